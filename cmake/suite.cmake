@@ -1,0 +1,35 @@
+# Helpers shared by every folder of the build.
+
+# suite_library(<name> [DEPS lib...]): one static library from the .cpp files
+# of the calling folder; the project root is its include root.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# suite_deliverable(<exact name> SOURCE file LIBS lib...): a program built
+# under its exact name (which a CMake target name may not hold) into bin/.
+function(suite_deliverable exe_name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  string(MAKE_C_IDENTIFIER "prog_${exe_name}" target)
+  add_executable(${target} ${ARG_SOURCE})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME "${exe_name}"
+    RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+  set_property(GLOBAL APPEND PROPERTY SUITE_DELIVERABLES ${target})
+endfunction()
+
+# suite_test(<name> SOURCES ... LIBS ...): a GoogleTest binary registered with ctest.
+function(suite_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+endfunction()

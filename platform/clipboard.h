@@ -1,0 +1,13 @@
+// Text in and out of a clipboard: CLIPBOARD_FILE (kept at mode 0600) when
+// set; else wl-copy/wl-paste or xclip when present; else writing goes out
+// as the terminal's clipboard escape and reading finds nothing.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+std::string clipboard_read();
+void clipboard_write(std::string_view text);
+
+}  // namespace plat

@@ -1,0 +1,391 @@
+// Cell buffer, console output semantics, the two backends and the trace.
+#include "platform/console.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "platform/cp852.h"
+
+namespace plat {
+namespace {
+
+struct Backend {
+  bool terminal = false;
+  bool raw = false;
+  bool ended = false;
+  termios saved{};
+  std::deque<int> pending;  // bytes of a decoded key still to hand out
+  const char* trace = nullptr;
+  unsigned long keys = 0;
+  std::string out;          // terminal output being composed
+};
+
+ScreenBuffer g_screen;
+Backend* g_backend = nullptr;
+
+void write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void enter_raw(Backend& b) {
+  if (!b.terminal || b.raw) return;
+  termios t = b.saved;
+  cfmakeraw(&t);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &t);
+  b.raw = true;
+}
+
+void leave_raw(Backend& b) {
+  if (!b.terminal || !b.raw) return;
+  static const char reset[] = "\x1b[0m\x1b[?25h\x1b[26;1H\r\n";
+  write_all(STDOUT_FILENO, reset, sizeof reset - 1);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &b.saved);
+  b.raw = false;
+}
+
+void append_trace(const char* what) {
+  Backend& b = *g_backend;
+  if (!b.trace || !*b.trace) return;
+  FILE* f = std::fopen(b.trace, "ab");
+  if (!f) return;
+  std::fprintf(f, "--- %s cursor %d,%d ---\n", what, g_screen.x + 1, g_screen.y + 1);
+  std::string text = screen_text();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+void at_exit() {
+  if (!g_backend || g_backend->ended) return;
+  g_backend->ended = true;
+  append_trace("end");
+  if (g_backend->terminal) {
+    refresh();
+    leave_raw(*g_backend);
+  }
+}
+
+void on_signal(int sig) {
+  if (g_backend && g_backend->terminal && g_backend->raw) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_backend->saved);
+    static const char reset[] = "\x1b[0m\x1b[?25h\r\n";
+    (void)!::write(STDOUT_FILENO, reset, sizeof reset - 1);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+Backend& backend() {
+  if (g_backend) return *g_backend;
+  g_backend = new Backend;
+  Backend& b = *g_backend;
+  b.terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  b.trace = std::getenv("CONSOLE_TRACE");
+  if (b.terminal) {
+    tcgetattr(STDIN_FILENO, &b.saved);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
+      signal(sig, on_signal);
+    enter_raw(b);
+    static const char clear[] = "\x1b[0m\x1b[2J";
+    write_all(STDOUT_FILENO, clear, sizeof clear - 1);
+  }
+  std::atexit(at_exit);
+  return b;
+}
+
+void scroll_up() {
+  std::memmove(&g_screen.cells[0], &g_screen.cells[1], sizeof(Cell) * kCols * (kRows - 1));
+  for (Cell& c : g_screen.cells[kRows - 1]) c = Cell{' ', g_screen.attr};
+}
+
+void new_line() {
+  g_screen.x = 0;
+  if (++g_screen.y >= kRows) {
+    g_screen.y = kRows - 1;
+    scroll_up();
+  }
+}
+
+// Console colour index (bit 0 blue, 1 green, 2 red, 3 bright) to ANSI.
+int ansi_colour(int i) { return ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2); }
+
+int read_byte_raw(Backend& b, int timeout_ms) {
+  if (timeout_ms >= 0) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return -2;
+  }
+  unsigned char c;
+  for (;;) {
+    ssize_t r = ::read(STDIN_FILENO, &c, 1);
+    if (r == 1) return c;
+    if (r < 0 && errno == EINTR) continue;
+    (void)b;
+    return -1;
+  }
+}
+
+// Decodes one terminal key into the getch byte stream.
+void decode_terminal_key(Backend& b, int c) {
+  auto ext = [&](int scan) {
+    b.pending.push_back(0xE0);
+    b.pending.push_back(scan);
+  };
+  if (c == 0x1b) {
+    int c1 = read_byte_raw(b, 40);
+    if (c1 == -2) {
+      b.pending.push_back(27);
+      return;
+    }
+    if (c1 == 'O') {
+      int c2 = read_byte_raw(b, 40);
+      switch (c2) {
+        case 'P': ext(59); return;
+        case 'Q': ext(60); return;
+        case 'R': ext(61); return;
+        case 'S': ext(62); return;
+        case 'H': ext(71); return;
+        case 'F': ext(79); return;
+        case 'A': ext(72); return;
+        case 'B': ext(80); return;
+        case 'C': ext(77); return;
+        case 'D': ext(75); return;
+      }
+      return;
+    }
+    if (c1 != '[') {
+      b.pending.push_back(27);
+      if (c1 >= 0) b.pending.push_back(c1);
+      return;
+    }
+    int num = 0;
+    int c2;
+    while ((c2 = read_byte_raw(b, 40)) >= '0' && c2 <= '9') num = num * 10 + (c2 - '0');
+    while (c2 == ';') {  // modifiers are ignored
+      while ((c2 = read_byte_raw(b, 40)) >= '0' && c2 <= '9') {
+      }
+    }
+    switch (c2) {
+      case 'A': ext(72); return;
+      case 'B': ext(80); return;
+      case 'C': ext(77); return;
+      case 'D': ext(75); return;
+      case 'H': ext(71); return;
+      case 'F': ext(79); return;
+      case '~':
+        switch (num) {
+          case 1: case 7: ext(71); return;
+          case 2: ext(82); return;
+          case 3: ext(83); return;
+          case 4: case 8: ext(79); return;
+          case 5: ext(73); return;
+          case 6: ext(81); return;
+          case 11: ext(59); return;
+          case 12: ext(60); return;
+          case 13: ext(61); return;
+          case 14: ext(62); return;
+          case 15: ext(63); return;
+          case 17: ext(64); return;
+          case 18: ext(65); return;
+          case 19: ext(66); return;
+          case 20: ext(67); return;
+          case 21: ext(68); return;
+          case 23: ext(133); return;
+          case 24: ext(134); return;
+        }
+        return;
+    }
+    return;
+  }
+  if (c == 127) {
+    b.pending.push_back(8);
+    return;
+  }
+  if (c == 10) {
+    b.pending.push_back(13);
+    return;
+  }
+  if (c >= 0xC0) {  // UTF-8 sequence: its code page 852 byte, if any
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+    char32_t cp = static_cast<char32_t>(c & (0x3F >> extra));
+    for (int i = 0; i < extra; ++i) {
+      int cc = read_byte_raw(b, 40);
+      if (cc < 0) return;
+      cp = (cp << 6) | static_cast<char32_t>(cc & 0x3F);
+    }
+    uint8_t byte = unicode_to_cp852(cp);
+    if (byte) b.pending.push_back(byte);
+    return;
+  }
+  b.pending.push_back(c);
+}
+
+}  // namespace
+
+ScreenBuffer& screen() {
+  backend();
+  return g_screen;
+}
+
+bool terminal_backend() { return backend().terminal; }
+
+void put_byte(uint8_t c) {
+  backend();
+  ScreenBuffer& s = g_screen;
+  switch (c) {
+    case '\n':
+      new_line();
+      return;
+    case '\r':
+      s.x = 0;
+      return;
+    case '\b':
+      if (s.x > 0) --s.x;
+      return;
+    case '\t':
+      do put_byte(' ');
+      while (s.x % 8 != 0);
+      return;
+    case '\a':
+      bell();
+      return;
+  }
+  s.cells[s.y][s.x] = Cell{c, s.attr};
+  if (++s.x >= kCols) new_line();
+}
+
+void put_text(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) put_byte(static_cast<uint8_t>(p[i]));
+}
+
+std::string screen_text() {
+  std::string out;
+  out.reserve(kRows * (kCols + 1));
+  for (int r = 0; r < kRows; ++r) {
+    int end = kCols;
+    while (end > 0 && g_screen.cells[r][end - 1].ch == ' ') --end;
+    for (int c = 0; c < end; ++c) {
+      uint8_t ch = g_screen.cells[r][c].ch;
+      if (ch < 0x20) ch = ' ';
+      append_utf8(out, ch);
+    }
+    out.push_back('\n');
+  }
+  return out;
+}
+
+void refresh() {
+  Backend& b = backend();
+  if (!b.terminal) return;
+  std::string& o = b.out;
+  o.clear();
+  o += "\x1b[?25l\x1b[H";
+  int last = -1;
+  for (int r = 0; r < kRows; ++r) {
+    o += "\x1b[" + std::to_string(r + 1) + ";1H";
+    for (int c = 0; c < kCols; ++c) {
+      const Cell& cell = g_screen.cells[r][c];
+      if (cell.attr != last) {
+        int fg = cell.attr & 15, bg = cell.attr >> 4;
+        o += "\x1b[0;";
+        o += std::to_string((fg & 8 ? 90 : 30) + ansi_colour(fg & 7));
+        o += ';';
+        o += std::to_string((bg & 8 ? 100 : 40) + ansi_colour(bg & 7));
+        o += 'm';
+        last = cell.attr;
+      }
+      append_utf8(o, cell.ch < 0x20 ? ' ' : cell.ch);
+    }
+  }
+  o += "\x1b[0m\x1b[" + std::to_string(g_screen.y + 1) + ";" + std::to_string(g_screen.x + 1) + "H";
+  o += g_screen.cursor_type == 2 ? "\x1b[6 q" : "\x1b[2 q";
+  o += "\x1b[?25h";
+  write_all(STDOUT_FILENO, o.data(), o.size());
+}
+
+int read_key_byte() {
+  Backend& b = backend();
+  if (!b.pending.empty()) {
+    int k = b.pending.front();
+    b.pending.pop_front();
+    return k;
+  }
+  ++b.keys;
+  append_trace(("key " + std::to_string(b.keys)).c_str());
+  if (b.terminal) {
+    refresh();
+    while (b.pending.empty()) {
+      int c = read_byte_raw(b, -1);
+      if (c < 0) exit_program(0);
+      decode_terminal_key(b, c);
+    }
+    int k = b.pending.front();
+    b.pending.pop_front();
+    return k;
+  }
+  int c = read_byte_raw(b, -1);
+  if (c < 0) {
+    static const char msg[] = "console: end of the key script\n";
+    write_all(STDERR_FILENO, msg, sizeof msg - 1);
+    exit_program(3);
+  }
+  return c;
+}
+
+void discard_typeahead() {
+  Backend& b = backend();
+  if (!b.terminal) return;
+  tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void bell() {
+  Backend& b = backend();
+  if (b.terminal) write_all(STDOUT_FILENO, "\a", 1);
+}
+
+void sleep_ms(int ms) {
+  Backend& b = backend();
+  if (!b.terminal || ms <= 0) return;
+  refresh();
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+void suspend_console() {
+  Backend& b = backend();
+  if (b.terminal) {
+    refresh();
+    leave_raw(b);
+  }
+}
+
+void resume_console() {
+  Backend& b = backend();
+  if (b.terminal) {
+    enter_raw(b);
+    refresh();
+  }
+}
+
+[[noreturn]] void exit_program(int code) {
+  backend();
+  std::exit(code);
+}
+
+}  // namespace plat

@@ -1,0 +1,65 @@
+// The 80 x 25 console the programs draw into, and the backend that shows it
+// and supplies keys.
+//
+// Two backends, chosen once at first use:
+//  - terminal (stdin and stdout are terminals): raw keys decoded into the
+//    byte stream of the classic getch (0xE0 then a scan code for extended
+//    keys), the buffer drawn with ANSI colours and shown as UTF-8, the
+//    terminal restored on every exit path;
+//  - script (stdin is not a terminal): keys are the raw bytes of stdin; at
+//    the end of the input the program ends with exit code 3. CONSOLE_TRACE
+//    names a file that receives the screen as text at every key read and
+//    at the end.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+constexpr int kCols = 80;
+constexpr int kRows = 25;
+
+struct Cell {
+  uint8_t ch = ' ';     // code page 852
+  uint8_t attr = 0x07;  // low nibble foreground, high nibble background
+};
+
+struct ScreenBuffer {
+  Cell cells[kRows][kCols];
+  int x = 0;             // cursor column, 0-based
+  int y = 0;             // cursor row, 0-based
+  uint8_t attr = 0x07;   // attribute of text written at the cursor
+  int cursor_type = 1;   // 1 block, 2 thin line
+};
+
+ScreenBuffer& screen();
+
+// Console output at the cursor: CR, LF (as CR LF), BS, TAB and BEL as a
+// console treats them; wraps at column 80 and scrolls at row 25.
+void put_byte(uint8_t c);
+void put_text(const char* s, size_t n);
+
+// One byte of the key stream; extended keys come as 0xE0 and a scan code.
+int read_key_byte();
+// Drops keys typed ahead (terminal backend only).
+void discard_typeahead();
+void bell();
+void sleep_ms(int ms);
+
+// Shows the buffer now (terminal backend; nothing in the script backend).
+void refresh();
+
+bool terminal_backend();
+
+// Around a child program that uses the same terminal and stdin.
+void suspend_console();
+void resume_console();
+
+// The screen as 25 lines of UTF-8 text, trailing blanks dropped.
+std::string screen_text();
+
+// Ends the program: the last trace is written and the terminal restored.
+[[noreturn]] void exit_program(int code);
+
+}  // namespace plat

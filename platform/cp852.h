@@ -1,0 +1,19 @@
+// Code page 852: the byte encoding of every text the suite stores and shows.
+// One table maps a byte to its Unicode character; the reverse is derived.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Unicode code point of a code page 852 byte.
+char32_t cp852_to_unicode(uint8_t b);
+// Appends the UTF-8 form of a code page 852 byte.
+void append_utf8(std::string& out, uint8_t b);
+// Whole text from code page 852 to UTF-8.
+std::string cp852_to_utf8(std::string_view text);
+// Code page 852 byte of a code point, or 0 when the page has none.
+uint8_t unicode_to_cp852(char32_t cp);
+
+}  // namespace plat

@@ -1,0 +1,87 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace plat {
+namespace {
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+char system_drive() {
+  const char* v = std::getenv("SystemDrive");
+  if (v && std::isalpha(static_cast<unsigned char>(v[0])))
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+  return 'C';
+}
+
+std::string native_path(std::string_view sys) {
+  std::string out;
+  out.reserve(sys.size() + 32);
+  size_t i = 0;
+  if (sys.size() >= 2 && sys[1] == ':' && std::isalpha(static_cast<unsigned char>(sys[0]))) {
+    char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(sys[0])));
+    std::string var = std::string("DRIVE_") + drive;
+    const char* root = std::getenv(var.c_str());
+    if (root && *root) {
+      out = root;
+    } else if (drive == system_drive()) {
+      const char* home = std::getenv("HOME");
+      out = home && *home ? home : "/";
+    } else {
+      out = std::string("/nonexistent-drive-") + drive;
+    }
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    i = 2;
+    if (i < sys.size() && sys[i] != '\\' && sys[i] != '/') out.push_back('/');
+  }
+  for (; i < sys.size(); ++i) out.push_back(sys[i] == '\\' ? '/' : sys[i]);
+  return out;
+}
+
+std::string resolve_path(std::string_view sys) {
+  std::string path = native_path(sys);
+  if (path.empty() || exists(path)) return path;
+  std::string out;
+  size_t i = 0;
+  if (path[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  bool missing = false;  // once a folder is missing, nothing below it exists
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string comp = path.substr(i, j - i);
+    std::string dir = out.empty() ? "." : out;
+    std::string cand = out + comp;
+    if (!comp.empty() && !missing && !exists(cand)) {
+      missing = true;
+      if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+          if (::strcasecmp(e->d_name, comp.c_str()) == 0) {
+            cand = out + e->d_name;
+            missing = false;
+            break;
+          }
+        }
+        ::closedir(d);
+      }
+    }
+    out = cand;
+    if (j < path.size()) out.push_back('/');
+    i = j + 1;
+  }
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,19 @@
+// Starting another program and waiting for it: always an argument vector,
+// never a shell.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The program file for a path of the system's form: found without regard
+// to case, with a trailing ".exe" dropped when only the bare name exists;
+// a name without a folder is also looked up in PATH. Empty when absent.
+std::string find_program(const std::string& sys_path);
+
+// Starts argv[0] (a path of the system's form) with the other words as its
+// arguments, the console handed over while it runs, and waits for it.
+// The exit status, or -1 when the program could not be started.
+int run_program(const std::vector<std::string>& argv);
+
+}  // namespace plat

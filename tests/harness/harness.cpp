@@ -1,0 +1,155 @@
+#include "tests/harness/harness.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace harness {
+
+std::string ext(int scan) { return std::string("\xE0") + static_cast<char>(scan); }
+
+const std::string& Screen::row(int y) const {
+  static const std::string empty;
+  return y >= 1 && y <= static_cast<int>(rows.size()) ? rows[y - 1] : empty;
+}
+
+std::string Screen::text() const {
+  std::string t;
+  for (const auto& r : rows) t += r + "\n";
+  return t;
+}
+
+static fs::path env_path(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? fs::path(v) : fs::path(fallback);
+}
+
+fs::path bin_dir() { return env_path("SUITE_BIN_DIR", SUITE_BIN_DIR_DEFAULT); }
+fs::path testbin_dir() { return env_path("SUITE_TESTBIN_DIR", SUITE_TESTBIN_DIR_DEFAULT); }
+fs::path source_dir() { return env_path("SUITE_SOURCE_DIR", SUITE_SOURCE_DIR_DEFAULT); }
+
+std::string read_file(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<Screen> parse_trace(const std::string& trace) {
+  std::vector<Screen> out;
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("--- ", 0) == 0) {
+      Screen s;
+      size_t c = line.find(" cursor ");
+      s.what = line.substr(4, c - 4);
+      std::sscanf(line.c_str() + c, " cursor %d,%d", &s.cursor_x, &s.cursor_y);
+      out.push_back(s);
+    } else if (!out.empty()) {
+      out.back().rows.push_back(line);
+    }
+  }
+  return out;
+}
+
+Sandbox::Sandbox() {
+  std::string tmpl = (fs::temp_directory_path() / "suite-e2e-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+  root_ = tmpl;
+  fs::create_directories(root_ / "home");
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ec;
+  if (!std::getenv("KEEP_SANDBOX")) fs::remove_all(root_, ec);
+}
+
+fs::path Sandbox::drive(char letter) {
+  fs::path p = root_ / (std::string("drive_") + static_cast<char>(std::tolower(letter)));
+  fs::create_directories(p);
+  return p;
+}
+
+fs::path Sandbox::work_dir() {
+  fs::path p = drive('C') / "suite" / "work";
+  fs::create_directories(p);
+  return p;
+}
+
+Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys) {
+  fs::path keys_file = root_ / "keys.bin", out_file = root_ / "stdout.txt", err_file = root_ / "stderr.txt",
+           trace = root_ / "trace.txt";
+  write_file(keys_file, keys);
+  fs::remove(trace);
+
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    size_t eq = kv.find('=');
+    if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  for (auto it = env.begin(); it != env.end();)
+    it = it->first.rfind("DRIVE_", 0) == 0 ? env.erase(it) : std::next(it);
+  env.erase("MEMORIE");
+  env.erase("CLIPBOARD_FILE");
+  env["HOME"] = (root_ / "home").string();
+  env["SystemDrive"] = "C:";
+  env["DRIVE_C"] = drive('C').string();
+  env["CONSOLE_TRACE"] = trace.string();
+  for (const auto& [k, v] : env_) env[k] = v;
+  std::vector<std::string> env_strings;
+  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  // A guard against a program that waits forever: timeout ends it.
+  std::vector<std::string> words{"timeout", "60", program.string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, keys_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string cwd = work_dir().string();
+  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  pid_t pid;
+  int rc = posix_spawnp(&pid, "timeout", &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  Run r;
+  if (rc != 0) throw std::runtime_error("cannot start " + program.string());
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0) {
+  }
+  r.exit_code = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  r.stdout_text = read_file(out_file);
+  r.stderr_text = read_file(err_file);
+  r.screens = parse_trace(read_file(trace));
+  if (r.screens.empty()) r.screens.push_back(Screen{});
+  return r;
+}
+
+Run Sandbox::run_deliverable(const std::string& name, const std::vector<std::string>& args, const std::string& keys) {
+  return run(bin_dir() / name, args, keys);
+}
+
+}  // namespace harness

@@ -1,0 +1,82 @@
+// End-to-end harness: runs a built program as a process in a temporary
+// root with its drives mapped into it, a key script on stdin and the screen
+// trace switched on, and hands back the exit code, the screens and the
+// files it wrote.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+namespace fs = std::filesystem;
+
+// Keys of the key script, as the key reader returns them.
+inline constexpr const char* kEnter = "\r";
+inline constexpr const char* kEsc = "\x1b";
+inline constexpr const char* kBackspace = "\b";
+std::string ext(int scan);  // 0xE0 and a scan code
+inline std::string kUp() { return ext(72); }
+inline std::string kDown() { return ext(80); }
+inline std::string kLeft() { return ext(75); }
+inline std::string kRight() { return ext(77); }
+inline std::string kDel() { return ext(83); }
+inline std::string kIns() { return ext(82); }
+inline std::string kEnd() { return ext(79); }
+inline std::string kHome() { return ext(71); }
+inline std::string kF(int n) { return ext(n <= 10 ? 58 + n : 122 + n); }
+
+struct Screen {
+  std::string what;            // "key N" or "end"
+  int cursor_x = 0, cursor_y = 0;
+  std::vector<std::string> rows;  // 25 rows of UTF-8, trailing blanks dropped
+  // The text of a row (1-based), empty past the end.
+  const std::string& row(int y) const;
+  std::string text() const;
+};
+
+struct Run {
+  int exit_code = -1;
+  std::string stdout_text;
+  std::string stderr_text;
+  std::vector<Screen> screens;   // one per key read, then the end
+  const Screen& last() const { return screens.back(); }
+};
+
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const fs::path& root() const { return root_; }
+  // Folder behind drive X: (created on first use; C is the system drive).
+  fs::path drive(char letter);
+  // The working folder the programs start in (its parent holds setari.tvs).
+  fs::path work_dir();
+  // Environment entries added to every run (over the defaults).
+  void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
+
+  // Runs a program given by its path; args are argv[1..].
+  Run run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys = "");
+  // Runs a deliverable from the build's bin/ folder.
+  Run run_deliverable(const std::string& name, const std::vector<std::string>& args,
+                      const std::string& keys = "");
+
+ private:
+  fs::path root_;
+  std::map<std::string, std::string> env_;
+};
+
+// The build's folders (set by ctest).
+fs::path bin_dir();
+fs::path testbin_dir();
+fs::path source_dir();
+
+std::string read_file(const fs::path& p);
+void write_file(const fs::path& p, const std::string& bytes);
+std::vector<Screen> parse_trace(const std::string& trace);
+
+}  // namespace harness

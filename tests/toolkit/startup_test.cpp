@@ -1,0 +1,68 @@
+// Start-up: the command line, the parameter string, the settings file.
+#include <gtest/gtest.h>
+
+#include "tests/harness/harness.h"
+
+using harness::Sandbox;
+
+namespace {
+
+harness::fs::path probe() { return harness::testbin_dir() / "toolkit_probe"; }
+
+TEST(Startup, OneArgumentIsRefusedAfterOneKey) {
+  Sandbox sb;
+  harness::Run r = sb.run(probe(), {"startup"}, "x");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+  EXPECT_EQ(r.screens.size(), 2u);  // one key read, then the end
+}
+
+TEST(Startup, KeyScriptRunningOutEndsWithCode3) {
+  Sandbox sb;
+  harness::Run r = sb.run(probe(), {"a", "b", "c"}, "");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_NE(r.stderr_text.find("end of the key script"), std::string::npos);
+}
+
+TEST(Startup, ParameterStringFillsTheGlobals) {
+  Sandbox sb;
+  harness::Run r = sb.run(probe(), {"startup", "AB120326051C:\\SUITE\\GLX70\\FIRMA\\"});
+  ASSERT_EQ(r.exit_code, 0);
+  std::string t = r.last().text();
+  EXPECT_NE(t.find("pathd=[C:\\SUITE\\GLX70\\FIRMA\\]"), std::string::npos) << t;
+  EXPECT_NE(t.find("paths=[C:\\SUITE\\PAY9\\FIRMA\\]"), std::string::npos) << t;
+  EXPECT_NE(t.find("ILUNA=3 IANUL=2026 margin=5 tip=1 unit=AB12/0 aa=26"), std::string::npos) << t;
+  EXPECT_NE(t.find("setari0=70 setari1=0 drive=C"), std::string::npos) << t;
+  EXPECT_NE(t.find("pathp=[" + (harness::testbin_dir()).string() + "/]"), std::string::npos) << t;
+}
+
+TEST(Startup, YearsHaveNoCenturyWindowAndTheSettingsFileIsRead) {
+  Sandbox sb;
+  std::string settings(128, '\0');
+  settings[0] = 0x11;
+  settings[1] = 2;
+  harness::write_file(sb.work_dir().parent_path() / "setari.tvs", settings);
+  harness::Run r = sb.run(probe(), {"startup", "0001009900ld\\"});
+  std::string t = r.last().text();
+  EXPECT_NE(t.find("ILUNA=0 IANUL=2099"), std::string::npos) << t;
+  EXPECT_NE(t.find("setari0=11 setari1=2"), std::string::npos) << t;
+}
+
+TEST(Startup, ShortSettingsFileIsAReadFailure) {
+  Sandbox sb;
+  harness::write_file(sb.work_dir().parent_path() / "setari.tvs", std::string(20, 'x'));
+  harness::Run r = sb.run(probe(), {"startup", "0001260000d\\"}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("EROARE CITIRE fisier " + (sb.work_dir().parent_path() / "setari.tvs").string() + "."),
+            std::string::npos)
+      << r.last().text();
+}
+
+TEST(Startup, ShortParameterStringIsRefused) {
+  Sandbox sb;
+  harness::Run r = sb.run(probe(), {"startup", "0001260"}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+}
+
+}  // namespace

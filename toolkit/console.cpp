@@ -1,0 +1,112 @@
+// Console primitives over the platform's cell buffer.
+#include "toolkit/console.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/clipboard.h"
+#include "platform/console.h"
+
+uint8_t INSERT = 0;
+const uint8_t Ch[22] = {82, 83, 79, 77, 75, 72, 80, 59, 60, 61, 62,
+                        63, 64, 65, 66, 67, 68, 133, 134, 71, 73, 81};
+char clip[100];
+
+namespace {
+
+bool in_screen(int x, int y) { return x >= 1 && x <= plat::kCols && y >= 1 && y <= plat::kRows; }
+
+}  // namespace
+
+bool is_command_key(int scan) { return std::memchr(Ch, scan, sizeof Ch) != nullptr; }
+
+void _setcursortype(int type) { plat::screen().cursor_type = type; }
+
+int wherex() { return plat::screen().x + 1; }
+
+int wherey() { return plat::screen().y + 1; }
+
+void gotoxy(int x, int y) {
+  if (!in_screen(x, y)) return;
+  plat::ScreenBuffer& s = plat::screen();
+  s.x = x - 1;
+  s.y = y - 1;
+}
+
+void clrscr() {
+  plat::ScreenBuffer& s = plat::screen();
+  for (auto& row : s.cells)
+    for (auto& c : row) c = plat::Cell{' ', s.attr};
+  s.x = 0;
+  s.y = 0;
+}
+
+int MYgetch() {
+  int k = plat::read_key_byte();
+  if (k == 0 || k == 0xE0) return k;  // the scan code follows in the next call
+  if (k != 13) plat::discard_typeahead();
+  return k;
+}
+
+void puttext(int left, int top, int right, int bottom, const void* cells) {
+  plat::ScreenBuffer& s = plat::screen();
+  const auto* p = static_cast<const uint8_t*>(cells);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, p += 2)
+      if (in_screen(x, y)) s.cells[y - 1][x - 1] = plat::Cell{p[0], p[1]};
+}
+
+int Gettext(int left, int top, int right, int bottom, void* cells) {
+  plat::ScreenBuffer& s = plat::screen();
+  auto* p = static_cast<uint8_t*>(cells);
+  bool ok = true;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x, p += 2) {
+      if (!in_screen(x, y)) {
+        ok = false;
+        p[0] = ' ';
+        p[1] = 0;
+        continue;
+      }
+      p[0] = s.cells[y - 1][x - 1].ch;
+      p[1] = s.cells[y - 1][x - 1].attr;
+    }
+  return ok ? 1 : 0;
+}
+
+void beep() { plat::bell(); }
+
+void uclip() {
+  std::memset(clip, 0, sizeof clip);
+  std::string text = plat::clipboard_read();
+  std::strncpy(clip, text.c_str(), sizeof clip - 1);
+}
+
+int vcprintf(const char* fmt, va_list ap) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return n;
+  if (static_cast<size_t>(n) < sizeof small) {
+    plat::put_text(small, static_cast<size_t>(n));
+  } else {
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    plat::put_text(big.data(), static_cast<size_t>(n));
+  }
+  return n;
+}
+
+int cprintf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = vcprintf(fmt, ap);
+  va_end(ap);
+  return n;
+}
+
+void _putch(int c) { plat::put_byte(static_cast<uint8_t>(c)); }
+
+void textattr(uint8_t attr) { plat::screen().attr = attr; }

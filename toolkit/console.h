@@ -1,0 +1,54 @@
+// Console screen and keyboard under the classic text-mode names the
+// programs use: cursor, rectangles of cells, one key without echo, the
+// refusal beep, the clipboard text, output at the cursor, and the banner.
+// Coordinates are 1-based, x the column and y the row; row 25 is the
+// status line.
+#pragma once
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+// Editing mode shared by the field editors: 0 overwrite, 1 insert.
+extern uint8_t INSERT;
+// Scan codes the editors treat as command keys.
+extern const uint8_t Ch[22];
+// Last text read from the clipboard (uclip), NUL-terminated.
+extern char clip[100];
+
+void _setcursortype(int type);
+int wherex();
+int wherey();
+void gotoxy(int x, int y);
+void clrscr();
+// One key; an extended key comes as 0xE0 and then its scan code. Keys
+// typed ahead are dropped unless the key read was Enter.
+int MYgetch();
+// Cell rectangles: two bytes a cell (character, attribute), row by row.
+void puttext(int left, int top, int right, int bottom, const void* cells);
+int Gettext(int left, int top, int right, int bottom, void* cells);
+void beep();
+void uclip();
+
+// Whether a scan code is one of Ch.
+bool is_command_key(int scan);
+
+// Output at the cursor, as printf and putch to the console.
+int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int vcprintf(const char* fmt, va_list ap);
+void _putch(int c);
+// Attribute of the text written by cprintf and _putch.
+void textattr(uint8_t attr);
+
+// Texts of the banner, fixed by each deliverable.
+struct BannerTexts {
+  const char* aplic = "";  // suite module
+  const char* dataa = "";  // created: dd-Mmm-yyyy
+  const char* oraa = "";   // hh:mm:ss
+  const char* data = "";   // last updated: dd-Mmm-yyyy
+  const char* hora = "";   // hh:mm:ss
+};
+extern BannerTexts banner;
+
+// Clears the screen and draws the banner box; the cursor ends right of its
+// bottom border.
+void prez(const char* title, const char* subtitle);

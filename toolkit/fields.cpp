@@ -1,0 +1,316 @@
+// Field editors over the console primitives.
+#include "toolkit/fields.h"
+
+#include <cstring>
+
+#include "toolkit/console.h"
+#include "toolkit/shared.h"
+
+uint16_t ix, iy;
+
+namespace {
+
+constexpr int kEnter = 13, kEsc = 27, kBackspace = 8, kCtrlV = 22;
+constexpr int kIns = 82, kDel = 83, kEnd = 79, kRight = 77, kLeft = 75;
+constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81;
+constexpr uint8_t kFieldAttr = 0x70;
+
+// A key: `ext` set when it came as 0 or 0xE0 and a scan code that is a
+// command key; an extended key outside Ch is taken as its scan code.
+struct Key {
+  int code;
+  bool ext;
+};
+
+Key read_key() {
+  int k = MYgetch();
+  if (k == 0 || k == 0xE0) {
+    int scan = MYgetch();
+    if (is_command_key(scan)) return {scan, true};
+    return {scan, false};
+  }
+  return {k, false};
+}
+
+void set_cursor_shape() { _setcursortype(INSERT + 1); }
+
+}  // namespace
+
+int cit_text(uint8_t len, char* out) {
+  ix = static_cast<uint16_t>(wherex());
+  iy = static_cast<uint16_t>(wherey());
+  set_cursor_shape();
+  uint8_t cells[2 * 256];
+  Gettext(ix, iy, ix + len - 1, iy, cells);
+  for (int i = 0; i < len; ++i) cells[2 * i + 1] = kFieldAttr;
+  std::memset(out, ' ', len);
+  out[len] = '\0';
+  auto ch = [&](int i) -> uint8_t& { return cells[2 * i]; };
+  int pos = 0;
+  while (pos < len) {
+    puttext(ix, iy, ix + len - 1, iy, cells);
+    gotoxy(ix + pos, iy);
+    Key k = read_key();
+    if (k.ext) {
+      switch (k.code) {
+        case kDel:
+          if (pos == 0) return kDel;
+          for (int i = pos; i < len - 1; ++i) ch(i) = ch(i + 1);
+          ch(len - 1) = ' ';
+          continue;
+        case kIns:
+          INSERT ^= 1;
+          set_cursor_shape();
+          continue;
+        case kLeft:
+          if (pos == 0) return kLeft;
+          --pos;
+          continue;
+        case kRight:
+          ++pos;
+          continue;
+        default:
+          if (pos == 0) return k.code;
+          continue;
+      }
+    }
+    int c = k.code;
+    if (c == kEnter) {
+      if (pos == 0) return 13;
+      break;
+    }
+    if (c == kEsc) return 79;
+    if (c == kBackspace) {
+      if (pos == 0) continue;
+      for (int i = pos - 1; i < len - 1; ++i) ch(i) = ch(i + 1);
+      ch(len - 1) = ' ';
+      --pos;
+      continue;
+    }
+    if (c == kCtrlV) {
+      uclip();
+      for (const char* p = clip; *p && pos + 1 < len; ++p) ch(pos++) = static_cast<uint8_t>(*p);
+      continue;
+    }
+    if (c < 32) continue;
+    if (INSERT)
+      for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
+    ch(pos++) = static_cast<uint8_t>(c);
+  }
+  for (int i = 0; i < len; ++i) out[i] = static_cast<char>(ch(i));
+  out[len] = '\0';
+  puttext(ix, iy, ix + len - 1, iy, cells);
+  return 0;
+}
+
+int citire_text(uint8_t len, char* out) {
+  ix = static_cast<uint16_t>(wherex());
+  iy = static_cast<uint16_t>(wherey());
+  int n = 0;
+  while (n < len) {
+    gotoxy(ix + n, iy);
+    Key k = read_key();
+    if (k.ext) return k.code;
+    int c = k.code;
+    if (c == kEsc) return 79;
+    if (c == kEnter) {
+      if (n > 0) return 0;
+      std::memset(out, 0, len);
+      return 13;
+    }
+    if (c == kBackspace) {
+      // Nothing typed yet: ignored, as the text editor does.
+      if (n == 0) continue;
+      --n;
+      out[n] = '\0';
+      gotoxy(ix + n, iy);
+      _putch(' ');
+      continue;
+    }
+    if (n == 0) {
+      gotoxy(ix, iy);
+      for (int i = 0; i < len; ++i) _putch(' ');
+      gotoxy(ix, iy);
+    }
+    _putch(c);
+    out[n] = static_cast<char>(c);
+    out[n + 1] = '\0';
+    ++n;
+  }
+  return 0;
+}
+
+int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out) {
+  int width = int_digits + dec_digits + (dec_digits > 0 ? 1 : 0) + (sign_mode > 0 ? 1 : 0);
+  std::memset(out, 0, static_cast<size_t>(width) + 1);
+  int x0 = wherex(), y0 = wherey();
+  int i = 0, ni = 0, nd = 0;
+  bool point = false;
+  auto blank_field = [&] {
+    gotoxy(x0, y0);
+    for (int k = 0; k < width; ++k) _putch(' ');
+    gotoxy(x0, y0);
+  };
+  auto store = [&](int c) {
+    gotoxy(x0 + i, y0);
+    _putch(c);
+    out[i] = static_cast<char>(c);
+  };
+  for (;;) {
+    gotoxy(x0 + i, y0);
+    Key k = read_key();
+    if (k.ext) return k.code;
+    int c = k.code;
+    if (c == kEsc) return 79;
+    if (c == kEnter) {
+      if (i > 0) return 0;
+      std::memset(out, 0, static_cast<size_t>(width) + 1);
+      return 13;
+    }
+    if (c == ',') c = '.';
+    bool digit = c >= '0' && c <= '9';
+    if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
+      beep();
+      continue;
+    }
+    if (c == kBackspace) {
+      if (i == 0) {
+        beep();
+        continue;
+      }
+      --i;
+      char gone = out[i];
+      out[i] = '\0';
+      gotoxy(x0 + i, y0);
+      _putch(' ');
+      if (gone == '.')
+        point = false;
+      else if (point)
+        --nd;
+      else
+        --ni;
+      continue;
+    }
+    if (c == '.') {
+      if (dec_digits == 0 || point) {
+        beep();
+        continue;
+      }
+      if (i == 0) blank_field();
+      store(c);
+      ++i;
+      nd = 0;
+      point = true;
+      continue;
+    }
+    bool after_point = i > 0 && out[i - 1] == '.';
+    if (c == '-' || c == '+') {
+      bool allowed = c == '-' ? sign_mode > 0 : sign_mode == 2;
+      if (!allowed || i == 0 || after_point) {
+        beep();
+        continue;
+      }
+      store(c);
+      return 0;
+    }
+    if (!point) {
+      if (ni == int_digits) {
+        beep();
+        continue;
+      }
+      if (i == 0) blank_field();
+      store(c);
+      ++ni;
+      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0) return 0;
+      if (sign_mode == -1 && dec_digits == 0 && i == 0 && c == '0') return 0;
+      ++i;
+    } else {
+      if (nd == dec_digits) {
+        beep();
+        continue;
+      }
+      store(c);
+      ++nd;
+      if (nd == dec_digits && sign_mode <= 0) return 0;
+      ++i;
+    }
+  }
+}
+
+int cit_txt(int x, int y, int width, int len, char* text) {
+  int rows = (len + width - 1) / width;
+  set_cursor_shape();
+  int p = 0;
+  auto show = [&] {
+    for (int r = 0; r < rows; ++r) {
+      int n = r == rows - 1 ? len - width * (rows - 1) : width;
+      gotoxy(x, y + r);
+      cprintf("%*.*s", n, n, text + r * width);
+    }
+  };
+  show();
+  for (;;) {
+    if (p >= len) return 0;
+    gotoxy(x + p % width, y + p / width);
+    Key k = read_key();
+    if (k.ext) {
+      switch (k.code) {
+        case kDown: case kUp: case kPgUp: case kPgDn:
+          return p == 0 ? k.code : 0;
+        case kLeft:
+          p = p == 0 ? len - 1 : p - 1;
+          continue;
+        case kRight:
+          p = p == len - 1 ? 0 : p + 1;
+          continue;
+        case kEnd:
+          if (p == 0) return 79;
+          std::memset(text, ' ', static_cast<size_t>(len));
+          show();
+          return 13;
+        case kIns:
+          INSERT ^= 1;
+          set_cursor_shape();
+          continue;
+        case kDel:
+          if (p < len - 1) {
+            std::memmove(text + p, text + p + 1, static_cast<size_t>(len - p - 1));
+            text[len - 1] = ' ';
+            show();
+          }
+          continue;
+        default:
+          beep();
+          continue;
+      }
+    }
+    int c = k.code;
+    if (c == kEsc) return 79;
+    if (c == kEnter) return p == 0 ? 13 : 0;
+    if (c == kBackspace) {
+      if (p == 0) {
+        beep();
+        continue;
+      }
+      std::memmove(text + p - 1, text + p, static_cast<size_t>(len - p));
+      text[len - 1] = ' ';
+      --p;
+      show();
+      continue;
+    }
+    if (INSERT) std::memmove(text + p + 1, text + p, static_cast<size_t>(len - p - 1));
+    text[p] = static_cast<char>(c);
+    ++p;
+    show();
+  }
+}
+
+void eroare(const char* msg) {
+  gotoxy(1, 25);
+  cprintf("%-79.79s", msg);
+  int n = static_cast<int>(std::strlen(msg));
+  gotoxy(n + 1 > 80 ? 80 : n + 1, 25);
+  citire_text(1, man);
+  gotoxy(1, 25);
+  cprintf("%79s", "");
+}

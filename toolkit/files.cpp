@@ -1,0 +1,221 @@
+// Start-up and fail-fast file access.
+#include "toolkit/files.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "platform/outside.h"
+#include "platform/paths.h"
+#include "toolkit/console.h"
+
+StartupGlobals start;
+const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
+char adrese[99][128];
+
+void fail_fast(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vcprintf(fmt, ap);
+  va_end(ap);
+  MYgetch();
+  plat::exit_program(0);
+}
+
+namespace {
+
+[[noreturn]] void refuse_command_line() { fail_fast("\nINTRATI CORECT.\n"); }
+
+int field(const char* s, int width) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%.*s", width, s);
+  return std::atoi(buf);
+}
+
+void record_name(int handle, const char* name) {
+  if (handle >= 1 && handle <= 99)
+    std::snprintf(adrese[handle - 1], sizeof adrese[0], "%s", name);
+}
+
+const char* recorded(int handle) { return handle >= 1 && handle <= 99 ? adrese[handle - 1] : nullptr; }
+
+int16_t open_checked(const char* path, int mode, const char* name_to_record) {
+  int h;
+  if (mode == kModeCreate) {
+    int flags = plat::kReadWrite | plat::kCreate | plat::kTruncate | plat::kBinary;
+    h = plat::open_file(path, flags, 0600);
+    if (h <= 0) {
+      plat::unlink_file(path);
+      h = plat::open_file(path, flags, 0600);
+      if (h <= 0) fail_fast("\nEroare %d. Nu pot crea fisierul %s", h, path);
+    }
+  } else {
+    if (plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
+    h = plat::open_file(path, mode | plat::kBinary, 0600);
+    if (h <= 0) fail_fast("\nFisier %s protejat.", path);
+  }
+  // A handle must fit the 16 bits callers keep it in.
+  if (h > 32767) fail_fast("\nFisier %s protejat.", path);
+  record_name(h, name_to_record);
+  return static_cast<int16_t>(h);
+}
+
+}  // namespace
+
+void parse_command_line(int argc, char** argv) {
+  if (argc != 3) refuse_command_line();
+  const char* prog = argv[0];
+  size_t n = std::strlen(prog);
+  while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
+  const char* ps = argv[2];
+  size_t len = std::strlen(ps);
+  // Fields past the end of a short parameter string, or folders longer than
+  // their 63 characters, would leave the globals undefined: refuse them.
+  if (len < 11 || n > 63 || len - 11 > 63) refuse_command_line();
+  std::memcpy(start.pathp, prog, n);
+  start.pathp[n] = '\0';
+  start.lg_pathp = static_cast<uint8_t>(n);
+  std::snprintf(start.pathd, sizeof start.pathd, "%s", ps + 11);
+  start.lg_pathd = static_cast<uint8_t>(len - 11);
+  start.margine_stanga = static_cast<uint8_t>(field(ps + 8, 2));
+  start.tip_prn = static_cast<uint8_t>(field(ps + 10, 1));
+  start.ILUNA = static_cast<uint8_t>(field(ps + 4, 2));
+  start.IANUL = static_cast<uint16_t>(field(ps + 6, 2) + 2000);
+  std::snprintf(start.unit_code, sizeof start.unit_code, "%.4s", ps);
+  std::snprintf(start.month_chars, sizeof start.month_chars, "%.2s", ps + 4);
+  std::snprintf(start.year_chars, sizeof start.year_chars, "%.2s", ps + 6);
+  start.unitate = static_cast<uint16_t>(field(ps, 4));
+
+  // Payroll folder: the first component \GLX70\ becomes \PAY9\.
+  std::string d = start.pathd;
+  for (size_t i = 0; i + 7 <= d.size(); ++i) {
+    if (strncasecmp(d.c_str() + i, "\\GLX70\\", 7) == 0) {
+      d.replace(i, 7, "\\PAY9\\");
+      break;
+    }
+  }
+  std::snprintf(start.paths, sizeof start.paths, "%s", d.c_str());
+}
+
+void read_settings() {
+  char dir[4096];
+  std::string path;
+  if (::getcwd(dir, sizeof dir)) {
+    path = dir;
+    size_t cut = path.find_last_of('/');
+    path.erase(cut == std::string::npos ? 0 : cut + 1);
+  }
+  path += "setari.tvs";
+  std::memset(start.setari, 0, sizeof start.setari);
+  start.setari[0] = 0x70;
+  if (plat::access_file(path.c_str()) == 0) {
+    int h = OPEN(path.c_str(), kModeRead);
+    READ(h, start.setari, sizeof start.setari);
+    CLOSE(h);
+  }
+}
+
+void probe_browser(int browser_count) {
+  int i = start.setari[1];
+  // An index past the table falls back to the first browser.
+  if (i >= browser_count) i = 0;
+  start.mask_browser = plat::outside_program_found(browsere[i]) ? 1 : 0;
+}
+
+void read_system_drive() { start.disk_sistem = plat::system_drive(); }
+
+int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path); }
+
+int16_t Open(const char* folder, const char* name, int mode) {
+  std::string full = std::string(folder) + name;
+  return open_checked(full.c_str(), mode, name);
+}
+
+unsigned READ(int handle, void* buf, unsigned count) {
+  count &= 0xFFFF;
+  size_t got = 0;
+  auto* p = static_cast<char*>(buf);
+  while (got < count) {
+    ssize_t r = ::read(handle, p + got, count - got);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  if (got != count) {
+    if (const char* n = recorded(handle)) fail_fast("\nEROARE CITIRE fisier %s.", n);
+    fail_fast("\nEROARE CITIRE fisier");
+  }
+  return count;
+}
+
+unsigned WRITE(int handle, const void* buf, unsigned count) {
+  count &= 0xFFFF;
+  size_t put = 0;
+  const auto* p = static_cast<const char*>(buf);
+  while (put < count) {
+    ssize_t w = ::write(handle, p + put, count - put);
+    if (w <= 0) break;
+    put += static_cast<size_t>(w);
+  }
+  if (put != count) {
+    cprintf("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n");
+    cprintf("\nDe scris:%lu Scrise:%lu", static_cast<unsigned long>(count), static_cast<unsigned long>(put));
+    if (const char* n = recorded(handle)) fail_fast("\nFisier %s.", n);
+    fail_fast("%s", "");
+  }
+  return count;
+}
+
+int CLOSE(int handle) {
+  if (::close(handle) != 0) {
+    if (const char* n = recorded(handle)) fail_fast("\nInchidere fisier imposibila.\nFisier %s.", n);
+    fail_fast("\nInchidere fisier imposibila.");
+  }
+  return 0;
+}
+
+long LSEEK(int handle, long offset, int origin) {
+  off_t r = ::lseek(handle, offset, origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET);
+  if (r < 0) {
+    if (const char* n = recorded(handle)) fail_fast("\nEROARE POZITIONARE fisier %s.", n);
+    fail_fast("\nEROARE POZITIONARE fisier");
+  }
+  return static_cast<long>(r);
+}
+
+int64_t file_length(int handle) { return plat::file_length(handle); }
+
+uint32_t record_count(int handle, const char* name, uint32_t record_size, uint32_t header_size, bool exact) {
+  int64_t len = plat::file_length(handle);
+  int64_t body = len - header_size;
+  bool ok = len >= 0 && body >= 0 && record_size > 0 && body % record_size == 0;
+  if (exact) ok = ok && body == record_size;
+  if (ok && body / record_size > 0xFFFFFFFFLL) ok = false;
+  if (!ok) fail_fast("\nFisier %s corupt.", name);
+  return static_cast<uint32_t>(body / record_size);
+}
+
+void read_all(int handle, void* buf, uint64_t count) {
+  auto* p = static_cast<char*>(buf);
+  while (count > 0) {
+    unsigned n = count > 0xFFFF ? 0xFFFFu : static_cast<unsigned>(count);
+    READ(handle, p, n);
+    p += n;
+    count -= n;
+  }
+}
+
+void write_all(int handle, const void* buf, uint64_t count) {
+  const auto* p = static_cast<const char*>(buf);
+  while (count > 0) {
+    unsigned n = count > 0xFFFF ? 0xFFFFu : static_cast<unsigned>(count);
+    WRITE(handle, p, n);
+    p += n;
+    count -= n;
+  }
+}

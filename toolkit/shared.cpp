@@ -1,0 +1,137 @@
+#include "toolkit/shared.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "toolkit/files.h"
+
+char man[4096];
+DateRecord d;
+uint8_t tz[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+const char* const _LUNI_[12] = {"IANUARIE", "FEBRUARIE", "MARTIE",     "APRILIE",   "MAI",       "IUNIE",
+                                "IULIE",    "AUGUST",    "SEPTEMBRIE", "OCTOMBRIE", "NOIEMBRIE", "DECEMBRIE"};
+uint8_t* O = nullptr;
+uint32_t GOL = 0;
+uint8_t _alloc = 0;
+
+int fill_date(long long epoch_seconds) {
+  time_t t = static_cast<time_t>(epoch_seconds);
+  tm lt{};
+  localtime_r(&t, &lt);
+  d.year = static_cast<uint16_t>(lt.tm_year + 1900);
+  d.month = static_cast<uint8_t>(lt.tm_mon + 1);
+  d.day = static_cast<uint8_t>(lt.tm_mday);
+  d.hour = static_cast<uint8_t>(lt.tm_hour);
+  d.minute = static_cast<uint8_t>(lt.tm_min);
+  d.second = static_cast<uint8_t>(lt.tm_sec);
+  d.weekday = static_cast<uint8_t>(lt.tm_wday == 0 ? 7 : lt.tm_wday);
+  d.yday = static_cast<uint16_t>(lt.tm_yday + 1);
+  return d.yday;
+}
+
+int Getdate() { return fill_date(static_cast<long long>(std::time(nullptr))); }
+
+void expand(char* text, uint16_t width) {
+  if (width <= 1) {
+    text[width] = '\0';
+    return;
+  }
+  int n = static_cast<int>(std::strlen(text));
+  if (n >= width) {
+    text[width] = '\0';
+    return;
+  }
+  for (int i = n; i < width; ++i) text[i] = ' ';
+  text[width] = '\0';
+  if (n == 0) return;
+  int step = (width - n) / (n + 1) + 1;
+  int spare = width - step * (n - 1) - 1;
+  int last = width - spare / 2 - 1;
+  for (int k = n - 1; k >= 0; --k) {
+    int to = last - (n - 1 - k) * step;
+    if (to == k) break;
+    text[to] = text[k];
+    text[k] = ' ';
+  }
+}
+
+void expand1(char* text, uint16_t width) {
+  int n = static_cast<int>(std::strlen(text));
+  if (n >= width) {
+    text[width] = '\0';
+    return;
+  }
+  for (int i = n; i < width; ++i) text[i] = ' ';
+  text[width] = '\0';
+  if (n == 0) return;
+  int shift = (width - n) / 2;
+  if (shift == 0) return;
+  for (int k = n - 1; k >= 0; --k) {
+    text[k + shift] = text[k];
+    text[k] = ' ';
+  }
+}
+
+namespace {
+
+// Length of a fixed-width text without trailing blanks; a NUL ends it.
+int trimmed(const char* s, int len) {
+  int n = 0;
+  while (n < len && s[n] != '\0') ++n;
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
+}  // namespace
+
+void expand2(const char* left, uint16_t left_len, const char* right, uint16_t right_len, char* dst,
+             uint16_t dst_len) {
+  std::memset(dst, ' ', dst_len);
+  dst[dst_len] = '\0';
+  int r = trimmed(right, right_len);
+  if (r > dst_len) r = dst_len;
+  std::memcpy(dst + dst_len - r, right, static_cast<size_t>(r));
+  int l = trimmed(left, left_len);
+  if (l > dst_len) l = dst_len;
+  std::memcpy(dst, left, static_cast<size_t>(l));
+}
+
+uint64_t arena_size_from(const char* v) {
+  uint64_t k = 0;
+  if (v) {
+    const char* p = v;
+    while (*p >= '0' && *p <= '9' && k < (1ULL << 40)) k = k * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (*p == 'M') k *= 1024;
+  }
+  if (k == 0) k = 16000;
+  return k * 1024;
+}
+
+void ALLOC() {
+  uint64_t size = arena_size_from(std::getenv("MEMORIE"));
+  // GOL is 32 bits: a larger request is refused, never wrapped.
+  if (size > 0xFFFFFFFFULL) fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(size));
+  GOL = static_cast<uint32_t>(size);
+  O = static_cast<uint8_t*>(std::malloc(GOL));
+  if (!O) fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(GOL));
+  _alloc = 1;
+}
+
+void DEALLOC() {
+  if (_alloc == 1) std::free(O);
+  O = nullptr;
+  _alloc = 0;
+}
+
+int test_bit(const uint8_t* bytes, unsigned n) {
+  n &= 0xFFFF;
+  return (bytes[n / 8] >> (n % 8)) & 1;
+}
+
+void set_bit(uint8_t* bytes, unsigned n, int on) {
+  n &= 0xFFFF;
+  uint8_t mask = static_cast<uint8_t>(1u << (n % 8));
+  bytes[n / 8] = static_cast<uint8_t>(bytes[n / 8] & ~mask);
+  if (on & 0xFF) bytes[n / 8] |= mask;
+}
