@@ -1,0 +1,26 @@
+// The messages of the audit-file ledger programs and launchers, byte for
+// byte as the users know them.
+#pragma once
+
+namespace ledger::msg {
+
+inline constexpr const char kCorupt[] = "\nFisier %s corupt.";
+inline constexpr const char kCoruptLength[] = "\nFisier %s corupt (lg:%lu # RCS:%lu).";
+inline constexpr const char kNotMonthly[] = "\nFirma nu face SAFT lunar";
+inline constexpr const char kNotQuarterly[] = "\nFirma nu face SAFT trimestrial";
+inline constexpr const char kQuarterOnly[] = "\nNumai la trimestru";
+// What the command interpreter answered for a program it could not find.
+inline constexpr const char kNoProgram[] =
+    "\n'%s' is not recognized as an internal or external command,\noperable program or batch file.\n";
+
+inline constexpr const char kReading[] = "\n%s citire:%lu/";
+inline constexpr const char kSorting[] = "%lu Sortare";
+inline constexpr const char kNoChartRow[] = "\nNu gasesc contul %-12.12s";
+inline constexpr const char kNoChartRowDebit[] = " RD:%12.12s";
+inline constexpr const char kNoChartRowCredit[] = " RC:%12.12s";
+inline constexpr const char kBalancesWritten[] = "\nS-au scris soldurile din balanta in fisierul %s";
+inline constexpr const char kLookForImport[] = "\nCautati pentru import fisierul %s";
+inline constexpr const char kSignWithQ[] = "\n36 cu Q, pentru semnarea declaratiei";
+inline constexpr const char kArenaTooSmall[] = "\nNu pot sa aloc %lu baiti de memorie.";
+
+}  // namespace ledger::msg

@@ -1,0 +1,245 @@
+// The D406 launchers: start-up checks, the menu and the runs of pieces.
+#include "auditfile/ledger/pipeline.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "auditfile/ledger/messages.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/shared.h"
+
+namespace ledger {
+
+// Monthly pieces, generation columns A (22836-byte declaration data),
+// B (23700) and C (22740). AUDFLAL2 is expected in the program folder as
+// the generation-A journal step.
+static constexpr PieceRow kMonthlyRows[] = {
+    {1, {"AUDFLAL1", "audflbl1", "audflcl1"}},
+    {2, {"audfcsn",  "audfcsn",  "audfcsn"}},
+    {3, {"audfspn",  "audfspn",  "audfspn"}},
+    {4, {"AUDFLAL2", "audflbl2", "audflcl2"}},
+    {4, {"audfcsn2", "audfcsn2", "audfcsn2"}},
+    {4, {"audfspn2", "audfspn2", "audfspn2"}},
+    {5, {"audfcsn0", "audfcsn0", "audfcsn0"}},
+    {5, {"audfcsn1", "audfcsn1", "audfcsn1"}},
+    {5, {"audfcsn3", "audfcsn3", "audfcsn3"}},
+    {6, {"audfspn1", "audfspn1", "audfspn1"}},
+    {7, {"audflal3", "audflbl3", "audflcl3"}},
+};
+
+// Quarterly pieces, generation columns L (23700) and M (22740).
+static constexpr PieceRow kQuarterlyRows[] = {
+    {1, {"audfll01", "audflm01"}},
+    {2, {"audfcs01", "audfcs01"}},
+    {3, {"audfsp01", "audfsp01"}},
+    {4, {"audfll02", "audflm02"}},
+    {4, {"audfcs-2", "audfcs-2"}},
+    {4, {"audfcs-1", "audfcs-1"}},
+    {4, {"audfcs-0", "audfcs-0"}},
+    {4, {"audfsp-2", "audfsp-2"}},
+    {4, {"audfsp-1", "audfsp-1"}},
+    {4, {"audfsp-0", "audfsp-0"}},
+    {5, {"audfcs00", "audfcs00"}},
+    {5, {"audfcs_2", "audfcs_2"}},
+    {5, {"audfcs_1", "audfcs_1"}},
+    {5, {"audfcs_0", "audfcs_0"}},
+    {5, {"audfcs!2", "audfcs!2"}},
+    {5, {"audfcs!1", "audfcs!1"}},
+    {5, {"audfcs!0", "audfcs!0"}},
+    {6, {"audfsp00", "audfsp00"}},
+    {6, {"audfsp_2", "audfsp_2"}},
+    {6, {"audfsp_1", "audfsp_1"}},
+    {6, {"audfsp_0", "audfsp_0"}},
+    {7, {"audfll00", "audflm00"}},
+    {7, {"audfll_2", "audflm_2"}},
+    {7, {"audfll_1", "audflm_1"}},
+    {7, {"audfll_0", "audflm_0"}},
+};
+
+const Pipeline kMonthlyPipeline{Filer::Monthly, kMonthlyRows, static_cast<int>(std::size(kMonthlyRows))};
+const Pipeline kQuarterlyPipeline{Filer::Quarterly, kQuarterlyRows, static_cast<int>(std::size(kQuarterlyRows))};
+
+int generation_column(const LauncherEdition& e, unsigned year, unsigned month) {
+  for (const GenerationFrom& g : e.from) {
+    if (g.year == 0) break;
+    if (year > g.year || (year == g.year && month >= g.month)) return g.column;
+  }
+  return e.default_column;
+}
+
+namespace {
+
+// Menu rows inside the frame (screen rows 4 to 11, 21, 22, 24).
+constexpr const char* kOptionRows[] = {
+    " 0 = Terminare program",
+    " 1 = Generare 406 cu soldurile din Balanta",
+    " 2 = Adaugare solduri Clienti in fisierul XML",
+    " 3 = Adaugare solduri Furnizori in fisierul XML",
+    " 4 = Adaugare Note Contabile in fisierul XML",
+    " 5 = Adaugare facturi catre Clienti in fisierul XML",
+    " 6 = Adaugare facturi de la Furnizori in fisierul XML",
+    " 7 = Adaugare Plati si Incasari in fisierul XML",
+};
+constexpr const char kAdviceAll[] = "Se apeleaza toate programele, in ordine, de la 1 la 7";
+constexpr const char kAdviceRedo[] = "Daca ati gresit ordinea sau ati apelat un program de doua ori, reluati de la 1";
+constexpr const char kPrompt[] = " Optiune (0-7):";
+constexpr uint8_t kMenuAttr = 0x3F;
+constexpr int kMenuPromptRow = 24;
+
+constexpr uint32_t RCSANT = 257;       // unit header length
+constexpr int kUnitName = 0;           // unit header: name, 38 characters
+constexpr int kUnitFiscalCode = 58;    // unit header: fiscal code, double
+constexpr int kVatPeriod = 328;        // declaration record: VAT period byte
+
+struct LauncherState {
+  const LauncherEdition& edition;
+  std::string parameter_string;
+  std::vector<uint8_t> artdl;  // declaration record
+  uint8_t antet[RCSANT] = {};  // unit header
+  int column = 0;              // generation of the ledger pieces
+};
+
+// "aaXXuuuu.BAL" and "ANTEuuuu.BAL" for the period's year and unit.
+std::string unit_file(const char* tmpl) {
+  std::string n = tmpl;
+  for (size_t i = 0; i + 1 < n.size(); ++i)
+    if (n[i] == 'a' && n[i + 1] == 'a') n.replace(i, 2, start.year_chars);
+  size_t u = n.find("uuuu");
+  if (u != std::string::npos) n.replace(u, 4, start.unit_code);
+  return n;
+}
+
+void read_declaration(LauncherState& s) {
+  std::string name = unit_file("aaXXuuuu.BAL");
+  int h = Open(start.pathd, name.c_str(), kModeRead);
+  record_count(h, name.c_str(), s.edition.RCSDL, 0, true);
+  s.artdl.resize(s.edition.RCSDL);
+  read_all(h, s.artdl.data(), s.artdl.size());
+  CLOSE(h);
+}
+
+void check_period(const LauncherState& s) {
+  uint8_t period = s.artdl[kVatPeriod];
+  if (s.edition.pipeline->filer == Filer::Monthly) {
+    if (period == 0 || period == 3) fail_fast(msg::kNotMonthly);
+    return;
+  }
+  if (start.ILUNA % 3 != 0 || start.ILUNA == 0 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
+  if (period == 1) fail_fast(msg::kNotQuarterly);
+}
+
+void read_unit_header(LauncherState& s) {
+  std::string name = unit_file("ANTEuuuu.BAL");
+  int h = Open(start.pathd, name.c_str(), kModeRead);
+  int64_t len = file_length(h);
+  if (len != RCSANT)
+    fail_fast(msg::kCoruptLength, name.c_str(), static_cast<unsigned long>(len), static_cast<unsigned long>(RCSANT));
+  READ(h, s.antet, RCSANT);
+  CLOSE(h);
+}
+
+void run_piece(const LauncherState& s, const PieceRow& row) {
+  std::string program = start.pathp;
+  for (const char* p = row.name[s.column]; *p; ++p)
+    program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  if (plat::find_program(program).empty()) {
+    // As the command interpreter did: say so and go on with the next piece.
+    cprintf(msg::kNoProgram, program.c_str());
+    return;
+  }
+  plat::run_program({program, std::string(1, start.disk_sistem), s.parameter_string});
+}
+
+void run_option(const LauncherState& s, int option) {
+  const Pipeline& p = *s.edition.pipeline;
+  for (int i = 0; i < p.count; ++i)
+    if (option == 0 || p.rows[i].option == option) run_piece(s, p.rows[i]);
+}
+
+void draw_menu(const LauncherState& s) {
+  uint8_t cells[plat::kRows][plat::kCols][2];
+  auto put = [&](int row, int col, uint8_t ch) {
+    cells[row - 1][col - 1][0] = ch;
+    cells[row - 1][col - 1][1] = kMenuAttr;
+  };
+  auto text = [&](int row, const char* t) {
+    for (int c = 0; t[c] && c < 78; ++c) put(row, c + 2, static_cast<uint8_t>(t[c]));
+  };
+  for (int r = 1; r <= plat::kRows; ++r) {
+    bool rule = r == 1 || r == 3 || r == plat::kRows;
+    uint8_t left = r == 1 ? 218 : r == 3 ? 195 : r == plat::kRows ? 192 : 179;
+    uint8_t right = r == 1 ? 191 : r == 3 ? 180 : r == plat::kRows ? 217 : 179;
+    put(r, 1, left);
+    for (int c = 2; c < plat::kCols; ++c) put(r, c, rule ? 196 : ' ');
+    put(r, plat::kCols, right);
+  }
+  const char* name = reinterpret_cast<const char*>(s.antet + kUnitName);
+  int name_len = 38;
+  while (name_len > 0 && name[name_len - 1] == ' ') --name_len;
+  double fiscal_code;
+  std::memcpy(&fiscal_code, s.antet + kUnitFiscalCode, sizeof fiscal_code);
+  char title[160];
+  std::snprintf(title, sizeof title, "406 %02u/%04u %.f/%4.4s %*.*s", start.ILUNA, start.IANUL, fiscal_code,
+                s.parameter_string.c_str(), name_len, name_len, name);
+  expand(title, 78);
+  text(2, title);
+  for (int i = 0; i < 8; ++i) text(4 + i, kOptionRows[i]);
+  text(21, kAdviceAll);
+  text(22, kAdviceRedo);
+  text(kMenuPromptRow, kPrompt);
+  puttext(1, 1, plat::kCols, plat::kRows, cells);
+}
+
+// One accepted answer of the menu: a digit, T, A to J or L, upper-cased;
+// Esc counts as T.
+char read_choice(const LauncherState& s) {
+  for (;;) {
+    gotoxy(s.edition.menu_column, kMenuPromptRow);
+    char answer[4] = {};
+    int r = citire_text(1, answer);
+    if (r == 79) return 'T';
+    if (r != 0) {
+      beep();
+      continue;
+    }
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    if ((c >= '0' && c <= '9') || c == 'T' || (c >= 'A' && c <= 'J') || c == 'L') return c;
+    beep();
+  }
+}
+
+[[noreturn]] void menu(LauncherState& s) {
+  for (;;) {
+    draw_menu(s);
+    char c = read_choice(s);
+    if (c == '0') c = 'T';
+    clrscr();
+    if (c == 'T') plat::exit_program(0);
+    if (c >= '1' && c <= '7') run_option(s, c - '0');
+  }
+}
+
+}  // namespace
+
+void run_launcher(const LauncherEdition& edition, int argc, char** argv) {
+  parse_command_line(argc, argv);
+  LauncherState s{edition, argv[2], {}, {}, 0};
+  read_settings();
+  read_system_drive();
+  read_declaration(s);
+  check_period(s);
+  read_unit_header(s);
+  s.column = generation_column(edition, start.IANUL, start.ILUNA);
+  if (edition.menu_column != 0) menu(s);
+  run_option(s, 0);
+  plat::exit_program(0);
+}
+
+}  // namespace ledger

@@ -1,0 +1,14 @@
+// Quarterly D406 launcher with a menu; the ledger pieces of generation L,
+// or M from 2026.
+#include "auditfile/ledger/pipeline.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::LauncherEdition kEdition{
+      .RCSDL = 22740,
+      .pipeline = &ledger::kQuarterlyPipeline,
+      .from = {{2026, 1, ledger::kGenM}, {}},
+      .default_column = ledger::kGenL,
+      .menu_column = 27,
+  };
+  ledger::run_launcher(kEdition, argc, argv);
+}

@@ -1,0 +1,13 @@
+// Quarterly D406 launcher: the 25 pieces of generation M in one sequence.
+#include "auditfile/ledger/pipeline.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::LauncherEdition kEdition{
+      .RCSDL = 22740,
+      .pipeline = &ledger::kQuarterlyPipeline,
+      .from = {},
+      .default_column = ledger::kGenM,
+      .menu_column = 0,
+  };
+  ledger::run_launcher(kEdition, argc, argv);
+}

@@ -1,0 +1,13 @@
+// Monthly D406 launcher: the eleven pieces of generation C in one sequence.
+#include "auditfile/ledger/pipeline.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::LauncherEdition kEdition{
+      .RCSDL = 22740,
+      .pipeline = &ledger::kMonthlyPipeline,
+      .from = {},
+      .default_column = ledger::kGenC,
+      .menu_column = 0,
+  };
+  ledger::run_launcher(kEdition, argc, argv);
+}

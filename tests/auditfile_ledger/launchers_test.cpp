@@ -1,0 +1,234 @@
+// The D406 launchers, end to end: each runs from a folder of stub pieces
+// that log the name they were started under and their arguments.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "auditfile/ledger/pipeline.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+namespace fs = harness::fs;
+using harness::Sandbox;
+
+constexpr char kUnitFolder[] = "C:\\GLX70\\DEMO\\";
+
+std::string params(int month, int year) {
+  auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); };
+  return "DEMO" + two(month) + two(year % 100) + "001" + kUnitFolder;
+}
+
+struct Unit {
+  int declaration_length = 22740;
+  uint8_t vat_period = 1;
+  int header_length = 257;
+};
+
+void lay_unit(Sandbox& sb, int year, const Unit& u) {
+  fs::path dir = sb.drive('C') / "GLX70" / "DEMO";
+  std::string decl(u.declaration_length, '\0');
+  if (decl.size() > 328) decl[328] = static_cast<char>(u.vat_period);
+  harness::write_file(dir / (params(1, year).substr(6, 2) + "XXDEMO.BAL"), decl);
+  std::string antet(u.header_length, ' ');
+  harness::write_file(dir / "ANTEDEMO.BAL", antet);
+}
+
+// A folder holding the launcher and, for each name given, a stub that logs
+// "<its file name> <its arguments>" to log.txt.
+fs::path lay_programs(Sandbox& sb, const std::string& launcher, const std::vector<std::string>& stubs) {
+  fs::path dir = sb.root() / "prog";
+  fs::create_directories(dir);
+  fs::copy_file(harness::bin_dir() / launcher, dir / launcher, fs::copy_options::overwrite_existing);
+  for (const std::string& s : stubs) {
+    harness::write_file(dir / s, "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"" + (sb.root() / "log.txt").string() +
+                                     "\"\n");
+    ::chmod((dir / s).c_str(), 0755);
+  }
+  return dir;
+}
+
+std::vector<std::string> logged(Sandbox& sb) {
+  std::vector<std::string> lines;
+  std::string t = harness::read_file(sb.root() / "log.txt");
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t j = t.find('\n', i);
+    lines.push_back(t.substr(i, j - i));
+    i = j + 1;
+  }
+  return lines;
+}
+
+const std::vector<std::string> kMonthlyC = {"audflcl1", "audfcsn",  "audfspn",  "audflcl2", "audfcsn2", "audfspn2",
+                                            "audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"};
+
+std::vector<std::string> with_args(const std::vector<std::string>& names, const std::string& p) {
+  std::vector<std::string> v;
+  for (const auto& n : names) v.push_back(n + " C " + p);
+  return v;
+}
+
+TEST(Launchers, runr426l_StartsTheElevenMonthlyPiecesInOrder) {
+  Sandbox sb;
+  lay_unit(sb, 2026, {});
+  fs::path dir = lay_programs(sb, "runr426l", kMonthlyC);
+  harness::Run r = sb.run(dir / "runr426l", {"x", params(1, 2026)});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(logged(sb), with_args(kMonthlyC, params(1, 2026)));
+}
+
+TEST(Launchers, runr426l_ReportsMissingPiecesAndGoesOn) {
+  Sandbox sb;
+  lay_unit(sb, 2026, {});
+  fs::path dir = lay_programs(sb, "runr426l", {"audflcl1", "audflcl3"});
+  harness::Run r = sb.run(dir / "runr426l", {"x", params(1, 2026)});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(logged(sb), with_args({"audflcl1", "audflcl3"}, params(1, 2026)));
+  std::string screen = r.last().text();
+  EXPECT_NE(screen.find("AUDFSPN1' is not recognized"), std::string::npos) << screen;
+}
+
+TEST(Launchers, SequenceLaunchersStartTheGenerationOfThePeriod) {
+  const std::vector<std::string> monthly_a = {"AUDFLAL1", "audfcsn",  "audfspn",  "AUDFLAL2", "audfcsn2", "audfspn2",
+                                              "audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflal3"};
+  const std::vector<std::string> monthly_b = {"audflbl1", "audfcsn",  "audfspn",  "audflbl2", "audfcsn2", "audfspn2",
+                                              "audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflbl3"};
+  std::vector<std::string> quarterly_m = {
+      "audflm01", "audfcs01", "audfsp01", "audflm02", "audfcs-2", "audfcs-1", "audfcs-0", "audfsp-2", "audfsp-1",
+      "audfsp-0", "audfcs00", "audfcs_2", "audfcs_1", "audfcs_0", "audfcs!2", "audfcs!1", "audfcs!0", "audfsp00",
+      "audfsp_2", "audfsp_1", "audfsp_0", "audflm00", "audflm_2", "audflm_1", "audflm_0"};
+  std::vector<std::string> quarterly_l = quarterly_m;
+  for (auto& n : quarterly_l)
+    if (n.rfind("audflm", 0) == 0) n[5] = 'l';
+  struct Case {
+    const char* launcher;
+    int declaration_length;
+    int month, year;
+    uint8_t vat_period;
+    const std::vector<std::string>* pieces;
+  } cases[] = {
+      {"runr416l", 22836, 7, 2025, 1, &monthly_a},
+      {"runr416l", 22836, 8, 2025, 1, &monthly_b},
+      {"runr416l", 22836, 1, 2026, 1, &monthly_b},
+      {"runr406l", 23700, 12, 2024, 1, &monthly_a},
+      {"runr406l", 23700, 9, 2025, 1, &monthly_b},
+      {"runr4162", 22740, 6, 2026, 3, &quarterly_m},
+      {"runr4062", 23700, 12, 2025, 0, &quarterly_l},
+  };
+  ASSERT_EQ(quarterly_l[0], "audfll01");
+  ASSERT_EQ(quarterly_l[24], "audfll_0");
+  ASSERT_EQ(quarterly_m[24], "audflm_0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.launcher) + " " + std::to_string(c.month) + "/" + std::to_string(c.year));
+    Sandbox sb;
+    lay_unit(sb, c.year, {c.declaration_length, c.vat_period, 257});
+    std::vector<std::string> all = monthly_a;
+    all.insert(all.end(), monthly_b.begin(), monthly_b.end());
+    all.insert(all.end(), quarterly_m.begin(), quarterly_m.end());
+    all.insert(all.end(), quarterly_l.begin(), quarterly_l.end());
+    fs::path dir = lay_programs(sb, c.launcher, all);
+    harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, c.year)});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(logged(sb), with_args(*c.pieces, params(c.month, c.year)));
+  }
+}
+
+TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
+  struct Case {
+    const char* launcher;
+    int month;
+    Unit unit;
+    const char* message;
+  } cases[] = {
+      {"runr406t", 5, {22740, 0, 257}, "Numai la trimestru"},
+      {"runr4162", 11, {22740, 3, 257}, "Numai la trimestru"},
+      {"runr406t", 6, {22740, 1, 257}, "Firma nu face SAFT trimestrial"},
+      {"runr4061", 1, {22740, 3, 257}, "Firma nu face SAFT lunar"},
+      {"runr426l", 1, {22740, 0, 257}, "Firma nu face SAFT lunar"},
+      {"runr4061", 1, {22739, 1, 257}, "Fisier 26XXDEMO.BAL corupt."},
+      {"runr4062", 6, {22740, 3, 257}, "Fisier 26XXDEMO.BAL corupt."},
+      {"runr426l", 1, {22740, 1, 256}, "Fisier ANTEDEMO.BAL corupt (lg:256 # RCS:257)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.launcher) + " " + c.message);
+    Sandbox sb;
+    lay_unit(sb, 2026, c.unit);
+    fs::path dir = lay_programs(sb, c.launcher, kMonthlyC);
+    harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.screens.size(), 2u);  // the key of the message, then the end
+    EXPECT_EQ(r.last().row(2), c.message);
+    EXPECT_FALSE(fs::exists(sb.root() / "log.txt"));
+  }
+}
+
+TEST(Launchers, runr4061_MenuRunsOptionOneOnceAndNothingForEight) {
+  Sandbox sb;
+  lay_unit(sb, 2026, {});
+  fs::path dir = lay_programs(sb, "runr4061", kMonthlyC);
+  harness::Run r = sb.run(dir / "runr4061", {"x", params(1, 2026)}, "18x0");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(logged(sb), with_args({"audflcl1"}, params(1, 2026)));
+  ASSERT_GE(r.screens.size(), 2u);
+  const harness::Screen& menu = r.screens[0];
+  auto framed = [](std::string t) {
+    t.resize(78, ' ');
+    return "│" + t + "│";
+  };
+  EXPECT_EQ(menu.row(1), "┌" + std::string() + [] {
+    std::string r;
+    for (int i = 0; i < 78; ++i) r += "─";
+    return r;
+  }() + "┐");
+  EXPECT_EQ(menu.row(4), framed(" 0 = Terminare program"));
+  EXPECT_EQ(menu.row(11), framed(" 7 = Adaugare Plati si Incasari in fisierul XML"));
+  EXPECT_EQ(menu.row(22), framed("Daca ati gresit ordinea sau ati apelat un program de doua ori, reluati de la 1"));
+  EXPECT_EQ(menu.row(24), framed(" Optiune (0-7):"));
+  EXPECT_EQ(menu.cursor_x, 17);
+  EXPECT_EQ(menu.cursor_y, 24);
+}
+
+TEST(Launchers, QuarterlyMenuRunsTheGenerationOfTheYear) {
+  struct Case {
+    int year;
+    const char* keys;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {2026, "1T", {"audflm01"}},
+      {2025, "1\x1b", {"audfll01"}},
+      {2026, "7L0", {"audflm00", "audflm_2", "audflm_1", "audflm_0"}},
+      {2026, "6A0", {"audfsp00", "audfsp_2", "audfsp_1", "audfsp_0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox sb;
+    lay_unit(sb, c.year, {22740, 0, 257});
+    fs::path dir =
+        lay_programs(sb, "runr406t", {"audfll01", "audflm01", "audflm00", "audflm_2", "audflm_1", "audflm_0",
+                                      "audfsp00", "audfsp_2", "audfsp_1", "audfsp_0"});
+    harness::Run r = sb.run(dir / "runr406t", {"x", params(6, c.year)}, c.keys);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(logged(sb), with_args(c.pieces, params(6, c.year)));
+    EXPECT_EQ(r.screens[0].cursor_x, 27);
+  }
+}
+
+TEST(Launchers, GenerationColumnFollowsThePeriod) {
+  constexpr ledger::LauncherEdition kMenu{22740, &ledger::kMonthlyPipeline,
+                                          {{2026, 1, ledger::kGenC}, {2025, 1, ledger::kGenB}}, ledger::kGenA, 17};
+  struct Case {
+    unsigned year, month;
+    int column;
+  } cases[] = {{2024, 12, ledger::kGenA}, {2025, 1, ledger::kGenB}, {2025, 12, ledger::kGenB},
+               {2026, 1, ledger::kGenC}, {2031, 5, ledger::kGenC}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month));
+    EXPECT_EQ(ledger::generation_column(kMenu, c.year, c.month), c.column);
+  }
+}
+
+}  // namespace
