@@ -87,6 +87,15 @@ void enlarge_page(uint16_t rows) {
   if (listing.nrpag == kDefaultRows) listing.nrpag = rows;
 }
 
+// Options e and w: "L.LST" created anew, shown with the viewer.
+void open_viewer_listing(uint8_t destination) {
+  listing.tip_iesire = destination;
+  enlarge_page(kViewerRows);
+  start.margine_stanga = 0;
+  std::strcpy(listing.nume_fisier, kViewerListing);
+  open_listing('w');
+}
+
 // "Fisier de iesire:" and a field of 40 characters showing "L"; Enter on
 // it takes "L"; trailing blanks are dropped.
 void ask_file_name() {
@@ -113,17 +122,20 @@ void ask_file_name() {
   }
 }
 
-// A number of up to three digits at the cursor, asked again (with a beep)
-// until `ok` takes it.
+// A number of up to `digits` digits at the cursor, `shown` written there
+// first; Enter on the empty field gives `if_empty`. Asked again, with a
+// beep, until `ok` takes the value.
 template <typename Ok>
-unsigned ask_columns(Ok ok) {
+unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, Ok ok) {
   int x = wherex(), y = wherey();
   for (;;) {
     gotoxy(x, y);
+    cprintf("%s", shown);
+    gotoxy(x, y);
     char out[8];
-    int rc = citire_numar(3, 0, 0, out);
-    unsigned v = static_cast<unsigned>(std::atoi(out));
-    if (rc == 0 && ok(v)) return v;
+    int rc = citire_numar(digits, 0, 0, out);
+    unsigned v = rc == 13 ? if_empty : static_cast<unsigned>(std::atoi(out));
+    if ((rc == 0 || rc == 13) && ok(v)) return v;
     beep();
   }
 }
@@ -132,10 +144,10 @@ unsigned ask_columns(Ok ok) {
 void ask_column_window() {
   cprintf("\nDin coloana (001-999):");
   int x = wherex(), y = wherey();
-  listing.LEFT = static_cast<uint16_t>(ask_columns([](unsigned v) { return v != 0; }));
+  listing.LEFT = static_cast<uint16_t>(ask_number(3, "", 0, [](unsigned v) { return v != 0; }));
   gotoxy(x + 3 + 4, y);
   cprintf("Pana in coloana (%u-999):", listing.LEFT);
-  listing.RIGHT = static_cast<uint16_t>(ask_columns([](unsigned v) { return v >= listing.LEFT; }));
+  listing.RIGHT = static_cast<uint16_t>(ask_number(3, "", 0, [](unsigned v) { return v >= listing.LEFT; }));
 }
 
 // The system's form of a listing name: every '/' as '\'.
@@ -205,18 +217,10 @@ int apasa() {
     switch (std::toupper(static_cast<unsigned char>(answer[0]))) {
       case 'E':
         if (listing.nume_fisier[0]) return 0;
-        listing.tip_iesire = kViewerFile;
-        enlarge_page(kViewerRows);
-        start.margine_stanga = 0;
-        std::strcpy(listing.nume_fisier, kViewerListing);
-        open_listing('w');
+        open_viewer_listing(kViewerFile);
         return 0;
       case 'W':
-        listing.tip_iesire = kTextFile;
-        enlarge_page(kViewerRows);
-        start.margine_stanga = 0;
-        std::strcpy(listing.nume_fisier, kViewerListing);
-        open_listing('w');
+        open_viewer_listing(kTextFile);
         return 0;
       case 'D': {
         if (listing.nume_fisier[0]) return 0;
@@ -285,24 +289,7 @@ void plain_frames(char* text, size_t n) {
 
 void cernrpag() {
   cprintf("\nNumar de randuri pe pagina:");
-  int x = wherex(), y = wherey();
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("85 ");
-    gotoxy(x, y);
-    char out[8];
-    int rc = citire_numar(3, 0, 0, out);
-    if (rc == 13) {
-      listing.nrpag = kViewerRows;
-      break;
-    }
-    int v = std::atoi(out);
-    if (rc == 0 && v > 9) {
-      listing.nrpag = static_cast<uint16_t>(v);
-      break;
-    }
-    beep();
-  }
+  listing.nrpag = static_cast<uint16_t>(ask_number(3, "85 ", kViewerRows, [](unsigned v) { return v > 9; }));
   listing.nr = static_cast<uint16_t>(listing.nrpag + 1);
 }
 
@@ -337,27 +324,10 @@ void inapoi() {
   cprintf("\n1.Il recreezi din nou (de la inceput)");
   cprintf("\n2.Adaugi in el (in continuare)");
   cprintf("\nOptiune (1,2):");
-  int x = wherex(), y = wherey();
-  char choice;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("1");
-    gotoxy(x, y);
-    char out[4];
-    int rc = citire_numar(1, 0, 0, out);
-    if (rc == 13) {
-      choice = '1';
-      break;
-    }
-    if (rc == 0 && (out[0] == '1' || out[0] == '2')) {
-      choice = out[0];
-      break;
-    }
-    beep();
-  }
-  listing.fis = open_stream(listing.nume_fisier, choice == '1' ? 'w' : 'a');
+  unsigned choice = ask_number(1, "1", 1, [](unsigned v) { return v == 1 || v == 2; });
+  listing.fis = open_stream(listing.nume_fisier, choice == 1 ? 'w' : 'a');
   if (!listing.fis) fail_fast("\nNu pot deschide %s.", listing.nume_fisier);
-  if (choice == '2') put("\f");
+  if (choice == 2) put("\f");
 }
 
 void GATA() {
