@@ -187,8 +187,11 @@ void XmlWriter::write(const void* bytes, size_t n) {
 
 void XmlWriter::flush() {
   if (handle_ < 0 || used_ == 0) return;
-  write_all(handle_, buf_.get(), used_);
+  // Emptied first: after a failed write the program ends, and the bytes
+  // must not go out a second time from the destructor.
+  size_t n = used_;
   used_ = 0;
+  write_all(handle_, buf_.get(), n);
 }
 
 void XmlWriter::close() {
