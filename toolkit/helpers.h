@@ -34,7 +34,10 @@ constexpr size_t kGhilimezMax = ghilimez_room(255);
 // dst = the first n characters of src with '&', '<', '>', '"' and '\''
 // written as their entities, then NUL; returns the length written. The
 // first n bytes of dst are blanked first, as callers that print n columns
-// expect. Every entity is written whole, however long the result grows.
+// expect. Every entity is written whole, however long the result grows:
+// cutting at n characters would drop an entity near the end of a field
+// and leave a name short of its ampersand. Callers print the length
+// returned and size dst with ghilimez_room.
 uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits = EscapeBits::all);
 
 // ---- XML line writer ----

@@ -47,7 +47,7 @@ struct FrameTable {
 };
 constexpr FrameTable kFrames;
 
-// Writes text as a text-mode stream of the system did: "\n" as CR LF.
+// Writes text as the system's text-mode streams did: "\n" as CR LF.
 void put(const char* s) {
   FILE* f = listing.fis;
   while (*s) {
