@@ -121,9 +121,13 @@ int main(int argc, char** argv) {
       result("read ok");
     } else if (op == "write") {
       signal(SIGXFSZ, SIG_IGN);
-      rlimit lim{static_cast<rlim_t>(num(at(2))), static_cast<rlim_t>(num(at(2)))};
+      // Files may not pass 1 MB: writing from 1 MB less the room asked for
+      // leaves only that room (the trace file stays far below the limit).
+      constexpr long kLimit = 1 << 20;
+      rlimit lim{kLimit, kLimit};
       setrlimit(RLIMIT_FSIZE, &lim);
       int16_t h = OPEN(at(1).c_str(), kModeCreate);
+      LSEEK(h, kLimit - num(at(2)), 0);
       std::string buf(static_cast<size_t>(num(at(3))), 'x');
       WRITE(h, buf.data(), static_cast<unsigned>(buf.size()));
       result("write ok");

@@ -1,0 +1,116 @@
+// The field editors driven by key scripts through the real key reader.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace harness;
+
+struct Case {
+  const char* name;
+  const char* scenario;
+  const char* probe;
+  std::string keys;
+  const char* want;  // row 20 after the editor returned
+};
+
+const Case kCases[] = {
+    // cit_text: the field starts with what the screen shows.
+    {"text right enter keeps the shown text", "cit_text", "6|ABC", kRight() + kEnter, "rc=0 out=[ABC   ] ix=5 iy=5"},
+    {"text enter first is 13, blank out", "cit_text", "6|ABC", kEnter, "rc=13 out=[      ] ix=5 iy=5"},
+    {"text esc is 79", "cit_text", "6|ABC", "x" + std::string(kEsc), "rc=79 out=[      ] ix=5 iy=5"},
+    {"text del at 0", "cit_text", "6|ABC", kDel(), "rc=83 out=[      ] ix=5 iy=5"},
+    {"text left at 0", "cit_text", "6|ABC", kLeft(), "rc=75 out=[      ] ix=5 iy=5"},
+    {"text end at 0 is esc", "cit_text", "6|ABC", kEnd(), "rc=79 out=[      ] ix=5 iy=5"},
+    {"text up later is ignored", "cit_text", "6|ABC", "X" + kUp() + kEnter, "rc=0 out=[XBC   ] ix=5 iy=5"},
+    {"text last cell accepts", "cit_text", "3|", "abc", "rc=0 out=[abc] ix=5 iy=5"},
+    {"text insert mode shifts right", "cit_text", "5|ABCD", kIns() + "x" + kEnter, "rc=0 out=[xABCD] ix=5 iy=5"},
+    {"text backspace and del", "cit_text", "6|ABCDE", kRight() + kRight() + "\b" + kDel() + kEnter,
+     "rc=0 out=[ADE   ] ix=5 iy=5"},
+    {"text extended key outside Ch types its code", "cit_text", "4|", ext(48) + kEnter, "rc=0 out=[0   ] ix=5 iy=5"},
+    // citire_text
+    {"answer of one key ends without enter", "citire_text", "1", "a", "rc=0 out=[a]"},
+    {"answer backspace", "citire_text", "10", "ab\b\r", "rc=0 out=[a]"},
+    {"answer command key returns its scan code", "citire_text", "10", "ab" + kF(2), "rc=60 out=[ab]"},
+    {"answer enter on nothing clears", "citire_text", "3|xy", kEnter, "rc=13 out=[]"},
+    {"answer esc", "citire_text", "3", "a\x1b", "rc=79 out=[a]"},
+    {"answer backspace first is ignored", "citire_text", "3", "\bq\r", "rc=0 out=[q]"},
+    // citire_numar, every sign mode
+    {"number waits for decimals", "numar", "3|2|0", "123.45", "rc=0 out=[123.45]"},
+    {"number whole digits end the field", "numar", "2|0|0", "12", "rc=0 out=[12]"},
+    {"number lone zero in mode -1", "numar", "5|0|-1", "0", "rc=0 out=[0]"},
+    {"number trailing minus in mode 1", "numar", "6|0|1", "-12-", "rc=0 out=[12-]"},
+    {"number plus refused in mode 1", "numar", "6|0|1", "1+\r", "rc=0 out=[1]"},
+    {"number plus in mode 2", "numar", "6|0|2", "7+", "rc=0 out=[7+]"},
+    {"number minus refused in mode 0", "numar", "4|0|0", "5-\r", "rc=0 out=[5]"},
+    {"number comma is a point", "numar", "3|2|0", ",5\r", "rc=0 out=[.5]"},
+    {"number sign after point refused", "numar", "3|2|1", "1.-\r", "rc=0 out=[1.]"},
+    {"number second point refused", "numar", "3|2|0", "1..2\r", "rc=0 out=[1.2]"},
+    {"number letters refused", "numar", "3|0|0", "a1b\r", "rc=0 out=[1]"},
+    {"number backspace removes the point", "numar", "3|2|0", "1.\b2.5\r", "rc=0 out=[12.5]"},
+    {"number too many integer digits", "numar", "2|1|0", "123\r", "rc=0 out=[12]"},
+    {"number enter on nothing", "numar", "3|0|0", "\r", "rc=13 out=[]"},
+    {"number command key", "numar", "3|0|0", "1" + kDown(), "rc=80 out=[1]"},
+    // cit_txt over rows of 4
+    {"long text typing fills rows", "cit_txt", "4|10|", "abcdefghij", "rc=0 text=[abcdefghij]"},
+    {"long text enter first", "cit_txt", "4|10|abc", kEnter, "rc=13 text=[abc       ]"},
+    {"long text down first", "cit_txt", "4|10|abc", kDown(), "rc=80 text=[abc       ]"},
+    {"long text down later accepts", "cit_txt", "4|10|abc", "x" + kDown(), "rc=0 text=[xbc       ]"},
+    {"long text end later blanks", "cit_txt", "4|10|abc", "x" + kEnd(), "rc=13 text=[          ]"},
+    {"long text left from first wraps to last", "cit_txt", "4|6|abcdef", kLeft() + "Z", "rc=0 text=[abcdeZ]"},
+    {"long text backspace", "cit_txt", "4|6|abcdef", kRight() + kRight() + "\b\x1b", "rc=79 text=[acdef ]"},
+    {"long text del", "cit_txt", "4|6|abcdef", kDel() + "\x1b", "rc=79 text=[bcdef ]"},
+};
+
+TEST(Fields, EditorsFollowTheirKeys) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    sb.set_env("PROBE", c.probe);
+    harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {c.scenario, "DEMO012600107d\\"}, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.last().row(20), c.want);
+  }
+}
+
+TEST(Fields, TwoDigitNumberNeverReadsAThirdKey) {
+  Sandbox sb;
+  sb.set_env("PROBE", "2|0|0");
+  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"numar", "DEMO012600107d\\"}, "129");
+  EXPECT_EQ(r.last().row(20), "rc=0 out=[12]");
+  EXPECT_EQ(r.screens.size(), 3u);  // two keys read, then the end
+}
+
+TEST(Fields, CitTextShowsTheFieldInTheEditColours) {
+  Sandbox sb;
+  sb.set_env("PROBE", "4|AB");
+  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "x\r");
+  EXPECT_EQ(r.last().row(5), "    xB");
+  EXPECT_EQ(r.screens[1].cursor_x, 6);  // after one character the cursor is on the next cell
+}
+
+TEST(Fields, PasteStopsBeforeTheLastCell) {
+  Sandbox sb;
+  fs::path clip = sb.root() / "clip.txt";
+  write_file(clip, "0123456789");
+  sb.set_env("CLIPBOARD_FILE", clip.string());
+  sb.set_env("PROBE", "6|");
+  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16Z");
+  EXPECT_EQ(r.last().row(20), "rc=0 out=[01234Z] ix=5 iy=5");
+}
+
+TEST(Fields, StatusLineMessageShowsItsFirst79AndClearsAfterAKey) {
+  Sandbox sb;
+  std::string msg(100, 'm');
+  sb.set_env("PROBE", msg);
+  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"eroare", "DEMO012600107d\\"}, "k");
+  ASSERT_EQ(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].row(25), std::string(79, 'm'));
+  EXPECT_EQ(r.last().row(25), "");
+  EXPECT_EQ(r.last().row(20), "after");
+}
+
+}  // namespace

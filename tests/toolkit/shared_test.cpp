@@ -1,0 +1,111 @@
+// Date record, text layout, arena size and bit sets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/harness/harness.h"
+#include "toolkit/shared.h"
+
+namespace {
+
+std::string expanded(void (*f)(char*, uint16_t), const char* text, uint16_t width) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%s", text);
+  f(buf, width);
+  return buf;
+}
+
+TEST(Layout, ExpandSpreadsAndExpand1Centres) {
+  struct Case {
+    void (*f)(char*, uint16_t);
+    const char* text;
+    uint16_t width;
+    const char* want;
+  } const cases[] = {
+      {expand, "AB", 10, "   A  B   "},
+      {expand, "ABCD", 4, "ABCD"},
+      {expand, "", 5, "     "},
+      {expand, "ABCDEF", 3, "ABC"},
+      {expand, "X", 1, "X"},
+      {expand, "ABC", 7, " A B C "},
+      {expand1, "ABC", 8, "  ABC   "},
+      {expand1, "ABC", 3, "ABC"},
+      {expand1, "ABCD", 2, "AB"},
+      {expand1, "", 4, "    "},
+      {expand1, "AB", 3, "AB "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + "/" + std::to_string(c.width));
+    EXPECT_EQ(expanded(c.f, c.text, c.width), c.want);
+  }
+}
+
+TEST(Layout, Expand2PutsTextsAtBothEnds) {
+  char dst[32];
+  expand2("Left  ", 6, "Right   ", 8, dst, 14);
+  EXPECT_STREQ(dst, "Left     Right");
+  expand2("A very long left text", 21, "R", 1, dst, 10);
+  EXPECT_STREQ(dst, "A very lon");
+  expand2("ab", 2, "xyz", 3, dst, 4);
+  EXPECT_STREQ(dst, "abyz");
+}
+
+TEST(Arena, SizeComesFromMemorie) {
+  struct Case {
+    const char* value;
+    uint64_t bytes;
+  } const cases[] = {
+      {nullptr, 16000ull * 1024}, {"500", 500ull * 1024},  {"64M", 64ull * 1024 * 1024},
+      {"0", 16000ull * 1024},     {"M64", 16000ull * 1024}, {"", 16000ull * 1024},
+      {"12k", 12ull * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    EXPECT_EQ(arena_size_from(c.value), c.bytes);
+  }
+}
+
+TEST(Arena, AllocHonoursMemorieInAProgram) {
+  harness::Sandbox sb;
+  sb.set_env("MEMORIE", "64M");
+  harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"});
+  EXPECT_EQ(r.last().row(20), "GOL=67108864 alloc=1");
+}
+
+TEST(Date, WeekdayRunsMondayToSundayAndDayOfYear) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    long long epoch;
+    int weekday;
+    int yday;
+  } const cases[] = {
+      {1735430400LL, 7, 364},  // Sunday 29 December 2024
+      {1735603200LL, 2, 366},  // Tuesday 31 December 2024, a leap year
+      {1767225600LL, 4, 1},    // Thursday 1 January 2026
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.epoch);
+    EXPECT_EQ(fill_date(c.epoch), c.yday);
+    EXPECT_EQ(d.weekday, c.weekday);
+    EXPECT_EQ(d.yday, c.yday);
+  }
+  EXPECT_EQ(d.year, 2026);
+  EXPECT_EQ(d.month, 1);
+  EXPECT_EQ(d.day, 1);
+}
+
+TEST(BitSet, BitNineIsBitOneOfByteOne) {
+  uint8_t bytes[8] = {};
+  set_bit(bytes, 9, 1);
+  EXPECT_EQ(bytes[1], 2);
+  EXPECT_EQ(test_bit(bytes, 9), 1);
+  EXPECT_EQ(test_bit(bytes, 8), 0);
+  set_bit(bytes, 9, 0x100);  // only the low byte of `on` counts
+  EXPECT_EQ(bytes[1], 0);
+  set_bit(bytes, 65536 + 3, 1);  // n is taken as 16 bits
+  EXPECT_EQ(bytes[0], 8);
+}
+
+}  // namespace
