@@ -71,6 +71,19 @@ TEST(PayrollStaff, UnusableFilesAreSkippedWithoutAMessage) {
   }
 }
 
+TEST(PayrollStaff, RecordsShorterThanThePartReadEndInAReadFailure) {
+  // Seven records of 100 bytes: the 236 bytes read of the last one run
+  // past the end of the file.
+  ProbeUnit p;
+  fixtures::fs::path f = fixtures::write_payroll_staff(p.unit, 3, kThree);
+  set_size_field(f, "0100");
+  fixtures::fs::resize_file(f, 48 + 7 * 100);
+  harness::Run r = p.run("staff", 3);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "EROARE CITIRE fisier 26PP0001.F03.");
+  EXPECT_EQ(r.last().row(20), "");
+}
+
 TEST(PayrollStaff, AbsentOrShorterThanTheHeaderIsSkipped) {
   ProbeUnit p;
   harness::Run absent = p.run("staff", 5);
