@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   static constexpr ledger::LauncherEdition kEdition{
-      .RCSDL = 22740,
+      .declaration = &decl_2026,
       .pipeline = &ledger::kMonthlyPipeline,
       .from = {{2026, 1, ledger::kGenC}, {2025, 1, ledger::kGenB}},
       .default_column = ledger::kGenA,

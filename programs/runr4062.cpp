@@ -3,7 +3,7 @@
 
 int main(int argc, char** argv) {
   static constexpr ledger::LauncherEdition kEdition{
-      .RCSDL = 23700,
+      .declaration = &decl_aug_dec_2025,
       .pipeline = &ledger::kQuarterlyPipeline,
       .from = {},
       .default_column = ledger::kGenL,

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   static constexpr ledger::LauncherEdition kEdition{
-      .RCSDL = 23700,
+      .declaration = &decl_aug_dec_2025,
       .pipeline = &ledger::kMonthlyPipeline,
       .from = {{2025, 8, ledger::kGenB}, {}},
       .default_column = ledger::kGenA,

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   static constexpr ledger::LauncherEdition kEdition{
-      .RCSDL = 22740,
+      .declaration = &decl_2026,
       .pipeline = &ledger::kQuarterlyPipeline,
       .from = {{2026, 1, ledger::kGenM}, {}},
       .default_column = ledger::kGenL,

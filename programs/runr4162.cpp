@@ -3,7 +3,7 @@
 
 int main(int argc, char** argv) {
   static constexpr ledger::LauncherEdition kEdition{
-      .RCSDL = 22740,
+      .declaration = &decl_2026,
       .pipeline = &ledger::kQuarterlyPipeline,
       .from = {},
       .default_column = ledger::kGenM,

@@ -10,6 +10,8 @@
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "records/file_names.h"
+#include "records/unit_header.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -90,58 +92,41 @@ constexpr const char* kOptionRows[] = {
 constexpr const char kAdviceAll[] = "Se apeleaza toate programele, in ordine, de la 1 la 7";
 constexpr const char kAdviceRedo[] = "Daca ati gresit ordinea sau ati apelat un program de doua ori, reluati de la 1";
 constexpr const char kPrompt[] = " Optiune (0-7):";
-constexpr uint8_t kMenuAttr = 0x3F;
 constexpr int kMenuPromptRow = 24;
 
-constexpr uint32_t RCSANT = 257;       // unit header length
-constexpr int kUnitName = 0;           // unit header: name, 38 characters
-constexpr int kUnitFiscalCode = 58;    // unit header: fiscal code, double
-constexpr int kVatPeriod = 328;        // declaration record: VAT period byte
+constexpr uint8_t kMenuAttr = 0x3F;
 
 struct LauncherState {
   const LauncherEdition& edition;
   std::string parameter_string;
-  std::vector<uint8_t> artdl;  // declaration record
-  uint8_t antet[RCSANT] = {};  // unit header
-  int column = 0;              // generation of the ledger pieces
+  uint8_t vat_period = 0;  // the unit's D406 filing period
+  unit_header antet{};
+  int column = 0;          // generation of the ledger pieces
 };
 
-// "aaXXuuuu.BAL" and "ANTEuuuu.BAL" for the period's year and unit.
-std::string unit_file(const char* tmpl) {
-  std::string n = tmpl;
-  for (size_t i = 0; i + 1 < n.size(); ++i)
-    if (n[i] == 'a' && n[i + 1] == 'a') n.replace(i, 2, start.year_chars);
-  size_t u = n.find("uuuu");
-  if (u != std::string::npos) n.replace(u, 4, start.unit_code);
-  return n;
-}
-
-void read_declaration(LauncherState& s) {
-  std::string name = unit_file("aaXXuuuu.BAL");
-  int h = Open(start.pathd, name.c_str(), kModeRead);
-  record_count(h, name.c_str(), s.edition.RCSDL, 0, true);
-  s.artdl.resize(s.edition.RCSDL);
-  read_all(h, s.artdl.data(), s.artdl.size());
-  CLOSE(h);
+void read_declaration_period(LauncherState& s) {
+  DeclarationRecord artdl = read_declaration(start.pathd, patch_name(nume_decl), *s.edition.declaration);
+  s.vat_period = artdl.id().vat_period;
 }
 
 void check_period(const LauncherState& s) {
-  uint8_t period = s.artdl[kVatPeriod];
   if (s.edition.pipeline->filer == Filer::Monthly) {
-    if (period == 0 || period == 3) fail_fast(msg::kNotMonthly);
+    if (s.vat_period == 0 || s.vat_period == 3) fail_fast(msg::kNotMonthly);
     return;
   }
-  if (start.ILUNA % 3 != 0 || start.ILUNA == 0 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
-  if (period == 1) fail_fast(msg::kNotQuarterly);
+  if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
+  if (s.vat_period == 1) fail_fast(msg::kNotQuarterly);
 }
 
+// The launchers name the length found and the one demanded.
 void read_unit_header(LauncherState& s) {
-  std::string name = unit_file("ANTEuuuu.BAL");
-  int h = Open(start.pathd, name.c_str(), kModeRead);
+  FileName name = patch_name(nume_ant);
+  int h = Open(start.pathd, name, kModeRead);
   int64_t len = file_length(h);
-  if (len != RCSANT)
-    fail_fast(msg::kCoruptLength, name.c_str(), static_cast<unsigned long>(len), static_cast<unsigned long>(RCSANT));
-  READ(h, s.antet, RCSANT);
+  if (len != kUnitHeaderSize)
+    fail_fast(msg::kCoruptLength, name.c_str(), static_cast<unsigned long>(len),
+              static_cast<unsigned long>(kUnitHeaderSize));
+  READ(h, &s.antet, kUnitHeaderSize);
   CLOSE(h);
 }
 
@@ -180,14 +165,11 @@ void draw_menu(const LauncherState& s) {
     for (int c = 2; c < plat::kCols; ++c) put(r, c, rule ? 196 : ' ');
     put(r, plat::kCols, right);
   }
-  const char* name = reinterpret_cast<const char*>(s.antet + kUnitName);
-  int name_len = 38;
-  while (name_len > 0 && name[name_len - 1] == ' ') --name_len;
-  double fiscal_code;
-  std::memcpy(&fiscal_code, s.antet + kUnitFiscalCode, sizeof fiscal_code);
+  int name_len = static_cast<int>(sizeof s.antet.name);
+  while (name_len > 0 && s.antet.name[name_len - 1] == ' ') --name_len;
   char title[160];
-  std::snprintf(title, sizeof title, "406 %02u/%04u %.f/%4.4s %*.*s", start.ILUNA, start.IANUL, fiscal_code,
-                s.parameter_string.c_str(), name_len, name_len, name);
+  std::snprintf(title, sizeof title, "406 %02u/%04u %.f/%4.4s %*.*s", start.ILUNA, start.IANUL, s.antet.fiscal_code,
+                s.parameter_string.c_str(), name_len, name_len, s.antet.name);
   expand(title, 78);
   text(2, title);
   for (int i = 0; i < 8; ++i) text(4 + i, kOptionRows[i]);
@@ -230,10 +212,10 @@ char read_choice(const LauncherState& s) {
 
 void run_launcher(const LauncherEdition& edition, int argc, char** argv) {
   parse_command_line(argc, argv);
-  LauncherState s{edition, argv[2], {}, {}, 0};
+  LauncherState s{edition, argv[2]};
   read_settings();
   read_system_drive();
-  read_declaration(s);
+  read_declaration_period(s);
   check_period(s);
   read_unit_header(s);
   s.column = generation_column(edition, start.IANUL, start.ILUNA);

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "records/declaration.h"
+
 namespace ledger {
 
 enum class Filer : uint8_t { Monthly, Quarterly };
@@ -40,7 +42,7 @@ struct GenerationFrom {
 };
 
 struct LauncherEdition {
-  uint32_t RCSDL;                 // declaration record length demanded
+  const DeclarationEdition* declaration;  // the declaration record demanded
   const Pipeline* pipeline;
   GenerationFrom from[2];         // newest first; year 0 ends the list
   uint8_t default_column;         // before every period of `from`

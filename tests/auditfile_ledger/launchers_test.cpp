@@ -8,33 +8,30 @@
 #include <vector>
 
 #include "auditfile/ledger/pipeline.h"
+#include "tests/auditfile_ledger/unit_builder.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
 namespace fs = harness::fs;
 using harness::Sandbox;
-
-constexpr char kUnitFolder[] = "C:\\GLX70\\DEMO\\";
-
-std::string params(int month, int year) {
-  auto two = [](int v) { return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10); };
-  return "DEMO" + two(month) + two(year % 100) + "001" + kUnitFolder;
-}
+using ledger_test::params;
 
 struct Unit {
-  int declaration_length = 22740;
+  const DeclarationEdition* edition = &decl_2026;
   uint8_t vat_period = 1;
+  int declaration_length = -1;  // another length than the edition's
   int header_length = 257;
 };
 
 void lay_unit(Sandbox& sb, int year, const Unit& u) {
-  fs::path dir = sb.drive('C') / "GLX70" / "DEMO";
-  std::string decl(u.declaration_length, '\0');
-  if (decl.size() > 328) decl[328] = static_cast<char>(u.vat_period);
-  harness::write_file(dir / (params(1, year).substr(6, 2) + "XXDEMO.BAL"), decl);
-  std::string antet(u.header_length, ' ');
-  harness::write_file(dir / "ANTEDEMO.BAL", antet);
+  ledger_test::UnitValues v;
+  v.year = year;
+  v.edition = u.edition;
+  v.declaration_length = u.declaration_length;
+  v.declaration.vat_period = u.vat_period;
+  ledger_test::lay_unit(sb, v);
+  if (u.header_length != 257) fs::resize_file(ledger_test::unit_dir(sb) / "ANTEDEMO.BAL", u.header_length);
 }
 
 // A folder holding the launcher and, for each name given, a stub that logs
@@ -106,18 +103,18 @@ TEST(Launchers, SequenceLaunchersStartTheGenerationOfThePeriod) {
     if (n.rfind("audflm", 0) == 0) n[5] = 'l';
   struct Case {
     const char* launcher;
-    int declaration_length;
+    const DeclarationEdition* edition;
     int month, year;
     uint8_t vat_period;
     const std::vector<std::string>* pieces;
   } cases[] = {
-      {"runr416l", 22836, 7, 2025, 1, &monthly_a},
-      {"runr416l", 22836, 8, 2025, 1, &monthly_b},
-      {"runr416l", 22836, 1, 2026, 1, &monthly_b},
-      {"runr406l", 23700, 12, 2024, 1, &monthly_a},
-      {"runr406l", 23700, 9, 2025, 1, &monthly_b},
-      {"runr4162", 22740, 6, 2026, 3, &quarterly_m},
-      {"runr4062", 23700, 12, 2025, 0, &quarterly_l},
+      {"runr416l", &decl_2024_jul_2025, 7, 2025, 1, &monthly_a},
+      {"runr416l", &decl_2024_jul_2025, 8, 2025, 1, &monthly_b},
+      {"runr416l", &decl_2024_jul_2025, 1, 2026, 1, &monthly_b},
+      {"runr406l", &decl_aug_dec_2025, 12, 2024, 1, &monthly_a},
+      {"runr406l", &decl_aug_dec_2025, 9, 2025, 1, &monthly_b},
+      {"runr4162", &decl_2026, 6, 2026, 3, &quarterly_m},
+      {"runr4062", &decl_aug_dec_2025, 12, 2025, 0, &quarterly_l},
   };
   ASSERT_EQ(quarterly_l[0], "audfll01");
   ASSERT_EQ(quarterly_l[24], "audfll_0");
@@ -125,7 +122,7 @@ TEST(Launchers, SequenceLaunchersStartTheGenerationOfThePeriod) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.launcher) + " " + std::to_string(c.month) + "/" + std::to_string(c.year));
     Sandbox sb;
-    lay_unit(sb, c.year, {c.declaration_length, c.vat_period, 257});
+    lay_unit(sb, c.year, {c.edition, c.vat_period});
     std::vector<std::string> all = monthly_a;
     all.insert(all.end(), monthly_b.begin(), monthly_b.end());
     all.insert(all.end(), quarterly_m.begin(), quarterly_m.end());
@@ -144,14 +141,14 @@ TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
     Unit unit;
     const char* message;
   } cases[] = {
-      {"runr406t", 5, {22740, 0, 257}, "Numai la trimestru"},
-      {"runr4162", 11, {22740, 3, 257}, "Numai la trimestru"},
-      {"runr406t", 6, {22740, 1, 257}, "Firma nu face SAFT trimestrial"},
-      {"runr4061", 1, {22740, 3, 257}, "Firma nu face SAFT lunar"},
-      {"runr426l", 1, {22740, 0, 257}, "Firma nu face SAFT lunar"},
-      {"runr4061", 1, {22739, 1, 257}, "Fisier 26XXDEMO.BAL corupt."},
-      {"runr4062", 6, {22740, 3, 257}, "Fisier 26XXDEMO.BAL corupt."},
-      {"runr426l", 1, {22740, 1, 256}, "Fisier ANTEDEMO.BAL corupt (lg:256 # RCS:257)."},
+      {"runr406t", 5, {.vat_period = 0}, "Numai la trimestru"},
+      {"runr4162", 11, {.vat_period = 3}, "Numai la trimestru"},
+      {"runr406t", 6, {.vat_period = 1}, "Firma nu face SAFT trimestrial"},
+      {"runr4061", 1, {.vat_period = 3}, "Firma nu face SAFT lunar"},
+      {"runr426l", 1, {.vat_period = 0}, "Firma nu face SAFT lunar"},
+      {"runr4061", 1, {.declaration_length = 22739}, "Fisier 26XXDEMO.BAL corupt."},
+      {"runr4062", 6, {.vat_period = 3}, "Fisier 26XXDEMO.BAL corupt."},
+      {"runr426l", 1, {.header_length = 256}, "Fisier ANTEDEMO.BAL corupt (lg:256 # RCS:257)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.launcher) + " " + c.message);
@@ -206,7 +203,7 @@ TEST(Launchers, QuarterlyMenuRunsTheGenerationOfTheYear) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Sandbox sb;
-    lay_unit(sb, c.year, {22740, 0, 257});
+    lay_unit(sb, c.year, {.vat_period = 0});
     fs::path dir =
         lay_programs(sb, "runr406t", {"audfll01", "audflm01", "audflm00", "audflm_2", "audflm_1", "audflm_0",
                                       "audfsp00", "audfsp_2", "audfsp_1", "audfsp_0"});
@@ -218,7 +215,7 @@ TEST(Launchers, QuarterlyMenuRunsTheGenerationOfTheYear) {
 }
 
 TEST(Launchers, GenerationColumnFollowsThePeriod) {
-  constexpr ledger::LauncherEdition kMenu{22740, &ledger::kMonthlyPipeline,
+  constexpr ledger::LauncherEdition kMenu{&decl_2026, &ledger::kMonthlyPipeline,
                                           {{2026, 1, ledger::kGenC}, {2025, 1, ledger::kGenB}}, ledger::kGenA, 17};
   struct Case {
     unsigned year, month;

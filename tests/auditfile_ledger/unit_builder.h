@@ -1,0 +1,69 @@
+// The sample unit of the audit-file ledger tests, laid through the fixture
+// builders: unit DEMO in C:\GLX70\DEMO\, fiscal code 12345674, county Cluj,
+// declaration data named "A & B SRL".
+#pragma once
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "records/declaration.h"
+#include "tests/fixtures/declaration_files.h"
+#include "tests/fixtures/ledger_files.h"
+#include "tests/fixtures/unit_files.h"
+#include "tests/harness/harness.h"
+
+namespace ledger_test {
+
+namespace fs = std::filesystem;
+
+// The unit's folder as the parameter string names it.
+inline constexpr char kUnitFolder[] = "C:\\GLX70\\DEMO\\";
+
+// "DEMO", month, year within the century, margin 00, viewer mode 1, folder.
+inline std::string params(int month, int year) {
+  auto two = [](int v) {
+    return std::string(1, static_cast<char>('0' + v / 10 % 10)) + static_cast<char>('0' + v % 10);
+  };
+  return "DEMO" + two(month) + two(year % 100) + "001" + kUnitFolder;
+}
+
+// Lei by month (1 to 12), the rest 0.
+inline std::array<double, 12> months(std::initializer_list<std::pair<int, double>> lei) {
+  std::array<double, 12> a{};
+  for (auto [m, x] : lei) a[m - 1] += x;
+  return a;
+}
+
+struct UnitValues {
+  int year = 2026;
+  const DeclarationEdition* edition = &decl_2026;
+  int declaration_length = -1;  // another length than the edition's spoils the file
+  fixtures::UnitHeaderValues header = {.name = "A SI B SRL", .county = "Cluj", .postal_code = 400001};
+  fixtures::DeclarationValues declaration = {
+      .name = "A & B SRL",
+      .county = "Cluj",
+      .locality = "Cluj-Napoca",
+      .manager = "Ion Popescu",
+      .telephone = "0264123456789",
+      .email = "office@ab.ro",
+  };
+  std::vector<fixtures::Account> accounts;
+  bool with_archive = true;
+};
+
+inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
+
+inline void lay_unit(harness::Sandbox& sb, const UnitValues& v) {
+  fixtures::UnitFiles unit{.data_folder = unit_dir(sb), .unit = "DEMO", .year = v.year};
+  fs::create_directories(unit.data_folder);
+  fixtures::write_unit_header(unit, v.header);
+  fs::path decl = fixtures::write_declaration(unit, *v.edition, v.declaration);
+  if (v.declaration_length >= 0) fs::resize_file(decl, static_cast<uintmax_t>(v.declaration_length));
+  if (v.with_archive) fixtures::write_account_archive(unit, v.accounts);
+}
+
+// The unit's D406 folder on drive C.
+inline fs::path d406_dir(harness::Sandbox& sb) { return sb.drive('C') / "xml" / "12345674"; }
+
+}  // namespace ledger_test
