@@ -35,19 +35,31 @@ inline std::array<double, 12> months(std::initializer_list<std::pair<int, double
   return a;
 }
 
+inline fixtures::UnitHeaderValues sample_header() {
+  fixtures::UnitHeaderValues h;
+  h.name = "A SI B SRL";
+  h.county = "Cluj";
+  h.postal_code = 400001;
+  return h;
+}
+
+inline fixtures::DeclarationValues sample_declaration() {
+  fixtures::DeclarationValues d;
+  d.name = "A & B SRL";
+  d.county = "Cluj";
+  d.locality = "Cluj-Napoca";
+  d.manager = "Ion Popescu";
+  d.telephone = "0264123456789";
+  d.email = "office@ab.ro";
+  return d;
+}
+
 struct UnitValues {
   int year = 2026;
   const DeclarationEdition* edition = &decl_2026;
   int declaration_length = -1;  // another length than the edition's spoils the file
-  fixtures::UnitHeaderValues header = {.name = "A SI B SRL", .county = "Cluj", .postal_code = 400001};
-  fixtures::DeclarationValues declaration = {
-      .name = "A & B SRL",
-      .county = "Cluj",
-      .locality = "Cluj-Napoca",
-      .manager = "Ion Popescu",
-      .telephone = "0264123456789",
-      .email = "office@ab.ro",
-  };
+  fixtures::UnitHeaderValues header = sample_header();
+  fixtures::DeclarationValues declaration = sample_declaration();
   std::vector<fixtures::Account> accounts;
   bool with_archive = true;
 };
@@ -55,7 +67,10 @@ struct UnitValues {
 inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
 
 inline void lay_unit(harness::Sandbox& sb, const UnitValues& v) {
-  fixtures::UnitFiles unit{.data_folder = unit_dir(sb), .unit = "DEMO", .year = v.year};
+  fixtures::UnitFiles unit;
+  unit.data_folder = unit_dir(sb);
+  unit.unit = "DEMO";
+  unit.year = v.year;
   fs::create_directories(unit.data_folder);
   fixtures::write_unit_header(unit, v.header);
   fs::path decl = fixtures::write_declaration(unit, *v.edition, v.declaration);
