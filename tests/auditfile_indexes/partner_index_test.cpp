@@ -177,15 +177,15 @@ TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
 }
 
 TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
-  using fixtures::SupplierLineSpec;
+  using fixtures::LineSpec;
   ledger::File<supplier_document> f{
       "26FFDEMO.F03",
-      {make(SupplierLineSpec{.supplier = 5, .number = 10, .line = 2}),
-       make(SupplierLineSpec{.supplier = 5, .number = 10, .line = 256}),
-       make(SupplierLineSpec{.supplier = 0, .type = 0, .number = 0, .line = 0}),
-       make(SupplierLineSpec{.supplier = 5, .number = 10, .line = 1}),
-       make(SupplierLineSpec{.supplier = 5, .type = 3, .number = 9, .line = 1}),
-       make(SupplierLineSpec{.supplier = 2, .number = 99, .line = 1})}};
+      {fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 2}),
+       fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 256}),
+       fixtures::supplier_line(LineSpec{.partner = 0, .type = 0, .number = 0, .line = 0}),
+       fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 1}),
+       fixtures::supplier_line(LineSpec{.partner = 5, .type = 3, .number = 9, .line = 1}),
+       fixtures::supplier_line(LineSpec{.partner = 2, .number = 99, .line = 1})}};
   std::vector<document_entry> q = ledger::document_index(f);
   std::vector<uint16_t> records;
   for (const document_entry& e : q) records.push_back(e.record);
@@ -194,11 +194,11 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
 }
 
 TEST(Builders, InvoiceIndexAndCustomerIndex) {
-  using fixtures::InvoiceLineSpec;
+  using fixtures::LineSpec;
   ledger::File<customer_invoice> inv{"26CFDEMO.F03",
-                                     {make(InvoiceLineSpec{.customer = 9, .number = 7, .line = 2}),
-                                      make(InvoiceLineSpec{.customer = 9, .number = 7, .line = 1}),
-                                      make(InvoiceLineSpec{.customer = 1, .number = 999999999, .line = 1})}};
+                                     {fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 2}),
+                                      fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 1}),
+                                      fixtures::invoice_line(LineSpec{.partner = 1, .number = 999999999, .line = 1})}};
   std::vector<uint16_t> records;
   for (const document_entry& e : ledger::document_index(inv)) records.push_back(e.record);
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 1, 0}));
