@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/process.h"
 
@@ -10,35 +11,61 @@ namespace plat {
 namespace {
 
 struct OutsideProgram {
-  const char* system_name;  // as the system names it
+  const char* system_name;  // as the system names it, without ".exe"
   const char* env;          // variable that overrides the command
-  const char* fallback;     // command used when the variable is unset
+  const char* fallback;     // command used when the variable is unset; null:
+                            // the program is started from where the system
+                            // says (the suite's own programs)
 };
 
-// Browsers and PDF readers open documents through the desktop's opener.
+// Browsers and PDF readers open documents through the desktop's opener; the
+// viewer is the suite's own program in the program folder.
 constexpr OutsideProgram kPrograms[] = {
-    {"Iexplore", "BROWSER", "xdg-open"},
-    {"FireFox", "BROWSER", "xdg-open"},
-    {"Chrome", "BROWSER", "xdg-open"},
-    {"MsEdge", "BROWSER", "xdg-open"},
-    {"AcroRd32.exe", "PDF_VIEWER", "xdg-open"},
-    {"Acrobat.exe", "PDF_VIEWER", "xdg-open"},
+    {"Iexplore",     "BROWSER",    "xdg-open"},
+    {"FireFox",      "BROWSER",    "xdg-open"},
+    {"Chrome",       "BROWSER",    "xdg-open"},
+    {"MsEdge",       "BROWSER",    "xdg-open"},
+    {"AcroRd32",     "PDF_VIEWER", "xdg-open"},
+    {"Acrobat",      "PDF_VIEWER", "xdg-open"},
+    {"VWR",          "VWR",        nullptr},
 };
+
+std::string_view without_exe(std::string_view s) {
+  if (s.size() > 4 && strncasecmp(s.data() + s.size() - 4, ".exe", 4) == 0) s.remove_suffix(4);
+  return s;
+}
+
+const OutsideProgram* entry(std::string_view name) {
+  name = without_exe(name);
+  for (const OutsideProgram& p : kPrograms) {
+    std::string_view n = p.system_name;
+    if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) return &p;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 std::vector<std::string> outside_command(const std::string& system_name) {
-  for (const OutsideProgram& p : kPrograms) {
-    if (strcasecmp(p.system_name, system_name.c_str()) != 0) continue;
-    const char* v = std::getenv(p.env);
-    return {v && *v ? v : p.fallback};
-  }
+  const OutsideProgram* p = entry(system_name);
+  if (!p) return {};
+  const char* v = std::getenv(p->env);
+  if (v && *v) return {v};
+  if (p->fallback) return {p->fallback};
   return {};
 }
 
+std::vector<std::string> program_words(const std::string& sys_path) {
+  size_t cut = sys_path.find_last_of("\\/:");
+  std::string name = cut == std::string::npos ? sys_path : sys_path.substr(cut + 1);
+  std::vector<std::string> cmd = outside_command(name);
+  if (!cmd.empty()) return cmd;
+  return {sys_path};
+}
+
 bool outside_program_found(const std::string& system_name) {
-  std::vector<std::string> cmd = outside_command(system_name);
-  return !cmd.empty() && !find_program(cmd[0]).empty();
+  std::vector<std::string> cmd = program_words(system_name);
+  return !find_program(cmd[0]).empty();
 }
 
 }  // namespace plat

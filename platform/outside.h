@@ -8,8 +8,15 @@
 namespace plat {
 
 // The command words that stand for a system program name (matched without
-// regard to case); empty when the name is not in the table.
+// regard to case or a trailing ".exe"); empty when the name is not in the
+// table, or when its entry has no command of its own and its variable is
+// unset.
 std::vector<std::string> outside_command(const std::string& system_name);
+
+// The words that start a program given as the system gives it, a bare name
+// or a path ending in the name ("%sVWR" with the program folder): the
+// table's command for that name when there is one, else the path itself.
+std::vector<std::string> program_words(const std::string& sys_path);
 
 // The "properties" probe: whether the program behind a system name is found.
 bool outside_program_found(const std::string& system_name);

@@ -11,26 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/probe_values.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 
 namespace {
-
-std::vector<std::string> probe_values() {
-  std::vector<std::string> v;
-  const char* p = std::getenv("PROBE");
-  std::string s = p ? p : "";
-  size_t i = 0;
-  while (i <= s.size()) {
-    size_t j = s.find('|', i);
-    if (j == std::string::npos) j = s.size();
-    v.push_back(s.substr(i, j - i));
-    i = j + 1;
-  }
-  return v;
-}
 
 int num(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 0)); }
 
@@ -48,7 +35,7 @@ void result(const char* fmt, ...) {
 int main(int argc, char** argv) {
   parse_command_line(argc, argv);
   std::string what = argv[1];
-  std::vector<std::string> v = probe_values();
+  std::vector<std::string> v = harness::probe_values();
   auto at = [&](size_t i) { return i < v.size() ? v[i] : std::string(); };
 
   if (what == "startup") {

@@ -1,0 +1,54 @@
+// Whole-file access to flat record files: an optional header of fixed size
+// followed by packed records of one size.
+//
+// Readers distrust the file: the length is checked before a byte is read,
+// and a length that does not fit ends the program through the file layer
+// with "\nFisier %s corupt." naming the file. Such a file is refused and
+// kept; nothing here deletes or shortens a file. Counts are 32-bit.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/files.h"
+
+// An open record file whose length has been checked.
+struct CheckedFile {
+  int16_t handle;
+  uint32_t count;  // records after the header
+};
+
+// Opens folder + name read-only and checks its length: header_size bytes,
+// then whole records of record_size (exactly one with `exact`). An absent
+// file ends the program with the open's message, a wrong length with the
+// corruption message naming `name`.
+CheckedFile open_checked_records(const char* folder, const char* name, uint32_t record_size,
+                                 uint32_t header_size = 0, bool exact = false);
+
+// Whether folder + name exists (readers that skip an absent file ask first).
+bool record_file_exists(const char* folder, const char* name);
+
+// Creates (or truncates) folder + name and writes the header and the
+// records whole.
+void write_record_file(const char* folder, const char* name, const void* header, uint32_t header_size,
+                       const void* records, uint64_t bytes);
+
+// Reads every record after a header of header_size bytes; the header, when
+// asked for, lands in `header`.
+template <class Record>
+std::vector<Record> read_record_file(const char* folder, const char* name, uint32_t header_size = 0,
+                                     void* header = nullptr) {
+  CheckedFile f = open_checked_records(folder, name, sizeof(Record), header_size);
+  std::vector<Record> records(f.count);
+  if (header && header_size) read_all(f.handle, header, header_size);
+  LSEEK(f.handle, static_cast<long>(header_size), 0);
+  read_all(f.handle, records.data(), static_cast<uint64_t>(f.count) * sizeof(Record));
+  CLOSE(f.handle);
+  return records;
+}
+
+template <class Record>
+void write_record_file(const char* folder, const char* name, const std::vector<Record>& records,
+                       const void* header = nullptr, uint32_t header_size = 0) {
+  write_record_file(folder, name, header, header_size, records.data(),
+                    static_cast<uint64_t>(records.size()) * sizeof(Record));
+}

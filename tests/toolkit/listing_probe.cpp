@@ -1,0 +1,121 @@
+// A small program over the listing and the shared helpers for the
+// end-to-end tests: its first word picks a scenario, the environment
+// variable PROBE gives its values ('|' between them).
+//
+//   report   nrpag|pages|end   a listing of `pages` pages, ended by gatov,
+//                              inapoi, or "twice" (two listings through
+//                              inapoi, then gatov); PROBE_LOG, when set,
+//                              gets "back" after each inapoi
+//   gata     name|content      an HTML file written and closed, then GATA
+//   xml      name|limit|lines  lines through sc, the file size limited
+//   sh       program|words...  start and wait, the result on row 20
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/harness/probe_values.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/helpers.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+
+namespace {
+
+void log_line(const char* text) {
+  if (const char* f = std::getenv("PROBE_LOG")) {
+    if (FILE* out = std::fopen(f, "ab")) {
+      std::fprintf(out, "%s\n", text);
+      std::fclose(out);
+    }
+  }
+}
+
+// One listing of `pages` pages, each a title and a small framed table, by
+// the page protocol; false when the user stopped it.
+bool listing_pages(int pages) {
+  for (int p = 0; p < pages; ++p) {
+    if (apasa()) return false;
+    ++listing.pag;
+    std::snprintf(man, sizeof man, "Lista Pag:%u", listing.pag);
+    Scr(man);
+    std::snprintf(man, sizeof man, "\xDA\xC4\xC4\xC2\xC4\xC4\xBF");
+    Scr(man);
+    std::snprintf(man, sizeof man, "\xB3%2u\xB3" "ab\xB3", listing.pag);
+    Scr(man);
+    std::snprintf(man, sizeof man, "\xC0\xC4\xC4\xC1\xC4\xC4\xD9");
+    Scr(man);
+    listing.nr = static_cast<uint16_t>(listing.nr + 4);
+  }
+  return true;
+}
+
+void start_listing(int nrpag) {
+  listing.nrpag = static_cast<uint16_t>(nrpag);
+  listing.nr = listing.nrpag;
+  listing.pag = 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  parse_command_line(argc, argv);
+  read_settings();
+  std::string what = argv[1];
+  std::vector<std::string> v = harness::probe_values();
+  auto at = [&](size_t i) { return i < v.size() ? v[i] : std::string(); };
+
+  if (what == "report") {
+    start_listing(std::atoi(at(0).c_str()));
+    bool done = listing_pages(std::atoi(at(1).c_str()));
+    std::fprintf(stderr, "nrpag=%u\n", listing.nrpag);
+    if (done && at(2) == "inapoi") {
+      inapoi();
+      log_line("back");
+    } else if (done && at(2) == "twice") {
+      inapoi();
+      log_line("back");
+      start_listing(listing.nrpag);
+      listing_pages(std::atoi(at(1).c_str()));
+      inapoi();
+      log_line("back");
+    }
+    gatov();
+  }
+  if (what == "gata") {
+    std::snprintf(listing.nume_fisier, sizeof listing.nume_fisier, "%s", at(0).c_str());
+    FILE* f = std::fopen(at(0).c_str(), "wb");
+    std::fputs(at(1).c_str(), f);
+    std::fclose(f);
+    GATA();
+  }
+  if (what == "xml") {
+    signal(SIGXFSZ, SIG_IGN);
+    rlim_t limit = static_cast<rlim_t>(std::atol(at(1).c_str()));
+    rlimit lim{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    xml_out.attach(OPEN(at(0).c_str(), kModeCreate));
+    int lines = std::atoi(at(2).c_str());
+    for (int i = 0; i < lines; ++i) {
+      std::snprintf(man, sizeof man, "<Line>%06d</Line>", i);
+      sc();
+    }
+    xml_out.close();
+    cprintf("written");
+    return 0;
+  }
+  if (what == "sh") {
+    std::vector<std::string> words(v.begin() + 1, v.end());
+    int rc = sh(at(0), words);
+    gotoxy(1, 20);
+    cprintf("rc=%d", rc);
+    return 0;
+  }
+  cprintf("unknown scenario");
+  return 0;
+}

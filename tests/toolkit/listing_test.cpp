@@ -1,0 +1,249 @@
+// The paged listing: destinations chosen at the first page break, the
+// files they give byte for byte, the viewer and the browser started with
+// their words, and the box characters of viewer mode 4.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/harness/harness.h"
+#include "toolkit/listing.h"
+
+namespace {
+
+using namespace harness;
+
+// The probe's pages: a title and a small table drawn with box characters
+// (code page 852), each row starting with its line break, written as CR LF.
+const std::string kTop = "\xDA\xC4\xC4\xC2\xC4\xC4\xBF";     // ┌──┬──┐
+const std::string kBottom = "\xC0\xC4\xC4\xC1\xC4\xC4\xD9";  // └──┴──┘
+const std::string kPage1 = "\r\nLista Pag:1\r\n" + kTop + "\r\n\xB3 1\xB3" "ab\xB3\r\n" + kBottom;
+const std::string kPage2 = "\r\nLista Pag:2\r\n" + kTop + "\r\n\xB3 2\xB3" "ab\xB3\r\n" + kBottom;
+const std::string kPlain1 = "\r\nLista Pag:1\r\n-------\r\n| 1|ab|\r\n-------";
+const std::string kPlain2 = "\r\nLista Pag:2\r\n-------\r\n| 2|ab|\r\n-------";
+const std::string kHead =
+    "<html><head><meta http-equiv=Content-Type content='text/html;charset=IBM852'></head><body><pre><tt>";
+const std::string kEnd = "\r\n</tt></pre></body></html>";
+
+const std::string kMode1 = "DEMO0126001C:\\D\\";
+const std::string kMode4 = "DEMO0126004C:\\D\\";
+
+// A run of the probe from a program folder of its own, beside a viewer
+// stub that logs its words and keeps a copy of the file it was shown.
+class Listing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(prog());
+    fs::create_symlink(testbin_dir() / "listing_probe", prog() / "listing_probe");
+    stub(prog() / "VWR", "$2");
+    sb_.set_env("PROBE_LOG", log().string());
+  }
+  fs::path prog() { return sb_.root() / "prog"; }
+  fs::path log() { return sb_.root() / "log"; }
+  fs::path seen() { return sb_.root() / "seen"; }
+  fs::path work(const std::string& name) { return sb_.work_dir() / name; }
+  // A program that logs "$0" and its arguments and appends the file named
+  // by `file` (a shell word) to `seen`, then "|".
+  void stub(const fs::path& at, const std::string& file) {
+    write_file(at, "#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '[%s]' \"$a\"; done >> '" + log().string() +
+                       "'\necho >> '" + log().string() + "'\ncat " + file + " >> '" + seen().string() +
+                       "'\nprintf '|' >> '" + seen().string() + "'\n");
+    fs::permissions(at, fs::perms::owner_all);
+  }
+  harness::Run report(const std::string& values, const std::string& keys, const std::string& params = kMode1) {
+    sb_.set_env("PROBE", values);
+    return sb_.run(prog() / "listing_probe", {"report", params}, keys);
+  }
+  std::string viewer() { return "[" + (prog() / "VWR").string() + "]"; }
+  Sandbox sb_;
+};
+
+TEST_F(Listing, EnterChoosesTheViewerFileOf85RowsAPage) {
+  harness::Run r = report("24|2|gatov", "\r");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.screens[0].text().find("Pag:1 (e,x,d,?,i,w,c,Enter):"), std::string::npos) << r.screens[0].text();
+  EXPECT_NE(r.stderr_text.find("nrpag=85"), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(read_file(work("L.LST")), kPage1 + "\f" + kPage2);
+  EXPECT_EQ(read_file(log()), viewer() + "[1][L.LST]\n");
+  EXPECT_EQ(read_file(seen()), kPage1 + "\f" + kPage2 + "|");
+}
+
+TEST_F(Listing, RowsPerPageOtherThan24AreKept) {
+  harness::Run r = report("30|1|gatov", "e");
+  EXPECT_NE(r.stderr_text.find("nrpag=30"), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(read_file(work("L.LST")), kPage1);
+}
+
+TEST_F(Listing, ViewerMode4WritesPlainFrames) {
+  harness::Run r = report("24|2|gatov", "e", kMode4);
+  EXPECT_EQ(read_file(work("L.LST")), kPlain1 + "\f" + kPlain2);
+  EXPECT_EQ(read_file(log()), viewer() + "[4][L.LST]\n");
+}
+
+TEST_F(Listing, NamedFileIsCreatedAnew) {
+  write_file(work("REP.lst"), "OLD\r\n");
+  harness::Run r = report("24|2|gatov", "dREP\r");
+  EXPECT_NE(r.stderr_text.find("nrpag=65520"), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(read_file(work("REP.lst")), kPage1 + "\f" + kPage2);
+  EXPECT_EQ(read_file(log()), viewer() + "[1][REP.lst]\n");
+}
+
+TEST_F(Listing, PlusAppendsAfterAFormFeedWhenTheFileExists) {
+  struct Case {
+    bool existed;
+    std::string want;
+  } const cases[] = {
+      {true, "OLD\r\n\f" + kPage1},
+      {false, kPage1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existed);
+    fs::remove(work("REP.lst"));
+    if (c.existed) write_file(work("REP.lst"), "OLD\r\n");
+    report("24|1|gatov", "dREP+\r");
+    EXPECT_EQ(read_file(work("REP.lst")), c.want);
+  }
+}
+
+TEST_F(Listing, ANameWithADotIsRefusedAndAskedAgain) {
+  harness::Run r = report("24|1|gatov", "dREP.TXT\rREP\r");
+  EXPECT_EQ(read_file(work("REP.lst")), kPage1);
+  EXPECT_FALSE(fs::exists(work("REP.TXT.lst")));
+  std::string t = r.last().text();
+  size_t first = t.find("Fisier de iesire:");
+  ASSERT_NE(first, std::string::npos) << t;
+  EXPECT_NE(t.find("Fisier de iesire:", first + 1), std::string::npos) << t;
+}
+
+TEST_F(Listing, EnterOnTheNameTakesL) {
+  report("24|1|gatov", "d\r");
+  EXPECT_EQ(read_file(work("L.lst")), kPage1);
+}
+
+TEST_F(Listing, HtmlFileHasAPagePerDocumentAndOpensInTheBrowser) {
+  stub(sb_.root() / "browser", "\"$1\"");
+  sb_.set_env("BROWSER", (sb_.root() / "browser").string());
+  harness::Run r = report("24|2|gatov", "irap\r");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.stderr_text.find("nrpag=65520"), std::string::npos) << r.stderr_text;
+  const std::string want = kHead + kPage1 + kEnd + kHead + kPage2 + kEnd + "\r\n";
+  EXPECT_EQ(read_file(work("RAP.HTM")), want);
+  EXPECT_EQ(read_file(log()), "[" + (sb_.root() / "browser").string() + "][" + work("RAP.HTM").string() + "]\n");
+  EXPECT_EQ(read_file(seen()), want + "|");
+}
+
+TEST_F(Listing, NoBrowserIsTold) {
+  sb_.set_env("BROWSER", (sb_.root() / "none").string());
+  harness::Run r = report("24|1|gatov", "irap\rk");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("Nu pot lansa Internet Explorer."), std::string::npos) << r.last().text();
+  EXPECT_EQ(read_file(work("RAP.HTM")), kHead + kPage1 + kEnd + "\r\n");
+}
+
+TEST_F(Listing, AnUnknownAnswerSendsThePageNowhereAndAsksAgain) {
+  harness::Run r = report("24|2|gatov", "qe");
+  EXPECT_EQ(read_file(work("L.LST")), kPage2);
+  EXPECT_NE(r.last().text().find("Pag:2 (e,x,d,?,i,w,c,Enter):"), std::string::npos) << r.last().text();
+}
+
+TEST_F(Listing, XStopsTheListing) {
+  harness::Run r = report("24|2|gatov", "xk");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("SFARSIT PROGRAM. Apasa o tasta..."), std::string::npos) << r.last().text();
+  EXPECT_FALSE(fs::exists(work("L.LST")));
+  EXPECT_FALSE(fs::exists(log()));
+}
+
+TEST_F(Listing, RowsPerPageRefuse9AndTake10) {
+  harness::Run r = report("24|1|gatov", "?9\r10\re");
+  EXPECT_NE(r.stderr_text.find("nrpag=10"), std::string::npos) << r.stderr_text;
+  EXPECT_NE(r.last().text().find("Numar de randuri pe pagina:"), std::string::npos) << r.last().text();
+  EXPECT_EQ(read_file(work("L.LST")), kPage1);
+}
+
+TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
+  // First listing to the viewer, appended to by the second; the third
+  // starts the file anew and ends the program.
+  harness::Run r = report("24|1|twice", "\r2\r");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(log()), viewer() + "[1][L.LST]\nback\n" + viewer() + "[1][L.LST]\nback\n" + viewer() +
+                                  "[1][L.LST]\n");
+  EXPECT_EQ(read_file(seen()), kPage1 + "|" + kPage1 + "\f\f" + kPage1 + "|" + "|");
+  std::string t = r.screens[r.screens.size() - 2].text();
+  EXPECT_NE(t.find("Cum vrei sa scrii de acum incolo in fisierul L.LST ?"), std::string::npos) << t;
+  EXPECT_NE(t.find("2.Adaugi in el (in continuare)"), std::string::npos) << t;
+}
+
+TEST_F(Listing, InapoiAfterANamedFileEndsTheProgram) {
+  harness::Run r = report("24|1|inapoi", "w");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(log()), viewer() + "[1][L.LST]\n");
+  EXPECT_EQ(read_file(seen()), kPage1 + "|");
+}
+
+TEST_F(Listing, AMissingViewerIsToldOnTheStatusLine) {
+  fs::remove(prog() / "VWR");
+  harness::Run r = report("24|1|gatov", "e");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(25), "Nu pot lansa VWR.");
+  EXPECT_EQ(read_file(work("L.LST")), kPage1);
+}
+
+TEST_F(Listing, TheRealViewerShowsTheListingWithKeysFromTheSameInput) {
+  fs::remove(prog() / "VWR");
+  sb_.set_env("VWR", (bin_dir() / "VWR").string());
+  harness::Run r = report("24|2|gatov", "e" + ext(81) + "\x1b");
+  EXPECT_EQ(r.exit_code, 0);
+  bool shown = false;
+  for (const Screen& s : r.screens)
+    shown = shown || (s.row(2) == "Lista Pag:1" && s.row(3) == "┌──┬──┐" && s.row(25).find(" L.LST") == 0);
+  EXPECT_TRUE(shown) << r.last().text();
+}
+
+TEST_F(Listing, GataMovesTheFileAsideForTheBrowserAndDeletesIt) {
+  stub(sb_.root() / "browser", "\"$1\"");
+  sb_.set_env("BROWSER", (sb_.root() / "browser").string());
+  sb_.set_env("PROBE", "RAP.HTM|<html>x</html>");
+  harness::Run r = sb_.run(prog() / "listing_probe", {"gata", kMode1});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_FALSE(fs::exists(work("RAP.HTM")));
+  EXPECT_EQ(read_file(seen()), "<html>x</html>|");
+  std::string words = read_file(log());
+  size_t open = words.find("][");
+  ASSERT_NE(open, std::string::npos) << words;
+  fs::path shown = words.substr(open + 2, words.size() - open - 4);
+  EXPECT_EQ(shown.filename(), "RAP.HTM");
+  EXPECT_TRUE(shown.is_absolute());
+  fs::remove_all(shown.parent_path());
+}
+
+TEST(PlainFrames, BoxCharactersBecomeDashesAndBars) {
+  std::string row = "\xDA\xC4\xC2\xBF\xC3\xC5\xB4\xC0\xC1\xD9\xB3 a\xB5";
+  plain_frames(row.data(), row.size());
+  EXPECT_EQ(row, "----|||---| a\xB5");
+}
+
+TEST(Semigrafice, TurnsDashesAndBarsIntoBoxCharacters) {
+  struct Case {
+    std::vector<std::string> in;
+    std::vector<std::string> want;
+  } const cases[] = {
+      {{"-----", "| | |", "-----"},
+       {"\xDA\xC4\xC2\xC4\xBF", "\xB3 \xB3 \xB3", "\xC0\xC4\xC1\xC4\xD9"}},  // ┌─┬─┐ │ │ │ └─┴─┘
+      {{" | ", "-+-", " | "}, {" \xB3 ", "\xC4\xC5\xC4", " \xB3 "}},              // a crossing: ┼
+      {{"ab-cd -- e"}, {"ab-cd \xC4\xC4 e"}},                                        // a hyphen in a word stays
+      {{"-a", "b-"}, {"-a", "b-"}},                                                 // at the edges too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in[0]);
+    std::string area;
+    for (const auto& r : c.in) area += r;
+    int cols = static_cast<int>(c.in[0].size());
+    Semigrafice(area.data(), static_cast<int>(c.in.size()), cols);
+    std::string want;
+    for (const auto& r : c.want) want += r;
+    EXPECT_EQ(area, want);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+// The paged listing and its destinations: the viewer, a named text file,
+// an HTML file in a browser.
+#include "toolkit/listing.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "platform/outside.h"
+#include "platform/paths.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/helpers.h"
+#include "toolkit/shared.h"
+
+ListingState listing;
+
+const char kHtmlHead[] =
+    "<html><head><meta http-equiv=Content-Type content='text/html;charset=IBM852'></head><body><pre><tt>";
+const char kHtmlEnd[] = "\n</tt></pre></body></html>";
+
+namespace {
+
+constexpr const char* kViewerListing = "L.LST";
+constexpr uint16_t kDefaultRows = 24;  // what the destination choices enlarge
+constexpr uint16_t kViewerRows = 85;
+constexpr uint16_t kFileRows = 65520;
+
+// The stream buffer of the listing file (the system's buf).
+char buf[64 * 1024];
+
+// Box character of code page 852 -> its plain replacement (0: none).
+struct FrameTable {
+  char plain[256] = {};
+  constexpr FrameTable() {
+    for (uint8_t c : {218, 196, 194, 191, 192, 193, 217}) plain[c] = '-';
+    for (uint8_t c : {195, 197, 180, 179}) plain[c] = '|';
+  }
+};
+constexpr FrameTable kFrames;
+
+// Writes text as the system's text-mode streams did: "\n" as CR LF.
+void put(const char* s) {
+  FILE* f = listing.fis;
+  while (*s) {
+    const char* nl = std::strchr(s, '\n');
+    size_t n = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
+    std::fwrite(s, 1, n, f);
+    if (!nl) return;
+    std::fwrite("\r\n", 1, 2, f);
+    s = nl + 1;
+  }
+}
+
+// Opens the listing file: "w" anew or "a" for appending.
+FILE* open_stream(const char* name, char mode) {
+  std::string path = plat::resolve_path(name);
+  FILE* f = std::fopen(path.c_str(), mode == 'w' ? "wb" : "ab");
+  if (f) std::setvbuf(f, buf, _IOFBF, sizeof buf);
+  return f;
+}
+
+void open_listing(char mode) {
+  listing.fis = open_stream(listing.nume_fisier, mode);
+  if (!listing.fis) fail_fast("\nProbabil FILES din CONFIG.SYS prea mic");
+}
+
+// Closes the listing file; a write that failed on the way is reported now.
+void close_listing() {
+  FILE* f = listing.fis;
+  if (!f) return;
+  listing.fis = nullptr;
+  bool failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0) failed = true;
+  if (failed) fail_fast("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nFisier %s.", listing.nume_fisier);
+}
+
+void enlarge_page(uint16_t rows) {
+  if (listing.nrpag == kDefaultRows) listing.nrpag = rows;
+}
+
+// Options e and w: "L.LST" created anew, shown with the viewer.
+void open_viewer_listing(uint8_t destination) {
+  listing.tip_iesire = destination;
+  enlarge_page(kViewerRows);
+  start.margine_stanga = 0;
+  std::strcpy(listing.nume_fisier, kViewerListing);
+  open_listing('w');
+}
+
+// "Fisier de iesire:" and a field of 40 characters showing "L"; Enter on
+// it takes "L"; trailing blanks are dropped.
+void ask_file_name() {
+  cprintf("\nFisier de iesire:");
+  int x = wherex(), y = wherey();
+  cprintf("L%40s", "");
+  for (;;) {
+    gotoxy(x, y);
+    char out[41];
+    int rc = cit_text(40, out);
+    if (rc == 13) {
+      std::strcpy(listing.nume_fisier, "L");
+      return;
+    }
+    if (rc != 0) {
+      beep();
+      continue;
+    }
+    int n = 40;
+    while (n > 0 && out[n - 1] == ' ') --n;
+    std::memcpy(listing.nume_fisier, out, static_cast<size_t>(n));
+    listing.nume_fisier[n] = '\0';
+    return;
+  }
+}
+
+// A number of up to `digits` digits at the cursor, `shown` written there
+// first; Enter on the empty field gives `if_empty`. Asked again, with a
+// beep, until `ok` takes the value.
+template <typename Ok>
+unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, Ok ok) {
+  int x = wherex(), y = wherey();
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("%s", shown);
+    gotoxy(x, y);
+    char out[8];
+    int rc = citire_numar(digits, 0, 0, out);
+    unsigned v = rc == 13 ? if_empty : static_cast<unsigned>(std::atoi(out));
+    if ((rc == 0 || rc == 13) && ok(v)) return v;
+    beep();
+  }
+}
+
+// Option c: the column window.
+void ask_column_window() {
+  cprintf("\nDin coloana (001-999):");
+  int x = wherex(), y = wherey();
+  listing.LEFT = static_cast<uint16_t>(ask_number(3, "", 0, [](unsigned v) { return v != 0; }));
+  gotoxy(x + 3 + 4, y);
+  cprintf("Pana in coloana (%u-999):", listing.LEFT);
+  listing.RIGHT = static_cast<uint16_t>(ask_number(3, "", 0, [](unsigned v) { return v >= listing.LEFT; }));
+}
+
+// The system's form of a listing name: every '/' as '\'.
+std::string system_form(const char* name) {
+  std::string s = name;
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+// The file behind a listing name as a path of this machine, absolute, as
+// a browser is handed it.
+std::string absolute_path(const char* name) {
+  std::string p = plat::resolve_path(system_form(name));
+  if (!p.empty() && p[0] == '/') return p;
+  char dir[4096];
+  if (!::getcwd(dir, sizeof dir)) return p;
+  return std::string(dir) + "/" + p;
+}
+
+// The suite's viewer from the program folder, with the viewer mode and
+// the file; the program waits until it ends.
+void show_with_viewer(const char* name) {
+  sh(std::string(start.pathp) + "VWR", {std::to_string(start.tip_prn), system_form(name)});
+}
+
+// A browser handed a file may pass it to an instance already running and
+// end at once; the file is moved to a private temporary folder first, so
+// that it outlives the deletion while the browser still reads it.
+std::string keep_for_browser(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string tmpl = (fs::temp_directory_path(ec) / "suite-listing-XXXXXX").string();
+  if (ec || !::mkdtemp(tmpl.data())) return path;
+  fs::path to = fs::path(tmpl) / fs::path(path).filename();
+  fs::rename(path, to, ec);
+  if (ec) {
+    fs::copy_file(path, to, ec);
+    if (ec) return path;
+  }
+  return to.string();
+}
+
+}  // namespace
+
+int apasa() {
+  switch (listing.tip_iesire) {
+    case kTextFile:
+    case kViewerFile:
+      put("\f");
+      return 0;
+    case kHtmlFile:
+      put(kHtmlEnd);
+      put(kHtmlHead);
+      return 0;
+  }
+  for (;;) {
+    cprintf("\nPag:%u (e,x,d,?,i,w,c,Enter):", listing.pag + 1u);
+    char answer[4] = {};
+    int rc = citire_text(1, answer);
+    if (rc == 13) {
+      answer[0] = 'E';
+    } else if (rc != 0) {
+      beep();
+      continue;
+    }
+    switch (std::toupper(static_cast<unsigned char>(answer[0]))) {
+      case 'E':
+        if (listing.nume_fisier[0]) return 0;
+        open_viewer_listing(kViewerFile);
+        return 0;
+      case 'W':
+        open_viewer_listing(kTextFile);
+        return 0;
+      case 'D': {
+        if (listing.nume_fisier[0]) return 0;
+        enlarge_page(kFileRows);
+        listing.tip_iesire = kTextFile;
+        for (;;) {
+          ask_file_name();
+          // A name left empty (only blanks typed) is refused as well.
+          if (listing.nume_fisier[0] && !std::strpbrk(listing.nume_fisier, ". ")) break;
+          beep();
+        }
+        size_t n = std::strlen(listing.nume_fisier);
+        bool append = listing.nume_fisier[n - 1] == '+';
+        if (append) listing.nume_fisier[--n] = '\0';
+        std::strcat(listing.nume_fisier, ".lst");
+        if (append) {
+          bool existed = plat::access_file(listing.nume_fisier) == 0;
+          open_listing('a');
+          if (existed) put("\f");
+        } else {
+          open_listing('w');
+        }
+        return 0;
+      }
+      case 'I':
+        ask_file_name();
+        listing.nrpag = kFileRows;
+        start.margine_stanga = 0;
+        listing.tip_iesire = kHtmlFile;
+        for (char* p = listing.nume_fisier; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        std::strcat(listing.nume_fisier, ".HTM");
+        open_listing('w');
+        put(kHtmlHead);
+        return 0;
+      case '?':
+        cernrpag();
+        continue;
+      case 'C':
+        ask_column_window();
+        continue;
+      case 'X':
+        return 1;
+      default:
+        // No destination yet: this page goes nowhere, the question comes
+        // back at the next page break.
+        return 0;
+    }
+  }
+}
+
+void SCR(const char* row) {
+  if (!listing.fis) return;
+  put("\n");
+  put(row);
+}
+
+void Scr(char* row) {
+  if (start.tip_prn == 4) plain_frames(row, std::strlen(row));
+  SCR(row);
+}
+
+void plain_frames(char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (char c = kFrames.plain[static_cast<uint8_t>(text[i])]) text[i] = c;
+}
+
+void cernrpag() {
+  cprintf("\nNumar de randuri pe pagina:");
+  listing.nrpag = static_cast<uint16_t>(ask_number(3, "85 ", kViewerRows, [](unsigned v) { return v > 9; }));
+  listing.nr = static_cast<uint16_t>(listing.nrpag + 1);
+}
+
+void gatov() {
+  if (_alloc) DEALLOC();
+  switch (listing.tip_iesire) {
+    case kHtmlFile: {
+      put(kHtmlEnd);
+      put("\n");
+      close_listing();
+      // The system starts Internet Explorer from its folder on the drive of
+      // PROGRAMFILES; here the browser of the table of outside programs.
+      if (!plat::outside_program_found("Iexplore")) fail_fast("\nNu pot lansa Internet Explorer.");
+      sh("Iexplore", absolute_path(listing.nume_fisier));
+      plat::exit_program(0);
+    }
+    case kTextFile:
+    case kViewerFile:
+      close_listing();
+      show_with_viewer(listing.nume_fisier);
+      plat::exit_program(0);
+  }
+  fail_fast("\nSFARSIT PROGRAM. Apasa o tasta...");
+}
+
+void inapoi() {
+  if (listing.tip_iesire != kViewerFile) gatov();
+  close_listing();
+  show_with_viewer(kViewerListing);
+  clrscr();
+  cprintf("\nCum vrei sa scrii de acum incolo in fisierul %s ?", listing.nume_fisier);
+  cprintf("\n1.Il recreezi din nou (de la inceput)");
+  cprintf("\n2.Adaugi in el (in continuare)");
+  cprintf("\nOptiune (1,2):");
+  unsigned choice = ask_number(1, "1", 1, [](unsigned v) { return v == 1 || v == 2; });
+  listing.fis = open_stream(listing.nume_fisier, choice == 1 ? 'w' : 'a');
+  if (!listing.fis) fail_fast("\nNu pot deschide %s.", listing.nume_fisier);
+  if (choice == 2) put("\f");
+}
+
+void GATA() {
+  close_listing();
+  std::string path = absolute_path(listing.nume_fisier);
+  clrscr();
+  std::string shown = keep_for_browser(path);
+  unsigned i = start.setari[1];
+  if (i >= sizeof browsere / sizeof browsere[0]) i = 0;
+  sh(browsere[i], shown);
+  plat::unlink_file(path.c_str());
+  plat::exit_program(0);
+}
+
+void Semigrafice(char* area, int rows, int cols) {
+  constexpr uint8_t kH = 196, kV = 179;
+  auto at = [&](int r, int c) -> uint8_t& { return reinterpret_cast<uint8_t*>(area)[r * cols + c]; };
+  auto letter = [&](int r, int c) {
+    if (c < 0 || c >= cols) return false;
+    uint8_t ch = at(r, c);
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      uint8_t& ch = at(r, c);
+      if (ch == '|') ch = kV;
+      if (ch != '-') continue;
+      // A hyphen inside a word stays.
+      bool word = c == 0 ? letter(r, 1) : c == cols - 1 ? letter(r, c - 1) : letter(r, c - 1) || letter(r, c + 1);
+      if (!word) ch = kH;
+    }
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        bool left = c > 0 && at(r, c - 1) == kH;
+        bool right = c < cols - 1 && at(r, c + 1) == kH;
+        bool above = r > 0 && at(r - 1, c) == kV;
+        bool below = r < rows - 1 && at(r + 1, c) == kV;
+        int k = (left ? 8 : 0) | (right ? 4 : 0) | (above ? 2 : 0) | (below ? 1 : 0);
+        uint8_t& ch = at(r, c);
+        switch (k) {
+          case 0b1111: ch = 197; break;  // ┼
+          case 0b1101: ch = 194; break;  // ┬
+          case 0b1110: ch = 193; break;  // ┴
+          case 0b0111: ch = 195; break;  // ├
+          case 0b0101: ch = 218; break;  // ┌
+          case 0b0110: ch = 192; break;  // └
+          case 0b1011: ch = 180; break;  // ┤
+          case 0b1001: ch = 191; break;  // ┐
+          case 0b1010: ch = 217; break;  // ┘
+          case 0b0011:
+            if (c > 0 && c < cols - 1) ch = kV;
+            break;
+        }
+      }
+    }
+  }
+}

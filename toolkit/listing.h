@@ -1,0 +1,70 @@
+// The paged listing: every report is a run of text rows that the program
+// formats into the scratch line man and hands to Scr, asking apasa for a
+// page break at the top of every page. The first page break asks where the
+// listing goes: the suite's viewer VWR (through the file "L.LST"), a named
+// .lst file, or an HTML file shown in a browser. gatov and inapoi end a
+// listing and show it.
+//
+// The page protocol of the program's side: set nrpag, nr and pag (pag 0,
+// nr at least nrpag); before each block of k rows, when nr + k + 1 exceeds
+// nrpag, call apasa (1: the user stopped the listing), add 1 to pag, write
+// the page head and set nr to its rows; pass each row to Scr and add the
+// rows to nr. After the last row call inapoi (a program with a menu) or
+// gatov.
+//
+// Listing files are written as text files of the system were: every line
+// break as CR LF.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Destinations (tip_iesire).
+enum : uint8_t {
+  kNoDestination = 0,
+  kTextFile = 2,    // a text file, shown with the viewer when the program ends
+  kHtmlFile = 3,    // an HTML file, shown in a browser when the program ends
+  kViewerFile = 4,  // "L.LST", shown with the viewer after each listing
+};
+
+// The one listing of a program at a time.
+struct ListingState {
+  uint8_t tip_iesire = kNoDestination;  // destination, once chosen kept for the run
+  FILE* fis = nullptr;                  // the open listing file
+  char nume_fisier[64] = "";            // its name (the system's __nume__fisier)
+  uint16_t nrpag = 0;                   // rows per page
+  uint16_t nr = 0;                      // rows written on the current page
+  uint16_t pag = 0;                     // pages written
+  uint16_t LEFT = 1;                    // column window of option c; kept for
+  uint16_t RIGHT = 65535;               // the program, applied by no listing
+};
+extern ListingState listing;
+
+// The head and end of each page of an HTML listing (rows go in between as
+// they are, unescaped).
+extern const char kHtmlHead[];
+extern const char kHtmlEnd[];
+
+// The page break: 1 when the user stops the listing, else 0.
+int apasa();
+// Writes "\n" and the row when a listing file is open; else nothing.
+void SCR(const char* row);
+// In viewer mode 4 turns the row's box characters into '-' and '|' first.
+void Scr(char* row);
+// Asks for the rows per page; the next row then starts a page.
+void cernrpag();
+// Ends the program after a listing: shows it, exit code 0.
+[[noreturn]] void gatov();
+// Ends a listing and returns to the program's menu (destination 4);
+// otherwise gatov.
+void inapoi();
+// Ends a program whose HTML listing file the program has closed: shows it
+// in the browser of the settings file, deletes it, exit code 0.
+[[noreturn]] void GATA();
+
+// The box characters of code page 852 turned into '-' and '|' (viewer
+// mode 4), in place.
+void plain_frames(char* text, size_t n);
+// A table drawn with '-' and '|' in a text area of rows x cols characters,
+// row after row, turned into box characters.
+void Semigrafice(char* area, int rows, int cols);
