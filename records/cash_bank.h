@@ -7,10 +7,10 @@
 inline constexpr char nume_CB[] = "aaCBuuuu.Lll";
 
 // Low two bits of cash_bank_entry::register_kind and ::side.
-inline constexpr uint8_t kCashRegister = 1;
-inline constexpr uint8_t kBankRegister = 2;  // 3 counts as a bank register too
-inline constexpr uint8_t kRegisterDebit = 1;   // a receipt
-inline constexpr uint8_t kRegisterCredit = 2;  // a payment
+constexpr uint8_t kCashRegister = 1;
+constexpr uint8_t kBankRegister = 2;  // 3 counts as a bank register too
+constexpr uint8_t kRegisterDebit = 1;   // a receipt
+constexpr uint8_t kRegisterCredit = 2;  // a payment
 
 #pragma pack(push, 1)
 
@@ -40,9 +40,9 @@ struct cash_bank_entry {
 
 #pragma pack(pop)
 
-inline constexpr uint32_t RCSCB = 50;
+constexpr uint32_t kCashBankEntrySize = 50;
 
-static_assert(sizeof(cash_bank_entry) == RCSCB);
+static_assert(sizeof(cash_bank_entry) == kCashBankEntrySize);
 static_assert(offsetof(cash_bank_entry, register_kind) == 0);
 static_assert(offsetof(cash_bank_entry, side) == 1);
 static_assert(offsetof(cash_bank_entry, debit_account) == 2);

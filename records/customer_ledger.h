@@ -22,8 +22,8 @@ inline constexpr char nume_DS_clienti[] = "aaDSuuuu.HHH";    // revenue_destinat
 inline constexpr char nume_AGEN[] = "AGENuuuu.HHH";          // agent_record
 
 // Bits of customer_ledger_header::ledger_flags.
-inline constexpr uint8_t kLedgerHasAgents = 0x40;
-inline constexpr uint8_t kLedgerSecondTaxCode = 0x08;
+constexpr uint8_t kLedgerHasAgents = 0x40;
+constexpr uint8_t kLedgerSecondTaxCode = 0x08;
 
 #pragma pack(push, 1)
 
@@ -134,7 +134,7 @@ struct customer_open_item {
 
 // aaCYuuuu.Fll: a u16 Nr_max (invoices a receipt can name), then records of
 // 27 + 5 x Nr_max bytes, of which these two fields are read.
-inline constexpr uint32_t kCustomerReceiptBase = 27;
+constexpr uint32_t kCustomerReceiptBase = 27;
 //   off  size  field
 //     0    2   customer_code
 //     9    8   amount
@@ -170,18 +170,18 @@ struct agent_record {
 
 #pragma pack(pop)
 
-inline constexpr uint32_t RCS_ANTET_CLIENTI = 148;
-inline constexpr uint32_t RCSC = 367;
-inline constexpr uint32_t RCSCF = 60;
-inline constexpr uint32_t RCSCS = 40;
-inline constexpr uint32_t RCSA = 25;
+constexpr uint32_t kCustomerHeaderSize = 148;
+constexpr uint32_t kCustomerRecordSize = 367;   // RCSC of the customer programs
+constexpr uint32_t kCustomerInvoiceSize = 60;   // RCSCF
+constexpr uint32_t kCustomerOpenItemSize = 40;  // RCSCS
+constexpr uint32_t kAgentRecordSize = 25;       // RCSA
 
-static_assert(sizeof(customer_ledger_header) == RCS_ANTET_CLIENTI);
+static_assert(sizeof(customer_ledger_header) == kCustomerHeaderSize);
 static_assert(offsetof(customer_ledger_header, fiscal_code) == 113);
 static_assert(offsetof(customer_ledger_header, currencies_used) == 141);
 static_assert(offsetof(customer_ledger_header, ledger_flags) == 147);
 
-static_assert(sizeof(customer_record) == RCSC);
+static_assert(sizeof(customer_record) == kCustomerRecordSize);
 static_assert(offsetof(customer_record, code) == 0);
 static_assert(offsetof(customer_record, name) == 2);
 static_assert(offsetof(customer_record, county) == 42);
@@ -196,7 +196,7 @@ static_assert(offsetof(customer_record, category) == 351);
 static_assert(offsetof(customer_record, account) == 353);
 static_assert(offsetof(customer_record, name_rank) == 365);
 
-static_assert(sizeof(customer_invoice) == RCSCF);
+static_assert(sizeof(customer_invoice) == kCustomerInvoiceSize);
 static_assert(offsetof(customer_invoice, customer_code) == 0);
 static_assert(offsetof(customer_invoice, document_type) == 2);
 static_assert(offsetof(customer_invoice, document_number) == 3);
@@ -210,7 +210,7 @@ static_assert(offsetof(customer_invoice, line_number) == 27);
 static_assert(offsetof(customer_invoice, product_code) == 47);
 static_assert(offsetof(customer_invoice, vat_on_collection) == 48);
 
-static_assert(sizeof(customer_open_item) == RCSCS);
+static_assert(sizeof(customer_open_item) == kCustomerOpenItemSize);
 static_assert(offsetof(customer_open_item, customer_code) == 0);
 static_assert(offsetof(customer_open_item, item_kind) == 2);
 static_assert(offsetof(customer_open_item, document_type) == 4);
@@ -224,11 +224,11 @@ static_assert(sizeof(customer_receipt) == kCustomerReceiptBase);
 static_assert(offsetof(customer_receipt, customer_code) == 0);
 static_assert(offsetof(customer_receipt, amount) == 9);
 
-static_assert(sizeof(revenue_destination) == RCSD);
+static_assert(sizeof(revenue_destination) == kDestinationRecordSize);
 static_assert(offsetof(revenue_destination, code) == 0);
 static_assert(offsetof(revenue_destination, text) == 1);
 static_assert(offsetof(revenue_destination, foreign_tax_flag) == 29);
 static_assert(offsetof(revenue_destination, destination_account) == 30);
 
-static_assert(sizeof(agent_record) == RCSA);
+static_assert(sizeof(agent_record) == kAgentRecordSize);
 static_assert(offsetof(agent_record, code) == 0);

@@ -34,16 +34,16 @@ struct exchange_rate_record {
 
 #pragma pack(pop)
 
-inline constexpr uint32_t RCSV = 28;
-inline constexpr uint32_t RCSCV = 1491;
+constexpr uint32_t kCurrencyRecordSize = 28;       // RCSV of the programs
+constexpr uint32_t kExchangeRateRecordSize = 1491;  // RCSCV
 // aaDSuuuu.HHH holds 64-byte destinations in both ledgers.
-inline constexpr uint32_t RCSD = 64;
+constexpr uint32_t kDestinationRecordSize = 64;    // RCSD of the partner-section programs
 
-static_assert(sizeof(currency_record) == RCSV);
+static_assert(sizeof(currency_record) == kCurrencyRecordSize);
 static_assert(offsetof(currency_record, code) == 0);
 static_assert(offsetof(currency_record, symbol) == 25);
 
-static_assert(sizeof(exchange_rate_record) == RCSCV);
+static_assert(sizeof(exchange_rate_record) == kExchangeRateRecordSize);
 static_assert(offsetof(exchange_rate_record, code) == 0);
 static_assert(offsetof(exchange_rate_record, year) == 1);
 static_assert(offsetof(exchange_rate_record, rates) == 3);

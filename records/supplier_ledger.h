@@ -136,7 +136,7 @@ struct supplier_open_item {
 // aaFYuuuu.Fll: a u16 Nr_max (how many documents a payment can name), then
 // records of 28 + 5 x Nr_max bytes; the audit-file programs read the two
 // fields below and nothing of the documents paid.
-inline constexpr uint32_t kSupplierPaymentBase = 28;
+constexpr uint32_t kSupplierPaymentBase = 28;
 //   off  size  field
 //     0    2   code    supplier code; 0 = empty
 //     8    8   amount  amount paid
@@ -180,14 +180,13 @@ struct vehicle_record {
 
 #pragma pack(pop)
 
-// Record sizes under the ledger programs' names.
-inline constexpr uint32_t RCS_ANTET = 151;
-inline constexpr uint32_t RCSF = 75;
-inline constexpr uint32_t RCSFF = 80;
-inline constexpr uint32_t RCSFS = 40;
-inline constexpr uint32_t RCS_MS = 50;
+constexpr uint32_t kSupplierHeaderSize = 151;     // RCS_ANTET of the programs
+constexpr uint32_t kSupplierRecordSize = 75;      // RCSF
+constexpr uint32_t kSupplierDocumentSize = 80;    // RCSFF
+constexpr uint32_t kSupplierOpenItemSize = 40;    // RCSFS
+constexpr uint32_t kVehicleRecordSize = 50;
 
-static_assert(sizeof(supplier_ledger_header) == RCS_ANTET);
+static_assert(sizeof(supplier_ledger_header) == kSupplierHeaderSize);
 static_assert(offsetof(supplier_ledger_header, unit_name) == 0);
 static_assert(offsetof(supplier_ledger_header, fiscal_code) == 113);
 static_assert(offsetof(supplier_ledger_header, currencies_used) == 143);
@@ -196,7 +195,7 @@ static_assert(offsetof(supplier_ledger_header, pairing_flags_a) == 147);
 static_assert(offsetof(supplier_ledger_header, standard_vat_rate) == 149);
 static_assert(offsetof(supplier_ledger_header, pairing_flags_b) == 150);
 
-static_assert(sizeof(supplier_record) == RCSF);
+static_assert(sizeof(supplier_record) == kSupplierRecordSize);
 static_assert(offsetof(supplier_record, code) == 0);
 static_assert(offsetof(supplier_record, name) == 2);
 static_assert(offsetof(supplier_record, locality) == 32);
@@ -205,7 +204,7 @@ static_assert(offsetof(supplier_record, category) == 67);
 static_assert(offsetof(supplier_record, ordinal) == 69);
 static_assert(offsetof(supplier_record, account) == 71);
 
-static_assert(sizeof(supplier_document) == RCSFF);
+static_assert(sizeof(supplier_document) == kSupplierDocumentSize);
 static_assert(offsetof(supplier_document, supplier_code) == 0);
 static_assert(offsetof(supplier_document, document_type) == 2);
 static_assert(offsetof(supplier_document, document_number) == 3);
@@ -222,7 +221,7 @@ static_assert(offsetof(supplier_document, external_vat_code) == 64);
 static_assert(offsetof(supplier_document, vat_on_collection) == 65);
 static_assert(offsetof(supplier_document, half_deductible) == 70);
 
-static_assert(sizeof(supplier_open_item) == RCSFS);
+static_assert(sizeof(supplier_open_item) == kSupplierOpenItemSize);
 static_assert(offsetof(supplier_open_item, supplier) == 0);
 static_assert(offsetof(supplier_open_item, kind) == 2);
 static_assert(offsetof(supplier_open_item, type) == 3);
@@ -236,14 +235,14 @@ static_assert(sizeof(supplier_payment) == kSupplierPaymentBase);
 static_assert(offsetof(supplier_payment, code) == 0);
 static_assert(offsetof(supplier_payment, amount) == 8);
 
-static_assert(sizeof(expense_destination) == RCSD);
+static_assert(sizeof(expense_destination) == kDestinationRecordSize);
 static_assert(offsetof(expense_destination, code) == 0);
 static_assert(offsetof(expense_destination, text) == 2);
 static_assert(offsetof(expense_destination, retail_markup) == 30);
 static_assert(offsetof(expense_destination, services) == 31);
 static_assert(offsetof(expense_destination, account) == 32);
 
-static_assert(sizeof(vehicle_record) == RCS_MS);
+static_assert(sizeof(vehicle_record) == kVehicleRecordSize);
 static_assert(offsetof(vehicle_record, code) == 0);
 static_assert(offsetof(vehicle_record, valid_from) == 13);
 static_assert(offsetof(vehicle_record, valid_to) == 15);

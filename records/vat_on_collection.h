@@ -17,9 +17,9 @@
 #include <cstdint>
 
 inline constexpr char nume_TVAI[] = "TVAI.FFF";
-inline constexpr uint32_t RCSTVAI = 837;
-inline constexpr int32_t kVatRegisterDays = RCSTVAI * 8;  // 6696
-inline constexpr int kVatRegisterFirstYear = 2013;
+constexpr uint32_t RCSTVAI = 837;
+constexpr int32_t kVatRegisterDays = RCSTVAI * 8;  // 6696
+constexpr int kVatRegisterFirstYear = 2013;
 
 #pragma pack(push, 1)
 

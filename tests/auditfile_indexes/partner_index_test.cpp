@@ -76,7 +76,7 @@ TEST(SearchByHalving, ProbesAtMostLog2OfTheCountPlusOneEntries) {
 TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
   // File order: code 7 with ordinal 9, code 3 with ordinal 2, code 7 with
   // ordinal 4, code 5 with ordinal 2 (the same rank as code 3, later in the file).
-  ledger::File<supplier_record> f{"26FRDEMO.HHH",
+  PartnerFile<supplier_record> f{"26FRDEMO.HHH",
                                   {make(fixtures::SupplierSpec{.code = 7, .name = "B", .ordinal = 9}),
                                    make(fixtures::SupplierSpec{.code = 3, .name = "A", .ordinal = 2}),
                                    make(fixtures::SupplierSpec{.code = 0, .name = "free", .ordinal = 1}),
@@ -111,7 +111,7 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
 TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {
   auto entry = [](const std::string& s) {
     name_entry e;
-    fixtures::put_text(e.name, sizeof e.name, s);
+    fixtures::put_text(e.name, s);
     e.record = 0;
     return e;
   };
@@ -135,7 +135,7 @@ TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {
 }
 
 TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
-  ledger::File<vehicle_record> f{"26MSDEMO.HHH", {}};
+  PartnerFile<vehicle_record> f{"26MSDEMO.HHH", {}};
   auto vehicle = [](uint8_t code, uint16_t from, uint16_t to) {
     auto v = fixtures::zeroed<vehicle_record>();
     v.code = code;
@@ -161,7 +161,7 @@ TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
 
 TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
   using fixtures::OpenItemSpec;
-  ledger::File<supplier_open_item> f{
+  PartnerFile<supplier_open_item> f{
       "26FSDEMO.F04",
       {fixtures::make_supplier_item(OpenItemSpec{.partner = 4, .kind = 2, .number = 1, .day = 1, .month = 1, .year = 49}),
        fixtures::make_supplier_item(OpenItemSpec{.partner = 4, .kind = 2, .number = 2, .day = 1, .month = 1, .year = 99}),
@@ -178,7 +178,7 @@ TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
 
 TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
   using fixtures::LineSpec;
-  ledger::File<supplier_document> f{
+  PartnerFile<supplier_document> f{
       "26FFDEMO.F03",
       {fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 2}),
        fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 256}),
@@ -195,7 +195,7 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
 
 TEST(Builders, InvoiceIndexAndCustomerIndex) {
   using fixtures::LineSpec;
-  ledger::File<customer_invoice> inv{"26CFDEMO.F03",
+  PartnerFile<customer_invoice> inv{"26CFDEMO.F03",
                                      {fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 2}),
                                       fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 1}),
                                       fixtures::invoice_line(LineSpec{.partner = 1, .number = 999999999, .line = 1})}};
@@ -203,7 +203,7 @@ TEST(Builders, InvoiceIndexAndCustomerIndex) {
   for (const document_entry& e : ledger::document_index(inv)) records.push_back(e.record);
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 1, 0}));
 
-  ledger::File<customer_record> cl{"26CLDEMO.HHH",
+  PartnerFile<customer_record> cl{"26CLDEMO.HHH",
                                    {make(fixtures::CustomerSpec{.code = 4, .name = "Zeta", .name_rank = 2}),
                                     make(fixtures::CustomerSpec{.code = 6, .name = "alfa", .name_rank = 1})}};
   std::vector<rank_entry> q = ledger::partner_index(cl);
@@ -214,7 +214,7 @@ TEST(Builders, InvoiceIndexAndCustomerIndex) {
 }
 
 TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
-  ledger::File<currency_record> cur{"VALUDEMO.BAL", {}};
+  PartnerFile<currency_record> cur{"VALUDEMO.BAL", {}};
   for (uint8_t code : {5, 0, 2}) {
     auto c = fixtures::zeroed<currency_record>();
     c.code = code;
@@ -224,7 +224,7 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].code, 2);
   EXPECT_EQ(q[0].record, 2);
-  ledger::File<agent_record> ag{"AGENDEMO.HHH", {}};
+  PartnerFile<agent_record> ag{"AGENDEMO.HHH", {}};
   for (uint8_t code : {0, 9, 1}) {
     auto a = fixtures::zeroed<agent_record>();
     a.code = code;
@@ -234,6 +234,37 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[1].code, 9);
   EXPECT_EQ(q[1].record, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
+  PartnerFile<expense_destination> f{
+      "26DSDEMO.HHH",
+      {make(fixtures::ExpenseDestinationSpec{.code = 1, .text = "MARFURI", .account = "401.01"}),
+       make(fixtures::ExpenseDestinationSpec{.code = 2, .text = "CHIRII", .account = "612"}),
+       make(fixtures::ExpenseDestinationSpec{.code = 0, .text = "LIBER", .account = "100"}),
+       make(fixtures::ExpenseDestinationSpec{.code = 3, .text = "MARFURI", .account = "401"}),
+       make(fixtures::ExpenseDestinationSpec{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
+  std::vector<destination_entry> q = ledger::destination_index(f);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[0].code, 3);  // 401 < 40101 < 612 < 6121
+  EXPECT_EQ(q[1].code, 1);
+  EXPECT_EQ(q[1].account, fixtures::account("40101"));
+  EXPECT_EQ(q[2].record, 1);
+  // Two destinations of one code: the one whose account packs lowest.
+  const destination_entry* d = Caut_dest(q, 2);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->record, 1);
+  EXPECT_EQ(Caut_dest(q, 9), nullptr);
+
+  PartnerFile<revenue_destination> r{"26DSDEMO.HHH",
+                                     {make(fixtures::RevenueDestinationSpec{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
+  q = ledger::destination_index(r);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].account, fixtures::account("707"));
 }
 
 }  // namespace

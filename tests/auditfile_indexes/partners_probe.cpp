@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "auditfile/indexes/ledger_files.h"
+#include "records/partner_files.h"
 #include "auditfile/indexes/ledger_indexes.h"
 #include "records/cash_bank.h"
 #include "toolkit/console.h"
@@ -14,12 +14,12 @@ namespace {
 
 template <class R>
 uint32_t count(const char* folder, const std::string& name) {
-  return ledger::read_records<R>(folder, name).size();
+  return read_partner_file<R>(folder, name.c_str()).size();
 }
 
 template <class R>
 uint32_t single(const char* folder, const std::string& name) {
-  ledger::read_single<R>(folder, name);
+  read_ledger_header<R>(folder, name.c_str());
   return 1;
 }
 
@@ -46,15 +46,15 @@ const Kind kinds[] = {
     {"cash_bank", count<cash_bank_entry>},
     {"supplier_payment",
      [](const char* folder, const std::string& name) {
-       return ledger::read_counted<supplier_payment>(folder, name).size();
+       return read_counted_file<supplier_payment>(folder, name.c_str()).size();
      }},
     {"customer_receipt",
      [](const char* folder, const std::string& name) {
-       return ledger::read_counted<customer_receipt>(folder, name).size();
+       return read_counted_file<customer_receipt>(folder, name.c_str()).size();
      }},
     {"supplier_index",
      [](const char* folder, const std::string& name) {
-       return static_cast<uint32_t>(ledger::partner_index(ledger::read_records<supplier_record>(folder, name)).size());
+       return static_cast<uint32_t>(ledger::partner_index(read_partner_file<supplier_record>(folder, name.c_str())).size());
      }},
 };
 
