@@ -1,12 +1,15 @@
 // The record sort, the insertion moves, fc1 and caut_arh.
 //
-// sort keeps the passes of the five-way bottom-up merge (run lengths 1, 5,
-// 25 ... and the area each pass writes), so that the pass numbers it shows
-// and the two areas' contents are those of the plain algorithm; within a
-// pass it picks the next record more cheaply: binary insertion for the
-// groups of five single records, a tree of losers for the longer runs.
-// Both give the order of the plain scan of the five heads (a later head
-// goes first only when strictly smaller).
+// sort keeps the passes of the five-way bottom-up merge: run lengths 1, 5,
+// 25 ..., each pass writing the other area, a copy back when the last pass
+// wrote area B, the pass numbers shown, and both areas left as the plain
+// algorithm leaves them. Within that it works more cheaply: the first two
+// passes, whose output in area B the third overwrites, are done at once a
+// group of 25 records at a time; groups are put in order by binary
+// insertion and runs merged through a tree of losers, both giving the
+// order of the plain scan of the five heads (a later head goes first only
+// when strictly smaller, the earlier record always at bz1); and the
+// toolkit's own fc1 is compared in line instead of called.
 #include "toolkit/sort.h"
 
 #include <algorithm>
@@ -46,94 +49,164 @@ class PassCounter {
   unsigned pass_ = 0;
 };
 
-// The first pass: each group of five records (fewer at the end), in
-// order, from src into dst at the same index. Each record is inserted
-// after every record already placed that is not strictly greater.
-void order_fives(Comparator cmp, const uint8_t* src, uint8_t* dst, uint32_t n, size_t reclen) {
-  for (uint32_t g = 0; g < n; g += 5) {
-    uint32_t m = std::min<uint32_t>(5, n - g);
-    uint8_t* group = dst + g * reclen;
-    for (uint32_t i = 0; i < m; ++i) {
-      const uint8_t* item = src + (g + i) * reclen;
-      uint32_t lo = 0;
-      uint32_t hi = i;
-      while (lo < hi) {
-        uint32_t mid = (lo + hi) / 2;
-        bz1 = group + mid * reclen;
-        bz2 = item;
-        if (cmp() > 0)
-          hi = mid;
-        else
-          lo = mid + 1;
-      }
-      std::memmove(group + (lo + 1) * reclen, group + lo * reclen, (i - lo) * reclen);
-      std::memcpy(group + lo * reclen, item, reclen);
-    }
+// One record copied without a library call: 16 bytes at a time, the last
+// piece overlapping the one before it.
+inline void copy_record(uint8_t* dst, const uint8_t* src, size_t len) {
+  if (len < 16) {
+    std::memcpy(dst, src, len);
+    return;
   }
+  size_t i = 0;
+  for (; i + 16 < len; i += 16) __builtin_memcpy(dst + i, src + i, 16);
+  __builtin_memcpy(dst + len - 16, src + len - 16, 16);
+}
+
+// How sort compares two records: through the comparator (bz1 and bz2
+// set, then the call) or, when the comparator is fc1 itself, the comparator
+// of most tables, by the same comparison of the leading keys in line.
+inline int compare_leading_u32(const uint8_t* a, const uint8_t* b) {
+  uint32_t ka;
+  uint32_t kb;
+  std::memcpy(&ka, a, sizeof ka);
+  std::memcpy(&kb, b, sizeof kb);
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
+struct ThroughComparator {
+  Comparator cmp;
+  int operator()(const uint8_t* a, const uint8_t* b) const {
+    bz1 = a;
+    bz2 = b;
+    return cmp();
+  }
+};
+
+struct LeadingKey {
+  int operator()(const uint8_t* a, const uint8_t* b) const { return compare_leading_u32(a, b); }
+};
+
+// The m records at src (m up to 25), in order, into dst: binary insertion
+// of their addresses, each record placed after every one before it in the
+// input that is not strictly greater, then one copy of each record.
+constexpr uint32_t kBlock = 25;
+
+template <class Order>
+void order_block(Order order, const uint8_t* src, uint32_t m, uint8_t* dst, size_t reclen) {
+  const uint8_t* placed[kBlock];
+  for (uint32_t i = 0; i < m; ++i) {
+    const uint8_t* item = src + i * reclen;
+    uint32_t lo = 0;
+    uint32_t hi = i;
+    while (lo < hi) {
+      uint32_t mid = (lo + hi) / 2;
+      if (order(placed[mid], item) > 0)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    std::copy_backward(placed + lo, placed + i, placed + i + 1);
+    placed[lo] = item;
+  }
+  for (uint32_t i = 0; i < m; ++i) copy_record(dst + i * reclen, placed[i], reclen);
 }
 
 struct Run {
   const uint8_t* head;
   const uint8_t* end;
-  bool empty() const { return head == end; }
 };
 
-constexpr int kLeaves = 8;  // five runs, three leaves always empty
-
-// Whether the head of run a goes out before the head of run b.
-inline bool goes_first(Comparator cmp, const Run* runs, int a, int b) {
-  if (runs[a].empty()) return false;
-  if (runs[b].empty()) return true;
-  if (a < b) {
-    bz1 = runs[a].head;
-    bz2 = runs[b].head;
-    return cmp() <= 0;
-  }
-  bz1 = runs[b].head;
-  bz2 = runs[a].head;
-  return cmp() > 0;
-}
-
-// Merges the five runs into dst through a tree of losers: two or three
-// comparisons a record instead of the four of a scan of the heads.
-void merge_runs(Comparator cmp, Run* runs, uint8_t* dst, size_t reclen) {
-  int active = 0;
-  for (int k = 0; k < kLeaves; ++k) active += runs[k].empty() ? 0 : 1;
-  int winner[2 * kLeaves];
-  int loser[kLeaves];
-  for (int k = 0; k < kLeaves; ++k) winner[kLeaves + k] = k;
-  for (int node = kLeaves - 1; node >= 1; --node) {
-    int a = winner[2 * node];
-    int b = winner[2 * node + 1];
-    bool a_first = goes_first(cmp, runs, a, b);
-    winner[node] = a_first ? a : b;
-    loser[node] = a_first ? b : a;
-  }
-  int w = winner[1];
-  while (active > 1) {
-    std::memcpy(dst, runs[w].head, reclen);
-    dst += reclen;
-    runs[w].head += reclen;
-    if (runs[w].empty()) --active;
-    for (int node = (w + kLeaves) >> 1; node >= 1; node >>= 1)
-      if (goes_first(cmp, runs, loser[node], w)) std::swap(loser[node], w);
+// Merges up to five runs, none empty and in their order, into dst through
+// a tree of losers: two or three comparisons a record instead of the four
+// of a scan of the heads. Leaves count to 2 x count - 1 hold the runs;
+// node i plays the winners of nodes 2i and 2i + 1. A run used up leaves
+// the tree, which is built again over the others (at most four times).
+template <class Order>
+void merge_runs(Order order, Run* runs, int count, uint8_t* dst, size_t reclen) {
+  // Whether run a's head goes out before run b's: a later run's head only
+  // when strictly smaller; the earlier run's head is always compared first.
+  auto goes_first = [&](int a, int b) {
+    if (a < b) return order(runs[a].head, runs[b].head) <= 0;
+    return order(runs[b].head, runs[a].head) > 0;
+  };
+  int loser[5];
+  while (count > 1) {
+    int winner[10];
+    for (int k = 0; k < count; ++k) winner[count + k] = k;
+    for (int node = count - 1; node >= 1; --node) {
+      int a = winner[2 * node];
+      int b = winner[2 * node + 1];
+      bool a_first = goes_first(a, b);
+      winner[node] = a_first ? a : b;
+      loser[node] = a_first ? b : a;
+    }
+    int w = winner[1];
+    for (;;) {
+      copy_record(dst, runs[w].head, reclen);
+      dst += reclen;
+      runs[w].head += reclen;
+      if (runs[w].head == runs[w].end) break;
+      for (int node = (w + count) >> 1; node >= 1; node >>= 1)
+        if (goes_first(loser[node], w)) std::swap(loser[node], w);
+    }
+    std::copy(runs + w + 1, runs + count, runs + w);
+    --count;
   }
   // One run left: the rest of it in one copy.
-  if (active == 1) std::memcpy(dst, runs[w].head, static_cast<size_t>(runs[w].end - runs[w].head));
+  std::memcpy(dst, runs[0].head, static_cast<size_t>(runs[0].end - runs[0].head));
 }
 
 // One pass of runs of length run: every group of five runs of src merged
 // into dst from the group's first index.
-void merge_pass(Comparator cmp, const uint8_t* src, uint8_t* dst, uint32_t n, uint64_t run, size_t reclen) {
+template <class Order>
+void merge_pass(Order order, const uint8_t* src, uint8_t* dst, uint32_t n, uint64_t run, size_t reclen) {
   for (uint64_t g = 0; g < n; g += 5 * run) {
-    Run runs[kLeaves] = {};
-    uint64_t start = g;
-    for (int k = 0; k < 5; ++k) {
-      uint64_t end = std::min<uint64_t>(start + run, n);
-      runs[k] = Run{src + start * reclen, src + end * reclen};
-      start = end;
+    Run runs[5];
+    int count = 0;
+    for (uint64_t start = g; count < 5 && start < n; start += run)
+      runs[count++] = Run{src + start * reclen, src + std::min<uint64_t>(start + run, n) * reclen};
+    merge_runs(order, runs, count, dst + g * reclen, reclen);
+  }
+}
+
+// The passes: run length 1 from area A into area B, then five times longer
+// each pass, the other way; a copy back when the last pass wrote area B.
+template <class Order>
+void merge_sort(Order order, uint8_t* area_a, uint32_t n, size_t reclen) {
+  uint8_t* area_b = area_a + static_cast<size_t>(n) * reclen;
+  PassCounter passes;
+  uint8_t* src;
+  uint8_t* dst;
+  uint64_t run;
+  if (n <= kBlock) {
+    passes.next();
+    for (uint32_t g = 0; g < n; g += 5)
+      order_block(order, area_a + g * reclen, std::min<uint32_t>(5, n - g), area_b + g * reclen, reclen);
+    src = area_b;
+    dst = area_a;
+    run = 5;
+  } else {
+    // The first two passes leave each group of 25 records in order in area
+    // A, and the third overwrites all that the first wrote in area B: both
+    // are done at once, a group at a time, through the start of area B.
+    passes.next();
+    passes.next();
+    for (uint32_t g = 0; g < n; g += kBlock) {
+      uint32_t m = std::min(kBlock, n - g);
+      order_block(order, area_a + g * reclen, m, area_b, reclen);
+      std::memcpy(area_a + g * reclen, area_b, m * reclen);
     }
-    merge_runs(cmp, runs, dst + g * reclen, reclen);
+    src = area_a;
+    dst = area_b;
+    run = kBlock;
+  }
+  for (; run < n; run *= 5) {
+    passes.next();
+    merge_pass(order, src, dst, n, run, reclen);
+    std::swap(src, dst);
+  }
+  if (src == area_b) {
+    passes.next();
+    std::memcpy(area_a, area_b, static_cast<size_t>(n) * reclen);
   }
 }
 
@@ -147,23 +220,10 @@ inline void swap_records(uint8_t* a, uint8_t* b, uint8_t* tmp, size_t reclen) {
 
 void sort(Comparator cmp, void* base, uint32_t n, uint16_t reclen) {
   if (n < 2) return;
-  const size_t len = reclen;
-  uint8_t* area_a = static_cast<uint8_t*>(base);
-  uint8_t* area_b = area_a + static_cast<size_t>(n) * len;
-  PassCounter passes;
-  passes.next();
-  order_fives(cmp, area_a, area_b, n, len);
-  uint8_t* src = area_b;
-  uint8_t* dst = area_a;
-  for (uint64_t run = 5; run < n; run *= 5) {
-    passes.next();
-    merge_pass(cmp, src, dst, n, run, len);
-    std::swap(src, dst);
-  }
-  if (src == area_b) {
-    passes.next();
-    std::memcpy(area_a, area_b, static_cast<size_t>(n) * len);
-  }
+  if (cmp == fc1)
+    merge_sort(LeadingKey{}, static_cast<uint8_t*>(base), n, reclen);
+  else
+    merge_sort(ThroughComparator{cmp}, static_cast<uint8_t*>(base), n, reclen);
 }
 
 void mut_mare(Comparator cmp, void* base, void* tmp, uint32_t count, uint16_t reclen) {
@@ -187,13 +247,7 @@ void mut_mic(Comparator cmp, void* rec, void* tmp, uint32_t count, uint16_t recl
   }
 }
 
-int fc1() {
-  uint32_t a;
-  uint32_t b;
-  std::memcpy(&a, bz1, sizeof a);
-  std::memcpy(&b, bz2, sizeof b);
-  return a < b ? -1 : a > b ? 1 : 0;
-}
+int fc1() { return compare_leading_u32(bz1, bz2); }
 
 void caut_arh(uint32_t key) {
   constexpr size_t kEntry = 7;

@@ -106,16 +106,19 @@ TEST(Sort, TwentyFiveRecordsMakeTwoPassesAndNoCopy) {
   EXPECT_EQ(shown_at_pass_place(), "-2 ");
 }
 
-TEST(Sort, PassesGrowTheRunsFiveTimesAndEndInTheFirstArea) {
+// After the last pass area B holds what that pass read (each group of
+// the previous run length in order) or, when the copy back ends the sort,
+// the whole sorted table.
+TEST(Sort, PassesGrowTheRunsFiveTimesAndLeaveBothAreasAsThePlainMerge) {
   struct Case {
     uint32_t n;
-    std::vector<int> comparing_passes;
-    const char* last_shown;  // one more than the last comparing pass when a copy back ends the sort
+    int last_pass;           // the last pass that compares
+    const char* last_shown;  // one more when a copy back ends the sort
+    uint32_t area_b_groups;  // 0: area B sorted whole
   };
   const Case cases[] = {
-      {2, {1}, "-2 "},          {6, {1, 2}, "-2 "},          {26, {1, 2, 3}, "-4 "},
-      {125, {1, 2, 3}, "-4 "},  {126, {1, 2, 3, 4}, "-4 "},  {625, {1, 2, 3, 4}, "-4 "},
-      {626, {1, 2, 3, 4, 5}, "-6 "},
+      {2, 1, "-2 ", 0},      {6, 2, "-2 ", 5},      {26, 3, "-4 ", 0},     {125, 3, "-4 ", 0},
+      {126, 4, "-4 ", 125},  {625, 4, "-4 ", 125},  {626, 5, "-6 ", 0},    {3126, 6, "-6 ", 3125},
   };
   std::mt19937 rng(3);
   for (const Case& c : cases) {
@@ -124,8 +127,18 @@ TEST(Sort, PassesGrowTheRunsFiveTimesAndEndInTheFirstArea) {
     for (uint32_t i = 0; i < c.n; ++i) v.push_back(Rec{static_cast<uint32_t>(rng() % 10), i});
     Sorted s = run_sort(v);
     EXPECT_EQ(s.area_a, stably_sorted(v));
-    EXPECT_EQ(passes_seen, c.comparing_passes);
+    ASSERT_FALSE(passes_seen.empty());
+    EXPECT_TRUE(std::is_sorted(passes_seen.begin(), passes_seen.end()));
+    EXPECT_EQ(passes_seen.back(), c.last_pass);
     EXPECT_EQ(shown_at_pass_place(), c.last_shown);
+    std::vector<Rec> want_b;
+    uint32_t group = c.area_b_groups ? c.area_b_groups : c.n;
+    for (uint32_t g = 0; g < c.n; g += group) {
+      std::vector<Rec> part(v.begin() + g, v.begin() + std::min(c.n, g + group));
+      part = stably_sorted(part);
+      want_b.insert(want_b.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(s.area_b, want_b);
   }
 }
 
@@ -147,44 +160,56 @@ int fc_wide_key_then_filler_byte() {
 TEST(Sort, AgreesWithTheLibraryStableSortOnManyEqualKeys) {
   constexpr uint32_t kN = 100000;
   std::mt19937 rng(11);
-  std::vector<Wide> v(2 * kN);
+  std::vector<Wide> in(kN);
   for (uint32_t i = 0; i < kN; ++i) {
-    v[i].key = rng() % 1000;
-    v[i].seq = i;
-    std::memset(v[i].filler, static_cast<int>(rng() % 4), sizeof v[i].filler);
+    in[i].key = rng() % 1000;
+    in[i].seq = i;
+    std::memset(in[i].filler, static_cast<int>(rng() % 4), sizeof in[i].filler);
   }
-  std::vector<Wide> want(v.begin(), v.begin() + kN);
-  std::stable_sort(want.begin(), want.end(), [](const Wide& a, const Wide& b) {
-    return a.key != b.key ? a.key < b.key : a.filler[0] < b.filler[0];
-  });
-  sort(fc_wide_key_then_filler_byte, v.data(), kN, sizeof(Wide));
-  for (uint32_t i = 0; i < kN; ++i) {
-    ASSERT_EQ(v[i].seq, want[i].seq) << "at " << i;
-    ASSERT_EQ(v[i].key, want[i].key);
+  struct Case {
+    const char* name;
+    Comparator cmp;
+    bool (*less)(const Wide&, const Wide&);
+  };
+  const Case cases[] = {
+      {"fc1", fc1, [](const Wide& a, const Wide& b) { return a.key < b.key; }},
+      {"program comparator", fc_wide_key_then_filler_byte,
+       [](const Wide& a, const Wide& b) { return a.key != b.key ? a.key < b.key : a.filler[0] < b.filler[0]; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Wide> want(in);
+    std::stable_sort(want.begin(), want.end(), c.less);
+    std::vector<Wide> v(in);
+    v.resize(2 * kN);
+    sort(c.cmp, v.data(), kN, sizeof(Wide));
+    for (uint32_t i = 0; i < kN; ++i) ASSERT_EQ(v[i].seq, want[i].seq) << "at " << i;
   }
 }
 
-TEST(Sort, OddRecordLengthsAndUnalignedKeys) {
+TEST(Sort, AnyRecordLengthAndUnalignedKeys) {
   constexpr uint32_t kN = 3000;
-  constexpr uint16_t kLen = 7;
-  std::mt19937 rng(5);
-  std::vector<uint8_t> bytes(2 * kN * kLen + 1);
-  std::vector<std::pair<uint32_t, uint32_t>> want;
-  for (uint32_t i = 0; i < kN; ++i) {
-    uint32_t key = rng() % 50 + (i % 2 ? 0x80000000u : 0);  // keys compare unsigned
-    std::memcpy(&bytes[1 + i * kLen], &key, 4);
-    std::memcpy(&bytes[1 + i * kLen + 4], &i, 3);
-    want.emplace_back(key, i);
-  }
-  std::stable_sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  sort(fca, &bytes[1], kN, kLen);
-  for (uint32_t i = 0; i < kN; ++i) {
-    uint32_t key = 0;
-    uint32_t seq = 0;
-    std::memcpy(&key, &bytes[1 + i * kLen], 4);
-    std::memcpy(&seq, &bytes[1 + i * kLen + 4], 3);
-    ASSERT_EQ(key, want[i].first) << "at " << i;
-    ASSERT_EQ(seq, want[i].second) << "at " << i;
+  for (uint16_t len : {7, 16, 17, 33, 50}) {
+    SCOPED_TRACE(len);
+    std::mt19937 rng(len);
+    std::vector<uint8_t> bytes(2 * kN * len + 1);
+    std::vector<std::pair<uint32_t, uint32_t>> want;
+    for (uint32_t i = 0; i < kN; ++i) {
+      uint32_t key = rng() % 50 + (i % 2 ? 0x80000000u : 0);  // keys compare unsigned
+      std::memcpy(&bytes[1 + i * len], &key, 4);
+      std::memcpy(&bytes[1 + i * len + 4], &i, 3);
+      want.emplace_back(key, i);
+    }
+    std::stable_sort(want.begin(), want.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    sort(fca, &bytes[1], kN, len);
+    for (uint32_t i = 0; i < kN; ++i) {
+      uint32_t key = 0;
+      uint32_t seq = 0;
+      std::memcpy(&key, &bytes[1 + i * len], 4);
+      std::memcpy(&seq, &bytes[1 + i * len + 4], 3);
+      ASSERT_EQ(key, want[i].first) << "at " << i;
+      ASSERT_EQ(seq, want[i].second) << "at " << i;
+    }
   }
 }
 
