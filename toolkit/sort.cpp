@@ -178,6 +178,7 @@ void merge_sort(Order order, uint8_t* area_a, uint32_t n, size_t reclen) {
   uint8_t* dst;
   uint64_t run;
   if (n <= kBlock) {
+    // The plain first pass: groups of five into area B.
     passes.next();
     for (uint32_t g = 0; g < n; g += 5)
       order_block(order, area_a + g * reclen, std::min<uint32_t>(5, n - g), area_b + g * reclen, reclen);

@@ -267,13 +267,13 @@ TEST(Sort, Fc1ComparesUnsigned) {
 
 // 7-byte index entries: the key, then three bytes of the program's own.
 std::vector<uint8_t> index_of(std::initializer_list<uint32_t> keys) {
-  std::vector<uint8_t> q;
+  std::vector<uint8_t> q(7 * keys.size());
+  uint8_t* e = q.data();
   uint8_t tag = 'a';
   for (uint32_t k : keys) {
-    uint8_t e[7];
     std::memcpy(e, &k, 4);
     e[4] = e[5] = e[6] = tag++;
-    q.insert(q.end(), e, e + 7);
+    e += 7;
   }
   return q;
 }
