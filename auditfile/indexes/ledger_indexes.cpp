@@ -5,7 +5,7 @@
 #include "auditfile/indexes/messages.h"
 #include "toolkit/helpers.h"
 
-namespace ledger {
+namespace auditfile {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::vector<document_entry> document_index(const PartnerFile<customer_invoice>& 
       });
 }
 
-}  // namespace ledger
+}  // namespace auditfile

@@ -8,7 +8,7 @@
 #include "auditfile/indexes/partner_index.h"
 #include "records/partner_files.h"
 
-namespace ledger {
+namespace auditfile {
 
 // Ends the program when the file holds more records than an index entry
 // can number.
@@ -37,4 +37,4 @@ std::vector<rank_entry> partner_index(const PartnerFile<customer_record>& f);
 std::vector<document_entry> document_index(const PartnerFile<supplier_document>& f);
 std::vector<document_entry> document_index(const PartnerFile<customer_invoice>& f);
 
-}  // namespace ledger
+}  // namespace auditfile

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace auditfile {
+
 std::string trimmed(const char* text, size_t width) {
   size_t n = strnlen(text, width);
   while (n > 0 && text[n - 1] == ' ') --n;
@@ -39,3 +41,5 @@ PartnerId customer_identifier(const customer_record& c) {
       return {};
   }
 }
+
+}  // namespace auditfile

@@ -8,6 +8,8 @@
 
 #include "records/customer_ledger.h"
 
+namespace auditfile {
+
 enum class PartnerIdKind : uint8_t {
   none,       // category 3 (left out) and 6 and above: no element is written
   company,    // "00" and the digits of the code
@@ -28,3 +30,5 @@ PartnerId customer_identifier(const customer_record& c);
 std::string trimmed(const char* text, size_t width);
 // The digits of a fixed-width text, in order, every other character dropped.
 std::string digits_of(const char* text, size_t width);
+
+}  // namespace auditfile

@@ -1,19 +1,25 @@
 // The in-memory partner indexes of the audit-file programs: fixed entries
 // that pair a key with the number of the record holding it, sorted once
-// (stably: equal keys keep file order) and then searched. Each entry ends
-// with a 16-bit record number, so an indexed file holds at most 65535
-// records. Codes are never 0 in an index: the builders skip empty records.
+// with the toolkit's stable `sort` (equal keys keep file order) and then
+// searched. Each entry that names a record ends with a 16-bit record
+// number, so an indexed file holds at most 65535 records. Codes are never
+// 0 in an index: the builders skip empty records.
 //
-// Comparators compare two entries and return -1, 0 or 1; every key is
-// compared unsigned. Several of the ledger programs' comparators and
-// searches do one thing under several names: one function serves, and the
-// other names are aliases.
+// Comparators follow the toolkit's convention: no arguments, the two
+// entries at bz1 and bz2, -1, 0 or 1; every key compares unsigned.
+// Several of the ledger programs' comparators and searches do one thing
+// under several names: one function serves, the other names are aliases.
+// They live in their own namespace because the toolkit's fc and fca are
+// other comparators of the same names.
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "toolkit/sort.h"
+
+namespace auditfile {
 
 #pragma pack(push, 1)
 
@@ -73,7 +79,7 @@ struct document_entry {
 
 #pragma pack(pop)
 
-static_assert(sizeof(code_entry) == 4);
+static_assert(sizeof(code_entry) == 4 && offsetof(code_entry, record) == 2);
 static_assert(sizeof(small_code_entry) == 3 && offsetof(small_code_entry, record) == 1);
 static_assert(sizeof(rank_entry) == 6 && offsetof(rank_entry, rank) == 2 && offsetof(rank_entry, record) == 4);
 static_assert(sizeof(destination_entry) == 8 && offsetof(destination_entry, account) == 2 &&
@@ -88,60 +94,69 @@ static_assert(sizeof(document_entry) == 10 && offsetof(document_entry, type) == 
               offsetof(document_entry, record) == 8);
 
 // ---- comparators ----
-using Comparator = int (*)(const void* a, const void* b);
 
 // u16 code at the start: fcnf (suppliers), fcnc (customers).
-int compare_code16(const void* a, const void* b);
+int compare_code16();
 inline constexpr Comparator fcnf = compare_code16;
 inline constexpr Comparator fcnc = compare_code16;
 // u8 code at the start: fcv (currencies), fca (agents), fcms (vehicles).
-int compare_code8(const void* a, const void* b);
+int compare_code8();
 inline constexpr Comparator fcv = compare_code8;
 inline constexpr Comparator fca = compare_code8;
 inline constexpr Comparator fcms = compare_code8;
 // u16 rank at the third byte: fc (supplier and customer indexes), fcx of
 // the payments steps.
-int fc(const void* a, const void* b);
+int fc();
 inline constexpr Comparator fcx = fc;
 // Packed account of a destination entry.
-int Fcnd(const void* a, const void* b);
-// Open items: supplier, year, month, day, number, type (the ledger programs
-// call it fcx too).
-int compare_open_items(const void* a, const void* b);
+int Fcnd();
+// Open items: supplier, year, month, day, number, type (the supplier
+// programs call it fcx too).
+int compare_open_items();
 // Names: 20 characters, ASCII letters without regard to case, every other
 // byte by its value.
-int fcq(const void* a, const void* b);
+int fcq();
 // Documents and invoice lines: partner, type, number, line.
-int fcff(const void* a, const void* b);
+int fcff();
 inline constexpr Comparator fccf = fcff;
 
-// Stable sort of an index (equal entries keep their order).
+// Sorts an index with the toolkit's sort, which needs the room of as many
+// entries again right after them.
 template <class E>
 void sort_index(std::vector<E>& index, Comparator cmp) {
-  std::stable_sort(index.begin(), index.end(), [cmp](const E& a, const E& b) { return cmp(&a, &b) < 0; });
+  uint32_t n = static_cast<uint32_t>(index.size());
+  index.resize(2 * static_cast<size_t>(n));
+  ::sort(cmp, index.data(), n, sizeof(E));
+  index.resize(n);
 }
 
 // ---- searches ----
 
-// Search by halving over a code index: NEGASIT 0 and LOC the entry found,
-// or NEGASIT 1 and LOC the index at which the code would be inserted;
-// probed is the last entry looked at (-1 when none), probes how many.
-struct HalvingResult {
+// Search by halving over a code index (the toolkit's halving_search, which
+// leaves NEGASIT, LOC, stanga, dreapta and mijloc): NEGASIT 0 and LOC the
+// entry found, or NEGASIT 1 and LOC the index at which the code would go.
+// The result also holds the entry probed last (pnf, pnc; nullptr when none
+// was) and how many were probed.
+struct CodeSearch {
   uint8_t NEGASIT = 1;
-  uint32_t LOC = 0;
-  int64_t probed = -1;
+  int32_t LOC = 0;
+  const code_entry* probed = nullptr;
   uint32_t probes = 0;
 };
-HalvingResult search_by_halving(std::span<const code_entry> index, uint16_t code);
-inline HalvingResult caut_furn(std::span<const code_entry> qnf, uint16_t code) { return search_by_halving(qnf, code); }
-inline HalvingResult caut_cln(std::span<const code_entry> qnc, uint16_t code) { return search_by_halving(qnc, code); }
+CodeSearch search_by_halving(std::span<const code_entry> index, uint16_t code);
+inline CodeSearch caut_furn(std::span<const code_entry> qnf, uint16_t code) { return search_by_halving(qnf, code); }
+inline CodeSearch caut_cln(std::span<const code_entry> qnc, uint16_t code) { return search_by_halving(qnc, code); }
 
 // Entry-by-entry search by code: the first entry (in index order) with the
-// code, or nullptr (NEGASIT 1).
+// code, NEGASIT 0; or nullptr, NEGASIT 1.
 template <class E>
 const E* find_first_code(std::span<const E> index, uint16_t code) {
   for (const E& e : index)
-    if (e.code == code) return &e;
+    if (e.code == code) {
+      NEGASIT = 0;
+      return &e;
+    }
+  NEGASIT = 1;
   return nullptr;
 }
 // Supplier and customer indexes.
@@ -153,3 +168,5 @@ inline const rank_entry* caut_cl(std::span<const rank_entry> qcl, uint16_t code)
 inline const destination_entry* Caut_dest(std::span<const destination_entry> q, uint16_t code) {
   return find_first_code(q, code);
 }
+
+}  // namespace auditfile

@@ -6,6 +6,9 @@
 #include "platform/fileio.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
+#include "toolkit/sort.h"
+
+namespace auditfile {
 
 VatRegister::~VatRegister() {
   if (handle_ > 0) CLOSE(handle_);
@@ -26,27 +29,26 @@ void VatRegister::open(const char* folder) {
 uint8_t VatRegister::cauta(uint32_t fiscal_code, RegisterSearchStyle style) {
   std::memset(den_TVA, style.name_fill, sizeof den_TVA);
   std::memset(tvai, 0, sizeof tvai);
-  int64_t stanga = -1, dreapta = count_;
-  while (dreapta - 1 > stanga) {
-    mijloc = (stanga + dreapta) / 2;
-    vat_register_entry e;
-    LSEEK(handle_, static_cast<long>(4 + sizeof e * mijloc), 0);
+  // The search counts in 32 signed bits; a larger count is no real
+  // register, and its probes end on a short read.
+  int32_t n = count_ > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(count_);
+  vat_register_entry e{};
+  halving_search(n, [&](int32_t i) {
+    LSEEK(handle_, static_cast<long>(4 + sizeof e * static_cast<uint32_t>(i)), 0);
     READ(handle_, &e, sizeof e);
-    if (e.fiscal_code > fiscal_code) {
-      dreapta = mijloc;
-    } else if (e.fiscal_code < fiscal_code) {
-      stanga = mijloc;
-    } else {
-      LSEEK(handle_, static_cast<long>(e.name_offset), 0);
-      READ(handle_, den_TVA, e.name_length);
-      if (style.read_bitmap) READ(handle_, tvai, sizeof tvai);
-      return 0;
-    }
+    return e.fiscal_code > fiscal_code ? 1 : e.fiscal_code < fiscal_code ? -1 : 0;
+  });
+  if (NEGASIT == 0) {
+    LSEEK(handle_, static_cast<long>(e.name_offset), 0);
+    READ(handle_, den_TVA, e.name_length);
+    if (style.read_bitmap) READ(handle_, tvai, sizeof tvai);
   }
-  return 1;
+  return NEGASIT;
 }
 
 bool on_collection(const uint8_t* bitmap, int day, int month, int year) {
   int32_t n = vat_day_bit(day, month, year);
   return n >= 0 && n < kVatRegisterDays && test_bit(bitmap, static_cast<unsigned>(n));
 }
+
+}  // namespace auditfile

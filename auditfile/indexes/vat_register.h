@@ -6,6 +6,8 @@
 
 #include "records/vat_on_collection.h"
 
+namespace auditfile {
+
 // How the two ledgers' programs search: the supplier side clears the name
 // buffer to NULs and always reads the bitmap; the customer side fills the
 // name with blanks and reads the bitmap only for years after 2012.
@@ -30,14 +32,14 @@ class VatRegister {
   void disable() { count_ = 0; }
   uint32_t count() const { return count_; }
 
-  // cauta: searches a fiscal code. Found: NEGASIT 0, den_TVA the name,
-  // tvai the day bitmap. Not found (or an empty register): NEGASIT 1 and
-  // both buffers cleared. mijloc is left at the last entry probed.
+  // cauta: searches a fiscal code by halving on the file (the toolkit's
+  // halving_search, which leaves mijloc at the last entry probed). Found:
+  // NEGASIT 0, den_TVA the name, tvai the day bitmap. Not found (or an
+  // empty register): NEGASIT 1 and both buffers cleared. Returns NEGASIT.
   uint8_t cauta(uint32_t fiscal_code, RegisterSearchStyle style = kSupplierSideSearch);
 
   char den_TVA[1024] = {};
   uint8_t tvai[RCSTVAI] = {};
-  int64_t mijloc = -1;
 
  private:
   int16_t handle_ = 0;
@@ -47,3 +49,5 @@ class VatRegister {
 // Whether a bitmap marks the day as one of VAT on collection. A day
 // outside the bitmap's 2013-2030 counts as not on collection.
 bool on_collection(const uint8_t* bitmap, int day, int month, int year);
+
+}  // namespace auditfile

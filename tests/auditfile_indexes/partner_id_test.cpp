@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace auditfile;
+
 TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
   struct Case {
     uint8_t category;

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace auditfile;
+
 using fixtures::make;
 
 std::vector<code_entry> code_index(std::vector<uint16_t> keys) {
@@ -45,15 +47,17 @@ TEST(SearchByHalving, EdgeCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " among " + std::to_string(c.keys.size()) + " keys");
     std::vector<code_entry> index = code_index(c.keys);
-    HalvingResult r = caut_furn(index, c.code);
+    CodeSearch r = caut_furn(index, c.code);
     EXPECT_EQ(r.NEGASIT, c.negasit);
-    EXPECT_EQ(r.LOC, c.loc);
+    EXPECT_EQ(r.LOC, static_cast<int32_t>(c.loc));
+    EXPECT_EQ(NEGASIT, c.negasit);  // the toolkit's globals tell the same
+    EXPECT_EQ(LOC, static_cast<int32_t>(c.loc));
     if (c.keys.empty()) {
       EXPECT_EQ(r.probes, 0u);
-      EXPECT_EQ(r.probed, -1);
+      EXPECT_EQ(r.probed, nullptr);
     }
     if (c.negasit == 0) {
-      EXPECT_EQ(r.probed, static_cast<int64_t>(c.loc));
+      EXPECT_EQ(r.probed, &index[c.loc]);
     }
     EXPECT_EQ(caut_cln(index, c.code).LOC, r.LOC);
   }
@@ -66,7 +70,7 @@ TEST(SearchByHalving, ProbesAtMostLog2OfTheCountPlusOneEntries) {
     std::vector<code_entry> index = code_index(keys);
     uint32_t bound = static_cast<uint32_t>(std::floor(std::log2(n))) + 1;
     for (uint16_t code = 0; code <= 2 * n + 3; ++code) {
-      HalvingResult r = search_by_halving(index, code);
+      CodeSearch r = search_by_halving(index, code);
       ASSERT_LE(r.probes, bound) << "n=" << n << " code=" << code;
       ASSERT_EQ(r.NEGASIT, code % 2 == 1 || code == 0 || code > 2 * n ? 1 : 0) << "n=" << n << " code=" << code;
     }
@@ -82,7 +86,7 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
                                    make(fixtures::SupplierSpec{.code = 0, .name = "free", .ordinal = 1}),
                                    make(fixtures::SupplierSpec{.code = 7, .name = "C", .ordinal = 4}),
                                    make(fixtures::SupplierSpec{.code = 5, .name = "D", .ordinal = 2})}};
-  std::vector<rank_entry> q = ledger::partner_index(f);
+  std::vector<rank_entry> q = auditfile::partner_index(f);
   ASSERT_EQ(q.size(), 4u);  // the free slot is not indexed
   EXPECT_EQ(q[0].code, 3);  // equal ranks keep file order
   EXPECT_EQ(q[1].code, 5);
@@ -97,6 +101,7 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code));
     for (const rank_entry* p : {caut(q, c.code), caut_fr(q, c.code), caut_cl(q, c.code)}) {
+      EXPECT_EQ(NEGASIT, c.record < 0 ? 1 : 0);
       if (c.record < 0) {
         EXPECT_EQ(p, nullptr);
       } else {
@@ -129,8 +134,11 @@ TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + " vs " + c.b);
     name_entry a = entry(c.a), b = entry(c.b);
-    EXPECT_EQ(fcq(&a, &b), c.want);
-    EXPECT_EQ(fcq(&b, &a), -c.want);
+    bz1 = reinterpret_cast<const uint8_t*>(&a);
+    bz2 = reinterpret_cast<const uint8_t*>(&b);
+    EXPECT_EQ(fcq(), c.want);
+    std::swap(bz1, bz2);
+    EXPECT_EQ(fcq(), -c.want);
   }
 }
 
@@ -154,7 +162,7 @@ TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
   for (const Case& c : cases) {
     SCOPED_TRACE("month " + std::to_string(c.month));
     std::vector<uint8_t> got;
-    for (const small_code_entry& e : ledger::vehicle_index(f, c.month)) got.push_back(e.code);
+    for (const small_code_entry& e : auditfile::vehicle_index(f, c.month)) got.push_back(e.code);
     EXPECT_EQ(got, c.codes);
   }
 }
@@ -171,7 +179,7 @@ TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
        fixtures::make_supplier_item(OpenItemSpec{.partner = 2, .kind = 2, .number = 6, .day = 8, .month = 3, .year = 26}),
        fixtures::make_supplier_item(OpenItemSpec{.partner = 2, .kind = 2, .number = 7, .day = 8, .month = 3, .year = 26})}};
   std::vector<uint32_t> numbers;
-  for (const open_item_entry& e : ledger::open_item_index(f)) numbers.push_back(e.number);
+  for (const open_item_entry& e : auditfile::open_item_index(f)) numbers.push_back(e.number);
   // 2049 sorts after 1999; kind 1 and supplier 0 stay out.
   EXPECT_EQ(numbers, (std::vector<uint32_t>{6, 7, 5, 2, 1}));
 }
@@ -186,7 +194,7 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
        fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 1}),
        fixtures::supplier_line(LineSpec{.partner = 5, .type = 3, .number = 9, .line = 1}),
        fixtures::supplier_line(LineSpec{.partner = 2, .number = 99, .line = 1})}};
-  std::vector<document_entry> q = ledger::document_index(f);
+  std::vector<document_entry> q = auditfile::document_index(f);
   std::vector<uint16_t> records;
   for (const document_entry& e : q) records.push_back(e.record);
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 5, 1, 3, 0, 4}));
@@ -200,16 +208,16 @@ TEST(Builders, InvoiceIndexAndCustomerIndex) {
                                       fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 1}),
                                       fixtures::invoice_line(LineSpec{.partner = 1, .number = 999999999, .line = 1})}};
   std::vector<uint16_t> records;
-  for (const document_entry& e : ledger::document_index(inv)) records.push_back(e.record);
+  for (const document_entry& e : auditfile::document_index(inv)) records.push_back(e.record);
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 1, 0}));
 
   PartnerFile<customer_record> cl{"26CLDEMO.HHH",
                                    {make(fixtures::CustomerSpec{.code = 4, .name = "Zeta", .name_rank = 2}),
                                     make(fixtures::CustomerSpec{.code = 6, .name = "alfa", .name_rank = 1})}};
-  std::vector<rank_entry> q = ledger::partner_index(cl);
+  std::vector<rank_entry> q = auditfile::partner_index(cl);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].code, 6);
-  std::vector<name_entry> names = ledger::name_index(cl);
+  std::vector<name_entry> names = auditfile::name_index(cl);
   EXPECT_EQ(names[0].record, 1);  // "alfa" before "Zeta" without regard to case
 }
 
@@ -220,7 +228,7 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
     c.code = code;
     cur.records.push_back(c);
   }
-  std::vector<small_code_entry> q = ledger::currency_index(cur);
+  std::vector<small_code_entry> q = auditfile::currency_index(cur);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].code, 2);
   EXPECT_EQ(q[0].record, 2);
@@ -230,7 +238,7 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
     a.code = code;
     ag.records.push_back(a);
   }
-  q = ledger::agent_index(ag);
+  q = auditfile::agent_index(ag);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[1].code, 9);
   EXPECT_EQ(q[1].record, 1);
@@ -240,6 +248,8 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
 
 namespace {
 
+using namespace auditfile;
+
 TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
   PartnerFile<expense_destination> f{
       "26DSDEMO.HHH",
@@ -248,7 +258,7 @@ TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
        make(fixtures::ExpenseDestinationSpec{.code = 0, .text = "LIBER", .account = "100"}),
        make(fixtures::ExpenseDestinationSpec{.code = 3, .text = "MARFURI", .account = "401"}),
        make(fixtures::ExpenseDestinationSpec{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
-  std::vector<destination_entry> q = ledger::destination_index(f);
+  std::vector<destination_entry> q = auditfile::destination_index(f);
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(q[0].code, 3);  // 401 < 40101 < 612 < 6121
   EXPECT_EQ(q[1].code, 1);
@@ -262,7 +272,7 @@ TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
 
   PartnerFile<revenue_destination> r{"26DSDEMO.HHH",
                                      {make(fixtures::RevenueDestinationSpec{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
-  q = ledger::destination_index(r);
+  q = auditfile::destination_index(r);
   ASSERT_EQ(q.size(), 1u);
   EXPECT_EQ(q[0].account, fixtures::account("707"));
 }

@@ -54,7 +54,7 @@ const Kind kinds[] = {
      }},
     {"supplier_index",
      [](const char* folder, const std::string& name) {
-       return static_cast<uint32_t>(ledger::partner_index(read_partner_file<supplier_record>(folder, name.c_str())).size());
+       return static_cast<uint32_t>(auditfile::partner_index(read_partner_file<supplier_record>(folder, name.c_str())).size());
      }},
 };
 

@@ -8,9 +8,11 @@
 
 #include "tests/fixtures/partner_builders.h"
 #include "tests/harness/harness.h"
+#include "toolkit/sort.h"
 
 namespace {
 
+using namespace auditfile;
 using fixtures::Day;
 using fixtures::RegisterFirm;
 
@@ -101,7 +103,7 @@ TEST_F(VatRegisterFile, OneEntryFindsExactlyThatCode) {
   VatRegister reg;
   reg.open(folder().c_str());
   EXPECT_EQ(reg.cauta(40000009), 0);
-  EXPECT_EQ(reg.mijloc, 0);
+  EXPECT_EQ(mijloc, 0);  // the toolkit's search bounds, left at the last probe
   EXPECT_EQ(reg.cauta(40000008), 1);
   EXPECT_EQ(reg.cauta(40000010), 1);
 }

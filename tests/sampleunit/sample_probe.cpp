@@ -23,6 +23,8 @@
 
 namespace {
 
+using namespace auditfile;
+
 std::string root, unit;
 int year = 0;
 
