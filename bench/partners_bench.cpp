@@ -21,7 +21,7 @@ uint32_t scrambled(uint32_t i, uint32_t n) { return static_cast<uint32_t>((uint6
 void BM_SupplierIndex(benchmark::State& state) {
   PartnerFile<supplier_record> f{"26FRDEMO.HHH", {}};
   for (uint32_t i = 0; i < kRecords; ++i)
-    f.records.push_back(fixtures::make(fixtures::SupplierSpec{
+    f.records.push_back(fixtures::make(fixtures::SupplierValues{
         .code = static_cast<uint16_t>(i + 1), .name = "FURNIZOR", .ordinal = static_cast<uint16_t>(scrambled(i, kRecords) + 1)}));
   for (auto _ : state) benchmark::DoNotOptimize(auditfile::partner_index(f));
   state.SetItemsProcessed(state.iterations() * kRecords);

@@ -40,7 +40,7 @@ TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("category " + std::to_string(c.category) + " code [" + c.fiscal_code + "]");
-    customer_record r = fixtures::make(fixtures::CustomerSpec{
+    customer_record r = fixtures::make(fixtures::CustomerValues{
         .code = c.code, .name = "CLIENT", .fiscal_code = c.fiscal_code, .category = c.category});
     PartnerId id = customer_identifier(r);
     EXPECT_EQ(id.kind, c.kind);

@@ -81,11 +81,11 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
   // File order: code 7 with ordinal 9, code 3 with ordinal 2, code 7 with
   // ordinal 4, code 5 with ordinal 2 (the same rank as code 3, later in the file).
   PartnerFile<supplier_record> f{"26FRDEMO.HHH",
-                                  {make(fixtures::SupplierSpec{.code = 7, .name = "B", .ordinal = 9}),
-                                   make(fixtures::SupplierSpec{.code = 3, .name = "A", .ordinal = 2}),
-                                   make(fixtures::SupplierSpec{.code = 0, .name = "free", .ordinal = 1}),
-                                   make(fixtures::SupplierSpec{.code = 7, .name = "C", .ordinal = 4}),
-                                   make(fixtures::SupplierSpec{.code = 5, .name = "D", .ordinal = 2})}};
+                                  {make(fixtures::SupplierValues{.code = 7, .name = "B", .ordinal = 9}),
+                                   make(fixtures::SupplierValues{.code = 3, .name = "A", .ordinal = 2}),
+                                   make(fixtures::SupplierValues{.code = 0, .name = "free", .ordinal = 1}),
+                                   make(fixtures::SupplierValues{.code = 7, .name = "C", .ordinal = 4}),
+                                   make(fixtures::SupplierValues{.code = 5, .name = "D", .ordinal = 2})}};
   std::vector<rank_entry> q = auditfile::partner_index(f);
   ASSERT_EQ(q.size(), 4u);  // the free slot is not indexed
   EXPECT_EQ(q[0].code, 3);  // equal ranks keep file order
@@ -168,16 +168,16 @@ TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
 }
 
 TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
-  using fixtures::OpenItemSpec;
+  using fixtures::OpenItemValues;
   PartnerFile<supplier_open_item> f{
       "26FSDEMO.F04",
-      {fixtures::make_supplier_item(OpenItemSpec{.partner = 4, .kind = 2, .number = 1, .day = 1, .month = 1, .year = 49}),
-       fixtures::make_supplier_item(OpenItemSpec{.partner = 4, .kind = 2, .number = 2, .day = 1, .month = 1, .year = 99}),
-       fixtures::make_supplier_item(OpenItemSpec{.partner = 4, .kind = 1, .number = 3, .year = 20}),
-       fixtures::make_supplier_item(OpenItemSpec{.partner = 0, .kind = 2, .number = 4, .year = 20}),
-       fixtures::make_supplier_item(OpenItemSpec{.partner = 2, .kind = 2, .number = 5, .day = 9, .month = 3, .year = 26}),
-       fixtures::make_supplier_item(OpenItemSpec{.partner = 2, .kind = 2, .number = 6, .day = 8, .month = 3, .year = 26}),
-       fixtures::make_supplier_item(OpenItemSpec{.partner = 2, .kind = 2, .number = 7, .day = 8, .month = 3, .year = 26})}};
+      {fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 1, .day = 1, .month = 1, .year = 49}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 2, .day = 1, .month = 1, .year = 99}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 1, .number = 3, .year = 20}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 0, .kind = 2, .number = 4, .year = 20}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 5, .day = 9, .month = 3, .year = 26}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 6, .day = 8, .month = 3, .year = 26}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 7, .day = 8, .month = 3, .year = 26})}};
   std::vector<uint32_t> numbers;
   for (const open_item_entry& e : auditfile::open_item_index(f)) numbers.push_back(e.number);
   // 2049 sorts after 1999; kind 1 and supplier 0 stay out.
@@ -185,15 +185,15 @@ TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
 }
 
 TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
-  using fixtures::LineSpec;
+  using fixtures::LineValues;
   PartnerFile<supplier_document> f{
       "26FFDEMO.F03",
-      {fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 2}),
-       fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 256}),
-       fixtures::supplier_line(LineSpec{.partner = 0, .type = 0, .number = 0, .line = 0}),
-       fixtures::supplier_line(LineSpec{.partner = 5, .number = 10, .line = 1}),
-       fixtures::supplier_line(LineSpec{.partner = 5, .type = 3, .number = 9, .line = 1}),
-       fixtures::supplier_line(LineSpec{.partner = 2, .number = 99, .line = 1})}};
+      {fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 2}),
+       fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 256}),
+       fixtures::supplier_line(LineValues{.partner = 0, .type = 0, .number = 0, .line = 0}),
+       fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 1}),
+       fixtures::supplier_line(LineValues{.partner = 5, .type = 3, .number = 9, .line = 1}),
+       fixtures::supplier_line(LineValues{.partner = 2, .number = 99, .line = 1})}};
   std::vector<document_entry> q = auditfile::document_index(f);
   std::vector<uint16_t> records;
   for (const document_entry& e : q) records.push_back(e.record);
@@ -202,18 +202,18 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
 }
 
 TEST(Builders, InvoiceIndexAndCustomerIndex) {
-  using fixtures::LineSpec;
+  using fixtures::LineValues;
   PartnerFile<customer_invoice> inv{"26CFDEMO.F03",
-                                     {fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 2}),
-                                      fixtures::invoice_line(LineSpec{.partner = 9, .number = 7, .line = 1}),
-                                      fixtures::invoice_line(LineSpec{.partner = 1, .number = 999999999, .line = 1})}};
+                                     {fixtures::invoice_line(LineValues{.partner = 9, .number = 7, .line = 2}),
+                                      fixtures::invoice_line(LineValues{.partner = 9, .number = 7, .line = 1}),
+                                      fixtures::invoice_line(LineValues{.partner = 1, .number = 999999999, .line = 1})}};
   std::vector<uint16_t> records;
   for (const document_entry& e : auditfile::document_index(inv)) records.push_back(e.record);
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 1, 0}));
 
   PartnerFile<customer_record> cl{"26CLDEMO.HHH",
-                                   {make(fixtures::CustomerSpec{.code = 4, .name = "Zeta", .name_rank = 2}),
-                                    make(fixtures::CustomerSpec{.code = 6, .name = "alfa", .name_rank = 1})}};
+                                   {make(fixtures::CustomerValues{.code = 4, .name = "Zeta", .name_rank = 2}),
+                                    make(fixtures::CustomerValues{.code = 6, .name = "alfa", .name_rank = 1})}};
   std::vector<rank_entry> q = auditfile::partner_index(cl);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].code, 6);
@@ -253,11 +253,11 @@ using namespace auditfile;
 TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
   PartnerFile<expense_destination> f{
       "26DSDEMO.HHH",
-      {make(fixtures::ExpenseDestinationSpec{.code = 1, .text = "MARFURI", .account = "401.01"}),
-       make(fixtures::ExpenseDestinationSpec{.code = 2, .text = "CHIRII", .account = "612"}),
-       make(fixtures::ExpenseDestinationSpec{.code = 0, .text = "LIBER", .account = "100"}),
-       make(fixtures::ExpenseDestinationSpec{.code = 3, .text = "MARFURI", .account = "401"}),
-       make(fixtures::ExpenseDestinationSpec{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
+      {make(fixtures::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "401.01"}),
+       make(fixtures::ExpenseDestinationValues{.code = 2, .text = "CHIRII", .account = "612"}),
+       make(fixtures::ExpenseDestinationValues{.code = 0, .text = "LIBER", .account = "100"}),
+       make(fixtures::ExpenseDestinationValues{.code = 3, .text = "MARFURI", .account = "401"}),
+       make(fixtures::ExpenseDestinationValues{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
   std::vector<destination_entry> q = auditfile::destination_index(f);
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(q[0].code, 3);  // 401 < 40101 < 612 < 6121
@@ -271,7 +271,7 @@ TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
   EXPECT_EQ(Caut_dest(q, 9), nullptr);
 
   PartnerFile<revenue_destination> r{"26DSDEMO.HHH",
-                                     {make(fixtures::RevenueDestinationSpec{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
+                                     {make(fixtures::RevenueDestinationValues{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
   q = auditfile::destination_index(r);
   ASSERT_EQ(q.size(), 1u);
   EXPECT_EQ(q[0].account, fixtures::account("707"));

@@ -33,7 +33,7 @@ std::string in_lei(Money m) {
 }
 
 // The record's values of a document line.
-fixtures::LineSpec line_spec(const DocumentLine& l, Money vat) {
+fixtures::LineValues line_values(const DocumentLine& l, Money vat) {
   return {.partner = l.partner,
           .type = l.type,
           .number = l.number,
@@ -174,7 +174,7 @@ void Poster::purchase(const DocumentLine& l) {
   open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open +=
       acquisition ? l.net : l.net + vat;
 
-  supplier_document d = fixtures::supplier_line(line_spec(l, vat));
+  supplier_document d = fixtures::supplier_line(line_values(l, vat));
   d.external_vat_code = eu(s.category) ? l.vat_rate : 0;
   b_.purchases[month_ - 1].push_back(d);
 
@@ -204,7 +204,7 @@ void Poster::sale(const DocumentLine& l) {
   if (vat > 0) post(l.day, owed_by, account(u_.firm.vat_collected, "unit.ini"), vat, l.partner);
   open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by).open += l.net + vat;
 
-  customer_invoice inv = fixtures::invoice_line(line_spec(l, vat));
+  customer_invoice inv = fixtures::invoice_line(line_values(l, vat));
   (l.with_receipt ? b_.receipt_invoices : b_.invoices)[month_ - 1].push_back(inv);
 
   if (l.vat_rate == 21)
@@ -324,7 +324,7 @@ void Poster::snapshot(int month) {
   for (const OpenDoc& d : docs_) {
     if (d.open == 0) continue;
     per_account[d.account] += d.open;
-    fixtures::OpenItemSpec item{.partner = d.partner,
+    fixtures::OpenItemValues item{.partner = d.partner,
                                 .kind = 1,
                                 .type = d.type,
                                 .number = d.number,

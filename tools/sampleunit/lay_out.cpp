@@ -158,7 +158,7 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
 void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names& name) {
   const Firm& f = u.firm;
   write_bytes(sp, name(nume_ANTE_furnizori),
-              fixtures::bytes_of(fixtures::make(fixtures::SupplierHeaderSpec{
+              fixtures::bytes_of(fixtures::make(fixtures::SupplierHeaderValues{
                   .unit_name = f.name,
                   .fiscal_code = f.fiscal_code,
                   .currencies_used = f.currencies_used,
@@ -170,14 +170,14 @@ void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names&
   std::vector<supplier_record> fr;
   for (size_t i = 0; i < u.suppliers.size(); ++i) {
     const Supplier& s = u.suppliers[i];
-    fr.push_back(fixtures::make(fixtures::SupplierSpec{s.code, s.name, s.locality, s.fiscal_code, s.category, rank[i],
+    fr.push_back(fixtures::make(fixtures::SupplierValues{s.code, s.name, s.locality, s.fiscal_code, s.category, rank[i],
                                                        s.account}));
   }
   write(sp, name(nume_FR), fr);
   std::vector<expense_destination> ds;
   for (const Destination& d : u.destinations)
     if (!d.customer_side)
-      ds.push_back(fixtures::make(fixtures::ExpenseDestinationSpec{d.code, d.text, d.account, d.retail_markup, d.services}));
+      ds.push_back(fixtures::make(fixtures::ExpenseDestinationValues{d.code, d.text, d.account, d.retail_markup, d.services}));
   write(sp, name(nume_DS_furnizori), ds);
   for (int m = 1; m <= f.months; ++m) {
     write(sp, name(nume_FF, m), b.purchases[m - 1]);
@@ -192,12 +192,12 @@ void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names&
   const Firm& f = u.firm;
   write_bytes(cs, name(nume_ANTE_clienti),
               fixtures::bytes_of(fixtures::make(
-                  fixtures::CustomerHeaderSpec{.fiscal_code = f.fiscal_code, .currencies_used = f.currencies_used})));
+                  fixtures::CustomerHeaderValues{.fiscal_code = f.fiscal_code, .currencies_used = f.currencies_used})));
   std::vector<uint16_t> rank = name_ranks(u.customers);
   std::vector<customer_record> cl;
   for (size_t i = 0; i < u.customers.size(); ++i) {
     const Customer& c = u.customers[i];
-    cl.push_back(fixtures::make(fixtures::CustomerSpec{c.code, c.name, c.county, c.locality, c.street, c.number,
+    cl.push_back(fixtures::make(fixtures::CustomerValues{c.code, c.name, c.county, c.locality, c.street, c.number,
                                                        c.fiscal_code, c.category, rank[i], c.account}));
   }
   write(cs, name(nume_CL), cl);
@@ -205,7 +205,7 @@ void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names&
   for (const Destination& d : u.destinations)
     if (d.customer_side)
       ds.push_back(fixtures::make(
-          fixtures::RevenueDestinationSpec{static_cast<uint8_t>(d.code), d.text, d.account, d.foreign_tax}));
+          fixtures::RevenueDestinationValues{static_cast<uint8_t>(d.code), d.text, d.account, d.foreign_tax}));
   write(cs, name(nume_DS_clienti), ds);
   for (int m = 1; m <= f.months; ++m) {
     write(cs, name(nume_CF, m), b.invoices[m - 1]);
