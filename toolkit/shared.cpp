@@ -32,19 +32,30 @@ int fill_date(long long epoch_seconds) {
 
 int Getdate() { return fill_date(static_cast<long long>(std::time(nullptr))); }
 
+namespace {
+
+// Cuts the text to width or pads it with blanks to width; returns its
+// length before padding, or -1 when nothing is left to lay out.
+int cut_or_pad(char* text, uint16_t width) {
+  int n = static_cast<int>(std::strlen(text));
+  if (n >= width) {
+    text[width] = '\0';
+    return -1;
+  }
+  for (int i = n; i < width; ++i) text[i] = ' ';
+  text[width] = '\0';
+  return n == 0 ? -1 : n;
+}
+
+}  // namespace
+
 void expand(char* text, uint16_t width) {
   if (width <= 1) {
     text[width] = '\0';
     return;
   }
-  int n = static_cast<int>(std::strlen(text));
-  if (n >= width) {
-    text[width] = '\0';
-    return;
-  }
-  for (int i = n; i < width; ++i) text[i] = ' ';
-  text[width] = '\0';
-  if (n == 0) return;
+  int n = cut_or_pad(text, width);
+  if (n < 0) return;
   int step = (width - n) / (n + 1) + 1;
   int spare = width - step * (n - 1) - 1;
   int last = width - spare / 2 - 1;
@@ -57,14 +68,8 @@ void expand(char* text, uint16_t width) {
 }
 
 void expand1(char* text, uint16_t width) {
-  int n = static_cast<int>(std::strlen(text));
-  if (n >= width) {
-    text[width] = '\0';
-    return;
-  }
-  for (int i = n; i < width; ++i) text[i] = ' ';
-  text[width] = '\0';
-  if (n == 0) return;
+  int n = cut_or_pad(text, width);
+  if (n < 0) return;
   int shift = (width - n) / 2;
   if (shift == 0) return;
   for (int k = n - 1; k >= 0; --k) {

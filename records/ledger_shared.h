@@ -1,0 +1,49 @@
+// What the supplier and customer ledgers share: the currency and
+// exchange-rate files (also kept in the unit's data folder) and the size of
+// their destination records.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr char nume_VALU[] = "VALUuuuu.BAL";  // currency_record
+inline constexpr char nume_CURS[] = "CURSuuuu.BAL";  // exchange_rate_record
+
+#pragma pack(push, 1)
+
+// VALUuuuu.BAL: 28-byte records.
+//   off  size  field
+//     0    1   code    0 = empty
+//    25    3   symbol  three-letter currency symbol
+struct currency_record {
+  uint8_t code;
+  uint8_t unread_1[24];
+  char symbol[3];
+};
+
+// CURSuuuu.BAL: 1491-byte records, one a currency and year, with the rate
+// of every day of a 12 x 31 calendar.
+//   off  size  field
+//     0    1   code   currency code
+//     1    2   year
+//     3 1488   rates  372 u32; month m, day d at index (m - 1) x 31 + d - 1
+struct exchange_rate_record {
+  uint8_t code;
+  uint16_t year;
+  uint32_t rates[12 * 31];
+};
+
+#pragma pack(pop)
+
+constexpr uint32_t kCurrencyRecordSize = 28;       // RCSV of the programs
+constexpr uint32_t kExchangeRateRecordSize = 1491;  // RCSCV
+// aaDSuuuu.HHH holds 64-byte destinations in both ledgers.
+constexpr uint32_t kDestinationRecordSize = 64;    // RCSD of the partner-section programs
+
+static_assert(sizeof(currency_record) == kCurrencyRecordSize);
+static_assert(offsetof(currency_record, code) == 0);
+static_assert(offsetof(currency_record, symbol) == 25);
+
+static_assert(sizeof(exchange_rate_record) == kExchangeRateRecordSize);
+static_assert(offsetof(exchange_rate_record, code) == 0);
+static_assert(offsetof(exchange_rate_record, year) == 1);
+static_assert(offsetof(exchange_rate_record, rates) == 3);

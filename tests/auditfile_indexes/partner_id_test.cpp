@@ -1,0 +1,51 @@
+// The customer identifier of the D406 file, by category and code shape.
+#include "auditfile/indexes/partner_id.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/partner_builders.h"
+
+namespace {
+
+using namespace auditfile;
+
+TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
+  struct Case {
+    uint8_t category;
+    std::string fiscal_code;
+    uint16_t code;
+    PartnerIdKind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {1, "RO12345678", 5, PartnerIdKind::company, "0012345678"},
+      {0, "RO1234567890", 5, PartnerIdKind::company, "001234567890"},
+      {1, "12345678", 5, PartnerIdKind::company, "0012345678"},
+      {1, "R O-123 45", 5, PartnerIdKind::company, "0012345"},       // digits of all 13 places
+      {1, "RO", 5, PartnerIdKind::company, "00"},
+      {1, "1960521000014", 5, PartnerIdKind::personal, "031960521000014"},
+      {1, "RO12345678901", 5, PartnerIdKind::company, "0012345678901"},  // 'R' first: never personal
+      {1, "12345678901", 5, PartnerIdKind::company, "0012345678901"},    // eleven places: no twelfth
+      {0, "", 5, PartnerIdKind::no_code, "080000000000000"},
+      {1, "-", 5, PartnerIdKind::no_code, "080000000000000"},
+      {1, "ro12345678", 5, PartnerIdKind::no_code, "080000000000000"},   // only a capital R counts
+      {2, "DE123456789", 5, PartnerIdKind::eu, "01DE123456789"},
+      {5, "FR AB 123", 5, PartnerIdKind::eu, "01FR AB 123"},             // as stored, letters and blanks included
+      {4, "US", 17, PartnerIdKind::non_eu, "02US17"},
+      {4, "CH", 9, PartnerIdKind::non_eu, "02CH9"},
+      {4, "CHE123", 17, PartnerIdKind::non_eu, "02CHE123"},
+      {3, "RO12345678", 5, PartnerIdKind::none, ""},
+      {6, "RO12345678", 5, PartnerIdKind::none, ""},
+      {7, "DE1", 5, PartnerIdKind::none, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("category " + std::to_string(c.category) + " code [" + c.fiscal_code + "]");
+    customer_record r = fixtures::make(fixtures::CustomerValues{
+        .code = c.code, .name = "CLIENT", .fiscal_code = c.fiscal_code, .category = c.category});
+    PartnerId id = customer_identifier(r);
+    EXPECT_EQ(id.kind, c.kind);
+    EXPECT_EQ(id.text, c.want);
+  }
+}
+
+}  // namespace

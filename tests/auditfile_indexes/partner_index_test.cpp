@@ -1,0 +1,280 @@
+// Partner indexes: the searches by halving and entry by entry, the
+// comparators' orders, and which records each builder keeps.
+#include "auditfile/indexes/partner_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "auditfile/indexes/ledger_indexes.h"
+#include "tests/fixtures/partner_builders.h"
+
+namespace {
+
+using namespace auditfile;
+
+using fixtures::make;
+
+std::vector<code_entry> code_index(std::vector<uint16_t> keys) {
+  std::vector<code_entry> v;
+  for (uint16_t k : keys) v.push_back({k, static_cast<uint16_t>(v.size())});
+  return v;
+}
+
+TEST(SearchByHalving, EdgeCases) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    uint16_t code;
+    uint8_t negasit;
+    uint32_t loc;
+  };
+  const Case cases[] = {
+      {{}, 7, 1, 0},                          // empty index: nothing probed
+      {{10, 20, 30, 40, 50}, 5, 1, 0},        // below every key
+      {{10, 20, 30, 40, 50}, 60, 1, 5},       // above every key: the count
+      {{10, 20, 30, 40, 50}, 25, 1, 2},       // between: the insertion index
+      {{10, 20, 30, 40, 50}, 10, 0, 0},       // first
+      {{10, 20, 30, 40, 50}, 30, 0, 2},       // middle
+      {{10, 20, 30, 40, 50}, 50, 0, 4},       // last
+      {{42}, 42, 0, 0},                       // one entry
+      {{42}, 41, 1, 0},
+      {{42}, 43, 1, 1},
+      {{1, 40000, 65535}, 65535, 0, 2},       // keys compared unsigned
+      {{1, 40000, 65535}, 50000, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " among " + std::to_string(c.keys.size()) + " keys");
+    std::vector<code_entry> index = code_index(c.keys);
+    CodeSearch r = caut_furn(index, c.code);
+    EXPECT_EQ(r.NEGASIT, c.negasit);
+    EXPECT_EQ(r.LOC, static_cast<int32_t>(c.loc));
+    EXPECT_EQ(NEGASIT, c.negasit);  // the toolkit's globals tell the same
+    EXPECT_EQ(LOC, static_cast<int32_t>(c.loc));
+    if (c.keys.empty()) {
+      EXPECT_EQ(r.probes, 0u);
+      EXPECT_EQ(r.probed, nullptr);
+    }
+    if (c.negasit == 0) {
+      EXPECT_EQ(r.probed, &index[c.loc]);
+    }
+    EXPECT_EQ(caut_cln(index, c.code).LOC, r.LOC);
+  }
+}
+
+TEST(SearchByHalving, ProbesAtMostLog2OfTheCountPlusOneEntries) {
+  for (uint16_t n = 1; n <= 300; ++n) {
+    std::vector<uint16_t> keys;
+    for (uint16_t i = 0; i < n; ++i) keys.push_back(static_cast<uint16_t>(2 * i + 2));
+    std::vector<code_entry> index = code_index(keys);
+    uint32_t bound = static_cast<uint32_t>(std::floor(std::log2(n))) + 1;
+    for (uint16_t code = 0; code <= 2 * n + 3; ++code) {
+      CodeSearch r = search_by_halving(index, code);
+      ASSERT_LE(r.probes, bound) << "n=" << n << " code=" << code;
+      ASSERT_EQ(r.NEGASIT, code % 2 == 1 || code == 0 || code > 2 * n ? 1 : 0) << "n=" << n << " code=" << code;
+    }
+  }
+}
+
+TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
+  // File order: code 7 with ordinal 9, code 3 with ordinal 2, code 7 with
+  // ordinal 4, code 5 with ordinal 2 (the same rank as code 3, later in the file).
+  PartnerFile<supplier_record> f{"26FRDEMO.HHH",
+                                  {make(fixtures::SupplierValues{.code = 7, .name = "B", .ordinal = 9}),
+                                   make(fixtures::SupplierValues{.code = 3, .name = "A", .ordinal = 2}),
+                                   make(fixtures::SupplierValues{.code = 0, .name = "free", .ordinal = 1}),
+                                   make(fixtures::SupplierValues{.code = 7, .name = "C", .ordinal = 4}),
+                                   make(fixtures::SupplierValues{.code = 5, .name = "D", .ordinal = 2})}};
+  std::vector<rank_entry> q = auditfile::partner_index(f);
+  ASSERT_EQ(q.size(), 4u);  // the free slot is not indexed
+  EXPECT_EQ(q[0].code, 3);  // equal ranks keep file order
+  EXPECT_EQ(q[1].code, 5);
+  EXPECT_EQ(q[2].record, 3);
+  EXPECT_EQ(q[3].record, 0);
+
+  struct Case {
+    uint16_t code;
+    int record;  // -1: not found
+  };
+  const Case cases[] = {{7, 3}, {3, 1}, {5, 4}, {0, -1}, {8, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code));
+    for (const rank_entry* p : {caut(q, c.code), caut_fr(q, c.code), caut_cl(q, c.code)}) {
+      EXPECT_EQ(NEGASIT, c.record < 0 ? 1 : 0);
+      if (c.record < 0) {
+        EXPECT_EQ(p, nullptr);
+      } else {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->record, c.record);
+      }
+    }
+  }
+  EXPECT_EQ(caut(std::span<const rank_entry>{}, 7), nullptr);
+}
+
+TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {
+  auto entry = [](const std::string& s) {
+    name_entry e;
+    fixtures::put_text(e.name, s);
+    e.record = 0;
+    return e;
+  };
+  struct Case {
+    std::string a, b;
+    int want;
+  };
+  const Case cases[] = {
+      {"Alfa SRL", "ALFA srl", 0},
+      {"alfa", "Beta", -1},
+      {"[x", "ax", 1},  // '[' (0x5B) after 'A' (0x41), before 'a' (0x61) if case counted
+      {"ABCDEFGHIJKLMNOPQRST-1", "ABCDEFGHIJKLMNOPQRST-2", 0},  // only 20 characters count
+      {"\x8f", "Z", 1},  // a code page 852 letter is a byte like any other
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    name_entry a = entry(c.a), b = entry(c.b);
+    bz1 = reinterpret_cast<const uint8_t*>(&a);
+    bz2 = reinterpret_cast<const uint8_t*>(&b);
+    EXPECT_EQ(fcq(), c.want);
+    std::swap(bz1, bz2);
+    EXPECT_EQ(fcq(), -c.want);
+  }
+}
+
+TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
+  PartnerFile<vehicle_record> f{"26MSDEMO.HHH", {}};
+  auto vehicle = [](uint8_t code, uint16_t from, uint16_t to) {
+    auto v = fixtures::zeroed<vehicle_record>();
+    v.code = code;
+    v.valid_from = from;
+    v.valid_to = to;
+    return v;
+  };
+  f.records = {vehicle(1, 300, 600), vehicle(2, 0, 0), vehicle(3, 0, 400), vehicle(4, 500, 0), vehicle(0, 0, 0)};
+  struct Case {
+    int month;
+    std::vector<uint8_t> codes;
+  };
+  const Case cases[] = {
+      {1, {2, 3}}, {2, {2, 3}}, {3, {1, 2, 3}}, {4, {1, 2, 3}}, {5, {1, 2, 4}}, {6, {1, 2, 4}}, {7, {2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("month " + std::to_string(c.month));
+    std::vector<uint8_t> got;
+    for (const small_code_entry& e : auditfile::vehicle_index(f, c.month)) got.push_back(e.code);
+    EXPECT_EQ(got, c.codes);
+  }
+}
+
+TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
+  using fixtures::OpenItemValues;
+  PartnerFile<supplier_open_item> f{
+      "26FSDEMO.F04",
+      {fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 1, .day = 1, .month = 1, .year = 49}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 2, .day = 1, .month = 1, .year = 99}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 1, .number = 3, .year = 20}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 0, .kind = 2, .number = 4, .year = 20}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 5, .day = 9, .month = 3, .year = 26}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 6, .day = 8, .month = 3, .year = 26}),
+       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 7, .day = 8, .month = 3, .year = 26})}};
+  std::vector<uint32_t> numbers;
+  for (const open_item_entry& e : auditfile::open_item_index(f)) numbers.push_back(e.number);
+  // 2049 sorts after 1999; kind 1 and supplier 0 stay out.
+  EXPECT_EQ(numbers, (std::vector<uint32_t>{6, 7, 5, 2, 1}));
+}
+
+TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
+  using fixtures::LineValues;
+  PartnerFile<supplier_document> f{
+      "26FFDEMO.F03",
+      {fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 2}),
+       fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 256}),
+       fixtures::supplier_line(LineValues{.partner = 0, .type = 0, .number = 0, .line = 0}),
+       fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 1}),
+       fixtures::supplier_line(LineValues{.partner = 5, .type = 3, .number = 9, .line = 1}),
+       fixtures::supplier_line(LineValues{.partner = 2, .number = 99, .line = 1})}};
+  std::vector<document_entry> q = auditfile::document_index(f);
+  std::vector<uint16_t> records;
+  for (const document_entry& e : q) records.push_back(e.record);
+  EXPECT_EQ(records, (std::vector<uint16_t>{2, 5, 1, 3, 0, 4}));
+  EXPECT_EQ(q[2].line, 0);  // 256 keeps its low byte
+}
+
+TEST(Builders, InvoiceIndexAndCustomerIndex) {
+  using fixtures::LineValues;
+  PartnerFile<customer_invoice> inv{"26CFDEMO.F03",
+                                     {fixtures::invoice_line(LineValues{.partner = 9, .number = 7, .line = 2}),
+                                      fixtures::invoice_line(LineValues{.partner = 9, .number = 7, .line = 1}),
+                                      fixtures::invoice_line(LineValues{.partner = 1, .number = 999999999, .line = 1})}};
+  std::vector<uint16_t> records;
+  for (const document_entry& e : auditfile::document_index(inv)) records.push_back(e.record);
+  EXPECT_EQ(records, (std::vector<uint16_t>{2, 1, 0}));
+
+  PartnerFile<customer_record> cl{"26CLDEMO.HHH",
+                                   {make(fixtures::CustomerValues{.code = 4, .name = "Zeta", .name_rank = 2}),
+                                    make(fixtures::CustomerValues{.code = 6, .name = "alfa", .name_rank = 1})}};
+  std::vector<rank_entry> q = auditfile::partner_index(cl);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].code, 6);
+  std::vector<name_entry> names = auditfile::name_index(cl);
+  EXPECT_EQ(names[0].record, 1);  // "alfa" before "Zeta" without regard to case
+}
+
+TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
+  PartnerFile<currency_record> cur{"VALUDEMO.BAL", {}};
+  for (uint8_t code : {5, 0, 2}) {
+    auto c = fixtures::zeroed<currency_record>();
+    c.code = code;
+    cur.records.push_back(c);
+  }
+  std::vector<small_code_entry> q = auditfile::currency_index(cur);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].code, 2);
+  EXPECT_EQ(q[0].record, 2);
+  PartnerFile<agent_record> ag{"AGENDEMO.HHH", {}};
+  for (uint8_t code : {0, 9, 1}) {
+    auto a = fixtures::zeroed<agent_record>();
+    a.code = code;
+    ag.records.push_back(a);
+  }
+  q = auditfile::agent_index(ag);
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[1].code, 9);
+  EXPECT_EQ(q[1].record, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace auditfile;
+
+TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
+  PartnerFile<expense_destination> f{
+      "26DSDEMO.HHH",
+      {make(fixtures::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "401.01"}),
+       make(fixtures::ExpenseDestinationValues{.code = 2, .text = "CHIRII", .account = "612"}),
+       make(fixtures::ExpenseDestinationValues{.code = 0, .text = "LIBER", .account = "100"}),
+       make(fixtures::ExpenseDestinationValues{.code = 3, .text = "MARFURI", .account = "401"}),
+       make(fixtures::ExpenseDestinationValues{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
+  std::vector<destination_entry> q = auditfile::destination_index(f);
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[0].code, 3);  // 401 < 40101 < 612 < 6121
+  EXPECT_EQ(q[1].code, 1);
+  EXPECT_EQ(q[1].account, fixtures::account("40101"));
+  EXPECT_EQ(q[2].record, 1);
+  // Two destinations of one code: the one whose account packs lowest.
+  const destination_entry* d = Caut_dest(q, 2);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->record, 1);
+  EXPECT_EQ(Caut_dest(q, 9), nullptr);
+
+  PartnerFile<revenue_destination> r{"26DSDEMO.HHH",
+                                     {make(fixtures::RevenueDestinationValues{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
+  q = auditfile::destination_index(r);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].account, fixtures::account("707"));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Reads every file of a generated unit back through the records' readers
+// and prints, on standard output, one line a file: its place, what it
+// holds and the sums that tie the files together. The last line is "end":
+// a reader that refuses a file ends the program before it.
+//
+//   sample_probe <root> <unit> <year> <months>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "auditfile/indexes/partner_id.h"
+#include "auditfile/indexes/vat_register.h"
+#include "records/account_archive.h"
+#include "records/cash_bank.h"
+#include "records/declaration.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "records/partner_files.h"
+#include "records/payroll_staff.h"
+#include "records/unit_header.h"
+#include "toolkit/helpers.h"
+
+namespace {
+
+using namespace auditfile;
+
+std::string root, unit;
+int year = 0;
+
+FileName name(const char* tmpl, int month = -1) {
+  int y = month == 13 ? year + 1 : year;
+  return patch_name(tmpl, {.unit = unit.c_str(), .year = y, .month = month == 13 ? 1 : month});
+}
+
+std::string folder(const char* ledger) { return root + "/" + ledger + "/" + unit + "/"; }
+
+// Hundredths as lei with two decimals.
+std::string lei(double hundredths) {
+  char buf[32];
+  long long h = std::llround(hundredths);
+  std::snprintf(buf, sizeof buf, "%s%lld.%02lld", h < 0 ? "-" : "", std::llabs(h) / 100, std::llabs(h) % 100);
+  return buf;
+}
+
+template <class R, class Amount>
+void sum_line(const char* ledger, const FileName& n, const std::vector<R>& records, Amount amount) {
+  double sum = 0;
+  for (const R& r : records) sum += amount(r);
+  std::printf("%s/%s %zu %s\n", ledger, n.c_str(), records.size(), lei(sum).c_str());
+}
+
+void general_ledger(int months) {
+  std::string gl = folder("GLX70");
+  unit_header h = read_unit_header(gl.c_str(), name(nume_ant));
+  std::printf("GLX70/%s %.2s%.0f %s\n", name(nume_ant).c_str(), h.fiscal_prefix, h.fiscal_code,
+              trimmed(h.name, sizeof h.name).c_str());
+
+  DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), decl_2026);
+  char key[4] = {'3', '4', ' ', ' '};
+  int payable = tva_row_index(*decl_2026.tva, key);
+  std::printf("GLX70/%s %u payable", name(nume_decl).c_str(), d.size());
+  for (int m = 1; m <= months; ++m) std::printf(" %d", d.row(static_cast<unsigned>(m), static_cast<unsigned>(payable)).vat);
+  std::printf("\n");
+
+  std::vector<account_balance_record> archive = read_account_archive(gl.c_str(), name(nume_arh));
+  std::printf("GLX70/%s %zu", name(nume_arh).c_str(), archive.size());
+  double total = 0;
+  for (const account_balance_record& a : archive) total += closing_balance(a, 12);
+  std::printf(" total %s", lei(total).c_str());
+  for (const char* symbol : {"401", "4111", "4423", "5121", "5311", "607"})
+    for (const account_balance_record& a : archive)
+      if (a.account == impachetez_cont(symbol)) std::printf(" %s %s", symbol, lei(closing_balance(a, months)).c_str());
+  std::printf("\n");
+
+  for (int m = 1; m <= months; ++m) {
+    std::vector<journal_entry> notes = read_journal(gl.c_str(), name(nume_doc, m));
+    double debit = 0, credit = 0;
+    for (const account_balance_record& a : archive) {
+      debit += a.debit[m];
+      credit += a.credit[m];
+    }
+    std::printf("GLX70/%s %zu%s\n", name(nume_doc, m).c_str(), notes.size(), debit == credit ? "" : " unbalanced");
+    sum_line("GLX70", name(nume_CB, m), read_partner_file<cash_bank_entry>(gl.c_str(), name(nume_CB, m)).records,
+             [](const cash_bank_entry& e) { return e.amount; });
+  }
+}
+
+template <class Head>
+void counted(const char* ledger, const FileName& n) {
+  auto f = read_counted_file<Head>(folder(ledger).c_str(), n);
+  double sum = 0;
+  for (uint32_t i = 0; i < f.size(); ++i) sum += f.at(i).amount;
+  std::printf("%s/%s %u %s\n", ledger, n.c_str(), f.size(), lei(sum).c_str());
+}
+
+void suppliers(int months) {
+  std::string sp = folder("SPL5");
+  supplier_ledger_header h = read_ledger_header<supplier_ledger_header>(sp.c_str(), name(nume_ANTE_furnizori));
+  std::printf("SPL5/%s %s rate %u pairing %u\n", name(nume_ANTE_furnizori).c_str(),
+              trimmed(h.fiscal_code, sizeof h.fiscal_code).c_str(), h.standard_vat_rate, h.pairing_flags_a);
+  auto fr = read_partner_file<supplier_record>(sp.c_str(), name(nume_FR));
+  std::printf("SPL5/%s %u ordinals", fr.name.c_str(), fr.size());
+  for (const supplier_record& s : fr.records) std::printf(" %u", s.ordinal);
+  std::printf("\n");
+  auto ds = read_partner_file<expense_destination>(sp.c_str(), name(nume_DS_furnizori));
+  std::printf("SPL5/%s %u\n", ds.name.c_str(), ds.size());
+  for (int m = 1; m <= months; ++m) {
+    sum_line("SPL5", name(nume_FF, m), read_partner_file<supplier_document>(sp.c_str(), name(nume_FF, m)).records,
+             [](const supplier_document& r) { return r.value_with_vat; });
+    counted<supplier_payment>("SPL5", name(nume_FY, m));
+  }
+  for (int m = 1; m <= months + 1; ++m)
+    sum_line("SPL5", name(nume_FS, m), read_partner_file<supplier_open_item>(sp.c_str(), name(nume_FS, m)).records,
+             [](const supplier_open_item& r) { return r.amount; });
+}
+
+void customers(int months) {
+  std::string cs = folder("CST5");
+  customer_ledger_header h = read_ledger_header<customer_ledger_header>(cs.c_str(), name(nume_ANTE_clienti));
+  std::printf("CST5/%s %s\n", name(nume_ANTE_clienti).c_str(), trimmed(h.fiscal_code, sizeof h.fiscal_code).c_str());
+  auto cl = read_partner_file<customer_record>(cs.c_str(), name(nume_CL));
+  std::printf("CST5/%s %u ranks", cl.name.c_str(), cl.size());
+  for (const customer_record& c : cl.records) std::printf(" %u", c.name_rank);
+  std::printf(" ids");
+  for (const customer_record& c : cl.records) std::printf(" %s", customer_identifier(c).text.c_str());
+  std::printf("\n");
+  auto ds = read_partner_file<revenue_destination>(cs.c_str(), name(nume_DS_clienti));
+  std::printf("CST5/%s %u\n", ds.name.c_str(), ds.size());
+  auto value = [](const customer_invoice& r) { return r.value_with_vat; };
+  for (int m = 1; m <= months; ++m) {
+    sum_line("CST5", name(nume_CF, m), read_partner_file<customer_invoice>(cs.c_str(), name(nume_CF, m)).records, value);
+    sum_line("CST5", name(nume_CG, m), read_partner_file<customer_invoice>(cs.c_str(), name(nume_CG, m)).records, value);
+    counted<customer_receipt>("CST5", name(nume_CY, m));
+  }
+  for (int m = 1; m <= months + 1; ++m)
+    sum_line("CST5", name(nume_CS, m), read_partner_file<customer_open_item>(cs.c_str(), name(nume_CS, m)).records,
+             [](const customer_open_item& r) { return r.amount; });
+}
+
+void payroll(int months) {
+  std::string pay = folder("PAY9");
+  payroll_unit_record u = read_payroll_unit(pay.c_str(), name(nume_antety));
+  std::printf("PAY9/%s %s token %u\n", name(nume_antety).c_str(), trimmed(u.fiscal_code, sizeof u.fiscal_code).c_str(),
+              u.token_type);
+  for (int m = 1; m <= months; ++m) {
+    std::vector<payroll_staff_record> staff;
+    bool ok = read_payroll_staff(pay.c_str(), name(nume_per, m), staff);
+    std::printf("PAY9/%s %s %zu\n", name(nume_per, m).c_str(), ok ? "read" : "skipped", staff.size());
+  }
+}
+
+void vat_register(const char* codes) {
+  VatRegister reg;
+  reg.open((root + "/GLX70/").c_str());
+  std::printf("GLX70/TVAI.FFF %u", reg.count());
+  for (const char* p = codes; *p;) {
+    char* end;
+    unsigned long code = std::strtoul(p, &end, 10);
+    p = *end ? end + 1 : end;
+    if (reg.cauta(static_cast<uint32_t>(code)) == 0)
+      std::printf(" %lu:%s:%d", code, reg.den_TVA, on_collection(reg.tvai, 15, 1, year) ? 1 : 0);
+    else
+      std::printf(" %lu:-", code);
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: sample_probe <root> <unit> <year> <months> <fiscal codes to search, comma-separated>\n");
+    return 2;
+  }
+  root = argv[1];
+  unit = argv[2];
+  year = std::atoi(argv[3]);
+  int months = std::atoi(argv[4]);
+  general_ledger(months);
+  suppliers(months);
+  customers(months);
+  payroll(months);
+  vat_register(argv[5]);
+  std::printf("end\n");
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,159 @@
+// The bundled sample unit: mksample lays it out from examples/ the same to
+// the byte on every run, and every file reads back through the records'
+// readers with the counts and sums worked out from the example tables.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace harness;
+
+// Every file below a folder, by its path relative to it.
+std::map<std::string, std::string> files_below(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = read_file(e.path());
+  return files;
+}
+
+Run make_sample(Sandbox& sb, const fs::path& root, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {extra.empty() ? "sample" : "large", (source_dir() / "examples" / "sample").string(),
+                                   root.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return sb.run(bin_dir() / "mksample", args);
+}
+
+Run probe(Sandbox& sb, const fs::path& root, int months, const std::string& codes) {
+  return sb.run(testbin_dir() / "sample_probe", {root.string(), "DEMO", "2026", std::to_string(months), codes});
+}
+
+TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
+  Sandbox sb;
+  ASSERT_EQ(make_sample(sb, sb.root() / "one").exit_code, 0);
+  ASSERT_EQ(make_sample(sb, sb.root() / "two").exit_code, 0);
+  auto one = files_below(sb.root() / "one"), two = files_below(sb.root() / "two");
+  EXPECT_EQ(one.size(), 43u);
+  EXPECT_TRUE(one == two);
+}
+
+// Worked out from examples/sample: the counts of its tables, the values of
+// its documents with VAT (net plus net times the rate), what each register
+// row pays, the documents left open at each month's start, and the VAT
+// return's rows rounded to the leu.
+const char* const kSampleReadBack =
+    "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
+    "GLX70/26XXDEMO.BAL 22740 payable 544 884 852\n"
+    "GLX70/26AADEMO.BAL 29 total 0.00 401 -34889.20 4111 41493.50 4423 -851.40 5121 27149.50 5311 537.60 "
+    "607 73000.00\n"
+    "GLX70/26DDDEMO.L01 53\n"
+    "GLX70/26CBDEMO.L01 17 71911.20\n"
+    "GLX70/26DDDEMO.L02 53\n"
+    "GLX70/26CBDEMO.L02 20 63745.50\n"
+    "GLX70/26DDDEMO.L03 53\n"
+    "GLX70/26CBDEMO.L03 18 80904.40\n"
+    "SPL5/ANTEDEMO.HHH RO913572461 rate 21 pairing 1\n"
+    "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2\n"
+    "SPL5/26DSDEMO.HHH 5\n"
+    "SPL5/26FFDEMO.F01 7 35843.90\n"
+    "SPL5/26FYDEMO.F01 4 36940.00\n"
+    "SPL5/26FFDEMO.F02 7 30000.10\n"
+    "SPL5/26FYDEMO.F02 7 15064.40\n"
+    "SPL5/26FFDEMO.F03 7 39611.20\n"
+    "SPL5/26FYDEMO.F03 5 29939.60\n"
+    "SPL5/26FSDEMO.F01 2 13310.00\n"
+    "SPL5/26FSDEMO.F02 5 11373.90\n"
+    "SPL5/26FSDEMO.F03 4 26309.60\n"
+    "SPL5/26FSDEMO.F04 5 34889.20\n"
+    "CST5/ANTEDEMO.HHH RO913572461\n"
+    "CST5/26CLDEMO.HHH 7 ranks 5 6 4 2 1 3 7 ids 00968024792 00979135800 00980246917 032861115000341 "
+    "080000000000000 01DE999000111 02CH7\n"
+    "CST5/26DSDEMO.HHH 2\n"
+    "CST5/26CFDEMO.F01 6 39807.00\n"
+    "CST5/26CGDEMO.F01 2 871.20\n"
+    "CST5/26CYDEMO.F01 5 16551.20\n"
+    "CST5/26CFDEMO.F02 5 38394.00\n"
+    "CST5/26CGDEMO.F02 1 459.80\n"
+    "CST5/26CYDEMO.F02 5 34266.80\n"
+    "CST5/26CFDEMO.F03 6 38493.50\n"
+    "CST5/26CGDEMO.F03 1 617.10\n"
+    "CST5/26CYDEMO.F03 5 36011.10\n"
+    "CST5/26CSDEMO.F01 2 9680.00\n"
+    "CST5/26CSDEMO.F02 4 33807.00\n"
+    "CST5/26CSDEMO.F03 4 38394.00\n"
+    "CST5/26CSDEMO.F04 6 41493.50\n"
+    "PAY9/26AYDEMO.FFF 913572461 token 0\n"
+    "PAY9/26PPDEMO.F01 read 2\n"
+    "PAY9/26PPDEMO.F02 read 2\n"
+    "PAY9/26PPDEMO.F03 read 2\n"
+    "GLX70/TVAI.FFF 4 935791462:ENERGIE TEST FURNIZARE SRL:1 979135800:SUPERMARKET EXEMPLU SRL:1 913572461:- "
+    "902468130:FIRMA TERTA DEMO SRL:0 991357023:ALTA FIRMA DEMO SRL:1\n"
+    "end\n";
+
+TEST(SampleUnit, EveryFileReadsBackThroughTheReaders) {
+  Sandbox sb;
+  fs::path root = sb.root() / "unit";
+  ASSERT_EQ(make_sample(sb, root).exit_code, 0);
+  harness::Run r = probe(sb, root, 3, "935791462,979135800,913572461,902468130,991357023");
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(r.stdout_text, kSampleReadBack);
+}
+
+TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
+  Sandbox sb;
+  fs::path root = sb.root() / "large";
+  // 200 partners of each side, 20,000 journal lines and 4,000 invoice lines a month, two months.
+  ASSERT_EQ(make_sample(sb, root, {"200", "20000", "4000", "2"}).exit_code, 0);
+  harness::Run r = probe(sb, root, 2, "900000018");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  const std::string& t = r.stdout_text;
+  // January: 2,000 documents of two lines a side, each line a net and a VAT
+  // note (16,000), the sample's 7 notes, 2 of the VAT settlement, and
+  // 1,995 transfers there and back to come near 20,000.
+  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19999\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("SPL5/26FRDEMO.HHH 200 "), std::string::npos) << t;
+  EXPECT_NE(t.find("SPL5/26FFDEMO.F01 4000 "), std::string::npos) << t;
+  EXPECT_NE(t.find("CST5/26CYDEMO.F02 2000 "), std::string::npos) << t;  // January's invoices paid in February
+  EXPECT_NE(t.find("GLX70/TVAI.FFF 6 900000018:FURNIZOR 00001 DEMO SRL:1\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("unbalanced"), std::string::npos) << t;
+  EXPECT_TRUE(t.size() > 4 && t.compare(t.size() - 4, 4, "end\n") == 0) << t;
+}
+
+TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
+  struct Case {
+    const char* file;
+    std::string from, to;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"cash_bank.csv", "1;8;bank;credit;9001;401;1;;1:5120;*", "1;8;bank;credit;9001;401;1;;1:5121;*",
+       "document 9001 of month 1 pays a document the partner does not have"},
+      {"cash_bank.csv", "1;30;bank;credit;9014;401;1;;1:6101;20000.00", "1;30;bank;credit;9014;401;1;;1:6101;30000.00",
+       "document 9014 of month 1 pays more than is open"},
+      {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;1;3;3000,00;21;0",
+       "purchases.csv:4: net is not an amount in lei"},
+      {"suppliers.csv", "RO924681359", "RO924681358", "suppliers.csv:3: fiscal code RO924681358 fails its check digit"},
+      {"open_items.csv", "12100.00", "12000.00",
+       "the documents open at the start of month 1 add up to 13210.00 lei, account 401 holds 13310.00"},
+      {"notes.csv", "1;31;cogs;607;371;", "1;31;cogs;6071;371;", "account 6071 is not in accounts.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::copy(source_dir() / "examples" / "sample", examples);
+    std::string text = read_file(examples / c.file);
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    write_file(examples / c.file, text);
+    harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), (sb.root() / "unit").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.stderr_text.find(c.want), std::string::npos) << r.stderr_text;
+    EXPECT_FALSE(fs::exists(sb.root() / "unit"));
+  }
+}
+
+}  // namespace

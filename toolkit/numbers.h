@@ -1,0 +1,85 @@
+// Numbers as the users write them: '.' between groups of three digits, ','
+// before the decimals, a leading '-', and nothing at all for zero so that
+// the empty cells of a form stay blank.
+//
+// The formatters come in pairs: Scr<suffix> writes the text, Aflu<suffix>
+// measures it beforehand so that a listing can size its columns. The suffix
+// names the scale of the stored value:
+//
+//   writer  measurer  value     stored in             decimals  conversion
+//   Scr6    Aflu6     double    millionths            0-6       "%.6f" of |v| x 1e-6
+//   Scr5    Aflu5     double    hundred-thousandths   0-5       "%.5f" of |v| x 1e-5
+//   Scr4    Aflu4     double    ten-thousandths       0-4       "%.4f" of |v| x 1e-4
+//   Scr3    Aflu3     double    thousandths           0-3       "%.3f" of |v| x 0.001
+//   Scr2    Aflu2     double    hundredths            0-2       "%.2f" of |v| x 0.01
+//   Scr01   Aflu01    double    tenths                0-1       "%.1f" of |v| x 0.1
+//   Scr0    Aflu0     double    whole units           none      "%.0f" of |v|
+//   Scr1    Aflu1     int32     whole units           none      "%lu" of |v|
+//   Scr1u   Aflu1u    uint32    whole units           none      "%lu" of v
+//
+// The digits are exactly those of the C library's conversion in the table
+// (its rounding included), produced without locale and without allocation.
+// Decimals beyond the conversion's are cut, never rounded again. Scr2 and
+// Scr01 show one decimal for a count they do not know; Scr3 to Scr6 show all
+// of theirs for a count above their maximum.
+//
+// Each operation takes the value by pointer, as the programs call it, or by
+// value (a field of a packed record, whose address may be misaligned).
+// `out` must hold width + ndec + 2 characters as the measurer gives them.
+// A non-finite value (only a damaged file holds one) is written as the C
+// library writes it: "inf", "-inf" or "nan".
+#pragma once
+#include <cstdint>
+
+// A double holding a whole number of hundredths (bani) of the currency:
+// the amount type of every ledger file.
+using amount_hundredths = double;
+
+// Whole lei of an amount in hundredths, half away from zero.
+double round_to_lei(amount_hundredths x);
+
+// ---- writers ----
+void Scr6(double v, char* out, uint8_t ndec);
+void Scr5(double v, char* out, uint8_t ndec);
+void Scr4(double v, char* out, uint8_t ndec);
+void Scr3(double v, char* out, uint8_t ndec);
+void Scr2(double v, char* out, uint8_t ndec);
+void Scr01(double v, char* out, uint8_t ndec);
+void Scr0(double v, char* out);
+void Scr1(int32_t v, char* out);
+void Scr1u(uint32_t v, char* out);
+
+inline void Scr6(const double* v, char* out, uint8_t ndec) { Scr6(*v, out, ndec); }
+inline void Scr5(const double* v, char* out, uint8_t ndec) { Scr5(*v, out, ndec); }
+inline void Scr4(const double* v, char* out, uint8_t ndec) { Scr4(*v, out, ndec); }
+inline void Scr3(const double* v, char* out, uint8_t ndec) { Scr3(*v, out, ndec); }
+inline void Scr2(const double* v, char* out, uint8_t ndec) { Scr2(*v, out, ndec); }
+inline void Scr01(const double* v, char* out, uint8_t ndec) { Scr01(*v, out, ndec); }
+inline void Scr0(const double* v, char* out) { Scr0(*v, out); }
+inline void Scr1(const int32_t* v, char* out) { Scr1(*v, out); }
+inline void Scr1u(const uint32_t* v, char* out) { Scr1u(*v, out); }
+
+// ---- measurers ----
+// width: characters of the integer part with its dots, plus 1 when the
+// value is negative (never for Aflu1u); zero measures as width 1.
+// ndec: the place of the last non-zero decimal of the rounded value, 0 when
+// all are zero.
+void Aflu6(double v, uint8_t* width, uint8_t* ndec);
+void Aflu5(double v, uint8_t* width, uint8_t* ndec);
+void Aflu4(double v, uint8_t* width, uint8_t* ndec);
+void Aflu3(double v, uint8_t* width, uint8_t* ndec);
+void Aflu2(double v, uint8_t* width, uint8_t* ndec);
+void Aflu01(double v, uint8_t* width, uint8_t* ndec);
+void Aflu0(double v, uint8_t* width);
+void Aflu1(int32_t v, uint8_t* width);
+void Aflu1u(uint32_t v, uint8_t* width);
+
+inline void Aflu6(const double* v, uint8_t* width, uint8_t* ndec) { Aflu6(*v, width, ndec); }
+inline void Aflu5(const double* v, uint8_t* width, uint8_t* ndec) { Aflu5(*v, width, ndec); }
+inline void Aflu4(const double* v, uint8_t* width, uint8_t* ndec) { Aflu4(*v, width, ndec); }
+inline void Aflu3(const double* v, uint8_t* width, uint8_t* ndec) { Aflu3(*v, width, ndec); }
+inline void Aflu2(const double* v, uint8_t* width, uint8_t* ndec) { Aflu2(*v, width, ndec); }
+inline void Aflu01(const double* v, uint8_t* width, uint8_t* ndec) { Aflu01(*v, width, ndec); }
+inline void Aflu0(const double* v, uint8_t* width) { Aflu0(*v, width); }
+inline void Aflu1(const int32_t* v, uint8_t* width) { Aflu1(*v, width); }
+inline void Aflu1u(const uint32_t* v, uint8_t* width) { Aflu1u(*v, width); }

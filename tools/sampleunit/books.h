@@ -1,0 +1,54 @@
+// Posts a sample unit's documents, register rows and notes month by month
+// and derives every file the unit's programs read: the journals, the
+// account archive, the partner ledgers' document, open-item and payment
+// files, the cash and bank registers and the VAT-return amounts.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/cash_bank.h"
+#include "records/customer_ledger.h"
+#include "records/journal.h"
+#include "records/supplier_ledger.h"
+#include "tools/sampleunit/unit_model.h"
+
+namespace sample {
+
+// A payment or receipt of a partner in a month (aaFY, aaCY).
+struct PartnerPayment {
+  uint16_t code;
+  Money amount;
+};
+
+// The month's VAT-return rows, in hundredths, by row code.
+struct VatRowSums {
+  std::string code;
+  Money base = 0, vat = 0;
+};
+
+struct Books {
+  std::vector<account_balance_record> archive;  // in chart order
+  // Index m - 1 for month m.
+  std::vector<std::vector<journal_entry>> journal;
+  std::vector<std::vector<cash_bank_entry>> cash_bank;
+  std::vector<std::vector<supplier_document>> purchases;
+  std::vector<std::vector<customer_invoice>> invoices;            // aaCF
+  std::vector<std::vector<customer_invoice>> receipt_invoices;    // aaCG
+  std::vector<std::vector<PartnerPayment>> supplier_payments;
+  std::vector<std::vector<PartnerPayment>> customer_receipts;
+  std::vector<std::vector<VatRowSums>> vat_rows;
+  // Open at the start of month m (index m - 1), for months 1 to months + 1.
+  std::vector<std::vector<supplier_open_item>> supplier_items;
+  std::vector<std::vector<customer_open_item>> customer_items;
+};
+
+// Throws InputError on an account outside the chart, a partner or
+// destination that does not exist, a document paid twice or beyond what is
+// open, a "*" that finds nothing to pay, and open items that do not add up
+// to their partners' accounts.
+Books post(const Unit& u);
+
+}  // namespace sample

@@ -1,0 +1,245 @@
+#include "tools/sampleunit/lay_out.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+
+#include "records/declaration.h"
+#include "records/file_names.h"
+#include "records/partner_files.h"
+#include "records/record_file.h"
+#include "records/unit_header.h"
+#include "records/vat_on_collection.h"
+#include "tests/fixtures/declaration_files.h"
+#include "tests/fixtures/ledger_files.h"
+#include "tests/fixtures/partner_builders.h"
+#include "tests/fixtures/unit_files.h"
+
+namespace sample {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  std::string path;  // with its separator
+  explicit Folder(const fs::path& p) : path(p.string() + "/") { fs::create_directories(p); }
+  const char* c_str() const { return path.c_str(); }
+};
+
+class Names {
+ public:
+  explicit Names(const Firm& f) : unit_(f.code), year_(f.year) {}
+  FileName operator()(const char* tmpl, int month = -1) const {
+    // Month 13 is January of the next year.
+    int year = month == 13 ? year_ + 1 : year_;
+    return patch_name(tmpl, {.unit = unit_.c_str(), .year = year, .month = month == 13 ? 1 : month});
+  }
+
+ private:
+  std::string unit_;
+  int year_;
+};
+
+template <class R>
+void write(const Folder& folder, const FileName& name, const std::vector<R>& records) {
+  write_record_file(folder.c_str(), name, records);
+}
+
+void write_bytes(const Folder& folder, const char* name, const std::string& bytes) {
+  write_record_file(folder.c_str(), name, nullptr, 0, bytes.data(), bytes.size());
+}
+
+std::string digits(const std::string& s) {
+  std::string d;
+  for (char c : s)
+    if (c >= '0' && c <= '9') d += c;
+  return d;
+}
+
+// 1-based ranks by the first 20 characters of the names, letters without
+// regard to case, equal names in file order: what the ledgers' rank repair
+// would write, so that it finds nothing to do.
+template <class P>
+std::vector<uint16_t> name_ranks(const std::vector<P>& partners) {
+  auto key = [](const std::string& name) {
+    std::string k = name.substr(0, 20);
+    k.resize(20, ' ');
+    for (char& c : k)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
+  };
+  std::vector<std::string> keys;
+  for (const P& p : partners) keys.push_back(key(p.name));
+  std::vector<size_t> order(partners.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::memcmp(keys[a].data(), keys[b].data(), 20) < 0;
+  });
+  std::vector<uint16_t> rank(partners.size());
+  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<uint16_t>(i + 1);
+  return rank;
+}
+
+int days_in(int month, int year) {
+  static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && year % 4 == 0 ? 29 : d[month - 1];
+}
+
+// Every real day from `from` to `to` that the register's bitmap covers.
+std::vector<fixtures::Day> days_between(const Date& from, const Date& to) {
+  std::vector<fixtures::Day> days;
+  for (int y = std::max(from.year, kVatRegisterFirstYear); y <= std::min(to.year, 2030); ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= days_in(m, y); ++d) {
+        int at = y * 10000 + m * 100 + d;
+        if (at >= from.year * 10000 + from.month * 100 + from.day && at <= to.year * 10000 + to.month * 100 + to.day)
+          days.push_back({d, m, y});
+      }
+  return days;
+}
+
+void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const Names& name) {
+  const Firm& f = u.firm;
+  std::string first = f.manager.substr(0, f.manager.find(' '));
+  std::string second = f.manager.find(' ') == std::string::npos ? "" : f.manager.substr(f.manager.find(' ') + 1);
+  fixtures::UnitHeaderValues h;
+  h.name = f.name;
+  h.trade_register = f.trade_register;
+  h.fiscal_prefix = f.fiscal_code.rfind("RO", 0) == 0 ? "RO" : "";
+  h.fiscal_code = std::stod(digits(f.fiscal_code));
+  h.street = f.street;
+  h.street_number = f.number;
+  h.locality = f.locality;
+  h.county = f.county;
+  h.manager_first = first;
+  h.manager_second = second;
+  h.manager_function = "ADMINISTRATOR";
+  h.postal_code = f.postal_code;
+  h.ledger_generations = 0x55;  // both ledgers in their own folders
+  h.balance_variant = 2;        // micro entity
+  write_unit_header(gl.c_str(), name(nume_ant), fixtures::make_unit_header(h));
+
+  fixtures::DeclarationValues dv;
+  dv.fiscal_code = f.fiscal_code;
+  dv.name = f.name;
+  dv.county = f.county;
+  dv.locality = f.locality;
+  dv.street = f.street;
+  dv.street_number = f.number;
+  dv.postal_code = f.postal_code;
+  dv.sector = 0;
+  dv.manager = f.manager;
+  dv.manager_function = "ADMINISTRATOR";
+  dv.telephone = f.telephone;
+  dv.bank = f.bank;
+  dv.iban = f.iban;
+  dv.email = f.email;
+  dv.vat_period = f.vat_period;
+  dv.payroll_period = 1;
+  dv.caen = f.caen;
+  for (int m = 1; m <= f.months; ++m) {
+    fixtures::DeclarationMonth month;
+    month.month = m;
+    for (const VatRowSums& r : b.vat_rows[m - 1])
+      month.vat_rows.push_back({r.code, static_cast<int32_t>(r.base), static_cast<int32_t>(r.vat)});
+    dv.months.push_back(month);
+  }
+  write_declaration(gl.c_str(), name(nume_decl), fixtures::make_declaration(decl_2026, dv));
+
+  write_account_archive(gl.c_str(), name(nume_arh), b.archive);
+  for (int m = 1; m <= f.months; ++m) {
+    write(gl, name(nume_doc, m), b.journal[m - 1]);
+    write(gl, name(nume_CB, m), b.cash_bank[m - 1]);
+  }
+}
+
+void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names& name) {
+  const Firm& f = u.firm;
+  write_bytes(sp, name(nume_ANTE_furnizori),
+              fixtures::bytes_of(fixtures::make(fixtures::SupplierHeaderValues{
+                  .unit_name = f.name,
+                  .fiscal_code = f.fiscal_code,
+                  .currencies_used = f.currencies_used,
+                  .no_register = ' ',
+                  .pairing_flags_a = f.pairing,
+                  .standard_vat_rate = f.standard_vat_rate,
+                  .pairing_flags_b = 0})));
+  std::vector<uint16_t> rank = name_ranks(u.suppliers);
+  std::vector<supplier_record> fr;
+  for (size_t i = 0; i < u.suppliers.size(); ++i) {
+    const Supplier& s = u.suppliers[i];
+    fr.push_back(fixtures::make(fixtures::SupplierValues{s.code, s.name, s.locality, s.fiscal_code, s.category, rank[i],
+                                                       s.account}));
+  }
+  write(sp, name(nume_FR), fr);
+  std::vector<expense_destination> ds;
+  for (const Destination& d : u.destinations)
+    if (!d.customer_side)
+      ds.push_back(fixtures::make(fixtures::ExpenseDestinationValues{d.code, d.text, d.account, d.retail_markup, d.services}));
+  write(sp, name(nume_DS_furnizori), ds);
+  for (int m = 1; m <= f.months; ++m) {
+    write(sp, name(nume_FF, m), b.purchases[m - 1]);
+    std::vector<fixtures::Paid> paid;
+    for (const PartnerPayment& p : b.supplier_payments[m - 1]) paid.push_back({p.code, static_cast<double>(p.amount)});
+    write_bytes(sp, name(nume_FY, m), fixtures::supplier_payments_file(1, paid));
+  }
+  for (int m = 1; m <= f.months + 1; ++m) write(sp, name(nume_FS, m), b.supplier_items[m - 1]);
+}
+
+void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names& name) {
+  const Firm& f = u.firm;
+  write_bytes(cs, name(nume_ANTE_clienti),
+              fixtures::bytes_of(fixtures::make(
+                  fixtures::CustomerHeaderValues{.fiscal_code = f.fiscal_code, .currencies_used = f.currencies_used})));
+  std::vector<uint16_t> rank = name_ranks(u.customers);
+  std::vector<customer_record> cl;
+  for (size_t i = 0; i < u.customers.size(); ++i) {
+    const Customer& c = u.customers[i];
+    cl.push_back(fixtures::make(fixtures::CustomerValues{c.code, c.name, c.county, c.locality, c.street, c.number,
+                                                       c.fiscal_code, c.category, rank[i], c.account}));
+  }
+  write(cs, name(nume_CL), cl);
+  std::vector<revenue_destination> ds;
+  for (const Destination& d : u.destinations)
+    if (d.customer_side)
+      ds.push_back(fixtures::make(
+          fixtures::RevenueDestinationValues{static_cast<uint8_t>(d.code), d.text, d.account, d.foreign_tax}));
+  write(cs, name(nume_DS_clienti), ds);
+  for (int m = 1; m <= f.months; ++m) {
+    write(cs, name(nume_CF, m), b.invoices[m - 1]);
+    write(cs, name(nume_CG, m), b.receipt_invoices[m - 1]);
+    std::vector<fixtures::Paid> paid;
+    for (const PartnerPayment& p : b.customer_receipts[m - 1]) paid.push_back({p.code, static_cast<double>(p.amount)});
+    write_bytes(cs, name(nume_CY, m), fixtures::customer_receipts_file(1, paid));
+  }
+  for (int m = 1; m <= f.months + 1; ++m) write(cs, name(nume_CS, m), b.customer_items[m - 1]);
+}
+
+void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
+  write_payroll_unit(pay.c_str(), name(nume_antety),
+                     fixtures::make_payroll_unit({.fiscal_code = digits(u.firm.fiscal_code), .token_type = 0, .token_password = ""}));
+  std::vector<payroll_staff_record> staff;
+  for (const Employee& e : u.staff)
+    staff.push_back(fixtures::make_contract(
+        {.start_date = e.start_date, .end_date = e.end_date, .norm = e.norm, .hours_tenths = e.hours_tenths, .kind = e.kind}));
+  for (int m = 1; m <= u.firm.months; ++m) write_payroll_staff(pay.c_str(), name(nume_per, m), staff);
+}
+
+}  // namespace
+
+void lay_out(const Unit& u, const Books& b, const fs::path& root) {
+  Names name(u.firm);
+  Folder gl(root / "GLX70" / u.firm.code);
+  lay_general_ledger(u, b, gl, name);
+  lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.code), name);
+  lay_customers(u, b, Folder(root / "CST5" / u.firm.code), name);
+  lay_payroll(u, Folder(root / "PAY9" / u.firm.code), name);
+
+  std::vector<fixtures::RegisterFirm> firms;
+  for (const OnCollection& o : u.register_firms) firms.push_back({o.fiscal_code, o.name, days_between(o.from, o.to)});
+  write_bytes(Folder(root / "GLX70"), nume_TVAI, fixtures::vat_register_file(firms));
+}
+
+}  // namespace sample

@@ -1,0 +1,15 @@
+// Lays a posted unit out as the data folders the programs read.
+#pragma once
+#include <filesystem>
+
+#include "tools/sampleunit/books.h"
+#include "tools/sampleunit/unit_model.h"
+
+namespace sample {
+
+// Writes <root>/GLX70/<unit>/ (general ledger), <root>/SPL5/<unit>/
+// (supplier ledger), <root>/CST5/<unit>/ (customer ledger),
+// <root>/PAY9/<unit>/ (payroll) and <root>/GLX70/TVAI.FFF.
+void lay_out(const Unit& u, const Books& b, const std::filesystem::path& root);
+
+}  // namespace sample

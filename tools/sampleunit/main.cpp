@@ -1,0 +1,70 @@
+// mksample: lays out the bundled sample unit from its readable form in
+// examples/, or a large unit of the same shape for benchmarks.
+//
+//   mksample sample <examples folder> <root>
+//   mksample large <examples folder> <root> [partners [journal lines [invoice lines [months]]]]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/sampleunit/books.h"
+#include "tools/sampleunit/lay_out.h"
+#include "tools/sampleunit/unit_model.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: mksample sample <examples folder> <root>\n"
+               "       mksample large <examples folder> <root> [partners [journal lines [invoice lines [months]]]]\n"
+               "       (journal lines a month, invoice lines a month on each side, at most 65535)\n");
+  return 2;
+}
+
+bool count_arg(const char* s, long min, long max, long& out) {
+  char* end = nullptr;
+  out = std::strtol(s, &end, 10);
+  return end && *end == '\0' && out >= min && out <= max;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return usage();
+  std::string mode = argv[1];
+  try {
+    sample::Unit unit = sample::read_examples(argv[2]);
+    if (mode == "large") {
+      sample::LargeShape shape;
+      long v;
+      if (argc > 4) {
+        if (!count_arg(argv[4], 3, 65534, v)) return usage();
+        shape.partners = static_cast<uint32_t>(v);
+      }
+      if (argc > 5) {
+        if (!count_arg(argv[5], 0, 100000000, v)) return usage();
+        shape.journal_lines = static_cast<uint32_t>(v);
+      }
+      if (argc > 6) {
+        if (!count_arg(argv[6], 2, 65535, v)) return usage();
+        shape.invoice_lines = static_cast<uint32_t>(v);
+      }
+      if (argc > 7) {
+        if (!count_arg(argv[7], 1, 12, v)) return usage();
+        shape.months = static_cast<int>(v);
+      }
+      if (argc > 8) return usage();
+      unit = sample::large_unit(unit, shape);
+    } else if (mode != "sample" || argc != 4) {
+      return usage();
+    }
+    sample::lay_out(unit, sample::post(unit), argv[3]);
+  } catch (const sample::InputError& e) {
+    std::fprintf(stderr, "mksample: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mksample: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

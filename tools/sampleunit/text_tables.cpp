@@ -1,0 +1,141 @@
+#include "tools/sampleunit/text_tables.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace sample {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> f;
+  size_t i = 0;
+  while (true) {
+    size_t j = line.find(';', i);
+    f.push_back(trim(line.substr(i, j == std::string::npos ? std::string::npos : j - i)));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return f;
+}
+
+// The lines of a file that are not comments, with their numbers.
+std::vector<std::pair<int, std::string>> content_lines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw InputError(path + ": cannot be read");
+  std::vector<std::pair<int, std::string>> out;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    out.emplace_back(n, t);
+  }
+  return out;
+}
+
+long parse_long(const std::string& s, bool& ok) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  ok = !s.empty() && end && *end == '\0';
+  return v;
+}
+
+}  // namespace
+
+Ini Ini::read(const std::string& path) {
+  Ini ini;
+  ini.path_ = path;
+  std::string section;
+  for (const auto& [n, line] : content_lines(path)) {
+    if (line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) throw InputError(path + ":" + std::to_string(n) + ": not a key = value line");
+    ini.values_[section + "." + trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+  }
+  return ini;
+}
+
+const std::string& Ini::text(const std::string& section, const std::string& key) const {
+  auto it = values_.find(section + "." + key);
+  if (it == values_.end()) throw InputError(path_ + ": [" + section + "] has no " + key);
+  return it->second;
+}
+
+long Ini::number(const std::string& section, const std::string& key) const {
+  bool ok;
+  long v = parse_long(text(section, key), ok);
+  if (!ok) throw InputError(path_ + ": [" + section + "] " + key + " is not a number");
+  return v;
+}
+
+Table Table::read(const std::string& path) {
+  Table t;
+  auto lines = content_lines(path);
+  if (lines.empty()) throw InputError(path + ": no header line");
+  auto head = std::make_shared<TableHead>(TableHead{path, split(lines.front().second)});
+  t.rows.reserve(lines.size());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> f = split(lines[i].second);
+    if (f.size() != head->columns.size())
+      throw InputError(path + ":" + std::to_string(lines[i].first) + ": " + std::to_string(f.size()) +
+                       " fields for " + std::to_string(head->columns.size()) + " columns");
+    t.rows.emplace_back(head, lines[i].first, std::move(f));
+  }
+  return t;
+}
+
+void Row::fail(const std::string& what) const {
+  throw InputError(head_->path + ":" + std::to_string(line_) + ": " + what);
+}
+
+const std::string& Row::text(const char* column) const {
+  for (size_t i = 0; i < head_->columns.size(); ++i)
+    if (head_->columns[i] == column) return fields_[i];
+  fail(std::string("no column ") + column);
+}
+
+long Row::number(const char* column) const {
+  bool ok;
+  long v = parse_long(text(column), ok);
+  if (!ok) fail(std::string(column) + " is not a whole number");
+  return v;
+}
+
+int64_t Row::hundredths(const char* column) const {
+  const std::string& s = text(column);
+  size_t dot = s.find('.');
+  bool ok = true;
+  long whole = parse_long(s.substr(0, dot), ok);
+  long frac = 0;
+  if (ok && dot != std::string::npos) {
+    std::string f = s.substr(dot + 1);
+    if (f.empty() || f.size() > 2) ok = false;
+    if (f.size() == 1) f += '0';
+    frac = ok ? parse_long(f, ok) : 0;
+  }
+  if (!ok || s[0] == '-' || s[0] == '+') fail(std::string(column) + " is not an amount in lei");
+  return static_cast<int64_t>(whole) * 100 + frac;
+}
+
+Date parse_date(const Row& row, const char* column) {
+  const std::string& s = row.text(column);
+  Date d;
+  if (s.size() != 10 || s[2] != '.' || s[5] != '.' ||
+      std::sscanf(s.c_str(), "%2d.%2d.%4d", &d.day, &d.month, &d.year) != 3 || d.month < 1 || d.month > 12 ||
+      d.day < 1 || d.day > 31)
+    row.fail(std::string(column) + " is not a date dd.mm.yyyy");
+  return d;
+}
+
+}  // namespace sample

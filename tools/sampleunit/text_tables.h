@@ -1,0 +1,67 @@
+// The readable files the sample unit is made from: INI files of
+// `[section]` and `key = value` lines, and tables of `;`-separated fields
+// under a header line that names the columns. Lines starting with '#' and
+// empty lines are comments. Every error names the file and the line.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+// An input error, with the file and line it comes from.
+struct InputError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Ini {
+ public:
+  static Ini read(const std::string& path);
+  // The value of section.key; a missing key is an error.
+  const std::string& text(const std::string& section, const std::string& key) const;
+  long number(const std::string& section, const std::string& key) const;
+
+ private:
+  std::string path_;
+  std::map<std::string, std::string> values_;  // "section.key"
+};
+
+// The file and the columns a table's rows share.
+struct TableHead {
+  std::string path;
+  std::vector<std::string> columns;
+};
+
+// One row of a table: its fields by column, with where it stands.
+class Row {
+ public:
+  Row(std::shared_ptr<const TableHead> head, int line, std::vector<std::string> fields)
+      : head_(std::move(head)), line_(line), fields_(std::move(fields)) {}
+  const std::string& text(const char* column) const;
+  long number(const char* column) const;            // an integer
+  int64_t hundredths(const char* column) const;     // lei with up to two decimals
+  bool empty(const char* column) const { return text(column).empty(); }
+  // An error about this row.
+  [[noreturn]] void fail(const std::string& what) const;
+
+ private:
+  std::shared_ptr<const TableHead> head_;
+  int line_;
+  std::vector<std::string> fields_;
+};
+
+struct Table {
+  std::vector<Row> rows;
+  static Table read(const std::string& path);
+};
+
+// Parses "dd.mm.yyyy".
+struct Date {
+  int day = 0, month = 0, year = 0;
+};
+Date parse_date(const Row& row, const char* column);
+
+}  // namespace sample
