@@ -9,6 +9,7 @@
 
 #include "auditfile/ledger/pipeline.h"
 #include "tests/auditfile_ledger/unit_builder.h"
+#include "toolkit/shared.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -181,6 +182,10 @@ TEST(Launchers, runr4061_MenuRunsOptionOneOnceAndNothingForEight) {
     for (int i = 0; i < 78; ++i) r += "─";
     return r;
   }() + "┐");
+  // The title spread over the frame's width as the toolkit spreads texts.
+  char title[80] = "406 01/2026 12345674/DEMO A SI B SRL";
+  expand(title, 78);
+  EXPECT_EQ(menu.row(2), framed(title));
   EXPECT_EQ(menu.row(4), framed(" 0 = Terminare program"));
   EXPECT_EQ(menu.row(11), framed(" 7 = Adaugare Plati si Incasari in fisierul XML"));
   EXPECT_EQ(menu.row(22), framed("Daca ati gresit ordinea sau ati apelat un program de doua ori, reluati de la 1"));

@@ -1,0 +1,43 @@
+// The GeneralLedgerAccounts section: the unit's account archive added up by
+// the rows of the standard chart, then one Account line per row with
+// balances or turnover, each with its opening and closing balance.
+#pragma once
+#include <cstdint>
+
+#include "auditfile/ledger/chart.h"
+#include "auditfile/ledger/d406_file.h"
+
+namespace ledger {
+
+// Which pair of balances a row gets and what they measure.
+enum class BalanceRule : uint8_t {
+  Monthly,    // pair by account type; the month's opening and closing
+  Quarterly,  // pair by account type; the quarter's opening and closing
+  Sign,       // pair by the sign of the balance at the start of the month
+};
+
+// The sums of one chart row, in hundredths.
+struct ChartSums {
+  double od = 0, oc = 0;          // year opening, debit and credit
+  double dm = 0, cm = 0;          // turnover of months 1 to m
+  double dp = 0, cp = 0;          // turnover of months 1 to m - 1
+  double dq[3] = {}, cq[3] = {};  // turnover of months 1 to 3, 1 to 6, 1 to 9
+};
+
+struct ChartTotals {
+  ChartSums rows[kChartRows];
+};
+
+// Reads the account archive folder + name and adds each account (empty
+// records and accounts of classes 8 and 9 left out) to the chart row whose
+// digits begin its symbol, for month m. An account that joins no row is
+// shown with its turnover and a key is awaited: 'x' ends the program, any
+// other key leaves the account out.
+void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals);
+
+// Writes the section for month m (a quarter's last month under the
+// quarterly rule).
+void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
+                    const ChartTotals& totals);
+
+}  // namespace ledger

@@ -1,0 +1,227 @@
+// The D406 file's folder, creation, texts, prolog and header.
+#include "auditfile/ledger/d406_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "auditfile/ledger/counties.h"
+#include "platform/fileio.h"
+#include "toolkit/files.h"
+#include "toolkit/shared.h"
+
+namespace ledger {
+
+D406Path d406_path(char drive, double fiscal_code, unsigned month, unsigned year, const char* suffix) {
+  D406Path p;
+  std::snprintf(p.NUME, sizeof p.NUME, "%c:\\xml\\%.0f", drive, fiscal_code);
+  std::snprintf(p.Nume, sizeof p.Nume, "%s\\%3u_%02u%02u%s.xml", p.NUME, 406u, month, year % 100, suffix);
+  return p;
+}
+
+void make_d406_folder(const D406Path& p) {
+  // "X:\xml" first, then the unit's folder inside it; the path's own case
+  // is the one a new folder gets.
+  char xml[8];
+  std::snprintf(xml, sizeof xml, "%.6s", p.NUME);
+  if (plat::access_file(xml) != 0) plat::make_dir(xml);
+  if (plat::access_file(p.NUME) != 0) plat::make_dir(p.NUME);
+}
+
+void create_d406(const D406Path& p) { xml_out.attach(OPEN(p.Nume, kModeCreate)); }
+
+void append_d406(const D406Path& p) { xml_out.attach(OPEN(p.Nume, kModeAppend)); }
+
+int text_length(const char* field, int width) {
+  int n = static_cast<int>(strnlen(field, static_cast<size_t>(width)));
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return n;
+}
+
+Escaped escape(const char* text, int n) {
+  Escaped e;
+  e.len = ghilimez(text, static_cast<uint8_t>(n), e.text);
+  return e;
+}
+
+Escaped escape_field(const char* field, int width) { return escape(field, text_length(field, width)); }
+
+ManagerName split_manager(const declaration_identification& id) {
+  int n = text_length(id.manager, sizeof id.manager);
+  int blank = 0;
+  while (blank < n && id.manager[blank] != ' ') ++blank;
+  ManagerName m;
+  m.first = escape(id.manager, blank);
+  m.last = blank < n ? escape(id.manager + blank + 1, n - blank - 1) : escape("", 0);
+  return m;
+}
+
+const char* county_code(const unit_header& antet, declaration_identification& id) {
+  int row = caut_judet(antet.county);
+  if (row >= 0) std::memcpy(id.county, DENJD[row].code, 2);
+  return id.county;
+}
+
+unsigned last_day(unsigned month, unsigned year) {
+  static constexpr uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  if (month == 2 && year % 4 == 0) return 29;
+  return days[month - 1];
+}
+
+const HeaderStyle kMonthlyHeader{
+    .tabs = true,
+    .date_created = nullptr,
+    .software_version = nullptr,
+    .quarter = false,
+    .one_selection_line = false,
+    .comment = 'L',
+    .root_on_four_lines = false,
+};
+const HeaderStyle kQuarterlyHeader{
+    .tabs = true,
+    .date_created = "2023-08-10",
+    .software_version = "2023",
+    .quarter = true,
+    .one_selection_line = false,
+    .comment = 'T',
+    .root_on_four_lines = false,
+};
+const HeaderStyle kCompleteMonthlyHeader{
+    .tabs = false,
+    .date_created = "2023-08-10",
+    .software_version = "2023",
+    .quarter = false,
+    .one_selection_line = true,
+    .comment = 'L',
+    .root_on_four_lines = true,
+};
+
+void xml_line(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(man, sizeof man, fmt, ap);
+  va_end(ap);
+  sc();
+}
+
+void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...) {
+  size_t n = 0;
+  for (const char* p = prefix; *p; ++p)
+    if (*p != '\t' || style.tabs) man[n++] = *p;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(man + n, sizeof man - n, fmt, ap);
+  va_end(ap);
+  sc();
+}
+
+namespace {
+
+constexpr char kXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr char kNamespace[] = "mfp:anaf:dgti:d406:declaratie:v1";
+constexpr char kSchemaLocation[] = "urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.1.xsd";
+
+// Prefixes of the header's lines: blanks for the depth, then tabs.
+constexpr char L1[] = " \t";
+constexpr char L2[] = "     \t";
+constexpr char L3[] = "         \t";
+constexpr char L4[] = "             \t";
+constexpr char L5[] = "                 \t";
+constexpr char L3x[] = "         \t\t";  // telephone and e-mail
+
+void write_prolog(const HeaderStyle& st) {
+  put_line(st, "", "<?xml version='1.0'?>");
+  put_line(st, "", "<!-- Declaratie 406 obtinuta cu programul KIVO -->");
+  if (st.root_on_four_lines) {
+    put_line(st, "", "<AuditFile");
+    put_line(st, "", " xmlns:xsi='%s'", kXsi);
+    put_line(st, "", " xmlns='%s'", kNamespace);
+    put_line(st, "", " xsi:schemaLocation='%s'>", kSchemaLocation);
+  } else {
+    put_line(st, "", "<AuditFile xmlns:xsi='%s' xmlns='%s' xsi:schemaLocation='%s'>", kXsi, kNamespace,
+             kSchemaLocation);
+  }
+}
+
+// An element of escaped text at its escaped length; no line for an empty
+// text when `optional`.
+void text_element(const HeaderStyle& st, const char* prefix, const char* tag, const Escaped& e, bool optional) {
+  if (optional && e.len == 0) return;
+  put_line(st, prefix, "<%s>%*.*s</%s>", tag, e.len, e.len, e.text, tag);
+}
+
+}  // namespace
+
+void write_header(const HeaderStyle& st, const unit_header& antet, declaration_identification& id, unsigned month,
+                  unsigned year) {
+  write_prolog(st);
+  const char* county = county_code(antet, id);
+  unsigned end_day = last_day(month, year);
+  unsigned first_month = month;
+  if (st.quarter) {
+    first_month = month > 2 ? month - 2 : month;
+    end_day = month == 3 || month == 12 ? 31 : 30;
+  }
+
+  put_line(st, L1, "<Header>");
+  put_line(st, L2, "<AuditFileVersion>2.0</AuditFileVersion>");
+  put_line(st, L2, "<AuditFileCountry>RO</AuditFileCountry>");
+  put_line(st, L2, "<AuditFileRegion>%s</AuditFileRegion>", kAuditFileRegion);
+  if (st.date_created)
+    put_line(st, L2, "<AuditFileDateCreated>%s</AuditFileDateCreated>", st.date_created);
+  else
+    put_line(st, L3, "<AuditFileDateCreated>%02u-%02u-%02u</AuditFileDateCreated>", year, month, end_day);
+  put_line(st, L2, "<SoftwareCompanyName>TORVA SOFT</SoftwareCompanyName>");
+  put_line(st, L2, "<SoftwareID>KIVO</SoftwareID>");
+  if (st.software_version)
+    put_line(st, L2, "<SoftwareVersion>%s</SoftwareVersion>", st.software_version);
+  else
+    put_line(st, L2, "<SoftwareVersion>%02u</SoftwareVersion>", year);
+  put_line(st, L2, "<Company>");
+  put_line(st, L3, "<RegistrationNumber>%.0f</RegistrationNumber>", antet.fiscal_code);
+  text_element(st, L3, "Name", escape_field(id.name, sizeof id.name), false);
+  put_line(st, L3, "<Address>");
+  text_element(st, L4, "StreetName", escape_field(id.street, sizeof id.street), true);
+  text_element(st, L4, "Number", escape_field(id.street_number, sizeof id.street_number), true);
+  put_line(st, L4, "<Building>-</Building>");
+  text_element(st, L4, "City", escape_field(id.locality, sizeof id.locality), true);
+  put_line(st, L4, "<PostalCode>%06lu</PostalCode>", static_cast<unsigned long>(antet.postal_code));
+  put_line(st, L4, "<Region>RO-%2.2s</Region>", county);
+  put_line(st, L4, "<Country>RO</Country>");
+  put_line(st, L4, "<AddressType>StreetAddress</AddressType>");
+  put_line(st, L3, "</Address>");
+  put_line(st, L3, "<Contact>");
+  put_line(st, L4, "<ContactPerson>");
+  ManagerName manager = split_manager(id);
+  text_element(st, L5, "FirstName", manager.first, false);
+  text_element(st, L5, "LastName", manager.last, false);
+  put_line(st, L4, "</ContactPerson>");
+  text_element(st, L3x, "Telephone", escape_field(id.telephone, 10), true);
+  text_element(st, L3x, "Email", escape_field(id.email, sizeof id.email), true);
+  put_line(st, L3, "</Contact>");
+  put_line(st, L3, "<TaxRegistration><TaxRegistrationNumber>%.0f</TaxRegistrationNumber></TaxRegistration>",
+           antet.fiscal_code);
+  // The account as stored, blanks included ("%24.24s").
+  int iban_n = static_cast<int>(strnlen(id.iban, sizeof id.iban));
+  Escaped iban = escape(id.iban, iban_n);
+  put_line(st, L3, "<BankAccount><BankAccountNumber>%*s%s</BankAccountNumber></BankAccount>",
+           static_cast<int>(sizeof id.iban) - iban_n, "", iban.text);
+  put_line(st, L2, "</Company>");
+  put_line(st, L2, "<DefaultCurrencyCode>RON</DefaultCurrencyCode>");
+  put_line(st, L2, "<SelectionCriteria>");
+  if (st.one_selection_line) {
+    put_line(st, L3,
+             "<SelectionStartDate>%02u-%02u-01</SelectionStartDate><SelectionEndDate>%02u-%02u-%02u</SelectionEndDate>",
+             year, first_month, year, month, end_day);
+  } else {
+    put_line(st, L3, "<SelectionStartDate>%02u-%02u-01</SelectionStartDate>", year, first_month);
+    put_line(st, L3, "<SelectionEndDate>%02u-%02u-%02u</SelectionEndDate>", year, month, end_day);
+  }
+  put_line(st, L2, "</SelectionCriteria>");
+  put_line(st, L2, "<HeaderComment>%c</HeaderComment><SegmentIndex>1</SegmentIndex>", st.comment);
+  put_line(st, L2, "<TotalSegmentsInsequence>1</TotalSegmentsInsequence><TaxAccountingBasis>A</TaxAccountingBasis>");
+  put_line(st, L1, "</Header>");
+}
+
+}  // namespace ledger

@@ -1,0 +1,93 @@
+// The D406 file's place and frame, shared by every program of the chain:
+// the unit's folder on the system drive, the file's name, creating it or
+// opening it for appending (both through the one XML line writer,
+// `xml_out`), the texts as they go into it, the prolog and the `Header`.
+#pragma once
+#include <cstdint>
+
+#include "records/declaration.h"
+#include "records/unit_header.h"
+#include "toolkit/helpers.h"
+
+namespace ledger {
+
+// "%c:\xml\%.0f" (the unit's folder: drive letter, fiscal code) and the
+// file "<folder>\406_MMYY<suffix>.xml".
+struct D406Path {
+  char NUME[64];   // the unit's folder
+  char Nume[128];  // the file
+};
+D406Path d406_path(char drive, double fiscal_code, unsigned month, unsigned year, const char* suffix = "");
+
+// Creates the drive's xml folder and the unit's folder in it where they are
+// missing (a folder of the same name in another letter case is the same
+// folder).
+void make_d406_folder(const D406Path& p);
+// Creates or empties the file (mode 256) and points `xml_out` at it.
+void create_d406(const D406Path& p);
+// Opens the existing file for appending (mode 9; absent: "Fisier %s
+// absent.") and points `xml_out` at it.
+void append_d406(const D406Path& p);
+
+// ---- texts ----
+// Length of a fixed-width text without its trailing blanks (a NUL ends it).
+int text_length(const char* field, int width);
+
+// A text escaped whole for XML (ghilimez).
+struct Escaped {
+  char text[kGhilimezMax];
+  int len;
+};
+// The first n characters of text, escaped.
+Escaped escape(const char* text, int n);
+// A fixed-width field without its trailing blanks, escaped.
+Escaped escape_field(const char* field, int width);
+
+// The manager's name of the declaration record split at its first blank.
+struct ManagerName {
+  Escaped first;
+  Escaped last;
+};
+ManagerName split_manager(const declaration_identification& id);
+
+// The county code of the unit: the unit header's county looked up in
+// DENJD; the code found replaces the first two characters of the
+// declaration record's county (in memory), which are the code either way.
+const char* county_code(const unit_header& antet, declaration_identification& id);
+
+// Last day of a month; February has 29 days in a year divisible by 4.
+unsigned last_day(unsigned month, unsigned year);
+
+// ---- prolog and header ----
+// How a creating program writes its header.
+struct HeaderStyle {
+  bool tabs;                     // false: every line prefix loses its tabs
+  const char* date_created;      // fixed AuditFileDateCreated; nullptr: the month's last day
+  const char* software_version;  // fixed SoftwareVersion; nullptr: the year
+  bool quarter;                  // selection from the quarter's first day
+  bool one_selection_line;       // start and end dates on one line
+  char comment;                  // HeaderComment: L monthly, T quarterly
+  bool root_on_four_lines;       // the AuditFile start tag's attributes one a line
+};
+
+extern const HeaderStyle kMonthlyHeader;          // monthly first steps
+extern const HeaderStyle kQuarterlyHeader;        // quarterly first steps, complete quarterly files
+extern const HeaderStyle kCompleteMonthlyHeader;  // complete monthly files
+
+// The fixed county code of AuditFileRegion.
+inline constexpr char kAuditFileRegion[] = "RO-AB";
+
+// Formats a line into man and writes it through sc.
+void xml_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats a line into man, its prefix of blanks and tabs first (without
+// the tabs when the style has none), and writes it through sc.
+void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Prolog, comment line, AuditFile start tag and Header, for month m of
+// year (the quarter's last month for a quarterly style).
+void write_header(const HeaderStyle& style, const unit_header& antet, declaration_identification& id,
+                  unsigned month, unsigned year);
+
+}  // namespace ledger

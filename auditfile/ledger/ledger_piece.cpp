@@ -1,0 +1,82 @@
+// First steps and complete quarterly files: every input is read and checked
+// before the file is created, so a refusal leaves any earlier file as it
+// was.
+#include "auditfile/ledger/ledger_piece.h"
+
+#include <memory>
+
+#include "auditfile/ledger/messages.h"
+#include "records/file_names.h"
+#include "records/unit_header.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/helpers.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+
+namespace ledger {
+
+// Lines of the complete quarterly file after its accounts: every other
+// section empty, then the ends of MasterFiles and AuditFile.
+static constexpr const char* kEmptySections[] = {
+    " \t\t<Customers></Customers>",
+    " \t\t<Suppliers></Suppliers>",
+    " \t\t<TaxTable></TaxTable>",
+    " \t\t<UOMTable></UOMTable>",
+    " \t\t<AnalysisTypeTable></AnalysisTypeTable>",
+    " \t\t<MovementTypeTable></MovementTypeTable>",
+    " \t\t<Products></Products>",
+    " \t\t<Owners />",
+    " \t\t<Assets />",
+    " \t\t </MasterFiles>",
+    " \t\t<GeneralLedgerEntries></GeneralLedgerEntries>",
+    " \t\t<SourceDocuments><MovementOfGoods></MovementOfGoods></SourceDocuments>",
+    " \t\t</AuditFile>",
+    nullptr,
+};
+
+const LedgerFlow kMonthlyFirstStep{&kFirstStepChart, BalanceRule::Monthly, &kMonthlyHeader, false, nullptr};
+const LedgerFlow kQuarterlyFirstStep{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, nullptr};
+const LedgerFlow kCompleteQuarterly{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, kEmptySections};
+
+namespace {
+
+// One program's state.
+struct LedgerState {
+  unit_header antet{};
+  ChartTotals chart;
+};
+
+}  // namespace
+
+void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv) {
+  const LedgerFlow& flow = *edition.flow;
+  parse_command_line(argc, argv);
+  banner.aplic = kLedgerModule;
+  prez(edition.title, edition.subtitle);
+  // A quarterly file serves only a quarter's last month; any other month
+  // would give a header and accounts that describe no period.
+  if (flow.quarter_end_only && (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12))
+    fail_fast(msg::kQuarterOnly);
+  ALLOC();
+
+  auto state = std::make_unique<LedgerState>();
+  DeclarationRecord artdl = read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
+  state->antet = read_unit_header(start.pathd, patch_name(nume_ant));
+  join_archive(start.pathd, patch_name(nume_arh), start.ILUNA, state->chart);
+
+  read_system_drive();
+  D406Path file = d406_path(start.disk_sistem, state->antet.fiscal_code, start.ILUNA, start.IANUL);
+  make_d406_folder(file);
+  cprintf(msg::kBalancesWritten, file.Nume);
+  create_d406(file);
+  write_header(*flow.header, state->antet, artdl.id(), start.ILUNA, start.IANUL);
+  put_line(*flow.header, " \t", "<MasterFiles>");
+  write_accounts(*flow.header, *flow.chart, flow.rule, start.ILUNA, state->chart);
+  if (flow.tail)
+    for (const char* const* line = flow.tail; *line; ++line) put_line(*flow.header, "", "%s", *line);
+  xml_out.close();
+  gatov();
+}
+
+}  // namespace ledger

@@ -1,0 +1,12 @@
+// Monthly first step of the D406 file (header and accounts), generation C.
+#include "auditfile/ledger/ledger_piece.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::LedgerEdition kEdition{
+      .title = "A U D F L C L 1",
+      .subtitle = "Preluare solduri din Balanta",
+      .declaration = &decl_2026,
+      .flow = &ledger::kMonthlyFirstStep,
+  };
+  ledger::run_ledger_piece(kEdition, argc, argv);
+}

@@ -1,0 +1,12 @@
+// Complete quarterly D406 file with balances only, generation C.
+#include "auditfile/ledger/ledger_piece.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::LedgerEdition kEdition{
+      .title = "A U D F L C L T",
+      .subtitle = "SAFT Trimestrial",
+      .declaration = &decl_2026,
+      .flow = &ledger::kCompleteQuarterly,
+  };
+  ledger::run_ledger_piece(kEdition, argc, argv);
+}

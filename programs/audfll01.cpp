@@ -1,0 +1,12 @@
+// Quarterly first step of the D406 file (header and accounts), generation L.
+#include "auditfile/ledger/ledger_piece.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::LedgerEdition kEdition{
+      .title = "A U D F L L 0 1",
+      .subtitle = "Preluare solduri trimestriale din Balanta",
+      .declaration = &decl_aug_dec_2025,
+      .flow = &ledger::kQuarterlyFirstStep,
+  };
+  ledger::run_ledger_piece(kEdition, argc, argv);
+}

@@ -1,0 +1,596 @@
+// The programs that create the D406 file from the balance, end to end: the
+// monthly first step, the complete quarterly file, the fixed-asset file,
+// and the refusals that leave every file as it was. Expected files are
+// worked out line by line from what each program must write.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/auditfile_ledger/unit_builder.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace ledger_test;
+using harness::Sandbox;
+
+std::string pad(const std::string& s, size_t width) {
+  std::string t = s;
+  t.resize(width, ' ');
+  return t;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const std::string& l : lines) t += l + "\r\n";
+  return t;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find("\r\n", i);
+    if (j == std::string::npos) j = text.size();
+    lines.push_back(text.substr(i, j - i));
+    i = j + 2;
+  }
+  return lines;
+}
+
+// Compares line by line so that a failure names the first line that differs.
+void expect_lines(const std::string& got, const std::vector<std::string>& want) {
+  std::vector<std::string> g = split_lines(got);
+  for (size_t i = 0; i < want.size() && i < g.size(); ++i) EXPECT_EQ(g[i], want[i]) << "line " << i + 1;
+  EXPECT_EQ(g.size(), want.size());
+  EXPECT_EQ(got, crlf(want));
+}
+
+std::string account_line(const char* id, const char* description, const char* type, const char* side,
+                         const char* open, const char* close) {
+  return std::string("   \t\t\t<Account><AccountID>") + id + "</AccountID><AccountDescription>" +
+         pad(description, 100) + "</AccountDescription><AccountType>" + pad(type, 12) + "</AccountType><Opening" +
+         side + "Balance>" + open + "</Opening" + side + "Balance><Closing" + side + "Balance>" + close +
+         "</Closing" + side + "Balance></Account>";
+}
+
+const std::string kRoot =
+    "<AuditFile xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns='mfp:anaf:dgti:d406:declaratie:v1' "
+    "xsi:schemaLocation='urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.1.xsd'>";
+
+// The header of the sample unit; the lines that differ by period are given.
+std::vector<std::string> header(const std::string& date_created, const std::string& version,
+                                const std::string& start_date, const std::string& end_date, char comment) {
+  return {
+      "<?xml version='1.0'?>",
+      "<!-- Declaratie 406 obtinuta cu programul KIVO -->",
+      kRoot,
+      " \t<Header>",
+      "     \t<AuditFileVersion>2.0</AuditFileVersion>",
+      "     \t<AuditFileCountry>RO</AuditFileCountry>",
+      "     \t<AuditFileRegion>RO-AB</AuditFileRegion>",
+      date_created,
+      "     \t<SoftwareCompanyName>TORVA SOFT</SoftwareCompanyName>",
+      "     \t<SoftwareID>KIVO</SoftwareID>",
+      "     \t<SoftwareVersion>" + version + "</SoftwareVersion>",
+      "     \t<Company>",
+      "         \t<RegistrationNumber>12345674</RegistrationNumber>",
+      "         \t<Name>A &amp; B SRL</Name>",
+      "         \t<Address>",
+      "             \t<StreetName>Str. Lunga</StreetName>",
+      "             \t<Number>12</Number>",
+      "             \t<Building>-</Building>",
+      "             \t<City>Cluj-Napoca</City>",
+      "             \t<PostalCode>400001</PostalCode>",
+      "             \t<Region>RO-CJ</Region>",
+      "             \t<Country>RO</Country>",
+      "             \t<AddressType>StreetAddress</AddressType>",
+      "         \t</Address>",
+      "         \t<Contact>",
+      "             \t<ContactPerson>",
+      "                 \t<FirstName>Ion</FirstName>",
+      "                 \t<LastName>Popescu</LastName>",
+      "             \t</ContactPerson>",
+      "         \t\t<Telephone>0264123456</Telephone>",
+      "         \t\t<Email>office@ab.ro</Email>",
+      "         \t</Contact>",
+      "         \t<TaxRegistration><TaxRegistrationNumber>12345674</TaxRegistrationNumber></TaxRegistration>",
+      "         \t<BankAccount><BankAccountNumber>RO49AAAA1B31007593840000</BankAccountNumber></BankAccount>",
+      "     \t</Company>",
+      "     \t<DefaultCurrencyCode>RON</DefaultCurrencyCode>",
+      "     \t<SelectionCriteria>",
+      "         \t<SelectionStartDate>" + start_date + "</SelectionStartDate>",
+      "         \t<SelectionEndDate>" + end_date + "</SelectionEndDate>",
+      "     \t</SelectionCriteria>",
+      std::string("     \t<HeaderComment>") + comment + "</HeaderComment><SegmentIndex>1</SegmentIndex>",
+      "     \t<TotalSegmentsInsequence>1</TotalSegmentsInsequence><TaxAccountingBasis>A</TaxAccountingBasis>",
+      " \t</Header>",
+  };
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// 4111 with an opening debit of 1000.00 and January's 500.00 debit and
+// 200.00 credit; 401 with an opening credit of 300.00; 8035, never reported.
+UnitValues january_unit() {
+  UnitValues v;
+  v.accounts = {
+      {"4111", 1000.00, 0, months({{1, 500.00}}), months({{1, 200.00}})},
+      {"401", 0, 300.00},
+      {"8035", 700.00, 0, months({{1, 10.00}})},
+  };
+  return v;
+}
+
+TEST(LedgerPieces, audflcl1_WritesHeaderAndAccountsAndLeavesTheDocumentOpen) {
+  Sandbox sb;
+  lay_unit(sb, january_unit());
+  harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos) << r.last().text();
+  std::string xml = harness::read_file(d406_dir(sb) / "406_0126.xml");
+  expect_lines(xml, header("         \t<AuditFileDateCreated>2026-01-31</AuditFileDateCreated>", "2026",
+                           "2026-01-01", "2026-01-31", 'L') +
+                        std::vector<std::string>{
+                            " \t<MasterFiles>",
+                            " \t\t<GeneralLedgerAccounts>",
+                            account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "300.00"),
+                            account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1300.00"),
+                            " \t\t</GeneralLedgerAccounts>",
+                        });
+}
+
+TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTheFirstStepTypes) {
+  UnitValues v;
+  v.accounts = {
+      {"4111", 1000.00, 0, months({{1, 500.00}, {3, 10.00}}), months({{2, 200.00}})},
+      {"411101", 0, 0, months({{3, 5.00}})},                    // an analytic account of 4111
+      {"601", 0, 0, months({{1, 70.00}})},                      // an expense: Pasiv in this edition
+      {"4118", 0, 25.00},                                       // an Activ row with a credit balance
+      {"105", 0, 0, months({{1, 1.00}}), months({{1, 1.00}})},  // nets to zero: still written
+      {"1012", 0, 0},                                           // nothing at all: not written
+  };
+  Sandbox sb;
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("audflcl1", {"C", params(3, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / "406_0326.xml"));
+  ASSERT_EQ(lines.size(), 44u + 6u);
+  EXPECT_EQ(lines[7], "         \t<AuditFileDateCreated>2026-03-31</AuditFileDateCreated>");
+  EXPECT_EQ(lines[45], account_line("105 ", "Rezerve din reevaluare", "Pasiv", "Credit", "0.00", "0.00"));
+  EXPECT_EQ(lines[46], account_line("4111", "Clienti", "Activ", "Debit", "1300.00", "1315.00"));
+  EXPECT_EQ(lines[47], account_line("4118", "Clienti incerti sau in litigiu", "Activ", "Debit", "-25.00", "-25.00"));
+  EXPECT_EQ(lines[48], account_line("601 ", "Cheltuieli cu materiile prime", "Pasiv", "Credit", "-70.00", "-70.00"));
+}
+
+TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
+  struct Case {
+    const char* name;
+    int month, year;
+    void (*change)(UnitValues&);
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"february of 2026", 2, 2026, [](UnitValues&) {},
+       {"         \t<AuditFileDateCreated>2026-02-28</AuditFileDateCreated>",
+        "         \t<SelectionEndDate>2026-02-28</SelectionEndDate>"},
+       {}},
+      {"february of 2028", 2, 2028, [](UnitValues& v) { v.year = 2028; },
+       {"         \t<AuditFileDateCreated>2028-02-29</AuditFileDateCreated>",
+        "         \t<SelectionStartDate>2028-02-01</SelectionStartDate>"},
+       {}},
+      {"april", 4, 2026, [](UnitValues&) {}, {"         \t<SelectionEndDate>2026-04-30</SelectionEndDate>"}, {}},
+      {"december", 12, 2026, [](UnitValues&) {}, {"         \t<SelectionEndDate>2026-12-31</SelectionEndDate>"}, {}},
+      {"bucharest", 1, 2026, [](UnitValues& v) { v.header.county = "BUCURESTI"; },
+       {"             \t<Region>RO-B </Region>"}, {}},
+      {"unknown county", 1, 2026,
+       [](UnitValues& v) {
+         v.header.county = "Nicaieri";
+         v.declaration.county = "XYZ";
+       },
+       {"             \t<Region>RO-XY</Region>"}, {}},
+      {"last row", 1, 2026, [](UnitValues& v) { v.header.county = "alte tari"; },
+       {"             \t<Region>RO-AT</Region>"}, {}},
+      {"blank address", 1, 2026,
+       [](UnitValues& v) {
+         v.declaration.street = "";
+         v.declaration.street_number = "";
+         v.declaration.locality = "";
+       },
+       {"             \t<Building>-</Building>"}, {"<StreetName>", "<Number>", "<City>"}},
+      {"one-word manager", 1, 2026, [](UnitValues& v) { v.declaration.manager = "Ionescu"; },
+       {"                 \t<FirstName>Ionescu</FirstName>", "                 \t<LastName></LastName>"}, {}},
+      {"no contact", 1, 2026,
+       [](UnitValues& v) {
+         v.declaration.telephone = "";
+         v.declaration.email = "";
+       },
+       {"         \t</Contact>"}, {"<Telephone>", "<Email>"}},
+      {"texts escaped whole", 1, 2026,
+       [](UnitValues& v) {
+         v.declaration.name = "<A&B> \"C\" 'D'";
+         v.declaration.street = "Str. A&B";
+         v.declaration.manager = "Ana&Maria O'Neil";
+         v.declaration.email = "a&b@x.ro";
+         v.declaration.telephone = "02<3>";
+         v.declaration.iban = "RO49&AAA";
+       },
+       {"         \t<Name>&lt;A&amp;B&gt; &quot;C&quot; &apos;D&apos;</Name>",
+        "             \t<StreetName>Str. A&amp;B</StreetName>",
+        "                 \t<FirstName>Ana&amp;Maria</FirstName>", "                 \t<LastName>O&apos;Neil</LastName>",
+        "         \t\t<Email>a&amp;b@x.ro</Email>", "         \t\t<Telephone>02&lt;3&gt;</Telephone>",
+        "         \t<BankAccount><BankAccountNumber>RO49&amp;AAA                </BankAccountNumber></BankAccount>"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    UnitValues v = january_unit();
+    c.change(v);
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(c.month, c.year)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    char name[16];
+    std::snprintf(name, sizeof name, "406_%02d%02d.xml", c.month, c.year % 100);
+    std::string xml = harness::read_file(d406_dir(sb) / name);
+    std::vector<std::string> lines = split_lines(xml);
+    for (const std::string& want : c.present)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want;
+    for (const std::string& tag : c.absent) EXPECT_EQ(xml.find(tag), std::string::npos) << tag;
+  }
+}
+
+// The quarter ending in June: 4111 1000.00 opening, 200.00 in February,
+// 300.00 in May, -50.00 in June; 401 300.00 opening credit and 100.00 in
+// April; 601 70.00 in March and 30.00 in June; 707 500.00 in April.
+UnitValues june_unit() {
+  UnitValues v;
+  v.accounts = {
+      {"4111", 1000.00, 0, months({{2, 200.00}, {5, 300.00}}), months({{6, 50.00}})},
+      {"401", 0, 300.00, {}, months({{4, 100.00}})},
+      {"601", 0, 0, months({{3, 70.00}, {6, 30.00}})},
+      {"707", 0, 0, {}, months({{4, 500.00}})},
+  };
+  return v;
+}
+
+const std::vector<std::string> kJuneAccounts = {
+    " \t<MasterFiles>",
+    " \t\t<GeneralLedgerAccounts>",
+    account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "400.00"),
+    account_line("4111", "Clienti", "Activ", "Debit", "1200.00", "1450.00"),
+    account_line("601 ", "Cheltuieli cu materiile prime", "Activ", "Debit", "70.00", "100.00"),
+    account_line("707 ", "Venituri din vanzarea marfurilor", "Pasiv", "Credit", "0.00", "500.00"),
+    " \t\t</GeneralLedgerAccounts>",
+};
+
+std::vector<std::string> quarterly_header(const std::string& start, const std::string& end) {
+  return header("     \t<AuditFileDateCreated>2023-08-10</AuditFileDateCreated>", "2023", start, end, 'T');
+}
+
+void expect_well_formed(const harness::fs::path& file) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return;
+  std::string cmd = "xmllint --noout '" + file.string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
+}
+
+TEST(LedgerPieces, audflclt_WritesAWholeQuarterlyDocument) {
+  Sandbox sb;
+  lay_unit(sb, june_unit());
+  harness::Run r = sb.run_deliverable("audflclt", {"C", params(6, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  harness::fs::path file = d406_dir(sb) / "406_0626.xml";
+  expect_lines(harness::read_file(file), quarterly_header("2026-04-01", "2026-06-30") + kJuneAccounts +
+                                             std::vector<std::string>{
+                                                 " \t\t<Customers></Customers>",
+                                                 " \t\t<Suppliers></Suppliers>",
+                                                 " \t\t<TaxTable></TaxTable>",
+                                                 " \t\t<UOMTable></UOMTable>",
+                                                 " \t\t<AnalysisTypeTable></AnalysisTypeTable>",
+                                                 " \t\t<MovementTypeTable></MovementTypeTable>",
+                                                 " \t\t<Products></Products>",
+                                                 " \t\t<Owners />",
+                                                 " \t\t<Assets />",
+                                                 " \t\t </MasterFiles>",
+                                                 " \t\t<GeneralLedgerEntries></GeneralLedgerEntries>",
+                                                 " \t\t<SourceDocuments><MovementOfGoods></MovementOfGoods></SourceDocuments>",
+                                                 " \t\t</AuditFile>",
+                                             });
+  expect_well_formed(file);
+}
+
+TEST(LedgerPieces, QuarterlyFirstStepWritesTheSameAccountsAndLeavesTheDocumentOpen) {
+  Sandbox sb;
+  lay_unit(sb, june_unit());
+  harness::Run r = sb.run_deliverable("audflm01", {"C", params(6, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  expect_lines(harness::read_file(d406_dir(sb) / "406_0626.xml"),
+               quarterly_header("2026-04-01", "2026-06-30") + kJuneAccounts);
+}
+
+TEST(LedgerPieces, QuarterlyOpeningIsTheBalanceAtTheQuarterStart) {
+  struct Case {
+    int month;
+    const char* start;
+    const char* end;
+    const char* open;
+    const char* close;
+  } cases[] = {
+      {3, "2026-01-01", "2026-03-31", "1000.00", "1200.00"},
+      {9, "2026-07-01", "2026-09-30", "1450.00", "1450.00"},
+      {12, "2026-10-01", "2026-12-31", "1450.00", "1450.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.month);
+    Sandbox sb;
+    lay_unit(sb, june_unit());
+    harness::Run r = sb.run_deliverable("audflclt", {"C", params(c.month, 2026)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    char name[16];
+    std::snprintf(name, sizeof name, "406_%02d26.xml", c.month);
+    std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / name));
+    ASSERT_GT(lines.size(), 46u);
+    EXPECT_EQ(lines[37], std::string("         \t<SelectionStartDate>") + c.start + "</SelectionStartDate>");
+    EXPECT_EQ(lines[38], std::string("         \t<SelectionEndDate>") + c.end + "</SelectionEndDate>");
+    EXPECT_EQ(lines[46], account_line("4111", "Clienti", "Activ", "Debit", c.open, c.close));
+  }
+}
+
+TEST(LedgerPieces, EmptyArchiveStillGivesAWholeQuarterlyDocument) {
+  Sandbox sb;
+  UnitValues v;
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("audflblt", {"C", params(12, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  // audflblt demands the 23700-byte record: this unit's is 22740 bytes.
+  EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL corupt."), std::string::npos);
+
+  v.edition = &decl_aug_dec_2025;
+  lay_unit(sb, v);
+  r = sb.run_deliverable("audflblt", {"C", params(12, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  harness::fs::path file = d406_dir(sb) / "406_1226.xml";
+  std::vector<std::string> lines = split_lines(harness::read_file(file));
+  ASSERT_EQ(lines.size(), 43u + 3u + 13u);
+  EXPECT_EQ(lines[44], " \t\t<GeneralLedgerAccounts>");
+  EXPECT_EQ(lines[45], " \t\t</GeneralLedgerAccounts>");
+  expect_well_formed(file);
+}
+
+TEST(LedgerPieces, QuarterlyPiecesRefuseAMonthThatEndsNoQuarter) {
+  for (const char* program : {"audflclt", "audflm01", "audfll01", "audflalt"}) {
+    SCOPED_TRACE(program);
+    Sandbox sb;
+    lay_unit(sb, june_unit());
+    harness::Run r = sb.run_deliverable(program, {"C", params(5, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("\nNumai la trimestru"), std::string::npos) << r.last().text();
+    EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+  }
+}
+
+TEST(LedgerPieces, DeclarationDataOfAnotherLengthStopsEveryPieceBeforeAnyFile) {
+  struct Case {
+    const char* program;
+    const DeclarationEdition* edition;
+    int month;
+  } cases[] = {
+      {"AUDFLAL1", &decl_2024_jul_2025, 1}, {"audflbl1", &decl_aug_dec_2025, 1}, {"audflcl1", &decl_2026, 1},
+      {"audfll01", &decl_aug_dec_2025, 3},  {"audflm01", &decl_2026, 3},        {"audflalt", &decl_2024_jul_2025, 3},
+      {"audflblt", &decl_aug_dec_2025, 3},  {"audflclt", &decl_2026, 3},        {"audffxa0", &decl_aug_dec_2025, 12},
+  };
+  for (const Case& c : cases) {
+    for (int delta : {-1, +1}) {
+      SCOPED_TRACE(std::string(c.program) + (delta < 0 ? " one byte short" : " one byte long"));
+      Sandbox sb;
+      UnitValues v = june_unit();
+      v.edition = c.edition;
+      v.declaration_length = static_cast<int>(c.edition->length()) + delta;
+      lay_unit(sb, v);
+      // An earlier file of the period stays as it was.
+      harness::fs::path earlier = d406_dir(sb) / "406_0126.xml";
+      harness::write_file(earlier, "earlier");
+      harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL corupt."), std::string::npos) << r.last().text();
+      EXPECT_EQ(std::distance(harness::fs::directory_iterator(d406_dir(sb)), harness::fs::directory_iterator{}), 1);
+      EXPECT_EQ(harness::read_file(earlier), "earlier");
+    }
+  }
+}
+
+TEST(LedgerPieces, AnAccountOutsideTheChartAsksWhetherToGoOn) {
+  UnitValues v = january_unit();
+  v.accounts.push_back({"4099", 0, 0, months({{1, 1234.56}}), months({{1, 1.00}})});
+  {
+    SCOPED_TRACE("x ends the program before the file");
+    Sandbox sb;
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "x");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("Nu gasesc contul 4099         RD:    1.234,56 RC:        1,00"),
+              std::string::npos)
+        << r.last().text();
+    EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+  }
+  {
+    SCOPED_TRACE("another key leaves the account out");
+    Sandbox sb;
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, " k");
+    ASSERT_EQ(r.exit_code, 0);
+    std::string xml = harness::read_file(d406_dir(sb) / "406_0126.xml");
+    EXPECT_EQ(xml.find("4099"), std::string::npos);
+    EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1300.00")), std::string::npos);
+  }
+}
+
+TEST(LedgerPieces, MissingInputsStopBeforeAnyFile) {
+  struct Case {
+    const char* name;
+    void (*spoil)(Sandbox&);
+    const char* message;
+  } cases[] = {
+      {"no archive", [](Sandbox& sb) { harness::fs::remove(unit_dir(sb) / "26AADEMO.BAL"); }, "26AADEMO.BAL absent."},
+      {"archive not records",
+       [](Sandbox& sb) { harness::write_file(unit_dir(sb) / "26AADEMO.BAL", std::string(48 + 211, '\0')); },
+       "Fisier 26AADEMO.BAL corupt."},
+      {"unit header short",
+       [](Sandbox& sb) { harness::write_file(unit_dir(sb) / "ANTEDEMO.BAL", std::string(256, ' ')); },
+       "Fisier ANTEDEMO.BAL corupt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_unit(sb, january_unit());
+    c.spoil(sb);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
+    EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+  }
+}
+
+TEST(LedgerPieces, AnExistingFolderInAnotherCaseIsTheSameFolder) {
+  Sandbox sb;
+  lay_unit(sb, january_unit());
+  harness::fs::create_directories(sb.drive('C') / "XML" / "12345674");
+  harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(harness::fs::exists(sb.drive('C') / "XML" / "12345674" / "406_0126.xml"));
+  EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+}
+
+TEST(LedgerPieces, audffxa0_WritesTheFixedAssetFileOnZero) {
+  Sandbox sb;
+  UnitValues v;
+  v.year = 2025;
+  v.edition = &decl_aug_dec_2025;
+  v.with_archive = false;
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("audffxa0", {"C", params(12, 2025)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("36 cu Q, pentru semnarea declaratiei"), std::string::npos);
+  harness::fs::path file = d406_dir(sb) / "406_1225_Mijloace_Fixe.xml";
+  std::vector<std::string> want = {
+      "<?xml version='1.0'?>",
+      "<!-- Declaratie 406 obtinuta cu programul KIVO -->",
+      "<nsSAFT:AuditFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:nsSAFT=\"mfp:anaf:dgti:d406:declaratie:v1\" "
+      "xsi:schemaLocation=\"urn:StandardAuditFile-Taxation-Financial:RO schema.xsd\">",
+      "<nsSAFT:Header>",
+      "    <nsSAFT:AuditFileVersion>1.0</nsSAFT:AuditFileVersion>",
+      "    <nsSAFT:AuditFileCountry>RO</nsSAFT:AuditFileCountry>",
+      "    <nsSAFT:AuditFileRegion>RO-CJ</nsSAFT:AuditFileRegion>",
+      "    <nsSAFT:AuditFileDateCreated>2025-12-31</nsSAFT:AuditFileDateCreated>",
+      "    <nsSAFT:SoftwareCompanyName>Torva Soft</nsSAFT:SoftwareCompanyName>",
+      "    <nsSAFT:SoftwareID>KIVO</nsSAFT:SoftwareID>",
+      "    <nsSAFT:SoftwareVersion>2025</nsSAFT:SoftwareVersion>",
+      "    <nsSAFT:Company>",
+      "        <nsSAFT:RegistrationNumber>12345674</nsSAFT:RegistrationNumber>",
+      "        <nsSAFT:Name>A &amp; B SRL</nsSAFT:Name>",
+      "        <nsSAFT:Address>",
+      "            <nsSAFT:City>Cluj-Napoca</nsSAFT:City>",
+      "            <nsSAFT:Region>RO-CJ</nsSAFT:Region>",
+      "            <nsSAFT:Country>RO</nsSAFT:Country>",
+      "            <nsSAFT:AddressType>PostalAddress</nsSAFT:AddressType>",
+      "        </nsSAFT:Address>",
+      "        <nsSAFT:Contact>",
+      "            <nsSAFT:ContactPerson>",
+      "                <nsSAFT:FirstName>Ion</nsSAFT:FirstName>",
+      "                <nsSAFT:LastName>Popescu</nsSAFT:LastName>",
+      "            </nsSAFT:ContactPerson>",
+      "            <nsSAFT:Telephone>0264123456</nsSAFT:Telephone>",
+      "            <nsSAFT:Email>office@ab.ro</nsSAFT:Email>",
+      "        </nsSAFT:Contact>",
+      "        <nsSAFT:TaxRegistration>",
+      "            <nsSAFT:TaxRegistrationNumber>12345674</nsSAFT:TaxRegistrationNumber>",
+      "            <nsSAFT:TaxType>100010</nsSAFT:TaxType>",
+      "            <nsSAFT:TaxNumber>12345674</nsSAFT:TaxNumber>",
+      "            <nsSAFT:TaxAuthority>ANAF</nsSAFT:TaxAuthority>",
+      "        </nsSAFT:TaxRegistration>",
+      "        <nsSAFT:BankAccount>",
+      "            <nsSAFT:IBANNumber>RO49AAAA1B31007593840000</nsSAFT:IBANNumber>",
+      "        </nsSAFT:BankAccount>",
+      "    </nsSAFT:Company>",
+      "    <nsSAFT:DefaultCurrencyCode>RON</nsSAFT:DefaultCurrencyCode>",
+      "    <nsSAFT:SelectionCriteria>",
+      "        <nsSAFT:SelectionStartDate>2025-01-01</nsSAFT:SelectionStartDate>",
+      "        <nsSAFT:SelectionEndDate>2025-12-31</nsSAFT:SelectionEndDate>",
+      "    </nsSAFT:SelectionCriteria>",
+      "    <nsSAFT:HeaderComment>A</nsSAFT:HeaderComment>",
+      "    <nsSAFT:SegmentIndex>1</nsSAFT:SegmentIndex>",
+      "    <nsSAFT:TotalSegmentsInsequence>1</nsSAFT:TotalSegmentsInsequence>",
+      "    <nsSAFT:TaxAccountingBasis>A</nsSAFT:TaxAccountingBasis>",
+      "</nsSAFT:Header>",
+      "    <nsSAFT:MasterFiles>",
+      "    \t\t<nsSAFT:GeneralLedgerAccounts>",
+  };
+  for (const char* account : {"212", "2131", "2132", "2133", "217", "214"}) {
+    std::string a = account;
+    want = want + std::vector<std::string>{
+                      "    \t\t    <nsSAFT:Account>",
+                      "    \t\t        <nsSAFT:AccountID>" + a + "</nsSAFT:AccountID>",
+                      "    \t\t        <nsSAFT:AccountDescription>Constructii</nsSAFT:AccountDescription>",
+                      "    \t\t        <nsSAFT:StandardAccountID>" + a + "</nsSAFT:StandardAccountID>",
+                      "    \t\t        <nsSAFT:AccountType>Activ</nsSAFT:AccountType>",
+                      "                    <nsSAFT:OpeningDebitBalance>0.00</nsSAFT:OpeningDebitBalance>",
+                      "                    <nsSAFT:ClosingDebitBalance>0.00</nsSAFT:ClosingDebitBalance>",
+                      "    \t\t    </nsSAFT:Account>",
+                  };
+  }
+  want = want + std::vector<std::string>{
+                    "    \t\t</nsSAFT:GeneralLedgerAccounts>",
+                    "    \t\t<nsSAFT:Customers></nsSAFT:Customers>",
+                    "    \t\t<nsSAFT:Suppliers></nsSAFT:Suppliers>",
+                    "    \t\t<nsSAFT:TaxTable></nsSAFT:TaxTable>",
+                    "    \t\t<nsSAFT:UOMTable></nsSAFT:UOMTable>",
+                    "    \t\t<nsSAFT:AnalysisTypeTable></nsSAFT:AnalysisTypeTable>",
+                    "    \t\t<nsSAFT:MovementTypeTable></nsSAFT:MovementTypeTable>",
+                    "    \t\t<nsSAFT:Products></nsSAFT:Products>",
+                    "    \t\t<nsSAFT:Owners></nsSAFT:Owners>",
+                    "    \t\t<nsSAFT:Assets>",
+                    "    \t\t</nsSAFT:Assets>",
+                    "    </nsSAFT:MasterFiles>",
+                    "    <nsSAFT:GeneralLedgerEntries></nsSAFT:GeneralLedgerEntries>",
+                    "    <nsSAFT:SourceDocuments>",
+                    "        <nsSAFT:SalesInvoices/>",
+                    "        <nsSAFT:PurchaseInvoices/>",
+                    "        <nsSAFT:Payments/>",
+                    "        <nsSAFT:MovementOfGoods></nsSAFT:MovementOfGoods>",
+                    "        <nsSAFT:AssetTransactions>",
+                    "            <nsSAFT:NumberOfAssetTransactions>0</nsSAFT:NumberOfAssetTransactions>",
+                    "        </nsSAFT:AssetTransactions>",
+                    "    </nsSAFT:SourceDocuments>",
+                    "</nsSAFT:AuditFile>",
+                };
+  expect_lines(harness::read_file(file), want);
+  expect_well_formed(file);
+}
+
+TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
+  Sandbox sb;
+  UnitValues v;
+  v.year = 2025;
+  v.edition = &decl_aug_dec_2025;
+  v.declaration.locality = "";
+  v.declaration.telephone = "";
+  v.declaration.email = "";
+  v.header.county = "Bucuresti";
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("audffxa0", {"C", params(12, 2025)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string xml = harness::read_file(d406_dir(sb) / "406_1225_Mijloace_Fixe.xml");
+  EXPECT_NE(xml.find("\r\n            <nsSAFT:City></nsSAFT:City>\r\n"), std::string::npos);
+  EXPECT_NE(xml.find("<nsSAFT:AuditFileRegion>RO-B </nsSAFT:AuditFileRegion>"), std::string::npos);
+  EXPECT_NE(xml.find("<nsSAFT:Region>RO-B </nsSAFT:Region>"), std::string::npos);
+  EXPECT_EQ(xml.find("Telephone"), std::string::npos);
+  EXPECT_EQ(xml.find("Email"), std::string::npos);
+}
+
+}  // namespace
