@@ -89,9 +89,8 @@ TEST(Chart, TellingRowsReadAsTheSystemWritesThem) {
 // The reference chart of accounts (account_id, ..., description, ..., account_type).
 std::map<std::string, std::pair<std::string, std::string>> reference_chart() {
   std::map<std::string, std::pair<std::string, std::string>> m;
-  for (const char* rel : {"../shared/data/saft_accounts.csv", "../../shared/data/saft_accounts.csv"}) {
-    std::ifstream f(harness::source_dir() / rel);
-    if (!f) continue;
+  {
+    std::ifstream f(harness::source_dir() / "tests/data/reference/saft_accounts.csv");
     std::string line;
     std::getline(f, line);
     while (std::getline(f, line)) {
@@ -104,14 +103,13 @@ std::map<std::string, std::pair<std::string, std::string>> reference_chart() {
       }
       if (cols.size() >= 6) m[cols[0]] = {cols[3], cols[5]};
     }
-    break;
   }
   return m;
 }
 
 TEST(Chart, RowsAreAccountsOfTheReferenceChartWithItsNamesAndTypes) {
   auto ref = reference_chart();
-  if (ref.empty()) GTEST_SKIP() << "reference data not found";
+  ASSERT_FALSE(ref.empty()) << "reference table missing";
   // Where the row's own type differs from the reference, the row holds.
   const std::map<std::string, std::string> own_types = {{"408", "Activ"}, {"4582", "Bifunctional"}};
   int cut = 0;

@@ -54,12 +54,8 @@ TEST(Counties, FieldEndedByNulCountsAsBlanks) {
 }
 
 TEST(Counties, RowsAreTheReferenceCountiesAndOtherCountries) {
-  std::ifstream f;
-  for (const char* rel : {"../shared/data/counties.csv", "../../shared/data/counties.csv"}) {
-    f.open(harness::source_dir() / rel);
-    if (f) break;
-  }
-  if (!f) GTEST_SKIP() << "reference data not found";
+  std::ifstream f(harness::source_dir() / "tests/data/reference/counties.csv");
+  ASSERT_TRUE(f) << "reference table missing";
   std::string line;
   std::getline(f, line);
   int n = 0;
