@@ -52,27 +52,28 @@ struct RowsByPrefix {
   }
 };
 
-double sum(const double* v, unsigned from, unsigned to) {
+// v[from] + ... + v[to]; 0 when to < from (the turnover before January).
+double sum(const double* v, int from, int to) {
   double s = 0;
-  for (unsigned i = from; i <= to; ++i) s += v[i];
+  for (int i = from; i <= to; ++i) s += v[i];
   return s;
 }
 
-void add(ChartSums& row, const account_balance_record& a, unsigned m) {
+void add(ChartSums& row, const account_balance_record& a, int m) {
   row.od += a.debit[0];
   row.oc += a.credit[0];
   row.dm += sum(a.debit, 1, m);
   row.cm += sum(a.credit, 1, m);
   row.dp += sum(a.debit, 1, m - 1);
   row.cp += sum(a.credit, 1, m - 1);
-  for (unsigned q = 0; q < 3; ++q) {
+  for (int q = 0; q < 3; ++q) {
     row.dq[q] += sum(a.debit, 1, 3 * (q + 1));
     row.cq[q] += sum(a.credit, 1, 3 * (q + 1));
   }
 }
 
 // "Nu gasesc contul": the account, its turnover of months 1 to m and a key.
-void report_unjoined(const char* symbol, const account_balance_record& a, unsigned m) {
+void report_unjoined(const char* symbol, const account_balance_record& a, int m) {
   char rd[40], rc[40];
   Scr2(sum(a.debit, 1, m), rd, 2);
   Scr2(sum(a.credit, 1, m), rc, 2);
@@ -85,8 +86,9 @@ void report_unjoined(const char* symbol, const account_balance_record& a, unsign
 }  // namespace
 
 void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals) {
-  // Turnover beyond December does not exist: a month past 12 sums the year.
-  unsigned m = std::min(month, 12u);
+  // Turnover beyond December does not exist: a month past 12 sums the year;
+  // month 0 has no turnover at all.
+  int m = static_cast<int>(std::min(month, 12u));
   std::vector<account_balance_record> arh = read_account_archive(folder, name);
   cprintf(msg::kReading, name, static_cast<unsigned long>(arh.size()));
 

@@ -593,4 +593,15 @@ TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
   EXPECT_EQ(xml.find("Email"), std::string::npos);
 }
 
+// Month 0 names no month: no turnover counts, the year's opening stands.
+TEST(LedgerPieces, MonthZeroCountsNoTurnover) {
+  Sandbox sb;
+  lay_unit(sb, january_unit());
+  harness::Run r = sb.run_deliverable("audflcl1", {"C", params(0, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string xml = harness::read_file(d406_dir(sb) / "406_0026.xml");
+  EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1000.00")), std::string::npos);
+  EXPECT_NE(xml.find(account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "300.00")), std::string::npos);
+}
+
 }  // namespace
