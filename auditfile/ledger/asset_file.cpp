@@ -53,7 +53,7 @@ void element(const char* prefix, const char* tag, const Escaped& e, bool optiona
 }
 
 void write_asset_file(const unit_header& antet, declaration_identification& id, unsigned year) {
-  const char* county = county_code(antet, id);
+  Escaped county = county_code(antet, id);
   xml_line("<?xml version='1.0'?>");
   xml_line("<!-- Declaratie 406 obtinuta cu programul KIVO -->");
   xml_line("<nsSAFT:AuditFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -62,7 +62,7 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
   xml_line("<nsSAFT:Header>");
   xml_line("    <nsSAFT:AuditFileVersion>1.0</nsSAFT:AuditFileVersion>");
   xml_line("    <nsSAFT:AuditFileCountry>RO</nsSAFT:AuditFileCountry>");
-  xml_line("    <nsSAFT:AuditFileRegion>RO-%2.2s</nsSAFT:AuditFileRegion>", county);
+  xml_line("    <nsSAFT:AuditFileRegion>RO-%s</nsSAFT:AuditFileRegion>", county.text);
   xml_line("    <nsSAFT:AuditFileDateCreated>%02u-12-31</nsSAFT:AuditFileDateCreated>", year);
   xml_line("    <nsSAFT:SoftwareCompanyName>Torva Soft</nsSAFT:SoftwareCompanyName>");
   xml_line("    <nsSAFT:SoftwareID>KIVO</nsSAFT:SoftwareID>");
@@ -72,7 +72,7 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
   element("        ", "Name", escape_field(id.name, sizeof id.name), false);
   xml_line("        <nsSAFT:Address>");
   element("            ", "City", escape_field(id.locality, sizeof id.locality), false);
-  xml_line("            <nsSAFT:Region>RO-%2.2s</nsSAFT:Region>", county);
+  xml_line("            <nsSAFT:Region>RO-%s</nsSAFT:Region>", county.text);
   xml_line("            <nsSAFT:Country>RO</nsSAFT:Country>");
   xml_line("            <nsSAFT:AddressType>PostalAddress</nsSAFT:AddressType>");
   xml_line("        </nsSAFT:Address>");

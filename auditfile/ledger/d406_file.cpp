@@ -56,10 +56,12 @@ ManagerName split_manager(const declaration_identification& id) {
   return m;
 }
 
-const char* county_code(const unit_header& antet, declaration_identification& id) {
+Escaped county_code(const unit_header& antet, declaration_identification& id) {
   int row = caut_judet(antet.county);
   if (row >= 0) std::memcpy(id.county, DENJD[row].code, 2);
-  return id.county;
+  char code[3];
+  std::snprintf(code, sizeof code, "%2.2s", id.county);
+  return escape(code, 2);
 }
 
 unsigned last_day(unsigned month, unsigned year) {
@@ -156,7 +158,7 @@ void text_element(const HeaderStyle& st, const char* prefix, const char* tag, co
 void write_header(const HeaderStyle& st, const unit_header& antet, declaration_identification& id, unsigned month,
                   unsigned year) {
   write_prolog(st);
-  const char* county = county_code(antet, id);
+  Escaped county = county_code(antet, id);
   unsigned end_day = last_day(month, year);
   unsigned first_month = month;
   if (st.quarter) {
@@ -187,7 +189,7 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   put_line(st, L4, "<Building>-</Building>");
   text_element(st, L4, "City", escape_field(id.locality, sizeof id.locality), true);
   put_line(st, L4, "<PostalCode>%06lu</PostalCode>", static_cast<unsigned long>(antet.postal_code));
-  put_line(st, L4, "<Region>RO-%2.2s</Region>", county);
+  put_line(st, L4, "<Region>RO-%s</Region>", county.text);
   put_line(st, L4, "<Country>RO</Country>");
   put_line(st, L4, "<AddressType>StreetAddress</AddressType>");
   put_line(st, L3, "</Address>");

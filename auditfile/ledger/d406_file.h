@@ -53,7 +53,9 @@ ManagerName split_manager(const declaration_identification& id);
 // The county code of the unit: the unit header's county looked up in
 // DENJD; the code found replaces the first two characters of the
 // declaration record's county (in memory), which are the code either way.
-const char* county_code(const unit_header& antet, declaration_identification& id);
+// Returned as "%2.2s" prints those two characters, escaped: without a row
+// they are the declaration's own bytes.
+Escaped county_code(const unit_header& antet, declaration_identification& id);
 
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);

@@ -194,6 +194,12 @@ TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
          v.declaration.county = "XYZ";
        },
        {"             \t<Region>RO-XY</Region>"}, {}},
+      {"unknown county, its own code escaped", 1, 2026,
+       [](UnitValues& v) {
+         v.header.county = "Nicaieri";
+         v.declaration.county = "&<";
+       },
+       {"             \t<Region>RO-&amp;&lt;</Region>"}, {}},
       {"last row", 1, 2026, [](UnitValues& v) { v.header.county = "alte tari"; },
        {"             \t<Region>RO-AT</Region>"}, {}},
       {"blank address", 1, 2026,
