@@ -233,4 +233,30 @@ TEST(Launchers, GenerationColumnFollowsThePeriod) {
   }
 }
 
+// Each launcher demands the declaration data of its edition: one byte less
+// is refused before any piece starts.
+TEST(Launchers, EachDemandsTheLengthOfItsEdition) {
+  struct Case {
+    const char* launcher;
+    const DeclarationEdition* edition;
+    int month;
+    uint8_t vat_period;
+  } cases[] = {
+      {"runr4061", &decl_2026, 1, 1},          {"runr406t", &decl_2026, 6, 3},
+      {"runr426l", &decl_2026, 1, 1},          {"runr416l", &decl_2024_jul_2025, 1, 1},
+      {"runr406l", &decl_aug_dec_2025, 1, 1},  {"runr4162", &decl_2026, 6, 3},
+      {"runr4062", &decl_aug_dec_2025, 6, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_unit(sb, 2026, {c.edition, c.vat_period, static_cast<int>(c.edition->length()) - 1});
+    fs::path dir = lay_programs(sb, c.launcher, kMonthlyC);
+    harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(2), "Fisier 26XXDEMO.BAL corupt.");
+    EXPECT_FALSE(fs::exists(sb.root() / "log.txt"));
+  }
+}
+
 }  // namespace

@@ -4,11 +4,11 @@
 // worked out line by line from what each program must write.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/auditfile_ledger/unit_builder.h"
+#include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -279,11 +279,7 @@ std::vector<std::string> quarterly_header(const std::string& start, const std::s
   return header("     \t<AuditFileDateCreated>2023-08-10</AuditFileDateCreated>", "2023", start, end, 'T');
 }
 
-void expect_well_formed(const harness::fs::path& file) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return;
-  std::string cmd = "xmllint --noout '" + file.string() + "' 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
-}
+void expect_well_formed(const harness::fs::path& file) { EXPECT_EQ(not_well_formed(file), "") << file; }
 
 TEST(LedgerPieces, audflclt_WritesAWholeQuarterlyDocument) {
   Sandbox sb;
@@ -385,25 +381,34 @@ TEST(LedgerPieces, DeclarationDataOfAnotherLengthStopsEveryPieceBeforeAnyFile) {
     const char* program;
     const DeclarationEdition* edition;
     int month;
+    const char* file;  // the file the program would write
   } cases[] = {
-      {"AUDFLAL1", &decl_2024_jul_2025, 1}, {"audflbl1", &decl_aug_dec_2025, 1}, {"audflcl1", &decl_2026, 1},
-      {"audfll01", &decl_aug_dec_2025, 3},  {"audflm01", &decl_2026, 3},        {"audflalt", &decl_2024_jul_2025, 3},
-      {"audflblt", &decl_aug_dec_2025, 3},  {"audflclt", &decl_2026, 3},        {"audffxa0", &decl_aug_dec_2025, 12},
+      {"AUDFLAL1", &decl_2024_jul_2025, 1, "406_0126.xml"},
+      {"audflbl1", &decl_aug_dec_2025, 1, "406_0126.xml"},
+      {"audflcl1", &decl_2026, 1, "406_0126.xml"},
+      {"audfll01", &decl_aug_dec_2025, 3, "406_0326.xml"},
+      {"audflm01", &decl_2026, 3, "406_0326.xml"},
+      {"audflalt", &decl_2024_jul_2025, 3, "406_0326.xml"},
+      {"audflblt", &decl_aug_dec_2025, 3, "406_0326.xml"},
+      {"audflclt", &decl_2026, 3, "406_0326.xml"},
+      {"audffxa0", &decl_aug_dec_2025, 12, "406_1226_Mijloace_Fixe.xml"},
   };
   for (const Case& c : cases) {
-    for (int delta : {-1, +1}) {
-      SCOPED_TRACE(std::string(c.program) + (delta < 0 ? " one byte short" : " one byte long"));
+    const int own = static_cast<int>(c.edition->length());
+    for (int length : {own - 1, own + 1, 22739}) {
+      if (length == 22739 && own == 22740) continue;  // the first case already
+      SCOPED_TRACE(std::string(c.program) + " " + std::to_string(length) + " bytes");
       Sandbox sb;
       UnitValues v = june_unit();
       v.edition = c.edition;
-      v.declaration_length = static_cast<int>(c.edition->length()) + delta;
+      v.declaration_length = length;
       lay_unit(sb, v);
       // An earlier file of the period stays as it was.
-      harness::fs::path earlier = d406_dir(sb) / "406_0126.xml";
+      harness::fs::path earlier = d406_dir(sb) / c.file;
       harness::write_file(earlier, "earlier");
       harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
       EXPECT_EQ(r.exit_code, 0);
-      EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL corupt."), std::string::npos) << r.last().text();
+      EXPECT_NE(r.last().text().find("\nFisier 26XXDEMO.BAL corupt."), std::string::npos) << r.last().text();
       EXPECT_EQ(std::distance(harness::fs::directory_iterator(d406_dir(sb)), harness::fs::directory_iterator{}), 1);
       EXPECT_EQ(harness::read_file(earlier), "earlier");
     }
@@ -599,6 +604,57 @@ TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
   EXPECT_EQ(xml.find("Email"), std::string::npos);
 }
 
+// Each program with the declaration data of its own edition: its banner,
+// the message naming its file, the chart edition of its expense rows, its
+// header comment and where its document stops.
+TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
+  const std::string first_step_end = " \t\t</GeneralLedgerAccounts>";
+  const std::string quarterly_end = " \t\t</AuditFile>";
+  const std::string written = "\nS-au scris soldurile din balanta in fisierul C:\\xml\\12345674\\406_0326.xml\n";
+  struct Case {
+    const char* program;
+    const DeclarationEdition* edition;
+    const char* title;
+    const char* subtitle;
+    const char* type_601;  // AccountType of the expense row 601
+    char comment;          // HeaderComment
+    const std::string* last_line;
+  } cases[] = {
+      {"AUDFLAL1", &decl_2024_jul_2025, "A U D F L A L 1", "Preluare solduri din Balanta", "Pasiv", 'L', &first_step_end},
+      {"audflbl1", &decl_aug_dec_2025, "A U D F L B L 1", "Preluare solduri din Balanta", "Pasiv", 'L', &first_step_end},
+      {"audflcl1", &decl_2026, "A U D F L C L 1", "Preluare solduri din Balanta", "Pasiv", 'L', &first_step_end},
+      {"audfll01", &decl_aug_dec_2025, "A U D F L L 0 1", "Preluare solduri trimestriale din Balanta", "Activ", 'T',
+       &first_step_end},
+      {"audflm01", &decl_2026, "A U D F L M 0 1", "Preluare solduri trimestriale din Balanta", "Activ", 'T',
+       &first_step_end},
+      {"audflalt", &decl_2024_jul_2025, "A U D F L A L T", "SAFT Trimestrial", "Activ", 'T', &quarterly_end},
+      {"audflblt", &decl_aug_dec_2025, "A U D F L B L T", "SAFT Trimestrial", "Activ", 'T', &quarterly_end},
+      {"audflclt", &decl_2026, "A U D F L C L T", "SAFT Trimestrial", "Activ", 'T', &quarterly_end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    UnitValues v = june_unit();  // 601: 70.00 in March
+    v.edition = c.edition;
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(3, 2026)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    std::string screen = r.last().text();
+    EXPECT_NE(screen.find(c.title), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.subtitle), std::string::npos) << screen;
+    EXPECT_NE(screen.find(written), std::string::npos) << screen;
+    std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / "406_0326.xml"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[40], std::string("     \t<HeaderComment>") + c.comment + "</HeaderComment><SegmentIndex>1</SegmentIndex>");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        account_line("601 ", "Cheltuieli cu materiile prime", c.type_601,
+                                     c.type_601[0] == 'A' ? "Debit" : "Credit",
+                                     "0.00", c.type_601[0] == 'A' ? "70.00" : "-70.00")),
+              lines.end());
+    EXPECT_EQ(lines.back(), *c.last_line);
+  }
+}
+
 // Month 0 names no month: no turnover counts, the year's opening stands.
 TEST(LedgerPieces, MonthZeroCountsNoTurnover) {
   Sandbox sb;
@@ -608,6 +664,48 @@ TEST(LedgerPieces, MonthZeroCountsNoTurnover) {
   std::string xml = harness::read_file(d406_dir(sb) / "406_0026.xml");
   EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1000.00")), std::string::npos);
   EXPECT_NE(xml.find(account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "300.00")), std::string::npos);
+}
+
+// The tax authority's schema finds two things in a complete quarterly
+// file, both of the file's fixed format: AccountType written padded to its
+// twelve columns (only "Bifunctional" fills them), and SourceDocuments
+// holding only MovementOfGoods where the schema wants SalesInvoices,
+// PurchaseInvoices and Payments before it. Anything else is a fault.
+TEST(LedgerPieces, audflclt_QuarterlyFileMeetsTheSchemaButForItsFixedFormat) {
+  Sandbox sb;
+  UnitValues v = june_unit();
+  v.accounts.push_back({"121", 0, 50.00});  // Bifunctional
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("audflclt", {"C", params(6, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  const std::string ns = "{mfp:anaf:dgti:d406t:declaratie:v1}";
+  int padded_types = 0, source_documents = 0;
+  std::vector<std::string> other;
+  for (const std::string& e : schema_errors(d406_dir(sb) / "406_0626.xml")) {
+    if (e.find("'" + ns + "AccountType': [facet 'enumeration'] The value 'Activ       '") != std::string::npos ||
+        e.find("'" + ns + "AccountType': [facet 'enumeration'] The value 'Pasiv       '") != std::string::npos)
+      ++padded_types;
+    else if (e.find("'" + ns + "MovementOfGoods': This element is not expected. Expected is ( " + ns +
+                    "SalesInvoices ).") != std::string::npos)
+      ++source_documents;
+    else
+      other.push_back(e);
+  }
+  EXPECT_EQ(padded_types, 4);  // 401, 4111, 601, 707; not 121
+  EXPECT_EQ(source_documents, 1);
+  EXPECT_EQ(other, std::vector<std::string>{});
+}
+
+TEST(LedgerPieces, audffxa0_FixedAssetFileMeetsTheSchema) {
+  Sandbox sb;
+  UnitValues v;
+  v.year = 2025;
+  v.edition = &decl_aug_dec_2025;
+  v.with_archive = false;
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("audffxa0", {"C", params(12, 2025)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(schema_errors(d406_dir(sb) / "406_1225_Mijloace_Fixe.xml"), std::vector<std::string>{});
 }
 
 }  // namespace
