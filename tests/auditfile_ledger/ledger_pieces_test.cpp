@@ -477,13 +477,19 @@ TEST(LedgerPieces, AnExistingFolderInAnotherCaseIsTheSameFolder) {
   EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
 }
 
-TEST(LedgerPieces, audffxa0_WritesTheFixedAssetFileOnZero) {
-  Sandbox sb;
+// A unit of 2025 with the declaration data the fixed-asset program reads,
+// and no account archive.
+UnitValues asset_unit() {
   UnitValues v;
   v.year = 2025;
   v.edition = &decl_aug_dec_2025;
   v.with_archive = false;
-  lay_unit(sb, v);
+  return v;
+}
+
+TEST(LedgerPieces, audffxa0_WritesTheFixedAssetFileOnZero) {
+  Sandbox sb;
+  lay_unit(sb, asset_unit());
   harness::Run r = sb.run_deliverable("audffxa0", {"C", params(12, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_NE(r.last().text().find("36 cu Q, pentru semnarea declaratiei"), std::string::npos);
@@ -581,14 +587,12 @@ TEST(LedgerPieces, audffxa0_WritesTheFixedAssetFileOnZero) {
                     "</nsSAFT:AuditFile>",
                 };
   expect_lines(harness::read_file(file), want);
-  expect_well_formed(file);
+  EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
 }
 
 TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
   Sandbox sb;
-  UnitValues v;
-  v.year = 2025;
-  v.edition = &decl_aug_dec_2025;
+  UnitValues v = asset_unit();
   v.declaration.locality = "";
   v.declaration.telephone = "";
   v.declaration.email = "";
@@ -694,18 +698,6 @@ TEST(LedgerPieces, audflclt_QuarterlyFileMeetsTheSchemaButForItsFixedFormat) {
   EXPECT_EQ(padded_types, 4);  // 401, 4111, 601, 707; not 121
   EXPECT_EQ(source_documents, 1);
   EXPECT_EQ(other, std::vector<std::string>{});
-}
-
-TEST(LedgerPieces, audffxa0_FixedAssetFileMeetsTheSchema) {
-  Sandbox sb;
-  UnitValues v;
-  v.year = 2025;
-  v.edition = &decl_aug_dec_2025;
-  v.with_archive = false;
-  lay_unit(sb, v);
-  harness::Run r = sb.run_deliverable("audffxa0", {"C", params(12, 2025)}, "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  EXPECT_EQ(schema_errors(d406_dir(sb) / "406_1225_Mijloace_Fixe.xml"), std::vector<std::string>{});
 }
 
 }  // namespace
