@@ -35,9 +35,14 @@ inline std::array<double, 12> months(std::initializer_list<std::pair<int, double
   return a;
 }
 
+// The header's and the declaration data's fields differ wherever both hold
+// one, so that a file shows which of them it was taken from.
 inline fixtures::UnitHeaderValues sample_header() {
   fixtures::UnitHeaderValues h;
   h.name = "A SI B SRL";
+  h.street = "Calea Antetului";
+  h.street_number = "99";
+  h.locality = "Floresti";
   h.county = "Cluj";
   h.postal_code = 400001;
   return h;
@@ -45,6 +50,7 @@ inline fixtures::UnitHeaderValues sample_header() {
 
 inline fixtures::DeclarationValues sample_declaration() {
   fixtures::DeclarationValues d;
+  d.fiscal_code = "RO18";  // not the header's: the files take the header's
   d.name = "A & B SRL";
   d.county = "Cluj";
   d.locality = "Cluj-Napoca";
