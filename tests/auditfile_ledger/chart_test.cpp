@@ -86,6 +86,14 @@ TEST(Chart, TellingRowsReadAsTheSystemWritesThem) {
   }
 }
 
+// A name without the footnote mark its source carries ("IAS 29*",
+// "cifrei de afaceri*22)").
+std::string without_footnote(const std::string& name) {
+  size_t star = name.find('*');
+  if (star == std::string::npos || name.find_first_not_of("0123456789)", star + 1) != std::string::npos) return name;
+  return name.substr(0, star);
+}
+
 // The reference chart of accounts (account_id, ..., description, ..., account_type).
 std::map<std::string, std::pair<std::string, std::string>> reference_chart() {
   std::map<std::string, std::pair<std::string, std::string>> m;
@@ -101,7 +109,7 @@ std::map<std::string, std::pair<std::string, std::string>> reference_chart() {
         else if (ch == ',' && !quoted) cols.emplace_back();
         else cols.back() += ch;
       }
-      if (cols.size() >= 6) m[cols[0]] = {cols[3], cols[5]};
+      if (cols.size() >= 6) m[cols[0]] = {without_footnote(cols[3]), cols[5]};
     }
   }
   return m;
@@ -112,6 +120,8 @@ TEST(Chart, RowsAreAccountsOfTheReferenceChartWithItsNamesAndTypes) {
   ASSERT_FALSE(ref.empty()) << "reference table missing";
   // Where the row's own type differs from the reference, the row holds.
   const std::map<std::string, std::string> own_types = {{"408", "Activ"}, {"4582", "Bifunctional"}};
+  // Where the reference's name is garbled, the row holds the name itself.
+  const std::map<std::string, std::string> own_names = {{"4371", "Contributia unitatii la fondul de somaj"}};
   int cut = 0;
   for (const ChartRow& r : conturi1) {
     char d[5];
@@ -119,7 +129,8 @@ TEST(Chart, RowsAreAccountsOfTheReferenceChartWithItsNamesAndTypes) {
     SCOPED_TRACE(d);
     auto it = ref.find(d);
     ASSERT_NE(it, ref.end());
-    const auto& [name, type] = it->second;
+    const auto& [reference_name, type] = it->second;
+    const std::string name = own_names.count(d) ? own_names.at(d) : reference_name;
     std::string desc = r.description;
     EXPECT_LE(desc.size(), 100u);
     if (desc != name) {
