@@ -96,6 +96,14 @@ std::string own_code(const char* fiscal_code, size_t places) {
   return "code " + d + (val_CF(code) == 0 ? " valid" : " invalid");
 }
 
+// A domestic partner's code against its check digit (the company code's,
+// or a personal code's): "v" valid, "x" wrong, "-" foreign or no code.
+std::string check_mark(const char* fiscal_code, size_t width, bool domestic) {
+  std::string d = digits_of(fiscal_code, width);
+  if (!domestic || d.empty()) return "-";
+  return val_CF(std::strtod(d.c_str(), nullptr)) == 0 ? "v" : "x";
+}
+
 // The balance of the partners' accounts (each account once) at the end of
 // month m, as the open items of the month after must add up to it: credit
 // balances of the suppliers' accounts, debit balances of the customers'.
@@ -133,6 +141,9 @@ void suppliers(int months) {
   auto fr = read_partner_file<supplier_record>(sp.c_str(), name(nume_FR));
   std::printf("SPL5/%s %u ordinals", fr.name.c_str(), fr.size());
   for (const supplier_record& s : fr.records) std::printf(" %u", s.ordinal);
+  std::printf(" codes");
+  for (const supplier_record& s : fr.records)
+    std::printf(" %s", check_mark(s.fiscal_code, sizeof s.fiscal_code, (s.category & 7) <= 1).c_str());
   std::printf("\n");
   auto ds = read_partner_file<expense_destination>(sp.c_str(), name(nume_DS_furnizori));
   std::printf("SPL5/%s %u\n", ds.name.c_str(), ds.size());
@@ -159,6 +170,9 @@ void customers(int months) {
   for (const customer_record& c : cl.records) std::printf(" %u", c.name_rank);
   std::printf(" ids");
   for (const customer_record& c : cl.records) std::printf(" %s", customer_identifier(c).text.c_str());
+  std::printf(" codes");
+  for (const customer_record& c : cl.records)
+    std::printf(" %s", check_mark(c.fiscal_code, sizeof c.fiscal_code, c.category <= 1).c_str());
   std::printf("\n");
   auto ds = read_partner_file<revenue_destination>(cs.c_str(), name(nume_DS_clienti));
   std::printf("CST5/%s %u\n", ds.name.c_str(), ds.size());

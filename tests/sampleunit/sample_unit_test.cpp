@@ -43,8 +43,10 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 
 // Worked out from examples/sample: the counts of its tables, the values of
 // its documents with VAT (net plus net times the rate), what each register
-// row pays, the documents left open at each month's start, and the VAT
-// return's rows rounded to the leu.
+// row pays, the documents left open at each month's start (which the
+// partners' accounts hold at the end of the month before), the domestic
+// partners' codes that carry their check digit, and the VAT return's rows
+// rounded to the leu.
 const char* const kSampleReadBack =
     "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
     "GLX70/26XXDEMO.BAL 22740 payable 544 884 852\n"
@@ -57,7 +59,7 @@ const char* const kSampleReadBack =
     "GLX70/26DDDEMO.L03 53\n"
     "GLX70/26CBDEMO.L03 18 80904.40\n"
     "SPL5/ANTEDEMO.HHH RO913572461 code 913572461 valid rate 21 pairing 1\n"
-    "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2\n"
+    "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2 codes v v v v - v\n"
     "SPL5/26DSDEMO.HHH 5\n"
     "SPL5/26FFDEMO.F01 7 35843.90\n"
     "SPL5/26FYDEMO.F01 4 36940.00\n"
@@ -71,7 +73,7 @@ const char* const kSampleReadBack =
     "SPL5/26FSDEMO.F04 5 34889.20 accounts 34889.20\n"
     "CST5/ANTEDEMO.HHH 913572461 code 913572461 valid\n"
     "CST5/26CLDEMO.HHH 7 ranks 5 6 4 2 1 3 7 ids 00968024792 00979135800 00980246917 032861115000341 "
-    "080000000000000 01DE999000111 02CH7\n"
+    "080000000000000 01DE999000111 02CH7 codes v v v v - - -\n"
     "CST5/26DSDEMO.HHH 2\n"
     "CST5/26CFDEMO.F01 6 39807.00\n"
     "CST5/26CGDEMO.F01 2 871.20\n"
