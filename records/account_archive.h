@@ -17,7 +17,7 @@ struct account_balance_record {
 
 #pragma pack(pop)
 
-constexpr uint32_t kAccountRecordSize = 212;  // RCSA of the programs
+constexpr uint32_t kAccountRecordSize = 212;
 constexpr uint32_t kArchiveHeaderSize = 48;  // record i lies at 48 + 212 i
 
 static_assert(sizeof(account_balance_record) == kAccountRecordSize);

@@ -43,7 +43,7 @@ struct declaration_identification {
   char bank[24];              // 230 bank name
   char iban[24];              // 254 or "FARA CONT" and 15 blanks: no account
   char email[50];             // 278
-  uint8_t vat_period;         // 328 months: 0 not registered for VAT, 1 monthly, 3 quarterly
+  uint8_t vat_period;         // 328 months: 0 not registered for VAT, 1 monthly, 3 quarterly, 6 half-yearly, 12 yearly
   uint8_t periods;            // 329 bits 0-1 payroll declarations' period (0, 1, 3); bit 2 VAT on collection
   uint16_t caen;              // 330 CAEN class; 0 = none
 };

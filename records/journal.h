@@ -24,7 +24,7 @@ struct journal_entry {
 
 #pragma pack(pop)
 
-constexpr uint32_t kJournalEntrySize = 50;  // RCSD of the ledger programs
+constexpr uint32_t kJournalEntrySize = 50;
 
 static_assert(sizeof(journal_entry) == kJournalEntrySize);
 static_assert(offsetof(journal_entry, kind) == 0);

@@ -34,10 +34,10 @@ struct exchange_rate_record {
 
 #pragma pack(pop)
 
-constexpr uint32_t kCurrencyRecordSize = 28;       // RCSV of the programs
-constexpr uint32_t kExchangeRateRecordSize = 1491;  // RCSCV
+constexpr uint32_t kCurrencyRecordSize = 28;
+constexpr uint32_t kExchangeRateRecordSize = 1491;
 // aaDSuuuu.HHH holds 64-byte destinations in both ledgers.
-constexpr uint32_t kDestinationRecordSize = 64;    // RCSD of the partner-section programs
+constexpr uint32_t kDestinationRecordSize = 64;    // RCSD of the customer programs
 
 static_assert(sizeof(currency_record) == kCurrencyRecordSize);
 static_assert(offsetof(currency_record, code) == 0);

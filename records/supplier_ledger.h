@@ -180,10 +180,10 @@ struct vehicle_record {
 
 #pragma pack(pop)
 
-constexpr uint32_t kSupplierHeaderSize = 151;     // RCS_ANTET of the programs
-constexpr uint32_t kSupplierRecordSize = 75;      // RCSF
-constexpr uint32_t kSupplierDocumentSize = 80;    // RCSFF
-constexpr uint32_t kSupplierOpenItemSize = 40;    // RCSFS
+constexpr uint32_t kSupplierHeaderSize = 151;
+constexpr uint32_t kSupplierRecordSize = 75;
+constexpr uint32_t kSupplierDocumentSize = 80;
+constexpr uint32_t kSupplierOpenItemSize = 40;
 constexpr uint32_t kVehicleRecordSize = 50;
 
 static_assert(sizeof(supplier_ledger_header) == kSupplierHeaderSize);

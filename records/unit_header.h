@@ -48,7 +48,7 @@ struct payroll_unit_record {
 
 #pragma pack(pop)
 
-constexpr uint32_t kUnitHeaderSize = 257;  // RCSANT of the programs
+constexpr uint32_t kUnitHeaderSize = 257;
 constexpr uint32_t kPayrollUnitSize = 434;  // the bytes of aaAYuuuu.FFF that are read
 
 static_assert(sizeof(unit_header) == kUnitHeaderSize);

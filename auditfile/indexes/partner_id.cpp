@@ -34,9 +34,12 @@ PartnerId customer_identifier(const customer_record& c) {
     case 2:
     case 5:
       return {PartnerIdKind::eu, "01" + t};
-    case 4:
-      // A code that is only a country's two letters gets the partner's code.
-      return {PartnerIdKind::non_eu, "02" + t + (t.size() <= 2 ? std::to_string(c.code) : std::string())};
+    case 4: {
+      // A code whose third place is blank (a country's two letters alone)
+      // gets the partner's code after it.
+      bool bare_country = code[2] == ' ' || code[2] == '\0';
+      return {PartnerIdKind::non_eu, "02" + t + (bare_country ? std::to_string(c.code) : std::string())};
+    }
     default:
       return {};
   }

@@ -34,6 +34,10 @@ TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
       {4, "US", 17, PartnerIdKind::non_eu, "02US17"},
       {4, "CH", 9, PartnerIdKind::non_eu, "02CH9"},
       {4, "CHE123", 17, PartnerIdKind::non_eu, "02CHE123"},
+      {4, "C", 17, PartnerIdKind::non_eu, "02C17"},
+      {4, "", 17, PartnerIdKind::non_eu, "0217"},
+      {4, "US 12345", 17, PartnerIdKind::non_eu, "02US 1234517"},      // the third place decides, not the length
+      {4, "U 123", 17, PartnerIdKind::non_eu, "02U 123"},
       {3, "RO12345678", 5, PartnerIdKind::none, ""},
       {6, "RO12345678", 5, PartnerIdKind::none, ""},
       {7, "DE1", 5, PartnerIdKind::none, ""},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,120 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
     }
   }
   EXPECT_EQ(caut(std::span<const rank_entry>{}, 7), nullptr);
+}
+
+TEST(IndexEntries, LayoutsOfTheEntries) {
+  struct Case {
+    const char* what;
+    size_t got, want;
+  };
+  const Case cases[] = {
+      {"code index entry", sizeof(code_entry), 4},
+      {"code index record", offsetof(code_entry, record), 2},
+      {"currency, agent, vehicle entry", sizeof(small_code_entry), 3},
+      {"small entry record", offsetof(small_code_entry, record), 1},
+      {"supplier, customer, payments entry", sizeof(rank_entry), 6},
+      {"rank", offsetof(rank_entry, rank), 2},
+      {"rank entry record", offsetof(rank_entry, record), 4},
+      {"destination entry", sizeof(destination_entry), 8},
+      {"destination account", offsetof(destination_entry, account), 2},
+      {"destination record", offsetof(destination_entry, record), 6},
+      {"open-item entry", sizeof(open_item_entry), 18},
+      {"open-item type", offsetof(open_item_entry, type), 2},
+      {"open-item number", offsetof(open_item_entry, number), 3},
+      {"open-item day", offsetof(open_item_entry, day), 7},
+      {"open-item month", offsetof(open_item_entry, month), 8},
+      {"open-item year", offsetof(open_item_entry, year), 9},
+      {"open-item amount", offsetof(open_item_entry, amount), 10},
+      {"name entry", sizeof(name_entry), 22},
+      {"name entry record", offsetof(name_entry, record), 20},
+      {"document entry", sizeof(document_entry), 10},
+      {"document type", offsetof(document_entry, type), 2},
+      {"document number", offsetof(document_entry, number), 3},
+      {"document line", offsetof(document_entry, line), 7},
+      {"document record", offsetof(document_entry, record), 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.got, c.want);
+  }
+}
+
+// Each comparator reads its key where the entry holds it and compares it
+// unsigned: -1, 0 or 1.
+TEST(Comparators, KeysAtTheirPlacesCompareUnsigned) {
+  struct Case {
+    const char* what;
+    Comparator cmp;
+    std::vector<uint8_t> a, b;
+    int want;
+  };
+  const Case cases[] = {
+      // u16 at the start (fcnf, fcnc); the record number after it does not count
+      {"fcnf high bit", fcnf, {0x00, 0x80, 0, 0}, {0xFF, 0x7F, 9, 9}, 1},
+      {"fcnc equal", fcnc, {0x34, 0x12, 1, 0}, {0x34, 0x12, 2, 0}, 0},
+      {"fcnf smaller", fcnf, {0x01, 0x00, 0, 0}, {0x02, 0x00, 0, 0}, -1},
+      // u8 at the start (fcv, fca, fcms)
+      {"fcv high bit", fcv, {200, 0, 0}, {100, 9, 9}, 1},
+      {"fca equal", auditfile::fca, {7, 1, 0}, {7, 2, 0}, 0},
+      {"fcms smaller", fcms, {1, 0, 0}, {2, 0, 0}, -1},
+      // u16 at the third byte (fc, fcx); the code before it does not count
+      {"fcx rank", fcx, {9, 9, 0x00, 0x80, 0, 0}, {1, 1, 0xFF, 0x7F, 0, 0}, 1},
+      {"fc equal ranks", auditfile::fc, {1, 0, 5, 0, 0, 0}, {2, 0, 5, 0, 1, 0}, 0},
+      // u32 packed account at the third byte (Fcnd)
+      {"Fcnd high bit", Fcnd, {1, 0, 0, 0, 0, 0x80, 0, 0}, {0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0}, 1},
+      {"Fcnd smaller", Fcnd, {9, 0, 1, 0, 0, 0, 0, 0}, {1, 0, 2, 0, 0, 0, 0, 0}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bz1 = c.a.data();
+    bz2 = c.b.data();
+    EXPECT_EQ(c.cmp(), c.want);
+    std::swap(bz1, bz2);
+    EXPECT_EQ(c.cmp(), -c.want);
+  }
+}
+
+TEST(Comparators, OpenItemsAndDocumentsCompareFieldByFieldInTurn) {
+  struct Case {
+    const char* what;
+    open_item_entry a, b;
+    int want;
+  };
+  const Case items[] = {
+      {"supplier first", {1, 9, 9, 31, 12, 199, 0}, {2, 1, 1, 1, 1, 100, 0}, -1},
+      {"then the year", {1, 1, 1, 1, 1, 149, 0}, {1, 9, 9, 31, 12, 99, 0}, 1},
+      {"then the month", {1, 1, 1, 31, 2, 126, 0}, {1, 9, 9, 1, 3, 126, 0}, -1},
+      {"then the day", {1, 1, 1, 2, 3, 126, 0}, {1, 9, 9, 1, 3, 126, 0}, 1},
+      {"then the number", {1, 9, 0x80000000u, 1, 3, 126, 0}, {1, 1, 0x7FFFFFFF, 1, 3, 126, 0}, 1},
+      {"then the type", {1, 2, 5, 1, 3, 126, 0}, {1, 3, 5, 1, 3, 126, 0}, -1},
+      {"the amount does not count", {1, 2, 5, 1, 3, 126, 10.0}, {1, 2, 5, 1, 3, 126, 20.0}, 0},
+  };
+  for (const Case& c : items) {
+    SCOPED_TRACE(c.what);
+    bz1 = reinterpret_cast<const uint8_t*>(&c.a);
+    bz2 = reinterpret_cast<const uint8_t*>(&c.b);
+    EXPECT_EQ(compare_open_items(), c.want);
+  }
+  struct DocCase {
+    const char* what;
+    document_entry a, b;
+    int want;
+  };
+  const DocCase docs[] = {
+      {"partner first", {0x8000, 1, 1, 1, 0}, {0x7FFF, 9, 9, 9, 0}, 1},
+      {"then the type", {5, 1, 9, 9, 0}, {5, 3, 1, 1, 0}, -1},
+      {"then the number", {5, 1, 0x80000000u, 1, 0}, {5, 1, 1, 9, 0}, 1},
+      {"then the line", {5, 1, 7, 200, 0}, {5, 1, 7, 100, 0}, 1},
+      {"the record does not count", {5, 1, 7, 1, 0}, {5, 1, 7, 1, 9}, 0},
+  };
+  for (const DocCase& c : docs) {
+    SCOPED_TRACE(c.what);
+    bz1 = reinterpret_cast<const uint8_t*>(&c.a);
+    bz2 = reinterpret_cast<const uint8_t*>(&c.b);
+    EXPECT_EQ(fcff(), c.want);
+    EXPECT_EQ(fccf(), c.want);
+  }
 }
 
 TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {

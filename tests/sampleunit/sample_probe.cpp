@@ -4,6 +4,7 @@
 // a reader that refuses a file ends the program before it.
 //
 //   sample_probe <root> <unit> <year> <months>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +45,10 @@ std::string lei(double hundredths) {
 }
 
 template <class R, class Amount>
-void sum_line(const char* ledger, const FileName& n, const std::vector<R>& records, Amount amount) {
+void sum_line(const char* ledger, const FileName& n, const std::vector<R>& records, Amount amount, bool end = true) {
   double sum = 0;
   for (const R& r : records) sum += amount(r);
-  std::printf("%s/%s %zu %s\n", ledger, n.c_str(), records.size(), lei(sum).c_str());
+  std::printf("%s/%s %zu %s%s", ledger, n.c_str(), records.size(), lei(sum).c_str(), end ? "\n" : "");
 }
 
 void general_ledger(int months) {
@@ -86,6 +87,43 @@ void general_ledger(int months) {
   }
 }
 
+// The unit's own code as a ledger's programs take it from their header:
+// the digits of its first `places` characters, and whether the check digit
+// holds.
+std::string own_code(const char* fiscal_code, size_t places) {
+  std::string d = digits_of(fiscal_code, places);
+  double code = d.empty() ? 0 : std::strtod(d.c_str(), nullptr);
+  return "code " + d + (val_CF(code) == 0 ? " valid" : " invalid");
+}
+
+// A domestic partner's code against its check digit (the company code's,
+// or a personal code's): "v" valid, "x" wrong, "-" foreign or no code.
+std::string check_mark(const char* fiscal_code, size_t width, bool domestic) {
+  std::string d = digits_of(fiscal_code, width);
+  if (!domestic || d.empty()) return "-";
+  return val_CF(std::strtod(d.c_str(), nullptr)) == 0 ? "v" : "x";
+}
+
+// The balance of the partners' accounts (each account once) at the end of
+// month m, as the open items of the month after must add up to it: credit
+// balances of the suppliers' accounts, debit balances of the customers'.
+template <class P>
+std::string partners_balance(const std::vector<account_balance_record>& archive, const std::vector<P>& partners,
+                             int m, double sign) {
+  std::vector<uint32_t> seen;
+  double sum = 0;
+  for (const P& p : partners) {
+    char symbol[16];
+    std::snprintf(symbol, sizeof symbol, "%lu", static_cast<unsigned long>(p.account));
+    uint32_t packed = impachetez_cont(symbol);
+    if (std::find(seen.begin(), seen.end(), packed) != seen.end()) continue;
+    seen.push_back(packed);
+    for (const account_balance_record& a : archive)
+      if (a.account == packed) sum += sign * closing_balance(a, m);
+  }
+  return lei(sum);
+}
+
 template <class Head>
 void counted(const char* ledger, const FileName& n) {
   auto f = read_counted_file<Head>(folder(ledger).c_str(), n);
@@ -97,11 +135,15 @@ void counted(const char* ledger, const FileName& n) {
 void suppliers(int months) {
   std::string sp = folder("SPL5");
   supplier_ledger_header h = read_ledger_header<supplier_ledger_header>(sp.c_str(), name(nume_ANTE_furnizori));
-  std::printf("SPL5/%s %s rate %u pairing %u\n", name(nume_ANTE_furnizori).c_str(),
-              trimmed(h.fiscal_code, sizeof h.fiscal_code).c_str(), h.standard_vat_rate, h.pairing_flags_a);
+  std::printf("SPL5/%s %s %s rate %u pairing %u\n", name(nume_ANTE_furnizori).c_str(),
+              trimmed(h.fiscal_code, sizeof h.fiscal_code).c_str(), own_code(h.fiscal_code, 13).c_str(),
+              h.standard_vat_rate, h.pairing_flags_a);
   auto fr = read_partner_file<supplier_record>(sp.c_str(), name(nume_FR));
   std::printf("SPL5/%s %u ordinals", fr.name.c_str(), fr.size());
   for (const supplier_record& s : fr.records) std::printf(" %u", s.ordinal);
+  std::printf(" codes");
+  for (const supplier_record& s : fr.records)
+    std::printf(" %s", check_mark(s.fiscal_code, sizeof s.fiscal_code, (s.category & 7) <= 1).c_str());
   std::printf("\n");
   auto ds = read_partner_file<expense_destination>(sp.c_str(), name(nume_DS_furnizori));
   std::printf("SPL5/%s %u\n", ds.name.c_str(), ds.size());
@@ -110,20 +152,27 @@ void suppliers(int months) {
              [](const supplier_document& r) { return r.value_with_vat; });
     counted<supplier_payment>("SPL5", name(nume_FY, m));
   }
-  for (int m = 1; m <= months + 1; ++m)
+  std::vector<account_balance_record> archive = read_account_archive(folder("GLX70").c_str(), name(nume_arh));
+  for (int m = 1; m <= months + 1; ++m) {
     sum_line("SPL5", name(nume_FS, m), read_partner_file<supplier_open_item>(sp.c_str(), name(nume_FS, m)).records,
-             [](const supplier_open_item& r) { return r.amount; });
+             [](const supplier_open_item& r) { return r.amount; }, false);
+    std::printf(" accounts %s\n", partners_balance(archive, fr.records, m - 1, -1).c_str());
+  }
 }
 
 void customers(int months) {
   std::string cs = folder("CST5");
   customer_ledger_header h = read_ledger_header<customer_ledger_header>(cs.c_str(), name(nume_ANTE_clienti));
-  std::printf("CST5/%s %s\n", name(nume_ANTE_clienti).c_str(), trimmed(h.fiscal_code, sizeof h.fiscal_code).c_str());
+  std::printf("CST5/%s %s %s\n", name(nume_ANTE_clienti).c_str(), trimmed(h.fiscal_code, sizeof h.fiscal_code).c_str(),
+              own_code(h.fiscal_code, 10).c_str());
   auto cl = read_partner_file<customer_record>(cs.c_str(), name(nume_CL));
   std::printf("CST5/%s %u ranks", cl.name.c_str(), cl.size());
   for (const customer_record& c : cl.records) std::printf(" %u", c.name_rank);
   std::printf(" ids");
   for (const customer_record& c : cl.records) std::printf(" %s", customer_identifier(c).text.c_str());
+  std::printf(" codes");
+  for (const customer_record& c : cl.records)
+    std::printf(" %s", check_mark(c.fiscal_code, sizeof c.fiscal_code, c.category <= 1).c_str());
   std::printf("\n");
   auto ds = read_partner_file<revenue_destination>(cs.c_str(), name(nume_DS_clienti));
   std::printf("CST5/%s %u\n", ds.name.c_str(), ds.size());
@@ -133,9 +182,12 @@ void customers(int months) {
     sum_line("CST5", name(nume_CG, m), read_partner_file<customer_invoice>(cs.c_str(), name(nume_CG, m)).records, value);
     counted<customer_receipt>("CST5", name(nume_CY, m));
   }
-  for (int m = 1; m <= months + 1; ++m)
+  std::vector<account_balance_record> archive = read_account_archive(folder("GLX70").c_str(), name(nume_arh));
+  for (int m = 1; m <= months + 1; ++m) {
     sum_line("CST5", name(nume_CS, m), read_partner_file<customer_open_item>(cs.c_str(), name(nume_CS, m)).records,
-             [](const customer_open_item& r) { return r.amount; });
+             [](const customer_open_item& r) { return r.amount; }, false);
+    std::printf(" accounts %s\n", partners_balance(archive, cl.records, m - 1, 1).c_str());
+  }
 }
 
 void payroll(int months) {

@@ -3,6 +3,7 @@
 // readers with the counts and sums worked out from the example tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -42,8 +43,10 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 
 // Worked out from examples/sample: the counts of its tables, the values of
 // its documents with VAT (net plus net times the rate), what each register
-// row pays, the documents left open at each month's start, and the VAT
-// return's rows rounded to the leu.
+// row pays, the documents left open at each month's start (which the
+// partners' accounts hold at the end of the month before), the domestic
+// partners' codes that carry their check digit, and the VAT return's rows
+// rounded to the leu.
 const char* const kSampleReadBack =
     "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
     "GLX70/26XXDEMO.BAL 22740 payable 544 884 852\n"
@@ -55,8 +58,8 @@ const char* const kSampleReadBack =
     "GLX70/26CBDEMO.L02 20 63745.50\n"
     "GLX70/26DDDEMO.L03 53\n"
     "GLX70/26CBDEMO.L03 18 80904.40\n"
-    "SPL5/ANTEDEMO.HHH RO913572461 rate 21 pairing 1\n"
-    "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2\n"
+    "SPL5/ANTEDEMO.HHH RO913572461 code 913572461 valid rate 21 pairing 1\n"
+    "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2 codes v v v v - v\n"
     "SPL5/26DSDEMO.HHH 5\n"
     "SPL5/26FFDEMO.F01 7 35843.90\n"
     "SPL5/26FYDEMO.F01 4 36940.00\n"
@@ -64,13 +67,13 @@ const char* const kSampleReadBack =
     "SPL5/26FYDEMO.F02 7 15064.40\n"
     "SPL5/26FFDEMO.F03 7 39611.20\n"
     "SPL5/26FYDEMO.F03 5 29939.60\n"
-    "SPL5/26FSDEMO.F01 2 13310.00\n"
-    "SPL5/26FSDEMO.F02 5 11373.90\n"
-    "SPL5/26FSDEMO.F03 4 26309.60\n"
-    "SPL5/26FSDEMO.F04 5 34889.20\n"
-    "CST5/ANTEDEMO.HHH RO913572461\n"
+    "SPL5/26FSDEMO.F01 2 13310.00 accounts 13310.00\n"
+    "SPL5/26FSDEMO.F02 5 11373.90 accounts 11373.90\n"
+    "SPL5/26FSDEMO.F03 4 26309.60 accounts 26309.60\n"
+    "SPL5/26FSDEMO.F04 5 34889.20 accounts 34889.20\n"
+    "CST5/ANTEDEMO.HHH 913572461 code 913572461 valid\n"
     "CST5/26CLDEMO.HHH 7 ranks 5 6 4 2 1 3 7 ids 00968024792 00979135800 00980246917 032861115000341 "
-    "080000000000000 01DE999000111 02CH7\n"
+    "080000000000000 01DE999000111 02CH7 codes v v v v - - -\n"
     "CST5/26DSDEMO.HHH 2\n"
     "CST5/26CFDEMO.F01 6 39807.00\n"
     "CST5/26CGDEMO.F01 2 871.20\n"
@@ -81,10 +84,10 @@ const char* const kSampleReadBack =
     "CST5/26CFDEMO.F03 6 38493.50\n"
     "CST5/26CGDEMO.F03 1 617.10\n"
     "CST5/26CYDEMO.F03 5 36011.10\n"
-    "CST5/26CSDEMO.F01 2 9680.00\n"
-    "CST5/26CSDEMO.F02 4 33807.00\n"
-    "CST5/26CSDEMO.F03 4 38394.00\n"
-    "CST5/26CSDEMO.F04 6 41493.50\n"
+    "CST5/26CSDEMO.F01 2 9680.00 accounts 9680.00\n"
+    "CST5/26CSDEMO.F02 4 33807.00 accounts 33807.00\n"
+    "CST5/26CSDEMO.F03 4 38394.00 accounts 38394.00\n"
+    "CST5/26CSDEMO.F04 6 41493.50 accounts 41493.50\n"
     "PAY9/26AYDEMO.FFF 913572461 token 0\n"
     "PAY9/26PPDEMO.F01 read 2\n"
     "PAY9/26PPDEMO.F02 read 2\n"
@@ -100,6 +103,25 @@ TEST(SampleUnit, EveryFileReadsBackThroughTheReaders) {
   harness::Run r = probe(sb, root, 3, "935791462,979135800,913572461,902468130,991357023");
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_EQ(r.stdout_text, kSampleReadBack);
+}
+
+// Every account the sample posts to is a row of the audit file's chart: the
+// monthly first step joins each one (an account it cannot join stops it on
+// "Nu gasesc contul" until a key) and writes the D406 file of the month.
+TEST(SampleUnit, TheMonthlyFirstStepOfTheAuditFileFindsEveryAccount) {
+  for (int month = 1; month <= 3; ++month) {
+    SCOPED_TRACE(month);
+    Sandbox sb;
+    ASSERT_EQ(make_sample(sb, sb.drive('C')).exit_code, 0);
+    char params[40], file[16];
+    std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
+    std::snprintf(file, sizeof file, "406_%02d26.xml", month);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params}, "k");
+    for (const Screen& s : r.screens) EXPECT_EQ(s.text().find("Nu gasesc contul"), std::string::npos) << s.text();
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_NE(r.last().text().find("S-au scris soldurile din balanta"), std::string::npos) << r.last().text();
+    EXPECT_TRUE(fs::exists(sb.drive('C') / "xml" / "913572461" / file));
+  }
 }
 
 TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {

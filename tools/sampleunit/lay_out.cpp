@@ -190,9 +190,12 @@ void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names&
 
 void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names& name) {
   const Firm& f = u.firm;
+  // The customer programs take the unit's code from the digits of the
+  // header's first ten places: "RO" and nine digits would lose the last one,
+  // so the code goes in without its prefix.
   write_bytes(cs, name(nume_ANTE_clienti),
               fixtures::bytes_of(fixtures::make(
-                  fixtures::CustomerHeaderValues{.fiscal_code = f.fiscal_code, .currencies_used = f.currencies_used})));
+                  fixtures::CustomerHeaderValues{.fiscal_code = digits(f.fiscal_code), .currencies_used = f.currencies_used})));
   std::vector<uint16_t> rank = name_ranks(u.customers);
   std::vector<customer_record> cl;
   for (size_t i = 0; i < u.customers.size(); ++i) {
