@@ -7,8 +7,9 @@
 // Descriptions are the account names of the national chart (the table
 // saft_accounts.csv of the reference data), without diacritics or footnote
 // marks, abbreviated to 100 characters where the name is longer; a test
-// checks the table against that file. Types of classes 1 to 5 are fixed per row; rows of classes 6
-// and 7 take their type from the chart edition (see ChartEdition).
+// checks the table against that file. Types of classes 1 to 5 are fixed per
+// row; rows of classes 6 and 7 take their type from the chart edition (see
+// ChartEdition).
 #include "auditfile/ledger/chart.h"
 
 namespace ledger {
