@@ -154,6 +154,7 @@ TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTheFirstStepTypes) {
       {"4118", 0, 25.00},                                       // an Activ row with a credit balance
       {"105", 0, 0, months({{1, 1.00}}), months({{1, 1.00}})},  // nets to zero: still written
       {"1012", 0, 0},                                           // nothing at all: not written
+      {"901", 40.00, 0, months({{2, 3.00}})},                   // class 9: left out without a word
   };
   Sandbox sb;
   lay_unit(sb, v);
