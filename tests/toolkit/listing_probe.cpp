@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   if (what == "report") {
     start_listing(std::atoi(at(0).c_str()));
     bool done = listing_pages(std::atoi(at(1).c_str()));
-    std::fprintf(stderr, "nrpag=%u\n", listing.nrpag);
+    std::fprintf(stderr, "nrpag=%u columns=%u-%u margin=%u\n", listing.nrpag, listing.LEFT, listing.RIGHT,
+                 start.margine_stanga);
     if (done && at(2) == "inapoi") {
       inapoi();
       log_line("back");

@@ -49,6 +49,9 @@ TEST(Layout, Expand2PutsTextsAtBothEnds) {
   EXPECT_STREQ(dst, "A very lon");
   expand2("ab", 2, "xyz", 3, dst, 4);
   EXPECT_STREQ(dst, "abyz");
+  // A field padded with NULs gives its text alone; the line goes on.
+  expand2("ABC\0\0\0", 6, "P1\0\0", 4, dst, 11);
+  EXPECT_STREQ(dst, "ABC      P1");
 }
 
 TEST(Arena, SizeComesFromMemorie) {
@@ -67,10 +70,28 @@ TEST(Arena, SizeComesFromMemorie) {
 }
 
 TEST(Arena, AllocHonoursMemorieInAProgram) {
+  struct Case {
+    const char* value;  // null: unset
+    const char* want;
+  } const cases[] = {
+      {"500", "GOL=512000 alloc=1"},  {"64M", "GOL=67108864 alloc=1"}, {nullptr, "GOL=16384000 alloc=1"},
+      {"0", "GOL=16384000 alloc=1"},  {"M64", "GOL=16384000 alloc=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    harness::Sandbox sb;
+    if (c.value) sb.set_env("MEMORIE", c.value);
+    harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"});
+    EXPECT_EQ(r.last().row(20), c.want);
+  }
+}
+
+TEST(Arena, ARequestBeyond32BitsIsRefused) {
   harness::Sandbox sb;
-  sb.set_env("MEMORIE", "64M");
-  harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"});
-  EXPECT_EQ(r.last().row(20), "GOL=67108864 alloc=1");
+  sb.set_env("MEMORIE", "4194304M");  // 4 TB: GOL would wrap
+  harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "Nu pot sa aloc 4398046511104 baiti de memorie.");
 }
 
 TEST(Date, WeekdayRunsMondayToSundayAndDayOfYear) {

@@ -1,6 +1,10 @@
 // Start-up: the command line, the parameter string, the settings file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "tests/harness/harness.h"
 
 using harness::Sandbox;
@@ -9,12 +13,25 @@ namespace {
 
 harness::fs::path probe() { return harness::testbin_dir() / "toolkit_probe"; }
 
-TEST(Startup, OneArgumentIsRefusedAfterOneKey) {
-  Sandbox sb;
-  harness::Run r = sb.run(probe(), {"startup"}, "x");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
-  EXPECT_EQ(r.screens.size(), 2u);  // one key read, then the end
+TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
+  struct Case {
+    std::vector<std::string> args;
+  } const cases[] = {{{}}, {{"startup"}}, {{"startup", "DEMO012600107d\\", "x"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    Sandbox sb;
+    harness::Run r = sb.run(probe(), c.args, "xy");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(1), "");
+    EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+    EXPECT_EQ(r.last().cursor_y, 3);
+    ASSERT_EQ(r.screens.size(), 2u);  // one key read, then the end
+    // The trace: a separator line, then the 25 rows of the screen.
+    EXPECT_EQ(r.screens[0].what, "key 1");
+    EXPECT_EQ(r.screens[1].what, "end");
+    EXPECT_EQ(r.screens[0].rows.size(), 25u);
+    EXPECT_EQ(r.screens[1].rows.size(), 25u);
+  }
 }
 
 TEST(Startup, KeyScriptRunningOutEndsWithCode3) {
@@ -22,6 +39,17 @@ TEST(Startup, KeyScriptRunningOutEndsWithCode3) {
   harness::Run r = sb.run(probe(), {"a", "b", "c"}, "");
   EXPECT_EQ(r.exit_code, 3);
   EXPECT_NE(r.stderr_text.find("end of the key script"), std::string::npos);
+  EXPECT_EQ(r.last().what, "end");
+  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+}
+
+TEST(Startup, AProgramPathWithoutAFolderLeavesTheProgramFolderEmpty) {
+  Sandbox sb;
+  const char* path = std::getenv("PATH");
+  sb.set_env("PATH", harness::testbin_dir().string() + ":" + (path ? path : ""));
+  harness::Run r = sb.run("toolkit_probe", {"startup", "AB120326051d\\"});
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("pathp=[]"), std::string::npos) << r.last().text();
 }
 
 TEST(Startup, ParameterStringFillsTheGlobals) {
