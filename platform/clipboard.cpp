@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -83,9 +84,9 @@ std::string clipboard_read() {
     return text;
   }
   if (graphical()) {
-    if (pipe_program({"wl-paste", "--no-newline"}, {}, &text)) return text;
+    if (pipe_program({"wl-paste", "--no-newline"}, {}, &text)) return utf8_to_cp852(text);
     text.clear();
-    if (pipe_program({"xclip", "-selection", "clipboard", "-o"}, {}, &text)) return text;
+    if (pipe_program({"xclip", "-selection", "clipboard", "-o"}, {}, &text)) return utf8_to_cp852(text);
   }
   return {};
 }
@@ -104,6 +105,9 @@ void clipboard_write(std::string_view text) {
     ::close(fd);
     return;
   }
+  // The desktop's and the terminal's clipboards hold UTF-8.
+  std::string utf8 = cp852_to_utf8(text);
+  text = utf8;
   if (graphical()) {
     if (pipe_program({"wl-copy"}, text, nullptr)) return;
     if (pipe_program({"xclip", "-selection", "clipboard", "-i"}, text, nullptr)) return;

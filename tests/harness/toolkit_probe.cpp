@@ -15,6 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/helpers.h"
 #include "toolkit/shared.h"
 
 namespace {
@@ -141,6 +142,12 @@ int main(int argc, char** argv) {
       CLOSE(h);
       result("records=%u", n);
     }
+    return 0;
+  }
+  if (what == "clipb") {
+    clipb(at(0).c_str());
+    result("copied");
+    MYgetch();
     return 0;
   }
   if (what == "alloc") {

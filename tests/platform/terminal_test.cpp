@@ -60,12 +60,13 @@ class Terminal : public ::testing::Test {
     socket_ = (sb_.root() / ("tmux" + std::to_string(++runs_) + ".sock")).string();
     fs::path script = sb_.root() / "run.sh";
     fs::path tmp = sb_.root() / "stty.tmp";
-    write_file(script, "trap 'true' INT\necho $$ > " + (sb_.root() / "pid").string() + "\nread go\nPROBE='" +
+    write_file(script, "trap 'true' INT\nunset DISPLAY WAYLAND_DISPLAY CLIPBOARD_FILE\necho $$ > " + (sb_.root() / "pid").string() + "\nread go\nPROBE='" +
                            probe_values + "' " + (testbin_dir() / "toolkit_probe").string() + " " + args +
                            "\nstty -a > " + tmp.string() + "\nmv " + tmp.string() + " " +
                            (sb_.root() / "stty.txt").string() + "\nexec cat\n");
     tmux("new-session -d -s " + session_ + " -x 100 -y 30 sh " + script.string());
     ASSERT_TRUE(eventually([&] { return fs::exists(sb_.root() / "pid"); }));
+    tmux("set-option -g set-clipboard on");
     tmux("pipe-pane -O -t " + session_ + " 'cat >> " + (sb_.root() / "out.bin").string() + "'");
     keys({"Enter"});
     // The first screen is shown once the probe waits for a key.
@@ -180,6 +181,14 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
     ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
     EXPECT_TRUE(shows(c.want)) << pane(false);
   }
+}
+
+TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8) {
+  start_probe("Parol\xC7 \xB5", "clipb " + kParams);  // "Parolă Á" in code page 852
+  ASSERT_TRUE(eventually([&] { return shows("copied"); })) << pane(false);
+  EXPECT_EQ(tmux("show-buffer"), "Parol\xC4\x83 \xC3\x81");
+  keys({"x"});
+  expect_restored();
 }
 
 }  // namespace
