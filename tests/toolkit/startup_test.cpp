@@ -34,6 +34,15 @@ TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
   }
 }
 
+TEST(Startup, TraceRowsMayBeginLikeItsSeparator) {
+  Sandbox sb;
+  sb.set_env("PROBE", "--- key 9 cursor 1,1 ---");
+  harness::Run r = sb.run(probe(), {"eroare", "DEMO012600107d\\"}, "k");
+  ASSERT_EQ(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].row(25), "--- key 9 cursor 1,1 ---");
+  EXPECT_EQ(r.screens[0].cursor_y, 25);
+}
+
 TEST(Startup, KeyScriptRunningOutEndsWithCode3) {
   Sandbox sb;
   harness::Run r = sb.run(probe(), {"a", "b", "c"}, "");
