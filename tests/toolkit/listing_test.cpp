@@ -184,6 +184,21 @@ TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
   EXPECT_NE(t.find("2.Adaugi in el (in continuare)"), std::string::npos) << t;
 }
 
+TEST_F(Listing, AListingFileThatCannotBeOpenedEndsTheProgram) {
+  harness::Run r = report("24|1|gatov", "dNODIR\\REP\rk");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("Probabil FILES din CONFIG.SYS prea mic"), std::string::npos) << r.last().text();
+  EXPECT_FALSE(fs::exists(log()));
+}
+
+TEST_F(Listing, InapoiTellsWhenTheFileCannotBeOpenedAgain) {
+  // The viewer leaves a folder where the listing was.
+  write_file(prog() / "VWR", "#!/bin/sh\nrm \"$2\" && mkdir \"$2\"\n");
+  harness::Run r = report("24|1|inapoi", "e\rk");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("Nu pot deschide L.LST."), std::string::npos) << r.last().text();
+}
+
 TEST_F(Listing, InapoiAfterANamedFileEndsTheProgram) {
   harness::Run r = report("24|1|inapoi", "w");
   EXPECT_EQ(r.exit_code, 0);

@@ -73,6 +73,26 @@ TEST(Startup, ParameterStringFillsTheGlobals) {
   EXPECT_NE(t.find("pathp=[" + (harness::testbin_dir()).string() + "/]"), std::string::npos) << t;
 }
 
+TEST(Startup, PayrollFolderAndFieldsOfOtherParameterStrings) {
+  struct Case {
+    const char* params;
+    const char* want;
+  } const cases[] = {
+      {"AB120026051C:\\Suite\\glx70\\F\\", "paths=[C:\\Suite\\PAY9\\F\\]"},     // found without regard to case
+      {"AB120026051C:\\GLX70X\\F\\", "paths=[C:\\GLX70X\\F\\]"},                // a name that only begins so
+      {"AB120026051C:\\GLX70\\A\\GLX70\\", "paths=[C:\\PAY9\\A\\GLX70\\]"},  // the first one
+      {"AB120000051C:\\U\\", "ILUNA=0 IANUL=2000 margin=5 tip=1"},
+      {"0042129912aD:\\U\\", "ILUNA=12 IANUL=2099 margin=12 tip=0 unit=0042/42 aa=99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    Sandbox sb;
+    harness::Run r = sb.run(probe(), {"startup", c.params});
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find(c.want), std::string::npos) << r.last().text();
+  }
+}
+
 TEST(Startup, YearsHaveNoCenturyWindowAndTheSettingsFileIsRead) {
   Sandbox sb;
   std::string settings(128, '\0');
