@@ -119,7 +119,7 @@ void XmlWriter::detect_prolog(const char* text, size_t n) {
   std::string_view s(text, n);
   if (s.substr(0, 5) != "<?xml") return;
   size_t e = s.find("encoding=");
-  if (e == std::string_view::npos || e + 15 > n) return;
+  if (e == std::string_view::npos || e + 16 > n) return;
   std::string_view v = s.substr(e + 9, 7);  // quote and the name
   utf8_ = (v[0] == '\'' || v[0] == '"') && strncasecmp(v.data() + 1, "UTF-8", 5) == 0 && v[6] == v[0];
 }

@@ -150,6 +150,7 @@ TEST_F(XmlFile, AFileWhosePrologDeclaresUtf8GetsItsTextConverted) {
       {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},
       {"<?xml version='1.0'?>", "\xB5\xC6 \xC4"},
       {"<?xml version='1.0' encoding='ISO-8859-2'?>", "\xB5\xC6 \xC4"},
+      {"<?xml version='1.0' encoding='UTF-8", "\xB5\xC6 \xC4"},  // cut before its closing quote
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prolog);
