@@ -28,6 +28,7 @@ struct Backend {
   const char* trace = nullptr;
   unsigned long keys = 0;
   std::string out;          // terminal output being composed
+  long long shown_at = -1000;  // when the terminal was last drawn, in ms
 };
 
 ScreenBuffer g_screen;
@@ -191,8 +192,22 @@ void put_byte(uint8_t c) {
   if (++s.x >= kCols) new_line();
 }
 
+namespace {
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 void put_text(const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i) put_byte(static_cast<uint8_t>(p[i]));
+  // What a program prints while it works (progress counts) shows as on a
+  // console, the terminal drawn at most ten times a second.
+  Backend& b = backend();
+  if (b.terminal && b.raw && now_ms() - b.shown_at >= 100) refresh();
 }
 
 std::string screen_text() {
@@ -214,6 +229,7 @@ std::string screen_text() {
 void refresh() {
   Backend& b = backend();
   if (!b.terminal) return;
+  b.shown_at = now_ms();
   std::string& o = b.out;
   o.clear();
   o += "\x1b[?25l\x1b[H";

@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (what == "busy") {
+    // Prints, then works without reading a key until the file named exists.
+    cprintf("working");
+    while (::access(at(0).c_str(), F_OK) != 0) {
+    }
+    return 0;
+  }
   if (what == "clipb") {
     clipb(at(0).c_str());
     result("copied");

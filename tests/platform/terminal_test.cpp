@@ -191,4 +191,12 @@ TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8) {
   expect_restored();
 }
 
+TEST_F(Terminal, OutputShowsWhileTheProgramWorks) {
+  fs::path stop = sb_.root() / "stop";
+  start_probe(stop.string(), "busy " + kParams);
+  EXPECT_TRUE(eventually([&] { return shows("working"); })) << pane(false);
+  write_file(stop, "");
+  expect_restored();
+}
+
 }  // namespace
