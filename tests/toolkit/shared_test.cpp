@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "tests/harness/harness.h"
@@ -115,6 +116,24 @@ TEST(Date, WeekdayRunsMondayToSundayAndDayOfYear) {
   EXPECT_EQ(d.year, 2026);
   EXPECT_EQ(d.month, 1);
   EXPECT_EQ(d.day, 1);
+}
+
+TEST(Date, GetdateTakesTheClockNow) {
+  std::time_t before = std::time(nullptr);
+  int yday = Getdate();
+  std::time_t after = std::time(nullptr);
+  EXPECT_EQ(yday, d.yday);
+  EXPECT_GE(d.weekday, 1);
+  EXPECT_LE(d.weekday, 7);
+  // The record is one of the two readings around the call.
+  bool matches = false;
+  for (std::time_t t : {before, after}) {
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    matches = matches || (d.year == lt.tm_year + 1900 && d.month == lt.tm_mon + 1 && d.day == lt.tm_mday &&
+                          d.yday == lt.tm_yday + 1 && d.weekday == (lt.tm_wday == 0 ? 7 : lt.tm_wday));
+  }
+  EXPECT_TRUE(matches);
 }
 
 TEST(BitSet, BitNineIsBitOneOfByteOne) {
