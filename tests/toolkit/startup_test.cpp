@@ -105,6 +105,16 @@ TEST(Startup, YearsHaveNoCenturyWindowAndTheSettingsFileIsRead) {
   EXPECT_NE(t.find("setari0=11 setari1=2"), std::string::npos) << t;
 }
 
+TEST(Startup, AProgramFolderLongerThan63CharactersIsRefused) {
+  Sandbox sb;
+  harness::fs::path folder = sb.root() / std::string(64, 'p');
+  harness::fs::create_directories(folder);
+  harness::fs::create_symlink(probe(), folder / "toolkit_probe");
+  harness::Run r = sb.run(folder / "toolkit_probe", {"startup", "0001260000d\\"}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+}
+
 TEST(Startup, ShortSettingsFileIsAReadFailure) {
   Sandbox sb;
   harness::write_file(sb.work_dir().parent_path() / "setari.tvs", std::string(20, 'x'));
@@ -115,11 +125,24 @@ TEST(Startup, ShortSettingsFileIsAReadFailure) {
       << r.last().text();
 }
 
-TEST(Startup, ShortParameterStringIsRefused) {
-  Sandbox sb;
-  harness::Run r = sb.run(probe(), {"startup", "0001260"}, "k");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefused) {
+  struct Case {
+    std::string params;
+    bool refused;
+  } const cases[] = {
+      {"0001260", true},                                  // fields past its end
+      {"0001260000", true},                               // no viewer mode
+      {"00012600001", false},                             // an empty data folder
+      {"00012600001" + std::string(63, 'd'), false},      // 63 characters and the terminator
+      {"00012600001" + std::string(64, 'd'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    Sandbox sb;
+    harness::Run r = sb.run(probe(), {"startup", c.params}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(2) == "INTRATI CORECT.", c.refused) << r.last().text();
+  }
 }
 
 }  // namespace
