@@ -11,5 +11,8 @@ namespace plat {
 
 std::string clipboard_read();
 void clipboard_write(std::string_view text);
+// Empties the clipboard when it still holds text; the terminal's, which
+// cannot be read back, is emptied whatever it holds.
+void clipboard_clear(std::string_view text);
 
 }  // namespace plat

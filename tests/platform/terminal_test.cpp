@@ -189,6 +189,9 @@ TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8) {
   EXPECT_EQ(tmux("show-buffer"), "Parol\xC4\x83 \xC3\x81");
   keys({"x"});
   expect_restored();
+  // Taken off the clipboard as the program ended: an empty text.
+  std::string out = read_file(sb_.root() / "out.bin");
+  EXPECT_NE(out.rfind("\x1b]52;c;\a"), std::string::npos);
 }
 
 TEST_F(Terminal, OutputShowsWhileTheProgramWorks) {

@@ -230,6 +230,28 @@ TEST(Clipboard, TakesAtMost99Characters) {
   ::unsetenv("CLIPBOARD_FILE");
 }
 
+TEST(Clipboard, WhatTheProgramPutThereIsTakenOffWhenItEnds) {
+  struct Case {
+    const char* name;
+    const char* probe;
+    const char* left;
+  } const cases[] = {
+      {"still there", "parola|", ""},
+      {"replaced by the user", "parola|altceva", "altceva"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    fs::path clip = sb.root() / "clip";
+    sb.set_env("CLIPBOARD_FILE", clip.string());
+    sb.set_env("PROBE", c.probe);
+    harness::Run r = sb.run(probe(), {"clipb", kParams});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(1), "placed");
+    EXPECT_EQ(read_file(clip), c.left);
+  }
+}
+
 TEST(FiscalCode, CompanyAndPersonalCodes) {
   struct Case {
     double code;

@@ -9,6 +9,8 @@
 //   gata     name|content      an HTML file written and closed, then GATA
 //   xml      name|limit|lines  lines through sc, the file size limited
 //   sh       program|words...  start and wait, the result on row 20
+//   clipb    text|other        text on the clipboard, then other copied
+//                              over it when given; the program ends
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -108,6 +110,17 @@ int main(int argc, char** argv) {
     }
     xml_out.close();
     cprintf("written");
+    return 0;
+  }
+  if (what == "clipb") {
+    // text|other: other, when given, is what the user copies afterwards.
+    clipb(at(0).c_str());
+    if (!at(1).empty()) {
+      FILE* f = std::fopen(std::getenv("CLIPBOARD_FILE"), "wb");
+      std::fputs(at(1).c_str(), f);
+      std::fclose(f);
+    }
+    cprintf("placed");
     return 0;
   }
   if (what == "sh") {
