@@ -288,6 +288,9 @@ int read_key_byte() {
 void discard_typeahead() {
   Backend& b = backend();
   if (!b.terminal) return;
+  // Keys already read with the last one (Esc and a key typed at once) are
+  // typed ahead as well.
+  b.pending.clear();
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 

@@ -144,6 +144,13 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (what == "keys") {
+    // Reads keys with MYgetch, as many as PROBE says, and shows their codes.
+    std::string codes;
+    for (int i = num(at(0)); i > 0; --i) codes += (codes.empty() ? "" : " ") + std::to_string(MYgetch());
+    result("keys=%s", codes.c_str());
+    return 0;
+  }
   if (what == "busy") {
     // Prints, then works without reading a key until the file named exists.
     cprintf("working");

@@ -164,6 +164,9 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
       {"F2 at the first position", "cit_text", "4|AB", {"F2"}, "rc=60 out=[    ] ix=5 iy=5"},
       {"Up after a digit", "numar", "3|0|0", {"1", "Up"}, "rc=72 out=[1]"},
       {"Backspace and Esc", "citire_text", "5", {"a", "b", "BSpace", "Escape"}, "rc=79 out=[a]"},
+      {"extended keys in two reads", "keys", "4", {"C-Left", "F12"}, "keys=224 115 224 134"},
+      // A key typed together with Esc is typed ahead, and dropped.
+      {"Esc and a key at once", "keys", "2", {"'\x1bx'", "y"}, "keys=27 121"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
