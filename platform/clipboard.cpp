@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -69,59 +71,125 @@ bool pipe_program(const std::vector<std::string>& argv, std::string_view in, std
 
 bool graphical() { return std::getenv("WAYLAND_DISPLAY") || std::getenv("DISPLAY"); }
 
+const char* clipboard_file() {
+  const char* f = std::getenv("CLIPBOARD_FILE");
+  return f && *f ? f : nullptr;
+}
+
+bool read_file_text(const std::string& path, std::string* text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return true;
+}
+
+void write_file_text(const std::string& path, std::string_view text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  ::fchmod(fd, 0600);
+  size_t off = 0;
+  while (off < text.size()) {
+    ssize_t w = ::write(fd, text.data() + off, text.size() - off);
+    if (w <= 0) break;
+    off += static_cast<size_t>(w);
+  }
+  ::close(fd);
+}
+
+// The desktop's clipboard and the terminal's hold UTF-8: the text is
+// converted on the way.
+bool read_desktop(std::string* text) {
+  std::string utf8;
+  if (!pipe_program({"wl-paste", "--no-newline"}, {}, &utf8)) {
+    utf8.clear();
+    if (!pipe_program({"xclip", "-selection", "clipboard", "-o"}, {}, &utf8)) return false;
+  }
+  *text = utf8_to_cp852(utf8);
+  return true;
+}
+
+bool write_desktop(std::string_view text) {
+  std::string utf8 = cp852_to_utf8(text);
+  return pipe_program({"wl-copy"}, utf8, nullptr) || pipe_program({"xclip", "-selection", "clipboard", "-i"}, utf8, nullptr);
+}
+
+void write_terminal(std::string_view text) {
+  std::string utf8 = cp852_to_utf8(text);
+  static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string seq = "\x1b]52;c;";
+  for (size_t i = 0; i < utf8.size(); i += 3) {
+    unsigned v = static_cast<unsigned char>(utf8[i]) << 16;
+    if (i + 1 < utf8.size()) v |= static_cast<unsigned char>(utf8[i + 1]) << 8;
+    if (i + 2 < utf8.size()) v |= static_cast<unsigned char>(utf8[i + 2]);
+    seq += b64[(v >> 18) & 63];
+    seq += b64[(v >> 12) & 63];
+    seq += i + 1 < utf8.size() ? b64[(v >> 6) & 63] : '=';
+    seq += i + 2 < utf8.size() ? b64[v & 63] : '=';
+  }
+  seq += "\a";
+  (void)!::write(STDOUT_FILENO, seq.data(), seq.size());
+}
+
+// Where the last text written went, so that clearing it goes there too.
+// Nothing to destroy: it is read by what runs as the program ends.
+struct Placed {
+  enum { nowhere, file, desktop, terminal } where = nowhere;
+  char file_path[4096] = "";
+};
+
+Placed& placed() {
+  static Placed p;
+  return p;
+}
+
+void remember(int where, const char* file = "") {
+  Placed& p = placed();
+  p.where = static_cast<decltype(p.where)>(where);
+  std::snprintf(p.file_path, sizeof p.file_path, "%s", file);
+}
+
 }  // namespace
 
 std::string clipboard_read() {
   std::string text;
-  if (const char* f = std::getenv("CLIPBOARD_FILE"); f && *f) {
-    int fd = ::open(f, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    ::close(fd);
+  if (const char* f = clipboard_file()) {
+    read_file_text(f, &text);
     return text;
   }
-  if (graphical()) {
-    if (pipe_program({"wl-paste", "--no-newline"}, {}, &text)) return text;
-    text.clear();
-    if (pipe_program({"xclip", "-selection", "clipboard", "-o"}, {}, &text)) return text;
-  }
+  if (graphical() && read_desktop(&text)) return text;
   return {};
 }
 
 void clipboard_write(std::string_view text) {
-  if (const char* f = std::getenv("CLIPBOARD_FILE"); f && *f) {
-    int fd = ::open(f, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    ::fchmod(fd, 0600);
-    size_t off = 0;
-    while (off < text.size()) {
-      ssize_t w = ::write(fd, text.data() + off, text.size() - off);
-      if (w <= 0) break;
-      off += static_cast<size_t>(w);
-    }
-    ::close(fd);
-    return;
+  if (const char* f = clipboard_file()) {
+    write_file_text(f, text);
+    remember(Placed::file, f);
+  } else if (graphical() && write_desktop(text)) {
+    remember(Placed::desktop);
+  } else if (terminal_backend()) {
+    write_terminal(text);
+    remember(Placed::terminal);
   }
-  if (graphical()) {
-    if (pipe_program({"wl-copy"}, text, nullptr)) return;
-    if (pipe_program({"xclip", "-selection", "clipboard", "-i"}, text, nullptr)) return;
-  }
-  if (terminal_backend()) {
-    static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string seq = "\x1b]52;c;";
-    for (size_t i = 0; i < text.size(); i += 3) {
-      unsigned v = static_cast<unsigned char>(text[i]) << 16;
-      if (i + 1 < text.size()) v |= static_cast<unsigned char>(text[i + 1]) << 8;
-      if (i + 2 < text.size()) v |= static_cast<unsigned char>(text[i + 2]);
-      seq += b64[(v >> 18) & 63];
-      seq += b64[(v >> 12) & 63];
-      seq += i + 1 < text.size() ? b64[(v >> 6) & 63] : '=';
-      seq += i + 2 < text.size() ? b64[v & 63] : '=';
-    }
-    seq += "\a";
-    (void)!::write(STDOUT_FILENO, seq.data(), seq.size());
+}
+
+void clipboard_clear(std::string_view text) {
+  Placed& p = placed();
+  std::string now;
+  switch (p.where) {
+    case Placed::file:
+      if (read_file_text(p.file_path, &now) && now == text) write_file_text(p.file_path, {});
+      break;
+    case Placed::desktop:
+      if (read_desktop(&now) && now == text) write_desktop({});
+      break;
+    case Placed::terminal:
+      write_terminal({});  // it cannot be read back
+      break;
+    case Placed::nowhere:
+      break;
   }
 }
 

@@ -1,6 +1,8 @@
 // Text in and out of a clipboard: CLIPBOARD_FILE (kept at mode 0600) when
-// set; else wl-copy/wl-paste or xclip when present; else writing goes out
-// as the terminal's clipboard escape and reading finds nothing.
+// set, holding the code page 852 bytes as they are; else wl-copy/wl-paste
+// or xclip when present; else writing goes out as the terminal's clipboard
+// escape and reading finds nothing. The desktop's clipboard and the
+// terminal's hold UTF-8: the text is converted on the way.
 #pragma once
 #include <string>
 #include <string_view>
@@ -9,5 +11,8 @@ namespace plat {
 
 std::string clipboard_read();
 void clipboard_write(std::string_view text);
+// Empties the clipboard when it still holds text; the terminal's, which
+// cannot be read back, is emptied whatever it holds.
+void clipboard_clear(std::string_view text);
 
 }  // namespace plat

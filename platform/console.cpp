@@ -14,6 +14,7 @@
 #include <deque>
 
 #include "platform/cp852.h"
+#include "platform/keys.h"
 
 namespace plat {
 namespace {
@@ -27,6 +28,7 @@ struct Backend {
   const char* trace = nullptr;
   unsigned long keys = 0;
   std::string out;          // terminal output being composed
+  long long shown_at = -1000;  // when the terminal was last drawn, in ms
 };
 
 ScreenBuffer g_screen;
@@ -44,18 +46,28 @@ void write_all(int fd, const char* p, size_t n) {
   }
 }
 
+// What the terminal gets back when the program leaves it: default colours,
+// the cursor shown in its own shape.
+constexpr char kResetLook[] = "\x1b[0m\x1b[0 q\x1b[?25h";
+
 void enter_raw(Backend& b) {
   if (!b.terminal || b.raw) return;
   termios t = b.saved;
   cfmakeraw(&t);
+  // Ctrl+C (and Ctrl+\) still interrupt the program, which restores the
+  // terminal on its way out; Ctrl+Z is a key, as a stopped program would
+  // leave the terminal raw.
+  t.c_lflag |= ISIG;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &t);
   b.raw = true;
 }
 
 void leave_raw(Backend& b) {
   if (!b.terminal || !b.raw) return;
-  static const char reset[] = "\x1b[0m\x1b[?25h\x1b[26;1H\r\n";
-  write_all(STDOUT_FILENO, reset, sizeof reset - 1);
+  static const char below[] = "\x1b[26;1H\r\n";
+  write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
+  write_all(STDOUT_FILENO, below, sizeof below - 1);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &b.saved);
   b.raw = false;
 }
@@ -84,8 +96,8 @@ void at_exit() {
 void on_signal(int sig) {
   if (g_backend && g_backend->terminal && g_backend->raw) {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_backend->saved);
-    static const char reset[] = "\x1b[0m\x1b[?25h\r\n";
-    (void)!::write(STDOUT_FILENO, reset, sizeof reset - 1);
+    (void)!::write(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
+    (void)!::write(STDOUT_FILENO, "\r\n", 2);
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -142,97 +154,8 @@ int read_byte_raw(Backend& b, int timeout_ms) {
 
 // Decodes one terminal key into the getch byte stream.
 void decode_terminal_key(Backend& b, int c) {
-  auto ext = [&](int scan) {
-    b.pending.push_back(0xE0);
-    b.pending.push_back(scan);
-  };
-  if (c == 0x1b) {
-    int c1 = read_byte_raw(b, 40);
-    if (c1 == -2) {
-      b.pending.push_back(27);
-      return;
-    }
-    if (c1 == 'O') {
-      int c2 = read_byte_raw(b, 40);
-      switch (c2) {
-        case 'P': ext(59); return;
-        case 'Q': ext(60); return;
-        case 'R': ext(61); return;
-        case 'S': ext(62); return;
-        case 'H': ext(71); return;
-        case 'F': ext(79); return;
-        case 'A': ext(72); return;
-        case 'B': ext(80); return;
-        case 'C': ext(77); return;
-        case 'D': ext(75); return;
-      }
-      return;
-    }
-    if (c1 != '[') {
-      b.pending.push_back(27);
-      if (c1 >= 0) b.pending.push_back(c1);
-      return;
-    }
-    int num = 0;
-    int c2;
-    while ((c2 = read_byte_raw(b, 40)) >= '0' && c2 <= '9') num = num * 10 + (c2 - '0');
-    while (c2 == ';') {  // modifiers are ignored
-      while ((c2 = read_byte_raw(b, 40)) >= '0' && c2 <= '9') {
-      }
-    }
-    switch (c2) {
-      case 'A': ext(72); return;
-      case 'B': ext(80); return;
-      case 'C': ext(77); return;
-      case 'D': ext(75); return;
-      case 'H': ext(71); return;
-      case 'F': ext(79); return;
-      case '~':
-        switch (num) {
-          case 1: case 7: ext(71); return;
-          case 2: ext(82); return;
-          case 3: ext(83); return;
-          case 4: case 8: ext(79); return;
-          case 5: ext(73); return;
-          case 6: ext(81); return;
-          case 11: ext(59); return;
-          case 12: ext(60); return;
-          case 13: ext(61); return;
-          case 14: ext(62); return;
-          case 15: ext(63); return;
-          case 17: ext(64); return;
-          case 18: ext(65); return;
-          case 19: ext(66); return;
-          case 20: ext(67); return;
-          case 21: ext(68); return;
-          case 23: ext(133); return;
-          case 24: ext(134); return;
-        }
-        return;
-    }
-    return;
-  }
-  if (c == 127) {
-    b.pending.push_back(8);
-    return;
-  }
-  if (c == 10) {
-    b.pending.push_back(13);
-    return;
-  }
-  if (c >= 0xC0) {  // UTF-8 sequence: its code page 852 byte, if any
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-    char32_t cp = static_cast<char32_t>(c & (0x3F >> extra));
-    for (int i = 0; i < extra; ++i) {
-      int cc = read_byte_raw(b, 40);
-      if (cc < 0) return;
-      cp = (cp << 6) | static_cast<char32_t>(cc & 0x3F);
-    }
-    uint8_t byte = unicode_to_cp852(cp);
-    if (byte) b.pending.push_back(byte);
-    return;
-  }
-  b.pending.push_back(c);
+  KeyBytes k = plat::decode_terminal_key(c, [&] { return read_byte_raw(b, 40); });
+  for (int i = 0; i < k.n; ++i) b.pending.push_back(k.b[i]);
 }
 
 }  // namespace
@@ -269,8 +192,22 @@ void put_byte(uint8_t c) {
   if (++s.x >= kCols) new_line();
 }
 
+namespace {
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 void put_text(const char* p, size_t n) {
   for (size_t i = 0; i < n; ++i) put_byte(static_cast<uint8_t>(p[i]));
+  // What a program prints while it works (progress counts) shows as on a
+  // console, the terminal drawn at most ten times a second.
+  Backend& b = backend();
+  if (b.terminal && b.raw && now_ms() - b.shown_at >= 100) refresh();
 }
 
 std::string screen_text() {
@@ -292,6 +229,7 @@ std::string screen_text() {
 void refresh() {
   Backend& b = backend();
   if (!b.terminal) return;
+  b.shown_at = now_ms();
   std::string& o = b.out;
   o.clear();
   o += "\x1b[?25l\x1b[H";
@@ -350,6 +288,9 @@ int read_key_byte() {
 void discard_typeahead() {
   Backend& b = backend();
   if (!b.terminal) return;
+  // Keys already read with the last one (Esc and a key typed at once) are
+  // typed ahead as well.
+  b.pending.clear();
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 

@@ -81,4 +81,26 @@ uint8_t unicode_to_cp852(char32_t cp) {
   return 0;
 }
 
+std::string utf8_to_cp852(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<uint8_t>(text[i++]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0 || c >= 0xF8) continue;  // a stray continuation byte
+    char32_t cp = c & (0x3F >> extra);
+    int k = 0;
+    for (; k < extra && i < text.size() && (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80; ++k, ++i)
+      cp = (cp << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
+    if (k < extra) continue;  // cut short
+    if (uint8_t b = unicode_to_cp852(cp); b >= 0x80) out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
 }  // namespace plat

@@ -15,5 +15,8 @@ void append_utf8(std::string& out, uint8_t b);
 std::string cp852_to_utf8(std::string_view text);
 // Code page 852 byte of a code point, or 0 when the page has none.
 uint8_t unicode_to_cp852(char32_t cp);
+// Whole text from UTF-8 to code page 852; characters the page lacks and
+// bytes that are no UTF-8 are left out.
+std::string utf8_to_cp852(std::string_view text);
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/clipboard.h"
@@ -42,8 +43,26 @@ void despachetez_cont(uint32_t code, char* out) {
   out[9] = '\0';
 }
 
+namespace {
+
+// The text clipb put on the clipboard last. The programs put the signing
+// token's password there: it is taken off when the program ends.
+std::string& placed_on_clipboard() {
+  static std::string text;
+  return text;
+}
+
+void take_off_clipboard() { plat::clipboard_clear(placed_on_clipboard()); }
+
+}  // namespace
+
 int clipb(const char* text) {
-  plat::clipboard_write(std::string_view(text, strnlen(text, 99)));
+  // The text is made before the hook, so that it outlives the hook's run.
+  static const bool at_end = (placed_on_clipboard(), std::atexit(take_off_clipboard) == 0);
+  (void)at_end;
+  std::string_view t(text, strnlen(text, 99));
+  placed_on_clipboard().assign(t);
+  plat::clipboard_write(t);
   return 0;
 }
 
@@ -119,7 +138,7 @@ void XmlWriter::detect_prolog(const char* text, size_t n) {
   std::string_view s(text, n);
   if (s.substr(0, 5) != "<?xml") return;
   size_t e = s.find("encoding=");
-  if (e == std::string_view::npos || e + 15 > n) return;
+  if (e == std::string_view::npos || e + 16 > n) return;
   std::string_view v = s.substr(e + 9, 7);  // quote and the name
   utf8_ = (v[0] == '\'' || v[0] == '"') && strncasecmp(v.data() + 1, "UTF-8", 5) == 0 && v[6] == v[0];
 }

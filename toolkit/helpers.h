@@ -18,7 +18,10 @@ uint32_t impachetez_cont(const char* symbol);
 // then NUL.
 void despachetez_cont(uint32_t code, char* out);
 
-// Puts at most 99 characters of text on the clipboard; returns 0.
+// Puts at most 99 characters of text on the clipboard; returns 0. The
+// clipboard is emptied when the program ends normally, unless it holds
+// something else by then: the programs put the signing token's password
+// there.
 int clipb(const char* text);
 
 // ---- XML escaping ----

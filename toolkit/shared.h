@@ -33,7 +33,10 @@ int fill_date(long long epoch_seconds);
 void expand(char* text, uint16_t width);
 // Centres the text in width places (buffer of width + 1).
 void expand1(char* text, uint16_t width);
-// A line of dst_len places with left at its start and right at its end.
+// A line of dst_len places with left at its start and right at its end,
+// each without its trailing blanks; left wins where the two overlap. A NUL
+// ends a text there: a field padded with NULs gives its text alone, and
+// the line keeps its full length rather than ending at the NUL.
 void expand2(const char* left, uint16_t left_len, const char* right, uint16_t right_len,
              char* dst, uint16_t dst_len);
 

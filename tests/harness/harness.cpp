@@ -49,20 +49,25 @@ void write_file(const fs::path& p, const std::string& bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Each screen is a separator line, "--- <what> cursor <x>,<y> ---", and
+// then its 25 rows, taken by count: a row of the screen may itself begin
+// with dashes.
 std::vector<Screen> parse_trace(const std::string& trace) {
+  constexpr size_t kRows = 25;
   std::vector<Screen> out;
   std::istringstream in(trace);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("--- ", 0) == 0) {
-      Screen s;
-      size_t c = line.find(" cursor ");
-      s.what = line.substr(4, c - 4);
-      std::sscanf(line.c_str() + c, " cursor %d,%d", &s.cursor_x, &s.cursor_y);
-      out.push_back(s);
-    } else if (!out.empty()) {
+    if (!out.empty() && out.back().rows.size() < kRows) {
       out.back().rows.push_back(line);
+      continue;
     }
+    size_t c = line.rfind(" cursor ");
+    if (line.rfind("--- ", 0) != 0 || c == std::string::npos) throw std::runtime_error("trace: no separator: " + line);
+    Screen s;
+    s.what = line.substr(4, c - 4);
+    std::sscanf(line.c_str() + c, " cursor %d,%d", &s.cursor_x, &s.cursor_y);
+    out.push_back(s);
   }
   return out;
 }

@@ -15,6 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/helpers.h"
 #include "toolkit/shared.h"
 
 namespace {
@@ -141,6 +142,26 @@ int main(int argc, char** argv) {
       CLOSE(h);
       result("records=%u", n);
     }
+    return 0;
+  }
+  if (what == "keys") {
+    // Reads keys with MYgetch, as many as PROBE says, and shows their codes.
+    std::string codes;
+    for (int i = num(at(0)); i > 0; --i) codes += (codes.empty() ? "" : " ") + std::to_string(MYgetch());
+    result("keys=%s", codes.c_str());
+    return 0;
+  }
+  if (what == "busy") {
+    // Prints, then works without reading a key until the file named exists.
+    cprintf("working");
+    while (::access(at(0).c_str(), F_OK) != 0) {
+    }
+    return 0;
+  }
+  if (what == "clipb") {
+    clipb(at(0).c_str());
+    result("copied");
+    MYgetch();
     return 0;
   }
   if (what == "alloc") {

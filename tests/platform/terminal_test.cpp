@@ -1,6 +1,7 @@
 // The terminal backend in a real terminal (tmux): the banner in colour with
-// the box characters, and the terminal restored when the program ends or is
-// interrupted. Skipped where tmux is absent.
+// the box characters, keys decoded as the key reader returns them, and the
+// terminal restored however the program ends: after its last key, through
+// the fail-fast path, on Ctrl+C or on SIGTERM. Skipped where tmux is absent.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/process.h"
 #include "tests/harness/harness.h"
@@ -37,60 +39,170 @@ bool eventually(F f) {
   return false;
 }
 
+const std::string kParams = "'DEMO012600107d\\'";
+
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (plat::find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
     session_ = "suite-term-" + std::to_string(::getpid());
-    socket_ = (sb_.root() / "tmux.sock").string();
   }
   void TearDown() override {
-    if (!session_.empty()) capture("tmux -S " + socket_ + " kill-server 2>/dev/null");
+    if (!socket_.empty()) tmux("kill-server 2>/dev/null");
   }
-  // Starts the banner probe in a terminal; after it ends, the terminal's
-  // settings are written to stty.txt.
-  void start_probe() {
+  std::string tmux(const std::string& words) { return capture("tmux -S " + socket_ + " " + words); }
+  // Starts the probe in a terminal, its output recorded in out.bin; after
+  // it ends the terminal's settings go to stty.txt. The shell outlives a
+  // Ctrl+C that ends the probe.
+  void start_probe(const std::string& probe_values, const std::string& args) {
+    // A server of its own for each run: one being killed may still hold
+    // the last socket.
+    socket_ = (sb_.root() / ("tmux" + std::to_string(++runs_) + ".sock")).string();
     fs::path script = sb_.root() / "run.sh";
-    write_file(script, "echo $$ > " + (sb_.root() / "pid").string() +
-                           "\nPROBE='F S G Y 2 0 2 5|Bilant AN 2025' " + (testbin_dir() / "toolkit_probe").string() +
-                           " banner 'DEMO012600107d\\'\nstty -a > " + (sb_.root() / "stty.tmp").string() + "\nmv " +
-                           (sb_.root() / "stty.tmp").string() + " " + (sb_.root() / "stty.txt").string() +
-                           "\nexec cat\n");
-    capture("tmux -S " + socket_ + " new-session -d -s " + session_ + " -x 100 -y 30 sh " + script.string());
+    fs::path tmp = sb_.root() / "stty.tmp";
+    write_file(script, "trap 'true' INT\nunset DISPLAY WAYLAND_DISPLAY CLIPBOARD_FILE\necho $$ > " + (sb_.root() / "pid").string() + "\nread go\nPROBE='" +
+                           probe_values + "' " + (testbin_dir() / "toolkit_probe").string() + " " + args +
+                           "\nstty -a > " + tmp.string() + "\nmv " + tmp.string() + " " +
+                           (sb_.root() / "stty.txt").string() + "\nexec cat\n");
+    tmux("new-session -d -s " + session_ + " -x 100 -y 30 sh " + script.string());
+    ASSERT_TRUE(eventually([&] { return fs::exists(sb_.root() / "pid"); }));
+    tmux("set-option -g set-clipboard on");
+    tmux("pipe-pane -O -t " + session_ + " 'cat >> " + (sb_.root() / "out.bin").string() + "'");
+    keys({"Enter"});
+    // The first screen is shown once the probe waits for a key.
+    ASSERT_TRUE(eventually([&] { return refreshes() > 0; }));
   }
-  std::string pane(bool colours) {
-    return capture("tmux -S " + socket_ + " capture-pane -p " + (colours ? "-e " : "") + "-t " + session_);
+  // Screens drawn so far: each ends by showing the cursor.
+  int refreshes() {
+    std::string out = read_file(sb_.root() / "out.bin");
+    int n = 0;
+    for (size_t at = out.find("\x1b[?25h"); at != std::string::npos; at = out.find("\x1b[?25h", at + 1)) ++n;
+    return n;
   }
-  std::string stty() { return read_file(sb_.root() / "stty.txt"); }
+  void keys(const std::vector<std::string>& names) {
+    for (const std::string& k : names) tmux("send-keys -t " + session_ + " " + k);
+  }
+  std::string pane(bool colours) { return tmux("capture-pane -p " + std::string(colours ? "-e " : "") + "-t " + session_); }
+  bool shows(const std::string& text) { return pane(false).find(text) != std::string::npos; }
+  bool ended() { return fs::exists(sb_.root() / "stty.txt"); }
+  // The terminal back in its own modes, colours and cursor.
+  void expect_restored() {
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    std::string stty = read_file(sb_.root() / "stty.txt");
+    EXPECT_NE(stty.find("icanon"), std::string::npos);
+    EXPECT_EQ(stty.find("-icanon"), std::string::npos);
+    EXPECT_EQ(stty.find("-echo "), std::string::npos);
+    std::string out = read_file(sb_.root() / "out.bin");
+    size_t shape = out.rfind(" q");
+    ASSERT_NE(shape, std::string::npos);
+    EXPECT_EQ(out.substr(shape - 3, 5), "\x1b[0 q") << "the cursor's own shape";
+    EXPECT_GT(out.rfind("\x1b[?25h"), out.rfind("\x1b[?25l")) << "the cursor shown";
+    EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[0;")) << "the default colours";
+  }
 
   Sandbox sb_;
   std::string session_, socket_;
+  int runs_ = 0;
 };
 
-TEST_F(Terminal, DrawsTheBannerInColourAndRestoresTheTerminalAtTheEnd) {
-  start_probe();
-  ASSERT_TRUE(eventually([&] { return pane(false).find("└") != std::string::npos; })) << pane(false);
-  std::string plain = pane(false);
-  EXPECT_NE(plain.find("│Actualizat la : 15-Ian-2026 ora:08:09:10  │"), std::string::npos) << plain;
+TEST_F(Terminal, DrawsTheBannerInColour) {
+  start_probe("F S G Y 2 0 2 5|Bilant AN 2025", "banner " + kParams);
+  ASSERT_TRUE(eventually([&] { return shows("└"); })) << pane(false);
+  EXPECT_TRUE(shows("│Actualizat la : 15-Ian-2026 ora:08:09:10  │")) << pane(false);
   std::string coloured = pane(true);
-  EXPECT_NE(coloured.find("\x1b[97m\x1b[44m"), std::string::npos);  // bright white on blue
+  EXPECT_NE(coloured.find("\x1b[97m\x1b[44m"), std::string::npos);      // bright white on blue
   EXPECT_NE(coloured.find("\x1b[41m 15-Ian-2026"), std::string::npos);  // the red highlight
-  capture("tmux -S " + socket_ + " send-keys -t " + session_ + " x");
-  ASSERT_TRUE(eventually([&] { return stty().find("icanon") != std::string::npos; }));
-  EXPECT_EQ(stty().find("-icanon"), std::string::npos);
-  EXPECT_EQ(stty().find("-echo "), std::string::npos);
+  keys({"x"});
+  expect_restored();
 }
 
-TEST_F(Terminal, RestoresTheTerminalWhenInterrupted) {
-  start_probe();
-  ASSERT_TRUE(eventually([&] { return pane(false).find("└") != std::string::npos; }));
-  std::string pid = read_file(sb_.root() / "pid");
-  ASSERT_FALSE(pid.empty());
-  // The shell runs the probe as its child: signal the shell's children.
-  capture("pkill -TERM -P " + std::to_string(std::stoi(pid)));
-  ASSERT_TRUE(eventually([&] { return stty().find("icanon") != std::string::npos; }));
-  EXPECT_EQ(stty().find("-icanon"), std::string::npos);
-  EXPECT_EQ(stty().find("-echo "), std::string::npos);
+TEST_F(Terminal, RestoresTheTerminalHoweverTheProgramEnds) {
+  struct Case {
+    const char* name;
+    const char* probe;
+    std::string args;
+    const char* shown;  // what is on the screen before the program is ended
+    std::string end;    // keys sent, or "TERM" for the signal
+  } const cases[] = {
+      {"after its last key", "T|S", "banner " + kParams, "└", "x"},
+      {"through the fail-fast path", "T|S", "banner", "INTRATI CORECT.", "x"},
+      // A text field that ignores control characters: only the interrupt
+      // ends it.
+      {"on Ctrl+C", "4|", "cit_text " + kParams, "", "C-c"},
+      {"on SIGTERM", "T|S", "banner " + kParams, "└", "TERM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    fs::remove(sb_.root() / "pid");
+    fs::remove(sb_.root() / "stty.txt");
+    fs::remove(sb_.root() / "out.bin");
+    start_probe(c.probe, c.args);
+    ASSERT_TRUE(eventually([&] { return shows(c.shown); })) << pane(false);
+    if (c.end == "TERM") {
+      // The shell runs the probe as its child: signal the shell's children.
+      std::string pid = read_file(sb_.root() / "pid");
+      capture("pkill -TERM -P " + std::to_string(std::stoi(pid)));
+    } else {
+      keys({c.end});
+    }
+    expect_restored();
+  }
+}
+
+TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
+  struct Case {
+    const char* name;
+    const char* scenario;
+    const char* probe;
+    std::vector<std::string> keys;
+    const char* want;
+  } const cases[] = {
+      // Ctrl+Left is scan code 115, outside the command keys: it types "s".
+      {"Ctrl+Left types s, Home and F5 later do nothing", "cit_text", "4|",
+       {"C-Left", "x", "Home", "F5", "Enter"}, "rc=0 out=[sx  ] ix=5 iy=5"},
+      {"F2 at the first position", "cit_text", "4|AB", {"F2"}, "rc=60 out=[    ] ix=5 iy=5"},
+      {"Up after a digit", "numar", "3|0|0", {"1", "Up"}, "rc=72 out=[1]"},
+      {"Backspace and Esc", "citire_text", "5", {"a", "b", "BSpace", "Escape"}, "rc=79 out=[a]"},
+      {"extended keys in two reads", "keys", "4", {"C-Left", "F12"}, "keys=224 115 224 134"},
+      // A key typed together with Esc is typed ahead, and dropped.
+      {"Esc and a key at once", "keys", "2", {"'\x1bx'", "y"}, "keys=27 121"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    fs::remove(sb_.root() / "pid");
+    fs::remove(sb_.root() / "stty.txt");
+    start_probe(c.probe, std::string(c.scenario) + " " + kParams);
+    // Each key once the program waits for it: a key typed while it works
+    // would be dropped, as on the console.
+    for (const std::string& k : c.keys) {
+      int before = refreshes();
+      keys({k});
+      eventually([&] { return ended() || refreshes() > before; });
+    }
+    ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+    EXPECT_TRUE(shows(c.want)) << pane(false);
+  }
+}
+
+TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8) {
+  start_probe("Parol\xC7 \xB5", "clipb " + kParams);  // "Parolă Á" in code page 852
+  ASSERT_TRUE(eventually([&] { return shows("copied"); })) << pane(false);
+  EXPECT_EQ(tmux("show-buffer"), "Parol\xC4\x83 \xC3\x81");
+  keys({"x"});
+  expect_restored();
+  // Taken off the clipboard as the program ended: an empty text.
+  std::string out = read_file(sb_.root() / "out.bin");
+  EXPECT_NE(out.rfind("\x1b]52;c;\a"), std::string::npos);
+}
+
+TEST_F(Terminal, OutputShowsWhileTheProgramWorks) {
+  fs::path stop = sb_.root() / "stop";
+  start_probe(stop.string(), "busy " + kParams);
+  EXPECT_TRUE(eventually([&] { return shows("working"); })) << pane(false);
+  write_file(stop, "");
+  expect_restored();
 }
 
 }  // namespace

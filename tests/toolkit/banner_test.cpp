@@ -73,4 +73,21 @@ TEST(Banner, WidthIsTheLongestLineRoundedUpToEven) {
   EXPECT_EQ(row_chars(2, 1, 32), "\xB3" "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD" "\xB3");
 }
 
+TEST(Banner, ATitleHoldingAQuestionMarkIsHighlightedFromIt) {
+  banner = BannerTexts{};
+  prez("ab?cd", "");
+  // Lines: "AB?CD", "Aplicatia ", "", " Creat la : ora:", "Actualizat la :? ora:?" of 22
+  // characters: W = 22, the title centred after (22 - 5) / 2 = 8 blanks.
+  const plat::Cell* line = plat::screen().cells[1];
+  EXPECT_EQ(row_chars(2, 1, 24), "\xB3        AB CD         \xB3");
+  struct Case {
+    int column;
+    uint8_t attr;
+  } const cases[] = {{9, 0x1F}, {10, 0x1F}, {11, 0x1F}, {12, 0x4F}, {13, 0x4F}, {14, 0x4F}, {15, 0x1F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(line[c.column - 1].attr, c.attr);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "tests/harness/harness.h"
@@ -53,6 +54,23 @@ TEST(Console, OutputWrapsAndScrolls) {
   EXPECT_EQ(plat::screen().cells[23][0].ch, 'X');
   EXPECT_EQ(plat::screen().cells[23][8].ch, 'y');
   EXPECT_EQ(wherex(), 1);
+}
+
+TEST(Console, LongFormattedOutputIsWrittenWhole) {
+  clrscr();
+  std::string text(1000, 'x');
+  text[999] = 'y';
+  EXPECT_EQ(cprintf("%s", text.c_str()), 1000);
+  // Twelve full rows, then 40 characters of row 13.
+  EXPECT_EQ(plat::screen().cells[11][79].ch, 'x');
+  EXPECT_EQ(plat::screen().cells[12][39].ch, 'y');
+  EXPECT_EQ(plat::screen().cells[12][40].ch, ' ');
+  EXPECT_EQ(wherex(), 41);
+  EXPECT_EQ(wherey(), 13);
+  gotoxy(1, 1);
+  EXPECT_EQ(cprintf("%-600d|", 7), 601);
+  EXPECT_EQ(plat::screen().cells[0][0].ch, '7');
+  EXPECT_EQ(plat::screen().cells[7][40].ch, '|');  // character 601: row 8, column 41
 }
 
 TEST(Console, ClipboardTextIsCutTo99Characters) {

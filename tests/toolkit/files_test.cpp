@@ -25,6 +25,7 @@ TEST(Files, FailuresPrintTheirMessagesAndEndAfterAKey) {
   write_file(dir / "ten.bin", std::string(10, 'a'));
   write_file(dir / "sixty.bin", std::string(60, 'a'));
   write_file(dir / "locked.bin", "x");
+  write_file(dir / "arch257.bin", std::string(257, 'a'));
   ::chmod((dir / "locked.bin").c_str(), 0);
   bool root = ::geteuid() == 0;  // root opens files whatever their mode
 
@@ -50,13 +51,14 @@ TEST(Files, FailuresPrintTheirMessagesAndEndAfterAKey) {
       {"handle above 99 has no name", "bighandle|C:\\data\\ten.bin", "EROARE CITIRE fisier", false},
       {"record file of the wrong length", "records|C:\\data\\sixty.bin|212|48", "Fisier C:\\data\\sixty.bin corupt.",
        false},
+      {"257 bytes of 212-byte records", "records|C:\\data\\arch257.bin|212|0", "Fisier C:\\data\\arch257.bin corupt.",
+       false},
       {"one-record file of another size", "records|C:\\data\\sixty.bin|50|0|exact",
        "Fisier C:\\data\\sixty.bin corupt.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.skip) continue;
-    sb.set_env("PROBE", "files");
     sb.set_env("PROBE", c.probe);
     harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"files", "DEMO012600107d\\"}, "k");
     EXPECT_EQ(r.exit_code, 0);

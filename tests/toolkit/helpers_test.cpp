@@ -150,6 +150,7 @@ TEST_F(XmlFile, AFileWhosePrologDeclaresUtf8GetsItsTextConverted) {
       {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},
       {"<?xml version='1.0'?>", "\xB5\xC6 \xC4"},
       {"<?xml version='1.0' encoding='ISO-8859-2'?>", "\xB5\xC6 \xC4"},
+      {"<?xml version='1.0' encoding='UTF-8", "\xB5\xC6 \xC4"},  // cut before its closing quote
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prolog);
@@ -227,6 +228,28 @@ TEST(Clipboard, TakesAtMost99Characters) {
   clipb("parola");
   EXPECT_EQ(read_file(f), "parola");
   ::unsetenv("CLIPBOARD_FILE");
+}
+
+TEST(Clipboard, WhatTheProgramPutThereIsTakenOffWhenItEnds) {
+  struct Case {
+    const char* name;
+    const char* probe;
+    const char* left;
+  } const cases[] = {
+      {"still there", "parola|", ""},
+      {"replaced by the user", "parola|altceva", "altceva"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    fs::path clip = sb.root() / "clip";
+    sb.set_env("CLIPBOARD_FILE", clip.string());
+    sb.set_env("PROBE", c.probe);
+    harness::Run r = sb.run(probe(), {"clipb", kParams});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(1), "placed");
+    EXPECT_EQ(read_file(clip), c.left);
+  }
 }
 
 TEST(FiscalCode, CompanyAndPersonalCodes) {

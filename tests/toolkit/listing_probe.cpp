@@ -9,6 +9,8 @@
 //   gata     name|content      an HTML file written and closed, then GATA
 //   xml      name|limit|lines  lines through sc, the file size limited
 //   sh       program|words...  start and wait, the result on row 20
+//   clipb    text|other        text on the clipboard, then other copied
+//                              over it when given; the program ends
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -73,7 +75,8 @@ int main(int argc, char** argv) {
   if (what == "report") {
     start_listing(std::atoi(at(0).c_str()));
     bool done = listing_pages(std::atoi(at(1).c_str()));
-    std::fprintf(stderr, "nrpag=%u\n", listing.nrpag);
+    std::fprintf(stderr, "nrpag=%u columns=%u-%u margin=%u\n", listing.nrpag, listing.LEFT, listing.RIGHT,
+                 start.margine_stanga);
     if (done && at(2) == "inapoi") {
       inapoi();
       log_line("back");
@@ -107,6 +110,17 @@ int main(int argc, char** argv) {
     }
     xml_out.close();
     cprintf("written");
+    return 0;
+  }
+  if (what == "clipb") {
+    // text|other: other, when given, is what the user copies afterwards.
+    clipb(at(0).c_str());
+    if (!at(1).empty()) {
+      FILE* f = std::fopen(std::getenv("CLIPBOARD_FILE"), "wb");
+      std::fputs(at(1).c_str(), f);
+      std::fclose(f);
+    }
+    cprintf("placed");
     return 0;
   }
   if (what == "sh") {

@@ -161,6 +161,16 @@ TEST_F(Listing, RowsPerPageRefuse9AndTake10) {
   EXPECT_EQ(read_file(work("L.LST")), kPage1);
 }
 
+TEST_F(Listing, ColumnWindowAsksUntilItsBoundsFit) {
+  // 0 is refused for the first column, 3 for the last (below 5).
+  harness::Run r = report("24|1|gatov", "c0\r5\r3\r12\re", "DEMO0126071C:\\D\\");
+  EXPECT_NE(r.stderr_text.find("columns=5-12 margin=0"), std::string::npos) << r.stderr_text;
+  std::string t = r.last().text();
+  EXPECT_NE(t.find("Din coloana (001-999):5"), std::string::npos) << t;
+  EXPECT_NE(t.find("Pana in coloana (5-999):12"), std::string::npos) << t;
+  EXPECT_EQ(read_file(work("L.LST")), kPage1);
+}
+
 TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
   // First listing to the viewer, appended to by the second; the third
   // starts the file anew and ends the program.
@@ -172,6 +182,21 @@ TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
   std::string t = r.screens[r.screens.size() - 2].text();
   EXPECT_NE(t.find("Cum vrei sa scrii de acum incolo in fisierul L.LST ?"), std::string::npos) << t;
   EXPECT_NE(t.find("2.Adaugi in el (in continuare)"), std::string::npos) << t;
+}
+
+TEST_F(Listing, AListingFileThatCannotBeOpenedEndsTheProgram) {
+  harness::Run r = report("24|1|gatov", "dNODIR\\REP\rk");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("Probabil FILES din CONFIG.SYS prea mic"), std::string::npos) << r.last().text();
+  EXPECT_FALSE(fs::exists(log()));
+}
+
+TEST_F(Listing, InapoiTellsWhenTheFileCannotBeOpenedAgain) {
+  // The viewer leaves a folder where the listing was.
+  write_file(prog() / "VWR", "#!/bin/sh\nrm \"$2\" && mkdir \"$2\"\n");
+  harness::Run r = report("24|1|inapoi", "e\rk");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("Nu pot deschide L.LST."), std::string::npos) << r.last().text();
 }
 
 TEST_F(Listing, InapoiAfterANamedFileEndsTheProgram) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "tests/harness/harness.h"
@@ -49,6 +50,9 @@ TEST(Layout, Expand2PutsTextsAtBothEnds) {
   EXPECT_STREQ(dst, "A very lon");
   expand2("ab", 2, "xyz", 3, dst, 4);
   EXPECT_STREQ(dst, "abyz");
+  // A field padded with NULs gives its text alone; the line goes on.
+  expand2("ABC\0\0\0", 6, "P1\0\0", 4, dst, 11);
+  EXPECT_STREQ(dst, "ABC      P1");
 }
 
 TEST(Arena, SizeComesFromMemorie) {
@@ -67,10 +71,28 @@ TEST(Arena, SizeComesFromMemorie) {
 }
 
 TEST(Arena, AllocHonoursMemorieInAProgram) {
+  struct Case {
+    const char* value;  // null: unset
+    const char* want;
+  } const cases[] = {
+      {"500", "GOL=512000 alloc=1"},  {"64M", "GOL=67108864 alloc=1"}, {nullptr, "GOL=16384000 alloc=1"},
+      {"0", "GOL=16384000 alloc=1"},  {"M64", "GOL=16384000 alloc=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    harness::Sandbox sb;
+    if (c.value) sb.set_env("MEMORIE", c.value);
+    harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"});
+    EXPECT_EQ(r.last().row(20), c.want);
+  }
+}
+
+TEST(Arena, ARequestBeyond32BitsIsRefused) {
   harness::Sandbox sb;
-  sb.set_env("MEMORIE", "64M");
-  harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"});
-  EXPECT_EQ(r.last().row(20), "GOL=67108864 alloc=1");
+  sb.set_env("MEMORIE", "4194304M");  // 4 TB: GOL would wrap
+  harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "Nu pot sa aloc 4398046511104 baiti de memorie.");
 }
 
 TEST(Date, WeekdayRunsMondayToSundayAndDayOfYear) {
@@ -94,6 +116,24 @@ TEST(Date, WeekdayRunsMondayToSundayAndDayOfYear) {
   EXPECT_EQ(d.year, 2026);
   EXPECT_EQ(d.month, 1);
   EXPECT_EQ(d.day, 1);
+}
+
+TEST(Date, GetdateTakesTheClockNow) {
+  std::time_t before = std::time(nullptr);
+  int yday = Getdate();
+  std::time_t after = std::time(nullptr);
+  EXPECT_EQ(yday, d.yday);
+  EXPECT_GE(d.weekday, 1);
+  EXPECT_LE(d.weekday, 7);
+  // The record is one of the two readings around the call.
+  bool matches = false;
+  for (std::time_t t : {before, after}) {
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    matches = matches || (d.year == lt.tm_year + 1900 && d.month == lt.tm_mon + 1 && d.day == lt.tm_mday &&
+                          d.yday == lt.tm_yday + 1 && d.weekday == (lt.tm_wday == 0 ? 7 : lt.tm_wday));
+  }
+  EXPECT_TRUE(matches);
 }
 
 TEST(BitSet, BitNineIsBitOneOfByteOne) {

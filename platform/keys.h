@@ -1,0 +1,25 @@
+// Keys of a terminal turned into the byte stream of the classic getch: a
+// character as its code page 852 byte, Enter 13, Backspace 8, Esc 27, and
+// an extended key as 0xE0 followed by the scan code the console gives it,
+// with Shift, Ctrl or Alt as the console numbers those (Ctrl+Left is 115,
+// Shift+F1 84 ...).
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace plat {
+
+// The getch bytes of one key; n is 0 when the terminal sent nothing that
+// stands for a key (an unknown escape sequence, a character code page 852
+// lacks).
+struct KeyBytes {
+  int n = 0;
+  uint8_t b[3] = {};
+};
+
+// Decodes the key that begins with the byte `first`; `next` gives the
+// following bytes of the same key, or a negative number when none came in
+// time (so that Esc alone stays Esc).
+KeyBytes decode_terminal_key(int first, const std::function<int()>& next);
+
+}  // namespace plat

@@ -1,0 +1,45 @@
+// Code page 852 to UTF-8 and back.
+#include "platform/cp852.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Cp852, TextGoesToUtf8AndBack) {
+  struct Case {
+    std::string cp852;
+    std::string utf8;
+  } const cases[] = {
+      {"abc 123", "abc 123"},
+      {"\xC6\xC7\xB8\xAD\xDD\xEE", "\xC4\x82\xC4\x83\xC5\x9E\xC5\x9F\xC5\xA2\xC5\xA3"},  // Ă ă Ş ş Ţ ţ
+      {"\xDA\xC4\xBF", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"},                      // ┌─┐
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(plat::cp852_to_utf8(c.cp852), c.utf8);
+    EXPECT_EQ(plat::utf8_to_cp852(c.utf8), c.cp852);
+  }
+}
+
+TEST(Cp852, Utf8ThePageCannotHoldIsLeftOut) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string want;
+  } const cases[] = {
+      {"euro sign", "a\xE2\x82\xAC" "b", "ab"},
+      {"stray continuation byte", "a\x83" "b", "ab"},
+      {"sequence cut short", "a\xC4", "a"},
+      {"lead byte followed by a letter", "\xC4z", "z"},
+      {"four-byte character", "\xF0\x9F\x98\x80!", "!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plat::utf8_to_cp852(c.utf8), c.want);
+  }
+}
+
+}  // namespace

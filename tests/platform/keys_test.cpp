@@ -1,0 +1,108 @@
+// What a terminal sends for a key, turned into the bytes the key reader
+// returns: characters, Enter, Backspace, Esc, and the extended keys with
+// the console's scan codes, modifiers included.
+#include "platform/keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The bytes the terminal sent for one key; the decoder reads them in
+// order and then sees nothing more (a timeout).
+std::vector<int> decoded(const std::string& sent) {
+  size_t at = 1;
+  plat::KeyBytes k = plat::decode_terminal_key(static_cast<uint8_t>(sent[0]), [&] {
+    return at < sent.size() ? static_cast<uint8_t>(sent[at++]) : -1;
+  });
+  EXPECT_EQ(at, sent.size()) << "every byte of the key is read";
+  return std::vector<int>(k.b, k.b + k.n);
+}
+
+std::vector<int> ext(int scan) { return {0xE0, scan}; }
+
+TEST(TerminalKeys, DecodeIntoTheKeyReadersBytes) {
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::vector<int> want;
+  } const cases[] = {
+      {"letter", "a", {'a'}},
+      {"Enter", "\r", {13}},
+      {"Ctrl+J as Enter", "\n", {13}},
+      {"Backspace as DEL", "\x7f", {8}},
+      {"Ctrl+V", "\x16", {22}},
+      {"Esc alone", "\x1b", {27}},
+      {"Esc and a letter at once", "\x1b" "x", {27, 'x'}},
+      {"letter with a breve", "\xC4\x83", {0xC7}},       // ă
+      {"box character", "\xE2\x94\x80", {0xC4}},         // ─
+      {"character code page 852 lacks", "\xE2\x82\xAC", {}},  // €
+      // The command keys of the editors, as the scan codes of their table.
+      {"Ins", "\x1b[2~", ext(82)},
+      {"Del", "\x1b[3~", ext(83)},
+      {"End", "\x1b[F", ext(79)},
+      {"End, VT220", "\x1b[4~", ext(79)},
+      {"End, application mode", "\x1bOF", ext(79)},
+      {"Right", "\x1b[C", ext(77)},
+      {"Left", "\x1b[D", ext(75)},
+      {"Up", "\x1b[A", ext(72)},
+      {"Up, application mode", "\x1bOA", ext(72)},
+      {"Down", "\x1b[B", ext(80)},
+      {"F1", "\x1bOP", ext(59)},
+      {"F2", "\x1bOQ", ext(60)},
+      {"F3", "\x1bOR", ext(61)},
+      {"F4", "\x1bOS", ext(62)},
+      {"F1, VT220", "\x1b[11~", ext(59)},
+      {"F5", "\x1b[15~", ext(63)},
+      {"F6", "\x1b[17~", ext(64)},
+      {"F7", "\x1b[18~", ext(65)},
+      {"F8", "\x1b[19~", ext(66)},
+      {"F9", "\x1b[20~", ext(67)},
+      {"F10", "\x1b[21~", ext(68)},
+      {"F11", "\x1b[23~", ext(133)},
+      {"F12", "\x1b[24~", ext(134)},
+      {"Home", "\x1b[H", ext(71)},
+      {"Home, VT220", "\x1b[1~", ext(71)},
+      {"Home, rxvt", "\x1b[7~", ext(71)},
+      {"End, rxvt", "\x1b[8~", ext(79)},
+      {"PgUp", "\x1b[5~", ext(73)},
+      {"PgDn", "\x1b[6~", ext(81)},
+      // The Linux console's function keys.
+      {"F1, Linux console", "\x1b[[A", ext(59)},
+      {"F5, Linux console", "\x1b[[E", ext(63)},
+      // Modifiers give the console's own codes.
+      {"Ctrl+Left", "\x1b[1;5D", ext(115)},
+      {"Ctrl+Right", "\x1b[1;5C", ext(116)},
+      {"Ctrl+Home", "\x1b[1;5H", ext(119)},
+      {"Ctrl+End", "\x1b[1;5F", ext(117)},
+      {"Ctrl+Up", "\x1b[1;5A", ext(141)},
+      {"Ctrl+Down", "\x1b[1;5B", ext(145)},
+      {"Ctrl+PgUp", "\x1b[5;5~", ext(132)},
+      {"Ctrl+PgDn", "\x1b[6;5~", ext(118)},
+      {"Ctrl+Del", "\x1b[3;5~", ext(147)},
+      {"Alt+Left", "\x1b[1;3D", ext(155)},
+      {"Shift+Left", "\x1b[1;2D", ext(75)},
+      {"Shift+F1", "\x1b[1;2P", ext(84)},
+      {"Ctrl+F1", "\x1bO5P", ext(94)},
+      {"Alt+F4", "\x1b[1;3S", ext(107)},
+      {"Shift+F5", "\x1b[15;2~", ext(88)},
+      {"Ctrl+F10", "\x1b[21;5~", ext(103)},
+      {"Alt+F10", "\x1b[21;3~", ext(113)},
+      {"Shift+F12", "\x1b[24;2~", ext(136)},
+      {"Ctrl+Alt+Left counts as Alt", "\x1b[1;7D", ext(155)},
+      {"Shift+Tab", "\x1b[Z", ext(15)},
+      {"keypad Enter", "\x1bOM", {13}},
+      // Sequences that stand for no key are read whole and give nothing.
+      {"unknown number", "\x1b[99~", {}},
+      {"mouse report", "\x1b[<0;10;5M", {}},
+      {"focus in", "\x1b[I", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decoded(c.sent), c.want);
+  }
+}
+
+}  // namespace
