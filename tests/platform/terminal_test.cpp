@@ -60,6 +60,8 @@ class Terminal : public ::testing::Test {
     socket_ = (sb_.root() / ("tmux" + std::to_string(++runs_) + ".sock")).string();
     fs::path script = sb_.root() / "run.sh";
     fs::path tmp = sb_.root() / "stty.tmp";
+    // A fresh record: screens of an earlier run must not count as this one's.
+    fs::remove(sb_.root() / "out.bin");
     write_file(script, "trap 'true' INT\nunset DISPLAY WAYLAND_DISPLAY CLIPBOARD_FILE\necho $$ > " + (sb_.root() / "pid").string() + "\nread go\nPROBE='" +
                            probe_values + "' " + (testbin_dir() / "toolkit_probe").string() + " " + args +
                            "\nstty -a > " + tmp.string() + "\nmv " + tmp.string() + " " +
