@@ -7,7 +7,7 @@
 #include "auditfile/ledger/messages.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
-#include "toolkit/helpers.h"
+#include "toolkit/account_code.h"
 
 namespace ledger {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "auditfile/ledger/unit_chart.h"
-#include "toolkit/helpers.h"
+#include "toolkit/account_code.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "tests/fixtures/partner_builders.h"
-#include "toolkit/helpers.h"
+#include "toolkit/account_code.h"
 
 namespace sample {
 

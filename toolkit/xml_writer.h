@@ -1,30 +1,10 @@
-// Small routines most programs share: account-code packing, the clipboard,
-// the XML line writer and the text escaping every declaration is written
-// with, start-and-wait of another program, and the fiscal-code checks.
+// The one XML writer of the suite: the escaping every text goes through and
+// the buffered line writer every declaration is written with.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-// ---- packed_account_code ----
-// An account symbol of up to nine characters as nine base-11 digits, most
-// significant first, left-aligned: '0'..'9' are 1..10, a blank, anything up
-// to '/' or a place past the end is 0, so packed codes sort like the
-// symbols (401 < 4011 < 402). Nine '9's give 11^9 - 1.
-uint32_t impachetez_cont(const char* symbol);
-// out (10 bytes): the nine characters of the code, a zero digit as a blank,
-// then NUL.
-void despachetez_cont(uint32_t code, char* out);
-
-// Puts at most 99 characters of text on the clipboard; returns 0. The
-// clipboard is emptied when the program ends normally, unless it holds
-// something else by then: the programs put the signing token's password
-// there.
-int clipb(const char* text);
-
-// ---- XML escaping ----
 // Which bits of each source byte are kept: all (code page 852 text), or the
 // low seven (the variant that drops diacritics to plain ASCII).
 enum class EscapeBits { all, seven };
@@ -102,26 +82,3 @@ extern XmlWriter xml_out;
 // Writes the line in the scratch line man with CR LF to xml_out; returns
 // the bytes written.
 uint32_t sc();
-
-// ---- start and wait ----
-// Starts a program, as the system names it or by its path (the table of
-// outside programs decides what stands behind a name), with the given
-// arguments, each one word, and waits until it ends. Returns its exit code;
-// a program that cannot be started returns -1 at once, after a message on
-// the status line.
-int sh(const std::string& file, const std::vector<std::string>& args);
-// The parameter text as one word (a document or a path).
-int sh(const std::string& file, const std::string& parameter);
-
-// ---- fiscal codes ----
-// Check weights of the company code (7, 5, 3, 2, 1, 7, 5, 3, 2 times 10,
-// modulo 11).
-extern const uint8_t ponderi[9];
-
-// Personal numeric code check: 0 when valid, else the failed tests: 1 the
-// first digit is 0, 2 the control digit, 4 the month, 8 the day.
-uint8_t val_CNP(double code);
-
-// 0 when the code is a valid company code (up to ten digits) or personal
-// numeric code (thirteen digits), 1 otherwise.
-int val_CF(double code);
