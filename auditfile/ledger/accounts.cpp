@@ -2,6 +2,7 @@
 #include "auditfile/ledger/accounts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -60,7 +61,7 @@ double sum(const double* v, int from, int to) {
   return s;
 }
 
-void add(ChartSums& row, const account_balance_record& a, int m) {
+void add(ChartSums& row, const AccountAmounts& a, int m) {
   row.od += a.debit[0];
   row.oc += a.credit[0];
   row.dm += sum(a.debit, 1, m);
@@ -73,9 +74,18 @@ void add(ChartSums& row, const account_balance_record& a, int m) {
   }
 }
 
+// Every balance written is a sum of some of these with either sign: when
+// their magnitudes add up to a finite number, so does each balance.
+bool finite(const ChartSums& s) {
+  double all = 0;
+  for (double v : {s.od, s.oc, s.dm, s.cm, s.dp, s.cp, s.dq[0], s.dq[1], s.dq[2], s.cq[0], s.cq[1], s.cq[2]})
+    all += std::fabs(v);
+  return std::isfinite(all);
+}
+
 // "Nu gasesc contul": the account, its turnover of months 1 to m and a key.
-void report_unjoined(const char* symbol, const account_balance_record& a, int m) {
-  char rd[40], rc[40];
+void report_unjoined(const char* symbol, const AccountAmounts& a, int m) {
+  char rd[kNumberTextRoom], rc[kNumberTextRoom];
   Scr2(sum(a.debit, 1, m), rd, 2);
   Scr2(sum(a.credit, 1, m), rc, 2);
   cprintf(msg::kNoChartRow, symbol);
@@ -112,13 +122,18 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   for (uint32_t k = 0; k < kept; ++k) {
     const account_balance_record& a = arh[index[k].record];
     despachetez_cont(a.account, symbol);
+    AccountAmounts amounts = amounts_of(a);
     int r = rows.find(symbol);
     if (r < 0) {
-      report_unjoined(symbol, a, m);
+      report_unjoined(symbol, amounts, m);
       continue;
     }
-    add(totals.rows[r], a, m);
+    add(totals.rows[r], amounts, m);
   }
+  // Amounts near the largest double add up to an infinity no real archive
+  // reaches: refused as damaged, never written as "inf".
+  for (const ChartSums& row : totals.rows)
+    if (!finite(row)) fail_fast(msg::kCorupt, name);
 }
 
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
@@ -150,7 +165,8 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
       open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
       close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;
     }
-    char pair[200] = "";
+    // Sized for two amounts of any size: the line is never cut.
+    char pair[2 * kFixedTextRoom + 128] = "";
     if (balances) {
       const char* side = debit ? "Debit" : "Credit";
       std::snprintf(pair, sizeof pair,
