@@ -5,11 +5,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/paths.h"
 
 namespace plat {
+
+size_t write_fully(int fd, const void* bytes, size_t n) {
+  const auto* p = static_cast<const char*>(bytes);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  return done;
+}
+
+size_t read_fully(int fd, void* bytes, size_t n) {
+  auto* p = static_cast<char*>(bytes);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::read(fd, p + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
 
 int open_file(const char* sys_path, int flags, int perm) {
   int f = 0;

@@ -1,6 +1,7 @@
 // File access by handle with the run-time library's flag values, on paths
 // of the system's form (see paths.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ enum OpenFlag : int {
   kText = 0x4000,
   kBinary = 0x8000,
 };
+
+// Writes the n bytes whole: a write cut short or interrupted by a signal
+// (EINTR) is carried on from where it stopped. Returns the bytes written,
+// fewer than n only when a write failed (errno tells why). Every writer of
+// the suite goes through it.
+size_t write_fully(int fd, const void* bytes, size_t n);
+// Reads until n bytes are in or the file ends, carrying on after an
+// interruption; returns the bytes read, fewer at the end of the file or when
+// a read failed.
+size_t read_fully(int fd, void* bytes, size_t n);
 
 // A handle above 0, or -1.
 int open_file(const char* sys_path, int flags, int perm = 0600);
