@@ -2,15 +2,12 @@
 // the buffered line writer every declaration is written with.
 #include "toolkit/xml_writer.h"
 
-#include <strings.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <string_view>
 
 #include "platform/cp852.h"
+#include "platform/fileio.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 
@@ -57,36 +54,18 @@ uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits) {
 
 // ---- XML line writer ----
 
-XmlWriter xml_out;
 
 XmlWriter::~XmlWriter() {
-  if (handle_ < 0) return;
-  size_t off = 0;
-  while (off < used_) {
-    ssize_t w = ::write(handle_, buf_.get() + off, used_ - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
+  if (handle_ >= 0) plat::write_fully(handle_, buf_.get(), used_);
 }
 
 void XmlWriter::attach(int handle) {
   if (handle_ >= 0) flush();
-  if (!buf_) buf_ = std::make_unique<char[]>(kBufferSize);
+  // Not zero-filled: every byte is written before it is handed on.
+  if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   handle_ = handle;
   used_ = 0;
-  first_line_ = true;
-  utf8_ = false;
   last_length_ = 0;
-}
-
-void XmlWriter::detect_prolog(const char* text, size_t n) {
-  first_line_ = false;
-  std::string_view s(text, n);
-  if (s.substr(0, 5) != "<?xml") return;
-  size_t e = s.find("encoding=");
-  if (e == std::string_view::npos || e + 16 > n) return;
-  std::string_view v = s.substr(e + 9, 7);  // quote and the name
-  utf8_ = (v[0] == '\'' || v[0] == '"') && strncasecmp(v.data() + 1, "UTF-8", 5) == 0 && v[6] == v[0];
 }
 
 void XmlWriter::put(const char* p, size_t n) {
@@ -116,14 +95,7 @@ void XmlWriter::put_converted(const char* p, size_t n) {
       *out++ = static_cast<char>(c);
       continue;
     }
-    char32_t u = plat::cp852_to_unicode(c);
-    if (u < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (u >> 6));
-    } else {
-      *out++ = static_cast<char>(0xE0 | (u >> 12));
-      *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    }
-    *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    out += plat::cp852_to_utf8(c, out);
   }
   total_ += static_cast<size_t>(out - buf_.get()) - used_;
   used_ = static_cast<size_t>(out - buf_.get());
@@ -131,12 +103,8 @@ void XmlWriter::put_converted(const char* p, size_t n) {
 
 uint32_t XmlWriter::line(const char* text, size_t n) {
   assert(handle_ >= 0);
-  if (first_line_) detect_prolog(text, n);
   uint64_t before = total_;
-  if (utf8_)
-    put_converted(text, n);
-  else
-    put(text, n);
+  put_converted(text, n);
   put("\r\n", 2);
   last_length_ = static_cast<uint32_t>(total_ - before);
   return last_length_;
@@ -146,7 +114,6 @@ uint32_t XmlWriter::line(const char* text) { return line(text, std::strlen(text)
 
 void XmlWriter::write(const void* bytes, size_t n) {
   assert(handle_ >= 0);
-  first_line_ = false;
   put(static_cast<const char*>(bytes), n);
 }
 

@@ -135,7 +135,7 @@ void run_piece(const LauncherState& s, const PieceRow& row) {
   for (const char* p = row.name[s.column]; *p; ++p)
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   if (plat::find_program(program).empty()) {
-    // As the command interpreter did: say so and go on with the next piece.
+    // A missing piece is named and the run goes on with the next one.
     cprintf(msg::kNoProgram, program.c_str());
     return;
   }
