@@ -52,6 +52,23 @@ uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits) {
   return m;
 }
 
+namespace {
+bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+std::string_view xml_value(const char* field, size_t width) {
+  size_t end = strnlen(field, width);
+  size_t begin = 0;
+  while (begin < end && xml_space(field[begin])) ++begin;
+  while (end > begin && xml_space(field[end - 1])) --end;
+  return {field + begin, end - begin};
+}
+
+uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits) {
+  std::string_view v = xml_value(field, width);
+  return ghilimez(v.data(), static_cast<uint8_t>(v.size()), dst, bits);
+}
+
 // ---- XML line writer ----
 
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "toolkit/globals.h"
 
@@ -24,6 +25,15 @@ constexpr size_t kGhilimezMax = ghilimez_room(255);
 // and leave a name short of its ampersand. Callers print the length
 // returned and size dst with ghilimez_room.
 uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits = EscapeBits::all);
+
+// The value of a fixed-width field as it goes into XML: its text up to the
+// first NUL, without the blanks (and other XML white space) that pad it on
+// either side. No element or attribute value begins or ends with a blank.
+std::string_view xml_value(const char* field, size_t width);
+
+// ghilimez of xml_value(field, width): the field trimmed, then escaped
+// whole into dst (ghilimez_room(width) bytes); returns the length written.
+uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits = EscapeBits::all);
 
 // ---- XML line writer ----
 // Lines of one XML file, written through a large buffer to a handle of the

@@ -157,10 +157,14 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
                     "<Opening%sBalance>%.2f</Opening%sBalance><Closing%sBalance>%.2f</Closing%sBalance>", side,
                     open * 0.01, side, side, close * 0.01, side);
     }
+    // The chart's padded columns, written without their padding.
+    Escaped id = escape_field(text + 5, 4);
+    Escaped description = escape_field(text + 21, 100);
+    Escaped type = escape_field(text + 9, 12);
     put_line(style, "   \t\t\t",
-             "<Account><AccountID>%4.4s</AccountID><AccountDescription>%100.100s</AccountDescription>"
-             "<AccountType>%12.12s</AccountType>%s</Account>",
-             text + 5, text + 21, text + 9, pair);
+             "<Account><AccountID>%s</AccountID><AccountDescription>%s</AccountDescription>"
+             "<AccountType>%s</AccountType>%s</Account>",
+             id.text, description.text, type.text, pair);
   }
   put_line(style, " \t\t", "</GeneralLedgerAccounts>");
 }
