@@ -3,7 +3,7 @@
 
 #include "records/record_file.h"
 
-std::vector<account_balance_record> read_account_archive(const char* folder, const char* name) {
+RecordVector<account_balance_record> read_account_archive(const char* folder, const char* name) {
   return read_record_file<account_balance_record>(folder, name, kArchiveHeaderSize);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_file.h"
+
 #pragma pack(push, 1)
 
 // `account_balance_record`: amounts are `amount_hundredths`.
@@ -28,7 +30,7 @@ static_assert(offsetof(account_balance_record, credit) == 108);
 // Reads the whole archive; a length whose excess over 48 is not a multiple
 // of 212 (or below 48) ends the program with "\nFisier %s corupt." naming
 // `name`, the file kept as it is.
-std::vector<account_balance_record> read_account_archive(const char* folder, const char* name);
+RecordVector<account_balance_record> read_account_archive(const char* folder, const char* name);
 // Writes a 48-byte zero header and the records.
 void write_account_archive(const char* folder, const char* name, const std::vector<account_balance_record>& accounts);
 

@@ -54,8 +54,8 @@ const uint8_t* VatRegister::firm_bytes(uint32_t i, const vat_register_entry& e, 
   return it->second.bytes.get();
 }
 
-RegisterFirm VatRegister::find(uint32_t fiscal_code, bool bitmap) {
-  RegisterFirm f;
+RegisterLookup VatRegister::find(uint32_t fiscal_code, bool bitmap) {
+  RegisterLookup f;
   // The search counts in 32 signed bits; a larger count is no real
   // register, and its probes end on a short read.
   int32_t n = count_ > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(count_);
@@ -77,7 +77,7 @@ RegisterFirm VatRegister::find(uint32_t fiscal_code, bool bitmap) {
 uint8_t VatRegister::cauta(uint32_t fiscal_code, RegisterSearchStyle style) {
   std::memset(den_TVA, style.name_fill, sizeof den_TVA);
   std::memset(tvai, 0, sizeof tvai);
-  RegisterFirm f = find(fiscal_code, style.read_bitmap);
+  RegisterLookup f = find(fiscal_code, style.read_bitmap);
   set_search_globals(f.search);
   if (f.found) {
     std::memcpy(den_TVA, f.name, f.name_length);

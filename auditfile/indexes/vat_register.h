@@ -24,7 +24,7 @@ inline constexpr RegisterSearchStyle kSupplierSideSearch{'\0', true};
 inline RegisterSearchStyle customer_side_search(int year) { return {' ', year > 2012}; }
 
 // A firm found in the register, or not.
-struct RegisterFirm {
+struct RegisterLookup {
   bool found = false;
   const char* name = nullptr;      // name_length bytes, not terminated
   uint8_t name_length = 0;
@@ -52,7 +52,7 @@ class VatRegister {
   // for the register's life. An entry, name or bitmap that the file's
   // length cannot hold ends the program with the read error naming the
   // file, as a short read would.
-  RegisterFirm find(uint32_t fiscal_code, bool bitmap);
+  RegisterLookup find(uint32_t fiscal_code, bool bitmap);
 
   // cauta: find for the system's code. Found: NEGASIT 0, den_TVA the name,
   // tvai the day bitmap. Not found (or an empty register): NEGASIT 1 and

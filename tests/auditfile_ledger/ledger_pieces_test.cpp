@@ -439,6 +439,25 @@ TEST(LedgerPieces, AnAccountOutsideTheChartAsksWhetherToGoOn) {
     EXPECT_EQ(xml.find("4099"), std::string::npos);
     EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1300.00")), std::string::npos);
   }
+  {
+    // Reported in the order of their codes, whatever their order in the
+    // archive: 4098 before 4099, each with its key.
+    SCOPED_TRACE("in code order");
+    UnitValues w = v;
+    w.accounts.insert(w.accounts.begin(), {"4099", 0, 0, months({{1, 2.00}})});
+    w.accounts.erase(w.accounts.end() - 1);
+    w.accounts.push_back({"4098", 0, 0, months({{1, 3.00}})});
+    Sandbox sb;
+    lay_unit(sb, w);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "  k");
+    ASSERT_EQ(r.exit_code, 0);
+    std::string t = r.last().text();
+    size_t first = t.find("Nu gasesc contul 4098         RD:        3,00");
+    size_t second = t.find("Nu gasesc contul 4099         RD:        2,00");
+    ASSERT_NE(first, std::string::npos) << t;
+    ASSERT_NE(second, std::string::npos) << t;
+    EXPECT_LT(first, second) << t;
+  }
 }
 
 TEST(LedgerPieces, MissingInputsStopBeforeAnyFile) {
