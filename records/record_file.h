@@ -51,6 +51,11 @@ struct CheckedFile {
 CheckedFile open_checked_records(const char* folder, const char* name, uint32_t record_size,
                                  uint32_t header_size = 0, bool exact = false);
 
+// Ends the program with "\nFisier %s corupt." naming the file: the one
+// answer to a file whose length fits but whose values no real file holds
+// (an amount that is not a finite number, a code out of its range).
+[[noreturn]] void refuse_damaged(const char* name);
+
 // Whether folder + name exists (readers that skip an absent file ask first).
 bool record_file_exists(const char* folder, const char* name);
 

@@ -7,6 +7,7 @@
 // lines.
 #pragma once
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 #include "toolkit/globals.h"
@@ -19,10 +20,18 @@ extern const char browsere[4][10];
 // the cursor, waits for a key and ends the program.
 [[noreturn]] void fail_fast(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// What a program makes of the month of its parameter string.
+enum class MonthRule {
+  calendar,  // 1 to 12 only: 0 and 13 to 99 are refused
+  any,       // a program that gives month 0 or 13 a meaning of its own
+};
+
 // The command line: exactly two arguments, the program folder and the
-// parameter string; anything else is refused with "INTRATI CORECT.". Fills
-// `start` from them.
-void parse_command_line(int argc, char** argv);
+// parameter string; anything else is refused with "INTRATI CORECT.": a
+// parameter string shorter than 11 characters, a month outside 1 to 12
+// (under MonthRule::calendar), a program or data folder longer than
+// kFolderMax (the message says so first). Fills `start` from them.
+void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar);
 // The settings file setari.tvs in the parent of the current folder.
 void read_settings();
 // Whether browsere[setari[1]] of `browser_count` entries is found.
@@ -42,8 +51,17 @@ constexpr unsigned kMaxTransfer = 0xFFFF;
 
 int16_t OPEN(const char* path, int mode);
 int16_t Open(const char* folder, const char* name, int mode);
+// Opens a declaration all-or-nothing (mode kModeCreate or kModeAppend):
+// the file stays as it was unless the program ends it with CLOSE (for the
+// XML writer, its close()). Whatever else ends the program (a failed write
+// and its message, an input refused, the keys running out, Ctrl+C) puts it
+// back: a created file never appears, one appended to is cut back to its
+// length at open. Absent for appending: "Fisier %s absent."; other failures
+// as OPEN's.
+int16_t open_declaration(const char* path, int mode);
 unsigned READ(int handle, void* buf, unsigned count);
 unsigned WRITE(int handle, const void* buf, unsigned count);
+// Closes the handle; a declaration (open_declaration) becomes final here.
 int CLOSE(int handle);
 long LSEEK(int handle, long offset, int origin);
 

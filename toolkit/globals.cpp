@@ -32,7 +32,7 @@ const BuildStamp kBuilt;
 
 // ---- start-up ----
 StartupGlobals start;
-char adrese[99][128];
+char adrese[99][kRecordedNameRoom];
 
 // ---- console and field editors ----
 // Created and updated when the suite was built; a deliverable may set its own.

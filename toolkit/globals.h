@@ -6,17 +6,22 @@
 // the system's code reads one of these names, a thin wrapper sets it from
 // the result.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class XmlWriter;
 
 // ---- start-up: written once while the program starts (files.h) ----
+// The longest program or data folder taken: what the platform allows for
+// a path. Nothing in the data files limits it.
+constexpr size_t kFolderMax = 4096;
+
 struct StartupGlobals {
-  char pathp[64] = "";          // program folder, with its final separator
-  uint8_t lg_pathp = 0;
-  char pathd[64] = "";          // unit's data folder, ending in '\'
-  uint8_t lg_pathd = 0;
-  char paths[64] = "";          // payroll folder: pathd with \GLX70\ as \PAY9\.
+  char pathp[kFolderMax + 1] = "";  // program folder, with its final separator
+  uint16_t lg_pathp = 0;
+  char pathd[kFolderMax + 1] = "";  // unit's data folder, ending in '\'
+  uint16_t lg_pathd = 0;
+  char paths[kFolderMax + 1] = "";  // payroll folder: pathd with \GLX70\ as \PAY9\.
   char unit_code[5] = "";       // parameter string 0-3
   char year_chars[3] = "";      // parameter string 6-7, the aa of file names
   char month_chars[3] = "";     // parameter string 4-5, the ll of file names
@@ -29,8 +34,11 @@ struct StartupGlobals {
   char disk_sistem = 'C';       // system drive letter
   uint8_t mask_browser = 0;     // 1 when the chosen browser is installed
 };
+// Room of a name recorded for a handle: a folder of kFolderMax and a file
+// name.
+constexpr size_t kRecordedNameRoom = kFolderMax + 256;
 extern StartupGlobals start;       // the command line, the settings and the system drive
-extern char adrese[99][128];       // names of handles 1 to 99, shown by the failure messages
+extern char adrese[99][kRecordedNameRoom];  // names of handles 1 to 99, shown by the failure messages
 
 // ---- console and field editors (console.h, fields.h) ----
 // Texts of the banner, fixed by each deliverable.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/cp852.h"
 #include "platform/fileio.h"
@@ -23,6 +26,10 @@ struct EntityTable {
     set('>', "&gt;");
     set('"', "&quot;");
     set('\'', "&apos;");
+    // Control characters other than tab, LF and CR are not allowed in
+    // XML 1.0, even as references: a damaged field's ones become blanks.
+    for (unsigned c = 0; c < 32; ++c)
+      if (c != '\t' && c != '\n' && c != '\r') set(static_cast<unsigned char>(c), " ");
   }
   constexpr void set(unsigned char c, const char* e) {
     entity[c] = e;
@@ -73,7 +80,9 @@ uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits 
 
 
 XmlWriter::~XmlWriter() {
-  if (handle_ >= 0) plat::write_fully(handle_, buf_.get(), used_);
+  // A declaration not closed is put back at exit, never completed.
+  if (handle_ < 0 || plat::is_output(handle_)) return;
+  plat::write_fully(handle_, buf_.get(), used_);
 }
 
 void XmlWriter::attach(int handle) {
@@ -152,3 +161,40 @@ void XmlWriter::close() {
 }
 
 uint32_t sc() { return xml_out.line(man); }
+
+uint32_t xml_vline(const char* prefix, size_t n, const char* fmt, va_list ap) {
+  va_list measure, again;
+  va_copy(measure, ap);
+  va_copy(again, ap);
+  uint32_t written = 0;
+  int more = -1;
+  if (n < sizeof man) {
+    std::memmove(man, prefix, n);
+    more = std::vsnprintf(man + n, sizeof man - n, fmt, measure);
+  }
+  va_end(measure);
+  if (more >= 0 && static_cast<size_t>(more) < sizeof man - n) {
+    written = xml_out.line(man, n + static_cast<size_t>(more));
+  } else {
+    // Longer than man: measured, then formatted into a buffer of its size.
+    va_list size;
+    va_copy(size, again);
+    more = std::vsnprintf(nullptr, 0, fmt, size);
+    va_end(size);
+    assert(more >= 0);
+    std::string whole(prefix, n);
+    whole.resize(n + static_cast<size_t>(more) + 1);
+    std::vsnprintf(whole.data() + n, static_cast<size_t>(more) + 1, fmt, again);
+    written = xml_out.line(whole.data(), n + static_cast<size_t>(more));
+  }
+  va_end(again);
+  return written;
+}
+
+uint32_t xml_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  uint32_t written = xml_vline("", 0, fmt, ap);
+  va_end(ap);
+  return written;
+}

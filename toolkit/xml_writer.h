@@ -1,6 +1,7 @@
 // The one XML writer of the suite: the escaping every text goes through and
 // the buffered line writer every declaration is written with.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,8 @@ constexpr size_t ghilimez_room(size_t n) { return 6 * n + 1; }
 constexpr size_t kGhilimezMax = ghilimez_room(255);
 
 // dst = the first n characters of src with '&', '<', '>', '"' and '\''
-// written as their entities, then NUL; returns the length written. The
+// written as their entities and every control character other than tab,
+// LF and CR (which XML 1.0 does not allow) as a blank, then NUL; returns the length written. The
 // first n bytes of dst are blanked first, as callers that print n columns
 // expect. Every entity is written whole, however long the result grows:
 // cutting at n characters would drop an entity near the end of a field
@@ -94,3 +96,10 @@ class XmlWriter {
 // Writes the line in the scratch line man with CR LF to xml_out; returns
 // the bytes written.
 uint32_t sc();
+
+// Formats prefix (n bytes) and then fmt into a line and writes it with
+// CR LF to xml_out, whole whatever its length: in man when it fits, else
+// in a buffer of its own. No XML line is ever cut. Returns the bytes
+// written.
+uint32_t xml_vline(const char* prefix, size_t n, const char* fmt, va_list ap);
+uint32_t xml_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

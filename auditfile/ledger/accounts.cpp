@@ -2,6 +2,7 @@
 #include "auditfile/ledger/accounts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -65,7 +66,7 @@ double sum(const double* v, int from, int to) {
   return s;
 }
 
-void add(ChartSums& row, const account_balance_record& a, int m) {
+void add(ChartSums& row, const AccountAmounts& a, int m) {
   // The turnover of months 1 to k, for every k, in one pass over each side.
   double debit[13], credit[13];
   debit[0] = credit[0] = 0;
@@ -85,9 +86,18 @@ void add(ChartSums& row, const account_balance_record& a, int m) {
   }
 }
 
+// Every balance written is a sum of some of these with either sign: when
+// their magnitudes add up to a finite number, so does each balance.
+bool finite(const ChartSums& s) {
+  double all = 0;
+  for (double v : {s.od, s.oc, s.dm, s.cm, s.dp, s.cp, s.dq[0], s.dq[1], s.dq[2], s.cq[0], s.cq[1], s.cq[2]})
+    all += std::fabs(v);
+  return std::isfinite(all);
+}
+
 // "Nu gasesc contul": the account, its turnover of months 1 to m and a key.
-void report_unjoined(const char* symbol, const account_balance_record& a, int m) {
-  char rd[40], rc[40];
+void report_unjoined(const char* symbol, const AccountAmounts& a, int m) {
+  char rd[kNumberTextRoom], rc[kNumberTextRoom];
   Scr2(sum(a.debit, 1, m), rd, 2);
   Scr2(sum(a.credit, 1, m), rc, 2);
   cprintf(msg::kNoChartRow, symbol);
@@ -122,13 +132,15 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     for (uint32_t i = 0; i < n; ++i) {
       const account_balance_record& a = block[i];
       if (a.account == 0) continue;
+      AccountAmounts amounts = amounts_of(a);
+      if (!finite_amounts(amounts)) refuse_damaged(name);
       int r = rows.find(a.account);
       if (r == kSkipped) continue;
       ++kept;
       if (r < 0)
         unjoined.push_back(a);
       else
-        add(totals.rows[r], a, m);
+        add(totals.rows[r], amounts, m);
     }
   }
   CLOSE(f.handle);
@@ -138,8 +150,12 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   char symbol[10];
   for (const account_balance_record& a : unjoined) {
     despachetez_cont(a.account, symbol);
-    report_unjoined(symbol, a, m);
+    report_unjoined(symbol, amounts_of(a), m);
   }
+  // Amounts near the largest double add up to an infinity no real archive
+  // reaches: refused as damaged, never written as "inf".
+  for (const ChartSums& row : totals.rows)
+    if (!finite(row)) fail_fast(msg::kCorupt, name);
 }
 
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
@@ -171,7 +187,8 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
       open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
       close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;
     }
-    char pair[200] = "";
+    // Sized for two amounts of any size: the line is never cut.
+    char pair[2 * kFixedTextRoom + 128] = "";
     if (balances) {
       const char* side = debit ? "Debit" : "Credit";
       std::snprintf(pair, sizeof pair,

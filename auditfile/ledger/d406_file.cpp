@@ -31,9 +31,9 @@ void make_d406_folder(const D406Path& p) {
   if (plat::access_file(p.NUME) != 0) plat::make_dir(p.NUME);
 }
 
-void create_d406(const D406Path& p) { xml_out.attach(OPEN(p.Nume, kModeCreate)); }
+void create_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeCreate)); }
 
-void append_d406(const D406Path& p) { xml_out.attach(OPEN(p.Nume, kModeAppend)); }
+void append_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeAppend)); }
 
 int text_length(const char* field, int width) {
   int n = static_cast<int>(strnlen(field, static_cast<size_t>(width)));
@@ -107,20 +107,19 @@ const HeaderStyle kCompleteMonthlyHeader{
 void xml_line(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(man, sizeof man, fmt, ap);
+  xml_vline("", 0, fmt, ap);
   va_end(ap);
-  sc();
 }
 
 void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...) {
+  char kept[64];
   size_t n = 0;
-  for (const char* p = prefix; *p; ++p)
-    if (*p != '\t' || style.tabs) man[n++] = *p;
+  for (const char* p = prefix; *p && n < sizeof kept; ++p)
+    if (*p != '\t' || style.tabs) kept[n++] = *p;
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(man + n, sizeof man - n, fmt, ap);
+  xml_vline(kept, n, fmt, ap);
   va_end(ap);
-  sc();
 }
 
 namespace {

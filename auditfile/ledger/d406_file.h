@@ -23,6 +23,10 @@ D406Path d406_path(char drive, double fiscal_code, unsigned month, unsigned year
 // missing (a folder of the same name in another letter case is the same
 // folder).
 void make_d406_folder(const D406Path& p);
+// Both open the file all-or-nothing (open_declaration): what the program
+// writes counts only once it ends with `xml_out.close()`; a failed write,
+// a refusal or any other end before it leaves the file as it was.
+//
 // Creates or empties the file (mode 256) and points `xml_out` at it.
 void create_d406(const D406Path& p);
 // Opens the existing file for appending (mode 9; absent: "Fisier %s

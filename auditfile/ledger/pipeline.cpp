@@ -135,6 +135,7 @@ void read_unit_header(LauncherState& s) {
               static_cast<unsigned long>(kUnitHeaderSize));
   READ(h, &s.antet, kUnitHeaderSize);
   CLOSE(h);
+  check_unit_header(s.antet, name);
 }
 
 void run_piece(const Piece& piece, const std::string& parameter_string) {

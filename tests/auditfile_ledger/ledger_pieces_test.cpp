@@ -678,15 +678,20 @@ TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
   }
 }
 
-// Month 0 names no month: no turnover counts, the year's opening stands.
-TEST(LedgerPieces, MonthZeroCountsNoTurnover) {
-  Sandbox sb;
-  lay_unit(sb, january_unit());
-  harness::Run r = sb.run_deliverable("audflcl1", {"C", params(0, 2026)}, "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  std::string xml = harness::read_file(d406_dir(sb) / "406_0026.xml");
-  EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1000.00")), std::string::npos);
-  EXPECT_NE(xml.find(account_line("401", "Furnizori", "Pasiv", "Credit", "300.00", "300.00")), std::string::npos);
+// A month outside the calendar would give a file of no period (406_1326.xml
+// with dates in month 13): refused at start-up, nothing written.
+TEST(LedgerPieces, AMonthOutsideTheCalendarIsRefusedAndNothingWritten) {
+  for (const char* program : {"audflcl1", "AUDFLAL1", "audflclt", "audffxa0", "runr426l"}) {
+    for (int month : {0, 13, 99}) {
+      SCOPED_TRACE(std::string(program) + " month " + std::to_string(month));
+      Sandbox sb;
+      lay_unit(sb, january_unit());
+      harness::Run r = sb.run_deliverable(program, {"C", params(month, 2026)}, "k");
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_NE(r.last().text().find("INTRATI CORECT."), std::string::npos) << r.last().text();
+      EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+    }
+  }
 }
 
 // Every complete D406 file, the quarterly files of each generation and the
