@@ -1,6 +1,7 @@
 // Cell buffer, console output semantics, the two backends and the trace.
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <signal.h>
@@ -68,17 +69,7 @@ bool terminal_too_small() { return g_term_rows < kRows || g_term_cols < kCols; }
 // The one line shown while the terminal is smaller than the screen.
 constexpr char kTooSmall[] = "Terminal prea mic: marimea minima este 80 x 25";
 
-void write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+void write_all(int fd, const char* p, size_t n) { write_fully(fd, p, n, Writer::console); }
 
 // What the terminal gets back when the program leaves it: default colours,
 // the cursor shown in its own shape.
@@ -108,12 +99,13 @@ void leave_raw(Backend& b) {
 void append_trace(const char* what) {
   Backend& b = *g_backend;
   if (!b.trace || !*b.trace) return;
-  FILE* f = std::fopen(b.trace, "ab");
-  if (!f) return;
-  std::fprintf(f, "--- %s cursor %d,%d ---\n", what, g_screen.x + 1, g_screen.y + 1);
-  std::string text = screen_text();
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  int fd = ::open(b.trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  char head[64];
+  std::snprintf(head, sizeof head, "--- %s cursor %d,%d ---\n", what, g_screen.x + 1, g_screen.y + 1);
+  std::string text = head + screen_text();
+  write_all(fd, text.data(), text.size());
+  ::close(fd);
 }
 
 void at_exit() {
@@ -130,8 +122,8 @@ void on_signal(int sig) {
   rollback_outputs();
   if (g_backend && g_backend->terminal && g_backend->raw) {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_backend->saved);
-    (void)!::write(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
-    (void)!::write(STDOUT_FILENO, g_below, g_below_len);
+    write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
+    write_all(STDOUT_FILENO, g_below, g_below_len);
   }
   signal(sig, SIG_DFL);
   raise(sig);

@@ -97,6 +97,35 @@ long write_bytes(int handle, const void* bytes, size_t n) {
   }
 }
 
+size_t write_fully(int fd, const void* bytes, size_t n, Writer writer) {
+  const auto* p = static_cast<const char*>(bytes);
+  size_t done = 0;
+  while (done < n) {
+    long w;
+    if (writer == Writer::file) {
+      w = write_bytes(fd, p + done, n - done);
+    } else {
+      w = ::write(fd, p + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+    }
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  return done;
+}
+
+size_t read_fully(int fd, void* bytes, size_t n) {
+  auto* p = static_cast<char*>(bytes);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::read(fd, p + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
 int open_output(const char* sys_path, bool append, int perm) {
   Output* o = find_output(-1);
   if (!o) {

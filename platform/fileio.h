@@ -32,6 +32,21 @@ int open_file(const char* sys_path, int flags, int perm = 0666);
 // fail with ENOSPC, as on a full disk (the tests of failed writes use it).
 long write_bytes(int handle, const void* bytes, size_t n);
 
+// Whose writes the fault hook counts: the files a program writes, or the
+// console (the terminal and the screen trace the tests read), which it
+// leaves alone.
+enum class Writer { file, console };
+
+// Writes the n bytes whole: a write cut short or interrupted by a signal
+// (EINTR) is carried on from where it stopped. Returns the bytes written,
+// fewer than n only when a write failed (errno tells why). Every writer of
+// the suite goes through it; a file's writes through write_bytes.
+size_t write_fully(int fd, const void* bytes, size_t n, Writer writer = Writer::file);
+// Reads until n bytes are in or the file ends, carrying on after an
+// interruption; returns the bytes read, fewer at the end of the file or when
+// a read failed.
+size_t read_fully(int fd, void* bytes, size_t n);
+
 // ---- all-or-nothing output ----
 // A file written by open_output stays as it was unless the program ends it
 // with close_output: at any other end (an exit before it, a fatal signal)

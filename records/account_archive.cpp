@@ -15,15 +15,17 @@ AccountAmounts amounts_of(const account_balance_record& a) {
   return m;
 }
 
-std::vector<account_balance_record> read_account_archive(const char* folder, const char* name) {
-  std::vector<account_balance_record> records =
+bool finite_amounts(const AccountAmounts& m) {
+  for (int i = 0; i < 13; ++i)
+    if (!std::isfinite(m.debit[i]) || !std::isfinite(m.credit[i])) return false;
+  return true;
+}
+
+RecordVector<account_balance_record> read_account_archive(const char* folder, const char* name) {
+  RecordVector<account_balance_record> records =
       read_record_file<account_balance_record>(folder, name, kArchiveHeaderSize);
-  for (const account_balance_record& r : records) {
-    if (r.account == 0) continue;
-    AccountAmounts m = amounts_of(r);
-    for (int i = 0; i < 13; ++i)
-      if (!std::isfinite(m.debit[i]) || !std::isfinite(m.credit[i])) refuse_damaged(name);
-  }
+  for (const account_balance_record& r : records)
+    if (r.account != 0 && !finite_amounts(amounts_of(r))) refuse_damaged(name);
   return records;
 }
 

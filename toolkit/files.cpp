@@ -16,9 +16,7 @@
 #include "platform/paths.h"
 #include "toolkit/console.h"
 
-StartupGlobals start;
 const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
-char adrese[99][kRecordedNameRoom];
 
 void fail_fast(const char* fmt, ...) {
   va_list ap;
@@ -161,37 +159,41 @@ int16_t Open(const char* folder, const char* name, int mode) {
   return open_checked(full.c_str(), mode, name);
 }
 
+namespace {
+
+// A READ or WRITE of more than 65535 bytes is a fault of the calling code
+// (whole files go through read_all and write_all): it stops the program
+// rather than read or write a count cut to 16 bits.
+void check_count(unsigned count, const char* what) {
+  if (count <= kMaxTransfer) return;
+  std::fprintf(stderr, "%s of %u bytes: more than %u at once\n", what, count, kMaxTransfer);
+  std::abort();
+}
+
+[[noreturn]] void read_failed(int handle) {
+  if (const char* n = recorded(handle)) fail_fast("\nEROARE CITIRE fisier %s.", n);
+  fail_fast("\nEROARE CITIRE fisier");
+}
+
+[[noreturn]] void write_failed(int handle, uint64_t count, uint64_t put) {
+  cprintf("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n");
+  cprintf("\nDe scris:%lu Scrise:%lu", static_cast<unsigned long>(count), static_cast<unsigned long>(put));
+  if (const char* n = recorded(handle)) fail_fast("\nFisier %s.", n);
+  fail_fast("%s", "");
+}
+
+}  // namespace
+
 unsigned READ(int handle, void* buf, unsigned count) {
-  count &= 0xFFFF;
-  size_t got = 0;
-  auto* p = static_cast<char*>(buf);
-  while (got < count) {
-    ssize_t r = ::read(handle, p + got, count - got);
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  if (got != count) {
-    if (const char* n = recorded(handle)) fail_fast("\nEROARE CITIRE fisier %s.", n);
-    fail_fast("\nEROARE CITIRE fisier");
-  }
+  check_count(count, "READ");
+  if (plat::read_fully(handle, buf, count) != count) read_failed(handle);
   return count;
 }
 
 unsigned WRITE(int handle, const void* buf, unsigned count) {
-  count &= 0xFFFF;
-  size_t put = 0;
-  const auto* p = static_cast<const char*>(buf);
-  while (put < count) {
-    long w = plat::write_bytes(handle, p + put, count - put);
-    if (w <= 0) break;
-    put += static_cast<size_t>(w);
-  }
-  if (put != count) {
-    cprintf("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n");
-    cprintf("\nDe scris:%lu Scrise:%lu", static_cast<unsigned long>(count), static_cast<unsigned long>(put));
-    if (const char* n = recorded(handle)) fail_fast("\nFisier %s.", n);
-    fail_fast("%s", "");
-  }
+  check_count(count, "WRITE");
+  size_t put = plat::write_fully(handle, buf, count);
+  if (put != count) write_failed(handle, count, put);
   return count;
 }
 
@@ -225,21 +227,10 @@ uint32_t record_count(int handle, const char* name, uint32_t record_size, uint32
 }
 
 void read_all(int handle, void* buf, uint64_t count) {
-  auto* p = static_cast<char*>(buf);
-  while (count > 0) {
-    unsigned n = count > 0xFFFF ? 0xFFFFu : static_cast<unsigned>(count);
-    READ(handle, p, n);
-    p += n;
-    count -= n;
-  }
+  if (plat::read_fully(handle, buf, count) != count) read_failed(handle);
 }
 
 void write_all(int handle, const void* buf, uint64_t count) {
-  const auto* p = static_cast<const char*>(buf);
-  while (count > 0) {
-    unsigned n = count > 0xFFFF ? 0xFFFFu : static_cast<unsigned>(count);
-    WRITE(handle, p, n);
-    p += n;
-    count -= n;
-  }
+  size_t put = plat::write_fully(handle, buf, count);
+  if (put != count) write_failed(handle, count, put);
 }

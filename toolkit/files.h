@@ -10,32 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// ---- start-up globals, written once while the program starts ----
-// The longest program or data folder taken: what the platform allows for
-// a path. Nothing in the data files limits it.
-constexpr size_t kFolderMax = 4096;
+#include "toolkit/globals.h"
 
-struct StartupGlobals {
-  char pathp[kFolderMax + 1] = "";  // program folder, with its final separator
-  uint16_t lg_pathp = 0;
-  char pathd[kFolderMax + 1] = "";  // unit's data folder, ending in '\'
-  uint16_t lg_pathd = 0;
-  char paths[kFolderMax + 1] = "";  // payroll folder: pathd with \GLX70\ as \PAY9\.
-  char unit_code[5] = "";       // parameter string 0-3
-  char year_chars[3] = "";      // parameter string 6-7, the aa of file names
-  char month_chars[3] = "";     // parameter string 4-5, the ll of file names
-  uint16_t unitate = 0;         // unit code as a number, for programs that need it
-  uint8_t ILUNA = 0;            // month
-  uint16_t IANUL = 0;           // year
-  uint8_t margine_stanga = 0;   // left margin of listings
-  uint8_t tip_prn = 1;          // viewer mode; 4 = plain ASCII frames
-  uint8_t setari[128] = {};     // settings_record
-  char disk_sistem = 'C';       // system drive letter
-  uint8_t mask_browser = 0;     // 1 when the chosen browser is installed
-};
-extern StartupGlobals start;
-
-// Browsers by the settings file's byte 1 ("MsEdge" only where a Part lists it).
+// Browsers by the settings file's byte 1; a program passes how many of
+// them it offers ("MsEdge" is the fourth).
 extern const char browsere[4][10];
 
 // The one routine of every "message, a key, exit 0": prints the message at
@@ -48,17 +26,17 @@ enum class MonthRule {
   any,       // a program that gives month 0 or 13 a meaning of its own
 };
 
-// Steps 1 to 3 of start-up: exactly two arguments, the program folder and
-// the parameter string; anything else is refused with "INTRATI CORECT.":
-// a parameter string shorter than 11 characters, a month outside 1 to 12
+// The command line: exactly two arguments, the program folder and the
+// parameter string; anything else is refused with "INTRATI CORECT.": a
+// parameter string shorter than 11 characters, a month outside 1 to 12
 // (under MonthRule::calendar), a program or data folder longer than
-// kFolderMax (the message says so first).
+// kFolderMax (the message says so first). Fills `start` from them.
 void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar);
-// Step 6: the settings file setari.tvs in the parent of the current folder.
+// The settings file setari.tvs in the parent of the current folder.
 void read_settings();
-// Step 7: whether browsere[setari[1]] of `browser_count` entries is found.
+// Whether browsere[setari[1]] of `browser_count` entries is found.
 void probe_browser(int browser_count);
-// Step 8: the system drive letter.
+// The system drive letter.
 void read_system_drive();
 
 // ---- fail-fast file access ----
@@ -67,10 +45,9 @@ constexpr int kModeRead = 0x8000;
 constexpr int kModeReadWrite = 0x8002;
 constexpr int kModeAppend = 9;
 
-// Names recorded for handles 1 to 99, shown by the failure messages (a
-// folder of kFolderMax and a file name).
-constexpr size_t kRecordedNameRoom = kFolderMax + 256;
-extern char adrese[99][kRecordedNameRoom];
+// The most READ and WRITE move at once; a larger count is the calling
+// code's error and stops the program (it is never cut to 16 bits).
+constexpr unsigned kMaxTransfer = 0xFFFF;
 
 int16_t OPEN(const char* path, int mode);
 int16_t Open(const char* folder, const char* name, int mode);
@@ -98,6 +75,7 @@ int64_t file_length(int handle);
 uint32_t record_count(int handle, const char* name, uint32_t record_size,
                       uint32_t header_size = 0, bool exact = false);
 
-// Whole-file reads and writes beyond 65535 bytes go through these.
+// Whole-file reads and writes of any length, in as few calls as the
+// system allows; failures end the program as READ's and WRITE's do.
 void read_all(int handle, void* buf, uint64_t count);
 void write_all(int handle, const void* buf, uint64_t count);

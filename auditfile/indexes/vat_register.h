@@ -1,10 +1,15 @@
-// Look-ups in the VAT-on-collection register TVAI.FFF. The file is kept
-// open for the run and searched by halving on disk, one seek and one
-// 10-byte read a probe; only the firm found last is held in memory.
+// Look-ups in the VAT-on-collection register TVAI.FFF. The entry table (10
+// bytes a firm) is read into memory once, when the register is opened, and
+// searched there by halving; the name and day bitmap of a firm are read
+// from the file the first time the firm is found and kept for the run.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "records/vat_on_collection.h"
+#include "toolkit/sort.h"
 
 namespace auditfile {
 
@@ -18,6 +23,15 @@ struct RegisterSearchStyle {
 inline constexpr RegisterSearchStyle kSupplierSideSearch{'\0', true};
 inline RegisterSearchStyle customer_side_search(int year) { return {' ', year > 2012}; }
 
+// A firm found in the register, or not.
+struct RegisterLookup {
+  bool found = false;
+  const char* name = nullptr;      // name_length bytes, not terminated
+  uint8_t name_length = 0;
+  const uint8_t* bitmap = nullptr; // RCSTVAI bytes; nullptr when not asked for
+  HalvingResult search;            // where the search ended
+};
+
 class VatRegister {
  public:
   VatRegister() = default;
@@ -25,25 +39,46 @@ class VatRegister {
   VatRegister(const VatRegister&) = delete;
   VatRegister& operator=(const VatRegister&) = delete;
 
-  // Opens folder + TVAI.FFF for reading when it exists and takes its entry
-  // count; an absent file, or one shorter than 4 bytes, is an empty register.
+  // Opens folder + TVAI.FFF for reading when it exists, takes its entry
+  // count and reads the entry table; an absent file, or one shorter than 4
+  // bytes, is an empty register.
   void open(const char* folder);
   // The ledger says the register is not used ('N'): every search fails.
   void disable() { count_ = 0; }
   uint32_t count() const { return count_; }
 
-  // cauta: searches a fiscal code by halving on the file (the toolkit's
-  // halving_search, which leaves mijloc at the last entry probed). Found:
-  // NEGASIT 0, den_TVA the name, tvai the day bitmap. Not found (or an
-  // empty register): NEGASIT 1 and both buffers cleared. Returns NEGASIT.
+  // Searches a fiscal code by halving over the entries in memory; with
+  // `bitmap` the firm's day bitmap is given too. The pointers stay valid
+  // for the register's life. An entry, name or bitmap that the file's
+  // length cannot hold ends the program with the read error naming the
+  // file, as a short read would.
+  RegisterLookup find(uint32_t fiscal_code, bool bitmap);
+
+  // cauta: find for the system's code. Found: NEGASIT 0, den_TVA the name,
+  // tvai the day bitmap. Not found (or an empty register): NEGASIT 1 and
+  // both buffers cleared. Sets NEGASIT, LOC and the search bounds (mijloc
+  // at the last entry probed); returns NEGASIT.
   uint8_t cauta(uint32_t fiscal_code, RegisterSearchStyle style = kSupplierSideSearch);
 
   char den_TVA[1024] = {};
   uint8_t tvai[RCSTVAI] = {};
 
  private:
+  [[noreturn]] void read_error() const;
+  // The name and bitmap of entry i, read from the file once.
+  const uint8_t* firm_bytes(uint32_t i, const vat_register_entry& e, bool bitmap);
+
   int16_t handle_ = 0;
   uint32_t count_ = 0;
+  int64_t length_ = 0;
+  std::vector<vat_register_entry> entries_;  // the entries the file holds whole
+  // A firm's name and, when the file holds it whole, its bitmap, by entry
+  // (the map's elements never move, so the bytes stay where they are).
+  struct Kept {
+    std::unique_ptr<uint8_t[]> bytes;
+    bool has_bitmap;
+  };
+  std::unordered_map<uint32_t, Kept> kept_;
 };
 
 // Whether a bitmap marks the day as one of VAT on collection. A day

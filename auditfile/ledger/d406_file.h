@@ -44,7 +44,8 @@ struct Escaped {
 };
 // The first n characters of text, escaped.
 Escaped escape(const char* text, int n);
-// A fixed-width field without its trailing blanks, escaped.
+// A fixed-width field as an XML value (without the blanks on either side),
+// escaped.
 Escaped escape_field(const char* field, int width);
 
 // The manager's name of the declaration record split at its first blank.
@@ -57,8 +58,8 @@ ManagerName split_manager(const declaration_identification& id);
 // The county code of the unit: the unit header's county looked up in
 // DENJD; the code found replaces the first two characters of the
 // declaration record's county (in memory), which are the code either way.
-// Returned as "%2.2s" prints those two characters, escaped: without a row
-// they are the declaration's own bytes.
+// Returned as an XML value ("B", not "B "), escaped: without a row they are
+// the declaration's own two bytes.
 Escaped county_code(const unit_header& antet, declaration_identification& id);
 
 // Last day of a month; February has 29 days in a year divisible by 4.

@@ -67,7 +67,7 @@ TEST(AccountArchive, AbsentArchiveEndsWithTheOpenMessage) {
 TEST(AccountArchive, AmountsAreHundredthsInFileOrder) {
   ProbeUnit p;
   builders::write_account_archive(p.unit, three_accounts());
-  std::vector<account_balance_record> a = read_account_archive(p.unit.data().c_str(), p.unit.name(nume_arh));
+  auto a = read_account_archive(p.unit.data().c_str(), p.unit.name(nume_arh));
   ASSERT_EQ(a.size(), 3u);
   // 5311 = digits 6 4 2 2 then five zeros, in base 11.
   EXPECT_EQ(harness::by_value(a[0].account), ((6u * 11 + 4) * 11 + 2) * 11 * 11 * 11 * 11 * 11 * 11 + 2u * 11 * 11 * 11 * 11 * 11);

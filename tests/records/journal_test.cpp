@@ -29,7 +29,7 @@ TEST(Journal, NotesReadBackInEntryOrder) {
                                                   {.number = 8, .debit = "4111", .credit = "704", .lei = 0.01, .day = 28,
                                                    .kind = 10, .explanation = 3, .partner = 90001}});
   EXPECT_EQ(f.filename(), "26DD0001.L02");
-  std::vector<journal_entry> n = read_journal(p.unit.data().c_str(), p.unit.name(nume_doc, 2));
+  auto n = read_journal(p.unit.data().c_str(), p.unit.name(nume_doc, 2));
   ASSERT_EQ(n.size(), 3u);
   EXPECT_EQ(harness::by_value(n[0].number), 7);
   EXPECT_EQ(harness::by_value(n[0].debit), 1094824698u);  // 401

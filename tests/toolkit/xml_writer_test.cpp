@@ -134,27 +134,39 @@ TEST_F(XmlFile, AFormattedLineKeepsItsPrefixWhateverItsLength) {
   EXPECT_EQ(contents(), " \t<b>" + value + "</b>\r\n \t<c>5</c>\r\n");
 }
 
-TEST_F(XmlFile, AFileWhosePrologDeclaresUtf8GetsItsTextConverted) {
-  struct Case {
-    const char* prolog;
-    std::string want_text;
-  } const cases[] = {
-      {"<?xml version='1.0' encoding='UTF-8'?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},  // Á Ă ─
-      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},
-      {"<?xml version='1.0'?>", "\xB5\xC6 \xC4"},
-      {"<?xml version='1.0' encoding='ISO-8859-2'?>", "\xB5\xC6 \xC4"},
-      {"<?xml version='1.0' encoding='UTF-8", "\xB5\xC6 \xC4"},  // cut before its closing quote
+// Every file's text goes out as UTF-8, whatever its prolog names; the
+// prolog itself is written as given.
+TEST_F(XmlFile, EveryFileGetsItsCodePage852TextAsUtf8) {
+  const std::string utf8 = "\xC3\x81\xC4\x82 \xE2\x94\x80";  // Á Ă ─
+  const char* const prologs[] = {
+      "<?xml version='1.0' encoding='UTF-8'?>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+      "<?xml version='1.0'?>",
+      "<?xml version='1.0' encoding='ISO-8859-2'?>",
+      "<?xml version='1.0' encoding='UTF-8",  // cut before its closing quote
+      "<n>no prolog</n>",
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.prolog);
+  for (const char* prolog : prologs) {
+    SCOPED_TRACE(prolog);
     XmlWriter w;
     w.attach(create());
-    w.line(c.prolog);
+    w.line(prolog);
     uint32_t n = w.line("<n>\xB5\xC6 \xC4</n>");
-    EXPECT_EQ(n, 7 + c.want_text.size() + 2);
+    EXPECT_EQ(n, 7 + utf8.size() + 2);
     w.close();
-    EXPECT_EQ(contents(), std::string(c.prolog) + "\r\n<n>" + c.want_text + "</n>\r\n");
+    EXPECT_EQ(contents(), std::string(prolog) + "\r\n<n>" + utf8 + "</n>\r\n");
   }
+}
+
+// The Romanian letters of code page 852, each as its two UTF-8 bytes.
+TEST_F(XmlFile, RomanianLettersBecomeUtf8) {
+  XmlWriter w;
+  w.attach(create());
+  // ă â î ş ţ Ă Â Î Ş Ţ in code page 852.
+  w.line("\xC7\x83\x8C\xAD\xEE\xC6\xB6\xD7\xB8\xDD");
+  w.close();
+  EXPECT_EQ(contents(),
+            "\xC4\x83\xC3\xA2\xC3\xAE\xC5\x9F\xC5\xA3\xC4\x82\xC3\x82\xC3\x8E\xC5\x9E\xC5\xA2\r\n");
 }
 
 TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {
