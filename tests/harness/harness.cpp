@@ -152,8 +152,7 @@ Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, 
   // the test looks at.
   for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
     if (r.stderr_text.find(report) != std::string::npos)
-      throw std::runtime_error(program.string() + " stopped by a sanitizer:
-" + r.stderr_text);
+      throw std::runtime_error(program.string() + " stopped by a sanitizer:\n" + r.stderr_text);
   r.screens = parse_trace(read_file(trace));
   if (r.screens.empty()) r.screens.push_back(Screen{});
   return r;
