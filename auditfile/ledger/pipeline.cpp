@@ -145,6 +145,9 @@ void run_piece(const Piece& piece, const std::string& parameter_string) {
   if (plat::find_program(program).empty()) {
     // A missing piece is named and the run goes on with the next one.
     cprintf(msg::kNoProgram, program.c_str());
+    // With keys piped in nobody sees the screen, whose first messages
+    // scroll off: each missing piece is named on the error output too.
+    if (!plat::terminal_backend()) std::fprintf(stderr, "missing piece: %s\n", piece.name);
     return;
   }
   plat::run_program({program, std::string(1, start.disk_sistem), parameter_string});
