@@ -612,16 +612,37 @@ struct Lister {
 
 // ---- the steps ----
 
+namespace {
+
+// For each code, the record named by the first entry of the index with it.
+template <class E>
+std::vector<int32_t> first_by_code(const std::vector<E>& index) {
+  std::vector<int32_t> by_code(65536, -1);
+  for (const E& e : index)
+    if (by_code[e.code] < 0) by_code[e.code] = e.record;
+  return by_code;
+}
+
+}  // namespace
+
+template <class S>
+void Ledger<S>::index_codes() {
+  partner_by_code = first_by_code(partner_index);
+  destination_by_code = first_by_code(destination_index);
+}
+
+// The same answers as caut and Caut_dest, which walk their index from the
+// first entry, without the walk.
 template <class S>
 const typename S::partner_record* Ledger<S>::partner(uint16_t code) const {
-  const auditfile::rank_entry* e = auditfile::caut(partner_index, code);
-  return e ? &partners.records[e->record] : nullptr;
+  int32_t r = partner_by_code.empty() ? -1 : partner_by_code[code];
+  return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
 }
 
 template <class S>
 const typename S::destination_record* Ledger<S>::destination(uint16_t code) const {
-  const auditfile::destination_entry* e = auditfile::Caut_dest(destination_index, code);
-  return e ? &destinations.records[e->record] : nullptr;
+  int32_t r = destination_by_code.empty() ? -1 : destination_by_code[code];
+  return r < 0 ? nullptr : &destinations.records[static_cast<size_t>(r)];
 }
 
 template <class S>
@@ -643,6 +664,7 @@ template <class S>
 void read_ledger(Frame<S>& f, const char* documents, int month) {
   f.ledger.document_month = month;
   read_side(f, ledger_folder(start.pathd, S::folder), documents, month);
+  f.ledger.index_codes();
   clrscr();
 }
 
