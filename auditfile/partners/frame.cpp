@@ -92,6 +92,14 @@ bool fiscal_code_valid(double code) {
   return c == static_cast<unsigned>(ten[9] - '0');
 }
 
+uint8_t period_vat_rate(int year, int month) {
+  if (year < 2010 || (year == 2010 && month < 7)) return 19;
+  if (year < 2016) return 24;
+  if (year == 2016) return 20;
+  if (year < 2025 || (year == 2025 && month < 8)) return 19;
+  return 21;
+}
+
 double number_of(const std::string& digits) {
   double v = 0;
   for (char c : digits) v = v * 10 + (c - '0');
@@ -275,15 +283,6 @@ void read_currencies(Ledger<S>& l, const std::string& folder) {
   p.sorted(l.currency_index.size());
   CheckedFile curs = open_checked_records(folder.c_str(), patch_name(nume_CURS), kExchangeRateRecordSize);
   CLOSE(curs.handle);
-}
-
-// The standard VAT rate of the period, for a ledger that keeps one.
-uint8_t period_vat_rate(int year, int month) {
-  if (year < 2010 || (year == 2010 && month < 7)) return 19;
-  if (year < 2016) return 24;
-  if (year == 2016) return 20;
-  if (year < 2025 || (year == 2025 && month < 8)) return 19;
-  return 21;
 }
 
 void start_side(Frame<Suppliers>& f, const std::string& folder) {

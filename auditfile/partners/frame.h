@@ -260,6 +260,9 @@ double number_of(const std::string& digits);
 // code (13 digits) that val_CNP passes, or a company code of at most ten
 // digits whose check digit is right.
 bool fiscal_code_valid(double code);
+// The standard VAT rate of a period (percent), which replaces a non-zero
+// rate of the supplier ledger's header.
+uint8_t period_vat_rate(int year, int month);
 // A template with the unit, `year` and `month` written in (month 0: the
 // name keeps its "ll").
 FileName month_file(const char* tmpl, int month, int year);

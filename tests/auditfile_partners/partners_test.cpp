@@ -93,6 +93,21 @@ TEST(UnitFiscalCode, ACompanyCodeByItsCheckDigitOrAPersonalCode) {
   EXPECT_EQ(number_of(digits_of("R O-1234567897", 13)), 123456789);  // 13 places only
 }
 
+TEST(PeriodVatRate, ByYearAndMonth) {
+  struct Case {
+    int year, month;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {2009, 12, 19}, {2010, 6, 19}, {2010, 7, 24}, {2015, 12, 24}, {2016, 1, 20}, {2016, 12, 20},
+      {2017, 1, 19},  {2025, 7, 19}, {2025, 8, 21}, {2026, 1, 21},  {2030, 6, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.year));
+    EXPECT_EQ(period_vat_rate(c.year, c.month), c.want);
+  }
+}
+
 // The personal numeric code check, on the cases its rules single out (the
 // control digits worked out with the weights 2 7 9 1 4 6 3 5 8 2 7 9).
 TEST(PersonalCode, EachTestIsMadeOnItsOwn) {
