@@ -134,8 +134,9 @@ void print_menu(const HubState& s) {
   cprintf("\n 3.Creare si validare declaratie 390     %s", adobe_end);
   cprintf("\n 4.Creare si validare declaratie 394     %s", adobe_end);
   if (s.mask_adobe) {
-    char line[160];
-    std::snprintf(line, sizeof line, " 5.Declaratia 101/100/710/300/700-vector fiscal %-80.80s", browser);
+    char named[64], line[160];
+    std::snprintf(named, sizeof named, "(browser %s)", browser_name());
+    std::snprintf(line, sizeof line, " 5.Declaratia 101/100/710/300/700-vector fiscal %-80.80s", named);
     line[75] = '\0';
     cprintf("\n%s", line);
   }
