@@ -1,9 +1,9 @@
 // Columns of the chart rows.
 #include <cstring>
 
-#include "auditfile/ledger/chart.h"
+#include "reference/chart.h"
 
-namespace ledger {
+namespace reference {
 
 int chart_digits(const ChartRow& row, char out[5]) {
   int n = 0;
@@ -37,4 +37,4 @@ void chart_text(const ChartRow& row, const ChartEdition& edition, char out[121])
   put(21, 100, row.description);
 }
 
-}  // namespace ledger
+}  // namespace reference

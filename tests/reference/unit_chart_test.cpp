@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "auditfile/ledger/unit_chart.h"
+#include "reference/unit_chart.h"
 #include "toolkit/account_code.h"
 
 namespace {
 
-using namespace ledger;
+using namespace reference;
 
 unit_chart_record chart_row(const char* symbol, uint8_t parent_length) {
   unit_chart_record r{};

@@ -1,12 +1,12 @@
 // County rows: the counties of the reference data (counties.csv, with the
 // names written as the unit header writes them: "Satu-Mare" with a hyphen),
 // in the order of their county numbers, then the row for other countries.
-#include "auditfile/ledger/counties.h"
+#include "reference/counties.h"
 
 #include <cctype>
 #include <cstring>
 
-namespace ledger {
+namespace reference {
 
 const CountyRow DENJD[kCountyRows] = {
     {"Alba",            "AB"},
@@ -73,4 +73,4 @@ int caut_judet(const char* field15) {
   return -1;
 }
 
-}  // namespace ledger
+}  // namespace reference

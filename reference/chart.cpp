@@ -10,9 +10,9 @@
 // checks the table against that file. Types of classes 1 to 5 are fixed per
 // row; rows of classes 6 and 7 take their type from the chart edition (see
 // ChartEdition).
-#include "auditfile/ledger/chart.h"
+#include "reference/chart.h"
 
-namespace ledger {
+namespace reference {
 namespace {
 
 constexpr ChartRowType A = ChartRowType::Activ;
@@ -483,4 +483,4 @@ const ChartRow conturi1[kChartRows] = {
     {"794",   C, "Ven.din imp. pe profit rezultat din decontarile in cadrul grupului fiscal in domeniul imp.pe profit"},
 };
 
-}  // namespace ledger
+}  // namespace reference

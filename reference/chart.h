@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ledger {
+namespace reference {
 
 inline constexpr int kChartRows = 457;
 
@@ -50,4 +50,4 @@ const char* chart_type(const ChartRow& row, const ChartEdition& edition);
 // The row as its 121 text columns (no terminator).
 void chart_text(const ChartRow& row, const ChartEdition& edition, char out[121]);
 
-}  // namespace ledger
+}  // namespace reference

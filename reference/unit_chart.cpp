@@ -1,15 +1,15 @@
 // The unit's chart and explanations: reading, indexes, look-ups and the
 // dotted account symbol.
-#include "auditfile/ledger/unit_chart.h"
+#include "reference/unit_chart.h"
 
 #include <cstring>
 
-#include "auditfile/ledger/messages.h"
+#include "reference/messages.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
 #include "toolkit/account_code.h"
 
-namespace ledger {
+namespace reference {
 
 int fcc() { return fc1(); }
 
@@ -141,4 +141,4 @@ const char* Explanations::caut_exp(uint16_t code) const {
   return NEGASIT ? nullptr : arte_[qe_[static_cast<size_t>(LOC)].record].text;
 }
 
-}  // namespace ledger
+}  // namespace reference

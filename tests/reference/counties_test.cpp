@@ -4,12 +4,12 @@
 #include <fstream>
 #include <string>
 
-#include "auditfile/ledger/counties.h"
+#include "reference/counties.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
-using namespace ledger;
+using namespace reference;
 
 std::string field15(const std::string& s) {
   std::string f = s;

@@ -10,7 +10,7 @@
 
 #include "toolkit/sort.h"
 
-namespace ledger {
+namespace reference {
 
 #pragma pack(push, 1)
 
@@ -118,4 +118,4 @@ class Explanations {
   std::vector<explanation_index_entry> qe_;
 };
 
-}  // namespace ledger
+}  // namespace reference

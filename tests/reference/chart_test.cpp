@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "auditfile/ledger/chart.h"
+#include "reference/chart.h"
 #include "tests/harness/harness.h"
 
 namespace {
 
-using namespace ledger;
+using namespace reference;
 
 std::string text_of(const ChartRow& row, const ChartEdition& e) {
   char t[121];

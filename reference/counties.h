@@ -3,7 +3,7 @@
 // Bucharest ("B" and a blank) and "ALTE TARI" (AT) among the rows.
 #pragma once
 
-namespace ledger {
+namespace reference {
 
 inline constexpr int kCountyRows = 43;
 
@@ -19,4 +19,4 @@ extern const CountyRow DENJD[kCountyRows];
 // ends its text (the rest counts as blanks).
 int caut_judet(const char* field15);
 
-}  // namespace ledger
+}  // namespace reference
