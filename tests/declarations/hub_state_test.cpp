@@ -11,8 +11,8 @@
 #include "declarations/hub_state.h"
 #include "declarations/micro_tax.h"
 #include "declarations/validation.h"
-#include "tests/fixtures/common.h"
-#include "tests/fixtures/declaration_files.h"
+#include "builders/common.h"
+#include "builders/declaration_files.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using namespace hub;
 
 payroll_unit_record payroll(const char* fiscal, uint8_t type, const char* password, size_t pw_len = 15) {
   payroll_unit_record r{};
-  fixtures::put_text(r.fiscal_code, fiscal);
+  builders::put_text(r.fiscal_code, fiscal);
   r.token_type = type;
   std::memset(r.token_password, ' ', sizeof r.token_password);
   std::memcpy(r.token_password, password, std::min(pw_len, std::strlen(password)));
@@ -76,14 +76,14 @@ TEST(HubState, ThePasswordEndsAtItsFirstNulAndLosesItsTrailingBlanks) {
 
 // A record with obligation slot (1-based) declared with `due` in the months given.
 DeclarationRecord with_obligation(int slot, std::initializer_list<std::pair<int, int32_t>> months) {
-  fixtures::DeclarationValues v;
+  builders::DeclarationValues v;
   for (auto [m, due] : months) {
-    fixtures::DeclarationMonth dm;
+    builders::DeclarationMonth dm;
     dm.month = m;
     dm.obligations.push_back({.slot = slot, .due = due, .deductible = 1, .payable = due - 1, .refund = 0});
     v.months.push_back(dm);
   }
-  return fixtures::make_declaration(decl_2026, v);
+  return builders::make_declaration(decl_2026, v);
 }
 
 int32_t due(const DeclarationRecord& r, int month, int slot) {
@@ -127,12 +127,12 @@ TEST(HubState, AGatheredSumThatDoesNotFitIsRefusedAndNothingChanges) {
   EXPECT_EQ(due(r, 3, 1), 2000000000);
 }
 
-declaration_identification identification(const fixtures::DeclarationValues& v) {
-  return fixtures::make_declaration(decl_2026, v).id();
+declaration_identification identification(const builders::DeclarationValues& v) {
+  return builders::make_declaration(decl_2026, v).id();
 }
 
 TEST(HubState, CleanUpBlanksDotFieldsAndNulsOfTheBank) {
-  fixtures::DeclarationValues v;
+  builders::DeclarationValues v;
   v.street_number = ".";
   v.block = "B2";
   v.staircase = ".A";
@@ -150,16 +150,16 @@ TEST(HubState, CleanUpBlanksDotFieldsAndNulsOfTheBank) {
 TEST(HubState, TheAddressInOneLine) {
   struct Case {
     const char* what;
-    fixtures::DeclarationValues v;
+    builders::DeclarationValues v;
     const char* want;
   };
-  fixtures::DeclarationValues sector3;
+  builders::DeclarationValues sector3;
   sector3.sector = 3;
   sector3.locality = "Bucuresti";
   sector3.street = "Str. Lunga, nr";
   sector3.street_number = "12#";
   sector3.postal_code = 10000;
-  fixtures::DeclarationValues county;
+  builders::DeclarationValues county;
   county.sector = 0;
   county.county = "";
   county.locality = "";

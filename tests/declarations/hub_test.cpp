@@ -42,7 +42,7 @@ TEST(Hub, OptionPValidatesTheMonthsD406AndLeavesItsPdf) {
 TEST(Hub, SigningPassesThePasswordToTheValidatorAndNeverShowsIt) {
   Sandbox sb;
   HubUnit u;
-  u.payroll = fixtures::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "abcd"};
+  u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "abcd"};
   lay_unit(sb, u);
   fs::path file = d406(sb);
   record_validator(sb);
@@ -72,7 +72,7 @@ TEST(Hub, SigningPassesThePasswordToTheValidatorAndNeverShowsIt) {
 TEST(Hub, AShortPasswordStaysOffTheClipboard) {
   Sandbox sb;
   HubUnit u;
-  u.payroll = fixtures::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 1, .token_password = "abc"};
+  u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 1, .token_password = "abc"};
   lay_unit(sb, u);
   fs::path clipboard = sb.root() / "clipboard";
   harness::write_file(clipboard, "before");

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "records/declaration.h"
-#include "tests/fixtures/declaration_files.h"
-#include "tests/fixtures/unit_files.h"
+#include "builders/declaration_files.h"
+#include "builders/unit_files.h"
 #include "tests/harness/harness.h"
 
 namespace hub_test {
@@ -30,8 +30,8 @@ inline std::string params(int month, int year = 2026) {
 struct HubUnit {
   const DeclarationEdition* edition = &decl_2026;
   int year = 2026;
-  fixtures::DeclarationValues declaration;  // fiscal code RO12345674
-  std::optional<fixtures::PayrollUnitValues> payroll;
+  builders::DeclarationValues declaration;  // fiscal code RO12345674
+  std::optional<builders::PayrollUnitValues> payroll;
 };
 
 inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
@@ -40,8 +40,8 @@ inline fs::path payroll_dir(harness::Sandbox& sb) { return sb.drive('C') / "PAY9
 inline fs::path xml_dir(harness::Sandbox& sb) { return sb.drive('C') / "XML" / "12345674"; }
 inline fs::path scratch(harness::Sandbox& sb) { return sb.drive('C') / "1"; }
 
-inline fixtures::UnitFiles unit_files(harness::Sandbox& sb, int year) {
-  fixtures::UnitFiles u;
+inline builders::UnitFiles unit_files(harness::Sandbox& sb, int year) {
+  builders::UnitFiles u;
   u.data_folder = unit_dir(sb);
   u.payroll_folder = payroll_dir(sb);
   u.unit = "DEMO";
@@ -52,12 +52,12 @@ inline fixtures::UnitFiles unit_files(harness::Sandbox& sb, int year) {
 // Lays the unit and sets what the runs see: no Java, no PDF reader, no
 // browser; the stand-in validator and the viewer of bin/.
 inline void lay_unit(harness::Sandbox& sb, const HubUnit& u = {}) {
-  fixtures::UnitFiles files = unit_files(sb, u.year);
+  builders::UnitFiles files = unit_files(sb, u.year);
   fs::create_directories(files.data_folder);
-  fixtures::write_declaration(files, *u.edition, u.declaration);
+  builders::write_declaration(files, *u.edition, u.declaration);
   if (u.payroll) {
     fs::create_directories(files.payroll_folder);
-    fixtures::write_payroll_unit(files, *u.payroll);
+    builders::write_payroll_unit(files, *u.payroll);
   }
   sb.set_env("JAVA", (sb.root() / "no-java").string());
   sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
