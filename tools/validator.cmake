@@ -19,7 +19,9 @@ set_target_properties(validator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_
 # The published schemas the stand-in validates against, beside it.
 file(GLOB validator_schemas CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/data/anaf/*.xsd
      ${CMAKE_SOURCE_DIR}/tests/data/anaf/d3*.xml)
-add_custom_command(TARGET validator POST_BUILD
+add_custom_target(validator_schemas
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SUITE_BIN_DIR}/anaf
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${validator_schemas} ${CMAKE_SOURCE_DIR}/tests/data/anaf/PROVENANCE.md
-          ${SUITE_BIN_DIR}/anaf)
+          ${SUITE_BIN_DIR}/anaf
+  VERBATIM)
+add_dependencies(validator validator_schemas)

@@ -185,6 +185,11 @@ TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
   Outcome o = run_validator(sb, {"-v", "D406"}, production_d406());
   EXPECT_EQ(o.result.rfind("A: validari globale\n atentionare: schema ", 0), 0u) << o.result;
   EXPECT_EQ(o.result.substr(o.result.size() - 3), "\nok");
+  fs::path broken = sb.root() / "broken.xml";
+  write_file(broken, "<a><b></a>");
+  harness::Run graphical = sb.run(bin_dir() / "validator", {broken.string()});
+  EXPECT_EQ(graphical.exit_code, 0);
+  EXPECT_EQ(graphical.stdout_text.rfind("F: validari globale\n", 0), 0u) << graphical.stdout_text;
   harness::Run bad = sb.run(bin_dir() / "validator", {"-x", "D406"});
   EXPECT_EQ(bad.exit_code, 2);
 }

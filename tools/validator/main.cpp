@@ -12,8 +12,10 @@
 // <pdf>, or with <pdf> "$" beside the XML under the XML's name with ".pdf"
 // (p) or "-semnat.pdf" (s) for its last four characters. The stand-in
 // signs nothing: the PDF of s says so. With the XML alone (the graphical
-// mode) the findings go to standard output. The exit code is 0 whatever
+// mode) the findings go to standard output, whatever the form. The exit code is 0 whatever
 // the verdict.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -58,6 +60,14 @@ int main(int argc, char** argv) {
     std::string xml = plat::resolve_path(argv[1]), text;
     validator::CheckResult r = check_file("", xml, text);
     std::fputs((validator::result_text(r.findings) + "\n").c_str(), stdout);
+    // There is no window: at a terminal the findings stay until Enter.
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+      std::fputs("Apasa Enter...", stdout);
+      std::fflush(stdout);
+      int c;
+      while ((c = std::getchar()) != EOF && c != '\n') {
+      }
+    }
     return 0;
   }
   if (argc != 8 && argc != 10) return usage();
