@@ -2,13 +2,13 @@
 // programs; what differs between the two ledgers is in `Traits`.
 #include "auditfile/partners/frame.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <algorithm>
 
 #include "auditfile/partners/messages.h"
 #include "auditfile/partners/rewrite.h"
@@ -19,10 +19,10 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
+#include "toolkit/xml_writer.h"
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
-#include "toolkit/xml_writer.h"
 
 namespace partners {
 
