@@ -88,11 +88,11 @@ std::vector<std::string> opening(const std::string& count, const std::string& de
 }
 
 // Customer 7 and supplier 9 of the first case of the issue, and a few more.
-const std::vector<fixtures::CustomerValues> kCustomers = {
+const std::vector<builders::CustomerValues> kCustomers = {
     {.code = 7, .name = "CLIENT SAPTE SRL", .fiscal_code = "RO87654321", .category = 1, .name_rank = 2},
     {.code = 3, .name = "POPESCU ION", .fiscal_code = "1780304000127", .category = 0, .name_rank = 1},
 };
-const std::vector<fixtures::SupplierValues> kSuppliers = {
+const std::vector<builders::SupplierValues> kSuppliers = {
     {.code = 9, .name = "FURNIZOR NOUA GMBH", .fiscal_code = "DE123456789", .category = 2, .ordinal = 1},
     {.code = 4, .name = "ELVETIA AG", .fiscal_code = "CH", .category = 4, .ordinal = 2},
 };
@@ -412,7 +412,7 @@ TEST(Payments, RefusalsLeaveTheFileAsItWas) {
        [](Sandbox& sb) {
          cash_bank_entry e = make_entry(kJanuary[0]);
          e.amount = std::nan("");
-         harness::write_file(register_path(sb, 1), fixtures::bytes_of(e));
+         harness::write_file(register_path(sb, 1), builders::bytes_of(e));
        },
        "", "Fisier 26CBDEMO.L01 corupt."},
       {"a day the month lacks", "audflcl3", 2,

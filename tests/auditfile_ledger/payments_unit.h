@@ -15,7 +15,7 @@
 #include "reference/unit_chart.h"
 #include "tests/auditfile_ledger/unit_builder.h"
 #include "tests/auditfile_ledger/xml_lines.h"
-#include "tests/fixtures/partner_builders.h"
+#include "builders/partner_builders.h"
 #include "tests/harness/harness.h"
 
 namespace ledger_test {
@@ -34,12 +34,12 @@ struct Entry {
 };
 
 inline cash_bank_entry make_entry(const Entry& v) {
-  auto e = fixtures::zeroed<cash_bank_entry>();
+  auto e = builders::zeroed<cash_bank_entry>();
   e.register_kind = v.reg;
   e.side = v.side;
-  e.debit_account = v.debit.empty() ? 0 : fixtures::account(v.debit);
-  e.credit_account = v.credit.empty() ? 0 : fixtures::account(v.credit);
-  e.amount = fixtures::hundredths(v.lei);
+  e.debit_account = v.debit.empty() ? 0 : builders::account(v.debit);
+  e.credit_account = v.credit.empty() ? 0 : builders::account(v.credit);
+  e.amount = builders::hundredths(v.lei);
   e.day = v.day;
   e.document_number = v.document;
   e.supplier_code = v.supplier;
@@ -57,7 +57,7 @@ inline fs::path register_path(harness::Sandbox& sb, int month, int year = 2026) 
 inline void write_register(harness::Sandbox& sb, int month, const std::vector<Entry>& entries, int year = 2026) {
   std::vector<cash_bank_entry> records;
   for (const Entry& e : entries) records.push_back(make_entry(e));
-  harness::write_file(register_path(sb, month, year), fixtures::bytes_of(records));
+  harness::write_file(register_path(sb, month, year), builders::bytes_of(records));
 }
 
 // A row of the unit's chart: its symbol, name and the length of its
@@ -71,17 +71,17 @@ struct ChartRow {
 inline void write_chart(harness::Sandbox& sb, const std::vector<ChartRow>& rows, int year = 2026) {
   std::vector<reference::unit_chart_record> records;
   for (const ChartRow& r : rows) {
-    auto c = fixtures::zeroed<reference::unit_chart_record>();
-    c.account = fixtures::account(r.symbol);
+    auto c = builders::zeroed<reference::unit_chart_record>();
+    c.account = builders::account(r.symbol);
     char name[28];
-    fixtures::put_text(name, r.name);
+    builders::put_text(name, r.name);
     std::memcpy(c.unread_4, name, sizeof name);
     c.parent_length = r.parent_length;
     records.push_back(c);
   }
   char file[16];
   std::snprintf(file, sizeof file, "%02dCONT00.BAL", year % 100);
-  harness::write_file(unit_dir(sb) / file, fixtures::bytes_of(records));
+  harness::write_file(unit_dir(sb) / file, builders::bytes_of(records));
 }
 
 inline const std::vector<ChartRow> kChart = {
@@ -94,19 +94,19 @@ inline const std::vector<ChartRow> kChart = {
 template <class Values>
 void write_partners(harness::Sandbox& sb, const char* ledger, const char* kind, const std::vector<Values>& values,
                     int year) {
-  std::vector<decltype(fixtures::make(values.front()))> records;
-  for (const Values& v : values) records.push_back(fixtures::make(v));
+  std::vector<decltype(builders::make(values.front()))> records;
+  for (const Values& v : values) records.push_back(builders::make(v));
   char file[16];
   std::snprintf(file, sizeof file, "%02d%sDEMO.HHH", year % 100, kind);
-  harness::write_file(sb.drive('C') / ledger / "DEMO" / file, fixtures::bytes_of(records));
+  harness::write_file(sb.drive('C') / ledger / "DEMO" / file, builders::bytes_of(records));
 }
 
-inline void write_customers(harness::Sandbox& sb, const std::vector<fixtures::CustomerValues>& customers,
+inline void write_customers(harness::Sandbox& sb, const std::vector<builders::CustomerValues>& customers,
                             int year = 2026) {
   write_partners(sb, "CST5", "CL", customers, year);
 }
 
-inline void write_suppliers(harness::Sandbox& sb, const std::vector<fixtures::SupplierValues>& suppliers,
+inline void write_suppliers(harness::Sandbox& sb, const std::vector<builders::SupplierValues>& suppliers,
                             int year = 2026) {
   write_partners(sb, "SPL5", "FR", suppliers, year);
 }
