@@ -44,11 +44,11 @@ PaymentTotals period_totals(const char* folder, const PaymentPeriod& period, con
     for (unsigned month = first; month <= last; ++month) {
       FileName name = patch_name(nume_CB, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
       if (!record_file_exists(folder, name)) continue;
-      std::vector<cash_bank_entry> entries = read_cash_bank(folder, name, month, year);
-      cprintf(msg::kReading, name.c_str(), static_cast<unsigned long>(entries.size()));
-      cprintf("%lu", static_cast<unsigned long>(entries.size()));
-      for (const cash_bank_entry& e : entries)
+      uint32_t count = scan_cash_bank(folder, name, month, year, [&](const cash_bank_entry& e) {
         if (period.holds(year, month, e.day) && check_entry(e, partners) == EntryFate::payment) totals.add(e);
+      });
+      cprintf(msg::kReading, name.c_str(), static_cast<unsigned long>(count));
+      cprintf("%lu", static_cast<unsigned long>(count));
     }
   }
   return totals;

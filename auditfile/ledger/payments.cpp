@@ -3,14 +3,15 @@
 // payment.
 #include "auditfile/ledger/payments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/messages.h"
 #include "records/file_names.h"
-#include "records/partner_files.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
 #include "toolkit/console.h"
@@ -27,6 +28,26 @@ namespace {
 void show_reading(const char* name, uint32_t count) {
   cprintf(msg::kReading, name, static_cast<unsigned long>(count));
   if (count > 0) cprintf("%lu", static_cast<unsigned long>((count - 1) / 10 * 10));
+}
+
+// Visits the records of a flat file front to back through one buffer of a
+// few thousand records, rather than holding the file: the partner files
+// and the quarter's registers are read once, and memory first touched is
+// what such a program spends its time on. The length is checked first, as
+// for every record file; `counted` learns the count before any record.
+template <class R, class Visit>
+uint32_t scan_records(const char* folder, const char* name, Visit visit, std::function<void(uint32_t)> counted = {}) {
+  CheckedFile f = open_checked_records(folder, name, sizeof(R));
+  if (counted) counted(f.count);
+  std::unique_ptr<R[]> chunk(new R[std::min<uint32_t>(std::max<uint32_t>(f.count, 1), 4096)]);
+  for (uint32_t done = 0; done < f.count;) {
+    uint32_t n = std::min<uint32_t>(f.count - done, 4096);
+    read_all(f.handle, chunk.get(), static_cast<uint64_t>(n) * sizeof(R));
+    for (uint32_t i = 0; i < n; ++i) visit(chunk[i]);
+    done += n;
+  }
+  CLOSE(f.handle);
+  return f.count;
 }
 
 // A fixed line, written as it stands.
@@ -88,43 +109,33 @@ payment_partner_record work_record(uint16_t code, const char* name, const char (
 
 }  // namespace
 
-void PaymentPartners::add_customers(const std::vector<customer_record>& records) {
-  for (const customer_record& c : records)
-    if (c.code != 0) add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank);
+void PaymentPartners::add_customer(const customer_record& c) {
+  if (c.code != 0) add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank);
 }
 
-void PaymentPartners::add_suppliers(const std::vector<supplier_record>& records) {
-  for (const supplier_record& s : records)
-    if (s.code != 0)
-      add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal);
+void PaymentPartners::add_supplier(const supplier_record& s) {
+  if (s.code != 0) add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal);
 }
 
 namespace {
 
-// Reads a ledger's partner file when it exists and hands its records to
-// `add`, which returns how many it kept.
+// Reads a ledger's partner file when it exists, each record handed to
+// `add`, with the reading progress and the count of partners kept.
 template <class Record, class Add>
-void read_ledger(const std::string& folder, const char* tmpl, Add add) {
+void read_ledger(const std::string& folder, const char* tmpl, std::vector<payment_partner_record>& work, Add add) {
   FileName name = patch_name(tmpl);
   if (!record_file_exists(folder.c_str(), name)) return;
-  std::vector<Record> records = read_record_file<Record>(folder.c_str(), name);
-  show_reading(name, static_cast<uint32_t>(records.size()));
-  cprintf(msg::kSorting, static_cast<unsigned long>(add(records)));
+  size_t before = work.size();
+  uint32_t count = scan_records<Record>(folder.c_str(), name, add, [&](uint32_t n) { work.reserve(before + n); });
+  show_reading(name, count);
+  cprintf(msg::kSorting, static_cast<unsigned long>(work.size() - before));
 }
 
 }  // namespace
 
 void PaymentPartners::read(const LedgerFolders& folders) {
-  read_ledger<customer_record>(folders.customers, nume_CL, [this](const std::vector<customer_record>& r) {
-    size_t before = work_.size();
-    add_customers(r);
-    return work_.size() - before;
-  });
-  read_ledger<supplier_record>(folders.suppliers, nume_FR, [this](const std::vector<supplier_record>& r) {
-    size_t before = work_.size();
-    add_suppliers(r);
-    return work_.size() - before;
-  });
+  read_ledger<customer_record>(folders.customers, nume_CL, work_, [this](const customer_record& c) { add_customer(c); });
+  read_ledger<supplier_record>(folders.suppliers, nume_FR, work_, [this](const supplier_record& s) { add_supplier(s); });
 }
 
 void PaymentPartners::write_work_file() const { write_record_file("", nume_manevra, work_); }
@@ -150,15 +161,33 @@ const char* AccountNames::name(uint32_t account) const {
 
 // ---- the register ----
 
+namespace {
+
+// An entry in use whose amount is no number, or whose day is no day of its
+// month, is a date or an amount no declaration can hold: the file is
+// damaged.
+void check_register_entry(const cash_bank_entry& e, unsigned days, const char* name) {
+  if (register_bits(e) == 0) return;
+  double amount = e.amount;
+  if (!std::isfinite(amount) || e.day < 1 || e.day > days) fail_fast(msg::kCorupt, name);
+}
+
+}  // namespace
+
 std::vector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
   std::vector<cash_bank_entry> entries = read_record_file<cash_bank_entry>(folder, name);
   unsigned days = last_day(month, year);
-  for (const cash_bank_entry& e : entries) {
-    if (register_bits(e) == 0) continue;
-    double amount = e.amount;
-    if (!std::isfinite(amount) || e.day < 1 || e.day > days) fail_fast(msg::kCorupt, name);
-  }
+  for (const cash_bank_entry& e : entries) check_register_entry(e, days, name);
   return entries;
+}
+
+uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
+                        const std::function<void(const cash_bank_entry&)>& visit) {
+  unsigned days = last_day(month, year);
+  return scan_records<cash_bank_entry>(folder, name, [&](const cash_bank_entry& e) {
+    check_register_entry(e, days, name);
+    visit(e);
+  });
 }
 
 EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners) {

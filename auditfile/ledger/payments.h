@@ -16,6 +16,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,9 @@ class PaymentPartners {
   // (a missing file leaves every code of its side unknown), showing the
   // reading progress.
   void read(const LedgerFolders& folders);
-  // Adds the records of non-zero code, in file order.
-  void add_customers(const std::vector<customer_record>& records);
-  void add_suppliers(const std::vector<supplier_record>& records);
+  // Adds a record of non-zero code; records are added in file order.
+  void add_customer(const customer_record& c);
+  void add_supplier(const supplier_record& s);
 
   // The partner of the code; nullptr when the ledger lacks it.
   const payment_partner_record* caut_cl(uint16_t code) const { return find(customer_, code); }
@@ -152,6 +153,10 @@ inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
 // amount is not a finite number or whose day is no day of that month (a
 // date no declaration can hold): "Fisier %s corupt.".
 std::vector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year);
+// The same checks, each entry handed to `visit` as it is read; returns the
+// number of entries.
+uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
+                        const std::function<void(const cash_bank_entry&)>& visit);
 
 // What becomes of a register entry.
 enum class EntryFate : uint8_t {

@@ -91,12 +91,12 @@ TEST(LedgerFolders, VersionFiveLiesBesideTheUnitOthersInTheCurrentFolder) {
 
 TEST(PaymentPartners, ACodeHeldTwiceFindsTheLowerRankThenTheFirstRead) {
   PaymentPartners p;
-  p.add_customers({builders::make(builders::CustomerValues{.code = 5, .name = "B", .name_rank = 9}),
-                   builders::make(builders::CustomerValues{.code = 5, .name = "A", .name_rank = 3}),
-                   builders::make(builders::CustomerValues{.code = 5, .name = "C", .name_rank = 3}),
-                   builders::make(builders::CustomerValues{.code = 0, .name = "EMPTY"})});
-  p.add_suppliers({builders::make(builders::SupplierValues{.code = 5, .name = "S", .category = 0x0A, .ordinal = 1}),
-                   builders::make(builders::SupplierValues{.code = 65535, .name = "LAST", .ordinal = 2})});
+  p.add_customer(builders::make(builders::CustomerValues{.code = 5, .name = "B", .name_rank = 9}));
+  p.add_customer(builders::make(builders::CustomerValues{.code = 5, .name = "A", .name_rank = 3}));
+  p.add_customer(builders::make(builders::CustomerValues{.code = 5, .name = "C", .name_rank = 3}));
+  p.add_customer(builders::make(builders::CustomerValues{.code = 0, .name = "EMPTY"}));
+  p.add_supplier(builders::make(builders::SupplierValues{.code = 5, .name = "S", .category = 0x0A, .ordinal = 1}));
+  p.add_supplier(builders::make(builders::SupplierValues{.code = 65535, .name = "LAST", .ordinal = 2}));
   EXPECT_EQ(p.work().size(), 5u);  // the empty record is skipped
   ASSERT_NE(p.caut_cl(5), nullptr);
   EXPECT_EQ(p.caut_cl(5)->name[0], 'A');
@@ -111,8 +111,8 @@ TEST(PaymentPartners, ACodeHeldTwiceFindsTheLowerRankThenTheFirstRead) {
 
 TEST(PaymentRule, EntriesInUseWithTheirPartnersArePaymentsCountedBySide) {
   PaymentPartners p;
-  p.add_customers({builders::make(builders::CustomerValues{.code = 1})});
-  p.add_suppliers({builders::make(builders::SupplierValues{.code = 2})});
+  p.add_customer(builders::make(builders::CustomerValues{.code = 1}));
+  p.add_supplier(builders::make(builders::SupplierValues{.code = 2}));
   struct Case {
     uint8_t reg, side;
     uint16_t supplier, customer;
