@@ -237,7 +237,7 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
   } else {
     const char* f = p->fiscal_code;
     constexpr int w = sizeof p->fiscal_code;
-    int flen = trimmed_length(f, w);
+    int flen = text_length(f, w);
     auto digits = [&](const char* kind) {
       int k = std::snprintf(raw, sizeof raw, "%s", kind);
       for (int i = 0; i < w; ++i)
@@ -305,14 +305,16 @@ Escaped description(const cash_bank_entry& e, bool numbered, const payment_partn
     uint32_t account = receipt ? e.credit_account : e.debit_account;
     name = chart.name(account);
     width = 28;
-    if (!name || trimmed_length(name, width) == 0) {
+    if (!name || text_length(name, width) == 0) {
       despachetez_cont(account, symbol);
       name = symbol;
       width = 9;
     }
   }
-  std::memcpy(text + n, name, static_cast<size_t>(width));
-  n = trimmed_length(text, n + width);
+  // A name ends at its first NUL; without a name the line ends at the word.
+  int len = text_length(name, width);
+  std::memcpy(text + n, name, static_cast<size_t>(len));
+  n = trimmed_length(text, n + len);
   return escape(text, n);
 }
 

@@ -3,6 +3,7 @@
 // payment, and the dates of the quarter totals.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "auditfile/ledger/payment_totals.h"
@@ -53,6 +54,18 @@ TEST(PaymentPartnerId, FollowsTheTypeAndTheShapeOfTheCode) {
     EXPECT_EQ(std::string(cid.text, static_cast<size_t>(cid.len)), c.customer);
     EXPECT_EQ(std::string(sid.text, static_cast<size_t>(sid.len)), c.supplier);
   }
+}
+
+TEST(PaymentPartnerId, ACodePaddedWithNulsEndsAtTheFirst) {
+  payment_partner_record p = partner(42, "", 2);
+  std::memset(p.fiscal_code, 0, sizeof p.fiscal_code);
+  std::memcpy(p.fiscal_code, "DE123", 5);
+  PartnerIdText eu = payment_partner_id(&p, false, 1);
+  EXPECT_EQ(std::string(eu.text, static_cast<size_t>(eu.len)), "01DE123");
+  p.type = 4;
+  p.fiscal_code[2] = '\0';  // the country alone
+  PartnerIdText other = payment_partner_id(&p, true, 1);
+  EXPECT_EQ(std::string(other.text, static_cast<size_t>(other.len)), "02DE42");
 }
 
 TEST(PaymentPartnerId, WithoutPartnerTheUnitItself) {
