@@ -143,6 +143,10 @@ void run_piece(const Piece& piece, const std::string& parameter_string) {
   std::string program = start.pathp;
   for (const char* p = piece.name; *p; ++p)
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  // With keys piped in nobody sees the screen, whose first messages
+  // scroll off: each missing piece is named on the error output too.
+  if (!plat::terminal_backend() && plat::find_program(program).empty())
+    std::fprintf(stderr, "missing piece: %s\n", piece.name);
   // A missing piece is reported and the next one runs.
   run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string});
 }

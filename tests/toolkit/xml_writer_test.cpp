@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,6 +37,12 @@ TEST(Escaping, WritesEveryEntityWhole) {
       {"\xB5\xC6", 2, EscapeBits::all, "\xB5\xC6"},  // code page 852 bytes stay
       // The seven-bit variant drops the top bit first.
       {"\xB5\xA6", 2, EscapeBits::seven, "5&amp;"},
+      // Control characters XML 1.0 does not allow become blanks; tab, LF
+      // and CR stay.
+      {std::string("A\x01" "B\x1F" "C\0D", 7), 7, EscapeBits::all, "A B C D"},
+      {"\x1B[1m<", 5, EscapeBits::all, " [1m&lt;"},
+      {"A\tB\nC\rD", 7, EscapeBits::all, "A\tB\nC\rD"},
+      {"\x81\x9F", 2, EscapeBits::seven, "  "},  // control characters once the top bit is dropped
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.src);
@@ -96,6 +103,35 @@ TEST_F(XmlFile, LinesAndRawBytesKeepTheirOrderAcrossTheBufferEdge) {
   want += huge + "\r\n";
   w.close();
   EXPECT_EQ(contents(), want);
+}
+
+TEST_F(XmlFile, AFormattedLineIsNeverCut) {
+  // Shorter than the scratch line, as long as it, and far longer: each
+  // goes out whole, its prefix first.
+  for (size_t n : {size_t{10}, sizeof man - 8, sizeof man, 3 * sizeof man + 7}) {
+    SCOPED_TRACE(n);
+    xml_out.attach(create());
+    std::string value(n, 'v');
+    xml_printf("<a>%s</a>", value.c_str());
+    xml_out.close();
+    EXPECT_EQ(contents(), "<a>" + value + "</a>\r\n");
+  }
+}
+
+TEST_F(XmlFile, AFormattedLineKeepsItsPrefixWhateverItsLength) {
+  xml_out.attach(create());
+  std::string value(2 * sizeof man, 'w');
+  auto put = [](const char* prefix, size_t n, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    uint32_t written = xml_vline(prefix, n, fmt, ap);
+    va_end(ap);
+    return written;
+  };
+  EXPECT_EQ(put(" \t", 2, "<b>%s</b>", value.c_str()), 2 + 7 + value.size() + 2);
+  EXPECT_EQ(put(" \t", 2, "<c>%d</c>", 5), 2u + 8 + 2);
+  xml_out.close();
+  EXPECT_EQ(contents(), " \t<b>" + value + "</b>\r\n \t<c>5</c>\r\n");
 }
 
 // Every file's text goes out as UTF-8, whatever its prolog names; the
