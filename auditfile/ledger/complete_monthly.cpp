@@ -46,15 +46,15 @@ constexpr const char* kAfterJournal[] = {
 };
 
 // A number of up to `digits` digits at the cursor, asked until it lies in
-// [low, high]; Enter on an empty field gives `empty`, or is refused when
-// `empty` is negative. A refusal beeps and blanks the field.
-unsigned ask_number(uint8_t digits, long empty, unsigned low, unsigned high) {
+// [low, high]; Enter on an empty field gives `empty`. A refusal beeps and
+// blanks the field.
+unsigned ask_number(uint8_t digits, unsigned empty, unsigned low, unsigned high) {
   const int x = wherex(), y = wherey();
   for (;;) {
     gotoxy(x, y);
     char out[16];
     int r = citire_numar(digits, 0, 0, out);
-    if (r == 13 && empty >= 0) return static_cast<unsigned>(empty);
+    if (r == 13) return empty;
     if (r == 0) {
       unsigned long v = std::strtoul(out, nullptr, 10);
       if (v >= low && v <= high) return static_cast<unsigned>(v);
@@ -81,7 +81,8 @@ Choice ask_option() {
   Choice c;
   cprintf(msg::kOrderChoice);
   cprintf(msg::kOrderPrompt);
-  c.option = ask_number(1, -1, 1, 6);
+  // Enter takes the option the prompt names.
+  c.option = ask_number(1, 1, 1, 6);
   return c;
 }
 
