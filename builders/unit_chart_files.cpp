@@ -21,6 +21,12 @@ reference::unit_chart_record make_chart_entry(const ChartEntry& e) {
   return r;
 }
 
+std::vector<reference::unit_chart_record> unit_chart_records(const std::vector<ChartEntry>& entries) {
+  std::vector<reference::unit_chart_record> records;
+  for (const ChartEntry& e : entries) records.push_back(make_chart_entry(e));
+  return records;
+}
+
 std::vector<ChartEntry> chart_of(const std::vector<std::string>& symbols) {
   std::vector<ChartEntry> entries;
   for (const std::string& s : symbols) {
@@ -33,10 +39,8 @@ std::vector<ChartEntry> chart_of(const std::vector<std::string>& symbols) {
 }
 
 fs::path write_unit_chart(const UnitFiles& unit, int chart_index, const std::vector<ChartEntry>& entries) {
-  std::vector<reference::unit_chart_record> records;
-  for (const ChartEntry& e : entries) records.push_back(make_chart_entry(e));
   FileName name = chart_name(unit, reference::nume_cont, chart_index);
-  write_record_file(unit.data().c_str(), name, records);
+  write_record_file(unit.data().c_str(), name, unit_chart_records(entries));
   return unit.data_folder / name.c_str();
 }
 

@@ -18,6 +18,7 @@ struct ChartEntry {
 };
 
 reference::unit_chart_record make_chart_entry(const ChartEntry& e);
+std::vector<reference::unit_chart_record> unit_chart_records(const std::vector<ChartEntry>& entries);
 
 // The chart entries of the symbols given, each the child of the longest
 // other symbol that begins it (411, 4111 and 411101 give parent lengths 0,

@@ -443,3 +443,30 @@ TEST(JournalSteps, AMissingD406FileIsReportedAndNotCreated) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled sample unit through the chain's first step and the journal
+// step: every note of each month is written or counted.
+TEST(JournalSteps, audflcl2_RunsOnTheSampleUnit) {
+  for (int month = 1; month <= 3; ++month) {
+    SCOPED_TRACE(month);
+    Sandbox sb;
+    ASSERT_EQ(sb.run(harness::bin_dir() / "mksample",
+                     {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()})
+                  .exit_code,
+              0);
+    char params[40], name[16];
+    std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
+    std::snprintf(name, sizeof name, "406_%02d26.xml", month);
+    ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params}, "k").exit_code, 0);
+    harness::Run r = sb.run_deliverable("audflcl2", {"C", params}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_NE(r.last().text().find("S-au adaugat notele contabile"), std::string::npos) << r.last().text();
+    std::string xml = harness::read_file(sb.drive('C') / "xml" / "913572461" / name);
+    EXPECT_NE(xml.find(" \t</MasterFiles>\r\n \t<GeneralLedgerEntries>\r\n"), std::string::npos);
+    EXPECT_NE(xml.find("<TransactionID>"), std::string::npos);
+  }
+}
+
+}  // namespace
