@@ -2,10 +2,9 @@
 // steps of the chain.
 #include "auditfile/ledger/journal_entries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <span>
 
 #include "auditfile/ledger/messages.h"
@@ -33,44 +32,85 @@ bool off_balance(uint32_t account) {
   return top == 9 || top == 10;
 }
 
-JournalMonth read_notes(const char* folder, const char* name, unsigned month, unsigned year,
-                        const NoteRange& range) {
-  std::vector<journal_entry> artd = read_journal(folder, name);
-  cprintf(msg::kReading, name, static_cast<unsigned long>(artd.size()));
-  JournalMonth m;
-  m.rows.reserve(artd.size());
-  reference::ReadCount shown;
-  const unsigned own_year = year - 1900;
-  for (uint32_t i = 0; i < artd.size(); ++i) {
-    shown.at(i);
-    const journal_entry& e = artd[i];
+namespace {
+
+// Records read at a time: a buffer of about a megabyte, used again for
+// every piece, so that a journal of any length costs no more memory.
+constexpr uint32_t kChunkRecords = 20000;
+
+}  // namespace
+
+NoteReader::NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range,
+                       bool shown)
+    : name_(name), month_(month), year_(year), range_(range) {
+  CheckedFile f = open_checked_records(folder, name, kJournalEntrySize);
+  handle_ = f.handle;
+  records_ = f.count;
+  if (shown) {
+    cprintf(msg::kReading, name, static_cast<unsigned long>(records_));
+    progress_ = std::make_unique<reference::ReadCount>();
+  }
+}
+
+NoteReader::~NoteReader() { CLOSE(handle_); }
+
+bool NoteReader::refill() {
+  if (read_ == records_) return false;
+  uint32_t n = std::min(kChunkRecords, records_ - read_);
+  chunk_.resize(n);
+  read_all(handle_, chunk_.data(), static_cast<uint64_t>(n) * kJournalEntrySize);
+  read_ += n;
+  at_ = 0;
+  return true;
+}
+
+bool NoteReader::next(NoteRow& row) {
+  const unsigned own_year = year_ - 1900;
+  for (;;) {
+    if (at_ == chunk_.size() && !refill()) return false;
+    const journal_entry& e = chunk_[at_++];
+    // The record's 1-based place in the file.
+    const uint32_t ordinal = read_ - static_cast<uint32_t>(chunk_.size() - at_);
+    if (progress_) progress_->at(ordinal - 1);
     uint16_t number = e.number;
     if (number == 0) continue;
     double amount = e.amount;
-    uint8_t day = e.day, note_month = e.month;
+    uint8_t day = e.day, month = e.month;
     // Only a damaged journal holds an amount that is no number or a date
     // that is no day; either would reach the file as it is.
-    if (!std::isfinite(amount) || note_month < 1 || note_month > 12 || day < 1 ||
-        day > last_day(note_month, year))
-      fail_fast(msg::kCorupt, name);
+    if (!std::isfinite(amount) || month < 1 || month > 12 || day < 1 || day > last_day(month, year_))
+      fail_fast(msg::kCorupt, name_.c_str());
     unsigned note_year = e.year <= 49 ? e.year + 100u : e.year;
-    if (note_year == own_year && note_month == month && (day < range.first_day || day > range.last_day)) continue;
-    if (number < range.first_note || number > range.last_note) continue;
+    if (note_year == own_year && month == month_ && (day < range_.first_day || day > range_.last_day)) continue;
+    if (number < range_.first_note || number > range_.last_note) continue;
     uint32_t debit = e.debit, credit = e.credit;
     if (off_balance(debit) || off_balance(credit)) continue;
-    NoteRow row;
     row.number = number;
     row.year = static_cast<uint8_t>(note_year);
-    row.month = note_month;
+    row.month = month;
     row.day = day;
     row.explanation = e.explanation;
     row.debit = debit;
     row.credit = credit;
-    row.ordinal = i + 1;
+    row.ordinal = ordinal;
     row.amount = amount;
-    m.rows.push_back(row);
-    m.total += amount;
+    return true;
   }
+}
+
+JournalMonth read_notes(const char* folder, const char* name, unsigned month, unsigned year,
+                        const NoteRange& range) {
+  JournalMonth m;
+  {
+    NoteReader notes(folder, name, month, year, range);
+    NoteRow row;
+    while (notes.next(row)) {
+      m.rows.push_back(row);
+      m.total += row.amount;
+    }
+  }
+  // Amounts no journal holds can still add up past any number.
+  if (!std::isfinite(m.total)) fail_fast(msg::kCorupt, name);
   cprintf(msg::kSorting, static_cast<unsigned long>(m.rows.size()));
   return m;
 }
@@ -282,11 +322,11 @@ const std::string& TransactionWriter::description(uint16_t code) {
     const char* text = code != 0 ? explanations_->caut_exp(code) : nullptr;
     std::string escaped;
     if (text) {
-      int from = 0, to = text_length(text, 60);
-      while (from < to && text[from] == ' ') ++from;
-      Escaped e = escape(text + from, to - from);
-      escaped.assign(e.text, static_cast<size_t>(e.len));
-      while (!escaped.empty() && escaped.back() == ' ') escaped.pop_back();
+      Escaped e = escape(text, text_length(text, 60));
+      int from = 0, to = e.len;
+      while (from < to && e.text[from] == ' ') ++from;
+      while (to > from && e.text[to - 1] == ' ') --to;
+      escaped.assign(e.text + from, static_cast<size_t>(to - from));
     }
     at = static_cast<int32_t>(texts_.size());
     texts_.push_back(std::move(escaped));
@@ -378,15 +418,18 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   FileName expl = patch_name(reference::nume_expl, {.chart = chart_code});
   if (explained && record_file_exists(start.pathd, expl)) explanations.read(start.pathd, expl);
 
+  // The journals are read twice, a piece at a time: once to check every
+  // note and count the rows before the file is touched, once to write them.
   MonthSpan span = months_of(edition);
-  std::vector<JournalMonth> months;
   uint64_t entries = 0;
   double total = 0;
   for (unsigned m = span.first; m <= span.last; ++m) {
-    FileName journal = patch_name(nume_doc, {.month = static_cast<int>(m)});
-    months.push_back(read_notes(start.pathd, journal, m, year));
-    entries += months.back().rows.size();
-    total += months.back().total;
+    NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year);
+    uint32_t rows = 0;
+    for (NoteRow row; notes.next(row); ++rows) total += row.amount;
+    if (!std::isfinite(total)) fail_fast(msg::kCorupt, patch_name(nume_doc, {.month = static_cast<int>(m)}).c_str());
+    cprintf(msg::kSorting, static_cast<unsigned long>(rows));
+    entries += rows;
   }
   // The unit's chart is read as every journal writer reads it: a chart
   // that is missing or damaged stops the step.
@@ -403,9 +446,11 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   write_entry_totals(style, entries, total);
   write_journal_open(style);
   TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr);
-  for (const JournalMonth& month : months)
-    for (const NoteRow& row : month.rows)
+  for (unsigned m = span.first; m <= span.last; ++m) {
+    NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
+    for (NoteRow row; notes.next(row);)
       if (!partner_note(row.number)) writer.write(row);
+  }
   xml_out.close();
   gatov();
 }

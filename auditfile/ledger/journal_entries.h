@@ -11,11 +11,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/ledger_piece.h"
+#include "records/journal.h"
 #include "reference/unit_chart.h"
 
 namespace ledger {
@@ -66,17 +68,44 @@ struct NoteRange {
   unsigned first_note = 1, last_note = 65535;
 };
 
+// Reads a journal in pieces through one buffer and gives, one by one, the
+// notes in `range` that give rows. A length that is not a multiple of 50,
+// or a note whose amount is not a number or whose date is no day of the
+// year's calendar, ends the program with "Fisier <name> corupt.".
+class NoteReader {
+ public:
+  // The journal folder + name of `month` of `year`; `shown`: the reading
+  // progress at the cursor ("<name> citire:<records>/" and the count).
+  NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range = {},
+             bool shown = true);
+  ~NoteReader();
+  NoteReader(const NoteReader&) = delete;
+  NoteReader& operator=(const NoteReader&) = delete;
+
+  // The next row; false after the last.
+  bool next(NoteRow& row);
+
+ private:
+  bool refill();
+
+  std::string name_;
+  unsigned month_, year_;
+  NoteRange range_;
+  int16_t handle_;
+  uint32_t records_;   // in the file
+  uint32_t read_ = 0;  // records read so far
+  std::vector<journal_entry> chunk_;
+  size_t at_ = 0;      // next record of the chunk
+  std::unique_ptr<reference::ReadCount> progress_;
+};
+
 // The rows of one month's journal, in file order, and their total.
 struct JournalMonth {
   std::vector<NoteRow> rows;
   double total = 0;  // hundredths
 };
 
-// Reads the journal folder + name of `month` of `year` and keeps the notes
-// in `range` that give rows, showing the reading progress and the count
-// kept. A length that is not a multiple of 50, or a note whose amount is
-// not a number or whose date is no day of that year's calendar, ends the
-// program with "Fisier <name> corupt.".
+// Reads every row of a journal (NoteReader), then shows the count kept.
 JournalMonth read_notes(const char* folder, const char* name, unsigned month, unsigned year,
                         const NoteRange& range = {});
 

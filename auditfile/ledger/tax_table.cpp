@@ -119,7 +119,10 @@ std::vector<double> tax_balances(const std::vector<account_balance_record>& arh,
       if (!std::isfinite(debit[i]) || !std::isfinite(credit[i])) fail_fast(msg::kCorupt, name);
     for (int t = 0; t < count; ++t) {
       if (code != codes[static_cast<size_t>(t)]) continue;
-      for (int i = 0; i <= m; ++i) sums[static_cast<size_t>(t)] += credit[i] - debit[i];
+      double& sum = sums[static_cast<size_t>(t)];
+      for (int i = 0; i <= m; ++i) sum += credit[i] - debit[i];
+      // Amounts no ledger holds can still add up past any number.
+      if (!std::isfinite(sum)) fail_fast(msg::kCorupt, name);
     }
   }
   return sums;

@@ -112,6 +112,8 @@ TEST(TaxTable, RefusalsLeaveTheFileAsItWas) {
        &decl_2024_jul_2025, "x", "Nu gasesc contul 4099"},
       {"an amount that is no number", {{"444", 0, std::nan("")}}, &decl_2024_jul_2025, "k",
        "Fisier 25AADEMO.BAL corupt."},
+      {"balances that add up past any number", {{"444", 0, 1e306}, {"444", 0, 1e306}}, &decl_2024_jul_2025, "k",
+       "Fisier 25AADEMO.BAL corupt."},
       {"declaration data of another generation", {{"444", 0, 5.00}}, &decl_aug_dec_2025, "k",
        "Fisier 25XXDEMO.BAL corupt."},
   };
