@@ -17,77 +17,16 @@ using namespace ledger_test;
 using builders::Note;
 using harness::Sandbox;
 
-// A transaction of the complete monthly file (blanks only), explanations
-// off.
-struct Tx {
-  std::string id, period, date, system, debit, credit, amount;
-};
-
+// A transaction of the complete monthly file (blanks only): the BatchID
+// is the note number.
 std::vector<std::string> transaction(const Tx& t) {
-  auto line = [&](const std::string& record, const std::string& account, const std::string& side) {
-    return std::vector<std::string>{
-        "             <TransactionLine>",
-        "                 <RecordID>" + record + "</RecordID>",
-        "                 <AccountID>" + account + "</AccountID>",
-        "                 <CustomerID>0012345674</CustomerID>",
-        "                 <SupplierID>0012345674</SupplierID>",
-        "                 <Description>Articol Contabil</Description>",
-        "                 <" + side + "Amount>",
-        "                     <Amount>" + t.amount + "</Amount>",
-        "                     <CurrencyCode>RON</CurrencyCode>",
-        "                     <CurrencyAmount>" + t.amount + "</CurrencyAmount>",
-        "                     <ExchangeRate>1.0000</ExchangeRate>",
-        "                 </" + side + "Amount>",
-        "                 <TaxInformation>",
-        "                     <TaxType>000</TaxType>",
-        "                     <TaxCode>000000</TaxCode>",
-        "                     <TaxAmount>",
-        "                         <Amount>0.00</Amount>",
-        "                         <CurrencyCode>RON</CurrencyCode>",
-        "                         <CurrencyAmount>0.00</CurrencyAmount>",
-        "                         <ExchangeRate>1.0000</ExchangeRate>",
-        "                     </TaxAmount>",
-        "                 </TaxInformation>",
-        "             </TransactionLine>",
-    };
-  };
-  return std::vector<std::string>{
-             "         <Transaction>",
-             "             <TransactionID>" + t.id + "</TransactionID>",
-             "             <Period>" + t.period + "</Period>",
-             "             <PeriodYear>" + t.date.substr(0, 4) + "</PeriodYear>",
-             "             <TransactionDate>" + t.date + "</TransactionDate>",
-             "             <Description>Articol contabil</Description>",
-             "             <BatchID>" + t.id + "</BatchID>",
-             "             <SystemEntryDate>" + t.date + "</SystemEntryDate>",
-             "             <GLPostingDate>" + t.date + "</GLPostingDate>",
-             "             <CustomerID>0012345674</CustomerID>",
-             "             <SupplierID>0012345674</SupplierID>",
-             "             <SystemID>" + t.system + "</SystemID>",
-         } +
-         line("1", t.debit, "Debit") + line("2", t.credit, "Credit") +
-         std::vector<std::string>{"         </Transaction>"};
+  Tx with_batch = t;
+  with_batch.batch = t.id;
+  return transaction_lines(with_batch, false);
 }
 
 std::vector<std::string> flat_entry(const std::string& type, const std::string& amount) {
-  return {
-      "     <TaxTableEntry>",
-      "         <TaxType>" + type + "</TaxType>",
-      "         <Description>" + type + "</Description>",
-      "         <TaxCodeDetails>",
-      "             <TaxCode>000000</TaxCode>",
-      "             <Description>000000</Description>",
-      "             <FlatTaxRate>",
-      "                 <Amount>" + amount + "</Amount>",
-      "                 <CurrencyCode>RON</CurrencyCode>",
-      "                 <CurrencyAmount>0.00</CurrencyAmount>",
-      "                 <ExchangeRate>1.0000</ExchangeRate>",
-      "             </FlatTaxRate>",
-      "             <BaseRate>1.0000</BaseRate>",
-      "             <Country>RO</Country>",
-      "         </TaxCodeDetails>",
-      "     </TaxTableEntry>",
-  };
+  return flat_tax_entry(type, type, amount);
 }
 
 const std::vector<std::string> kAfterTaxTable = {
@@ -125,7 +64,7 @@ const std::vector<std::string> kEnd = {
 
 // The lines from " <Customers></Customers>" on.
 std::vector<std::string> after_accounts(const std::string& file) {
-  std::vector<std::string> lines = split_crlf(file);
+  std::vector<std::string> lines = split_lines(file);
   auto at = std::find(lines.begin(), lines.end(), " <Customers></Customers>");
   return std::vector<std::string>(at, lines.end());
 }
@@ -164,7 +103,7 @@ TEST(CompleteMonthly, audflcl_WritesAWholeDocumentWithEnterAtEveryPrompt) {
   harness::fs::path file = d406_dir(sb) / "406_0228.xml";
   std::string xml = harness::read_file(file);
   EXPECT_EQ(xml.find('\t'), std::string::npos);
-  std::vector<std::string> lines = split_crlf(xml);
+  std::vector<std::string> lines = split_lines(xml);
   ASSERT_GT(lines.size(), 10u);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
             (std::vector<std::string>{
@@ -185,8 +124,8 @@ TEST(CompleteMonthly, audflcl_WritesAWholeDocumentWithEnterAtEveryPrompt) {
   std::vector<std::string> want =
       std::vector<std::string>{" <Customers></Customers>", " <Suppliers></Suppliers>", " <TaxTable>"} +
       flat_entry("602", "1500.00") + std::vector<std::string>{" </TaxTable>"} + kAfterTaxTable +
-      totals("2", "139.00") + kJournalOpen + transaction({"1", "02", "2028-02-29", "1", "4111", "707", "119.00"}) +
-      transaction({"3", "02", "2028-02-10", "3", "401", "5121", "20.00"}) +
+      totals("2", "139.00") + kJournalOpen + transaction({"1", "02", "2028-02-29", "", "1", "4111", "707", "119.00"}) +
+      transaction({"3", "02", "2028-02-10", "", "3", "401", "5121", "20.00"}) +
       std::vector<std::string>{"     </Journal>"} + kEnd;
   EXPECT_EQ(after_accounts(xml), want);
 
@@ -234,7 +173,7 @@ std::vector<std::string> ids_written(const JournalUnit& j, int month, const std:
   std::vector<std::string> ids;
   char name[16];
   std::snprintf(name, sizeof name, "406_%02d%02d.xml", month, j.unit.year % 100);
-  for (const std::string& l : split_crlf(harness::read_file(d406_dir(sb) / name)))
+  for (const std::string& l : split_lines(harness::read_file(d406_dir(sb) / name)))
     if (l.rfind("             <SystemID>", 0) == 0) ids.push_back(l.substr(23, l.size() - 23 - 11));
   return ids;
 }
@@ -294,7 +233,7 @@ TEST(CompleteMonthly, AMonthWithoutTransactionsStillGivesAWholeDocument) {
       kEnd;
   EXPECT_EQ(after_accounts(xml), want);
   EXPECT_EQ(not_well_formed(file), "");
-  std::vector<std::string> lines = split_crlf(xml);
+  std::vector<std::string> lines = split_lines(xml);
   const auto accounts_end = std::find(lines.begin(), lines.end(), " </GeneralLedgerAccounts>") - lines.begin();
   for (const std::string& e : schema_errors(file))
     EXPECT_LE(std::strtol(e.c_str() + 5, nullptr, 10), accounts_end) << e;

@@ -86,70 +86,10 @@ std::vector<std::string> entries_start(const std::string& count, const std::stri
   };
 }
 
-// Lines 25 to 34 of a transaction line: its tax information.
-const std::vector<std::string> kTaxInformation = {
-    "                 <TaxInformation>",
-    "                     <TaxType>000</TaxType>",
-    "                     <TaxCode>000000</TaxCode>",
-    "                     <TaxAmount>",
-    "                         <Amount>0.00</Amount>",
-    "                         <CurrencyCode>RON</CurrencyCode>",
-    "                         <CurrencyAmount>0.00</CurrencyAmount>",
-    "                         <ExchangeRate>1.0000</ExchangeRate>",
-    "                     </TaxAmount>",
-    "                 </TaxInformation>",
-};
-
 // Note 1 of January: 05/01/26, 4111 / 707, 119.00, the journal's first
 // record, explanations off.
 std::vector<std::string> note_1_transaction() {
-  return std::vector<std::string>{
-             "         \t<Transaction>",
-             "             \t<TransactionID>1</TransactionID>",
-             "             \t<Period>01</Period>",
-             "             \t<PeriodYear>2026</PeriodYear>",
-             "             \t<TransactionDate>2026-01-05</TransactionDate>",
-             "             \t<Description>Articol contabil</Description>",
-             "             \t<BatchID>1</BatchID>",
-             "             \t<SystemEntryDate>2026-01-05</SystemEntryDate>",
-             "             \t<GLPostingDate>2026-01-05</GLPostingDate>",
-             "             \t<CustomerID>0012345674</CustomerID>",
-             "             \t<SupplierID>0012345674</SupplierID>",
-             "             \t<SystemID>1</SystemID>",
-             "             \t<TransactionLine>",
-             "                 <RecordID>1</RecordID>",
-             "                 <AccountID>4111</AccountID>",
-             "                 <CustomerID>0012345674</CustomerID>",
-             "                 <SupplierID>0012345674</SupplierID>",
-             "                 <Description>Articol Contabil</Description>",
-             "                 <DebitAmount>",
-             "                     <Amount>119.00</Amount>",
-             "                     <CurrencyCode>RON</CurrencyCode>",
-             "                     <CurrencyAmount>119.00</CurrencyAmount>",
-             "                     <ExchangeRate>1.0000</ExchangeRate>",
-             "                 </DebitAmount>",
-         } +
-         kTaxInformation +
-         std::vector<std::string>{
-             "             </TransactionLine>",
-             "             <TransactionLine>",
-             "                 <RecordID>2</RecordID>",
-             "                 <AccountID>707</AccountID>",
-             "                 <CustomerID>0012345674</CustomerID>",
-             "                 <SupplierID>0012345674</SupplierID>",
-             "                 <Description>Articol Contabil</Description>",
-             "                 <CreditAmount>",
-             "                     <Amount>119.00</Amount>",
-             "                     <CurrencyCode>RON</CurrencyCode>",
-             "                     <CurrencyAmount>119.00</CurrencyAmount>",
-             "                     <ExchangeRate>1.0000</ExchangeRate>",
-             "                 </CreditAmount>",
-         } +
-         kTaxInformation +
-         std::vector<std::string>{
-             "             </TransactionLine>",
-             "         </Transaction>",
-         };
+  return transaction_lines({"1", "01", "2026-01-05", "1", "1", "4111", "707", "119.00"}, true);
 }
 
 // January 2026: note 1 (4111 / 707, 119.00), note 905 (401 / 5121, 50.00)
@@ -187,7 +127,7 @@ TEST(JournalSteps, audflcl2_AppendsTheTailTheTotalsAndOneTransactionPerNote) {
   EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
   // Note 905 is counted and left to the supplier journal step; note 2
   // (class 8) is neither counted nor written.
-  expect_text(harness::read_file(file),
+  expect_lines(harness::read_file(file),
               std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("2", "169.00") +
                   note_1_transaction());
 }
@@ -217,7 +157,7 @@ TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     // An empty journal: a count of 0, totals 0.00 and a Journal without a
     // transaction, left open for the partner steps.
-    expect_text(harness::read_file(file),
+    expect_lines(harness::read_file(file),
                 std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_start("0", "0.00"));
   }
 }
@@ -238,7 +178,7 @@ TEST(JournalSteps, audflm02_TellsEachMonthsNotesByTheirMonth) {
   harness::fs::path file = lay_with_file(sb, j, 3);
   harness::Run r = sb.run_deliverable("audflm02", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  std::vector<std::string> lines = split_crlf(harness::read_file(file));
+  std::vector<std::string> lines = split_lines(harness::read_file(file));
   const size_t start = 1 + tail(11).size();
   ASSERT_GT(lines.size(), start + 8);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + start, lines.begin() + start + 8), entries_start("4", "61.50"));
@@ -280,7 +220,7 @@ TEST(JournalSteps, DescriptionsComeFromTheExplanationsEscapedWhole) {
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> descriptions;
-  for (const std::string& l : split_crlf(harness::read_file(file)))
+  for (const std::string& l : split_lines(harness::read_file(file)))
     if (l.find("<Description>") != std::string::npos && l.find("TaxTable") == std::string::npos &&
         l.find("Registru Jurnal") == std::string::npos && l.find("<Products>") == std::string::npos &&
         l.find("<UOMTable>") == std::string::npos)
@@ -343,7 +283,7 @@ TEST(JournalSteps, AMonthOfPartnerNotesOnlyCountsThemAndWritesNoTransaction) {
   harness::fs::path file = lay_with_file(sb, j, 1);
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  expect_text(harness::read_file(file),
+  expect_lines(harness::read_file(file),
               std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("2", "75.25"));
 }
 
@@ -358,7 +298,7 @@ TEST(JournalSteps, TheSectionFitsTheChainsDocumentAndThePublishedSchema) {
   ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k").exit_code, 0);
   harness::fs::path file = d406_dir(sb) / "406_0126.xml";
   harness::write_file(file, harness::read_file(file) + " \t\t<Customers></Customers>\r\n \t\t<Suppliers></Suppliers>\r\n");
-  const size_t lines_before = split_crlf(harness::read_file(file)).size();
+  const size_t lines_before = split_lines(harness::read_file(file)).size();
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   harness::write_file(file, harness::read_file(file) +

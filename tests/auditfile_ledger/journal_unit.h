@@ -1,7 +1,8 @@
 // The unit of the journal and tax-table tests: the sample unit of the
 // ledger tests with its own chart of accounts (code 00), an explanations
-// file when asked for, and a journal per month; plus what the tests of the
-// D406 text share: lines, and the sums read back from a finished file.
+// file when asked for, and a journal per month; plus the transactions and
+// tax entries the tests expect, and the sums read back from a finished
+// file.
 #pragma once
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,6 +16,7 @@
 
 #include "builders/unit_chart_files.h"
 #include "tests/auditfile_ledger/unit_builder.h"
+#include "tests/auditfile_ledger/xml_lines.h"
 
 namespace ledger_test {
 
@@ -42,36 +44,82 @@ inline void lay_journal_unit(harness::Sandbox& sb, const JournalUnit& j) {
   for (const auto& [month, notes] : j.journals) builders::write_journal(files, month, notes);
 }
 
-inline std::vector<std::string> split_crlf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find("\r\n", i);
-    if (j == std::string::npos) j = text.size();
-    lines.push_back(text.substr(i, j - i));
-    i = j + 2;
-  }
-  return lines;
+// A transaction of the journal, explanations off: the lines with tabs as
+// the journal steps write them, or blanks only as the complete monthly
+// file writes them.
+struct Tx {
+  std::string id, period, date, batch, system, debit, credit, amount;
+};
+
+inline std::vector<std::string> transaction_lines(const Tx& t, bool tabs) {
+  const std::string tab = tabs ? "\t" : "";
+  auto line = [&](const std::string& record, const std::string& account, const std::string& side) {
+    return std::vector<std::string>{
+        "             " + (record == "1" ? tab : "") + "<TransactionLine>",
+        "                 <RecordID>" + record + "</RecordID>",
+        "                 <AccountID>" + account + "</AccountID>",
+        "                 <CustomerID>0012345674</CustomerID>",
+        "                 <SupplierID>0012345674</SupplierID>",
+        "                 <Description>Articol Contabil</Description>",
+        "                 <" + side + "Amount>",
+        "                     <Amount>" + t.amount + "</Amount>",
+        "                     <CurrencyCode>RON</CurrencyCode>",
+        "                     <CurrencyAmount>" + t.amount + "</CurrencyAmount>",
+        "                     <ExchangeRate>1.0000</ExchangeRate>",
+        "                 </" + side + "Amount>",
+        "                 <TaxInformation>",
+        "                     <TaxType>000</TaxType>",
+        "                     <TaxCode>000000</TaxCode>",
+        "                     <TaxAmount>",
+        "                         <Amount>0.00</Amount>",
+        "                         <CurrencyCode>RON</CurrencyCode>",
+        "                         <CurrencyAmount>0.00</CurrencyAmount>",
+        "                         <ExchangeRate>1.0000</ExchangeRate>",
+        "                     </TaxAmount>",
+        "                 </TaxInformation>",
+        "             </TransactionLine>",
+    };
+  };
+  const std::string head = "             " + tab;
+  return std::vector<std::string>{
+             "         " + tab + "<Transaction>",
+             head + "<TransactionID>" + t.id + "</TransactionID>",
+             head + "<Period>" + t.period + "</Period>",
+             head + "<PeriodYear>" + t.date.substr(0, 4) + "</PeriodYear>",
+             head + "<TransactionDate>" + t.date + "</TransactionDate>",
+             head + "<Description>Articol contabil</Description>",
+             head + "<BatchID>" + t.batch + "</BatchID>",
+             head + "<SystemEntryDate>" + t.date + "</SystemEntryDate>",
+             head + "<GLPostingDate>" + t.date + "</GLPostingDate>",
+             head + "<CustomerID>0012345674</CustomerID>",
+             head + "<SupplierID>0012345674</SupplierID>",
+             head + "<SystemID>" + t.system + "</SystemID>",
+         } +
+         line("1", t.debit, "Debit") + line("2", t.credit, "Credit") +
+         std::vector<std::string>{"         </Transaction>"};
 }
 
-inline std::string join_crlf(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const std::string& l : lines) t += l + "\r\n";
-  return t;
-}
-
-inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Compares line by line, so that a failure names the first line that
-// differs, then the bytes.
-inline void expect_text(const std::string& got, const std::vector<std::string>& want) {
-  std::vector<std::string> g = split_crlf(got);
-  for (size_t i = 0; i < want.size() && i < g.size(); ++i) EXPECT_EQ(g[i], want[i]) << "line " << i + 1;
-  EXPECT_EQ(g.size(), want.size());
-  EXPECT_EQ(got, join_crlf(want));
+// A TaxTableEntry of flat tax amounts, sixteen lines.
+inline std::vector<std::string> flat_tax_entry(const std::string& type, const std::string& description,
+                                               const std::string& amount) {
+  return {
+      "     <TaxTableEntry>",
+      "         <TaxType>" + type + "</TaxType>",
+      "         <Description>" + description + "</Description>",
+      "         <TaxCodeDetails>",
+      "             <TaxCode>000000</TaxCode>",
+      "             <Description>000000</Description>",
+      "             <FlatTaxRate>",
+      "                 <Amount>" + amount + "</Amount>",
+      "                 <CurrencyCode>RON</CurrencyCode>",
+      "                 <CurrencyAmount>0.00</CurrencyAmount>",
+      "                 <ExchangeRate>1.0000</ExchangeRate>",
+      "             </FlatTaxRate>",
+      "             <BaseRate>1.0000</BaseRate>",
+      "             <Country>RO</Country>",
+      "         </TaxCodeDetails>",
+      "     </TaxTableEntry>",
+  };
 }
 
 // What a finished file's GeneralLedgerEntries says and what it holds.

@@ -15,24 +15,7 @@ using namespace ledger_test;
 using harness::Sandbox;
 
 std::vector<std::string> entry(const std::string& type, const std::string& description, const std::string& amount) {
-  return {
-      "     <TaxTableEntry>",
-      "         <TaxType>" + type + "</TaxType>",
-      "         <Description>" + description + "</Description>",
-      "         <TaxCodeDetails>",
-      "             <TaxCode>000000</TaxCode>",
-      "             <Description>000000</Description>",
-      "             <FlatTaxRate>",
-      "                 <Amount>" + amount + "</Amount>",
-      "                 <CurrencyCode>RON</CurrencyCode>",
-      "                 <CurrencyAmount>0.00</CurrencyAmount>",
-      "                 <ExchangeRate>1.0000</ExchangeRate>",
-      "             </FlatTaxRate>",
-      "             <BaseRate>1.0000</BaseRate>",
-      "             <Country>RO</Country>",
-      "         </TaxCodeDetails>",
-      "     </TaxTableEntry>",
-  };
+  return flat_tax_entry(type, description, amount);
 }
 
 const std::string kEarlier = "earlier sections\r\n";
@@ -86,7 +69,7 @@ TEST(TaxTable, audflal4_AppendsTheTaxAccountsCreditBalances) {
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     EXPECT_NE(r.last().text().find("S-a adaugat Tabelul de Taxe in fisierul"), std::string::npos);
     EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
-    expect_text(harness::read_file(file), c.lines);
+    expect_lines(harness::read_file(file), c.lines);
   }
 }
 
@@ -95,7 +78,7 @@ TEST(TaxTable, ZeroBalancesLeaveTheVatEntryAlone) {
   harness::fs::path file = lay(sb, {{"4111", 500.00}, {"4423", 0, 0, months({{1, 5.00}}), months({{1, 5.00}})}}, 1);
   harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  expect_text(harness::read_file(file), std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
+  expect_lines(harness::read_file(file), std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
                                             entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                                             std::vector<std::string>{" </TaxTable>"});
 }
@@ -139,7 +122,7 @@ TEST(TaxTable, AnAccountTheChartLacksAddsNothingAfterAnotherKey) {
   harness::fs::path file = lay(sb, {{"4099", 0, 0, months({{1, 1.00}})}, {"444", 0, 5.00}}, 1);
   harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, " k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  expect_text(harness::read_file(file),
+  expect_lines(harness::read_file(file),
               std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
                   entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                   entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "5.00") +
