@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/auditfile_ledger/journal_unit.h"
+#include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -139,6 +140,31 @@ TEST(TaxTable, AMissingD406FileIsReportedAndNotCreated) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.last().text().find("406_0125.xml absent."), std::string::npos) << r.last().text();
   EXPECT_FALSE(harness::fs::exists(d406_dir(sb) / "406_0125.xml"));
+}
+
+}  // namespace
+
+namespace {
+
+// The table where the chain's master files would hold it: after the first
+// step's accounts and the partners, before the other reference tables.
+TEST(TaxTable, TheTableFitsTheMasterFilesOfThePublishedSchema) {
+  Sandbox sb;
+  harness::fs::path file = lay(sb, kAccounts, 1);
+  ASSERT_EQ(sb.run_deliverable("AUDFLAL1", {"C", params(1, 2025)}, "k").exit_code, 0);
+  harness::write_file(file, harness::read_file(file) + " \t\t<Customers></Customers>\r\n \t\t<Suppliers></Suppliers>\r\n");
+  const size_t lines_before = split_lines(harness::read_file(file)).size();
+  ASSERT_EQ(sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k").exit_code, 0);
+  harness::write_file(file, harness::read_file(file) +
+                                " <UOMTable></UOMTable>\r\n <AnalysisTypeTable></AnalysisTypeTable>\r\n"
+                                " <MovementTypeTable></MovementTypeTable>\r\n <Products></Products>\r\n <Owners />\r\n"
+                                " <Assets />\r\n </MasterFiles>\r\n <GeneralLedgerEntries></GeneralLedgerEntries>\r\n"
+                                " <SourceDocuments><SalesInvoices></SalesInvoices><PurchaseInvoices></PurchaseInvoices>"
+                                "<Payments></Payments><MovementOfGoods></MovementOfGoods></SourceDocuments>\r\n"
+                                "</AuditFile>\r\n");
+  EXPECT_EQ(not_well_formed(file), "");
+  // The header and accounts are the first step's.
+  for (const std::string& e : schema_errors(file)) EXPECT_LE(std::strtoul(e.c_str() + 5, nullptr, 10), lines_before) << e;
 }
 
 }  // namespace
