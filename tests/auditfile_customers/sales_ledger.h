@@ -1,0 +1,89 @@
+// A customer ledger in memory for the section writers' tests, built from
+// readable values, and the lines a writer sends through the XML writer.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auditfile/customers/sales_lines.h"
+#include "auditfile/indexes/ledger_indexes.h"
+#include "tests/fixtures/partner_builders.h"
+#include "tests/harness/harness.h"
+#include "toolkit/files.h"
+#include "toolkit/helpers.h"
+
+namespace customers_test {
+
+struct TestLedger {
+  PartnerFile<customer_record> customers;
+  PartnerFile<revenue_destination> destinations;
+  std::vector<auditfile::rank_entry> customer_index;
+  std::vector<auditfile::destination_entry> destination_index;
+  std::unique_ptr<customers::SalesLedger> view;
+
+  TestLedger(const std::vector<fixtures::CustomerValues>& cs,
+             const std::vector<fixtures::RevenueDestinationValues>& ds, uint8_t ledger_flags = 0) {
+    customers.name = "26CLDEMO.HHH";
+    destinations.name = "26DSDEMO.HHH";
+    for (const auto& c : cs) customers.records.push_back(fixtures::make(c));
+    for (const auto& d : ds) destinations.records.push_back(fixtures::make(d));
+    customer_index = auditfile::partner_index(customers);
+    destination_index = auditfile::destination_index(destinations);
+    view = std::make_unique<customers::SalesLedger>(ledger_flags, customers.records, customer_index,
+                                                    destinations.records, destination_index);
+  }
+  const customers::SalesLedger& operator*() const { return *view; }
+  const customer_record& customer(uint16_t code) const { return *view->customer(code); }
+};
+
+inline std::vector<std::string> split_crlf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = text.find("\r\n", i);
+    if (j == std::string::npos) j = text.size();
+    lines.push_back(text.substr(i, j - i));
+    i = j + 2;
+  }
+  return lines;
+}
+
+// The lines `write` sends to xml_out, CR LF checked.
+inline std::vector<std::string> written(const std::function<void()>& write) {
+  harness::Sandbox sb;
+  std::string path = (sb.root() / "out.xml").string();
+  xml_out.attach(OPEN(path.c_str(), kModeCreate));
+  write();
+  xml_out.close();
+  std::string text = harness::read_file(path);
+  EXPECT_TRUE(text.empty() || text.ends_with("\r\n"));
+  return split_crlf(text);
+}
+
+// Compares line by line so that a failure names the first line that differs.
+inline void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  for (size_t i = 0; i < want.size() && i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  EXPECT_EQ(got.size(), want.size());
+}
+
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The four lines of an amount in lei at a prefix.
+inline std::vector<std::string> ron(const std::string& prefix, const std::string& lei) {
+  return {prefix + "<Amount>" + lei + "</Amount>", prefix + "<CurrencyCode>RON</CurrencyCode>",
+          prefix + "<CurrencyAmount>" + lei + "</CurrencyAmount>", prefix + "<ExchangeRate>1.0000</ExchangeRate>"};
+}
+
+// Lines of a written block that begin with the text after their prefix.
+inline std::vector<std::string> lines_with(const std::vector<std::string>& lines, const std::string& text) {
+  std::vector<std::string> found;
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) found.push_back(l);
+  return found;
+}
+
+}  // namespace customers_test
