@@ -1,6 +1,4 @@
 # Benchmarks of the partner indexes: building them over full ledger files
 # and searching the VAT-on-collection register on disk.
-if(TARGET fixtures)
-  add_executable(partners_bench ${CMAKE_CURRENT_SOURCE_DIR}/partners_bench.cpp)
-  target_link_libraries(partners_bench PRIVATE auditfile_indexes fixtures benchmark::benchmark benchmark::benchmark_main)
-endif()
+add_executable(partners_bench ${CMAKE_CURRENT_SOURCE_DIR}/partners_bench.cpp)
+target_link_libraries(partners_bench PRIVATE auditfile_indexes builders benchmark::benchmark benchmark::benchmark_main)

@@ -18,7 +18,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
-#include "toolkit/helpers.h"
+#include "toolkit/start_program.h"
 #include "toolkit/shared.h"
 
 ListingState listing;

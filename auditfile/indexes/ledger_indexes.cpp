@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "auditfile/indexes/messages.h"
-#include "toolkit/helpers.h"
+#include "toolkit/account_code.h"
 
 namespace auditfile {
 

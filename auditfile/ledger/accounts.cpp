@@ -9,6 +9,7 @@
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
 #include "records/account_archive.h"
+#include "toolkit/account_code.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"

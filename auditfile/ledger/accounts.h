@@ -4,10 +4,13 @@
 #pragma once
 #include <cstdint>
 
-#include "auditfile/ledger/chart.h"
+#include "reference/chart.h"
 #include "auditfile/ledger/d406_file.h"
 
 namespace ledger {
+
+// The reference tables, named as the ledger code has always named them.
+using namespace ::reference;
 
 // Which pair of balances a row gets and what they measure.
 enum class BalanceRule : uint8_t {

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "auditfile/ledger/counties.h"
+#include "reference/counties.h"
 #include "platform/fileio.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 
 namespace ledger {
+
+// The reference tables, named as the ledger code has always named them.
+using namespace ::reference;
 
 D406Path d406_path(char drive, double fiscal_code, unsigned month, unsigned year, const char* suffix) {
   D406Path p;

@@ -7,7 +7,7 @@
 
 #include "records/declaration.h"
 #include "records/unit_header.h"
-#include "toolkit/helpers.h"
+#include "toolkit/xml_writer.h"
 
 namespace ledger {
 

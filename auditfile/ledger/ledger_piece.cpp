@@ -10,7 +10,7 @@
 #include "records/unit_header.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
-#include "toolkit/helpers.h"
+#include "toolkit/xml_writer.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 

@@ -6,11 +6,14 @@
 #pragma once
 
 #include "auditfile/ledger/accounts.h"
-#include "auditfile/ledger/chart.h"
+#include "reference/chart.h"
 #include "auditfile/ledger/d406_file.h"
 #include "records/declaration.h"
 
 namespace ledger {
+
+// The reference tables, named as the ledger code has always named them.
+using namespace ::reference;
 
 // What a family of these programs writes.
 struct LedgerFlow {

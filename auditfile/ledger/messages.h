@@ -2,6 +2,8 @@
 // byte as the users know them.
 #pragma once
 
+#include "reference/messages.h"
+
 namespace ledger::msg {
 
 inline constexpr const char kCorupt[] = "\nFisier %s corupt.";
@@ -13,8 +15,8 @@ inline constexpr const char kQuarterOnly[] = "\nNumai la trimestru";
 inline constexpr const char kNoProgram[] =
     "\n'%s' is not recognized as an internal or external command,\noperable program or batch file.\n";
 
-inline constexpr const char kReading[] = "\n%s citire:%lu/";
-inline constexpr const char kSorting[] = "%lu Sortare";
+using reference::msg::kReading;
+using reference::msg::kSorting;
 inline constexpr const char kNoChartRow[] = "\nNu gasesc contul %-12.12s";
 inline constexpr const char kNoChartRowDebit[] = " RD:%12.12s";
 inline constexpr const char kNoChartRowCredit[] = " RC:%12.12s";

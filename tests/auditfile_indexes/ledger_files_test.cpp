@@ -8,7 +8,7 @@
 #include "records/cash_bank.h"
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
-#include "tests/fixtures/partner_builders.h"
+#include "builders/partner_builders.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -85,14 +85,14 @@ TEST(LedgerFiles, HeadersMustBeExactly151And148Bytes) {
 }
 
 TEST(LedgerFiles, CountedFilesTakeTheirRecordSizeFromTheirHeader) {
-  using fixtures::Paid;
+  using builders::Paid;
   struct Case {
     const char* kind;
     std::string bytes;
     std::string want;
   };
-  std::string payments = fixtures::supplier_payments_file(3, {{1, 100}, {2, 200}});  // 2 x 43 bytes
-  std::string receipts = fixtures::customer_receipts_file(0, {{1, 100}});           // 1 x 27 bytes
+  std::string payments = builders::supplier_payments_file(3, {{1, 100}, {2, 200}});  // 2 x 43 bytes
+  std::string receipts = builders::customer_receipts_file(0, {{1, 100}});           // 1 x 27 bytes
   const Case cases[] = {
       {"supplier_payment", payments, "records=2"},
       {"supplier_payment", std::string("\0\0", 2), "records=0"},

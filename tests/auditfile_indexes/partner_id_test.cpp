@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fixtures/partner_builders.h"
+#include "builders/partner_builders.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("category " + std::to_string(c.category) + " code [" + c.fiscal_code + "]");
-    customer_record r = fixtures::make(fixtures::CustomerValues{
+    customer_record r = builders::make(builders::CustomerValues{
         .code = c.code, .name = "CLIENT", .fiscal_code = c.fiscal_code, .category = c.category});
     PartnerId id = customer_identifier(r);
     EXPECT_EQ(id.kind, c.kind);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "auditfile/indexes/ledger_indexes.h"
-#include "tests/fixtures/partner_builders.h"
+#include "builders/partner_builders.h"
 
 namespace {
 
 using namespace auditfile;
 
-using fixtures::make;
+using builders::make;
 
 std::vector<code_entry> code_index(std::vector<uint16_t> keys) {
   std::vector<code_entry> v;
@@ -82,11 +82,11 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
   // File order: code 7 with ordinal 9, code 3 with ordinal 2, code 7 with
   // ordinal 4, code 5 with ordinal 2 (the same rank as code 3, later in the file).
   PartnerFile<supplier_record> f{"26FRDEMO.HHH",
-                                  {make(fixtures::SupplierValues{.code = 7, .name = "B", .ordinal = 9}),
-                                   make(fixtures::SupplierValues{.code = 3, .name = "A", .ordinal = 2}),
-                                   make(fixtures::SupplierValues{.code = 0, .name = "free", .ordinal = 1}),
-                                   make(fixtures::SupplierValues{.code = 7, .name = "C", .ordinal = 4}),
-                                   make(fixtures::SupplierValues{.code = 5, .name = "D", .ordinal = 2})}};
+                                  {make(builders::SupplierValues{.code = 7, .name = "B", .ordinal = 9}),
+                                   make(builders::SupplierValues{.code = 3, .name = "A", .ordinal = 2}),
+                                   make(builders::SupplierValues{.code = 0, .name = "free", .ordinal = 1}),
+                                   make(builders::SupplierValues{.code = 7, .name = "C", .ordinal = 4}),
+                                   make(builders::SupplierValues{.code = 5, .name = "D", .ordinal = 2})}};
   std::vector<rank_entry> q = auditfile::partner_index(f);
   ASSERT_EQ(q.size(), 4u);  // the free slot is not indexed
   EXPECT_EQ(q[0].code, 3);  // equal ranks keep file order
@@ -231,7 +231,7 @@ TEST(Comparators, OpenItemsAndDocumentsCompareFieldByFieldInTurn) {
 TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {
   auto entry = [](const std::string& s) {
     name_entry e;
-    fixtures::put_text(e.name, s);
+    builders::put_text(e.name, s);
     e.record = 0;
     return e;
   };
@@ -260,7 +260,7 @@ TEST(Comparators, NamesCompareAsciiLettersWithoutCaseAndOtherBytesByValue) {
 TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
   PartnerFile<vehicle_record> f{"26MSDEMO.HHH", {}};
   auto vehicle = [](uint8_t code, uint16_t from, uint16_t to) {
-    auto v = fixtures::zeroed<vehicle_record>();
+    auto v = builders::zeroed<vehicle_record>();
     v.code = code;
     v.valid_from = from;
     v.valid_to = to;
@@ -283,16 +283,16 @@ TEST(Builders, VehiclesEnterForTheMonthsOfTheirValidity) {
 }
 
 TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
-  using fixtures::OpenItemValues;
+  using builders::OpenItemValues;
   PartnerFile<supplier_open_item> f{
       "26FSDEMO.F04",
-      {fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 1, .day = 1, .month = 1, .year = 49}),
-       fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 2, .day = 1, .month = 1, .year = 99}),
-       fixtures::make_supplier_item(OpenItemValues{.partner = 4, .kind = 1, .number = 3, .year = 20}),
-       fixtures::make_supplier_item(OpenItemValues{.partner = 0, .kind = 2, .number = 4, .year = 20}),
-       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 5, .day = 9, .month = 3, .year = 26}),
-       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 6, .day = 8, .month = 3, .year = 26}),
-       fixtures::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 7, .day = 8, .month = 3, .year = 26})}};
+      {builders::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 1, .day = 1, .month = 1, .year = 49}),
+       builders::make_supplier_item(OpenItemValues{.partner = 4, .kind = 2, .number = 2, .day = 1, .month = 1, .year = 99}),
+       builders::make_supplier_item(OpenItemValues{.partner = 4, .kind = 1, .number = 3, .year = 20}),
+       builders::make_supplier_item(OpenItemValues{.partner = 0, .kind = 2, .number = 4, .year = 20}),
+       builders::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 5, .day = 9, .month = 3, .year = 26}),
+       builders::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 6, .day = 8, .month = 3, .year = 26}),
+       builders::make_supplier_item(OpenItemValues{.partner = 2, .kind = 2, .number = 7, .day = 8, .month = 3, .year = 26})}};
   std::vector<uint32_t> numbers;
   for (const open_item_entry& e : auditfile::open_item_index(f)) numbers.push_back(e.number);
   // 2049 sorts after 1999; kind 1 and supplier 0 stay out.
@@ -300,15 +300,15 @@ TEST(Builders, OpenItemsOfKindTwoSortBySupplierThenDateWithTwoDigitYears) {
 }
 
 TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
-  using fixtures::LineValues;
+  using builders::LineValues;
   PartnerFile<supplier_document> f{
       "26FFDEMO.F03",
-      {fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 2}),
-       fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 256}),
-       fixtures::supplier_line(LineValues{.partner = 0, .type = 0, .number = 0, .line = 0}),
-       fixtures::supplier_line(LineValues{.partner = 5, .number = 10, .line = 1}),
-       fixtures::supplier_line(LineValues{.partner = 5, .type = 3, .number = 9, .line = 1}),
-       fixtures::supplier_line(LineValues{.partner = 2, .number = 99, .line = 1})}};
+      {builders::supplier_line(LineValues{.partner = 5, .number = 10, .line = 2}),
+       builders::supplier_line(LineValues{.partner = 5, .number = 10, .line = 256}),
+       builders::supplier_line(LineValues{.partner = 0, .type = 0, .number = 0, .line = 0}),
+       builders::supplier_line(LineValues{.partner = 5, .number = 10, .line = 1}),
+       builders::supplier_line(LineValues{.partner = 5, .type = 3, .number = 9, .line = 1}),
+       builders::supplier_line(LineValues{.partner = 2, .number = 99, .line = 1})}};
   std::vector<document_entry> q = auditfile::document_index(f);
   std::vector<uint16_t> records;
   for (const document_entry& e : q) records.push_back(e.record);
@@ -317,18 +317,18 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
 }
 
 TEST(Builders, InvoiceIndexAndCustomerIndex) {
-  using fixtures::LineValues;
+  using builders::LineValues;
   PartnerFile<customer_invoice> inv{"26CFDEMO.F03",
-                                     {fixtures::invoice_line(LineValues{.partner = 9, .number = 7, .line = 2}),
-                                      fixtures::invoice_line(LineValues{.partner = 9, .number = 7, .line = 1}),
-                                      fixtures::invoice_line(LineValues{.partner = 1, .number = 999999999, .line = 1})}};
+                                     {builders::invoice_line(LineValues{.partner = 9, .number = 7, .line = 2}),
+                                      builders::invoice_line(LineValues{.partner = 9, .number = 7, .line = 1}),
+                                      builders::invoice_line(LineValues{.partner = 1, .number = 999999999, .line = 1})}};
   std::vector<uint16_t> records;
   for (const document_entry& e : auditfile::document_index(inv)) records.push_back(e.record);
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 1, 0}));
 
   PartnerFile<customer_record> cl{"26CLDEMO.HHH",
-                                   {make(fixtures::CustomerValues{.code = 4, .name = "Zeta", .name_rank = 2}),
-                                    make(fixtures::CustomerValues{.code = 6, .name = "alfa", .name_rank = 1})}};
+                                   {make(builders::CustomerValues{.code = 4, .name = "Zeta", .name_rank = 2}),
+                                    make(builders::CustomerValues{.code = 6, .name = "alfa", .name_rank = 1})}};
   std::vector<rank_entry> q = auditfile::partner_index(cl);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0].code, 6);
@@ -339,7 +339,7 @@ TEST(Builders, InvoiceIndexAndCustomerIndex) {
 TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
   PartnerFile<currency_record> cur{"VALUDEMO.BAL", {}};
   for (uint8_t code : {5, 0, 2}) {
-    auto c = fixtures::zeroed<currency_record>();
+    auto c = builders::zeroed<currency_record>();
     c.code = code;
     cur.records.push_back(c);
   }
@@ -349,7 +349,7 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
   EXPECT_EQ(q[0].record, 2);
   PartnerFile<agent_record> ag{"AGENDEMO.HHH", {}};
   for (uint8_t code : {0, 9, 1}) {
-    auto a = fixtures::zeroed<agent_record>();
+    auto a = builders::zeroed<agent_record>();
     a.code = code;
     ag.records.push_back(a);
   }
@@ -368,16 +368,16 @@ using namespace auditfile;
 TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
   PartnerFile<expense_destination> f{
       "26DSDEMO.HHH",
-      {make(fixtures::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "401.01"}),
-       make(fixtures::ExpenseDestinationValues{.code = 2, .text = "CHIRII", .account = "612"}),
-       make(fixtures::ExpenseDestinationValues{.code = 0, .text = "LIBER", .account = "100"}),
-       make(fixtures::ExpenseDestinationValues{.code = 3, .text = "MARFURI", .account = "401"}),
-       make(fixtures::ExpenseDestinationValues{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
+      {make(builders::ExpenseDestinationValues{.code = 1, .text = "MARFURI", .account = "401.01"}),
+       make(builders::ExpenseDestinationValues{.code = 2, .text = "CHIRII", .account = "612"}),
+       make(builders::ExpenseDestinationValues{.code = 0, .text = "LIBER", .account = "100"}),
+       make(builders::ExpenseDestinationValues{.code = 3, .text = "MARFURI", .account = "401"}),
+       make(builders::ExpenseDestinationValues{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
   std::vector<destination_entry> q = auditfile::destination_index(f);
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(q[0].code, 3);  // 401 < 40101 < 612 < 6121
   EXPECT_EQ(q[1].code, 1);
-  EXPECT_EQ(q[1].account, fixtures::account("40101"));
+  EXPECT_EQ(q[1].account, builders::account("40101"));
   EXPECT_EQ(q[2].record, 1);
   // Two destinations of one code: the one whose account packs lowest.
   const destination_entry* d = Caut_dest(q, 2);
@@ -386,10 +386,10 @@ TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
   EXPECT_EQ(Caut_dest(q, 9), nullptr);
 
   PartnerFile<revenue_destination> r{"26DSDEMO.HHH",
-                                     {make(fixtures::RevenueDestinationValues{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
+                                     {make(builders::RevenueDestinationValues{.code = 7, .text = "VANZARI", .account = "7 0 7"})}};
   q = auditfile::destination_index(r);
   ASSERT_EQ(q.size(), 1u);
-  EXPECT_EQ(q[0].account, fixtures::account("707"));
+  EXPECT_EQ(q[0].account, builders::account("707"));
 }
 
 }  // namespace

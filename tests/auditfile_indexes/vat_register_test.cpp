@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "tests/fixtures/partner_builders.h"
+#include "builders/partner_builders.h"
 #include "tests/harness/harness.h"
 #include "toolkit/sort.h"
 
 namespace {
 
 using namespace auditfile;
-using fixtures::Day;
-using fixtures::RegisterFirm;
+using builders::Day;
+using builders::RegisterFirm;
 
 TEST(VatDays, BitsNumberA12By31CalendarFrom2013) {
   struct Case {
@@ -61,7 +61,7 @@ const std::vector<RegisterFirm> kFirms = {
 };
 
 TEST_F(VatRegisterFile, FindsACodePresentWithItsNameAndDays) {
-  write(fixtures::vat_register_file(kFirms));
+  write(builders::vat_register_file(kFirms));
   VatRegister reg;
   reg.open(folder().c_str());
   ASSERT_EQ(reg.count(), 3u);
@@ -86,7 +86,7 @@ TEST_F(VatRegisterFile, FindsACodePresentWithItsNameAndDays) {
 }
 
 TEST_F(VatRegisterFile, ACodeAbsentGivesNotFoundWithClearedBuffers) {
-  write(fixtures::vat_register_file(kFirms));
+  write(builders::vat_register_file(kFirms));
   VatRegister reg;
   reg.open(folder().c_str());
   for (uint32_t code : {0u, 1000002u, 1000004u, 40000008u, 4000000001u, 0xFFFFFFFFu}) {
@@ -99,7 +99,7 @@ TEST_F(VatRegisterFile, ACodeAbsentGivesNotFoundWithClearedBuffers) {
 }
 
 TEST_F(VatRegisterFile, OneEntryFindsExactlyThatCode) {
-  write(fixtures::vat_register_file({{40000009, "BETA COM SRL", {}}}));
+  write(builders::vat_register_file({{40000009, "BETA COM SRL", {}}}));
   VatRegister reg;
   reg.open(folder().c_str());
   EXPECT_EQ(reg.cauta(40000009), 0);
@@ -109,7 +109,7 @@ TEST_F(VatRegisterFile, OneEntryFindsExactlyThatCode) {
 }
 
 TEST_F(VatRegisterFile, CustomerSideFillsTheNameWithBlanksAndSkipsTheBitmapBefore2013) {
-  write(fixtures::vat_register_file(kFirms));
+  write(builders::vat_register_file(kFirms));
   VatRegister reg;
   reg.open(folder().c_str());
   EXPECT_EQ(reg.cauta(1000003, customer_side_search(2026)), 0);
@@ -133,7 +133,7 @@ TEST_F(VatRegisterFile, ARegisterNotKeptAnswersEverySearchAsNotFound) {
       {"file of 3 bytes", true, std::string(3, '\x05'), false},
       {"empty file", true, "", false},
       {"count 0", true, std::string(4, '\0'), false},
-      {"ledger header says N", true, fixtures::vat_register_file(kFirms), true},
+      {"ledger header says N", true, builders::vat_register_file(kFirms), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

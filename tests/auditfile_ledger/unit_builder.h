@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "records/declaration.h"
-#include "tests/fixtures/declaration_files.h"
-#include "tests/fixtures/ledger_files.h"
-#include "tests/fixtures/unit_files.h"
+#include "builders/declaration_files.h"
+#include "builders/ledger_files.h"
+#include "builders/unit_files.h"
 #include "tests/harness/harness.h"
 
 namespace ledger_test {
@@ -37,8 +37,8 @@ inline std::array<double, 12> months(std::initializer_list<std::pair<int, double
 
 // The header's and the declaration data's fields differ wherever both hold
 // one, so that a file shows which of them it was taken from.
-inline fixtures::UnitHeaderValues sample_header() {
-  fixtures::UnitHeaderValues h;
+inline builders::UnitHeaderValues sample_header() {
+  builders::UnitHeaderValues h;
   h.name = "A SI B SRL";
   h.street = "Calea Antetului";
   h.street_number = "99";
@@ -48,8 +48,8 @@ inline fixtures::UnitHeaderValues sample_header() {
   return h;
 }
 
-inline fixtures::DeclarationValues sample_declaration() {
-  fixtures::DeclarationValues d;
+inline builders::DeclarationValues sample_declaration() {
+  builders::DeclarationValues d;
   d.fiscal_code = "RO18";  // not the header's: the files take the header's
   d.name = "A & B SRL";
   d.county = "Cluj";
@@ -64,24 +64,24 @@ struct UnitValues {
   int year = 2026;
   const DeclarationEdition* edition = &decl_2026;
   int declaration_length = -1;  // another length than the edition's spoils the file
-  fixtures::UnitHeaderValues header = sample_header();
-  fixtures::DeclarationValues declaration = sample_declaration();
-  std::vector<fixtures::Account> accounts;
+  builders::UnitHeaderValues header = sample_header();
+  builders::DeclarationValues declaration = sample_declaration();
+  std::vector<builders::Account> accounts;
   bool with_archive = true;
 };
 
 inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
 
 inline void lay_unit(harness::Sandbox& sb, const UnitValues& v) {
-  fixtures::UnitFiles unit;
+  builders::UnitFiles unit;
   unit.data_folder = unit_dir(sb);
   unit.unit = "DEMO";
   unit.year = v.year;
   fs::create_directories(unit.data_folder);
-  fixtures::write_unit_header(unit, v.header);
-  fs::path decl = fixtures::write_declaration(unit, *v.edition, v.declaration);
+  builders::write_unit_header(unit, v.header);
+  fs::path decl = builders::write_declaration(unit, *v.edition, v.declaration);
   if (v.declaration_length >= 0) fs::resize_file(decl, static_cast<uintmax_t>(v.declaration_length));
-  if (v.with_archive) fixtures::write_account_archive(unit, v.accounts);
+  if (v.with_archive) builders::write_account_archive(unit, v.accounts);
 }
 
 // The unit's D406 folder on drive C.

@@ -15,7 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
-#include "toolkit/helpers.h"
+#include "toolkit/clipboard.h"
 #include "toolkit/shared.h"
 
 namespace {

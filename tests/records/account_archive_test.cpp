@@ -5,25 +5,25 @@
 
 #include "records/account_archive.h"
 #include "records/file_names.h"
-#include "tests/fixtures/ledger_files.h"
+#include "builders/ledger_files.h"
 #include "tests/records/probe.h"
 
 namespace {
 
-std::vector<fixtures::Account> three_accounts() {
-  fixtures::Account cash{"5311", 1500.25};
+std::vector<builders::Account> three_accounts() {
+  builders::Account cash{"5311", 1500.25};
   cash.debit[0] = 200;
   cash.credit[1] = 50.5;
-  fixtures::Account capital{"1012", 0, 10000};
-  fixtures::Account supplier{"401", 0, 0};
+  builders::Account capital{"1012", 0, 10000};
+  builders::Account supplier{"401", 0, 0};
   supplier.credit[11] = 99.99;
   return {cash, capital, supplier};
 }
 
 TEST(AccountArchive, ThreeAccountsReadAsThree) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_account_archive(p.unit, three_accounts());
-  EXPECT_EQ(fixtures::fs::file_size(f), 48u + 3 * 212);
+  builders::fs::path f = builders::write_account_archive(p.unit, three_accounts());
+  EXPECT_EQ(builders::fs::file_size(f), 48u + 3 * 212);
   harness::Run r = p.run("archive");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.last().row(20), "accounts=3");
@@ -31,13 +31,13 @@ TEST(AccountArchive, ThreeAccountsReadAsThree) {
 
 TEST(AccountArchive, OneByteMoreIsCorruptAndTheFileIsKept) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_account_archive(p.unit, three_accounts());
-  fixtures::fs::resize_file(f, 48 + 3 * 212 + 1);
+  builders::fs::path f = builders::write_account_archive(p.unit, three_accounts());
+  builders::fs::resize_file(f, 48 + 3 * 212 + 1);
   harness::Run r = p.run("archive");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.last().row(2), "Fisier 26AA0001.BAL corupt.");
   EXPECT_EQ(r.last().text().find("accounts="), std::string::npos);
-  EXPECT_EQ(fixtures::fs::file_size(f), 48u + 3 * 212 + 1);
+  EXPECT_EQ(builders::fs::file_size(f), 48u + 3 * 212 + 1);
 }
 
 TEST(AccountArchive, HeaderAloneHoldsNoAccountsAndShorterIsCorrupt) {
@@ -49,8 +49,8 @@ TEST(AccountArchive, HeaderAloneHoldsNoAccountsAndShorterIsCorrupt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     ProbeUnit p;
-    fixtures::fs::path f = fixtures::write_account_archive(p.unit, {});
-    fixtures::fs::resize_file(f, c.length);
+    builders::fs::path f = builders::write_account_archive(p.unit, {});
+    builders::fs::resize_file(f, c.length);
     harness::Run r = p.run("archive");
     EXPECT_NE(r.last().text().find(c.want), std::string::npos) << r.last().text();
   }
@@ -65,7 +65,7 @@ TEST(AccountArchive, AbsentArchiveEndsWithTheOpenMessage) {
 
 TEST(AccountArchive, AmountsAreHundredthsInFileOrder) {
   ProbeUnit p;
-  fixtures::write_account_archive(p.unit, three_accounts());
+  builders::write_account_archive(p.unit, three_accounts());
   std::vector<account_balance_record> a = read_account_archive(p.unit.data().c_str(), p.unit.name(nume_arh));
   ASSERT_EQ(a.size(), 3u);
   // 5311 = digits 6 4 2 2 then five zeros, in base 11.

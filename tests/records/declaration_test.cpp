@@ -8,7 +8,7 @@
 #include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/obligations.h"
-#include "tests/fixtures/declaration_files.h"
+#include "builders/declaration_files.h"
 #include "tests/records/probe.h"
 
 namespace {
@@ -24,8 +24,8 @@ const Edition kEditions[] = {
     {decl_2024_jul_2025, "2024_jul_2025", 22836},
 };
 
-fixtures::DeclarationValues sample() {
-  fixtures::DeclarationValues v;
+builders::DeclarationValues sample() {
+  builders::DeclarationValues v;
   v.name = "GAMA CONSTRUCT SRL";
   v.vat_period = 3;
   v.vat_on_collection = true;
@@ -46,9 +46,9 @@ TEST(Declaration, EachEditionReadsBackWhatTheBuilderWrote) {
   for (const Edition& x : kEditions) {
     SCOPED_TRACE(x.e.period);
     ProbeUnit p;
-    fixtures::fs::path f = fixtures::write_declaration(p.unit, x.e, sample());
+    builders::fs::path f = builders::write_declaration(p.unit, x.e, sample());
     EXPECT_EQ(f.filename(), "26XX0001.BAL");
-    EXPECT_EQ(fixtures::fs::file_size(f), x.length);
+    EXPECT_EQ(builders::fs::file_size(f), x.length);
 
     DeclarationRecord r = read_declaration(p.unit.data().c_str(), p.unit.name(nume_decl), x.e);
     ASSERT_EQ(r.size(), x.length);
@@ -84,7 +84,7 @@ TEST(Declaration, EachEditionReadsBackWhatTheBuilderWrote) {
     for (uint32_t i = r.size() - kDeclarationReservedSize; i < r.size(); ++i) ASSERT_EQ(r.data()[i], 0) << i;
 
     // The whole image is the one built.
-    DeclarationRecord built = fixtures::make_declaration(x.e, sample());
+    DeclarationRecord built = builders::make_declaration(x.e, sample());
     EXPECT_EQ(std::memcmp(built.data(), r.data(), r.size()), 0);
   }
 }
@@ -94,7 +94,7 @@ TEST(Declaration, ProbeReadsItsOwnEditionAndRefusesTheOthersKeepingTheFile) {
     for (const Edition& expected : kEditions) {
       SCOPED_TRACE(std::string(written.probe_name) + " read as " + expected.probe_name);
       ProbeUnit p;
-      fixtures::fs::path f = fixtures::write_declaration(p.unit, written.e, sample());
+      builders::fs::path f = builders::write_declaration(p.unit, written.e, sample());
       harness::Run r = p.run("declaration", 1, expected.probe_name);
       EXPECT_EQ(r.exit_code, 0);
       if (&written.e == &expected.e) {
@@ -104,7 +104,7 @@ TEST(Declaration, ProbeReadsItsOwnEditionAndRefusesTheOthersKeepingTheFile) {
         EXPECT_EQ(r.last().row(2), "Fisier 26XX0001.BAL corupt.");
         EXPECT_EQ(r.last().text().find("declaration="), std::string::npos);
       }
-      EXPECT_EQ(fixtures::fs::file_size(f), written.length);
+      EXPECT_EQ(builders::fs::file_size(f), written.length);
     }
   }
 }
@@ -118,27 +118,27 @@ TEST(Declaration, IdentificationNeedsAtLeast332Bytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     ProbeUnit p;
-    fixtures::fs::path f = fixtures::write_declaration(p.unit, decl_2026, sample());
-    fixtures::fs::resize_file(f, c.length);
+    builders::fs::path f = builders::write_declaration(p.unit, decl_2026, sample());
+    builders::fs::resize_file(f, c.length);
     harness::Run r = p.run("identification");
     if (c.refused) {
       EXPECT_EQ(r.last().row(2), "Fisier 26XX0001.BAL corupt.");
     } else {
       EXPECT_EQ(r.last().row(20), "identification name=[GAMA CONSTRUCT SRL" + std::string(20, ' ') + "]");
     }
-    EXPECT_EQ(fixtures::fs::file_size(f), c.length);
+    EXPECT_EQ(builders::fs::file_size(f), c.length);
   }
 }
 
 TEST(Declaration, BuilderRefusesRowsAndSlotsTheEditionLacks) {
-  fixtures::DeclarationValues v;
+  builders::DeclarationValues v;
   v.months.resize(1);
   v.months[0].vat_rows = {{"69", 1, 1}};
-  EXPECT_NO_THROW(fixtures::make_declaration(decl_aug_dec_2025, v));
-  EXPECT_THROW(fixtures::make_declaration(decl_2026, v), std::invalid_argument);
+  EXPECT_NO_THROW(builders::make_declaration(decl_aug_dec_2025, v));
+  EXPECT_THROW(builders::make_declaration(decl_2026, v), std::invalid_argument);
   v.months[0].vat_rows.clear();
   v.months[0].obligations = {{.slot = 78}};
-  EXPECT_THROW(fixtures::make_declaration(decl_2026, v), std::invalid_argument);
+  EXPECT_THROW(builders::make_declaration(decl_2026, v), std::invalid_argument);
 }
 
 }  // namespace

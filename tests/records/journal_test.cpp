@@ -6,15 +6,15 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
-#include "tests/fixtures/ledger_files.h"
+#include "builders/ledger_files.h"
 #include "tests/records/probe.h"
 
 namespace {
 
 TEST(Journal, EmptyJournalHoldsNoNotes) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_journal(p.unit, 3, {});
-  EXPECT_EQ(fixtures::fs::file_size(f), 0u);
+  builders::fs::path f = builders::write_journal(p.unit, 3, {});
+  EXPECT_EQ(builders::fs::file_size(f), 0u);
   EXPECT_TRUE(read_journal(p.unit.data().c_str(), p.unit.name(nume_doc, 3)).empty());
   harness::Run r = p.run("journal", 3);
   EXPECT_EQ(r.last().row(20), "notes=0");
@@ -22,7 +22,7 @@ TEST(Journal, EmptyJournalHoldsNoNotes) {
 
 TEST(Journal, NotesReadBackInEntryOrder) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_journal(p.unit, 2,
+  builders::fs::path f = builders::write_journal(p.unit, 2,
                                                  {{.number = 7, .debit = "401", .credit = "5121", .lei = 1234.56, .day = 15},
                                                   {.number = 0, .debit = "6022", .credit = "401", .lei = 10},
                                                   {.number = 8, .debit = "4111", .credit = "704", .lei = 0.01, .day = 28,
@@ -45,18 +45,18 @@ TEST(Journal, NotesReadBackInEntryOrder) {
 
 TEST(Journal, LengthNotAMultipleOf50IsCorruptAndKept) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_journal(p.unit, 1, {{.number = 1, .debit = "5311", .credit = "411", .lei = 5}});
-  fixtures::fs::resize_file(f, 51);
+  builders::fs::path f = builders::write_journal(p.unit, 1, {{.number = 1, .debit = "5311", .credit = "411", .lei = 5}});
+  builders::fs::resize_file(f, 51);
   harness::Run r = p.run("journal", 1);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.last().row(2), "Fisier 26DD0001.L01 corupt.");
-  EXPECT_EQ(fixtures::fs::file_size(f), 51u);
+  EXPECT_EQ(builders::fs::file_size(f), 51u);
 }
 
 TEST(Journal, AbsentJournalCanBeAskedForFirst) {
   ProbeUnit p;
   EXPECT_FALSE(record_file_exists(p.unit.data().c_str(), p.unit.name(nume_doc, 4)));
-  fixtures::write_journal(p.unit, 4, {});
+  builders::write_journal(p.unit, 4, {});
   EXPECT_TRUE(record_file_exists(p.unit.data().c_str(), p.unit.name(nume_doc, 4)));
 }
 

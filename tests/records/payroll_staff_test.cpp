@@ -7,19 +7,19 @@
 
 #include "records/file_names.h"
 #include "records/payroll_staff.h"
-#include "tests/fixtures/ledger_files.h"
+#include "builders/ledger_files.h"
 #include "tests/records/probe.h"
 
 namespace {
 
-const std::vector<fixtures::Contract> kThree = {
+const std::vector<builders::Contract> kThree = {
     {.start_date = 20260115, .end_date = 20260320, .kind = 1},
     {.start_date = 20200101, .end_date = 20991231, .kind = 2},
     {.start_date = 20250601, .end_date = 0, .kind = 6},
 };
 
 // Overwrites the header's size field with four characters.
-void set_size_field(const fixtures::fs::path& f, const char* text) {
+void set_size_field(const builders::fs::path& f, const char* text) {
   std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
   s.seekp(4);
   s.write(text, 4);
@@ -32,8 +32,8 @@ TEST(PayrollStaff, ReadsRecordsOfTheHeadersSize) {
   for (Case c : {Case{236}, Case{300}}) {
     SCOPED_TRACE(c.record_size);
     ProbeUnit p;
-    fixtures::fs::path f = fixtures::write_payroll_staff(p.unit, 1, kThree, c.record_size);
-    EXPECT_EQ(fixtures::fs::file_size(f), 48u + 3 * c.record_size);
+    builders::fs::path f = builders::write_payroll_staff(p.unit, 1, kThree, c.record_size);
+    EXPECT_EQ(builders::fs::file_size(f), 48u + 3 * c.record_size);
     std::vector<payroll_staff_record> staff;
     ASSERT_TRUE(read_payroll_staff(p.unit.payroll().c_str(), p.unit.name(nume_per, 1), staff));
     ASSERT_EQ(staff.size(), 3u);
@@ -62,7 +62,7 @@ TEST(PayrollStaff, UnusableFilesAreSkippedWithoutAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size_field);
     ProbeUnit p;
-    fixtures::fs::path f = fixtures::write_payroll_staff(p.unit, 2, kThree);
+    builders::fs::path f = builders::write_payroll_staff(p.unit, 2, kThree);
     set_size_field(f, c.size_field);
     harness::Run r = p.run("staff", 2);
     EXPECT_EQ(r.exit_code, 0);
@@ -75,9 +75,9 @@ TEST(PayrollStaff, RecordsShorterThanThePartReadEndInAReadFailure) {
   // Seven records of 100 bytes: the 236 bytes read of the last one run
   // past the end of the file.
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_payroll_staff(p.unit, 3, kThree);
+  builders::fs::path f = builders::write_payroll_staff(p.unit, 3, kThree);
   set_size_field(f, "0100");
-  fixtures::fs::resize_file(f, 48 + 7 * 100);
+  builders::fs::resize_file(f, 48 + 7 * 100);
   harness::Run r = p.run("staff", 3);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.last().row(2), "EROARE CITIRE fisier 26PP0001.F03.");
@@ -88,15 +88,15 @@ TEST(PayrollStaff, AbsentOrShorterThanTheHeaderIsSkipped) {
   ProbeUnit p;
   harness::Run absent = p.run("staff", 5);
   EXPECT_EQ(absent.last().row(20), "staff usable=0 records=0");
-  fixtures::fs::path f = fixtures::write_payroll_staff(p.unit, 5, {});
-  fixtures::fs::resize_file(f, 47);
+  builders::fs::path f = builders::write_payroll_staff(p.unit, 5, {});
+  builders::fs::resize_file(f, 47);
   harness::Run short_file = p.run("staff", 5);
   EXPECT_EQ(short_file.last().row(20), "staff usable=0 records=0");
 }
 
 TEST(PayrollStaff, ActiveDaysOfAContractByMonth) {
-  payroll_staff_record r = fixtures::make_contract({.start_date = 20260115, .end_date = 20260320});
-  payroll_staff_record open_ended = fixtures::make_contract({.start_date = 20260115, .end_date = 0});
+  payroll_staff_record r = builders::make_contract({.start_date = 20260115, .end_date = 20260320});
+  payroll_staff_record open_ended = builders::make_contract({.start_date = 20260115, .end_date = 0});
   struct Case {
     const payroll_staff_record& contract;
     uint32_t month;

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/fixtures/common.h"
+#include "builders/common.h"
 #include "tests/harness/harness.h"
 
 struct ProbeUnit {
   harness::Sandbox sb;
-  fixtures::UnitFiles unit;
+  builders::UnitFiles unit;
 
   ProbeUnit() {
     unit.data_folder = sb.drive('C') / "GLX70" / "UNIT";

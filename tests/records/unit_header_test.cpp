@@ -6,20 +6,20 @@
 
 #include "records/file_names.h"
 #include "records/unit_header.h"
-#include "tests/fixtures/unit_files.h"
+#include "builders/unit_files.h"
 #include "tests/records/probe.h"
 
 namespace {
 
 TEST(UnitHeader, ReadsBackWhatTheBuilderWrote) {
   ProbeUnit p;
-  fixtures::UnitHeaderValues v;
+  builders::UnitHeaderValues v;
   v.name = "ALFA & BETA SRL";
   v.fiscal_code = 185472903;
   v.chart_index = 117;
   v.postal_code = 300645;
   v.balance_variant = 3;
-  fixtures::write_unit_header(p.unit, v);
+  builders::write_unit_header(p.unit, v);
 
   unit_header h = read_unit_header(p.unit.data().c_str(), p.unit.name(nume_ant));
   EXPECT_EQ(std::string(h.name, sizeof h.name), "ALFA & BETA SRL" + std::string(23, ' '));
@@ -33,8 +33,8 @@ TEST(UnitHeader, ReadsBackWhatTheBuilderWrote) {
 
 TEST(UnitHeader, TheFileIsExactly257Bytes) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_unit_header(p.unit);
-  EXPECT_EQ(fixtures::fs::file_size(f), 257u);
+  builders::fs::path f = builders::write_unit_header(p.unit);
+  EXPECT_EQ(builders::fs::file_size(f), 257u);
   EXPECT_EQ(f.filename(), "ANTE0001.BAL");
 }
 
@@ -42,36 +42,36 @@ TEST(UnitHeader, RefusesLengthOtherThan257AndKeepsTheFile) {
   for (int delta : {-1, +1}) {
     SCOPED_TRACE(delta);
     ProbeUnit p;
-    fixtures::fs::path f = fixtures::write_unit_header(p.unit);
-    fixtures::fs::resize_file(f, 257 + delta);
+    builders::fs::path f = builders::write_unit_header(p.unit);
+    builders::fs::resize_file(f, 257 + delta);
     harness::Run r = p.run("unit");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.last().text().find("Fisier ANTE0001.BAL corupt."), std::string::npos) << r.last().text();
     EXPECT_EQ(r.last().text().find("unit="), std::string::npos);
-    EXPECT_EQ(fixtures::fs::file_size(f), static_cast<uintmax_t>(257 + delta));
+    EXPECT_EQ(builders::fs::file_size(f), static_cast<uintmax_t>(257 + delta));
   }
 }
 
 TEST(UnitHeader, ProbeReadsAGoodHeader) {
   ProbeUnit p;
-  fixtures::write_unit_header(p.unit);
+  builders::write_unit_header(p.unit);
   harness::Run r = p.run("unit");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.last().row(20), "unit=[FIRMA DE PROBA SRL" + std::string(38 - 18, ' ') + "]");
 }
 
 TEST(UnitHeader, ManagerNameJoinsTheTwoParts) {
-  fixtures::UnitHeaderValues v;
+  builders::UnitHeaderValues v;
   v.manager_first = "Ionescu";
   v.manager_second = "Maria Elena";
   char out[32];
-  manager_name(fixtures::make_unit_header(v), out);
+  manager_name(builders::make_unit_header(v), out);
   EXPECT_STREQ(out, "Ionescu Maria Elena    ");
 }
 
 TEST(PayrollUnit, ReadsTokenTypeAndPassword) {
   ProbeUnit p;
-  fixtures::write_payroll_unit(p.unit, {"12345674", 3, "secret1"});
+  builders::write_payroll_unit(p.unit, {"12345674", 3, "secret1"});
   payroll_unit_record r = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
   EXPECT_EQ(std::string(r.fiscal_code, 8), "12345674");
   EXPECT_EQ(r.token_type, 3);
@@ -84,8 +84,8 @@ TEST(PayrollUnit, MissingOrShortFileMeansNoToken) {
   payroll_unit_record absent = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
   EXPECT_EQ(absent.token_type, 0);
 
-  fixtures::fs::path f = fixtures::write_payroll_unit(p.unit, {"12345674", 2, "abcd"});
-  fixtures::fs::resize_file(f, 433);
+  builders::fs::path f = builders::write_payroll_unit(p.unit, {"12345674", 2, "abcd"});
+  builders::fs::resize_file(f, 433);
   payroll_unit_record short_file = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
   EXPECT_EQ(short_file.token_type, 0);
   EXPECT_EQ(token_password_length(short_file), 0u);
@@ -93,8 +93,8 @@ TEST(PayrollUnit, MissingOrShortFileMeansNoToken) {
 
 TEST(PayrollUnit, LongerFileIsReadForItsFirst434Bytes) {
   ProbeUnit p;
-  fixtures::fs::path f = fixtures::write_payroll_unit(p.unit, {"12345674", 6, "abcd"});
-  fixtures::fs::resize_file(f, 600);
+  builders::fs::path f = builders::write_payroll_unit(p.unit, {"12345674", 6, "abcd"});
+  builders::fs::resize_file(f, 600);
   payroll_unit_record r = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
   EXPECT_EQ(r.token_type, 6);
   EXPECT_EQ(token_password_length(r), 4u);

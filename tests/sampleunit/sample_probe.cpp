@@ -20,7 +20,8 @@
 #include "records/partner_files.h"
 #include "records/payroll_staff.h"
 #include "records/unit_header.h"
-#include "toolkit/helpers.h"
+#include "toolkit/account_code.h"
+#include "toolkit/fiscal_codes.h"
 
 namespace {
 

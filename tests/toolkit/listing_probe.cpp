@@ -23,7 +23,9 @@
 #include "tests/harness/probe_values.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
-#include "toolkit/helpers.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/start_program.h"
+#include "toolkit/xml_writer.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "tests/fixtures/partner_builders.h"
-#include "toolkit/helpers.h"
+#include "builders/partner_builders.h"
+#include "toolkit/account_code.h"
 
 namespace sample {
 
@@ -33,7 +33,7 @@ std::string in_lei(Money m) {
 }
 
 // The record's values of a document line.
-fixtures::LineValues line_values(const DocumentLine& l, Money vat) {
+builders::LineValues line_values(const DocumentLine& l, Money vat) {
   return {.partner = l.partner,
           .type = l.type,
           .number = l.number,
@@ -174,7 +174,7 @@ void Poster::purchase(const DocumentLine& l) {
   open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open +=
       acquisition ? l.net : l.net + vat;
 
-  supplier_document d = fixtures::supplier_line(line_values(l, vat));
+  supplier_document d = builders::supplier_line(line_values(l, vat));
   d.external_vat_code = eu(s.category) ? l.vat_rate : 0;
   b_.purchases[month_ - 1].push_back(d);
 
@@ -204,7 +204,7 @@ void Poster::sale(const DocumentLine& l) {
   if (vat > 0) post(l.day, owed_by, account(u_.firm.vat_collected, "unit.ini"), vat, l.partner);
   open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by).open += l.net + vat;
 
-  customer_invoice inv = fixtures::invoice_line(line_values(l, vat));
+  customer_invoice inv = builders::invoice_line(line_values(l, vat));
   (l.with_receipt ? b_.receipt_invoices : b_.invoices)[month_ - 1].push_back(inv);
 
   if (l.vat_rate == 21)
@@ -324,7 +324,7 @@ void Poster::snapshot(int month) {
   for (const OpenDoc& d : docs_) {
     if (d.open == 0) continue;
     per_account[d.account] += d.open;
-    fixtures::OpenItemValues item{.partner = d.partner,
+    builders::OpenItemValues item{.partner = d.partner,
                                 .kind = 1,
                                 .type = d.type,
                                 .number = d.number,
@@ -333,9 +333,9 @@ void Poster::snapshot(int month) {
                                 .year = d.year,
                                 .amount = static_cast<double>(d.open)};
     if (d.customer)
-      cs.push_back(fixtures::make_customer_item(item));
+      cs.push_back(builders::make_customer_item(item));
     else
-      fs.push_back(fixtures::make_supplier_item(item));
+      fs.push_back(builders::make_supplier_item(item));
   }
   auto check = [&](size_t acct, bool customer) {
     Money want = customer ? balance_[acct] : -balance_[acct];

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "toolkit/helpers.h"
+#include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/unit_model.h"
 
 namespace sample {

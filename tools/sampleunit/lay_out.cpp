@@ -11,10 +11,10 @@
 #include "records/record_file.h"
 #include "records/unit_header.h"
 #include "records/vat_on_collection.h"
-#include "tests/fixtures/declaration_files.h"
-#include "tests/fixtures/ledger_files.h"
-#include "tests/fixtures/partner_builders.h"
-#include "tests/fixtures/unit_files.h"
+#include "builders/declaration_files.h"
+#include "builders/ledger_files.h"
+#include "builders/partner_builders.h"
+#include "builders/unit_files.h"
 
 namespace sample {
 
@@ -88,8 +88,8 @@ int days_in(int month, int year) {
 }
 
 // Every real day from `from` to `to` that the register's bitmap covers.
-std::vector<fixtures::Day> days_between(const Date& from, const Date& to) {
-  std::vector<fixtures::Day> days;
+std::vector<builders::Day> days_between(const Date& from, const Date& to) {
+  std::vector<builders::Day> days;
   for (int y = std::max(from.year, kVatRegisterFirstYear); y <= std::min(to.year, 2030); ++y)
     for (int m = 1; m <= 12; ++m)
       for (int d = 1; d <= days_in(m, y); ++d) {
@@ -104,7 +104,7 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   const Firm& f = u.firm;
   std::string first = f.manager.substr(0, f.manager.find(' '));
   std::string second = f.manager.find(' ') == std::string::npos ? "" : f.manager.substr(f.manager.find(' ') + 1);
-  fixtures::UnitHeaderValues h;
+  builders::UnitHeaderValues h;
   h.name = f.name;
   h.trade_register = f.trade_register;
   h.fiscal_prefix = f.fiscal_code.rfind("RO", 0) == 0 ? "RO" : "";
@@ -119,9 +119,9 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   h.postal_code = f.postal_code;
   h.ledger_generations = 0x55;  // both ledgers in their own folders
   h.balance_variant = 2;        // micro entity
-  write_unit_header(gl.c_str(), name(nume_ant), fixtures::make_unit_header(h));
+  write_unit_header(gl.c_str(), name(nume_ant), builders::make_unit_header(h));
 
-  fixtures::DeclarationValues dv;
+  builders::DeclarationValues dv;
   dv.fiscal_code = f.fiscal_code;
   dv.name = f.name;
   dv.county = f.county;
@@ -140,13 +140,13 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   dv.payroll_period = 1;
   dv.caen = f.caen;
   for (int m = 1; m <= f.months; ++m) {
-    fixtures::DeclarationMonth month;
+    builders::DeclarationMonth month;
     month.month = m;
     for (const VatRowSums& r : b.vat_rows[m - 1])
       month.vat_rows.push_back({r.code, static_cast<int32_t>(r.base), static_cast<int32_t>(r.vat)});
     dv.months.push_back(month);
   }
-  write_declaration(gl.c_str(), name(nume_decl), fixtures::make_declaration(decl_2026, dv));
+  write_declaration(gl.c_str(), name(nume_decl), builders::make_declaration(decl_2026, dv));
 
   write_account_archive(gl.c_str(), name(nume_arh), b.archive);
   for (int m = 1; m <= f.months; ++m) {
@@ -158,7 +158,7 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
 void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names& name) {
   const Firm& f = u.firm;
   write_bytes(sp, name(nume_ANTE_furnizori),
-              fixtures::bytes_of(fixtures::make(fixtures::SupplierHeaderValues{
+              builders::bytes_of(builders::make(builders::SupplierHeaderValues{
                   .unit_name = f.name,
                   .fiscal_code = f.fiscal_code,
                   .currencies_used = f.currencies_used,
@@ -170,20 +170,20 @@ void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names&
   std::vector<supplier_record> fr;
   for (size_t i = 0; i < u.suppliers.size(); ++i) {
     const Supplier& s = u.suppliers[i];
-    fr.push_back(fixtures::make(fixtures::SupplierValues{s.code, s.name, s.locality, s.fiscal_code, s.category, rank[i],
+    fr.push_back(builders::make(builders::SupplierValues{s.code, s.name, s.locality, s.fiscal_code, s.category, rank[i],
                                                        s.account}));
   }
   write(sp, name(nume_FR), fr);
   std::vector<expense_destination> ds;
   for (const Destination& d : u.destinations)
     if (!d.customer_side)
-      ds.push_back(fixtures::make(fixtures::ExpenseDestinationValues{d.code, d.text, d.account, d.retail_markup, d.services}));
+      ds.push_back(builders::make(builders::ExpenseDestinationValues{d.code, d.text, d.account, d.retail_markup, d.services}));
   write(sp, name(nume_DS_furnizori), ds);
   for (int m = 1; m <= f.months; ++m) {
     write(sp, name(nume_FF, m), b.purchases[m - 1]);
-    std::vector<fixtures::Paid> paid;
+    std::vector<builders::Paid> paid;
     for (const PartnerPayment& p : b.supplier_payments[m - 1]) paid.push_back({p.code, static_cast<double>(p.amount)});
-    write_bytes(sp, name(nume_FY, m), fixtures::supplier_payments_file(1, paid));
+    write_bytes(sp, name(nume_FY, m), builders::supplier_payments_file(1, paid));
   }
   for (int m = 1; m <= f.months + 1; ++m) write(sp, name(nume_FS, m), b.supplier_items[m - 1]);
 }
@@ -194,38 +194,38 @@ void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names&
   // header's first ten places: "RO" and nine digits would lose the last one,
   // so the code goes in without its prefix.
   write_bytes(cs, name(nume_ANTE_clienti),
-              fixtures::bytes_of(fixtures::make(
-                  fixtures::CustomerHeaderValues{.fiscal_code = digits(f.fiscal_code), .currencies_used = f.currencies_used})));
+              builders::bytes_of(builders::make(
+                  builders::CustomerHeaderValues{.fiscal_code = digits(f.fiscal_code), .currencies_used = f.currencies_used})));
   std::vector<uint16_t> rank = name_ranks(u.customers);
   std::vector<customer_record> cl;
   for (size_t i = 0; i < u.customers.size(); ++i) {
     const Customer& c = u.customers[i];
-    cl.push_back(fixtures::make(fixtures::CustomerValues{c.code, c.name, c.county, c.locality, c.street, c.number,
+    cl.push_back(builders::make(builders::CustomerValues{c.code, c.name, c.county, c.locality, c.street, c.number,
                                                        c.fiscal_code, c.category, rank[i], c.account}));
   }
   write(cs, name(nume_CL), cl);
   std::vector<revenue_destination> ds;
   for (const Destination& d : u.destinations)
     if (d.customer_side)
-      ds.push_back(fixtures::make(
-          fixtures::RevenueDestinationValues{static_cast<uint8_t>(d.code), d.text, d.account, d.foreign_tax}));
+      ds.push_back(builders::make(
+          builders::RevenueDestinationValues{static_cast<uint8_t>(d.code), d.text, d.account, d.foreign_tax}));
   write(cs, name(nume_DS_clienti), ds);
   for (int m = 1; m <= f.months; ++m) {
     write(cs, name(nume_CF, m), b.invoices[m - 1]);
     write(cs, name(nume_CG, m), b.receipt_invoices[m - 1]);
-    std::vector<fixtures::Paid> paid;
+    std::vector<builders::Paid> paid;
     for (const PartnerPayment& p : b.customer_receipts[m - 1]) paid.push_back({p.code, static_cast<double>(p.amount)});
-    write_bytes(cs, name(nume_CY, m), fixtures::customer_receipts_file(1, paid));
+    write_bytes(cs, name(nume_CY, m), builders::customer_receipts_file(1, paid));
   }
   for (int m = 1; m <= f.months + 1; ++m) write(cs, name(nume_CS, m), b.customer_items[m - 1]);
 }
 
 void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
   write_payroll_unit(pay.c_str(), name(nume_antety),
-                     fixtures::make_payroll_unit({.fiscal_code = digits(u.firm.fiscal_code), .token_type = 0, .token_password = ""}));
+                     builders::make_payroll_unit({.fiscal_code = digits(u.firm.fiscal_code), .token_type = 0, .token_password = ""}));
   std::vector<payroll_staff_record> staff;
   for (const Employee& e : u.staff)
-    staff.push_back(fixtures::make_contract(
+    staff.push_back(builders::make_contract(
         {.start_date = e.start_date, .end_date = e.end_date, .norm = e.norm, .hours_tenths = e.hours_tenths, .kind = e.kind}));
   for (int m = 1; m <= u.firm.months; ++m) write_payroll_staff(pay.c_str(), name(nume_per, m), staff);
 }
@@ -240,9 +240,9 @@ void lay_out(const Unit& u, const Books& b, const fs::path& root) {
   lay_customers(u, b, Folder(root / "CST5" / u.firm.code), name);
   lay_payroll(u, Folder(root / "PAY9" / u.firm.code), name);
 
-  std::vector<fixtures::RegisterFirm> firms;
+  std::vector<builders::RegisterFirm> firms;
   for (const OnCollection& o : u.register_firms) firms.push_back({o.fiscal_code, o.name, days_between(o.from, o.to)});
-  write_bytes(Folder(root / "GLX70"), nume_TVAI, fixtures::vat_register_file(firms));
+  write_bytes(Folder(root / "GLX70"), nume_TVAI, builders::vat_register_file(firms));
 }
 
 }  // namespace sample

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "toolkit/helpers.h"
+#include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/unit_model.h"
 
 namespace sample {

@@ -1,0 +1,76 @@
+// County rows: the counties of the reference data (counties.csv, with the
+// names written as the unit header writes them: "Satu-Mare" with a hyphen),
+// in the order of their county numbers, then the row for other countries.
+#include "reference/counties.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace reference {
+
+const CountyRow DENJD[kCountyRows] = {
+    {"Alba",            "AB"},
+    {"Arad",            "AR"},
+    {"Arges",           "AG"},
+    {"Bacau",           "BC"},
+    {"Bihor",           "BH"},
+    {"Bistrita-Nasaud", "BN"},
+    {"Botosani",        "BT"},
+    {"Brasov",          "BV"},
+    {"Braila",          "BR"},
+    {"Buzau",           "BZ"},
+    {"Caras-Severin",   "CS"},
+    {"Cluj",            "CJ"},
+    {"Constanta",       "CT"},
+    {"Covasna",         "CV"},
+    {"Dambovita",       "DB"},
+    {"Dolj",            "DJ"},
+    {"Galati",          "GL"},
+    {"Gorj",            "GJ"},
+    {"Harghita",        "HR"},
+    {"Hunedoara",       "HD"},
+    {"Ialomita",        "IL"},
+    {"Iasi",            "IS"},
+    {"Ilfov",           "IF"},
+    {"Maramures",       "MM"},
+    {"Mehedinti",       "MH"},
+    {"Mures",           "MS"},
+    {"Neamt",           "NT"},
+    {"Olt",             "OT"},
+    {"Prahova",         "PH"},
+    {"Satu-Mare",       "SM"},
+    {"Salaj",           "SJ"},
+    {"Sibiu",           "SB"},
+    {"Suceava",         "SV"},
+    {"Teleorman",       "TR"},
+    {"Timis",           "TM"},
+    {"Tulcea",          "TL"},
+    {"Vaslui",          "VS"},
+    {"Valcea",          "VL"},
+    {"Vrancea",         "VN"},
+    {"Bucuresti",       "B "},
+    {"Calarasi",        "CL"},
+    {"Giurgiu",         "GR"},
+    {"ALTE TARI",       "AT"},
+};
+
+int caut_judet(const char* field15) {
+  char want[15];
+  size_t n = strnlen(field15, 15);
+  std::memset(want, ' ', sizeof want);
+  std::memcpy(want, field15, n);
+  for (int r = 0; r < kCountyRows; ++r) {
+    char row[15];
+    size_t k = std::strlen(DENJD[r].name);
+    std::memset(row, ' ', sizeof row);
+    std::memcpy(row, DENJD[r].name, k);
+    int i = 0;
+    while (i < 15 && std::toupper(static_cast<unsigned char>(row[i])) ==
+                         std::toupper(static_cast<unsigned char>(want[i])))
+      ++i;
+    if (i == 15) return r;
+  }
+  return -1;
+}
+
+}  // namespace reference

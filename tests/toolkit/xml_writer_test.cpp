@@ -1,0 +1,142 @@
+// The escaping of XML text and the buffered line writer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/harness/harness.h"
+#include "toolkit/files.h"
+#include "toolkit/shared.h"
+#include "toolkit/xml_writer.h"
+
+namespace {
+
+using namespace harness;
+
+fs::path probe() { return testbin_dir() / "listing_probe"; }
+const std::string kParams = "DEMO0126001C:\\D\\";
+
+
+TEST(Escaping, WritesEveryEntityWhole) {
+  struct Case {
+    std::string src;
+    uint8_t n;
+    EscapeBits bits;
+    std::string want;
+  } const cases[] = {
+      {"A<B", 3, EscapeBits::all, "A&lt;B"},
+      {"", 0, EscapeBits::all, ""},
+      {"&<>\"'", 5, EscapeBits::all, "&amp;&lt;&gt;&quot;&apos;"},
+      // An entity at the end of the field is written whole, not cut to n.
+      {"SC A&B", 6, EscapeBits::all, "SC A&amp;B"},
+      {"AB&", 3, EscapeBits::all, "AB&amp;"},
+      {"AB&CD", 3, EscapeBits::all, "AB&amp;"},  // only n characters are taken
+      {"\xB5\xC6", 2, EscapeBits::all, "\xB5\xC6"},  // code page 852 bytes stay
+      // The seven-bit variant drops the top bit first.
+      {"\xB5\xA6", 2, EscapeBits::seven, "5&amp;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.src);
+    char dst[kGhilimezMax];
+    uint16_t m = ghilimez(c.src.c_str(), c.n, dst, c.bits);
+    EXPECT_EQ(m, c.want.size());
+    EXPECT_EQ(std::string(dst, m), c.want);
+    EXPECT_EQ(dst[m], '\0');
+  }
+}
+
+TEST(Escaping, LongestFieldFitsTheRoomGiven) {
+  std::string quotes(255, '"');
+  std::string dst(kGhilimezMax + 16, '#');
+  uint16_t m = ghilimez(quotes.c_str(), 255, dst.data());
+  EXPECT_EQ(m, 255u * 6);
+  EXPECT_EQ(dst[m], '\0');
+  EXPECT_EQ(dst[kGhilimezMax], '#');
+}
+
+class XmlFile : public ::testing::Test {
+ protected:
+  std::string path() const { return (sb_.root() / "out.xml").string(); }
+  int create() { return OPEN(path().c_str(), kModeCreate); }
+  std::string contents() const { return read_file(sb_.root() / "out.xml"); }
+  Sandbox sb_;
+};
+
+TEST_F(XmlFile, ScWritesManWithCrLf) {
+  xml_out.attach(create());
+  man[0] = '\0';
+  EXPECT_EQ(sc(), 2u);
+  std::strcpy(man, "<a>1</a>");
+  EXPECT_EQ(sc(), 10u);
+  EXPECT_EQ(xml_out.last_length(), 10u);
+  xml_out.close();
+  EXPECT_EQ(contents(), "\r\n<a>1</a>\r\n");
+}
+
+TEST_F(XmlFile, LinesAndRawBytesKeepTheirOrderAcrossTheBufferEdge) {
+  XmlWriter w;
+  w.attach(create());
+  std::string want;
+  // About four buffers' worth, in lines of odd lengths so that the edge
+  // falls inside lines and inside CR LF pairs.
+  std::string text;
+  for (int i = 0; want.size() < 4 * XmlWriter::kBufferSize; ++i) {
+    text.assign(static_cast<size_t>(997 + i % 13), static_cast<char>('a' + i % 26));
+    w.line(text.c_str());
+    want += text + "\r\n";
+    if (i % 100 == 0) {
+      w.write("<!-- raw -->", 12);
+      want += "<!-- raw -->";
+    }
+  }
+  std::string huge(XmlWriter::kBufferSize + 5, 'z');
+  w.line(huge.c_str());
+  want += huge + "\r\n";
+  w.close();
+  EXPECT_EQ(contents(), want);
+}
+
+TEST_F(XmlFile, AFileWhosePrologDeclaresUtf8GetsItsTextConverted) {
+  struct Case {
+    const char* prolog;
+    std::string want_text;
+  } const cases[] = {
+      {"<?xml version='1.0' encoding='UTF-8'?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},  // Á Ă ─
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},
+      {"<?xml version='1.0'?>", "\xB5\xC6 \xC4"},
+      {"<?xml version='1.0' encoding='ISO-8859-2'?>", "\xB5\xC6 \xC4"},
+      {"<?xml version='1.0' encoding='UTF-8", "\xB5\xC6 \xC4"},  // cut before its closing quote
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prolog);
+    XmlWriter w;
+    w.attach(create());
+    w.line(c.prolog);
+    uint32_t n = w.line("<n>\xB5\xC6 \xC4</n>");
+    EXPECT_EQ(n, 7 + c.want_text.size() + 2);
+    w.close();
+    EXPECT_EQ(contents(), std::string(c.prolog) + "\r\n<n>" + c.want_text + "</n>\r\n");
+  }
+}
+
+TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {
+  Sandbox sb;
+  sb.set_env("PROBE", "out.xml|1000|2000");
+  harness::Run r = sb.run(probe(), {"xml", kParams}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  std::string t = r.last().text();
+  EXPECT_NE(t.find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << t;
+  EXPECT_EQ(t.find("written"), std::string::npos) << t;
+}
+
+TEST(XmlWriterEndToEnd, LinesReachTheFileWhenTheWriterCloses) {
+  Sandbox sb;
+  sb.set_env("PROBE", "out.xml|100000|2");
+  harness::Run r = sb.run(probe(), {"xml", kParams});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(sb.work_dir() / "out.xml"), "<Line>000000</Line>\r\n<Line>000001</Line>\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Checks of the company code and the personal numeric code.
+#pragma once
+#include <cstdint>
+
+// Check weights of the company code (7, 5, 3, 2, 1, 7, 5, 3, 2 times 10,
+// modulo 11).
+extern const uint8_t ponderi[9];
+
+// Personal numeric code check: 0 when valid, else the failed tests: 1 the
+// first digit is 0, 2 the control digit, 4 the month, 8 the day.
+uint8_t val_CNP(double code);
+
+// 0 when the code is a valid company code (up to ten digits) or personal
+// numeric code (thirteen digits), 1 otherwise.
+int val_CF(double code);

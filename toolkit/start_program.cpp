@@ -1,0 +1,27 @@
+// Starting another program and waiting for it.
+#include "toolkit/start_program.h"
+
+#include "platform/outside.h"
+#include "platform/process.h"
+#include "toolkit/console.h"
+
+int sh(const std::string& file, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = plat::program_words(file);
+  argv.insert(argv.end(), args.begin(), args.end());
+  int rc = plat::run_program(argv);
+  if (rc < 0) {
+    // The shell would have said so in a window of its own: say it on the
+    // status line and go on, as after a program that ended at once.
+    size_t cut = file.find_last_of("\\/");
+    std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    int x = wherex(), y = wherey();
+    gotoxy(1, 25);
+    cprintf("%-79.79s", ("Nu pot lansa " + name + ".").c_str());
+    gotoxy(x, y);
+  }
+  return rc;
+}
+
+int sh(const std::string& file, const std::string& parameter) {
+  return sh(file, std::vector<std::string>{parameter});
+}

@@ -1,0 +1,84 @@
+// The one XML writer of the suite: the escaping every text goes through and
+// the buffered line writer every declaration is written with.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Which bits of each source byte are kept: all (code page 852 text), or the
+// low seven (the variant that drops diacritics to plain ASCII).
+enum class EscapeBits { all, seven };
+
+// Room dst needs for the escape of n source characters: each may become a
+// six-character entity; one more for the NUL.
+constexpr size_t ghilimez_room(size_t n) { return 6 * n + 1; }
+constexpr size_t kGhilimezMax = ghilimez_room(255);
+
+// dst = the first n characters of src with '&', '<', '>', '"' and '\''
+// written as their entities, then NUL; returns the length written. The
+// first n bytes of dst are blanked first, as callers that print n columns
+// expect. Every entity is written whole, however long the result grows:
+// cutting at n characters would drop an entity near the end of a field
+// and leave a name short of its ampersand. Callers print the length
+// returned and size dst with ghilimez_room.
+uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits = EscapeBits::all);
+
+// ---- XML line writer ----
+// Lines of one XML file, written through a large buffer to a handle of the
+// fail-fast file layer. A write that fails ends the program with the
+// standard disk-write message when the buffer is flushed. A file whose
+// first line is a prolog declaring UTF-8 gets its code page 852 text
+// converted to UTF-8; every other file keeps the bytes as given.
+//
+// Whatever goes to the handle while the writer holds it goes through the
+// writer (write() for raw bytes), and the handle is closed with close():
+// closing or seeking the handle behind the writer's back loses order.
+class XmlWriter {
+ public:
+  static constexpr size_t kBufferSize = 256 * 1024;
+
+  XmlWriter() = default;
+  // What is still buffered is written out, unchecked: the program is ending.
+  ~XmlWriter();
+  XmlWriter(const XmlWriter&) = delete;
+  XmlWriter& operator=(const XmlWriter&) = delete;
+
+  // Starts writing to an open handle (OPEN/Open).
+  void attach(int handle);
+  bool attached() const { return handle_ >= 0; }
+  int handle() const { return handle_; }
+  bool utf8() const { return utf8_; }
+
+  // The text and CR LF; returns the bytes of the line as written.
+  uint32_t line(const char* text, size_t n);
+  uint32_t line(const char* text);
+  // Bytes written as they are, in order with the lines.
+  void write(const void* bytes, size_t n);
+  // Hands the buffer to the file layer.
+  void flush();
+  // flush, then CLOSE the handle.
+  void close();
+
+  // Length of the last line written, CR LF included (RCS, RCSX).
+  uint32_t last_length() const { return last_length_; }
+
+ private:
+  void put(const char* p, size_t n);
+  void put_converted(const char* p, size_t n);
+  void detect_prolog(const char* text, size_t n);
+
+  int handle_ = -1;
+  bool first_line_ = false;
+  bool utf8_ = false;
+  uint32_t last_length_ = 0;
+  std::unique_ptr<char[]> buf_;
+  size_t used_ = 0;
+  uint64_t total_ = 0;  // bytes handed to put and put_converted
+};
+
+// The program's XML output (the system's Nf or nfz handle).
+extern XmlWriter xml_out;
+
+// Writes the line in the scratch line man with CR LF to xml_out; returns
+// the bytes written.
+uint32_t sc();
