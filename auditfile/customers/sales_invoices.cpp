@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "auditfile/indexes/partner_id.h"
-#include "auditfile/ledger/counties.h"
+#include "reference/counties.h"
 
 namespace customers {
 
@@ -49,7 +49,7 @@ const char* county_code(const char* county16, const CountySpelling& spelling) {
   size_t n = strnlen(county16, sizeof want);
   std::memset(want, ' ', sizeof want);
   std::memcpy(want, county16, n);
-  for (const ledger::CountyRow& row : ledger::DENJD) {
+  for (const reference::CountyRow& row : reference::DENJD) {
     const char* name = row.name;
     if (std::strcmp(row.code, "BN") == 0) name = spelling.bistrita_nasaud;
     if (std::strcmp(row.code, "SM") == 0) name = spelling.satu_mare;

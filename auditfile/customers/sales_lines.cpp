@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "auditfile/customers/messages.h"
-#include "toolkit/helpers.h"
+#include "toolkit/xml_writer.h"
 #include "toolkit/shared.h"
 
 namespace customers {

@@ -12,8 +12,8 @@ namespace {
 
 using namespace customers;
 using namespace customers_test;
-using fixtures::CustomerValues;
-using fixtures::LineValues;
+using builders::CustomerValues;
+using builders::LineValues;
 
 const std::string P12(12, ' '), P16(16, ' '), P20(20, ' '), P24(24, ' '), P28(28, ' ');
 const std::string kCountryPrefix = std::string(17, ' ') + "\t\t";
@@ -97,7 +97,7 @@ std::vector<std::string> element(const Expected& e) {
 
 TEST(SalesInvoices, InvoiceLineGivesAnInvoiceOfType380) {
   TestLedger l = sample_ledger();
-  auto line = fixtures::invoice_line({.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900,
+  auto line = builders::invoice_line({.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900,
                                       .vat_amount = 1900, .vat_rate = 19, .destination = 1, .line = 2});
   expect_lines(invoice_of(InvoiceFile::invoices, l, 1, line),
                element({.number = "123", .type = "380", .date = "2026-01-15", .period = "01", .line_number = "2",
@@ -110,7 +110,7 @@ TEST(SalesInvoices, FiscalReceiptLineGivesAnInvoiceOfType751) {
   TestLedger l({{.code = 5, .name = "Client", .county = "Satu-Mare", .locality = "Cluj-Napoca",
                  .fiscal_code = "0123456", .category = 1, .account = 4111}},
                {{.code = 1, .text = "Marfuri", .account = "707"}}, 0x08);
-  auto line = fixtures::invoice_line({.partner = 5, .type = 1, .number = 44, .day = 3, .value_with_vat = 2380,
+  auto line = builders::invoice_line({.partner = 5, .type = 1, .number = 44, .day = 3, .value_with_vat = 2380,
                                       .vat_amount = 380, .vat_rate = 19, .destination = 1, .line = 1,
                                       .reverse_charge = 1});
   expect_lines(invoice_of(InvoiceFile::fiscal_receipts, l, 3, line),
@@ -123,7 +123,7 @@ TEST(SalesInvoices, FiscalReceiptLineGivesAnInvoiceOfType751) {
 // Reverse charge on an invoice: the net as the line's amount and 310312.
 TEST(SalesInvoices, ReverseChargeInvoiceCarriesTheNet) {
   TestLedger l = sample_ledger();
-  auto line = fixtures::invoice_line({.partner = 5, .number = 9, .day = 30, .value_with_vat = 100000,
+  auto line = builders::invoice_line({.partner = 5, .number = 9, .day = 30, .value_with_vat = 100000,
                                       .vat_amount = 21000, .vat_rate = 21, .destination = 1, .line = 1,
                                       .reverse_charge = 1});
   expect_lines(invoice_of(InvoiceFile::invoices, l, 6, line),
@@ -163,7 +163,7 @@ TEST(SalesInvoices, TaxCodeByReverseChargeCategoryAndRate) {
                  "/" + std::to_string(c.reverse));
     TestLedger l({{.code = 1, .name = "C", .county = "Cluj", .fiscal_code = "RO20000005", .category = c.category}},
                  {{.code = 1, .text = "D", .account = "7", .foreign_tax_flag = c.flag}}, c.ledger_flags);
-    auto line = fixtures::invoice_line({.partner = 1, .number = 1, .value_with_vat = 100, .vat_rate = c.rate,
+    auto line = builders::invoice_line({.partner = 1, .number = 1, .value_with_vat = 100, .vat_rate = c.rate,
                                         .destination = 1, .reverse_charge = c.reverse});
     EXPECT_EQ(lines_with(invoice_of(c.file, l, 1, line), "<TaxCode>"),
               std::vector<std::string>{P24 + "<TaxCode>" + c.code + "</TaxCode>"});
@@ -192,7 +192,7 @@ TEST(SalesInvoices, ForeignCustomersAddress) {
     TestLedger l({{.code = 17, .name = "Ext", .county = "Cluj", .locality = "Budapest", .fiscal_code = c.fiscal_code,
                    .category = c.category}},
                  {});
-    auto line = fixtures::invoice_line({.partner = 17, .number = 1, .value_with_vat = 100});
+    auto line = builders::invoice_line({.partner = 17, .number = 1, .value_with_vat = 100});
     std::vector<std::string> got = invoice_of(InvoiceFile::invoices, l, 1, line);
     std::vector<std::string> address(got.begin() + 3, got.begin() + 3 + static_cast<long>(c.want.size()));
     EXPECT_EQ(address, c.want);
@@ -220,7 +220,7 @@ TEST(SalesInvoices, RegionByEachEditionsCountyNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.county);
     TestLedger l({{.code = 3, .county = c.county, .fiscal_code = "RO20000005", .category = 1}}, {});
-    auto line = fixtures::invoice_line({.partner = 3, .number = 1, .value_with_vat = 100});
+    auto line = builders::invoice_line({.partner = 3, .number = 1, .value_with_vat = 100});
     for (InvoiceFile file : {InvoiceFile::invoices, InvoiceFile::fiscal_receipts}) {
       std::string want = file == InvoiceFile::invoices ? c.invoices : c.receipts;
       std::vector<std::string> notes;
@@ -247,7 +247,7 @@ TEST(SalesInvoices, CountyIsNeverTakenFromTheCustomerBefore) {
                {});
   std::vector<std::string> got = written([&] {
     SalesInvoiceWriter w(InvoiceFile::invoices, *l, 1, 2026);
-    for (uint16_t code : {1, 2}) w.write(fixtures::invoice_line({.partner = code, .number = 1}), l.customer(code));
+    for (uint16_t code : {1, 2}) w.write(builders::invoice_line({.partner = code, .number = 1}), l.customer(code));
   });
   EXPECT_EQ(lines_with(got, "<Region>"), std::vector<std::string>{P24 + "<Region>RO-CJ</Region>"});
 }
@@ -257,7 +257,7 @@ TEST(SalesInvoices, CountyIsNeverTakenFromTheCustomerBefore) {
 // ledger lacks is the same, reported.
 TEST(SalesInvoices, LineWithoutDestination) {
   TestLedger l = sample_ledger();
-  auto line = fixtures::invoice_line({.partner = 5, .number = 7, .day = 1, .value_with_vat = 1000, .vat_amount = 0,
+  auto line = builders::invoice_line({.partner = 5, .number = 7, .day = 1, .value_with_vat = 1000, .vat_amount = 0,
                                       .vat_rate = 0, .destination = 0, .line = 1});
   expect_lines(invoice_of(InvoiceFile::invoices, l, 1, line),
                element({.number = "7", .type = "380", .date = "2026-01-01", .period = "01", .line_number = "1",
@@ -277,7 +277,7 @@ TEST(SalesInvoices, LineWithoutDestination) {
 TEST(SalesInvoices, TextsEscapedWhole) {
   TestLedger l({{.code = 5, .county = "Cluj", .locality = "Sat <Nou> & Co", .fiscal_code = "RO20000005"}},
                {{.code = 1, .text = "Piese \"auto\" & 'moto'", .account = "707"}});
-  auto line = fixtures::invoice_line({.partner = 5, .number = 1, .value_with_vat = 100, .destination = 1});
+  auto line = builders::invoice_line({.partner = 5, .number = 1, .value_with_vat = 100, .destination = 1});
   std::vector<std::string> got = invoice_of(InvoiceFile::invoices, l, 1, line);
   EXPECT_EQ(lines_with(got, "<City>"), std::vector<std::string>{P24 + "<City>Sat &lt;Nou&gt; &amp; Co</City>"});
   EXPECT_EQ(lines_with(got, "<Description>"),
@@ -304,26 +304,26 @@ TEST(SalesInvoices, WhichLinesBecomeInvoices) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(int(c.file)) + " type " + std::to_string(c.type) + " category " +
                  std::to_string(c.category));
-    auto customer = fixtures::make(CustomerValues{.code = 1, .category = static_cast<uint8_t>(c.category)});
-    auto line = fixtures::invoice_line({.partner = 1, .type = c.type, .number = 1});
+    auto customer = builders::make(CustomerValues{.code = 1, .category = static_cast<uint8_t>(c.category)});
+    auto line = builders::invoice_line({.partner = 1, .type = c.type, .number = 1});
     EXPECT_EQ(becomes_invoice(c.file, line, c.category < 0 ? nullptr : &customer), c.invoice);
   }
   // A record emptied by the repair is never an invoice.
-  auto customer = fixtures::make(CustomerValues{.code = 0, .category = 1});
-  EXPECT_FALSE(becomes_invoice(InvoiceFile::fiscal_receipts, fixtures::invoice_line({}), &customer));
+  auto customer = builders::make(CustomerValues{.code = 0, .category = 1});
+  EXPECT_FALSE(becomes_invoice(InvoiceFile::fiscal_receipts, builders::invoice_line({}), &customer));
 }
 
 TEST(SalesInvoices, TallyCountsWhatTheWritersWriteWithinTheRange) {
   TestLedger l({{.code = 1, .category = 1}, {.code = 5, .category = 3}, {.code = 7, .category = 0}}, {});
   std::vector<customer_invoice> lines = {
-      fixtures::invoice_line({.partner = 1, .type = 1, .number = 1, .value_with_vat = 11900}),
-      fixtures::invoice_line({.partner = 1, .type = 3, .number = 2, .value_with_vat = 500}),  // not an invoice
-      fixtures::invoice_line({.partner = 5, .type = 1, .number = 3, .value_with_vat = 700}),  // category 3
-      fixtures::invoice_line({.partner = 7, .type = 1, .number = 4, .value_with_vat = 10000, .vat_amount = 1900,
+      builders::invoice_line({.partner = 1, .type = 1, .number = 1, .value_with_vat = 11900}),
+      builders::invoice_line({.partner = 1, .type = 3, .number = 2, .value_with_vat = 500}),  // not an invoice
+      builders::invoice_line({.partner = 5, .type = 1, .number = 3, .value_with_vat = 700}),  // category 3
+      builders::invoice_line({.partner = 7, .type = 1, .number = 4, .value_with_vat = 10000, .vat_amount = 1900,
                               .reverse_charge = 1}),                                           // its net
-      fixtures::invoice_line({.partner = 8, .type = 1, .number = 5, .value_with_vat = 300}),  // no such customer
-      fixtures::invoice_line({.partner = 7, .type = 1, .number = 6, .value_with_vat = -2000}),
-      fixtures::invoice_line({}),                                                              // emptied
+      builders::invoice_line({.partner = 8, .type = 1, .number = 5, .value_with_vat = 300}),  // no such customer
+      builders::invoice_line({.partner = 7, .type = 1, .number = 6, .value_with_vat = -2000}),
+      builders::invoice_line({}),                                                              // emptied
   };
   struct Case {
     InvoiceFile file;

@@ -11,9 +11,9 @@ namespace {
 
 using namespace customers;
 using namespace customers_test;
-using fixtures::CustomerValues;
-using fixtures::LineValues;
-using fixtures::RevenueDestinationValues;
+using builders::CustomerValues;
+using builders::LineValues;
+using builders::RevenueDestinationValues;
 
 const std::string P12(12, ' '), P16(16, ' '), P20(20, ' '), P24(24, ' '), P28(28, ' ');
 const std::string P16t = P16 + "\t";
@@ -121,7 +121,7 @@ std::vector<std::string> journal_of(const TestLedger& l, unsigned month, const c
 // account, the VAT on the customer and 44282.
 TEST(SalesJournal, RatedLineGivesFourLinesOfNetAndVat) {
   TestLedger l = sample_ledger();
-  auto line = fixtures::invoice_line(
+  auto line = builders::invoice_line(
       {.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900, .vat_amount = 1900,
        .vat_rate = 19, .destination = 1});
   expect_lines(journal_of(l, 1, line),
@@ -149,7 +149,7 @@ TEST(SalesJournal, RateCodeByRateAndTheLedgersSecondColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rate) + " flags " + std::to_string(c.flags));
     TestLedger l = sample_ledger(c.flags);
-    auto line = fixtures::invoice_line({.partner = 5, .number = 1, .value_with_vat = 12400, .vat_amount = 2400,
+    auto line = builders::invoice_line({.partner = 5, .number = 1, .value_with_vat = 12400, .vat_amount = 2400,
                                         .vat_rate = c.rate, .destination = 1});
     std::vector<std::string> got = journal_of(l, 1, line);
     // The schema requires a TaxCode: a rate the table lacks gets it empty.
@@ -167,7 +167,7 @@ TEST(SalesJournal, RateCodeByRateAndTheLedgersSecondColumn) {
 TEST(SalesJournal, ForeignCustomerGivesTwoLinesWithItsForeignCode) {
   TestLedger l({{.code = 7, .name = "Kunde GmbH", .fiscal_code = "DE123456789", .category = 2, .account = 4111}},
                {{.code = 3, .text = "Servicii", .account = "704", .foreign_tax_flag = 1}});
-  auto line = fixtures::invoice_line({.partner = 7, .type = 3, .number = 88, .day = 2, .value_with_vat = 50000,
+  auto line = builders::invoice_line({.partner = 7, .type = 3, .number = 88, .day = 2, .value_with_vat = 50000,
                                       .vat_amount = 0, .vat_rate = 0, .destination = 3});
   expect_lines(journal_of(l, 4, line),
                transaction_head("88", "04", "2026-04-02", "Contare factura nr 88 catre Kunde GmbH", "01DE123456789") +
@@ -199,7 +199,7 @@ TEST(SalesJournal, ForeignCodeAndIdentifierByCategoryAndFlag) {
     SCOPED_TRACE(c.fiscal_code);
     TestLedger l({{.code = 9, .name = "Strain", .fiscal_code = c.fiscal_code, .category = c.category}},
                  {{.code = 1, .text = "Export", .account = "7015", .foreign_tax_flag = c.flag}});
-    auto line = fixtures::invoice_line({.partner = 9, .number = 4, .value_with_vat = 100, .destination = 1});
+    auto line = builders::invoice_line({.partner = 9, .number = 4, .value_with_vat = 100, .destination = 1});
     std::vector<std::string> got = journal_of(l, 1, line);
     std::vector<std::string> codes = lines_with(got, "<TaxCode>");
     ASSERT_EQ(codes.size(), 2u);
@@ -217,7 +217,7 @@ TEST(SalesJournal, ForeignCodeAndIdentifierByCategoryAndFlag) {
 TEST(SalesJournal, ReverseChargeLine) {
   TestLedger l({{.code = 2, .name = "A & B <Cereale>", .fiscal_code = "X1234567", .category = 0, .account = 4111}},
                {{.code = 1, .text = "Cereale", .account = "701.01"}});
-  auto line = fixtures::invoice_line({.partner = 2, .number = 9, .day = 30, .value_with_vat = 100000,
+  auto line = builders::invoice_line({.partner = 2, .number = 9, .day = 30, .value_with_vat = 100000,
                                       .vat_amount = 0, .vat_rate = 21, .destination = 1, .reverse_charge = 1});
   expect_lines(journal_of(l, 6, line),
                transaction_head("9", "06", "2026-06-30",
@@ -243,7 +243,7 @@ TEST(SalesJournal, ZeroRateLineAndItsIdentifiers) {
     SCOPED_TRACE(c.fiscal_code);
     TestLedger l({{.code = 5, .name = "Ion", .fiscal_code = c.fiscal_code, .category = 0, .account = 4111}},
                  {{.code = 1, .text = "Marfuri", .account = "707"}});
-    auto line = fixtures::invoice_line({.partner = 5, .number = 3, .day = 1, .value_with_vat = 5000,
+    auto line = builders::invoice_line({.partner = 5, .number = 3, .day = 1, .value_with_vat = 5000,
                                         .vat_amount = 0, .vat_rate = 0, .destination = 1});
     expect_lines(journal_of(l, 2, line),
                  transaction_head("3", "02", "2026-02-01", "Contare factura nr 3 catre Ion", c.id) +
@@ -256,7 +256,7 @@ TEST(SalesJournal, ZeroRateLineAndItsIdentifiers) {
 TEST(SalesJournal, FiscalReceiptOfADomesticCustomerIsAZReport) {
   TestLedger l = sample_ledger();
   for (uint8_t type : {3, 7}) {
-    auto line = fixtures::invoice_line({.partner = 5, .type = type, .number = 77, .value_with_vat = 11900,
+    auto line = builders::invoice_line({.partner = 5, .type = type, .number = 77, .value_with_vat = 11900,
                                         .vat_amount = 1900, .vat_rate = 19, .destination = 1});
     EXPECT_EQ(journal_of(l, 1, line)[5], P16 + "<Description>Contare Raport Z nr 77</Description>");
   }
@@ -269,7 +269,7 @@ TEST(SalesJournal, LineWithoutDestination) {
   for (uint8_t destination : {0, 9}) {
     SCOPED_TRACE(destination);
     TestLedger l = sample_ledger();
-    auto line = fixtures::invoice_line({.partner = 5, .number = 5, .value_with_vat = 11900, .vat_amount = 1900,
+    auto line = builders::invoice_line({.partner = 5, .number = 5, .value_with_vat = 11900, .vat_amount = 1900,
                                         .vat_rate = 19, .destination = destination});
     std::vector<std::string> notes;
     std::vector<std::string> got = journal_of(l, 1, line, {[&](const std::string& n) { notes.push_back(n); }});
@@ -291,7 +291,7 @@ TEST(SalesJournal, LineWithoutDestination) {
 
 TEST(SalesJournal, CreditNoteKeepsItsMinusSigns) {
   TestLedger l = sample_ledger();
-  auto line = fixtures::invoice_line({.partner = 5, .number = 6, .value_with_vat = -11900, .vat_amount = -1900,
+  auto line = builders::invoice_line({.partner = 5, .number = 6, .value_with_vat = -11900, .vat_amount = -1900,
                                       .vat_rate = 19, .destination = 1});
   std::vector<std::string> amounts = lines_with(journal_of(l, 1, line), "<Amount>");
   EXPECT_EQ(amounts, (std::vector<std::string>{
@@ -305,7 +305,7 @@ TEST(SalesJournal, CreditNoteKeepsItsMinusSigns) {
 TEST(SalesJournal, DestinationTextTrimmedAndEscaped) {
   TestLedger l({{.code = 5, .name = "  Client  ", .fiscal_code = "RO20000005"}},
                {{.code = 1, .text = " Marfuri & ambalaje", .account = "707"}});
-  auto line = fixtures::invoice_line(
+  auto line = builders::invoice_line(
       {.partner = 5, .number = 1, .value_with_vat = 11900, .vat_amount = 1900, .vat_rate = 19, .destination = 1});
   std::vector<std::string> got = journal_of(l, 1, line);
   EXPECT_EQ(got[5], P16 + "<Description>Contare factura nr 1 catre Client</Description>");
@@ -314,11 +314,11 @@ TEST(SalesJournal, DestinationTextTrimmedAndEscaped) {
 }
 
 TEST(SalesJournal, WhichLinesBecomeTransactions) {
-  auto c1 = fixtures::make(CustomerValues{.code = 1, .category = 1});
-  auto c3 = fixtures::make(CustomerValues{.code = 1, .category = 3});
+  auto c1 = builders::make(CustomerValues{.code = 1, .category = 1});
+  auto c3 = builders::make(CustomerValues{.code = 1, .category = 3});
   for (int type = 0; type <= 9; ++type) {
     SCOPED_TRACE(type);
-    auto line = fixtures::invoice_line({.partner = 1, .type = static_cast<uint8_t>(type), .number = 1});
+    auto line = builders::invoice_line({.partner = 1, .type = static_cast<uint8_t>(type), .number = 1});
     bool journal = type == 1 || type == 3 || type == 7;
     EXPECT_EQ(journal_takes(line, &c1), journal);
     EXPECT_FALSE(journal_takes(line, &c3));

@@ -8,10 +8,10 @@
 
 #include "auditfile/customers/sales_lines.h"
 #include "auditfile/indexes/ledger_indexes.h"
-#include "tests/fixtures/partner_builders.h"
+#include "builders/partner_builders.h"
 #include "tests/harness/harness.h"
 #include "toolkit/files.h"
-#include "toolkit/helpers.h"
+#include "toolkit/xml_writer.h"
 
 namespace customers_test {
 
@@ -22,12 +22,12 @@ struct TestLedger {
   std::vector<auditfile::destination_entry> destination_index;
   std::unique_ptr<customers::SalesLedger> view;
 
-  TestLedger(const std::vector<fixtures::CustomerValues>& cs,
-             const std::vector<fixtures::RevenueDestinationValues>& ds, uint8_t ledger_flags = 0) {
+  TestLedger(const std::vector<builders::CustomerValues>& cs,
+             const std::vector<builders::RevenueDestinationValues>& ds, uint8_t ledger_flags = 0) {
     customers.name = "26CLDEMO.HHH";
     destinations.name = "26DSDEMO.HHH";
-    for (const auto& c : cs) customers.records.push_back(fixtures::make(c));
-    for (const auto& d : ds) destinations.records.push_back(fixtures::make(d));
+    for (const auto& c : cs) customers.records.push_back(builders::make(c));
+    for (const auto& d : ds) destinations.records.push_back(builders::make(d));
     customer_index = auditfile::partner_index(customers);
     destination_index = auditfile::destination_index(destinations);
     view = std::make_unique<customers::SalesLedger>(ledger_flags, customers.records, customer_index,
