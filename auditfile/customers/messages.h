@@ -4,9 +4,9 @@
 
 namespace customers::msg {
 
-// An invoice line whose customer, destination or county the ledger does
-// not hold: the line is reported and never takes another record's fields.
-inline constexpr char kUnknownCustomer[] = "Doc %lu: clientul %u lipseste din fisierul clientilor";
+// An invoice line whose destination the ledger does not hold, a customer
+// whose county has no row: reported, never given another record's fields
+// (the frame reports a customer the ledger does not hold).
 inline constexpr char kUnknownDestination[] = "Doc %lu: destinatia %u lipseste din fisierul destinatiilor";
 inline constexpr char kUnknownCounty[] = "Clientul %u: judetul '%.*s' nu e in tabela judetelor";
 

@@ -117,14 +117,6 @@ const char* foreign_tax_code(uint8_t category, uint8_t foreign_tax_flag) {
   return category == 4 ? "310313" : "310301";
 }
 
-void Reports::unknown_customer(uint32_t document_number, uint16_t customer_code) const {
-  if (!note) return;
-  char text[96];
-  std::snprintf(text, sizeof text, msg::kUnknownCustomer, static_cast<unsigned long>(document_number),
-                static_cast<unsigned>(customer_code));
-  note(text);
-}
-
 void Reports::unknown_destination(uint32_t document_number, uint8_t destination_code) const {
   if (!note) return;
   char text[96];

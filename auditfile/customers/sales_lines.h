@@ -3,8 +3,8 @@
 // no outer blank), the customer ledger's look-ups they make for an invoice
 // line (its customer, its revenue destination), the TaxCodes chosen by the
 // VAT rate or the customer's foreign category, and what goes wrong on the
-// way (a customer or destination code the ledger does not hold, a county
-// that matches no row), reported rather than filled from another record.
+// way (a destination code the ledger does not hold, a county that matches
+// no row), reported rather than filled from another record.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -95,7 +95,6 @@ const char* foreign_tax_code(uint8_t category, uint8_t foreign_tax_flag);
 // say what is missing through this, and the program shows it.
 struct Reports {
   std::function<void(const std::string&)> note;  // may be empty: nothing shown
-  void unknown_customer(uint32_t document_number, uint16_t customer_code) const;
   void unknown_destination(uint32_t document_number, uint8_t destination_code) const;
   void unknown_county(uint16_t customer_code, const char* county, size_t width) const;
 };

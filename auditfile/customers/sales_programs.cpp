@@ -117,7 +117,8 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
     if (i == 1) month_receipts_file_empty = f.ledger.documents.records.empty();
     if (empty && s.file == InvoiceFile::invoices) continue;
     partners::ask_range(f);
-    partners::list_documents(f, types_of(s.file), false);
+    partners::measure_documents(f, types_of(s.file), false);
+    partners::list_documents(f, types_of(s.file));
     const SalesLedger ledger = sales_ledger(f.ledger);
     total += tally_invoices(s.file, ledger, f.ledger.documents.records, {f.range.from, f.range.to});
   }
