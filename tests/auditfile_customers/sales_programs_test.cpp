@@ -212,4 +212,154 @@ TEST(SalesPrograms, MonthlyHeaderInvoicesAndReceipts) {
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
 }
 
+// A quarter's pieces in the launcher's order. The header counts, by the
+// invoice pieces' own rule, the invoices of the three months' invoice
+// files and of their files with fiscal receipt: not the line of a customer
+// kept out of the audit file (category 3), not a receipt line, and not a
+// fiscal-receipt invoice of a customer other than category 1; a
+// reverse-charge invoice with its net.
+TEST(SalesPrograms, QuarterlyHeaderCountsWhatTheQuarterlyPiecesWrite) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.customers.push_back({.code = 3, .name = "Exclus", .fiscal_code = "RO20000005", .category = 3});
+  u.customers.push_back({.code = 7, .name = "Kunde GmbH", .locality = "Wien", .fiscal_code = "DE123456789",
+                         .category = 2});
+  u.invoices[4] = {
+      {.partner = 3, .type = 1, .number = 402, .day = 2, .value_with_vat = 5000, .destination = 1, .line = 1},
+      {.partner = 5, .type = 1, .number = 401, .day = 1, .value_with_vat = 10000, .destination = 1, .line = 1},
+      {.partner = 5, .type = 3, .number = 403, .day = 3, .value_with_vat = 700, .destination = 1, .line = 1},
+  };
+  u.invoices[5] = {{.partner = 5, .type = 1, .number = 501, .day = 4, .value_with_vat = 100000, .vat_amount = 19000,
+                    .vat_rate = 19, .destination = 1, .line = 1, .reverse_charge = 1}};
+  u.invoices[6] = {{.partner = 7, .type = 1, .number = 601, .day = 30, .value_with_vat = 20000, .destination = 1,
+                    .line = 1}};
+  u.receipts[4] = {
+      {.partner = 5, .type = 1, .number = 404, .day = 5, .value_with_vat = 2380, .vat_amount = 380, .vat_rate = 19,
+       .destination = 1, .line = 1},
+      {.partner = 7, .type = 1, .number = 405, .day = 6, .value_with_vat = 1000, .destination = 1, .line = 1},
+  };
+  u.receipts[6] = {{.partner = 5, .type = 2, .number = 602, .day = 7, .value_with_vat = 500, .destination = 1,
+                    .line = 1}};
+  u.receipts[5] = {};
+  lay_customer_unit(sb, u);
+  fs::path file = start_d406(sb, 6, 2026, d406_before_journal());
+  const std::string range_and_list = kWholeRange + kListToViewer;
+  expect_ran(sb.run_deliverable("audfcs-0", {"C", params(6, 2026)}, range_and_list));
+  harness::write_file(file, harness::read_file(file) + d406_after_journal());
+  const std::string upto_sales = harness::read_file(file);
+
+  // June's invoices (listed), then a range for each other source: the
+  // receipts of June, May (an empty file) and April, the invoices of May
+  // and April.
+  expect_ran(sb.run_deliverable("audfcs00", {"C", params(6, 2026)}, range_and_list + kWholeRange + kWholeRange +
+                                                                        kWholeRange + kWholeRange + kWholeRange));
+  EXPECT_EQ(appended(file, upto_sales),
+            (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>",
+                                      P12 + "<NumberOfEntries>5</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+                                      P12 + "<TotalCredit>1138.80</TotalCredit>"}));
+  for (const char* program : {"audfcs_2", "audfcs_1", "audfcs_0", "audfcs!2"})
+    expect_ran(sb.run_deliverable(program, {"C", params(6, 2026)}, range_and_list));
+  expect_ran(sb.run_deliverable("audfcs!1", {"C", params(6, 2026)}, kWholeRange));  // nothing to list
+  expect_ran(sb.run_deliverable("audfcs!0", {"C", params(6, 2026)}, range_and_list));
+
+  std::vector<std::string> sales = appended(file, upto_sales);
+  EXPECT_EQ(values_of(sales, "InvoiceNo"), (std::vector<std::string>{"401", "501", "601", "404", "602"}));
+  EXPECT_EQ(values_of(sales, "InvoiceType"), (std::vector<std::string>{"380", "380", "380", "751", "751"}));
+  EXPECT_EQ(values_of(sales, "Period"), (std::vector<std::string>{"04", "05", "06", "04", "06"}));
+  EXPECT_EQ(sales.back(), "        </SalesInvoices>");
+  expect_totals_tell_the_truth(sales);
+  harness::write_file(file, harness::read_file(file) + d406_after_sales());
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// The header reads every source before it opens the D406 file: a file of
+// the quarter that is absent leaves the D406 file as it was.
+TEST(SalesPrograms, HeaderWithASourceAbsentAppendsNothing) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  for (int m : {4, 5, 6}) u.invoices[m] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}};
+  lay_customer_unit(sb, u);
+  fs::remove(ledger_dir(sb) / "26CGDEMO.F04");
+  fs::path file = start_d406(sb, 6, 2026, "before\r\n");
+  harness::Run r = sb.run_deliverable("audfcs00", {"C", params(6, 2026)},
+                                      kWholeRange + kListToViewer + kWholeRange + kWholeRange + "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("26CGDEMO.F04 absent"), std::string::npos) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), "before\r\n");
+}
+
+TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int month;
+    std::map<int, std::vector<builders::LineValues>> invoices, receipts;
+    std::string keys;
+    std::vector<std::string> totals;  // the lines after the two opening ones
+  } cases[] = {
+      {"a month without invoice lines, with fiscal receipts outside the range",
+       "audfcsn0", 1, {{1, {}}}, {{1, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}}}},
+       range_keys(6, 9),
+       {P12 + "<NumberOfEntries>0</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+        P12 + "<TotalCredit>0.00</TotalCredit>"}},
+      {"a month without any line", "audfcsn0", 1, {{1, {}}}, {{1, {}}}, kWholeRange, {}},
+      {"a month whose invoices add up to 0", "audfcsn0", 1,
+       {{1, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
+             {.partner = 5, .type = 1, .number = 2, .value_with_vat = -100, .line = 1}}}},
+       {{1, {}}}, kWholeRange + kListToViewer + kWholeRange,
+       {P12 + "<NumberOfEntries>2</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+        P12 + "<TotalCredit>0.00</TotalCredit>"}},
+      {"a quarter whose invoices add up to 0", "audfcs00", 3,
+       {{1, {}}, {2, {}}, {3, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
+                               {.partner = 5, .type = 1, .number = 2, .value_with_vat = -100, .line = 1}}}},
+       {{1, {}}, {2, {}}, {3, {}}}, kWholeRange + kListToViewer + kWholeRange + kWholeRange + kWholeRange, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    u.invoices = c.invoices;
+    u.receipts = c.receipts;
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, c.month, 2026, "");
+    expect_ran(sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, c.keys));
+    EXPECT_EQ(appended(file, ""), (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>"} + c.totals));
+  }
+}
+
+// Each source counts within the range asked for it, as its piece will.
+TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.customers.push_back({.code = 9, .name = "Altul", .fiscal_code = "RO20000005", .category = 1});
+  u.invoices[1] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
+                   {.partner = 9, .type = 1, .number = 2, .value_with_vat = 1000, .line = 1}};
+  u.receipts[1] = u.invoices[1];
+  lay_customer_unit(sb, u);
+  fs::path file = start_d406(sb, 1, 2026, "");
+  expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)},
+                                range_keys(1, 5) + kListToViewer + range_keys(6, 65534)));
+  std::vector<std::string> header = appended(file, "");
+  EXPECT_EQ(values_of(header, "NumberOfEntries"), std::vector<std::string>{"2"});
+  EXPECT_EQ(values_of(header, "TotalCredit"), std::vector<std::string>{"11.00"});
+  expect_ran(sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, range_keys(1, 5) + kListToViewer));
+  expect_ran(sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, range_keys(6, 65534) + kListToViewer));
+  expect_totals_tell_the_truth(appended(file, ""));
+}
+
+// A destination the ledger does not hold is said on the screen; the line
+// is written without it.
+TEST(SalesPrograms, UnknownDestinationIsReported) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.invoices[1] = {{.partner = 5, .type = 1, .number = 77, .value_with_vat = 100, .destination = 4, .line = 1}};
+  lay_customer_unit(sb, u);
+  fs::path file = start_d406(sb, 1, 2026, "");
+  harness::Run r = sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
+  expect_ran(r);
+  EXPECT_NE(r.last().text().find("Doc 77: destinatia 4 lipseste din fisierul destinatiilor"), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(values_of(appended(file, ""), "AccountID"), (std::vector<std::string>{"4111", ""}));
+}
+
 }  // namespace
