@@ -20,10 +20,10 @@ double invoice_line_amount(InvoiceFile file, const customer_invoice& line) {
 }
 
 InvoiceTally tally_invoices(InvoiceFile file, const SalesLedger& ledger, std::span<const customer_invoice> lines,
-                            CustomerRange range) {
+                            partners::Range range) {
   InvoiceTally t;
   for (const customer_invoice& f : lines) {
-    if (!range.contains(f.customer_code)) continue;
+    if (!range.has(f.customer_code)) continue;
     if (!becomes_invoice(file, f, ledger.customer(f.customer_code))) continue;
     ++t.count;
     t.amount += invoice_line_amount(file, f);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "auditfile/customers/sales_lines.h"
+#include "auditfile/partners/frame.h"
 #include "records/customer_ledger.h"
 
 namespace customers {
@@ -35,13 +36,6 @@ bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const custo
 // reverse-charge invoice of aaCF, the total including VAT otherwise.
 double invoice_line_amount(InvoiceFile file, const customer_invoice& line);
 
-// The customer codes a run takes, both bounds included.
-struct CustomerRange {
-  uint16_t from = 1;
-  uint16_t to = 65535;
-  bool contains(uint16_t code) const { return code >= from && code <= to; }
-};
-
 // Count and total (hundredths) of invoices.
 struct InvoiceTally {
   uint32_t count = 0;
@@ -56,7 +50,7 @@ struct InvoiceTally {
 // The invoices the invoice piece of a file will write for a range: every
 // line whose customer is in the range and that becomes_invoice.
 InvoiceTally tally_invoices(InvoiceFile file, const SalesLedger& ledger, std::span<const customer_invoice> lines,
-                            CustomerRange range);
+                            partners::Range range);
 
 // ---- the section's frame ----
 // "    <SourceDocuments>" and "        <SalesInvoices>".

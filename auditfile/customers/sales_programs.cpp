@@ -120,7 +120,7 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
     partners::measure_documents(f, types_of(s.file), false);
     partners::list_documents(f, types_of(s.file));
     const SalesLedger ledger = sales_ledger(f.ledger);
-    total += tally_invoices(s.file, ledger, f.ledger.documents.records, {f.range.from, f.range.to});
+    total += tally_invoices(s.file, ledger, f.ledger.documents.records, f.range);
   }
 
   partners::open_d406(f, edition.section.message);

@@ -327,7 +327,7 @@ TEST(SalesInvoices, TallyCountsWhatTheWritersWriteWithinTheRange) {
   };
   struct Case {
     InvoiceFile file;
-    CustomerRange range;
+    partners::Range range;
     uint32_t count;
     double amount;
   } cases[] = {
