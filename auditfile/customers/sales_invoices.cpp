@@ -1,6 +1,7 @@
 #include "auditfile/customers/sales_invoices.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "auditfile/indexes/partner_id.h"
@@ -37,8 +38,8 @@ void write_sales_invoices_start() {
 }
 
 void write_sales_invoices_totals(const InvoiceTally& tally) {
-  put_element(P12, "NumberOfEntries", "%lu", static_cast<unsigned long>(tally.count));
-  put_element(P12, "TotalDebit", "0.00");
+  put_number(P12, "NumberOfEntries", static_cast<unsigned long>(tally.count));
+  put_value(P12, "TotalDebit", "0.00");
   put_amount(P12, "TotalCredit", tally.amount);
 }
 
@@ -67,7 +68,10 @@ const char* county_code(const char* county16, const CountySpelling& spelling) {
 
 SalesInvoiceWriter::SalesInvoiceWriter(InvoiceFile file, const SalesLedger& ledger, unsigned month, unsigned year,
                                        Reports reports)
-    : file_(file), ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {}
+    : file_(file), ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
+  std::snprintf(period_, sizeof period_, "%02u", month % 100);
+  std::snprintf(year_text_, sizeof year_text_, "%04u", year % 10000);
+}
 
 void SalesInvoiceWriter::take_customer(const customer_record& c) {
   if (&c == customer_) return;
@@ -116,42 +120,42 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   if (!tax_code) tax_code = "310314";
 
   put_line(P12, "<Invoice>");
-  put_element(P16, "InvoiceNo", "%lu", number);
+  put_number(P16, "InvoiceNo", number);
   put_line(P16, "<CustomerInfo>");
-  if (id_prefix_) put_element(id_prefix_, "CustomerID", "%s", id_.c_str());
+  if (id_prefix_) put_value(id_prefix_, "CustomerID", id_.c_str());
   put_line(P20, "<BillingAddress>");
-  put_element(P24, "City", "%.*s", city_.len, city_.text);
+  put_value(P24, "City", city_.text, static_cast<size_t>(city_.len));
   if (region_) put_element(P24, "Region", "RO-%2.2s", region_);
-  put_element("                 \t\t", "Country", "%.*s", country_.len, country_.text);
-  put_element(P24, "AddressType", "PostalAddress");
+  put_value("                 \t\t", "Country", country_.text, static_cast<size_t>(country_.len));
+  put_value(P24, "AddressType", "PostalAddress");
   put_line(P20, "</BillingAddress>");
   put_line(P16, "</CustomerInfo>");
-  put_element(P16, "AccountID", "%lu", static_cast<unsigned long>(c.account));
-  put_element(P16, "Period", "%02u", month_);
-  put_element(P16, "PeriodYear", "%04u", year_);
+  put_number(P16, "AccountID", static_cast<unsigned long>(c.account));
+  put_value(P16, "Period", period_);
+  put_value(P16, "PeriodYear", year_text_);
   put_date(P16, "InvoiceDate", year_, month_, f.day);
-  put_element(P16, "InvoiceType", file_ == InvoiceFile::invoices ? "380" : "751");
-  put_element(P16, "SelfBillingIndicator", "0");
-  put_element(P16, "BatchID", "915");
-  put_element(P16, "TransactionID", "915");
+  put_value(P16, "InvoiceType", file_ == InvoiceFile::invoices ? "380" : "751");
+  put_value(P16, "SelfBillingIndicator", "0");
+  put_value(P16, "BatchID", "915");
+  put_value(P16, "TransactionID", "915");
   put_line(P16, "<InvoiceLine>");
-  put_element(P20, "LineNumber", "%u", static_cast<unsigned>(f.line_number));
+  put_number(P20, "LineNumber", static_cast<unsigned>(f.line_number));
   // A line without a destination has no account: the element, which the
   // schema requires, is written empty.
-  put_element(P20, "AccountID", "%s", dest.account);
-  if (dest.named) put_element(P20, "ProductDescription", "%.*s", dest.text.len, dest.text.text);
-  put_element(P20, "Quantity", "1.000");
+  put_value(P20, "AccountID", dest.account);
+  if (dest.named) put_value(P20, "ProductDescription", dest.text.text, static_cast<size_t>(dest.text.len));
+  put_value(P20, "Quantity", "1.000");
   put_amount(P20, "UnitPrice", net);
   put_date(P20, "TaxPointDate", year_, month_, f.day);
-  put_element(P20, "Description", "%.*s", dest.text.len, dest.text.text);
+  put_value(P20, "Description", dest.text.text, static_cast<size_t>(dest.text.len));
   put_line(P20, "<InvoiceLineAmount>");
   put_ron_amount(P24, invoice_line_amount(file_, f));
   put_line(P20, "</InvoiceLineAmount>");
-  put_element(P20, "DebitCreditIndicator", "C");
+  put_value(P20, "DebitCreditIndicator", "C");
   put_line(P20, "<TaxInformation>");
-  put_element(P24, "TaxType", "300");
-  put_element(P24, "TaxCode", "%s", tax_code);
-  put_element(P24, "TaxPercentage", "%u", static_cast<unsigned>(f.vat_rate));
+  put_value(P24, "TaxType", "300");
+  put_value(P24, "TaxCode", tax_code);
+  put_number(P24, "TaxPercentage", static_cast<unsigned>(f.vat_rate));
   put_amount(P24, "TaxBase", net);
   put_line(P24, "<TaxAmount>");
   put_ron_amount(P28, f.vat_amount);

@@ -92,6 +92,8 @@ class SalesInvoiceWriter {
   InvoiceFile file_;
   const SalesLedger& ledger_;
   unsigned month_, year_;
+  char period_[3];     // the month, two digits
+  char year_text_[5];  // the year, four digits
   Reports reports_;
   const customer_record* customer_ = nullptr;
   const char* id_prefix_ = nullptr;  // nullptr: no CustomerID line

@@ -1,5 +1,7 @@
 #include "auditfile/customers/sales_journal.h"
 
+#include <cstdio>
+
 #include "auditfile/indexes/partner_id.h"
 
 namespace customers {
@@ -66,7 +68,10 @@ std::span<const LineSpec> lines_of(TransactionShape shape) {
 }  // namespace
 
 SalesJournalWriter::SalesJournalWriter(const SalesLedger& ledger, unsigned month, unsigned year, Reports reports)
-    : ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {}
+    : ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
+  std::snprintf(period_, sizeof period_, "%02u", month % 100);
+  std::snprintf(year_text_, sizeof year_text_, "%04u", year % 10000);
+}
 
 void SalesJournalWriter::take_customer(const customer_record& c) {
   if (&c == customer_) return;
@@ -95,11 +100,14 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   }
   const double net = f.value_with_vat - f.vat_amount;
   const double vat = f.vat_amount;
+  char vat_description[sizeof dest.text.text + 4];
+  const int vat_description_len =
+      std::snprintf(vat_description, sizeof vat_description, "TVA %.*s", dest.text.len, dest.text.text);
 
   put_line(P12, "<Transaction>");
   put_element(P16, "TransactionID", "915_%lu", number);
-  put_element(P16, "Period", "%02u", month_);
-  put_element(P16, "PeriodYear", "%04u", year_);
+  put_value(P16, "Period", period_);
+  put_value(P16, "PeriodYear", year_text_);
   put_date(P16, "TransactionDate", year_, month_, f.day);
   if (shape == TransactionShape::reverse_charge)
     put_element(P16, "Description", "Contare factura cu TAXARE INVERSA nr %lu catre %.*s", number, name_.len,
@@ -110,47 +118,50 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
     put_element(P16, "Description", "Contare Raport Z nr %lu", number);
   put_date(P16, "SystemEntryDate", year_, month_, f.day);
   put_date(P16, "GLPostingDate", year_, month_, f.day);
-  put_element(P16, "CustomerID", "%s", id.c_str());
-  put_element(P16, "SupplierID", "0");
+  put_value(P16, "CustomerID", id.c_str());
+  put_value(P16, "SupplierID", "0");
   put_element(P16, "SystemID", "915_%lu", number);
 
   int record = 0;
   for (const LineSpec& l : lines_of(shape)) {
     put_line(P16, "<TransactionLine>");
-    put_element(P16t, "RecordID", "%d", ++record);
+    put_number(P16t, "RecordID", ++record);
     switch (l.account) {
-      case LineAccount::customer: put_element(P16t, "AccountID", "%lu", static_cast<unsigned long>(c.account)); break;
+      case LineAccount::customer: put_number(P16t, "AccountID", static_cast<unsigned long>(c.account)); break;
       // A line without a destination, or of one the ledger does not hold,
       // has no account: the element, which the schema requires, is empty.
-      case LineAccount::destination: put_element(P16t, "AccountID", "%s", dest.account); break;
-      case LineAccount::vat: put_element(P16t, "AccountID", "44282"); break;
+      case LineAccount::destination: put_value(P16t, "AccountID", dest.account); break;
+      case LineAccount::vat: put_value(P16t, "AccountID", "44282"); break;
     }
-    put_element(P16t, "SourceDocumentID", "%lu", number);
-    put_element(P20, "CustomerID", "%s", id.c_str());
-    put_element(l.supplier_prefix, "SupplierID", "0");
-    put_element(P16t, "Description", "%s%.*s", l.vat ? "TVA " : "", dest.text.len, dest.text.text);
+    put_number(P16t, "SourceDocumentID", number);
+    put_value(P20, "CustomerID", id.c_str());
+    put_value(l.supplier_prefix, "SupplierID", "0");
+    if (l.vat)
+      put_value(P16t, "Description", vat_description, static_cast<size_t>(vat_description_len));
+    else
+      put_value(P16t, "Description", dest.text.text, static_cast<size_t>(dest.text.len));
     put_line(P16t, l.debit ? "<DebitAmount>" : "<CreditAmount>");
     put_ron_amount(P24, l.vat ? vat : net);
     put_line(P16t, l.debit ? "</DebitAmount>" : "</CreditAmount>");
     put_line(P16t, "<TaxInformation>");
     if (l.vat) {
-      put_element(P24, "TaxType", "000");
-      put_element(P24, "TaxCode", "000000");
+      put_value(P24, "TaxType", "000");
+      put_value(P24, "TaxCode", "000000");
       put_line(P24, "<TaxAmount>");
       put_ron_amount(P28, 0.0);
       put_line(P24, "</TaxAmount>");
     } else {
-      put_element(P24, "TaxType", "300");
+      put_value(P24, "TaxType", "300");
       // A rate the table lacks has no code; the element, which the schema
       // requires, is written empty.
-      put_element(P24, "TaxCode", "%s", tax_code ? tax_code : "");
-      put_element(P24, "TaxPercentage", "%u", static_cast<unsigned>(f.vat_rate));
+      put_value(P24, "TaxCode", tax_code ? tax_code : "");
+      put_number(P24, "TaxPercentage", static_cast<unsigned>(f.vat_rate));
       put_amount(P24, "TaxBase", net);
       put_line(P24, "<TaxAmount>");
       put_ron_amount(P28, vat);
       put_line(P24, "</TaxAmount>");
     }
-    put_element(P24, "TaxDeclarationPeriod", "%02u", month_);
+    put_value(P24, "TaxDeclarationPeriod", period_);
     put_line(P16t, "</TaxInformation>");
     put_line(P16, "</TransactionLine>");
   }

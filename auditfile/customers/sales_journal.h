@@ -45,6 +45,8 @@ class SalesJournalWriter {
 
   const SalesLedger& ledger_;
   unsigned month_, year_;
+  char period_[3];     // the month, two digits
+  char year_text_[5];  // the year, four digits
   Reports reports_;
   const customer_record* customer_ = nullptr;
   std::string identifier_;          // the customer identifier, "" for none

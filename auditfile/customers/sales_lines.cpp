@@ -1,6 +1,7 @@
 #include "auditfile/customers/sales_lines.h"
 
 #include <cassert>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,42 +12,90 @@
 
 namespace customers {
 
+namespace {
+
+// A line built in man piece by piece, then written through the XML writer.
+struct Line {
+  size_t n = 0;
+  void add(const char* s, size_t k) {
+    // Lines are a few hundred characters at most (escaped texts of ledger
+    // fields, amounts of any double): man holds them whole.
+    assert(n + k < sizeof man);
+    std::memcpy(man + n, s, k);
+    n += k;
+  }
+  void add(const char* s) { add(s, std::strlen(s)); }
+  void send() {
+    man[n] = '\0';
+    xml_out.line(man, n);
+  }
+};
+
+}  // namespace
+
 void put_line(const char* prefix, const char* text) {
-  std::snprintf(man, sizeof man, "%s%s", prefix, text);
-  sc();
+  Line l;
+  l.add(prefix);
+  l.add(text);
+  l.send();
+}
+
+void put_value(const char* prefix, const char* tag, const char* value, size_t n) {
+  size_t start = 0;
+  while (start < n && value[start] == ' ') ++start;
+  while (n > start && value[n - 1] == ' ') --n;
+  Line l;
+  l.add(prefix);
+  l.add("<", 1);
+  l.add(tag);
+  l.add(">", 1);
+  l.add(value + start, n - start);
+  l.add("</", 2);
+  l.add(tag);
+  l.add(">", 1);
+  l.send();
+}
+
+void put_value(const char* prefix, const char* tag, const char* value) {
+  put_value(prefix, tag, value, std::strlen(value));
 }
 
 void put_element(const char* prefix, const char* tag, const char* fmt, ...) {
-  int at = std::snprintf(man, sizeof man, "%s<%s>", prefix, tag);
+  char value[1024];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(man + at, sizeof man - static_cast<size_t>(at), fmt, ap);
+  int n = std::vsnprintf(value, sizeof value, fmt, ap);
   va_end(ap);
-  // Values are a few hundred characters at most (escaped texts of ledger
-  // fields, amounts of any double): man holds them whole.
-  assert(n >= 0 && static_cast<size_t>(at + n) + std::strlen(tag) + 4 < sizeof man);
-  char* value = man + at;
-  int start = 0;
-  while (start < n && value[start] == ' ') ++start;
-  while (n > start && value[n - 1] == ' ') --n;
-  std::memmove(value, value + start, static_cast<size_t>(n - start));
-  std::snprintf(value + (n - start), sizeof man - static_cast<size_t>(at + n - start), "</%s>", tag);
-  sc();
+  assert(n >= 0 && static_cast<size_t>(n) < sizeof value);
+  put_value(prefix, tag, value, static_cast<size_t>(n));
+}
+
+void put_number(const char* prefix, const char* tag, unsigned long value) {
+  char text[24];
+  auto r = std::to_chars(text, text + sizeof text, value);
+  put_value(prefix, tag, text, static_cast<size_t>(r.ptr - text));
 }
 
 void put_amount(const char* prefix, const char* tag, double hundredths) {
-  put_element(prefix, tag, "%.2f", hundredths / 100);
+  // Fixed notation with two decimals, as "%.2f" gives it, whatever the
+  // locale: room for the 309 digits of the largest double.
+  char text[400];
+  auto r = std::to_chars(text, text + sizeof text, hundredths / 100, std::chars_format::fixed, 2);
+  assert(r.ec == std::errc());
+  put_value(prefix, tag, text, static_cast<size_t>(r.ptr - text));
 }
 
 void put_date(const char* prefix, const char* tag, unsigned year, unsigned month, unsigned day) {
-  put_element(prefix, tag, "%04u-%02u-%02u", year, month, day);
+  char text[16];
+  int n = std::snprintf(text, sizeof text, "%04u-%02u-%02u", year % 10000, month % 100, day % 100);
+  put_value(prefix, tag, text, static_cast<size_t>(n));
 }
 
 void put_ron_amount(const char* prefix, double hundredths) {
   put_amount(prefix, "Amount", hundredths);
-  put_element(prefix, "CurrencyCode", "RON");
+  put_value(prefix, "CurrencyCode", "RON");
   put_amount(prefix, "CurrencyAmount", hundredths);
-  put_element(prefix, "ExchangeRate", "1.0000");
+  put_value(prefix, "ExchangeRate", "1.0000");
 }
 
 ledger::Escaped escaped_field(const char* field, size_t width) {

@@ -28,12 +28,17 @@ inline constexpr char P20[] = "                    ";
 inline constexpr char P24[] = "                        ";
 inline constexpr char P28[] = "                            ";
 
-// prefix and text as one line, through sc.
+// prefix and text as one line, through the XML writer.
 void put_line(const char* prefix, const char* text);
-// prefix, "<tag>", the formatted value without its leading and trailing
-// blanks, "</tag>", through sc. Texts from the ledger go in escaped.
+// prefix, "<tag>", the value without its leading and trailing blanks,
+// "</tag>", as one line. Texts from the ledger go in escaped.
+void put_value(const char* prefix, const char* tag, const char* value, size_t n);
+void put_value(const char* prefix, const char* tag, const char* value);
+// The same with the value formatted.
 void put_element(const char* prefix, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-// An amount of hundredths as lei with two decimals.
+// A whole number in decimal.
+void put_number(const char* prefix, const char* tag, unsigned long value);
+// An amount of hundredths as lei with two decimals ("%.2f"), locale-free.
 void put_amount(const char* prefix, const char* tag, double hundredths);
 // "<tag>yyyy-mm-dd</tag>".
 void put_date(const char* prefix, const char* tag, unsigned year, unsigned month, unsigned day);
