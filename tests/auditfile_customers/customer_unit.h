@@ -1,7 +1,8 @@
 // A unit's customer ledger for the end-to-end tests of the customer
 // sections, laid through the builders: unit DEMO with its data in
-// C:\GLX70\DEMO\ and its customer ledger in C:\CST5\DEMO\, fiscal code
-// RO12345674, whose D406 files go to C:\xml\12345674\.
+// C:\GLX70\DEMO\ and its customer ledger in C:\CST5\DEMO\ (the partner
+// tests' unit), fiscal code RO12345674, whose D406 files go to
+// C:\xml\12345674\.
 #pragma once
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "builders/common.h"
 #include "builders/partner_builders.h"
 #include "records/customer_ledger.h"
+#include "tests/auditfile_partners/partner_unit.h"
 #include "tests/harness/harness.h"
 
 namespace customers_test {
@@ -26,21 +28,14 @@ struct CustomerUnit {
   std::map<int, std::vector<builders::LineValues>> receipts;  // aaCG by month
 };
 
-// "DEMO", month, year within the century, margin 00, viewer mode 1, folder.
-inline std::string params(int month, int year) {
-  char p[64];
-  std::snprintf(p, sizeof p, "DEMO%02d%02d001C:\\GLX70\\DEMO\\", month, year % 100);
-  return p;
-}
-
-inline fs::path ledger_dir(harness::Sandbox& sb) { return sb.drive('C') / "CST5" / "DEMO"; }
+using partners_test::params;
 
 // Writes the unit's customer ledger; every month named in invoices or
 // receipts gets both its files (empty when not given).
 inline void lay_customer_unit(harness::Sandbox& sb, const CustomerUnit& u) {
   fs::create_directories(sb.drive('C') / "GLX70" / "DEMO");
   builders::UnitFiles unit;
-  unit.data_folder = ledger_dir(sb);
+  unit.data_folder = partners_test::customers_dir(sb);
   unit.unit = "DEMO";
   unit.year = u.year;
   fs::create_directories(unit.data_folder);
@@ -70,17 +65,10 @@ inline void lay_customer_unit(harness::Sandbox& sb, const CustomerUnit& u) {
   }
 }
 
-inline fs::path d406_dir(harness::Sandbox& sb) { return sb.drive('C') / "xml" / "12345674"; }
-inline fs::path d406_path(harness::Sandbox& sb, int month, int year) {
-  char name[32];
-  std::snprintf(name, sizeof name, "406_%02d%02d.xml", month, year % 100);
-  return d406_dir(sb) / name;
-}
-
 // The D406 file as the earlier pieces of the chain left it.
 inline fs::path start_d406(harness::Sandbox& sb, int month, int year, const std::string& text) {
-  fs::create_directories(d406_dir(sb));
-  fs::path p = d406_path(sb, month, year);
+  fs::create_directories(partners_test::d406_dir(sb));
+  fs::path p = partners_test::d406_file(sb, month, year);
   harness::write_file(p, text);
   return p;
 }

@@ -6,17 +6,13 @@
 #pragma once
 #include <string>
 
-namespace customers_test {
+#include "tests/auditfile_partners/partner_unit.h"
 
-inline std::string crlf_text(std::initializer_list<const char*> lines) {
-  std::string t;
-  for (const char* l : lines) t += std::string(l) + "\r\n";
-  return t;
-}
+namespace customers_test {
 
 // Up to the journal's transactions.
 inline std::string d406_before_journal() {
-  return crlf_text({
+  return partners_test::crlf({
       "<?xml version='1.0'?>",
       "<AuditFile xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns='mfp:anaf:dgti:d406:declaratie:v1'>",
       " <Header>",
@@ -70,11 +66,11 @@ inline std::string d406_before_journal() {
 }
 
 // From the end of the journal's transactions to the sales invoices.
-inline std::string d406_after_journal() { return crlf_text({"  </Journal>", " </GeneralLedgerEntries>"}); }
+inline std::string d406_after_journal() { return partners_test::crlf({"  </Journal>", " </GeneralLedgerEntries>"}); }
 
 // After the sales invoices: the other source documents and the ends.
 inline std::string d406_after_sales() {
-  return crlf_text({
+  return partners_test::crlf({
       "  <PurchaseInvoices></PurchaseInvoices>",
       "  <Payments></Payments>",
       "  <MovementOfGoods></MovementOfGoods>",

@@ -9,6 +9,7 @@
 #include "auditfile/customers/sales_lines.h"
 #include "auditfile/indexes/ledger_indexes.h"
 #include "builders/partner_builders.h"
+#include "tests/auditfile_partners/partner_unit.h"
 #include "tests/harness/harness.h"
 #include "toolkit/files.h"
 #include "toolkit/xml_writer.h"
@@ -37,18 +38,6 @@ struct TestLedger {
   const customer_record& customer(uint16_t code) const { return *view->customer(code); }
 };
 
-inline std::vector<std::string> split_crlf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find("\r\n", i);
-    if (j == std::string::npos) j = text.size();
-    lines.push_back(text.substr(i, j - i));
-    i = j + 2;
-  }
-  return lines;
-}
-
 // The lines `write` sends to xml_out, CR LF checked.
 inline std::vector<std::string> written(const std::function<void()>& write) {
   harness::Sandbox sb;
@@ -58,7 +47,7 @@ inline std::vector<std::string> written(const std::function<void()>& write) {
   xml_out.close();
   std::string text = harness::read_file(path);
   EXPECT_TRUE(text.empty() || text.ends_with("\r\n"));
-  return split_crlf(text);
+  return partners_test::split_lines(text);
 }
 
 // Compares line by line so that a failure names the first line that differs.

@@ -33,7 +33,7 @@ CustomerUnit sample_unit() {
 std::vector<std::string> appended(const fs::path& file, const std::string& before) {
   std::string text = harness::read_file(file);
   EXPECT_TRUE(text.starts_with(before)) << "the file's earlier lines changed";
-  return split_crlf(text.substr(std::min(before.size(), text.size())));
+  return partners_test::split_lines(text.substr(std::min(before.size(), text.size())));
 }
 
 void expect_ran(const harness::Run& r) {
@@ -73,7 +73,7 @@ TEST(SalesPrograms, audfcsn2_AppendsTheRatedTransactionOfTheMonth) {
     // The journal closed by hand as the supplier journal would, the rest
     // of the document after it: the schema accepts the transaction.
     harness::write_file(file, harness::read_file(file) + d406_after_journal() +
-                                  crlf_text({"    <SourceDocuments>", "        <SalesInvoices>", "        </SalesInvoices>"}) +
+                                  partners_test::crlf({"    <SourceDocuments>", "        <SalesInvoices>", "        </SalesInvoices>"}) +
                                   d406_after_sales());
     EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
   }
@@ -279,7 +279,7 @@ TEST(SalesPrograms, HeaderWithASourceAbsentAppendsNothing) {
   CustomerUnit u = sample_unit();
   for (int m : {4, 5, 6}) u.invoices[m] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}};
   lay_customer_unit(sb, u);
-  fs::remove(ledger_dir(sb) / "26CGDEMO.F04");
+  fs::remove(partners_test::customers_dir(sb) / "26CGDEMO.F04");
   fs::path file = start_d406(sb, 6, 2026, "before\r\n");
   harness::Run r = sb.run_deliverable("audfcs00", {"C", params(6, 2026)},
                                       kWholeRange + kListToViewer + kWholeRange + kWholeRange + "k");
