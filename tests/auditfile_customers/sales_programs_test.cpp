@@ -347,6 +347,34 @@ TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
   expect_totals_tell_the_truth(appended(file, ""));
 }
 
+// An empty invoice file: the invoices piece ends at once, asking nothing;
+// the pieces of invoices with fiscal receipt still ask the range, and the
+// one of the period's last month still closes the section.
+TEST(SalesPrograms, EmptyInvoiceFiles) {
+  struct Case {
+    const char* program;
+    int month;
+    std::string keys;
+    std::vector<std::string> appended;
+  } cases[] = {
+      {"audfcsn1", 1, "", {}},
+      {"audfcs_0", 3, "", {}},
+      {"audfcs!2", 3, kWholeRange, {}},
+      {"audfcs!0", 3, kWholeRange, {"        </SalesInvoices>"}},
+      {"audfcsn3", 1, kWholeRange, {"        </SalesInvoices>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    for (int m = 1; m <= 3; ++m) u.invoices[m] = {};
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, c.month, 2026, "");
+    expect_ran(sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, c.keys));
+    EXPECT_EQ(appended(file, ""), c.appended);
+  }
+}
+
 // A destination the ledger does not hold is said on the screen; the line
 // is written without it.
 TEST(SalesPrograms, UnknownDestinationIsReported) {
