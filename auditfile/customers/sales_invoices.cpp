@@ -20,12 +20,12 @@ double invoice_line_amount(InvoiceFile file, const customer_invoice& line) {
   return line.value_with_vat;
 }
 
-InvoiceTally tally_invoices(InvoiceFile file, const SalesLedger& ledger, std::span<const customer_invoice> lines,
+InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std::span<const customer_invoice> lines,
                             partners::Range range) {
   InvoiceTally t;
   for (const customer_invoice& f : lines) {
     if (!range.has(f.customer_code)) continue;
-    if (!becomes_invoice(file, f, ledger.customer(f.customer_code))) continue;
+    if (!becomes_invoice(file, f, ledger.partner(f.customer_code))) continue;
     ++t.count;
     t.amount += invoice_line_amount(file, f);
   }
@@ -66,7 +66,7 @@ const char* county_code(const char* county16, const CountySpelling& spelling) {
   return nullptr;
 }
 
-SalesInvoiceWriter::SalesInvoiceWriter(InvoiceFile file, const SalesLedger& ledger, unsigned month, unsigned year,
+SalesInvoiceWriter::SalesInvoiceWriter(InvoiceFile file, const CustomerLedger& ledger, unsigned month, unsigned year,
                                        Reports reports)
     : file_(file), ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
   std::snprintf(period_, sizeof period_, "%02u", month % 100);
@@ -116,7 +116,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   else if (file_ == InvoiceFile::invoices && c.category >= 2)
     tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag);
   else
-    tax_code = rate_tax_code(f.vat_rate, ledger_.ledger_flags());
+    tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);
   if (!tax_code) tax_code = "310314";
 
   put_line(P12, "<Invoice>");

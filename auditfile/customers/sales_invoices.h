@@ -49,7 +49,7 @@ struct InvoiceTally {
 
 // The invoices the invoice piece of a file will write for a range: every
 // line whose customer is in the range and that becomes_invoice.
-InvoiceTally tally_invoices(InvoiceFile file, const SalesLedger& ledger, std::span<const customer_invoice> lines,
+InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std::span<const customer_invoice> lines,
                             partners::Range range);
 
 // ---- the section's frame ----
@@ -81,7 +81,7 @@ const char* county_code(const char* county16, const CountySpelling& spelling);
 class SalesInvoiceWriter {
  public:
   // month: the invoice file's month; year the period's.
-  SalesInvoiceWriter(InvoiceFile file, const SalesLedger& ledger, unsigned month, unsigned year, Reports reports = {});
+  SalesInvoiceWriter(InvoiceFile file, const CustomerLedger& ledger, unsigned month, unsigned year, Reports reports = {});
 
   // One `Invoice` for a line that becomes_invoice.
   void write(const customer_invoice& line, const customer_record& customer);
@@ -90,7 +90,7 @@ class SalesInvoiceWriter {
   void take_customer(const customer_record& customer);
 
   InvoiceFile file_;
-  const SalesLedger& ledger_;
+  const CustomerLedger& ledger_;
   unsigned month_, year_;
   char period_[3];     // the month, two digits
   char year_text_[5];  // the year, four digits

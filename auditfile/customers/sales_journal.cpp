@@ -67,7 +67,7 @@ std::span<const LineSpec> lines_of(TransactionShape shape) {
 
 }  // namespace
 
-SalesJournalWriter::SalesJournalWriter(const SalesLedger& ledger, unsigned month, unsigned year, Reports reports)
+SalesJournalWriter::SalesJournalWriter(const CustomerLedger& ledger, unsigned month, unsigned year, Reports reports)
     : ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
   std::snprintf(period_, sizeof period_, "%02u", month % 100);
   std::snprintf(year_text_, sizeof year_text_, "%04u", year % 10000);
@@ -95,7 +95,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   switch (shape) {
     case TransactionShape::foreign: tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag); break;
     case TransactionShape::reverse_charge: tax_code = "310312"; break;
-    case TransactionShape::rated: tax_code = rate_tax_code(f.vat_rate, ledger_.ledger_flags()); break;
+    case TransactionShape::rated: tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags); break;
     case TransactionShape::zero_rate: tax_code = "310314"; break;
   }
   const double net = f.value_with_vat - f.vat_amount;

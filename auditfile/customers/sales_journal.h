@@ -35,7 +35,7 @@ class SalesJournalWriter {
  public:
   // month: the journal's month (that of the invoice file read); year the
   // period's.
-  SalesJournalWriter(const SalesLedger& ledger, unsigned month, unsigned year, Reports reports = {});
+  SalesJournalWriter(const CustomerLedger& ledger, unsigned month, unsigned year, Reports reports = {});
 
   // One transaction for a line that journal_takes.
   void write(const customer_invoice& line, const customer_record& customer);
@@ -43,7 +43,7 @@ class SalesJournalWriter {
  private:
   void take_customer(const customer_record& customer);
 
-  const SalesLedger& ledger_;
+  const CustomerLedger& ledger_;
   unsigned month_, year_;
   char period_[3];     // the month, two digits
   char year_text_[5];  // the year, four digits

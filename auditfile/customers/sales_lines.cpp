@@ -105,31 +105,7 @@ ledger::Escaped escaped_field(const char* field, size_t width) {
   return ledger::escape(field + start, n - start);
 }
 
-SalesLedger::SalesLedger(uint8_t ledger_flags, std::span<const customer_record> customers,
-                         std::span<const auditfile::rank_entry> customer_index,
-                         std::span<const revenue_destination> destinations,
-                         std::span<const auditfile::destination_entry> destination_index)
-    : ledger_flags_(ledger_flags), customers_(customers), destinations_(destinations), customer_by_code_(65536, -1) {
-  destination_by_code_.fill(-1);
-  // In index order, the first entry of a code is the one kept.
-  for (const auditfile::rank_entry& e : customer_index)
-    if (customer_by_code_[e.code] < 0) customer_by_code_[e.code] = e.record;
-  for (const auditfile::destination_entry& e : destination_index)
-    if (e.code < destination_by_code_.size() && destination_by_code_[e.code] < 0)
-      destination_by_code_[e.code] = e.record;
-}
-
-const customer_record* SalesLedger::customer(uint16_t code) const {
-  int32_t r = customer_by_code_[code];
-  return r < 0 ? nullptr : &customers_[static_cast<size_t>(r)];
-}
-
-const revenue_destination* SalesLedger::destination(uint8_t code) const {
-  int32_t r = destination_by_code_[code];
-  return r < 0 ? nullptr : &destinations_[static_cast<size_t>(r)];
-}
-
-DestinationValues destination_of(const SalesLedger& ledger, uint8_t code) {
+DestinationValues destination_of(const CustomerLedger& ledger, uint8_t code) {
   DestinationValues v;
   v.named = code != 0;
   const revenue_destination* d = v.named ? ledger.destination(code) : nullptr;

@@ -6,15 +6,12 @@
 // way (a destination code the ledger does not hold, a county that matches
 // no row), reported rather than filled from another record.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
-#include <vector>
 
-#include "auditfile/indexes/partner_index.h"
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/partners/frame.h"
 #include "records/customer_ledger.h"
 
 namespace customers {
@@ -50,31 +47,11 @@ void put_ron_amount(const char* prefix, double hundredths);
 // it), escaped whole.
 ledger::Escaped escaped_field(const char* field, size_t width);
 
-// ---- the customer ledger as the section writers see it ----
-// The customers and destinations a writer looks up by code, over the
-// frame's reading of the ledger (the spans must outlive this). A code is
-// found as the ledger's searches find it, the first entry of the index's
-// order (caut, Caut_dest), through a table made once: no search per line.
-class SalesLedger {
- public:
-  SalesLedger(uint8_t ledger_flags, std::span<const customer_record> customers,
-              std::span<const auditfile::rank_entry> customer_index,
-              std::span<const revenue_destination> destinations,
-              std::span<const auditfile::destination_entry> destination_index);
-
-  // The header's flags; 0x08 chooses the second TaxCode column.
-  uint8_t ledger_flags() const { return ledger_flags_; }
-  // nullptr when the ledger holds no such code.
-  const customer_record* customer(uint16_t code) const;
-  const revenue_destination* destination(uint8_t code) const;
-
- private:
-  uint8_t ledger_flags_;
-  std::span<const customer_record> customers_;
-  std::span<const revenue_destination> destinations_;
-  std::vector<int32_t> customer_by_code_;  // record number by code, -1 for none
-  std::array<int32_t, 256> destination_by_code_;
-};
+// ---- the customer ledger as the frame read it ----
+// The writers look customers and destinations up through the frame's
+// CustomerLedger (partner, destination: constant time, the answers of
+// caut and Caut_dest) and take the TaxCode column from its header.
+using partners::CustomerLedger;
 
 // What an invoice line takes from its revenue destination.
 struct DestinationValues {
@@ -85,7 +62,7 @@ struct DestinationValues {
   uint8_t foreign_tax_flag = 0;
 };
 // A code of 0, or one the ledger does not hold, gives empty values.
-DestinationValues destination_of(const SalesLedger& ledger, uint8_t code);
+DestinationValues destination_of(const CustomerLedger& ledger, uint8_t code);
 
 // ---- TaxCodes ----
 // A domestic line's code by its VAT rate (19, 9, 5, 21, 11), in the second

@@ -25,11 +25,6 @@ void refuse_month_ending_no_quarter(Filer filer, int argc, char** argv) {
   if (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0) fail_fast(ledger::msg::kQuarterOnly);
 }
 
-SalesLedger sales_ledger(const partners::CustomerLedger& l) {
-  return SalesLedger(l.antet.ledger_flags, l.partners.records, l.partner_index, l.destinations.records,
-                     l.destination_index);
-}
-
 // What the writers find missing goes to the console, as the frame reports
 // a customer it does not find.
 Reports console_reports() {
@@ -39,15 +34,13 @@ Reports console_reports() {
 class JournalSection : public Section {
  public:
   void begin(CustomerFrame& f) override {
-    ledger_.emplace(sales_ledger(f.ledger));
-    writer_.emplace(*ledger_, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
+    writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
     if (journal_takes(line, &customer)) writer_->write(line, customer);
   }
 
  private:
-  std::optional<SalesLedger> ledger_;
   std::optional<SalesJournalWriter> writer_;
 };
 
@@ -55,8 +48,7 @@ class InvoiceSection : public Section {
  public:
   explicit InvoiceSection(const InvoiceEdition& edition) : edition_(edition) {}
   void begin(CustomerFrame& f) override {
-    ledger_.emplace(sales_ledger(f.ledger));
-    writer_.emplace(edition_.file, *ledger_, static_cast<unsigned>(f.ledger.document_month), start.IANUL,
+    writer_.emplace(edition_.file, f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL,
                     console_reports());
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
@@ -68,7 +60,6 @@ class InvoiceSection : public Section {
 
  private:
   const InvoiceEdition& edition_;
-  std::optional<SalesLedger> ledger_;
   std::optional<SalesInvoiceWriter> writer_;
 };
 
@@ -119,8 +110,7 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
     partners::ask_range(f);
     partners::measure_documents(f, types_of(s.file), false);
     partners::list_documents(f, types_of(s.file));
-    const SalesLedger ledger = sales_ledger(f.ledger);
-    total += tally_invoices(s.file, ledger, f.ledger.documents.records, f.range);
+    total += tally_invoices(s.file, f.ledger, f.ledger.documents.records, f.range);
   }
 
   partners::open_d406(f, edition.section.message);

@@ -16,26 +16,24 @@
 
 namespace customers_test {
 
+// The frame's reading of a customer ledger, from readable values.
 struct TestLedger {
-  PartnerFile<customer_record> customers;
-  PartnerFile<revenue_destination> destinations;
-  std::vector<auditfile::rank_entry> customer_index;
-  std::vector<auditfile::destination_entry> destination_index;
-  std::unique_ptr<customers::SalesLedger> view;
+  std::unique_ptr<partners::CustomerLedger> ledger = std::make_unique<partners::CustomerLedger>();
 
   TestLedger(const std::vector<builders::CustomerValues>& cs,
              const std::vector<builders::RevenueDestinationValues>& ds, uint8_t ledger_flags = 0) {
-    customers.name = "26CLDEMO.HHH";
-    destinations.name = "26DSDEMO.HHH";
-    for (const auto& c : cs) customers.records.push_back(builders::make(c));
-    for (const auto& d : ds) destinations.records.push_back(builders::make(d));
-    customer_index = auditfile::partner_index(customers);
-    destination_index = auditfile::destination_index(destinations);
-    view = std::make_unique<customers::SalesLedger>(ledger_flags, customers.records, customer_index,
-                                                    destinations.records, destination_index);
+    partners::CustomerLedger& l = *ledger;
+    l.antet.ledger_flags = ledger_flags;
+    l.partners.name = "26CLDEMO.HHH";
+    l.destinations.name = "26DSDEMO.HHH";
+    for (const auto& c : cs) l.partners.records.push_back(builders::make(c));
+    for (const auto& d : ds) l.destinations.records.push_back(builders::make(d));
+    l.partner_index = auditfile::partner_index(l.partners);
+    l.destination_index = auditfile::destination_index(l.destinations);
+    l.index_codes();
   }
-  const customers::SalesLedger& operator*() const { return *view; }
-  const customer_record& customer(uint16_t code) const { return *view->customer(code); }
+  const partners::CustomerLedger& operator*() const { return *ledger; }
+  const customer_record& customer(uint16_t code) const { return *ledger->partner(code); }
 };
 
 // The lines `write` sends to xml_out, CR LF checked.
