@@ -336,6 +336,8 @@ void read_side(Frame<Suppliers>& f, const std::string& folder, const char* docum
   FileName fs = next_month_file(nume_FS, start.ILUNA, start.IANUL);
   if (record_file_exists(folder.c_str(), fs)) {
     l.open_items = read_file<supplier_open_item>(folder, fs);
+    for (const supplier_open_item& r : l.open_items.records)
+      if (!std::isfinite(r.amount)) fail_fast(msg::kCorupt, l.open_items.name.c_str());
     Progress p(l.open_items.name, l.open_items.records.size());
     l.open_item_index = auditfile::open_item_index(l.open_items);
     p.sorted(l.open_item_index.size());
