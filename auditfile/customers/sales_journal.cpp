@@ -24,7 +24,7 @@ namespace {
 
 // One TransactionLine of a shape.
 enum class LineAccount : uint8_t { customer, destination, vat };
-struct LineSpec {
+struct LineRule {
   LineAccount account;
   bool debit;
   bool vat;                     // the VAT amount, "TVA " before the text and the VAT-line tax block
@@ -36,26 +36,26 @@ struct LineSpec {
 // reverse-charge shapes after 20 blanks: the system's indentation, kept.
 constexpr char P16tb[] = "                \t ";
 
-constexpr LineSpec kForeign[] = {
+constexpr LineRule kForeign[] = {
     {LineAccount::customer, true, false, P20},
     {LineAccount::destination, false, false, P16t},
 };
-constexpr LineSpec kReverseCharge[] = {
+constexpr LineRule kReverseCharge[] = {
     {LineAccount::customer, true, false, P20},
     {LineAccount::destination, false, false, P16tb},
 };
-constexpr LineSpec kRated[] = {
+constexpr LineRule kRated[] = {
     {LineAccount::customer, true, false, P16t},
     {LineAccount::destination, false, false, P16t},
     {LineAccount::customer, true, true, P16t},
     {LineAccount::vat, false, true, P16t},
 };
-constexpr LineSpec kZeroRate[] = {
+constexpr LineRule kZeroRate[] = {
     {LineAccount::customer, true, false, P16t},
     {LineAccount::destination, false, false, P16t},
 };
 
-std::span<const LineSpec> lines_of(TransactionShape shape) {
+std::span<const LineRule> lines_of(TransactionShape shape) {
   switch (shape) {
     case TransactionShape::foreign: return kForeign;
     case TransactionShape::reverse_charge: return kReverseCharge;
@@ -123,7 +123,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   put_element(P16, "SystemID", "915_%lu", number);
 
   int record = 0;
-  for (const LineSpec& l : lines_of(shape)) {
+  for (const LineRule& l : lines_of(shape)) {
     put_line(P16, "<TransactionLine>");
     put_number(P16t, "RecordID", ++record);
     switch (l.account) {
