@@ -1,0 +1,1 @@
+// The customers' master data (being built).

@@ -1,0 +1,1 @@
+// The suppliers' master data (being built).
