@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "toolkit/files.h"
-#include "toolkit/helpers.h"
+#include "toolkit/xml_writer.h"
 #include "toolkit/shared.h"
 
 namespace partners {
