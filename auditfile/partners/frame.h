@@ -14,10 +14,11 @@
 //                    invalid invoice lines), each file rewritten whole
 //                    through a temporary file;
 //   ask_range        the partner range;
-//   list_documents   the paged listing of the chosen documents; stopping it
-//                    ends the listing only, never the section;
+//   measure_documents the listing's widths ("Nu e nimic de listat.");
 //   open_d406        the D406 file opened for appending, once every input
 //                    has been read and checked;
+//   list_documents   the paged listing of the chosen documents; stopping it
+//                    ends the listing only, never the section;
 //   walk_section     the writer's begin, one call a document line, end.
 // run_section does all of it; the header programs, which count several
 // months, call the steps themselves.
@@ -30,9 +31,11 @@
 #include <vector>
 
 #include "auditfile/indexes/ledger_indexes.h"
+#include "auditfile/indexes/partner_id.h"
 #include "auditfile/indexes/partner_index.h"
 #include "auditfile/indexes/vat_register.h"
 #include "records/customer_ledger.h"
+#include "records/file_names.h"
 #include "records/ledger_shared.h"
 #include "records/partner_files.h"
 #include "records/supplier_ledger.h"
@@ -157,11 +160,19 @@ struct ListingTotals {
   bool stopped = false;  // the user stopped the listing at a page prompt
 };
 
+// Column widths of the listing, measured over the month's documents.
+struct ListingColumns {
+  int name = 8;           // partner name
+  int document = 3;       // "number/line"
+  int amount[3] = {1, 1, 1};
+};
+
 template <class S>
 struct Frame {
   const SectionEdition* edition = nullptr;
   Ledger<S> ledger;
   Range range;
+  ListingColumns columns;
   std::string d406_path;  // once open_d406 has run
 };
 
@@ -194,11 +205,15 @@ bool no_documents(const Frame<S>& f);
 // The range prompts; the result also goes to f.range.
 template <class S>
 Range ask_range(Frame<S>& f);
-// The width walk and the listing pass over the documents of `types` in
-// f.range. With `nothing_message`, a month without any document of `types`
-// shows "Nu e nimic de listat." and waits for a key.
+// The width walk over every document of `types`; with `nothing_message`, a
+// month without any shows "Nu e nimic de listat." and waits for a key.
+// Returns how many there are.
 template <class S>
-ListingTotals list_documents(Frame<S>& f, TypeSet types, bool nothing_message);
+uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message);
+// The listing pass over the documents of `types` in f.range (measure
+// first). Stopping at a page prompt ends the listing, nothing else.
+template <class S>
+ListingTotals list_documents(Frame<S>& f, TypeSet types);
 // Prints the edition's message with the path and opens the D406 file of
 // the period for appending ("Fisier ... absent." when it does not exist).
 template <class S>
@@ -225,7 +240,19 @@ std::string register_folder(const char* pathp);
 // The D406 file of the period in the unit's folder named by `digits`:
 // "<drive>:\xml\<digits>\406_MMYY.xml".
 std::string d406_file(char drive, const std::string& digits, unsigned month, unsigned year);
-// The digits of a fixed-width text, in order.
-std::string digits_of(const char* text, size_t width);
+// The digits of a fixed-width text, in order; a text without trailing blanks.
+using auditfile::digits_of;
+using auditfile::trimmed;
+// Digits as a number (at most 13 of them are exact in a double).
+double number_of(const std::string& digits);
+// The unit's own fiscal code as the frame accepts it: a personal numeric
+// code (13 digits) that val_CNP passes, or a company code of at most ten
+// digits whose check digit is right.
+bool fiscal_code_valid(double code);
+// A template with the unit, `year` and `month` written in (month 0: the
+// name keeps its "ll").
+FileName month_file(const char* tmpl, int month, int year);
+// The same for the month after (January of the next year after December).
+FileName next_month_file(const char* tmpl, int month, int year);
 
 }  // namespace partners
