@@ -16,7 +16,11 @@ endfunction()
 # under its exact name (which a CMake target name may not hold) into bin/.
 function(suite_deliverable exe_name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
-  string(MAKE_C_IDENTIFIER "prog_${exe_name}" target)
+  # '-', '!' and '_' would all become '_' in an identifier: the first two
+  # are spelled out, so that audfsp-2 and audfsp_2 stay two targets.
+  string(REPLACE "-" "_minus_" id "${exe_name}")
+  string(REPLACE "!" "_bang_" id "${id}")
+  string(MAKE_C_IDENTIFIER "prog_${id}" target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_target_properties(${target} PROPERTIES

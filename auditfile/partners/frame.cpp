@@ -634,6 +634,8 @@ void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** ar
   parse_command_line(argc, argv);
   banner.aplic = Traits<S>::kModule;
   prez(edition.title, edition.subtitle);
+  if (edition.quarter_end_only && (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0))
+    fail_fast(msg::kQuarterOnly);
   read_settings();
   start_side(f, ledger_folder(start.pathd, Traits<S>::kFolder));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/auditfile_suppliers/goldens.h"
 #include "tests/auditfile_suppliers/section_text.h"
 
 namespace {
@@ -21,63 +22,12 @@ Lines entry_of(const Doc& d, const supplier_record& s, const expense_destination
   return written_lines([&] { suppliers::write_invoice(kMarch, doc, s, dest); });
 }
 
-// ALFA & CO's invoice 77 of 119.00 with 19.00 VAT at 19 %, line 2, goods
-// (371, "Marfuri"): the value with VAT is the line's amount.
+// ALFA & CO's invoice 77 of 119.00 with 19.00 VAT at 19 %, goods (371,
+// "Marfuri"): the value with VAT is the line's amount.
 TEST(PurchaseInvoices, DomesticInvoiceEntry) {
   expense_destination dest = goods();
-  Lines got = entry_of({.value = 119, .vat = 19, .rate = 19, .line = 2}, alfa(), &dest);
-  const Lines want = {
-      "            <Invoice>",
-      "                <InvoiceNo>77</InvoiceNo>",
-      "                <SupplierInfo>",
-      "                    <SupplierID>0018590001</SupplierID>",
-      "                    <BillingAddress>",
-      "                        <StreetName>-</StreetName>",
-      "                        <City>Brasov</City>",
-      "                 \t\t<Country>RO</Country>",
-      "                        <AddressType>PostalAddress</AddressType>",
-      "                    </BillingAddress>",
-      "                </SupplierInfo>",
-      "                <AccountID>401</AccountID>",
-      "                <Period>03</Period>",
-      "                <PeriodYear>2026</PeriodYear>",
-      "                <InvoiceDate>2026-03-15</InvoiceDate>",
-      "                <InvoiceType>380</InvoiceType>",
-      "                <SelfBillingIndicator>0</SelfBillingIndicator>",
-      "                <BatchID>905</BatchID>",
-      "                <TransactionID>905</TransactionID>",
-      "                <InvoiceLine>",
-      "                    <LineNumber>2</LineNumber>",
-      "                    <AccountID>371</AccountID>",
-      "                    <ProductDescription>Marfuri</ProductDescription>",
-      "                    <Quantity>1.000</Quantity>",
-      "                    <UnitPrice>100.00</UnitPrice>",
-      "                    <TaxPointDate>2026-03-15</TaxPointDate>",
-      "                    <Description>Marfuri</Description>",
-      "                    <InvoiceLineAmount>",
-      "                        <Amount>119.00</Amount>",
-      "                        <CurrencyCode>RON</CurrencyCode>",
-      "                        <CurrencyAmount>119.00</CurrencyAmount>",
-      "                        <ExchangeRate>1.0000</ExchangeRate>",
-      "                    </InvoiceLineAmount>",
-      "                    <DebitCreditIndicator>D</DebitCreditIndicator>",
-      "                    <TaxInformation>",
-      "                        <TaxType>300</TaxType>",
-      "                        <TaxCode>301101</TaxCode>",
-      "                        <TaxPercentage>19</TaxPercentage>",
-      "                        <TaxBase>100.00</TaxBase>",
-      "                        <TaxAmount>",
-      "                            <Amount>19.00</Amount>",
-      "                            <CurrencyCode>RON</CurrencyCode>",
-      "                            <CurrencyAmount>19.00</CurrencyAmount>",
-      "                            <ExchangeRate>1.0000</ExchangeRate>",
-      "                        </TaxAmount>",
-      "                        <TaxDeclarationPeriod>2026-03-15</TaxDeclarationPeriod>",
-      "                    </TaxInformation>",
-      "                </InvoiceLine>",
-      "            </Invoice>",
-  };
-  expect_lines(got, want);
+  Lines got = entry_of({.value = 119, .vat = 19, .rate = 19}, alfa(), &dest);
+  expect_lines(got, kAlfa77Entry);
 }
 
 // The lines in which the kinds differ: SupplierID (its indent), Country,
