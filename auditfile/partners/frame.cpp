@@ -96,11 +96,6 @@ struct Traits;
 
 template <>
 struct Traits<Suppliers> {
-  static constexpr const char* kModule = "Furnizori - SAF-T D406";
-  static constexpr const char* kFolder = "SPL5";
-  static constexpr const char* kHeader = nume_ANTE_furnizori;
-  static constexpr const char* kPartners = nume_FR;
-  static constexpr const char* kDestinations = nume_DS_furnizori;
   static constexpr const char* kMissing = msg::kSupplierMissing;
   static constexpr int kNameWidth = 30;
   static constexpr int kAmounts = 3;
@@ -122,11 +117,6 @@ struct Traits<Suppliers> {
 
 template <>
 struct Traits<Customers> {
-  static constexpr const char* kModule = "Clienti - SAF-T D406";
-  static constexpr const char* kFolder = "CST5";
-  static constexpr const char* kHeader = nume_ANTE_clienti;
-  static constexpr const char* kPartners = nume_CL;
-  static constexpr const char* kDestinations = nume_DS_clienti;
   static constexpr const char* kMissing = msg::kCustomerMissing;
   static constexpr int kNameWidth = 40;
   static constexpr int kAmounts = 2;
@@ -632,18 +622,18 @@ template <class S>
 void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** argv) {
   f.edition = &edition;
   parse_command_line(argc, argv);
-  banner.aplic = Traits<S>::kModule;
+  banner.aplic = S::module;
   prez(edition.title, edition.subtitle);
   if (edition.quarter_end_only && (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0))
     fail_fast(msg::kQuarterOnly);
   read_settings();
-  start_side(f, ledger_folder(start.pathd, Traits<S>::kFolder));
+  start_side(f, ledger_folder(start.pathd, S::folder));
 }
 
 template <class S>
 void read_ledger(Frame<S>& f, const char* documents, int month) {
   f.ledger.document_month = month;
-  read_side(f, ledger_folder(start.pathd, Traits<S>::kFolder), documents, month);
+  read_side(f, ledger_folder(start.pathd, S::folder), documents, month);
   clrscr();
 }
 

@@ -57,6 +57,8 @@ struct CustomerExtras {
 };
 
 struct Suppliers {
+  static constexpr const char* module = "Furnizori - SAF-T D406";  // the banner's module line
+  static constexpr const char* folder = "SPL5";                    // the ledger's folder
   using header_record = supplier_ledger_header;
   using partner_record = supplier_record;
   using document_record = supplier_document;
@@ -65,6 +67,8 @@ struct Suppliers {
 };
 
 struct Customers {
+  static constexpr const char* module = "Clienti - SAF-T D406";
+  static constexpr const char* folder = "CST5";
   using header_record = customer_ledger_header;
   using partner_record = customer_record;
   using document_record = customer_invoice;
