@@ -55,7 +55,7 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   const uint8_t category = category_of(supplier);
   const DocumentAmounts a = amounts_of(doc);
   const double line_amount = invoice_line_hundredths(doc, category) / 100;
-  const SupplierId id = supplier_identifier(supplier);
+  const SupplierId id = document_supplier_id(supplier);
   const ledger::Escaped city = field_text(supplier.locality);
   const ledger::Escaped text = dest ? field_text(dest->text) : ledger::escape("", 0);
   const Digits account = dest ? digits_of(dest->account) : Digits{};

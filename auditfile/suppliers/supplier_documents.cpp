@@ -49,7 +49,7 @@ constexpr char kMissingGoods[] = "Lipseste codul TVA extern la aceasta factura -
 
 }  // namespace
 
-SupplierId supplier_identifier(const supplier_record& s) {
+SupplierId document_supplier_id(const supplier_record& s) {
   SupplierId id;
   const char* code = s.fiscal_code;
   constexpr int w = sizeof s.fiscal_code;

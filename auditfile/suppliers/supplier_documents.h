@@ -17,7 +17,6 @@ namespace suppliers {
 // identifier.
 inline uint8_t category_of(const supplier_record& s) { return s.category & 7; }
 inline bool is_domestic(uint8_t category) { return category <= 1; }
-inline bool kept_out(uint8_t category) { return category == 3; }
 
 // The SupplierID of the supplier journal and the purchase invoices:
 //   domestic, first character neither 'R' nor a digit   "03" and the supplier's code
@@ -28,13 +27,16 @@ inline bool kept_out(uint8_t category) { return category == 3; }
 //                                                        supplier's code when the third place
 //                                                        is blank (a bare country prefix)
 //   6, 7                                                 none
-// Escaped, without the blanks of the field.
+// Escaped, without the blanks of the field. The suppliers' master data
+// name a domestic supplier by a rule of their own
+// (auditfile::supplier_identifier): the two differ for a code that begins
+// with a letter other than R, or with a blank, and is not blank throughout.
 struct SupplierId {
   bool present = false;  // false: categories 6 and 7 (and 3)
   char text[100] = "";   // the whole identifier, kind digits included
   int len = 0;
 };
-SupplierId supplier_identifier(const supplier_record& s);
+SupplierId document_supplier_id(const supplier_record& s);
 
 // The kind of a document line, by its supplier and its flags.
 enum class DocumentKind : uint8_t {

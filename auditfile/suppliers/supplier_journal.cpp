@@ -337,7 +337,7 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
       .dest = dest,
       .category = category,
       .amounts = amounts_of(doc),
-      .id = supplier_identifier(supplier),
+      .id = document_supplier_id(supplier),
       .account_digits = dest ? digits_of(dest->account) : Digits{},
       .text = dest ? field_text(dest->text) : ledger::escape("", 0),
   };

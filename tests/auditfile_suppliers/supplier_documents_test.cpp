@@ -39,7 +39,7 @@ TEST(SupplierIdentifier, ByCategoryAndCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.category) + " " + c.fiscal_code);
-    SupplierId id = supplier_identifier(alfa(c.category, c.fiscal_code));
+    SupplierId id = document_supplier_id(alfa(c.category, c.fiscal_code));
     EXPECT_EQ(id.present, c.present);
     EXPECT_EQ(std::string(id.text, static_cast<size_t>(id.len)), c.want);
   }
