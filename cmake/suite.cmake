@@ -16,11 +16,11 @@ endfunction()
 # under its exact name (which a CMake target name may not hold) into bin/.
 function(suite_deliverable exe_name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
-  # '-', '!' and '_' would all become '_' in an identifier: the first two
-  # are spelled out, so that audfsp-2 and audfsp_2 stay two targets.
-  string(REPLACE "-" "_minus_" id "${exe_name}")
-  string(REPLACE "!" "_bang_" id "${id}")
-  string(MAKE_C_IDENTIFIER "prog_${id}" target)
+  # '-' and '!' get names of their own, so that audfcs-2, audfcs_2 and
+  # audfcs!2 stay three targets.
+  string(REPLACE "-" "_dash_" target_name "${exe_name}")
+  string(REPLACE "!" "_excl_" target_name "${target_name}")
+  string(MAKE_C_IDENTIFIER "prog_${target_name}" target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_target_properties(${target} PROPERTIES

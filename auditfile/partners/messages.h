@@ -11,9 +11,6 @@ inline constexpr const char kPairingOnly[] = "\nDin 2013 doar imperechere punctu
 inline constexpr const char kNoFiscalCode[] = "\nCod fiscal absent.";
 inline constexpr const char kBadFiscalCode[] = "\nCod fiscal eronat.";
 inline constexpr const char kNothingToList[] = "\nNu e nimic de listat.";
-// The launchers' and the quarterly ledger pieces' refusal of a month that
-// ends no quarter.
-inline constexpr const char kQuarterOnly[] = "\nNumai la trimestru";
 
 inline constexpr const char kSupplierFrom[] = "\nDe la   furnizor:";
 inline constexpr const char kSupplierTo[] = "Pana la   furnizor:";
