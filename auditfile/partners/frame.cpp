@@ -35,12 +35,23 @@ int document_month(DocumentMonth which, int iluna) {
 
 namespace {
 
-// s with its parent component (the one before the last) replaced by `name`.
+bool separator(char c) { return c == '\\' || c == '/'; }
+
+size_t last_separator(const std::string& p, size_t before) {
+  for (size_t i = before; i-- > 0;)
+    if (separator(p[i])) return i;
+  return std::string::npos;
+}
+
+// s with its parent component (the one before the last) replaced by
+// `name`; either separator counts, as in the program's own path.
 std::string replace_parent(const char* s, const char* name) {
   std::string p(s);
-  size_t last = p.find_last_of('\\', p.size() >= 2 ? p.size() - 2 : 0);
+  size_t end = p.size();
+  if (end > 0 && separator(p[end - 1])) --end;  // the final separator
+  size_t last = last_separator(p, end);
   if (last == std::string::npos || last == 0) return p;
-  size_t parent = p.find_last_of('\\', last - 1);
+  size_t parent = last_separator(p, last);
   if (parent == std::string::npos) return p;
   return p.substr(0, parent + 1) + name + p.substr(last);
 }
