@@ -289,6 +289,21 @@ TEST(SupplierPrograms, ListingStopNeverCutsTheSection) {
   EXPECT_EQ(harness::read_file(file), crlf(kAlfa77Transaction + kJournalEnd));
 }
 
+// A document whose lines the ledger numbered from 0 is renumbered from 1
+// before its entries are written.
+TEST(SupplierPrograms, audfspn1_WritesTheRepairedLineNumbers) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[3] = {make_doc({.value = 10, .line = 0}), make_doc({.value = 20, .line = 1})};
+  const fs::path file = lay_unit(sb, v, 3, "");
+  ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  const std::string text = harness::read_file(file);
+  const size_t first = text.find("<LineNumber>1</LineNumber>");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(text.find("<LineNumber>2</LineNumber>", first), std::string::npos);
+  EXPECT_EQ(text.find("<LineNumber>0</LineNumber>"), std::string::npos);
+}
+
 // A month without any document: the journal says so, waits for a key and
 // still closes; the monthly invoices write their start and end only.
 TEST(SupplierPrograms, EmptyMonthStillClosesTheSections) {

@@ -279,6 +279,22 @@ TEST(SupplierJournal, ZeroRateReceiptWithoutDestination) {
   EXPECT_EQ(got[16], B20 + "<SupplierID></SupplierID>");
 }
 
+// Without a destination the fixed words of a description stand alone,
+// without the blank that would join them to the destination's text; the
+// destination's account is empty on its lines and only there.
+TEST(SupplierJournal, DomesticWithoutDestination) {
+  Lines got = transaction_of({.value = 119, .vat = 19, .rate = 19, .destination = 0}, alfa(), nullptr);
+  const std::string id = "0018590001", n = "77";
+  Lines want = head(n, "03", "2026-03-15", "Contare factura nr 77 de la ALFA &amp; CO", id);
+  const Lines tax = rated("301101", "19", "100.00", "19.00", "03");
+  want += line(1, "", n, id, "", true, "100.00", tax);
+  want += line(2, "401", n, id, "", false, "100.00", tax);
+  want += line(3, "44281", n, id, "TVA", true, "19.00", short_zero());
+  want += line(4, "401", n, id, "TVA", false, "19.00", short_zero());
+  want.push_back("            </Transaction>");
+  expect_lines(got, want);
+}
+
 // Zero rate on goods at retail price, 100.00 sold at 110.00 with 10 % VAT:
 // markup 100.00 - 100.00 = 0.00, retail VAT 10.00; the markup lines take
 // the full zero block.
