@@ -11,9 +11,6 @@ inline constexpr const char kCoruptLength[] = "\nFisier %s corupt (lg:%lu # RCS:
 inline constexpr const char kNotMonthly[] = "\nFirma nu face SAFT lunar";
 inline constexpr const char kNotQuarterly[] = "\nFirma nu face SAFT trimestrial";
 inline constexpr const char kQuarterOnly[] = "\nNumai la trimestru";
-// What the command interpreter answered for a program it could not find.
-inline constexpr const char kNoProgram[] =
-    "\n'%s' is not recognized as an internal or external command,\noperable program or batch file.\n";
 
 using reference::msg::kReading;
 using reference::msg::kSorting;

@@ -16,6 +16,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
+#include "toolkit/start_program.h"
 
 namespace ledger {
 
@@ -134,12 +135,8 @@ void run_piece(const LauncherState& s, const PieceRow& row) {
   std::string program = start.pathp;
   for (const char* p = row.name[s.column]; *p; ++p)
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  if (plat::find_program(program).empty()) {
-    // As the command interpreter did: say so and go on with the next piece.
-    cprintf(msg::kNoProgram, program.c_str());
-    return;
-  }
-  plat::run_program({program, std::string(1, start.disk_sistem), s.parameter_string});
+  // A missing piece is reported and the next one runs.
+  run_suite_program(program, {std::string(1, start.disk_sistem), s.parameter_string});
 }
 
 void run_option(const LauncherState& s, int option) {
