@@ -3,16 +3,11 @@
 #include "auditfile/customers/customers_master.h"
 
 #include <memory>
-#include <string>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
 #include "reference/counties.h"
 #include "toolkit/console.h"
-#include "toolkit/files.h"
-#include "toolkit/listing.h"
-#include "toolkit/shared.h"
-#include "toolkit/xml_writer.h"
 
 namespace customers {
 

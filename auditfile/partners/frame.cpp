@@ -93,6 +93,14 @@ bool fiscal_code_valid(double code) {
   return c == static_cast<unsigned>(ten[9] - '0');
 }
 
+uint8_t period_vat_rate(int year, int month) {
+  if (year < 2010 || (year == 2010 && month < 7)) return 19;
+  if (year < 2016) return 24;
+  if (year == 2016) return 20;
+  if (year < 2025 || (year == 2025 && month < 8)) return 19;
+  return 21;
+}
+
 double number_of(const std::string& digits) {
   double v = 0;
   for (char c : digits) v = v * 10 + (c - '0');
@@ -278,15 +286,6 @@ void read_currencies(Ledger<S>& l, const std::string& folder) {
   CLOSE(curs.handle);
 }
 
-// The standard VAT rate of the period, for a ledger that keeps one.
-uint8_t period_vat_rate(int year, int month) {
-  if (year < 2010 || (year == 2010 && month < 7)) return 19;
-  if (year < 2016) return 24;
-  if (year == 2016) return 20;
-  if (year < 2025 || (year == 2025 && month < 8)) return 19;
-  return 21;
-}
-
 void start_side(Frame<Suppliers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.vat.open(register_folder(start.pathp).c_str());
@@ -338,6 +337,8 @@ void read_side(Frame<Suppliers>& f, const std::string& folder, const char* docum
   FileName fs = next_month_file(nume_FS, start.ILUNA, start.IANUL);
   if (record_file_exists(folder.c_str(), fs)) {
     l.open_items = read_file<supplier_open_item>(folder, fs);
+    for (const supplier_open_item& r : l.open_items.records)
+      if (!std::isfinite(r.amount)) fail_fast(msg::kCorupt, l.open_items.name.c_str());
     Progress p(l.open_items.name, l.open_items.records.size());
     l.open_item_index = auditfile::open_item_index(l.open_items);
     p.sorted(l.open_item_index.size());
@@ -613,16 +614,37 @@ struct Lister {
 
 // ---- the steps ----
 
+namespace {
+
+// For each code, the record named by the first entry of the index with it.
+template <class E>
+std::vector<int32_t> first_by_code(const std::vector<E>& index) {
+  std::vector<int32_t> by_code(65536, -1);
+  for (const E& e : index)
+    if (by_code[e.code] < 0) by_code[e.code] = e.record;
+  return by_code;
+}
+
+}  // namespace
+
+template <class S>
+void Ledger<S>::index_codes() {
+  partner_by_code = first_by_code(partner_index);
+  destination_by_code = first_by_code(destination_index);
+}
+
+// The same answers as caut and Caut_dest, which walk their index from the
+// first entry, without the walk.
 template <class S>
 const typename S::partner_record* Ledger<S>::partner(uint16_t code) const {
-  const auditfile::rank_entry* e = auditfile::caut(partner_index, code);
-  return e ? &partners.records[e->record] : nullptr;
+  int32_t r = partner_by_code.empty() ? -1 : partner_by_code[code];
+  return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
 }
 
 template <class S>
 const typename S::destination_record* Ledger<S>::destination(uint16_t code) const {
-  const auditfile::destination_entry* e = auditfile::Caut_dest(destination_index, code);
-  return e ? &destinations.records[e->record] : nullptr;
+  int32_t r = destination_by_code.empty() ? -1 : destination_by_code[code];
+  return r < 0 ? nullptr : &destinations.records[static_cast<size_t>(r)];
 }
 
 template <class S>
@@ -646,6 +668,7 @@ template <class S>
 void read_ledger(Frame<S>& f, const char* documents, int month) {
   f.ledger.document_month = month;
   read_side(f, ledger_folder(start.pathd, S::folder), documents, month);
+  f.ledger.index_codes();
   clrscr();
 }
 

@@ -100,6 +100,13 @@ struct Ledger : S::extras {
   std::vector<auditfile::document_entry> document_index;
   int document_month = 0;                   // month of `documents`; 0: the name kept "ll"
 
+  // The look-ups below in constant time: for each code, the record that
+  // the index's first entry of that code names (-1: none). Filled by
+  // read_ledger; call index_codes after changing an index yourself.
+  std::vector<int32_t> partner_by_code;
+  std::vector<int32_t> destination_by_code;
+  void index_codes();
+
   // caut: the partner of a code (the first in rank order); nullptr when
   // the code is not in the index.
   const partner_record* partner(uint16_t code) const;
@@ -256,6 +263,9 @@ double number_of(const std::string& digits);
 // code (13 digits) that val_CNP passes, or a company code of at most ten
 // digits whose check digit is right.
 bool fiscal_code_valid(double code);
+// The standard VAT rate of a period (percent), which replaces a non-zero
+// rate of the supplier ledger's header.
+uint8_t period_vat_rate(int year, int month);
 // A template with the unit, `year` and `month` written in (month 0: the
 // name keeps its "ll").
 FileName month_file(const char* tmpl, int month, int year);

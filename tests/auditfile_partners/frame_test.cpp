@@ -286,6 +286,40 @@ TEST(PartnerFrame, StartUpRefusalsLeaveTheD406FileAsItWas) {
   }
 }
 
+TEST(PartnerFrame, TheCurrencyFilesAreReadWhenTheLedgerKeepsCurrencies) {
+  struct Case {
+    const char* what;
+    bool currencies, valu, curs;
+    size_t curs_size;
+    std::string message;  // empty: the piece runs
+  };
+  const Case cases[] = {
+      {"currencies kept, both files", true, true, true, 1491, ""},
+      {"currencies kept, no currency file", true, false, false, 0, ""},
+      {"currencies kept, no exchange rates", true, true, false, 0, "Fisier C:\\SPL5\\DEMO\\CURSDEMO.BAL absent."},
+      {"currencies kept, rates of a part record", true, true, true, 1490, "Fisier CURSDEMO.BAL corupt."},
+      {"currencies not kept", false, true, false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    SupplierLedger l = three_suppliers();
+    l.header.currencies_used = c.currencies ? 1 : 0;
+    lay(sb, l);
+    if (c.valu) put(suppliers_dir(sb), "VALUDEMO.BAL", std::string(28, '\x01'));
+    if (c.curs) put(suppliers_dir(sb), "CURSDEMO.BAL", std::string(c.curs_size, '\0'));
+    lay_d406(sb, 3, 2026);
+    harness::Run r = run_probe(sb, "S", 3, 2026, c.message.empty() ? kAll : "k");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    if (c.message.empty()) {
+      EXPECT_EQ(appended(sb, 3, 2026).size(), 5u);
+    } else {
+      EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
+      EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+    }
+  }
+}
+
 TEST(PartnerFrame, TheLedgerHeaderMustBeExactlyOneRecord) {
   for (size_t size : {150u, 152u}) {
     SCOPED_TRACE(size);
@@ -409,6 +443,22 @@ TEST(PartnerFrameCustomers, AnInvoiceFileWithoutLinesEndsAtOnce) {
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_FALSE(shows(r, "De la client:"));
   EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+}
+
+TEST(PartnerFrameCustomers, TheAgentsFileIsRequiredWhenTheHeaderSaysItIsKept) {
+  Sandbox sb;
+  CustomerLedger l = three_customers();
+  l.header.ledger_flags = kLedgerHasAgents;
+  lay(sb, l);
+  lay_d406(sb, 3, 2026);
+  harness::Run r = run_probe(sb, "C", 3, 2026, "k");
+  EXPECT_NE(r.last().text().find("Fisier C:\\CST5\\DEMO\\AGENDEMO.HHH absent."), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+
+  put(customers_dir(sb), "AGENDEMO.HHH", std::string(25, '\x02'));
+  ASSERT_EQ(run_probe(sb, "C", 3, 2026, kAll).exit_code, 0);
+  EXPECT_EQ(appended(sb, 3, 2026).size(), 5u);
 }
 
 TEST(PartnerFrameCustomers, TheRangeTakesCodesAsTypedOnly) {

@@ -9,6 +9,7 @@
 
 #include "auditfile/partners/frame.h"
 #include "auditfile/partners/master_data.h"
+#include "builders/partner_builders.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 
@@ -90,6 +91,21 @@ TEST(UnitFiscalCode, ACompanyCodeByItsCheckDigitOrAPersonalCode) {
   }
   EXPECT_EQ(number_of(digits_of("RO12345674   ", 13)), 12345674);
   EXPECT_EQ(number_of(digits_of("R O-1234567897", 13)), 123456789);  // 13 places only
+}
+
+TEST(PeriodVatRate, ByYearAndMonth) {
+  struct Case {
+    int year, month;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {2009, 12, 19}, {2010, 6, 19}, {2010, 7, 24}, {2015, 12, 24}, {2016, 1, 20}, {2016, 12, 20},
+      {2017, 1, 19},  {2025, 7, 19}, {2025, 8, 21}, {2026, 1, 21},  {2030, 6, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.year));
+    EXPECT_EQ(period_vat_rate(c.year, c.month), c.want);
+  }
 }
 
 // The personal numeric code check, on the cases its rules single out (the
@@ -174,6 +190,31 @@ TEST(MasterBalance, IsTheNetOfTheTwoSides) {
     SCOPED_TRACE(c.want);
     EXPECT_STREQ(Balance(c.main, c.opposite).text, c.want.c_str());
   }
+}
+
+// Two suppliers of one code: the one of lower ordinal is found (the first
+// in the index); two destinations of one code: the one whose account packs
+// lowest.
+TEST(LedgerLookups, FindWhatTheIndexesFirstEntryNames) {
+  SupplierLedger l;
+  l.partners.name = "26FRDEMO.HHH";
+  l.partners.records = {builders::make(builders::SupplierValues{.code = 7, .name = "B", .ordinal = 2}),
+                        builders::make(builders::SupplierValues{.code = 7, .name = "A", .ordinal = 1}),
+                        builders::make(builders::SupplierValues{.code = 8, .name = "C", .ordinal = 3})};
+  l.partner_index = auditfile::partner_index(l.partners);
+  l.destinations.name = "26DSDEMO.HHH";
+  l.destinations.records = {builders::make(builders::ExpenseDestinationValues{.code = 4, .text = "X", .account = "628"}),
+                            builders::make(builders::ExpenseDestinationValues{.code = 4, .text = "Y", .account = "401.01"})};
+  l.destination_index = auditfile::destination_index(l.destinations);
+  l.index_codes();
+  ASSERT_NE(l.partner(7), nullptr);
+  EXPECT_EQ(l.partner(7)->name[0], 'A');
+  EXPECT_EQ(l.partner(8)->name[0], 'C');
+  EXPECT_EQ(l.partner(9), nullptr);
+  EXPECT_EQ(l.partner(0), nullptr);
+  ASSERT_NE(l.destination(4), nullptr);
+  EXPECT_EQ(l.destination(4)->text[0], 'Y');
+  EXPECT_EQ(l.destination(5), nullptr);
 }
 
 }  // namespace
