@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace plat {
@@ -19,7 +21,8 @@ struct OutsideProgram {
 };
 
 // Browsers and PDF readers open documents through the desktop's opener; the
-// viewer is the suite's own program in the program folder.
+// viewer is the suite's own program in the program folder; Java runs the
+// tax authority's validator.
 constexpr OutsideProgram kPrograms[] = {
     {"Iexplore",     "BROWSER",    "xdg-open"},
     {"FireFox",      "BROWSER",    "xdg-open"},
@@ -28,6 +31,7 @@ constexpr OutsideProgram kPrograms[] = {
     {"AcroRd32",     "PDF_VIEWER", "xdg-open"},
     {"Acrobat",      "PDF_VIEWER", "xdg-open"},
     {"VWR",          "VWR",        nullptr},
+    {"Java",         "JAVA",       "java"},
 };
 
 std::string_view without_exe(std::string_view s) {
@@ -66,6 +70,19 @@ std::vector<std::string> program_words(const std::string& sys_path) {
 bool outside_program_found(const std::string& system_name) {
   std::vector<std::string> cmd = program_words(system_name);
   return !find_program(cmd[0]).empty();
+}
+
+std::vector<std::string> validator_command(const std::string& jar_sys_path, const std::string& program_folder) {
+  if (const char* v = std::getenv("VALIDATOR"); v && *v) {
+    if (find_program(v).empty()) return {};
+    return {v};
+  }
+  std::vector<std::string> java = outside_command("Java");
+  if (!find_program(java[0]).empty() && access_file(jar_sys_path.c_str()) == 0)
+    return {java[0], "-jar", resolve_path(jar_sys_path)};
+  std::string stand_in = program_folder + "validator";
+  if (!find_program(stand_in).empty()) return {stand_in};
+  return {};
 }
 
 }  // namespace plat

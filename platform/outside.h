@@ -21,4 +21,11 @@ std::vector<std::string> program_words(const std::string& sys_path);
 // The "properties" probe: whether the program behind a system name is found.
 bool outside_program_found(const std::string& system_name);
 
+// The tax authority's validator, as the words to which its line-mode
+// arguments (task letter, form code, XML ...) are appended: the program
+// VALIDATOR names when set; else Java ("Java" in the table) with "-jar" and
+// the jar, when both are found; else the suite's stand-in `validator` in
+// the program folder. Empty when none is found.
+std::vector<std::string> validator_command(const std::string& jar_sys_path, const std::string& program_folder);
+
 }  // namespace plat

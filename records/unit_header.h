@@ -77,6 +77,7 @@ static_assert(offsetof(unit_header, balance_variant) == 256);
 
 static_assert(sizeof(payroll_unit_record) == kPayrollUnitSize);
 static_assert(offsetof(payroll_unit_record, fiscal_code) == 129);
+static_assert(offsetof(payroll_unit_record, unread_0) == 0);
 static_assert(offsetof(payroll_unit_record, unread_142) == 142);
 static_assert(offsetof(payroll_unit_record, token_type) == 418);
 static_assert(offsetof(payroll_unit_record, token_password) == 419);

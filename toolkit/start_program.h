@@ -11,3 +11,14 @@
 int sh(const std::string& file, const std::vector<std::string>& args);
 // The parameter text as one word (a document or a path).
 int sh(const std::string& file, const std::string& parameter);
+
+// What the command interpreter answered for a program it could not find.
+inline constexpr const char kNoProgram[] =
+    "\n'%s' is not recognized as an internal or external command,\noperable program or batch file.\n";
+
+// Starts a program of the suite as the launchers do: `program` (the program
+// folder and the name its table gives, with or without ".EXE") with the
+// given arguments, and waits. A program that is not there is reported at
+// the cursor with the interpreter's message, as before, and -1 is
+// returned.
+int run_suite_program(const std::string& program, const std::vector<std::string>& args);

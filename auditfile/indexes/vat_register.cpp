@@ -25,12 +25,10 @@ void VatRegister::open(const char* folder) {
     return;
   }
   READ(handle_, &count_, 4);
-  // Only the entries the file holds whole are read; a search that reaches
-  // past them fails as the short read it would be.
-  uint64_t whole = static_cast<uint64_t>(length_ - 4) / sizeof(vat_register_entry);
-  size_t n = static_cast<size_t>(std::min<uint64_t>(count_, whole));
-  entries_.resize(n);
-  read_all(handle_, entries_.data(), n * sizeof(vat_register_entry));
+  // A file too short for the entries it counts is damaged.
+  if (static_cast<uint64_t>(length_ - 4) / sizeof(vat_register_entry) < count_) fail_fast("\nFisier %s corupt.", nume_TVAI);
+  entries_.resize(count_);
+  read_all(handle_, entries_.data(), static_cast<uint64_t>(count_) * sizeof(vat_register_entry));
 }
 
 void VatRegister::read_error() const {
@@ -57,11 +55,10 @@ const uint8_t* VatRegister::firm_bytes(uint32_t i, const vat_register_entry& e, 
 RegisterLookup VatRegister::find(uint32_t fiscal_code, bool bitmap) {
   RegisterLookup f;
   // The search counts in 32 signed bits; a larger count is no real
-  // register, and its probes end on a short read.
+  // register (and no file holds its entries).
   int32_t n = count_ > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(count_);
   const vat_register_entry* e = nullptr;
   f.search = find_by_halving(n, [&](int32_t i) {
-    if (static_cast<size_t>(i) >= entries_.size()) read_error();
     e = &entries_[static_cast<size_t>(i)];
     return e->fiscal_code > fiscal_code ? 1 : e->fiscal_code < fiscal_code ? -1 : 0;
   });

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "records/record_file.h"
 #include "records/vat_on_collection.h"
 #include "toolkit/sort.h"
 
@@ -41,7 +42,8 @@ class VatRegister {
 
   // Opens folder + TVAI.FFF for reading when it exists, takes its entry
   // count and reads the entry table; an absent file, or one shorter than 4
-  // bytes, is an empty register.
+  // bytes, is an empty register. A file too short for the entries it
+  // counts is corrupt.
   void open(const char* folder);
   // The ledger says the register is not used ('N'): every search fails.
   void disable() { count_ = 0; }
@@ -49,9 +51,9 @@ class VatRegister {
 
   // Searches a fiscal code by halving over the entries in memory; with
   // `bitmap` the firm's day bitmap is given too. The pointers stay valid
-  // for the register's life. An entry, name or bitmap that the file's
-  // length cannot hold ends the program with the read error naming the
-  // file, as a short read would.
+  // for the register's life. A name or bitmap that the file's length cannot
+  // hold ends the program with the read error naming the file, as a short
+  // read would.
   RegisterLookup find(uint32_t fiscal_code, bool bitmap);
 
   // cauta: find for the system's code. Found: NEGASIT 0, den_TVA the name,
@@ -71,7 +73,7 @@ class VatRegister {
   int16_t handle_ = 0;
   uint32_t count_ = 0;
   int64_t length_ = 0;
-  std::vector<vat_register_entry> entries_;  // the entries the file holds whole
+  RecordVector<vat_register_entry> entries_;
   // A firm's name and, when the file holds it whole, its bitmap, by entry
   // (the map's elements never move, so the bytes stay where they are).
   struct Kept {

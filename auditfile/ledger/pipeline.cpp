@@ -16,6 +16,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
+#include "toolkit/start_program.h"
 
 namespace ledger {
 
@@ -142,15 +143,12 @@ void run_piece(const Piece& piece, const std::string& parameter_string) {
   std::string program = start.pathp;
   for (const char* p = piece.name; *p; ++p)
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-  if (plat::find_program(program).empty()) {
-    // A missing piece is named and the run goes on with the next one.
-    cprintf(msg::kNoProgram, program.c_str());
-    // With keys piped in nobody sees the screen, whose first messages
-    // scroll off: each missing piece is named on the error output too.
-    if (!plat::terminal_backend()) std::fprintf(stderr, "missing piece: %s\n", piece.name);
-    return;
-  }
-  plat::run_program({program, std::string(1, start.disk_sistem), parameter_string});
+  // With keys piped in nobody sees the screen, whose first messages
+  // scroll off: each missing piece is named on the error output too.
+  if (!plat::terminal_backend() && plat::find_program(program).empty())
+    std::fprintf(stderr, "missing piece: %s\n", piece.name);
+  // A missing piece is reported and the next one runs.
+  run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string});
 }
 
 void run_option(const LauncherState& s, int option) {

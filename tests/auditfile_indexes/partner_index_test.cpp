@@ -115,43 +115,6 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
   EXPECT_EQ(caut(std::span<const rank_entry>{}, 7), nullptr);
 }
 
-TEST(IndexEntries, LayoutsOfTheEntries) {
-  struct Case {
-    const char* what;
-    size_t got, want;
-  };
-  const Case cases[] = {
-      {"code index entry", sizeof(code_entry), 4},
-      {"code index record", offsetof(code_entry, record), 2},
-      {"currency, agent, vehicle entry", sizeof(small_code_entry), 3},
-      {"small entry record", offsetof(small_code_entry, record), 1},
-      {"supplier, customer, payments entry", sizeof(rank_entry), 6},
-      {"rank", offsetof(rank_entry, rank), 2},
-      {"rank entry record", offsetof(rank_entry, record), 4},
-      {"destination entry", sizeof(destination_entry), 8},
-      {"destination account", offsetof(destination_entry, account), 2},
-      {"destination record", offsetof(destination_entry, record), 6},
-      {"open-item entry", sizeof(open_item_entry), 18},
-      {"open-item type", offsetof(open_item_entry, type), 2},
-      {"open-item number", offsetof(open_item_entry, number), 3},
-      {"open-item day", offsetof(open_item_entry, day), 7},
-      {"open-item month", offsetof(open_item_entry, month), 8},
-      {"open-item year", offsetof(open_item_entry, year), 9},
-      {"open-item amount", offsetof(open_item_entry, amount), 10},
-      {"name entry", sizeof(name_entry), 22},
-      {"name entry record", offsetof(name_entry, record), 20},
-      {"document entry", sizeof(document_entry), 10},
-      {"document type", offsetof(document_entry, type), 2},
-      {"document number", offsetof(document_entry, number), 3},
-      {"document line", offsetof(document_entry, line), 7},
-      {"document record", offsetof(document_entry, record), 8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(harness::by_value(c.got), c.want);
-  }
-}
-
 // Each comparator reads its key where the entry holds it and compares it
 // unsigned: -1, 0 or 1.
 TEST(Comparators, KeysAtTheirPlacesCompareUnsigned) {

@@ -143,24 +143,25 @@ TEST_F(VatRegisterFile, FindReturnsTheFirmWithoutTouchingTheGlobals) {
   EXPECT_EQ(none.search.loc, 0);
 }
 
-// An entry table shorter than its count, or a name past the end of the
-// file, fails as the short read it is when a search reaches it.
+// An entry table shorter than its count is a damaged file, refused when the
+// register is opened; a name past the end of the file fails as the short
+// read it is when a search finds its firm.
 TEST(VatRegisterEndToEnd, WhatTheFileCannotHoldIsAReadError) {
   std::string name_cut = builders::vat_register_file({{40000009, "BETA COM SRL", {}}});
   name_cut.resize(4 + 10 + 5);  // the entry whole, its name cut
-  std::string counted_2 = name_cut;  // two entries counted, one held
+  std::string counted_2 = name_cut;  // two entries counted, one in the file
   uint32_t count = 2;
   std::memcpy(counted_2.data(), &count, 4);
   struct Case {
     const char* what;
     std::string bytes;
     const char* code;
-    const char* row20;
+    const char* row20;  // empty: the program ended on the message
+    const char* message;
   } const cases[] = {
-      {"entries within the file", counted_2, "1", "records=0"},  // probes entry 0
-      {"an entry past the file", counted_2, "40000010", ""},     // probes entries 0, 1
-      {"a name past the file", name_cut, "40000009", ""},
-      {"no name needed", name_cut, "40000010", "records=0"},
+      {"fewer entries than counted", counted_2, "1", "", "Fisier TVAI.FFF corupt."},
+      {"a name past the file", name_cut, "40000009", "", "EROARE CITIRE fisier C:\\GLX70\\TVAI.FFF."},
+      {"no name needed", name_cut, "40000010", "records=0", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,9 +171,7 @@ TEST(VatRegisterEndToEnd, WhatTheFileCannotHoldIsAReadError) {
     harness::Run r = sb.run(harness::testbin_dir() / "partners_probe", {"vat_register", "C:\\GLX70\\"}, "k");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.last().row(20), c.row20);
-    if (*c.row20 == '\0') {
-      EXPECT_NE(r.last().text().find("EROARE CITIRE fisier C:\\GLX70\\TVAI.FFF."), std::string::npos) << r.last().text();
-    }
+    EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
   }
 }
 

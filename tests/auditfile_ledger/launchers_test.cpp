@@ -2,11 +2,8 @@
 // that log the name they were started under and their arguments.
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
-#include <sys/stat.h>
-
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "auditfile/ledger/pipeline.h"
@@ -37,31 +34,9 @@ void lay_unit(Sandbox& sb, int year, const Unit& u) {
   if (u.header_length != 257) fs::resize_file(ledger_test::unit_dir(sb) / "ANTEDEMO.BAL", u.header_length);
 }
 
-// A folder holding the launcher and, for each name given, a stub that logs
-// "<its file name> <its arguments>" to log.txt.
-fs::path lay_programs(Sandbox& sb, const std::string& launcher, const std::vector<std::string>& stubs) {
-  fs::path dir = sb.root() / "prog";
-  fs::create_directories(dir);
-  fs::copy_file(harness::bin_dir() / launcher, dir / launcher, fs::copy_options::overwrite_existing);
-  for (const std::string& s : stubs) {
-    harness::write_file(dir / s, "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"" + (sb.root() / "log.txt").string() +
-                                     "\"\n");
-    ::chmod((dir / s).c_str(), 0755);
-  }
-  return dir;
-}
+using harness::lay_programs;
 
-std::vector<std::string> logged(Sandbox& sb) {
-  std::vector<std::string> lines;
-  std::string t = harness::read_file(sb.root() / "log.txt");
-  size_t i = 0;
-  while (i < t.size()) {
-    size_t j = t.find('\n', i);
-    lines.push_back(t.substr(i, j - i));
-    i = j + 1;
-  }
-  return lines;
-}
+std::vector<std::string> logged(Sandbox& sb) { return harness::stub_log(sb); }
 
 const std::vector<std::string> kMonthlyC = {"audflcl1", "audfcsn",  "audfspn",  "audflcl2", "audfcsn2", "audfspn2",
                                             "audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"};

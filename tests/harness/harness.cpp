@@ -162,4 +162,30 @@ Run Sandbox::run_deliverable(const std::string& name, const std::vector<std::str
   return run(bin_dir() / name, args, keys);
 }
 
+fs::path lay_programs(Sandbox& sb, const std::string& program, const std::vector<std::string>& stubs) {
+  fs::path dir = sb.root() / "prog";
+  fs::create_directories(dir);
+  fs::copy_file(bin_dir() / program, dir / program, fs::copy_options::overwrite_existing);
+  for (const std::string& s : stubs) {
+    write_file(dir / s, "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> \"" + (sb.root() / "log.txt").string() + "\"\n");
+    fs::permissions(dir / s, fs::perms::owner_all);
+  }
+  return dir;
+}
+
+std::vector<std::string> stub_log(Sandbox& sb) {
+  std::vector<std::string> lines;
+  fs::path p = sb.root() / "log.txt";
+  if (!fs::exists(p)) return lines;
+  std::string t = read_file(p);
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t j = t.find('\n', i);
+    if (j == std::string::npos) j = t.size();
+    lines.push_back(t.substr(i, j - i));
+    i = j + 1;
+  }
+  return lines;
+}
+
 }  // namespace harness

@@ -79,4 +79,11 @@ std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& bytes);
 std::vector<Screen> parse_trace(const std::string& trace);
 
+// A program folder in the sandbox holding a copy of the deliverable
+// `program` and, for each name of `stubs`, a stub that logs one line
+// "<its file name> <its arguments>" to the sandbox's stub log.
+fs::path lay_programs(Sandbox& sb, const std::string& program, const std::vector<std::string>& stubs);
+// The lines the stubs logged, in order.
+std::vector<std::string> stub_log(Sandbox& sb);
+
 }  // namespace harness

@@ -1,0 +1,229 @@
+// The hub's start-up, menu and dispatch.
+#include "declarations/hub.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "declarations/hub_options.h"
+#include "declarations/validation.h"
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "platform/outside.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+
+namespace hub {
+
+namespace {
+
+// The unit's file whose length alone the hub checks.
+constexpr char nume_xy[] = "aaXYuuuu.BAL";
+constexpr uint32_t kXySize = 32076;
+// `micro_tax_record`.
+constexpr char nume_mikr[] = "MIKRuuuu.BAL";
+
+void read_payroll(HubState& s) {
+  s.semnatura = kNoPayrollRecord;
+  // Without a GLX70 component in the data folder there is no payroll
+  // folder to look in.
+  if (std::strcmp(start.paths, start.pathd) == 0) return;
+  FileName name = patch_name(nume_antety);
+  if (!record_file_exists(start.paths, name)) return;
+  int16_t h = Open(start.paths, name, kModeRead);
+  if (file_length(h) >= static_cast<int64_t>(kPayrollUnitSize)) {
+    READ(h, &s.antety, kPayrollUnitSize);
+    s.semnatura = kSignatureOk;
+  }
+  CLOSE(h);
+}
+
+// The password goes to the clipboard, where the user pastes it into the
+// token's own prompt; it is taken off when the hub ends.
+void clipboard_step(const HubState& s) {
+  if (s.antety.token_type < 1 || s.antety.token_type > 6) return;
+  std::string password = token_password(s.antety);
+  if (password.size() >= 4) clipb(password.c_str());
+}
+
+void make_folder(const std::string& sys_path) {
+  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
+}
+
+}  // namespace
+
+void start_hub(HubState& s, int argc, char** argv) {
+  parse_command_line(argc, argv);
+  // The hub's every option works on one month of the year.
+  if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast("\nINTRATI CORECT.\n");
+  banner.aplic = kHubModule;
+  banner.data = s.edition->updated_date;
+  banner.hora = s.edition->updated_time;
+  prez(s.edition->title, "DECLARATIILE FISCALE");
+  read_settings();
+  read_system_drive();
+  s.disk_sistem = start.disk_sistem;
+  signature_texts(s.ert, start.unit_code, start.IANUL);
+  read_payroll(s);
+  clipboard_step(s);
+
+  s.artdl = read_declaration(start.pathd, patch_name(nume_decl), *s.edition->declaration);
+  declaration_identification& id = s.artdl.id();
+  if (id.caen == 0) fail_fast("\nLipseste codul CAEN in 35 !");
+
+  // A wrong length is reported and the file kept: the hub deletes no data.
+  FileName xy = patch_name(nume_xy);
+  if (record_file_exists(start.pathd, xy)) CLOSE(open_checked_records(start.pathd, xy, kXySize, 0, true).handle);
+
+  s.cod_fiscal = fiscal_code_digits(id.fiscal_code, sizeof id.fiscal_code);
+  if (s.cod_fiscal.size() < 2) fail_fast("\nCod fiscal absent.");
+  if (s.semnatura == kSignatureOk) s.semnatura = signature_status(s.antety, s.cod_fiscal);
+
+  if (plat::outside_program_found("AcroRd32.exe")) s.mask_adobe = 1;
+  if (plat::outside_program_found("Acrobat.exe")) s.mask_adobe = 2;
+  probe_browser(4);
+  s.mask_browser = start.mask_browser;
+  s.mask_java = plat::outside_program_found("Java.exe") ? 1 : 0;
+  // Without Java the stand-in validates; only when neither is there is
+  // Java missed.
+  if (!s.mask_java && find_validator(s.disk_sistem).empty())
+    fail_fast("\nNu aveti Java instalat ! Apelati din REDIZEZ 112/B !");
+
+  if (!gather_obligations(s.artdl, start.ILUNA))
+    fail_fast("\nSuma cumulata a unei obligatii trimestriale depaseste 2147483647 lei.");
+  uint32_t postal = id.postal_code;
+  if (postal < 10000 || postal > 999999) fail_fast("\nCod postal eronat. Corectati-l.");
+  clean_identification(id);
+  s.Adresa = unit_address(id);
+
+  make_folder(scratch_folder(s.disk_sistem));
+  if (find_validator(s.disk_sistem).empty())
+    fail_fast("\nNu gasesc %s\nProbabil nu este instalat programul ANAF !", jar_path(s.disk_sistem).c_str());
+
+  FileName mikr = patch_name(nume_mikr);
+  if (record_file_exists(start.pathd, mikr)) {
+    CheckedFile f = open_checked_records(start.pathd, mikr, kMicroTaxSize, 0, true);
+    READ(f.handle, &s.micro, kMicroTaxSize);
+    CLOSE(f.handle);
+  }
+
+  make_folder(std::string(1, s.disk_sistem) + ":\\XML");
+  make_folder(declaration_folder(s));
+}
+
+namespace {
+
+const char* browser_name() {
+  int i = start.setari[1];
+  return browsere[i < 4 ? i : 0];
+}
+
+}  // namespace
+
+void print_menu(const HubState& s) {
+  const char* adobe_end = s.mask_adobe ? "si lansare ADOBE pentru listare" : "(nu s-a putut detecta ADOBE)   ";
+  char browser[32];
+  std::snprintf(browser, sizeof browser, s.mask_browser ? "(browser %s)" : "(%s)", browser_name());
+  cprintf("\n 0.Terminare program (sau END)");
+  cprintf("\n 1.Creare si validare declaratii 100/300 %s", adobe_end);
+  cprintf("\n 3.Creare si validare declaratie 390     %s", adobe_end);
+  cprintf("\n 4.Creare si validare declaratie 394     %s", adobe_end);
+  if (s.mask_adobe) {
+    char named[64], line[160];
+    std::snprintf(named, sizeof named, "(browser %s)", browser_name());
+    std::snprintf(line, sizeof line, " 5.Declaratia 101/100/710/300/700-vector fiscal %-80.80s", named);
+    line[75] = '\0';
+    cprintf("\n%s", line);
+  }
+  cprintf("\n 6.Vizualizare fisier de erori");
+  if (s.mask_browser) {
+    cprintf("\n 7.Transmitere declaratii ONLINE (e nevoie de token) %-20.20s", browser);
+    cprintf("\n 8.Verificare declaratii         (nu e nevoie neaparat de token)");
+    cprintf("\n 9.Decl. 150/C800 sau reinnoire  (nu e nevoie neaparat de token)");
+    cprintf("\n A.Dosarul fiscal (token)         B.Declaratia B900 NOTARI (token)");
+  } else {
+    cprintf("\n   Nu s-a putut detecta browserul de internet %-12.12s", browser);
+  }
+  cprintf("\n C.Declaratia 392 (token)         D.Declaratia 1046 (token)");
+  cprintf("\n E.Declaratia 088 (fara token)    F.Declaratia 098 (fara token)");
+  if (s.mask_adobe) cprintf("\n G.Creare si validare declaratie 1001");
+  cprintf("\n I.Bilant lichidare-nu e nevoie neaparat de token %-20.20s", browser);
+  cprintf("\n K.Vizualizare fisier XML al celei mai recente declaratii");
+  cprintf("\n L.Declaratia 205                 M.Declaratia Unica persoane fizice");
+  cprintf("\n N.Declaratia pentru case de marcat                   Actualizat la %s", s.edition->updated_date);
+  cprintf("\n O.Declaratia pentru case de marcat nefolosita                         %s", s.edition->updated_time);
+  cprintf("\n P.Declaratia 406                 Q.Declaratia 406 anuala - Mijloace Fixe");
+  cprintf("\nOptiune (0,1,3,4,5,6%s,C,D,E,F%s,K,L%s,N,O,P,Q):", s.mask_browser ? ",7,8,9,A,B" : "",
+          s.mask_adobe ? ",G,I" : "", s.mask_adobe ? ",M" : "");
+}
+
+int read_option(const HubState& s) {
+  int x = wherex(), y = wherey();
+  for (;;) {
+    gotoxy(x, y);
+    _putch(' ');
+    gotoxy(x, y);
+    char answer[4] = "";
+    int r = citire_text(1, answer);
+    if (r == 79) return 0;
+    if (r != 0) {
+      beep();
+      continue;
+    }
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    bool refused = (!s.mask_adobe && (c == 'G' || c == 'I' || c == 'L' || c == 'M')) || c == 'H' || c == 'J';
+    int code = -1;
+    if (c >= 'A' && c <= 'Q')
+      code = option_code(c);
+    else if (c >= '0' && c <= '9')
+      code = c - '0';
+    if (code < 0) refused = true;
+    if (!s.mask_browser && code >= 7 && code <= 23) refused = true;
+    if (refused) {
+      beep();
+      continue;
+    }
+    return code;
+  }
+}
+
+void dispatch(HubState& s, int code) {
+  char key = option_key(code);
+  if (const DeclarationFileOption* o = declaration_file_option(key)) {
+    validate_declaration_file(s, *o);
+    return;
+  }
+  switch (key) {
+    case '2':
+      return;  // no handler: the menu again
+    case '6':
+      show_error_file(s);
+      return;
+    case 'K':
+      show_newest_xml(s);
+      return;
+    default:
+      // The options that write declarations, open forms and pages, or
+      // start the B900 program come with later versions of the hub.
+      cprintf("\nOptiunea %c nu este realizata inca.", key);
+      return;
+  }
+}
+
+void run_hub(const HubEdition& edition, int argc, char** argv) {
+  auto s = std::make_unique<HubState>(edition);
+  start_hub(*s, argc, argv);
+  for (;;) {
+    print_menu(*s);
+    s->optiune = static_cast<uint8_t>(read_option(*s));
+    if (s->optiune == 0) plat::exit_program(0);
+    dispatch(*s, s->optiune);
+  }
+}
+
+}  // namespace hub

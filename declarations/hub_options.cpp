@@ -1,0 +1,216 @@
+// Validating a finished declaration file, and viewing the error file and
+// the newest XML.
+#include "declarations/hub_options.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "declarations/validation.h"
+#include "platform/console.h"
+#include "platform/cp852.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/start_program.h"
+
+namespace hub {
+
+namespace {
+
+constexpr DeclarationFileOption kFileOptions[] = {
+    {'3', "390_", false, "", "D390", false},
+    {'4', "394_", false, "", "D394", true},
+    {'C', "392_", true, "", "D392", false},
+    {'L', "205_", true, "", "D205", false},
+    {'P', "406_", false, "", "D406", false},
+    {'Q', "406_", false, "_Mijloace_Fixe", "D406", false},
+};
+
+// The bytes of a file, or nothing when it cannot be read.
+std::string read_whole(const std::string& sys_path) {
+  std::string text;
+  FILE* f = std::fopen(plat::resolve_path(sys_path).c_str(), "rb");
+  if (!f) return text;
+  char buf[65536];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+  std::fclose(f);
+  return text;
+}
+
+// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte
+// that leads nothing.
+int continuation_count(uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) return 1;
+  if (b >= 0xE0 && b <= 0xEF) return 2;
+  if (b >= 0xF0 && b <= 0xF4) return 3;
+  return 0;
+}
+
+bool is_utf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = static_cast<size_t>(continuation_count(b));
+    if (n == 0 || i + n >= text.size()) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// A line of the file as the console shows it: UTF-8 in code page 852, any
+// other bytes as they are; no line break.
+std::string shown(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return is_utf8(text) ? plat::utf8_to_cp852(text) : text;
+}
+
+// Option 4's look at the D394 file: every character above 127 is shown in
+// its line, a key after each. Lines are read as text of at most 1,023
+// characters.
+void show_high_characters(const std::string& xml) {
+  std::string text = read_whole(xml);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find('\n', i);
+    end = end == std::string::npos ? text.size() : end + 1;
+    end = std::min(end, i + 1023);
+    std::string line = text.substr(i, end - i);
+    for (size_t at : high_characters(line)) {
+      cprintf("\n%s", shown(line).c_str());
+      cprintf("\n%s", shown(line.substr(at)).c_str());
+      MYgetch();
+    }
+    i = end;
+  }
+}
+
+}  // namespace
+
+std::vector<size_t> high_characters(const std::string& line) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < line.size();) {
+    uint8_t b = static_cast<uint8_t>(line[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    at.push_back(i);
+    // A whole UTF-8 sequence is one character; any other byte is one.
+    int n = continuation_count(b);
+    int k = 1;
+    while (k <= n && i + static_cast<size_t>(k) < line.size() &&
+           (static_cast<uint8_t>(line[i + static_cast<size_t>(k)]) & 0xC0) == 0x80)
+      ++k;
+    i += k > n ? static_cast<size_t>(n) + 1 : 1;
+  }
+  return at;
+}
+
+const DeclarationFileOption* declaration_file_option(char key) {
+  for (const DeclarationFileOption& o : kFileOptions)
+    if (o.key == key) return &o;
+  return nullptr;
+}
+
+std::string declaration_folder(const HubState& s) {
+  return std::string(1, s.disk_sistem) + ":\\XML\\" + s.cod_fiscal;
+}
+
+std::string declaration_file(const HubState& s, const DeclarationFileOption& o, unsigned month, unsigned year) {
+  char period[8];
+  if (o.yearly)
+    std::snprintf(period, sizeof period, "%04u", year % 10000);
+  else
+    std::snprintf(period, sizeof period, "%02u%02u", month % 100, year % 100);
+  return declaration_folder(s) + "\\" + o.prefix + period + o.suffix + ".xml";
+}
+
+bool ask_da_nu() {
+  int x = wherex(), y = wherey();
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("  ");
+    gotoxy(x, y);
+    char answer[4] = "";
+    int r = citire_text(2, answer);
+    if (r == 0) {
+      char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+      char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
+      if (a == 'D' && b == 'A') return true;
+      if (a == 'N' && b == 'U') return false;
+    }
+    beep();
+  }
+}
+
+void validate_declaration_file(const HubState& s, const DeclarationFileOption& o) {
+  std::string xml = declaration_file(s, o, start.ILUNA, start.IANUL);
+  // The unsigned PDF of an earlier run goes first; a signed one stays
+  // until a new signed run replaces it.
+  std::string old_pdf = pdf_path(xml, kValidatePdf);
+  if (plat::access_file(old_pdf.c_str()) == 0) plat::unlink_file(old_pdf.c_str());
+  if (plat::access_file(xml.c_str()) != 0) {
+    cprintf("\nNu exista fisierul %s", xml.c_str());
+    MYgetch();
+    return;
+  }
+  if (o.scan_high_bytes) show_high_characters(xml);
+  if (find_validator(s.disk_sistem).empty()) return;
+  int choice = validation_step(s, o.form_code, xml);
+  if (choice != kValidatePdf && choice != kValidatePdfSign) return;
+  std::string pdf = pdf_path(xml, choice);
+  if (plat::access_file(pdf.c_str()) != 0) return;
+  cprintf("\nS-a creat fisierul %s", pdf.c_str());
+  if (s.mask_adobe == 0) return;
+  cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
+  if (ask_da_nu()) sh(s.mask_adobe == 1 ? "Acrord32" : "Acrobat", plat::resolve_path(pdf));
+}
+
+void show_error_file(const HubState& s) {
+  std::vector<uint8_t> cells(plat::kCols * plat::kRows * 2);
+  Gettext(1, 1, plat::kCols, plat::kRows, cells.data());
+  int x = wherex(), y = wherey();
+  sh(std::string(start.pathp) + "VWR", {std::to_string(start.tip_prn), error_file(s.disk_sistem)});
+  puttext(1, 1, plat::kCols, plat::kRows, cells.data());
+  gotoxy(x, y);
+}
+
+void show_newest_xml(const HubState& s) {
+  std::string folder = std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal;
+  // Listed in name order; on equal times the one listed later wins.
+  std::vector<std::string> names = plat::list_dir(folder.c_str());
+  std::sort(names.begin(), names.end());
+  std::string newest;
+  std::filesystem::file_time_type newest_time{};
+  for (const std::string& n : names) {
+    if (n.size() < 4 || strcasecmp(n.c_str() + n.size() - 4, ".xml") != 0) continue;
+    std::string path = folder + "\\" + n;
+    std::error_code ec;
+    std::filesystem::path host = plat::resolve_path(path);
+    if (!std::filesystem::is_regular_file(host, ec)) continue;
+    auto t = std::filesystem::last_write_time(host, ec);
+    if (ec) continue;
+    if (newest.empty() || t >= newest_time) {
+      newest = path;
+      newest_time = t;
+    }
+  }
+  if (newest.empty()) return;
+  sh(std::string(start.pathp) + "VWR", {"1", newest});
+}
+
+}  // namespace hub

@@ -1,0 +1,46 @@
+// The validation step every declaration of the hub shares: the four-way
+// choice (graphical mode, validation, validation and PDF, validation, PDF
+// and signing), the validator's command line, and where the PDF lands.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "declarations/hub_state.h"
+
+namespace hub {
+
+enum : int {
+  kGraphical = 0,
+  kValidate = 1,
+  kValidatePdf = 2,
+  kValidatePdfSign = 3,
+};
+
+// "%c:\dist\DUKIntegrator.jar": where the system looks for the validator.
+std::string jar_path(char drive);
+// "%c:\1": the scratch folder, and the validator's error file in it.
+std::string scratch_folder(char drive);
+std::string error_file(char drive);
+
+// The words that start the validator (the real one under Java, or the
+// stand-in); empty when none is found.
+std::vector<std::string> find_validator(char drive);
+
+// The validator's arguments after its command words, for a choice: the XML
+// alone in graphical mode; else the task letter (v, p, s), the form code,
+// the XML, the error file, 0, the annex argument 0, the PDF argument $ (the
+// PDF beside the XML) and, when signing, the password and the driver's
+// name. Paths are given as this machine names them.
+std::vector<std::string> validator_arguments(int choice, const char* form_code, const std::string& xml,
+                                             const std::string& err_file, const std::string& password,
+                                             const char* driver);
+
+// The PDF the validator leaves for a choice: the XML path with its last
+// four characters replaced by ".pdf", or "-semnat.pdf" after signing.
+std::string pdf_path(const std::string& xml, int choice);
+
+// Shows the choice, reads it and runs the validator on the XML (a path of
+// the system's form) with the form code; returns the choice.
+int validation_step(const HubState& s, const char* form_code, const std::string& xml);
+
+}  // namespace hub

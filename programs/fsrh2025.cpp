@@ -1,0 +1,4 @@
+// Launcher fsrh2025: starts the edition its table names for the period.
+#include "launchers/launcher.h"
+
+int main(int argc, char** argv) { launchers::run_launcher(launchers::kFsrh2025, argc, argv); }

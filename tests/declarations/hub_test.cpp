@@ -1,0 +1,316 @@
+// The declarations hub end to end: start-up, the menu, and the validation,
+// signing and viewing of declaration files.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/declarations/hub_unit.h"
+
+namespace {
+
+using namespace hub_test;
+
+using harness::Sandbox;
+
+fs::path d406(Sandbox& sb, const std::string& text = valid_d406()) {
+  fs::path p = xml_dir(sb) / "406_0326.xml";
+  harness::write_file(p, text);
+  return p;
+}
+
+TEST(Hub, OptionPValidatesTheMonthsD406AndLeavesItsPdf) {
+  Sandbox sb;
+  lay_unit(sb);  // no payroll record
+  fs::path file = d406(sb);
+  record_validator(sb);
+  // P, the signing choice 3 (refused), then 2; the menu again, then 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P320");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
+            (std::vector<std::string>{"-p", "D406", file.string(), (scratch(sb) / "1.err").string(), "0", "0", "$"}));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "406_0326.pdf"));
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_TRUE(shown(r, "                      Unitatea DEMO absenta in REDIZEZ in anul 2026"));
+  EXPECT_TRUE(shown(r, "Optiune (0,1,2):"));
+  EXPECT_FALSE(shown(r, "Validare+PDF+semnare"));
+  EXPECT_TRUE(shown(r, "S-a creat fisierul C:\\XML\\12345674\\406_0326.pdf"));
+  EXPECT_FALSE(shown(r, "Lansati Adobe"));  // no PDF reader
+}
+
+TEST(Hub, SigningPassesThePasswordToTheValidatorAndNeverShowsIt) {
+  Sandbox sb;
+  HubUnit u;
+  u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "abcd"};
+  lay_unit(sb, u);
+  fs::path file = d406(sb);
+  record_validator(sb);
+  fs::path clipboard = sb.root() / "clipboard";
+  sb.set_env("CLIPBOARD_FILE", clipboard.string());
+  fs::path viewer = recorder(sb, "pdf-viewer");
+  sb.set_env("PDF_VIEWER", viewer.string());
+  // P, Enter (the default: signing), DA to the PDF reader, then 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P\rDA0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+  ASSERT_EQ(args.size(), 9u);
+  EXPECT_EQ(args[0], "-s");
+  EXPECT_EQ(args[7], "abcd");
+  EXPECT_EQ(args[8], "gemalto");
+  EXPECT_TRUE(shown(r, "3...................  Validare+PDF+semnare 'gemalto' (****)"));
+  EXPECT_TRUE(shown(r, "Optiune (0,1,2,3):3"));
+  for (const harness::Screen& s : r.screens) EXPECT_EQ(s.text().find("abcd"), std::string::npos) << s.text();
+  EXPECT_EQ(harness::read_file(sb.root() / "clipboard_during.txt"), "abcd");
+  EXPECT_EQ(harness::read_file(clipboard), "");
+  fs::path signed_pdf = xml_dir(sb) / "406_0326-semnat.pdf";
+  EXPECT_TRUE(fs::exists(signed_pdf));
+  EXPECT_TRUE(shown(r, "Lansati Adobe, pentru vizualizare si listare (Da,Nu):DA"));
+  EXPECT_EQ(lines_of(sb.root() / "pdf-viewer.txt"), std::vector<std::string>{signed_pdf.string()});
+}
+
+TEST(Hub, AShortPasswordStaysOffTheClipboard) {
+  Sandbox sb;
+  HubUnit u;
+  u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 1, .token_password = "abc"};
+  lay_unit(sb, u);
+  fs::path clipboard = sb.root() / "clipboard";
+  harness::write_file(clipboard, "before");
+  sb.set_env("CLIPBOARD_FILE", clipboard.string());
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "0");
+  EXPECT_EQ(harness::read_file(clipboard), "before");
+}
+
+TEST(Hub, AnInvalidD406GetsNoPdfAndItsErrorsShowInTheErrorFile) {
+  Sandbox sb;
+  lay_unit(sb);
+  std::string text = valid_d406();
+  text.replace(text.find("<SoftwareVersion>"), 0, "<Bogus>1</Bogus>");
+  d406(sb, text);
+  harness::write_file(xml_dir(sb) / "406_0326.pdf", "old");
+  fs::path viewer = recorder(sb, "viewer");
+  sb.set_env("VWR", viewer.string());
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P260");
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "406_0326.pdf"));  // the earlier one went first
+  EXPECT_FALSE(shown(r, "S-a creat fisierul"));
+  std::string err = harness::read_file(scratch(sb) / "1.err");
+  EXPECT_EQ(err.rfind("E: Bogus", 0), 0u) << err;
+  // Option 6 shows the error file in the viewer, viewer mode first.
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\1\\1.err"}));
+}
+
+TEST(Hub, ValidationOnlyDeletesTheUnsignedPdfAndKeepsTheSignedOne) {
+  Sandbox sb;
+  lay_unit(sb);
+  d406(sb);
+  harness::write_file(xml_dir(sb) / "406_0326.pdf", "old");
+  harness::write_file(xml_dir(sb) / "406_0326-semnat.pdf", "signed");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P10");
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "406_0326.pdf"));
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "406_0326-semnat.pdf"), "signed");
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_FALSE(shown(r, "S-a creat fisierul"));
+}
+
+TEST(Hub, AMissingDeclarationFileIsNamed) {
+  Sandbox sb;
+  lay_unit(sb);
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Q x0");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "Nu exista fisierul C:\\XML\\12345674\\406_0326_Mijloace_Fixe.xml"));
+}
+
+TEST(Hub, OptionFourShowsEachLetterAbove127OfTheD394Once) {
+  Sandbox sb;
+  lay_unit(sb);
+  std::string d394 = harness::read_file(harness::source_dir() / "tests/data/anaf/samples/d394-doc-example-2.xml");
+  d394.replace(d394.find("EXEMPLU TEST SRL"), 16, "EXEMPLU \xC5\x9ETEF\xC4\x82N SRL");  // Ş and Ă, UTF-8
+  harness::write_file(xml_dir(sb) / "394_0326.XML", d394);
+  // Two keys for the two letters, validation only, then 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "4ab10");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  int waits = 0;
+  for (const harness::Screen& s : r.screens)
+    if (s.cursor_y > 0 && s.row(s.cursor_y).rfind("\xC5\x9ETEF", 0) == 0) ++waits;  // the rest from the letter
+  EXPECT_EQ(waits, 1);
+  EXPECT_TRUE(shown(r, "\xC4\x82N SRL\""));
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+}
+
+TEST(Hub, OptionKShowsTheNewestXml) {
+  Sandbox sb;
+  lay_unit(sb);
+  harness::write_file(xml_dir(sb) / "100_0326.xml", "<a/>");
+  harness::write_file(xml_dir(sb) / "406_0326.xml", "<b/>");
+  harness::write_file(xml_dir(sb) / "406_0326.pdf", "not xml");
+  auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(xml_dir(sb) / "100_0326.xml", now);
+  fs::last_write_time(xml_dir(sb) / "406_0326.xml", now - std::chrono::hours(1));
+  fs::last_write_time(xml_dir(sb) / "406_0326.pdf", now + std::chrono::hours(1));
+  fs::path viewer = recorder(sb, "viewer");
+  sb.set_env("VWR", viewer.string());
+  sb.set_env("BROWSER", "true");  // K needs the browser
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "K0");
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\xml\\12345674\\100_0326.xml"}));
+}
+
+TEST(Hub, TheMenuFollowsWhatWasFound) {
+  struct Case {
+    const char* what;
+    bool browser, reader;
+    std::vector<std::string> present, absent;
+  } const cases[] = {
+      {"nothing found",
+       false,
+       false,
+       {"   Nu s-a putut detecta browserul de internet (Iexplore)",
+        " 1.Creare si validare declaratii 100/300 (nu s-a putut detecta ADOBE)",
+        " I.Bilant lichidare-nu e nevoie neaparat de token (Iexplore)",
+        "Optiune (0,1,3,4,5,6,C,D,E,F,K,L,N,O,P,Q):"},
+       {" 5.Declaratia", " G.Creare", " 7.Transmitere"}},
+      {"both found",
+       true,
+       true,
+       {" 5.Declaratia 101/100/710/300/700-vector fiscal (browser Iexplore)",
+        " 7.Transmitere declaratii ONLINE (e nevoie de token) (browser Iexplore)",
+        " G.Creare si validare declaratie 1001",
+        " N.Declaratia pentru case de marcat                   Actualizat la 23-apr-2026",
+        " O.Declaratia pentru case de marcat nefolosita                         13:58:18",
+        "Optiune (0,1,3,4,5,6,7,8,9,A,B,C,D,E,F,G,I,K,L,M,N,O,P,Q):"},
+       {"Nu s-a putut detecta"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_unit(sb);
+    if (c.browser) sb.set_env("BROWSER", "true");
+    if (c.reader) sb.set_env("PDF_VIEWER", "true");
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "0");
+    std::string screen = r.last().text();
+    for (const std::string& t : c.present) EXPECT_NE(screen.find(t), std::string::npos) << t << "\n" << screen;
+    for (const std::string& t : c.absent) EXPECT_EQ(screen.find(t), std::string::npos) << t;
+  }
+}
+
+TEST(Hub, RefusedKeysLeaveThePromptAndLaterOptionsSaySoInOneMessage) {
+  Sandbox sb;
+  lay_unit(sb);  // no browser, no PDF reader
+  // C and K need the browser, L the reader too, H never: each refused.
+  // Then 2 (the menu again), lower-case o (not built yet), Esc.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "CKLH2o\x1b");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(shown(r, "Nu exista fisierul"));
+  EXPECT_TRUE(shown(r, "Optiunea O nu este realizata inca."));
+  EXPECT_FALSE(shown(r, "Optiunea C"));
+}
+
+TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
+  struct Case {
+    const char* program;
+    const DeclarationEdition* edition;
+    int year;
+  } const cases[] = {{"dchubk26", &decl_2026, 2026}, {"dchubk25", &decl_aug_dec_2025, 2025}, {"dchubk24", &decl_2024_jul_2025, 2025}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    HubUnit u;
+    u.edition = c.edition;
+    u.year = c.year;
+    lay_unit(sb, u);
+    harness::Run ok = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "0");
+    EXPECT_TRUE(shown(ok, "Optiune (0,1,3,4,5,6"));
+    // Another edition's record is refused.
+    HubUnit other = u;
+    other.edition = c.edition == &decl_2026 ? &decl_2024_jul_2025 : &decl_2026;
+    lay_unit(sb, other);
+    harness::Run bad = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    std::string name = std::to_string(c.year % 100) + "XXDEMO.BAL";
+    EXPECT_TRUE(shown(bad, "Fisier " + name + " corupt.")) << bad.last().text();
+  }
+}
+
+TEST(Hub, StartUpFailuresEndTheHubWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(Sandbox&, HubUnit&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"CAEN 0", [](Sandbox&, HubUnit& u) { u.declaration.caen = 0; }, "Lipseste codul CAEN in 35 !"},
+      {"no fiscal code", [](Sandbox&, HubUnit& u) { u.declaration.fiscal_code = "RO1"; }, "Cod fiscal absent."},
+      {"postal code 9999", [](Sandbox&, HubUnit& u) { u.declaration.postal_code = 9999; }, "Cod postal eronat. Corectati-l."},
+      {"postal code 1000000", [](Sandbox&, HubUnit& u) { u.declaration.postal_code = 1000000; },
+       "Cod postal eronat. Corectati-l."},
+      {"micro file of 151 bytes",
+       [](Sandbox& sb, HubUnit&) { harness::write_file(unit_dir(sb) / "MIKRDEMO.BAL", std::string(151, 'M')); },
+       "Fisier MIKRDEMO.BAL corupt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    HubUnit u;
+    c.change(sb, u);
+    lay_unit(sb, u);
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "x");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
+    EXPECT_FALSE(shown(r, "Optiune ("));
+  }
+}
+
+TEST(Hub, AWrongLengthXyFileIsReportedAndKept) {
+  Sandbox sb;
+  lay_unit(sb);
+  fs::path xy = unit_dir(sb) / "26XYDEMO.BAL";
+  harness::write_file(xy, std::string(32075, 'x'));
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "x");
+  EXPECT_TRUE(shown(r, "Fisier 26XYDEMO.BAL corupt."));
+  EXPECT_EQ(fs::file_size(xy), 32075u);
+  harness::write_file(xy, std::string(32076, 'x'));
+  harness::Run ok = sb.run_deliverable("dchubk26", {"x", params(3)}, "0");
+  EXPECT_TRUE(shown(ok, "Optiune (0,1,3,4,5,6"));
+}
+
+TEST(Hub, APostalCodeOf10000PassesAndTheFoldersAreMade) {
+  Sandbox sb;
+  HubUnit u;
+  u.declaration.postal_code = 10000;
+  lay_unit(sb, u);
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "0");
+  EXPECT_TRUE(shown(r, "Optiune (0,1,3,4,5,6"));
+  EXPECT_TRUE(fs::is_directory(scratch(sb)));
+  EXPECT_TRUE(fs::is_directory(xml_dir(sb)));
+}
+
+TEST(Hub, WithoutJavaAndWithoutTheStandInTheHubEnds) {
+  Sandbox sb;
+  lay_unit(sb);
+  fs::path dir = sb.root() / "prog";
+  fs::create_directories(dir);
+  fs::copy_file(harness::bin_dir() / "dchubk26", dir / "dchubk26");
+  harness::Run no_java = sb.run(dir / "dchubk26", {"x", params(3)}, "x");
+  EXPECT_TRUE(shown(no_java, "Nu aveti Java instalat ! Apelati din REDIZEZ 112/B !"));
+  // Java without the jar: the jar is missed.
+  sb.set_env("JAVA", "true");
+  harness::Run no_jar = sb.run(dir / "dchubk26", {"x", params(3)}, "x");
+  EXPECT_TRUE(shown(no_jar, "Nu gasesc C:\\dist\\DUKIntegrator.jar"));
+  EXPECT_TRUE(shown(no_jar, "Probabil nu este instalat programul ANAF !"));
+}
+
+TEST(Hub, WithJavaAndTheJarTheRealValidatorRuns) {
+  Sandbox sb;
+  lay_unit(sb);
+  d406(sb);
+  harness::write_file(sb.drive('C') / "dist" / "DUKIntegrator.jar", "jar");
+  sb.set_env("JAVA", recorder(sb, "java").string());
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P20");
+  std::vector<std::string> args = lines_of(sb.root() / "java.txt");
+  ASSERT_EQ(args.size(), 9u);
+  EXPECT_EQ(args[0], "-jar");
+  EXPECT_EQ(args[1], (sb.drive('C') / "dist" / "DUKIntegrator.jar").string());
+  EXPECT_EQ(args[2], "-p");
+  // The recorder makes no PDF: nothing is said.
+  EXPECT_FALSE(shown(r, "S-a creat fisierul"));
+}
+
+}  // namespace

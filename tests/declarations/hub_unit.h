@@ -1,0 +1,122 @@
+// The unit of the hub's end-to-end tests: DEMO in C:\GLX70\DEMO\, fiscal
+// code 12345674, its payroll folder C:\PAY9\DEMO\, and the outside
+// programs a run sees: none found unless a test names one.
+#pragma once
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/declaration.h"
+#include "builders/declaration_files.h"
+#include "builders/unit_files.h"
+#include "tests/harness/harness.h"
+
+namespace hub_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr char kUnitFolder[] = "C:\\GLX70\\DEMO\\";
+
+// "DEMO", month, year within the century, margin 00, viewer mode 1, folder.
+inline std::string params(int month, int year = 2026) {
+  char p[16];
+  std::snprintf(p, sizeof p, "DEMO%02d%02d001", month, year % 100);
+  return p + std::string(kUnitFolder);
+}
+
+struct HubUnit {
+  const DeclarationEdition* edition = &decl_2026;
+  int year = 2026;
+  builders::DeclarationValues declaration;  // fiscal code RO12345674
+  std::optional<builders::PayrollUnitValues> payroll;
+};
+
+inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
+inline fs::path payroll_dir(harness::Sandbox& sb) { return sb.drive('C') / "PAY9" / "DEMO"; }
+// The declaration folder and the scratch folder.
+inline fs::path xml_dir(harness::Sandbox& sb) { return sb.drive('C') / "XML" / "12345674"; }
+inline fs::path scratch(harness::Sandbox& sb) { return sb.drive('C') / "1"; }
+
+inline builders::UnitFiles unit_files(harness::Sandbox& sb, int year) {
+  builders::UnitFiles u;
+  u.data_folder = unit_dir(sb);
+  u.payroll_folder = payroll_dir(sb);
+  u.unit = "DEMO";
+  u.year = year;
+  return u;
+}
+
+// Lays the unit and sets what the runs see: no Java, no PDF reader, no
+// browser; the stand-in validator and the viewer of bin/.
+inline void lay_unit(harness::Sandbox& sb, const HubUnit& u = {}) {
+  builders::UnitFiles files = unit_files(sb, u.year);
+  fs::create_directories(files.data_folder);
+  builders::write_declaration(files, *u.edition, u.declaration);
+  if (u.payroll) {
+    fs::create_directories(files.payroll_folder);
+    builders::write_payroll_unit(files, *u.payroll);
+  }
+  sb.set_env("JAVA", (sb.root() / "no-java").string());
+  sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
+  sb.set_env("BROWSER", (sb.root() / "no-browser").string());
+}
+
+// An executable shell script.
+inline void write_script(const fs::path& p, const std::string& body) {
+  harness::write_file(p, "#!/bin/sh\n" + body);
+  ::chmod(p.c_str(), 0755);
+}
+
+// Puts a recorder in place of the validator: it writes its arguments, one
+// a line, to validator_args.txt, the clipboard as it finds it to
+// clipboard_during.txt, and runs the stand-in.
+inline void record_validator(harness::Sandbox& sb) {
+  fs::path rec = sb.root() / "record-validator";
+  write_script(rec, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (sb.root() / "validator_args.txt").string() +
+                        "\"\n[ -n \"$CLIPBOARD_FILE\" ] && cat \"$CLIPBOARD_FILE\" > \"" +
+                        (sb.root() / "clipboard_during.txt").string() + "\"\nexec \"" +
+                        (harness::bin_dir() / "validator").string() + "\" \"$@\"\n");
+  sb.set_env("VALIDATOR", rec.string());
+}
+
+// A program that writes its arguments, one a line, to <name>.txt.
+inline fs::path recorder(harness::Sandbox& sb, const std::string& name) {
+  fs::path rec = sb.root() / name;
+  write_script(rec, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (sb.root() / (name + ".txt")).string() + "\"\n");
+  return rec;
+}
+
+inline std::vector<std::string> lines_of(const fs::path& p) {
+  std::vector<std::string> out;
+  std::string t = harness::read_file(p), line;
+  for (char c : t) {
+    if (c == '\n') {
+      out.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+// Whether any screen of the run shows the text.
+inline bool shown(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A D406 the published schema accepts, in the production namespace.
+inline std::string valid_d406() {
+  std::string t = harness::read_file(harness::source_dir() / "tests/data/anaf/samples/d406t-minimal.xml");
+  const std::string test_ns = "d406t:declaratie", production = "d406:declaratie";
+  for (size_t at = t.find(test_ns); at != std::string::npos; at = t.find(test_ns, at)) t.replace(at, test_ns.size(), production);
+  return t;
+}
+
+}  // namespace hub_test

@@ -1,0 +1,197 @@
+// The validator stand-in: its verdicts on the samples the tax authority's
+// validator accepted and on broken files, its result file's grammar, and
+// its PDFs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness/harness.h"
+#include "tools/validator/check.h"
+
+namespace {
+
+using namespace harness;
+using validator::Finding;
+using validator::Level;
+
+fs::path sample(const std::string& name) { return source_dir() / "tests/data/anaf/samples" / name; }
+
+struct Outcome {
+  int exit_code;
+  std::string result;
+};
+
+// Runs the stand-in on a copy of the text in the sandbox.
+Outcome run_validator(Sandbox& sb, const std::vector<std::string>& task_and_form, const std::string& text,
+                      const std::string& name = "decl.xml", const std::vector<std::string>& tail = {}) {
+  fs::path xml = sb.root() / name;
+  write_file(xml, text);
+  fs::path err = sb.root() / "1.err";
+  fs::remove(err);
+  std::vector<std::string> args = task_and_form;
+  for (const std::string& a : {xml.string(), err.string(), std::string("0"), std::string("0"), std::string("$")})
+    args.push_back(a);
+  args.insert(args.end(), tail.begin(), tail.end());
+  harness::Run r = sb.run(bin_dir() / "validator", args);
+  return {r.exit_code, read_file(err)};
+}
+
+// The PDF's text, its streams uncompressed by qpdf; empty when qpdf finds
+// the file damaged.
+std::string pdf_content(Sandbox& sb, const fs::path& pdf) {
+  harness::Run check = sb.run("/usr/bin/qpdf", {"--check", pdf.string()});
+  if (check.exit_code != 0) return {};
+  fs::path out = sb.root() / "uncompressed.pdf";
+  sb.run("/usr/bin/qpdf", {"--qdf", "--object-streams=disable", pdf.string(), out.string()});
+  return read_file(out);
+}
+
+std::string production_d406() {
+  std::string t = read_file(sample("d406t-minimal.xml"));
+  t.replace(t.find("d406t:declaratie"), 16, "d406:declaratie");
+  return t;
+}
+
+bool only_warnings_then_ok(const std::string& result) {
+  if (result == "ok") return true;
+  if (result.size() < 3 || result.compare(result.size() - 3, 3, "\nok") != 0) return false;
+  for (size_t at = 0; at < result.size(); at = result.find('\n', at) + 1) {
+    if (result[at] == 'E' || result[at] == 'F') return false;
+    if (result.find('\n', at) == std::string::npos) break;
+  }
+  return true;
+}
+
+TEST(Validator, EverySampleTheAuthoritysValidatorAcceptedPasses) {
+  struct Case {
+    const char* file;
+    const char* form;
+  } const cases[] = {
+      {"d406t-minimal.xml", "D406T"},      {"d406t-minimal.xml", "D406"},        {"d394-doc-example-1.xml", "D394"},
+      {"d394-doc-example-2.xml", "D394"},  {"d100-doc-example-1.xml", "D100"},  {"d100-doc-example-2.xml", "D100"},
+      {"d205-doc-example-1.xml", "D205"},  {"d205-doc-example-2.xml", "D205"},  {"d390-doc-example-1.xml", "D390"},
+      {"d390-doc-example-2.xml", "D390"},  {"d300-doc-example-1.xml", "D300"},  {"d100-valid.xml", "D100"},
+      {"d390-valid.xml", "D390"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Sandbox sb;
+    Outcome o = run_validator(sb, {"-p", c.form}, read_file(sample(c.file)));
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_TRUE(only_warnings_then_ok(o.result)) << o.result;
+    EXPECT_FALSE(pdf_content(sb, sb.root() / "decl.pdf").empty());
+  }
+}
+
+TEST(Validator, AProductionD406IsCheckedWithTheTestNamespace) {
+  Sandbox sb;
+  Outcome o = run_validator(sb, {"-p", "D406"}, production_d406(), "406_0326.xml");
+  EXPECT_EQ(o.result, "ok");
+  std::string pdf = pdf_content(sb, sb.root() / "406_0326.pdf");
+  EXPECT_NE(pdf.find("(Declaratia D406)"), std::string::npos);
+  EXPECT_NE(pdf.find("(Cod fiscal: RO88888808)"), std::string::npos);
+  EXPECT_NE(pdf.find("(Perioada: 6/2026 - 6/2026)"), std::string::npos);
+  EXPECT_NE(pdf.find("<RegistrationNumber>RO88888808</RegistrationNumber>"), std::string::npos);
+}
+
+TEST(Validator, ABrokenTagIsFatalAndGetsNoPdf) {
+  Sandbox sb;
+  std::string t = production_d406();
+  t.replace(t.find("</SoftwareID>"), 13, "</SoftwareId>");
+  Outcome o = run_validator(sb, {"-p", "D406"}, t);
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.result.rfind("F: validari globale\n eroare: Eroare fatala de parsare: '", 0), 0u) << o.result;
+  EXPECT_NE(o.result.find("lineNumber: 8;"), std::string::npos) << o.result;
+  EXPECT_EQ(o.result.find("ok"), std::string::npos);
+  EXPECT_FALSE(fs::exists(sb.root() / "decl.pdf"));
+}
+
+TEST(Validator, AnUnknownD406ElementIsAnErrorNamingIt) {
+  Sandbox sb;
+  std::string t = production_d406();
+  t.replace(t.find("<SoftwareVersion>"), 0, "<Bogus>1</Bogus>");
+  Outcome o = run_validator(sb, {"-s", "D406"}, t, "decl.xml", {"abcd", "gemalto"});
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_EQ(o.result,
+            "E: Bogus (linia 9)\n"
+            " eroare structura: Element 'Bogus': This element is not expected. Expected is ( SoftwareVersion ).\n");
+  EXPECT_FALSE(fs::exists(sb.root() / "decl-semnat.pdf"));
+}
+
+TEST(Validator, TheSignedPdfSaysItIsNotSignedByATokenAndHoldsNoPassword) {
+  Sandbox sb;
+  Outcome o = run_validator(sb, {"-s", "D406"}, production_d406(), "406_0326.xml", {"abcd", "gemalto"});
+  EXPECT_EQ(o.result, "ok");
+  EXPECT_FALSE(fs::exists(sb.root() / "406_0326.pdf"));
+  std::string pdf = pdf_content(sb, sb.root() / "406_0326-semnat.pdf");
+  EXPECT_NE(pdf.find("nu este semnat cu token \\(not signed by a token\\)"), std::string::npos);
+  EXPECT_NE(pdf.find("tokenul gemalto"), std::string::npos);
+  EXPECT_EQ(pdf.find("abcd"), std::string::npos);
+}
+
+TEST(Validator, ValidationOnlyWritesNoPdf) {
+  Sandbox sb;
+  Outcome o = run_validator(sb, {"-v", "D406"}, production_d406());
+  EXPECT_EQ(o.result, "ok");
+  EXPECT_FALSE(fs::exists(sb.root() / "decl.pdf"));
+}
+
+TEST(Validator, KnownDifferencesOfThePublishedSchemas) {
+  struct Case {
+    const char* what;
+    const char* form;
+    std::string text;
+    std::string want_start;  // the result begins with it
+  };
+  std::string d205 = read_file(sample("d205-doc-example-1.xml"));
+  std::string d205_cifss = d205;
+  d205_cifss.replace(d205_cifss.find("d_succ=\"0\""), 10, "d_succ=\"0\" cifSS=\"1234565\"");
+  std::string d100 = read_file(sample("d100-doc-example-1.xml"));
+  std::string d100_email = d100;
+  d100_email.replace(d100_email.find(" luna="), 0, " email=\"a@b.ro\"");
+  const Case cases[] = {
+      {"D205 successor code without d_succ 1", "D205", d205_cifss,
+       "E: validari globale\n eroare regula: cifSS trebuie sa lipseasca atunci cand d_succ nu este 1\n"},
+      {"D100 e-mail the 2022 schema does not know", "D100", d100_email, "A: validari globale\n atentionare atribut: "},
+      {"a form without a schema here", "F4109", "<a/>",
+       "A: validari globale\n atentionare: validatorul local nu are schema formularului F4109"},
+      {"a declaration of another form", "D394", read_file(sample("d100-doc-example-1.xml")),
+       "E: validari globale\n eroare structura: namespace 'mfp:anaf:dgti:d100:declaratie:v2' nu este al formularului D394\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    Outcome o = run_validator(sb, {"-v", c.form}, c.text);
+    EXPECT_EQ(o.result.rfind(c.want_start, 0), 0u) << o.result;
+  }
+}
+
+TEST(Validator, AWarningEndsInOkWithoutALineBreakAsTheAuthoritysResultFile) {
+  std::vector<Finding> warning{{Level::warning, "validari globale", "atribut", "email: Email invalid ('x@')"}};
+  EXPECT_EQ(validator::result_text(warning), read_file(sample("d301-warning-pdf.txt")));
+  EXPECT_EQ(validator::result_text({}), "ok");
+  std::vector<Finding> error{{Level::error, "sectiune (1)", "atribut", "data_doc: data calendaristica eronata"},
+                             {Level::fatal, "validari globale", "", "Eroare fatala de parsare: 'x'"}};
+  EXPECT_EQ(validator::result_text(error),
+            "E: sectiune (1)\n eroare atribut: data_doc: data calendaristica eronata\n"
+            "F: validari globale\n eroare: Eroare fatala de parsare: 'x'\n");
+}
+
+TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
+  Sandbox sb;
+  fs::create_directories(sb.root() / "empty");
+  sb.set_env("XSD_DIR", (sb.root() / "empty").string());
+  Outcome o = run_validator(sb, {"-v", "D406"}, production_d406());
+  EXPECT_EQ(o.result.rfind("A: validari globale\n atentionare: schema ", 0), 0u) << o.result;
+  EXPECT_EQ(o.result.substr(o.result.size() - 3), "\nok");
+  fs::path broken = sb.root() / "broken.xml";
+  write_file(broken, "<a><b></a>");
+  harness::Run graphical = sb.run(bin_dir() / "validator", {broken.string()});
+  EXPECT_EQ(graphical.exit_code, 0);
+  EXPECT_EQ(graphical.stdout_text.rfind("F: validari globale\n", 0), 0u) << graphical.stdout_text;
+  harness::Run bad = sb.run(bin_dir() / "validator", {"-x", "D406"});
+  EXPECT_EQ(bad.exit_code, 2);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// Well-formedness and schema checks through libxml2.
+#include "tools/validator/check.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tools/validator/forms.h"
+
+namespace validator {
+
+bool CheckResult::valid() const {
+  for (const Finding& f : findings)
+    if (f.level != Level::warning) return false;
+  return true;
+}
+
+std::string result_text(const std::vector<Finding>& findings) {
+  std::string out;
+  bool valid = true;
+  for (const Finding& f : findings) {
+    char letter = f.level == Level::warning ? 'A' : f.level == Level::error ? 'E' : 'F';
+    if (f.level != Level::warning) valid = false;
+    out += letter;
+    out += ": " + f.location + "\n ";
+    out += f.level == Level::warning ? "atentionare" : "eroare";
+    if (!f.kind.empty()) out += " " + f.kind;
+    out += ": " + f.details + "\n";
+  }
+  if (valid) out += "ok";
+  return out;
+}
+
+namespace {
+
+constexpr const char kGlobal[] = "validari globale";
+
+const char* text_of(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+bool named(const xmlNode* n, const char* local) {
+  return n && n->type == XML_ELEMENT_NODE && std::strcmp(text_of(n->name), local) == 0;
+}
+
+xmlNode* child(xmlNode* n, const char* local) {
+  for (xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+    if (named(c, local)) return c;
+  return nullptr;
+}
+
+std::string content(xmlNode* n) {
+  if (!n) return {};
+  xmlChar* t = xmlNodeGetContent(n);
+  std::string s = t ? text_of(t) : "";
+  xmlFree(t);
+  return s;
+}
+
+std::string attribute(xmlNode* n, const char* name) {
+  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+  std::string s = v ? text_of(v) : "";
+  xmlFree(v);
+  return s;
+}
+
+bool has_attribute(xmlNode* n, const char* name) { return xmlHasProp(n, reinterpret_cast<const xmlChar*>(name)); }
+
+// The facts the PDF names: the root's attributes of the tax authority's
+// forms, or the D406 header's company and selection.
+DeclarationFacts facts_of(xmlNode* root) {
+  DeclarationFacts f;
+  for (const char* a : {"cui", "cif", "cod_fiscal"})
+    if (f.fiscal_code.empty()) f.fiscal_code = attribute(root, a);
+  for (const char* a : {"den", "denumire"})
+    if (f.name.empty()) f.name = attribute(root, a);
+  std::string luna = attribute(root, "luna"), an = attribute(root, "an");
+  if (!an.empty()) f.period = luna.empty() ? an : luna + "/" + an;
+  xmlNode* header = child(root, "Header");
+  if (!header) return f;
+  if (xmlNode* company = child(header, "Company")) {
+    f.fiscal_code = content(child(company, "RegistrationNumber"));
+    f.name = content(child(company, "Name"));
+  }
+  if (xmlNode* sel = child(header, "SelectionCriteria")) {
+    if (xmlNode* start = child(sel, "SelectionStartDate"))
+      f.period = content(start) + " - " + content(child(sel, "SelectionEndDate"));
+    else
+      f.period = content(child(sel, "PeriodStart")) + "/" + content(child(sel, "PeriodStartYear")) + " - " +
+                 content(child(sel, "PeriodEnd")) + "/" + content(child(sel, "PeriodEndYear"));
+  }
+  return f;
+}
+
+// Every declaration of namespace `from` in the tree now names `to`.
+void swap_namespace(xmlNode* n, const char* from, const char* to) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    for (xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+      if (ns->href && std::strcmp(text_of(ns->href), from) == 0) {
+        xmlFree(const_cast<xmlChar*>(ns->href));
+        ns->href = xmlStrdup(reinterpret_cast<const xmlChar*>(to));
+      }
+    }
+    swap_namespace(n->children, from, to);
+  }
+}
+
+// A D406 whose SourceDocuments holds only MovementOfGoods is accepted by
+// the authority's validator; the schema wants the empty sales, purchase
+// and payment sections before it, which are added here for the check.
+void complete_source_documents(xmlNode* root) {
+  xmlNode* docs = child(root, "SourceDocuments");
+  if (!docs) return;
+  xmlNode* only = nullptr;
+  for (xmlNode* c = docs->children; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE) continue;
+    if (only) return;
+    only = c;
+  }
+  if (!named(only, "MovementOfGoods")) return;
+  for (const char* section : {"SalesInvoices", "PurchaseInvoices", "Payments"}) {
+    xmlNode* e = xmlNewNode(only->ns, reinterpret_cast<const xmlChar*>(section));
+    e->line = only->line;
+    xmlAddPrevSibling(only, e);
+  }
+}
+
+// A libxml2 message as the result file shows it: names without their
+// namespace, one line.
+std::string cleaned(const char* message) {
+  std::string m = message ? message : "";
+  std::string out;
+  for (size_t i = 0; i < m.size(); ++i) {
+    if (m[i] == '{') {
+      size_t close = m.find('}', i);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += m[i] == '\n' ? ' ' : m[i];
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The attribute a schema message is about, or empty.
+std::string attribute_of(const std::string& message) {
+  size_t at = message.find(", attribute '");
+  if (at == std::string::npos) return {};
+  at += std::strlen(", attribute '");
+  size_t end = message.find('\'', at);
+  return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+struct Collector {
+  const FormSchema* form;
+  xmlNode* root;
+  std::vector<Finding>* findings;
+};
+
+void collect(void* sink, const xmlError* e) {
+  auto* c = static_cast<Collector*>(sink);
+  Finding f{Level::error, kGlobal, "structura", cleaned(e->message)};
+  auto* node = static_cast<xmlNode*>(e->node);
+  if (node && node != c->root && node->type == XML_ELEMENT_NODE)
+    f.location = std::string(text_of(node->name)) + " (linia " + std::to_string(e->line) + ")";
+  std::string attr = attribute_of(f.details);
+  if (!attr.empty()) {
+    f.kind = "atribut";
+    for (const char* old : c->form->old_schema_attributes) {
+      if (old && attr == old) {
+        f.level = Level::warning;
+        f.details += std::string(" (schema din ") + c->form->old_schema_date + ")";
+      }
+    }
+  }
+  c->findings->push_back(f);
+}
+
+// The libxml2 callback's error argument is const from 2.12 on: take both.
+template <class Error>
+void collect_any(void* sink, Error* e) {
+  collect(sink, e);
+}
+
+std::string read_text(const std::string& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Validates the document against the form's schema; findings appended.
+void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Finding>& findings) {
+  std::string schema_path = schema_folder() + "/" + form.file;
+  bool ok = false;
+  std::string text = read_text(schema_path, ok);
+  if (!ok) {
+    findings.push_back({Level::warning, kGlobal, "",
+                        "schema " + schema_path + " lipseste: s-a verificat doar ca fisierul este XML bine format"});
+    return;
+  }
+  for (const SchemaPatch& p : form.patches) {
+    if (!p.find) continue;
+    size_t at = text.find(p.find);
+    if (at != std::string::npos) text.replace(at, std::strlen(p.find), p.replace);
+  }
+  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
+  xmlSchemaSetParserStructuredErrors(pctx, [](void*, auto) {}, nullptr);
+  xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
+  if (!schema) {
+    findings.push_back({Level::warning, kGlobal, "",
+                        "schema " + schema_path + " nu se poate citi: s-a verificat doar ca fisierul este XML bine format"});
+  } else {
+    Collector c{&form, root, &findings};
+    size_t before = findings.size();
+    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(vctx, collect_any, &c);
+    if (xmlSchemaValidateDoc(vctx, doc) != 0 && findings.size() == before)
+      findings.push_back({Level::error, kGlobal, "structura", "declaratia nu respecta schema"});
+    xmlSchemaFreeValidCtxt(vctx);
+    xmlSchemaFree(schema);
+  }
+  if (pctx) xmlSchemaFreeParserCtxt(pctx);
+}
+
+}  // namespace
+
+CheckResult check_declaration(const std::string& form_code, const std::string& xml_text, const std::string& xml_name) {
+  CheckResult r;
+  // The first complaint of the parser is the one that tells what broke.
+  struct FirstError {
+    bool seen = false;
+    int line = 0, column = 0;
+    std::string message;
+  } first;
+  xmlSetStructuredErrorFunc(&first, [](void* sink, auto e) {
+    auto* f = static_cast<FirstError*>(sink);
+    if (f->seen || e->level < XML_ERR_ERROR) return;
+    *f = {true, e->line, e->int2, e->message ? e->message : ""};
+  });
+  xmlDoc* doc = xmlReadMemory(xml_text.data(), static_cast<int>(xml_text.size()), xml_name.c_str(), nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (!doc || !xmlDocGetRootElement(doc)) {
+    char where[64] = "";
+    if (first.seen) std::snprintf(where, sizeof where, "lineNumber: %d; columnNumber: %d; ", first.line, first.column);
+    r.findings.push_back({Level::fatal, kGlobal, "",
+                          "Eroare fatala de parsare: 'systemId: file://" + xml_name + "; " + where +
+                              cleaned(first.seen ? first.message.c_str() : "document vid") + "'"});
+    if (doc) xmlFreeDoc(doc);
+    return r;
+  }
+  xmlNode* root = xmlDocGetRootElement(doc);
+  r.facts = facts_of(root);
+
+  const FormSchema* form = form_schema(form_code);
+  std::string ns = root->ns && root->ns->href ? text_of(root->ns->href) : "";
+  if (!form) {
+    r.findings.push_back({Level::warning, kGlobal, "",
+                          "validatorul local nu are schema formularului " + form_code +
+                              ": s-a verificat doar ca fisierul este XML bine format"});
+  } else if (ns != form->doc_ns[0] && !(form->doc_ns[1] && ns == form->doc_ns[1])) {
+    std::string code = lower(form->form);
+    if (code.back() == 't') code.pop_back();
+    if (ns.find(":" + code + ":") == std::string::npos) {
+      r.findings.push_back({Level::error, kGlobal, "structura",
+                            "namespace '" + ns + "' nu este al formularului " + form->form});
+    } else {
+      r.findings.push_back({Level::warning, kGlobal, "",
+                            "validatorul local nu are schema pentru namespace '" + ns +
+                                "': s-a verificat doar ca fisierul este XML bine format"});
+    }
+  } else {
+    if (ns != form->schema_ns) {
+      swap_namespace(root, ns.c_str(), form->schema_ns);
+      if (form->warn_on_swap)
+        r.findings.push_back({Level::warning, kGlobal, "",
+                              "declaratia are namespace '" + ns + "', schema publicata '" + form->schema_ns +
+                                  "': continutul s-a verificat cu schema"});
+    }
+    if (std::strncmp(form->form, "D406", 4) == 0) complete_source_documents(root);
+    validate(*form, doc, root, r.findings);
+    // The authority's validator wants the successor's code only from a
+    // successor's declaration.
+    if (std::strcmp(form->form, "D205") == 0 && has_attribute(root, "cifSS") && attribute(root, "d_succ") != "1")
+      r.findings.push_back({Level::error, kGlobal, "regula", "cifSS trebuie sa lipseasca atunci cand d_succ nu este 1"});
+  }
+  xmlFreeDoc(doc);
+  return r;
+}
+
+}  // namespace validator

@@ -1,0 +1,97 @@
+// The stand-in's table of forms.
+#include "tools/validator/forms.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace validator {
+
+namespace {
+
+constexpr const char kD406[] = "mfp:anaf:dgti:d406:declaratie:v1";
+constexpr const char kD406Test[] = "mfp:anaf:dgti:d406t:declaratie:v1";
+
+// The schemas' sources and their known differences from the authority's
+// validator are written down in the schema folder's PROVENANCE.md.
+constexpr FormSchema kForms[] = {
+    // The D406 schema declares the test form's namespace; the validator
+    // checks a production file against it with the namespace swapped.
+    {"D406", "Ro_SAFT_Schema_v249_2025.xsd", kD406Test, {kD406, kD406Test}, false, nullptr, {}, {}},
+    {"D406T", "Ro_SAFT_Schema_v249_2025.xsd", kD406Test, {kD406Test, kD406}, false, nullptr, {}, {}},
+    {"D394", "d394_20250917.xml", "mfp:anaf:dgti:d394:declaratie:v5", {"mfp:anaf:dgti:d394:declaratie:v5"}, false,
+     nullptr, {}, {}},
+    {"D300", "d300_v12_11022026.xml", "mfp:anaf:dgti:d300:declaratie:v12", {"mfp:anaf:dgti:d300:declaratie:v12"},
+     false, nullptr, {}, {}},
+    // The D100 schema of February 2022 is older than the declarations of
+    // 2026: it names the e-mail attribute `mai` and lacks the obligation
+    // codes added since (251 to 259 among them). What only it refuses is
+    // a warning.
+    {"D100", "d100_24022022.xsd", "mfp:anaf:dgti:d100:declaratie:v2", {"mfp:anaf:dgti:d100:declaratie:v2"}, false,
+     "24.02.2022", {"email", "cod_oblig"}, {}},
+    // The published D205 schema declares targetNamespace v2 beside its
+    // default namespace v3 and does not compile; declarations the
+    // authority's validator accepts carry v3. It also demands `cifSS`,
+    // which that validator wants absent unless d_succ is 1 (a rule the
+    // stand-in checks itself). Samples: anafpy's D205 examples, accepted
+    // by the authority's validator.
+    {"D205",
+     "d205_2025_v3.xsd",
+     "mfp:anaf:dgti:d205:declaratie:v3",
+     {"mfp:anaf:dgti:d205:declaratie:v3"},
+     false,
+     nullptr,
+     {},
+     {{"targetNamespace=\"mfp:anaf:dgti:d205:declaratie:v2\"", "targetNamespace=\"mfp:anaf:dgti:d205:declaratie:v3\""},
+      {"<xs:attribute name=\"cifSS\" type=\"CifSType\" use=\"required\"/>",
+       "<xs:attribute name=\"cifSS\" type=\"CifSType\"/>"}}},
+    // The D390 schema of 2021 demands at least one `cos`; the authority's
+    // validator accepts a declaration without one (anafpy's D390 examples
+    // and ridelance-anaf-validator's d390-valid.xml).
+    {"D390",
+     "d390_12022021.xsd",
+     "mfp:anaf:dgti:d390:declaratie:v3",
+     {"mfp:anaf:dgti:d390:declaratie:v3"},
+     false,
+     nullptr,
+     {},
+     {{"<xs:element name=\"cos\" type=\"CosType\" maxOccurs=\"unbounded\"/>",
+       "<xs:element name=\"cos\" type=\"CosType\" minOccurs=\"0\" maxOccurs=\"unbounded\"/>"}}},
+    {"D392", "d392.xsd", "mfp:anaf:dgti:d392:declaratie:v1", {"mfp:anaf:dgti:d392:declaratie:v1"}, false, nullptr,
+     {}, {}},
+    {"S1002", "s1002_20260128.xsd", "mfp:anaf:dgti:s1002:declaratie:v15", {"mfp:anaf:dgti:s1002:declaratie:v15"},
+     false, nullptr, {}, {}},
+    {"S1003", "s1003_20260210.xsd", "mfp:anaf:dgti:s1003:declaratie:v15", {"mfp:anaf:dgti:s1003:declaratie:v15"},
+     false, nullptr, {}, {}},
+    // The micro statements are written as v15 while the schema of March
+    // 2026 declares v14: the content is checked with the namespace
+    // swapped, and the swap is warned.
+    {"S1005",
+     "s1005_20260312.xsd",
+     "mfp:anaf:dgti:s1005:declaratie:v14",
+     {"mfp:anaf:dgti:s1005:declaratie:v15", "mfp:anaf:dgti:s1005:declaratie:v14"},
+     true,
+     nullptr,
+     {},
+     {}},
+};
+
+}  // namespace
+
+const FormSchema* form_schema(const std::string& form) {
+  for (const FormSchema& f : kForms)
+    if (strcasecmp(f.form, form.c_str()) == 0) return &f;
+  return nullptr;
+}
+
+std::string schema_folder() {
+  if (const char* d = std::getenv("XSD_DIR"); d && *d) return d;
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "anaf";
+  std::string p(self, static_cast<size_t>(n));
+  return p.substr(0, p.find_last_of('/') + 1) + "anaf";
+}
+
+}  // namespace validator

@@ -1,0 +1,35 @@
+// The forms the validator stand-in knows: for each form code the tax
+// authority's published schema, the namespaces a declaration of it may
+// carry, and where the published schema is known to differ from the
+// authority's own validator.
+#pragma once
+#include <string>
+
+namespace validator {
+
+// A textual edit of the schema before it is compiled.
+struct SchemaPatch {
+  const char* find;
+  const char* replace;
+};
+
+struct FormSchema {
+  const char* form;             // form code on the command line
+  const char* file;             // schema file in the schema folder
+  const char* schema_ns;        // the (patched) schema's target namespace
+  const char* doc_ns[2];        // namespaces a declaration carries; swapped to schema_ns
+  bool warn_on_swap;            // a swap means another version of the form: warned
+  const char* old_schema_date;  // what only this old schema refuses is a warning naming its date
+  const char* old_schema_attributes[3];  // the attributes whose findings those are
+  SchemaPatch patches[2];
+};
+
+// The entry of a form code (in any case); null when the stand-in has no
+// schema for it.
+const FormSchema* form_schema(const std::string& form);
+
+// The schema folder: XSD_DIR when set, else the folder "anaf" beside the
+// stand-in.
+std::string schema_folder();
+
+}  // namespace validator

@@ -1,0 +1,107 @@
+// validator: the suite's stand-in for the tax authority's validator, with
+// its command line:
+//
+//   validator -v|-p|-s <form> <xml> <result file> 0 <annex> <pdf> [<password> <driver>]
+//   validator <xml>
+//
+// The task letter asks for validation (v), validation and PDF (p), or
+// validation, PDF and signing (s). The XML must be well formed and, where
+// the schema folder holds its form's published schema, valid against it.
+// The findings go to the result file in the authority's grammar ("ok"
+// when there are none). A valid declaration gets its PDF for p and s: at
+// <pdf>, or with <pdf> "$" beside the XML under the XML's name with ".pdf"
+// (p) or "-semnat.pdf" (s) for its last four characters. The stand-in
+// signs nothing: the PDF of s says so. With the XML alone (the graphical
+// mode) the findings go to standard output, whatever the form. The exit code is 0 whatever
+// the verdict.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/paths.h"
+#include "tools/validator/check.h"
+#include "tools/validator/pdf.h"
+
+namespace {
+
+int usage() {
+  std::fputs("validator -v|-p|-s <form> <xml> <result file> 0 <annex> <pdf> [<password> <driver>]\n"
+             "validator <xml>\n",
+             stderr);
+  return 2;
+}
+
+bool read_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text) {
+  if (!read_file(xml, text)) {
+    validator::CheckResult r;
+    r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + xml + " nu poate fi citit"});
+    return r;
+  }
+  return validator::check_declaration(form, text, xml);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2) {
+    std::string xml = plat::resolve_path(argv[1]), text;
+    validator::CheckResult r = check_file("", xml, text);
+    std::fputs((validator::result_text(r.findings) + "\n").c_str(), stdout);
+    // There is no window: at a terminal the findings stay until Enter.
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+      std::fputs("Apasa Enter...", stdout);
+      std::fflush(stdout);
+      int c;
+      while ((c = std::getchar()) != EOF && c != '\n') {
+      }
+    }
+    return 0;
+  }
+  if (argc != 8 && argc != 10) return usage();
+  std::string task = argv[1];
+  if (task != "-v" && task != "-p" && task != "-s") return usage();
+  bool signing = task == "-s";
+  if (signing != (argc == 10)) return usage();
+  std::string form = argv[2];
+  std::string xml = plat::resolve_path(argv[3]);
+  std::string result_file = plat::resolve_path(argv[4]);
+  std::string pdf_arg = argv[7];
+
+  std::string text;
+  validator::CheckResult r = check_file(form, xml, text);
+  std::string result = validator::result_text(r.findings);
+  FILE* f = std::fopen(result_file.c_str(), "wb");
+  if (!f || std::fwrite(result.data(), 1, result.size(), f) != result.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "validator: cannot write %s\n", result_file.c_str());
+    return 1;
+  }
+  if (task == "-v" || !r.valid()) return 0;
+
+  std::string pdf;
+  if (pdf_arg == "$")
+    pdf = xml.substr(0, xml.size() >= 4 ? xml.size() - 4 : 0) + (signing ? "-semnat.pdf" : ".pdf");
+  else
+    pdf = plat::resolve_path(pdf_arg);
+  validator::PdfContent c;
+  c.form = form;
+  c.facts = r.facts;
+  for (const validator::Finding& w : r.findings) c.warnings.push_back(w);
+  c.signing = signing;
+  if (signing) c.driver = argv[9];
+  c.xml = &text;
+  if (!validator::write_pdf(pdf, c)) std::fprintf(stderr, "validator: cannot write %s\n", pdf.c_str());
+  return 0;
+}
