@@ -110,8 +110,7 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   FileName archive = patch_name(nume_arh);
   join_archive(start.pathd, archive, month, *chart_totals);
   std::vector<double> taxes =
-      tax_balances(read_account_archive(start.pathd, archive), archive, month, kCompleteMonthlyTaxAccounts,
-                   static_cast<int>(std::size(kCompleteMonthlyTaxAccounts)));
+      tax_balances(read_account_archive(start.pathd, archive), archive, month, kCompleteMonthlyTaxAccounts);
 
   const bool explained = in.antet.explanations_kept != 0;
   const int chart_code = in.antet.chart_index;

@@ -9,6 +9,7 @@
 
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/tax_table.h"
+#include "platform/cp852.h"
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
@@ -79,7 +80,7 @@ bool NoteReader::next(NoteRow& row) {
     // Only a damaged journal holds an amount that is no number or a date
     // that is no day; either would reach the file as it is.
     if (!std::isfinite(amount) || month < 1 || month > 12 || day < 1 || day > last_day(month, year_))
-      fail_fast(msg::kCorupt, name_.c_str());
+      refuse_damaged(name_.c_str());
     unsigned note_year = e.year <= 49 ? e.year + 100u : e.year;
     if (note_year == own_year && month == month_ && (day < range_.first_day || day > range_.last_day)) continue;
     if (number < range_.first_note || number > range_.last_note) continue;
@@ -110,7 +111,7 @@ JournalMonth read_notes(const char* folder, const char* name, unsigned month, un
     }
   }
   // Amounts no journal holds can still add up past any number.
-  if (!std::isfinite(m.total)) fail_fast(msg::kCorupt, name);
+  if (!std::isfinite(m.total)) refuse_damaged(name);
   cprintf(msg::kSorting, static_cast<unsigned long>(m.rows.size()));
   return m;
 }
@@ -280,7 +281,7 @@ TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_co
   std::snprintf(year_text, sizeof year_text, "%04u", year);
 
   // Constants go into the text; every other value ends a segment. Lines
-  // are joined by CR LF; the writer ends the last one.
+  // are joined by CR LF.
   Segment current{"", 0};
   bool first = true;
   for (std::span<const TemplateLine> part : kTransaction) {
@@ -317,19 +318,20 @@ TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_co
 const std::string& TransactionWriter::description(uint16_t code) {
   int32_t& at = text_of_code_[code];
   if (at < 0) {
-    // The text as stored, escaped whole, without the blanks around it; a
-    // code without a text (or 0) gives an empty description.
+    // The text as stored, escaped whole, without the blanks around it, in
+    // UTF-8; a code without a text (or 0) gives an empty description.
     const char* text = code != 0 ? explanations_->caut_exp(code) : nullptr;
-    std::string escaped;
+    std::string value;
     if (text) {
-      Escaped e = escape(text, text_length(text, 60));
-      int from = 0, to = e.len;
-      while (from < to && e.text[from] == ' ') ++from;
-      while (to > from && e.text[to - 1] == ' ') --to;
-      escaped.assign(e.text + from, static_cast<size_t>(to - from));
+      char escaped[ghilimez_room(60)];
+      std::string_view e(escaped, ghilimez_value(text, 60, escaped));
+      // A control character becomes a blank, which may now end the text.
+      while (!e.empty() && e.front() == ' ') e.remove_prefix(1);
+      while (!e.empty() && e.back() == ' ') e.remove_suffix(1);
+      value = plat::cp852_to_utf8(e);
     }
     at = static_cast<int32_t>(texts_.size());
-    texts_.push_back(std::move(escaped));
+    texts_.push_back(std::move(value));
   }
   return texts_[static_cast<size_t>(at)];
 }
@@ -386,7 +388,9 @@ void TransactionWriter::write(const NoteRow& row) {
         break;
     }
   }
-  xml_out.line(buf_.data(), buf_.size());
+  buf_ += "\r\n";
+  // Every byte is ASCII but the descriptions, which are UTF-8 already.
+  xml_out.write(buf_.data(), buf_.size());
 }
 
 // ---- the journal steps ----
@@ -427,7 +431,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year);
     uint32_t rows = 0;
     for (NoteRow row; notes.next(row); ++rows) total += row.amount;
-    if (!std::isfinite(total)) fail_fast(msg::kCorupt, patch_name(nume_doc, {.month = static_cast<int>(m)}).c_str());
+    if (!std::isfinite(total)) refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
     cprintf(msg::kSorting, static_cast<unsigned long>(rows));
     entries += rows;
   }

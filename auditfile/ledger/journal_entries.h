@@ -131,7 +131,7 @@ void write_journal_open(const JournalStyle& style);
 
 // Writes the transactions. The whole transaction is formatted into one
 // buffer from a template compiled once, and handed to the XML writer in one
-// piece: the journal is most of a D406 file.
+// piece as UTF-8: the journal is most of a D406 file.
 class TransactionWriter {
  public:
   // `explanations` is null when the unit keeps no explanation texts

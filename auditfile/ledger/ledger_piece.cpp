@@ -3,7 +3,6 @@
 // was.
 #include "auditfile/ledger/ledger_piece.h"
 
-#include <cmath>
 #include <memory>
 
 #include "auditfile/ledger/messages.h"
@@ -43,14 +42,6 @@ const LedgerFlow kMonthlyFirstStep{&kFirstStepChart, BalanceRule::Monthly, &kMon
 const LedgerFlow kQuarterlyFirstStep{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, nullptr};
 const LedgerFlow kCompleteQuarterly{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, kEmptySections};
 
-namespace {
-
-// A fiscal code names the unit's folder and goes into the file: a value
-// that is not a whole number of at most thirteen digits is no code.
-bool usable_fiscal_code(double code) { return std::isfinite(code) && code >= 0 && code < 1e13 && std::floor(code) == code; }
-
-}  // namespace
-
 LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const char* subtitle,
                                const DeclarationEdition& declaration, bool quarter_end_only) {
   parse_command_line(argc, argv);
@@ -63,9 +54,7 @@ LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const c
   ALLOC();
 
   LedgerStart s{read_declaration(start.pathd, patch_name(nume_decl), declaration), {}};
-  FileName header = patch_name(nume_ant);
-  s.antet = read_unit_header(start.pathd, header);
-  if (!usable_fiscal_code(s.antet.fiscal_code)) fail_fast(msg::kCorupt, header.c_str());
+  s.antet = read_unit_header(start.pathd, patch_name(nume_ant));
   return s;
 }
 

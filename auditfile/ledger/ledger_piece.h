@@ -56,8 +56,7 @@ struct LedgerStart {
 
 // The start-up every ledger piece takes: the command line, the banner, the
 // refusal of a month that ends no quarter (when asked), the arena, the
-// declaration record of the length demanded and the unit header, whose
-// fiscal code must be a whole number that can name the unit's folder.
+// declaration record of the length demanded and the unit header.
 LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const char* subtitle,
                                const DeclarationEdition& declaration, bool quarter_end_only);
 

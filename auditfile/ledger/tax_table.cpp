@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
 #include <memory>
 
 #include "auditfile/ledger/accounts.h"
@@ -13,6 +11,7 @@
 #include "auditfile/ledger/ledger_piece.h"
 #include "auditfile/ledger/messages.h"
 #include "records/file_names.h"
+#include "records/record_file.h"
 #include "toolkit/account_code.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
@@ -103,26 +102,21 @@ const TaxAccount kCompleteMonthlyTaxAccounts[5] = {
     {"436",  "480", "480", false},
 };
 
-std::vector<double> tax_balances(const std::vector<account_balance_record>& arh, const char* name, unsigned month,
-                                 const TaxAccount* accounts, int count) {
+std::vector<double> tax_balances(std::span<const account_balance_record> arh, const char* name, unsigned month,
+                                 std::span<const TaxAccount> accounts) {
   int m = static_cast<int>(std::min(month, 12u));
   std::vector<uint32_t> codes;
-  for (int i = 0; i < count; ++i) codes.push_back(impachetez_cont(accounts[i].symbol));
-  std::vector<double> sums(static_cast<size_t>(count), 0.0);
+  for (const TaxAccount& t : accounts) codes.push_back(impachetez_cont(t.symbol));
+  std::vector<double> sums(accounts.size(), 0.0);
   for (const account_balance_record& a : arh) {
     uint32_t code = a.account;
     if (code == 0) continue;
-    double debit[13], credit[13];
-    std::memcpy(debit, reinterpret_cast<const char*>(&a) + offsetof(account_balance_record, debit), sizeof debit);
-    std::memcpy(credit, reinterpret_cast<const char*>(&a) + offsetof(account_balance_record, credit), sizeof credit);
-    for (int i = 0; i < 13; ++i)
-      if (!std::isfinite(debit[i]) || !std::isfinite(credit[i])) fail_fast(msg::kCorupt, name);
-    for (int t = 0; t < count; ++t) {
-      if (code != codes[static_cast<size_t>(t)]) continue;
-      double& sum = sums[static_cast<size_t>(t)];
-      for (int i = 0; i <= m; ++i) sum += credit[i] - debit[i];
+    for (size_t t = 0; t < codes.size(); ++t) {
+      if (code != codes[t]) continue;
+      AccountAmounts amounts = amounts_of(a);
+      for (int i = 0; i <= m; ++i) sums[t] += amounts.credit[i] - amounts.debit[i];
       // Amounts no ledger holds can still add up past any number.
-      if (!std::isfinite(sum)) fail_fast(msg::kCorupt, name);
+      if (!std::isfinite(sums[t])) refuse_damaged(name);
     }
   }
   return sums;
@@ -153,8 +147,8 @@ void run_tax_table_piece(const PieceEdition& edition, int argc, char** argv) {
   // the program before anything is written); its sums are not needed.
   FileName archive = patch_name(nume_arh);
   join_archive(start.pathd, archive, start.ILUNA, *std::make_unique<ChartTotals>());
-  std::vector<double> sums = tax_balances(read_account_archive(start.pathd, archive), archive, start.ILUNA,
-                                          kTaxTableAccounts, static_cast<int>(std::size(kTaxTableAccounts)));
+  std::vector<double> sums =
+      tax_balances(read_account_archive(start.pathd, archive), archive, start.ILUNA, kTaxTableAccounts);
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);

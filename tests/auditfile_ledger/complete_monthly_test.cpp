@@ -130,11 +130,7 @@ TEST(CompleteMonthly, audflcl_WritesAWholeDocumentWithEnterAtEveryPrompt) {
   EXPECT_EQ(after_accounts(xml), want);
 
   EXPECT_EQ(not_well_formed(file), "");
-  // Only the accounts section, which the first steps share, may raise
-  // anything.
-  const auto accounts_end = std::find(lines.begin(), lines.end(), " </GeneralLedgerAccounts>") - lines.begin();
-  for (const std::string& e : schema_errors(file))
-    EXPECT_LE(std::strtol(e.c_str() + 5, nullptr, 10), accounts_end) << e;
+  EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
   EntriesReadBack back = read_entries(file);
   EXPECT_EQ(back.number_of_entries, back.transactions);
   EXPECT_EQ(back.debit_cents, cents(back.total_debit));
@@ -233,10 +229,7 @@ TEST(CompleteMonthly, AMonthWithoutTransactionsStillGivesAWholeDocument) {
       kEnd;
   EXPECT_EQ(after_accounts(xml), want);
   EXPECT_EQ(not_well_formed(file), "");
-  std::vector<std::string> lines = split_lines(xml);
-  const auto accounts_end = std::find(lines.begin(), lines.end(), " </GeneralLedgerAccounts>") - lines.begin();
-  for (const std::string& e : schema_errors(file))
-    EXPECT_LE(std::strtol(e.c_str() + 5, nullptr, 10), accounts_end) << e;
+  EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
 }
 
 TEST(CompleteMonthly, EachTaxAccountWithABalanceGivesItsEntry) {

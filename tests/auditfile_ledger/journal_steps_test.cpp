@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "tests/auditfile_ledger/journal_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/harness.h"
@@ -209,12 +210,15 @@ TEST(JournalSteps, DescriptionsComeFromTheExplanationsEscapedWhole) {
   JournalUnit j;
   j.unit.header.explanations_kept = true;
   j.unit.header.chart_index = 117;  // the files are 26CONT2F.BAL and 26EXPL2F.BAL
-  j.explanations = {{7, "  Marfa A&B <lot 2>  "}, {8, "Plata"}};
+  // Texts are code page 852 in the file and UTF-8 in the D406 file.
+  // A control character, which XML does not allow, becomes a blank.
+  j.explanations = {{7, "  Marfa A&B <lot 2>  "}, {8, plat::utf8_to_cp852("Încasare ţară")}, {10, "\x01" "Avans\x02"}};
   j.journals[1] = {
       {.number = 1, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 7},
       {.number = 2, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 9},  // no such text
       {.number = 3, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 0},
       {.number = 4, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 8},
+      {.number = 5, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 10},
   };
   harness::fs::path file = lay_with_file(sb, j, 1);
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
@@ -231,7 +235,9 @@ TEST(JournalSteps, DescriptionsComeFromTheExplanationsEscapedWhole) {
                               t + marfa, l + marfa, l + marfa,
                               t + "</Description>", l + "</Description>", l + "</Description>",
                               t + "</Description>", l + "</Description>", l + "</Description>",
-                              t + "Plata</Description>", l + "Plata</Description>", l + "Plata</Description>",
+                              t + "Încasare ţară</Description>", l + "Încasare ţară</Description>",
+                              l + "Încasare ţară</Description>",
+                              t + "Avans</Description>", l + "Avans</Description>", l + "Avans</Description>",
                           }));
 }
 
@@ -298,7 +304,6 @@ TEST(JournalSteps, TheSectionFitsTheChainsDocumentAndThePublishedSchema) {
   ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k").exit_code, 0);
   harness::fs::path file = d406_dir(sb) / "406_0126.xml";
   harness::write_file(file, harness::read_file(file) + " \t\t<Customers></Customers>\r\n \t\t<Suppliers></Suppliers>\r\n");
-  const size_t lines_before = split_lines(harness::read_file(file)).size();
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   harness::write_file(file, harness::read_file(file) +
@@ -306,10 +311,7 @@ TEST(JournalSteps, TheSectionFitsTheChainsDocumentAndThePublishedSchema) {
                                 "</SalesInvoices><PurchaseInvoices></PurchaseInvoices><Payments></Payments>"
                                 "<MovementOfGoods></MovementOfGoods></SourceDocuments>\r\n</AuditFile>\r\n");
   EXPECT_EQ(not_well_formed(file), "");
-  std::vector<std::string> errors = schema_errors(file);
-  // The header and accounts are the first step's; the lines from here on
-  // must raise nothing.
-  for (const std::string& e : errors) EXPECT_LE(std::strtoul(e.c_str() + 5, nullptr, 10), lines_before) << e;
+  EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
   EntriesReadBack back = read_entries(file);
   EXPECT_EQ(back.number_of_entries, 2);  // note 905's transaction comes from the supplier step
   EXPECT_EQ(back.transactions, 1);

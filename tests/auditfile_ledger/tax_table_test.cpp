@@ -153,7 +153,6 @@ TEST(TaxTable, TheTableFitsTheMasterFilesOfThePublishedSchema) {
   harness::fs::path file = lay(sb, kAccounts, 1);
   ASSERT_EQ(sb.run_deliverable("AUDFLAL1", {"C", params(1, 2025)}, "k").exit_code, 0);
   harness::write_file(file, harness::read_file(file) + " \t\t<Customers></Customers>\r\n \t\t<Suppliers></Suppliers>\r\n");
-  const size_t lines_before = split_lines(harness::read_file(file)).size();
   ASSERT_EQ(sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k").exit_code, 0);
   harness::write_file(file, harness::read_file(file) +
                                 " <UOMTable></UOMTable>\r\n <AnalysisTypeTable></AnalysisTypeTable>\r\n"
@@ -163,8 +162,7 @@ TEST(TaxTable, TheTableFitsTheMasterFilesOfThePublishedSchema) {
                                 "<Payments></Payments><MovementOfGoods></MovementOfGoods></SourceDocuments>\r\n"
                                 "</AuditFile>\r\n");
   EXPECT_EQ(not_well_formed(file), "");
-  // The header and accounts are the first step's.
-  for (const std::string& e : schema_errors(file)) EXPECT_LE(std::strtoul(e.c_str() + 5, nullptr, 10), lines_before) << e;
+  EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
 }
 
 }  // namespace
