@@ -273,4 +273,128 @@ TEST(Editor, StartUpRefusals) {
   }
 }
 
+// A record of 2026 for the identification screen's refusals and look-ups.
+Sandbox& with_record(Sandbox& sb, const builders::DeclarationValues& v = old_values()) {
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  return sb;
+}
+
+TEST(Editor, RefusedLookUpsKeepTheStoredValue) {
+  struct Case {
+    const char* what;
+    int field;
+    std::string typed;
+    const char* message;
+  } const cases[] = {
+      {"postal code of no locality", 10, "077001", "Cod postal inexistent."},
+      {"postal code 0", 10, "000000", "Cod postal inexistent."},
+      {"CAEN class of no table", 18, "9999", "Cod CAEN inexistent."},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    with_record(sb);
+    // The message waits for a key; then Esc ends the screen.
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), c.field) + c.typed + "\r" + esc() + esc());
+    ASSERT_EQ(r.exit_code, 0) << c.what << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.message)) << c.what;
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(rec.id().postal_code, 400100u) << c.what;
+    EXPECT_EQ(rec.id().caen, 6201) << c.what;
+  }
+}
+
+TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {
+  Sandbox sb;
+  with_record(sb);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "0111 Cultivarea cerealelor"));
+  EXPECT_EQ(read_record(sb, 2026, decl_2026).id().caen, 6210);
+  // The second page starts at the thirteenth class.
+  bool paged = false;
+  for (const harness::Screen& s : r.screens)
+    if (s.row(1).find("0126 Cultivarea fructelor oleaginoase") != std::string::npos) paged = true;
+  EXPECT_TRUE(paged);
+}
+
+TEST(Editor, HomeTakesTheNameFromTheClipboard) {
+  Sandbox sb;
+  with_record(sb);
+  fs::path clipboard = sb.root() / "clipboard";
+  harness::write_file(clipboard, "FIRMA DIN CLIPBOARD SRL");
+  sb.set_env("CLIPBOARD_FILE", clipboard.string());
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, down() + harness::kHome() + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(text(read_record(sb, 2026, decl_2026).id().name, 38), "FIRMA DIN CLIPBOARD SRL               ");
+}
+
+TEST(Editor, F1OpensTheFiscalCodePageInTheBrowser) {
+  Sandbox sb;
+  with_record(sb);
+  fs::path browser = recorder(sb, "browser");
+  sb.set_env("BROWSER", browser.string());
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, down() + harness::kF(1) + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<std::string> args = lines_of(sb.root() / "browser.txt");
+  ASSERT_EQ(args.size(), 1u);
+  EXPECT_NE(args[0].find("infocodfiscal.html?pagina=domenii&cod=18547290"), std::string::npos) << args[0];
+
+  Sandbox none;
+  with_record(none);
+  none.set_env("BROWSER", (none.root() / "no-browser").string());
+  r = none.run_deliverable("identc26", {"x", params(2)}, down() + harness::kF(1) + "\r" + esc() + esc());
+  EXPECT_TRUE(shown(r, "Internet Explorer absent."));
+}
+
+TEST(Editor, PgDnOnTheLastPageOfRowsLandsOnTheLastRow) {
+  Sandbox sb;
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  with_record(sb, v);
+  // Thirteen pages to the last one (rows 52), then PgDn there.
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + repeat(pgdn(), 14) + leave_vat());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  // The last screen of the rows (read with the Esc that leaves them): the
+  // cursor on the VAT of the last row (form row 45).
+  const harness::Screen* last = nullptr;
+  for (const harness::Screen& x : r.screens)
+    if (x.row(24).find("TVA de plata") != std::string::npos) last = &x;
+  ASSERT_NE(last, nullptr);
+  const harness::Screen& s = *last;
+  EXPECT_NE(s.row(4).find("45.Soldul sumei negative"), std::string::npos) << s.text();
+  EXPECT_EQ(s.cursor_x, 70);
+  EXPECT_EQ(s.cursor_y, 4);
+}
+
+TEST(Editor, SecondPageProRata) {
+  Sandbox sb;
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  with_record(sb, v);
+  // To the marks, four marks on, 0 (refused), then 85,5; the last two
+  // marks; the D100.
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + esc() + esc() + repeat("\r", 4) + "0\r" + "85,5\r" + "\r\r" + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(read_record(sb, 2026, decl_2026).tail(1).pro_rata, 8550);
+  EXPECT_TRUE(shown(r, "Pro rata: 85,5"));
+}
+
+TEST(Editor, TheRefundMarkNeedsANegativeBalanceOf5000) {
+  for (int32_t balance : {4999, 5000}) {
+    Sandbox sb;
+    builders::DeclarationValues v = old_values();
+    v.vat_period = 1;
+    // Deductible VAT of form row 24 and its sub-total, nothing collected:
+    // the final negative balance is the deductible VAT.
+    v.months.push_back({.month = 1, .obligations = {}, .vat_rows = {{"22", 0, balance}, {"28", 0, balance}}, .pro_rata = 10000, .refund = true});
+    with_record(sb, v);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + leave_vat());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(rec.row(1, 52).vat, balance);
+    EXPECT_EQ(rec.tail(1).refund, balance >= 5000 ? 1 : 0) << balance;
+  }
+}
+
 }  // namespace
