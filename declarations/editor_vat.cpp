@@ -488,7 +488,7 @@ void vat_screens(EditorState& s) {
     CLOSE(h);
   }
   const VatTotals& t = s.edition->totals;
-  s.tva_vechi = s.artdl.row(m, t.deductible.target).vat - s.RD65810;
+  s.tva_vechi = clamp32(int64_t{s.artdl.row(m, t.deductible.target).vat} - s.RD65810);
   VatScreens v{s, *s.artdl.edition().tva, t, m, s.artdl.edition().tva_rows};
   v.run();
 }

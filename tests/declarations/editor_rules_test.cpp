@@ -245,4 +245,53 @@ TEST(EditorRules, FiscalCodePage) {
   EXPECT_NE(url.find("infocodfiscal.html?pagina=domenii&cod=18547290"), std::string::npos) << url;
 }
 
+// Each edition's totals name the rows its codes say: the same codes stand
+// in every edition, at other places.
+TEST(EditorRules, EveryEditionsTotalsNameTheRowsOfTheirCodes) {
+  struct Case {
+    const DeclarationEdition* e;
+    const VatTotals* t;
+  } const cases[] = {{&decl_2026, &kTotals2026}, {&decl_aug_dec_2025, &kTotalsAugDec2025}, {&decl_2024_jul_2025, &kTotals2024Jul2025}};
+  for (const Case& c : cases) {
+    const VatReturnTable& tva = *c.e->tva;
+    auto code = [&](unsigned r) { return std::string(tva.rows[r].code); };
+    EXPECT_EQ(code(c.t->collected.target), "17") << c.e->period;
+    EXPECT_EQ(code(c.t->deductible.target), "27") << c.e->period;
+    EXPECT_EQ(code(c.t->subtotal), "28") << c.e->period;
+    EXPECT_EQ(code(c.t->deducted.target), "32") << c.e->period;
+    EXPECT_EQ(code(c.t->period_negative), "33") << c.e->period;
+    EXPECT_EQ(code(c.t->period_payable), "34") << c.e->period;
+    EXPECT_EQ(code(c.t->cumulated_payable.target), "37") << c.e->period;
+    EXPECT_EQ(code(c.t->cumulated_negative.target), "40") << c.e->period;
+    EXPECT_EQ(code(c.t->final_payable), "41") << c.e->period;
+    EXPECT_EQ(code(c.t->final_negative), "42") << c.e->period;
+    EXPECT_EQ(c.t->final_negative, tva.count - 1) << c.e->period;
+    // A copy repeats the row of the collected side whose code is 13 less
+    // (18 = 5, 25 = 12 ...), sub-rows alike.
+    for (unsigned i = 0; i < c.t->copy_count; ++i) {
+      const VatReturnRow& to = tva.rows[c.t->copies[i][0]];
+      const VatReturnRow& from = tva.rows[c.t->copies[i][1]];
+      EXPECT_EQ(std::string(to.title).find(std::string("rd.") + from.form_row) != std::string::npos ||
+                    std::string(to.title).find(std::string("=") + from.form_row + ")") != std::string::npos,
+                true)
+          << c.e->period << " row " << int(c.t->copies[i][0]) << " " << to.title;
+      EXPECT_TRUE(to.computed) << c.e->period;
+    }
+    // Only rows of the collected side go into the total collected, none
+    // of them computed.
+    for (unsigned i = 0; i < c.t->collected.count; ++i) {
+      EXPECT_LT(c.t->collected.from[i], c.t->collected.target) << c.e->period;
+      EXPECT_FALSE(tva.rows[c.t->collected.from[i]].computed) << c.e->period;
+    }
+  }
+}
+
+TEST(EditorRules, TheAugustEditionChecksAllFiveRates) {
+  DeclarationRecord r(decl_aug_dec_2025);
+  const VatReturnTable& tva = *r.edition().tva;
+  EXPECT_EQ(row_rate(tva.rows[16]), 4);  // form row 11.1, 5 %
+  EXPECT_EQ(vat_at(1000, tva.rates[row_rate(tva.rows[16])]), 50);
+  EXPECT_EQ(row_rate(tva.rows[47]), 3);  // two marks: the last one, 9 %
+}
+
 }  // namespace

@@ -397,4 +397,22 @@ TEST(Editor, TheRefundMarkNeedsANegativeBalanceOf5000) {
   }
 }
 
+TEST(Editor, ARecordOfAnOlderLayoutIsKeptAndCreatedFromLastYear) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, old_values());
+  builders::DeclarationValues older = old_values();
+  older.iban = "X";
+  older.name = "NUME DIN FORMATUL VECHI";
+  fs::path file = builders::write_declaration(unit_files(sb, 2026), decl_2026, older);
+  std::string bytes = harness::read_file(file);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, "\r" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Fisier 26XXDEMO.BAL prea vechi. L-am pastrat ca 26XXDEMO.BAL.22740.1"));
+  EXPECT_EQ(harness::read_file(unit_dir(sb) / "26XXDEMO.BAL.22740.1"), bytes);
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(text(rec.id().name, 38), text(builders::make_declaration(decl_2026, old_values()).id().name, 38));
+  EXPECT_EQ(text(rec.id().iban, 24), "RO65BTRLRONCRT0123456789");
+}
+
 }  // namespace
