@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builders/common.h"
 #include "builders/declaration_files.h"
 #include "builders/unit_files.h"
 #include "declarations/editor.h"
 #include "declarations/editor_editions.h"
+#include "records/account_archive.h"
 #include "records/obligations.h"
 
 namespace {
@@ -292,6 +294,23 @@ TEST(EditorRules, TheAugustEditionChecksAllFiveRates) {
   EXPECT_EQ(row_rate(tva.rows[16]), 4);  // form row 11.1, 5 %
   EXPECT_EQ(vat_at(1000, tva.rates[row_rate(tva.rows[16])]), 50);
   EXPECT_EQ(row_rate(tva.rows[47]), 3);  // two marks: the last one, 9 %
+}
+
+TEST(EditorRules, DebitTurnoverOf65810) {
+  std::vector<account_balance_record> accounts(2);
+  std::memset(accounts.data(), 0, accounts.size() * sizeof(account_balance_record));
+  accounts[0].account = builders::account("4111");
+  accounts[0].debit[6] = 999999;
+  accounts[1].account = builders::account("65810");
+  accounts[1].debit[4] = builders::hundredths(100.25);
+  accounts[1].debit[5] = builders::hundredths(200.50);
+  accounts[1].debit[6] = builders::hundredths(-0.50);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(accounts.data());
+  uint32_t k = builders::account("65810");
+  EXPECT_EQ(debit_65810(bytes, 2, k, 5, false), 201);       // 200,50 rounds half away from zero
+  EXPECT_EQ(debit_65810(bytes, 2, k, 6, false), -1);        // -0,50
+  EXPECT_EQ(debit_65810(bytes, 2, k, 6, true), 300);        // 300,25
+  EXPECT_EQ(debit_65810(bytes, 1, k, 6, true), 0);          // no such account
 }
 
 }  // namespace
