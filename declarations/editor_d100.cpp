@@ -43,12 +43,22 @@ bool entered(unsigned slot, int c) {
   return false;
 }
 
-int32_t& amount(d100_amounts& a, int c) {
+// Amount column c (1..4) of a slot, by value: the fields of a packed
+// record are never bound to a reference.
+int32_t amount(const d100_amounts& a, int c) {
   switch (c) {
     case 1: return a.suma_dat;
     case 2: return a.suma_ded;
     case 3: return a.suma_plata;
     default: return a.suma_rest;
+  }
+}
+void set_amount(d100_amounts& a, int c, int32_t v) {
+  switch (c) {
+    case 1: a.suma_dat = v; break;
+    case 2: a.suma_ded = v; break;
+    case 3: a.suma_plata = v; break;
+    default: a.suma_rest = v; break;
   }
 }
 
@@ -105,7 +115,7 @@ void draw(EditorState& s, int poz_tax) {
     for (int c = 1; c <= 4; ++c) {
       e.text(55, y + c - 1, kAmountLabels[row.kind & 3][c - 1], kTemplateAttr, 14);
       char v[11];
-      amount_text(amount(const_cast<d100_amounts&>(a), c), v);
+      amount_text(amount(a, c), v);
       e.text(70, y + c - 1, v, kTemplateAttr, 10);
     }
     e.text(41, y + 3, periodicity_label(row.periodicity), kTemplateAttr, 11);
@@ -214,7 +224,7 @@ void obligations_screen(EditorState& s) {
     } else {
       int64_t v = std::strtoll(text, nullptr, 10);
       if (std::strchr(text, '-')) v = -v;
-      amount(head.d100[slot], c) = static_cast<int32_t>(v);
+      set_amount(head.d100[slot], c, static_cast<int32_t>(v));
     }
     ++s.nr, s.sens = 1;
   }

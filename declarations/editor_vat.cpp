@@ -2,6 +2,7 @@
 // and the second page with the further data of the return.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +84,16 @@ struct VatScreens {
   unsigned m;
   int n;  // N
 
-  int32_t& field_value(int nr) {
-    vat_amounts& a = s.artdl.row(m, static_cast<unsigned>(nr / 2));
+  int32_t field_value(int nr) {
+    const vat_amounts a = s.artdl.row(m, static_cast<unsigned>(nr / 2));
     return nr % 2 ? a.vat : a.base;
+  }
+  void set_field_value(int nr, int32_t v) {
+    vat_amounts& a = s.artdl.row(m, static_cast<unsigned>(nr / 2));
+    if (nr % 2)
+      a.vat = v;
+    else
+      a.base = v;
   }
   bool field_exists(int nr) const {
     const VatReturnRow& row = tva.rows[nr / 2];
@@ -226,14 +234,14 @@ void VatScreens::read_row_field() {
       return;
   }
   if (row.computed) return beep();
-  int32_t& value = field_value(s.nr);
-  if (plus_minus_one(value, key)) return;
+  int32_t value = field_value(s.nr);
+  if (plus_minus_one(value, key)) return set_field_value(s.nr, value);
   switch (key) {
     case kF10:
-      if (c == 1) value = vat_at(s.artdl.row(m, static_cast<unsigned>(r)).base, tva.rates[row_rate(row)]);
+      if (c == 1) set_field_value(s.nr, vat_at(s.artdl.row(m, static_cast<unsigned>(r)).base, tva.rates[row_rate(row)]));
       return;
     case 0:
-      value = static_cast<int32_t>(typed_value(text));
+      set_field_value(s.nr, static_cast<int32_t>(typed_value(text)));
       ++s.nr, s.sens = 1;
       return;
   }
@@ -268,12 +276,21 @@ constexpr Place kSecond[21] = {{59, 2},  {70, 2},  {59, 6},  {70, 6},  {59, 8}, 
                                {70, 13}, {50, 15}, {59, 15}, {70, 15}, {50, 16}, {59, 16}, {70, 16},
                                {73, 20}, {73, 21}, {73, 22}, {73, 23}, {11, 24}, {43, 24}, {73, 24}};
 
-int32_t* second_amount(vat_return_tail& tail, int k) {
-  vat_amounts* lines[4] = {&tail.line_a, &tail.line_a1, &tail.line_b, &tail.line_b1};
-  if (k < 8) return k % 2 ? &lines[k / 2]->vat : &lines[k / 2]->base;
-  invoice_group& g = k < 11 ? tail.issued_after_check : tail.received_after_check;
-  int j = (k - 8) % 3;
-  return j == 1 ? &g.base : j == 2 ? &g.vat : nullptr;
+// Byte offset in the tail of second-page amount k (not 8 or 11, the counts).
+size_t second_offset(int k) {
+  static constexpr size_t kLines[4] = {offsetof(vat_return_tail, line_a), offsetof(vat_return_tail, line_a1),
+                                       offsetof(vat_return_tail, line_b), offsetof(vat_return_tail, line_b1)};
+  if (k < 8) return kLines[k / 2] + (k % 2 ? offsetof(vat_amounts, vat) : offsetof(vat_amounts, base));
+  size_t g = k < 11 ? offsetof(vat_return_tail, issued_after_check) : offsetof(vat_return_tail, received_after_check);
+  return g + ((k - 8) % 3 == 1 ? offsetof(invoice_group, base) : offsetof(invoice_group, vat));
+}
+int32_t second_amount(const vat_return_tail& tail, int k) {
+  int32_t v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(&tail) + second_offset(k), sizeof v);
+  return v;
+}
+void set_second_amount(vat_return_tail& tail, int k, int32_t v) {
+  std::memcpy(reinterpret_cast<uint8_t*>(&tail) + second_offset(k), &v, sizeof v);
 }
 
 uint8_t* second_mark(vat_return_tail& tail, int k) {
@@ -302,7 +319,7 @@ void VatScreens::draw_second_page() {
       e.text(50, kSecond[k].y, count, kTemplateAttr, 6);
       continue;
     }
-    amount_text(*second_amount(tail, k), v);
+    amount_text(second_amount(tail, k), v);
     e.text(kSecond[k].x, kSecond[k].y, v, kTemplateAttr, 10);
   }
   for (int k = 14; k <= 20; ++k)
@@ -371,10 +388,10 @@ void VatScreens::read_second_page_field() {
     (k == 8 ? tail.issued_after_check : tail.received_after_check).count = static_cast<uint16_t>(count);
     return next();
   }
-  int32_t& value = *second_amount(tail, k);
-  if (plus_minus_one(value, key)) return;
+  int32_t value = second_amount(tail, k);
+  if (plus_minus_one(value, key)) return set_second_amount(tail, k, value);
   if (key != 0) return beep();
-  value = static_cast<int32_t>(typed_value(text));
+  set_second_amount(tail, k, static_cast<int32_t>(typed_value(text)));
   next();
 }
 
