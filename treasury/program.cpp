@@ -81,6 +81,10 @@ void run_budpay(const TreasuryEdition& edition, int argc, char** argv) {
   for (;;) {
     cprintf("%s", msg::kMenu);
     switch (read_option()) {
+      case 'D':
+        date_soc(*s);
+        clrscr();
+        break;
       case 'A':
         adaugari(*s);
         clrscr();

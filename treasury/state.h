@@ -33,7 +33,8 @@ struct TreasuryState {
 // 32-bit field (nothing is changed then).
 bool quarterly_sums(DeclarationRecord& artdl, unsigned month);
 
-// The order operations of the menu.
+// The operations of the menu: the header editor, entry and change.
+void date_soc(TreasuryState& s);
 void adaugari(TreasuryState& s);
 void modificari(TreasuryState& s);
 

@@ -9,6 +9,7 @@
 #include "tests/harness/harness.h"
 #include "treasury/iban.h"
 #include "treasury/order_file.h"
+#include "treasury/tables.h"
 
 using namespace treasury;
 namespace fs = std::filesystem;
@@ -128,4 +129,26 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   EXPECT_EQ(o.due_date.day, 25);
   EXPECT_EQ(o.due_date.month, 4);
   EXPECT_EQ(o.payment_date.day, 10);
+}
+
+TEST(Budpay, budpay26_HeaderEditorNamesATreasuryAccount) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string enter = harness::kEnter;
+  std::string keys = "D";
+  keys += enter + enter + enter + enter;  // name, fiscal code, address, treasury kept
+  keys += enter + enter + enter;          // slot 1: IBAN, BIC, name kept
+  keys += std::string(kFundIban) + enter + harness::kEsc;
+  keys += "T";
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  payment_order_header h = header_of(harness::read_file(order_file(sb)));
+  EXPECT_EQ(std::string(h.bank_slots[0].iban, 24), kIban);
+  // A bank code the table lacks: the name stays, the BIC is blanked.
+  EXPECT_EQ(std::string(h.bank_slots[0].bic, 8), std::string(8, ' '));
+  EXPECT_EQ(std::string(h.bank_slots[0].bank_name, 14), "Banca de Proba");
+  EXPECT_EQ(std::string(h.bank_slots[1].iban, 24), kFundIban);
+  EXPECT_EQ(std::string(h.bank_slots[1].bic, 8), "TREZROBU");
+  std::string name = "Trezoreria operativa Sector 6";
+  EXPECT_EQ(std::string(h.bank_slots[1].bank_name, 40), name + std::string(40 - name.size(), ' '));
 }
