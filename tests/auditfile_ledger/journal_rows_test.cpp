@@ -79,7 +79,7 @@ TEST(JournalRows, SortedRowsGoByMonthThenYearThenNoteAndKeepTheFilesOrder) {
   sort(fc1, rows.data(), n, sizeof(ledger::NoteRow));
   rows.resize(n);
   std::vector<uint32_t> order;
-  for (const ledger::NoteRow& r : rows) order.push_back(r.ordinal);
+  for (const ledger::NoteRow& r : rows) order.push_back(uint32_t{r.ordinal});  // a packed field, by value
   EXPECT_EQ(order, (std::vector<uint32_t>{2, 6, 3, 4, 1, 5}));
 }
 
