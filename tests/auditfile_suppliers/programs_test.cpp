@@ -47,12 +47,12 @@ std::string text_of(const harness::Run& r) {
 // those of its entries.
 TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   Sandbox sb;
-  const fs::path file = lay_unit(sb, alfa_ledger(), 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
 
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_NE(text_of(r).find("S-a adaugat Nota Contabila Furnizori detaliata"), std::string::npos);
-  EXPECT_EQ(harness::read_file(file), crlf(skeleton_start() + kAlfa77Transaction + kJournalEnd));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kAlfa77Transaction + kJournalEnd));
 
   append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
@@ -61,7 +61,7 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
                               "            <TotalDebit>119.00</TotalDebit>", "            <TotalCredit>0.00</TotalCredit>"} +
                         kAlfa77Entry + Lines{"        </PurchaseInvoices>"};
   EXPECT_EQ(harness::read_file(file),
-            crlf(skeleton_start() + kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
+            before_journal() + crlf(kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
 
   append_lines(file, skeleton_end());
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
@@ -95,7 +95,7 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
       make_doc({.supplier = 7, .number = 82, .value = 50, .external = 21}),
       make_doc({.supplier = 8, .number = 83, .value = 2000}),
   };
-  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
 
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
@@ -152,7 +152,7 @@ TEST(SupplierPrograms, EveryShapePassesTheSchemaButAMissingForeignRate) {
       make_doc({.supplier = 9, .number = 9, .value = 70, .external = 11}),
       make_doc({.supplier = 9, .number = 10, .value = 80, .external = 0}),
   };
-  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
   ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
   append_lines(file, skeleton_middle());
   ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
@@ -184,16 +184,16 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
   v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
   v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};  // a receipt: no entry
-  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
 
   // March has no invoice (no page prompt); February's listing chooses the
   // destination, which January's keeps.
   harness::Run r = sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), crlf(skeleton_start() + Lines{"        <PurchaseInvoices>",
-                                                                     "            <NumberOfEntries>2</NumberOfEntries>",
-                                                                     "            <TotalDebit>100.00</TotalDebit>",
-                                                                     "            <TotalCredit>0.00</TotalCredit>"}));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf({"        <PurchaseInvoices>",
+                                                                "            <NumberOfEntries>2</NumberOfEntries>",
+                                                                "            <TotalDebit>100.00</TotalDebit>",
+                                                                "            <TotalCredit>0.00</TotalCredit>"}));
   for (const char* program : {"audfsp_2", "audfsp_1"}) {
     r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << program << text_of(r);
@@ -207,8 +207,8 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   EXPECT_EQ(text.substr(text.size() - 29), "        </PurchaseInvoices>\r\n");
 
   // The rest of the document around it, for the schema.
-  std::string whole = crlf(skeleton_start()) + crlf(kJournalEnd) + crlf(skeleton_middle()) +
-                      text.substr(crlf(skeleton_start()).size()) + crlf(skeleton_end());
+  std::string whole = before_journal() + crlf(kJournalEnd) + crlf(skeleton_middle()) +
+                      text.substr(before_journal().size()) + crlf(skeleton_end());
   harness::write_file(file, whole);
   PurchaseInvoicesRead back = read_purchase_invoices(file);
   EXPECT_EQ(back.entries, 2);
