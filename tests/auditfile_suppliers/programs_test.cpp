@@ -5,6 +5,8 @@
 // are checked against the published schema and read back for their totals.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/auditfile_suppliers/goldens.h"
 #include "tests/auditfile_suppliers/section_text.h"
@@ -276,6 +278,22 @@ TEST(SupplierPrograms, AbsentD406FileStopsEveryPiece) {
     EXPECT_NE(screen.find("406_0326.xml absent."), std::string::npos) << screen;
     EXPECT_EQ(text_of(r).find("De la   furnizor:") != std::string::npos, asks);
     EXPECT_FALSE(fs::exists(d406_path(sb, 3)));
+  }
+}
+
+// A document line holding an amount no real file holds (NaN) is a damaged
+// file: refused with the standard message before the D406 file is touched.
+TEST(SupplierPrograms, DamagedAmountIsRefused) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[3][0].vat_amount = std::numeric_limits<double>::quiet_NaN();
+  const fs::path file = lay_unit(sb, v, 3, "BEFORE\r\n");
+  for (const char* program : {"audfspn2", "audfspn1"}) {
+    SCOPED_TRACE(program);
+    harness::Run r = sb.run_deliverable(program, {"C", params(3)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("26FFDEMO.F03 corupt."), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
   }
 }
 
