@@ -1,6 +1,6 @@
 // The partner indexes at the size a ledger file can reach (65,535 records):
 // the supplier index by ordinal and the document index of a month's lines,
-// and searches of a 50,000-firm VAT-on-collection register on disk.
+// and searches of a 50,000-firm VAT-on-collection register, read once.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

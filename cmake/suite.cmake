@@ -35,5 +35,8 @@ function(suite_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+  # Under the sanitizers a report stops the test (and every program it
+  # starts, which inherits the setting) at the first error.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
+    PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;ASAN_OPTIONS=abort_on_error=0:detect_leaks=1")
 endfunction()

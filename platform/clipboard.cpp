@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/cp852.h"
+#include "platform/fileio.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -49,18 +50,14 @@ bool pipe_program(const std::vector<std::string>& argv, std::string_view in, std
   if (out) {
     ::close(fds[1]);
     char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-      if (n > 0) out->append(buf, static_cast<size_t>(n));
+    for (size_t n; (n = read_fully(fds[0], buf, sizeof buf)) > 0;) {
+      out->append(buf, n);
+      if (n < sizeof buf) break;
+    }
     ::close(fds[0]);
   } else {
     ::close(fds[0]);
-    size_t off = 0;
-    while (off < in.size()) {
-      ssize_t w = ::write(fds[1], in.data() + off, in.size() - off);
-      if (w <= 0) break;
-      off += static_cast<size_t>(w);
-    }
+    write_fully(fds[1], in.data(), in.size());
     ::close(fds[1]);
   }
   int ws;
@@ -80,8 +77,10 @@ bool read_file_text(const std::string& path, std::string* text) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) text->append(buf, static_cast<size_t>(n));
+  for (size_t n; (n = read_fully(fd, buf, sizeof buf)) > 0;) {
+    text->append(buf, n);
+    if (n < sizeof buf) break;
+  }
   ::close(fd);
   return true;
 }
@@ -90,12 +89,7 @@ void write_file_text(const std::string& path, std::string_view text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
   ::fchmod(fd, 0600);
-  size_t off = 0;
-  while (off < text.size()) {
-    ssize_t w = ::write(fd, text.data() + off, text.size() - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
+  write_fully(fd, text.data(), text.size());
   ::close(fd);
 }
 
@@ -130,7 +124,7 @@ void write_terminal(std::string_view text) {
     seq += i + 2 < utf8.size() ? b64[v & 63] : '=';
   }
   seq += "\a";
-  (void)!::write(STDOUT_FILENO, seq.data(), seq.size());
+  write_fully(STDOUT_FILENO, seq.data(), seq.size());
 }
 
 // Where the last text written went, so that clearing it goes there too.

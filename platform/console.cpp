@@ -1,12 +1,15 @@
 // Cell buffer, console output semantics, the two backends and the trace.
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <deque>
 
 #include "platform/cp852.h"
+#include "platform/fileio.h"
 #include "platform/keys.h"
 
 namespace plat {
@@ -29,22 +33,43 @@ struct Backend {
   unsigned long keys = 0;
   std::string out;          // terminal output being composed
   long long shown_at = -1000;  // when the terminal was last drawn, in ms
+  bool small = false;          // the request for room is shown, not the screen
 };
 
 ScreenBuffer g_screen;
 Backend* g_backend = nullptr;
 
-void write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
+// The terminal's size, read at every drawing; a resize interrupts the wait
+// for a key so the screen is drawn again at once.
+volatile sig_atomic_t g_resized = 0;
+int g_term_rows = kRows, g_term_cols = kCols;
+// Where the cursor goes when the program leaves the terminal (formatted
+// beforehand: the signal handler writes it as it is): the row below the
+// screen, so the last screen stays whole and the prompt starts under it.
+char g_below[32] = "\x1b[26;1H";
+size_t g_below_len = 7;
+
+void on_resize(int) { g_resized = 1; }
+
+void read_terminal_size() {
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    g_term_rows = ws.ws_row;
+    g_term_cols = ws.ws_col;
   }
+  // A terminal of 25 rows or fewer has no row below the screen: the
+  // prompt's line pushes the first row up, as nothing else can make room.
+  const char* below = g_term_rows > kRows ? "\x1b[26;1H" : "\x1b[25;1H\r\n";
+  g_below_len = std::strlen(below);
+  std::memcpy(g_below, below, g_below_len + 1);
 }
+
+bool terminal_too_small() { return g_term_rows < kRows || g_term_cols < kCols; }
+
+// The one line shown while the terminal is smaller than the screen.
+constexpr char kTooSmall[] = "Terminal prea mic: marimea minima este 80 x 25";
+
+void write_all(int fd, const char* p, size_t n) { write_fully(fd, p, n, Writer::console); }
 
 // What the terminal gets back when the program leaves it: default colours,
 // the cursor shown in its own shape.
@@ -65,9 +90,8 @@ void enter_raw(Backend& b) {
 
 void leave_raw(Backend& b) {
   if (!b.terminal || !b.raw) return;
-  static const char below[] = "\x1b[26;1H\r\n";
   write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
-  write_all(STDOUT_FILENO, below, sizeof below - 1);
+  write_all(STDOUT_FILENO, g_below, g_below_len);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &b.saved);
   b.raw = false;
 }
@@ -75,12 +99,13 @@ void leave_raw(Backend& b) {
 void append_trace(const char* what) {
   Backend& b = *g_backend;
   if (!b.trace || !*b.trace) return;
-  FILE* f = std::fopen(b.trace, "ab");
-  if (!f) return;
-  std::fprintf(f, "--- %s cursor %d,%d ---\n", what, g_screen.x + 1, g_screen.y + 1);
-  std::string text = screen_text();
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  int fd = ::open(b.trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  char head[64];
+  std::snprintf(head, sizeof head, "--- %s cursor %d,%d ---\n", what, g_screen.x + 1, g_screen.y + 1);
+  std::string text = head + screen_text();
+  write_all(fd, text.data(), text.size());
+  ::close(fd);
 }
 
 void at_exit() {
@@ -94,10 +119,11 @@ void at_exit() {
 }
 
 void on_signal(int sig) {
+  rollback_outputs();
   if (g_backend && g_backend->terminal && g_backend->raw) {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_backend->saved);
-    (void)!::write(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
-    (void)!::write(STDOUT_FILENO, "\r\n", 2);
+    write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
+    write_all(STDOUT_FILENO, g_below, g_below_len);
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -113,6 +139,12 @@ Backend& backend() {
     tcgetattr(STDIN_FILENO, &b.saved);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
       signal(sig, on_signal);
+    // No SA_RESTART: a resize interrupts the wait for a key.
+    struct sigaction sa{};
+    sa.sa_handler = on_resize;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGWINCH, &sa, nullptr);
+    read_terminal_size();
     enter_raw(b);
     static const char clear[] = "\x1b[0m\x1b[2J";
     write_all(STDOUT_FILENO, clear, sizeof clear - 1);
@@ -146,7 +178,10 @@ int read_byte_raw(Backend& b, int timeout_ms) {
   for (;;) {
     ssize_t r = ::read(STDIN_FILENO, &c, 1);
     if (r == 1) return c;
-    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINTR) {
+      if (g_resized) refresh();
+      continue;
+    }
     (void)b;
     return -1;
   }
@@ -232,7 +267,25 @@ void refresh() {
   b.shown_at = now_ms();
   std::string& o = b.out;
   o.clear();
-  o += "\x1b[?25l\x1b[H";
+  bool resized = g_resized;
+  g_resized = 0;
+  read_terminal_size();
+  if (terminal_too_small()) {
+    // One line asking for room, cut to the width there is; keys still
+    // work, and the screen comes back whole once the terminal is large
+    // enough.
+    o += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    o.append(kTooSmall, std::min<size_t>(sizeof kTooSmall - 1, static_cast<size_t>(g_term_cols)));
+    o += "\x1b[?25h";
+    b.small = true;
+    write_all(STDOUT_FILENO, o.data(), o.size());
+    return;
+  }
+  o += "\x1b[?25l";
+  // What a resize or the request for room left around the screen goes.
+  if (resized || b.small) o += "\x1b[0m\x1b[2J";
+  b.small = false;
+  o += "\x1b[H";
   int last = -1;
   for (int r = 0; r < kRows; ++r) {
     o += "\x1b[" + std::to_string(r + 1) + ";1H";

@@ -53,18 +53,26 @@ struct Reverse {
 
 char32_t cp852_to_unicode(uint8_t b) { return kCp852[b]; }
 
-void append_utf8(std::string& out, uint8_t b) {
+size_t cp852_to_utf8(uint8_t b, char out[3]) {
   char32_t c = kCp852[b];
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
+void append_utf8(std::string& out, uint8_t b) {
+  char u[3];
+  out.append(u, cp852_to_utf8(b, u));
 }
 
 std::string cp852_to_utf8(std::string_view text) {

@@ -1,6 +1,7 @@
 // Code page 852: the byte encoding of every text the suite stores and shows.
 // One table maps a byte to its Unicode character; the reverse is derived.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace plat {
 
 // Unicode code point of a code page 852 byte.
 char32_t cp852_to_unicode(uint8_t b);
+// The UTF-8 form of a code page 852 byte (1 to 3 bytes) into out; returns
+// its length.
+size_t cp852_to_utf8(uint8_t b, char out[3]);
 // Appends the UTF-8 form of a code page 852 byte.
 void append_utf8(std::string& out, uint8_t b);
 // Whole text from code page 852 to UTF-8.

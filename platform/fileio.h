@@ -1,6 +1,7 @@
 // File access by handle with the run-time library's flag values, on paths
 // of the system's form (see paths.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +21,49 @@ enum OpenFlag : int {
   kBinary = 0x8000,
 };
 
-// A handle above 0, or -1.
-int open_file(const char* sys_path, int flags, int perm = 0600);
+// A handle above 0, or -1. New files get perm less the umask, as every
+// program's files do.
+int open_file(const char* sys_path, int flags, int perm = 0666);
+
+// Writes up to n bytes (retrying when interrupted); what ::write returns.
+// Every write of the file layer goes through here, and so does its fault
+// hook: when the environment variable SUITE_FAIL_WRITES_AFTER holds a
+// number N, the writes of the process succeed for N bytes in all and then
+// fail with ENOSPC, as on a full disk (the tests of failed writes use it).
+long write_bytes(int handle, const void* bytes, size_t n);
+
+// Whose writes the fault hook counts: the files a program writes, or the
+// console (the terminal and the screen trace the tests read), which it
+// leaves alone.
+enum class Writer { file, console };
+
+// Writes the n bytes whole: a write cut short or interrupted by a signal
+// (EINTR) is carried on from where it stopped. Returns the bytes written,
+// fewer than n only when a write failed (errno tells why). Every writer of
+// the suite goes through it; a file's writes through write_bytes.
+size_t write_fully(int fd, const void* bytes, size_t n, Writer writer = Writer::file);
+// Reads until n bytes are in or the file ends, carrying on after an
+// interruption; returns the bytes read, fewer at the end of the file or when
+// a read failed.
+size_t read_fully(int fd, void* bytes, size_t n);
+
+// ---- all-or-nothing output ----
+// A file written by open_output stays as it was unless the program ends it
+// with close_output: at any other end (an exit before it, a fatal signal)
+// it is put back. A created file is written under a name of its own beside
+// the file and takes the file's name at close_output, so a file that
+// existed keeps its bytes and a new one never appears half-written; a file
+// opened for appending is cut back to its length at open.
+// A handle above 0, or -1 (errno set).
+int open_output(const char* sys_path, bool append, int perm = 0666);
+// Whether the handle is an output not closed yet.
+bool is_output(int handle);
+// Closes the output and makes it final; 0, or -1 when the close or the
+// rename fails (the output is then put back).
+int close_output(int handle);
+// Puts back every output not closed. Safe in a signal handler; called at
+// exit and from the fatal-signal handlers.
+void rollback_outputs();
 // 0 when the file or folder exists, -1 otherwise.
 int access_file(const char* sys_path);
 // Length of an open file, or -1.

@@ -3,7 +3,7 @@
 #include "auditfile/ledger/pipeline.h"
 
 int main(int argc, char** argv) {
-  static constexpr ledger::LauncherEdition kEdition{
+  static constexpr ledger::MonthlyLauncher kEdition{
       .declaration = &decl_2026,
       .pipeline = &ledger::kMonthlyPipeline,
       .from = {{2026, 1, ledger::kGenC}, {2025, 1, ledger::kGenB}},

@@ -2,7 +2,7 @@
 #include "auditfile/ledger/pipeline.h"
 
 int main(int argc, char** argv) {
-  static constexpr ledger::LauncherEdition kEdition{
+  static constexpr ledger::QuarterlyLauncher kEdition{
       .declaration = &decl_aug_dec_2025,
       .pipeline = &ledger::kQuarterlyPipeline,
       .from = {},

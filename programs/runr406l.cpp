@@ -3,7 +3,7 @@
 #include "auditfile/ledger/pipeline.h"
 
 int main(int argc, char** argv) {
-  static constexpr ledger::LauncherEdition kEdition{
+  static constexpr ledger::MonthlyLauncher kEdition{
       .declaration = &decl_aug_dec_2025,
       .pipeline = &ledger::kMonthlyPipeline,
       .from = {{2025, 8, ledger::kGenB}, {}},

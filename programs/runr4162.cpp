@@ -2,7 +2,7 @@
 #include "auditfile/ledger/pipeline.h"
 
 int main(int argc, char** argv) {
-  static constexpr ledger::LauncherEdition kEdition{
+  static constexpr ledger::QuarterlyLauncher kEdition{
       .declaration = &decl_2026,
       .pipeline = &ledger::kQuarterlyPipeline,
       .from = {},

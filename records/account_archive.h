@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_file.h"
+
 #pragma pack(push, 1)
 
 // `account_balance_record`: amounts are `amount_hundredths`.
@@ -25,10 +27,23 @@ static_assert(offsetof(account_balance_record, account) == 0);
 static_assert(offsetof(account_balance_record, debit) == 4);
 static_assert(offsetof(account_balance_record, credit) == 108);
 
+// The amounts of a record copied out of their packed place: a pointer into
+// the record would be misaligned, so code that walks the months reads
+// these.
+struct AccountAmounts {
+  double debit[13];
+  double credit[13];
+};
+AccountAmounts amounts_of(const account_balance_record& a);
+// Whether every amount is a finite number (an account holding another is
+// damaged).
+bool finite_amounts(const AccountAmounts& m);
+
 // Reads the whole archive; a length whose excess over 48 is not a multiple
-// of 212 (or below 48) ends the program with "\nFisier %s corupt." naming
-// `name`, the file kept as it is.
-std::vector<account_balance_record> read_account_archive(const char* folder, const char* name);
+// of 212 (or below 48), or an account (a record whose code is not 0) with
+// an amount that is not a finite number, ends the program with
+// "\nFisier %s corupt." naming `name`, the file kept as it is.
+RecordVector<account_balance_record> read_account_archive(const char* folder, const char* name);
 // Writes a 48-byte zero header and the records.
 void write_account_archive(const char* folder, const char* name, const std::vector<account_balance_record>& accounts);
 

@@ -146,6 +146,7 @@ static_assert(sizeof(declaration_month_head) == kMonthHeadSize);
 static_assert(offsetof(declaration_month_head, declared) == 0);
 static_assert(offsetof(declaration_month_head, reserved_77) == 77);
 static_assert(offsetof(declaration_month_head, d100) == 81);
+static_assert(offsetof(declaration_month_head, d100) + sizeof(d100_amounts) == 97);  // the second D100 slot
 static_assert(offsetof(declaration_month_head, reserved_1313) == 1313);
 
 static_assert(sizeof(vat_amounts) == 8);

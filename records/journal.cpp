@@ -3,7 +3,7 @@
 
 #include "records/record_file.h"
 
-std::vector<journal_entry> read_journal(const char* folder, const char* name) {
+RecordVector<journal_entry> read_journal(const char* folder, const char* name) {
   return read_record_file<journal_entry>(folder, name);
 }
 

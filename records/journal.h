@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_file.h"
+
 #pragma pack(push, 1)
 
 // `journal_entry`
@@ -42,5 +44,5 @@ static_assert(offsetof(journal_entry, unread_29) == 29);
 // Reads a whole journal; a length that is not a multiple of 50 ends the
 // program with "\nFisier %s corupt." naming `name`. A 0-byte journal holds
 // no notes. Readers that skip an absent journal ask record_file_exists first.
-std::vector<journal_entry> read_journal(const char* folder, const char* name);
+RecordVector<journal_entry> read_journal(const char* folder, const char* name);
 void write_journal(const char* folder, const char* name, const std::vector<journal_entry>& notes);

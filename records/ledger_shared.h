@@ -47,3 +47,5 @@ static_assert(sizeof(exchange_rate_record) == kExchangeRateRecordSize);
 static_assert(offsetof(exchange_rate_record, code) == 0);
 static_assert(offsetof(exchange_rate_record, year) == 1);
 static_assert(offsetof(exchange_rate_record, rates) == 3);
+// The rate of 31 December: day 31 of month 12 on the calendar of 12 x 31.
+static_assert(offsetof(exchange_rate_record, rates) + ((12 - 1) * 31 + 31 - 1) * 4 == 1487);

@@ -17,7 +17,7 @@
 template <class R>
 struct PartnerFile {
   std::string name;
-  std::vector<R> records;
+  RecordVector<R> records;
   uint32_t size() const { return static_cast<uint32_t>(records.size()); }
 };
 
@@ -43,7 +43,7 @@ struct CountedBytes {
   std::string name;
   uint16_t nr_max = 0;
   uint32_t record_size = 0;
-  std::vector<uint8_t> bytes;
+  RecordVector<uint8_t> bytes;
   uint32_t size() const { return record_size ? static_cast<uint32_t>(bytes.size() / record_size) : 0; }
 };
 CountedBytes read_counted_bytes(const char* folder, const char* name, uint32_t base_size);

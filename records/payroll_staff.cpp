@@ -32,10 +32,20 @@ bool read_payroll_staff(const char* folder, const char* name, std::vector<payrol
     return false;
   }
   uint32_t n = static_cast<uint32_t>((len - kStaffHeaderSize) / size);
+  // The records read whole in one go, then the 236 bytes at each record's
+  // place taken from memory. Records shorter than that overlap the next;
+  // the first whose bytes run past the end fails as its read would.
+  RecordVector<uint8_t> body(static_cast<size_t>(len - kStaffHeaderSize));
+  LSEEK(h, kStaffHeaderSize, 0);
+  read_all(h, body.data(), body.size());
   out.resize(n);
   for (uint32_t i = 0; i < n; ++i) {
-    LSEEK(h, static_cast<long>(kStaffHeaderSize + static_cast<int64_t>(i) * size), 0);
-    READ(h, &out[i], sizeof out[i]);
+    size_t at = static_cast<size_t>(i) * static_cast<size_t>(size);
+    if (at + sizeof out[i] > body.size()) {
+      LSEEK(h, static_cast<long>(kStaffHeaderSize + static_cast<int64_t>(at)), 0);
+      READ(h, &out[i], sizeof out[i]);  // the short read's message
+    }
+    std::memcpy(&out[i], body.data() + at, sizeof out[i]);
   }
   CLOSE(h);
   return true;

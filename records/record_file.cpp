@@ -13,6 +13,8 @@ CheckedFile open_checked_records(const char* folder, const char* name, uint32_t 
   return {h, n};
 }
 
+void refuse_damaged(const char* name) { fail_fast("\nFisier %s corupt.", name); }
+
 bool record_file_exists(const char* folder, const char* name) {
   std::string path = std::string(folder) + name;
   return plat::access_file(path.c_str()) == 0;

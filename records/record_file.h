@@ -7,9 +7,36 @@
 // kept; nothing here deletes or shortens a file. Counts are 32-bit.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "toolkit/files.h"
+
+// An allocator whose new elements are left uninitialised when nothing is
+// given to construct them from, so that a vector sized for a whole file is
+// written once, by the read that fills it, never zero-filled before.
+template <class T>
+struct NoFillAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = NoFillAllocator<U>;
+  };
+  NoFillAllocator() = default;
+  template <class U>
+  NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The records of a whole file in memory.
+template <class Record>
+using RecordVector = std::vector<Record, NoFillAllocator<Record>>;
 
 // An open record file whose length has been checked.
 struct CheckedFile {
@@ -24,6 +51,11 @@ struct CheckedFile {
 CheckedFile open_checked_records(const char* folder, const char* name, uint32_t record_size,
                                  uint32_t header_size = 0, bool exact = false);
 
+// Ends the program with "\nFisier %s corupt." naming the file: the one
+// answer to a file whose length fits but whose values no real file holds
+// (an amount that is not a finite number, a code out of its range).
+[[noreturn]] void refuse_damaged(const char* name);
+
 // Whether folder + name exists (readers that skip an absent file ask first).
 bool record_file_exists(const char* folder, const char* name);
 
@@ -35,19 +67,21 @@ void write_record_file(const char* folder, const char* name, const void* header,
 // Reads every record after a header of header_size bytes; the header, when
 // asked for, lands in `header`.
 template <class Record>
-std::vector<Record> read_record_file(const char* folder, const char* name, uint32_t header_size = 0,
-                                     void* header = nullptr) {
+RecordVector<Record> read_record_file(const char* folder, const char* name, uint32_t header_size = 0,
+                                      void* header = nullptr) {
   CheckedFile f = open_checked_records(folder, name, sizeof(Record), header_size);
-  std::vector<Record> records(f.count);
-  if (header && header_size) read_all(f.handle, header, header_size);
-  LSEEK(f.handle, static_cast<long>(header_size), 0);
+  RecordVector<Record> records(f.count);
+  if (header && header_size)
+    read_all(f.handle, header, header_size);
+  else
+    LSEEK(f.handle, static_cast<long>(header_size), 0);
   read_all(f.handle, records.data(), static_cast<uint64_t>(f.count) * sizeof(Record));
   CLOSE(f.handle);
   return records;
 }
 
-template <class Record>
-void write_record_file(const char* folder, const char* name, const std::vector<Record>& records,
+template <class Record, class Allocator>
+void write_record_file(const char* folder, const char* name, const std::vector<Record, Allocator>& records,
                        const void* header = nullptr, uint32_t header_size = 0) {
   write_record_file(folder, name, header, header_size, records.data(),
                     static_cast<uint64_t>(records.size()) * sizeof(Record));

@@ -1,17 +1,28 @@
 // Reading and writing the unit header and the payroll unit record.
 #include "records/unit_header.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "records/record_file.h"
 
 const char tip_token[7][13] = {"Fara", "aladdin", "athena", "gemalto", "oberthur", "safeNet", "schlumberger"};
 
+bool fiscal_code_valid(double code) {
+  return std::isfinite(code) && code >= 0 && code < kFiscalCodeLimit && code == std::floor(code);
+}
+
+void check_unit_header(const unit_header& h, const char* name) {
+  if (!fiscal_code_valid(h.fiscal_code)) refuse_damaged(name);
+}
+
 unit_header read_unit_header(const char* folder, const char* name) {
   CheckedFile f = open_checked_records(folder, name, kUnitHeaderSize, 0, true);
   unit_header h;
   READ(f.handle, &h, sizeof h);
   CLOSE(f.handle);
+  check_unit_header(h, name);
   return h;
 }
 

@@ -77,6 +77,7 @@ static_assert(offsetof(unit_header, balance_variant) == 256);
 
 static_assert(sizeof(payroll_unit_record) == kPayrollUnitSize);
 static_assert(offsetof(payroll_unit_record, fiscal_code) == 129);
+static_assert(offsetof(payroll_unit_record, unread_0) == 0);
 static_assert(offsetof(payroll_unit_record, unread_142) == 142);
 static_assert(offsetof(payroll_unit_record, token_type) == 418);
 static_assert(offsetof(payroll_unit_record, token_password) == 419);
@@ -85,9 +86,20 @@ static_assert(offsetof(payroll_unit_record, token_password) == 419);
 // never passed to the validator.
 extern const char tip_token[7][13];
 
-// Reads ANTEuuuu.BAL from `folder`: a length other than 257 ends the program
-// with "\nFisier %s corupt." naming `name`; an absent file with the open's
-// message.
+// Fiscal codes a file can hold: whole numbers from 0 to 13 digits (a
+// personal numeric code has 13). NaN, an infinity, a fraction or 1e300
+// only a damaged file holds; such a code would become a folder name and an
+// XML value.
+constexpr double kFiscalCodeLimit = 1e13;
+bool fiscal_code_valid(double code);
+
+// Ends the program with "\nFisier %s corupt." naming `name` when the header
+// holds a value no real file holds (its fiscal code, see above).
+void check_unit_header(const unit_header& h, const char* name);
+
+// Reads ANTEuuuu.BAL from `folder`: a length other than 257, or a header
+// check_unit_header refuses, ends the program with "\nFisier %s corupt."
+// naming `name`; an absent file with the open's message.
 unit_header read_unit_header(const char* folder, const char* name);
 void write_unit_header(const char* folder, const char* name, const unit_header& h);
 

@@ -42,12 +42,12 @@ void ReadCount::show(uint32_t i) {
 }
 
 void UnitChart::read(const char* folder, const char* name) {
-  std::vector<unit_chart_record> artc = read_record_file<unit_chart_record>(folder, name);
+  RecordVector<unit_chart_record> artc = read_record_file<unit_chart_record>(folder, name);
   cprintf(msg::kReading, name, static_cast<unsigned long>(artc.size()));
   index(artc);
 }
 
-void UnitChart::index(const std::vector<unit_chart_record>& records) {
+void UnitChart::index(std::span<const unit_chart_record> records) {
   qc_.clear();
   qc_.reserve(2 * records.size());
   ReadCount shown;
@@ -114,8 +114,8 @@ void Explanations::read(const char* folder, const char* name) {
   index(arte_);
 }
 
-void Explanations::index(const std::vector<explanation_record>& records) {
-  if (&records != &arte_) arte_ = records;
+void Explanations::index(std::span<const explanation_record> records) {
+  if (records.data() != arte_.data()) arte_.assign(records.begin(), records.end());
   qe_.clear();
   qe_.reserve(2 * arte_.size());
   ReadCount shown;

@@ -6,8 +6,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "records/record_file.h"
 #include "toolkit/sort.h"
 
 namespace reference {
@@ -97,7 +99,8 @@ class UnitChart {
   // showing the reading and sorting progress.
   void read(const char* folder, const char* name);
   // Indexes the records given (for callers that hold them already).
-  void index(const std::vector<unit_chart_record>& records);
+  void index(std::span<const unit_chart_record> records);
+  void index(const std::vector<unit_chart_record>& records) { index(std::span<const unit_chart_record>(records)); }
 
   // The entry of the account (`caut_cont`); nullptr when absent. NEGASIT
   // and LOC tell the outcome as for every search.
@@ -120,7 +123,8 @@ class Explanations {
   // Reads folder + name (a length not a multiple of 62 is "corupt"),
   // showing the reading progress every 10 records and the sorting.
   void read(const char* folder, const char* name);
-  void index(const std::vector<explanation_record>& records);
+  void index(std::span<const explanation_record> records);
+  void index(const std::vector<explanation_record>& records) { index(std::span<const explanation_record>(records)); }
 
   // The 60-character text of a code (`caut_exp`); nullptr when absent.
   const char* caut_exp(uint16_t code) const;
@@ -128,7 +132,7 @@ class Explanations {
   uint32_t narte() const { return static_cast<uint32_t>(qe_.size()); }
 
  private:
-  std::vector<explanation_record> arte_;
+  RecordVector<explanation_record> arte_;
   std::vector<explanation_index_entry> qe_;
 };
 

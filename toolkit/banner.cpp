@@ -11,31 +11,6 @@
 
 namespace {
 
-// The build's date and time in the banner's form: dd-Mmm-yyyy, hh:mm:ss.
-struct BuildStamp {
-  char date[12];
-  char time[9];
-  BuildStamp() {
-    static const char* const kMonths[12] = {"Ian", "Feb", "Mar", "Apr", "Mai", "Iun",
-                                            "Iul", "Aug", "Sep", "Oct", "Noi", "Dec"};
-    static const char kEnglish[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    const char* built = __DATE__;  // "Mmm dd yyyy"
-    int month = static_cast<int>((std::strstr(kEnglish, std::string(built, 3).c_str()) - kEnglish) / 3);
-    int day = std::atoi(built + 4);
-    std::snprintf(date, sizeof date, "%02d-%s-%.4s", day, kMonths[month], built + 7);
-    std::snprintf(time, sizeof time, "%s", __TIME__);
-  }
-};
-
-const BuildStamp kBuilt;
-
-}  // namespace
-
-// Created and updated when the suite was built; a deliverable may set its own.
-BannerTexts banner{"", kBuilt.date, kBuilt.time, kBuilt.date, kBuilt.time};
-
-namespace {
-
 constexpr uint8_t kBox = 0x1F;        // bright white on blue
 constexpr uint8_t kHighlight = 0x4F;  // bright white on red
 

@@ -7,10 +7,8 @@
 #include "platform/clipboard.h"
 #include "platform/console.h"
 
-uint8_t INSERT = 0;
 const uint8_t Ch[22] = {82, 83, 79, 77, 75, 72, 80, 59, 60, 61, 62,
                         63, 64, 65, 66, 67, 68, 133, 134, 71, 73, 81};
-char clip[100];
 
 namespace {
 

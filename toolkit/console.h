@@ -8,12 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Editing mode shared by the field editors: 0 overwrite, 1 insert.
-extern uint8_t INSERT;
+#include "toolkit/globals.h"
+
 // Scan codes the editors treat as command keys.
 extern const uint8_t Ch[22];
-// Last text read from the clipboard (uclip), NUL-terminated.
-extern char clip[100];
 
 void _setcursortype(int type);
 int wherex();
@@ -39,15 +37,6 @@ void _putch(int c);
 // Attribute of the text written by cprintf and _putch.
 void textattr(uint8_t attr);
 
-// Texts of the banner, fixed by each deliverable.
-struct BannerTexts {
-  const char* aplic = "";  // suite module
-  const char* dataa = "";  // created: dd-Mmm-yyyy
-  const char* oraa = "";   // hh:mm:ss
-  const char* data = "";   // last updated: dd-Mmm-yyyy
-  const char* hora = "";   // hh:mm:ss
-};
-extern BannerTexts banner;
 
 // Clears the screen and draws the banner box; the cursor ends right of its
 // bottom border.

@@ -6,7 +6,6 @@
 #include "toolkit/console.h"
 #include "toolkit/shared.h"
 
-uint16_t ix, iy;
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-// Column and row where the last cit_text or citire_text field started.
-extern uint16_t ix, iy;
+#include "toolkit/globals.h"
+
 
 // Edits the len cells shown at the cursor; out gets len characters and NUL.
 int cit_text(uint8_t len, char* out);

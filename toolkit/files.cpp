@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,7 @@
 #include "platform/paths.h"
 #include "toolkit/console.h"
 
-StartupGlobals start;
 const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
-char adrese[99][128];
 
 void fail_fast(const char* fmt, ...) {
   va_list ap;
@@ -31,6 +30,10 @@ void fail_fast(const char* fmt, ...) {
 namespace {
 
 [[noreturn]] void refuse_command_line() { fail_fast("\nINTRATI CORECT.\n"); }
+
+[[noreturn]] void refuse_long_folder() {
+  fail_fast("\nDirector prea lung (peste %u caractere).\nINTRATI CORECT.\n", static_cast<unsigned>(kFolderMax));
+}
 
 int field(const char* s, int width) {
   char buf[8];
@@ -49,15 +52,15 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
   int h;
   if (mode == kModeCreate) {
     int flags = plat::kReadWrite | plat::kCreate | plat::kTruncate | plat::kBinary;
-    h = plat::open_file(path, flags, 0600);
+    h = plat::open_file(path, flags);
     if (h <= 0) {
       plat::unlink_file(path);
-      h = plat::open_file(path, flags, 0600);
+      h = plat::open_file(path, flags);
       if (h <= 0) fail_fast("\nEroare %d. Nu pot crea fisierul %s", h, path);
     }
   } else {
     if (plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
-    h = plat::open_file(path, mode | plat::kBinary, 0600);
+    h = plat::open_file(path, mode | plat::kBinary);
     if (h <= 0) fail_fast("\nFisier %s protejat.", path);
   }
   // A handle must fit the 16 bits callers keep it in.
@@ -68,21 +71,26 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
 
 }  // namespace
 
-void parse_command_line(int argc, char** argv) {
+void parse_command_line(int argc, char** argv, MonthRule months) {
   if (argc != 3) refuse_command_line();
   const char* prog = argv[0];
   size_t n = std::strlen(prog);
   while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
   const char* ps = argv[2];
   size_t len = std::strlen(ps);
-  // Fields past the end of a short parameter string, or folders longer than
-  // their 63 characters, would leave the globals undefined: refuse them.
-  if (len < 11 || n > 63 || len - 11 > 63) refuse_command_line();
+  // Fields past the end of a short parameter string would leave the
+  // globals undefined; a folder longer than the platform's paths would not
+  // fit its global.
+  if (len < 11) refuse_command_line();
+  if (n > kFolderMax || len - 11 > kFolderMax) refuse_long_folder();
+  // A month outside the calendar gives file names and dates of no period.
+  int month = field(ps + 4, 2);
+  if (months == MonthRule::calendar && (month < 1 || month > 12)) refuse_command_line();
   std::memcpy(start.pathp, prog, n);
   start.pathp[n] = '\0';
-  start.lg_pathp = static_cast<uint8_t>(n);
+  start.lg_pathp = static_cast<uint16_t>(n);
   std::snprintf(start.pathd, sizeof start.pathd, "%s", ps + 11);
-  start.lg_pathd = static_cast<uint8_t>(len - 11);
+  start.lg_pathd = static_cast<uint16_t>(len - 11);
   start.margine_stanga = static_cast<uint8_t>(field(ps + 8, 2));
   start.tip_prn = static_cast<uint8_t>(field(ps + 10, 1));
   start.ILUNA = static_cast<uint8_t>(field(ps + 4, 2));
@@ -132,47 +140,65 @@ void read_system_drive() { start.disk_sistem = plat::system_drive(); }
 
 int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path); }
 
+int16_t open_declaration(const char* path, int mode) {
+  assert(mode == kModeCreate || mode == kModeAppend);
+  bool append = mode == kModeAppend;
+  if (append && plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
+  int h = plat::open_output(path, append);
+  if (h <= 0) {
+    if (!append) fail_fast("\nEroare %d. Nu pot crea fisierul %s", -1, path);
+    fail_fast("\nFisier %s protejat.", path);
+  }
+  if (h > 32767) fail_fast("\nFisier %s protejat.", path);
+  record_name(h, path);
+  return static_cast<int16_t>(h);
+}
+
 int16_t Open(const char* folder, const char* name, int mode) {
   std::string full = std::string(folder) + name;
   return open_checked(full.c_str(), mode, name);
 }
 
+namespace {
+
+// A READ or WRITE of more than 65535 bytes is a fault of the calling code
+// (whole files go through read_all and write_all): it stops the program
+// rather than read or write a count cut to 16 bits.
+void check_count(unsigned count, const char* what) {
+  if (count <= kMaxTransfer) return;
+  std::fprintf(stderr, "%s of %u bytes: more than %u at once\n", what, count, kMaxTransfer);
+  std::abort();
+}
+
+[[noreturn]] void read_failed(int handle) {
+  if (const char* n = recorded(handle)) fail_fast("\nEROARE CITIRE fisier %s.", n);
+  fail_fast("\nEROARE CITIRE fisier");
+}
+
+[[noreturn]] void write_failed(int handle, uint64_t count, uint64_t put) {
+  cprintf("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n");
+  cprintf("\nDe scris:%lu Scrise:%lu", static_cast<unsigned long>(count), static_cast<unsigned long>(put));
+  if (const char* n = recorded(handle)) fail_fast("\nFisier %s.", n);
+  fail_fast("%s", "");
+}
+
+}  // namespace
+
 unsigned READ(int handle, void* buf, unsigned count) {
-  count &= 0xFFFF;
-  size_t got = 0;
-  auto* p = static_cast<char*>(buf);
-  while (got < count) {
-    ssize_t r = ::read(handle, p + got, count - got);
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  if (got != count) {
-    if (const char* n = recorded(handle)) fail_fast("\nEROARE CITIRE fisier %s.", n);
-    fail_fast("\nEROARE CITIRE fisier");
-  }
+  check_count(count, "READ");
+  if (plat::read_fully(handle, buf, count) != count) read_failed(handle);
   return count;
 }
 
 unsigned WRITE(int handle, const void* buf, unsigned count) {
-  count &= 0xFFFF;
-  size_t put = 0;
-  const auto* p = static_cast<const char*>(buf);
-  while (put < count) {
-    ssize_t w = ::write(handle, p + put, count - put);
-    if (w <= 0) break;
-    put += static_cast<size_t>(w);
-  }
-  if (put != count) {
-    cprintf("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n");
-    cprintf("\nDe scris:%lu Scrise:%lu", static_cast<unsigned long>(count), static_cast<unsigned long>(put));
-    if (const char* n = recorded(handle)) fail_fast("\nFisier %s.", n);
-    fail_fast("%s", "");
-  }
+  check_count(count, "WRITE");
+  size_t put = plat::write_fully(handle, buf, count);
+  if (put != count) write_failed(handle, count, put);
   return count;
 }
 
 int CLOSE(int handle) {
-  if (::close(handle) != 0) {
+  if (plat::close_output(handle) != 0) {
     if (const char* n = recorded(handle)) fail_fast("\nInchidere fisier imposibila.\nFisier %s.", n);
     fail_fast("\nInchidere fisier imposibila.");
   }
@@ -201,21 +227,10 @@ uint32_t record_count(int handle, const char* name, uint32_t record_size, uint32
 }
 
 void read_all(int handle, void* buf, uint64_t count) {
-  auto* p = static_cast<char*>(buf);
-  while (count > 0) {
-    unsigned n = count > 0xFFFF ? 0xFFFFu : static_cast<unsigned>(count);
-    READ(handle, p, n);
-    p += n;
-    count -= n;
-  }
+  if (plat::read_fully(handle, buf, count) != count) read_failed(handle);
 }
 
 void write_all(int handle, const void* buf, uint64_t count) {
-  const auto* p = static_cast<const char*>(buf);
-  while (count > 0) {
-    unsigned n = count > 0xFFFF ? 0xFFFFu : static_cast<unsigned>(count);
-    WRITE(handle, p, n);
-    p += n;
-    count -= n;
-  }
+  size_t put = plat::write_fully(handle, buf, count);
+  if (put != count) write_failed(handle, count, put);
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "platform/outside.h"
 #include "platform/paths.h"
@@ -21,10 +23,9 @@
 #include "toolkit/start_program.h"
 #include "toolkit/shared.h"
 
-ListingState listing;
 
 const char kHtmlHead[] =
-    "<html><head><meta http-equiv=Content-Type content='text/html;charset=IBM852'></head><body><pre><tt>";
+    "<html><head><meta http-equiv=Content-Type content='text/html;charset=UTF-8'></head><body><pre><tt>";
 const char kHtmlEnd[] = "\n</tt></pre></body></html>";
 
 namespace {
@@ -34,8 +35,29 @@ constexpr uint16_t kDefaultRows = 24;  // what the destination choices enlarge
 constexpr uint16_t kViewerRows = 85;
 constexpr uint16_t kFileRows = 65520;
 
-// The stream buffer of the listing file (the system's buf).
-char buf[64 * 1024];
+// The buffer in front of the listing file (the system's buf); a write that
+// fails is remembered and reported when the file is closed.
+struct ListingBuffer {
+  char bytes[64 * 1024];
+  size_t used = 0;
+  bool failed = false;
+
+  void flush() {
+    if (used && plat::write_fully(listing.fis, bytes, used) != used) failed = true;
+    used = 0;
+  }
+  void add(const char* p, size_t n) {
+    while (n > 0) {
+      if (used == sizeof bytes) flush();
+      size_t k = std::min(n, sizeof bytes - used);
+      std::memcpy(bytes + used, p, k);
+      used += k;
+      p += k;
+      n -= k;
+    }
+  }
+};
+ListingBuffer buf;
 
 // Box character of code page 852 -> its plain replacement (0: none).
 struct FrameTable {
@@ -47,39 +69,53 @@ struct FrameTable {
 };
 constexpr FrameTable kFrames;
 
-// Writes text as the system's text-mode streams did: "\n" as CR LF.
+// Adds text as the system's text-mode streams wrote it: "\n" as CR LF. An
+// HTML listing gets its code page 852 text as UTF-8 (browsers know no code
+// page 852); text listings keep their bytes.
 void put(const char* s) {
-  FILE* f = listing.fis;
-  while (*s) {
-    const char* nl = std::strchr(s, '\n');
-    size_t n = nl ? static_cast<size_t>(nl - s) : std::strlen(s);
-    std::fwrite(s, 1, n, f);
-    if (!nl) return;
-    std::fwrite("\r\n", 1, 2, f);
-    s = nl + 1;
+  bool html = listing.tip_iesire == kHtmlFile;
+  for (; *s; ++s) {
+    uint8_t c = static_cast<uint8_t>(*s);
+    if (c == '\n') {
+      buf.add("\r\n", 2);
+    } else if (c >= 0x80 && html) {
+      char utf8[3];
+      buf.add(utf8, plat::cp852_to_utf8(c, utf8));
+    } else {
+      buf.add(s, 1);
+    }
   }
 }
 
-// Opens the listing file: "w" anew or "a" for appending.
-FILE* open_stream(const char* name, char mode) {
-  std::string path = plat::resolve_path(name);
-  FILE* f = std::fopen(path.c_str(), mode == 'w' ? "wb" : "ab");
-  if (f) std::setvbuf(f, buf, _IOFBF, sizeof buf);
-  return f;
+// A program that ends without closing its listing (exit_program) still
+// leaves in the file every row it wrote, as the system's streams did.
+void flush_at_exit() {
+  if (listing.fis >= 0) buf.flush();
+}
+
+// Opens the listing file: "w" anew or "a" for appending; -1 when it cannot
+// be opened.
+int open_stream(const char* name, char mode) {
+  static const bool flushed_at_exit = std::atexit(flush_at_exit) == 0;
+  (void)flushed_at_exit;
+  int flags = plat::kWriteOnly | plat::kCreate | (mode == 'w' ? plat::kTruncate : plat::kAppend);
+  buf.used = 0;
+  buf.failed = false;
+  return plat::open_file(name, flags, 0666);
 }
 
 void open_listing(char mode) {
   listing.fis = open_stream(listing.nume_fisier, mode);
-  if (!listing.fis) fail_fast("\nProbabil FILES din CONFIG.SYS prea mic");
+  if (listing.fis < 0) fail_fast("\nProbabil FILES din CONFIG.SYS prea mic");
 }
 
 // Closes the listing file; a write that failed on the way is reported now.
 void close_listing() {
-  FILE* f = listing.fis;
-  if (!f) return;
-  listing.fis = nullptr;
-  bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0) failed = true;
+  if (listing.fis < 0) return;
+  buf.flush();
+  bool failed = buf.failed;
+  if (::close(listing.fis) != 0) failed = true;
+  listing.fis = -1;
   if (failed) fail_fast("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nFisier %s.", listing.nume_fisier);
 }
 
@@ -272,7 +308,7 @@ int apasa() {
 }
 
 void SCR(const char* row) {
-  if (!listing.fis) return;
+  if (listing.fis < 0) return;
   put("\n");
   put(row);
 }
@@ -300,8 +336,8 @@ void gatov() {
       put(kHtmlEnd);
       put("\n");
       close_listing();
-      // The system starts Internet Explorer from its folder on the drive of
-      // PROGRAMFILES; here the browser of the table of outside programs.
+      // "Iexplore" is whatever the table of outside programs puts behind
+      // that name.
       if (!plat::outside_program_found("Iexplore")) fail_fast("\nNu pot lansa Internet Explorer.");
       sh("Iexplore", absolute_path(listing.nume_fisier));
       plat::exit_program(0);
@@ -326,7 +362,7 @@ void inapoi() {
   cprintf("\nOptiune (1,2):");
   unsigned choice = ask_number(1, "1", 1, [](unsigned v) { return v == 1 || v == 2; });
   listing.fis = open_stream(listing.nume_fisier, choice == 1 ? 'w' : 'a');
-  if (!listing.fis) fail_fast("\nNu pot deschide %s.", listing.nume_fisier);
+  if (listing.fis < 0) fail_fast("\nNu pot deschide %s.", listing.nume_fisier);
   if (choice == 2) put("\f");
 }
 

@@ -19,26 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Destinations (tip_iesire).
-enum : uint8_t {
-  kNoDestination = 0,
-  kTextFile = 2,    // a text file, shown with the viewer when the program ends
-  kHtmlFile = 3,    // an HTML file, shown in a browser when the program ends
-  kViewerFile = 4,  // "L.LST", shown with the viewer after each listing
-};
+#include "toolkit/globals.h"
 
-// The one listing of a program at a time.
-struct ListingState {
-  uint8_t tip_iesire = kNoDestination;  // destination, once chosen kept for the run
-  FILE* fis = nullptr;                  // the open listing file
-  char nume_fisier[64] = "";            // its name (the system's __nume__fisier)
-  uint16_t nrpag = 0;                   // rows per page
-  uint16_t nr = 0;                      // rows written on the current page
-  uint16_t pag = 0;                     // pages written
-  uint16_t LEFT = 1;                    // column window of option c; kept for
-  uint16_t RIGHT = 65535;               // the program, applied by no listing
-};
-extern ListingState listing;
 
 // The head and end of each page of an HTML listing (rows go in between as
 // they are, unescaped).

@@ -25,11 +25,22 @@
 //
 // Each operation takes the value by pointer, as the programs call it, or by
 // value (a field of a packed record, whose address may be misaligned).
-// `out` must hold width + ndec + 2 characters as the measurer gives them.
+// `out` must hold width + ndec + 2 characters as the measurer gives them;
+// a buffer of kNumberTextRoom holds the text of any double or integer, so
+// a caller that has not measured sizes its buffer with it.
 // A non-finite value (only a damaged file holds one) is written as the C
 // library writes it: "inf", "-inf" or "nan".
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+// Room for the text of any value any writer here produces, NUL included:
+// the largest double has 309 integer digits, 102 dots between their groups,
+// then a sign, a comma and up to six decimals.
+constexpr size_t kNumberTextRoom = 309 + 102 + 1 + 1 + 6 + 1;
+
+// Room for "%.<n>f" (n up to 6) of any double, sign and NUL included.
+constexpr size_t kFixedTextRoom = 309 + 1 + 1 + 6 + 1;
 
 // A double holding a whole number of hundredths (bani) of the currency:
 // the amount type of every ledger file.

@@ -6,14 +6,8 @@
 
 #include "toolkit/files.h"
 
-char man[4096];
-DateRecord d;
-uint8_t tz[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char* const _LUNI_[12] = {"IANUARIE", "FEBRUARIE", "MARTIE",     "APRILIE",   "MAI",       "IUNIE",
                                 "IULIE",    "AUGUST",    "SEPTEMBRIE", "OCTOMBRIE", "NOIEMBRIE", "DECEMBRIE"};
-uint8_t* O = nullptr;
-uint32_t GOL = 0;
-uint8_t _alloc = 0;
 
 int fill_date(long long epoch_seconds) {
   time_t t = static_cast<time_t>(epoch_seconds);

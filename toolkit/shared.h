@@ -3,24 +3,9 @@
 #pragma once
 #include <cstdint>
 
-// Scratch line: one formatted line (XML lines, number conversions ...).
-extern char man[4096];
+#include "toolkit/globals.h"
 
-// Date record filled by Getdate.
-struct DateRecord {
-  uint16_t year;
-  uint8_t month;    // 1-12
-  uint8_t day;      // 1-31
-  uint8_t hour;
-  uint8_t minute;
-  uint8_t second;
-  uint8_t weekday;  // 1 Monday to 7 Sunday
-  uint16_t yday;    // 1-366
-};
-extern DateRecord d;
 
-// Month lengths; February gets 29 when a program's year is divisible by 4.
-extern uint8_t tz[12];
 // Month names in capitals, for listing titles.
 extern const char* const _LUNI_[12];
 
@@ -40,10 +25,8 @@ void expand1(char* text, uint16_t width);
 void expand2(const char* left, uint16_t left_len, const char* right, uint16_t right_len,
              char* dst, uint16_t dst_len);
 
-// Memory arena: one block from which a program carves its tables.
-extern uint8_t* O;
-extern uint32_t GOL;
-extern uint8_t _alloc;
+// Memory arena: one block from which a program carves its tables (O, GOL,
+// _alloc).
 // Size from MEMORIE: kilobytes, a trailing M for megabytes, default 16000.
 uint64_t arena_size_from(const char* memorie);
 void ALLOC();

@@ -19,16 +19,6 @@
 #include "platform/console.h"
 #include "toolkit/console.h"
 
-const uint8_t* bz1 = nullptr;
-const uint8_t* bz2 = nullptr;
-uint8_t NEGASIT = 1;
-int32_t LOC = 0;
-int32_t stanga = 0;
-int32_t dreapta = 0;
-int32_t mijloc = 0;
-uint8_t* qa = nullptr;
-uint32_t narta = 0;
-uint8_t* pa = nullptr;
 
 namespace {
 
@@ -250,12 +240,31 @@ void mut_mic(Comparator cmp, void* rec, void* tmp, uint32_t count, uint16_t recl
 
 int fc1() { return compare_leading_u32(bz1, bz2); }
 
-void caut_arh(uint32_t key) {
+void set_search_globals(const HalvingResult& r) {
+  NEGASIT = r.negasit();
+  LOC = r.loc;
+  stanga = r.left;
+  dreapta = r.right;
+  if (r.probe >= 0) mijloc = r.probe;
+}
+
+ArchiveSearch search_archive_index(const uint8_t* index, uint32_t count, uint32_t key) {
   constexpr size_t kEntry = 7;
-  halving_search(static_cast<int32_t>(narta), [key](int32_t i) {
-    pa = qa + static_cast<size_t>(i) * kEntry;
+  ArchiveSearch s;
+  // More entries than the search's 32 signed bits count are searched as
+  // the first 2^31 - 1.
+  int32_t n = count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(count);
+  s.where = find_by_halving(n, [&](int32_t i) {
+    s.entry = index + static_cast<size_t>(i) * kEntry;
     uint32_t k;
-    std::memcpy(&k, pa, sizeof k);
+    std::memcpy(&k, s.entry, sizeof k);
     return k > key ? 1 : k < key ? -1 : 0;
   });
+  return s;
+}
+
+void caut_arh(uint32_t key) {
+  ArchiveSearch s = search_archive_index(qa, narta, key);
+  set_search_globals(s.where);
+  if (s.entry) pa = const_cast<uint8_t*>(s.entry);
 }

@@ -11,11 +11,9 @@
 #pragma once
 #include <cstdint>
 
-using Comparator = int (*)();
+#include "toolkit/globals.h"
 
-// The two records a comparator compares.
-extern const uint8_t* bz1;
-extern const uint8_t* bz2;
+using Comparator = int (*)();
 
 // Sorts the n records of reclen bytes at base, stably, using the n records'
 // worth of bytes right after them as its second area (the caller reserves
@@ -40,44 +38,63 @@ inline constexpr Comparator fca = fc1;
 inline constexpr Comparator fc = fc1;
 
 // ---- searches by halving ----
-// Outcome of the last search: NEGASIT 0 found, 1 not found; LOC the index
-// found or the index at which the key would be inserted.
-extern uint8_t NEGASIT;
-extern int32_t LOC;
-// Bounds and midpoint of the last search.
-extern int32_t stanga, dreapta, mijloc;
+
+// What a search by halving found: whether the key is there, the index found
+// or the index at which it would be inserted, and the bounds the search
+// ended with (the last probe, -1 when nothing was probed).
+struct HalvingResult {
+  bool found = false;
+  int32_t loc = 0;
+  int32_t left = -1;
+  int32_t right = 0;
+  int32_t probe = -1;
+  uint8_t negasit() const { return found ? 0 : 1; }  // NEGASIT's form
+};
 
 // The search every caut_ routine runs over count entries in ascending
 // order: probe(i) compares entry i with the key sought (more than 0 when
 // the entry is greater, less than 0 when it is smaller, 0 when equal).
 template <class Probe>
-void halving_search(int32_t count, Probe&& probe) {
-  stanga = -1;
-  dreapta = count;
-  while (dreapta - stanga > 1) {
-    mijloc = (stanga + dreapta) >> 1;
-    int c = probe(mijloc);
+HalvingResult find_by_halving(int32_t count, Probe&& probe) {
+  HalvingResult r;
+  r.right = count;
+  while (r.right - r.left > 1) {
+    r.probe = (r.left + r.right) >> 1;
+    int c = probe(r.probe);
     if (c > 0) {
-      dreapta = mijloc;
+      r.right = r.probe;
     } else if (c < 0) {
-      stanga = mijloc;
+      r.left = r.probe;
     } else {
-      NEGASIT = 0;
-      LOC = mijloc;
-      return;
+      r.found = true;
+      r.loc = r.probe;
+      return r;
     }
   }
-  NEGASIT = 1;
-  LOC = dreapta;
+  r.loc = r.right;
+  return r;
 }
 
-// Index searched by caut_arh: qa points to narta entries of 7 bytes, each
-// starting with an unsigned 32-bit key, in ascending key order (the other
-// 3 bytes belong to the program that builds the table).
-extern uint8_t* qa;
-extern uint32_t narta;
-// Entry probed last by caut_arh: the one found when NEGASIT is 0.
-extern uint8_t* pa;
+// The legacy globals from a result: NEGASIT, LOC, stanga, dreapta, and
+// mijloc when anything was probed.
+void set_search_globals(const HalvingResult& r);
 
-// Looks the key up in qa; sets NEGASIT, LOC and pa.
+// find_by_halving for the system's code, which reads the outcome from the
+// globals.
+template <class Probe>
+void halving_search(int32_t count, Probe&& probe) {
+  set_search_globals(find_by_halving(count, probe));
+}
+
+// An index of 7-byte entries, each starting with an unsigned 32-bit key, in
+// ascending key order (the other 3 bytes belong to the program that builds
+// the table): where the key is, and the entry probed last (the one found
+// when found; nullptr when none was probed).
+struct ArchiveSearch {
+  HalvingResult where;
+  const uint8_t* entry = nullptr;
+};
+ArchiveSearch search_archive_index(const uint8_t* index, uint32_t count, uint32_t key);
+
+// Looks the key up in qa (narta entries); sets NEGASIT, LOC and pa.
 void caut_arh(uint32_t key);

@@ -2,15 +2,15 @@
 // the buffered line writer every declaration is written with.
 #include "toolkit/xml_writer.h"
 
-#include <strings.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/cp852.h"
+#include "platform/fileio.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 
@@ -26,6 +26,10 @@ struct EntityTable {
     set('>', "&gt;");
     set('"', "&quot;");
     set('\'', "&apos;");
+    // Control characters other than tab, LF and CR are not allowed in
+    // XML 1.0, even as references: a damaged field's ones become blanks.
+    for (unsigned c = 0; c < 32; ++c)
+      if (c != '\t' && c != '\n' && c != '\r') set(static_cast<unsigned char>(c), " ");
   }
   constexpr void set(unsigned char c, const char* e) {
     entity[c] = e;
@@ -55,38 +59,39 @@ uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits) {
   return m;
 }
 
+namespace {
+bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+}  // namespace
+
+std::string_view xml_value(const char* field, size_t width) {
+  size_t end = strnlen(field, width);
+  size_t begin = 0;
+  while (begin < end && xml_space(field[begin])) ++begin;
+  while (end > begin && xml_space(field[end - 1])) --end;
+  return {field + begin, end - begin};
+}
+
+uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits) {
+  std::string_view v = xml_value(field, width);
+  return ghilimez(v.data(), static_cast<uint8_t>(v.size()), dst, bits);
+}
+
 // ---- XML line writer ----
 
-XmlWriter xml_out;
 
 XmlWriter::~XmlWriter() {
-  if (handle_ < 0) return;
-  size_t off = 0;
-  while (off < used_) {
-    ssize_t w = ::write(handle_, buf_.get() + off, used_ - off);
-    if (w <= 0) break;
-    off += static_cast<size_t>(w);
-  }
+  // A declaration not closed is put back at exit, never completed.
+  if (handle_ < 0 || plat::is_output(handle_)) return;
+  plat::write_fully(handle_, buf_.get(), used_);
 }
 
 void XmlWriter::attach(int handle) {
   if (handle_ >= 0) flush();
-  if (!buf_) buf_ = std::make_unique<char[]>(kBufferSize);
+  // Not zero-filled: every byte is written before it is handed on.
+  if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   handle_ = handle;
   used_ = 0;
-  first_line_ = true;
-  utf8_ = false;
   last_length_ = 0;
-}
-
-void XmlWriter::detect_prolog(const char* text, size_t n) {
-  first_line_ = false;
-  std::string_view s(text, n);
-  if (s.substr(0, 5) != "<?xml") return;
-  size_t e = s.find("encoding=");
-  if (e == std::string_view::npos || e + 16 > n) return;
-  std::string_view v = s.substr(e + 9, 7);  // quote and the name
-  utf8_ = (v[0] == '\'' || v[0] == '"') && strncasecmp(v.data() + 1, "UTF-8", 5) == 0 && v[6] == v[0];
 }
 
 void XmlWriter::put(const char* p, size_t n) {
@@ -116,14 +121,7 @@ void XmlWriter::put_converted(const char* p, size_t n) {
       *out++ = static_cast<char>(c);
       continue;
     }
-    char32_t u = plat::cp852_to_unicode(c);
-    if (u < 0x800) {
-      *out++ = static_cast<char>(0xC0 | (u >> 6));
-    } else {
-      *out++ = static_cast<char>(0xE0 | (u >> 12));
-      *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    }
-    *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    out += plat::cp852_to_utf8(c, out);
   }
   total_ += static_cast<size_t>(out - buf_.get()) - used_;
   used_ = static_cast<size_t>(out - buf_.get());
@@ -131,12 +129,8 @@ void XmlWriter::put_converted(const char* p, size_t n) {
 
 uint32_t XmlWriter::line(const char* text, size_t n) {
   assert(handle_ >= 0);
-  if (first_line_) detect_prolog(text, n);
   uint64_t before = total_;
-  if (utf8_)
-    put_converted(text, n);
-  else
-    put(text, n);
+  put_converted(text, n);
   put("\r\n", 2);
   last_length_ = static_cast<uint32_t>(total_ - before);
   return last_length_;
@@ -146,7 +140,6 @@ uint32_t XmlWriter::line(const char* text) { return line(text, std::strlen(text)
 
 void XmlWriter::write(const void* bytes, size_t n) {
   assert(handle_ >= 0);
-  first_line_ = false;
   put(static_cast<const char*>(bytes), n);
 }
 
@@ -168,3 +161,40 @@ void XmlWriter::close() {
 }
 
 uint32_t sc() { return xml_out.line(man); }
+
+uint32_t xml_vline(const char* prefix, size_t n, const char* fmt, va_list ap) {
+  va_list measure, again;
+  va_copy(measure, ap);
+  va_copy(again, ap);
+  uint32_t written = 0;
+  int more = -1;
+  if (n < sizeof man) {
+    std::memmove(man, prefix, n);
+    more = std::vsnprintf(man + n, sizeof man - n, fmt, measure);
+  }
+  va_end(measure);
+  if (more >= 0 && static_cast<size_t>(more) < sizeof man - n) {
+    written = xml_out.line(man, n + static_cast<size_t>(more));
+  } else {
+    // Longer than man: measured, then formatted into a buffer of its size.
+    va_list size;
+    va_copy(size, again);
+    more = std::vsnprintf(nullptr, 0, fmt, size);
+    va_end(size);
+    assert(more >= 0);
+    std::string whole(prefix, n);
+    whole.resize(n + static_cast<size_t>(more) + 1);
+    std::vsnprintf(whole.data() + n, static_cast<size_t>(more) + 1, fmt, again);
+    written = xml_out.line(whole.data(), n + static_cast<size_t>(more));
+  }
+  va_end(again);
+  return written;
+}
+
+uint32_t xml_printf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  uint32_t written = xml_vline("", 0, fmt, ap);
+  va_end(ap);
+  return written;
+}

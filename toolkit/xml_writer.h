@@ -1,9 +1,13 @@
 // The one XML writer of the suite: the escaping every text goes through and
 // the buffered line writer every declaration is written with.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+
+#include "toolkit/globals.h"
 
 // Which bits of each source byte are kept: all (code page 852 text), or the
 // low seven (the variant that drops diacritics to plain ASCII).
@@ -15,7 +19,8 @@ constexpr size_t ghilimez_room(size_t n) { return 6 * n + 1; }
 constexpr size_t kGhilimezMax = ghilimez_room(255);
 
 // dst = the first n characters of src with '&', '<', '>', '"' and '\''
-// written as their entities, then NUL; returns the length written. The
+// written as their entities and every control character other than tab,
+// LF and CR (which XML 1.0 does not allow) as a blank, then NUL; returns the length written. The
 // first n bytes of dst are blanked first, as callers that print n columns
 // expect. Every entity is written whole, however long the result grows:
 // cutting at n characters would drop an entity near the end of a field
@@ -23,12 +28,24 @@ constexpr size_t kGhilimezMax = ghilimez_room(255);
 // returned and size dst with ghilimez_room.
 uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits = EscapeBits::all);
 
+// The value of a fixed-width field as it goes into XML: its text up to the
+// first NUL, without the blanks (and other XML white space) that pad it on
+// either side. No element or attribute value begins or ends with a blank.
+std::string_view xml_value(const char* field, size_t width);
+
+// ghilimez of xml_value(field, width): the field trimmed, then escaped
+// whole into dst (ghilimez_room(width) bytes); returns the length written.
+uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits = EscapeBits::all);
+
 // ---- XML line writer ----
 // Lines of one XML file, written through a large buffer to a handle of the
 // fail-fast file layer. A write that fails ends the program with the
-// standard disk-write message when the buffer is flushed. A file whose
-// first line is a prolog declaring UTF-8 gets its code page 852 text
-// converted to UTF-8; every other file keeps the bytes as given.
+// standard disk-write message when the buffer is flushed.
+//
+// Every XML file is UTF-8: the code page 852 text of the lines (every byte
+// above 127) is converted on the way out, whatever the prolog says. The
+// prologs stay as the system writes them; one that names no encoding means
+// UTF-8 to every parser.
 //
 // Whatever goes to the handle while the writer holds it goes through the
 // writer (write() for raw bytes), and the handle is closed with close():
@@ -47,12 +64,14 @@ class XmlWriter {
   void attach(int handle);
   bool attached() const { return handle_ >= 0; }
   int handle() const { return handle_; }
-  bool utf8() const { return utf8_; }
+  // Always true: kept for callers that ask.
+  bool utf8() const { return true; }
 
-  // The text and CR LF; returns the bytes of the line as written.
+  // The text (code page 852) as UTF-8, then CR LF; returns the bytes of the
+  // line as written.
   uint32_t line(const char* text, size_t n);
   uint32_t line(const char* text);
-  // Bytes written as they are, in order with the lines.
+  // Bytes written as they are (already UTF-8), in order with the lines.
   void write(const void* bytes, size_t n);
   // Hands the buffer to the file layer.
   void flush();
@@ -65,20 +84,22 @@ class XmlWriter {
  private:
   void put(const char* p, size_t n);
   void put_converted(const char* p, size_t n);
-  void detect_prolog(const char* text, size_t n);
 
   int handle_ = -1;
-  bool first_line_ = false;
-  bool utf8_ = false;
   uint32_t last_length_ = 0;
   std::unique_ptr<char[]> buf_;
   size_t used_ = 0;
   uint64_t total_ = 0;  // bytes handed to put and put_converted
 };
 
-// The program's XML output (the system's Nf or nfz handle).
-extern XmlWriter xml_out;
 
 // Writes the line in the scratch line man with CR LF to xml_out; returns
 // the bytes written.
 uint32_t sc();
+
+// Formats prefix (n bytes) and then fmt into a line and writes it with
+// CR LF to xml_out, whole whatever its length: in man when it fits, else
+// in a buffer of its own. No XML line is ever cut. Returns the bytes
+// written.
+uint32_t xml_vline(const char* prefix, size_t n, const char* fmt, va_list ap);
+uint32_t xml_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

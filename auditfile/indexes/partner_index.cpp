@@ -59,15 +59,22 @@ int fcff() {
   return three_way(x.line, y.line);
 }
 
-CodeSearch search_by_halving(std::span<const code_entry> index, uint16_t code) {
+CodeSearch find_code(std::span<const code_entry> index, uint16_t code) {
   CodeSearch r;
-  halving_search(static_cast<int32_t>(index.size()), [&](int32_t i) {
+  HalvingResult h = find_by_halving(static_cast<int32_t>(index.size()), [&](int32_t i) {
     r.probed = &index[static_cast<size_t>(i)];
     ++r.probes;
     return three_way(r.probed->code, code);
   });
-  r.NEGASIT = NEGASIT;
-  r.LOC = LOC;
+  r.NEGASIT = h.negasit();
+  r.LOC = h.loc;
+  r.search = h;
+  return r;
+}
+
+CodeSearch search_by_halving(std::span<const code_entry> index, uint16_t code) {
+  CodeSearch r = find_code(index, code);
+  set_search_globals(r.search);
   return r;
 }
 

@@ -132,32 +132,39 @@ void sort_index(std::vector<E>& index, Comparator cmp) {
 
 // ---- searches ----
 
-// Search by halving over a code index (the toolkit's halving_search, which
-// leaves NEGASIT, LOC, stanga, dreapta and mijloc): NEGASIT 0 and LOC the
-// entry found, or NEGASIT 1 and LOC the index at which the code would go.
-// The result also holds the entry probed last (pnf, pnc; nullptr when none
-// was) and how many were probed.
+// Search by halving over a code index: NEGASIT 0 and LOC the entry found,
+// or NEGASIT 1 and LOC the index at which the code would go. The result
+// also holds the entry probed last (pnf, pnc; nullptr when none was), how
+// many were probed, and the search's bounds.
 struct CodeSearch {
   uint8_t NEGASIT = 1;
   int32_t LOC = 0;
   const code_entry* probed = nullptr;
   uint32_t probes = 0;
+  HalvingResult search;
 };
+// The search alone: no global is touched.
+CodeSearch find_code(std::span<const code_entry> index, uint16_t code);
+// find_code for the system's code: also sets the toolkit's NEGASIT, LOC,
+// stanga, dreapta and mijloc.
 CodeSearch search_by_halving(std::span<const code_entry> index, uint16_t code);
 inline CodeSearch caut_furn(std::span<const code_entry> qnf, uint16_t code) { return search_by_halving(qnf, code); }
 inline CodeSearch caut_cln(std::span<const code_entry> qnc, uint16_t code) { return search_by_halving(qnc, code); }
 
 // Entry-by-entry search by code: the first entry (in index order) with the
-// code, NEGASIT 0; or nullptr, NEGASIT 1.
+// code, or nullptr. No global is touched.
+template <class E>
+const E* first_with_code(std::span<const E> index, uint16_t code) {
+  for (const E& e : index)
+    if (e.code == code) return &e;
+  return nullptr;
+}
+// first_with_code for the system's code: also sets NEGASIT (0 found).
 template <class E>
 const E* find_first_code(std::span<const E> index, uint16_t code) {
-  for (const E& e : index)
-    if (e.code == code) {
-      NEGASIT = 0;
-      return &e;
-    }
-  NEGASIT = 1;
-  return nullptr;
+  const E* e = first_with_code(index, code);
+  NEGASIT = e ? 0 : 1;
+  return e;
 }
 // Supplier and customer indexes.
 inline const rank_entry* caut(std::span<const rank_entry> q, uint16_t code) { return find_first_code(q, code); }

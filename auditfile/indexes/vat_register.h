@@ -1,15 +1,16 @@
-// Look-ups in the VAT-on-collection register TVAI.FFF. The table of
-// entries is read whole when the register is opened and searched by
-// halving in memory; the name and day bitmap of a firm found are read from
-// the file the first time and kept, so that looking the same firm up for
-// every document touches the file once.
+// Look-ups in the VAT-on-collection register TVAI.FFF. The entry table (10
+// bytes a firm) is read into memory once, when the register is opened, and
+// searched there by halving; the name and day bitmap of a firm are read
+// from the file the first time the firm is found and kept for the run.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "records/record_file.h"
 #include "records/vat_on_collection.h"
+#include "toolkit/sort.h"
 
 namespace auditfile {
 
@@ -23,6 +24,15 @@ struct RegisterSearchStyle {
 inline constexpr RegisterSearchStyle kSupplierSideSearch{'\0', true};
 inline RegisterSearchStyle customer_side_search(int year) { return {' ', year > 2012}; }
 
+// A firm found in the register, or not.
+struct RegisterLookup {
+  bool found = false;
+  const char* name = nullptr;      // name_length bytes, not terminated
+  uint8_t name_length = 0;
+  const uint8_t* bitmap = nullptr; // RCSTVAI bytes; nullptr when not asked for
+  HalvingResult search;            // where the search ended
+};
+
 class VatRegister {
  public:
   VatRegister() = default;
@@ -30,35 +40,47 @@ class VatRegister {
   VatRegister(const VatRegister&) = delete;
   VatRegister& operator=(const VatRegister&) = delete;
 
-  // Opens folder + TVAI.FFF for reading when it exists and reads its
-  // entries; an absent file, or one shorter than 4 bytes, is an empty
-  // register. A file too short for the entries it counts is corrupt.
+  // Opens folder + TVAI.FFF for reading when it exists, takes its entry
+  // count and reads the entry table; an absent file, or one shorter than 4
+  // bytes, is an empty register. A file too short for the entries it
+  // counts is corrupt.
   void open(const char* folder);
   // The ledger says the register is not used ('N'): every search fails.
   void disable() { count_ = 0; }
   uint32_t count() const { return count_; }
 
-  // cauta: searches a fiscal code by halving (the toolkit's
-  // halving_search, which leaves mijloc at the last entry probed). Found:
-  // NEGASIT 0, den_TVA the name, tvai the day bitmap. Not found (or an
-  // empty register): NEGASIT 1 and both buffers cleared. Returns NEGASIT.
+  // Searches a fiscal code by halving over the entries in memory; with
+  // `bitmap` the firm's day bitmap is given too. The pointers stay valid
+  // for the register's life. A name or bitmap that the file's length cannot
+  // hold ends the program with the read error naming the file, as a short
+  // read would.
+  RegisterLookup find(uint32_t fiscal_code, bool bitmap);
+
+  // cauta: find for the system's code. Found: NEGASIT 0, den_TVA the name,
+  // tvai the day bitmap. Not found (or an empty register): NEGASIT 1 and
+  // both buffers cleared. Sets NEGASIT, LOC and the search bounds (mijloc
+  // at the last entry probed); returns NEGASIT.
   uint8_t cauta(uint32_t fiscal_code, RegisterSearchStyle style = kSupplierSideSearch);
 
   char den_TVA[1024] = {};
   uint8_t tvai[RCSTVAI] = {};
 
  private:
-  struct Firm {
-    std::string name;
-    std::vector<uint8_t> bitmap;
-  };
-  const Firm& firm(const vat_register_entry& e);
+  [[noreturn]] void read_error() const;
+  // The name and bitmap of entry i, read from the file once.
+  const uint8_t* firm_bytes(uint32_t i, const vat_register_entry& e, bool bitmap);
 
   int16_t handle_ = 0;
   uint32_t count_ = 0;
-  std::string name_;                          // the file's name, for its messages
-  std::vector<vat_register_entry> entries_;
-  std::unordered_map<uint32_t, Firm> found_;  // firms read so far, by code
+  int64_t length_ = 0;
+  RecordVector<vat_register_entry> entries_;
+  // A firm's name and, when the file holds it whole, its bitmap, by entry
+  // (the map's elements never move, so the bytes stay where they are).
+  struct Kept {
+    std::unique_ptr<uint8_t[]> bytes;
+    bool has_bitmap;
+  };
+  std::unordered_map<uint32_t, Kept> kept_;
 };
 
 // Whether a bitmap marks the day as one of VAT on collection. A day

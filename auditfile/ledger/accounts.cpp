@@ -2,6 +2,7 @@
 #include "auditfile/ledger/accounts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,48 +10,53 @@
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
 #include "records/account_archive.h"
+#include "records/record_file.h"
 #include "toolkit/account_code.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
-#include "toolkit/sort.h"
 
 namespace ledger {
 namespace {
 
-// Account index entry: the packed code and the record's place in the
-// archive (32 bits in memory, so no archive is too long to index).
-struct IndexEntry {
-  uint32_t code;
-  uint32_t record;
-};
+// Packed codes hold nine base-11 digits, most significant first; 11^5 is
+// the weight of the fifth.
+constexpr uint32_t kFifthDigitWeight = 161051;
+constexpr uint32_t kFourDigitPrefixes = 14641;  // 11^4
 
-// Chart rows by their first three digits: the first row of each, -1 for
-// none. Rows are in text order, so the rows sharing three digits follow it.
+// The chart row an account joins, by the first four digits of its packed
+// code (a row has at most four digits): the row whose digits begin the
+// symbol, first in text order; -1 for none; kSkipped for classes 8 and 9,
+// which the section leaves out.
+constexpr int16_t kSkipped = -2;
+
 struct RowsByPrefix {
-  int16_t first[1000];
-  char digits[kChartRows][5];
-  uint8_t count[kChartRows];
+  int16_t row[kFourDigitPrefixes];
 
   RowsByPrefix() {
-    std::fill(std::begin(first), std::end(first), static_cast<int16_t>(-1));
-    for (int r = kChartRows - 1; r >= 0; --r) {
-      count[r] = static_cast<uint8_t>(chart_digits(conturi1[r], digits[r]));
-      int p = (digits[r][0] - '0') * 100 + (digits[r][1] - '0') * 10 + (digits[r][2] - '0');
-      first[p] = static_cast<int16_t>(r);
+    char digits[kChartRows][5];
+    uint8_t count[kChartRows];
+    for (int r = 0; r < kChartRows; ++r) count[r] = static_cast<uint8_t>(chart_digits(conturi1[r], digits[r]));
+    for (uint32_t p = 0; p < kFourDigitPrefixes; ++p) {
+      // The symbol's first four characters: a zero digit is a blank.
+      char symbol[4];
+      for (int i = 3, v = static_cast<int>(p); i >= 0; --i, v /= 11) symbol[i] = v % 11 ? static_cast<char>('0' + v % 11 - 1) : ' ';
+      row[p] = -1;
+      if (symbol[0] == '8' || symbol[0] == '9') {
+        row[p] = kSkipped;
+        continue;
+      }
+      bool digits_first = symbol[0] != ' ' && symbol[1] != ' ' && symbol[2] != ' ';
+      for (int r = 0; digits_first && r < kChartRows; ++r)
+        if (std::memcmp(digits[r], symbol, count[r]) == 0) {
+          row[p] = static_cast<int16_t>(r);
+          break;
+        }
     }
   }
 
-  // The row whose digits begin the symbol, or -1.
-  int find(const char* symbol) const {
-    for (int i = 0; i < 3; ++i)
-      if (symbol[i] < '0' || symbol[i] > '9') return -1;
-    int p = (symbol[0] - '0') * 100 + (symbol[1] - '0') * 10 + (symbol[2] - '0');
-    for (int r = first[p]; r >= 0 && r < kChartRows && std::memcmp(digits[r], symbol, 3) == 0; ++r)
-      if (std::memcmp(digits[r], symbol, count[r]) == 0) return r;
-    return -1;
-  }
+  int find(uint32_t code) const { return row[code / kFifthDigitWeight]; }
 };
 
 // v[from] + ... + v[to]; 0 when to < from (the turnover before January).
@@ -60,22 +66,38 @@ double sum(const double* v, int from, int to) {
   return s;
 }
 
-void add(ChartSums& row, const account_balance_record& a, int m) {
+void add(ChartSums& row, const AccountAmounts& a, int m) {
+  // The turnover of months 1 to k, for every k, in one pass over each side.
+  double debit[13], credit[13];
+  debit[0] = credit[0] = 0;
+  for (int k = 1; k <= 12; ++k) {
+    debit[k] = debit[k - 1] + a.debit[k];
+    credit[k] = credit[k - 1] + a.credit[k];
+  }
   row.od += a.debit[0];
   row.oc += a.credit[0];
-  row.dm += sum(a.debit, 1, m);
-  row.cm += sum(a.credit, 1, m);
-  row.dp += sum(a.debit, 1, m - 1);
-  row.cp += sum(a.credit, 1, m - 1);
+  row.dm += debit[m];
+  row.cm += credit[m];
+  row.dp += m > 1 ? debit[m - 1] : 0;
+  row.cp += m > 1 ? credit[m - 1] : 0;
   for (int q = 0; q < 3; ++q) {
-    row.dq[q] += sum(a.debit, 1, 3 * (q + 1));
-    row.cq[q] += sum(a.credit, 1, 3 * (q + 1));
+    row.dq[q] += debit[3 * (q + 1)];
+    row.cq[q] += credit[3 * (q + 1)];
   }
 }
 
+// Every balance written is a sum of some of these with either sign: when
+// their magnitudes add up to a finite number, so does each balance.
+bool finite(const ChartSums& s) {
+  double all = 0;
+  for (double v : {s.od, s.oc, s.dm, s.cm, s.dp, s.cp, s.dq[0], s.dq[1], s.dq[2], s.cq[0], s.cq[1], s.cq[2]})
+    all += std::fabs(v);
+  return std::isfinite(all);
+}
+
 // "Nu gasesc contul": the account, its turnover of months 1 to m and a key.
-void report_unjoined(const char* symbol, const account_balance_record& a, int m) {
-  char rd[40], rc[40];
+void report_unjoined(const char* symbol, const AccountAmounts& a, int m) {
+  char rd[kNumberTextRoom], rc[kNumberTextRoom];
   Scr2(sum(a.debit, 1, m), rd, 2);
   Scr2(sum(a.credit, 1, m), rc, 2);
   cprintf(msg::kNoChartRow, symbol);
@@ -90,35 +112,50 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // Turnover beyond December does not exist: a month past 12 sums the year;
   // month 0 has no turnover at all.
   int m = static_cast<int>(std::min(month, 12u));
-  std::vector<account_balance_record> arh = read_account_archive(folder, name);
-  cprintf(msg::kReading, name, static_cast<unsigned long>(arh.size()));
+  CheckedFile f = open_checked_records(folder, name, kAccountRecordSize, kArchiveHeaderSize);
+  cprintf(msg::kReading, name, static_cast<unsigned long>(f.count));
+  LSEEK(f.handle, kArchiveHeaderSize, 0);
 
-  // The index and the sort's second area lie in the arena.
-  uint64_t need = 2ull * arh.size() * sizeof(IndexEntry);
-  if (need > GOL) fail_fast(msg::kArenaTooSmall, static_cast<unsigned long>(need));
-  auto* index = reinterpret_cast<IndexEntry*>(O);
+  // One pass over the archive, a block of records at a time through a
+  // buffer that stays in the cache. The sums are of whole hundredths, exact
+  // in any order; the accounts that join no row are reported afterwards in
+  // the order of their codes.
+  static const RowsByPrefix rows;
+  constexpr uint32_t kBlock = 4096;
+  RecordVector<account_balance_record> block(std::min(f.count, kBlock));
+  std::vector<account_balance_record> unjoined;
   uint32_t kept = 0;
-  char symbol[10];
-  for (uint32_t i = 0; i < arh.size(); ++i) {
-    if (arh[i].account == 0) continue;
-    despachetez_cont(arh[i].account, symbol);
-    if (symbol[0] == '8' || symbol[0] == '9') continue;
-    index[kept++] = {arh[i].account, i};
-  }
-  cprintf(msg::kSorting, static_cast<unsigned long>(kept));
-  sort(fc1, index, kept, sizeof(IndexEntry));
-
-  RowsByPrefix rows;
-  for (uint32_t k = 0; k < kept; ++k) {
-    const account_balance_record& a = arh[index[k].record];
-    despachetez_cont(a.account, symbol);
-    int r = rows.find(symbol);
-    if (r < 0) {
-      report_unjoined(symbol, a, m);
-      continue;
+  for (uint32_t done = 0; done < f.count;) {
+    uint32_t n = std::min(kBlock, f.count - done);
+    read_all(f.handle, block.data(), static_cast<uint64_t>(n) * kAccountRecordSize);
+    done += n;
+    for (uint32_t i = 0; i < n; ++i) {
+      const account_balance_record& a = block[i];
+      if (a.account == 0) continue;
+      AccountAmounts amounts = amounts_of(a);
+      if (!finite_amounts(amounts)) refuse_damaged(name);
+      int r = rows.find(a.account);
+      if (r == kSkipped) continue;
+      ++kept;
+      if (r < 0)
+        unjoined.push_back(a);
+      else
+        add(totals.rows[r], amounts, m);
     }
-    add(totals.rows[r], a, m);
   }
+  CLOSE(f.handle);
+  cprintf(msg::kSorting, static_cast<unsigned long>(kept));
+  std::stable_sort(unjoined.begin(), unjoined.end(),
+                   [](const account_balance_record& x, const account_balance_record& y) { return x.account < y.account; });
+  char symbol[10];
+  for (const account_balance_record& a : unjoined) {
+    despachetez_cont(a.account, symbol);
+    report_unjoined(symbol, amounts_of(a), m);
+  }
+  // Amounts near the largest double add up to an infinity no real archive
+  // reaches: refused as damaged, never written as "inf".
+  for (const ChartSums& row : totals.rows)
+    if (!finite(row)) fail_fast(msg::kCorupt, name);
 }
 
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
@@ -150,17 +187,22 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
       open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
       close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;
     }
-    char pair[200] = "";
+    // Sized for two amounts of any size: the line is never cut.
+    char pair[2 * kFixedTextRoom + 128] = "";
     if (balances) {
       const char* side = debit ? "Debit" : "Credit";
       std::snprintf(pair, sizeof pair,
                     "<Opening%sBalance>%.2f</Opening%sBalance><Closing%sBalance>%.2f</Closing%sBalance>", side,
                     open * 0.01, side, side, close * 0.01, side);
     }
+    // The chart's padded columns, written without their padding.
+    Escaped id = escape_field(text + 5, 4);
+    Escaped description = escape_field(text + 21, 100);
+    Escaped type = escape_field(text + 9, 12);
     put_line(style, "   \t\t\t",
-             "<Account><AccountID>%4.4s</AccountID><AccountDescription>%100.100s</AccountDescription>"
-             "<AccountType>%12.12s</AccountType>%s</Account>",
-             text + 5, text + 21, text + 9, pair);
+             "<Account><AccountID>%s</AccountID><AccountDescription>%s</AccountDescription>"
+             "<AccountType>%s</AccountType>%s</Account>",
+             id.text, description.text, type.text, pair);
   }
   put_line(style, " \t\t", "</GeneralLedgerAccounts>");
 }

@@ -92,10 +92,8 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
   xml_line("            <nsSAFT:TaxAuthority>ANAF</nsSAFT:TaxAuthority>");
   xml_line("        </nsSAFT:TaxRegistration>");
   xml_line("        <nsSAFT:BankAccount>");
-  int iban_n = static_cast<int>(strnlen(id.iban, sizeof id.iban));
-  Escaped iban = escape(id.iban, iban_n);
-  xml_line("            <nsSAFT:IBANNumber>%*s%s</nsSAFT:IBANNumber>", static_cast<int>(sizeof id.iban) - iban_n, "",
-       iban.text);
+  Escaped iban = escape_field(id.iban, sizeof id.iban);
+  xml_line("            <nsSAFT:IBANNumber>%s</nsSAFT:IBANNumber>", iban.text);
   xml_line("        </nsSAFT:BankAccount>");
   xml_line("    </nsSAFT:Company>");
   xml_line("    <nsSAFT:DefaultCurrencyCode>RON</nsSAFT:DefaultCurrencyCode>");

@@ -31,9 +31,9 @@ void make_d406_folder(const D406Path& p) {
   if (plat::access_file(p.NUME) != 0) plat::make_dir(p.NUME);
 }
 
-void create_d406(const D406Path& p) { xml_out.attach(OPEN(p.Nume, kModeCreate)); }
+void create_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeCreate)); }
 
-void append_d406(const D406Path& p) { xml_out.attach(OPEN(p.Nume, kModeAppend)); }
+void append_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeAppend)); }
 
 int text_length(const char* field, int width) {
   int n = static_cast<int>(strnlen(field, static_cast<size_t>(width)));
@@ -47,24 +47,26 @@ Escaped escape(const char* text, int n) {
   return e;
 }
 
-Escaped escape_field(const char* field, int width) { return escape(field, text_length(field, width)); }
+Escaped escape_field(const char* field, int width) {
+  Escaped e;
+  e.len = ghilimez_value(field, static_cast<uint8_t>(width), e.text);
+  return e;
+}
 
 ManagerName split_manager(const declaration_identification& id) {
   int n = text_length(id.manager, sizeof id.manager);
   int blank = 0;
   while (blank < n && id.manager[blank] != ' ') ++blank;
   ManagerName m;
-  m.first = escape(id.manager, blank);
-  m.last = blank < n ? escape(id.manager + blank + 1, n - blank - 1) : escape("", 0);
+  m.first = escape_field(id.manager, blank);
+  m.last = blank < n ? escape_field(id.manager + blank + 1, n - blank - 1) : escape("", 0);
   return m;
 }
 
 Escaped county_code(const unit_header& antet, declaration_identification& id) {
   int row = caut_judet(antet.county);
   if (row >= 0) std::memcpy(id.county, DENJD[row].code, 2);
-  char code[3];
-  std::snprintf(code, sizeof code, "%2.2s", id.county);
-  return escape(code, 2);
+  return escape_field(id.county, 2);
 }
 
 unsigned last_day(unsigned month, unsigned year) {
@@ -105,20 +107,19 @@ const HeaderStyle kCompleteMonthlyHeader{
 void xml_line(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(man, sizeof man, fmt, ap);
+  xml_vline("", 0, fmt, ap);
   va_end(ap);
-  sc();
 }
 
 void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...) {
+  char kept[64];
   size_t n = 0;
-  for (const char* p = prefix; *p; ++p)
-    if (*p != '\t' || style.tabs) man[n++] = *p;
+  for (const char* p = prefix; *p && n < sizeof kept; ++p)
+    if (*p != '\t' || style.tabs) kept[n++] = *p;
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(man + n, sizeof man - n, fmt, ap);
+  xml_vline(kept, n, fmt, ap);
   va_end(ap);
-  sc();
 }
 
 namespace {
@@ -190,7 +191,8 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   text_element(st, L4, "StreetName", escape_field(id.street, sizeof id.street), true);
   text_element(st, L4, "Number", escape_field(id.street_number, sizeof id.street_number), true);
   put_line(st, L4, "<Building>-</Building>");
-  text_element(st, L4, "City", escape_field(id.locality, sizeof id.locality), true);
+  // Written empty for a blank locality: the schema requires it.
+  text_element(st, L4, "City", escape_field(id.locality, sizeof id.locality), false);
   put_line(st, L4, "<PostalCode>%06lu</PostalCode>", static_cast<unsigned long>(antet.postal_code));
   put_line(st, L4, "<Region>RO-%s</Region>", county.text);
   put_line(st, L4, "<Country>RO</Country>");
@@ -207,11 +209,8 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   put_line(st, L3, "</Contact>");
   put_line(st, L3, "<TaxRegistration><TaxRegistrationNumber>%.0f</TaxRegistrationNumber></TaxRegistration>",
            antet.fiscal_code);
-  // The account as stored, blanks included ("%24.24s").
-  int iban_n = static_cast<int>(strnlen(id.iban, sizeof id.iban));
-  Escaped iban = escape(id.iban, iban_n);
-  put_line(st, L3, "<BankAccount><BankAccountNumber>%*s%s</BankAccountNumber></BankAccount>",
-           static_cast<int>(sizeof id.iban) - iban_n, "", iban.text);
+  Escaped iban = escape_field(id.iban, sizeof id.iban);
+  put_line(st, L3, "<BankAccount><BankAccountNumber>%s</BankAccountNumber></BankAccount>", iban.text);
   put_line(st, L2, "</Company>");
   put_line(st, L2, "<DefaultCurrencyCode>RON</DefaultCurrencyCode>");
   put_line(st, L2, "<SelectionCriteria>");

@@ -23,6 +23,10 @@ D406Path d406_path(char drive, double fiscal_code, unsigned month, unsigned year
 // missing (a folder of the same name in another letter case is the same
 // folder).
 void make_d406_folder(const D406Path& p);
+// Both open the file all-or-nothing (open_declaration): what the program
+// writes counts only once it ends with `xml_out.close()`; a failed write,
+// a refusal or any other end before it leaves the file as it was.
+//
 // Creates or empties the file (mode 256) and points `xml_out` at it.
 void create_d406(const D406Path& p);
 // Opens the existing file for appending (mode 9; absent: "Fisier %s
@@ -40,7 +44,8 @@ struct Escaped {
 };
 // The first n characters of text, escaped.
 Escaped escape(const char* text, int n);
-// A fixed-width field without its trailing blanks, escaped.
+// A fixed-width field as an XML value (without the blanks on either side),
+// escaped.
 Escaped escape_field(const char* field, int width);
 
 // The manager's name of the declaration record split at its first blank.
@@ -53,8 +58,8 @@ ManagerName split_manager(const declaration_identification& id);
 // The county code of the unit: the unit header's county looked up in
 // DENJD; the code found replaces the first two characters of the
 // declaration record's county (in memory), which are the code either way.
-// Returned as "%2.2s" prints those two characters, escaped: without a row
-// they are the declaration's own bytes.
+// Returned as an XML value ("B", not "B "), escaped: without a row they are
+// the declaration's own two bytes.
 Escaped county_code(const unit_header& antet, declaration_identification& id);
 
 // Last day of a month; February has 29 days in a year divisible by 4.

@@ -18,7 +18,9 @@
 namespace ledger {
 
 // Lines of the complete quarterly file after its accounts: every other
-// section empty, then the ends of MasterFiles and AuditFile.
+// section empty, then the ends of MasterFiles and AuditFile. SourceDocuments
+// holds the empty SalesInvoices, PurchaseInvoices and Payments the schema
+// wants before MovementOfGoods, as the fixed-asset file writes them.
 static constexpr const char* kEmptySections[] = {
     " \t\t<Customers></Customers>",
     " \t\t<Suppliers></Suppliers>",
@@ -31,7 +33,8 @@ static constexpr const char* kEmptySections[] = {
     " \t\t<Assets />",
     " \t\t </MasterFiles>",
     " \t\t<GeneralLedgerEntries></GeneralLedgerEntries>",
-    " \t\t<SourceDocuments><MovementOfGoods></MovementOfGoods></SourceDocuments>",
+    " \t\t<SourceDocuments><SalesInvoices/><PurchaseInvoices/><Payments/><MovementOfGoods></MovementOfGoods>"
+    "</SourceDocuments>",
     " \t\t</AuditFile>",
     nullptr,
 };

@@ -143,12 +143,12 @@ void PaymentPartners::write_work_file() const { write_record_file("", nume_manev
 // ---- chart ----
 
 void AccountNames::read(const char* folder, const char* name) {
-  std::vector<reference::unit_chart_record> records = read_record_file<reference::unit_chart_record>(folder, name);
+  RecordVector<reference::unit_chart_record> records = read_record_file<reference::unit_chart_record>(folder, name);
   cprintf(msg::kReading, name, static_cast<unsigned long>(records.size()));
   index(std::move(records));
 }
 
-void AccountNames::index(std::vector<reference::unit_chart_record> records) {
+void AccountNames::index(RecordVector<reference::unit_chart_record> records) {
   records_ = std::move(records);
   chart_.index(records_);
 }
@@ -174,8 +174,8 @@ void check_register_entry(const cash_bank_entry& e, unsigned days, const char* n
 
 }  // namespace
 
-std::vector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
-  std::vector<cash_bank_entry> entries = read_record_file<cash_bank_entry>(folder, name);
+RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
+  RecordVector<cash_bank_entry> entries = read_record_file<cash_bank_entry>(folder, name);
   unsigned days = last_day(month, year);
   for (const cash_bank_entry& e : entries) check_register_entry(e, days, name);
   return entries;

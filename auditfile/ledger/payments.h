@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "records/cash_bank.h"
+#include "records/record_file.h"
 #include "records/customer_ledger.h"
 #include "records/declaration.h"
 #include "records/supplier_ledger.h"
@@ -133,13 +134,13 @@ class AccountNames {
   // Reads folder + name (it must exist; a length not a multiple of 36 is
   // "corupt"), showing the reading and sorting progress.
   void read(const char* folder, const char* name);
-  void index(std::vector<reference::unit_chart_record> records);
+  void index(RecordVector<reference::unit_chart_record> records);
   // The account's 28-character name; nullptr when the chart lacks it.
   const char* name(uint32_t account) const;
 
  private:
   reference::UnitChart chart_;
-  std::vector<reference::unit_chart_record> records_;
+  RecordVector<reference::unit_chart_record> records_;
 };
 
 // ---- the register ----
@@ -152,7 +153,7 @@ inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
 // %s absent."; a length not a multiple of 50, or an entry in use whose
 // amount is not a finite number or whose day is no day of that month (a
 // date no declaration can hold): "Fisier %s corupt.".
-std::vector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year);
+RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year);
 // The same checks, each entry handed to `visit` as it is read; returns the
 // number of entries.
 uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,

@@ -96,14 +96,15 @@ struct PaymentsState {
   unit_header antet{};
   AccountNames chart;
   PaymentPartners partners;
-  std::vector<cash_bank_entry> entries;
+  RecordVector<cash_bank_entry> entries;
 };
 
 }  // namespace
 
 void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   const PaymentsFlow& flow = *edition.flow;
-  parse_command_line(argc, argv);
+  // Its own check of the month says "Luna gresita.".
+  parse_command_line(argc, argv, MonthRule::any);
   banner.aplic = kLedgerModule;
   prez(edition.title, edition.subtitle);
 

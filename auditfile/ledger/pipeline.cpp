@@ -23,7 +23,7 @@ namespace ledger {
 // Monthly pieces, generation columns A (22836-byte declaration data),
 // B (23700) and C (22740). AUDFLAL2 is expected in the program folder as
 // the generation-A journal step.
-static constexpr PieceRow kMonthlyRows[] = {
+static constexpr PieceRow<MonthlyGeneration> kMonthlyRows[] = {
     {1, {"AUDFLAL1", "audflbl1", "audflcl1"}},
     {2, {"audfcsn",  "audfcsn",  "audfcsn"}},
     {3, {"audfspn",  "audfspn",  "audfspn"}},
@@ -38,7 +38,7 @@ static constexpr PieceRow kMonthlyRows[] = {
 };
 
 // Quarterly pieces, generation columns L (23700) and M (22740).
-static constexpr PieceRow kQuarterlyRows[] = {
+static constexpr PieceRow<QuarterlyGeneration> kQuarterlyRows[] = {
     {1, {"audfll01", "audflm01"}},
     {2, {"audfcs01", "audfcs01"}},
     {3, {"audfsp01", "audfsp01"}},
@@ -66,16 +66,13 @@ static constexpr PieceRow kQuarterlyRows[] = {
     {7, {"audfll_0", "audflm_0"}},
 };
 
-const Pipeline kMonthlyPipeline{Filer::Monthly, kMonthlyRows, static_cast<int>(std::size(kMonthlyRows))};
-const Pipeline kQuarterlyPipeline{Filer::Quarterly, kQuarterlyRows, static_cast<int>(std::size(kQuarterlyRows))};
+static_assert(every_column_named(kMonthlyRows));
+static_assert(every_column_named(kQuarterlyRows));
+static_assert(static_cast<int>(MonthlyGeneration::C) + 1 == GenerationTable<MonthlyGeneration>::kColumns);
+static_assert(static_cast<int>(QuarterlyGeneration::M) + 1 == GenerationTable<QuarterlyGeneration>::kColumns);
 
-int generation_column(const LauncherEdition& e, unsigned year, unsigned month) {
-  for (const GenerationFrom& g : e.from) {
-    if (g.year == 0) break;
-    if (year > g.year || (year == g.year && month >= g.month)) return g.column;
-  }
-  return e.default_column;
-}
+const Pipeline<MonthlyGeneration> kMonthlyPipeline{kMonthlyRows, static_cast<int>(std::size(kMonthlyRows))};
+const Pipeline<QuarterlyGeneration> kQuarterlyPipeline{kQuarterlyRows, static_cast<int>(std::size(kQuarterlyRows))};
 
 namespace {
 
@@ -97,21 +94,31 @@ constexpr int kMenuPromptRow = 24;
 
 constexpr uint8_t kMenuAttr = 0x3F;
 
+// A piece of the period's generation column.
+struct Piece {
+  uint8_t option;
+  const char* name;
+};
+
+// What a launcher runs on: the edition's untyped parts and the pieces of
+// the generation its period takes.
 struct LauncherState {
-  const LauncherEdition& edition;
+  const DeclarationEdition* declaration;
+  Filer filer;
+  uint8_t menu_column;
   std::string parameter_string;
   uint8_t vat_period = 0;  // the unit's D406 filing period
   unit_header antet{};
-  int column = 0;          // generation of the ledger pieces
+  std::vector<Piece> pieces;  // in the order they run
 };
 
 void read_declaration_period(LauncherState& s) {
-  DeclarationRecord artdl = read_declaration(start.pathd, patch_name(nume_decl), *s.edition.declaration);
+  DeclarationRecord artdl = read_declaration(start.pathd, patch_name(nume_decl), *s.declaration);
   s.vat_period = artdl.id().vat_period;
 }
 
 void check_period(const LauncherState& s) {
-  if (s.edition.pipeline->filer == Filer::Monthly) {
+  if (s.filer == Filer::Monthly) {
     if (s.vat_period == 0 || s.vat_period == 3) fail_fast(msg::kNotMonthly);
     return;
   }
@@ -129,20 +136,24 @@ void read_unit_header(LauncherState& s) {
               static_cast<unsigned long>(kUnitHeaderSize));
   READ(h, &s.antet, kUnitHeaderSize);
   CLOSE(h);
+  check_unit_header(s.antet, name);
 }
 
-void run_piece(const LauncherState& s, const PieceRow& row) {
+void run_piece(const Piece& piece, const std::string& parameter_string) {
   std::string program = start.pathp;
-  for (const char* p = row.name[s.column]; *p; ++p)
+  for (const char* p = piece.name; *p; ++p)
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  // With keys piped in nobody sees the screen, whose first messages
+  // scroll off: each missing piece is named on the error output too.
+  if (!plat::terminal_backend() && plat::find_program(program).empty())
+    std::fprintf(stderr, "missing piece: %s\n", piece.name);
   // A missing piece is reported and the next one runs.
-  run_suite_program(program, {std::string(1, start.disk_sistem), s.parameter_string});
+  run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string});
 }
 
 void run_option(const LauncherState& s, int option) {
-  const Pipeline& p = *s.edition.pipeline;
-  for (int i = 0; i < p.count; ++i)
-    if (option == 0 || p.rows[i].option == option) run_piece(s, p.rows[i]);
+  for (const Piece& p : s.pieces)
+    if (option == 0 || p.option == option) run_piece(p, s.parameter_string);
 }
 
 void draw_menu(const LauncherState& s) {
@@ -180,7 +191,7 @@ void draw_menu(const LauncherState& s) {
 // Esc counts as T.
 char read_choice(const LauncherState& s) {
   for (;;) {
-    gotoxy(s.edition.menu_column, kMenuPromptRow);
+    gotoxy(s.menu_column, kMenuPromptRow);
     char answer[4] = {};
     int r = citire_text(1, answer);
     if (r == 79) return 'T';
@@ -205,20 +216,33 @@ char read_choice(const LauncherState& s) {
   }
 }
 
-}  // namespace
-
-void run_launcher(const LauncherEdition& edition, int argc, char** argv) {
-  parse_command_line(argc, argv);
-  LauncherState s{edition, argv[2]};
+// Every launcher: the checks of its period, then the pieces of the
+// period's generation, by the menu or all in one sequence.
+[[noreturn]] void run(LauncherState& s) {
   read_settings();
   read_system_drive();
   read_declaration_period(s);
   check_period(s);
   read_unit_header(s);
-  s.column = generation_column(edition, start.IANUL, start.ILUNA);
-  if (edition.menu_column != 0) menu(s);
+  if (s.menu_column != 0) menu(s);
   run_option(s, 0);
   plat::exit_program(0);
 }
+
+template <class Generation>
+[[noreturn]] void run_edition(const LauncherEditionOf<Generation>& edition, int argc, char** argv) {
+  parse_command_line(argc, argv);
+  LauncherState s{edition.declaration, Pipeline<Generation>::filer, edition.menu_column, argv[2], 0, {}, {}};
+  auto column = static_cast<size_t>(generation_column(edition, start.IANUL, start.ILUNA));
+  const Pipeline<Generation>& p = *edition.pipeline;
+  for (int i = 0; i < p.count; ++i) s.pieces.push_back({p.rows[i].option, p.rows[i].name[column]});
+  run(s);
+}
+
+}  // namespace
+
+void run_launcher(const MonthlyLauncher& edition, int argc, char** argv) { run_edition(edition, argc, argv); }
+
+void run_launcher(const QuarterlyLauncher& edition, int argc, char** argv) { run_edition(edition, argc, argv); }
 
 }  // namespace ledger

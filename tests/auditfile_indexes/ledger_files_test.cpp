@@ -10,6 +10,7 @@
 #include "records/supplier_ledger.h"
 #include "builders/partner_builders.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ TEST(LedgerFiles, RecordFilesOfAWholeNumberOfRecordsAreReadAndOthersAreCorrupt) 
     SCOPED_TRACE(c.kind);
     Probe ok = read_through_probe(sb, c.kind, c.name, std::string(3 * c.size, '\0'));
     EXPECT_EQ(ok.exit_code, 0);
-    EXPECT_EQ(ok.row20, "records=3");
+    EXPECT_EQ(harness::by_value(ok.row20), "records=3");
     Probe empty = read_through_probe(sb, c.kind, c.name, "");
-    EXPECT_EQ(empty.row20, "records=0");
+    EXPECT_EQ(harness::by_value(empty.row20), "records=0");
     for (size_t len : {3 * c.size + 1, c.size - 1}) {
       Probe bad = read_through_probe(sb, c.kind, c.name, std::string(len, '\0'));
       EXPECT_EQ(bad.exit_code, 0);
       EXPECT_NE(bad.text.find(std::string("Fisier ") + c.name + " corupt."), std::string::npos) << bad.text;
-      EXPECT_EQ(bad.row20, "");
+      EXPECT_EQ(harness::by_value(bad.row20), "");
     }
   }
 }
@@ -78,7 +79,7 @@ TEST(LedgerFiles, HeadersMustBeExactly151And148Bytes) {
     SCOPED_TRACE(std::string(c.kind) + " of " + std::to_string(c.length));
     Probe p = read_through_probe(sb, c.kind, "ANTEDEMO.HHH", std::string(c.length, ' '));
     if (c.ok)
-      EXPECT_EQ(p.row20, "records=1");
+      EXPECT_EQ(harness::by_value(p.row20), "records=1");
     else
       EXPECT_NE(p.text.find("Fisier ANTEDEMO.HHH corupt."), std::string::npos) << p.text;
   }
@@ -112,14 +113,14 @@ TEST(LedgerFiles, CountedFilesTakeTheirRecordSizeFromTheirHeader) {
     if (c.want == "corupt")
       EXPECT_NE(p.text.find("Fisier 26FYDEMO.F03 corupt."), std::string::npos) << p.text;
     else
-      EXPECT_EQ(p.row20, c.want);
+      EXPECT_EQ(harness::by_value(p.row20), c.want);
   }
 }
 
 TEST(LedgerFiles, AFileTooLargeForSixteenBitRecordNumbersIsRefusedNotWrapped) {
   Sandbox sb;
   Probe fits = read_through_probe(sb, "supplier_index", "26FRDEMO.HHH", std::string(65535 * size_t{75}, '\0'));
-  EXPECT_EQ(fits.row20, "records=0");  // every slot empty, none indexed
+  EXPECT_EQ(harness::by_value(fits.row20), "records=0");  // every slot empty, none indexed
   Probe big = read_through_probe(sb, "supplier_index", "26FRDEMO.HHH", std::string(65536 * size_t{75}, '\0'));
   EXPECT_EQ(big.exit_code, 0);
   EXPECT_NE(big.text.find("Fisier 26FRDEMO.HHH prea mare: 65536 inregistrari, cel mult 65535."), std::string::npos)

@@ -7,6 +7,7 @@
 
 #include "records/partner_files.h"
 #include "auditfile/indexes/ledger_indexes.h"
+#include "auditfile/indexes/vat_register.h"
 #include "records/cash_bank.h"
 #include "toolkit/console.h"
 
@@ -51,6 +52,13 @@ const Kind kinds[] = {
     {"customer_receipt",
      [](const char* folder, const std::string& name) {
        return read_counted_file<customer_receipt>(folder, name.c_str()).size();
+     }},
+    // PROBE holds the fiscal code to look up; 1 when found.
+    {"vat_register",
+     [](const char* folder, const std::string& code) {
+       auditfile::VatRegister reg;
+       reg.open(folder);
+       return static_cast<uint32_t>(reg.cauta(static_cast<uint32_t>(std::stoul(code))) == 0);
      }},
     {"supplier_index",
      [](const char* folder, const std::string& name) {

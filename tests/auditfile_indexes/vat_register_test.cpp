@@ -108,6 +108,73 @@ TEST_F(VatRegisterFile, OneEntryFindsExactlyThatCode) {
   EXPECT_EQ(reg.cauta(40000010), 1);
 }
 
+// The entries are read once, when the register is opened, and a firm's
+// name and days the first time it is found: what the file holds afterwards
+// changes nothing for the run.
+TEST_F(VatRegisterFile, IsReadOnceAndSearchedInMemory) {
+  write(builders::vat_register_file(kFirms));
+  VatRegister reg;
+  reg.open(folder().c_str());
+  ASSERT_EQ(reg.cauta(40000009), 0);
+  std::string bytes = builders::vat_register_file(kFirms);
+  write(std::string(bytes.size(), '\0'));  // same length, every byte cleared
+  EXPECT_EQ(reg.cauta(40000009), 0);
+  EXPECT_EQ(std::string(reg.den_TVA), "BETA COM SRL");
+  EXPECT_TRUE(on_collection(reg.tvai, 15, 3, 2026));
+  EXPECT_EQ(reg.cauta(1000003), 0);  // its entry is in memory (its name is read now, cleared)
+  EXPECT_EQ(reg.cauta(1000004), 1);
+}
+
+// find gives what it found and leaves the toolkit's globals alone.
+TEST_F(VatRegisterFile, FindReturnsTheFirmWithoutTouchingTheGlobals) {
+  write(builders::vat_register_file(kFirms));
+  VatRegister reg;
+  reg.open(folder().c_str());
+  NEGASIT = 7;
+  RegisterLookup f = reg.find(4000000000u, true);
+  EXPECT_EQ(NEGASIT, 7);
+  ASSERT_TRUE(f.found);
+  EXPECT_EQ(std::string(f.name, f.name_length), "OMEGA SRL");
+  ASSERT_NE(f.bitmap, nullptr);
+  EXPECT_TRUE(on_collection(f.bitmap, 31, 12, 2030));
+  EXPECT_EQ(f.search.loc, 2);
+  RegisterLookup none = reg.find(5, false);
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(none.search.loc, 0);
+}
+
+// An entry table shorter than its count is a damaged file, refused when the
+// register is opened; a name past the end of the file fails as the short
+// read it is when a search finds its firm.
+TEST(VatRegisterEndToEnd, WhatTheFileCannotHoldIsAReadError) {
+  std::string name_cut = builders::vat_register_file({{40000009, "BETA COM SRL", {}}});
+  name_cut.resize(4 + 10 + 5);  // the entry whole, its name cut
+  std::string counted_2 = name_cut;  // two entries counted, one in the file
+  uint32_t count = 2;
+  std::memcpy(counted_2.data(), &count, 4);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* code;
+    const char* row20;  // empty: the program ended on the message
+    const char* message;
+  } const cases[] = {
+      {"fewer entries than counted", counted_2, "1", "", "Fisier TVAI.FFF corupt."},
+      {"a name past the file", name_cut, "40000009", "", "EROARE CITIRE fisier C:\\GLX70\\TVAI.FFF."},
+      {"no name needed", name_cut, "40000010", "records=0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    harness::write_file(sb.drive('C') / "GLX70" / "TVAI.FFF", c.bytes);
+    sb.set_env("PROBE", c.code);
+    harness::Run r = sb.run(harness::testbin_dir() / "partners_probe", {"vat_register", "C:\\GLX70\\"}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.last().row(20), c.row20);
+    EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
+  }
+}
+
 TEST_F(VatRegisterFile, CustomerSideFillsTheNameWithBlanksAndSkipsTheBitmapBefore2013) {
   write(builders::vat_register_file(kFirms));
   VatRegister reg;

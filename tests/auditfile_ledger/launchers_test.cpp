@@ -2,8 +2,8 @@
 // that log the name they were started under and their arguments.
 #include <gtest/gtest.h>
 
-
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "auditfile/ledger/pipeline.h"
@@ -197,11 +197,11 @@ TEST(Launchers, QuarterlyMenuRunsTheGenerationOfTheYear) {
 }
 
 TEST(Launchers, GenerationColumnFollowsThePeriod) {
-  constexpr ledger::LauncherEdition kMenu{&decl_2026, &ledger::kMonthlyPipeline,
+  constexpr ledger::MonthlyLauncher kMenu{&decl_2026, &ledger::kMonthlyPipeline,
                                           {{2026, 1, ledger::kGenC}, {2025, 1, ledger::kGenB}}, ledger::kGenA, 17};
   struct Case {
     unsigned year, month;
-    int column;
+    ledger::MonthlyGeneration column;
   } cases[] = {{2024, 12, ledger::kGenA}, {2025, 1, ledger::kGenB}, {2025, 12, ledger::kGenB},
                {2026, 1, ledger::kGenC}, {2031, 5, ledger::kGenC}};
   for (const Case& c : cases) {
@@ -209,6 +209,14 @@ TEST(Launchers, GenerationColumnFollowsThePeriod) {
     EXPECT_EQ(ledger::generation_column(kMenu, c.year, c.month), c.column);
   }
 }
+
+// An edition names only columns of its own table: a quarterly launcher
+// takes no monthly column, and every row of both tables names a piece in
+// every column (pipeline.cpp checks them when it compiles).
+static_assert(!std::is_convertible_v<ledger::MonthlyGeneration, ledger::QuarterlyGeneration>);
+static_assert(!std::is_convertible_v<ledger::MonthlyGeneration, uint8_t>);
+static_assert(ledger::GenerationTable<ledger::QuarterlyGeneration>::kColumns == 2);
+static_assert(!ledger::every_column_named<ledger::QuarterlyGeneration, 1>({{1, {"audfll01", nullptr}}}));
 
 // Each launcher demands the declaration data of its edition: one byte less
 // is refused before any piece starts.

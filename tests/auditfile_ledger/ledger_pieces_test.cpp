@@ -17,16 +17,11 @@ namespace {
 using namespace ledger_test;
 using harness::Sandbox;
 
-std::string pad(const std::string& s, size_t width) {
-  std::string t = s;
-  t.resize(width, ' ');
-  return t;
-}
-
+// An account line: its values without the padding of the chart's columns.
 std::string account_line(const char* id, const char* description, const char* type, const char* side,
                          const char* open, const char* close) {
   return std::string("   \t\t\t<Account><AccountID>") + id + "</AccountID><AccountDescription>" +
-         pad(description, 100) + "</AccountDescription><AccountType>" + pad(type, 12) + "</AccountType><Opening" +
+         description + "</AccountDescription><AccountType>" + type + "</AccountType><Opening" +
          side + "Balance>" + open + "</Opening" + side + "Balance><Closing" + side + "Balance>" + close +
          "</Closing" + side + "Balance></Account>";
 }
@@ -109,7 +104,7 @@ TEST(LedgerPieces, audflcl1_WritesHeaderAndAccountsAndLeavesTheDocumentOpen) {
                         std::vector<std::string>{
                             " \t<MasterFiles>",
                             " \t\t<GeneralLedgerAccounts>",
-                            account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "300.00"),
+                            account_line("401", "Furnizori", "Pasiv", "Credit", "300.00", "300.00"),
                             account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1300.00"),
                             " \t\t</GeneralLedgerAccounts>",
                         });
@@ -133,10 +128,10 @@ TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTheFirstStepTypes) {
   std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / "406_0326.xml"));
   ASSERT_EQ(lines.size(), 44u + 6u);
   EXPECT_EQ(lines[7], "         \t<AuditFileDateCreated>2026-03-31</AuditFileDateCreated>");
-  EXPECT_EQ(lines[45], account_line("105 ", "Rezerve din reevaluare", "Pasiv", "Credit", "0.00", "0.00"));
+  EXPECT_EQ(lines[45], account_line("105", "Rezerve din reevaluare", "Pasiv", "Credit", "0.00", "0.00"));
   EXPECT_EQ(lines[46], account_line("4111", "Clienti", "Activ", "Debit", "1300.00", "1315.00"));
   EXPECT_EQ(lines[47], account_line("4118", "Clienti incerti sau in litigiu", "Activ", "Debit", "-25.00", "-25.00"));
-  EXPECT_EQ(lines[48], account_line("601 ", "Cheltuieli cu materiile prime", "Pasiv", "Credit", "-70.00", "-70.00"));
+  EXPECT_EQ(lines[48], account_line("601", "Cheltuieli cu materiile prime", "Pasiv", "Credit", "-70.00", "-70.00"));
 }
 
 TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
@@ -158,7 +153,7 @@ TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
       {"april", 4, 2026, [](UnitValues&) {}, {"         \t<SelectionEndDate>2026-04-30</SelectionEndDate>"}, {}},
       {"december", 12, 2026, [](UnitValues&) {}, {"         \t<SelectionEndDate>2026-12-31</SelectionEndDate>"}, {}},
       {"bucharest", 1, 2026, [](UnitValues& v) { v.header.county = "BUCURESTI"; },
-       {"             \t<Region>RO-B </Region>"}, {}},
+       {"             \t<Region>RO-B</Region>"}, {}},
       {"unknown county", 1, 2026,
        [](UnitValues& v) {
          v.header.county = "Nicaieri";
@@ -179,7 +174,7 @@ TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
          v.declaration.street_number = "";
          v.declaration.locality = "";
        },
-       {"             \t<Building>-</Building>"}, {"<StreetName>", "<Number>", "<City>"}},
+       {"             \t<Building>-</Building>", "             \t<City></City>"}, {"<StreetName>", "<Number>"}},
       {"one-word manager", 1, 2026, [](UnitValues& v) { v.declaration.manager = "Ionescu"; },
        {"                 \t<FirstName>Ionescu</FirstName>", "                 \t<LastName></LastName>"}, {}},
       {"no contact", 1, 2026,
@@ -201,7 +196,7 @@ TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
         "             \t<StreetName>Str. A&amp;B</StreetName>",
         "                 \t<FirstName>Ana&amp;Maria</FirstName>", "                 \t<LastName>O&apos;Neil</LastName>",
         "         \t\t<Email>a&amp;b@x.ro</Email>", "         \t\t<Telephone>02&lt;3&gt;</Telephone>",
-        "         \t<BankAccount><BankAccountNumber>RO49&amp;AAA                </BankAccountNumber></BankAccount>"},
+        "         \t<BankAccount><BankAccountNumber>RO49&amp;AAA</BankAccountNumber></BankAccount>"},
        {}},
   };
   for (const Case& c : cases) {
@@ -239,10 +234,10 @@ UnitValues june_unit() {
 const std::vector<std::string> kJuneAccounts = {
     " \t<MasterFiles>",
     " \t\t<GeneralLedgerAccounts>",
-    account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "400.00"),
+    account_line("401", "Furnizori", "Pasiv", "Credit", "300.00", "400.00"),
     account_line("4111", "Clienti", "Activ", "Debit", "1200.00", "1450.00"),
-    account_line("601 ", "Cheltuieli cu materiile prime", "Activ", "Debit", "70.00", "100.00"),
-    account_line("707 ", "Venituri din vanzarea marfurilor", "Pasiv", "Credit", "0.00", "500.00"),
+    account_line("601", "Cheltuieli cu materiile prime", "Activ", "Debit", "70.00", "100.00"),
+    account_line("707", "Venituri din vanzarea marfurilor", "Pasiv", "Credit", "0.00", "500.00"),
     " \t\t</GeneralLedgerAccounts>",
 };
 
@@ -250,7 +245,10 @@ std::vector<std::string> quarterly_header(const std::string& start, const std::s
   return header("     \t<AuditFileDateCreated>2023-08-10</AuditFileDateCreated>", "2023", start, end, 'T');
 }
 
-void expect_well_formed(const harness::fs::path& file) { EXPECT_EQ(not_well_formed(file), "") << file; }
+void expect_well_formed(const harness::fs::path& file) {
+  EXPECT_EQ(not_well_formed(file), "") << file;
+  EXPECT_EQ(blank_edged_values(file), std::vector<std::string>{}) << file;
+}
 
 TEST(LedgerPieces, audflclt_WritesAWholeQuarterlyDocument) {
   Sandbox sb;
@@ -271,7 +269,8 @@ TEST(LedgerPieces, audflclt_WritesAWholeQuarterlyDocument) {
                                                  " \t\t<Assets />",
                                                  " \t\t </MasterFiles>",
                                                  " \t\t<GeneralLedgerEntries></GeneralLedgerEntries>",
-                                                 " \t\t<SourceDocuments><MovementOfGoods></MovementOfGoods></SourceDocuments>",
+                                                 " \t\t<SourceDocuments><SalesInvoices/><PurchaseInvoices/><Payments/>"
+                                                 "<MovementOfGoods></MovementOfGoods></SourceDocuments>",
                                                  " \t\t</AuditFile>",
                                              });
   expect_well_formed(file);
@@ -409,6 +408,25 @@ TEST(LedgerPieces, AnAccountOutsideTheChartAsksWhetherToGoOn) {
     std::string xml = harness::read_file(d406_dir(sb) / "406_0126.xml");
     EXPECT_EQ(xml.find("4099"), std::string::npos);
     EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1300.00")), std::string::npos);
+  }
+  {
+    // Reported in the order of their codes, whatever their order in the
+    // archive: 4098 before 4099, each with its key.
+    SCOPED_TRACE("in code order");
+    UnitValues w = v;
+    w.accounts.insert(w.accounts.begin(), {"4099", 0, 0, months({{1, 2.00}})});
+    w.accounts.erase(w.accounts.end() - 1);
+    w.accounts.push_back({"4098", 0, 0, months({{1, 3.00}})});
+    Sandbox sb;
+    lay_unit(sb, w);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "  k");
+    ASSERT_EQ(r.exit_code, 0);
+    std::string t = r.last().text();
+    size_t first = t.find("Nu gasesc contul 4098         RD:        3,00");
+    size_t second = t.find("Nu gasesc contul 4099         RD:        2,00");
+    ASSERT_NE(first, std::string::npos) << t;
+    ASSERT_NE(second, std::string::npos) << t;
+    EXPECT_LT(first, second) << t;
   }
 }
 
@@ -573,8 +591,8 @@ TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::string xml = harness::read_file(d406_dir(sb) / "406_1225_Mijloace_Fixe.xml");
   EXPECT_NE(xml.find("\r\n            <nsSAFT:City></nsSAFT:City>\r\n"), std::string::npos);
-  EXPECT_NE(xml.find("<nsSAFT:AuditFileRegion>RO-B </nsSAFT:AuditFileRegion>"), std::string::npos);
-  EXPECT_NE(xml.find("<nsSAFT:Region>RO-B </nsSAFT:Region>"), std::string::npos);
+  EXPECT_NE(xml.find("<nsSAFT:AuditFileRegion>RO-B</nsSAFT:AuditFileRegion>"), std::string::npos);
+  EXPECT_NE(xml.find("<nsSAFT:Region>RO-B</nsSAFT:Region>"), std::string::npos);
   EXPECT_EQ(xml.find("Telephone"), std::string::npos);
   EXPECT_EQ(xml.find("Email"), std::string::npos);
 }
@@ -622,7 +640,7 @@ TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[40], std::string("     \t<HeaderComment>") + c.comment + "</HeaderComment><SegmentIndex>1</SegmentIndex>");
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        account_line("601 ", "Cheltuieli cu materiile prime", c.type_601,
+                        account_line("601", "Cheltuieli cu materiile prime", c.type_601,
                                      c.type_601[0] == 'A' ? "Debit" : "Credit",
                                      "0.00", c.type_601[0] == 'A' ? "70.00" : "-70.00")),
               lines.end());
@@ -630,45 +648,102 @@ TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
   }
 }
 
-// Month 0 names no month: no turnover counts, the year's opening stands.
-TEST(LedgerPieces, MonthZeroCountsNoTurnover) {
-  Sandbox sb;
-  lay_unit(sb, january_unit());
-  harness::Run r = sb.run_deliverable("audflcl1", {"C", params(0, 2026)}, "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  std::string xml = harness::read_file(d406_dir(sb) / "406_0026.xml");
-  EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1000.00")), std::string::npos);
-  EXPECT_NE(xml.find(account_line("401 ", "Furnizori", "Pasiv", "Credit", "300.00", "300.00")), std::string::npos);
+// A month outside the calendar would give a file of no period (406_1326.xml
+// with dates in month 13): refused at start-up, nothing written.
+TEST(LedgerPieces, AMonthOutsideTheCalendarIsRefusedAndNothingWritten) {
+  for (const char* program : {"audflcl1", "AUDFLAL1", "audflclt", "audffxa0", "runr426l"}) {
+    for (int month : {0, 13, 99}) {
+      SCOPED_TRACE(std::string(program) + " month " + std::to_string(month));
+      Sandbox sb;
+      lay_unit(sb, january_unit());
+      harness::Run r = sb.run_deliverable(program, {"C", params(month, 2026)}, "k");
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_NE(r.last().text().find("INTRATI CORECT."), std::string::npos) << r.last().text();
+      EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+    }
+  }
 }
 
-// The tax authority's schema finds two things in a complete quarterly
-// file, both of the file's fixed format: AccountType written padded to its
-// twelve columns (only "Bifunctional" fills them), and SourceDocuments
-// holding only MovementOfGoods where the schema wants SalesInvoices,
-// PurchaseInvoices and Payments before it. Anything else is a fault.
-TEST(LedgerPieces, audflclt_QuarterlyFileMeetsTheSchemaButForItsFixedFormat) {
-  Sandbox sb;
-  UnitValues v = june_unit();
-  v.accounts.push_back({"121", 0, 50.00});  // Bifunctional
-  lay_unit(sb, v);
-  harness::Run r = sb.run_deliverable("audflclt", {"C", params(6, 2026)}, "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  const std::string ns = "{mfp:anaf:dgti:d406t:declaratie:v1}";
-  int padded_types = 0, source_documents = 0;
-  std::vector<std::string> other;
-  for (const std::string& e : schema_errors(d406_dir(sb) / "406_0626.xml")) {
-    if (e.find("'" + ns + "AccountType': [facet 'enumeration'] The value 'Activ       '") != std::string::npos ||
-        e.find("'" + ns + "AccountType': [facet 'enumeration'] The value 'Pasiv       '") != std::string::npos)
-      ++padded_types;
-    else if (e.find("'" + ns + "MovementOfGoods': This element is not expected. Expected is ( " + ns +
-                    "SalesInvoices ).") != std::string::npos)
-      ++source_documents;
-    else
-      other.push_back(e);
+// Every complete D406 file, the quarterly files of each generation and the
+// fixed-asset file, passes the published schema (its namespace swapped to
+// the schema's test namespace) with no error, and holds no value that
+// begins or ends with a blank.
+TEST(LedgerPieces, EveryCompleteFilePassesTheSchema) {
+  struct Case {
+    const char* program;
+    const DeclarationEdition* edition;
+    int month, year;
+    const char* file;
+  } const cases[] = {
+      {"audflalt", &decl_2024_jul_2025, 6, 2026, "406_0626.xml"},
+      {"audflblt", &decl_aug_dec_2025, 6, 2026, "406_0626.xml"},
+      {"audflclt", &decl_2026, 6, 2026, "406_0626.xml"},
+      {"audffxa0", &decl_aug_dec_2025, 12, 2025, "406_1225_Mijloace_Fixe.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    UnitValues v = june_unit();
+    v.accounts.push_back({"121", 0, 50.00});  // Bifunctional, the widest type
+    v.edition = c.edition;
+    v.year = c.year;
+    v.header.county = "Bucuresti";            // a one-letter county code
+    v.declaration.locality = "";              // an empty City
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    harness::fs::path file = d406_dir(sb) / c.file;
+    EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
+    EXPECT_EQ(blank_edged_values(file), std::vector<std::string>{});
   }
-  EXPECT_EQ(padded_types, 4);  // 401, 4111, 601, 707; not 121
-  EXPECT_EQ(source_documents, 1);
-  EXPECT_EQ(other, std::vector<std::string>{});
+}
+
+// A unit whose texts carry the Romanian letters (code page 852 in its
+// files) gives files that every parser reads, with those letters in UTF-8.
+TEST(LedgerPieces, DiacriticsInTheUnitsTextsGoOutAsUtf8) {
+  UnitValues v = june_unit();
+  v.declaration.name = "FR\xC6\xDDIA \xB8I FIII SRL";  // FRĂŢIA ŞI FIII SRL
+  v.declaration.street = "Str. \xD7nfr\xC7\xEEirii";   // Str. Înfrăţirii
+  v.declaration.locality = "T\x83rgu Mure\xAD";         // Târgu Mureş
+  v.declaration.manager = "\xB8tefan \xDD\x8Crlea";     // Ştefan Ţîrlea
+  struct Case {
+    const char* program;
+    int month, year;
+    const char* file;
+    bool street;  // the fixed-asset file has no street
+    bool open;    // the document is left open
+  } const cases[] = {
+      {"audflcl1", 6, 2026, "406_0626.xml", true, true},
+      {"audflclt", 6, 2026, "406_0626.xml", true, false},
+      {"audffxa0", 12, 2025, "406_1225_Mijloace_Fixe.xml", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    UnitValues u = v;
+    u.year = c.year;
+    if (c.year == 2025) u.edition = &decl_aug_dec_2025;
+    lay_unit(sb, u);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    harness::fs::path file = d406_dir(sb) / c.file;
+    // The first step leaves the document open for the pieces that follow:
+    // it is read closed as the last piece closes it.
+    if (c.open) harness::write_file(file, harness::read_file(file) + " \t\t </MasterFiles>\r\n \t\t</AuditFile>\r\n");
+    EXPECT_EQ(not_well_formed(file), "");
+    EXPECT_EQ(element_texts(file, "Name"), std::vector<std::string>{"FRĂŢIA ŞI FIII SRL"});
+    EXPECT_EQ(element_texts(file, "City"), std::vector<std::string>{"Târgu Mureş"});
+    EXPECT_EQ(element_texts(file, "FirstName"), std::vector<std::string>{"Ştefan"});
+    EXPECT_EQ(element_texts(file, "LastName"), std::vector<std::string>{"Ţîrlea"});
+    if (!c.open) {
+      EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
+    }
+    if (c.street) {
+      EXPECT_EQ(element_texts(file, "StreetName"), std::vector<std::string>{"Str. Înfrăţirii"});
+    }
+    // The bytes themselves: Ă U+0102, Ţ U+0162, Ş U+015E.
+    EXPECT_NE(harness::read_file(file).find(">FR\xC4\x82\xC5\xA2IA \xC5\x9EI FIII SRL<"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -148,6 +148,11 @@ Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, 
   r.exit_code = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   r.stdout_text = read_file(out_file);
   r.stderr_text = read_file(err_file);
+  // A program that the sanitizers stopped is a failure of the test, whatever
+  // the test looks at.
+  for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
+    if (r.stderr_text.find(report) != std::string::npos)
+      throw std::runtime_error(program.string() + " stopped by a sanitizer:\n" + r.stderr_text);
   r.screens = parse_trace(read_file(trace));
   if (r.screens.empty()) r.screens.push_back(Screen{});
   return r;

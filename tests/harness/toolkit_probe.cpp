@@ -17,6 +17,7 @@
 #include "toolkit/files.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/shared.h"
+#include "toolkit/xml_writer.h"
 
 namespace {
 
@@ -173,6 +174,23 @@ int main(int argc, char** argv) {
   if (what == "date") {
     int yd = fill_date(std::atoll(at(0).c_str()));
     result("weekday=%u yday=%d %04u-%02u-%02u", d.weekday, yd, d.year, d.month, d.day);
+    return 0;
+  }
+  if (what == "declaration") {
+    // Creates or appends to a declaration (PROBE: create or append, the
+    // file, the count of lines of 98 characters and CR LF, "wait" for a key
+    // before the close) and closes it.
+    int h = open_declaration(at(1).c_str(), at(0) == "append" ? kModeAppend : kModeCreate);
+    xml_out.attach(h);
+    std::string line(98, 'x');
+    for (int i = num(at(2)); i > 0; --i) xml_out.line(line.c_str());
+    // "wait": the lines handed to the file, then a key before the close.
+    if (at(3) == "wait") {
+      xml_out.flush();
+      MYgetch();
+    }
+    xml_out.close();
+    result("closed");
     return 0;
   }
   result("unknown scenario");

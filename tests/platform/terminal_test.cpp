@@ -208,3 +208,49 @@ TEST_F(Terminal, OutputShowsWhileTheProgramWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Terminal, RedrawsOnAResizeAndAsksForRoomWhileTooSmall) {
+  start_probe("T|S", "banner " + kParams);
+  ASSERT_TRUE(eventually([&] { return shows("└"); })) << pane(false);
+  tmux("resize-window -t " + session_ + " -x 60 -y 20");
+  EXPECT_TRUE(eventually([&] { return shows("Terminal prea mic: marimea minima este 80 x 25"); })) << pane(false);
+  EXPECT_FALSE(shows("Actualizat la")) << pane(false);
+  tmux("resize-window -t " + session_ + " -x 100 -y 30");
+  EXPECT_TRUE(eventually([&] { return shows("Actualizat la") && !shows("Terminal prea mic"); })) << pane(false);
+  EXPECT_TRUE(shows("│Actualizat la : 15-Ian-2026 ora:08:09:10  │")) << pane(false);
+  keys({"x"});
+  expect_restored();
+}
+
+TEST_F(Terminal, TheLastScreenStaysWholeWithThePromptBelowIt) {
+  struct Case {
+    const char* name;
+    const char* probe;
+    std::string args;
+    const char* shown;
+    std::string end;
+  } const cases[] = {
+      {"after a normal end", "T|S", "banner " + kParams, "└", "x"},
+      {"after Ctrl+C", "4|", "cit_text " + kParams, "", "C-c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    fs::remove(sb_.root() / "pid");
+    fs::remove(sb_.root() / "stty.txt");
+    start_probe(c.probe, c.args);
+    ASSERT_TRUE(eventually([&] { return shows(c.shown); })) << pane(false);
+    std::string before = pane(false);
+    keys({c.end});
+    expect_restored();
+    // The cursor, where the shell's prompt starts, on the row below the
+    // screen's 25; the screen's first row still the first on the terminal.
+    EXPECT_EQ(tmux("display-message -p -t " + session_ + " '#{cursor_y} #{cursor_x}'"), "25 0\n") << pane(false);
+    std::string after = pane(false);
+    EXPECT_EQ(after.substr(0, after.find('\n')), before.substr(0, before.find('\n'))) << after;
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "records/file_names.h"
 #include "builders/ledger_files.h"
 #include "tests/records/probe.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -66,16 +67,16 @@ TEST(AccountArchive, AbsentArchiveEndsWithTheOpenMessage) {
 TEST(AccountArchive, AmountsAreHundredthsInFileOrder) {
   ProbeUnit p;
   builders::write_account_archive(p.unit, three_accounts());
-  std::vector<account_balance_record> a = read_account_archive(p.unit.data().c_str(), p.unit.name(nume_arh));
+  auto a = read_account_archive(p.unit.data().c_str(), p.unit.name(nume_arh));
   ASSERT_EQ(a.size(), 3u);
   // 5311 = digits 6 4 2 2 then five zeros, in base 11.
-  EXPECT_EQ(a[0].account, ((6u * 11 + 4) * 11 + 2) * 11 * 11 * 11 * 11 * 11 * 11 + 2u * 11 * 11 * 11 * 11 * 11);
-  EXPECT_EQ(a[0].debit[0], 150025.0);
-  EXPECT_EQ(a[0].debit[1], 20000.0);
-  EXPECT_EQ(a[0].credit[2], 5050.0);
-  EXPECT_EQ(a[1].credit[0], 1000000.0);
-  EXPECT_EQ(a[2].account, 1094824698u);  // 401
-  EXPECT_EQ(a[2].credit[12], 9999.0);
+  EXPECT_EQ(harness::by_value(a[0].account), ((6u * 11 + 4) * 11 + 2) * 11 * 11 * 11 * 11 * 11 * 11 + 2u * 11 * 11 * 11 * 11 * 11);
+  EXPECT_EQ(harness::by_value(a[0].debit[0]), 150025.0);
+  EXPECT_EQ(harness::by_value(a[0].debit[1]), 20000.0);
+  EXPECT_EQ(harness::by_value(a[0].credit[2]), 5050.0);
+  EXPECT_EQ(harness::by_value(a[1].credit[0]), 1000000.0);
+  EXPECT_EQ(harness::by_value(a[2].account), 1094824698u);  // 401
+  EXPECT_EQ(harness::by_value(a[2].credit[12]), 9999.0);
 }
 
 TEST(AccountArchive, ClosingBalanceSumsDebitLessCreditUpToTheMonth) {

@@ -10,6 +10,7 @@
 #include "records/obligations.h"
 #include "builders/declaration_files.h"
 #include "tests/records/probe.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -55,32 +56,32 @@ TEST(Declaration, EachEditionReadsBackWhatTheBuilderWrote) {
     // Identification fields, at the offsets every reader takes them from.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data()) + 13, 38), "GAMA CONSTRUCT SRL" + std::string(20, ' '));
     EXPECT_EQ(r.data()[328], 3);
-    EXPECT_EQ(r.id().periods, 1 | 4);
+    EXPECT_EQ(harness::by_value(r.id().periods), 1 | 4);
     EXPECT_EQ(std::string(r.id().fiscal_code, 13), "RO12345674   ");
 
     // Month-block amounts, found through the edition's rows.
     auto row = [&](unsigned m, const char* key) -> const vat_amounts& { return r.row(m, static_cast<unsigned>(tva_row_index(*x.e.tva, key))); };
     EXPECT_EQ(r.head(1).declared[23], 1);
     EXPECT_EQ(r.head(1).declared[49], 0);  // slot 50 carries the same code, not declared
-    EXPECT_EQ(r.head(1).d100[23].suma_dat, 1200);
-    EXPECT_EQ(r.head(1).d100[23].suma_plata, 1200);
-    EXPECT_EQ(r.head(1).d100[76].suma_ded, 3);
-    EXPECT_EQ(r.head(1).d100[76].suma_plata, 7);
-    EXPECT_EQ(row(1, "9   ").base, 10000);
-    EXPECT_EQ(row(1, "9   ").vat, 2100);
-    EXPECT_EQ(row(1, "28  ").vat, 450);
-    EXPECT_EQ(r.tail(1).pro_rata, 10000);
-    EXPECT_EQ(r.tail(1).refund, 0);
-    EXPECT_EQ(r.head(12).d100[0].suma_dat, -5);
-    EXPECT_EQ(row(12, "1   ").base, 777);
-    EXPECT_EQ(row(12, "12_1").vat, 63);
-    EXPECT_EQ(row(12, "42  ").vat, -12345);
-    EXPECT_EQ(r.tail(12).pro_rata, 8550);
-    EXPECT_EQ(r.tail(12).refund, 1);
+    EXPECT_EQ(harness::by_value(r.head(1).d100[23].suma_dat), 1200);
+    EXPECT_EQ(harness::by_value(r.head(1).d100[23].suma_plata), 1200);
+    EXPECT_EQ(harness::by_value(r.head(1).d100[76].suma_ded), 3);
+    EXPECT_EQ(harness::by_value(r.head(1).d100[76].suma_plata), 7);
+    EXPECT_EQ(harness::by_value(row(1, "9   ").base), 10000);
+    EXPECT_EQ(harness::by_value(row(1, "9   ").vat), 2100);
+    EXPECT_EQ(harness::by_value(row(1, "28  ").vat), 450);
+    EXPECT_EQ(harness::by_value(r.tail(1).pro_rata), 10000);
+    EXPECT_EQ(harness::by_value(r.tail(1).refund), 0);
+    EXPECT_EQ(harness::by_value(r.head(12).d100[0].suma_dat), -5);
+    EXPECT_EQ(harness::by_value(row(12, "1   ").base), 777);
+    EXPECT_EQ(harness::by_value(row(12, "12_1").vat), 63);
+    EXPECT_EQ(harness::by_value(row(12, "42  ").vat), -12345);
+    EXPECT_EQ(harness::by_value(r.tail(12).pro_rata), 8550);
+    EXPECT_EQ(harness::by_value(r.tail(12).refund), 1);
     // The last row is the last of the block, right before the tail.
     EXPECT_EQ(&row(12, "42  ") + 1, reinterpret_cast<const vat_amounts*>(&r.tail(12)));
     // Months not given stay zero, and so do the reserved bytes.
-    EXPECT_EQ(r.head(6).d100[23].suma_dat, 0);
+    EXPECT_EQ(harness::by_value(r.head(6).d100[23].suma_dat), 0);
     for (uint32_t i = r.size() - kDeclarationReservedSize; i < r.size(); ++i) ASSERT_EQ(r.data()[i], 0) << i;
 
     // The whole image is the one built.

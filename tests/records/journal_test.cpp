@@ -8,6 +8,7 @@
 #include "records/record_file.h"
 #include "builders/ledger_files.h"
 #include "tests/records/probe.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -28,19 +29,19 @@ TEST(Journal, NotesReadBackInEntryOrder) {
                                                   {.number = 8, .debit = "4111", .credit = "704", .lei = 0.01, .day = 28,
                                                    .kind = 10, .explanation = 3, .partner = 90001}});
   EXPECT_EQ(f.filename(), "26DD0001.L02");
-  std::vector<journal_entry> n = read_journal(p.unit.data().c_str(), p.unit.name(nume_doc, 2));
+  auto n = read_journal(p.unit.data().c_str(), p.unit.name(nume_doc, 2));
   ASSERT_EQ(n.size(), 3u);
-  EXPECT_EQ(n[0].number, 7);
-  EXPECT_EQ(n[0].debit, 1094824698u);  // 401
-  EXPECT_EQ(n[0].amount, 123456.0);
-  EXPECT_EQ(n[0].day, 15);
-  EXPECT_EQ(n[0].month, 2);
-  EXPECT_EQ(n[0].year, 26);
-  EXPECT_EQ(n[1].number, 0);  // an empty record is still a record of the file
-  EXPECT_EQ(n[2].kind, 10);
-  EXPECT_EQ(n[2].explanation, 3);
-  EXPECT_EQ(n[2].partner, 90001u);
-  EXPECT_EQ(n[2].amount, 1.0);
+  EXPECT_EQ(harness::by_value(n[0].number), 7);
+  EXPECT_EQ(harness::by_value(n[0].debit), 1094824698u);  // 401
+  EXPECT_EQ(harness::by_value(n[0].amount), 123456.0);
+  EXPECT_EQ(harness::by_value(n[0].day), 15);
+  EXPECT_EQ(harness::by_value(n[0].month), 2);
+  EXPECT_EQ(harness::by_value(n[0].year), 26);
+  EXPECT_EQ(harness::by_value(n[1].number), 0);  // an empty record is still a record of the file
+  EXPECT_EQ(harness::by_value(n[2].kind), 10);
+  EXPECT_EQ(harness::by_value(n[2].explanation), 3);
+  EXPECT_EQ(harness::by_value(n[2].partner), 90001u);
+  EXPECT_EQ(harness::by_value(n[2].amount), 1.0);
 }
 
 TEST(Journal, LengthNotAMultipleOf50IsCorruptAndKept) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/obligations.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -107,11 +108,11 @@ TEST(Obligations, EveryRowInSlotOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     const ImpoRow& r = impo[c.slot - 1];
-    EXPECT_EQ(r.slot, c.slot);
-    EXPECT_EQ(r.kind, c.kind);
-    EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.periodicity, c.periodicity);
-    EXPECT_EQ(r.flag, c.flag);
+    EXPECT_EQ(harness::by_value(r.slot), c.slot);
+    EXPECT_EQ(harness::by_value(r.kind), c.kind);
+    EXPECT_EQ(harness::by_value(r.code), c.code);
+    EXPECT_EQ(harness::by_value(r.periodicity), c.periodicity);
+    EXPECT_EQ(harness::by_value(r.flag), c.flag);
     size_t n = std::strlen(r.name);
     EXPECT_EQ(n, c.name_length) << r.name;
     EXPECT_LT(n, kImpoNameSize);  // NUL-terminated within its 160 bytes
@@ -139,7 +140,7 @@ TEST(Obligations, PeriodicitiesAndKindsAreThoseKnown) {
   for (const ImpoRow& r : impo) {
     SCOPED_TRACE(int(r.slot));
     EXPECT_NE(std::strchr("LTSA", r.periodicity), nullptr);
-    EXPECT_LE(r.kind, 3);
+    EXPECT_LE(harness::by_value(r.kind), 3);
   }
 }
 

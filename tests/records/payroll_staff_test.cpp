@@ -9,6 +9,7 @@
 #include "records/payroll_staff.h"
 #include "builders/ledger_files.h"
 #include "tests/records/probe.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ TEST(PayrollStaff, ReadsRecordsOfTheHeadersSize) {
     std::vector<payroll_staff_record> staff;
     ASSERT_TRUE(read_payroll_staff(p.unit.payroll().c_str(), p.unit.name(nume_per, 1), staff));
     ASSERT_EQ(staff.size(), 3u);
-    EXPECT_EQ(staff[0].start_date, 20260115u);
-    EXPECT_EQ(staff[0].end_date, 20260320u);
-    EXPECT_EQ(staff[1].kind, 2);
-    EXPECT_EQ(staff[2].kind, 6);
-    EXPECT_EQ(staff[2].norm, 8);
-    EXPECT_EQ(staff[2].hours_tenths, 80);
+    EXPECT_EQ(harness::by_value(staff[0].start_date), 20260115u);
+    EXPECT_EQ(harness::by_value(staff[0].end_date), 20260320u);
+    EXPECT_EQ(harness::by_value(staff[1].kind), 2);
+    EXPECT_EQ(harness::by_value(staff[2].kind), 6);
+    EXPECT_EQ(harness::by_value(staff[2].norm), 8);
+    EXPECT_EQ(harness::by_value(staff[2].hours_tenths), 80);
   }
 }
 

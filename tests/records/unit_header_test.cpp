@@ -8,6 +8,7 @@
 #include "records/unit_header.h"
 #include "builders/unit_files.h"
 #include "tests/records/probe.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ TEST(UnitHeader, ReadsBackWhatTheBuilderWrote) {
   unit_header h = read_unit_header(p.unit.data().c_str(), p.unit.name(nume_ant));
   EXPECT_EQ(std::string(h.name, sizeof h.name), "ALFA & BETA SRL" + std::string(23, ' '));
   EXPECT_EQ(std::string(h.fiscal_prefix, 2), "RO");
-  EXPECT_EQ(h.fiscal_code, 185472903.0);
-  EXPECT_EQ(h.chart_index, 117);
-  EXPECT_EQ(h.postal_code, 300645u);
-  EXPECT_EQ(h.ledger_generations, 0x55);
-  EXPECT_EQ(h.balance_variant, 3);
+  EXPECT_EQ(harness::by_value(h.fiscal_code), 185472903.0);
+  EXPECT_EQ(harness::by_value(h.chart_index), 117);
+  EXPECT_EQ(harness::by_value(h.postal_code), 300645u);
+  EXPECT_EQ(harness::by_value(h.ledger_generations), 0x55);
+  EXPECT_EQ(harness::by_value(h.balance_variant), 3);
 }
 
 TEST(UnitHeader, TheFileIsExactly257Bytes) {
@@ -74,7 +75,7 @@ TEST(PayrollUnit, ReadsTokenTypeAndPassword) {
   builders::write_payroll_unit(p.unit, {"12345674", 3, "secret1"});
   payroll_unit_record r = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
   EXPECT_EQ(std::string(r.fiscal_code, 8), "12345674");
-  EXPECT_EQ(r.token_type, 3);
+  EXPECT_EQ(harness::by_value(r.token_type), 3);
   EXPECT_STREQ(tip_token[r.token_type], "gemalto");
   EXPECT_EQ(token_password_length(r), 7u);
 }
@@ -82,12 +83,12 @@ TEST(PayrollUnit, ReadsTokenTypeAndPassword) {
 TEST(PayrollUnit, MissingOrShortFileMeansNoToken) {
   ProbeUnit p;
   payroll_unit_record absent = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
-  EXPECT_EQ(absent.token_type, 0);
+  EXPECT_EQ(harness::by_value(absent.token_type), 0);
 
   builders::fs::path f = builders::write_payroll_unit(p.unit, {"12345674", 2, "abcd"});
   builders::fs::resize_file(f, 433);
   payroll_unit_record short_file = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
-  EXPECT_EQ(short_file.token_type, 0);
+  EXPECT_EQ(harness::by_value(short_file.token_type), 0);
   EXPECT_EQ(token_password_length(short_file), 0u);
 }
 
@@ -96,7 +97,7 @@ TEST(PayrollUnit, LongerFileIsReadForItsFirst434Bytes) {
   builders::fs::path f = builders::write_payroll_unit(p.unit, {"12345674", 6, "abcd"});
   builders::fs::resize_file(f, 600);
   payroll_unit_record r = read_payroll_unit(p.unit.payroll().c_str(), p.unit.name(nume_antety));
-  EXPECT_EQ(r.token_type, 6);
+  EXPECT_EQ(harness::by_value(r.token_type), 6);
   EXPECT_EQ(token_password_length(r), 4u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "records/declaration.h"
 #include "records/vat_return_rows.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -216,18 +217,18 @@ std::string marks_of(const VatReturnTable& t, const VatReturnRow& r) {
 }
 
 void check_rows(const VatReturnTable& t, const Case* cases, size_t n) {
-  ASSERT_EQ(t.count, n);
+  ASSERT_EQ(harness::by_value(t.count), n);
   for (size_t i = 0; i < n; ++i) {
     const Case& c = cases[i];
     const VatReturnRow& r = t.rows[c.row];
     SCOPED_TRACE(std::to_string(c.row) + " " + c.code);
-    EXPECT_EQ(c.row, static_cast<int>(i));
+    EXPECT_EQ(harness::by_value(c.row), static_cast<int>(i));
     EXPECT_STREQ(r.code, c.code);
     EXPECT_STREQ(r.form_row, c.form_row);
-    EXPECT_EQ(r.rate_row, c.rate_row);
-    EXPECT_EQ(r.base, c.base);
+    EXPECT_EQ(harness::by_value(r.rate_row), c.rate_row);
+    EXPECT_EQ(harness::by_value(r.base), c.base);
     EXPECT_EQ(marks_of(t, r), c.marks);
-    EXPECT_EQ(r.computed, c.computed);
+    EXPECT_EQ(harness::by_value(r.computed), c.computed);
     EXPECT_EQ(std::strlen(r.title), c.title_length);
     char caption[400];
     size_t len = tva_caption(r, caption, sizeof caption);
@@ -241,23 +242,23 @@ void check_rows(const VatReturnTable& t, const Case* cases, size_t n) {
 
 TEST(VatReturnRows, Edition2026) {
   check_rows(tva_2026, tva_2026_rows, std::size(tva_2026_rows));
-  EXPECT_EQ(tva_2026.row_size, 310);
+  EXPECT_EQ(harness::by_value(tva_2026.row_size), 310);
 }
 
 TEST(VatReturnRows, Edition2024ToJuly2025) {
   check_rows(tva_2024_jul_2025, tva_2024_jul_2025_rows, std::size(tva_2024_jul_2025_rows));
-  EXPECT_EQ(tva_2024_jul_2025.row_size, 310);
+  EXPECT_EQ(harness::by_value(tva_2024_jul_2025.row_size), 310);
 }
 
 TEST(VatReturnRows, EditionAugustToDecember2025) {
   check_rows(tva_aug_dec_2025, tva_aug_dec_2025_rows, std::size(tva_aug_dec_2025_rows));
-  EXPECT_EQ(tva_aug_dec_2025.row_size, 312);
+  EXPECT_EQ(harness::by_value(tva_aug_dec_2025.row_size), 312);
 }
 
 TEST(VatReturnRows, EditionsCarryTheirOwnTables) {
-  EXPECT_EQ(decl_2026.tva, &tva_2026);
-  EXPECT_EQ(decl_aug_dec_2025.tva, &tva_aug_dec_2025);
-  EXPECT_EQ(decl_2024_jul_2025.tva, &tva_2024_jul_2025);
+  EXPECT_EQ(harness::by_value(decl_2026.tva), &tva_2026);
+  EXPECT_EQ(harness::by_value(decl_aug_dec_2025.tva), &tva_aug_dec_2025);
+  EXPECT_EQ(harness::by_value(decl_2024_jul_2025.tva), &tva_2024_jul_2025);
 }
 
 TEST(VatReturnRows, CaptionRightAlignsTheNumberInSixPlaces) {

@@ -7,6 +7,7 @@
 
 #include "reference/unit_chart.h"
 #include "toolkit/account_code.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ TEST(UnitChart, SearchReportsThroughNegasitAndLoc) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(NEGASIT, 0);
   EXPECT_EQ(LOC, 1);
-  EXPECT_EQ(e->record, 0u);
-  EXPECT_EQ(e->parent_length, 3);
+  EXPECT_EQ(harness::by_value(e->record), 0u);
+  EXPECT_EQ(harness::by_value(e->parent_length), 3);
   EXPECT_EQ(chart.caut_cont(code("402")), nullptr);
   EXPECT_EQ(NEGASIT, 1);
   EXPECT_EQ(LOC, 1);

@@ -45,10 +45,10 @@ std::string lei(double hundredths) {
   return buf;
 }
 
-template <class R, class Amount>
-void sum_line(const char* ledger, const FileName& n, const std::vector<R>& records, Amount amount, bool end = true) {
+template <class Records, class Amount>
+void sum_line(const char* ledger, const FileName& n, const Records& records, Amount amount, bool end = true) {
   double sum = 0;
-  for (const R& r : records) sum += amount(r);
+  for (const auto& r : records) sum += amount(r);
   std::printf("%s/%s %zu %s%s", ledger, n.c_str(), records.size(), lei(sum).c_str(), end ? "\n" : "");
 }
 
@@ -65,7 +65,7 @@ void general_ledger(int months) {
   for (int m = 1; m <= months; ++m) std::printf(" %d", d.row(static_cast<unsigned>(m), static_cast<unsigned>(payable)).vat);
   std::printf("\n");
 
-  std::vector<account_balance_record> archive = read_account_archive(gl.c_str(), name(nume_arh));
+  auto archive = read_account_archive(gl.c_str(), name(nume_arh));
   std::printf("GLX70/%s %zu", name(nume_arh).c_str(), archive.size());
   double total = 0;
   for (const account_balance_record& a : archive) total += closing_balance(a, 12);
@@ -76,7 +76,7 @@ void general_ledger(int months) {
   std::printf("\n");
 
   for (int m = 1; m <= months; ++m) {
-    std::vector<journal_entry> notes = read_journal(gl.c_str(), name(nume_doc, m));
+    auto notes = read_journal(gl.c_str(), name(nume_doc, m));
     double debit = 0, credit = 0;
     for (const account_balance_record& a : archive) {
       debit += a.debit[m];
@@ -108,12 +108,11 @@ std::string check_mark(const char* fiscal_code, size_t width, bool domestic) {
 // The balance of the partners' accounts (each account once) at the end of
 // month m, as the open items of the month after must add up to it: credit
 // balances of the suppliers' accounts, debit balances of the customers'.
-template <class P>
-std::string partners_balance(const std::vector<account_balance_record>& archive, const std::vector<P>& partners,
-                             int m, double sign) {
+template <class Archive, class Partners>
+std::string partners_balance(const Archive& archive, const Partners& partners, int m, double sign) {
   std::vector<uint32_t> seen;
   double sum = 0;
-  for (const P& p : partners) {
+  for (const auto& p : partners) {
     char symbol[16];
     std::snprintf(symbol, sizeof symbol, "%lu", static_cast<unsigned long>(p.account));
     uint32_t packed = impachetez_cont(symbol);
@@ -153,7 +152,7 @@ void suppliers(int months) {
              [](const supplier_document& r) { return r.value_with_vat; });
     counted<supplier_payment>("SPL5", name(nume_FY, m));
   }
-  std::vector<account_balance_record> archive = read_account_archive(folder("GLX70").c_str(), name(nume_arh));
+  auto archive = read_account_archive(folder("GLX70").c_str(), name(nume_arh));
   for (int m = 1; m <= months + 1; ++m) {
     sum_line("SPL5", name(nume_FS, m), read_partner_file<supplier_open_item>(sp.c_str(), name(nume_FS, m)).records,
              [](const supplier_open_item& r) { return r.amount; }, false);
@@ -183,7 +182,7 @@ void customers(int months) {
     sum_line("CST5", name(nume_CG, m), read_partner_file<customer_invoice>(cs.c_str(), name(nume_CG, m)).records, value);
     counted<customer_receipt>("CST5", name(nume_CY, m));
   }
-  std::vector<account_balance_record> archive = read_account_archive(folder("GLX70").c_str(), name(nume_arh));
+  auto archive = read_account_archive(folder("GLX70").c_str(), name(nume_arh));
   for (int m = 1; m <= months + 1; ++m) {
     sum_line("CST5", name(nume_CS, m), read_partner_file<customer_open_item>(cs.c_str(), name(nume_CS, m)).records,
              [](const customer_open_item& r) { return r.amount; }, false);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/harness/harness.h"
+#include "toolkit/files.h"
 
 namespace {
 
@@ -97,6 +98,14 @@ TEST(Files, CreateTruncatesAnExistingFileAndNamesMatchWithoutCase) {
   EXPECT_EQ(r.last().row(20), "handle ok 1");
   EXPECT_EQ(fs::file_size(dir / "OLD.BIN"), 0u);
   EXPECT_FALSE(fs::exists(dir / "old.bin"));
+}
+
+// A count above 65535 is the calling code's error: the program stops
+// rather than move a count cut to 16 bits.
+TEST(FilesDeathTest, CountsAbove65535AreCallerErrors) {
+  static char buf[70000];
+  EXPECT_DEATH(READ(0, buf, 70000), "READ of 70000 bytes");
+  EXPECT_DEATH(WRITE(1, buf, 65536), "WRITE of 65536 bytes");
 }
 
 }  // namespace

@@ -21,8 +21,16 @@ const std::string kPage1 = "\r\nLista Pag:1\r\n" + kTop + "\r\n\xB3 1\xB3" "ab\x
 const std::string kPage2 = "\r\nLista Pag:2\r\n" + kTop + "\r\n\xB3 2\xB3" "ab\xB3\r\n" + kBottom;
 const std::string kPlain1 = "\r\nLista Pag:1\r\n-------\r\n| 1|ab|\r\n-------";
 const std::string kPlain2 = "\r\nLista Pag:2\r\n-------\r\n| 2|ab|\r\n-------";
+// An HTML listing is UTF-8 and says so: the same pages with their box
+// characters as UTF-8 (U+250C, U+2500, U+252C, U+2510, U+2502, U+2514,
+// U+2534, U+2518).
 const std::string kHead =
-    "<html><head><meta http-equiv=Content-Type content='text/html;charset=IBM852'></head><body><pre><tt>";
+    "<html><head><meta http-equiv=Content-Type content='text/html;charset=UTF-8'></head><body><pre><tt>";
+const std::string kTopUtf8 = "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x80\xE2\x94\xAC\xE2\x94\x80\xE2\x94\x80\xE2\x94\x90";
+const std::string kBottomUtf8 = "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x80\xE2\x94\xB4\xE2\x94\x80\xE2\x94\x80\xE2\x94\x98";
+const std::string kBar = "\xE2\x94\x82";
+const std::string kHtml1 = "\r\nLista Pag:1\r\n" + kTopUtf8 + "\r\n" + kBar + " 1" + kBar + "ab" + kBar + "\r\n" + kBottomUtf8;
+const std::string kHtml2 = "\r\nLista Pag:2\r\n" + kTopUtf8 + "\r\n" + kBar + " 2" + kBar + "ab" + kBar + "\r\n" + kBottomUtf8;
 const std::string kEnd = "\r\n</tt></pre></body></html>";
 
 const std::string kMode1 = "DEMO0126001C:\\D\\";
@@ -126,7 +134,7 @@ TEST_F(Listing, HtmlFileHasAPagePerDocumentAndOpensInTheBrowser) {
   harness::Run r = report("24|2|gatov", "irap\r");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.stderr_text.find("nrpag=65520"), std::string::npos) << r.stderr_text;
-  const std::string want = kHead + kPage1 + kEnd + kHead + kPage2 + kEnd + "\r\n";
+  const std::string want = kHead + kHtml1 + kEnd + kHead + kHtml2 + kEnd + "\r\n";
   EXPECT_EQ(read_file(work("RAP.HTM")), want);
   EXPECT_EQ(read_file(log()), "[" + (sb_.root() / "browser").string() + "][" + work("RAP.HTM").string() + "]\n");
   EXPECT_EQ(read_file(seen()), want + "|");
@@ -137,7 +145,7 @@ TEST_F(Listing, NoBrowserIsTold) {
   harness::Run r = report("24|1|gatov", "irap\rk");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.last().text().find("Nu pot lansa Internet Explorer."), std::string::npos) << r.last().text();
-  EXPECT_EQ(read_file(work("RAP.HTM")), kHead + kPage1 + kEnd + "\r\n");
+  EXPECT_EQ(read_file(work("RAP.HTM")), kHead + kHtml1 + kEnd + "\r\n");
 }
 
 TEST_F(Listing, AnUnknownAnswerSendsThePageNowhereAndAsksAgain) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <limits>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -236,6 +239,43 @@ TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
       ASSERT_EQ(width, integer_part) << m.name << " of " << v;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A buffer of exactly kNumberTextRoom on the heap: a byte written past it
+// is an overrun that the address sanitizer reports.
+TEST(Numbers, TheTextOfAnyDoubleFitsTheRoomGiven) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  struct Case {
+    const char* name;
+    void (*write)(double, char*);
+  } const cases[] = {
+      {"Scr0", [](double v, char* out) { Scr0(v, out); }},
+      {"Scr01", [](double v, char* out) { Scr01(v, out, 1); }},
+      {"Scr2", [](double v, char* out) { Scr2(v, out, 2); }},
+      {"Scr6", [](double v, char* out) { Scr6(v, out, 6); }},
+  };
+  for (const Case& c : cases) {
+    for (double v : {kMax, -kMax, 1e31, -1e300, std::numeric_limits<double>::denorm_min()}) {
+      SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(v).substr(0, 20));
+      std::vector<char> out(kNumberTextRoom);
+      c.write(v, out.data());
+      size_t n = std::strlen(out.data());
+      EXPECT_LT(n, kNumberTextRoom);
+      if (std::fabs(v) > 1e300) {
+        EXPECT_GT(n, 300u) << "every digit written";
+      }
+    }
+  }
+  // The largest: 309 digits in 103 groups, a sign, six decimals.
+  std::vector<char> out(kNumberTextRoom);
+  Scr0(-kMax, out.data());
+  EXPECT_EQ(std::strlen(out.data()), 1u + 309 + 102);
+  std::vector<char> fixed(kFixedTextRoom);
+  EXPECT_EQ(static_cast<size_t>(std::snprintf(fixed.data(), fixed.size(), "%.6f", -kMax)), kFixedTextRoom - 1);
 }
 
 }  // namespace

@@ -78,10 +78,10 @@ TEST(Startup, PayrollFolderAndFieldsOfOtherParameterStrings) {
     const char* params;
     const char* want;
   } const cases[] = {
-      {"AB120026051C:\\Suite\\glx70\\F\\", "paths=[C:\\Suite\\PAY9\\F\\]"},     // found without regard to case
-      {"AB120026051C:\\GLX70X\\F\\", "paths=[C:\\GLX70X\\F\\]"},                // a name that only begins so
-      {"AB120026051C:\\GLX70\\A\\GLX70\\", "paths=[C:\\PAY9\\A\\GLX70\\]"},  // the first one
-      {"AB120000051C:\\U\\", "ILUNA=0 IANUL=2000 margin=5 tip=1"},
+      {"AB120126051C:\\Suite\\glx70\\F\\", "paths=[C:\\Suite\\PAY9\\F\\]"},     // found without regard to case
+      {"AB120126051C:\\GLX70X\\F\\", "paths=[C:\\GLX70X\\F\\]"},                // a name that only begins so
+      {"AB120126051C:\\GLX70\\A\\GLX70\\", "paths=[C:\\PAY9\\A\\GLX70\\]"},  // the first one
+      {"AB120100051C:\\U\\", "ILUNA=1 IANUL=2000 margin=5 tip=1"},
       {"0042129912aD:\\U\\", "ILUNA=12 IANUL=2099 margin=12 tip=0 unit=0042/42 aa=99"},
   };
   for (const Case& c : cases) {
@@ -99,26 +99,28 @@ TEST(Startup, YearsHaveNoCenturyWindowAndTheSettingsFileIsRead) {
   settings[0] = 0x11;
   settings[1] = 2;
   harness::write_file(sb.work_dir().parent_path() / "setari.tvs", settings);
-  harness::Run r = sb.run(probe(), {"startup", "0001009900ld\\"});
+  harness::Run r = sb.run(probe(), {"startup", "0001109900ld\\"});
   std::string t = r.last().text();
-  EXPECT_NE(t.find("ILUNA=0 IANUL=2099"), std::string::npos) << t;
+  EXPECT_NE(t.find("ILUNA=10 IANUL=2099"), std::string::npos) << t;
   EXPECT_NE(t.find("setari0=11 setari1=2"), std::string::npos) << t;
 }
 
-TEST(Startup, AProgramFolderLongerThan63CharactersIsRefused) {
+TEST(Startup, AProgramFolderOfHundredsOfCharactersIsTaken) {
   Sandbox sb;
-  harness::fs::path folder = sb.root() / std::string(64, 'p');
+  harness::fs::path folder = sb.root();
+  for (int i = 0; i < 4; ++i) folder /= std::string(100, static_cast<char>('p' + i));
   harness::fs::create_directories(folder);
   harness::fs::create_symlink(probe(), folder / "toolkit_probe");
-  harness::Run r = sb.run(folder / "toolkit_probe", {"startup", "0001260000d\\"}, "k");
+  harness::Run r = sb.run(folder / "toolkit_probe", {"startup", "0001012600d\\"}, "k");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+  EXPECT_NE(r.last().text().find("pathp=[" + folder.string().substr(0, 40)), std::string::npos) << r.last().text();
+  EXPECT_NE(r.last().text().find("ILUNA=1 IANUL=2026"), std::string::npos) << r.last().text();
 }
 
 TEST(Startup, ShortSettingsFileIsAReadFailure) {
   Sandbox sb;
   harness::write_file(sb.work_dir().parent_path() / "setari.tvs", std::string(20, 'x'));
-  harness::Run r = sb.run(probe(), {"startup", "0001260000d\\"}, "k");
+  harness::Run r = sb.run(probe(), {"startup", "0001012600d\\"}, "k");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.last().text().find("EROARE CITIRE fisier " + (sb.work_dir().parent_path() / "setari.tvs").string() + "."),
             std::string::npos)
@@ -132,17 +134,30 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefused) {
   } const cases[] = {
       {"0001260", true},                                  // fields past its end
       {"0001260000", true},                               // no viewer mode
-      {"00012600001", false},                             // an empty data folder
-      {"00012600001" + std::string(63, 'd'), false},      // 63 characters and the terminator
-      {"00012600001" + std::string(64, 'd'), true},
+      {"00010126001", false},                             // an empty data folder
+      {"00010126001" + std::string(64, 'd'), false},      // once the limit of fixed fields
+      {"00010126001" + std::string(4096, 'd'), false},    // what the platform allows for a path
+      {"00000026001d\\", true},                            // month 0
+      {"00001326001d\\", true},                            // month 13
+      {"00009926001d\\", true},                            // month 99
+      {"0000AB26001d\\", true},                            // no month at all
+      {"00001226001d\\", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.params);
+    SCOPED_TRACE(c.params.substr(0, 20));
     Sandbox sb;
     harness::Run r = sb.run(probe(), {"startup", c.params}, "k");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.last().row(2) == "INTRATI CORECT.", c.refused) << r.last().text();
   }
+}
+
+TEST(Startup, ADataFolderLongerThanThePlatformAllowsIsSaidToBeTooLong) {
+  Sandbox sb;
+  harness::Run r = sb.run(probe(), {"startup", "00010126001" + std::string(4097, 'd')}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.last().row(2), "Director prea lung (peste 4096 caractere).") << r.last().text();
+  EXPECT_EQ(r.last().row(3), "INTRATI CORECT.") << r.last().text();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,6 +37,12 @@ TEST(Escaping, WritesEveryEntityWhole) {
       {"\xB5\xC6", 2, EscapeBits::all, "\xB5\xC6"},  // code page 852 bytes stay
       // The seven-bit variant drops the top bit first.
       {"\xB5\xA6", 2, EscapeBits::seven, "5&amp;"},
+      // Control characters XML 1.0 does not allow become blanks; tab, LF
+      // and CR stay.
+      {std::string("A\x01" "B\x1F" "C\0D", 7), 7, EscapeBits::all, "A B C D"},
+      {"\x1B[1m<", 5, EscapeBits::all, " [1m&lt;"},
+      {"A\tB\nC\rD", 7, EscapeBits::all, "A\tB\nC\rD"},
+      {"\x81\x9F", 2, EscapeBits::seven, "  "},  // control characters once the top bit is dropped
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.src);
@@ -98,27 +105,68 @@ TEST_F(XmlFile, LinesAndRawBytesKeepTheirOrderAcrossTheBufferEdge) {
   EXPECT_EQ(contents(), want);
 }
 
-TEST_F(XmlFile, AFileWhosePrologDeclaresUtf8GetsItsTextConverted) {
-  struct Case {
-    const char* prolog;
-    std::string want_text;
-  } const cases[] = {
-      {"<?xml version='1.0' encoding='UTF-8'?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},  // Á Ă ─
-      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xC3\x81\xC4\x82 \xE2\x94\x80"},
-      {"<?xml version='1.0'?>", "\xB5\xC6 \xC4"},
-      {"<?xml version='1.0' encoding='ISO-8859-2'?>", "\xB5\xC6 \xC4"},
-      {"<?xml version='1.0' encoding='UTF-8", "\xB5\xC6 \xC4"},  // cut before its closing quote
+TEST_F(XmlFile, AFormattedLineIsNeverCut) {
+  // Shorter than the scratch line, as long as it, and far longer: each
+  // goes out whole, its prefix first.
+  for (size_t n : {size_t{10}, sizeof man - 8, sizeof man, 3 * sizeof man + 7}) {
+    SCOPED_TRACE(n);
+    xml_out.attach(create());
+    std::string value(n, 'v');
+    xml_printf("<a>%s</a>", value.c_str());
+    xml_out.close();
+    EXPECT_EQ(contents(), "<a>" + value + "</a>\r\n");
+  }
+}
+
+TEST_F(XmlFile, AFormattedLineKeepsItsPrefixWhateverItsLength) {
+  xml_out.attach(create());
+  std::string value(2 * sizeof man, 'w');
+  auto put = [](const char* prefix, size_t n, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    uint32_t written = xml_vline(prefix, n, fmt, ap);
+    va_end(ap);
+    return written;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.prolog);
+  EXPECT_EQ(put(" \t", 2, "<b>%s</b>", value.c_str()), 2 + 7 + value.size() + 2);
+  EXPECT_EQ(put(" \t", 2, "<c>%d</c>", 5), 2u + 8 + 2);
+  xml_out.close();
+  EXPECT_EQ(contents(), " \t<b>" + value + "</b>\r\n \t<c>5</c>\r\n");
+}
+
+// Every file's text goes out as UTF-8, whatever its prolog names; the
+// prolog itself is written as given.
+TEST_F(XmlFile, EveryFileGetsItsCodePage852TextAsUtf8) {
+  const std::string utf8 = "\xC3\x81\xC4\x82 \xE2\x94\x80";  // Á Ă ─
+  const char* const prologs[] = {
+      "<?xml version='1.0' encoding='UTF-8'?>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+      "<?xml version='1.0'?>",
+      "<?xml version='1.0' encoding='ISO-8859-2'?>",
+      "<?xml version='1.0' encoding='UTF-8",  // cut before its closing quote
+      "<n>no prolog</n>",
+  };
+  for (const char* prolog : prologs) {
+    SCOPED_TRACE(prolog);
     XmlWriter w;
     w.attach(create());
-    w.line(c.prolog);
+    w.line(prolog);
     uint32_t n = w.line("<n>\xB5\xC6 \xC4</n>");
-    EXPECT_EQ(n, 7 + c.want_text.size() + 2);
+    EXPECT_EQ(n, 7 + utf8.size() + 2);
     w.close();
-    EXPECT_EQ(contents(), std::string(c.prolog) + "\r\n<n>" + c.want_text + "</n>\r\n");
+    EXPECT_EQ(contents(), std::string(prolog) + "\r\n<n>" + utf8 + "</n>\r\n");
   }
+}
+
+// The Romanian letters of code page 852, each as its two UTF-8 bytes.
+TEST_F(XmlFile, RomanianLettersBecomeUtf8) {
+  XmlWriter w;
+  w.attach(create());
+  // ă â î ş ţ Ă Â Î Ş Ţ in code page 852.
+  w.line("\xC7\x83\x8C\xAD\xEE\xC6\xB6\xD7\xB8\xDD");
+  w.close();
+  EXPECT_EQ(contents(),
+            "\xC4\x83\xC3\xA2\xC3\xAE\xC5\x9F\xC5\xA3\xC4\x82\xC3\x82\xC3\x8E\xC5\x9E\xC5\xA2\r\n");
 }
 
 TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {

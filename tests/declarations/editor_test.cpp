@@ -1,0 +1,418 @@
+// The declaration data editor end to end: creation of the year's record,
+// the identification screen, the VAT return and the D100 obligations.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "builders/unit_files.h"
+#include "records/declaration.h"
+#include "tests/declarations/hub_unit.h"
+
+namespace {
+
+using namespace hub_test;
+using harness::Sandbox;
+
+// The unit of the acceptance checks: fiscal code 18547290, postal code
+// 400001, manager POPESCU ION.
+builders::UnitHeaderValues unit_header_values() {
+  builders::UnitHeaderValues h;
+  h.name = "SOFT CLUJ SRL";
+  h.fiscal_prefix = "RO";
+  h.fiscal_code = 18547290;
+  h.postal_code = 400001;
+  h.manager_first = "POPESCU";
+  h.manager_second = "ION";
+  h.locality = "Cluj-Napoca";
+  h.county = "Cluj";
+  return h;
+}
+
+// Last year's (or an older edition's) identification.
+builders::DeclarationValues old_values() {
+  builders::DeclarationValues v;
+  v.fiscal_code = "RO18547290";
+  v.name = "SOFT CLUJ SRL";
+  v.county = "Cluj";
+  v.locality = "Cluj-Napoca";
+  v.postal_code = 400100;
+  v.sector = 0;
+  v.manager = "Popescu Ion";
+  v.iban = "RO65BTRLRONCRT0123456789";
+  v.bank = "BANCA TRANSILVANIA";
+  v.caen = 6201;
+  v.vat_period = 3;
+  return v;
+}
+
+void lay_header(Sandbox& sb, int year) {
+  builders::UnitFiles f = unit_files(sb, year);
+  fs::create_directories(f.data_folder);
+  builders::write_unit_header(f, unit_header_values());
+}
+
+fs::path record_path(Sandbox& sb, int year) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%02dXXDEMO.BAL", year % 100);
+  return unit_dir(sb) / name;
+}
+
+DeclarationRecord read_record(Sandbox& sb, int year, const DeclarationEdition& e) {
+  std::string bytes = harness::read_file(record_path(sb, year));
+  EXPECT_EQ(bytes.size(), e.length());
+  DeclarationRecord r(e);
+  std::memcpy(r.data(), bytes.data(), std::min<size_t>(bytes.size(), r.size()));
+  return r;
+}
+
+std::string text(const char* field, size_t n) { return std::string(field, n); }
+
+std::string esc() { return harness::kEsc; }
+std::string pgdn() { return harness::ext(81); }
+std::string down() { return harness::kDown(); }
+std::string repeat(const std::string& k, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += k;
+  return s;
+}
+
+TEST(Editor, FirstRunCreatesTheRecordFromLastYearsIdentification) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, old_values());
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  const declaration_identification& id = rec.id();
+  EXPECT_EQ(text(id.fiscal_code, 13), "RO18547290   ");
+  EXPECT_EQ(text(id.iban, 24), "RO65BTRLRONCRT0123456789");
+  EXPECT_EQ(text(id.bank, 24), "BANCA TRANSILVANIA      ");
+  EXPECT_EQ(id.caen, 6201);
+  EXPECT_EQ(id.vat_period, 3);
+  EXPECT_EQ(id.postal_code, 400001u);
+  for (uint32_t i = RCSDLv; i < rec.size(); ++i) ASSERT_EQ(rec.data()[i], 0) << "byte " << i;
+  EXPECT_TRUE(shown(r, "DATE DE IDENTIFICARE A PLATITORULUI"));
+  EXPECT_TRUE(shown(r, "02/2026"));
+  EXPECT_TRUE(shown(r, "COD si DENUMIRE OBLIGATIE BUGETARA"));
+  EXPECT_FALSE(fs::exists(unit_dir(sb) / "26XXDEMO.BAL.NEW"));
+}
+
+TEST(Editor, ANewRecordWithoutLastYearShowsNoAccount) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(text(rec.id().iban, 24), "FARA CONT               ");
+  EXPECT_EQ(text(rec.id().bank, 24), "FARA BANCA              ");
+  EXPECT_EQ(text(rec.id().manager, 30), "POPESCU ION                   ");
+  EXPECT_TRUE(shown(r, "FARA CONT"));
+}
+
+TEST(Editor, AWrongIbanIsRefusedAndAKnownBankFillsItsName) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::DeclarationValues v = old_values();
+  v.bank = "BANCA VECHE";
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  // Down through the 16 fields before the IBAN, the IBAN typed whole.
+  std::string to_iban = repeat(down(), 16);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(text(rec.id().iban, 24), "RO65BTRLRONCRT0123456789");
+  EXPECT_EQ(text(rec.id().bank, 24), "BANCA VECHE             ");
+
+  r = sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "ro68btrl01301202y1234567" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(text(rec.id().iban, 24), "RO68BTRL01301202Y1234567");
+  EXPECT_EQ(text(rec.id().bank, 24), "BANCA TRANSILVANIA      ");
+}
+
+// January, monthly payer: Esc on the identification screen opens the row
+// screen; two pages on, six fields down is the base of form row 9 (21 %).
+std::string to_row_9() { return esc() + pgdn() + pgdn() + repeat(down(), 6); }
+// From the row screen to the end: the second page, its marks, the D100.
+std::string leave_vat() { return esc() + esc() + repeat("\r", 7) + esc(); }
+
+TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r" + harness::kF(10) + leave_vat());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  const unsigned m = 1;
+  EXPECT_EQ(rec.row(m, 11).base, 1000);
+  EXPECT_EQ(rec.row(m, 11).vat, 210);
+  EXPECT_EQ(rec.row(m, 21).base, 1000);  // total collected, form row 19
+  EXPECT_EQ(rec.row(m, 21).vat, 210);
+  EXPECT_EQ(rec.row(m, 44).vat, 210);    // payable in the period, form row 37
+  EXPECT_EQ(rec.row(m, 47).vat, 210);    // cumulated, form row 40
+  EXPECT_EQ(rec.row(m, 51).vat, 210);    // final balance payable, form row 44
+  EXPECT_EQ(rec.row(m, 52).vat, 0);
+  EXPECT_EQ(rec.tail(m).pro_rata, 10000);
+}
+
+TEST(Editor, AVatOffTheRateShowsTheCorrectValueAndThePercent) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r200\r" + harness::kUp() + leave_vat());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(rec.row(1, 11).vat, 200);
+  // Up from the next page back to the VAT: row 11 is the fourth band of
+  // its page, lines 19 to 22.
+  // The last screen that shows the check: the VAT of 200 typed.
+  bool seen = false;
+  for (auto it = r.screens.rbegin(); it != r.screens.rend(); ++it) {
+    const harness::Screen& s = *it;
+    if (s.row(20).find("....Corect") == std::string::npos) continue;
+    seen = true;
+    EXPECT_NE(s.row(20).find("....Corect│       210"), std::string::npos) << s.row(20);
+    EXPECT_NE(s.row(21).find("...Procent│      -1 %"), std::string::npos) << s.row(21);
+    EXPECT_NE(s.row(22).find(" Admisibil"), std::string::npos) << s.row(22);
+    break;
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST(Editor, AnExciseKeepsItsDeductibleWithinTheDueAmount) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, old_values());
+  // February, quarterly payer: no VAT return. Six pages on is slot 25;
+  // five fields on (slot 26 has no deductible) the mark of slot 27 (code
+  // 211), then its amount due.
+  std::string keys = esc() + repeat(pgdn(), 6) + repeat(down(), 5) + down() + "500\r700\r" + esc();
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, keys);
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  const d100_amounts a = rec.head(2).d100[26];
+  EXPECT_EQ(a.suma_dat, 500);
+  EXPECT_EQ(a.suma_ded, 500);
+  EXPECT_EQ(a.suma_plata, 0);
+  EXPECT_EQ(a.suma_rest, 0);
+  EXPECT_EQ(rec.head(2).declared[26], 1);
+  EXPECT_EQ(rec.head(2).declared[25], 0);
+  EXPECT_TRUE(shown(r, "27.Accize pt.bere"));
+}
+
+TEST(Editor, ARecordOfAnotherEditionIsKeptAndRecreated) {
+  Sandbox sb;
+  lay_header(sb, 2025);
+  builders::DeclarationValues v = old_values();
+  v.months.push_back({.month = 3, .obligations = {{.slot = 2, .due = 100}}, .vat_rows = {}});
+  fs::path old = builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, v);
+  std::string old_bytes = harness::read_file(old);
+  harness::Run r = sb.run_deliverable("identcz5", {"x", params(8, 2025)}, "\r" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  fs::path copy = unit_dir(sb) / "25XXDEMO.BAL.22836.1";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(harness::read_file(copy), old_bytes);
+  EXPECT_TRUE(shown(r, "Fisier 25XXDEMO.BAL de alta lungime. L-am pastrat ca 25XXDEMO.BAL.22836.1"));
+  DeclarationRecord rec = read_record(sb, 2025, decl_aug_dec_2025);
+  DeclarationRecord was = builders::make_declaration(decl_2024_jul_2025, v);
+  const declaration_identification &a = rec.id(), &b = was.id();
+  EXPECT_EQ(text(a.fiscal_code, 13), text(b.fiscal_code, 13));
+  EXPECT_EQ(text(a.name, 38), text(b.name, 38));
+  EXPECT_EQ(text(a.iban, 24), text(b.iban, 24));
+  EXPECT_EQ(text(a.bank, 24), text(b.bank, 24));
+  EXPECT_EQ(text(a.manager, 30), text(b.manager, 30));
+  EXPECT_EQ(a.caen, b.caen);
+  EXPECT_EQ(a.vat_period, b.vat_period);
+  EXPECT_EQ(a.postal_code, 400001u);  // the unit header's, as on creation
+  EXPECT_EQ(rec.head(3).d100[1].suma_dat, 0);
+
+  // A second replacement never overwrites the first copy.
+  builders::write_declaration(unit_files(sb, 2025), decl_2026, v);
+  r = sb.run_deliverable("identcz5", {"x", params(8, 2025)}, "\r" + esc() + esc());
+  EXPECT_EQ(harness::read_file(copy), old_bytes);
+  EXPECT_TRUE(fs::exists(unit_dir(sb) / "25XXDEMO.BAL.22740.1"));
+}
+
+TEST(Editor, ARecordOfNoEditionsLengthIsRefusedAndKept) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  harness::write_file(record_path(sb, 2026), std::string(1000, 'R'));
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, "\r");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "Fisier 26XXDEMO.BAL corupt."));
+  EXPECT_EQ(harness::read_file(record_path(sb, 2026)), std::string(1000, 'R'));
+}
+
+TEST(Editor, StartUpRefusals) {
+  struct Case {
+    const char* what;
+    double fiscal_code;
+    int year;
+    const char* message;
+  } const cases[] = {
+      {"no fiscal code", 50, 2026, "Cod fiscal absent."},
+      {"wrong check digit", 18547291, 2026, "Cod fiscal eronat."},
+      {"before 2024", 18547290, 2023, "Numai incepand cu 2024."},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    builders::UnitFiles f = unit_files(sb, c.year);
+    fs::create_directories(f.data_folder);
+    builders::UnitHeaderValues h = unit_header_values();
+    h.fiscal_code = c.fiscal_code;
+    builders::write_unit_header(f, h);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2, c.year)}, "\r");
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_TRUE(shown(r, c.message)) << c.what;
+    EXPECT_FALSE(fs::exists(record_path(sb, c.year))) << c.what;
+  }
+}
+
+// A record of 2026 for the identification screen's refusals and look-ups.
+Sandbox& with_record(Sandbox& sb, const builders::DeclarationValues& v = old_values()) {
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  return sb;
+}
+
+TEST(Editor, RefusedLookUpsKeepTheStoredValue) {
+  struct Case {
+    const char* what;
+    int field;
+    std::string typed;
+    const char* message;
+  } const cases[] = {
+      {"postal code of no locality", 10, "077001", "Cod postal inexistent."},
+      {"postal code 0", 10, "000000", "Cod postal inexistent."},
+      {"CAEN class of no table", 18, "9999", "Cod CAEN inexistent."},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    with_record(sb);
+    // The message waits for a key; then Esc ends the screen.
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), c.field) + c.typed + "\r" + esc() + esc());
+    ASSERT_EQ(r.exit_code, 0) << c.what << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.message)) << c.what;
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(rec.id().postal_code, 400100u) << c.what;
+    EXPECT_EQ(rec.id().caen, 6201) << c.what;
+  }
+}
+
+TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {
+  Sandbox sb;
+  with_record(sb);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "0111 Cultivarea cerealelor"));
+  EXPECT_EQ(read_record(sb, 2026, decl_2026).id().caen, 6210);
+  // The second page starts at the thirteenth class.
+  bool paged = false;
+  for (const harness::Screen& s : r.screens)
+    if (s.row(1).find("0126 Cultivarea fructelor oleaginoase") != std::string::npos) paged = true;
+  EXPECT_TRUE(paged);
+}
+
+TEST(Editor, HomeTakesTheNameFromTheClipboard) {
+  Sandbox sb;
+  with_record(sb);
+  fs::path clipboard = sb.root() / "clipboard";
+  harness::write_file(clipboard, "FIRMA DIN CLIPBOARD SRL");
+  sb.set_env("CLIPBOARD_FILE", clipboard.string());
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, down() + harness::kHome() + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(text(read_record(sb, 2026, decl_2026).id().name, 38), "FIRMA DIN CLIPBOARD SRL               ");
+}
+
+TEST(Editor, F1OpensTheFiscalCodePageInTheBrowser) {
+  Sandbox sb;
+  with_record(sb);
+  fs::path browser = recorder(sb, "browser");
+  sb.set_env("BROWSER", browser.string());
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, down() + harness::kF(1) + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<std::string> args = lines_of(sb.root() / "browser.txt");
+  ASSERT_EQ(args.size(), 1u);
+  EXPECT_NE(args[0].find("infocodfiscal.html?pagina=domenii&cod=18547290"), std::string::npos) << args[0];
+
+  Sandbox none;
+  with_record(none);
+  none.set_env("BROWSER", (none.root() / "no-browser").string());
+  r = none.run_deliverable("identc26", {"x", params(2)}, down() + harness::kF(1) + "\r" + esc() + esc());
+  EXPECT_TRUE(shown(r, "Internet Explorer absent."));
+}
+
+TEST(Editor, PgDnOnTheLastPageOfRowsLandsOnTheLastRow) {
+  Sandbox sb;
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  with_record(sb, v);
+  // Thirteen pages to the last one (rows 52), then PgDn there.
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + repeat(pgdn(), 14) + leave_vat());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  // The last screen of the rows (read with the Esc that leaves them): the
+  // cursor on the VAT of the last row (form row 45).
+  const harness::Screen* last = nullptr;
+  for (const harness::Screen& x : r.screens)
+    if (x.row(24).find("TVA de plata") != std::string::npos) last = &x;
+  ASSERT_NE(last, nullptr);
+  const harness::Screen& s = *last;
+  EXPECT_NE(s.row(4).find("45.Soldul sumei negative"), std::string::npos) << s.text();
+  EXPECT_EQ(s.cursor_x, 70);
+  EXPECT_EQ(s.cursor_y, 4);
+}
+
+TEST(Editor, SecondPageProRata) {
+  Sandbox sb;
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  with_record(sb, v);
+  // To the marks, four marks on, 0 (refused), then 85,5; the last two
+  // marks; the D100.
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + esc() + esc() + repeat("\r", 4) + "0\r" + "85,5\r" + "\r\r" + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(read_record(sb, 2026, decl_2026).tail(1).pro_rata, 8550);
+  EXPECT_TRUE(shown(r, "Pro rata: 85,5"));
+}
+
+TEST(Editor, TheRefundMarkNeedsANegativeBalanceOf5000) {
+  for (int32_t balance : {4999, 5000}) {
+    Sandbox sb;
+    builders::DeclarationValues v = old_values();
+    v.vat_period = 1;
+    // Deductible VAT of form row 24 and its sub-total, nothing collected:
+    // the final negative balance is the deductible VAT.
+    v.months.push_back({.month = 1, .obligations = {}, .vat_rows = {{"22", 0, balance}, {"28", 0, balance}}, .pro_rata = 10000, .refund = true});
+    with_record(sb, v);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + leave_vat());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(rec.row(1, 52).vat, balance);
+    EXPECT_EQ(rec.tail(1).refund, balance >= 5000 ? 1 : 0) << balance;
+  }
+}
+
+TEST(Editor, ARecordOfAnOlderLayoutIsKeptAndCreatedFromLastYear) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, old_values());
+  builders::DeclarationValues older = old_values();
+  older.iban = "X";
+  older.name = "NUME DIN FORMATUL VECHI";
+  fs::path file = builders::write_declaration(unit_files(sb, 2026), decl_2026, older);
+  std::string bytes = harness::read_file(file);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, "\r" + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Fisier 26XXDEMO.BAL prea vechi. L-am pastrat ca 26XXDEMO.BAL.22740.1"));
+  EXPECT_EQ(harness::read_file(unit_dir(sb) / "26XXDEMO.BAL.22740.1"), bytes);
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(text(rec.id().name, 38), text(builders::make_declaration(decl_2026, old_values()).id().name, 38));
+  EXPECT_EQ(text(rec.id().iban, 24), "RO65BTRLRONCRT0123456789");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "treasury/order_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fileio.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "treasury/messages.h"
+#include "treasury/text.h"
+
+namespace treasury {
+
+namespace {
+
+void blank_slot(payer_bank_slot& s) { std::memset(&s, ' ', sizeof s); }
+bool slot_used(const payer_bank_slot& s) { return s.iban[0] == 'R'; }
+
+}  // namespace
+
+std::string address_line(const declaration_identification& id) {
+  std::string line;
+  auto part = [&](const char* label, const std::string& value) {
+    if (!value.empty()) line += label + value + ",";
+  };
+  part("", trimmed(id.locality));
+  part("str:", trimmed(id.street));
+  part("nr:", trimmed(id.street_number));
+  part("bl:", trimmed(id.block));
+  part("sc:", trimmed(id.staircase));
+  part("apt:", trimmed(id.apartment));
+  if (id.sector != 0) part("sector:", std::to_string(id.sector));
+  if (!line.empty()) line.pop_back();
+  if (line.size() > 40) line.resize(40);
+  return line;
+}
+
+payment_order_header header_from_declaration(const declaration_identification& id, uint16_t treasury_code) {
+  payment_order_header h;
+  std::memset(&h, ' ', sizeof h);
+  std::memcpy(h.unit_name, id.name, sizeof id.name);
+  std::string digits;
+  for (char c : id.fiscal_code)
+    if (c >= '0' && c <= '9') digits += c;
+  put_padded(h.unit_fiscal_code, digits);
+  put_padded(h.unit_address, address_line(id));
+  h.treasury_code = treasury_code;
+  payer_bank_slot& s = h.bank_slots[0];
+  std::memcpy(s.bank_name, id.bank, sizeof id.bank);
+  std::memcpy(s.iban, id.iban, sizeof id.iban);
+  return h;
+}
+
+void pack_slots(payment_order_header& h) {
+  for (payer_bank_slot& s : h.bank_slots)
+    if (!slot_used(s)) blank_slot(s);
+  for (int i = 0; i < 14; ++i) {
+    if (slot_used(h.bank_slots[i])) continue;
+    for (int j = i + 1; j < 15; ++j) {
+      if (!slot_used(h.bank_slots[j])) continue;
+      h.bank_slots[i] = h.bank_slots[j];
+      blank_slot(h.bank_slots[j]);
+      break;
+    }
+  }
+}
+
+void OrderFile::open(const char* folder, const std::string& name, const std::string& last_year_name,
+                     const payment_order_header& fresh) {
+  folder_ = folder;
+  name_ = name;
+  records_.clear();
+  if (!record_file_exists(folder, name.c_str())) {
+    antetd_ordine_ = fresh;
+    // Last year's header is carried over when that file holds one whole.
+    if (record_file_exists(folder, last_year_name.c_str())) {
+      int16_t h = Open(folder, last_year_name.c_str(), kModeRead);
+      if (file_length(h) >= RCSORD_ANTET) read_all(h, &antetd_ordine_, RCSORD_ANTET);
+      CLOSE(h);
+    }
+  } else {
+    // A length that does not fit is refused and the file kept: it holds
+    // the year's orders.
+    CheckedFile f = open_checked_records(folder, name.c_str(), RCSORD, RCSORD_ANTET);
+    read_all(f.handle, &antetd_ordine_, RCSORD_ANTET);
+    records_.resize(f.count);
+    read_all(f.handle, records_.data(), static_cast<uint64_t>(f.count) * RCSORD);
+    CLOSE(f.handle);
+  }
+  pack_slots(antetd_ordine_);
+  rewrite();
+
+  cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(records_.size()));
+  index_.clear();
+  index_.reserve(records_.size() + 1);
+  for (uint32_t r = 0; r < records_.size(); ++r) index_.push_back({records_[r].order_number, r});
+  cprintf("%lu Sortare", static_cast<unsigned long>(records_.size()));
+  std::stable_sort(index_.begin(), index_.end(),
+                   [](const OrderIndexEntry& a, const OrderIndexEntry& b) { return a.order_number < b.order_number; });
+}
+
+Search OrderFile::caut(uint16_t number) const {
+  int64_t left = -1, right = static_cast<int64_t>(index_.size());
+  while (right - 1 > left) {
+    int64_t mid = (left + right) / 2;
+    uint16_t at = index_[static_cast<size_t>(mid)].order_number;
+    if (number < at)
+      right = mid;
+    else if (number > at)
+      left = mid;
+    else
+      return {true, static_cast<uint32_t>(mid)};
+  }
+  return {false, static_cast<uint32_t>(right)};
+}
+
+uint32_t OrderFile::add(const payment_order& order) {
+  uint32_t r;
+  if (!index_.empty() && index_[0].order_number == 0) {
+    // A deleted record's place is reused; its entry moves up to its place.
+    r = index_[0].record;
+    records_[r] = order;
+    size_t i = 0;
+    index_[0].order_number = order.order_number;
+    while (i + 1 < index_.size() && index_[i + 1].order_number < order.order_number) {
+      std::swap(index_[i], index_[i + 1]);
+      ++i;
+    }
+  } else {
+    r = static_cast<uint32_t>(records_.size());
+    records_.push_back(order);
+    index_.push_back({order.order_number, r});
+    size_t i = index_.size() - 1;
+    while (i > 0 && index_[i - 1].order_number > order.order_number) {
+      std::swap(index_[i], index_[i - 1]);
+      --i;
+    }
+  }
+  rewrite();
+  return r;
+}
+
+void OrderFile::replace(uint32_t r, const payment_order& order) {
+  records_[r] = order;
+  rewrite();
+}
+
+void OrderFile::remove(uint32_t pos) {
+  OrderIndexEntry e = index_[pos];
+  records_[e.record].order_number = 0;
+  e.order_number = 0;
+  index_.erase(index_.begin() + pos);
+  index_.insert(index_.begin(), e);
+  rewrite();
+}
+
+void OrderFile::write_header() { rewrite(); }
+
+void OrderFile::rewrite() {
+  // The temporary name differs from every data file's: none ends in '$'.
+  std::string tmp = name_ + "$";
+  int16_t h = Open(folder_.c_str(), tmp.c_str(), kModeCreate);
+  write_all(h, &antetd_ordine_, RCSORD_ANTET);
+  write_all(h, records_.data(), static_cast<uint64_t>(records_.size()) * RCSORD);
+  CLOSE(h);
+  std::string from = folder_ + tmp, to = folder_ + name_;
+  if (plat::rename_file(from.c_str(), to.c_str()) != 0) {
+    plat::unlink_file(from.c_str());
+    fail_fast(msg::kNotReplaced, name_.c_str());
+  }
+}
+
+}  // namespace treasury

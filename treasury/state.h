@@ -1,0 +1,44 @@
+// The payment-order program's state: what its start-up reads and builds,
+// shared by the menu's operations.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/declaration.h"
+#include "records/unit_header.h"
+#include "treasury/edition.h"
+#include "treasury/order_file.h"
+#include "treasury/tables.h"
+
+namespace treasury {
+
+struct TreasuryState {
+  explicit TreasuryState(const TreasuryEdition& e) : edition(&e), artdl(*e.declaration) {}
+  const TreasuryEdition* edition;
+  unit_header antet{};                  // the unit's header
+  DeclarationRecord artdl;              // the declaration record, changed in memory only
+  std::vector<payable_tax_row> taxes;   // the tax list (q4, nart4)
+  OrderFile orders;                     // the order file and its index
+  uint8_t mask_adobe = 0;               // 1 Reader, 2 Acrobat
+  std::string Nume;                     // the unit's declaration folder, with its separator
+  // Pick-list positions (Part of the order form and header editor).
+  uint32_t poz = 0, pozt = 0;
+
+  bool budget_funded() const { return antet.entity_kind == 3; }
+};
+
+// The quarterly sums of the D100 obligations of the declaration record in
+// memory, for the month of the run. False when a sum would not fit its
+// 32-bit field (nothing is changed then).
+bool quarterly_sums(DeclarationRecord& artdl, unsigned month);
+
+// The operations of the menu: the header editor, entry and change.
+void date_soc(TreasuryState& s);
+void adaugari(TreasuryState& s);
+void modificari(TreasuryState& s);
+
+// Start-up and the menu loop of one edition.
+[[noreturn]] void run_budpay(const TreasuryEdition& edition, int argc, char** argv);
+
+}  // namespace treasury
