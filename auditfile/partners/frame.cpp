@@ -759,7 +759,9 @@ void open_d406(Frame<S>& f, const char* message) {
   read_system_drive();
   f.d406_path = d406_file(start.disk_sistem, f.ledger.fiscal_digits, start.ILUNA, start.IANUL);
   cprintf(message, f.d406_path.c_str());
-  xml_out.attach(OPEN(f.d406_path.c_str(), kModeAppend));
+  // All or nothing: whatever ends the program before end_section cuts the
+  // file back to what it held.
+  xml_out.attach(open_declaration(f.d406_path.c_str(), kModeAppend));
 }
 
 template <class S>

@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "platform/cp852.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/auditfile_suppliers/goldens.h"
 #include "tests/auditfile_suppliers/section_text.h"
@@ -294,6 +295,43 @@ TEST(SupplierPrograms, DamagedAmountIsRefused) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.last().text().find("26FFDEMO.F03 corupt."), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+  }
+}
+
+// The ledger's texts are code page 852; the D406 file is UTF-8 and stays
+// well formed with diacritics in a name, a locality and a destination.
+TEST(SupplierPrograms, DiacriticsGoOutAsUtf8) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  builders::put_text(v.suppliers[0].name, plat::utf8_to_cp852("ŞTEFĂNESCU & FIII"));
+  builders::put_text(v.suppliers[0].locality, plat::utf8_to_cp852("Târgu Mureş"));
+  builders::put_text(v.destinations[0].text, plat::utf8_to_cp852("Mărfuri"));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_middle());
+  ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_end());
+  const std::string text = harness::read_file(file);
+  EXPECT_NE(text.find("<Description>Contare factura nr 77 de la ŞTEFĂNESCU &amp; FIII</Description>"),
+            std::string::npos);
+  EXPECT_NE(text.find("<Description>TVA Mărfuri</Description>"), std::string::npos);
+  EXPECT_NE(text.find("<City>Târgu Mureş</City>"), std::string::npos);
+  EXPECT_EQ(ledger_test::not_well_formed(file), "");
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// A write that fails (a full disk, after N bytes: before the first line,
+// inside a line, after several) leaves the D406 file as it was.
+TEST(SupplierPrograms, AFailedWriteLeavesTheD406FileAsItWas) {
+  for (const char* after : {"0", "7", "1500", "5000"}) {
+    SCOPED_TRACE(after);
+    Sandbox sb;
+    const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
+    sb.set_env("SUITE_FAIL_WRITES_AFTER", after);
+    harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList + "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(partners_test::shows(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << text_of(r);
+    EXPECT_EQ(harness::read_file(file), before_journal());
   }
 }
 
