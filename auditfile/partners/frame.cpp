@@ -122,7 +122,10 @@ struct Traits<Suppliers> {
   static constexpr const char* kCaptions[5] = {"Furnizor", "Document", "Valoare", "TVA", "Val.amanunt"};
 
   static uint16_t partner(const supplier_document& d) { return d.supplier_code; }
-  static uint16_t& rank(supplier_record& r) { return r.ordinal; }
+  // The rank field by value: a packed field is not to be bound to a
+  // reference (it may be misaligned).
+  static uint16_t rank(const supplier_record& r) { return r.ordinal; }
+  static void set_rank(supplier_record& r, uint16_t v) { r.ordinal = v; }
   static bool left_out(const supplier_record& r) { return (r.category & 7) == 3; }
   static uint16_t line(const supplier_document& d) { return d.line_number; }
   static void amounts(const supplier_document& d, double out[3]) {
@@ -143,7 +146,8 @@ struct Traits<Customers> {
   static constexpr const char* kCaptions[5] = {"Client", "Document", "Valoare", "TVA", ""};
 
   static uint16_t partner(const customer_invoice& d) { return d.customer_code; }
-  static uint16_t& rank(customer_record& r) { return r.name_rank; }
+  static uint16_t rank(const customer_record& r) { return r.name_rank; }
+  static void set_rank(customer_record& r, uint16_t v) { r.name_rank = v; }
   static bool left_out(const customer_record& r) { return r.category == 3; }
   static uint16_t line(const customer_invoice& d) { return d.line_number; }
   static void amounts(const customer_invoice& d, double out[3]) {
@@ -190,7 +194,8 @@ bool repair_ranks(PartnerFile<typename S::partner_record>& f, const std::string&
   Progress p(f.name, f.records.size());
   std::vector<auditfile::name_entry> names = auditfile::name_index(f);
   p.sorted(names.size());
-  for (size_t i = 0; i < names.size(); ++i) Traits<S>::rank(f.records[names[i].record]) = static_cast<uint16_t>(i + 1);
+  for (size_t i = 0; i < names.size(); ++i)
+    Traits<S>::set_rank(f.records[names[i].record], static_cast<uint16_t>(i + 1));
   rewrite_records(folder, f);
   return true;
 }
@@ -754,7 +759,9 @@ void open_d406(Frame<S>& f, const char* message) {
   read_system_drive();
   f.d406_path = d406_file(start.disk_sistem, f.ledger.fiscal_digits, start.ILUNA, start.IANUL);
   cprintf(message, f.d406_path.c_str());
-  xml_out.attach(OPEN(f.d406_path.c_str(), kModeAppend));
+  // All or nothing: whatever ends the program before end_section cuts the
+  // file back to what it held.
+  xml_out.attach(open_declaration(f.d406_path.c_str(), kModeAppend));
 }
 
 template <class S>

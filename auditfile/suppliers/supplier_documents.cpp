@@ -128,11 +128,6 @@ DocumentAmounts amounts_of(const supplier_document& doc) {
   return a;
 }
 
-bool amounts_finite(const supplier_document& doc) {
-  const double value = doc.value_with_vat, vat = doc.vat_amount, retail = doc.retail_value;
-  return std::isfinite(value) && std::isfinite(vat) && std::isfinite(retail);
-}
-
 const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_vat_code) {
   const bool eu = category == 2 || category == 5;
   const bool eu_services = eu && services;

@@ -68,10 +68,6 @@ DocumentAmounts amounts_of(const supplier_document& doc);
 // goes to this half.
 double deductible_half(double hundredths);
 
-// Whether every amount of the line is a finite number (a record holding
-// NaN or infinity is damaged).
-bool amounts_finite(const supplier_document& doc);
-
 // ---- tax codes ----
 // Each returns the code, or nullptr where the nomenclature has none for the
 // value: the element is then written empty.

@@ -5,6 +5,9 @@
 // are checked against the published schema and read back for their totals.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "platform/cp852.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/auditfile_suppliers/goldens.h"
 #include "tests/auditfile_suppliers/section_text.h"
@@ -47,12 +50,12 @@ std::string text_of(const harness::Run& r) {
 // those of its entries.
 TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   Sandbox sb;
-  const fs::path file = lay_unit(sb, alfa_ledger(), 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
 
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_NE(text_of(r).find("S-a adaugat Nota Contabila Furnizori detaliata"), std::string::npos);
-  EXPECT_EQ(harness::read_file(file), crlf(skeleton_start() + kAlfa77Transaction + kJournalEnd));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kAlfa77Transaction + kJournalEnd));
 
   append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
@@ -61,7 +64,7 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
                               "            <TotalDebit>119.00</TotalDebit>", "            <TotalCredit>0.00</TotalCredit>"} +
                         kAlfa77Entry + Lines{"        </PurchaseInvoices>"};
   EXPECT_EQ(harness::read_file(file),
-            crlf(skeleton_start() + kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
+            before_journal() + crlf(kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
 
   append_lines(file, skeleton_end());
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
@@ -95,7 +98,7 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
       make_doc({.supplier = 7, .number = 82, .value = 50, .external = 21}),
       make_doc({.supplier = 8, .number = 83, .value = 2000}),
   };
-  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
 
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
@@ -152,7 +155,7 @@ TEST(SupplierPrograms, EveryShapePassesTheSchemaButAMissingForeignRate) {
       make_doc({.supplier = 9, .number = 9, .value = 70, .external = 11}),
       make_doc({.supplier = 9, .number = 10, .value = 80, .external = 0}),
   };
-  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
   ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
   append_lines(file, skeleton_middle());
   ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
@@ -184,16 +187,16 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
   v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
   v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};  // a receipt: no entry
-  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
 
   // March has no invoice (no page prompt); February's listing chooses the
   // destination, which January's keeps.
   harness::Run r = sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), crlf(skeleton_start() + Lines{"        <PurchaseInvoices>",
-                                                                     "            <NumberOfEntries>2</NumberOfEntries>",
-                                                                     "            <TotalDebit>100.00</TotalDebit>",
-                                                                     "            <TotalCredit>0.00</TotalCredit>"}));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf({"        <PurchaseInvoices>",
+                                                                "            <NumberOfEntries>2</NumberOfEntries>",
+                                                                "            <TotalDebit>100.00</TotalDebit>",
+                                                                "            <TotalCredit>0.00</TotalCredit>"}));
   for (const char* program : {"audfsp_2", "audfsp_1"}) {
     r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << program << text_of(r);
@@ -207,8 +210,8 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   EXPECT_EQ(text.substr(text.size() - 29), "        </PurchaseInvoices>\r\n");
 
   // The rest of the document around it, for the schema.
-  std::string whole = crlf(skeleton_start()) + crlf(kJournalEnd) + crlf(skeleton_middle()) +
-                      text.substr(crlf(skeleton_start()).size()) + crlf(skeleton_end());
+  std::string whole = before_journal() + crlf(kJournalEnd) + crlf(skeleton_middle()) +
+                      text.substr(before_journal().size()) + crlf(skeleton_end());
   harness::write_file(file, whole);
   PurchaseInvoicesRead back = read_purchase_invoices(file);
   EXPECT_EQ(back.entries, 2);
@@ -276,6 +279,59 @@ TEST(SupplierPrograms, AbsentD406FileStopsEveryPiece) {
     EXPECT_NE(screen.find("406_0326.xml absent."), std::string::npos) << screen;
     EXPECT_EQ(text_of(r).find("De la   furnizor:") != std::string::npos, asks);
     EXPECT_FALSE(fs::exists(d406_path(sb, 3)));
+  }
+}
+
+// A document line holding an amount no real file holds (NaN) is a damaged
+// file: refused with the standard message before the D406 file is touched.
+TEST(SupplierPrograms, DamagedAmountIsRefused) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[3][0].vat_amount = std::numeric_limits<double>::quiet_NaN();
+  const fs::path file = lay_unit(sb, v, 3, "BEFORE\r\n");
+  for (const char* program : {"audfspn2", "audfspn1"}) {
+    SCOPED_TRACE(program);
+    harness::Run r = sb.run_deliverable(program, {"C", params(3)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("26FFDEMO.F03 corupt."), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+  }
+}
+
+// The ledger's texts are code page 852; the D406 file is UTF-8 and stays
+// well formed with diacritics in a name, a locality and a destination.
+TEST(SupplierPrograms, DiacriticsGoOutAsUtf8) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  builders::put_text(v.suppliers[0].name, plat::utf8_to_cp852("ŞTEFĂNESCU & FIII"));
+  builders::put_text(v.suppliers[0].locality, plat::utf8_to_cp852("Târgu Mureş"));
+  builders::put_text(v.destinations[0].text, plat::utf8_to_cp852("Mărfuri"));
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_middle());
+  ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_end());
+  const std::string text = harness::read_file(file);
+  EXPECT_NE(text.find("<Description>Contare factura nr 77 de la ŞTEFĂNESCU &amp; FIII</Description>"),
+            std::string::npos);
+  EXPECT_NE(text.find("<Description>TVA Mărfuri</Description>"), std::string::npos);
+  EXPECT_NE(text.find("<City>Târgu Mureş</City>"), std::string::npos);
+  EXPECT_EQ(ledger_test::not_well_formed(file), "");
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// A write that fails (a full disk, after N bytes: before the first line,
+// inside a line, after several) leaves the D406 file as it was.
+TEST(SupplierPrograms, AFailedWriteLeavesTheD406FileAsItWas) {
+  for (const char* after : {"0", "7", "1500", "5000"}) {
+    SCOPED_TRACE(after);
+    Sandbox sb;
+    const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
+    sb.set_env("SUITE_FAIL_WRITES_AFTER", after);
+    harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList + "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(partners_test::shows(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << text_of(r);
+    EXPECT_EQ(harness::read_file(file), before_journal());
   }
 }
 

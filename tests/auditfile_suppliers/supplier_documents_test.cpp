@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 #include "tests/auditfile_suppliers/section_text.h"
 
 namespace {
@@ -99,16 +96,6 @@ TEST(DocumentAmounts, HalvesAddUpWithTheOddBanDeductible) {
   EXPECT_DOUBLE_EQ(a.net_nondeductible, 50.00);
   EXPECT_DOUBLE_EQ(a.vat_deductible, 9.50);
   EXPECT_DOUBLE_EQ(a.vat_nondeductible, 9.50);
-}
-
-TEST(DocumentAmounts, RefusesWhatNoFileHolds) {
-  supplier_document doc = make_doc({.value = 1});
-  EXPECT_TRUE(amounts_finite(doc));
-  doc.vat_amount = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_FALSE(amounts_finite(doc));
-  doc = make_doc({.value = 1});
-  doc.retail_value = -std::numeric_limits<double>::infinity();
-  EXPECT_FALSE(amounts_finite(doc));
 }
 
 TEST(FieldText, WithoutTheBlanksAroundItAndEscaped) {

@@ -1,8 +1,8 @@
 // The unit of the supplier-section program tests, laid through the
-// builders: unit DEMO with its data folder C:\GLX70\DEMO\, its supplier
-// ledger in C:\SPL5\DEMO\ (header fiscal code RO12345674), and its D406 file
-// in C:\xml\12345674\ holding the chain's earlier sections: a skeleton
-// that the published schema accepts once the later sections are added.
+// builders in the partner-section tests' folders (partner_unit.h): its
+// supplier ledger (header fiscal code RO12345674) and its D406 file holding
+// the chain's earlier sections, a skeleton that the published schema
+// accepts once the later sections are added.
 #pragma once
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -14,6 +14,8 @@
 #include "builders/common.h"
 #include "builders/partner_builders.h"
 #include "records/supplier_ledger.h"
+#include "tests/auditfile_customers/d406_document.h"
+#include "tests/auditfile_partners/partner_unit.h"
 #include "tests/harness/harness.h"
 
 namespace suppliers_test {
@@ -21,11 +23,8 @@ namespace suppliers_test {
 namespace fs = std::filesystem;
 
 // "DEMO", month, year within the century, margin 00, viewer mode 1, folder.
-inline std::string params(int month, int year = 2026) {
-  char p[64];
-  std::snprintf(p, sizeof p, "DEMO%02d%02d001C:\\GLX70\\DEMO\\", month, year % 100);
-  return p;
-}
+inline std::string params(int month, int year = 2026) { return partners_test::params(month, year); }
+using partners_test::crlf;
 
 struct LedgerValues {
   builders::SupplierHeaderValues header{.unit_name = "A SI B SRL", .fiscal_code = "RO12345674"};
@@ -35,12 +34,10 @@ struct LedgerValues {
   int year = 2026;
 };
 
-inline fs::path ledger_dir(harness::Sandbox& sb) { return sb.drive('C') / "SPL5" / "DEMO"; }
-
 inline void lay_ledger(harness::Sandbox& sb, const LedgerValues& v) {
   fs::create_directories(sb.drive('C') / "GLX70" / "DEMO");
   builders::UnitFiles unit;
-  unit.data_folder = ledger_dir(sb);
+  unit.data_folder = partners_test::suppliers_dir(sb);
   unit.unit = "DEMO";
   unit.year = v.year;
   fs::create_directories(unit.data_folder);
@@ -54,15 +51,7 @@ inline void lay_ledger(harness::Sandbox& sb, const LedgerValues& v) {
 }
 
 inline fs::path d406_path(harness::Sandbox& sb, int month, int year = 2026) {
-  char name[32];
-  std::snprintf(name, sizeof name, "406_%02d%02d.xml", month, year % 100);
-  return sb.drive('C') / "xml" / "12345674" / name;
-}
-
-inline std::string crlf(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const std::string& l : lines) t += l + "\r\n";
-  return t;
+  return partners_test::d406_file(sb, month, year);
 }
 
 // The ledger, and the D406 file of the month holding `d406` (its folder
@@ -76,53 +65,9 @@ inline fs::path lay_unit(harness::Sandbox& sb, const LedgerValues& v, int month,
 }
 
 // What the chain has written before the supplier journal: the prolog, the
-// header, empty master files and the opening of the one Journal.
-inline std::vector<std::string> skeleton_start() {
-  return {
-      "<?xml version='1.0'?>",
-      "<AuditFile xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns='mfp:anaf:dgti:d406:declaratie:v1'>",
-      " <Header>",
-      "  <AuditFileVersion>2.0</AuditFileVersion>",
-      "  <AuditFileCountry>RO</AuditFileCountry>",
-      "  <AuditFileRegion>RO-AB</AuditFileRegion>",
-      "  <AuditFileDateCreated>2026-03-31</AuditFileDateCreated>",
-      "  <SoftwareCompanyName>TORVA SOFT</SoftwareCompanyName>",
-      "  <SoftwareID>KIVO</SoftwareID>",
-      "  <SoftwareVersion>2026</SoftwareVersion>",
-      "  <Company>",
-      "   <RegistrationNumber>12345674</RegistrationNumber>",
-      "   <Name>A SI B SRL</Name>",
-      "   <Address><City>Cluj-Napoca</City><Country>RO</Country></Address>",
-      "   <Contact><ContactPerson><FirstName>Ion</FirstName><LastName>Popescu</LastName></ContactPerson>"
-      "<Telephone>0264123456</Telephone></Contact>",
-      "   <TaxRegistration><TaxRegistrationNumber>12345674</TaxRegistrationNumber></TaxRegistration>",
-      "   <BankAccount><BankAccountNumber>RO49AAAA1B31007593840000</BankAccountNumber></BankAccount>",
-      "  </Company>",
-      "  <DefaultCurrencyCode>RON</DefaultCurrencyCode>",
-      "  <SelectionCriteria><SelectionStartDate>2026-01-01</SelectionStartDate>"
-      "<SelectionEndDate>2026-03-31</SelectionEndDate></SelectionCriteria>",
-      "  <HeaderComment>T</HeaderComment><SegmentIndex>1</SegmentIndex>",
-      "  <TotalSegmentsInsequence>1</TotalSegmentsInsequence><TaxAccountingBasis>A</TaxAccountingBasis>",
-      " </Header>",
-      " <MasterFiles>",
-      "  <GeneralLedgerAccounts></GeneralLedgerAccounts>",
-      "  <Customers></Customers>",
-      "  <Suppliers></Suppliers>",
-      "  <TaxTable></TaxTable>",
-      "  <UOMTable></UOMTable>",
-      "  <AnalysisTypeTable></AnalysisTypeTable>",
-      "  <MovementTypeTable></MovementTypeTable>",
-      "  <Products></Products>",
-      "  <Owners />",
-      "  <Assets />",
-      " </MasterFiles>",
-      " <GeneralLedgerEntries>",
-      "  <Journal>",
-      "   <JournalID>1</JournalID>",
-      "   <Description>Registru Jurnal</Description>",
-      "   <Type>1</Type>",
-  };
-}
+// header, empty master files and the opening of the one Journal (as the
+// customer sections' tests have it).
+inline std::string before_journal() { return customers_test::d406_before_journal(); }
 
 // Between the supplier journal and the purchase invoices: the source
 // documents with the sales invoices.
