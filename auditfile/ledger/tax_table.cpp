@@ -103,7 +103,7 @@ const TaxAccount kCompleteMonthlyTaxAccounts[5] = {
     {"436",  "480", "480", false},
 };
 
-std::vector<double> tax_balances(const std::vector<account_balance_record>& arh, const char* name, unsigned month,
+std::vector<double> tax_balances(const RecordVector<account_balance_record>& arh, const char* name, unsigned month,
                                  const TaxAccount* accounts, int count) {
   int m = static_cast<int>(std::min(month, 12u));
   std::vector<uint32_t> codes;

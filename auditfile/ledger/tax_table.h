@@ -45,7 +45,7 @@ extern const TaxAccount kCompleteMonthlyTaxAccounts[5];
 // the archive records whose code is exactly the account's. `name` is the
 // archive's, for the damaged-file message an amount that is not a number
 // gives.
-std::vector<double> tax_balances(const std::vector<account_balance_record>& arh, const char* name, unsigned month,
+std::vector<double> tax_balances(const RecordVector<account_balance_record>& arh, const char* name, unsigned month,
                                  const TaxAccount* accounts, int count);
 
 // One TaxTableEntry of sixteen lines with the amount (hundredths) as its
