@@ -70,7 +70,11 @@ TEST(Startup, ParameterStringFillsTheGlobals) {
   EXPECT_NE(t.find("paths=[C:\\SUITE\\PAY9\\FIRMA\\]"), std::string::npos) << t;
   EXPECT_NE(t.find("ILUNA=3 IANUL=2026 margin=5 tip=1 unit=AB12/0 aa=26"), std::string::npos) << t;
   EXPECT_NE(t.find("setari0=70 setari1=0 drive=C"), std::string::npos) << t;
-  EXPECT_NE(t.find("pathp=[" + (harness::testbin_dir()).string() + "/]"), std::string::npos) << t;
+  // A deep build folder wraps over several rows of the screen: read them
+  // joined.
+  std::string joined;
+  for (const std::string& row : r.last().rows) joined += row;
+  EXPECT_NE(joined.find("pathp=[" + (harness::testbin_dir()).string() + "/]"), std::string::npos) << t;
 }
 
 TEST(Startup, PayrollFolderAndFieldsOfOtherParameterStrings) {
