@@ -49,7 +49,10 @@ int start_named(const LauncherEdition& e, const Launch& l, const std::string& na
 
 void run_launcher(const LauncherEdition& e, int argc, char** argv) {
   parse_command_line(argc, argv);
-  Launch l{{start.IANUL, start.ILUNA}, argv[1], argv[2]};
+  Launch l;
+  l.period = {start.IANUL, start.ILUNA};
+  l.first = argv[1];
+  l.parameter = argv[2];
   if (e.title) prez(e.title, e.subtitle);
   if (e.before) e.before(l);
   read_unit(e, l);

@@ -17,6 +17,48 @@ std::string digits_of(const char* text, size_t width) {
   return d;
 }
 
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\0'; }
+
+// A code of a digit first and a twelfth character is a personal code.
+bool personal_code(const char* code) { return code[0] >= '0' && code[0] <= '9' && !blank(code[11]); }
+
+// "02", the code, and the partner's number when the code is a bare country
+// (its third place blank).
+PartnerId non_eu(const char* code, size_t width, uint16_t number) {
+  return {PartnerIdKind::non_eu, "02" + trimmed(code, width) + (blank(code[2]) ? std::to_string(number) : std::string())};
+}
+
+}  // namespace
+
+PartnerId domestic_identifier(const char* code) {
+  if (personal_code(code)) return {PartnerIdKind::personal, "03" + digits_of(code, 13)};
+  return {PartnerIdKind::company, "00" + digits_of(code, 13)};
+}
+
+PartnerId supplier_identifier(const supplier_record& s) {
+  const char* code = s.fiscal_code;
+  constexpr size_t w = sizeof s.fiscal_code;
+  switch (s.category & 7) {
+    case 0:
+    case 1: {
+      if (personal_code(code)) return {PartnerIdKind::personal, "03" + digits_of(code, w)};
+      bool all_blank = true;
+      for (int i = 0; i < 12; ++i) all_blank = all_blank && blank(code[i]);
+      if (all_blank) return {PartnerIdKind::ledger_number, "03" + std::to_string(s.code)};
+      return {PartnerIdKind::company, "00" + digits_of(code, w)};
+    }
+    case 2:
+    case 5:
+      return {PartnerIdKind::eu, "01" + trimmed(code, w)};
+    case 4:
+      return non_eu(code, w, s.code);
+    default:
+      return {};
+  }
+}
+
 PartnerId customer_identifier(const customer_record& c) {
   const char* code = c.fiscal_code;
   constexpr size_t w = sizeof c.fiscal_code;
@@ -26,20 +68,13 @@ PartnerId customer_identifier(const customer_record& c) {
     case 1: {
       bool digit_first = code[0] >= '0' && code[0] <= '9';
       if (code[0] != 'R' && !digit_first) return {PartnerIdKind::no_code, "080000000000000"};
-      // A code of a digit first and a twelfth character is a personal code.
-      if (digit_first && code[11] != ' ' && code[11] != '\0')
-        return {PartnerIdKind::personal, "03" + digits_of(code, w)};
-      return {PartnerIdKind::company, "00" + digits_of(code, w)};
+      return domestic_identifier(code);
     }
     case 2:
     case 5:
       return {PartnerIdKind::eu, "01" + t};
-    case 4: {
-      // A code whose third place is blank (a country's two letters alone)
-      // gets the partner's code after it.
-      bool bare_country = code[2] == ' ' || code[2] == '\0';
-      return {PartnerIdKind::non_eu, "02" + t + (bare_country ? std::to_string(c.code) : std::string())};
-    }
+    case 4:
+      return non_eu(code, w, c.code);
     default:
       return {};
   }

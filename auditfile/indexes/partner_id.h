@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/customer_ledger.h"
+#include "records/supplier_ledger.h"
 
 namespace auditfile {
 
@@ -17,6 +18,7 @@ enum class PartnerIdKind : uint8_t {
   non_eu,     // "02" and the code as stored, then the partner code when the code is a bare country
   personal,   // "03" and the digits of a personal numeric code
   no_code,    // the fixed "080000000000000" of a domestic customer without a code
+  ledger_number,  // "03" and the partner's number in its ledger: a domestic supplier without a code
 };
 
 struct PartnerId {
@@ -25,6 +27,17 @@ struct PartnerId {
 };
 
 PartnerId customer_identifier(const customer_record& c);
+
+// The suppliers' master data's identifier: unlike the customers', a
+// domestic code is not tested for its first character, and a blank one
+// gives the supplier's own number. Only the low three bits of the category
+// count.
+PartnerId supplier_identifier(const supplier_record& s);
+
+// The quarterly master data's identifier of a domestic partner: "03" and
+// the digits of a personal code (a digit first, a twelfth place), else
+// "00" and the digits.
+PartnerId domestic_identifier(const char* fiscal_code13);
 
 // A fixed-width text up to its first NUL, without trailing blanks.
 std::string trimmed(const char* text, size_t width);

@@ -9,6 +9,7 @@
 
 #include "tests/auditfile_ledger/unit_builder.h"
 #include "tests/auditfile_ledger/xml_check.h"
+#include "tests/auditfile_ledger/xml_lines.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -20,32 +21,6 @@ std::string pad(const std::string& s, size_t width) {
   std::string t = s;
   t.resize(width, ' ');
   return t;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const std::string& l : lines) t += l + "\r\n";
-  return t;
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find("\r\n", i);
-    if (j == std::string::npos) j = text.size();
-    lines.push_back(text.substr(i, j - i));
-    i = j + 2;
-  }
-  return lines;
-}
-
-// Compares line by line so that a failure names the first line that differs.
-void expect_lines(const std::string& got, const std::vector<std::string>& want) {
-  std::vector<std::string> g = split_lines(got);
-  for (size_t i = 0; i < want.size() && i < g.size(); ++i) EXPECT_EQ(g[i], want[i]) << "line " << i + 1;
-  EXPECT_EQ(g.size(), want.size());
-  EXPECT_EQ(got, crlf(want));
 }
 
 std::string account_line(const char* id, const char* description, const char* type, const char* side,
@@ -108,11 +83,6 @@ std::vector<std::string> header(const std::string& date_created, const std::stri
       "     \t<TotalSegmentsInsequence>1</TotalSegmentsInsequence><TaxAccountingBasis>A</TaxAccountingBasis>",
       " \t</Header>",
   };
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 // 4111 with an opening debit of 1000.00 and January's 500.00 debit and

@@ -1,0 +1,112 @@
+// The quarter payments totals: the period asked, the registers of its
+// months read and counted, and the opening of Payments appended.
+#include "auditfile/ledger/payment_totals.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "auditfile/ledger/d406_file.h"
+#include "auditfile/ledger/ledger_piece.h"
+#include "auditfile/ledger/messages.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+#include "toolkit/xml_writer.h"
+
+namespace ledger {
+
+PaymentPeriod quarter_period(unsigned month, unsigned year) {
+  unsigned last = month == 3 || month == 6 || month == 9 ? month : 12;
+  return {{1, last - 2, year}, {last == 3 || last == 12 ? 31u : 30u, last, year}};
+}
+
+bool parse_period_date(const char* text, PeriodDate& out) {
+  if (std::strlen(text) != 6) return false;
+  for (int i = 0; i < 6; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  auto two = [text](int at) { return static_cast<unsigned>((text[at] - '0') * 10 + (text[at + 1] - '0')); };
+  PeriodDate d{two(0), two(2), 2000 + two(4)};
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > last_day(d.month, d.year)) return false;
+  out = d;
+  return true;
+}
+
+PaymentTotals period_totals(const char* folder, const PaymentPeriod& period, const PaymentPartners& partners) {
+  PaymentTotals totals;
+  for (unsigned year = period.from.year; year <= period.to.year; ++year) {
+    unsigned first = year == period.from.year ? period.from.month : 1;
+    unsigned last = year == period.to.year ? period.to.month : 12;
+    for (unsigned month = first; month <= last; ++month) {
+      FileName name = patch_name(nume_CB, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
+      if (!record_file_exists(folder, name)) continue;
+      uint32_t count = scan_cash_bank(folder, name, month, year, [&](const cash_bank_entry& e) {
+        if (period.holds(year, month, e.day) && check_entry(e, partners) == EntryFate::payment) totals.add(e);
+      });
+      cprintf(msg::kReading, name.c_str(), static_cast<unsigned long>(count));
+      cprintf("%lu", static_cast<unsigned long>(count));
+    }
+  }
+  return totals;
+}
+
+namespace {
+
+// Reads a date at the cursor, its default shown in the field: Enter on the
+// empty field takes the default; a date that is not valid, or earlier than
+// `not_before`, is refused with a beep and read again. Esc ends the
+// program with nothing written.
+PeriodDate read_date(const PeriodDate& dflt, const PeriodDate* not_before) {
+  int x = wherex(), y = wherey();
+  char field[8];
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("%02u%02u%02u", dflt.day, dflt.month, dflt.year % 100);
+    gotoxy(x, y);
+    int r = citire_numar(6, 0, 0, field);
+    if (r == 79) gatov();
+    if (r == 13) return dflt;
+    PeriodDate d;
+    if (r == 0 && parse_period_date(field, d) && (!not_before || d.key() >= not_before->key())) return d;
+    beep();
+  }
+}
+
+}  // namespace
+
+void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** argv) {
+  parse_command_line(argc, argv);
+  banner.aplic = kLedgerModule;
+  prez(edition.title, edition.subtitle);
+  unit_header antet = read_payments_unit_header();
+  if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
+  // The partners decide, as in the payments steps, which entries are
+  // written and so counted.
+  auto partners = std::make_unique<PaymentPartners>();
+  partners->read(ledger_folders(antet.ledger_generations, start.pathd));
+
+  PaymentPeriod dflt = quarter_period(start.ILUNA, start.IANUL);
+  PaymentPeriod period;
+  cprintf(msg::kFromDate);
+  period.from = read_date(dflt.from, nullptr);
+  cprintf(msg::kToDate);
+  // Enter takes the default end even before a typed start: the period is
+  // then empty.
+  period.to = read_date(dflt.to, &period.from);
+
+  PaymentTotals totals = period_totals(start.pathd, period, *partners);
+
+  read_system_drive();
+  D406Path file = d406_path(start.disk_sistem, antet.fiscal_code, start.ILUNA, start.IANUL);
+  append_d406(file);
+  cprintf(msg::kTotalsWritten, file.Nume);
+  write_payments_opening(totals);
+  xml_out.close();
+  gatov();
+}
+
+}  // namespace ledger

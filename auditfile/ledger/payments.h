@@ -1,0 +1,245 @@
+// The cash and bank payments of the D406 file: one `Payment` of the
+// `SourceDocuments` for each entry of the unit's cash and bank register,
+// naming the counter account, the customer or supplier, the side and the
+// amount.
+//
+// Two kinds of programs write them. The payments steps turn a range of one
+// month's register into payments: the monthly steps write the whole
+// `Payments` element (opening and totals, payments, end) and close the
+// document; a quarterly run has one step per month of the quarter, the
+// third of which closes the document. Before those, the quarter totals
+// step opens `Payments` with the count and totals of the quarter's three
+// registers (payment_totals.h). Both decide which entries become payments
+// and on which side their amounts count through the one rule here
+// (`check_entry`, `PaymentTotals::add`), so the totals written before the
+// payments agree with them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/cash_bank.h"
+#include "records/customer_ledger.h"
+#include "records/declaration.h"
+#include "records/supplier_ledger.h"
+#include "records/unit_header.h"
+#include "reference/unit_chart.h"
+
+namespace ledger {
+
+namespace msg {
+inline constexpr const char kBadMonth[] = "\nLuna gresita.";
+inline constexpr const char kEntryCount[] = "\nSecvente:%lu";
+inline constexpr const char kFromEntry[] = "\nDe la secventa:";
+inline constexpr const char kToEntry[] = "Pana la secventa:";
+inline constexpr const char kSignAdvice[] = "\nAcum mergi in 36, optiunea P si semneaza declaratia";
+// An entry whose partner is not in the ledger's file: shown and left out.
+inline constexpr const char kNoSupplier[] = "\nFurnizorul %u lipseste: documentul %lu nu se scrie.";
+inline constexpr const char kNoCustomer[] = "\nClientul %u lipseste: documentul %lu nu se scrie.";
+}  // namespace msg
+
+#pragma pack(push, 1)
+
+// A record of the work file MANEVRA.MAN, one per partner read, customers
+// first, then suppliers.
+//   off  size  field
+//     0    2   code
+//     2   30   name
+//    32    7   the first seven characters of the fiscal code (not read)
+//    39    4   the partner's account, packed from its decimal digits (not read)
+//    43   13   fiscal_code
+//    56    2   type            customer type, or supplier category (bits 0-2)
+//    58    2   not used
+struct payment_partner_record {
+  uint16_t code;
+  char name[30];
+  char fiscal_head[7];
+  uint32_t account;
+  char fiscal_code[13];
+  uint16_t type;
+  uint8_t unused_58[2];
+};
+
+#pragma pack(pop)
+
+inline constexpr uint32_t RCSMAN = 60;
+static_assert(sizeof(payment_partner_record) == RCSMAN);
+static_assert(offsetof(payment_partner_record, name) == 2);
+static_assert(offsetof(payment_partner_record, fiscal_head) == 32);
+static_assert(offsetof(payment_partner_record, account) == 39);
+static_assert(offsetof(payment_partner_record, fiscal_code) == 43);
+static_assert(offsetof(payment_partner_record, type) == 56);
+static_assert(offsetof(payment_partner_record, unused_58) == 58);
+
+// The work file, in the current folder.
+inline constexpr char nume_manevra[] = "MANEVRA.MAN";
+
+// The folders of the customer and supplier ledgers, from the unit header's
+// ledger versions byte: version 5 (also any customer version outside 5-6
+// and any supplier version outside 2-6) keeps a ledger beside the unit's
+// data folder, the folder above the unit's replaced by CST5 or SPL5; any
+// other version keeps it in the current folder (empty text).
+struct LedgerFolders {
+  std::string customers;
+  std::string suppliers;
+};
+LedgerFolders ledger_folders(uint8_t versions, const char* pathd);
+
+// The partners the payments name, looked up by code. Where a ledger holds
+// a code twice, the partner of lower alphabetical rank (ordinal) is the
+// one found, and of two of equal rank the first in the file: the partner
+// the system found searching its index sorted by rank.
+class PaymentPartners {
+ public:
+  PaymentPartners();
+  // Reads aaCLuuuu.HHH and aaFRuuuu.HHH from their folders when they exist
+  // (a missing file leaves every code of its side unknown), showing the
+  // reading progress.
+  void read(const LedgerFolders& folders);
+  // Adds a record of non-zero code; records are added in file order.
+  void add_customer(const customer_record& c);
+  void add_supplier(const supplier_record& s);
+
+  // The partner of the code; nullptr when the ledger lacks it.
+  const payment_partner_record* caut_cl(uint16_t code) const { return find(customer_, code); }
+  const payment_partner_record* caut_fr(uint16_t code) const { return find(supplier_, code); }
+
+  // Every partner read, customers first (the work file's records).
+  const std::vector<payment_partner_record>& work() const { return work_; }
+  // Creates MANEVRA.MAN in the current folder with the work records.
+  void write_work_file() const;
+
+ private:
+  struct Slot {
+    uint32_t record = 0;  // work record + 1; 0: none
+    uint16_t rank = 0;
+  };
+  const payment_partner_record* find(const std::vector<Slot>& side, uint16_t code) const {
+    uint32_t r = side[code].record;
+    return r ? &work_[r - 1] : nullptr;
+  }
+  void add(std::vector<Slot>& side, const payment_partner_record& p, uint16_t rank);
+
+  std::vector<payment_partner_record> work_;
+  std::vector<Slot> customer_;  // by code
+  std::vector<Slot> supplier_;
+};
+
+// The names of the unit's chart (aaCONTrr.BAL), by account.
+class AccountNames {
+ public:
+  // Reads folder + name (it must exist; a length not a multiple of 36 is
+  // "corupt"), showing the reading and sorting progress.
+  void read(const char* folder, const char* name);
+  void index(std::vector<reference::unit_chart_record> records);
+  // The account's 28-character name; nullptr when the chart lacks it.
+  const char* name(uint32_t account) const;
+
+ private:
+  reference::UnitChart chart_;
+  std::vector<reference::unit_chart_record> records_;
+};
+
+// ---- the register ----
+
+// Low two bits of an entry's register and side.
+inline unsigned register_bits(const cash_bank_entry& e) { return e.register_kind & 3u; }
+inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
+
+// Reads the register of a month of year whole (read only). Absent: "Fisier
+// %s absent."; a length not a multiple of 50, or an entry in use whose
+// amount is not a finite number or whose day is no day of that month (a
+// date no declaration can hold): "Fisier %s corupt.".
+std::vector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year);
+// The same checks, each entry handed to `visit` as it is read; returns the
+// number of entries.
+uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
+                        const std::function<void(const cash_bank_entry&)>& visit);
+
+// What becomes of a register entry.
+enum class EntryFate : uint8_t {
+  empty,             // register bits 0: not a payment
+  payment,           // written, counted
+  no_supplier,       // names a supplier the supplier ledger lacks: left out
+  no_customer,       // names a customer the customer ledger lacks: left out
+};
+EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners);
+
+// Count and totals of the payments written, in hundredths. An entry of
+// side 1 is a debit; every other side is written as a credit and counts
+// as one.
+struct PaymentTotals {
+  uint32_t count = 0;
+  double debit = 0;
+  double credit = 0;
+  void add(const cash_bank_entry& e) {
+    ++count;
+    if (side_bits(e) == kRegisterDebit)
+      debit += e.amount;
+    else
+      credit += e.amount;
+  }
+};
+
+// "    <Payments>", then the count and totals when a total is not 0.
+void write_payments_opening(const PaymentTotals& t);
+// The ends of Payments, an empty MovementOfGoods, the ends of
+// SourceDocuments and AuditFile.
+void write_document_end();
+
+// How the payments of one program are written.
+struct PaymentForm {
+  bool numbered;   // PaymentRefNo and SourceDocumentID the document number, the register named
+  unsigned month;  // Period and the month of TransactionDate
+  unsigned year;
+  double unit_fiscal_code;  // the unit itself, on a side without partner
+};
+
+// Writes the Payment of an entry whose fate is `payment`.
+void write_payment(const cash_bank_entry& e, const PaymentForm& form, const PaymentPartners& partners,
+                   const AccountNames& chart);
+
+// A payment line's CustomerID or SupplierID text for a partner (nullptr:
+// the unit itself), escaped.
+struct PartnerIdText {
+  char text[6 * 24 + 1];
+  int len;
+};
+PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code);
+
+// ---- the programs ----
+
+// What a family of payments steps does.
+struct PaymentsFlow {
+  uint8_t months_before;       // register month: the passed month less this
+  bool quarterly;              // takes the quarter's last month only
+  bool numbered;
+  bool opening;                // writes the Payments start and totals
+  bool closing;                // writes the ends of the document
+  const char* written_message; // names the D406 file
+};
+
+extern const PaymentsFlow kMonthlyPlain;        // audflbl3, audflcl3
+extern const PaymentsFlow kMonthlyNumbered;     // audflal3
+extern const PaymentsFlow kQuarterFirstMonth;   // audfll_2, audflm_2
+extern const PaymentsFlow kQuarterSecondMonth;  // audfll_1, audflm_1
+extern const PaymentsFlow kQuarterThirdMonth;   // audfll_0, audflm_0
+
+struct PaymentsEdition {
+  const char* title;
+  const char* subtitle;
+  const DeclarationEdition* declaration;  // the declaration record demanded
+  const PaymentsFlow* flow;
+};
+
+// main of the payments steps.
+[[noreturn]] void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv);
+
+// Shared by the payments programs: the unit header with a fiscal code that
+// can name the unit (a whole number of at most 13 digits), else "Fisier
+// ANTEuuuu.BAL corupt.".
+unit_header read_payments_unit_header();
+
+}  // namespace ledger

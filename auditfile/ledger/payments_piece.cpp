@@ -1,0 +1,164 @@
+// The payments steps: a range of one month's cash and bank register
+// appended as payments to the D406 file. Every input is read and checked,
+// and the range asked, before the file is opened; Esc at the range leaves
+// the file as it was.
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "auditfile/ledger/d406_file.h"
+#include "auditfile/ledger/ledger_piece.h"
+#include "auditfile/ledger/messages.h"
+#include "auditfile/ledger/payments.h"
+#include "records/file_names.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+#include "toolkit/xml_writer.h"
+
+namespace ledger {
+
+const PaymentsFlow kMonthlyPlain{0, false, false, true, true,
+                                 "\nS-au adaugat inregistrarile Casa/Banca in fisierul %s"};
+const PaymentsFlow kMonthlyNumbered{0, false, true, true, true,
+                                    "\nS-au adaugat inregistrarile Casa/Banca in fisierul %s"};
+const PaymentsFlow kQuarterFirstMonth{2, true, true, false, false,
+                                      "\nS-au adaugat inregistrarile Casa/Banca din luna-2 in fisierul %s"};
+const PaymentsFlow kQuarterSecondMonth{1, true, true, false, false,
+                                       "\nS-au adaugat inregistrarile Casa/Banca din luna-1 in fisierul %s"};
+const PaymentsFlow kQuarterThirdMonth{0, true, true, false, true,
+                                      "\nS-au adaugat inregistrarile Casa/Banca din luna curenta in fisierul %s"};
+
+unit_header read_payments_unit_header() {
+  FileName name = patch_name(nume_ant);
+  unit_header antet = read_unit_header(start.pathd, name);
+  // The code names the unit's folder and, as "00" and its digits, the unit
+  // on a payment without partner.
+  double code = antet.fiscal_code;
+  if (!std::isfinite(code) || code < 0 || code >= 1e13 || code != std::floor(code)) fail_fast(msg::kCorupt, name.c_str());
+  return antet;
+}
+
+namespace {
+
+// Entries first to last of the register, 1-based, both included; empty
+// when last < first.
+struct Range {
+  uint32_t first = 1;
+  uint32_t last = 0;
+};
+
+unsigned digits_of(uint32_t n) {
+  unsigned d = 1;
+  while (n >= 10) n /= 10, ++d;
+  return d;
+}
+
+// Reads one range number at (x, y): Enter on the empty field gives
+// `dflt`; a number outside [low, high], or any other key, is refused with
+// a beep and read again. Esc ends the program with nothing written.
+uint32_t read_entry_number(int x, int y, unsigned width, uint32_t low, uint32_t high, uint32_t dflt) {
+  char field[16];
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("%*s", static_cast<int>(width), "");
+    gotoxy(x, y);
+    int r = citire_numar(static_cast<uint8_t>(width), 0, 0, field);
+    if (r == 79) gatov();
+    if (r == 13) return dflt;
+    if (r == 0) {
+      unsigned long v = std::strtoul(field, nullptr, 10);
+      if (v >= low && v <= high) return static_cast<uint32_t>(v);
+    }
+    beep();
+  }
+}
+
+// The range of entries to write; an empty register asks nothing.
+Range ask_range(uint32_t count) {
+  Range r;
+  if (count == 0) return r;
+  cprintf(msg::kEntryCount, static_cast<unsigned long>(count));
+  cprintf(msg::kFromEntry);
+  int x = wherex(), y = wherey();
+  unsigned width = digits_of(count);
+  r.first = read_entry_number(x, y, width, 1, count, 1);
+  gotoxy(x + 17, y);
+  cprintf(msg::kToEntry);
+  r.last = read_entry_number(wherex(), y, width, r.first, count, count);
+  return r;
+}
+
+// One program's state.
+struct PaymentsState {
+  unit_header antet{};
+  AccountNames chart;
+  PaymentPartners partners;
+  std::vector<cash_bank_entry> entries;
+};
+
+}  // namespace
+
+void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
+  const PaymentsFlow& flow = *edition.flow;
+  parse_command_line(argc, argv);
+  banner.aplic = kLedgerModule;
+  prez(edition.title, edition.subtitle);
+
+  auto st = std::make_unique<PaymentsState>();
+  st->antet = read_payments_unit_header();
+  LedgerFolders folders = ledger_folders(st->antet.ledger_generations, start.pathd);
+  ALLOC();
+  if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast(msg::kBadMonth);
+  // The months of a quarter are counted back from its last month.
+  if (flow.quarterly && start.ILUNA % 3 != 0) fail_fast(msg::kQuarterOnly);
+  unsigned month = start.ILUNA - flow.months_before;
+
+  st->chart.read(start.pathd, patch_name(reference::nume_cont, {.chart = st->antet.chart_index}));
+  st->partners.read(folders);
+  st->partners.write_work_file();
+  FileName register_name = patch_name(nume_CB, {.month = static_cast<int>(month)});
+  st->entries = read_cash_bank(start.pathd, register_name, month, start.IANUL);
+
+  Range range = ask_range(static_cast<uint32_t>(st->entries.size()));
+  // What is written, counted first; partners the ledgers lack are named
+  // here, before anything is written.
+  PaymentTotals totals;
+  for (uint32_t i = range.first; i <= range.last; ++i) {
+    const cash_bank_entry& e = st->entries[i - 1];
+    switch (check_entry(e, st->partners)) {
+      case EntryFate::payment:
+        totals.add(e);
+        break;
+      case EntryFate::no_supplier:
+        cprintf(msg::kNoSupplier, static_cast<unsigned>(e.supplier_code), static_cast<unsigned long>(e.document_number));
+        break;
+      case EntryFate::no_customer:
+        cprintf(msg::kNoCustomer, static_cast<unsigned>(e.customer_code), static_cast<unsigned long>(e.document_number));
+        break;
+      case EntryFate::empty:
+        break;
+    }
+  }
+
+  read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
+  read_system_drive();
+  D406Path file = d406_path(start.disk_sistem, st->antet.fiscal_code, start.ILUNA, start.IANUL);
+  append_d406(file);
+  cprintf(flow.written_message, file.Nume);
+  if (flow.closing) cprintf(msg::kSignAdvice);
+
+  if (flow.opening) write_payments_opening(totals);
+  PaymentForm form{flow.numbered, month, start.IANUL, st->antet.fiscal_code};
+  for (uint32_t i = range.first; i <= range.last; ++i) {
+    const cash_bank_entry& e = st->entries[i - 1];
+    if (check_entry(e, st->partners) == EntryFate::payment) write_payment(e, form, st->partners, st->chart);
+  }
+  if (flow.closing) write_document_end();
+  xml_out.close();
+  gatov();
+}
+
+}  // namespace ledger

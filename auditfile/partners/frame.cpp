@@ -1,0 +1,817 @@
+// The partner-section frame: one code for the supplier and the customer
+// programs; what differs between the two ledgers is in `Traits`.
+#include "auditfile/partners/frame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <algorithm>
+
+#include "auditfile/partners/messages.h"
+#include "auditfile/partners/rewrite.h"
+#include "platform/console.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/fiscal_codes.h"
+#include "toolkit/xml_writer.h"
+#include "toolkit/listing.h"
+#include "toolkit/numbers.h"
+#include "toolkit/shared.h"
+
+namespace partners {
+
+int document_month(DocumentMonth which, int iluna) {
+  if (which == DocumentMonth::current) return iluna;
+  if (iluna < 3 || iluna > 12 || iluna % 3 != 0) return 0;
+  return which == DocumentMonth::quarter_second ? iluna - 1 : iluna - 2;
+}
+
+namespace {
+
+bool separator(char c) { return c == '\\' || c == '/'; }
+
+size_t last_separator(const std::string& p, size_t before) {
+  for (size_t i = before; i-- > 0;)
+    if (separator(p[i])) return i;
+  return std::string::npos;
+}
+
+// s with its parent component (the one before the last) replaced by
+// `name`; either separator counts, as in the program's own path.
+std::string replace_parent(const char* s, const char* name) {
+  std::string p(s);
+  size_t end = p.size();
+  if (end > 0 && separator(p[end - 1])) --end;  // the final separator
+  size_t last = last_separator(p, end);
+  if (last == std::string::npos || last == 0) return p;
+  size_t parent = last_separator(p, last);
+  if (parent == std::string::npos) return p;
+  return p.substr(0, parent + 1) + name + p.substr(last);
+}
+
+}  // namespace
+
+std::string ledger_folder(const char* pathd, const char* folder) { return replace_parent(pathd, folder); }
+
+std::string register_folder(const char* pathp) { return replace_parent(pathp, "GLX70"); }
+
+std::string d406_file(char drive, const std::string& digits, unsigned month, unsigned year) {
+  char path[160];
+  std::snprintf(path, sizeof path, "%c:\\xml\\%s\\%3u_%02u%02u.xml", drive, digits.c_str(), 406u, month, year % 100);
+  return path;
+}
+
+FileName month_file(const char* tmpl, int month, int year) {
+  if (month > 0) return patch_name(tmpl, {.year = year, .month = month});
+  // No month: the name keeps its "ll", as the template has it.
+  FileName n = patch_name(tmpl, {.year = year, .month = 1});
+  for (size_t i = 0; tmpl[i]; ++i)
+    if (tmpl[i] == 'l') n.text[i] = 'l';
+  return n;
+}
+
+FileName next_month_file(const char* tmpl, int month, int year) {
+  return month >= 12 ? month_file(tmpl, 1, year + 1) : month_file(tmpl, month + 1, year);
+}
+
+bool fiscal_code_valid(double code) {
+  if (code >= 1e11) return val_CNP(code) == 0;
+  if (code >= 1e10) return false;  // more digits than a company code has
+  char ten[32];
+  std::snprintf(ten, sizeof ten, "%010.0f", code);
+  unsigned s = 0;
+  for (int i = 0; i < 9; ++i) s += static_cast<unsigned>(ten[i] - '0') * ponderi[i];
+  unsigned c = s % 11;
+  if (c == 10) c = 0;
+  return c == static_cast<unsigned>(ten[9] - '0');
+}
+
+uint8_t period_vat_rate(int year, int month) {
+  if (year < 2010 || (year == 2010 && month < 7)) return 19;
+  if (year < 2016) return 24;
+  if (year == 2016) return 20;
+  if (year < 2025 || (year == 2025 && month < 8)) return 19;
+  return 21;
+}
+
+double number_of(const std::string& digits) {
+  double v = 0;
+  for (char c : digits) v = v * 10 + (c - '0');
+  return v;
+}
+
+namespace {
+
+// ---- what differs between the two ledgers ----
+
+template <class S>
+struct Traits;
+
+template <>
+struct Traits<Suppliers> {
+  static constexpr const char* kMissing = msg::kSupplierMissing;
+  static constexpr int kNameWidth = 30;
+  static constexpr int kAmounts = 3;
+  static constexpr const char* kCaptions[5] = {"Furnizor", "Document", "Valoare", "TVA", "Val.amanunt"};
+
+  static uint16_t partner(const supplier_document& d) { return d.supplier_code; }
+  static uint16_t& rank(supplier_record& r) { return r.ordinal; }
+  static bool left_out(const supplier_record& r) { return (r.category & 7) == 3; }
+  static uint16_t line(const supplier_document& d) { return d.line_number; }
+  static void amounts(const supplier_document& d, double out[3]) {
+    out[0] = d.value_with_vat;
+    out[1] = d.vat_amount;
+    out[2] = d.retail_value;
+  }
+  static std::string heading_name(const supplier_ledger_header& h) {
+    return auditfile::trimmed(h.unit_name, sizeof h.unit_name);
+  }
+};
+
+template <>
+struct Traits<Customers> {
+  static constexpr const char* kMissing = msg::kCustomerMissing;
+  static constexpr int kNameWidth = 40;
+  static constexpr int kAmounts = 2;
+  static constexpr const char* kCaptions[5] = {"Client", "Document", "Valoare", "TVA", ""};
+
+  static uint16_t partner(const customer_invoice& d) { return d.customer_code; }
+  static uint16_t& rank(customer_record& r) { return r.name_rank; }
+  static bool left_out(const customer_record& r) { return r.category == 3; }
+  static uint16_t line(const customer_invoice& d) { return d.line_number; }
+  static void amounts(const customer_invoice& d, double out[3]) {
+    out[0] = d.value_with_vat;
+    out[1] = d.vat_amount;
+    out[2] = 0;
+  }
+  // The customer ledger's header names no unit.
+  static std::string heading_name(const customer_ledger_header&) { return {}; }
+};
+
+// A file's reading shown on the console: its name and record count, then
+// the count kept and "Sortare" at the same place. The records are read
+// whole, so the running count of the record-by-record reading is not shown.
+struct Progress {
+  int x = 0, y = 0;
+  Progress(const std::string& name, size_t count) {
+    cprintf(msg::kReading, name.c_str(), static_cast<unsigned long>(count));
+    x = wherex();
+    y = wherey();
+  }
+  void sorted(size_t kept) const {
+    gotoxy(x, y);
+    cprintf(msg::kSorting, static_cast<unsigned long>(kept));
+  }
+};
+
+template <class R>
+PartnerFile<R> read_file(const std::string& folder, const char* name) {
+  PartnerFile<R> f = read_partner_file<R>(folder.c_str(), name);
+  auditfile::require_record_numbers(f.name, f.records.size());
+  return f;
+}
+
+// Every partner with a code renumbered by name (case of ASCII letters
+// ignored, equal names in file order) when any of them has rank 0; the
+// file is then rewritten whole. Returns whether it was.
+template <class S>
+bool repair_ranks(PartnerFile<typename S::partner_record>& f, const std::string& folder) {
+  bool unranked = false;
+  for (auto& r : f.records)
+    if (r.code != 0 && Traits<S>::rank(r) == 0) unranked = true;
+  if (!unranked) return false;
+  Progress p(f.name, f.records.size());
+  std::vector<auditfile::name_entry> names = auditfile::name_index(f);
+  p.sorted(names.size());
+  for (size_t i = 0; i < names.size(); ++i) Traits<S>::rank(f.records[names[i].record]) = static_cast<uint16_t>(i + 1);
+  rewrite_records(folder, f);
+  return true;
+}
+
+// Supplier documents: a document whose lines are numbered from 0 (its
+// lowest line byte 0) gets every line one higher.
+bool repair_lines(PartnerFile<supplier_document>& f, std::vector<auditfile::document_entry>& index,
+                  const std::string& folder) {
+  bool changed = false;
+  for (size_t i = 0; i < index.size();) {
+    const auditfile::document_entry& e = index[i];
+    if (e.partner == 0 || e.line != 0) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    for (; j < index.size() && index[j].partner == e.partner && index[j].type == e.type &&
+           index[j].number == e.number;
+         ++j) {
+      supplier_document& d = f.records[index[j].record];
+      d.line_number = static_cast<uint16_t>(d.line_number + 1);
+      index[j].line = static_cast<uint8_t>(index[j].line + 1);
+    }
+    changed = true;
+    i = j;
+  }
+  if (changed) rewrite_records(folder, f);
+  return changed;
+}
+
+// Customer invoice lines: an invalid line is zeroed; a line dated on a day
+// of the unit's own VAT on collection loses its marker.
+bool repair_invoices(PartnerFile<customer_invoice>& f, const uint8_t* own_bitmap, int month, int year) {
+  bool changed = false;
+  for (customer_invoice& r : f.records) {
+    bool invalid = r.document_type == 0 || r.document_type > 9 || r.day == 0 || r.day > 31 ||
+                   r.document_number == 0 || r.document_number > 999999999u;
+    if (invalid) {
+      customer_invoice zero;
+      std::memset(&zero, 0, sizeof zero);
+      if (std::memcmp(&zero, &r, sizeof r) != 0) {
+        r = zero;
+        changed = true;
+      }
+    }
+    if (year > 2012 && r.vat_on_collection != 0 && auditfile::on_collection(own_bitmap, r.day, month, year)) {
+      r.vat_on_collection = 0;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+template <class R>
+void check_amounts(const PartnerFile<R>& f) {
+  for (const R& r : f.records) {
+    double a[3];
+    if constexpr (std::is_same_v<R, supplier_document>)
+      Traits<Suppliers>::amounts(r, a);
+    else
+      Traits<Customers>::amounts(r, a);
+    for (double x : a)
+      if (!std::isfinite(x)) fail_fast(msg::kCorupt, f.name.c_str());
+  }
+}
+
+// The unit's own fiscal code from the ledger header; refuses a missing or
+// wrong one.
+template <class S>
+void take_fiscal_code(Ledger<S>& l) {
+  l.fiscal_digits = digits_of(l.antet.fiscal_code, sizeof l.antet.fiscal_code);
+  l.fiscal_code = number_of(l.fiscal_digits);
+  if (l.fiscal_code < 100) fail_fast(msg::kNoFiscalCode);
+}
+
+// The unit's own bitmap of the register, for a company code that fits the
+// register's 32 bits.
+template <class S>
+void take_own_bitmap(Ledger<S>& l, auditfile::RegisterSearchStyle style) {
+  if (l.fiscal_code >= 1e11 || l.fiscal_code > 4294967295.0) return;
+  if (l.vat.cauta(static_cast<uint32_t>(l.fiscal_code), style) == 0) std::memcpy(l.Tvai, l.vat.tvai, RCSTVAI);
+}
+
+template <class S>
+void read_currencies(Ledger<S>& l, const std::string& folder) {
+  FileName valu = patch_name(nume_VALU);
+  if (!l.antet.currencies_used || !record_file_exists(folder.c_str(), valu)) return;
+  l.currencies = read_file<currency_record>(folder, valu);
+  Progress p(l.currencies.name, l.currencies.records.size());
+  l.currency_index = auditfile::currency_index(l.currencies);
+  p.sorted(l.currency_index.size());
+  CheckedFile curs = open_checked_records(folder.c_str(), patch_name(nume_CURS), kExchangeRateRecordSize);
+  CLOSE(curs.handle);
+}
+
+void start_side(Frame<Suppliers>& f, const std::string& folder) {
+  auto& l = f.ledger;
+  l.vat.open(register_folder(start.pathp).c_str());
+  l.antet = read_ledger_header<supplier_ledger_header>(folder.c_str(), patch_name(nume_ANTE_furnizori));
+  if (l.antet.no_register == 'N') l.vat.disable();
+  if (l.antet.standard_vat_rate != 0) l.antet.standard_vat_rate = period_vat_rate(start.IANUL, start.ILUNA);
+  if (start.IANUL >= 2013 && (l.antet.pairing_flags_a & 1) == 0 && (l.antet.pairing_flags_b & 0x20) == 0)
+    fail_fast(msg::kPairingOnly);
+  read_currencies(l, folder);
+  take_fiscal_code(l);
+  if (!fiscal_code_valid(l.fiscal_code)) fail_fast(msg::kBadFiscalCode);
+  take_own_bitmap(l, auditfile::kSupplierSideSearch);
+}
+
+void start_side(Frame<Customers>& f, const std::string& folder) {
+  auto& l = f.ledger;
+  l.antet = read_ledger_header<customer_ledger_header>(folder.c_str(), patch_name(nume_ANTE_clienti));
+  take_fiscal_code(l);
+  if (start.IANUL > 2012) {
+    l.vat.open(register_folder(start.pathp).c_str());
+    take_own_bitmap(l, auditfile::customer_side_search(start.IANUL));
+  }
+  read_currencies(l, folder);
+  if (!fiscal_code_valid(l.fiscal_code)) fail_fast(msg::kBadFiscalCode);
+}
+
+template <class S>
+void read_side(Frame<S>& f, const std::string& folder, const char* documents, int month);
+
+template <>
+void read_side(Frame<Suppliers>& f, const std::string& folder, const char* documents, int month) {
+  auto& l = f.ledger;
+  l.destinations = read_file<expense_destination>(folder, patch_name(nume_DS_furnizori));
+  cprintf(msg::kReading, l.destinations.name.c_str(), static_cast<unsigned long>(l.destinations.size()));
+  l.destination_index = auditfile::destination_index(l.destinations);
+
+  l.vehicles = {};
+  l.vehicle_index.clear();
+  FileName ms = patch_name(nume_MS);
+  if (record_file_exists(folder.c_str(), ms)) {
+    l.vehicles = read_file<vehicle_record>(folder, ms);
+    Progress p(l.vehicles.name, l.vehicles.records.size());
+    l.vehicle_index = auditfile::vehicle_index(l.vehicles, start.ILUNA);
+    p.sorted(l.vehicle_index.size());
+  }
+
+  l.open_items = {};
+  l.open_item_index.clear();
+  FileName fs = next_month_file(nume_FS, start.ILUNA, start.IANUL);
+  if (record_file_exists(folder.c_str(), fs)) {
+    l.open_items = read_file<supplier_open_item>(folder, fs);
+    for (const supplier_open_item& r : l.open_items.records)
+      if (!std::isfinite(r.amount)) fail_fast(msg::kCorupt, l.open_items.name.c_str());
+    Progress p(l.open_items.name, l.open_items.records.size());
+    l.open_item_index = auditfile::open_item_index(l.open_items);
+    p.sorted(l.open_item_index.size());
+  }
+
+  l.partners = read_file<supplier_record>(folder, patch_name(nume_FR));
+  repair_ranks<Suppliers>(l.partners, folder);
+  Progress pp(l.partners.name, l.partners.records.size());
+  l.partner_index = auditfile::partner_index(l.partners);
+  pp.sorted(l.partner_index.size());
+
+  l.documents = read_file<supplier_document>(folder, month_file(documents, month, start.IANUL));
+  check_amounts(l.documents);
+  Progress pd(l.documents.name, l.documents.records.size());
+  l.document_index = auditfile::document_index(l.documents);
+  pd.sorted(l.document_index.size());
+  repair_lines(l.documents, l.document_index, folder);
+}
+
+template <>
+void read_side(Frame<Customers>& f, const std::string& folder, const char* documents, int month) {
+  auto& l = f.ledger;
+  l.agents = {};
+  l.agent_index.clear();
+  if (l.antet.ledger_flags & kLedgerHasAgents) {
+    l.agents = read_file<agent_record>(folder, patch_name(nume_AGEN));
+    Progress p(l.agents.name, l.agents.records.size());
+    l.agent_index = auditfile::agent_index(l.agents);
+    p.sorted(l.agent_index.size());
+  }
+
+  l.destinations = read_file<revenue_destination>(folder, patch_name(nume_DS_clienti));
+  Progress pd(l.destinations.name, l.destinations.records.size());
+  l.destination_index = auditfile::destination_index(l.destinations);
+  pd.sorted(l.destination_index.size());
+
+  // The next month's open items: only their length is checked.
+  FileName cs = next_month_file(nume_CS, start.ILUNA, start.IANUL);
+  if (record_file_exists(folder.c_str(), cs)) {
+    CheckedFile c = open_checked_records(folder.c_str(), cs, kCustomerOpenItemSize);
+    CLOSE(c.handle);
+  }
+
+  l.partners = read_file<customer_record>(folder, patch_name(nume_CL));
+  repair_ranks<Customers>(l.partners, folder);
+  Progress pp(l.partners.name, l.partners.records.size());
+  l.partner_index = auditfile::partner_index(l.partners);
+  pp.sorted(l.partner_index.size());
+
+  l.documents = read_file<customer_invoice>(folder, month_file(documents, month, start.IANUL));
+  check_amounts(l.documents);
+  if (repair_invoices(l.documents, l.Tvai, month, start.IANUL)) rewrite_records(folder, l.documents);
+  Progress pi(l.documents.name, l.documents.records.size());
+  l.document_index = auditfile::document_index(l.documents);
+  pi.sorted(l.document_index.size());
+}
+
+// ---- range prompts ----
+
+// One number field of up to 5 digits at (x, y), blanked before each
+// attempt; returns the field's end and the digits typed.
+int number_field(int x, int y, char* out) {
+  gotoxy(x, y);
+  cprintf("%5s", "");
+  gotoxy(x, y);
+  return citire_numar(5, 0, 0, out);
+}
+
+Range ask_supplier_range() {
+  Range r;
+  cprintf(msg::kSupplierFrom);
+  int x = wherex(), y = wherey();
+  for (;;) {
+    char out[16] = {};
+    int rc = number_field(x, y, out);
+    if (rc == 13) {
+      r.from = 1;
+      break;
+    }
+    // The digits taken as a 16-bit number, as the ledger programs read them.
+    auto v = static_cast<uint16_t>(std::strtoul(out, nullptr, 10));
+    if (v != 0 && v != 65535) {
+      r.from = v;
+      break;
+    }
+    beep();
+  }
+  gotoxy(x + 5 + 6, y);
+  cprintf(msg::kSupplierTo);
+  int x2 = wherex();
+  for (;;) {
+    char out[16] = {};
+    int rc = number_field(x2, y, out);
+    if (rc == 13) {
+      r.to = 65535;
+      break;
+    }
+    auto v = static_cast<uint16_t>(std::strtoul(out, nullptr, 10));
+    if (v != 0 && v != 65535 && v >= r.from) {
+      r.to = v;
+      break;
+    }
+    beep();
+  }
+  return r;
+}
+
+Range ask_customer_range() {
+  Range r;
+  clrscr();
+  cprintf(msg::kCustomerFrom);
+  int x = wherex(), y = wherey();
+  for (;;) {
+    char out[16] = {};
+    int rc = number_field(x, y, out);
+    if (rc == 13) {
+      r.from = 1;
+      break;
+    }
+    unsigned long v = std::strtoul(out, nullptr, 10);
+    if (rc == 0 && v >= 1 && v <= 65534) {
+      r.from = static_cast<uint16_t>(v);
+      break;
+    }
+    beep();
+  }
+  gotoxy(x + 5 + 6, y);
+  cprintf(msg::kCustomerTo);
+  int x2 = wherex();
+  for (;;) {
+    char out[16] = {};
+    int rc = number_field(x2, y, out);
+    if (rc == 13) {
+      r.to = 65535;
+      break;
+    }
+    unsigned long v = std::strtoul(out, nullptr, 10);
+    if (rc == 0 && v >= 1 && v <= 65534 && v >= r.from) {
+      r.to = static_cast<uint16_t>(v);
+      break;
+    }
+    beep();
+  }
+  return r;
+}
+
+// ---- the listing ----
+
+constexpr int kHeadingRows = 5;
+
+// An amount of hundredths as the listing shows it: "1.234,56" and a
+// trailing "-" for a negative one, " " otherwise.
+struct AmountText {
+  char text[48];
+  explicit AmountText(double v) {
+    Scr2(std::fabs(v), text, 2);
+    std::strcat(text, v < 0 ? "-" : " ");
+  }
+  int width() const { return static_cast<int>(std::strlen(text)); }
+};
+
+template <class S>
+std::string partner_name(const Ledger<S>& l, uint16_t code) {
+  const auto* p = l.partner(code);
+  if (!p) return std::string(Traits<S>::kNameWidth, '?');
+  return auditfile::trimmed(p->name, Traits<S>::kNameWidth);
+}
+
+template <class S>
+struct Lister {
+  Frame<S>& f;
+  ListingTotals totals;
+  uint16_t current = 65535;  // the partner of the open group; 65535 none
+  uint32_t lines = 0;        // its lines
+  double sums[3] = {};
+
+  int width() const {
+    int w = f.columns.name + 1 + f.columns.document;
+    for (int i = 0; i < Traits<S>::kAmounts; ++i) w += 1 + f.columns.amount[i];
+    return w;
+  }
+
+  void put_row(const std::string& row) {
+    std::string s(start.margine_stanga, ' ');
+    s += row;
+    std::snprintf(man, sizeof man, "%s", s.c_str());
+    Scr(man);
+  }
+
+  void heading() {
+    int w = width();
+    std::string left = Traits<S>::heading_name(f.ledger.antet);
+    char right[32];
+    std::snprintf(right, sizeof right, "Pag.%u", static_cast<unsigned>(listing.pag));
+    std::vector<char> line(static_cast<size_t>(w) + 1);
+    expand2(left.c_str(), static_cast<uint16_t>(left.size()), right, static_cast<uint16_t>(std::strlen(right)),
+            line.data(), static_cast<uint16_t>(w));
+    put_row(std::string(line.data(), static_cast<size_t>(w)));
+    char title[160];
+    std::snprintf(title, sizeof title, "%s %02d/%04u", f.edition ? f.edition->subtitle : "", f.ledger.document_month,
+                  static_cast<unsigned>(start.IANUL));
+    put_row(title);
+    put_row(std::string(static_cast<size_t>(w), '-'));
+    row(Traits<S>::kCaptions[0], Traits<S>::kCaptions[1], nullptr);
+    put_row(std::string(static_cast<size_t>(w), '-'));
+  }
+
+  // Counts a row; a full page asks apasa and writes the next heading.
+  bool advance() {
+    if (listing.nr + 1u > listing.nrpag) {
+      if (apasa()) return true;
+      ++listing.pag;
+      heading();
+      listing.nr = kHeadingRows;
+    }
+    ++listing.nr;
+    return false;
+  }
+
+  // A row of the name, the document and the amounts (the captions when
+  // there are no amounts).
+  void row(const std::string& name, const std::string& doc, const double* a) {
+    char text[512];
+    int n = std::snprintf(text, sizeof text, "%-*s %*s", f.columns.name, name.c_str(), f.columns.document, doc.c_str());
+    for (int i = 0; i < Traits<S>::kAmounts && n > 0 && n < static_cast<int>(sizeof text); ++i)
+      n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), " %*s", f.columns.amount[i],
+                         a ? AmountText(a[i]).text : Traits<S>::kCaptions[2 + i]);
+    put_row(text);
+  }
+
+  // total_furnizor / total_client: closes the group of the partner before.
+  bool close_group() {
+    bool stop = false;
+    if (current != 65535 && lines > 1) {
+      stop = advance();
+      if (!stop) row("", "Total", sums);
+    }
+    for (int i = 0; i < 3; ++i) totals.sums[i] += sums[i];
+    for (double& s : sums) s = 0;
+    lines = 0;
+    return stop;
+  }
+
+  // Lists one document line; true when the user stopped the listing.
+  bool document(const typename S::document_record& d) {
+    uint16_t code = Traits<S>::partner(d);
+    if (code != current) {
+      if (close_group()) return true;
+      current = code;
+    }
+    if (advance()) return true;
+    double a[3];
+    Traits<S>::amounts(d, a);
+    char doc[32];
+    std::snprintf(doc, sizeof doc, "%lu/%u", static_cast<unsigned long>(d.document_number),
+                  static_cast<unsigned>(Traits<S>::line(d)));
+    row(lines == 0 ? partner_name(f.ledger, code) : std::string(), doc, a);
+    for (int i = 0; i < 3; ++i) sums[i] += a[i];
+    ++lines;
+    ++totals.count;
+    return false;
+  }
+
+  bool finish() {
+    if (close_group()) return true;
+    if (advance()) return true;
+    row("", "TOTAL", totals.sums);
+    return false;
+  }
+};
+
+}  // namespace
+
+// ---- the steps ----
+
+namespace {
+
+// For each code, the record named by the first entry of the index with it.
+template <class E>
+std::vector<int32_t> first_by_code(const std::vector<E>& index) {
+  std::vector<int32_t> by_code(65536, -1);
+  for (const E& e : index)
+    if (by_code[e.code] < 0) by_code[e.code] = e.record;
+  return by_code;
+}
+
+}  // namespace
+
+template <class S>
+void Ledger<S>::index_codes() {
+  partner_by_code = first_by_code(partner_index);
+  destination_by_code = first_by_code(destination_index);
+}
+
+// The same answers as caut and Caut_dest, which walk their index from the
+// first entry, without the walk.
+template <class S>
+const typename S::partner_record* Ledger<S>::partner(uint16_t code) const {
+  int32_t r = partner_by_code.empty() ? -1 : partner_by_code[code];
+  return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
+}
+
+template <class S>
+const typename S::destination_record* Ledger<S>::destination(uint16_t code) const {
+  int32_t r = destination_by_code.empty() ? -1 : destination_by_code[code];
+  return r < 0 ? nullptr : &destinations.records[static_cast<size_t>(r)];
+}
+
+template <class S>
+bool Ledger<S>::own_on_collection(int day, int month) const {
+  return auditfile::on_collection(Tvai, day, month, start.IANUL);
+}
+
+template <class S>
+void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** argv) {
+  f.edition = &edition;
+  parse_command_line(argc, argv);
+  banner.aplic = S::module;
+  prez(edition.title, edition.subtitle);
+  read_settings();
+  start_side(f, ledger_folder(start.pathd, S::folder));
+}
+
+template <class S>
+void read_ledger(Frame<S>& f, const char* documents, int month) {
+  f.ledger.document_month = month;
+  read_side(f, ledger_folder(start.pathd, S::folder), documents, month);
+  f.ledger.index_codes();
+  clrscr();
+}
+
+template <class S>
+bool no_documents(const Frame<S>& f) {
+  const auto& index = f.ledger.document_index;
+  return index.empty() || index.back().partner == 0;
+}
+
+template <class S>
+Range ask_range(Frame<S>& f) {
+  if (listing.nrpag == 0) listing.nrpag = 24;
+  listing.pag = 0;
+  listing.nr = static_cast<uint16_t>(listing.nrpag + 1);
+  if constexpr (std::is_same_v<S, Suppliers>)
+    f.range = ask_supplier_range();
+  else
+    f.range = ask_customer_range();
+  return f.range;
+}
+
+template <class S>
+uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
+  const auto& l = f.ledger;
+  ListingColumns c;
+  uint32_t count = 0;
+  uint16_t current = 65535;
+  double sums[3] = {}, totals[3] = {};
+  auto widen = [&](const double* a) {
+    for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], AmountText(a[i]).width());
+  };
+  for (const auditfile::document_entry& e : l.document_index) {
+    const auto& d = l.documents.records[e.record];
+    if (!types.has(d.document_type)) continue;
+    if (e.partner != current) {
+      widen(sums);
+      for (int i = 0; i < 3; ++i) totals[i] += sums[i], sums[i] = 0;
+      current = e.partner;
+      c.name = std::max(c.name, static_cast<int>(partner_name(l, e.partner).size()));
+    }
+    double a[3];
+    Traits<S>::amounts(d, a);
+    widen(a);
+    for (int i = 0; i < 3; ++i) sums[i] += a[i];
+    char doc[32];
+    c.document = std::max(c.document, std::snprintf(doc, sizeof doc, "%lu/%u", static_cast<unsigned long>(e.number),
+                                                    static_cast<unsigned>(Traits<S>::line(d))));
+    ++count;
+  }
+  widen(sums);
+  for (int i = 0; i < 3; ++i) totals[i] += sums[i];
+  widen(totals);
+  c.document = std::max(c.document, 5);  // "TOTAL"
+  for (int i = 0; i < Traits<S>::kAmounts; ++i)
+    c.amount[i] = std::max(c.amount[i], static_cast<int>(std::strlen(Traits<S>::kCaptions[2 + i])));
+  f.columns = c;
+  if (count == 0 && nothing_message) {
+    cprintf(msg::kNothingToList);
+    MYgetch();
+  }
+  return count;
+}
+
+template <class S>
+ListingTotals list_documents(Frame<S>& f, TypeSet types) {
+  Lister<S> lister{f, {}};
+  for (const auditfile::document_entry& e : f.ledger.document_index) {
+    if (e.partner < f.range.from) continue;
+    if (e.partner > f.range.to) break;
+    const auto& d = f.ledger.documents.records[e.record];
+    if (!types.has(d.document_type)) continue;
+    if (lister.document(d)) {
+      lister.totals.stopped = true;
+      return lister.totals;
+    }
+  }
+  if (lister.totals.count > 0 && lister.finish()) lister.totals.stopped = true;
+  return lister.totals;
+}
+
+template <class S>
+void open_d406(Frame<S>& f, const char* message) {
+  read_system_drive();
+  f.d406_path = d406_file(start.disk_sistem, f.ledger.fiscal_digits, start.ILUNA, start.IANUL);
+  cprintf(message, f.d406_path.c_str());
+  xml_out.attach(OPEN(f.d406_path.c_str(), kModeAppend));
+}
+
+template <class S>
+void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
+  writer.begin(f);
+  const auto& l = f.ledger;
+  uint16_t current = 65535;
+  const typename S::partner_record* partner = nullptr;
+  for (const auditfile::document_entry& e : l.document_index) {
+    if (e.partner < f.range.from) continue;
+    if (e.partner > f.range.to) break;
+    const auto& d = l.documents.records[e.record];
+    if (!types.has(d.document_type)) continue;
+    if (e.partner != current) {
+      current = e.partner;
+      partner = l.partner(e.partner);
+    }
+    if (!partner) {
+      cprintf(Traits<S>::kMissing, static_cast<unsigned>(e.partner), static_cast<unsigned>(d.document_type),
+              static_cast<unsigned long>(d.document_number));
+      continue;
+    }
+    if (Traits<S>::left_out(*partner)) continue;
+    writer.document(f, d, *partner);
+  }
+  writer.end(f);
+}
+
+[[noreturn]] void end_section() {
+  if (xml_out.attached()) xml_out.close();
+  plat::exit_program(0);
+}
+
+template <class S>
+void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int argc, char** argv) {
+  auto f = std::make_unique<Frame<S>>();
+  start_frame(*f, edition, argc, argv);
+  read_ledger(*f, edition.documents, document_month(edition.month, start.ILUNA));
+  if (edition.end_when_empty && no_documents(*f)) end_section();
+  ask_range(*f);
+  measure_documents(*f, edition.types, edition.nothing_message);
+  open_d406(*f, edition.message);
+  list_documents(*f, edition.types);
+  walk_section(*f, writer, edition.types);
+  end_section();
+}
+
+#define PARTNERS_INSTANTIATE(S)                                                                       \
+  template struct Ledger<S>;                                                                          \
+  template void start_frame(Frame<S>&, const SectionEdition&, int, char**);                           \
+  template void read_ledger(Frame<S>&, const char*, int);                                             \
+  template bool no_documents(const Frame<S>&);                                                        \
+  template Range ask_range(Frame<S>&);                                                                \
+  template uint32_t measure_documents(Frame<S>&, TypeSet, bool);                                      \
+  template ListingTotals list_documents(Frame<S>&, TypeSet);                                          \
+  template void open_d406(Frame<S>&, const char*);                                                    \
+  template void walk_section(Frame<S>&, SectionWriter<S>&, TypeSet);                                  \
+  template void run_section(const SectionEdition&, SectionWriter<S>&, int, char**);
+
+PARTNERS_INSTANTIATE(Suppliers)
+PARTNERS_INSTANTIATE(Customers)
+
+}  // namespace partners

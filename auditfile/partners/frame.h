@@ -1,0 +1,272 @@
+// The frame of the partner-section programs: the D406 pieces that read the
+// unit's supplier or customer ledger and append one section to the D406
+// file. One code serves both ledgers (`Suppliers`, `Customers`) and every
+// program; what a program writes is its `SectionWriter`, what else differs
+// is its `SectionEdition`.
+//
+// A run, in order:
+//   start_frame      arguments, banner, settings, the VAT-on-collection
+//                    register, the ledger header and its checks, the
+//                    currency files, the unit's own fiscal code;
+//   read_ledger      the ledger files of the documents' month into sorted
+//                    indexes, with the repairs written back into the ledger
+//                    (supplier ordinals and line numbers, customer ranks and
+//                    invalid invoice lines), each file rewritten whole
+//                    through a temporary file;
+//   ask_range        the partner range;
+//   measure_documents the listing's widths ("Nu e nimic de listat.");
+//   open_d406        the D406 file opened for appending, once every input
+//                    has been read and checked;
+//   list_documents   the paged listing of the chosen documents; stopping it
+//                    ends the listing only, never the section;
+//   walk_section     the writer's begin, one call a document line, end.
+// run_section does all of it; the header programs, which count several
+// months, call the steps themselves.
+//
+// The whole ledger is held in memory: look-ups per document (partner,
+// destination, VAT-on-collection register, currency) never touch a file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "auditfile/indexes/ledger_indexes.h"
+#include "auditfile/indexes/partner_id.h"
+#include "auditfile/indexes/partner_index.h"
+#include "auditfile/indexes/vat_register.h"
+#include "records/customer_ledger.h"
+#include "records/file_names.h"
+#include "records/ledger_shared.h"
+#include "records/partner_files.h"
+#include "records/supplier_ledger.h"
+
+namespace partners {
+
+// ---- the two ledgers ----
+
+struct SupplierExtras {
+  PartnerFile<vehicle_record> vehicles;                 // aaMS, when it exists
+  std::vector<auditfile::small_code_entry> vehicle_index;
+  PartnerFile<supplier_open_item> open_items;           // aaFS of the month after ILUNA, when it exists
+  std::vector<auditfile::open_item_entry> open_item_index;
+};
+
+struct CustomerExtras {
+  PartnerFile<agent_record> agents;                     // AGEN, when the header says it is kept
+  std::vector<auditfile::small_code_entry> agent_index;
+};
+
+struct Suppliers {
+  static constexpr const char* module = "Furnizori - SAF-T D406";  // the banner's module line
+  static constexpr const char* folder = "SPL5";                    // the ledger's folder
+  using header_record = supplier_ledger_header;
+  using partner_record = supplier_record;
+  using document_record = supplier_document;
+  using destination_record = expense_destination;
+  using extras = SupplierExtras;
+};
+
+struct Customers {
+  static constexpr const char* module = "Clienti - SAF-T D406";
+  static constexpr const char* folder = "CST5";
+  using header_record = customer_ledger_header;
+  using partner_record = customer_record;
+  using document_record = customer_invoice;
+  using destination_record = revenue_destination;
+  using extras = CustomerExtras;
+};
+
+// Everything the frame read of one ledger, for the section writers.
+template <class S>
+struct Ledger : S::extras {
+  using partner_record = typename S::partner_record;
+  using document_record = typename S::document_record;
+  using destination_record = typename S::destination_record;
+
+  typename S::header_record antet{};  // the ledger header, after the in-memory changes
+  std::string fiscal_digits;          // digits of the header's fiscal code: the D406 folder's name
+  double fiscal_code = 0;             // the same digits as a number
+
+  auditfile::VatRegister vat;         // TVAI.FFF (held in memory)
+  uint8_t Tvai[RCSTVAI] = {};         // the unit's own day bitmap; zero when not found
+
+  PartnerFile<currency_record> currencies;  // when the header says currencies are kept
+  std::vector<auditfile::small_code_entry> currency_index;
+  PartnerFile<destination_record> destinations;
+  std::vector<auditfile::destination_entry> destination_index;
+  PartnerFile<partner_record> partners;     // after the rank repair
+  std::vector<auditfile::rank_entry> partner_index;
+  PartnerFile<document_record> documents;   // after the document repair
+  std::vector<auditfile::document_entry> document_index;
+  int document_month = 0;                   // month of `documents`; 0: the name kept "ll"
+
+  // The look-ups below in constant time: for each code, the record that
+  // the index's first entry of that code names (-1: none). Filled by
+  // read_ledger; call index_codes after changing an index yourself.
+  std::vector<int32_t> partner_by_code;
+  std::vector<int32_t> destination_by_code;
+  void index_codes();
+
+  // caut: the partner of a code (the first in rank order); nullptr when
+  // the code is not in the index.
+  const partner_record* partner(uint16_t code) const;
+  // Caut_dest: the destination of a code; nullptr when none.
+  const destination_record* destination(uint16_t code) const;
+  // Whether the unit's own bitmap marks that day of the program's year.
+  bool own_on_collection(int day, int month) const;
+};
+
+using SupplierLedger = Ledger<Suppliers>;
+using CustomerLedger = Ledger<Customers>;
+
+// ---- editions ----
+
+enum class Side : uint8_t { suppliers, customers };
+
+// Document types a pass takes: bit t for type t.
+struct TypeSet {
+  uint32_t bits;
+  constexpr bool has(unsigned type) const { return type < 32 && ((bits >> type) & 1u) != 0; }
+};
+inline constexpr TypeSet kJournalTypes{1u << 1 | 1u << 3 | 1u << 7};  // invoice, receipt, fiscal receipt
+inline constexpr TypeSet kInvoiceType{1u << 1};
+inline constexpr TypeSet kEveryType{~1u};
+
+// The month of the documents a program reads, from the parameter string's
+// month. The quarter's first and second months exist only for a month that
+// ends a quarter; for any other the file name keeps its "ll" and the
+// documents file is not found.
+enum class DocumentMonth : uint8_t { current, quarter_second, quarter_first };
+
+// The document month for the parameter string's month; 0 when there is none.
+int document_month(DocumentMonth which, int iluna);
+
+struct SectionEdition {
+  const char* title;      // banner title: the letter-spaced name
+  const char* subtitle;
+  const char* documents;  // template of the documents file: nume_FF, nume_CF or nume_CG
+  DocumentMonth month;
+  TypeSet types;          // types listed and walked
+  // printf format of the message naming the D406 file before it is opened,
+  // with %s for its path ("\nS-a adaugat ...\n    in fisierul %s").
+  const char* message;
+  bool nothing_message;   // "Nu e nimic de listat." and a key when no document of `types`
+  bool end_when_empty;    // an invoice file without any line ends the program at once
+};
+
+// ---- a run ----
+
+// The inclusive partner-code range (delaf, pnlaf).
+struct Range {
+  uint16_t from = 1;
+  uint16_t to = 65535;
+  bool has(uint16_t code) const { return code >= from && code <= to; }
+};
+
+// What a listing pass listed: document lines and the sums of their
+// value with VAT, VAT and (suppliers) retail value, in hundredths.
+struct ListingTotals {
+  uint32_t count = 0;
+  double sums[3] = {};
+  bool stopped = false;  // the user stopped the listing at a page prompt
+};
+
+// Column widths of the listing, measured over the month's documents.
+struct ListingColumns {
+  int name = 8;           // partner name
+  int document = 3;       // "number/line"
+  int amount[3] = {1, 1, 1};
+};
+
+template <class S>
+struct Frame {
+  const SectionEdition* edition = nullptr;
+  Ledger<S> ledger;
+  Range range;
+  ListingColumns columns;
+  std::string d406_path;  // once open_d406 has run
+};
+
+// The section a program appends: begin after the D406 file is opened,
+// document for every document line the walk reaches (partner code in the
+// range, a type of the edition, partner found and not of category 3), end
+// after the last one (the closing lines). Lines go out through ledger::xml_line
+// or man and sc.
+template <class S>
+class SectionWriter {
+ public:
+  virtual ~SectionWriter() = default;
+  virtual void begin(Frame<S>&) {}
+  virtual void document(Frame<S>& f, const typename S::document_record& doc,
+                        const typename S::partner_record& partner) = 0;
+  virtual void end(Frame<S>&) {}
+};
+
+// The steps. Each ends the program through fail_fast on a refusal.
+template <class S>
+void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** argv);
+// The ledger files for the documents of `month` (1-12; 0 keeps "ll" in the
+// name) from template `documents`, with the repairs. May be called again
+// for another month: the earlier files are dropped.
+template <class S>
+void read_ledger(Frame<S>& f, const char* documents, int month);
+// Whether the documents file holds no line at all (every record empty).
+template <class S>
+bool no_documents(const Frame<S>& f);
+// The range prompts; the result also goes to f.range.
+template <class S>
+Range ask_range(Frame<S>& f);
+// The width walk over every document of `types`; with `nothing_message`, a
+// month without any shows "Nu e nimic de listat." and waits for a key.
+// Returns how many there are.
+template <class S>
+uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message);
+// The listing pass over the documents of `types` in f.range (measure
+// first). Stopping at a page prompt ends the listing, nothing else.
+template <class S>
+ListingTotals list_documents(Frame<S>& f, TypeSet types);
+// Prints the edition's message with the path and opens the D406 file of
+// the period for appending ("Fisier ... absent." when it does not exist).
+template <class S>
+void open_d406(Frame<S>& f, const char* message);
+// begin, the documents, end; a document whose partner is not found is
+// reported on the console and left out.
+template <class S>
+void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types);
+// Writes what is buffered to the D406 file, closes it and ends the program
+// (exit code 0, no key, the listing not shown).
+[[noreturn]] void end_section();
+
+// main of a partner-section program: every step above in order.
+template <class S>
+[[noreturn]] void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int argc, char** argv);
+
+// ---- shared by the master-data programs too ----
+
+// The ledger folder: the data folder with its parent component (GLX70)
+// replaced by `ledger_folder` (SPL5, CST5), with its final backslash.
+std::string ledger_folder(const char* pathd, const char* ledger_folder);
+// pathbp: the program folder with its parent component replaced by GLX70.
+std::string register_folder(const char* pathp);
+// The D406 file of the period in the unit's folder named by `digits`:
+// "<drive>:\xml\<digits>\406_MMYY.xml".
+std::string d406_file(char drive, const std::string& digits, unsigned month, unsigned year);
+// The digits of a fixed-width text, in order; a text without trailing blanks.
+using auditfile::digits_of;
+using auditfile::trimmed;
+// Digits as a number (at most 13 of them are exact in a double).
+double number_of(const std::string& digits);
+// The unit's own fiscal code as the frame accepts it: a personal numeric
+// code (13 digits) that val_CNP passes, or a company code of at most ten
+// digits whose check digit is right.
+bool fiscal_code_valid(double code);
+// The standard VAT rate of a period (percent), which replaces a non-zero
+// rate of the supplier ledger's header.
+uint8_t period_vat_rate(int year, int month);
+// A template with the unit, `year` and `month` written in (month 0: the
+// name keeps its "ll").
+FileName month_file(const char* tmpl, int month, int year);
+// The same for the month after (January of the next year after December).
+FileName next_month_file(const char* tmpl, int month, int year);
+
+}  // namespace partners

@@ -1,0 +1,266 @@
+// The master data's sums: gathered from the ledger's files read whole, in
+// memory, then written to the work file in one piece.
+#include "auditfile/partners/master_data.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "auditfile/partners/messages.h"
+#include "auditfile/ledger/d406_file.h"
+#include "records/record_file.h"
+#include "toolkit/listing.h"
+#include "toolkit/xml_writer.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/shared.h"
+
+namespace partners {
+
+void PartnerSums::adaug(uint16_t code, const partner_sums_record& s) {
+  int32_t& slot = slot_[code];
+  if (slot < 0) {
+    slot = static_cast<int32_t>(records_.size());
+    partner_sums_record r = s;
+    r.code = code;
+    records_.push_back(r);
+    return;
+  }
+  partner_sums_record& r = records_[static_cast<size_t>(slot)];
+  r.opening_main += s.opening_main;
+  r.opening_opposite += s.opening_opposite;
+  r.invoiced += s.invoiced;
+  r.settled += s.settled;
+  r.closing_main += s.closing_main;
+  r.closing_opposite += s.closing_opposite;
+}
+
+const partner_sums_record* PartnerSums::find(uint16_t code) const {
+  int32_t slot = slot_[code];
+  return slot < 0 ? nullptr : &records_[static_cast<size_t>(slot)];
+}
+
+void PartnerSums::write_work_file() const {
+  int16_t h = OPEN(nume_MANEVRA, kModeCreate);
+  write_all(h, records_.data(), static_cast<uint64_t>(records_.size()) * sizeof(partner_sums_record));
+  CLOSE(h);
+}
+
+bool all_zero(const partner_sums_record& r) {
+  return r.opening_main == 0 && r.opening_opposite == 0 && r.invoiced == 0 && r.settled == 0 &&
+         r.closing_main == 0 && r.closing_opposite == 0;
+}
+
+Balance::Balance(double main, double opposite) {
+  // Adding 0.0 turns a negative zero into a positive one.
+  double lei = (main - opposite) / 100 + 0.0;
+  std::snprintf(text, sizeof text, "%.2f", lei);
+  if (std::strcmp(text, "-0.00") == 0) std::strcpy(text, "0.00");
+}
+
+int quarter_first_month(int month) {
+  switch (month) {
+    case 3: return 1;
+    case 6: return 4;
+    case 9: return 7;
+    default: return 10;
+  }
+}
+
+namespace {
+
+template <class S>
+struct MasterTraits;
+
+template <>
+struct MasterTraits<Suppliers> {
+  static constexpr const char* kHeader = nume_ANTE_furnizori;
+  static constexpr const char* kPartners = nume_FR;
+  static constexpr const char* kOpenItems = nume_FS;
+  static constexpr const char* kDocuments = nume_FF;
+  static constexpr const char* kPayments = nume_FY;
+  using payment = supplier_payment;
+  static uint16_t partner(const supplier_open_item& r) { return r.supplier; }
+  static bool main_side(const supplier_open_item& r) { return r.kind == 1; }
+  static uint16_t partner(const supplier_document& r) { return r.supplier_code; }
+  static uint16_t partner(const supplier_payment& r) { return r.code; }
+};
+
+template <>
+struct MasterTraits<Customers> {
+  static constexpr const char* kHeader = nume_ANTE_clienti;
+  static constexpr const char* kPartners = nume_CL;
+  static constexpr const char* kOpenItems = nume_CS;
+  static constexpr const char* kDocuments = nume_CF;
+  static constexpr const char* kPayments = nume_CY;
+  using payment = customer_receipt;
+  static uint16_t partner(const customer_open_item& r) { return r.customer_code; }
+  static bool main_side(const customer_open_item& r) { return r.item_kind == 1; }
+  static uint16_t partner(const customer_invoice& r) { return r.customer_code; }
+  static uint16_t partner(const customer_receipt& r) { return r.customer_code; }
+};
+
+// The file's reading on the console: its name and record count, then the
+// count again.
+void show_reading(const std::string& name, uint32_t count) {
+  cprintf(msg::kReading, name.c_str(), static_cast<unsigned long>(count));
+  cprintf("%lu", static_cast<unsigned long>(count));
+}
+
+void require_finite(double x, const std::string& name) {
+  if (!std::isfinite(x)) fail_fast(msg::kCorupt, name.c_str());
+}
+
+// The partner file: its length refused without the full stop the ledger
+// programs have always shown for it.
+template <class R>
+PartnerFile<R> read_partners(const std::string& folder, const char* name) {
+  int16_t h = Open(folder.c_str(), name, kModeRead);
+  int64_t n = file_length(h);
+  CLOSE(h);
+  if (n < 0 || n % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s corupt", name);
+  PartnerFile<R> f = read_partner_file<R>(folder.c_str(), name);
+  auditfile::require_record_numbers(f.name, f.records.size());
+  return f;
+}
+
+template <class S, class Item>
+void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) {
+  show_reading(f.name, f.size());
+  for (const Item& r : f.records) require_finite(r.amount, f.name);
+  for (const Item& r : f.records) {
+    uint16_t code = MasterTraits<S>::partner(r);
+    if (code == 0 || !m.partner(code)) continue;
+    partner_sums_record s{};
+    double& main = closing ? s.closing_main : s.opening_main;
+    double& opposite = closing ? s.closing_opposite : s.opening_opposite;
+    (MasterTraits<S>::main_side(r) ? main : opposite) = r.amount;
+    m.sums.adaug(code, s);
+  }
+}
+
+}  // namespace
+
+template <class S>
+void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, char** argv,
+                         bool (*take)(const typename S::partner_record&, const MasterEdition&)) {
+  using T = MasterTraits<S>;
+  using Item = std::conditional_t<std::is_same_v<S, Suppliers>, supplier_open_item, customer_open_item>;
+  parse_command_line(argc, argv);
+  banner.aplic = S::module;
+  prez(e.title, e.subtitle);
+  m.folder = ledger_folder(start.pathd, S::folder);
+  const char* folder = m.folder.c_str();
+  m.antet = read_ledger_header<typename S::header_record>(folder, patch_name(T::kHeader));
+
+  m.partners = read_partners<typename S::partner_record>(m.folder, patch_name(T::kPartners));
+  show_reading(m.partners.name, m.partners.size());
+  m.record_of.assign(65536, -1);
+  uint32_t taking = 0;
+  for (size_t i = 0; i < m.partners.records.size(); ++i) {
+    const auto& p = m.partners.records[i];
+    // A code held twice: the first record in the file is the partner's.
+    if (p.code == 0 || !take(p, e) || m.record_of[p.code] >= 0) continue;
+    m.record_of[p.code] = static_cast<int32_t>(i);
+    ++taking;
+  }
+  cprintf(" ");
+  cprintf(msg::kSorting, static_cast<unsigned long>(taking));
+
+  int month = start.ILUNA, year = start.IANUL;
+  int opening = e.quarter_opening ? quarter_first_month(month) : month;
+  auto opening_items = read_partner_file<Item>(folder, month_file(T::kOpenItems, opening, year));
+  auditfile::require_record_numbers(opening_items.name, opening_items.records.size());
+  add_open_items(m, opening_items, false);
+
+  auto documents =
+      read_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, month, year));
+  auditfile::require_record_numbers(documents.name, documents.records.size());
+  show_reading(documents.name, documents.size());
+  for (const auto& r : documents.records) {
+    require_finite(r.value_with_vat, documents.name);
+    require_finite(r.vat_amount, documents.name);
+  }
+  for (const auto& r : documents.records) {
+    uint16_t code = T::partner(r);
+    if (code == 0 || !m.partner(code)) continue;
+    partner_sums_record s{};
+    s.invoiced = r.reverse_charge != 0 ? r.value_with_vat - r.vat_amount : r.value_with_vat;
+    m.sums.adaug(code, s);
+  }
+
+  auto payments = read_counted_file<typename T::payment>(folder, month_file(T::kPayments, month, year));
+  auditfile::require_record_numbers(payments.name, payments.size());
+  show_reading(payments.name, payments.size());
+  for (uint32_t i = 0; i < payments.size(); ++i) require_finite(payments.at(i).amount, payments.name);
+  for (uint32_t i = 0; i < payments.size(); ++i) {
+    auto r = payments.at(i);
+    uint16_t code = T::partner(r);
+    if (code == 0 || !m.partner(code)) continue;
+    partner_sums_record s{};
+    s.settled = r.amount;
+    m.sums.adaug(code, s);
+  }
+
+  auto closing_items = read_partner_file<Item>(folder, next_month_file(T::kOpenItems, month, year));
+  auditfile::require_record_numbers(closing_items.name, closing_items.records.size());
+  add_open_items(m, closing_items, true);
+
+  m.sums.write_work_file();
+}
+
+bool takes_category(unsigned category, const MasterEdition& e) {
+  return e.category_one_only ? category == 1 : category != 3;
+}
+
+bool writes_code(const char* fiscal_code, const MasterEdition& e) {
+  char c = fiscal_code[0];
+  return !e.coded_only || c == 'R' || (c >= '1' && c <= '9');
+}
+
+uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& e) {
+  cprintf(msg::kReading, nume_MANEVRA, static_cast<unsigned long>(sums.count()));
+  uint32_t n = 0;
+  for (const partner_sums_record& r : sums.records())
+    if (!all_zero(r)) ++n;
+  cprintf("%lu", static_cast<unsigned long>(n));
+  if (e.nothing_message) {
+    if (sums.count() == 0) cprintf(msg::kNothingToList);
+    if (n == 0) cprintf(msg::kNothingToList);
+  }
+  return n;
+}
+
+template <class S>
+void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message, const char* element,
+                          void (*write)(const typename S::partner_record&, const partner_sums_record&,
+                                        const MasterEdition&)) {
+  count_partners_with_sums(m.sums, e);
+  read_system_drive();
+  std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
+  std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
+  cprintf(message, path.c_str());
+  xml_out.attach(OPEN(path.c_str(), kModeAppend));
+  ledger::xml_line(" \t\t<%s>", element);
+  for (uint32_t code = 1; code < 65536; ++code) {
+    const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
+    if (!sums || all_zero(*sums)) continue;
+    const auto* p = m.partner(static_cast<uint16_t>(code));
+    if (writes_code(p->fiscal_code, e)) write(*p, *sums, e);
+  }
+  ledger::xml_line(" \t\t</%s>", element);
+  xml_out.close();
+  gatov();
+}
+
+template void write_master_section(const MasterData<Suppliers>&, const MasterEdition&, const char*, const char*,
+                                   void (*)(const supplier_record&, const partner_sums_record&, const MasterEdition&));
+template void write_master_section(const MasterData<Customers>&, const MasterEdition&, const char*, const char*,
+                                   void (*)(const customer_record&, const partner_sums_record&, const MasterEdition&));
+
+template void collect_master_data(MasterData<Suppliers>&, const MasterEdition&, int, char**,
+                                  bool (*)(const supplier_record&, const MasterEdition&));
+template void collect_master_data(MasterData<Customers>&, const MasterEdition&, int, char**,
+                                  bool (*)(const customer_record&, const MasterEdition&));
+
+}  // namespace partners

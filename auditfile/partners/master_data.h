@@ -1,0 +1,143 @@
+// What the suppliers' and the customers' master data share: the six sums
+// per partner (opening and closing open items, the month's documents and
+// payments) gathered from the ledger's files, the work file MANEVRA.MAN
+// that holds them, and the balance written from them.
+//
+// The sums are added up in memory (adaug) and MANEVRA.MAN is written whole
+// once they are complete, with the records in the order their partners
+// were first met, as the file has always held them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "auditfile/partners/frame.h"
+
+namespace partners {
+
+inline constexpr char nume_MANEVRA[] = "MANEVRA.MAN";
+
+#pragma pack(push, 1)
+
+// MANEVRA.MAN: 50-byte records, no header.
+//   off  size  field              supplier                    customer
+//     0    2   code               supplier code               customer code
+//     2    8   opening_main       credit items (kind 1)       debit items (kind 1)
+//    10    8   opening_opposite   debit items (other kinds)   credit items (other kinds)
+//    18    8   invoiced           documents, less reverse-charge VAT
+//    26    8   settled            payments                    receipts
+//    34    8   closing_main       as opening_main, next month's open items
+//    42    8   closing_opposite   as opening_opposite, next month's open items
+struct partner_sums_record {
+  uint16_t code;
+  double opening_main;
+  double opening_opposite;
+  double invoiced;
+  double settled;
+  double closing_main;
+  double closing_opposite;
+};
+
+#pragma pack(pop)
+
+constexpr uint32_t RCSM = 50;
+static_assert(sizeof(partner_sums_record) == RCSM);
+static_assert(offsetof(partner_sums_record, code) == 0);
+static_assert(offsetof(partner_sums_record, opening_main) == 2);
+static_assert(offsetof(partner_sums_record, opening_opposite) == 10);
+static_assert(offsetof(partner_sums_record, invoiced) == 18);
+static_assert(offsetof(partner_sums_record, settled) == 26);
+static_assert(offsetof(partner_sums_record, closing_main) == 34);
+static_assert(offsetof(partner_sums_record, closing_opposite) == 42);
+
+// The six sums of every partner met, found by code in constant time.
+class PartnerSums {
+ public:
+  PartnerSums() : slot_(65536, -1) {}
+  // adaug: adds the six amounts of s (its code is not read) to the
+  // partner's record, creating the record when the partner has none.
+  void adaug(uint16_t code, const partner_sums_record& s);
+  uint32_t count() const { return static_cast<uint32_t>(records_.size()); }
+  // In the order their partners were first met (the work file's order).
+  const std::vector<partner_sums_record>& records() const { return records_; }
+  // The record of a code, nullptr when the partner was not met.
+  const partner_sums_record* find(uint16_t code) const;
+  // Writes MANEVRA.MAN in the current folder, whole.
+  void write_work_file() const;
+
+ private:
+  std::vector<int32_t> slot_;
+  std::vector<partner_sums_record> records_;
+};
+
+bool all_zero(const partner_sums_record& r);
+
+// A balance of the master data: the main side less the opposite side, in
+// lei, written "%.2f" (never "-0.00").
+struct Balance {
+  char text[48];
+  Balance(double main, double opposite);
+};
+
+// What differs between the monthly and the quarterly filer's programs.
+struct MasterEdition {
+  const char* title;             // banner title, letter-spaced name
+  const char* subtitle;
+  bool quarter_opening;          // opening open items of the quarter's first month
+  bool category_one_only;        // only partners of category 1 take part (else all but 3)
+  bool nothing_message;          // "Nu e nimic de listat." for no partner, and for no sum
+  bool coded_only;               // written only when the code begins with "R" or 1 to 9
+  bool domestic_identifiers;     // identifiers "03"/"00" from the code's shape alone
+  bool country_ro;               // every partner's Country is RO (and a customer's Region written)
+  const char* structure_end;     // the line closing CompanyStructure
+};
+
+// The first month of the quarter whose open items open the period: 1, 4,
+// 7 for a month of 3, 6, 9, else 10.
+int quarter_first_month(int month);
+
+// The sums of one side's partners over the period, and the partners'
+// records by code. `take` says which partner records take part.
+template <class S>
+struct MasterData {
+  std::string folder;                       // the ledger folder
+  typename S::header_record antet{};
+  PartnerFile<typename S::partner_record> partners;
+  std::vector<int32_t> record_of;           // code -> record number, -1 when not taking part
+  PartnerSums sums;
+
+  const typename S::partner_record* partner(uint16_t code) const {
+    int32_t r = record_of[code];
+    return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
+  }
+};
+
+// Start-up (arguments, banner, ledger folder, header), then the partner
+// file, the opening open items, the month's documents and payments and
+// the next month's open items, each checked whole before the sums are
+// taken; MANEVRA.MAN is written at the end.
+template <class S>
+void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, char** argv,
+                         bool (*take)(const typename S::partner_record&, const MasterEdition&));
+
+// Whether a partner of this category takes part (category 3 never does).
+bool takes_category(unsigned category, const MasterEdition& e);
+// Whether its code may be written (coded_only: "R" or 1 to 9 first).
+bool writes_code(const char* fiscal_code, const MasterEdition& e);
+
+// Counts the partners with a non-zero sum (and, where the edition says
+// so, tells when there are none); returns the count.
+uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& e);
+
+// Counts the partners, opens the D406 file of the period for appending
+// (printing `message` with its path), writes the element named `element`
+// with `write` for every partner with a sum in code order, and ends the
+// program through gatov.
+template <class S>
+[[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message,
+                                       const char* element,
+                                       void (*write)(const typename S::partner_record&, const partner_sums_record&,
+                                                     const MasterEdition&));
+
+}  // namespace partners

@@ -1,0 +1,28 @@
+// Messages of the partner-section programs, byte for byte as the users
+// know them, and the few this suite adds (marked).
+#pragma once
+
+namespace partners::msg {
+
+inline constexpr const char kCorupt[] = "\nFisier %s corupt.";
+inline constexpr const char kReading[] = "\n%s citire:%lu/";
+inline constexpr const char kSorting[] = "%lu Sortare";
+inline constexpr const char kPairingOnly[] = "\nDin 2013 doar imperechere punctuala !";
+inline constexpr const char kNoFiscalCode[] = "\nCod fiscal absent.";
+inline constexpr const char kBadFiscalCode[] = "\nCod fiscal eronat.";
+inline constexpr const char kNothingToList[] = "\nNu e nimic de listat.";
+
+inline constexpr const char kSupplierFrom[] = "\nDe la   furnizor:";
+inline constexpr const char kSupplierTo[] = "Pana la   furnizor:";
+inline constexpr const char kCustomerFrom[] = "\nDe la client:";
+inline constexpr const char kCustomerTo[] = "Pana la client:";
+
+// Added: a document whose partner the master file does not hold is left
+// out of the section, never written with another partner's identity.
+inline constexpr const char kSupplierMissing[] = "\nFurnizorul %u lipseste din fisier: documentul %u/%lu omis.";
+inline constexpr const char kCustomerMissing[] = "\nClientul %u lipseste din fisier: documentul %u/%lu omis.";
+// Added: a repaired ledger file that could not be put in place of the old
+// one (the old one is kept whole).
+inline constexpr const char kNotReplaced[] = "\nFisier %s neinlocuit.";
+
+}  // namespace partners::msg

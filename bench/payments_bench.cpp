@@ -1,0 +1,263 @@
+// The payments steps at scale, run as the programs they are: a unit of
+// 50,000 customers and 50,000 suppliers whose cash and bank register holds
+// 200,000 entries a month, against the physical floor measured in the same
+// run: `cat` of every file the program reads and `dd` writing the bytes it
+// appends.
+//
+//   payments_bench                     the monthly step audflcl3 and the
+//                                      quarter totals audflm00
+//   PAYMENTS_BENCH_ENTRIES=n           another register size
+//   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
+//   SUITE_BIN_DIR                      where the programs are
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "builders/declaration_files.h"
+#include "builders/partner_builders.h"
+#include "builders/unit_files.h"
+#include "reference/unit_chart.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kPartners = 50000;
+
+uint32_t entries_per_month() {
+  const char* n = std::getenv("PAYMENTS_BENCH_ENTRIES");
+  return n ? static_cast<uint32_t>(std::strtoul(n, nullptr, 10)) : 200000;
+}
+
+fs::path bin_dir() {
+  const char* d = std::getenv("SUITE_BIN_DIR");
+  return d ? fs::path(d) : fs::path(SUITE_BIN_DIR_DEFAULT);
+}
+
+// A fixed scramble of 0..n-1.
+uint32_t scrambled(uint32_t i, uint32_t n) { return static_cast<uint32_t>((uint64_t{i} * 40503u + 7) % n); }
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Runs a program with its keys on stdin, its screen output dropped, in the
+// folder `cwd`, and waits for it.
+void run(const std::vector<std::string>& words, const fs::path& cwd, const fs::path& keys,
+         const std::vector<std::string>& env_extra, const char* out = "/dev/null") {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.push_back(*e);
+  env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> w = words;
+  std::vector<char*> argv;
+  for (auto& s : w) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, keys.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
+  int ws = 0;
+  while (waitpid(pid, &ws, 0) < 0) {
+  }
+}
+
+// The unit DEMO of 2026 under <root>/c, drive C.
+struct BenchUnit {
+  fs::path root = fs::temp_directory_path() / ("payments_bench." + std::to_string(getpid()));
+  fs::path drive = root / "c";
+  fs::path data = drive / "GLX70" / "DEMO";
+  fs::path d406_dir = drive / "xml" / "12345674";
+  fs::path keys = root / "keys";
+  std::vector<fs::path> inputs;  // every file a step reads
+  std::string opening;           // the document as the earlier pieces leave it
+
+  BenchUnit() {
+    builders::UnitFiles unit;
+    unit.data_folder = data;
+    unit.unit = "DEMO";
+    unit.year = 2026;
+    fs::create_directories(data);
+    inputs.push_back(builders::write_unit_header(unit, {}));
+    inputs.push_back(builders::write_declaration(unit, decl_2026, {}));
+
+    std::vector<reference::unit_chart_record> chart;
+    for (const char* a : {"4111", "401", "5311", "5121", "581", "421", "4423", "4315", "444"}) {
+      auto c = builders::zeroed<reference::unit_chart_record>();
+      c.account = builders::account(a);
+      std::memset(c.unread_4, ' ', 28);
+      std::memcpy(c.unread_4, "CONT DIN PLANUL UNITATII", 24);
+      chart.push_back(c);
+    }
+    inputs.push_back(data / "26CONT00.BAL");
+    write_bytes(inputs.back(), builders::bytes_of(chart));
+
+    std::vector<customer_record> customers;
+    std::vector<supplier_record> suppliers;
+    for (uint32_t i = 0; i < kPartners; ++i) {
+      uint16_t code = static_cast<uint16_t>(i + 1);
+      uint16_t rank = static_cast<uint16_t>(scrambled(i, kPartners) + 1);
+      std::string fiscal = "RO" + std::to_string(10000000 + i);
+      customers.push_back(builders::make(builders::CustomerValues{
+          .code = code, .name = "CLIENT DEMO " + std::to_string(i) + " SRL", .fiscal_code = fiscal, .name_rank = rank}));
+      bool eu = i % 10 == 0;
+      suppliers.push_back(builders::make(builders::SupplierValues{.code = code,
+                                                                  .name = "FURNIZOR & FIU " + std::to_string(i),
+                                                                  .fiscal_code = eu ? "DE" + std::to_string(i) : fiscal,
+                                                                  .category = static_cast<uint8_t>(eu ? 2 : 1),
+                                                                  .ordinal = rank}));
+    }
+    inputs.push_back(drive / "CST5" / "DEMO" / "26CLDEMO.HHH");
+    write_bytes(inputs.back(), builders::bytes_of(customers));
+    inputs.push_back(drive / "SPL5" / "DEMO" / "26FRDEMO.HHH");
+    write_bytes(inputs.back(), builders::bytes_of(suppliers));
+
+    // Receipts from customers, payments to suppliers, and transfers without
+    // partner, in cash and at the bank, over the quarter's three months.
+    uint32_t n = entries_per_month();
+    for (int month = 4; month <= 6; ++month) {
+      std::vector<cash_bank_entry> reg;
+      reg.reserve(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        auto e = builders::zeroed<cash_bank_entry>();
+        uint16_t partner = static_cast<uint16_t>(scrambled(i, kPartners) + 1);
+        e.register_kind = i % 4 == 0 ? kCashRegister : kBankRegister;
+        e.day = static_cast<uint8_t>(i % 28 + 1);
+        e.document_number = 100000 + i;
+        e.amount = 100.0 * (i % 5000) + 37;
+        switch (i % 5) {
+          case 0:
+          case 1:
+            e.side = kRegisterDebit;
+            e.debit_account = builders::account(e.register_kind == kCashRegister ? "5311" : "5121");
+            e.credit_account = builders::account("4111");
+            e.customer_code = partner;
+            break;
+          case 2:
+          case 3:
+            e.side = kRegisterCredit;
+            e.debit_account = builders::account("401");
+            e.credit_account = builders::account(e.register_kind == kCashRegister ? "5311" : "5121");
+            e.supplier_code = partner;
+            break;
+          default:
+            e.side = kRegisterCredit;
+            e.debit_account = builders::account(i % 2 ? "4423" : "421");
+            e.credit_account = builders::account("5121");
+            break;
+        }
+        reg.push_back(e);
+      }
+      char name[16];
+      std::snprintf(name, sizeof name, "26CBDEMO.L%02d", month);
+      inputs.push_back(data / name);
+      write_bytes(inputs.back(), builders::bytes_of(reg));
+    }
+    fs::create_directories(d406_dir);
+    fs::create_directories(root / "work");
+    opening = "<?xml version='1.0'?>\r\n<AuditFile xmlns='mfp:anaf:dgti:d406:declaratie:v1'>\r\n <SourceDocuments>\r\n";
+    // Enter at both prompts of a step, and the key its end waits for.
+    write_bytes(keys, "\r\rk");
+  }
+  ~BenchUnit() {
+    if (!std::getenv("PAYMENTS_BENCH_KEEP")) fs::remove_all(root);
+  }
+
+  fs::path d406(int month) const { return d406_dir / ("406_0" + std::to_string(month) + "26.xml"); }
+
+  // Runs a program for a month, the file reset to what the earlier pieces
+  // left; returns its seconds.
+  double run_step(const std::string& program, int month) const {
+    write_bytes(d406(month), opening);
+    char params[64];
+    std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
+    auto t0 = Clock::now();
+    run({(bin_dir() / program).string(), "C", params}, root / "work", keys,
+        {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+  // cat of the files read, dd of the bytes appended; returns its seconds.
+  double floor(const std::vector<fs::path>& read, uintmax_t written) const {
+    std::vector<std::string> cat{"cat"};
+    for (const fs::path& p : read) cat.push_back(p.string());
+    fs::path out = root / "dd.out";
+    auto t0 = Clock::now();
+    run(cat, root, keys, {});
+    run({"dd", "if=/dev/zero", "of=" + out.string(), "bs=1M", "count=" + std::to_string(written),
+         "iflag=count_bytes", "status=none"},
+        root, keys, {});
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    fs::remove(out);
+    return s;
+  }
+};
+
+const BenchUnit& unit() {
+  static BenchUnit u;
+  return u;
+}
+
+// A step's time against the floor of its own inputs and output.
+void measure(benchmark::State& state, const std::string& program, int month, std::vector<fs::path> read) {
+  const BenchUnit& u = unit();
+  double floor_total = 0, step_total = 0;
+  uintmax_t written = 0;
+  for (auto _ : state) {
+    double s = u.run_step(program, month);
+    state.SetIterationTime(s);
+    step_total += s;
+    written = fs::file_size(u.d406(month)) - u.opening.size();
+    // Its pages, still to be written back, are dropped so that dd does not
+    // wait for them.
+    fs::remove(u.d406(month));
+    floor_total += u.floor(read, written);
+  }
+  double floor = floor_total / static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floor * 1000;
+  state.counters["written_MB"] = static_cast<double>(written) / 1e6;
+  state.counters["entries"] = entries_per_month();
+  state.counters["x_floor"] = step_total / floor_total;
+}
+
+void BM_audflcl3(benchmark::State& state) {
+  const BenchUnit& u = unit();
+  // Header, declaration, chart, customers, suppliers and April's register.
+  std::vector<fs::path> read(u.inputs.begin(), u.inputs.begin() + 5);
+  read.push_back(u.inputs[5]);
+  measure(state, "audflcl3", 4, read);
+}
+BENCHMARK(BM_audflcl3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_audflm00(benchmark::State& state) {
+  const BenchUnit& u = unit();
+  // Header, customers, suppliers and the quarter's three registers.
+  std::vector<fs::path> read{u.inputs[0], u.inputs[3], u.inputs[4], u.inputs[5], u.inputs[6], u.inputs[7]};
+  measure(state, "audflm00", 6, read);
+}
+BENCHMARK(BM_audflm00)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,12 @@
+// Quarterly payments, second month of the quarter, generation L.
+#include "auditfile/ledger/payments.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::PaymentsEdition kEdition{
+      .title = "A U D F L L _ 1",
+      .subtitle = "Adaugare Plati si Incasari din luna-1 in XML",
+      .declaration = &decl_aug_dec_2025,
+      .flow = &ledger::kQuarterSecondMonth,
+  };
+  ledger::run_payments_piece(kEdition, argc, argv);
+}

@@ -1,0 +1,637 @@
+// The payments steps and the quarter payments totals, end to end: the
+// lines each appends to the D406 file, worked out by hand from the
+// register, the partners and the chart; the refusals that leave the file as
+// it was; and the read-back of finished files whose totals must agree with
+// their payments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/auditfile_ledger/payments_unit.h"
+#include "tests/auditfile_ledger/xml_check.h"
+
+namespace {
+
+using namespace ledger_test;
+using harness::kEnter;
+using harness::kEsc;
+using harness::Sandbox;
+
+// What one payment holds; its 37 lines follow from it.
+struct Want {
+  std::string ref;          // PaymentRefNo and SourceDocumentID
+  std::string period;       // Period, and the month of the date
+  std::string number;       // TransactionID, BatchID, SystemID
+  std::string day;
+  std::string description;
+  std::string account;
+  std::string customer_id;
+  std::string supplier_id;
+  char indicator;
+  std::string amount;
+};
+
+std::vector<std::string> payment(const Want& w) {
+  return {
+      "        <Payment>",
+      "            <PaymentRefNo>" + w.ref + "</PaymentRefNo>",
+      "            <Period>" + w.period + "</Period>",
+      "            <PeriodYear>2026</PeriodYear>",
+      "            <TransactionID>" + w.number + "</TransactionID>",
+      "            <TransactionDate>2026-" + w.period + "-" + w.day + "</TransactionDate>",
+      "            <PaymentMethod>03</PaymentMethod>",
+      "            <Description>" + w.description + "</Description>",
+      "            <BatchID>" + w.number + "</BatchID>",
+      "            <SystemID>" + w.number + "</SystemID>",
+      "            <PaymentLine>",
+      "                <LineNumber>1</LineNumber>",
+      "                <SourceDocumentID>" + w.ref + "</SourceDocumentID>",
+      "                <AccountID>" + w.account + "</AccountID>",
+      "                <CustomerID>" + w.customer_id + "</CustomerID>",
+      "                <SupplierID>" + w.supplier_id + "</SupplierID>",
+      std::string("                <DebitCreditIndicator>") + w.indicator + "</DebitCreditIndicator>",
+      "                <PaymentLineAmount>",
+      "                    <Amount>" + w.amount + "</Amount>",
+      "                    <CurrencyCode>RON</CurrencyCode>",
+      "                    <CurrencyAmount>" + w.amount + "</CurrencyAmount>",
+      "                    <ExchangeRate>1.0000</ExchangeRate>",
+      "                </PaymentLineAmount>",
+      "                <TaxInformation>",
+      "                    <TaxType>000</TaxType>",
+      "                    <TaxCode>000000</TaxCode>",
+      "                    <TaxPercentage>0.00</TaxPercentage>",
+      "                    <TaxBase>0.00</TaxBase>",
+      "                    <TaxAmount>",
+      "                        <Amount>0.00</Amount>",
+      "                        <CurrencyCode>RON</CurrencyCode>",
+      "                        <CurrencyAmount>0.00</CurrencyAmount>",
+      "                        <ExchangeRate>1.0000</ExchangeRate>",
+      "                    </TaxAmount>",
+      "                </TaxInformation>",
+      "            </PaymentLine>",
+      "        </Payment>",
+  };
+}
+
+const std::vector<std::string> kDocumentEnd = {
+    "     </Payments>", "     <MovementOfGoods>", "     </MovementOfGoods>", " </SourceDocuments>", "</AuditFile>",
+};
+
+std::vector<std::string> opening(const std::string& count, const std::string& debit, const std::string& credit) {
+  return {
+      "    <Payments>",
+      "        <NumberOfEntries>" + count + "</NumberOfEntries>",
+      "        <TotalDebit>" + debit + "</TotalDebit>",
+      "        <TotalCredit>" + credit + "</TotalCredit>",
+  };
+}
+
+// Customer 7 and supplier 9 of the first case of the issue, and a few more.
+const std::vector<builders::CustomerValues> kCustomers = {
+    {.code = 7, .name = "CLIENT SAPTE SRL", .fiscal_code = "RO87654321", .category = 1, .name_rank = 2},
+    {.code = 3, .name = "POPESCU ION", .fiscal_code = "1780304000127", .category = 0, .name_rank = 1},
+};
+const std::vector<builders::SupplierValues> kSuppliers = {
+    {.code = 9, .name = "FURNIZOR NOUA GMBH", .fiscal_code = "DE123456789", .category = 2, .ordinal = 1},
+    {.code = 4, .name = "ELVETIA AG", .fiscal_code = "CH", .category = 4, .ordinal = 2},
+};
+
+// The unit and everything the payments steps read, but the register.
+void lay_payments_unit(Sandbox& sb, const DeclarationEdition* edition = &decl_2026) {
+  UnitValues v;
+  v.edition = edition;
+  v.accounts = {{"4111", 1000.00, 0}, {"401", 0, 300.00}};
+  lay_unit(sb, v);
+  write_chart(sb, kChart);
+  write_customers(sb, kCustomers);
+  write_suppliers(sb, kSuppliers);
+}
+
+// The first case of the issue: a cash receipt of 100.00 from customer 7
+// and a bank payment of 50.00 to supplier 9.
+const std::vector<Entry> kJanuary = {
+    {.reg = kCashRegister, .side = kRegisterDebit, .debit = "5311", .credit = "4111", .lei = 100.00, .day = 12,
+     .document = 101, .customer = 7},
+    {.reg = kBankRegister, .side = kRegisterCredit, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20,
+     .document = 9001, .supplier = 9},
+};
+
+const std::vector<std::string> kJanuaryPayments =
+    opening("2", "100.00", "50.00") +
+    payment({"1", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D', "100.00"}) +
+    payment({"1", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789", 'C',
+             "50.00"});
+
+// Sections 2 to 10 of a monthly run, as the pieces that write them would
+// leave the file, empty.
+const std::vector<std::string> kMiddleSections = {
+    " \t</MasterFiles>",
+    " \t<GeneralLedgerEntries>",
+    " \t</GeneralLedgerEntries>",
+    " \t<SourceDocuments>",
+    "     <SalesInvoices>",
+    "     </SalesInvoices>",
+    "     <PurchaseInvoices>",
+    "     </PurchaseInvoices>",
+};
+
+TEST(Payments, audflcl3_AppendsTheMonthsPaymentsAndClosesTheDocument) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1, kJanuary);
+  harness::Run first = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(first.exit_code, 0) << first.last().text();
+  fs::path file = d406_file(sb, 1);
+  harness::write_file(file, harness::read_file(file) + crlf(kMiddleSections));
+  std::string before = harness::read_file(file);
+
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string text = r.last().text();
+  EXPECT_NE(text.find("Secvente:2"), std::string::npos) << text;
+  EXPECT_NE(text.find("S-au adaugat inregistrarile Casa/Banca in fisierul C:\\xml\\12345674\\406_0126.xml"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Acum mergi in 36, optiunea P si semneaza declaratia"), std::string::npos) << text;
+  EXPECT_NE(text.find("SFARSIT PROGRAM"), std::string::npos) << text;
+
+  std::string after = harness::read_file(file);
+  ASSERT_EQ(after.substr(0, before.size()), before);
+  expect_lines(after.substr(before.size()), kJanuaryPayments + kDocumentEnd);
+  EXPECT_EQ(not_well_formed(file), "");
+  expect_payments_agree(file);
+  // The schema finds nothing wrong from the payments on (the earlier
+  // sections here are stand-ins).
+  size_t first_line = split_lines(before).size() + 1;
+  for (const std::string& e : schema_errors(file)) {
+    size_t line = std::stoul(e.substr(5));
+    EXPECT_LT(line, first_line) << e;
+  }
+}
+
+// The register of the numbered form's cases, with its expected payments.
+struct NumberedCase {
+  const char* name;
+  Entry entry;
+  Want want;
+};
+
+TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
+  const NumberedCase cases[] = {
+      {"customer receipt in cash",
+       {kCashRegister, kRegisterDebit, "5311", "4111", 100.00, 12, 101, 0, 7},
+       {"101", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D',
+        "100.00"}},
+      {"supplier payment by bank",
+       {kBankRegister, kRegisterCredit, "401", "5121", 50.00, 20, 9001, 9, 0},
+       {"9001", "01", "9001", "20", "Achitare (banca) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
+        'C', "50.00"}},
+      {"a person's receipt, register bits 3 as a bank",
+       {3, kRegisterDebit, "5121", "4111", 7.05, 3, 77, 0, 3},
+       {"77", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0012345674", 'D',
+        "7.05"}},
+      {"non-EU supplier known by its country alone",
+       {kBankRegister, kRegisterCredit, "401", "5121", 1234.56, 31, 4000000000u, 4, 0},
+       {"4000000000", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0012345674", "02CH4", 'C',
+        "1234.56"}},
+      {"no partner, receipt: the credit account's name",
+       {kBankRegister, kRegisterDebit, "5121", "581", 1500.00, 29, 9013, 0, 0},
+       {"9013", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0012345674", "0012345674", 'D',
+        "1500.00"}},
+      {"no partner, payment: the debit account's name",
+       {kCashRegister, kRegisterCredit, "581", "5311", 1500.00, 29, 103, 0, 0},
+       {"103", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0012345674", "0012345674", 'C',
+        "1500.00"}},
+      {"an account the chart lacks, by its nine characters",
+       {kBankRegister, kRegisterCredit, "462123456", "5121", -20.00, 2, 5, 0, 0},
+       {"5", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0012345674", "0012345674", 'C', "-20.00"}},
+      {"a side of 0 is a credit",
+       {kBankRegister, 0, "4423", "5121", 10.00, 25, 9010, 0, 0},
+       {"9010", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C',
+        "10.00"}},
+  };
+  Sandbox sb;
+  lay_payments_unit(sb, &decl_2024_jul_2025);
+  std::vector<Entry> entries;
+  std::vector<std::string> payments;
+  for (const NumberedCase& c : cases) {
+    entries.push_back(c.entry);
+    // An empty entry between every two: never written, never counted.
+    entries.push_back(Entry{.reg = 0, .side = kRegisterDebit, .lei = 99.00, .document = 1});
+    payments = payments + payment(c.want);
+  }
+  write_register(sb, 1, entries);
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflal3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> got = split_lines(harness::read_file(d406_file(sb, 1)));
+  std::vector<std::string> want = kOpenDocument + opening("8", "1607.05", "2774.56") + payments + kDocumentEnd;
+  // Case by case, so that a failure names its case.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    size_t at = kOpenDocument.size() + 4 + 37 * i;
+    for (size_t k = 0; k < 37 && at + k < got.size(); ++k) EXPECT_EQ(got[at + k], want[at + k]);
+  }
+  EXPECT_EQ(got, want);
+  expect_payments_agree(d406_file(sb, 1));
+  std::vector<std::string> errors = schema_errors(d406_file(sb, 1));
+  for (const std::string& e : errors) ADD_FAILURE() << e;
+}
+
+TEST(Payments, PartnersTheLedgersLackAreNamedAndLeftOut) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1,
+                 {
+                     {kBankRegister, kRegisterCredit, "401", "5121", 10.00, 5, 9100, 77, 0},  // no supplier 77
+                     kJanuary[0],
+                     {kCashRegister, kRegisterDebit, "5311", "4111", 30.00, 6, 102, 0, 55},  // no customer 55
+                     kJanuary[1],
+                 });
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string text = r.last().text();
+  EXPECT_NE(text.find("Furnizorul 77 lipseste: documentul 9100 nu se scrie."), std::string::npos) << text;
+  EXPECT_NE(text.find("Clientul 55 lipseste: documentul 102 nu se scrie."), std::string::npos) << text;
+  expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + kJanuaryPayments + kDocumentEnd);
+}
+
+TEST(Payments, WithoutThePartnerFilesEveryPartnerIsMissing) {
+  Sandbox sb;
+  UnitValues v;
+  lay_unit(sb, v);
+  write_chart(sb, kChart);
+  write_register(sb, 1, kJanuary);
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("Clientul 7 lipseste"), std::string::npos) << r.last().text();
+  EXPECT_NE(r.last().text().find("Furnizorul 9 lipseste"), std::string::npos) << r.last().text();
+  expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + std::vector<std::string>{"    <Payments>"} +
+                                                         kDocumentEnd);
+}
+
+TEST(Payments, TheRangeChoosesTheEntries) {
+  // Five receipts of 1.00 to 5.00 lei, documents 1 to 5.
+  std::vector<Entry> five;
+  for (int i = 1; i <= 5; ++i)
+    five.push_back({kBankRegister, kRegisterDebit, "5121", "4111", static_cast<double>(i), 1, static_cast<uint32_t>(i), 0, 7});
+  auto wanted = [](int from, int to) {
+    double sum = 0;
+    std::vector<std::string> lines;
+    for (int i = from; i <= to; ++i) {
+      sum += i;
+      std::string n = std::to_string(i);
+      lines = lines + payment({"1", "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
+                               "0012345674", 'D', n + ".00"});
+    }
+    char total[16];
+    std::snprintf(total, sizeof total, "%.2f", sum);
+    return opening(std::to_string(to - from + 1), total, "0.00") + lines;
+  };
+  struct Case {
+    const char* name;
+    std::string keys;
+    int from, to;
+  } cases[] = {
+      {"Enter, Enter: all", std::string(kEnter) + kEnter, 1, 5},
+      {"3 to 5", "35", 3, 5},
+      {"refused 0, 6, an arrow and below the first", "06" + harness::kDown() + "3" + "2" + "4", 3, 4},
+      {"4, Enter", std::string("4") + kEnter, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_payments_unit(sb);
+    write_register(sb, 1, five);
+    write_open_document(sb, 1);
+    harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, c.keys + "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + wanted(c.from, c.to) + kDocumentEnd);
+  }
+}
+
+TEST(Payments, RangeFieldsSitOnOneRow) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1, kJanuary);
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_GE(r.screens.size(), 2u);
+  // The second key is read at the second field, 17 columns right of the
+  // first, on the first one's row.
+  const harness::Screen& at_second = r.screens[1];
+  const std::string& row = at_second.row(at_second.cursor_y);
+  ASSERT_NE(row.find("Pana la secventa:"), std::string::npos) << row;
+  EXPECT_EQ(row.find("Pana la secventa:"), row.find("De la secventa:") + 15 + 17);
+}
+
+TEST(Payments, EmptyEntriesAndAnEmptyRegisterGiveAnEmptySection) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    std::string keys;
+  } cases[] = {
+      {"entries all empty", {{.reg = 0, .lei = 5.00}, {.reg = 0, .lei = 6.00}}, std::string(kEnter) + kEnter},
+      {"no entry: no range asked", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_payments_unit(sb);
+    write_register(sb, 1, c.entries);
+    write_open_document(sb, 1);
+    harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, c.keys + "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
+    fs::path file = d406_file(sb, 1);
+    expect_lines(harness::read_file(file),
+                 kOpenDocument + std::vector<std::string>{"    <Payments>"} + kDocumentEnd);
+    EXPECT_EQ(not_well_formed(file), "");
+  }
+}
+
+TEST(Payments, ReceiptsAloneGiveACreditTotalOfZero) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1, {kJanuary[0]});
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
+  size_t at = kOpenDocument.size();
+  ASSERT_GT(lines.size(), at + 4);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + 4), opening("1", "100.00", "0.00"));
+}
+
+TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_customers(sb, {{.code = 7, .name = "A&B <C> \"D\" 'E'", .fiscal_code = "RO87654321", .category = 1},
+                       {.code = 8, .name = "", .fiscal_code = "RO8", .category = 1}});
+  write_register(sb, 1,
+                 {{kCashRegister, kRegisterDebit, "5311", "4111", 1.00, 1, 1, 0, 7},
+                  {kCashRegister, kRegisterDebit, "5311", "4111", 2.00, 1, 2, 0, 8}});
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
+  std::vector<std::string> descriptions;
+  for (const std::string& l : lines)
+    if (l.find("<Description>") != std::string::npos) descriptions.push_back(l);
+  EXPECT_EQ(descriptions,
+            (std::vector<std::string>{
+                "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
+                "            <Description>Incasare</Description>",
+            }));
+  EXPECT_EQ(not_well_formed(d406_file(sb, 1)), "");
+}
+
+// Everything a step must find is checked before the file is touched.
+TEST(Payments, RefusalsLeaveTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int month;
+    void (*change)(Sandbox&);
+    std::string keys;
+    std::string message;
+  } cases[] = {
+      {"Esc at the first field", "audflcl3", 1, [](Sandbox&) {}, kEsc, "SFARSIT PROGRAM"},
+      {"Esc at the second field", "audflcl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEsc, "SFARSIT PROGRAM"},
+      {"declaration data of another edition", "audflbl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEnter,
+       "Fisier 26XXDEMO.BAL corupt."},
+      {"register absent", "audflcl3", 1, [](Sandbox& sb) { fs::remove(register_path(sb, 1)); }, "",
+       "26CBDEMO.L01 absent."},
+      {"register of a broken length", "audflcl3", 1,
+       [](Sandbox& sb) { harness::write_file(register_path(sb, 1), std::string(51, '\0')); }, "",
+       "Fisier 26CBDEMO.L01 corupt."},
+      {"an amount that is no number", "audflcl3", 1,
+       [](Sandbox& sb) {
+         cash_bank_entry e = make_entry(kJanuary[0]);
+         e.amount = std::nan("");
+         harness::write_file(register_path(sb, 1), builders::bytes_of(e));
+       },
+       "", "Fisier 26CBDEMO.L01 corupt."},
+      {"a day the month lacks", "audflcl3", 2,
+       [](Sandbox& sb) {
+         Entry e = kJanuary[0];
+         e.day = 29;
+         write_register(sb, 2, {e});
+       },
+       "", "Fisier 26CBDEMO.L02 corupt."},
+      {"chart absent", "audflcl3", 1, [](Sandbox& sb) { fs::remove(unit_dir(sb) / "26CONT00.BAL"); }, "",
+       "26CONT00.BAL absent."},
+      {"customer file of a broken length", "audflcl3", 1,
+       [](Sandbox& sb) { harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CLDEMO.HHH", "x"); }, "",
+       "Fisier 26CLDEMO.HHH corupt."},
+      {"month 13", "audflcl3", 13, [](Sandbox&) {}, "", "Luna gresita."},
+      {"a quarterly step in a month that ends no quarter", "audflm_0", 5, [](Sandbox&) {}, "",
+       "Numai la trimestru"},
+      {"unit fiscal code not a whole number", "audflcl3", 1,
+       [](Sandbox& sb) {
+         UnitValues v;
+         v.header.fiscal_code = 12345674.5;
+         lay_unit(sb, v);
+       },
+       "", "Fisier ANTEDEMO.BAL corupt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_payments_unit(sb);
+    write_register(sb, 1, kJanuary);
+    write_register(sb, 5, kJanuary);
+    write_open_document(sb, c.month);
+    c.change(sb);
+    expect_refused(sb, c.program, c.month, c.keys, c.message);
+  }
+}
+
+TEST(Payments, AMissingFileIsAbsentAndNothingIsCreated) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1, kJanuary);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  EXPECT_NE(r.last().text().find("Fisier C:\\xml\\12345674\\406_0126.xml absent."), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(r.last().text().find("S-au adaugat"), std::string::npos) << r.last().text();
+  EXPECT_FALSE(fs::exists(d406_file(sb, 1)));
+}
+
+TEST(Payments, TheWorkFileHoldsEveryPartnerCustomersFirst) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1, {});
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string work = harness::read_file(sb.work_dir() / "MANEVRA.MAN");
+  ASSERT_EQ(work.size(), 4u * 60);
+  auto code = [&](int i) { return static_cast<uint8_t>(work[60 * i]) | static_cast<uint8_t>(work[60 * i + 1]) << 8; };
+  EXPECT_EQ(code(0), 7);
+  EXPECT_EQ(code(1), 3);
+  EXPECT_EQ(code(2), 9);
+  EXPECT_EQ(code(3), 4);
+  EXPECT_EQ(work.substr(2, 30), "CLIENT SAPTE SRL              ");
+  EXPECT_EQ(work.substr(60 * 2 + 43, 13), "DE123456789  ");
+  EXPECT_EQ(static_cast<uint8_t>(work[60 * 2 + 56]), 2);
+}
+
+// ---- a quarterly run ----
+
+// April: a bank receipt from customer 7 and a cash payment to supplier 9;
+// May: none; June: a bank payment of 4423 and a receipt of a missing
+// customer.
+const std::vector<Entry> kApril = {
+    {kBankRegister, kRegisterDebit, "5121", "4111", 300.00, 2, 9101, 0, 7},
+    {kCashRegister, kRegisterCredit, "401", "5311", 40.50, 30, 201, 9, 0},
+};
+const std::vector<Entry> kJune = {
+    {kBankRegister, kRegisterCredit, "4423", "5121", 1000.00, 25, 9201, 0, 0},
+    {kBankRegister, kRegisterDebit, "5121", "4111", 5.00, 26, 9202, 0, 99},
+};
+
+const std::vector<std::string> kAprilPayments =
+    payment({"9101", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674",
+             'D', "300.00"}) +
+    payment({"201", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
+             'C', "40.50"});
+const std::vector<std::string> kJunePayments = payment(
+    {"9201", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C', "1000.00"});
+
+void lay_quarter(Sandbox& sb) {
+  lay_payments_unit(sb);
+  write_register(sb, 4, kApril);
+  write_register(sb, 6, kJune);
+}
+
+TEST(PaymentTotals, audflm00_WritesTheQuartersCountAndTotals) {
+  Sandbox sb;
+  lay_quarter(sb);
+  write_open_document(sb, 6);
+  harness::Run r = sb.run_deliverable("audflm00", {"C", params(6, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string text = r.last().text();
+  EXPECT_NE(text.find("De   la data (zzllaa)/ENTER:010426"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pana la data (zzllaa)/ENTER:300626"), std::string::npos) << text;
+  EXPECT_NE(text.find("26CBDEMO.L04 citire:2/2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("26CBDEMO.L05"), std::string::npos) << text;
+  EXPECT_NE(text.find("S-au adaugat totalurile Casa/Banca in fisierul C:\\xml\\12345674\\406_0626.xml"),
+            std::string::npos)
+      << text;
+  // The receipt of customer 99, whom the ledger lacks, is not written and
+  // so not counted.
+  expect_lines(harness::read_file(d406_file(sb, 6)), kOpenDocument + opening("3", "300.00", "1040.50"));
+}
+
+TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
+  struct Step {
+    std::string program;
+    std::string keys;
+  };
+  for (const char* generation : {"m", "l"}) {
+    SCOPED_TRACE(generation);
+    Sandbox sb;
+    lay_quarter(sb);
+    if (std::string(generation) == "l") {
+      UnitValues v;
+      v.edition = &decl_aug_dec_2025;
+      lay_unit(sb, v);
+    }
+    write_open_document(sb, 6);
+    std::string g = generation;
+    const Step steps[] = {
+        {"audfl" + g + "00", std::string(kEnter) + kEnter},
+        {"audfl" + g + "_2", std::string(kEnter) + kEnter},
+        {"audfl" + g + "_1", ""},  // no register in May: stops, writes nothing
+        {"audfl" + g + "_0", std::string(kEnter) + kEnter},
+    };
+    for (const Step& s : steps) {
+      harness::Run r = sb.run_deliverable(s.program, {"C", params(6, 2026)}, s.keys + "k");
+      ASSERT_EQ(r.exit_code, 0) << s.program << r.last().text();
+      if (s.program.ends_with("_1")) {
+        EXPECT_NE(r.last().text().find("26CBDEMO.L05 absent"), std::string::npos) << r.last().text();
+      }
+    }
+    fs::path file = d406_file(sb, 6);
+    expect_lines(harness::read_file(file),
+                 kOpenDocument + opening("3", "300.00", "1040.50") + kAprilPayments + kJunePayments + kDocumentEnd);
+    EXPECT_EQ(not_well_formed(file), "");
+    expect_payments_agree(file);
+    for (const std::string& e : schema_errors(file)) ADD_FAILURE() << e;
+  }
+}
+
+TEST(PaymentTotals, ThePeriodChoosesTheDays) {
+  struct Case {
+    const char* name;
+    int month;
+    std::string keys;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"15 to 30 June", 6, std::string("150626") + kEnter, opening("1", "0.00", "1000.00")},
+      {"1 to 2 April", 6, std::string(kEnter) + "020426", opening("1", "300.00", "0.00")},
+      {"refused: 31 February 2025, 29 February 2026, a short date, an end before the start", 6,
+       std::string("310225") + "290226" + "0104" + kEnter + "010426" + "310326" + "020426",
+       opening("1", "300.00", "0.00")},
+      {"29 February 2024 is a date; October 2025 lies between", 6, std::string("290224") + "020426",
+       opening("2", "310.00", "0.00")},
+      {"from October of the year before", 6, std::string("011025") + kEnter, opening("4", "310.00", "1040.50")},
+      {"an end before a typed start: nothing", 6, std::string("010726") + kEnter, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_quarter(sb);
+    // October 2025: a cash receipt of 10.00 from customer 3.
+    write_register(sb, 10, {{kCashRegister, kRegisterDebit, "5311", "4111", 10.00, 31, 150, 0, 3}}, 2025);
+    write_open_document(sb, c.month);
+    harness::Run r = sb.run_deliverable("audflm00", {"C", params(c.month, 2026)}, c.keys + "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    std::vector<std::string> want = c.want.empty() ? std::vector<std::string>{"    <Payments>"} : c.want;
+    expect_lines(harness::read_file(d406_file(sb, c.month)), kOpenDocument + want);
+  }
+}
+
+TEST(PaymentTotals, RefusalsLeaveTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    int month;
+    void (*change)(Sandbox&);
+    std::string keys;
+    std::string message;
+  } cases[] = {
+      {"Esc at the first date", 6, [](Sandbox&) {}, kEsc, "SFARSIT PROGRAM"},
+      {"Esc at the last date", 6, [](Sandbox&) {}, std::string(kEnter) + kEsc, "SFARSIT PROGRAM"},
+      {"a month that ends no quarter", 5, [](Sandbox&) {}, "", "Numai la trimestru"},
+      {"a register of a broken length", 6,
+       [](Sandbox& sb) { harness::write_file(register_path(sb, 5), std::string(49, '\0')); },
+       std::string(kEnter) + kEnter, "Fisier 26CBDEMO.L05 corupt."},
+      {"unit header of a broken length", 6,
+       [](Sandbox& sb) { harness::write_file(unit_dir(sb) / "ANTEDEMO.BAL", std::string(256, ' ')); }, "",
+       "Fisier ANTEDEMO.BAL corupt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_quarter(sb);
+    write_open_document(sb, c.month);
+    c.change(sb);
+    expect_refused(sb, "audflm00", c.month, c.keys, c.message);
+  }
+}
+
+TEST(PaymentTotals, AQuarterWithoutRegistersOpensPaymentsAlone) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_open_document(sb, 9);
+  harness::Run r = sb.run_deliverable("audfll00", {"C", params(9, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("A U D F L L O O"), std::string::npos) << r.last().text();
+  expect_lines(harness::read_file(d406_file(sb, 9)), kOpenDocument + std::vector<std::string>{"    <Payments>"});
+}
+
+}  // namespace
