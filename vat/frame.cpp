@@ -43,15 +43,6 @@ declaration_identification read_declaration_for_vat(const char* absent_message) 
   return id;
 }
 
-std::string ledger_folder(const char* pathd, const char* ledger) {
-  std::string p = pathd;
-  // The components end in '\': the parent is the one before the last.
-  size_t last = p.size() >= 2 ? p.rfind('\\', p.size() - 2) : std::string::npos;
-  size_t before = last == std::string::npos || last == 0 ? std::string::npos : p.rfind('\\', last - 1);
-  if (before == std::string::npos) return p;
-  return p.substr(0, before + 1) + ledger + p.substr(last);
-}
-
 Progress::Progress(const char* name, uint32_t count) : count_(count) {
   cprintf("\n%s citire:%lu/", name, static_cast<unsigned long>(count));
   x_ = wherex();

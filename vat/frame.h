@@ -24,10 +24,6 @@ void start_vat_program(int argc, char** argv, const char* title, const char* sub
 // lengths (else "\nFisier %s corupt.", the file kept).
 declaration_identification read_declaration_for_vat(const char* absent_message);
 
-// The data folder with its parent component replaced by `ledger` (SPL5,
-// CST5), ending in '\'.
-std::string ledger_folder(const char* pathd, const char* ledger);
-
 // "\n<name> citire:<count>/", then the index of every tenth record at the
 // position after it, and the count when the pass ends.
 class Progress {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "auditfile/partners/frame.h"
 #include "platform/console.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
@@ -98,8 +99,8 @@ void start_up(Generator& g, int argc, char** argv) {
   }
   g.period_to = ymd(y, m, tz[m - 1]);
   ask_range(g);
-  g.supplier_folder = ledger_folder(start.pathd, "SPL5");
-  g.customer_folder = ledger_folder(start.pathd, "CST5");
+  g.supplier_folder = partners::ledger_folder(start.pathd, "SPL5");
+  g.customer_folder = partners::ledger_folder(start.pathd, "CST5");
 }
 
 // Option 1: the base is rebuilt from the ledgers.

@@ -49,9 +49,14 @@ struct Generator {
   // Counts and choices per (document type 1-9, month 1-12).
   uint32_t tip_doc[10][13]{};
   uint8_t masti[10][13]{};
+  // The month files of the family being taken, read whole once by the
+  // counting and used again by the records pass; the master files.
+  std::vector<supplier_document> supplier_lines[13];
+  std::vector<customer_invoice> customer_lines[13];
+  std::vector<supplier_record> supplier_master;
+  std::vector<customer_record> customer_master;
   std::vector<PartnerCheck> partners;
   std::vector<vat_transaction_record> base;
-  uint32_t bad_partner_values = 0;  // master records refused as damaged
 };
 
 // main of the generator.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "auditfile/indexes/partner_id.h"
+#include "auditfile/partners/frame.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
@@ -27,13 +28,6 @@ namespace vat {
 namespace {
 
 // ---- the ledger files ----
-
-// The month files of the family read in the counting pass, kept for the
-// records pass.
-struct MonthLines {
-  std::vector<supplier_document> suppliers[13];
-  std::vector<customer_invoice> customers[13];
-} lines;
 
 const char* family_template(Family f) { return f == Family::suppliers ? nume_FF : f == Family::invoices ? nume_CF : nume_CG; }
 const std::string& family_folder(const Generator& g, Family f) {
@@ -137,9 +131,7 @@ struct CodeDigits {
 };
 CodeDigits code_digits(const char* text, size_t width) {
   std::string d = auditfile::digits_of(text, width);
-  double v = 0;
-  for (char c : d) v = v * 10 + (c - '0');
-  return {d.size(), v};
+  return {d.size(), partners::number_of(d)};
 }
 
 bool has_ro(const char* text) {
@@ -156,9 +148,6 @@ const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_
                              [](const PartnerCheck& p, uint16_t c) { return p.code < c; });
   return it != index.end() && it->code == code ? &*it : nullptr;
 }
-
-std::vector<supplier_record> supplier_master;
-std::vector<customer_record> customer_master;
 
 template <class R>
 std::vector<R> read_master(const std::string& folder, const char* name) {
@@ -178,8 +167,8 @@ void count_lines(Generator& g, Family f) {
   std::memset(g.tip_doc, 0, sizeof g.tip_doc);
   bool sale = f != Family::suppliers;
   for (int m = first_month(g); m <= last_month(g); ++m) {
-    lines.suppliers[m].clear();
-    lines.customers[m].clear();
+    g.supplier_lines[m].clear();
+    g.customer_lines[m].clear();
     FileName name = patch_name(family_template(f), {.month = m});
     const std::string& folder = family_folder(g, f);
     if (!record_file_exists(folder.c_str(), name)) continue;
@@ -193,11 +182,11 @@ void count_lines(Generator& g, Family f) {
       p.done();
     };
     if (sale) {
-      lines.customers[m] = read_lines<customer_invoice>(folder, name);
-      count(lines.customers[m]);
+      g.customer_lines[m] = read_lines<customer_invoice>(folder, name);
+      count(g.customer_lines[m]);
     } else {
-      lines.suppliers[m] = read_lines<supplier_document>(folder, name);
-      count(lines.suppliers[m]);
+      g.supplier_lines[m] = read_lines<supplier_document>(folder, name);
+      count(g.supplier_lines[m]);
     }
   }
 }
@@ -348,12 +337,12 @@ void build_partner_index(Generator& g, Family f) {
     p.done();
   };
   if (f == Family::suppliers) {
-    supplier_master = read_master<supplier_record>(folder, patch_name(nume_FR));
-    index(supplier_master, check_supplier, [](const supplier_record&) { return true; });
+    g.supplier_master = read_master<supplier_record>(folder, patch_name(nume_FR));
+    index(g.supplier_master, check_supplier, [](const supplier_record&) { return true; });
   } else {
-    customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
+    g.customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
     bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
-    index(customer_master, check_customer, [receipts](const customer_record& c) {
+    index(g.customer_master, check_customer, [receipts](const customer_record& c) {
       uint8_t type = c.category;
       return type != 4 && !(receipts && type == 2);
     });
@@ -426,7 +415,7 @@ void take_lines(Generator& g, Family f) {
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
           if (sale) {
-            const customer_record& c = customer_master[p->record];
+            const customer_record& c = g.customer_master[p->record];
             copy_text(r.partner_name, 40, c.name, sizeof c.name);
             copy_text(r.locality, 22, c.locality, sizeof c.locality);
             copy_text(r.county, 16, c.county, sizeof c.county);
@@ -435,7 +424,7 @@ void take_lines(Generator& g, Family f) {
             copy_text(r.block, 6, c.block, sizeof c.block);
             copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
           } else {
-            const supplier_record& s = supplier_master[p->record];
+            const supplier_record& s = g.supplier_master[p->record];
             std::memset(r.partner_name, ' ', sizeof r.partner_name);
             copy_text(r.partner_name, 30, s.name, sizeof s.name);
           }
@@ -463,9 +452,9 @@ void take_lines(Generator& g, Family f) {
       p.done();
     };
     if (sale)
-      take(lines.customers[m]);
+      take(g.customer_lines[m]);
     else
-      take(lines.suppliers[m]);
+      take(g.supplier_lines[m]);
     if (bad) cprintf(kBadRecords, name.c_str(), static_cast<unsigned long>(bad));
   }
 }

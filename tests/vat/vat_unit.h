@@ -40,10 +40,10 @@ inline builders::UnitFiles files(const fs::path& folder, const std::string& unit
 // The unit's folder with its unit header and a declaration record of the
 // edition (monthly VAT by default).
 inline void lay_unit(harness::Sandbox& sb, const std::string& unit, const builders::DeclarationValues& decl = {},
-                     const DeclarationEdition& edition = decl_2026) {
+                     const DeclarationEdition& edition = decl_2026, int year = 2026) {
   fs::create_directories(unit_dir(sb, unit));
-  builders::write_declaration(files(unit_dir(sb, unit), unit), edition, decl);
-  builders::write_unit_header(files(unit_dir(sb, unit), unit));
+  builders::write_declaration(files(unit_dir(sb, unit), unit, year), edition, decl);
+  builders::write_unit_header(files(unit_dir(sb, unit), unit, year));
   sb.set_env("VWR", (sb.root() / "no-viewer").string());
 }
 
@@ -53,10 +53,13 @@ void write_records(const fs::path& p, const std::vector<R>& records) {
   harness::write_file(p, builders::bytes_of(records));
 }
 
-inline void suppliers(harness::Sandbox& sb, const std::string& unit, const std::vector<builders::SupplierValues>& v) {
+inline std::string yy(int year) { return std::to_string(year % 100); }
+
+inline void suppliers(harness::Sandbox& sb, const std::string& unit, const std::vector<builders::SupplierValues>& v,
+                      int year = 2026) {
   std::vector<supplier_record> r;
   for (const auto& s : v) r.push_back(builders::make(s));
-  write_records(spl_dir(sb, unit) / ("26FR" + unit + ".HHH"), r);
+  write_records(spl_dir(sb, unit) / (yy(year) + "FR" + unit + ".HHH"), r);
 }
 
 inline void supplier_lines(harness::Sandbox& sb, const std::string& unit, int month, const std::vector<builders::LineValues>& v) {
@@ -67,24 +70,25 @@ inline void supplier_lines(harness::Sandbox& sb, const std::string& unit, int mo
   write_records(spl_dir(sb, unit) / name, r);
 }
 
-inline void customers(harness::Sandbox& sb, const std::string& unit, const std::vector<builders::CustomerValues>& v) {
+inline void customers(harness::Sandbox& sb, const std::string& unit, const std::vector<builders::CustomerValues>& v,
+                      int year = 2026) {
   std::vector<customer_record> r;
   for (const auto& s : v) r.push_back(builders::make(s));
-  write_records(cst_dir(sb, unit) / ("26CL" + unit + ".HHH"), r);
+  write_records(cst_dir(sb, unit) / (yy(year) + "CL" + unit + ".HHH"), r);
 }
 
 inline void invoice_lines(harness::Sandbox& sb, const std::string& unit, const char* family, int month,
-                          const std::vector<builders::LineValues>& v) {
+                          const std::vector<builders::LineValues>& v, int year = 2026) {
   std::vector<customer_invoice> r;
   for (const auto& l : v) r.push_back(builders::invoice_line(l));
   char name[16];
-  std::snprintf(name, sizeof name, "26%s%s.F%02d", family, unit.c_str(), month);
+  std::snprintf(name, sizeof name, "%02d%s%s.F%02d", year % 100, family, unit.c_str(), month);
   write_records(cst_dir(sb, unit) / name, r);
 }
 
-inline fs::path base_path(harness::Sandbox& sb, const std::string& unit, int month = 1) {
+inline fs::path base_path(harness::Sandbox& sb, const std::string& unit, int month = 1, int year = 2026) {
   char name[16];
-  std::snprintf(name, sizeof name, "26TX%s.B%02d", unit.c_str(), month);
+  std::snprintf(name, sizeof name, "%02dTX%s.B%02d", year % 100, unit.c_str(), month);
   return unit_dir(sb, unit) / name;
 }
 
