@@ -302,11 +302,11 @@ void need_rows(const ControlTable& t, const declaration_identification& decl, un
     write_row(record_row(t, i + 1, *t.rows[i]));
     ++listing.nr;
     if (underline) {
-      bool room = listing.nr + 2 <= listing.nrpag;
+      // The underline closes the page when no further row and its
+      // underline would fit after it.
+      bool room = listing.nr + 1 + 2 <= listing.nrpag;
       write_row(room ? rule_row(t, kMidLeft, kCross, kMidRight) : rule_row(t, kBottomLeft, kBottomMid, kBottomRight));
       ++listing.nr;
-      // After a bottom border the next row starts a page.
-      if (!room) listing.nr = listing.nrpag + 1;
     }
   }
   if (listing.nr + 2 > listing.nrpag) {

@@ -6,6 +6,8 @@
 
 #include "platform/cp852.h"
 #include "tests/vat/vat_unit.h"
+#include "toolkit/files.h"
+#include "vat/control_list.h"
 
 namespace {
 
@@ -145,6 +147,75 @@ TEST(ControlList, DamagedRecordsAreCountedReportedAndNeverListed) {
   std::vector<std::string> rows = listing_rows(sb.work_dir() / "L.LST");
   ASSERT_GE(rows.size(), 10u);
   EXPECT_EQ(rows[9].rfind("├", 0), 0u);  // two records, then the separator
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlTable, AReverseChargeProductGetsAPairAsWideAsItsName) {
+  std::vector<vat_transaction_record> base = invoice_100();
+  vat_transaction_record sale = base[0];
+  std::memset(sale.base, 0, sizeof sale.base);
+  std::memset(sale.vat, 0, sizeof sale.vat);
+  sale.side = 2;
+  sale.operation = 2;
+  sale.product_code = 25;
+  sale.base[0] = 500000;  // 5.000 lei
+  sale.doc_kind = 1 << 1;  // an error: no RO mark
+  sale.error = 2;
+  start.IANUL = 2026;
+  vat::ControlTable t;
+  t.side = 2;
+  t.rates = &vat::cote_from_aug_2025;
+  t.rows = {&sale};
+  vat::size_columns(t);
+  // Slot 0 ("TVA 0 %"): the base 5.000 and a VAT column of 3; product 25
+  // (columns 70, 71): "Console,tablete,laptopuri" is 25 characters.
+  EXPECT_EQ(t.cif[8], 5);
+  EXPECT_EQ(t.cif[9], 3);
+  EXPECT_EQ(t.cif[70] + t.cif[71] + 1, 25);
+  EXPECT_EQ(t.cif[70], 12);  // 5 for "5.000", then the narrower grows
+  EXPECT_EQ(t.cif[71], 12);  // 3, then grows while it is not narrower
+  EXPECT_FALSE(t.ro_mark);
+  EXPECT_EQ(t.cif[6], 8);    // "20000005" without the mark
+  std::string row = plat::cp852_to_utf8(vat::record_row(t, 1, sale));
+  EXPECT_EQ(row, "│  1│ 2 │  100│  1│ 1│05/01/2026│20000005│FURNIZOR UNU SRL│5.000│   │       5.000│            │");
+  std::vector<std::string> head = vat::page_header(t, {}, 1);
+  EXPECT_NE(plat::cp852_to_utf8(head[3]).find("│ TVA 0 % │Console,tablete,laptopuri│"), std::string::npos)
+      << plat::cp852_to_utf8(head[3]);
+  EXPECT_EQ(plat::cp852_to_utf8(vat::total_row(t, 0)),
+            "│   │   │     │   │  │          │        │           Total│5.000│   │       5.000│            │");
+}
+
+TEST(ControlTable, ATotalWiderThanEveryAmountSizesItsColumn) {
+  std::vector<vat_transaction_record> base = invoice_100();
+  vat_transaction_record a = base[0], b = base[0];
+  a.base[1] = b.base[1] = 60000000;  // 600.000 lei each, 1.200.000 together
+  vat::ControlTable t;
+  t.rates = &vat::cote_from_aug_2025;
+  t.rows = {&a, &b};
+  vat::size_columns(t);
+  EXPECT_EQ(t.cif[10], 9);  // "1.200.000"
+  EXPECT_NE(plat::cp852_to_utf8(vat::total_row(t, 1)).find("Total│1.200.000│"), std::string::npos);
+  EXPECT_NE(plat::cp852_to_utf8(vat::record_row(t, 1, a)).find("│  600.000│"), std::string::npos);
+}
+
+TEST(ControlList, UnderlinedRowsCloseAFullPageWithTheBottomBorder) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  write_base(base_path(sb, "0001"), invoice_100());
+  // Purchases, D, underlined, 10 rows a page: the header (7 rows), one
+  // record, its closing border; then a new page for the second.
+  harness::Run r = sb.run_deliverable("vcklwa26", {"x", params("0001", 1)}, "1DD10\rw");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<std::string> rows = listing_rows(sb.work_dir() / "L.LST");
+  ASSERT_GE(rows.size(), 20u);
+  EXPECT_EQ(rows[7].rfind("│  1│", 0), 0u);
+  EXPECT_EQ(rows[8].rfind("└", 0), 0u) << rows[8];
+  EXPECT_EQ(rows[8].back(), '\f');  // the page break
+  EXPECT_EQ(rows[9], "FIRMA DE PROBA SRL" + std::string(57, ' ') + "Pag:2");
+  EXPECT_EQ(rows[16].rfind("│  2│", 0), 0u);
 }
 
 }  // namespace
