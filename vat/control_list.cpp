@@ -383,8 +383,8 @@ void run_control_list(const ControlEdition& edition, int argc, char** argv) {
       p.tick(i);
       const vat_transaction_record& r = base.records[i];
       if (record_fault(r) || r.side != opt || !mask[r.error]) continue;
-      if ((entries.size() + 1) * 2 * sizeof(Entry) > GOL)
-        fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>((entries.size() + 1) * 2 * sizeof(Entry)));
+      // The index and the sort's second area.
+      arena_check((entries.size() + 1) * 2 * sizeof(Entry));
       entries.push_back({r.doc_number, i});
     }
     p.done();

@@ -125,7 +125,9 @@ void cumulate(Generator&) {
         ++bad;
         continue;
       }
-      if (r.fiscal_code != 0) base.push_back(r);
+      if (r.fiscal_code == 0) continue;
+      arena_check((base.size() + 1) * sizeof r);
+      base.push_back(r);
     }
     gotoxy(x, y);
     cprintf("%lu", static_cast<unsigned long>(in.records.size()));

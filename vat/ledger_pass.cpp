@@ -138,11 +138,6 @@ bool has_ro(const char* text) {
   return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
 }
 
-// Ends the program with the arena's message when `bytes` outgrow it.
-void arena_check(uint64_t bytes) {
-  if (bytes > GOL) fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(bytes));
-}
-
 const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_t code) {
   auto it = std::lower_bound(index.begin(), index.end(), code,
                              [](const PartnerCheck& p, uint16_t c) { return p.code < c; });
