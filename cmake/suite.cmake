@@ -16,7 +16,11 @@ endfunction()
 # under its exact name (which a CMake target name may not hold) into bin/.
 function(suite_deliverable exe_name)
   cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
-  string(MAKE_C_IDENTIFIER "prog_${exe_name}" target)
+  # '-' and '!' get names of their own, so that audfcs-2, audfcs_2 and
+  # audfcs!2 stay three targets.
+  string(REPLACE "-" "_dash_" target_name "${exe_name}")
+  string(REPLACE "!" "_excl_" target_name "${target_name}")
+  string(MAKE_C_IDENTIFIER "prog_${target_name}" target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   set_target_properties(${target} PROPERTIES

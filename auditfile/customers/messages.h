@@ -1,0 +1,13 @@
+// Messages of the customer-section programs. The system's own are byte for
+// byte; the reports of codes the ledger does not hold are this suite's.
+#pragma once
+
+namespace customers::msg {
+
+// An invoice line whose destination the ledger does not hold, a customer
+// whose county has no row: reported, never given another record's fields
+// (the frame reports a customer the ledger does not hold).
+inline constexpr char kUnknownDestination[] = "Doc %lu: destinatia %u lipseste din fisierul destinatiilor";
+inline constexpr char kUnknownCounty[] = "Clientul %u: judetul '%.*s' nu e in tabela judetelor";
+
+}  // namespace customers::msg

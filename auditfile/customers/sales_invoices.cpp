@@ -1,0 +1,169 @@
+#include "auditfile/customers/sales_invoices.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "auditfile/indexes/partner_id.h"
+#include "reference/counties.h"
+
+namespace customers {
+
+bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const customer_record* customer) {
+  if (!customer || line.customer_code == 0) return false;
+  if (file == InvoiceFile::invoices) return line.document_type == 1 && customer->category != 3;
+  return customer->category == 1;
+}
+
+double invoice_line_amount(InvoiceFile file, const customer_invoice& line) {
+  if (file == InvoiceFile::invoices && line.reverse_charge != 0) return line.value_with_vat - line.vat_amount;
+  return line.value_with_vat;
+}
+
+InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std::span<const customer_invoice> lines,
+                            partners::Range range) {
+  InvoiceTally t;
+  for (const customer_invoice& f : lines) {
+    if (!range.has(f.customer_code)) continue;
+    if (!becomes_invoice(file, f, ledger.partner(f.customer_code))) continue;
+    ++t.count;
+    t.amount += invoice_line_amount(file, f);
+  }
+  return t;
+}
+
+void write_sales_invoices_start() {
+  put_line("    ", "<SourceDocuments>");
+  put_line("        ", "<SalesInvoices>");
+}
+
+void write_sales_invoices_totals(const InvoiceTally& tally) {
+  put_number(P12, "NumberOfEntries", static_cast<unsigned long>(tally.count));
+  put_value(P12, "TotalDebit", "0.00");
+  put_amount(P12, "TotalCredit", tally.amount);
+}
+
+void write_sales_invoices_end() { put_line("        ", "</SalesInvoices>"); }
+
+const char* county_code(const char* county16, const CountySpelling& spelling) {
+  char want[15];
+  size_t n = strnlen(county16, sizeof want);
+  std::memset(want, ' ', sizeof want);
+  std::memcpy(want, county16, n);
+  for (const reference::CountyRow& row : reference::DENJD) {
+    const char* name = row.name;
+    if (std::strcmp(row.code, "BN") == 0) name = spelling.bistrita_nasaud;
+    if (std::strcmp(row.code, "SM") == 0) name = spelling.satu_mare;
+    size_t k = std::strlen(name);
+    size_t i = 0;
+    while (i < sizeof want) {
+      char c = i < k ? name[i] : ' ';
+      if (std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(want[i]))) break;
+      ++i;
+    }
+    if (i == sizeof want) return row.code;
+  }
+  return nullptr;
+}
+
+SalesInvoiceWriter::SalesInvoiceWriter(InvoiceFile file, const CustomerLedger& ledger, unsigned month, unsigned year,
+                                       Reports reports)
+    : file_(file), ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
+  std::snprintf(period_, sizeof period_, "%02u", month % 100);
+  std::snprintf(year_text_, sizeof year_text_, "%04u", year % 10000);
+}
+
+void SalesInvoiceWriter::take_customer(const customer_record& c) {
+  if (&c == customer_) return;
+  customer_ = &c;
+  const bool domestic = c.category == 0 || c.category == 1;
+  auditfile::PartnerId id = auditfile::customer_identifier(c);
+  // The receipts' own domestic rule: a code that begins with neither R
+  // nor a digit from 1 to 9 is no code.
+  if (file_ == InvoiceFile::fiscal_receipts && c.fiscal_code[0] != 'R' &&
+      !(c.fiscal_code[0] >= '1' && c.fiscal_code[0] <= '9'))
+    id = {auditfile::PartnerIdKind::no_code, "080000000000000"};
+  id_ = id.text;
+  // The EU and other foreign forms sit four blanks less deep: the
+  // system's indentation, kept.
+  switch (id.kind) {
+    case auditfile::PartnerIdKind::none: id_prefix_ = nullptr; break;
+    case auditfile::PartnerIdKind::eu:
+    case auditfile::PartnerIdKind::non_eu: id_prefix_ = P16; break;
+    default: id_prefix_ = P20; break;
+  }
+  city_ = escaped_field(c.locality, sizeof c.locality);
+  region_ = nullptr;
+  if (domestic) {
+    region_ = county_code(c.county, file_ == InvoiceFile::invoices ? kInvoiceCounties : kReceiptCounties);
+    // A county without a row has no Region (the element is optional),
+    // never the code of a customer read before.
+    if (!region_) reports_.unknown_county(c.code, c.county, 15);
+  }
+  country_ = domestic ? ledger::escape("RO", 2) : escaped_field(c.fiscal_code, 2);
+}
+
+void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record& c) {
+  take_customer(c);
+  const unsigned long number = f.document_number;
+  const DestinationValues dest = destination_of(ledger_, f.destination_code);
+  if (dest.named && !dest.found) reports_.unknown_destination(f.document_number, f.destination_code);
+  const double net = f.value_with_vat - f.vat_amount;
+
+  const char* tax_code;
+  if (file_ == InvoiceFile::invoices && f.reverse_charge != 0)
+    tax_code = "310312";
+  else if (file_ == InvoiceFile::invoices && c.category >= 2)
+    tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag);
+  else
+    tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);
+  if (!tax_code) tax_code = "310314";
+
+  put_line(P12, "<Invoice>");
+  put_number(P16, "InvoiceNo", number);
+  put_line(P16, "<CustomerInfo>");
+  if (id_prefix_) put_value(id_prefix_, "CustomerID", id_.c_str());
+  put_line(P20, "<BillingAddress>");
+  put_value(P24, "City", city_.text, static_cast<size_t>(city_.len));
+  if (region_) put_element(P24, "Region", "RO-%2.2s", region_);
+  put_value("                 \t\t", "Country", country_.text, static_cast<size_t>(country_.len));
+  put_value(P24, "AddressType", "PostalAddress");
+  put_line(P20, "</BillingAddress>");
+  put_line(P16, "</CustomerInfo>");
+  put_number(P16, "AccountID", static_cast<unsigned long>(c.account));
+  put_value(P16, "Period", period_);
+  put_value(P16, "PeriodYear", year_text_);
+  put_date(P16, "InvoiceDate", year_, month_, f.day);
+  put_value(P16, "InvoiceType", file_ == InvoiceFile::invoices ? "380" : "751");
+  put_value(P16, "SelfBillingIndicator", "0");
+  put_value(P16, "BatchID", "915");
+  put_value(P16, "TransactionID", "915");
+  put_line(P16, "<InvoiceLine>");
+  put_number(P20, "LineNumber", static_cast<unsigned>(f.line_number));
+  // A line without a destination has no account: the element, which the
+  // schema requires, is written empty.
+  put_value(P20, "AccountID", dest.account);
+  if (dest.named) put_value(P20, "ProductDescription", dest.text.text, static_cast<size_t>(dest.text.len));
+  put_value(P20, "Quantity", "1.000");
+  put_amount(P20, "UnitPrice", net);
+  put_date(P20, "TaxPointDate", year_, month_, f.day);
+  put_value(P20, "Description", dest.text.text, static_cast<size_t>(dest.text.len));
+  put_line(P20, "<InvoiceLineAmount>");
+  put_ron_amount(P24, invoice_line_amount(file_, f));
+  put_line(P20, "</InvoiceLineAmount>");
+  put_value(P20, "DebitCreditIndicator", "C");
+  put_line(P20, "<TaxInformation>");
+  put_value(P24, "TaxType", "300");
+  put_value(P24, "TaxCode", tax_code);
+  put_number(P24, "TaxPercentage", static_cast<unsigned>(f.vat_rate));
+  put_amount(P24, "TaxBase", net);
+  put_line(P24, "<TaxAmount>");
+  put_ron_amount(P28, f.vat_amount);
+  put_line(P24, "</TaxAmount>");
+  put_date(P24, "TaxDeclarationPeriod", year_, month_, f.day);
+  put_line(P20, "</TaxInformation>");
+  put_line(P16, "</InvoiceLine>");
+  put_line(P12, "</Invoice>");
+}
+
+}  // namespace customers

@@ -1,0 +1,106 @@
+// The sales invoices of the D406 `SourceDocuments`: the section's opening
+// with its count and totals, one `Invoice` for each invoice line of the
+// customer ledger's invoice files (type 380 from aaCF, 751 from the
+// invoices with fiscal receipt of aaCG), and the section's end.
+//
+// Which lines become invoices, and the amount each carries, is one rule
+// (becomes_invoice, invoice_line_amount) that both the invoice writer and
+// the header's count go by, so the header states exactly what the file
+// holds once every piece has run.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "auditfile/customers/sales_lines.h"
+#include "auditfile/partners/frame.h"
+#include "records/customer_ledger.h"
+
+namespace customers {
+
+enum class InvoiceFile : uint8_t {
+  invoices,         // aaCF: InvoiceType 380
+  fiscal_receipts,  // aaCG, invoices issued with a fiscal receipt: InvoiceType 751
+};
+
+// Whether a line of the file becomes an `Invoice` (customer is nullptr when
+// the ledger does not hold the line's customer, whose lines are reported
+// and left out):
+// - aaCF: an invoice (document type 1) of a customer not kept out of the
+//   audit file (category 3);
+// - aaCG: every line of a domestic customer of category 1; the file holds
+//   invoices issued with a fiscal receipt, whatever type the ledger gave
+//   them, and the other categories are not reported with these.
+bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const customer_record* customer);
+// The InvoiceLineAmount of such a line, in hundredths: the net amount of a
+// reverse-charge invoice of aaCF, the total including VAT otherwise.
+double invoice_line_amount(InvoiceFile file, const customer_invoice& line);
+
+// Count and total (hundredths) of invoices.
+struct InvoiceTally {
+  uint32_t count = 0;
+  double amount = 0;
+  InvoiceTally& operator+=(const InvoiceTally& o) {
+    count += o.count;
+    amount += o.amount;
+    return *this;
+  }
+};
+
+// The invoices the invoice piece of a file will write for a range: every
+// line whose customer is in the range and that becomes_invoice.
+InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std::span<const customer_invoice> lines,
+                            partners::Range range);
+
+// ---- the section's frame ----
+// "    <SourceDocuments>" and "        <SalesInvoices>".
+void write_sales_invoices_start();
+// NumberOfEntries, TotalDebit (0.00: the sales are all credit) and
+// TotalCredit.
+void write_sales_invoices_totals(const InvoiceTally& tally);
+// "        </SalesInvoices>".
+void write_sales_invoices_end();
+
+// ---- the invoices ----
+// How a county name is matched to its code: the rows of the county table,
+// with two names written as each edition writes them.
+struct CountySpelling {
+  const char* bistrita_nasaud;  // the name of the row BN
+  const char* satu_mare;        // the name of the row SM
+};
+inline constexpr CountySpelling kInvoiceCounties{"Bistrita", "Satu Mare"};
+inline constexpr CountySpelling kReceiptCounties{"Bistrita", "Satu-Mare"};
+// The code (two characters, Bucharest's "B" and a blank) of the first row
+// whose name equals the field's first 15 characters, letter case ignored;
+// nullptr when none does.
+const char* county_code(const char* county16, const CountySpelling& spelling);
+
+// Writes the `Invoice` elements of one file of one month. Values that
+// depend only on the customer are worked out once for each run of its
+// lines.
+class SalesInvoiceWriter {
+ public:
+  // month: the invoice file's month; year the period's.
+  SalesInvoiceWriter(InvoiceFile file, const CustomerLedger& ledger, unsigned month, unsigned year, Reports reports = {});
+
+  // One `Invoice` for a line that becomes_invoice.
+  void write(const customer_invoice& line, const customer_record& customer);
+
+ private:
+  void take_customer(const customer_record& customer);
+
+  InvoiceFile file_;
+  const CustomerLedger& ledger_;
+  unsigned month_, year_;
+  char period_[3];     // the month, two digits
+  char year_text_[5];  // the year, four digits
+  Reports reports_;
+  const customer_record* customer_ = nullptr;
+  const char* id_prefix_ = nullptr;  // nullptr: no CustomerID line
+  std::string id_;
+  ledger::Escaped city_{};
+  const char* region_ = nullptr;     // nullptr: no Region line
+  ledger::Escaped country_{};
+};
+
+}  // namespace customers

@@ -1,0 +1,19 @@
+// Sales journal of a quarter's first month.
+#include "auditfile/customers/sales_programs.h"
+
+int main(int argc, char** argv) {
+  static constexpr customers::JournalEdition kEdition{
+      .section = {
+          .title = "A U D F C S - 2",
+          .subtitle = "Preluare Nota Contabila Luna-2 din Clienti",
+          .documents = nume_CF,
+          .month = partners::DocumentMonth::quarter_first,
+          .types = partners::kJournalTypes,
+          .message = "\nS-a adaugat Nota Contabila Clienti detaliata la luna-2\n    in fisierul %s",
+          .nothing_message = false,
+          .end_when_empty = true,
+      },
+      .filer = customers::Filer::quarterly,
+  };
+  customers::run_sales_journal(kEdition, argc, argv);
+}

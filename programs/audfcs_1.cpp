@@ -1,0 +1,21 @@
+// Sales invoices of a quarter's second month.
+#include "auditfile/customers/sales_programs.h"
+
+int main(int argc, char** argv) {
+  static constexpr customers::InvoiceEdition kEdition{
+      .section = {
+          .title = "A U D F C S _ 1",
+          .subtitle = "Preluare facturi Clienti luna-1",
+          .documents = nume_CF,
+          .month = partners::DocumentMonth::quarter_second,
+          .types = partners::kInvoiceType,
+          .message = "\nS-au adaugat facturile catre clienti din luna-1 in fisierul %s",
+          .nothing_message = false,
+          .end_when_empty = true,
+      },
+      .filer = customers::Filer::quarterly,
+      .file = customers::InvoiceFile::invoices,
+      .closes_section = false,
+  };
+  customers::run_sales_invoices(kEdition, argc, argv);
+}

@@ -1,0 +1,57 @@
+// The customer sections' line helpers: amounts exactly as "%.2f" prints
+// them, values without outer blanks, texts escaped whole.
+#include "auditfile/customers/sales_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdio>
+
+#include "tests/auditfile_customers/sales_ledger.h"
+
+namespace {
+
+using namespace customers;
+using namespace customers_test;
+
+TEST(SalesLines, AmountsAsPrintfPrintsThemInAnyRange) {
+  const double cases[] = {0,     -0.0,    1,       -1,         11900,  -11900,   12.5,    -12.5,  0.4,
+                          -0.4,  50,      1e15,    123456789012, 0.125e2, 1.005e2, DBL_MAX, -DBL_MAX, 5e-320};
+  for (double hundredths : cases) {
+    SCOPED_TRACE(hundredths);
+    char want[400];
+    std::snprintf(want, sizeof want, "<A>%.2f</A>", hundredths / 100);
+    EXPECT_EQ(written([&] { put_amount("", "A", hundredths); }), std::vector<std::string>{want});
+  }
+}
+
+TEST(SalesLines, ValuesLoseTheirOuterBlanksOnly) {
+  EXPECT_EQ(written([] {
+              put_value(" \t", "T", "  a b  ");
+              put_value("", "T", "   ");
+              put_element("", "T", "TVA %s", "");
+              put_number("    ", "N", 4294967295ul);
+            }),
+            (std::vector<std::string>{" \t<T>a b</T>", "<T></T>", "<T>TVA</T>", "    <N>4294967295</N>"}));
+}
+
+TEST(SalesLines, FieldsEscapedWholeWithoutTheirBlanks) {
+  struct Case {
+    const char* field;
+    const char* want;
+  } cases[] = {
+      {"  A & B  ", "A &amp; B"},
+      {"<x>\"'", "&lt;x&gt;&quot;&apos;"},
+      {"", ""},
+      {"      ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    char field[12];
+    builders::put_text(field, c.field);
+    ledger::Escaped e = escaped_field(field, sizeof field);
+    EXPECT_EQ(std::string(e.text, static_cast<size_t>(e.len)), c.want);
+  }
+}
+
+}  // namespace

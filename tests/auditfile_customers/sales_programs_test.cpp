@@ -1,0 +1,393 @@
+// The customer-section deliverables end to end: each appends its lines to
+// the D406 file the earlier pieces left, for the month or quarter its
+// edition reads; the sales-invoices header states the count and totals of
+// the invoices the later pieces write; the finished file is read back, its
+// totals checked against its invoices and the document against the schema.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "tests/auditfile_customers/customer_unit.h"
+#include "tests/auditfile_customers/d406_document.h"
+#include "tests/auditfile_customers/sales_ledger.h"
+#include "tests/auditfile_ledger/xml_check.h"
+
+namespace {
+
+using namespace customers_test;
+using harness::Sandbox;
+
+const std::string P12(12, ' '), P16(16, ' '), P24(24, ' ');
+
+// Customer 5, "RO20000005" of category 1, and destination 1 on 707.
+CustomerUnit sample_unit() {
+  CustomerUnit u;
+  u.customers = {{.code = 5, .name = "Client Unu SRL", .county = "Cluj", .locality = "Cluj-Napoca",
+                  .fiscal_code = "RO20000005", .category = 1, .account = 4111}};
+  u.destinations = {{.code = 1, .text = "Marfuri", .account = "707"}};
+  return u;
+}
+
+// What a run appended to the text the file held before it.
+std::vector<std::string> appended(const fs::path& file, const std::string& before) {
+  std::string text = harness::read_file(file);
+  EXPECT_TRUE(text.starts_with(before)) << "the file's earlier lines changed";
+  return partners_test::split_lines(text.substr(std::min(before.size(), text.size())));
+}
+
+void expect_ran(const harness::Run& r) {
+  ASSERT_EQ(r.exit_code, 0) << r.last().text() << r.stderr_text;
+}
+
+// ---- sales journal ----
+
+TEST(SalesPrograms, audfcsn2_AppendsTheRatedTransactionOfTheMonth) {
+  for (uint8_t flags : {0, 0x08}) {
+    SCOPED_TRACE(flags);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    u.ledger_flags = flags;
+    u.invoices[1] = {{.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900,
+                      .vat_amount = 1900, .vat_rate = 19, .destination = 1, .line = 1}};
+    lay_customer_unit(sb, u);
+    const std::string before = d406_before_journal();
+    fs::path file = start_d406(sb, 1, 2026, before);
+    expect_ran(sb.run_deliverable("audfcsn2", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
+    std::vector<std::string> lines = appended(file, before);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), P12 + "<Transaction>");
+    EXPECT_EQ(lines.back(), P12 + "</Transaction>");
+    EXPECT_EQ(lines_with(lines, "<TransactionID>"), std::vector<std::string>{P16 + "<TransactionID>915_123</TransactionID>"});
+    EXPECT_EQ(lines_with(lines, "<Period>"), std::vector<std::string>{P16 + "<Period>01</Period>"});
+    const std::string code = flags ? "310335" : "310309";
+    EXPECT_EQ(lines_with(lines, "<TaxCode>"),
+              (std::vector<std::string>{P24 + "<TaxCode>" + code + "</TaxCode>", P24 + "<TaxCode>" + code + "</TaxCode>",
+                                        P24 + "<TaxCode>000000</TaxCode>", P24 + "<TaxCode>000000</TaxCode>"}));
+    EXPECT_EQ(lines_with(lines, "    <Amount>").size(), 8u);
+    EXPECT_EQ(lines_with(lines, "<Amount>100.00</Amount>").size(), 2u);
+    EXPECT_EQ(lines_with(lines, "<Amount>19.00</Amount>").size(), 4u);
+    EXPECT_EQ(lines_with(lines, "<Amount>0.00</Amount>").size(), 2u);
+    EXPECT_EQ(lines_with(lines, "<CustomerID>0020000005</CustomerID>").size(), 5u);
+
+    // The journal closed by hand as the supplier journal would, the rest
+    // of the document after it: the schema accepts the transaction.
+    harness::write_file(file, harness::read_file(file) + d406_after_journal() +
+                                  partners_test::crlf({"    <SourceDocuments>", "        <SalesInvoices>", "        </SalesInvoices>"}) +
+                                  d406_after_sales());
+    EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  }
+}
+
+// The first month of the quarter run for June: April's file, period 04.
+TEST(SalesPrograms, QuarterlyJournalPiecesReadTheirMonths) {
+  struct Case {
+    const char* program;
+    int month;  // of the file read and the dates written
+  } cases[] = {{"audfcs-2", 4}, {"audfcs-1", 5}, {"audfcs-0", 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    for (int m : {4, 5, 6})
+      u.invoices[m] = {{.partner = 5, .type = 1, .number = static_cast<uint32_t>(100 + m), .day = 9,
+                        .value_with_vat = 100, .destination = 1, .line = 1}};
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, 6, 2026, "");
+    expect_ran(sb.run_deliverable(c.program, {"C", params(6, 2026)}, kWholeRange + kListToViewer));
+    std::vector<std::string> lines = appended(file, "");
+    char want[64];
+    std::snprintf(want, sizeof want, "<TransactionID>915_%d</TransactionID>", 100 + c.month);
+    EXPECT_EQ(lines_with(lines, "<TransactionID>").size(), 1u);
+    EXPECT_EQ(lines_with(lines, want).size(), 1u);
+    std::snprintf(want, sizeof want, "<Period>%02d</Period>", c.month);
+    EXPECT_EQ(lines_with(lines, want).size(), 1u);
+    std::snprintf(want, sizeof want, "<TransactionDate>2026-%02d-09</TransactionDate>", c.month);
+    EXPECT_EQ(lines_with(lines, want).size(), 1u);
+    EXPECT_EQ(lines_with(lines, "<PeriodYear>2026</PeriodYear>").size(), 1u);
+  }
+}
+
+// A quarterly piece given a month that ends no quarter refuses before it
+// reads or writes anything.
+TEST(SalesPrograms, QuarterlyPiecesRefuseAMonthEndingNoQuarter) {
+  for (const char* program : {"audfcs-2", "audfcs-1", "audfcs-0", "audfcs00", "audfcs_2", "audfcs_1", "audfcs_0",
+                              "audfcs!2", "audfcs!1", "audfcs!0"}) {
+    SCOPED_TRACE(program);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    u.invoices[5] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}};
+    u.receipts[5] = u.invoices[5];
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, 5, 2026, "before\r\n");
+    harness::Run r = sb.run_deliverable(program, {"C", params(5, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("Numai la trimestru"), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "before\r\n");
+  }
+}
+
+// ---- sales invoices ----
+
+// Values between <tag> and </tag> on the file's lines, in order.
+std::vector<std::string> values_of(const std::vector<std::string>& lines, const std::string& tag) {
+  std::vector<std::string> v;
+  const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+  for (const std::string& l : lines) {
+    size_t a = l.find(open);
+    if (a == std::string::npos) continue;
+    size_t b = l.find(close, a);
+    v.push_back(l.substr(a + open.size(), b - a - open.size()));
+  }
+  return v;
+}
+
+// Reads the finished SalesInvoices back: its NumberOfEntries and
+// TotalCredit must be the count of its Invoice elements and the sum of
+// their line amounts, TotalDebit 0.00.
+void expect_totals_tell_the_truth(const std::vector<std::string>& lines) {
+  std::vector<std::string> section;
+  bool in = false;
+  for (const std::string& l : lines) {
+    if (l.find("<SalesInvoices>") != std::string::npos) in = true;
+    if (in) section.push_back(l);
+    if (l.find("</SalesInvoices>") != std::string::npos) in = false;
+  }
+  std::vector<std::string> count = values_of(section, "NumberOfEntries");
+  ASSERT_EQ(count.size(), 1u);
+  EXPECT_EQ(std::stoul(count[0]), lines_with(section, "<Invoice>").size());
+  // Each InvoiceLineAmount's first Amount: the line after its opening tag.
+  double sum = 0;
+  for (size_t i = 0; i + 1 < section.size(); ++i)
+    if (section[i].find("<InvoiceLineAmount>") != std::string::npos)
+      sum += std::strtod(values_of({section[i + 1]}, "Amount").at(0).c_str(), nullptr);
+  std::vector<std::string> credit = values_of(section, "TotalCredit");
+  ASSERT_EQ(credit.size(), 1u);
+  char want[64];
+  std::snprintf(want, sizeof want, "%.2f", sum);
+  EXPECT_EQ(credit[0], want);
+  EXPECT_EQ(values_of(section, "TotalDebit"), std::vector<std::string>{"0.00"});
+}
+
+// 119.00 at 19 % and 50.00 at 0 % of customer 5, a fiscal-receipt invoice
+// of 23.80: the header counts three and 192.80, the invoice pieces write
+// two of type 380 and one of 751, the last one closes the section.
+TEST(SalesPrograms, MonthlyHeaderInvoicesAndReceipts) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.invoices[1] = {
+      {.partner = 5, .type = 1, .number = 10, .day = 5, .value_with_vat = 11900, .vat_amount = 1900, .vat_rate = 19,
+       .destination = 1, .line = 1},
+      {.partner = 5, .type = 1, .number = 11, .day = 6, .value_with_vat = 5000, .vat_amount = 0, .vat_rate = 0,
+       .destination = 1, .line = 1},
+  };
+  u.receipts[1] = {{.partner = 5, .type = 1, .number = 12, .day = 7, .value_with_vat = 2380, .vat_amount = 380,
+                    .vat_rate = 19, .destination = 1, .line = 1}};
+  lay_customer_unit(sb, u);
+  // The journal's transaction, written by audfcsn2, makes the document
+  // whole.
+  fs::path file = start_d406(sb, 1, 2026, d406_before_journal());
+  expect_ran(sb.run_deliverable("audfcsn2", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
+  harness::write_file(file, harness::read_file(file) + d406_after_journal());
+  const std::string upto_sales = harness::read_file(file);
+
+  // The header: a range for the invoices and one for the receipts, each
+  // listed.
+  expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)},
+                                kWholeRange + kListToViewer + kWholeRange));
+  std::vector<std::string> header = appended(file, upto_sales);
+  EXPECT_EQ(header, (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>",
+                                               P12 + "<NumberOfEntries>3</NumberOfEntries>",
+                                               P12 + "<TotalDebit>0.00</TotalDebit>",
+                                               P12 + "<TotalCredit>192.80</TotalCredit>"}));
+  expect_ran(sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
+  expect_ran(sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
+  std::vector<std::string> sales = appended(file, upto_sales);
+  EXPECT_EQ(values_of(sales, "InvoiceType"), (std::vector<std::string>{"380", "380", "751"}));
+  EXPECT_EQ(values_of(sales, "InvoiceNo"), (std::vector<std::string>{"10", "11", "12"}));
+  EXPECT_EQ(sales.back(), "        </SalesInvoices>");
+  expect_totals_tell_the_truth(sales);
+
+  harness::write_file(file, harness::read_file(file) + d406_after_sales());
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// A quarter's pieces in the launcher's order. The header counts, by the
+// invoice pieces' own rule, the invoices of the three months' invoice
+// files and of their files with fiscal receipt: not the line of a customer
+// kept out of the audit file (category 3), not a receipt line, and not a
+// fiscal-receipt invoice of a customer other than category 1; a
+// reverse-charge invoice with its net.
+TEST(SalesPrograms, QuarterlyHeaderCountsWhatTheQuarterlyPiecesWrite) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.customers.push_back({.code = 3, .name = "Exclus", .fiscal_code = "RO20000005", .category = 3});
+  u.customers.push_back({.code = 7, .name = "Kunde GmbH", .locality = "Wien", .fiscal_code = "DE123456789",
+                         .category = 2});
+  u.invoices[4] = {
+      {.partner = 3, .type = 1, .number = 402, .day = 2, .value_with_vat = 5000, .destination = 1, .line = 1},
+      {.partner = 5, .type = 1, .number = 401, .day = 1, .value_with_vat = 10000, .destination = 1, .line = 1},
+      {.partner = 5, .type = 3, .number = 403, .day = 3, .value_with_vat = 700, .destination = 1, .line = 1},
+  };
+  u.invoices[5] = {{.partner = 5, .type = 1, .number = 501, .day = 4, .value_with_vat = 100000, .vat_amount = 19000,
+                    .vat_rate = 19, .destination = 1, .line = 1, .reverse_charge = 1}};
+  u.invoices[6] = {{.partner = 7, .type = 1, .number = 601, .day = 30, .value_with_vat = 20000, .destination = 1,
+                    .line = 1}};
+  u.receipts[4] = {
+      {.partner = 5, .type = 1, .number = 404, .day = 5, .value_with_vat = 2380, .vat_amount = 380, .vat_rate = 19,
+       .destination = 1, .line = 1},
+      {.partner = 7, .type = 1, .number = 405, .day = 6, .value_with_vat = 1000, .destination = 1, .line = 1},
+  };
+  u.receipts[6] = {{.partner = 5, .type = 2, .number = 602, .day = 7, .value_with_vat = 500, .destination = 1,
+                    .line = 1}};
+  u.receipts[5] = {};
+  lay_customer_unit(sb, u);
+  fs::path file = start_d406(sb, 6, 2026, d406_before_journal());
+  const std::string range_and_list = kWholeRange + kListToViewer;
+  expect_ran(sb.run_deliverable("audfcs-0", {"C", params(6, 2026)}, range_and_list));
+  harness::write_file(file, harness::read_file(file) + d406_after_journal());
+  const std::string upto_sales = harness::read_file(file);
+
+  // June's invoices (listed), then a range for each other source: the
+  // receipts of June, May (an empty file) and April, the invoices of May
+  // and April.
+  expect_ran(sb.run_deliverable("audfcs00", {"C", params(6, 2026)}, range_and_list + kWholeRange + kWholeRange +
+                                                                        kWholeRange + kWholeRange + kWholeRange));
+  EXPECT_EQ(appended(file, upto_sales),
+            (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>",
+                                      P12 + "<NumberOfEntries>5</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+                                      P12 + "<TotalCredit>1138.80</TotalCredit>"}));
+  for (const char* program : {"audfcs_2", "audfcs_1", "audfcs_0", "audfcs!2"})
+    expect_ran(sb.run_deliverable(program, {"C", params(6, 2026)}, range_and_list));
+  expect_ran(sb.run_deliverable("audfcs!1", {"C", params(6, 2026)}, kWholeRange));  // nothing to list
+  expect_ran(sb.run_deliverable("audfcs!0", {"C", params(6, 2026)}, range_and_list));
+
+  std::vector<std::string> sales = appended(file, upto_sales);
+  EXPECT_EQ(values_of(sales, "InvoiceNo"), (std::vector<std::string>{"401", "501", "601", "404", "602"}));
+  EXPECT_EQ(values_of(sales, "InvoiceType"), (std::vector<std::string>{"380", "380", "380", "751", "751"}));
+  EXPECT_EQ(values_of(sales, "Period"), (std::vector<std::string>{"04", "05", "06", "04", "06"}));
+  EXPECT_EQ(sales.back(), "        </SalesInvoices>");
+  expect_totals_tell_the_truth(sales);
+  harness::write_file(file, harness::read_file(file) + d406_after_sales());
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// The header reads every source before it opens the D406 file: a file of
+// the quarter that is absent leaves the D406 file as it was.
+TEST(SalesPrograms, HeaderWithASourceAbsentAppendsNothing) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  for (int m : {4, 5, 6}) u.invoices[m] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}};
+  lay_customer_unit(sb, u);
+  fs::remove(partners_test::customers_dir(sb) / "26CGDEMO.F04");
+  fs::path file = start_d406(sb, 6, 2026, "before\r\n");
+  harness::Run r = sb.run_deliverable("audfcs00", {"C", params(6, 2026)},
+                                      kWholeRange + kListToViewer + kWholeRange + kWholeRange + "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("26CGDEMO.F04 absent"), std::string::npos) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), "before\r\n");
+}
+
+TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int month;
+    std::map<int, std::vector<builders::LineValues>> invoices, receipts;
+    std::string keys;
+    std::vector<std::string> totals;  // the lines after the two opening ones
+  } cases[] = {
+      {"a month without invoice lines, with fiscal receipts outside the range",
+       "audfcsn0", 1, {{1, {}}}, {{1, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}}}},
+       range_keys(6, 9),
+       {P12 + "<NumberOfEntries>0</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+        P12 + "<TotalCredit>0.00</TotalCredit>"}},
+      {"a month without any line", "audfcsn0", 1, {{1, {}}}, {{1, {}}}, kWholeRange, {}},
+      {"a month whose invoices add up to 0", "audfcsn0", 1,
+       {{1, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
+             {.partner = 5, .type = 1, .number = 2, .value_with_vat = -100, .line = 1}}}},
+       {{1, {}}}, kWholeRange + kListToViewer + kWholeRange,
+       {P12 + "<NumberOfEntries>2</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+        P12 + "<TotalCredit>0.00</TotalCredit>"}},
+      {"a quarter whose invoices add up to 0", "audfcs00", 3,
+       {{1, {}}, {2, {}}, {3, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
+                               {.partner = 5, .type = 1, .number = 2, .value_with_vat = -100, .line = 1}}}},
+       {{1, {}}, {2, {}}, {3, {}}}, kWholeRange + kListToViewer + kWholeRange + kWholeRange + kWholeRange, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    u.invoices = c.invoices;
+    u.receipts = c.receipts;
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, c.month, 2026, "");
+    expect_ran(sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, c.keys));
+    EXPECT_EQ(appended(file, ""), (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>"} + c.totals));
+  }
+}
+
+// Each source counts within the range asked for it, as its piece will.
+TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.customers.push_back({.code = 9, .name = "Altul", .fiscal_code = "RO20000005", .category = 1});
+  u.invoices[1] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
+                   {.partner = 9, .type = 1, .number = 2, .value_with_vat = 1000, .line = 1}};
+  u.receipts[1] = u.invoices[1];
+  lay_customer_unit(sb, u);
+  fs::path file = start_d406(sb, 1, 2026, "");
+  expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)},
+                                range_keys(1, 5) + kListToViewer + range_keys(6, 65534)));
+  std::vector<std::string> header = appended(file, "");
+  EXPECT_EQ(values_of(header, "NumberOfEntries"), std::vector<std::string>{"2"});
+  EXPECT_EQ(values_of(header, "TotalCredit"), std::vector<std::string>{"11.00"});
+  expect_ran(sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, range_keys(1, 5) + kListToViewer));
+  expect_ran(sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, range_keys(6, 65534) + kListToViewer));
+  expect_totals_tell_the_truth(appended(file, ""));
+}
+
+// An empty invoice file: the invoices piece ends at once, asking nothing;
+// the pieces of invoices with fiscal receipt still ask the range, and the
+// one of the period's last month still closes the section.
+TEST(SalesPrograms, EmptyInvoiceFiles) {
+  struct Case {
+    const char* program;
+    int month;
+    std::string keys;
+    std::vector<std::string> appended;
+  } cases[] = {
+      {"audfcsn1", 1, "", {}},
+      {"audfcs_0", 3, "", {}},
+      {"audfcs!2", 3, kWholeRange, {}},
+      {"audfcs!0", 3, kWholeRange, {"        </SalesInvoices>"}},
+      {"audfcsn3", 1, kWholeRange, {"        </SalesInvoices>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    for (int m = 1; m <= 3; ++m) u.invoices[m] = {};
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, c.month, 2026, "");
+    expect_ran(sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, c.keys));
+    EXPECT_EQ(appended(file, ""), c.appended);
+  }
+}
+
+// A destination the ledger does not hold is said on the screen; the line
+// is written without it.
+TEST(SalesPrograms, UnknownDestinationIsReported) {
+  Sandbox sb;
+  CustomerUnit u = sample_unit();
+  u.invoices[1] = {{.partner = 5, .type = 1, .number = 77, .value_with_vat = 100, .destination = 4, .line = 1}};
+  lay_customer_unit(sb, u);
+  fs::path file = start_d406(sb, 1, 2026, "");
+  harness::Run r = sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
+  expect_ran(r);
+  EXPECT_NE(r.last().text().find("Doc 77: destinatia 4 lipseste din fisierul destinatiilor"), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(values_of(appended(file, ""), "AccountID"), (std::vector<std::string>{"4111", ""}));
+}
+
+}  // namespace
