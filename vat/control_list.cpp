@@ -84,9 +84,16 @@ std::vector<int> printed_pairs(const ControlTable& t) {
 
 int pair_width(const ControlTable& t, int p) { return t.cif[8 + 2 * p] + t.cif[9 + 2 * p] + 1; }
 
-double sum_of(const double (&a)[kSlots]) {
+// The sums of a record's six slots, each amount read through the packed
+// record (never through a pointer to a misaligned double).
+double base_sum(const vat_transaction_record& r) {
   double s = 0;
-  for (double x : a) s += x;
+  for (int i = 0; i < kSlots; ++i) s += r.base[i];
+  return s;
+}
+double vat_sum(const vat_transaction_record& r) {
+  double s = 0;
+  for (int i = 0; i < kSlots; ++i) s += r.vat[i];
   return s;
 }
 
@@ -119,7 +126,7 @@ void size_columns(ControlTable& t) {
     }
     if (r.product_code != 0) {
       int p = 6 + r.product_code;
-      double b = sum_of(r.base), v = sum_of(r.vat);
+      double b = base_sum(r), v = vat_sum(r);
       measure(t, 8 + 2 * p, b);
       measure(t, 9 + 2 * p, v);
       t.total_base[bit][p] += b;
@@ -256,8 +263,8 @@ std::string record_row(const ControlTable& t, uint32_t running, const vat_transa
       b = r.base[p];
       v = r.vat[p];
     } else if (r.product_code == p - 6) {
-      b = sum_of(r.base);
-      v = sum_of(r.vat);
+      b = base_sum(r);
+      v = vat_sum(r);
     }
     s += right(amount(b, t.zec[8 + 2 * p]), t.cif[8 + 2 * p]) + V + right(amount(v, t.zec[9 + 2 * p]), t.cif[9 + 2 * p]) + V;
   }
