@@ -45,18 +45,18 @@ TEST(Generator, vtxbva26_WritesOneRecordPerInvoiceLineInItsRateSlot) {
     EXPECT_EQ(b.side, 1);
     EXPECT_EQ(b.flags, 0);
     EXPECT_EQ(b.operation, 1);
-    EXPECT_EQ(b.fiscal_code, 20000005.0);
+    EXPECT_EQ(+b.fiscal_code, 20000005.0);
     EXPECT_EQ(b.doc_kind, 1 | (1 << 1));  // no error, type 1
     EXPECT_EQ(std::string(b.partner_name, 40), "FURNIZOR UNU SRL" + std::string(24, ' '));
     EXPECT_EQ(b.day, 5);
     EXPECT_EQ(b.month, 1);
-    EXPECT_EQ(b.doc_number, 100u);
+    EXPECT_EQ(+b.doc_number, 100u);
     EXPECT_EQ(b.error, 0);
-    EXPECT_EQ(b.invoice_count, want[i].invoice_count);
+    EXPECT_EQ(+b.invoice_count, want[i].invoice_count);
     EXPECT_EQ(b.product_code, 0);
     for (int s = 0; s < vat::kSlots; ++s) {
-      EXPECT_EQ(b.base[s], s == want[i].slot ? want[i].taxable : 0.0) << "slot " << s;
-      EXPECT_EQ(b.vat[s], s == want[i].slot ? want[i].vat : 0.0) << "slot " << s;
+      EXPECT_EQ(+b.base[s], s == want[i].slot ? want[i].taxable : 0.0) << "slot " << s;
+      EXPECT_EQ(+b.vat[s], s == want[i].slot ? want[i].vat : 0.0) << "slot " << s;
     }
     EXPECT_EQ(std::string(b.locality, 72), std::string(72, '\0'));  // purchases: no address
   }
@@ -86,7 +86,7 @@ TEST(Generator, PartnerErrorsFollowTheSuppliersCode) {
     ASSERT_EQ(base.size(), c.records);
     for (const auto& b : base) {
       EXPECT_EQ(b.error, c.error);
-      EXPECT_EQ(b.fiscal_code, c.fiscal_code);
+      EXPECT_EQ(+b.fiscal_code, c.fiscal_code);
       EXPECT_EQ(b.doc_kind & 1, 0);
     }
   }
@@ -102,9 +102,9 @@ TEST(Generator, ALineWhoseVatMisfitsItsRateGoesToTheRateThatFits) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
   ASSERT_EQ(base.size(), 1u);
-  EXPECT_EQ(base[0].base[3], 100000.0);
-  EXPECT_EQ(base[0].vat[3], 19000.0);
-  EXPECT_EQ(base[0].base[1], 0.0);
+  EXPECT_EQ(+base[0].base[3], 100000.0);
+  EXPECT_EQ(+base[0].vat[3], 19000.0);
+  EXPECT_EQ(+base[0].base[1], 0.0);
 }
 
 TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
@@ -124,13 +124,13 @@ TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
   EXPECT_EQ(base[0].side, 2);
   EXPECT_EQ(base[0].operation, 2);
   EXPECT_EQ(base[0].product_code, 16);  // none given: "Alte bunuri"
-  EXPECT_EQ(base[0].base[0], 50000.0);
-  EXPECT_EQ(base[0].vat[0], 0.0);
+  EXPECT_EQ(+base[0].base[0], 50000.0);
+  EXPECT_EQ(+base[0].vat[0], 0.0);
   EXPECT_EQ(std::string(base[0].locality, 11), "Cluj-Napoca");
   EXPECT_EQ(std::string(base[0].county, 4), "Cluj");
-  EXPECT_EQ(base[0].fiscal_code, 12345674.0);
+  EXPECT_EQ(+base[0].fiscal_code, 12345674.0);
   EXPECT_EQ(base[1].error, 5);  // a customer of type 4 has no entry
-  EXPECT_EQ(base[1].fiscal_code, 0.0);
+  EXPECT_EQ(+base[1].fiscal_code, 0.0);
   EXPECT_EQ(std::string(base[1].partner_name, 40), std::string(40, '\0'));
 }
 

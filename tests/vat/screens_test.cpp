@@ -93,8 +93,8 @@ TEST(ChoiceScreen, EscAtOnceTakesTheInvoicesOnly) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   std::vector<vat::vat_transaction_record> base = read_base(base_path(sb, "0001"));
   ASSERT_EQ(base.size(), 2u);
-  EXPECT_EQ(base[0].doc_number, 1u);
-  EXPECT_EQ(base[1].doc_number, 3u);
+  EXPECT_EQ(+base[0].doc_number, 1u);
+  EXPECT_EQ(+base[1].doc_number, 3u);
 }
 
 TEST(DateRange, AnswersOutsideThePeriodBeepAndTheRangeLimitsTheLines) {
@@ -144,7 +144,7 @@ TEST(Generator, TheOlderEditionGivesReceiptCustomersOfAnotherStateASubstituteCod
     std::vector<vat::vat_transaction_record> base = read_base(base_path(sb, "0001", 1, c.year));
     ASSERT_EQ(base.size(), 1u);
     EXPECT_EQ(base[0].error, c.error);
-    EXPECT_EQ(base[0].fiscal_code, c.fiscal_code);
+    EXPECT_EQ(+base[0].fiscal_code, c.fiscal_code);
   }
 }
 

@@ -168,7 +168,7 @@ TEST(InvoiceCounts, CountEachDocumentOncePerSide) {
   };
   mark_invoice_counts(base);
   std::vector<int> got;
-  for (const auto& r : base) got.push_back(r.invoice_count);
+  for (const auto& r : base) got.push_back(+r.invoice_count);
   EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 1, 1, 0, 1, 0}));
 }
 

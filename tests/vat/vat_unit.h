@@ -95,12 +95,12 @@ inline fs::path base_path(harness::Sandbox& sb, const std::string& unit, int mon
 inline std::vector<vat::vat_transaction_record> read_base(const fs::path& p) {
   std::string bytes = harness::read_file(p);
   std::vector<vat::vat_transaction_record> v(bytes.size() / vat::RCS394);
-  std::memcpy(v.data(), bytes.data(), v.size() * vat::RCS394);
+  if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * vat::RCS394);
   return v;
 }
 
 inline void write_base(const fs::path& p, const std::vector<vat::vat_transaction_record>& v) {
-  harness::write_file(p, std::string(reinterpret_cast<const char*>(v.data()), v.size() * vat::RCS394));
+  harness::write_file(p, v.empty() ? std::string() : std::string(reinterpret_cast<const char*>(v.data()), v.size() * vat::RCS394));
 }
 
 // Whether any screen of the run shows the text.
