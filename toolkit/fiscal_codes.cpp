@@ -44,16 +44,21 @@ uint8_t val_CNP(double code) {
   return flags;
 }
 
-int val_CF(double code) {
-  if (code >= 1e11) return val_CNP(code) == 0 ? 0 : 1;
-  // A company code has at most ten digits; anything else is refused
-  // rather than checked on the wrong digits.
-  if (code < 10 || !whole_below(code, 1e10)) return 1;
+bool company_check_digit_ok(double code) {
+  if (!whole_below(code, 1e10)) return false;
   uint8_t dg[10];
   digits_of(code, 10, dg);
   unsigned s = 0;
   for (int i = 0; i < 9; ++i) s += dg[i] * ponderi[i];
   unsigned c = s % 11;
   if (c == 10) c = 0;
-  return c == dg[9] ? 0 : 1;
+  return c == dg[9];
+}
+
+int val_CF(double code) {
+  if (code >= 1e11) return val_CNP(code) == 0 ? 0 : 1;
+  // A company code has at most ten digits; anything else is refused
+  // rather than checked on the wrong digits.
+  if (code < 10) return 1;
+  return company_check_digit_ok(code) ? 0 : 1;
 }

@@ -10,6 +10,11 @@ extern const uint8_t ponderi[9];
 // first digit is 0, 2 the control digit, 4 the month, 8 the day.
 uint8_t val_CNP(double code);
 
+// The check digit of a company code: the code as ten digits with leading
+// zeros, the first nine weighted by ponderi, the sum modulo 11 (10 taken as
+// 0) equal to the tenth. False for anything but a whole number below 1e10.
+bool company_check_digit_ok(double code);
+
 // 0 when the code is a valid company code (up to ten digits) or personal
 // numeric code (thirteen digits), 1 otherwise.
 int val_CF(double code);

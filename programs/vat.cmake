@@ -1,0 +1,5 @@
+# The VAT transaction base generator and the control list, one deliverable
+# per edition.
+foreach(program vtxbva26 vtxbva25 vtxbva24 vcklwa26 vcklwa25)
+  suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS vat)
+endforeach()

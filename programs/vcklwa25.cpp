@@ -1,0 +1,10 @@
+// D394 control list, 2025 edition.
+#include "vat/control_list.h"
+
+int main(int argc, char** argv) {
+  static constexpr vat::ControlEdition kEdition{
+      .title = "V C K L W A 2 5",
+      .rates = &vat::cote_from_aug_2025,
+  };
+  vat::run_control_list(kEdition, argc, argv);
+}

@@ -1,0 +1,228 @@
+// The generator end to end: the base from the supplier and customer
+// ledgers, the partner errors, saving to a drive and the cumulation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/vat/vat_unit.h"
+
+namespace {
+
+using namespace vat_test;
+using harness::Sandbox;
+using vat::vat_transaction_record;
+
+// Both bounds kept, option 1, Esc on the supplier choice screen (invoices
+// chosen), then the save answer and the key of the end.
+std::string generate_keys(const std::string& save = "0") { return std::string("\r\r1") + harness::kEsc + save + "x"; }
+
+// A domestic supplier and invoice 100 of day 5 in two lines: 21 % and 19 %.
+void lay_invoice_100(Sandbox& sb, const std::string& unit, const std::string& code = "RO20000005", uint8_t category = 1) {
+  lay_unit(sb, unit);
+  suppliers(sb, unit, {{.code = 1, .name = "FURNIZOR UNU SRL", .fiscal_code = code, .category = category}});
+  supplier_lines(sb, unit, 1,
+                 {{.partner = 1, .type = 1, .number = 100, .day = 5, .value_with_vat = 121000, .vat_amount = 21000, .vat_rate = 21},
+                  {.partner = 1, .type = 1, .number = 100, .day = 5, .value_with_vat = 11900, .vat_amount = 1900, .vat_rate = 19, .line = 2}});
+}
+
+TEST(Generator, vtxbva26_WritesOneRecordPerInvoiceLineInItsRateSlot) {
+  Sandbox sb;
+  lay_invoice_100(sb, "0001");
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(fs::file_size(base_path(sb, "0001")), 460u);
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+  ASSERT_EQ(base.size(), 2u);
+  struct Want {
+    int slot;
+    double taxable, vat;
+    uint16_t invoice_count;
+  } const want[] = {{1, 100000, 21000, 1}, {3, 10000, 1900, 0}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const vat_transaction_record& b = base[i];
+    EXPECT_EQ(b.side, 1);
+    EXPECT_EQ(b.flags, 0);
+    EXPECT_EQ(b.operation, 1);
+    EXPECT_EQ(+b.fiscal_code, 20000005.0);
+    EXPECT_EQ(b.doc_kind, 1 | (1 << 1));  // no error, type 1
+    EXPECT_EQ(std::string(b.partner_name, 40), "FURNIZOR UNU SRL" + std::string(24, ' '));
+    EXPECT_EQ(b.day, 5);
+    EXPECT_EQ(b.month, 1);
+    EXPECT_EQ(+b.doc_number, 100u);
+    EXPECT_EQ(b.error, 0);
+    EXPECT_EQ(+b.invoice_count, want[i].invoice_count);
+    EXPECT_EQ(b.product_code, 0);
+    for (int s = 0; s < vat::kSlots; ++s) {
+      EXPECT_EQ(+b.base[s], s == want[i].slot ? want[i].taxable : 0.0) << "slot " << s;
+      EXPECT_EQ(+b.vat[s], s == want[i].slot ? want[i].vat : 0.0) << "slot " << s;
+    }
+    EXPECT_EQ(std::string(b.locality, 72), std::string(72, '\0'));  // purchases: no address
+  }
+  // The summary: two records without errors on the purchases side.
+  EXPECT_TRUE(shown(r, "│ Fara erori" + std::string(21, ' ') + "│     2      │  OK   │            │  OK   │"));
+}
+
+TEST(Generator, PartnerErrorsFollowTheSuppliersCode) {
+  struct Case {
+    std::string code;
+    uint8_t category;
+    size_t records;
+    uint8_t error;
+    double fiscal_code;
+  } const cases[] = {
+      {"20000005", 1, 2, 1, 20000005},  // no RO
+      {"", 1, 2, 7, 0},                 // blank
+      {"RO20000005", 2, 0, 0, 0},       // a supplier of another EU state: no record
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + " category " + std::to_string(c.category));
+    Sandbox sb;
+    lay_invoice_100(sb, "0001", c.code, c.category);
+    harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+    ASSERT_EQ(base.size(), c.records);
+    for (const auto& b : base) {
+      EXPECT_EQ(b.error, c.error);
+      EXPECT_EQ(+b.fiscal_code, c.fiscal_code);
+      EXPECT_EQ(b.doc_kind & 1, 0);
+    }
+  }
+}
+
+TEST(Generator, ALineWhoseVatMisfitsItsRateGoesToTheRateThatFits) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  suppliers(sb, "0001", {{.code = 1, .name = "F", .fiscal_code = "RO20000005"}});
+  // 1000 lei and 190 lei VAT recorded at 21 %: 19 % fits.
+  supplier_lines(sb, "0001", 1, {{.partner = 1, .number = 7, .day = 31, .value_with_vat = 119000, .vat_amount = 19000, .vat_rate = 21}});
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+  ASSERT_EQ(base.size(), 1u);
+  EXPECT_EQ(+base[0].base[3], 100000.0);
+  EXPECT_EQ(+base[0].vat[3], 19000.0);
+  EXPECT_EQ(+base[0].base[1], 0.0);
+}
+
+TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  customers(sb, "0001", {{.code = 3, .name = "CLIENT SRL", .county = "Cluj", .locality = "Cluj-Napoca", .street = "Str. Mare",
+                          .street_number = "1", .fiscal_code = "RO12345674"},
+                         {.code = 4, .name = "STRAIN", .fiscal_code = "RO12345674", .category = 4}});
+  invoice_lines(sb, "0001", "CF", 1,
+                {{.partner = 3, .number = 9, .day = 2, .value_with_vat = 50000, .vat_amount = 0, .reverse_charge = 1},
+                 {.partner = 4, .number = 10, .day = 2, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21}});
+  // Bounds kept, option 1, Esc on the customer screen, no save, the end.
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+  ASSERT_EQ(base.size(), 2u);
+  EXPECT_EQ(base[0].side, 2);
+  EXPECT_EQ(base[0].operation, 2);
+  EXPECT_EQ(base[0].product_code, 16);  // none given: "Alte bunuri"
+  EXPECT_EQ(+base[0].base[0], 50000.0);
+  EXPECT_EQ(+base[0].vat[0], 0.0);
+  EXPECT_EQ(std::string(base[0].locality, 11), "Cluj-Napoca");
+  EXPECT_EQ(std::string(base[0].county, 4), "Cluj");
+  EXPECT_EQ(+base[0].fiscal_code, 12345674.0);
+  EXPECT_EQ(base[1].error, 5);  // a customer of type 4 has no entry
+  EXPECT_EQ(+base[1].fiscal_code, 0.0);
+  EXPECT_EQ(std::string(base[1].partner_name, 40), std::string(40, '\0'));
+}
+
+TEST(Generator, AnsweringNuKeepsTheExistingBase) {
+  Sandbox sb;
+  lay_invoice_100(sb, "0001");
+  harness::write_file(base_path(sb, "0001"), "old");
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, "\r\r1NU");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Faceti din nou generarea (Da,Nu):"));
+  EXPECT_EQ(harness::read_file(base_path(sb, "0001")), "old");
+}
+
+TEST(Generator, RefusesPeriodsBeforeItsEditionAndQuarterlyUnitsMidQuarter) {
+  struct Case {
+    const char* program;
+    int month, year;
+    uint8_t vat_period;
+    const char* message;
+  } const cases[] = {
+      {"vtxbva26", 7, 2025, 1, "Numai incepand cu AUGUST 2025."},
+      {"vtxbva24", 9, 2024, 1, "Numai incepand cu OCTOMBRIE 2024."},
+      {"vtxbva26", 5, 2026, 3, "Numai in lunile de sfarsit de trimestru."},
+      {"vtxbva26", 1, 2026, 0, "Vrei sa faci 394 si nu pui cod fiscal cu RO in 35?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Sandbox sb;
+    builders::DeclarationValues d;
+    d.vat_period = c.vat_period;
+    fs::create_directories(unit_dir(sb, "0001"));
+    builders::write_declaration(files(unit_dir(sb, "0001"), "0001", c.year), decl_2026, d);
+    harness::Run r = sb.run_deliverable(c.program, {"x", params("0001", c.month, c.year)}, "x");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.message));
+  }
+}
+
+TEST(Generator, SavesABaseToADriveAndAnotherUnitCumulatesIt) {
+  Sandbox sb;
+  sb.set_env("DRIVE_T", sb.drive('T').string());
+  lay_invoice_100(sb, "0001");
+  harness::Run r1 = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys("T"));
+  ASSERT_EQ(r1.exit_code, 0) << r1.stderr_text;
+  fs::path exchange = sb.drive('T') / "394_0126_0001.FFF";
+  ASSERT_TRUE(fs::exists(exchange));
+  EXPECT_EQ(harness::read_file(exchange), harness::read_file(base_path(sb, "0001")));
+  EXPECT_TRUE(shown(r1, "S-au scris 2 inregistrari in T:\\394_0126_0001.FFF."));
+
+  // Unit 0002 gathers it: option 2, drive T, D for unit 1, the end.
+  lay_unit(sb, "0002");
+  harness::Run r2 = sb.run_deliverable("vtxbva26", {"x", params("0002", 1)}, "\r\r2TDx");
+  ASSERT_EQ(r2.exit_code, 0) << r2.stderr_text;
+  EXPECT_TRUE(shown(r2, "T:\\394_0126_0001.FFF (D,N):D"));
+  EXPECT_EQ(harness::read_file(base_path(sb, "0002")), harness::read_file(exchange));
+  EXPECT_TRUE(shown(r2, "Puteti continua cu 108 !"));
+}
+
+TEST(Generator, CumulationSkipsDamagedRecordsAndAsksBeforeReplacingTheBase) {
+  Sandbox sb;
+  sb.set_env("DRIVE_T", sb.drive('T').string());
+  lay_unit(sb, "0002");
+  harness::write_file(base_path(sb, "0002"), "");
+  vat_transaction_record good;
+  std::memset(&good, 0, sizeof good);
+  good.side = 1;
+  good.fiscal_code = 20000005;
+  good.base[1] = 100;
+  vat_transaction_record side9 = good, product200 = good, absent = good;
+  side9.side = 9;
+  product200.product_code = 200;
+  absent.fiscal_code = 0;  // a partner that was missing: dropped
+  write_base(sb.drive('T') / "394_0126_0003.FFF", {side9, good, product200, absent});
+  harness::write_file(sb.drive('T') / "394_0126_0007.FFF", std::string(231, '\0'));
+  harness::write_file(sb.drive('T') / "394_0226_0005.FFF", std::string(230, '\0'));  // another month: not offered
+  // Option 2, drive T, DA to replacing the base, D for units 3 and 7, the end.
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0002", 1)}, "\r\r2TDADDx");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Fisier T:\\394_0126_0003.FFF: 2 inregistrari eronate ignorate."));
+  EXPECT_TRUE(shown(r, "Fisier T:\\394_0126_0007.FFF corupt."));
+  EXPECT_FALSE(shown(r, "0005"));
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0002"));
+  ASSERT_EQ(base.size(), 1u);
+  EXPECT_EQ(std::memcmp(&base[0], &good, sizeof good), 0);
+}
+
+TEST(Generator, SavingToAnUnmappedDriveSaysSoAndAsksAgain) {
+  Sandbox sb;
+  lay_invoice_100(sb, "0001");
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys("Q 0"));
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Discul Q: nu exista."));
+}
+
+}  // namespace

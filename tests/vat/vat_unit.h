@@ -1,0 +1,113 @@
+// The units of the VAT programs' end-to-end tests: unit uuuu in
+// C:\GLX70\uuuu\, its supplier ledger in C:\SPL5\uuuu\ and its customer
+// ledger in C:\CST5\uuuu\, declarations of 2026.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builders/declaration_files.h"
+#include "builders/partner_builders.h"
+#include "builders/unit_files.h"
+#include "tests/harness/harness.h"
+#include "vat/transaction.h"
+
+namespace vat_test {
+
+namespace fs = std::filesystem;
+
+// unit, month, year within the century, margin 00, viewer mode 1, folder.
+inline std::string params(const std::string& unit, int month, int year = 2026) {
+  char p[16];
+  std::snprintf(p, sizeof p, "%.4s%02d%02d001", unit.c_str(), month, year % 100);
+  return p + std::string("C:\\GLX70\\") + unit + "\\";
+}
+
+inline fs::path unit_dir(harness::Sandbox& sb, const std::string& unit) { return sb.drive('C') / "GLX70" / unit; }
+inline fs::path spl_dir(harness::Sandbox& sb, const std::string& unit) { return sb.drive('C') / "SPL5" / unit; }
+inline fs::path cst_dir(harness::Sandbox& sb, const std::string& unit) { return sb.drive('C') / "CST5" / unit; }
+
+inline builders::UnitFiles files(const fs::path& folder, const std::string& unit, int year = 2026) {
+  builders::UnitFiles u;
+  u.data_folder = folder;
+  u.unit = unit;
+  u.year = year;
+  return u;
+}
+
+// The unit's folder with its unit header and a declaration record of the
+// edition (monthly VAT by default).
+inline void lay_unit(harness::Sandbox& sb, const std::string& unit, const builders::DeclarationValues& decl = {},
+                     const DeclarationEdition& edition = decl_2026, int year = 2026) {
+  fs::create_directories(unit_dir(sb, unit));
+  builders::write_declaration(files(unit_dir(sb, unit), unit, year), edition, decl);
+  builders::write_unit_header(files(unit_dir(sb, unit), unit, year));
+  sb.set_env("VWR", (sb.root() / "no-viewer").string());
+}
+
+template <class R>
+void write_records(const fs::path& p, const std::vector<R>& records) {
+  fs::create_directories(p.parent_path());
+  harness::write_file(p, builders::bytes_of(records));
+}
+
+inline std::string yy(int year) { return std::to_string(year % 100); }
+
+inline void suppliers(harness::Sandbox& sb, const std::string& unit, const std::vector<builders::SupplierValues>& v,
+                      int year = 2026) {
+  std::vector<supplier_record> r;
+  for (const auto& s : v) r.push_back(builders::make(s));
+  write_records(spl_dir(sb, unit) / (yy(year) + "FR" + unit + ".HHH"), r);
+}
+
+inline void supplier_lines(harness::Sandbox& sb, const std::string& unit, int month, const std::vector<builders::LineValues>& v) {
+  std::vector<supplier_document> r;
+  for (const auto& l : v) r.push_back(builders::supplier_line(l));
+  char name[16];
+  std::snprintf(name, sizeof name, "26FF%s.F%02d", unit.c_str(), month);
+  write_records(spl_dir(sb, unit) / name, r);
+}
+
+inline void customers(harness::Sandbox& sb, const std::string& unit, const std::vector<builders::CustomerValues>& v,
+                      int year = 2026) {
+  std::vector<customer_record> r;
+  for (const auto& s : v) r.push_back(builders::make(s));
+  write_records(cst_dir(sb, unit) / (yy(year) + "CL" + unit + ".HHH"), r);
+}
+
+inline void invoice_lines(harness::Sandbox& sb, const std::string& unit, const char* family, int month,
+                          const std::vector<builders::LineValues>& v, int year = 2026) {
+  std::vector<customer_invoice> r;
+  for (const auto& l : v) r.push_back(builders::invoice_line(l));
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d%s%s.F%02d", year % 100, family, unit.c_str(), month);
+  write_records(cst_dir(sb, unit) / name, r);
+}
+
+inline fs::path base_path(harness::Sandbox& sb, const std::string& unit, int month = 1, int year = 2026) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%02dTX%s.B%02d", year % 100, unit.c_str(), month);
+  return unit_dir(sb, unit) / name;
+}
+
+inline std::vector<vat::vat_transaction_record> read_base(const fs::path& p) {
+  std::string bytes = harness::read_file(p);
+  std::vector<vat::vat_transaction_record> v(bytes.size() / vat::RCS394);
+  if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * vat::RCS394);
+  return v;
+}
+
+inline void write_base(const fs::path& p, const std::vector<vat::vat_transaction_record>& v) {
+  harness::write_file(p, v.empty() ? std::string() : std::string(reinterpret_cast<const char*>(v.data()), v.size() * vat::RCS394));
+}
+
+// Whether any screen of the run shows the text.
+inline bool shown(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace vat_test

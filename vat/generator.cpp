@@ -1,0 +1,153 @@
+// The generator's start-up, period, date range, menu and the order of the
+// generation steps.
+#include "vat/generator.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "auditfile/partners/frame.h"
+#include "platform/console.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+#include "vat/messages.h"
+
+namespace vat {
+
+namespace {
+
+uint32_t ymd(unsigned y, unsigned m, unsigned d) { return y * 10000u + m * 100u + d; }
+
+void show_date(int x, int y, uint32_t date) {
+  gotoxy(x, y);
+  cprintf("%02lu/%02lu/%04lu", static_cast<unsigned long>(date % 100), static_cast<unsigned long>(date / 100 % 100),
+          static_cast<unsigned long>(date / 10000));
+}
+
+// One bound of the range: shown at (x, y), read over it as ddmm; Enter on
+// an empty field keeps it. Accepted within [low, high] and the period's
+// months.
+uint32_t ask_date(int x, int y, uint32_t shown, uint32_t low, uint32_t high) {
+  unsigned year = shown / 10000, first_month = low / 100 % 100, last_month = high / 100 % 100;
+  for (;;) {
+    show_date(x, y, shown);
+    gotoxy(x, y);
+    char out[8] = "";
+    int r = citire_numar(4, 0, 0, out);
+    if (r == 13) std::snprintf(out, sizeof out, "%02lu%02lu", static_cast<unsigned long>(shown % 100),
+                               static_cast<unsigned long>(shown / 100 % 100));
+    else if (r != 0) {
+      beep();
+      continue;
+    }
+    bool digits = std::strlen(out) == 4;
+    for (int i = 0; digits && i < 4; ++i) digits = std::isdigit(static_cast<unsigned char>(out[i]));
+    if (!digits) {
+      beep();
+      continue;
+    }
+    unsigned day = (out[0] - '0') * 10u + (out[1] - '0'), month = (out[2] - '0') * 10u + (out[3] - '0');
+    uint32_t date = ymd(year, month, day);
+    if (month < first_month || month > last_month || month < 1 || month > 12 || day < 1 || day > tz[month - 1] ||
+        date < low || date > high) {
+      beep();
+      continue;
+    }
+    show_date(x, y, date);
+    return date;
+  }
+}
+
+void ask_range(Generator& g) {
+  cprintf("\nDe la data (zzll):");
+  int x = wherex(), y = wherey();
+  g.dela_data = ask_date(x, y, g.period_from, g.period_from, g.period_to);
+  gotoxy(x + 12, y);
+  cprintf("Pana la data (zzll):");
+  int x2 = wherex();
+  g.pnla_data = ask_date(x2, y, g.period_to, g.dela_data, g.period_to);
+}
+
+int ask_menu() {
+  cprintf("\n0.Am gresit intrand aici. Abandonez !");
+  cprintf("\n1.Generare baza de date din fisierele din CLIENTI si FURNIZORI");
+  cprintf("\n2.Cumulare baze de date KIVO aduse de pe suporti externi");
+  return ask_digit("\nOptiune (0,1,2):", "012");
+}
+
+void start_up(Generator& g, int argc, char** argv) {
+  const GeneratorEdition& e = *g.edition;
+  start_vat_program(argc, argv, e.title, "Generare fisier TVA");
+  g.prima_luna = (start.ILUNA - 1) / 3 * 3;
+  if (start.IANUL < e.first_year || (start.IANUL == e.first_year && start.ILUNA < e.first_month))
+    fail_fast("%s", e.too_early);
+  g.decl = read_declaration_for_vat("\nIntra pe 35 si pune datele societatii.");
+  if (g.decl.vat_period == 0)
+    fail_fast("\nVrei sa faci 394 si nu pui cod fiscal cu RO in 35?\nIntra repede in 35 si corecteaza!");
+  tz[1] = start.IANUL % 4 == 0 ? 29 : 28;
+  unsigned y = start.IANUL, m = start.ILUNA;
+  if (g.decl.vat_period == 3) {
+    if (m % 3 != 0) fail_fast("\nNumai in lunile de sfarsit de trimestru.");
+    g.period_from = ymd(y, m - 2, 1);
+  } else {
+    g.period_from = ymd(y, m, 1);
+  }
+  g.period_to = ymd(y, m, tz[m - 1]);
+  ask_range(g);
+  g.supplier_folder = partners::ledger_folder(start.pathd, "SPL5");
+  g.customer_folder = partners::ledger_folder(start.pathd, "CST5");
+}
+
+// Option 1: the base is rebuilt from the ledgers.
+[[noreturn]] void generate(Generator& g) {
+  std::string name = base_name();
+  keep_or_replace_base();
+  ALLOC();
+  for (Family f : {Family::suppliers, Family::invoices, Family::receipts}) {
+    count_lines(g, f);
+    if (!choose_cells(g, f)) continue;
+    build_partner_index(g, f);
+    take_lines(g, f);
+  }
+  // The invoice counts, one pass a side over the finished base.
+  for (int side = 0; side < 2; ++side) {
+    Progress p(name.c_str(), static_cast<uint32_t>(g.base.size()));
+    p.done();
+  }
+  mark_invoice_counts(g.base);
+  // Nothing of the old base is lost before every input has been read.
+  write_base(start.pathd, name.c_str(), g.base);
+  count_errors(g.base, g.counts);
+  show_summary(g.counts, matrice_generator);
+  save_exchange(g);
+  gatov();
+}
+
+}  // namespace
+
+void keep_or_replace_base() {
+  if (!record_file_exists(start.pathd, base_name().c_str())) return;
+  cprintf("\nExista generare deja facuta.");
+  if (!ask_da_nu("\nFaceti din nou generarea (Da,Nu):")) plat::exit_program(0);
+}
+
+void run_generator(const GeneratorEdition& edition, int argc, char** argv) {
+  static Generator g;
+  g.edition = &edition;
+  start_up(g, argc, argv);
+  switch (ask_menu()) {
+    case 1:
+      generate(g);
+    case 2:
+      cumulate(g);
+    default:
+      plat::exit_program(0);
+  }
+}
+
+}  // namespace vat

@@ -1,0 +1,93 @@
+// The VAT transaction base generator: builds the unit's base aaTXuuuu.Bll
+// for the D394 period from the supplier and customer ledgers (or gathers
+// it from exchange files of other units), shows the partner errors per
+// side and saves an exchange copy on request.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/customer_ledger.h"
+#include "records/declaration.h"
+#include "records/supplier_ledger.h"
+#include "vat/frame.h"
+#include "vat/transaction.h"
+
+namespace vat {
+
+struct GeneratorEdition {
+  const char* title;            // banner, "V T X B V A 2 6"
+  int first_year, first_month;  // the first period the edition makes
+  const char* too_early;        // its refusal
+  const SlotRates* rates;       // the rates of the six slots
+  // The fiscal-receipt pass takes the customers the invoice pass takes
+  // (type 2 with error 4) instead of leaving type 2 out.
+  bool receipt_pass_keeps_type_2;
+};
+
+// The three ledger document families, in the order of the generation.
+enum class Family { suppliers, invoices, receipts };
+
+// One partner checked (Part of the partner index), by partner code.
+struct PartnerCheck {
+  uint16_t code;
+  double fiscal_code;
+  uint8_t error;
+  uint32_t record;  // its record number in the master file
+  uint8_t affiliated;
+};
+
+// The run's state.
+struct Generator {
+  const GeneratorEdition* edition;
+  declaration_identification decl{};
+  uint32_t dela_data = 0, pnla_data = 0;  // the chosen range, yyyymmdd
+  uint32_t period_from = 0, period_to = 0;  // the period's bounds, yyyymmdd
+  int prima_luna = 0;                     // 0-based first month of the quarter
+  std::string supplier_folder, customer_folder;
+  ErrorCounts counts{};
+  // Counts and choices per (document type 1-9, month 1-12).
+  uint32_t tip_doc[10][13]{};
+  uint8_t masti[10][13]{};
+  // The month files of the family being taken, read whole once by the
+  // counting and used again by the records pass; the master files.
+  std::vector<supplier_document> supplier_lines[13];
+  std::vector<customer_invoice> customer_lines[13];
+  std::vector<supplier_record> supplier_master;
+  std::vector<customer_record> customer_master;
+  std::vector<PartnerCheck> partners;
+  std::vector<vat_transaction_record> base;
+};
+
+// main of the generator.
+[[noreturn]] void run_generator(const GeneratorEdition& edition, int argc, char** argv);
+
+// ---- the steps, for the tests ----
+
+// The slot of a line: its rate's slot, corrected to the candidate rate
+// that fits its VAT best when the VAT is above 1 leu.
+int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double vat);
+// The supplier's and the customer's checks.
+PartnerCheck check_supplier(const supplier_record& s, uint32_t record);
+PartnerCheck check_customer(const customer_record& c, uint32_t record);
+// Writes invoice_count: 1 on the first record of each (side, fiscal code,
+// document type, number), 0 on the later ones.
+void mark_invoice_counts(std::vector<vat_transaction_record>& base);
+
+// Choice screen of one family over the counts in g.tip_doc; false when no
+// cell is chosen.
+bool choose_cells(Generator& g, Family family);
+// Counting, the partner index and the records of one family.
+void count_lines(Generator& g, Family family);
+void build_partner_index(Generator& g, Family family);
+void take_lines(Generator& g, Family family);
+
+// When the unit's base exists, asks whether to make it anew; "NU" ends
+// the program with the base untouched.
+void keep_or_replace_base();
+
+// Saving and the cumulation.
+void save_exchange(Generator& g);
+[[noreturn]] void cumulate(Generator& g);
+
+}  // namespace vat

@@ -1,0 +1,487 @@
+// The generator's passes over the ledgers: the lines counted by document
+// type and month, the choice screen, the partner index with its checks,
+// the records of the chosen lines with their rate slots, and the invoice
+// counts.
+#include <algorithm>
+#include <cassert>
+#include <string>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "auditfile/indexes/partner_id.h"
+#include "auditfile/partners/frame.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+#include "toolkit/fiscal_codes.h"
+#include "vat/generator.h"
+#include "vat/messages.h"
+
+namespace vat {
+
+namespace {
+
+// ---- the ledger files ----
+
+const char* family_template(Family f) { return f == Family::suppliers ? nume_FF : f == Family::invoices ? nume_CF : nume_CG; }
+const std::string& family_folder(const Generator& g, Family f) {
+  return f == Family::suppliers ? g.supplier_folder : g.customer_folder;
+}
+
+int first_month(const Generator& g) { return static_cast<int>(g.dela_data / 100 % 100); }
+int last_month(const Generator& g) { return static_cast<int>(g.pnla_data / 100 % 100); }
+
+// A ledger file read whole; a length that is not whole records ends the
+// program with "Fisier <folder><name> corupt.".
+template <class R>
+std::vector<R> read_ledger_file(const std::string& folder, const char* name) {
+  int16_t h = Open(folder.c_str(), name, kModeRead);
+  int64_t len = file_length(h);
+  if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
+  std::vector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
+  read_all(h, v.data(), static_cast<uint64_t>(len));
+  CLOSE(h);
+  return v;
+}
+
+// Document lines: an amount that is not a number also makes the file
+// damaged.
+template <class R>
+std::vector<R> read_lines(const std::string& folder, const char* name) {
+  std::vector<R> v = read_ledger_file<R>(folder, name);
+  for (const R& r : v) {
+    double value = r.value_with_vat, vat = r.vat_amount;
+    if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
+  }
+  return v;
+}
+
+// What a line of either ledger holds for the generator.
+struct Line {
+  uint16_t partner;
+  uint8_t type;
+  uint32_t number;
+  uint8_t day;
+  double value, vat;
+  uint8_t rate, reverse, product, on_collection;
+};
+
+Line line_of(const supplier_document& d) {
+  return {d.supplier_code, d.document_type, d.document_number, d.day, d.value_with_vat, d.vat_amount,
+          d.vat_rate, d.reverse_charge, d.external_vat_code, static_cast<uint8_t>(d.vat_on_collection & 1)};
+}
+Line line_of(const customer_invoice& c) {
+  return {c.customer_code, c.document_type, c.document_number, c.day, c.value_with_vat, c.vat_amount,
+          c.vat_rate, c.reverse_charge, c.product_code, 0};
+}
+
+// The lines the generator takes carry VAT, or, in a sale, reverse charge.
+bool carries_vat(const Line& l, bool sale) { return l.partner != 0 && (l.vat != 0 || (sale && l.reverse != 0)); }
+
+// ---- the choice screen ----
+
+constexpr uint8_t kPlain = 0x3F, kCurrent = 0x4F;
+
+// E2, drawn with '-' and '|' and turned into box characters once: the
+// type column, then per month of the quarter a count (12 cells) and a
+// choice (11 cells).
+struct ChoiceTemplate {
+  char area[25 * 80];
+  ChoiceTemplate() {
+    const std::string rule(80, '-'), inner_rule = "|" + std::string(74, '-') + "|";
+    const std::string months = "|                        |                        |                        |";
+    const std::string heads = "|Inregistrari|Aduc(Da,Nu)|Inregistrari|Aduc(Da,Nu)|Inregistrari|Aduc(Da,Nu)|";
+    const std::string cells = "|            |           |            |           |            |           |";
+    const std::string rows[6] = {rule, "|Tip|" + std::string(74, ' ') + "|", "|doc" + inner_rule, "|ume" + months,
+                                 "|nt " + inner_rule, "|   " + heads};
+    for (int r = 0; r < 25; ++r) {
+      std::string row = r < 6 ? rows[r] : r % 2 == 0 ? rule : "| " + std::to_string((r - 5) / 2) + " " + cells;
+      assert(row.size() == 80);
+      std::memcpy(area + r * 80, row.data(), 80);
+    }
+    Semigrafice(area, 25, 80);
+  }
+};
+
+void step(int& t, int& c, int dir) {
+  c += dir;
+  if (c > 2) c = 0, t = t % 9 + 1;
+  if (c < 0) c = 2, t = t == 1 ? 9 : t - 1;
+}
+
+bool any_chosen(const Generator& g, int from, int to) {
+  for (int t = 1; t <= 9; ++t)
+    for (int m = from; m <= to; ++m)
+      if (g.masti[t][m]) return true;
+  return false;
+}
+
+// ---- partner checks ----
+
+// Digits of a fiscal-code text and their value; 0 digits give 0.
+struct CodeDigits {
+  size_t count;
+  double value;
+};
+CodeDigits code_digits(const char* text, size_t width) {
+  std::string d = auditfile::digits_of(text, width);
+  return {d.size(), partners::number_of(d)};
+}
+
+bool has_ro(const char* text) {
+  return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
+}
+
+const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_t code) {
+  auto it = std::lower_bound(index.begin(), index.end(), code,
+                             [](const PartnerCheck& p, uint16_t c) { return p.code < c; });
+  return it != index.end() && it->code == code ? &*it : nullptr;
+}
+
+template <class R>
+std::vector<R> read_master(const std::string& folder, const char* name) {
+  if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name);
+  return read_ledger_file<R>(folder, name);
+}
+
+void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
+  std::memcpy(dst, src, std::min(dst_width, src_width));
+}
+
+}  // namespace
+
+// ---- counting ----
+
+void count_lines(Generator& g, Family f) {
+  std::memset(g.tip_doc, 0, sizeof g.tip_doc);
+  bool sale = f != Family::suppliers;
+  for (int m = first_month(g); m <= last_month(g); ++m) {
+    g.supplier_lines[m].clear();
+    g.customer_lines[m].clear();
+    FileName name = patch_name(family_template(f), {.month = m});
+    const std::string& folder = family_folder(g, f);
+    if (!record_file_exists(folder.c_str(), name)) continue;
+    auto count = [&](const auto& v) {
+      Progress p(name, static_cast<uint32_t>(v.size()));
+      for (uint32_t i = 0; i < v.size(); ++i) {
+        p.tick(i);
+        Line l = line_of(v[i]);
+        if (l.type >= 1 && l.type <= 9 && carries_vat(l, sale)) ++g.tip_doc[l.type][m];
+      }
+      p.done();
+    };
+    if (sale) {
+      g.customer_lines[m] = read_lines<customer_invoice>(folder, name);
+      count(g.customer_lines[m]);
+    } else {
+      g.supplier_lines[m] = read_lines<supplier_document>(folder, name);
+      count(g.supplier_lines[m]);
+    }
+  }
+}
+
+// ---- the choice screen ----
+
+const char* choice_template() {
+  static const ChoiceTemplate t;
+  return t.area;
+}
+
+bool choose_cells(Generator& g, Family f) {
+  int from = g.prima_luna + 1, to = g.prima_luna + 3;
+  bool any = false;
+  for (int t = 1; t <= 9; ++t)
+    for (int m = from; m <= to; ++m) any = any || g.tip_doc[t][m] != 0;
+  if (!any) return false;
+  std::memset(g.masti, 0, sizeof g.masti);
+  for (int m = from; m <= to; ++m) g.masti[1][m] = g.tip_doc[1][m] != 0;
+
+  static char area[25 * 80];
+  std::memcpy(area, choice_template(), sizeof area);
+  char title[81];
+  std::snprintf(title, sizeof title, "%s", f == Family::suppliers ? "Preluare inregistrari din FURNIZORI"
+                                                                   : "Preluare inregistrari din CLIENTI");
+  expand(title, 74);
+  std::memcpy(area + 80 + 5, title, 74);
+  for (int c = 0; c < 3; ++c) {
+    char month[32];
+    std::snprintf(month, sizeof month, "%s", _LUNI_[g.prima_luna + c]);
+    expand(month, 24);
+    std::memcpy(area + 3 * 80 + 5 + 25 * c, month, 24);
+  }
+
+  clrscr();
+  int t = 1, c = 0, dir = 1;
+  for (;;) {
+    while (g.tip_doc[t][from + c] == 0) step(t, c, dir);
+    static uint8_t cells[25 * 80 * 2];
+    for (int i = 0; i < 25 * 80; ++i) cells[2 * i] = static_cast<uint8_t>(area[i]), cells[2 * i + 1] = kPlain;
+    auto put = [&](int x, int y, const char* text, int n, uint8_t attr) {
+      for (int k = 0; k < n; ++k) {
+        uint8_t* cell = cells + ((y - 1) * 80 + x - 1 + k) * 2;
+        if (text) cell[0] = static_cast<uint8_t>(text[k]);
+        cell[1] = attr;
+      }
+    };
+    for (int tt = 1; tt <= 9; ++tt)
+      for (int cc = 0; cc < 3; ++cc) {
+        uint32_t n = g.tip_doc[tt][from + cc];
+        if (n == 0) continue;
+        char count[24];
+        std::snprintf(count, sizeof count, "%lu", static_cast<unsigned long>(n));
+        expand1(count, 12);
+        int y = 6 + 2 * tt;
+        put(6 + 25 * cc, y, count, 12, kPlain);
+        put(24 + 25 * cc, y, g.masti[tt][from + cc] ? "Da" : "Nu", 2, kPlain);
+      }
+    int y = 6 + 2 * t;
+    put(6 + 25 * c, y, nullptr, 12, kCurrent);
+    put(24 + 25 * c, y, nullptr, 2, kCurrent);
+    puttext(1, 1, 80, 25, cells);
+    gotoxy(24 + 25 * c, y);
+    char out[4] = "";
+    int r = citire_text(2, out);
+    if (r == 79) break;
+    if (r == 72 || r == 75) {
+      dir = -1;
+      step(t, c, dir);
+    } else if (r == 77 || r == 80 || r == 13) {
+      dir = 1;
+      step(t, c, dir);
+    } else if (r == 0) {
+      char a = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+      char b = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1])));
+      bool nu = a == 'N' && b == 'U', da = a == 'D' && b == 'A';
+      if (!nu && !da) {
+        beep();
+        continue;
+      }
+      if (nu) g.masti[t][from + c] = 0;
+      // Only invoices can be taken: other types are shown, never chosen.
+      if (da && t == 1) g.masti[t][from + c] = 1;
+      if (da && t != 1) beep();
+      dir = 1;
+      step(t, c, dir);
+    } else {
+      beep();
+    }
+  }
+  clrscr();
+  return any_chosen(g, from, to);
+}
+
+// ---- partner index ----
+
+PartnerCheck check_supplier(const supplier_record& s, uint32_t record) {
+  PartnerCheck p{s.code, 0, 0, record, 0};
+  if (!has_ro(s.fiscal_code)) p.error = 1;
+  CodeDigits d = code_digits(s.fiscal_code, sizeof s.fiscal_code);
+  if (d.count <= 10) {
+    p.fiscal_code = d.value;
+    if (d.value == 0)
+      p.error = 7;
+    else if (!company_check_digit_ok(d.value))
+      p.error = 3;
+  } else {
+    p.error = 2;
+  }
+  if ((s.category & 7) != 1) p.error = 4;
+  if (s.category & 8) p.affiliated = 1;
+  return p;
+}
+
+PartnerCheck check_customer(const customer_record& c, uint32_t record) {
+  PartnerCheck p{c.code, 0, 0, record, static_cast<uint8_t>(c.partner_flags & 1)};
+  if (!has_ro(c.fiscal_code)) p.error = 1;
+  if (c.category == 2) p.error = 4;
+  CodeDigits d = code_digits(c.fiscal_code, sizeof c.fiscal_code);
+  if (d.count <= 10) {
+    if (d.value == 0) {
+      p.fiscal_code = kSubstituteCodeBase + c.code;
+      p.error = 2;
+    } else {
+      p.fiscal_code = d.value;
+      if (!company_check_digit_ok(d.value)) p.error = 3;
+    }
+  } else {
+    p.fiscal_code = d.value;
+    p.error = 2;
+  }
+  return p;
+}
+
+void build_partner_index(Generator& g, Family f) {
+  g.partners.clear();
+  const std::string& folder = family_folder(g, f);
+  auto index = [&](const auto& master, auto check, auto keep) {
+    Progress p(f == Family::suppliers ? patch_name(nume_FR).c_str() : patch_name(nume_CL).c_str(),
+               static_cast<uint32_t>(master.size()));
+    for (uint32_t i = 0; i < master.size(); ++i) {
+      p.tick(i);
+      if (master[i].code == 0 || !keep(master[i])) continue;
+      // The index and the sort's second area stay within the arena.
+      arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
+      g.partners.push_back(check(master[i], i));
+    }
+    p.done();
+  };
+  if (f == Family::suppliers) {
+    g.supplier_master = read_master<supplier_record>(folder, patch_name(nume_FR));
+    index(g.supplier_master, check_supplier, [](const supplier_record&) { return true; });
+  } else {
+    g.customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
+    bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
+    index(g.customer_master, check_customer, [receipts](const customer_record& c) {
+      uint8_t type = c.category;
+      return type != 4 && !(receipts && type == 2);
+    });
+  }
+  cprintf("%lu Sortare", static_cast<unsigned long>(g.partners.size()));
+  std::stable_sort(g.partners.begin(), g.partners.end(),
+                   [](const PartnerCheck& a, const PartnerCheck& b) { return a.code < b.code; });
+}
+
+// ---- records ----
+
+int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double vat) {
+  int slot = 0;
+  for (int s = 1; s < kSlots; ++s)
+    if (rates[s] == line_rate) slot = s;
+  auto vat_at = [&](unsigned r) {
+    double v = std::floor(std::fabs(taxable) * r * 0.01 + 0.5);
+    return taxable < 0 ? -v : v;
+  };
+  if (taxable != 0 && vat != 0 && std::fabs(vat) > 100) {
+    double best = std::fabs(vat_at(line_rate) - vat);
+    for (int s = 0; s < kSlots; ++s) {
+      double misfit = std::fabs(vat_at(rates[s]) - vat);
+      if (misfit < best) {
+        best = misfit;
+        slot = s;
+      }
+    }
+  }
+  return slot;
+}
+
+void take_lines(Generator& g, Family f) {
+  bool sale = f != Family::suppliers;
+  const std::string& folder = family_folder(g, f);
+  unsigned year = start.IANUL;
+  for (int m = first_month(g); m <= last_month(g); ++m) {
+    FileName name = patch_name(family_template(f), {.month = m});
+    if (!record_file_exists(folder.c_str(), name)) continue;
+    uint32_t bad = 0;
+    auto take = [&](const auto& v) {
+      Progress p(name, static_cast<uint32_t>(v.size()));
+      for (uint32_t i = 0; i < v.size(); ++i) {
+        p.tick(i);
+        Line l = line_of(v[i]);
+        if (!carries_vat(l, sale) || l.type < 1 || l.type > 9 || !g.masti[l.type][m]) continue;
+        uint32_t date = year * 10000u + static_cast<unsigned>(m) * 100u + l.day;
+        if (date < g.dela_data || date > g.pnla_data) continue;
+        // A product code past the table is a damaged line: left out and
+        // counted, never used.
+        if (l.reverse != 0 && l.product >= kProducts) {
+          ++bad;
+          continue;
+        }
+        double taxable = l.value - l.vat;
+        vat_transaction_record r;
+        std::memset(&r, 0, sizeof r);
+        r.side = sale ? kSale : kPurchase;
+        r.flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
+        const PartnerCheck* p = find_partner(g.partners, l.partner);
+        if (p) {
+          if (!sale && p->error == 4) continue;
+          if (sale && p->error == 4 && (r.flags & 1)) continue;
+          r.error = p->error;
+          r.fiscal_code = p->fiscal_code;
+          if (sale && p->error == 4) {
+            r.fiscal_code = kSubstituteCodeBase + l.partner;
+            r.error = 2;
+          }
+          if (p->error == 0) r.doc_kind = 1;
+          if (p->affiliated) r.flags |= 2;
+          if (sale) {
+            const customer_record& c = g.customer_master[p->record];
+            copy_text(r.partner_name, 40, c.name, sizeof c.name);
+            copy_text(r.locality, 22, c.locality, sizeof c.locality);
+            copy_text(r.county, 16, c.county, sizeof c.county);
+            copy_text(r.street, 20, c.street, sizeof c.street);
+            copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
+            copy_text(r.block, 6, c.block, sizeof c.block);
+            copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
+          } else {
+            const supplier_record& s = g.supplier_master[p->record];
+            std::memset(r.partner_name, ' ', sizeof r.partner_name);
+            copy_text(r.partner_name, 30, s.name, sizeof s.name);
+          }
+        } else {
+          r.error = 5;
+        }
+        r.day = l.day;
+        r.month = static_cast<uint8_t>(m);
+        r.doc_number = l.number;
+        r.doc_kind |= static_cast<uint8_t>(l.type << 1);
+        uint8_t rate = l.rate;
+        double vat = l.vat;
+        if (sale && l.reverse != 0) rate = 0, vat = 0;
+        int slot = rate_slot(*g.edition->rates, rate, taxable, vat);
+        r.base[slot] = taxable;
+        r.vat[slot] = vat;
+        r.operation = 1;
+        if (l.reverse != 0) {
+          r.operation = 2;
+          r.product_code = l.product ? l.product : 16;
+        }
+        arena_check((g.base.size() + 1) * sizeof r);
+        g.base.push_back(r);
+      }
+      p.done();
+    };
+    if (sale)
+      take(g.customer_lines[m]);
+    else
+      take(g.supplier_lines[m]);
+    if (bad) cprintf(kBadRecords, name.c_str(), static_cast<unsigned long>(bad));
+  }
+}
+
+// ---- invoice counts ----
+
+void mark_invoice_counts(std::vector<vat_transaction_record>& base) {
+  struct Key {
+    double fiscal_code;
+    uint32_t number;
+    uint8_t type;
+    uint32_t record;
+  };
+  for (uint8_t side : {kPurchase, kSale}) {
+    std::vector<Key> keys;
+    for (uint32_t i = 0; i < base.size(); ++i)
+      if (base[i].side == side) keys.push_back({base[i].fiscal_code, base[i].doc_number,
+                                                static_cast<uint8_t>(base[i].doc_kind >> 1), i});
+    // Sorted by key and, within a key, by record: the first of each key is
+    // the document's first record in the base.
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      if (a.fiscal_code != b.fiscal_code) return a.fiscal_code < b.fiscal_code;
+      if (a.number != b.number) return a.number < b.number;
+      if (a.type != b.type) return a.type < b.type;
+      return a.record < b.record;
+    });
+    for (size_t k = 0; k < keys.size(); ++k) {
+      bool first = k == 0 || keys[k].fiscal_code != keys[k - 1].fiscal_code || keys[k].number != keys[k - 1].number ||
+                   keys[k].type != keys[k - 1].type;
+      base[keys[k].record].invoice_count = first ? 1 : 0;
+    }
+  }
+}
+
+}  // namespace vat

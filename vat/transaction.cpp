@@ -1,0 +1,87 @@
+// The transaction record's check and the chain's shared tables.
+#include "vat/transaction.h"
+
+#include <cmath>
+
+namespace vat {
+
+const char* record_fault(const vat_transaction_record& r) {
+  if (r.side != kPurchase && r.side != kSale) return "side";
+  if (r.error >= kErrorCodes) return "error";
+  if (r.product_code >= kProducts) return "product_code";
+  double code = r.fiscal_code;
+  if (!(code >= 0 && code <= kMaxFiscalCode) || std::floor(code) != code) return "fiscal_code";
+  for (int s = 0; s < kSlots; ++s) {
+    double b = r.base[s], v = r.vat[s];
+    if (!std::isfinite(b) || !std::isfinite(v)) return "amount";
+  }
+  return nullptr;
+}
+
+const char erori[kErrorCodes][31] = {
+    "0=Fara erori",
+    "1=Fara TVA",
+    "2=CNP-uri",
+    "3=CUI eronat",
+    "4=Tip client sau furnizor # 1",
+    "5=CLIENT sau FURNIZOR absent",
+    "6=TVA la FURNIZOR fara RO",
+    "7=CUI absent",
+};
+
+const char Actiuni[19] = "Ignor   OK  Eroare";
+
+//                                      purchases sales
+const ActionTable matrice_generator = {{kOk, kOk},        // 0
+                                       {kError, kOk},     // 1
+                                       {kError, kOk},     // 2
+                                       {kError, kError},  // 3
+                                       {kIgnore, kIgnore},  // 4
+                                       {kError, kError},  // 5
+                                       {kError, kIgnore},  // 6
+                                       {kError, kError}};  // 7
+const ActionTable matrice_control = {{kOk, kOk},          // 0
+                                     {kIgnore, kIgnore},  // 1
+                                     {kError, kIgnore},   // 2
+                                     {kError, kError},    // 3
+                                     {kIgnore, kIgnore},  // 4
+                                     {kError, kError},    // 5
+                                     {kError, kIgnore},   // 6
+                                     {kError, kError}};   // 7
+
+const SlotRates cote_from_aug_2025 = {0, 21, 11, 19, 9, 5};
+const SlotRates cote_oct_2024_jul_2025 = {0, 24, 20, 19, 9, 5};
+
+// Rows 1-11 the cereal and technical-plant tariff codes, 12-25 the codes
+// 22, 23, 32-35 and 24-31; names as the D394 product list writes them
+// without diacritics, row 25 in the short form the listings head it with.
+const ProductRow cereal[kProducts] = {
+    {0, "Nimic"},
+    {1001, "Grau si meslin"},
+    {1002, "Secara"},
+    {1003, "Orz"},
+    {1004, "Ovaz"},
+    {1005, "Porumb"},
+    {1201, "Boabe de soia, chiar sfaramate"},
+    {1205, "Seminte de rapita sau de rapita salbatica, chiar sfaramate"},
+    {10086000, "Triticale"},
+    {120400, "Seminte de in, chiar sfaramate"},
+    {120600, "Seminte de floarea-soarelui, chiar sfaramate"},
+    {121291, "Sfecla de zahar"},
+    {22, "Deseuri feroase si neferoase"},
+    {23, "Masa lemnoasa"},
+    {32, "Terenuri"},
+    {33, "Constructii"},
+    {34, "Alte bunuri"},
+    {35, "Servicii"},
+    {24, "Certificate de emisii de gaze cu efect de sera"},
+    {25, "Energie electrica"},
+    {26, "Certificate verzi"},
+    {27, "Constructii / terenuri"},
+    {28, "Aur de investitii"},
+    {29, "Telefoane mobile"},
+    {30, "Microprocesoare"},
+    {31, "Console,tablete,laptopuri"},
+};
+
+}  // namespace vat
