@@ -352,7 +352,7 @@ void run_eutrader(int argc, char** argv) {
   if (s->qf.empty() && s->qc.empty()) fail_fast("\nNici un furnizor si nici un client cu tip 2 (alte tari UE).");
 
   s->register_name = patch_name("OPERuuuu.BAL").c_str();
-  if (!record_file_exists(start.pathd, s->register_name.c_str())) CLOSE(Open(start.pathd, s->register_name.c_str(), kModeCreate | kModeReadWrite));
+  if (!record_file_exists(start.pathd, s->register_name.c_str())) CLOSE(Open(start.pathd, s->register_name.c_str(), kModeCreate));
   s->reg = OperatorRegister(read_record_file<operator_record>(start.pathd, s->register_name.c_str()));
 
   for (;;) {
