@@ -32,21 +32,14 @@ void sort_entries(std::vector<Entry>& v, uint32_t n, Comparator cmp) {
   v.resize(n);
 }
 
-// The count of records read, shown every 10 records at one place.
-class ReadCount {
- public:
-  void at(uint32_t i) {
-    if (i % 10 != 0) return;
-    gotoxy(x_, y_);
-    cprintf("%lu", static_cast<unsigned long>(i));
-  }
-
- private:
-  int x_ = wherex();
-  int y_ = wherey();
-};
-
 }  // namespace
+
+ReadCount::ReadCount() : x_(wherex()), y_(wherey()) {}
+
+void ReadCount::show(uint32_t i) {
+  gotoxy(x_, y_);
+  cprintf("%lu", static_cast<unsigned long>(i));
+}
 
 void UnitChart::read(const char* folder, const char* name) {
   std::vector<unit_chart_record> artc = read_record_file<unit_chart_record>(folder, name);

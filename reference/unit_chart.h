@@ -76,6 +76,20 @@ inline constexpr char nume_expl[] = "aaEXPLrr.BAL";
 int fcc();
 int fcex();
 
+// The count of records read, shown every 10 records at the place the
+// cursor had when the reading began.
+class ReadCount {
+ public:
+  ReadCount();
+  void at(uint32_t i) {
+    if (i % 10 == 0) show(i);
+  }
+
+ private:
+  void show(uint32_t i);
+  int x_, y_;
+};
+
 // The unit's chart, indexed by account.
 class UnitChart {
  public:

@@ -3,6 +3,7 @@
 // was.
 #include "auditfile/ledger/ledger_piece.h"
 
+#include <cmath>
 #include <memory>
 
 #include "auditfile/ledger/messages.h"
@@ -41,38 +42,45 @@ const LedgerFlow kCompleteQuarterly{&kStandardChart, BalanceRule::Quarterly, &kQ
 
 namespace {
 
-// One program's state.
-struct LedgerState {
-  unit_header antet{};
-  ChartTotals chart;
-};
+// A fiscal code names the unit's folder and goes into the file: a value
+// that is not a whole number of at most thirteen digits is no code.
+bool usable_fiscal_code(double code) { return std::isfinite(code) && code >= 0 && code < 1e13 && std::floor(code) == code; }
 
 }  // namespace
 
-void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv) {
-  const LedgerFlow& flow = *edition.flow;
+LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const char* subtitle,
+                               const DeclarationEdition& declaration, bool quarter_end_only) {
   parse_command_line(argc, argv);
   banner.aplic = kLedgerModule;
-  prez(edition.title, edition.subtitle);
-  // A quarterly file serves only a quarter's last month; any other month
-  // would give a header and accounts that describe no period.
-  if (flow.quarter_end_only && (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12))
+  prez(title, subtitle);
+  // A quarterly piece serves only a quarter's last month; any other month
+  // would describe no period.
+  if (quarter_end_only && (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12))
     fail_fast(msg::kQuarterOnly);
   ALLOC();
 
-  auto state = std::make_unique<LedgerState>();
-  DeclarationRecord artdl = read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
-  state->antet = read_unit_header(start.pathd, patch_name(nume_ant));
-  join_archive(start.pathd, patch_name(nume_arh), start.ILUNA, state->chart);
+  LedgerStart s{read_declaration(start.pathd, patch_name(nume_decl), declaration), {}};
+  FileName header = patch_name(nume_ant);
+  s.antet = read_unit_header(start.pathd, header);
+  if (!usable_fiscal_code(s.antet.fiscal_code)) fail_fast(msg::kCorupt, header.c_str());
+  return s;
+}
+
+void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv) {
+  const LedgerFlow& flow = *edition.flow;
+  LedgerStart in = start_ledger_piece(argc, argv, edition.title, edition.subtitle, *edition.declaration,
+                                      flow.quarter_end_only);
+  auto chart = std::make_unique<ChartTotals>();
+  join_archive(start.pathd, patch_name(nume_arh), start.ILUNA, *chart);
 
   read_system_drive();
-  D406Path file = d406_path(start.disk_sistem, state->antet.fiscal_code, start.ILUNA, start.IANUL);
+  D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
   cprintf(msg::kBalancesWritten, file.Nume);
   create_d406(file);
-  write_header(*flow.header, state->antet, artdl.id(), start.ILUNA, start.IANUL);
+  write_header(*flow.header, in.antet, in.artdl.id(), start.ILUNA, start.IANUL);
   put_line(*flow.header, " \t", "<MasterFiles>");
-  write_accounts(*flow.header, *flow.chart, flow.rule, start.ILUNA, state->chart);
+  write_accounts(*flow.header, *flow.chart, flow.rule, start.ILUNA, *chart);
   if (flow.tail)
     for (const char* const* line = flow.tail; *line; ++line) put_line(*flow.header, "", "%s", *line);
   xml_out.close();

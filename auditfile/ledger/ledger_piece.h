@@ -9,6 +9,7 @@
 #include "reference/chart.h"
 #include "auditfile/ledger/d406_file.h"
 #include "records/declaration.h"
+#include "records/unit_header.h"
 
 namespace ledger {
 
@@ -35,8 +36,30 @@ struct LedgerEdition {
   const LedgerFlow* flow;
 };
 
+// The banner and the declaration record of a piece whose editions differ
+// in nothing else.
+struct PieceEdition {
+  const char* title;                       // banner title, letter-spaced name
+  const char* subtitle;
+  const DeclarationEdition* declaration;   // the declaration record demanded
+};
+
 // main of these programs.
 [[noreturn]] void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv);
+
+// What every ledger piece reads first: the declaration record of its
+// generation and the unit header.
+struct LedgerStart {
+  DeclarationRecord artdl;
+  unit_header antet;
+};
+
+// The start-up every ledger piece takes: the command line, the banner, the
+// refusal of a month that ends no quarter (when asked), the arena, the
+// declaration record of the length demanded and the unit header, whose
+// fiscal code must be a whole number that can name the unit's folder.
+LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const char* subtitle,
+                               const DeclarationEdition& declaration, bool quarter_end_only);
 
 // The title the banner of every audit-file ledger program names as its
 // module.

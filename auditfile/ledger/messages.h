@@ -19,6 +19,15 @@ inline constexpr const char kNoChartRowDebit[] = " RD:%12.12s";
 inline constexpr const char kNoChartRowCredit[] = " RC:%12.12s";
 inline constexpr const char kBalancesWritten[] = "\nS-au scris soldurile din balanta in fisierul %s";
 inline constexpr const char kLookForImport[] = "\nCautati pentru import fisierul %s";
+inline constexpr const char kNotesAdded[] = "\nS-au adaugat notele contabile in fisierul %s";
+inline constexpr const char kTaxTableAdded[] = "\nS-a adaugat Tabelul de Taxe in fisierul %s";
+// The prompts of the complete monthly file.
+inline constexpr const char kOrderChoice[] = "\n1.In ordinea Nota-Zi-Secventa";
+inline constexpr const char kOrderPrompt[] = "\nOptiune(1):";
+inline constexpr const char kFirstDay[] = "\nDe la ziua (zz):";
+inline constexpr const char kLastDay[] = "Pana la ziua (zz):";
+inline constexpr const char kFirstNote[] = "\nDe la nota(nnn):";
+inline constexpr const char kLastNote[] = "Pana la nota(nnn):";
 inline constexpr const char kSignWithQ[] = "\n36 cu Q, pentru semnarea declaratiei";
 inline constexpr const char kArenaTooSmall[] = "\nNu pot sa aloc %lu baiti de memorie.";
 

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <algorithm>
 
+#include "auditfile/ledger/messages.h"
 #include "auditfile/partners/messages.h"
 #include "auditfile/partners/rewrite.h"
 #include "platform/console.h"
@@ -657,6 +658,8 @@ void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** ar
   parse_command_line(argc, argv);
   banner.aplic = S::module;
   prez(edition.title, edition.subtitle);
+  if (edition.quarter_end_only && (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0))
+    fail_fast(ledger::msg::kQuarterOnly);
   read_settings();
   start_side(f, ledger_folder(start.pathd, S::folder));
 }

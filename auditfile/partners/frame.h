@@ -152,6 +152,9 @@ struct SectionEdition {
   const char* message;
   bool nothing_message;   // "Nu e nimic de listat." and a key when no document of `types`
   bool end_when_empty;    // an invoice file without any line ends the program at once
+  // A piece of a quarterly chain: a month that ends no quarter is refused
+  // ("Numai la trimestru") before anything is read or written.
+  bool quarter_end_only = false;
 };
 
 // ---- a run ----

@@ -14,6 +14,7 @@
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/partner_builders.h"
+#include "builders/unit_chart_files.h"
 #include "builders/unit_files.h"
 
 namespace sample {
@@ -149,6 +150,12 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   write_declaration(gl.c_str(), name(nume_decl), builders::make_declaration(decl_2026, dv));
 
   write_account_archive(gl.c_str(), name(nume_arh), b.archive);
+  // The unit's own chart (code 00, the header's): every account of the
+  // chart table under the longest other account that begins it.
+  std::vector<std::string> symbols;
+  for (const ChartAccount& a : u.chart) symbols.push_back(a.symbol);
+  write_record_file(gl.c_str(), patch_name(reference::nume_cont, {.year = f.year, .chart = 0}),
+                    builders::unit_chart_records(builders::chart_of(symbols)));
   for (int m = 1; m <= f.months; ++m) {
     write(gl, name(nume_doc, m), b.journal[m - 1]);
     write(gl, name(nume_CB, m), b.cash_bank[m - 1]);

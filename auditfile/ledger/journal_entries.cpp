@@ -1,0 +1,458 @@
+// The journal's rows, counts, totals and transactions, and the journal
+// steps of the chain.
+#include "auditfile/ledger/journal_entries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+#include "auditfile/ledger/messages.h"
+#include "auditfile/ledger/tax_table.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "records/record_file.h"
+#include "toolkit/account_code.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/listing.h"
+#include "toolkit/shared.h"
+
+namespace ledger {
+
+namespace {
+
+// The top base-11 digit of a packed code: '8' is 9, '9' is 10.
+constexpr uint32_t kTopDigit = 11u * 11 * 11 * 11 * 11 * 11 * 11 * 11;
+
+}  // namespace
+
+bool off_balance(uint32_t account) {
+  uint32_t top = account / kTopDigit;
+  return top == 9 || top == 10;
+}
+
+namespace {
+
+// Records read at a time: a buffer of about a megabyte, used again for
+// every piece, so that a journal of any length costs no more memory.
+constexpr uint32_t kChunkRecords = 20000;
+
+}  // namespace
+
+NoteReader::NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range,
+                       bool shown)
+    : name_(name), month_(month), year_(year), range_(range) {
+  CheckedFile f = open_checked_records(folder, name, kJournalEntrySize);
+  handle_ = f.handle;
+  records_ = f.count;
+  if (shown) {
+    cprintf(msg::kReading, name, static_cast<unsigned long>(records_));
+    progress_ = std::make_unique<reference::ReadCount>();
+  }
+}
+
+NoteReader::~NoteReader() { CLOSE(handle_); }
+
+bool NoteReader::refill() {
+  if (read_ == records_) return false;
+  uint32_t n = std::min(kChunkRecords, records_ - read_);
+  chunk_.resize(n);
+  read_all(handle_, chunk_.data(), static_cast<uint64_t>(n) * kJournalEntrySize);
+  read_ += n;
+  at_ = 0;
+  return true;
+}
+
+bool NoteReader::next(NoteRow& row) {
+  const unsigned own_year = year_ - 1900;
+  for (;;) {
+    if (at_ == chunk_.size() && !refill()) return false;
+    const journal_entry& e = chunk_[at_++];
+    // The record's 1-based place in the file.
+    const uint32_t ordinal = read_ - static_cast<uint32_t>(chunk_.size() - at_);
+    if (progress_) progress_->at(ordinal - 1);
+    uint16_t number = e.number;
+    if (number == 0) continue;
+    double amount = e.amount;
+    uint8_t day = e.day, month = e.month;
+    // Only a damaged journal holds an amount that is no number or a date
+    // that is no day; either would reach the file as it is.
+    if (!std::isfinite(amount) || month < 1 || month > 12 || day < 1 || day > last_day(month, year_))
+      fail_fast(msg::kCorupt, name_.c_str());
+    unsigned note_year = e.year <= 49 ? e.year + 100u : e.year;
+    if (note_year == own_year && month == month_ && (day < range_.first_day || day > range_.last_day)) continue;
+    if (number < range_.first_note || number > range_.last_note) continue;
+    uint32_t debit = e.debit, credit = e.credit;
+    if (off_balance(debit) || off_balance(credit)) continue;
+    row.number = number;
+    row.year = static_cast<uint8_t>(note_year);
+    row.month = month;
+    row.day = day;
+    row.explanation = e.explanation;
+    row.debit = debit;
+    row.credit = credit;
+    row.ordinal = ordinal;
+    row.amount = amount;
+    return true;
+  }
+}
+
+JournalMonth read_notes(const char* folder, const char* name, unsigned month, unsigned year,
+                        const NoteRange& range) {
+  JournalMonth m;
+  {
+    NoteReader notes(folder, name, month, year, range);
+    NoteRow row;
+    while (notes.next(row)) {
+      m.rows.push_back(row);
+      m.total += row.amount;
+    }
+  }
+  // Amounts no journal holds can still add up past any number.
+  if (!std::isfinite(m.total)) fail_fast(msg::kCorupt, name);
+  cprintf(msg::kSorting, static_cast<unsigned long>(m.rows.size()));
+  return m;
+}
+
+// ---- writing ----
+
+const JournalStyle kJournalStepStyle{&kMonthlyHeader, "1", "Registru Jurnal", "1", false};
+const JournalStyle kQuarterJournalStepStyle{&kMonthlyHeader, "1", "Registru Jurnal", "1", true};
+const JournalStyle kCompleteMonthlyJournal{&kCompleteMonthlyHeader, "0", "JurnalContabil", "JC", false};
+
+void write_entry_totals(const JournalStyle& style, uint64_t entries, double total) {
+  const HeaderStyle& st = *style.lines;
+  char amount[kAmountRoom];
+  format_amount(total, amount);
+  put_line(st, "     \t", "<NumberOfEntries>%llu</NumberOfEntries>", static_cast<unsigned long long>(entries));
+  put_line(st, "     \t", "<TotalDebit>%s</TotalDebit>", amount);
+  put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", amount);
+}
+
+void write_journal_open(const JournalStyle& style) {
+  const HeaderStyle& st = *style.lines;
+  put_line(st, "     \t", "<Journal>");
+  put_line(st, "         \t", "<JournalID>%s</JournalID>", style.journal_id);
+  put_line(st, "         \t", "<Description>%s</Description>", style.description);
+  put_line(st, "         \t", "<Type>%s</Type>", style.type);
+}
+
+size_t format_amount(double h, char* out) {
+  if (std::fabs(h) < 1e15 && h == std::floor(h) && !(h == 0 && std::signbit(h))) {
+    // h / 100 of a whole h below 1e15 is within a thousandth of a cent of
+    // h's own two decimals, so "%.2f" prints exactly these digits.
+    bool negative = h < 0;
+    uint64_t u = static_cast<uint64_t>(negative ? -h : h);
+    char digits[24];
+    int n = 0;
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+    digits[n++] = '.';
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u);
+    size_t len = 0;
+    if (negative) out[len++] = '-';
+    while (n > 0) out[len++] = digits[--n];
+    out[len] = '\0';
+    return len;
+  }
+  return static_cast<size_t>(std::snprintf(out, kAmountRoom, "%.2f", h / 100));
+}
+
+namespace {
+
+// The transaction, line by line: the prefix of blanks and tabs, then the
+// text, in which @ and a letter stand for a value:
+//   N note number          M the note's month    E its day (2 digits each)
+//   T the description      t the line's description        B BatchID
+//   S SystemID             d debit account   c credit account   A amount
+//   Y the year             F "00" and the unit's own fiscal code
+struct TemplateLine {
+  const char* prefix;
+  const char* text;
+};
+
+constexpr TemplateLine kHead[] = {
+    {"         \t", "<Transaction>"},
+    {"             \t", "<TransactionID>@N</TransactionID>"},
+    {"             \t", "<Period>@M</Period>"},
+    {"             \t", "<PeriodYear>@Y</PeriodYear>"},
+    {"             \t", "<TransactionDate>@Y-@M-@E</TransactionDate>"},
+    {"             \t", "<Description>@T</Description>"},
+    {"             \t", "<BatchID>@B</BatchID>"},
+    {"             \t", "<SystemEntryDate>@Y-@M-@E</SystemEntryDate>"},
+    {"             \t", "<GLPostingDate>@Y-@M-@E</GLPostingDate>"},
+    {"             \t", "<CustomerID>@F</CustomerID>"},
+    {"             \t", "<SupplierID>@F</SupplierID>"},
+    {"             \t", "<SystemID>@S</SystemID>"},
+    {"             \t", "<TransactionLine>"},
+    {"                 ", "<RecordID>1</RecordID>"},
+    {"                 ", "<AccountID>@d</AccountID>"},
+    {"                 ", "<CustomerID>@F</CustomerID>"},
+    {"                 ", "<SupplierID>@F</SupplierID>"},
+    {"                 ", "<Description>@t</Description>"},
+    {"                 ", "<DebitAmount>"},
+};
+constexpr TemplateLine kAmounts[] = {
+    {"                     ", "<Amount>@A</Amount>"},
+    {"                     ", "<CurrencyCode>RON</CurrencyCode>"},
+    {"                     ", "<CurrencyAmount>@A</CurrencyAmount>"},
+    {"                     ", "<ExchangeRate>1.0000</ExchangeRate>"},
+};
+constexpr TemplateLine kDebitEnd[] = {
+    {"                 ", "</DebitAmount>"},
+};
+// The tax information every line carries.
+constexpr TemplateLine kTaxInformation[] = {
+    {"                 ", "<TaxInformation>"},
+    {"                     ", "<TaxType>000</TaxType>"},
+    {"                     ", "<TaxCode>000000</TaxCode>"},
+    {"                     ", "<TaxAmount>"},
+    {"                         ", "<Amount>0.00</Amount>"},
+    {"                         ", "<CurrencyCode>RON</CurrencyCode>"},
+    {"                         ", "<CurrencyAmount>0.00</CurrencyAmount>"},
+    {"                         ", "<ExchangeRate>1.0000</ExchangeRate>"},
+    {"                     ", "</TaxAmount>"},
+    {"                 ", "</TaxInformation>"},
+};
+constexpr TemplateLine kCreditStart[] = {
+    {"             ", "</TransactionLine>"},
+    {"             ", "<TransactionLine>"},
+    {"                 ", "<RecordID>2</RecordID>"},
+    {"                 ", "<AccountID>@c</AccountID>"},
+    {"                 ", "<CustomerID>@F</CustomerID>"},
+    {"                 ", "<SupplierID>@F</SupplierID>"},
+    {"                 ", "<Description>@t</Description>"},
+    {"                 ", "<CreditAmount>"},
+};
+constexpr TemplateLine kCreditEnd[] = {
+    {"                 ", "</CreditAmount>"},
+};
+constexpr TemplateLine kTail[] = {
+    {"             ", "</TransactionLine>"},
+    {"         ", "</Transaction>"},
+};
+constexpr std::span<const TemplateLine> kTransaction[] = {
+    kHead, kAmounts, kDebitEnd, kTaxInformation, kCreditStart, kAmounts, kCreditEnd, kTaxInformation, kTail,
+};
+
+constexpr char kNoExplanations[] = "Articol contabil";
+constexpr char kNoExplanationsLine[] = "Articol Contabil";
+
+void append_uint(std::string& b, uint32_t v) {
+  char d[10];
+  int n = 0;
+  do {
+    d[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (n > 0) b += d[--n];
+}
+
+void append_two(std::string& b, unsigned v) {
+  b += static_cast<char>('0' + v / 10 % 10);
+  b += static_cast<char>('0' + v % 10);
+}
+
+// The account's symbol without the blanks of its nine places.
+void append_account(std::string& b, uint32_t code) {
+  char symbol[10];
+  despachetez_cont(code, symbol);
+  int from = 0, to = 9;
+  while (from < to && symbol[from] == ' ') ++from;
+  while (to > from && symbol[to - 1] == ' ') --to;
+  b.append(symbol + from, static_cast<size_t>(to - from));
+}
+
+}  // namespace
+
+TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
+                                     const reference::Explanations* explanations)
+    : explanations_(explanations), month_in_ids_(style.month_in_ids) {
+  char own[40];
+  std::snprintf(own, sizeof own, "00%.0f", fiscal_code);
+  char year_text[8];
+  std::snprintf(year_text, sizeof year_text, "%04u", year);
+
+  // Constants go into the text; every other value ends a segment. Lines
+  // are joined by CR LF; the writer ends the last one.
+  Segment current{"", 0};
+  bool first = true;
+  for (std::span<const TemplateLine> part : kTransaction) {
+    for (const TemplateLine& line : part) {
+      if (!first) current.text += "\r\n";
+      first = false;
+      for (const char* p = line.prefix; *p; ++p)
+        if (*p != '\t' || style.lines->tabs) current.text += *p;
+      for (const char* p = line.text; *p; ++p) {
+        if (*p != '@') {
+          current.text += *p;
+          continue;
+        }
+        char field = *++p;
+        if (field == 'Y') {
+          current.text += year_text;
+        } else if (field == 'F') {
+          current.text += own;
+        } else if ((field == 'T' || field == 't') && !explanations_) {
+          current.text += field == 'T' ? kNoExplanations : kNoExplanationsLine;
+        } else {
+          current.field = field;
+          segments_.push_back(std::move(current));
+          current = {"", 0};
+        }
+      }
+    }
+  }
+  segments_.push_back(std::move(current));
+  buf_.reserve(8192);
+  if (explanations_) text_of_code_.assign(65536, -1);
+}
+
+const std::string& TransactionWriter::description(uint16_t code) {
+  int32_t& at = text_of_code_[code];
+  if (at < 0) {
+    // The text as stored, escaped whole, without the blanks around it; a
+    // code without a text (or 0) gives an empty description.
+    const char* text = code != 0 ? explanations_->caut_exp(code) : nullptr;
+    std::string escaped;
+    if (text) {
+      Escaped e = escape(text, text_length(text, 60));
+      int from = 0, to = e.len;
+      while (from < to && e.text[from] == ' ') ++from;
+      while (to > from && e.text[to - 1] == ' ') --to;
+      escaped.assign(e.text + from, static_cast<size_t>(to - from));
+    }
+    at = static_cast<int32_t>(texts_.size());
+    texts_.push_back(std::move(escaped));
+  }
+  return texts_[static_cast<size_t>(at)];
+}
+
+void TransactionWriter::write(const NoteRow& row) {
+  const uint16_t number = row.number;
+  const unsigned month = row.month, day = row.day;
+  const uint32_t ordinal = row.ordinal;
+  char amount[kAmountRoom];
+  size_t amount_len = format_amount(row.amount, amount);
+  const std::string* text = explanations_ ? &description(row.explanation) : nullptr;
+
+  buf_.clear();
+  for (const Segment& s : segments_) {
+    buf_ += s.text;
+    switch (s.field) {
+      case 0:
+        break;
+      case 'N':
+        append_uint(buf_, number);
+        break;
+      case 'M':
+        append_two(buf_, month);
+        break;
+      case 'E':
+        append_two(buf_, day);
+        break;
+      case 'T':
+      case 't':
+        buf_ += *text;
+        break;
+      case 'B':
+        if (month_in_ids_) {
+          append_two(buf_, month);
+          buf_ += '-';
+        }
+        append_uint(buf_, number);
+        break;
+      case 'S':
+        if (month_in_ids_) {
+          append_two(buf_, month);
+          buf_ += '-';
+        }
+        append_uint(buf_, ordinal);
+        break;
+      case 'd':
+        append_account(buf_, row.debit);
+        break;
+      case 'c':
+        append_account(buf_, row.credit);
+        break;
+      case 'A':
+        buf_.append(amount, amount_len);
+        break;
+    }
+  }
+  xml_out.line(buf_.data(), buf_.size());
+}
+
+// ---- the journal steps ----
+
+namespace {
+
+// The months whose journals a step reads: the month, or the three months
+// of the quarter ending in it.
+struct MonthSpan {
+  unsigned first, last;
+};
+
+MonthSpan months_of(const JournalEdition& e) {
+  unsigned m = start.ILUNA;
+  return e.quarterly ? MonthSpan{m - 2, m} : MonthSpan{m, m};
+}
+
+}  // namespace
+
+void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
+  LedgerStart in = start_ledger_piece(argc, argv, edition.title, edition.subtitle, *edition.declaration,
+                                      edition.quarterly);
+  const unsigned year = start.IANUL;
+
+  // Every input is read and checked before the D406 file is touched.
+  const bool explained = in.antet.explanations_kept != 0;
+  const int chart_code = in.antet.chart_index;
+  reference::Explanations explanations;
+  FileName expl = patch_name(reference::nume_expl, {.chart = chart_code});
+  if (explained && record_file_exists(start.pathd, expl)) explanations.read(start.pathd, expl);
+
+  // The journals are read twice, a piece at a time: once to check every
+  // note and count the rows before the file is touched, once to write them.
+  MonthSpan span = months_of(edition);
+  uint64_t entries = 0;
+  double total = 0;
+  for (unsigned m = span.first; m <= span.last; ++m) {
+    NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year);
+    uint32_t rows = 0;
+    for (NoteRow row; notes.next(row); ++rows) total += row.amount;
+    if (!std::isfinite(total)) fail_fast(msg::kCorupt, patch_name(nume_doc, {.month = static_cast<int>(m)}).c_str());
+    cprintf(msg::kSorting, static_cast<unsigned long>(rows));
+    entries += rows;
+  }
+  // The unit's chart is read as every journal writer reads it: a chart
+  // that is missing or damaged stops the step.
+  reference::UnitChart chart;
+  chart.read(start.pathd, patch_name(reference::nume_cont, {.chart = chart_code}));
+
+  read_system_drive();
+  D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);
+  cprintf(msg::kNotesAdded, file.Nume);
+  append_d406(file);
+  write_master_files_tail(edition.tax_entries);
+  xml_line(" \t<GeneralLedgerEntries>");
+  const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;
+  write_entry_totals(style, entries, total);
+  write_journal_open(style);
+  TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr);
+  for (unsigned m = span.first; m <= span.last; ++m) {
+    NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
+    for (NoteRow row; notes.next(row);)
+      if (!partner_note(row.number)) writer.write(row);
+  }
+  xml_out.close();
+  gatov();
+}
+
+}  // namespace ledger

@@ -1,0 +1,179 @@
+// The general-ledger journal of the D406 file: the month's accounting notes
+// read into rows, the entry count and totals, and one Transaction per row
+// with its debit and its credit line.
+//
+// Two families write it: the journal steps of the chain (the notes of a
+// month, or of the three months of a quarter; the notes 905 and 915 are
+// counted here and written by the partner pieces), and the complete monthly
+// file (a day and note range, optionally sorted). Both count and write by
+// the same rule: a note gives a row unless its debit or its credit account
+// lies in class 8 or 9, and the count and totals are those of the rows.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "auditfile/ledger/d406_file.h"
+#include "auditfile/ledger/ledger_piece.h"
+#include "records/journal.h"
+#include "reference/unit_chart.h"
+
+namespace ledger {
+
+#pragma pack(push, 1)
+
+// A note that gives a transaction. The first four bytes, read as one
+// little-endian unsigned number, are the order of the complete monthly
+// file's sorted journal: month, then year, then note number.
+struct NoteRow {
+  uint16_t number;       // 0  note number
+  uint8_t year;          // 2  two-digit year, plus 100 when 49 or less
+  uint8_t month;         // 3
+  uint8_t day;           // 4
+  uint16_t explanation;  // 5  explanation code; 0 none
+  uint32_t debit;        // 7  packed_account_code
+  uint32_t credit;       // 11 packed_account_code
+  uint32_t ordinal;      // 15 the record's 1-based place in the journal, empty records counted
+  double amount;         // 19 amount_hundredths
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(NoteRow) == 27);
+static_assert(offsetof(NoteRow, year) == 2);
+static_assert(offsetof(NoteRow, month) == 3);
+static_assert(offsetof(NoteRow, day) == 4);
+static_assert(offsetof(NoteRow, explanation) == 5);
+static_assert(offsetof(NoteRow, debit) == 7);
+static_assert(offsetof(NoteRow, credit) == 11);
+static_assert(offsetof(NoteRow, ordinal) == 15);
+static_assert(offsetof(NoteRow, amount) == 19);
+
+// Notes 905 and 915: the supplier and customer journal steps write their
+// transactions.
+inline bool partner_note(uint16_t number) { return number == 905 || number == 915; }
+
+// Whether an account lies outside the balance, in class 8 or 9: its symbol
+// begins with 8 or 9. (The account's dotted form in the unit's chart always
+// begins with the symbol's first character.)
+bool off_balance(uint32_t account);
+
+// Which notes of a journal are taken: every note lies between the first
+// and the last note number; a note dated in the journal's own month and
+// year also lies between the first and the last day.
+struct NoteRange {
+  unsigned first_day = 1, last_day = 31;
+  unsigned first_note = 1, last_note = 65535;
+};
+
+// Reads a journal in pieces through one buffer and gives, one by one, the
+// notes in `range` that give rows. A length that is not a multiple of 50,
+// or a note whose amount is not a number or whose date is no day of the
+// year's calendar, ends the program with "Fisier <name> corupt.".
+class NoteReader {
+ public:
+  // The journal folder + name of `month` of `year`; `shown`: the reading
+  // progress at the cursor ("<name> citire:<records>/" and the count).
+  NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range = {},
+             bool shown = true);
+  ~NoteReader();
+  NoteReader(const NoteReader&) = delete;
+  NoteReader& operator=(const NoteReader&) = delete;
+
+  // The next row; false after the last.
+  bool next(NoteRow& row);
+
+ private:
+  bool refill();
+
+  std::string name_;
+  unsigned month_, year_;
+  NoteRange range_;
+  int16_t handle_;
+  uint32_t records_;   // in the file
+  uint32_t read_ = 0;  // records read so far
+  std::vector<journal_entry> chunk_;
+  size_t at_ = 0;      // next record of the chunk
+  std::unique_ptr<reference::ReadCount> progress_;
+};
+
+// The rows of one month's journal, in file order, and their total.
+struct JournalMonth {
+  std::vector<NoteRow> rows;
+  double total = 0;  // hundredths
+};
+
+// Reads every row of a journal (NoteReader), then shows the count kept.
+JournalMonth read_notes(const char* folder, const char* name, unsigned month, unsigned year,
+                        const NoteRange& range = {});
+
+// ---- writing ----
+// What the two families write differently.
+struct JournalStyle {
+  const HeaderStyle* lines;  // with tabs (journal steps) or blanks only
+  const char* journal_id;
+  const char* description;
+  const char* type;
+  bool month_in_ids;         // BatchID and SystemID begin with the note's month
+};
+
+extern const JournalStyle kJournalStepStyle;        // monthly journal steps
+extern const JournalStyle kQuarterJournalStepStyle; // quarterly journal steps
+extern const JournalStyle kCompleteMonthlyJournal;  // complete monthly files
+
+// NumberOfEntries, TotalDebit and TotalCredit (the same sum: every row has
+// a debit and a credit line of its amount).
+void write_entry_totals(const JournalStyle& style, uint64_t entries, double total);
+// The Journal's start tag and its identification.
+void write_journal_open(const JournalStyle& style);
+
+// Writes the transactions. The whole transaction is formatted into one
+// buffer from a template compiled once, and handed to the XML writer in one
+// piece: the journal is most of a D406 file.
+class TransactionWriter {
+ public:
+  // `explanations` is null when the unit keeps no explanation texts
+  // ("Articol contabil"); with it, a note's description is the text of its
+  // explanation code, empty when there is none.
+  TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
+                    const reference::Explanations* explanations);
+  void write(const NoteRow& row);
+
+ private:
+  struct Segment {
+    std::string text;  // written as it is
+    char field;        // then this value; 0 none
+  };
+  const std::string& description(uint16_t code);
+
+  std::vector<Segment> segments_;
+  const reference::Explanations* explanations_;
+  bool month_in_ids_;
+  std::vector<int32_t> text_of_code_;      // index into texts_, -1 not looked up yet
+  std::vector<std::string> texts_;         // escaped explanation texts
+  std::string buf_;
+};
+
+// "%.2f" of hundredths / 100 into out (at least kAmountRoom bytes); returns
+// the length. Whole amounts below 1e15 hundredths, which every ledger
+// holds, are formatted without the C library, to the same digits.
+inline constexpr size_t kAmountRoom = 320;
+size_t format_amount(double hundredths, char* out);
+
+// ---- the journal steps ----
+struct JournalEdition {
+  const char* title;
+  const char* subtitle;
+  const DeclarationEdition* declaration;
+  int tax_entries;  // entries of the fixed tax table
+  bool quarterly;   // the three months of the quarter ending in the month
+};
+
+// main of the journal steps: appends the master-files tail, the start of
+// GeneralLedgerEntries with its count and totals, the Journal's opening and
+// the transactions; Journal and GeneralLedgerEntries stay open.
+[[noreturn]] void run_journal_step(const JournalEdition& edition, int argc, char** argv);
+
+}  // namespace ledger

@@ -1,0 +1,60 @@
+// The tax table of the D406 file and the end of its master files.
+//
+// Two kinds of table:
+// - the fixed table the journal steps write first, with the reference
+//   tables after it and the end of MasterFiles (the master-files tail): it
+//   holds no data of the unit;
+// - a table of flat tax amounts, the credit balances of the unit's tax and
+//   contribution accounts at the end of the month, taken from the account
+//   archive: written by the tax-table program and by the complete monthly
+//   file, each with its own accounts.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "auditfile/ledger/ledger_piece.h"
+
+namespace ledger {
+
+// ---- master-files tail ----
+// Lines 1 to 10 of the tail: the fixed TaxTable with its first `entries`
+// entries (11, or 12 with the 21% VAT-on-collection code), the reference
+// tables, empty owners and assets, and " \t</MasterFiles>".
+void write_master_files_tail(int entries);
+
+inline constexpr int kFixedTaxEntries = 12;
+
+// ---- flat tax amounts ----
+// A tax account: its symbol, compared for equality with the archive's
+// codes (analytic sub-accounts do not count), and its entry.
+struct TaxAccount {
+  const char* symbol;
+  const char* tax_type;
+  const char* description;
+  bool always;  // written with 0.00 too; otherwise only when not zero
+};
+
+// The accounts of the tax-table program, in the order they are written.
+extern const TaxAccount kTaxTableAccounts[7];
+// The accounts of the complete monthly file: the description is the code.
+extern const TaxAccount kCompleteMonthlyTaxAccounts[5];
+
+// The credit balance at the end of month m (credit minus debit over the
+// opening and months 1 to m, in hundredths) of each account, summed over
+// the archive records whose code is exactly the account's. `name` is the
+// archive's, for the damaged-file message an amount that is not a number
+// gives.
+std::vector<double> tax_balances(const std::vector<account_balance_record>& arh, const char* name, unsigned month,
+                                 const TaxAccount* accounts, int count);
+
+// One TaxTableEntry of sixteen lines with the amount (hundredths) as its
+// flat rate.
+void write_flat_tax_entry(const char* tax_type, const char* description, double amount);
+
+// ---- the tax-table program ----
+// main of `audflal4`: appends a TaxTable of the tax accounts' balances to
+// the D406 file of the month; MasterFiles stays open.
+[[noreturn]] void run_tax_table_piece(const PieceEdition& edition, int argc, char** argv);
+
+}  // namespace ledger

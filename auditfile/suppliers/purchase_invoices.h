@@ -1,0 +1,53 @@
+// The PurchaseInvoices section of the D406 file: one Invoice for every line
+// of a supplier invoice (document type 1), with its one InvoiceLine, and the
+// section's start, totals and end.
+//
+// The totals are counted by the rule the entries are written by: an entry
+// adds one to NumberOfEntries and its line amount to TotalDebit, so a
+// header written before the entries (the quarterly chain) agrees with them.
+#pragma once
+#include <cstdint>
+
+#include "records/supplier_ledger.h"
+
+namespace suppliers {
+
+// Only invoices become entries; receipts stay in the journal.
+inline bool is_invoice(const supplier_document& doc) { return doc.document_type == 1; }
+
+// The amount an entry carries in its InvoiceLineAmount, in hundredths: the
+// value with VAT of a domestic document, the value without VAT of a foreign
+// or a domestic reverse-charge one.
+double invoice_line_hundredths(const supplier_document& doc, uint8_t category);
+
+// Count and sum of the entries of a section.
+struct InvoiceTotals {
+  uint32_t entries = 0;
+  double hundredths = 0;
+  void add(const supplier_document& doc, uint8_t category) {
+    ++entries;
+    hundredths += invoice_line_hundredths(doc, category);
+  }
+  InvoiceTotals& operator+=(const InvoiceTotals& o) {
+    entries += o.entries;
+    hundredths += o.hundredths;
+    return *this;
+  }
+};
+
+// Month and year the entries are written in: the month of the documents.
+struct InvoiceMonth {
+  unsigned month;
+  unsigned year;
+};
+
+void write_invoices_start();
+// NumberOfEntries, TotalDebit and TotalCredit, when the sum is not 0.
+void write_invoices_totals(const InvoiceTotals& totals);
+// The Invoice of one invoice line (dest nullptr: the line names no
+// destination).
+void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const supplier_record& supplier,
+                   const expense_destination* dest);
+void write_invoices_end();
+
+}  // namespace suppliers

@@ -1,0 +1,128 @@
+// What the supplier journal and the purchase invoices share about one line
+// of a supplier document: the supplier's identifier, the kind of document
+// its supplier and its flags make it, the amounts derived from its stored
+// hundredths, the tax codes of the tax authority's nomenclature it takes,
+// and the ledger's texts as they go into the D406 file.
+#pragma once
+#include <cstdint>
+
+#include "auditfile/ledger/d406_file.h"
+#include "records/supplier_ledger.h"
+
+namespace suppliers {
+
+// The supplier's category: bits 0 to 2 of its byte (bit 3 marks an
+// affiliated supplier). 0 and 1 domestic, 2 and 5 another EU state, 4
+// outside the EU, 3 kept out of the audit file, 6 and 7 foreign without an
+// identifier.
+inline uint8_t category_of(const supplier_record& s) { return s.category & 7; }
+inline bool is_domestic(uint8_t category) { return category <= 1; }
+
+// The SupplierID of the supplier journal and the purchase invoices:
+//   domestic, first character neither 'R' nor a digit   "03" and the supplier's code
+//   domestic, a digit first and a twelfth character      "03" and the digits (a personal code)
+//   domestic, any other code                             "00" and the digits
+//   2 or 5                                               "01" and the code as stored
+//   4                                                    "02" and the code as stored, then the
+//                                                        supplier's code when the third place
+//                                                        is blank (a bare country prefix)
+//   6, 7                                                 none
+// Escaped, without the blanks of the field. The suppliers' master data
+// name a domestic supplier by a rule of their own
+// (auditfile::supplier_identifier): the two differ for a code that begins
+// with a letter other than R, or with a blank, and is not blank throughout.
+struct SupplierId {
+  bool present = false;  // false: categories 6 and 7 (and 3)
+  char text[100] = "";   // the whole identifier, kind digits included
+  int len = 0;
+};
+SupplierId document_supplier_id(const supplier_record& s);
+
+// The kind of a document line, by its supplier and its flags.
+enum class DocumentKind : uint8_t {
+  foreign,         // category 2 and above (3 never reaches here)
+  domestic_zero,   // domestic, no VAT rate
+  reverse_charge,  // domestic with a rate, reverse charge
+  half_deductible, // domestic with a rate, VAT and cost deductible at 50 %
+  domestic,        // domestic with a rate
+};
+DocumentKind kind_of(const supplier_document& doc, uint8_t category);
+
+// Amounts in lei from the stored hundredths, in floating point and not
+// rounded before printing, except the two deductible halves, which are
+// whole hundredths.
+struct DocumentAmounts {
+  double gross;               // value with VAT
+  double net;                 // value without VAT
+  double vat;
+  double markup;              // retail value without VAT, less the net value
+  double retail_vat;          // VAT inside the retail value
+  double net_deductible;      // half the net, half a ban away from zero
+  double net_nondeductible;   // the rest of the net
+  double vat_deductible;      // half the VAT the same way
+  double vat_nondeductible;   // the rest of the VAT
+};
+DocumentAmounts amounts_of(const supplier_document& doc);
+
+// Half of a number of hundredths, rounded half away from zero: an odd ban
+// goes to this half.
+double deductible_half(double hundredths);
+
+// Whether every amount of the line is a finite number (a record holding
+// NaN or infinity is damaged).
+bool amounts_finite(const supplier_document& doc);
+
+// ---- tax codes ----
+// Each returns the code, or nullptr where the nomenclature has none for the
+// value: the element is then written empty.
+
+// A foreign document's code by its foreign VAT rate (external_vat_code):
+// EU services 3007xx, EU goods 3002xx, outside the EU (and categories 6 and
+// 7) 3005xx; a missing rate (0) gives the sentence that tells the user to
+// add it, which the validator then shows.
+const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_vat_code);
+// A domestic reverse-charge document's code by its rate.
+const char* reverse_charge_tax_code(uint8_t vat_rate);
+
+// Families of the domestic codes with a rate, each with a column for VAT on
+// collection and one without.
+enum class TaxFamily : uint8_t {
+  ordinary,        // 3013xx on collection, 3011xx otherwise
+  deductible_half, // 3413xx, 3411xx
+  nondeductible,   // 3909xx, 3911xx
+};
+const char* domestic_tax_code(TaxFamily family, uint8_t vat_rate, bool on_collection);
+
+// Whether the document falls under VAT on collection: bit 0 of its byte as
+// the ledger stored it.
+inline bool on_collection(const supplier_document& doc) { return (doc.vat_on_collection & 1) != 0; }
+
+// ---- lines both sections write ----
+// Amount, CurrencyCode RON, CurrencyAmount and ExchangeRate 1.0000, each
+// after `indent`.
+void write_amount_lines(const char* indent, double lei);
+// The TaxAmount element of a tax block (24 blanks, its lines 28).
+void write_tax_amount(double lei);
+
+// ---- texts ----
+// A ledger text without the blanks around it, escaped whole.
+ledger::Escaped field_text(const char* field, int width);
+template <size_t N>
+ledger::Escaped field_text(const char (&field)[N]) {
+  return field_text(field, static_cast<int>(N));
+}
+// The digits of a fixed-width field, in order.
+struct Digits {
+  char text[16];
+  int len;
+};
+template <size_t N>
+Digits digits_of(const char (&field)[N]) {
+  static_assert(N < sizeof(Digits::text));
+  Digits d{};
+  for (size_t i = 0; i < N; ++i)
+    if (field[i] >= '0' && field[i] <= '9') d.text[d.len++] = field[i];
+  return d;
+}
+
+}  // namespace suppliers

@@ -1,0 +1,371 @@
+// The shapes of the supplier transactions and their one writer. Every line
+// is formatted into the scratch line and written through sc, with the
+// prefixes of blanks and tabs the file has always had.
+#include "auditfile/suppliers/supplier_journal.h"
+
+#include <cstdio>
+#include <span>
+
+#include "auditfile/ledger/d406_file.h"
+#include "auditfile/suppliers/supplier_documents.h"
+
+namespace suppliers {
+
+namespace {
+
+using ledger::xml_line;
+
+// ---- what a line of a shape names ----
+
+enum class Account : uint8_t {
+  destination,  // the digits of the destination's account; empty without a destination
+  supplier,     // the supplier's ledger account
+  markup,       // 378
+  vat_not_due,  // 4428
+  nondeductible_cost,  // 6588
+  vat_pending,  // 44281
+  nondeductible_vat,   // 65810
+};
+
+enum class Text : uint8_t {
+  destination,        // the destination's text
+  markup,             // "Adaos " and the text
+  retail_vat,         // "TVA neexigibil " and the text
+  vat,                // "TVA " and the text
+  half_purchase,      // "Achizitie deductibilitate 50%"
+  half_fuel,          // "Achizitie combustibil deductibilitate 50%"
+  vat_deductible,     // "TVA deductibil " and the text
+  vat_nondeductible,  // "suma TVA nedeductibila " and the text
+};
+
+enum class Side : uint8_t { debit, credit };
+
+enum class Amount : uint8_t {
+  gross, net, vat, markup, retail_vat,
+  net_deductible, net_nondeductible, vat_deductible, vat_nondeductible,
+};
+
+enum class Tax : uint8_t {
+  foreign,          // 300, the foreign code, the foreign rate, base the gross value, no tax
+  zero_rate,        // 300, 308302, 0 %, base the gross value, no tax
+  short_zero,       // 000, 000000, no tax
+  full_zero,        // 000, 000000, 0 %, base 0.00, no tax, period
+  reverse_charge,   // 300, the reverse-charge code, base the net value, tax the VAT
+  ordinary,         // 300, 3013xx/3011xx, base the net value, tax the VAT
+  deductible_half,  // 300, 3413xx/3411xx, the deductible halves
+  nondeductible,    // 300, 3909xx/3911xx, the non-deductible halves
+};
+
+struct LineSpec {
+  Account account;
+  Text text;
+  Side side;
+  Amount amount;
+  Tax tax;
+};
+
+using A = Account;
+using T = Text;
+using S = Side;
+using M = Amount;
+using X = Tax;
+
+// The shapes, line by line in RecordID order.
+constexpr LineSpec kForeign[] = {
+    {A::destination, T::destination, S::debit, M::net, X::foreign},
+    {A::supplier, T::destination, S::credit, M::net, X::foreign},
+    {A::destination, T::markup, S::debit, M::markup, X::short_zero},
+    {A::markup, T::markup, S::credit, M::markup, X::short_zero},
+    {A::destination, T::retail_vat, S::debit, M::retail_vat, X::short_zero},
+    {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::short_zero},
+};
+constexpr LineSpec kZeroRate[] = {
+    {A::destination, T::destination, S::debit, M::gross, X::zero_rate},
+    {A::supplier, T::destination, S::credit, M::gross, X::zero_rate},
+    {A::destination, T::markup, S::debit, M::markup, X::full_zero},
+    {A::markup, T::markup, S::credit, M::markup, X::full_zero},
+    {A::destination, T::retail_vat, S::debit, M::retail_vat, X::full_zero},
+    {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::full_zero},
+};
+constexpr LineSpec kReverseCharge[] = {
+    {A::destination, T::destination, S::debit, M::net, X::reverse_charge},
+    {A::supplier, T::destination, S::credit, M::net, X::reverse_charge},
+    {A::destination, T::markup, S::debit, M::markup, X::full_zero},
+    {A::markup, T::markup, S::credit, M::markup, X::full_zero},
+    {A::destination, T::retail_vat, S::debit, M::retail_vat, X::full_zero},
+    {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::full_zero},
+};
+constexpr LineSpec kHalfDeductible[] = {
+    {A::destination, T::half_purchase, S::debit, M::net_deductible, X::deductible_half},
+    {A::supplier, T::half_purchase, S::credit, M::net_deductible, X::deductible_half},
+    {A::nondeductible_cost, T::half_purchase, S::debit, M::net_nondeductible, X::nondeductible},
+    {A::supplier, T::half_fuel, S::credit, M::net_nondeductible, X::nondeductible},
+    {A::vat_pending, T::vat_deductible, S::debit, M::vat_deductible, X::short_zero},
+    {A::supplier, T::vat_deductible, S::credit, M::vat_deductible, X::short_zero},
+    {A::nondeductible_vat, T::vat_nondeductible, S::debit, M::vat_nondeductible, X::short_zero},
+    {A::supplier, T::vat_nondeductible, S::credit, M::vat_nondeductible, X::short_zero},
+};
+constexpr LineSpec kDomesticRetail[] = {
+    {A::destination, T::destination, S::debit, M::net, X::ordinary},
+    {A::supplier, T::destination, S::credit, M::net, X::ordinary},
+    {A::destination, T::markup, S::debit, M::markup, X::short_zero},
+    {A::markup, T::markup, S::credit, M::markup, X::short_zero},
+    {A::destination, T::retail_vat, S::debit, M::retail_vat, X::short_zero},
+    {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::short_zero},
+    {A::vat_pending, T::vat, S::debit, M::vat, X::short_zero},
+    {A::supplier, T::vat, S::credit, M::vat, X::short_zero},
+};
+constexpr LineSpec kDomestic[] = {
+    {A::destination, T::destination, S::debit, M::net, X::ordinary},
+    {A::supplier, T::destination, S::credit, M::net, X::ordinary},
+    {A::vat_pending, T::vat, S::debit, M::vat, X::short_zero},
+    {A::supplier, T::vat, S::credit, M::vat, X::short_zero},
+};
+
+std::span<const LineSpec> lines_of(JournalShape shape) {
+  switch (shape) {
+    case JournalShape::foreign: return std::span(kForeign).first(2);
+    case JournalShape::foreign_retail: return kForeign;
+    case JournalShape::zero_rate: return std::span(kZeroRate).first(2);
+    case JournalShape::zero_rate_retail: return kZeroRate;
+    case JournalShape::reverse_charge: return std::span(kReverseCharge).first(2);
+    case JournalShape::reverse_charge_retail: return kReverseCharge;
+    case JournalShape::half_deductible: return kHalfDeductible;
+    case JournalShape::domestic_retail: return kDomesticRetail;
+    case JournalShape::domestic: return kDomestic;
+  }
+  return {};
+}
+
+// The transaction's own description, before the document number.
+const char* description_of(JournalShape shape, uint8_t document_type) {
+  const bool invoice = document_type == 1;
+  switch (shape) {
+    case JournalShape::foreign:
+    case JournalShape::foreign_retail:
+      return "Contare factura";
+    case JournalShape::reverse_charge:
+    case JournalShape::reverse_charge_retail:
+      return "Contare factura cu TAXARE INVERSA";
+    case JournalShape::half_deductible:
+      return invoice ? "Contare factura deductibilitate 50%" : "Contare bon fiscal deductibilitate 50%";
+    default:
+      return invoice ? "Contare factura" : "Contare bon fiscal";
+  }
+}
+
+double amount_of(Amount m, const DocumentAmounts& a) {
+  switch (m) {
+    case M::gross: return a.gross;
+    case M::net: return a.net;
+    case M::vat: return a.vat;
+    case M::markup: return a.markup;
+    case M::retail_vat: return a.retail_vat;
+    case M::net_deductible: return a.net_deductible;
+    case M::net_nondeductible: return a.net_nondeductible;
+    case M::vat_deductible: return a.vat_deductible;
+    case M::vat_nondeductible: return a.vat_nondeductible;
+  }
+  return 0;
+}
+
+// What every line of one transaction shares.
+struct TransactionInHand {
+  const JournalMonth& when;
+  const supplier_document& doc;
+  const supplier_record& supplier;
+  const expense_destination* dest;
+  uint8_t category;
+  DocumentAmounts amounts;
+  SupplierId id;
+  Digits account_digits;  // the destination's account
+  ledger::Escaped text;   // the destination's text
+};
+
+void write_supplier_id(const char* indent, const SupplierId& id) {
+  // The element is required on every transaction and line: a supplier
+  // without an identifier gets it empty.
+  xml_line("%s<SupplierID>%.*s</SupplierID>", indent, id.len, id.text);
+}
+
+void write_account(const TransactionInHand& t, Account account) {
+  const char* fixed = nullptr;
+  switch (account) {
+    case A::destination:
+      xml_line("                \t<AccountID>%.*s</AccountID>", t.account_digits.len, t.account_digits.text);
+      return;
+    case A::supplier:
+      xml_line("                \t<AccountID>%lu</AccountID>", static_cast<unsigned long>(t.supplier.account));
+      return;
+    case A::markup: fixed = "378"; break;
+    case A::vat_not_due: fixed = "4428"; break;
+    case A::nondeductible_cost: fixed = "6588"; break;
+    case A::vat_pending: fixed = "44281"; break;
+    case A::nondeductible_vat: fixed = "65810"; break;
+  }
+  xml_line("                \t<AccountID>%s</AccountID>", fixed);
+}
+
+// A fixed text and the destination's text after it; without a text the
+// fixed one loses its trailing blank.
+void write_line_description(const TransactionInHand& t, Text text) {
+  const char* prefix = "";
+  switch (text) {
+    case T::destination: break;
+    case T::markup: prefix = "Adaos "; break;
+    case T::retail_vat: prefix = "TVA neexigibil "; break;
+    case T::vat: prefix = "TVA "; break;
+    case T::vat_deductible: prefix = "TVA deductibil "; break;
+    case T::vat_nondeductible: prefix = "suma TVA nedeductibila "; break;
+    case T::half_purchase:
+      xml_line("                \t<Description>Achizitie deductibilitate 50%%</Description>");
+      return;
+    case T::half_fuel:
+      xml_line("                \t<Description>Achizitie combustibil deductibilitate 50%%</Description>");
+      return;
+  }
+  int prefix_len = 0;
+  while (prefix[prefix_len]) ++prefix_len;
+  if (t.text.len == 0 && prefix_len > 0) --prefix_len;
+  xml_line("                \t<Description>%.*s%.*s</Description>", prefix_len, prefix, t.text.len, t.text.text);
+}
+
+// A code of the nomenclature; where none applies the element, which the
+// schema requires, stays empty.
+void write_tax_code(const char* code) {
+  xml_line("                        <TaxCode>%s</TaxCode>", code ? code : "");
+}
+
+// TaxType 300 with a code, a rate, a base and a tax.
+void write_rated_block(const JournalMonth& when, const char* code, unsigned rate, double base, double tax) {
+  xml_line("                        <TaxType>300</TaxType>");
+  write_tax_code(code);
+  xml_line("                        <TaxPercentage>%u</TaxPercentage>", rate);
+  xml_line("                        <TaxBase>%.2f</TaxBase>", base);
+  write_tax_amount(tax);
+  xml_line("                        <TaxDeclarationPeriod>%02u</TaxDeclarationPeriod>", when.month);
+}
+
+void write_tax_block(const TransactionInHand& t, Tax tax) {
+  const supplier_document& doc = t.doc;
+  const DocumentAmounts& a = t.amounts;
+  const bool collection = on_collection(doc);
+  switch (tax) {
+    case X::foreign: {
+      const bool services = t.dest && t.dest->services == 1;
+      write_rated_block(t.when, foreign_tax_code(t.category, services, doc.external_vat_code),
+                        doc.external_vat_code, a.gross, 0.0);
+      return;
+    }
+    case X::zero_rate:
+      write_rated_block(t.when, "308302", 0, a.gross, 0.0);
+      return;
+    case X::reverse_charge:
+      write_rated_block(t.when, reverse_charge_tax_code(doc.vat_rate), doc.vat_rate, a.net, a.vat);
+      return;
+    case X::ordinary:
+      write_rated_block(t.when, domestic_tax_code(TaxFamily::ordinary, doc.vat_rate, collection), doc.vat_rate,
+                        a.net, a.vat);
+      return;
+    case X::deductible_half:
+      write_rated_block(t.when, domestic_tax_code(TaxFamily::deductible_half, doc.vat_rate, collection),
+                        doc.vat_rate, a.net_deductible, a.vat_deductible);
+      return;
+    case X::nondeductible:
+      write_rated_block(t.when, domestic_tax_code(TaxFamily::nondeductible, doc.vat_rate, collection),
+                        doc.vat_rate, a.net_nondeductible, a.vat_nondeductible);
+      return;
+    case X::short_zero:
+      xml_line("                        <TaxType>000</TaxType>");
+      xml_line("                        <TaxCode>000000</TaxCode>");
+      write_tax_amount(0.0);
+      return;
+    case X::full_zero:
+      xml_line("                        <TaxType>000</TaxType>");
+      xml_line("                        <TaxCode>000000</TaxCode>");
+      xml_line("                        <TaxPercentage>0</TaxPercentage>");
+      xml_line("                        <TaxBase>0.00</TaxBase>");
+      write_tax_amount(0.0);
+      xml_line("                        <TaxDeclarationPeriod>%02u</TaxDeclarationPeriod>", t.when.month);
+      return;
+  }
+}
+
+void write_line(const TransactionInHand& t, unsigned record_id, const LineSpec& spec) {
+  const unsigned long number = t.doc.document_number;
+  const char* element = spec.side == S::debit ? "DebitAmount" : "CreditAmount";
+  const double amount = amount_of(spec.amount, t.amounts);
+  xml_line("                <TransactionLine>");
+  xml_line("                \t<RecordID>%u</RecordID>", record_id);
+  write_account(t, spec.account);
+  xml_line("                \t<SourceDocumentID>%lu</SourceDocumentID>", number);
+  xml_line("                \t<CustomerID>0</CustomerID>");
+  write_supplier_id("                    ", t.id);
+  write_line_description(t, spec.text);
+  xml_line("                \t<%s>", element);
+  write_amount_lines("                        ", amount);
+  xml_line("                \t</%s>", element);
+  xml_line("                \t<TaxInformation>");
+  write_tax_block(t, spec.tax);
+  xml_line("                \t</TaxInformation>");
+  xml_line("                </TransactionLine>");
+}
+
+}  // namespace
+
+JournalShape journal_shape(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
+  const bool retail = dest && dest->retail_markup == 1;
+  switch (kind_of(doc, category)) {
+    case DocumentKind::foreign: return retail ? JournalShape::foreign_retail : JournalShape::foreign;
+    case DocumentKind::domestic_zero: return retail ? JournalShape::zero_rate_retail : JournalShape::zero_rate;
+    case DocumentKind::reverse_charge:
+      return retail ? JournalShape::reverse_charge_retail : JournalShape::reverse_charge;
+    case DocumentKind::half_deductible: return JournalShape::half_deductible;
+    case DocumentKind::domestic: return retail ? JournalShape::domestic_retail : JournalShape::domestic;
+  }
+  return JournalShape::domestic;
+}
+
+void write_transaction(const JournalMonth& when, const supplier_document& doc, const supplier_record& supplier,
+                       const expense_destination* dest) {
+  const uint8_t category = category_of(supplier);
+  const JournalShape shape = journal_shape(doc, category, dest);
+  TransactionInHand t{
+      .when = when,
+      .doc = doc,
+      .supplier = supplier,
+      .dest = dest,
+      .category = category,
+      .amounts = amounts_of(doc),
+      .id = document_supplier_id(supplier),
+      .account_digits = dest ? digits_of(dest->account) : Digits{},
+      .text = dest ? field_text(dest->text) : ledger::escape("", 0),
+  };
+  const unsigned long number = doc.document_number;
+  const unsigned day = doc.day;
+  const ledger::Escaped name = field_text(supplier.name);
+
+  xml_line("            <Transaction>");
+  xml_line("                <TransactionID>905_%lu</TransactionID>", number);
+  xml_line("                <Period>%02u</Period>", when.month);
+  xml_line("                <PeriodYear>%04u</PeriodYear>", when.year);
+  xml_line("                <TransactionDate>%04u-%02u-%02u</TransactionDate>", when.year, when.month, day);
+  // A supplier without a name leaves no blank at the end.
+  xml_line("                <Description>%s nr %lu de la%s%.*s</Description>", description_of(shape, doc.document_type),
+           number, name.len ? " " : "", name.len, name.text);
+  xml_line("                <SystemEntryDate>%04u-%02u-%02u</SystemEntryDate>", when.year, when.month, day);
+  xml_line("                <GLPostingDate>%04u-%02u-%02u</GLPostingDate>", when.year, when.month, day);
+  xml_line("                <CustomerID>0</CustomerID>");
+  write_supplier_id("                ", t.id);
+  xml_line("                <SystemID>905_%lu</SystemID>", number);
+  unsigned record_id = 0;
+  for (const LineSpec& spec : lines_of(shape)) write_line(t, ++record_id, spec);
+  xml_line("            </Transaction>");
+}
+
+void write_journal_end() {
+  xml_line("        </Journal>");
+  xml_line("    </GeneralLedgerEntries>");
+}
+
+}  // namespace suppliers

@@ -1,0 +1,131 @@
+// The supplier-section writers on the frame's walk. Which document lines
+// become a transaction or an entry is the frame's rule (range, types,
+// supplier found and not of category 3) and one of these writers' own: a
+// line whose destination the destination file does not hold is reported
+// and left out, never written with another destination's account and text.
+#include "auditfile/suppliers/supplier_sections.h"
+
+#include <memory>
+#include <vector>
+
+#include "auditfile/suppliers/messages.h"
+#include "auditfile/suppliers/purchase_invoices.h"
+#include "auditfile/suppliers/supplier_documents.h"
+#include "auditfile/suppliers/supplier_journal.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+
+namespace suppliers {
+
+namespace {
+
+using Frame = partners::Frame<partners::Suppliers>;
+using Writer = partners::SectionWriter<partners::Suppliers>;
+
+// The destination a line names: none (code 0), or the one found. A code
+// the file does not hold is reported; the line is then left out.
+struct LineDestination {
+  bool usable;
+  const expense_destination* dest;
+};
+
+LineDestination line_destination(const Frame& f, const supplier_document& doc) {
+  if (doc.destination_code == 0) return {true, nullptr};
+  if (const expense_destination* d = f.ledger.destination(doc.destination_code)) return {true, d};
+  cprintf(msg::kDestinationMissing, static_cast<unsigned>(doc.destination_code),
+          static_cast<unsigned>(doc.document_type), static_cast<unsigned long>(doc.document_number),
+          static_cast<unsigned>(doc.supplier_code));
+  return {false, nullptr};
+}
+
+class JournalWriter : public Writer {
+ public:
+  explicit JournalWriter(bool closes) : closes_(closes) {}
+  void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
+    LineDestination d = line_destination(f, doc);
+    if (!d.usable) return;
+    const JournalMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
+    write_transaction(when, doc, supplier, d.dest);
+  }
+  void end(Frame&) override {
+    if (closes_) write_journal_end();
+  }
+
+ private:
+  bool closes_;
+};
+
+// The purchase-invoice entries of a walk, kept until its end so that the
+// totals written before them are those of exactly these entries.
+class InvoiceWriter : public Writer {
+ public:
+  // write false: the entries are only counted (the quarter's header).
+  InvoiceWriter(bool write, bool opens, bool closes) : write_(write), opens_(opens), closes_(closes) {}
+
+  void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
+    LineDestination d = line_destination(f, doc);
+    if (!d.usable) return;
+    totals_.add(doc, category_of(supplier));
+    if (write_) entries_.push_back({&doc, &supplier, d.dest});
+  }
+  void end(Frame& f) override {
+    if (!write_) return;
+    if (opens_) {
+      write_invoices_start();
+      write_invoices_totals(totals_);
+    }
+    const InvoiceMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
+    for (const Entry& e : entries_) write_invoice(when, *e.doc, *e.supplier, e.dest);
+    if (closes_) write_invoices_end();
+  }
+  const InvoiceTotals& totals() const { return totals_; }
+
+ private:
+  struct Entry {
+    const supplier_document* doc;
+    const supplier_record* supplier;
+    const expense_destination* dest;
+  };
+  bool write_, opens_, closes_;
+  InvoiceTotals totals_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace
+
+void run_journal(const JournalEdition& edition, int argc, char** argv) {
+  JournalWriter writer(edition.closes);
+  partners::run_section(edition.section, writer, argc, argv);
+}
+
+void run_invoices(const InvoicesEdition& edition, int argc, char** argv) {
+  InvoiceWriter writer(true, edition.opens, edition.closes);
+  partners::run_section(edition.section, writer, argc, argv);
+}
+
+void run_invoices_header(const partners::SectionEdition& edition, int argc, char** argv) {
+  auto f = std::make_unique<Frame>();
+  partners::start_frame(*f, edition, argc, argv);
+  // An absent D406 file stops the program before anything is asked; it is
+  // appended to only once all three months are read.
+  read_system_drive();
+  const std::string path = partners::d406_file(start.disk_sistem, f->ledger.fiscal_digits, start.ILUNA, start.IANUL);
+  CLOSE(OPEN(path.c_str(), kModeRead));
+
+  InvoiceTotals quarter;
+  for (int back = 0; back < 3; ++back) {
+    partners::read_ledger(*f, edition.documents, start.ILUNA - back);
+    partners::ask_range(*f);
+    partners::measure_documents(*f, edition.types, edition.nothing_message);
+    partners::list_documents(*f, edition.types);
+    InvoiceWriter counter(false, false, false);
+    partners::walk_section(*f, counter, edition.types);
+    quarter += counter.totals();
+  }
+  partners::open_d406(*f, edition.message);
+  write_invoices_start();
+  write_invoices_totals(quarter);
+  partners::end_section();
+}
+
+}  // namespace suppliers

@@ -1,0 +1,150 @@
+// The monthly journal step audflcl2 on a generated unit of 250,000, 500,000
+// and 1,000,000 notes in a month, run as the program it is, against `dd`
+// writing as many bytes into the same folder in the same run: the floor
+// for writing the file at all.
+//
+// The machine may be shared: each size runs five times, and the counters
+// take the fastest run of each side. out_MB the bytes the step appended,
+// step_s and dd_s the fastest times, x_dd their ratio, ns_per_note the
+// step's time per note (flat across the sizes when the step is linear).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "builders/declaration_files.h"
+#include "builders/ledger_files.h"
+#include "builders/unit_chart_files.h"
+#include "builders/unit_files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAccounts[][2] = {
+    {"4111", "707"},  {"401", "5121"}, {"5121", "4111"}, {"607", "371"},  {"641", "421"},
+    {"421", "4315"},  {"421", "444"},  {"6811", "2813"}, {"4426", "401"}, {"4111", "4427"},
+    {"5311", "5121"}, {"8035", "707"}, {"371", "401"},   {"4111", "7015"}, {"4427", "4423"},
+};
+
+// A unit DEMO of January 2026 with `notes` notes in its journal, its chart
+// and a hundred explanation texts, under root/c (drive C).
+void lay_unit(const fs::path& root, uint32_t notes) {
+  builders::UnitFiles unit;
+  unit.data_folder = root / "c" / "GLX70" / "DEMO";
+  unit.unit = "DEMO";
+  unit.year = 2026;
+  fs::create_directories(unit.data_folder);
+  builders::UnitHeaderValues h;
+  h.explanations_kept = true;
+  builders::write_unit_header(unit, h);
+  builders::write_declaration(unit, decl_2026, builders::DeclarationValues{});
+  std::vector<std::string> symbols;
+  for (const auto& pair : kAccounts) symbols.insert(symbols.end(), {pair[0], pair[1]});
+  builders::write_unit_chart(unit, 0, builders::chart_of(symbols));
+  std::vector<builders::Explanation> texts;
+  for (uint16_t c = 1; c <= 100; ++c) texts.push_back({c, "Nota contabila & explicatie " + std::to_string(c)});
+  builders::write_explanations(unit, 0, texts);
+
+  std::vector<journal_entry> records;
+  records.reserve(notes);
+  uint64_t x = 20260101;
+  for (uint32_t i = 0; i < notes; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    const auto& pair = kAccounts[(x >> 33) % std::size(kAccounts)];
+    builders::Note n;
+    n.number = static_cast<uint16_t>(i % 65535 + 1);
+    if (i % 97 == 0) n.number = i % 2 ? 905 : 915;
+    n.debit = pair[0];
+    n.credit = pair[1];
+    n.lei = static_cast<double>((x >> 20) % 10000000) / 100;
+    n.day = static_cast<uint8_t>(1 + (x >> 40) % 31);
+    n.explanation = static_cast<uint16_t>((x >> 45) % 120);  // some without a text
+    records.push_back(builders::make_note(n, 1, 2026));
+  }
+  write_journal(unit.data().c_str(), unit.name(nume_doc, 1), records);
+}
+
+// The wall time of a program run with its keys on stdin; -1 when it does
+// not end with exit code 0.
+double seconds_of(const std::vector<std::string>& argv, const std::string& keys_file) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, keys_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto t1 = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&fa);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void BM_JournalStep(benchmark::State& state) {
+  const uint32_t notes = static_cast<uint32_t>(state.range(0));
+  const fs::path root = fs::temp_directory_path() / ("journal_bench_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  lay_unit(root, notes);
+  const fs::path folder = root / "c" / "xml" / "12345674";
+  fs::create_directories(folder);
+  const fs::path out = folder / "406_0126.xml", dd_out = folder / "dd.out";
+  const std::string keys = (root / "keys").string();
+  std::ofstream(keys) << "kkkk";
+  setenv("DRIVE_C", (root / "c").c_str(), 1);
+  setenv("SystemDrive", "C:", 1);
+
+  double step = 1e9, dd = 1e9;
+  uintmax_t bytes = 0;
+  for (auto _ : state) {
+    // Each run starts with no dirty pages of the other: the kernel's
+    // write-back would otherwise slow down whichever runs second.
+    std::ofstream(out, std::ios::trunc).close();  // the earlier sections, empty here
+    sync();
+    double t = seconds_of({SUITE_BIN_DIR "/audflcl2", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, keys);
+    bytes = fs::file_size(out);
+    if (t < 0 || bytes == 0) {
+      state.SkipWithError("audflcl2 failed");
+      break;
+    }
+    step = std::min(step, t);
+    fs::remove(out);
+    sync();
+    double d = seconds_of({"dd", "if=/dev/zero", "of=" + dd_out.string(), "bs=1M", "count=" + std::to_string(bytes),
+                            "iflag=count_bytes", "status=none"},
+                           keys);
+    if (d < 0) {
+      state.SkipWithError("dd failed");
+      break;
+    }
+    dd = std::min(dd, d);
+    fs::remove(dd_out);
+    state.SetIterationTime(t);
+  }
+  state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["step_s"] = step;
+  state.counters["dd_s"] = dd;
+  state.counters["x_dd"] = dd > 0 ? step / dd : 0;
+  state.counters["ns_per_note"] = step * 1e9 / notes;
+  if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);
+}
+BENCHMARK(BM_JournalStep)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

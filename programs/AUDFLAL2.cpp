@@ -1,0 +1,14 @@
+// Monthly journal step of the D406 file, generation A (the name the monthly
+// launchers start for declaration data of 2024 to July 2025).
+#include "auditfile/ledger/journal_entries.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::JournalEdition kEdition{
+      .title = "A U D F L A L 2",
+      .subtitle = "Adaugare Note Contabile in 406",
+      .declaration = &decl_2024_jul_2025,
+      .tax_entries = 11,
+      .quarterly = false,
+  };
+  ledger::run_journal_step(kEdition, argc, argv);
+}

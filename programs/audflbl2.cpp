@@ -1,0 +1,14 @@
+// Monthly journal step of the D406 file, generation B: its fixed tax table
+// also holds the 21% VAT-on-collection code.
+#include "auditfile/ledger/journal_entries.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::JournalEdition kEdition{
+      .title = "A U D F L B L 2",
+      .subtitle = "Adaugare Note Contabile in 406",
+      .declaration = &decl_aug_dec_2025,
+      .tax_entries = 12,
+      .quarterly = false,
+  };
+  ledger::run_journal_step(kEdition, argc, argv);
+}

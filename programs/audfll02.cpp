@@ -1,0 +1,13 @@
+// Quarterly journal step of the D406 file, generation L.
+#include "auditfile/ledger/journal_entries.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::JournalEdition kEdition{
+      .title = "A U D F L L 0 2",
+      .subtitle = "Adaugare Note Contabile trimestru in 406",
+      .declaration = &decl_aug_dec_2025,
+      .tax_entries = 11,
+      .quarterly = true,
+  };
+  ledger::run_journal_step(kEdition, argc, argv);
+}

@@ -1,0 +1,14 @@
+// Quarterly journal step of the D406 file (the notes of the quarter's three
+// months), generation M.
+#include "auditfile/ledger/journal_entries.h"
+
+int main(int argc, char** argv) {
+  static constexpr ledger::JournalEdition kEdition{
+      .title = "A U D F L M 0 2",
+      .subtitle = "Adaugare Note Contabile trimestru in 406",
+      .declaration = &decl_2026,
+      .tax_entries = 11,
+      .quarterly = true,
+  };
+  ledger::run_journal_step(kEdition, argc, argv);
+}

@@ -1,0 +1,415 @@
+// The journal steps of the chain, end to end: the master-files tail, the
+// entry count and totals, the transactions of the month or the quarter,
+// and the refusals that leave the D406 file as it was. Expected lines are
+// worked out from what each step must write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/auditfile_ledger/journal_unit.h"
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace ledger_test;
+using builders::Note;
+using harness::Sandbox;
+
+const std::string kGeneric = "Cod generic pentru operatiuni neincadrate in categoria taxelor si impozitelor declarate";
+const std::string kDomestic19 =
+    "Achiz. de bunuri si serv. taxabile cu cota de 19%, altele decat importurile si cele supuse masurilor de simplif.";
+
+std::string tax_entry(const std::string& type, const std::string& code, const std::string& percentage,
+                      const std::string& description, const std::string& between = "") {
+  return "        \t<TaxTableEntry><TaxType>" + type + "</TaxType><Description>" + description +
+         "</Description><TaxCodeDetails><TaxCode>" + code + "</TaxCode>" + between + "<Description>" + description +
+         "</Description><TaxPercentage>" + percentage +
+         "</TaxPercentage><BaseRate>1.0000</BaseRate><Country>RO</Country></TaxCodeDetails></TaxTableEntry>";
+}
+
+// The master-files tail with the first `entries` fixed entries.
+std::vector<std::string> tail(int entries) {
+  std::vector<std::string> fixed = {
+      tax_entry("301", "000000", "0.00", kGeneric, "\t\t\t\t"),
+      tax_entry("000", "000000", "0.00", kGeneric),
+      tax_entry("300", "300201", "19.00",
+                "Achiz. intracomunit. de bunuri de la un furnizor inregistrat in scopuri de TVA in statul membru din "
+                "care a avut loc livr. intracomunit. 19%"),
+      tax_entry("300", "300701", "19.00", "Achiz. de serv. intracomunit. (AIC de serv. cf reg B2B) 19%"),
+      tax_entry("300", "301101", "19.00", kDomestic19),
+      tax_entry("300", "301102", "9.00",
+                "Achiz. de bunuri si serv. taxabile cu cota de 9% altele decat importurile si  cele supuse masurilor "
+                "de simplif."),
+      tax_entry("300", "301301", "19.00", "Achiz. de la furnizori care aplica TVA la incasare 19%"),
+      tax_entry("300", "308302", "0.00",
+                "Achiz. de bunuri si serv. scutite de taxa  sau neimpoz. altele decat AIC serv. scutite de taxa"),
+      tax_entry("300", "310309", "19.00", "Livrari de bunuri si prestari de serv. taxabile cu cota 19%"),
+      tax_entry("300", "380200", "0.00", "Nota inchidere de TVA"),
+      tax_entry("300", "391101", "19.00", kDomestic19),
+      tax_entry("300", "310350", "21.00", "Livrari/ prestari de catre furnizorii care aplica TVA la incasare 21%"),
+  };
+  std::vector<std::string> lines = {"    \t<TaxTable>"};
+  lines.insert(lines.end(), fixed.begin(), fixed.begin() + entries);
+  return lines + std::vector<std::string>{
+                     "    \t</TaxTable>",
+                     "    \t<UOMTable><UOMTableEntry><UnitOfMeasure>XPP</UnitOfMeasure><Description>Bucata</Description>"
+                     "</UOMTableEntry></UOMTable>",
+                     "    \t<AnalysisTypeTable><AnalysisTypeTableEntry><AnalysisType>A</AnalysisType>"
+                     "<AnalysisTypeDescription>Activitate</AnalysisTypeDescription><AnalysisID>0000</AnalysisID>"
+                     "<AnalysisIDDescription>OPERATIUNI NEINCADRATE SAF-T</AnalysisIDDescription>"
+                     "</AnalysisTypeTableEntry></AnalysisTypeTable>",
+                     "    \t<MovementTypeTable></MovementTypeTable>",
+                     "    \t<Products><Product><ProductCode>COD_GENERIC</ProductCode><GoodsServicesID>01"
+                     "</GoodsServicesID><Description>VANZARE</Description><ProductCommodityCode>0"
+                     "</ProductCommodityCode><ValuationMethod>FIFO</ValuationMethod><UOMBase>H87</UOMBase>"
+                     "<UOMStandard>H87</UOMStandard><UOMToUOMBaseConversionFactor>1"
+                     "</UOMToUOMBaseConversionFactor></Product></Products>",
+                     "    \t<Owners></Owners>",
+                     "    \t<Assets />",
+                     " \t</MasterFiles>",
+                 };
+}
+
+std::vector<std::string> entries_start(const std::string& count, const std::string& total) {
+  return {
+      " \t<GeneralLedgerEntries>",
+      "     \t<NumberOfEntries>" + count + "</NumberOfEntries>",
+      "     \t<TotalDebit>" + total + "</TotalDebit>",
+      "     \t<TotalCredit>" + total + "</TotalCredit>",
+      "     \t<Journal>",
+      "         \t<JournalID>1</JournalID>",
+      "         \t<Description>Registru Jurnal</Description>",
+      "         \t<Type>1</Type>",
+  };
+}
+
+// Note 1 of January: 05/01/26, 4111 / 707, 119.00, the journal's first
+// record, explanations off.
+std::vector<std::string> note_1_transaction() {
+  return transaction_lines({"1", "01", "2026-01-05", "1", "1", "4111", "707", "119.00"}, true);
+}
+
+// January 2026: note 1 (4111 / 707, 119.00), note 905 (401 / 5121, 50.00)
+// and note 2 (8035 / 4111, 7.00), in that order.
+JournalUnit january_unit() {
+  JournalUnit j;
+  j.journals[1] = {
+      {.number = 1, .debit = "4111", .credit = "707", .lei = 119.00, .day = 5},
+      {.number = 905, .debit = "401", .credit = "5121", .lei = 50.00, .day = 6},
+      {.number = 2, .debit = "8035", .credit = "4111", .lei = 7.00, .day = 7},
+  };
+  return j;
+}
+
+const std::string kEarlier = "earlier sections\r\n";
+
+// Lays the unit and an earlier D406 file of the period; returns its path.
+harness::fs::path lay_with_file(Sandbox& sb, const JournalUnit& j, int month) {
+  lay_journal_unit(sb, j);
+  char name[16];
+  std::snprintf(name, sizeof name, "406_%02d%02d.xml", month, j.unit.year % 100);
+  harness::fs::path file = d406_dir(sb) / name;
+  harness::write_file(file, kEarlier);
+  return file;
+}
+
+TEST(JournalSteps, audflcl2_AppendsTheTailTheTotalsAndOneTransactionPerNote) {
+  Sandbox sb;
+  harness::fs::path file = lay_with_file(sb, january_unit(), 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("S-au adaugat notele contabile in fisierul C:\\xml\\12345674\\406_0126.xml"),
+            std::string::npos)
+      << r.last().text();
+  EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
+  // Note 905 is counted and left to the supplier journal step; note 2
+  // (class 8) is neither counted nor written.
+  expect_lines(harness::read_file(file),
+              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("2", "169.00") +
+                  note_1_transaction());
+}
+
+TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
+  struct Case {
+    const char* program;
+    const DeclarationEdition* edition;
+    int year, month;
+    int entries;
+  } cases[] = {
+      {"audflcl2", &decl_2026, 2026, 1, 11},
+      {"audflbl2", &decl_aug_dec_2025, 2025, 9, 12},
+      {"AUDFLAL2", &decl_2024_jul_2025, 2025, 3, 11},
+      {"audflm02", &decl_2026, 2026, 3, 11},
+      {"audfll02", &decl_aug_dec_2025, 2025, 12, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    JournalUnit j;
+    j.unit.year = c.year;
+    j.unit.edition = c.edition;
+    for (int m = c.month % 3 == 0 ? c.month - 2 : c.month; m <= c.month; ++m) j.journals[m] = {};
+    harness::fs::path file = lay_with_file(sb, j, c.month);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    // An empty journal: a count of 0, totals 0.00 and a Journal without a
+    // transaction, left open for the partner steps.
+    expect_lines(harness::read_file(file),
+                std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_start("0", "0.00"));
+  }
+}
+
+TEST(JournalSteps, audflm02_TellsEachMonthsNotesByTheirMonth) {
+  Sandbox sb;
+  JournalUnit j;
+  j.journals[1] = {{.number = 12, .debit = "4111", .credit = "707", .lei = 10.00, .day = 31}};
+  j.journals[2] = {
+      {.number = 0, .debit = "4111", .credit = "707"},  // an empty record: counted as a place, never as a note
+      {.number = 12, .debit = "4111", .credit = "707", .lei = 20.00, .day = 2},
+  };
+  j.journals[3] = {
+      {.number = 915, .debit = "4111", .credit = "707", .lei = 1.50, .day = 3},
+      {.number = 12, .debit = "401", .credit = "5121", .lei = 30.00, .day = 4},
+      {.number = 13, .debit = "8035", .credit = "707", .lei = 99.00, .day = 4},
+  };
+  harness::fs::path file = lay_with_file(sb, j, 3);
+  harness::Run r = sb.run_deliverable("audflm02", {"C", params(3, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> lines = split_lines(harness::read_file(file));
+  const size_t start = 1 + tail(11).size();
+  ASSERT_GT(lines.size(), start + 8);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + start, lines.begin() + start + 8), entries_start("4", "61.50"));
+
+  std::vector<std::string> ids;
+  for (const std::string& l : lines)
+    if (l.find("<BatchID>") != std::string::npos || l.find("<SystemID>") != std::string::npos ||
+        l.find("<Period>") != std::string::npos || l.find("<TransactionDate>") != std::string::npos)
+      ids.push_back(l);
+  EXPECT_EQ(ids, (std::vector<std::string>{
+                     "             \t<Period>01</Period>",
+                     "             \t<TransactionDate>2026-01-31</TransactionDate>",
+                     "             \t<BatchID>01-12</BatchID>",
+                     "             \t<SystemID>01-1</SystemID>",
+                     "             \t<Period>02</Period>",
+                     "             \t<TransactionDate>2026-02-02</TransactionDate>",
+                     "             \t<BatchID>02-12</BatchID>",
+                     "             \t<SystemID>02-2</SystemID>",
+                     "             \t<Period>03</Period>",
+                     "             \t<TransactionDate>2026-03-04</TransactionDate>",
+                     "             \t<BatchID>03-12</BatchID>",
+                     "             \t<SystemID>03-2</SystemID>",
+                 }));
+}
+
+TEST(JournalSteps, DescriptionsComeFromTheExplanationsEscapedWhole) {
+  Sandbox sb;
+  JournalUnit j;
+  j.unit.header.explanations_kept = true;
+  j.unit.header.chart_index = 117;  // the files are 26CONT2F.BAL and 26EXPL2F.BAL
+  j.explanations = {{7, "  Marfa A&B <lot 2>  "}, {8, "Plata"}};
+  j.journals[1] = {
+      {.number = 1, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 7},
+      {.number = 2, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 9},  // no such text
+      {.number = 3, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 0},
+      {.number = 4, .debit = "4111", .credit = "707", .lei = 1.00, .explanation = 8},
+  };
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> descriptions;
+  for (const std::string& l : split_lines(harness::read_file(file)))
+    if (l.find("<Description>") != std::string::npos && l.find("TaxTable") == std::string::npos &&
+        l.find("Registru Jurnal") == std::string::npos && l.find("<Products>") == std::string::npos &&
+        l.find("<UOMTable>") == std::string::npos)
+      descriptions.push_back(l);
+  const std::string t = "             \t<Description>", l = "                 <Description>";
+  const std::string marfa = "Marfa A&amp;B &lt;lot 2&gt;</Description>";
+  EXPECT_EQ(descriptions, (std::vector<std::string>{
+                              t + marfa, l + marfa, l + marfa,
+                              t + "</Description>", l + "</Description>", l + "</Description>",
+                              t + "</Description>", l + "</Description>", l + "</Description>",
+                              t + "Plata</Description>", l + "Plata</Description>", l + "Plata</Description>",
+                          }));
+}
+
+TEST(JournalSteps, ExplanationsKeptWithoutTheirFileGiveEmptyDescriptions) {
+  Sandbox sb;
+  JournalUnit j = january_unit();
+  j.unit.header.explanations_kept = true;
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string xml = harness::read_file(file);
+  EXPECT_NE(xml.find("             \t<Description></Description>\r\n"), std::string::npos);
+  EXPECT_EQ(xml.find("Articol"), std::string::npos);
+}
+
+TEST(JournalSteps, ValuesCarryNoBlanksOfTheirWidths) {
+  Sandbox sb;
+  JournalUnit j;
+  j.chart = {"411", "4111", "411101", "707"};
+  j.journals[1] = {
+      {.number = 10000, .debit = "411101", .credit = "707", .lei = -3.05, .day = 9},
+      {.number = 10000, .debit = "4111", .credit = "707", .lei = 0.10, .day = 9},
+  };
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::string xml = harness::read_file(file);
+  // Two records of one note give two transactions of the same number.
+  for (const char* want : {"<TransactionID>10000</TransactionID>\r\n", "<AccountID>411101</AccountID>\r\n",
+                           "<AccountID>4111</AccountID>\r\n", "<AccountID>707</AccountID>\r\n",
+                           "<Amount>-3.05</Amount>\r\n", "<CurrencyAmount>0.10</CurrencyAmount>\r\n",
+                           "<SystemID>2</SystemID>\r\n", "<NumberOfEntries>2</NumberOfEntries>\r\n",
+                           "<TotalDebit>-2.95</TotalDebit>\r\n"})
+    EXPECT_NE(xml.find(want), std::string::npos) << want;
+  size_t count = 0;
+  for (size_t at = xml.find("<TransactionID>10000<"); at != std::string::npos; at = xml.find("<TransactionID>10000<", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u);
+}
+
+TEST(JournalSteps, AMonthOfPartnerNotesOnlyCountsThemAndWritesNoTransaction) {
+  Sandbox sb;
+  JournalUnit j;
+  j.journals[1] = {
+      {.number = 905, .debit = "401", .credit = "5121", .lei = 50.00},
+      {.number = 915, .debit = "5121", .credit = "4111", .lei = 25.25},
+      {.number = 905, .debit = "401", .credit = "9", .lei = 1.00},  // class 9: not even counted
+  };
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  expect_lines(harness::read_file(file),
+              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("2", "75.25"));
+}
+
+// The chain's file as the later steps would finish it: the first step's
+// header and accounts, empty partner sections, the journal step, and the
+// ends the supplier and payments steps write.
+TEST(JournalSteps, TheSectionFitsTheChainsDocumentAndThePublishedSchema) {
+  Sandbox sb;
+  JournalUnit j = january_unit();
+  j.unit.accounts = {{"4111", 0, 0, months({{1, 119.00}})}, {"707", 0, 0, {}, months({{1, 119.00}})}};
+  lay_journal_unit(sb, j);
+  ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k").exit_code, 0);
+  harness::fs::path file = d406_dir(sb) / "406_0126.xml";
+  harness::write_file(file, harness::read_file(file) + " \t\t<Customers></Customers>\r\n \t\t<Suppliers></Suppliers>\r\n");
+  const size_t lines_before = split_lines(harness::read_file(file)).size();
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  harness::write_file(file, harness::read_file(file) +
+                                "     </Journal>\r\n </GeneralLedgerEntries>\r\n <SourceDocuments><SalesInvoices>"
+                                "</SalesInvoices><PurchaseInvoices></PurchaseInvoices><Payments></Payments>"
+                                "<MovementOfGoods></MovementOfGoods></SourceDocuments>\r\n</AuditFile>\r\n");
+  EXPECT_EQ(not_well_formed(file), "");
+  std::vector<std::string> errors = schema_errors(file);
+  // The header and accounts are the first step's; the lines from here on
+  // must raise nothing.
+  for (const std::string& e : errors) EXPECT_LE(std::strtoul(e.c_str() + 5, nullptr, 10), lines_before) << e;
+  EntriesReadBack back = read_entries(file);
+  EXPECT_EQ(back.number_of_entries, 2);  // note 905's transaction comes from the supplier step
+  EXPECT_EQ(back.transactions, 1);
+  EXPECT_EQ(back.debit_cents, 11900);
+  EXPECT_EQ(back.credit_cents, 11900);
+  EXPECT_EQ(back.total_debit, "169.00");
+}
+
+TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    const char* program;
+    int month;
+    void (*spoil)(JournalUnit&, Sandbox&);
+    const char* message;
+  } cases[] = {
+      {"journal absent", "audflcl2", 1, [](JournalUnit& j, Sandbox&) { j.journals.clear(); },
+       "26DDDEMO.L01 absent."},
+      {"journal not of records", "audflcl2", 1,
+       [](JournalUnit&, Sandbox& sb) { harness::write_file(unit_dir(sb) / "26DDDEMO.L01", std::string(51, '\0')); },
+       "Fisier 26DDDEMO.L01 corupt."},
+      {"an amount that is no number", "audflcl2", 1,
+       [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = std::nan(""); }, "Fisier 26DDDEMO.L01 corupt."},
+      {"amounts that add up past any number", "audflcl2", 1,
+       [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = j.journals[1][1].lei = 1e306; },
+       "Fisier 26DDDEMO.L01 corupt."},
+      {"a day that is no day", "audflcl2", 1, [](JournalUnit& j, Sandbox&) { j.journals[1][0].day = 32; },
+       "Fisier 26DDDEMO.L01 corupt."},
+      {"a month that is no month", "audflcl2", 1, [](JournalUnit& j, Sandbox&) { j.journals[1][2].month = 13; },
+       "Fisier 26DDDEMO.L01 corupt."},
+      {"chart absent", "audflcl2", 1, [](JournalUnit& j, Sandbox&) { j.with_chart = false; },
+       "26CONT00.BAL absent."},
+      {"chart not of records", "audflcl2", 1,
+       [](JournalUnit&, Sandbox& sb) { harness::write_file(unit_dir(sb) / "26CONT00.BAL", std::string(37, '\0')); },
+       "Fisier 26CONT00.BAL corupt."},
+      {"explanations not of records", "audflcl2", 1,
+       [](JournalUnit& j, Sandbox& sb) {
+         j.unit.header.explanations_kept = true;
+         harness::write_file(unit_dir(sb) / "26EXPL00.BAL", std::string(63, '\0'));
+       },
+       "Fisier 26EXPL00.BAL corupt."},
+      {"a quarter's month absent", "audflm02", 3, [](JournalUnit& j, Sandbox&) { j.journals.erase(2); },
+       "26DDDEMO.L02 absent."},
+      {"a month that ends no quarter", "audflm02", 2, [](JournalUnit&, Sandbox&) {}, "Numai la trimestru"},
+      {"declaration data of another generation", "audflbl2", 1, [](JournalUnit&, Sandbox&) {},
+       "Fisier 26XXDEMO.BAL corupt."},
+      {"a fiscal code that is no number", "audflcl2", 1,
+       [](JournalUnit& j, Sandbox&) { j.unit.header.fiscal_code = std::nan(""); }, "Fisier ANTEDEMO.BAL corupt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    JournalUnit j = january_unit();
+    j.journals[2] = j.journals[3] = j.journals[1];
+    c.spoil(j, sb);
+    lay_journal_unit(sb, j);
+    c.spoil(j, sb);  // files written over the laid ones
+    harness::fs::path file = d406_dir(sb) / (c.month == 1 ? "406_0126.xml" : c.month == 2 ? "406_0226.xml" : "406_0326.xml");
+    harness::write_file(file, kEarlier);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), kEarlier);
+  }
+}
+
+TEST(JournalSteps, AMissingD406FileIsReportedAndNotCreated) {
+  Sandbox sb;
+  lay_journal_unit(sb, january_unit());
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("406_0126.xml absent."), std::string::npos) << r.last().text();
+  EXPECT_FALSE(harness::fs::exists(d406_dir(sb) / "406_0126.xml"));
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled sample unit through the chain's first step and the journal
+// step: every note of each month is written or counted.
+TEST(JournalSteps, audflcl2_RunsOnTheSampleUnit) {
+  for (int month = 1; month <= 3; ++month) {
+    SCOPED_TRACE(month);
+    Sandbox sb;
+    ASSERT_EQ(sb.run(harness::bin_dir() / "mksample",
+                     {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()})
+                  .exit_code,
+              0);
+    char params[40], name[16];
+    std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
+    std::snprintf(name, sizeof name, "406_%02d26.xml", month);
+    ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params}, "k").exit_code, 0);
+    harness::Run r = sb.run_deliverable("audflcl2", {"C", params}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_NE(r.last().text().find("S-au adaugat notele contabile"), std::string::npos) << r.last().text();
+    std::string xml = harness::read_file(sb.drive('C') / "xml" / "913572461" / name);
+    EXPECT_NE(xml.find(" \t</MasterFiles>\r\n \t<GeneralLedgerEntries>\r\n"), std::string::npos);
+    EXPECT_NE(xml.find("<TransactionID>"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The supplier-section programs end to end: a unit's supplier ledger and
+// a D406 file holding the chain's earlier sections, the program run with
+// its key script, then the file it appended to. Expected lines are worked
+// out from what each program must write (goldens.h); the finished files
+// are checked against the published schema and read back for their totals.
+#include <gtest/gtest.h>
+
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/auditfile_suppliers/goldens.h"
+#include "tests/auditfile_suppliers/section_text.h"
+#include "tests/auditfile_suppliers/supplier_unit.h"
+
+namespace {
+
+using namespace suppliers_test;
+using harness::Sandbox;
+using Lines = std::vector<std::string>;
+
+// Range Enter, Enter; the first page prompt: Enter (the viewer's file).
+const std::string kAllAndList = "\r\r\r";
+const std::string kAll = "\r\r";
+
+const std::vector<std::string> kJournalEnd = {"        </Journal>", "    </GeneralLedgerEntries>"};
+
+LedgerValues alfa_ledger() {
+  LedgerValues v;
+  v.suppliers = {alfa()};
+  v.destinations = {goods()};
+  v.documents[3] = {make_doc({.value = 119, .vat = 19, .rate = 19})};
+  return v;
+}
+
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string text_of(const harness::Run& r) {
+  std::string t;
+  for (const auto& s : r.screens) t += s.text() + "\n";
+  return t;
+}
+
+// The acceptance case of the monthly chain: audfspn2 appends transaction
+// 905_77 and closes the journal; audfspn1 writes the section with one entry
+// of 119.00; the finished document passes the schema and its totals are
+// those of its entries.
+TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
+  Sandbox sb;
+  const fs::path file = lay_unit(sb, alfa_ledger(), 3, crlf(skeleton_start()));
+
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_NE(text_of(r).find("S-a adaugat Nota Contabila Furnizori detaliata"), std::string::npos);
+  EXPECT_EQ(harness::read_file(file), crlf(skeleton_start() + kAlfa77Transaction + kJournalEnd));
+
+  append_lines(file, skeleton_middle());
+  r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  const Lines section = Lines{"        <PurchaseInvoices>", "            <NumberOfEntries>1</NumberOfEntries>",
+                              "            <TotalDebit>119.00</TotalDebit>", "            <TotalCredit>0.00</TotalCredit>"} +
+                        kAlfa77Entry + Lines{"        </PurchaseInvoices>"};
+  EXPECT_EQ(harness::read_file(file),
+            crlf(skeleton_start() + kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
+
+  append_lines(file, skeleton_end());
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  PurchaseInvoicesRead back = read_purchase_invoices(file);
+  EXPECT_EQ(back.headers, 1);
+  EXPECT_EQ(back.number_of_entries, back.entries);
+  EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
+  EXPECT_DOUBLE_EQ(back.total_debit, 119.00);
+}
+
+// The totals count exactly the entries written, with the amounts they
+// carry: a category-3 supplier's invoice, a receipt, an invoice of an
+// unknown supplier and one of an unknown destination are listed or
+// reported but written nowhere; the reverse-charge and foreign entries
+// carry their net values. The journal leaves out the same lines and writes
+// the receipt.
+TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
+  Sandbox sb;
+  LedgerValues v;
+  v.suppliers = {alfa(), builders::make(builders::SupplierValues{.code = 6, .name = "OMIS", .fiscal_code = "RO1",
+                                                                 .category = 3, .ordinal = 2}),
+                 builders::make(builders::SupplierValues{.code = 7, .name = "BETA GMBH", .locality = "Wien",
+                                                         .fiscal_code = "ATU7", .category = 2, .ordinal = 3})};
+  v.destinations = {goods()};
+  v.documents[3] = {
+      make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}),
+      make_doc({.number = 78, .value = 121, .vat = 21, .rate = 21, .reverse = 1}),
+      make_doc({.type = 3, .number = 79, .value = 10}),
+      make_doc({.number = 80, .value = 5, .destination = 9}),
+      make_doc({.supplier = 6, .number = 81, .value = 1000}),
+      make_doc({.supplier = 7, .number = 82, .value = 50, .external = 21}),
+      make_doc({.supplier = 8, .number = 83, .value = 2000}),
+  };
+  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_NE(text_of(r).find("Destinatia 9 lipseste: documentul 1/80 de la furnizorul 5 omis."), std::string::npos);
+  EXPECT_NE(text_of(r).find("Furnizorul 8 lipseste din fisier: documentul 1/83 omis."), std::string::npos);
+  append_lines(file, skeleton_middle());
+  r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  append_lines(file, skeleton_end());
+
+  const std::string text = harness::read_file(file);
+  for (const char* id : {"905_77", "905_78", "905_79", "905_82"})
+    EXPECT_NE(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
+  for (const char* id : {"905_80", "905_81", "905_83"})
+    EXPECT_EQ(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
+  EXPECT_NE(text.find("            <NumberOfEntries>3</NumberOfEntries>\r\n"
+                      "            <TotalDebit>269.00</TotalDebit>\r\n"),
+            std::string::npos);
+  PurchaseInvoicesRead back = read_purchase_invoices(file);
+  EXPECT_EQ(back.entries, 3);
+  EXPECT_EQ(back.number_of_entries, back.entries);
+  EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// Every shape of the journal and every kind of entry in one month: the
+// finished document passes the schema, except where a foreign invoice
+// lacks its foreign VAT rate: there the tax code holds the sentence that
+// asks for it, which the validator shows the user (on both journal lines
+// and on the entry).
+TEST(SupplierPrograms, EveryShapePassesTheSchemaButAMissingForeignRate) {
+  Sandbox sb;
+  LedgerValues v;
+  v.suppliers = {alfa(),
+                 builders::make(builders::SupplierValues{.code = 7, .name = "BETA GMBH", .locality = "Wien",
+                                                         .fiscal_code = "ATU7", .category = 2, .ordinal = 2}),
+                 builders::make(builders::SupplierValues{.code = 8, .name = "GAMMA INC", .locality = "Boston",
+                                                         .fiscal_code = "US", .category = 4, .ordinal = 3}),
+                 builders::make(builders::SupplierValues{.code = 9, .name = "DELTA", .locality = "Nicaieri",
+                                                         .fiscal_code = "XX1", .category = 6, .ordinal = 4})};
+  v.destinations = {goods(), builders::make(builders::ExpenseDestinationValues{
+                                 .code = 2, .text = "Marfa en detail", .account = "371.01", .retail_markup = 1})};
+  v.documents[3] = {
+      make_doc({.number = 1, .value = 119, .vat = 19, .rate = 19}),
+      make_doc({.number = 2, .value = 119.01, .vat = 19, .rate = 19, .half = 1}),
+      make_doc({.number = 3, .value = 119, .vat = 19, .rate = 19, .destination = 2, .retail = 150, .retail_rate = 19}),
+      make_doc({.number = 4, .value = 121, .vat = 21, .rate = 21, .destination = 2, .reverse = 1, .retail = 150,
+                .retail_rate = 21}),
+      make_doc({.type = 7, .number = 5, .value = 30, .destination = 2, .retail = 33, .retail_rate = 10}),
+      make_doc({.number = 6, .value = 40, .destination = 0}),
+      make_doc({.supplier = 7, .number = 7, .value = 50, .external = 9}),
+      make_doc({.supplier = 8, .number = 8, .value = 60, .destination = 2, .external = 5, .retail = 80,
+                .retail_rate = 5}),
+      make_doc({.supplier = 9, .number = 9, .value = 70, .external = 11}),
+      make_doc({.supplier = 9, .number = 10, .value = 80, .external = 0}),
+  };
+  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+  ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_middle());
+  ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_end());
+
+  int missing_rate = 0;
+  std::vector<std::string> other;
+  for (const std::string& e : ledger_test::schema_errors(file)) {
+    if (e.find("TaxCode': [facet 'maxLength'] The value has a length of '53'") != std::string::npos)
+      ++missing_rate;
+    else
+      other.push_back(e);
+  }
+  EXPECT_EQ(missing_rate, 3);
+  EXPECT_EQ(other, std::vector<std::string>{});
+  PurchaseInvoicesRead back = read_purchase_invoices(file);
+  EXPECT_EQ(back.entries, 9);  // the receipt has none
+  EXPECT_EQ(back.number_of_entries, back.entries);
+  EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
+}
+
+// The quarter ending in March: audfsp00 counts an invoice of 119.00 in
+// January and a credit note of -19.00 in February (NumberOfEntries 2,
+// TotalDebit 100.00); the three month pieces write those entries with
+// their own months and audfsp_0 closes the section.
+TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
+  v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
+  v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};  // a receipt: no entry
+  const fs::path file = lay_unit(sb, v, 3, crlf(skeleton_start()));
+
+  // March has no invoice (no page prompt); February's listing chooses the
+  // destination, which January's keeps.
+  harness::Run r = sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_EQ(harness::read_file(file), crlf(skeleton_start() + Lines{"        <PurchaseInvoices>",
+                                                                     "            <NumberOfEntries>2</NumberOfEntries>",
+                                                                     "            <TotalDebit>100.00</TotalDebit>",
+                                                                     "            <TotalCredit>0.00</TotalCredit>"}));
+  for (const char* program : {"audfsp_2", "audfsp_1"}) {
+    r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
+    ASSERT_EQ(r.exit_code, 0) << program << text_of(r);
+  }
+  r = sb.run_deliverable("audfsp_0", {"C", params(3)}, kAll);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  const std::string text = harness::read_file(file);
+  EXPECT_NE(text.find("<InvoiceDate>2026-01-10</InvoiceDate>"), std::string::npos);
+  EXPECT_NE(text.find("<InvoiceDate>2026-02-20</InvoiceDate>"), std::string::npos);
+  EXPECT_NE(text.find("                        <Amount>-19.00</Amount>\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 29), "        </PurchaseInvoices>\r\n");
+
+  // The rest of the document around it, for the schema.
+  std::string whole = crlf(skeleton_start()) + crlf(kJournalEnd) + crlf(skeleton_middle()) +
+                      text.substr(crlf(skeleton_start()).size()) + crlf(skeleton_end());
+  harness::write_file(file, whole);
+  PurchaseInvoicesRead back = read_purchase_invoices(file);
+  EXPECT_EQ(back.entries, 2);
+  EXPECT_EQ(back.number_of_entries, back.entries);
+  EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
+}
+
+// The quarterly journal pieces read their own month's documents and write
+// that month; only audfsp-0 closes the journal.
+TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[4] = {make_doc({.number = 41, .day = 3, .value = 121, .vat = 21, .rate = 21, .reverse = 1})};
+  v.documents[5] = {make_doc({.number = 51, .day = 4, .value = 10})};
+  v.documents[6] = {make_doc({.number = 61, .day = 5, .value = 20})};
+  const fs::path file = lay_unit(sb, v, 6, "");
+
+  struct Case {
+    const char* program;
+    std::string number, period;
+    bool closes;
+  } const cases[] = {{"audfsp-2", "41", "04", false}, {"audfsp-1", "51", "05", false}, {"audfsp-0", "61", "06", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    harness::write_file(file, "");
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(6)}, kAllAndList);
+    ASSERT_EQ(r.exit_code, 0) << text_of(r);
+    const std::string text = harness::read_file(file);
+    EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_" + c.number +
+                             "</TransactionID>\r\n                <Period>" + c.period + "</Period>\r\n",
+                         0),
+              0u);
+    EXPECT_NE(text.find("<TaxDeclarationPeriod>" + c.period + "</TaxDeclarationPeriod>"), std::string::npos);
+    const std::string end = crlf(kJournalEnd);
+    const bool closed = text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+    EXPECT_EQ(closed, c.closes);
+  }
+}
+
+// A month that ends no quarter is refused by every quarterly piece before
+// anything is read or written.
+TEST(SupplierPrograms, QuarterlyPiecesRefuseAMonthThatEndsNoQuarter) {
+  Sandbox sb;
+  const fs::path file = lay_unit(sb, alfa_ledger(), 5, "BEFORE\r\n");
+  for (const char* program : {"audfsp-2", "audfsp-1", "audfsp-0", "audfsp_2", "audfsp_1", "audfsp_0", "audfsp00"}) {
+    SCOPED_TRACE(program);
+    harness::Run r = sb.run_deliverable(program, {"C", params(5)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("Numai la trimestru"), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+  }
+}
+
+// Without the D406 file every piece stops with the toolkit's message;
+// audfsp00 does so before it asks anything.
+TEST(SupplierPrograms, AbsentD406FileStopsEveryPiece) {
+  Sandbox sb;
+  lay_ledger(sb, alfa_ledger());
+  for (const char* program : {"audfspn2", "audfspn1", "audfsp-0", "audfsp_0", "audfsp00"}) {
+    SCOPED_TRACE(program);
+    const bool asks = std::string(program) != "audfsp00";
+    harness::Run r = sb.run_deliverable(program, {"C", params(3)}, asks ? kAll + "k" : "k");
+    EXPECT_EQ(r.exit_code, 0) << text_of(r);
+    const std::string screen = r.last().text();
+    EXPECT_NE(screen.find("406_0326.xml absent."), std::string::npos) << screen;
+    EXPECT_EQ(text_of(r).find("De la   furnizor:") != std::string::npos, asks);
+    EXPECT_FALSE(fs::exists(d406_path(sb, 3)));
+  }
+}
+
+// Stopping the listing at its page prompt stops the listing only: the
+// section is written whole, closing lines included.
+TEST(SupplierPrograms, ListingStopNeverCutsTheSection) {
+  Sandbox sb;
+  const fs::path file = lay_unit(sb, alfa_ledger(), 3, "");
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAll + "x");
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_EQ(harness::read_file(file), crlf(kAlfa77Transaction + kJournalEnd));
+}
+
+// A document whose lines the ledger numbered from 0 is renumbered from 1
+// before its entries are written.
+TEST(SupplierPrograms, audfspn1_WritesTheRepairedLineNumbers) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[3] = {make_doc({.value = 10, .line = 0}), make_doc({.value = 20, .line = 1})};
+  const fs::path file = lay_unit(sb, v, 3, "");
+  ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  const std::string text = harness::read_file(file);
+  const size_t first = text.find("<LineNumber>1</LineNumber>");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(text.find("<LineNumber>2</LineNumber>", first), std::string::npos);
+  EXPECT_EQ(text.find("<LineNumber>0</LineNumber>"), std::string::npos);
+}
+
+// A month without any document: the journal says so, waits for a key and
+// still closes; the monthly invoices write their start and end only.
+TEST(SupplierPrograms, EmptyMonthStillClosesTheSections) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[3] = {};
+  const fs::path file = lay_unit(sb, v, 3, "");
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAll + "k");
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_NE(text_of(r).find("Nu e nimic de listat."), std::string::npos);
+  r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAll);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_EQ(harness::read_file(file),
+            crlf(kJournalEnd + Lines{"        <PurchaseInvoices>", "        </PurchaseInvoices>"}));
+}
+
+}  // namespace
