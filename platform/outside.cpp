@@ -22,7 +22,8 @@ struct OutsideProgram {
 
 // Browsers and PDF readers open documents through the desktop's opener; the
 // viewer is the suite's own program in the program folder; Java runs the
-// tax authority's validator.
+// tax authority's validator; FILEBOX, the archive program the closing of
+// goods accounts starts, lies beside the suite's programs.
 constexpr OutsideProgram kPrograms[] = {
     {"Iexplore",     "BROWSER",    "xdg-open"},
     {"FireFox",      "BROWSER",    "xdg-open"},
@@ -32,6 +33,7 @@ constexpr OutsideProgram kPrograms[] = {
     {"Acrobat",      "PDF_VIEWER", "xdg-open"},
     {"VWR",          "VWR",        nullptr},
     {"Java",         "JAVA",       "java"},
+    {"FILEBOX",      "FILEBOX",    nullptr},
 };
 
 std::string_view without_exe(std::string_view s) {

@@ -1,0 +1,204 @@
+// The month-end closing of retail goods: the accounts derived from the
+// goods account, the computation worked out by hand, the closing note, the
+// journal rewrite, and end-to-end runs of closing3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builders/ledger_files.h"
+#include "tests/harness/harness.h"
+#include "toolkit/account_code.h"
+#include "utilities/closing.h"
+
+namespace {
+
+namespace fs = harness::fs;
+using namespace utilities;
+using builders::Account;
+using builders::Note;
+
+uint32_t acc(const char* s) { return impachetez_cont(s); }
+
+TEST(Closing, AccountsFollowTheGoodsAccountAndTheAnalytic) {
+  ClosingAccounts a = closing_accounts("3712", 12345);
+  EXPECT_EQ(a.k371, acc("3712"));
+  EXPECT_EQ(a.k378, acc("3782"));
+  EXPECT_EQ(a.k707, acc("7072"));
+  EXPECT_EQ(a.K707, acc("70712345"));
+  EXPECT_EQ(closing_accounts("371", 12345).k378, acc("378"));
+  EXPECT_EQ(closing_accounts("371", 12345).k707, acc("707"));
+}
+
+TEST(Closing, RatesAndLastDays) {
+  for (unsigned r : {0u, 5u, 9u, 11u, 18u, 19u, 20u, 21u, 22u, 24u}) EXPECT_TRUE(closing_rate_allowed(r));
+  for (unsigned r : {1u, 10u, 23u, 99u}) EXPECT_FALSE(closing_rate_allowed(r));
+  EXPECT_EQ(last_day(2, 2028), 29);
+  EXPECT_EQ(last_day(2, 2027), 28);
+  EXPECT_EQ(last_day(1, 2026), 31);
+  EXPECT_EQ(round_half_away(-2.5), -3);
+  EXPECT_EQ(round_half_away(2.5), 3);
+}
+
+std::vector<account_balance_record> january_archive() {
+  Account g{"371"}, m{"378"}, s{"707"};
+  g.debit[0] = 119000.00;
+  m.credit[0] = 20000.00;
+  s.credit[0] = 59500.00;
+  return {builders::make_account(g), builders::make_account(m), builders::make_account(s)};
+}
+
+// By hand, in hundredths: a = 11900000, A = 11900000 / 1.19 = 10000000,
+// B = 2000000, D = 5950000, E = A - D = 4050000, F = floor(E x B / A) =
+// 810000, G = B - F = 1190000, H = 5950000 x 0.19 = 1130500,
+// I = D - G = 4760000, k = 2000000 x 100000 / 10000000 = 20000.
+TEST(Closing, JanuaryAtNineteenPercent) {
+  ClosingFigures f;
+  ASSERT_TRUE(compute_closing(january_archive(), closing_accounts("371", 12345), 0, 1, 19, f));
+  EXPECT_EQ(f.a, 11900000);
+  EXPECT_EQ(f.A, 10000000);
+  EXPECT_EQ(f.B, 2000000);
+  EXPECT_EQ(f.D, 5950000);
+  EXPECT_EQ(f.E, 4050000);
+  EXPECT_EQ(f.F, 810000);
+  EXPECT_EQ(f.G, 1190000);
+  EXPECT_EQ(f.H, 1130500);
+  EXPECT_EQ(f.I, 4760000);
+  EXPECT_EQ(f.k, 20000);
+  auto rows = closing_listing(f, closing_accounts("371", 12345), 19);
+  EXPECT_EQ(rows[0], "a.Sume finale cu   TVA   debit cont 371    =     119.000,00");
+  EXPECT_EQ(rows[13], "k=20,000 %");
+  EXPECT_EQ(rows[15], "%              371     " + std::string(6, ' ') + "70.805,00");
+}
+
+TEST(Closing, EarlierAmountsTakenOutCountInE) {
+  ClosingAccounts a = closing_accounts("371", 12345);
+  std::vector<journal_entry> j = {
+      builders::make_note({1, "6071", "371", 100.00}, 1, 2026),
+      builders::make_note({2, "44281", "371", 19.00}, 1, 2026),
+      builders::make_note({3, "401", "371", 5.00}, 1, 2026),
+      builders::make_note({0, "6071", "371", 7.00}, 1, 2026),                  // empty record
+      builders::make_note({919, "607", "371", 50.00, 31, 10}, 1, 2026),        // earlier closing
+      builders::make_note({905, "607", "371", 50.00, 31, 10}, 1, 2026),        // other rate: stays
+  };
+  JournalPass p = journal_pass(j, a, 19);
+  EXPECT_EQ(p.kept.size(), 4u);
+  EXPECT_EQ(p.e, 11900 + 5000);
+  ClosingFigures f;
+  ASSERT_TRUE(compute_closing(january_archive(), a, p.e, 1, 19, f));
+  EXPECT_EQ(f.F, std::floor((4050000.0 - 16900) * 2000000 / 10000000));
+}
+
+TEST(Closing, RateZeroPostsNoVat) {
+  ClosingFigures f;
+  ASSERT_TRUE(compute_closing(january_archive(), closing_accounts("371", 12345), 0, 1, 0, f));
+  EXPECT_EQ(f.A, f.a);
+  EXPECT_EQ(f.H, 0);
+  auto e = closing_entries(f, closing_accounts("371", 12345), 0, 1, 2026);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].number, 900);
+}
+
+TEST(Closing, NothingOnTheGoodsAccountIsRefused) {
+  ClosingFigures f;
+  EXPECT_FALSE(compute_closing({}, closing_accounts("371", 12345), 0, 1, 19, f));
+}
+
+// ---- end to end ----
+
+std::string params() { return "00010126001C:\\GLX70\\DEMO\\"; }
+
+builders::UnitFiles unit(harness::Sandbox& sb) {
+  builders::UnitFiles u;
+  u.data_folder = sb.drive('C') / "GLX70" / "DEMO";
+  u.unit = "0001";
+  u.year = 2026;
+  fs::create_directories(u.data_folder);
+  return u;
+}
+
+void lay_january(const builders::UnitFiles& u) {
+  Account g{"371"}, m{"378"}, s{"707"};
+  g.debit[0] = 119000.00;
+  m.credit[0] = 20000.00;
+  s.credit[0] = 59500.00;
+  builders::write_account_archive(u, {g, m, s});
+  builders::write_journal(u, 1, {{1, "371", "401", 119000.00, 5}, {0, "", "", 0}, {2, "4111", "707", 59500.00, 9}});
+}
+
+std::vector<journal_entry> journal_of(const fs::path& p) {
+  std::string bytes = harness::read_file(p);
+  std::vector<journal_entry> out(bytes.size() / sizeof(journal_entry));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(journal_entry));
+  return out;
+}
+
+const std::string kPost = std::string("19\r") + "371\r" + "w" + "D";
+
+TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
+  harness::Sandbox sb;
+  builders::UnitFiles u = unit(sb);
+  lay_january(u);
+  const fs::path journal = u.data_folder / u.name(nume_doc, 1).c_str();
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+    std::vector<journal_entry> j = journal_of(journal);
+    ASSERT_EQ(j.size(), 5u) << r.last().text();
+    EXPECT_EQ(j[0].number, 1);
+    EXPECT_EQ(j[1].number, 2);
+    const struct {
+      const char* debit;
+      double amount;
+    } want[] = {{"378", 1190000}, {"607", 4760000}, {"4428", 1130500}};
+    for (int i = 0; i < 3; ++i) {
+      const journal_entry& e = j[2 + i];
+      EXPECT_EQ(e.number, 919);
+      EXPECT_EQ(e.kind, 10);
+      EXPECT_EQ(e.explanation, 1);
+      EXPECT_EQ(e.debit, acc(want[i].debit));
+      EXPECT_EQ(e.credit, acc("371"));
+      EXPECT_EQ(e.amount, want[i].amount);
+      EXPECT_EQ(e.day, 31);
+      EXPECT_EQ(e.month, 1);
+      EXPECT_EQ(e.year, 26);
+      EXPECT_EQ(e.partner, 1u);
+    }
+  }
+  EXPECT_TRUE(fs::exists(u.data_folder / (std::string(u.name(nume_doc, 1).c_str()) + ".OLD")));
+  EXPECT_EQ(harness::stub_log(sb).size(), 2u);
+  EXPECT_EQ(harness::stub_log(sb)[0], "FILEBOX a " + params());
+}
+
+TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
+  harness::Sandbox sb;
+  builders::UnitFiles u = unit(sb);
+  lay_january(u);
+  const std::string name = u.name(nume_doc, 1).c_str();
+  const fs::path journal = u.data_folder / name;
+  const std::string before = harness::read_file(journal);
+  fs::create_directories(u.data_folder / (name + ".TMP"));  // the temporary file cannot be written
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+  harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+  EXPECT_EQ(harness::read_file(journal), before);
+  EXPECT_NE(r.last().text().find("a ramas neschimbat"), std::string::npos) << r.last().text();
+  EXPECT_TRUE(harness::stub_log(sb).empty());
+}
+
+TEST(Closing3, AMissingArchiveProgramIsReported) {
+  harness::Sandbox sb;
+  builders::UnitFiles u = unit(sb);
+  lay_january(u);
+  fs::path dir = harness::lay_programs(sb, "closing3", {});
+  harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+  EXPECT_EQ(journal_of(u.data_folder / u.name(nume_doc, 1).c_str()).size(), 5u);
+  std::string all;
+  for (const auto& s : r.screens) all += s.text();
+  EXPECT_NE(all.find("FILEBOX"), std::string::npos) << r.last().text();
+}
+
+}  // namespace

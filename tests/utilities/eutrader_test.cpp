@@ -1,0 +1,80 @@
+// eutrader end to end: an operator added, a duplicate VAT number refused
+// with the register's message, and the register listed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "builders/partner_builders.h"
+#include "builders/unit_files.h"
+#include "tests/harness/harness.h"
+#include "utilities/operators.h"
+
+namespace {
+
+namespace fs = harness::fs;
+
+std::string params() { return "00010126001C:\\GLX70\\DEMO\\"; }
+
+void lay_unit(harness::Sandbox& sb) {
+  builders::UnitFiles u;
+  u.data_folder = sb.drive('C') / "GLX70" / "DEMO";
+  u.unit = "0001";
+  u.year = 2026;
+  fs::create_directories(u.data_folder);
+  builders::write_unit_header(u);
+  fs::create_directories(sb.drive('C') / "SPL5" / "DEMO");
+  fs::create_directories(sb.drive('C') / "CST5" / "DEMO");
+  harness::write_file(sb.drive('C') / "SPL5" / "DEMO" / "26FR0001.HHH",
+                      builders::bytes_of(std::vector<supplier_record>{
+                          builders::make(builders::SupplierValues{5, "ALPEN GMBH", "WIEN", "", 2, 1}),
+                          builders::make(builders::SupplierValues{6, "INTERN SRL", "IASI", "", 1, 2})}));
+  harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CL0001.HHH",
+                      builders::bytes_of(std::vector<customer_record>{builders::make(
+                          builders::CustomerValues{17, "ALPEN HANDEL", "", "", "", "", "", 2, 1})}));
+}
+
+std::string all_text(const harness::Run& r) {
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  return all;
+}
+
+TEST(Eutrader, AddsAnOperatorRefusesADuplicateAndListsTheRegister) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string add_first = std::string("A") + "\r" + "AT" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r";
+  const std::string duplicate = std::string("\r") + "AT" + "U12345678\r" + "\r" + harness::kEsc + harness::kEsc;
+  const std::string list = std::string("E") + "60\r" + "w";
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, add_first + duplicate + list);
+  const std::string all = all_text(r);
+  EXPECT_NE(all.find("Codul operator UE mai exista la cod kivo:1."), std::string::npos) << r.last().text();
+
+  const std::string reg = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "OPER0001.BAL");
+  ASSERT_EQ(reg.size(), 200u) << r.last().text();
+  operator_record op;
+  std::memcpy(&op, reg.data(), sizeof op);
+  EXPECT_EQ(op.code, 1);
+  EXPECT_EQ(std::string(op.country, 2), "AT");
+  EXPECT_EQ(std::string(op.vat_number, 12), "U12345678   ");
+  EXPECT_EQ(std::string(op.name, 10), "ALPEN GMBH");
+  EXPECT_EQ(op.supplier, 5);
+  EXPECT_EQ(op.customer, 17);
+
+  const std::string lst = harness::read_file(sb.work_dir() / "L.LST");
+  EXPECT_NE(lst.find("OPERATORI INTRACOMUNITARI"), std::string::npos) << lst;
+  EXPECT_NE(lst.find("\xB3   1\xB3U12345678   \xB3" "ALPEN GMBH"), std::string::npos) << lst;
+}
+
+TEST(Eutrader, AUnitWithoutEuPartnersIsRefused) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  harness::write_file(sb.drive('C') / "SPL5" / "DEMO" / "26FR0001.HHH", "");
+  harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CL0001.HHH", "");
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "\r");
+  EXPECT_NE(r.last().text().find("Nici un furnizor si nici un client cu tip 2 (alte tari UE)."), std::string::npos)
+      << r.last().text();
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "GLX70" / "DEMO" / "OPER0001.BAL"));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "utilities/closing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "toolkit/account_code.h"
+#include "toolkit/numbers.h"
+
+namespace utilities {
+
+namespace fs = std::filesystem;
+
+ClosingAccounts closing_accounts(const char* goods, uint32_t analitic) {
+  ClosingAccounts a;
+  char sym[16];
+  std::snprintf(sym, sizeof sym, "%.9s", goods);
+  a.k371 = impachetez_cont(sym);
+  sym[2] = '8';
+  a.k378 = impachetez_cont(sym);
+  std::memcpy(sym, "707", 3);
+  a.k707 = impachetez_cont(sym);
+  std::snprintf(sym, sizeof sym, "707%u", analitic);
+  a.K707 = impachetez_cont(sym);
+  a.k607 = impachetez_cont("607");
+  a.k4428 = impachetez_cont("4428");
+  return a;
+}
+
+bool closing_rate_allowed(unsigned rate) {
+  for (unsigned r : {0u, 5u, 9u, 11u, 18u, 19u, 20u, 21u, 22u, 24u})
+    if (r == rate) return true;
+  return false;
+}
+
+double round_half_away(double x) { return std::copysign(std::floor(std::fabs(x) + 0.5), x); }
+
+bool is_earlier_closing(const journal_entry& j, const ClosingAccounts& acc, unsigned rate) {
+  return j.kind == 10 && j.credit == acc.k371 && j.number == closing_note(rate);
+}
+
+namespace {
+bool begins_with(uint32_t packed, const char* prefix) {
+  char sym[10];
+  despachetez_cont(packed, sym);
+  return std::strncmp(sym, prefix, std::strlen(prefix)) == 0;
+}
+double sum(const double* v, int from, int to) {
+  double s = 0;
+  for (int i = from; i <= to; ++i) s += v[i];
+  return s;
+}
+double without_vat(double x, unsigned rate) { return round_half_away(std::fabs(x) / (1 + rate * 0.01)) * (x < 0 ? -1 : 1); }
+}  // namespace
+
+JournalPass journal_pass(const std::vector<journal_entry>& journal, const ClosingAccounts& acc, unsigned rate) {
+  JournalPass p;
+  p.kept.reserve(journal.size() + 3);
+  for (const journal_entry& j : journal) {
+    if (j.number == 0 || is_earlier_closing(j, acc, rate)) continue;
+    p.kept.push_back(j);
+    if (j.credit == acc.k371 && (begins_with(j.debit, "607") || begins_with(j.debit, "4428"))) p.e += j.amount;
+  }
+  return p;
+}
+
+bool compute_closing(const std::vector<account_balance_record>& archive, const ClosingAccounts& acc,
+                     double e_sum, int m, unsigned p, ClosingFigures& f) {
+  double a = 0, c = 0, B = 0, J = 0, D = 0, DD = 0;
+  for (const account_balance_record& r : archive) {
+    double debit[13], credit[13];
+    std::memcpy(debit, r.debit, sizeof debit);
+    std::memcpy(credit, r.credit, sizeof credit);
+    const uint32_t code = r.account;
+    if (code == acc.k371) {
+      a += sum(debit, 0, m);
+      c += sum(credit, 0, m - 1);
+    } else if (code == acc.k378) {
+      B += sum(credit, 0, m);
+      J += sum(debit, 0, m - 1);
+    } else if (code == acc.k707) {
+      D += credit[m];
+    } else if (code == acc.K707) {
+      DD += credit[m];
+    }
+  }
+  f = ClosingFigures{};
+  f.e = round_half_away(e_sum);
+  f.a = round_half_away(a);
+  f.A = without_vat(f.a, p);
+  if (f.A == 0) return false;
+  f.B = round_half_away(B);
+  f.J = round_half_away(J);
+  f.c = round_half_away(c);
+  f.k = std::floor(f.B * 100000 / f.A + 0.5);
+  f.C = without_vat(f.c, p);
+  f.D = round_half_away(D);
+  f.DD = round_half_away(DD);
+  f.E = f.A - f.C - f.D - f.DD;
+  f.F = std::floor((f.E - f.e) * f.B / f.A);
+  f.G = f.B - f.F - f.J;
+  f.H = round_half_away(std::fabs(f.D) * 0.01 * p) * (f.D < 0 ? -1 : 1);
+  f.I = f.D - f.G;
+  return true;
+}
+
+uint8_t last_day(int month, int year) {
+  static const uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year % 4 == 0) return 29;
+  return days[(month - 1) % 12];
+}
+
+std::vector<journal_entry> closing_entries(const ClosingFigures& f, const ClosingAccounts& acc, unsigned rate,
+                                           int month, int year) {
+  std::vector<journal_entry> out;
+  const struct {
+    uint32_t debit;
+    double amount;
+  } lines[] = {{acc.k378, f.G}, {acc.k607, f.I}, {acc.k4428, f.H}};
+  for (const auto& l : lines) {
+    if (l.amount == 0) continue;
+    journal_entry j;
+    std::memset(&j, 0, sizeof j);
+    j.kind = 10;
+    j.explanation = 1;
+    j.number = closing_note(rate);
+    j.debit = l.debit;
+    j.credit = acc.k371;
+    j.amount = l.amount;
+    j.day = last_day(month, year);
+    j.month = static_cast<uint8_t>(month);
+    j.year = static_cast<uint8_t>(year % 100);
+    j.partner = 1;
+    out.push_back(j);
+  }
+  return out;
+}
+
+std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingAccounts& acc, unsigned rate) {
+  std::vector<std::string> rows;
+  char line[160], amount[64], sym[6][10];
+  const uint32_t codes[6] = {acc.k371, acc.k378, acc.k707, acc.K707};
+  for (int i = 0; i < 4; ++i) despachetez_cont(codes[i], sym[i]);
+  auto add_acc = [&](const char* fmt, int s, double v) {
+    Scr2(v, amount, 2);
+    std::snprintf(line, sizeof line, fmt, sym[s], amount);
+    rows.push_back(line);
+  };
+  auto add = [&](const char* fmt, double v) {
+    Scr2(v, amount, 2);
+    std::snprintf(line, sizeof line, fmt, amount);
+    rows.push_back(line);
+  };
+  add_acc("a.Sume finale cu   TVA   debit cont %-6.6s =%15.15s", 0, f.a);
+  add_acc("A.Sume finale fara TVA   debit cont %-6.6s =%15.15s", 0, f.A);
+  add_acc("c.Sume preced.cu   TVA  credit cont %-6.6s =%15.15s", 0, f.c);
+  add_acc("C.Sume preced.fara TVA  credit cont %-6.6s =%15.15s", 0, f.C);
+  add_acc("D.Rulaj creditor luna curenta  cont %-6.6s =%15.15s", 2, f.D);
+  if (f.DD != 0) add_acc("D.Rulaj creditor luna curenta  cont %-6.6s =%15.15s", 3, f.DD);
+  add_acc("B.Sume finale credit.......... cont %-6.6s =%15.15s", 1, f.B);
+  add_acc("J.Sume precedente debit....... cont %-6.6s =%15.15s", 1, f.J);
+  add_acc("E.Sold fara TVA ...............cont %-6.6s =%15.15s", 0, f.E);
+  add_acc("e.Alte sume scazute din credit cont %-6.6s =%15.15s", 0, f.e);
+  add("F...........................k x (E-e)      =%15.15s", f.F);
+  add("G.......................B - F - H          =%15.15s", f.G);
+  Scr2(f.H, amount, 2);
+  std::snprintf(line, sizeof line, "H........................D x 0,%02u          =%15.15s", rate, amount);
+  rows.push_back(line);
+  add("I...........................D - G          =%15.15s", f.I);
+  Scr3(f.k, amount, 3);
+  std::snprintf(line, sizeof line, "k=%s %%", amount);
+  rows.push_back(line);
+  rows.push_back("");
+  add("%%              371     %15.15s", f.G + f.I + f.H);
+  add("378                    %15.15s", f.G);
+  add("607                    %15.15s", f.I);
+  add("4428                   %15.15s", f.H);
+  return rows;
+}
+
+namespace {
+bool write_whole(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+bool write_file(const fs::path& path, const void* data, size_t n) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_whole(fd, data, n) && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+}  // namespace
+
+bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
+                     std::string& error) {
+  std::string sys = std::string(folder) + name;
+  const fs::path journal = plat::resolve_path(sys);
+  const fs::path tmp = journal.parent_path() / (journal.filename().string() + ".TMP");
+  const fs::path kept = journal.parent_path() / (journal.filename().string() + ".OLD");
+  std::error_code ec;
+  if (!write_file(tmp, records.data(), records.size() * sizeof(journal_entry))) {
+    fs::remove(tmp, ec);
+    error = "\nNu pot scrie " + tmp.filename().string() + ". Jurnalul " + name + " a ramas neschimbat.";
+    return false;
+  }
+  if (fs::exists(journal, ec)) {
+    fs::copy_file(journal, kept, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      fs::remove(tmp, ec);
+      error = std::string("\nNu pot pastra copia ") + kept.filename().string() + ". Jurnalul " + name +
+              " a ramas neschimbat.";
+      return false;
+    }
+  }
+  if (::access(journal.c_str(), F_OK) == 0 && ::access(journal.c_str(), W_OK) != 0) {
+    fs::remove(tmp, ec);
+    error = std::string("\nFisier ") + name + " protejat la scriere. Jurnalul a ramas neschimbat.";
+    return false;
+  }
+  fs::rename(tmp, journal, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    error = std::string("\nNu pot inlocui ") + name + ". Jurnalul a ramas neschimbat.";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace utilities

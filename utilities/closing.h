@@ -1,0 +1,72 @@
+// Month-end closing of a retail goods account kept at selling price with
+// VAT: the split of the month's sales into markup, cost of goods sold and
+// non-exigible VAT, and the closing note that posts it into the journal.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/journal.h"
+
+namespace utilities {
+
+// The accounts of one closing, packed.
+struct ClosingAccounts {
+  uint32_t k371 = 0, k378 = 0, k707 = 0, K707 = 0, k607 = 0, k4428 = 0;
+};
+// From the goods account's symbol (3 to 9 digits beginning with 371) and
+// the analytic number of the sales account.
+ClosingAccounts closing_accounts(const char* goods_symbol, uint32_t analitic);
+
+// The rates the closing accepts.
+bool closing_rate_allowed(unsigned rate);
+
+// The quantities of the computation, amounts in hundredths.
+struct ClosingFigures {
+  double e = 0, a = 0, A = 0, c = 0, C = 0, D = 0, DD = 0, B = 0, J = 0;
+  double k = 0, E = 0, F = 0, G = 0, H = 0, I = 0;
+};
+
+// Half away from zero to a whole number of hundredths.
+double round_half_away(double x);
+
+// The note number of the closing at a rate.
+inline uint16_t closing_note(unsigned rate) { return static_cast<uint16_t>(900 + rate); }
+// Whether a journal record belongs to the earlier closing note of this
+// rate and goods account.
+bool is_earlier_closing(const journal_entry& j, const ClosingAccounts& acc, unsigned rate);
+
+// The journal pass: the records that stay (note number not 0, earlier
+// closing note left out), and e from them.
+struct JournalPass {
+  std::vector<journal_entry> kept;
+  double e = 0;  // not yet rounded
+};
+JournalPass journal_pass(const std::vector<journal_entry>& journal, const ClosingAccounts& acc, unsigned rate);
+
+// Every quantity for month m at rate p; false when A is 0 (nothing on the
+// goods account).
+bool compute_closing(const std::vector<account_balance_record>& archive, const ClosingAccounts& acc,
+                     double e_sum, int month, unsigned rate, ClosingFigures& out);
+
+// The last day of a month (February 29 in years divisible by 4).
+uint8_t last_day(int month, int year);
+
+// The entries of the closing note, one per non-zero amount: 378 (G), 607
+// (I), 4428 (H) against the goods account on the month's last day.
+std::vector<journal_entry> closing_entries(const ClosingFigures& f, const ClosingAccounts& acc, unsigned rate,
+                                           int month, int year);
+
+// The listing lines of the computation, in order (code page 852 text).
+std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingAccounts& acc, unsigned rate);
+
+// Replaces a journal (folder and name of the system's form) with the given
+// records: written whole to a temporary file in the journal's folder, the
+// old journal kept as a copy beside it ("<name>.OLD"), then the temporary
+// file renamed over it. On any failure the journal is left as it was, the
+// temporary file removed, and false returned with `error` naming the step.
+bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
+                     std::string& error);
+
+}  // namespace utilities

@@ -1,0 +1,139 @@
+#include "utilities/closing_program.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/outside.h"
+#include "platform/process.h"
+#include "records/account_archive.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/listing.h"
+#include "toolkit/start_program.h"
+#include "utilities/closing.h"
+
+namespace utilities {
+
+namespace {
+
+// A number typed into a numeric field (Enter on an empty field, Esc and
+// command keys are refused with a beep by the caller).
+bool typed_number(uint8_t digits, unsigned long& value, int& rc) {
+  char buf[16];
+  std::memset(buf, ' ', digits);
+  buf[digits] = 0;
+  rc = citire_numar(digits, 0, 0, buf);
+  if (rc != 0) return false;
+  char* end = nullptr;
+  value = std::strtoul(buf, &end, 10);
+  return true;
+}
+
+unsigned ask_rate() {
+  for (;;) {
+    cprintf("\nProcent TVA:");
+    unsigned long v;
+    int rc;
+    if (typed_number(2, v, rc) && closing_rate_allowed(static_cast<unsigned>(v))) return static_cast<unsigned>(v);
+    beep();
+  }
+}
+
+std::string ask_goods_account(unsigned rate) {
+  for (;;) {
+    cprintf("\nCont marfa TVA %u %% (fara punct):", rate);
+    unsigned long v;
+    int rc;
+    if (typed_number(9, v, rc)) {
+      char sym[16];
+      std::snprintf(sym, sizeof sym, "%lu", v);
+      if (std::strlen(sym) > 2 && std::strncmp(sym, "371", 3) == 0) return sym;
+    }
+    beep();
+  }
+}
+
+uint32_t ask_analytic() {
+  for (;;) {
+    cprintf("\nAnalitic cont 707 TVA 5 %% sau END:");
+    unsigned long v;
+    int rc;
+    if (typed_number(9, v, rc)) return static_cast<uint32_t>(v);
+    if (rc == 79) return 12345;
+    beep();
+  }
+}
+
+// D posts, N does not; other answers beep.
+bool ask_post() {
+  for (;;) {
+    cprintf("\nInregistrati nota (D,N):");
+    char answer[4] = {};
+    if (citire_text(1, answer) == 0) {
+      const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+      if (c == 'D') return true;
+      if (c == 'N') return false;
+    }
+    beep();
+  }
+}
+
+}  // namespace
+
+void run_closing3(int argc, char** argv) {
+  parse_command_line(argc, argv);
+  prez("C L O S I N G 3", "Inchidere marfuri");
+  const unsigned rate = ask_rate();
+  const std::string goods = ask_goods_account(rate);
+  const uint32_t analitic = rate == 9 ? ask_analytic() : 12345;
+  const ClosingAccounts acc = closing_accounts(goods.c_str(), analitic);
+  const int month = start.ILUNA;
+  const int year = start.IANUL;
+
+  // Everything is read before anything is written.
+  const FileName journal_name = patch_name(nume_doc);
+  const std::vector<journal_entry> journal = read_journal(start.pathd, journal_name);
+  cprintf("\n%s citire:%lu/%lu", journal_name.c_str(), static_cast<unsigned long>(journal.size()),
+          static_cast<unsigned long>(journal.size()));
+  JournalPass pass = journal_pass(journal, acc, rate);
+  const FileName archive_name = patch_name(nume_arh);
+  const std::vector<account_balance_record> archive = read_account_archive(start.pathd, archive_name);
+  cprintf("\n%s citire:%lu/", archive_name.c_str(), static_cast<unsigned long>(archive.size()));
+
+  ClosingFigures f;
+  if (!compute_closing(archive, acc, pass.e, month, rate, f)) fail_fast("\nNu sunt sume debitoare marfa");
+
+  if (apasa()) gatov();
+  char row[160];
+  for (const std::string& line : closing_listing(f, acc, rate)) {
+    std::snprintf(row, sizeof row, "%s", line.c_str());
+    SCR(row);
+  }
+  if (f.G == 0 && f.I == 0 && f.H == 0) gatov();
+  if (!ask_post()) gatov();
+
+  cprintf("\nVedeti nota %u", closing_note(rate));
+  for (const journal_entry& j : closing_entries(f, acc, rate, month, year)) pass.kept.push_back(j);
+  std::string error;
+  if (!replace_journal(start.pathd, journal_name, pass.kept, error)) fail_fast("%s", error.c_str());
+
+  char parameter[128];
+  std::snprintf(parameter, sizeof parameter, "%s", argv[2]);
+  // The archive program lies outside the suite: an absent one is said
+  // plainly, the note being already in the journal.
+  const std::string filebox = std::string(start.pathp) + "FILEBOX.EXE";
+  const std::vector<std::string> words = plat::program_words(filebox);
+  if (words.empty() || plat::find_program(words[0]).empty())
+    cprintf("\nProgramul de arhivare FILEBOX lipseste; nota a fost inregistrata.");
+  else
+    sh(filebox, std::vector<std::string>{"a", parameter});
+  gatov();
+}
+
+}  // namespace utilities
