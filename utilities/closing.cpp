@@ -58,7 +58,7 @@ double sum(const double* v, int from, int to) {
 double without_vat(double x, unsigned rate) { return round_half_away(std::fabs(x) / (1 + rate * 0.01)) * (x < 0 ? -1 : 1); }
 }  // namespace
 
-JournalPass journal_pass(const std::vector<journal_entry>& journal, const ClosingAccounts& acc, unsigned rate) {
+JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAccounts& acc, unsigned rate) {
   JournalPass p;
   p.kept.reserve(journal.size() + 3);
   for (const journal_entry& j : journal) {
@@ -69,7 +69,7 @@ JournalPass journal_pass(const std::vector<journal_entry>& journal, const Closin
   return p;
 }
 
-bool compute_closing(const std::vector<account_balance_record>& archive, const ClosingAccounts& acc,
+bool compute_closing(std::span<const account_balance_record> archive, const ClosingAccounts& acc,
                      double e_sum, int m, unsigned p, ClosingFigures& f) {
   double a = 0, c = 0, B = 0, J = 0, D = 0, DD = 0;
   for (const account_balance_record& r : archive) {

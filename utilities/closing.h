@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "records/account_archive.h"
@@ -43,11 +44,11 @@ struct JournalPass {
   std::vector<journal_entry> kept;
   double e = 0;  // not yet rounded
 };
-JournalPass journal_pass(const std::vector<journal_entry>& journal, const ClosingAccounts& acc, unsigned rate);
+JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAccounts& acc, unsigned rate);
 
 // Every quantity for month m at rate p; false when A is 0 (nothing on the
 // goods account).
-bool compute_closing(const std::vector<account_balance_record>& archive, const ClosingAccounts& acc,
+bool compute_closing(std::span<const account_balance_record> archive, const ClosingAccounts& acc,
                      double e_sum, int month, unsigned rate, ClosingFigures& out);
 
 // The last day of a month (February 29 in years divisible by 4).

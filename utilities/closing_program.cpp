@@ -98,12 +98,12 @@ void run_closing3(int argc, char** argv) {
 
   // Everything is read before anything is written.
   const FileName journal_name = patch_name(nume_doc);
-  const std::vector<journal_entry> journal = read_journal(start.pathd, journal_name);
+  const auto journal = read_journal(start.pathd, journal_name);
   cprintf("\n%s citire:%lu/%lu", journal_name.c_str(), static_cast<unsigned long>(journal.size()),
           static_cast<unsigned long>(journal.size()));
   JournalPass pass = journal_pass(journal, acc, rate);
   const FileName archive_name = patch_name(nume_arh);
-  const std::vector<account_balance_record> archive = read_account_archive(start.pathd, archive_name);
+  const auto archive = read_account_archive(start.pathd, archive_name);
   cprintf("\n%s citire:%lu/", archive_name.c_str(), static_cast<unsigned long>(archive.size()));
 
   ClosingFigures f;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -38,8 +39,8 @@ struct EuPartner {
 struct State {
   std::string register_name;
   OperatorRegister reg{{}};
-  std::vector<supplier_record> suppliers;
-  std::vector<customer_record> customers;
+  RecordVector<supplier_record> suppliers;
+  RecordVector<customer_record> customers;
   std::vector<EuPartner> qf, qc;  // EU suppliers and customers, in name order
   char menu = ' ';
   operator_record cur = blank_operator();
@@ -314,7 +315,7 @@ void listing_run(State& s) {
 }
 
 template <class R, class Keep>
-std::vector<EuPartner> eu_list(const std::vector<R>& records, const char* name, Keep keep) {
+std::vector<EuPartner> eu_list(std::span<const R> records, const char* name, Keep keep) {
   std::vector<EuPartner> out;
   for (uint32_t i = 0; i < records.size(); ++i) {
     if (i % 10 == 0) cprintf("\n%s citire:%lu/", name, static_cast<unsigned long>(i));
@@ -341,11 +342,11 @@ void run_eutrader(int argc, char** argv) {
   const FileName cl = patch_name("aaCLuuuu.HHH");
   s->suppliers = read_record_file<supplier_record>(pathf.c_str(), fr);
   s->customers = read_record_file<customer_record>(pathc.c_str(), cl);
-  s->qf = eu_list(s->suppliers, fr, [](const supplier_record& r, uint16_t& o) {
+  s->qf = eu_list<supplier_record>(s->suppliers, fr, [](const supplier_record& r, uint16_t& o) {
     o = r.ordinal;
     return (r.category & 7) == 2;
   });
-  s->qc = eu_list(s->customers, cl, [](const customer_record& r, uint16_t& o) {
+  s->qc = eu_list<customer_record>(s->customers, cl, [](const customer_record& r, uint16_t& o) {
     o = r.name_rank;
     return r.category == 2;
   });

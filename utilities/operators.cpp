@@ -17,7 +17,7 @@ operator_record blank_operator() {
   return r;
 }
 
-OperatorRegister::OperatorRegister(std::vector<operator_record> records) : records_(std::move(records)) {
+OperatorRegister::OperatorRegister(RecordVector<operator_record> records) : records_(std::move(records)) {
   index_.reserve(records_.size() + 1);
   for (uint32_t i = 0; i < records_.size(); ++i) index_.push_back({records_[i].code, i});
   sort_index();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "records/record_file.h"
+
 #pragma pack(push, 1)
 // `operator_record`
 struct operator_record {
@@ -42,9 +44,9 @@ struct OperatorIndexEntry {
 // The register in memory: the records as on disk and the index over them.
 class OperatorRegister {
  public:
-  explicit OperatorRegister(std::vector<operator_record> records);
+  explicit OperatorRegister(RecordVector<operator_record> records);
 
-  const std::vector<operator_record>& records() const { return records_; }
+  const RecordVector<operator_record>& records() const { return records_; }
   const std::vector<OperatorIndexEntry>& index() const { return index_; }
   // Whether a live record exists (the index's last entry is live).
   bool has_live() const { return !index_.empty() && index_.back().code != 0; }
@@ -69,7 +71,7 @@ class OperatorRegister {
 
  private:
   void sort_index();
-  std::vector<operator_record> records_;
+  RecordVector<operator_record> records_;
   std::vector<OperatorIndexEntry> index_;
 };
 

@@ -56,7 +56,7 @@ enum class Tax : uint8_t {
   nondeductible,    // 300, 3909xx/3911xx, the non-deductible halves
 };
 
-struct LineSpec {
+struct LineLayout {
   Account account;
   Text text;
   Side side;
@@ -71,7 +71,7 @@ using M = Amount;
 using X = Tax;
 
 // The shapes, line by line in RecordID order.
-constexpr LineSpec kForeign[] = {
+constexpr LineLayout kForeign[] = {
     {A::destination, T::destination, S::debit, M::net, X::foreign},
     {A::supplier, T::destination, S::credit, M::net, X::foreign},
     {A::destination, T::markup, S::debit, M::markup, X::short_zero},
@@ -79,7 +79,7 @@ constexpr LineSpec kForeign[] = {
     {A::destination, T::retail_vat, S::debit, M::retail_vat, X::short_zero},
     {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::short_zero},
 };
-constexpr LineSpec kZeroRate[] = {
+constexpr LineLayout kZeroRate[] = {
     {A::destination, T::destination, S::debit, M::gross, X::zero_rate},
     {A::supplier, T::destination, S::credit, M::gross, X::zero_rate},
     {A::destination, T::markup, S::debit, M::markup, X::full_zero},
@@ -87,7 +87,7 @@ constexpr LineSpec kZeroRate[] = {
     {A::destination, T::retail_vat, S::debit, M::retail_vat, X::full_zero},
     {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::full_zero},
 };
-constexpr LineSpec kReverseCharge[] = {
+constexpr LineLayout kReverseCharge[] = {
     {A::destination, T::destination, S::debit, M::net, X::reverse_charge},
     {A::supplier, T::destination, S::credit, M::net, X::reverse_charge},
     {A::destination, T::markup, S::debit, M::markup, X::full_zero},
@@ -95,7 +95,7 @@ constexpr LineSpec kReverseCharge[] = {
     {A::destination, T::retail_vat, S::debit, M::retail_vat, X::full_zero},
     {A::vat_not_due, T::retail_vat, S::credit, M::retail_vat, X::full_zero},
 };
-constexpr LineSpec kHalfDeductible[] = {
+constexpr LineLayout kHalfDeductible[] = {
     {A::destination, T::half_purchase, S::debit, M::net_deductible, X::deductible_half},
     {A::supplier, T::half_purchase, S::credit, M::net_deductible, X::deductible_half},
     {A::nondeductible_cost, T::half_purchase, S::debit, M::net_nondeductible, X::nondeductible},
@@ -105,7 +105,7 @@ constexpr LineSpec kHalfDeductible[] = {
     {A::nondeductible_vat, T::vat_nondeductible, S::debit, M::vat_nondeductible, X::short_zero},
     {A::supplier, T::vat_nondeductible, S::credit, M::vat_nondeductible, X::short_zero},
 };
-constexpr LineSpec kDomesticRetail[] = {
+constexpr LineLayout kDomesticRetail[] = {
     {A::destination, T::destination, S::debit, M::net, X::ordinary},
     {A::supplier, T::destination, S::credit, M::net, X::ordinary},
     {A::destination, T::markup, S::debit, M::markup, X::short_zero},
@@ -115,14 +115,14 @@ constexpr LineSpec kDomesticRetail[] = {
     {A::vat_pending, T::vat, S::debit, M::vat, X::short_zero},
     {A::supplier, T::vat, S::credit, M::vat, X::short_zero},
 };
-constexpr LineSpec kDomestic[] = {
+constexpr LineLayout kDomestic[] = {
     {A::destination, T::destination, S::debit, M::net, X::ordinary},
     {A::supplier, T::destination, S::credit, M::net, X::ordinary},
     {A::vat_pending, T::vat, S::debit, M::vat, X::short_zero},
     {A::supplier, T::vat, S::credit, M::vat, X::short_zero},
 };
 
-std::span<const LineSpec> lines_of(JournalShape shape) {
+std::span<const LineLayout> lines_of(JournalShape shape) {
   switch (shape) {
     case JournalShape::foreign: return std::span(kForeign).first(2);
     case JournalShape::foreign_retail: return kForeign;
@@ -291,22 +291,22 @@ void write_tax_block(const TransactionInHand& t, Tax tax) {
   }
 }
 
-void write_line(const TransactionInHand& t, unsigned record_id, const LineSpec& spec) {
+void write_line(const TransactionInHand& t, unsigned record_id, const LineLayout& layout) {
   const unsigned long number = t.doc.document_number;
-  const char* element = spec.side == S::debit ? "DebitAmount" : "CreditAmount";
-  const double amount = amount_of(spec.amount, t.amounts);
+  const char* element = layout.side == S::debit ? "DebitAmount" : "CreditAmount";
+  const double amount = amount_of(layout.amount, t.amounts);
   xml_line("                <TransactionLine>");
   xml_line("                \t<RecordID>%u</RecordID>", record_id);
-  write_account(t, spec.account);
+  write_account(t, layout.account);
   xml_line("                \t<SourceDocumentID>%lu</SourceDocumentID>", number);
   xml_line("                \t<CustomerID>0</CustomerID>");
   write_supplier_id("                    ", t.id);
-  write_line_description(t, spec.text);
+  write_line_description(t, layout.text);
   xml_line("                \t<%s>", element);
   write_amount_lines("                        ", amount);
   xml_line("                \t</%s>", element);
   xml_line("                \t<TaxInformation>");
-  write_tax_block(t, spec.tax);
+  write_tax_block(t, layout.tax);
   xml_line("                \t</TaxInformation>");
   xml_line("                </TransactionLine>");
 }
@@ -359,7 +359,7 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   write_supplier_id("                ", t.id);
   xml_line("                <SystemID>905_%lu</SystemID>", number);
   unsigned record_id = 0;
-  for (const LineSpec& spec : lines_of(shape)) write_line(t, ++record_id, spec);
+  for (const LineLayout& layout : lines_of(shape)) write_line(t, ++record_id, layout);
   xml_line("            </Transaction>");
 }
 
