@@ -154,6 +154,13 @@ int16_t open_declaration(const char* path, int mode) {
   return static_cast<int16_t>(h);
 }
 
+void write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size) {
+  std::string full = std::string(folder) + name;
+  int16_t h = open_declaration(full.c_str(), kModeCreate);
+  write_all(h, bytes, size);
+  CLOSE(h);
+}
+
 int16_t Open(const char* folder, const char* name, int mode) {
   std::string full = std::string(folder) + name;
   return open_checked(full.c_str(), mode, name);

@@ -61,6 +61,10 @@ int16_t Open(const char* folder, const char* name, int mode);
 int16_t open_declaration(const char* path, int mode);
 unsigned READ(int handle, void* buf, unsigned count);
 unsigned WRITE(int handle, const void* buf, unsigned count);
+// Writes bytes as the whole file folder + name through open_declaration:
+// the file takes its new contents only once every byte is written, so an
+// interruption or a failed write leaves the old file as it was.
+void write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size);
 // Closes the handle; a declaration (open_declaration) becomes final here.
 int CLOSE(int handle);
 long LSEEK(int handle, long offset, int origin);

@@ -412,82 +412,35 @@ int number_field(int x, int y, char* out) {
   return citire_numar(5, 0, 0, out);
 }
 
-Range ask_supplier_range() {
-  Range r;
-  cprintf(msg::kSupplierFrom);
-  int x = wherex(), y = wherey();
+// One partner code at (x, y): Enter takes `if_empty`; a code from `lowest`
+// to 65534 is taken; anything else (0, 65535, more than 16 bits) beeps.
+uint16_t ask_code(int x, int y, uint16_t if_empty, unsigned long lowest) {
   for (;;) {
     char out[16] = {};
     int rc = number_field(x, y, out);
-    if (rc == 13) {
-      r.from = 1;
-      break;
-    }
-    // The digits taken as a 16-bit number, as the ledger programs read them.
-    auto v = static_cast<uint16_t>(std::strtoul(out, nullptr, 10));
-    if (v != 0 && v != 65535) {
-      r.from = v;
-      break;
-    }
+    if (rc == 13) return if_empty;
+    unsigned long v = std::strtoul(out, nullptr, 10);
+    if (rc == 0 && v >= lowest && v <= 65534) return static_cast<uint16_t>(v);
     beep();
   }
+}
+
+Range ask_range(const char* from_prompt, const char* to_prompt) {
+  Range r;
+  cprintf("%s", from_prompt);
+  int x = wherex(), y = wherey();
+  r.from = ask_code(x, y, 1, 1);
   gotoxy(x + 5 + 6, y);
-  cprintf(msg::kSupplierTo);
-  int x2 = wherex();
-  for (;;) {
-    char out[16] = {};
-    int rc = number_field(x2, y, out);
-    if (rc == 13) {
-      r.to = 65535;
-      break;
-    }
-    auto v = static_cast<uint16_t>(std::strtoul(out, nullptr, 10));
-    if (v != 0 && v != 65535 && v >= r.from) {
-      r.to = v;
-      break;
-    }
-    beep();
-  }
+  cprintf("%s", to_prompt);
+  r.to = ask_code(wherex(), y, 65535, std::max<unsigned long>(r.from, 1));
   return r;
 }
 
+Range ask_supplier_range() { return ask_range(msg::kSupplierFrom, msg::kSupplierTo); }
+
 Range ask_customer_range() {
-  Range r;
   clrscr();
-  cprintf(msg::kCustomerFrom);
-  int x = wherex(), y = wherey();
-  for (;;) {
-    char out[16] = {};
-    int rc = number_field(x, y, out);
-    if (rc == 13) {
-      r.from = 1;
-      break;
-    }
-    unsigned long v = std::strtoul(out, nullptr, 10);
-    if (rc == 0 && v >= 1 && v <= 65534) {
-      r.from = static_cast<uint16_t>(v);
-      break;
-    }
-    beep();
-  }
-  gotoxy(x + 5 + 6, y);
-  cprintf(msg::kCustomerTo);
-  int x2 = wherex();
-  for (;;) {
-    char out[16] = {};
-    int rc = number_field(x2, y, out);
-    if (rc == 13) {
-      r.to = 65535;
-      break;
-    }
-    unsigned long v = std::strtoul(out, nullptr, 10);
-    if (rc == 0 && v >= 1 && v <= 65534 && v >= r.from) {
-      r.to = static_cast<uint16_t>(v);
-      break;
-    }
-    beep();
-  }
-  return r;
+  return ask_range(msg::kCustomerFrom, msg::kCustomerTo);
 }
 
 // ---- the listing ----

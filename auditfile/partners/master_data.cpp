@@ -131,10 +131,14 @@ void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) 
   for (const Item& r : f.records) {
     uint16_t code = MasterTraits<S>::partner(r);
     if (code == 0 || !m.partner(code)) continue;
+    // The record is packed: its fields are set by value, never through a reference.
     partner_sums_record s{};
-    double& main = closing ? s.closing_main : s.opening_main;
-    double& opposite = closing ? s.closing_opposite : s.opening_opposite;
-    (MasterTraits<S>::main_side(r) ? main : opposite) = r.amount;
+    const double amount = r.amount;
+    const bool main = MasterTraits<S>::main_side(r);
+    if (closing && main) s.closing_main = amount;
+    if (closing && !main) s.closing_opposite = amount;
+    if (!closing && main) s.opening_main = amount;
+    if (!closing && !main) s.opening_opposite = amount;
     m.sums.adaug(code, s);
   }
 }

@@ -173,7 +173,7 @@ TEST(PartnerFrame, TheRangeChoosesTheSuppliersAndRefusesWhatNoCodeCanBe) {
       {"Enter, Enter: every supplier", "\r\r\r", {1, 2, 3}},
       {"2 to 3", "2\r3\r\r", {2, 3}},
       // A field of five digits ends with its fifth.
-      {"0 refused, 65537 taken as 1, then 2", "0\r65537" "2\r\r", {1, 2}},
+      {"0 and 65537 refused, then 2 to the end", "0\r65537" "2\r\r\r", {2, 3}},
       {"65535 refused as the lower bound", "65535" "3\r\r\r", {3}},
       {"an upper bound below the lower refused", "2\r1\r65535" "\r\r", {2, 3}},
   };
