@@ -15,6 +15,7 @@
 #include "platform/fileio.h"
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
+#include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -119,27 +120,27 @@ TEST(Combiner, MergesThePartnersAndPointsTheDocumentsAtTheNewCodes) {
 
   const auto suppliers = records_of<supplier_record>(f.suppliers / "26FR0001.HHH");
   ASSERT_EQ(suppliers.size(), 1u);
-  EXPECT_EQ(suppliers[0].code, 1);
+  EXPECT_EQ(harness::by_value(suppliers[0].code), 1);
   EXPECT_EQ(std::string(suppliers[0].fiscal_code, 13), "RO123        ");
   const auto customers = records_of<customer_record>(f.customers / "26CL0001.HHH");
   ASSERT_EQ(customers.size(), 1u);
-  EXPECT_EQ(customers[0].code, 1);
+  EXPECT_EQ(harness::by_value(customers[0].code), 1);
   EXPECT_EQ(std::string(customers[0].fiscal_code, 13), "1000000200017");
 
   const auto documents = records_of<supplier_document>(f.suppliers / "26FF0001.F01");
   ASSERT_EQ(documents.size(), 2u);
-  EXPECT_EQ(documents[0].supplier_code, 1);
-  EXPECT_EQ(documents[0].document_number, 11u);
-  EXPECT_EQ(documents[1].supplier_code, 1);
-  EXPECT_EQ(documents[1].document_number, 12u);
+  EXPECT_EQ(harness::by_value(documents[0].supplier_code), 1);
+  EXPECT_EQ(harness::by_value(documents[0].document_number), 11u);
+  EXPECT_EQ(harness::by_value(documents[1].supplier_code), 1);
+  EXPECT_EQ(harness::by_value(documents[1].document_number), 12u);
   const auto invoices = records_of<customer_invoice>(f.customers / "26CF0001.F01");
   ASSERT_EQ(invoices.size(), 1u);
-  EXPECT_EQ(invoices[0].customer_code, 1);
+  EXPECT_EQ(harness::by_value(invoices[0].customer_code), 1);
 
   // 100 and 50 lei of January debit on 4111: 15000 hundredths.
   const auto archive = records_of<account_balance_record>(f.data / "26AA0001.BAL", 48);
   ASSERT_EQ(archive.size(), 1u);
-  EXPECT_EQ(archive[0].account, builders::account("4111"));
+  EXPECT_EQ(harness::by_value(archive[0].account), builders::account("4111"));
   EXPECT_EQ(amounts_of(archive[0]).debit[1], 15000);
   EXPECT_EQ(fs::file_size(f.data / "26AA0001.BAL"), 48u + 212u);
 

@@ -9,6 +9,7 @@
 
 #include "builders/ledger_files.h"
 #include "builders/partner_builders.h"
+#include "tests/harness/by_value.h"
 #include "utilities/combiner.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(Combiner, OnePartnerPerFiscalCodeTheVatPayerMarkKept) {
     MergedSide<supplier_record> m =
         merge_side<supplier_record>({}, {{2, a}, {3, b}}, kSupplierSide);
     ASSERT_EQ(m.master.size(), 1u);
-    EXPECT_EQ(m.master[0].code, 1);
+    EXPECT_EQ(harness::by_value(m.master[0].code), 1);
     EXPECT_EQ(fiscal(m.master[0].fiscal_code), padded("RO123"));
     EXPECT_EQ(code_map<supplier_record>({2, a}, m)(5), 1);
     EXPECT_EQ(code_map<supplier_record>({3, b}, m)(7), 1);
@@ -85,7 +86,7 @@ TEST(Combiner, TheResultUnitsOwnPartnersKeepTheirCodesNewOnesTakeTheLowestFree) 
   ASSERT_EQ(m.master.size(), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(m.master[i].code, want[i].code);
+    EXPECT_EQ(harness::by_value(m.master[i].code), want[i].code);
     EXPECT_EQ(fiscal(m.master[i].fiscal_code), padded(want[i].fiscal));
   }
   EXPECT_EQ(std::string(m.master[2].name, 11), "FURNIZOR RO");
@@ -103,7 +104,7 @@ TEST(Combiner, ACustomerWithoutFiscalCodeGetsTheSubstituteKey) {
   MergedSide<customer_record> m = merge_side<customer_record>({}, {{42, unit}}, kCustomerSide);
   ASSERT_EQ(m.master.size(), 1u);
   EXPECT_EQ(fiscal(m.master[0].fiscal_code), "1000004200017");
-  EXPECT_EQ(code_map<customer_record>({42, unit}, m)(17), m.master[0].code);
+  EXPECT_EQ(code_map<customer_record>({42, unit}, m)(17), harness::by_value(m.master[0].code));
 }
 
 TEST(Combiner, NoFreeCodeIsReportedNotWrapped) {
@@ -114,7 +115,7 @@ TEST(Combiner, NoFreeCodeIsReportedNotWrapped) {
   own.pop_back();
   MergedSide<supplier_record> m = merge_side<supplier_record>(own, {{2, unit}}, kSupplierSide);
   EXPECT_FALSE(m.out_of_codes);
-  EXPECT_EQ(m.master.back().code, 9999);
+  EXPECT_EQ(harness::by_value(m.master.back().code), 9999);
 }
 
 TEST(Combiner, ArchivesAreSummedPerAccountInOrderOfFirstAppearance) {
@@ -128,9 +129,9 @@ TEST(Combiner, ArchivesAreSummedPerAccountInOrderOfFirstAppearance) {
                                                  builders::make_account(b2)};
   const std::vector<account_balance_record> sum = sum_archives({a, b});
   ASSERT_EQ(sum.size(), 3u);
-  EXPECT_EQ(sum[0].account, builders::account("4111"));
-  EXPECT_EQ(sum[1].account, builders::account("5121"));
-  EXPECT_EQ(sum[2].account, builders::account("401"));
+  EXPECT_EQ(harness::by_value(sum[0].account), builders::account("4111"));
+  EXPECT_EQ(harness::by_value(sum[1].account), builders::account("5121"));
+  EXPECT_EQ(harness::by_value(sum[2].account), builders::account("401"));
   const AccountAmounts m = amounts_of(sum[0]);
   EXPECT_EQ(m.debit[0], 700);
   EXPECT_EQ(m.debit[1], 15000);
@@ -154,12 +155,12 @@ TEST(Combiner, PaymentFilesTakeTheWidestSlotCount) {
   EXPECT_EQ(out[0] | out[1] << 8, 5);
   supplier_payment p;
   std::memcpy(&p, out.data() + 2, sizeof p);
-  EXPECT_EQ(p.code, 1);
-  EXPECT_EQ(p.amount, 100);
+  EXPECT_EQ(harness::by_value(p.code), 1);
+  EXPECT_EQ(harness::by_value(p.amount), 100);
   EXPECT_EQ(std::vector<uint8_t>(out.begin() + 2 + 43, out.begin() + 2 + 53), std::vector<uint8_t>(10, 0));
   std::memcpy(&p, out.data() + 2 + 53, sizeof p);
-  EXPECT_EQ(p.code, 2);
-  EXPECT_EQ(p.amount, 200);
+  EXPECT_EQ(harness::by_value(p.code), 2);
+  EXPECT_EQ(harness::by_value(p.amount), 200);
   // No source: the slot count 3 alone.
   EXPECT_EQ(cumulate_month(payments, {}), (std::vector<uint8_t>{3, 0}));
 }
@@ -178,10 +179,10 @@ TEST(Combiner, CashBankRecordsTranslateBothCodes) {
   ASSERT_EQ(out.size(), 2 * sizeof(cash_bank_entry));
   cash_bank_entry r[2];
   std::memcpy(r, out.data(), out.size());
-  EXPECT_EQ(r[0].supplier_code, 1);
-  EXPECT_EQ(r[0].customer_code, 0);
-  EXPECT_EQ(r[1].supplier_code, 9);  // not in the unit's master: kept
-  EXPECT_EQ(r[1].customer_code, 3);
+  EXPECT_EQ(harness::by_value(r[0].supplier_code), 1);
+  EXPECT_EQ(harness::by_value(r[0].customer_code), 0);
+  EXPECT_EQ(harness::by_value(r[1].supplier_code), 9);  // not in the unit's master: kept
+  EXPECT_EQ(harness::by_value(r[1].customer_code), 3);
 }
 
 TEST(Combiner, JournalEntriesAreCopiedUnchanged) {
