@@ -131,7 +131,8 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
   out.master.reserve(keys.size());
   for (const auto& [key, s] : keys) {
     out.master.push_back(slots[s.slot]);
-    out.codes.emplace(key, slots[s.slot].code);
+    const uint16_t code = slots[s.slot].code;  // by value: the field is packed
+    out.codes.emplace(key, code);
   }
   return out;
 }
