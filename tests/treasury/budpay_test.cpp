@@ -34,7 +34,7 @@ TEST(Budpay, budpay26_CreatesTheOrderFileFromTheDeclaration) {
   EXPECT_EQ(std::string(h.unit_address, 40), address + std::string(40 - address.size(), ' '));
   EXPECT_EQ(std::string(h.bank_slots[0].iban, 24), kIban);
   EXPECT_EQ(std::string(h.bank_slots[1].iban, 24), std::string(24, ' '));
-  EXPECT_EQ(h.treasury_code, 700);
+  EXPECT_EQ(+h.treasury_code, 700);
 }
 
 TEST(Budpay, budpay26_RefusesAnOrderFileOfTheWrongLengthAndKeepsIt) {
@@ -75,7 +75,7 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   ASSERT_EQ(bytes.size(), 1175u + 423u);
   payment_order o;
   std::memcpy(&o, bytes.data() + 1175, sizeof o);
-  EXPECT_EQ(o.order_number, 1);
+  EXPECT_EQ(+o.order_number, 1);
   EXPECT_EQ(o.tax_code, 1);
   EXPECT_EQ(static_cast<double>(o.amount), 1250.0);
   EXPECT_EQ(o.payer_slot, 1);
@@ -140,8 +140,8 @@ TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
   std::vector<payment_order> orders = read_orders(sb);
   ASSERT_EQ(orders.size(), 1u) << r.last().text();
   const payment_order& o = orders[0];
-  EXPECT_EQ(o.functional_class, 2);
-  EXPECT_EQ(o.economic_class, 2);
+  EXPECT_EQ(+o.functional_class, 2);
+  EXPECT_EQ(+o.economic_class, 2);
   EXPECT_EQ(o.payer_slot, 0);
   EXPECT_EQ(std::string(o.budget_sector, 3), "21A");
   // Sector, 51.01.03, 10.01.01 and X.
