@@ -5,6 +5,7 @@
 
 #include "platform/cp852.h"
 #include "records/file_names.h"
+#include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
 #include "treasury/iban.h"
 
@@ -92,7 +93,7 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const payment_order& o = orders[i];
-    EXPECT_EQ(+o.order_number, want[i].number);
+    EXPECT_EQ(harness::by_value(o.order_number), want[i].number);
     EXPECT_EQ(o.tax_code, want[i].tax);
     EXPECT_EQ(static_cast<double>(o.amount), want[i].hundredths);
     EXPECT_EQ(o.order_kind, 1);
@@ -102,7 +103,7 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
     EXPECT_EQ(o.due_date.day, 25);
     EXPECT_EQ(o.due_date.month, 4);
     EXPECT_EQ(o.payment_date.day, 10);
-    EXPECT_EQ(+o.treasury_code, 700);
+    EXPECT_EQ(harness::by_value(o.treasury_code), 700);
     EXPECT_EQ(std::string(o.beneficiary_iban + 4, 20), want[i].account);
     uint16_t rest = 0;
     EXPECT_EQ(ver_IBAN1(o.beneficiary_iban, rest), 0) << std::string(o.beneficiary_iban, 24);
@@ -125,11 +126,11 @@ TEST(BudpayImport, budpay26_ASecondImportReplacesTheFirstAndKeepsTypedOrders) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::vector<payment_order> orders = live(read_orders(sb));
   ASSERT_EQ(orders.size(), 4u);
-  EXPECT_EQ(+orders[0].order_number, 7);
+  EXPECT_EQ(harness::by_value(orders[0].order_number), 7);
   EXPECT_EQ(orders[0].order_kind, 0);
   // Numbered on from the highest order kept.
-  EXPECT_EQ(+orders[1].order_number, 8);
-  EXPECT_EQ(+orders[3].order_number, 10);
+  EXPECT_EQ(harness::by_value(orders[1].order_number), 8);
+  EXPECT_EQ(harness::by_value(orders[3].order_number), 10);
 }
 
 TEST(BudpayImport, budpay26_APayrollFileOfAnotherMonthEndsTheProgramUntouched) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp852.h"
+#include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
 
 using namespace budpay_test;
@@ -62,9 +63,9 @@ TEST(BudpayLists, budpay26_DeletesTheHighestOrderAndListsTheOthers) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::vector<payment_order> orders = read_orders(sb);
   ASSERT_EQ(orders.size(), 3u);
-  EXPECT_EQ(+orders[0].order_number, 3);
-  EXPECT_EQ(+orders[1].order_number, 5);
-  EXPECT_EQ(+orders[2].order_number, 0);  // marked deleted, kept in place
+  EXPECT_EQ(harness::by_value(orders[0].order_number), 3);
+  EXPECT_EQ(harness::by_value(orders[1].order_number), 5);
+  EXPECT_EQ(harness::by_value(orders[2].order_number), 0);  // marked deleted, kept in place
   std::string lst = listing(sb);
   EXPECT_NE(lst.find("FIRMA TEST"), std::string::npos) << lst;
   EXPECT_NE(lst.find("│    3│ 2 │ 05 │10/04/26│        100,00│   1 │PLATA Profit"), std::string::npos) << lst;
