@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "declarations/editor.h"
+#include "toolkit/iban.h"
 
 namespace editor {
 
@@ -77,25 +78,10 @@ void put_bank(char bank[24], const char* prefix, const char* name) {
 
 int ver_IBAN(const char* iban) {
   if (iban[0] != 'R' || iban[1] != 'O') return 1;
-  char text[25];
-  std::snprintf(text, sizeof text, "%.20sRO00", iban + 4);
-  if (std::strlen(text) != 24) return 1;
-  unsigned r = 0;
-  for (int i = 0; i < 24; ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') {
-      r = (10 * r + static_cast<unsigned>(c - '0')) % 97;
-    } else if (c >= 'A' && c <= 'Z') {
-      unsigned v = static_cast<unsigned>(c - 'A') + 10;
-      r = (10 * r + v / 10) % 97;
-      r = (10 * r + v % 10) % 97;
-    } else {
-      return 1;
-    }
-  }
-  char check[3];
-  std::snprintf(check, sizeof check, "%02u", 98 - r);
-  return iban[2] == check[0] && iban[3] == check[1] ? 0 : 1;
+  int r = iban_remainder(iban);
+  if (r < 0) return 1;
+  int check = 98 - r;  // 2 to 98
+  return iban[2] == '0' + check / 10 && iban[3] == '0' + check % 10 ? 0 : 1;
 }
 
 bool bank_name(const char* iban, char bank[24]) {

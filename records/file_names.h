@@ -21,6 +21,7 @@ inline constexpr char nume_doc[] = "aaDDuuuu.Lll";     // journal of month ll
 inline constexpr char nume_decl[] = "aaXXuuuu.BAL";    // declaration_record
 inline constexpr char nume_antety[] = "aaAYuuuu.FFF";  // payroll_unit_record (payroll folder)
 inline constexpr char nume_per[] = "aaPPuuuu.Fll";     // payroll staff of month ll (payroll folder)
+inline constexpr char nume_112[] = "aaDUuuuu.Fll";     // payroll_d112_file of month ll (payroll folder)
 inline constexpr char nume_bil[] = "??BA????.BIL";     // annual balance_sheet_record
 
 // `cifre`: the 256 two-character codes that name a unit's chart files:

@@ -63,6 +63,14 @@ class OrderForm {
     ++field_;
   }
   void beneficiary_of_tax();
+  // The paragraph of a classification row, asked on the status line
+  // (the public table stops above them): two digits, Enter keeps it. False
+  // when the user goes back (Esc or Up).
+  bool ask_paragraph(const BudgetClass& row, uint8_t& paragraph);
+  // The payer's treasury account of a budget-funded unit.
+  void budget_payer();
+  // The paragraphs of the account of an order read back (edit).
+  void paragraphs_from_account();
   bool balance_transfer();
   void save();
   void prepare_new();
@@ -73,6 +81,7 @@ class OrderForm {
   int field_ = 0;
   int dir_ = 1;
   uint32_t record_ = 0;
+  uint8_t functional_paragraph_ = 0, economic_paragraph_ = 0;
   const char* title() const { return edit_ ? "MODIFICARI" : "ADAUGARI"; }
   const payer_bank_slot& slot() const {
     return s_.orders.header().bank_slots[(o_.payer_slot >= 1 && o_.payer_slot <= 15) ? o_.payer_slot - 1 : 0];
@@ -152,23 +161,50 @@ void OrderForm::prepare_new() {
 }
 
 void OrderForm::beneficiary_of_tax() {
-  const payable_tax_row* row = find_tax(s_.taxes, o_.tax_code);
-  const Treasury* t = find_treasury(o_.treasury_code);
-  // A treasury the table lacks is named without its town.
-  Treasury unnamed{o_.treasury_code, ""};
-  treasury_bank_name(o_.beneficiary_bank, sizeof o_.beneficiary_bank, t ? *t : unnamed, 32);
-  if (row) tax_account(o_.beneficiary_iban, o_.treasury_code, *row);
-  std::memcpy(o_.beneficiary_bic, kTreasuryBic, 8);
-  if (o_.tax_code < kTaxEnvironment && row) {
-    bool state_budget = std::isdigit(static_cast<unsigned char>(row->budget_account[0])) &&
-                        std::isdigit(static_cast<unsigned char>(row->budget_account[1]));
-    put_padded(o_.beneficiary_name,
-               state_budget ? "Bugetul General Consolidat al Statului" : "DIRECTIA GENERALA A FINANTELOR PUBLICE");
-    std::memcpy(o_.beneficiary_fiscal_code, s_.orders.header().unit_fiscal_code, 13);
-  } else if (o_.tax_code == kTaxEnvironment) {
-    std::memcpy(o_.beneficiary_name, kFundName, 40);
-    std::memcpy(o_.beneficiary_fiscal_code, kFundFiscalCode, 13);
+  tax_beneficiary(o_, find_tax(s_.taxes, o_.tax_code), s_.orders.header().unit_fiscal_code, TreasuryNaming::town);
+}
+
+bool OrderForm::ask_paragraph(const BudgetClass& row, uint8_t& paragraph) {
+  for (;;) {
+    gotoxy(2, 25);
+    cprintf("Paragraf %02u.%02u.", row.first % 100u, row.second % 100u);
+    int x = wherex();
+    cprintf("%02u ", paragraph % 100u);
+    gotoxy(x, 25);
+    char buf[8] = "";
+    int k = citire_numar(2, 0, 0, buf);
+    if (k == kEnter || k == kDown) return true;
+    if (k == kEsc || k == kUp) return false;
+    if (k == kAccepted) {
+      paragraph = static_cast<uint8_t>(std::strtoul(buf, nullptr, 10));
+      return true;
+    }
+    beep();
   }
+}
+
+void OrderForm::budget_payer() {
+  const BudgetClass& f = a1[o_.functional_class - 1];
+  const BudgetClass& e = a2[o_.economic_class - 1];
+  const uint8_t functional[3] = {f.first, f.second, functional_paragraph_};
+  const uint8_t economic[3] = {e.first, e.second, economic_paragraph_};
+  budget_payer_account(o_.payer_iban, o_.budget_sector, functional, economic);
+  std::memcpy(o_.payer_bic, kTreasuryBic, 8);
+  if (const Treasury* t = find_treasury(o_.treasury_code))
+    treasury_bank_name(o_.payer_bank, sizeof o_.payer_bank, *t);
+}
+
+void OrderForm::paragraphs_from_account() {
+  functional_paragraph_ = economic_paragraph_ = 0;
+  const char* a = o_.payer_iban;
+  auto two = [&](int at) -> int {
+    if (!std::isdigit(static_cast<unsigned char>(a[at])) || !std::isdigit(static_cast<unsigned char>(a[at + 1])))
+      return -1;
+    return (a[at] - '0') * 10 + (a[at + 1] - '0');
+  };
+  if (o_.functional_class == 0 || std::memcmp(a + 4, "TREZ", 4) != 0) return;
+  if (two(15) >= 0) functional_paragraph_ = static_cast<uint8_t>(two(15));
+  if (two(21) >= 0) economic_paragraph_ = static_cast<uint8_t>(two(21));
 }
 
 // Tax 206: the treasury balance moves to one of the unit's bank accounts.
@@ -251,6 +287,7 @@ bool OrderForm::step() {
         if (!f.found) return refuse(), true;
         record_ = s_.orders.index()[f.loc].record;
         o_ = s_.orders.record(record_);
+        paragraphs_from_account();
       }
       next();
       return true;
@@ -279,25 +316,37 @@ bool OrderForm::step() {
       next();
       return true;
     case 3:
-      if (o_.budget_sector[0] != '2') {
-        o_.functional_class = 0;
+    case 4: {
+      // The functional (field 3) and economic (field 4) classification of
+      // a budget-funded payer: a row of the list, then its paragraph.
+      bool functional = field_ == 3;
+      if (functional ? o_.budget_sector[0] != '2' : o_.functional_class == 0) {
+        (functional ? o_.functional_class : o_.economic_class) = 0;
         field_ += dir_;
         return true;
       }
-      // The functional classification is not carried yet: only "none".
-      k = number(6, 5, 3, o_.functional_class, v);
+      const BudgetClass* rows = functional ? a1 : a2;
+      size_t count = functional ? kA1Rows : kA2Rows;
+      uint32_t& page = functional ? s_.poz1 : s_.poz2;
+      functional ? afis_for1(page) : afis_for2(page);
+      long current = functional ? o_.functional_class : o_.economic_class;
+      k = number(functional ? 6 : 15, 5, 3, current, v);
+      if (k == kPgUp || k == kPgDn) return next_for(k, page, count), true;
       if (k != kAccepted) return moved(k), true;
-      if (v != 0) return refuse(), true;
-      o_.functional_class = 0;
+      if (functional && v == 0) {
+        o_.functional_class = 0;
+        next();
+        return true;
+      }
+      // Headings cannot be chosen.
+      if (v < 1 || static_cast<size_t>(v) > count || rows[v - 1].second == 0) return refuse(), true;
+      uint8_t& paragraph = functional ? functional_paragraph_ : economic_paragraph_;
+      if (!ask_paragraph(rows[v - 1], paragraph)) return true;
+      (functional ? o_.functional_class : o_.economic_class) = static_cast<uint16_t>(v);
+      if (!functional) budget_payer();
       next();
       return true;
-    case 4:
-      if (o_.functional_class == 0) {
-        o_.economic_class = 0;
-        field_ += dir_;
-        return true;
-      }
-      return refuse(), true;
+    }
     case 5:
       if (o_.functional_class != 0) {
         o_.payer_slot = 0;
@@ -602,6 +651,7 @@ void OrderForm::run() {
     if (index.empty() || index.back().order_number == 0) return;
     record_ = index.back().record;
     o_ = s_.orders.record(record_);
+    paragraphs_from_account();
   } else {
     prepare_new();
   }

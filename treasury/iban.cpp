@@ -3,30 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/iban.h"
+
 namespace treasury {
 
 int ver_IBAN1(const char* text, uint16_t& rest) {
   if (text[0] != 'R' || text[1] != 'O') return 1;
-  // The basic account number, then the country and "00".
-  char moved[24];
-  std::memcpy(moved, text + 4, 20);
-  std::memcpy(moved + 20, "RO00", 4);
-  unsigned r = 0;
-  for (char c : moved) {
-    if (c >= '0' && c <= '9') {
-      r = (10 * r + static_cast<unsigned>(c - '0')) % 97;
-    } else if (c >= 'A' && c <= 'Z') {
-      unsigned v = static_cast<unsigned>(c - 'A') + 10;
-      r = (10 * r + v / 10) % 97;
-      r = (10 * r + v % 10) % 97;
-    } else {
-      return 1;  // lower case, blanks and signs are never valid
-    }
-  }
-  rest = static_cast<uint16_t>(98 - r);
-  char digits[3];
-  std::snprintf(digits, sizeof digits, "%02u", static_cast<unsigned>(rest));
-  return (text[2] == digits[0] && text[3] == digits[1]) ? 0 : 1;
+  int r = iban_remainder(text);
+  if (r < 0) return 1;  // lower case, blanks and signs are never valid
+  rest = static_cast<uint16_t>(98 - r);  // 2 to 98
+  return (text[2] == '0' + rest / 10 && text[3] == '0' + rest % 10) ? 0 : 1;
 }
 
 void set_check_digits(char* iban) {
@@ -65,6 +51,37 @@ void treasury_bank_name(char* out, unsigned width, const Treasury& t, unsigned t
   std::memset(out, ' ', width);
   size_t n = std::strlen(text);
   std::memcpy(out, text, n < width ? n : width);
+}
+
+void tax_beneficiary(payment_order& o, const payable_tax_row* row, const char unit_fiscal_code[13],
+                     TreasuryNaming naming) {
+  const Treasury* t = find_treasury(o.treasury_code);
+  char entry[64];
+  if (naming == TreasuryNaming::entry) {
+    if (t)
+      std::snprintf(entry, sizeof entry, "TREZ%03u %s", o.treasury_code % 1000u, t->town);
+    else
+      std::snprintf(entry, sizeof entry, "TREZ%03u", o.treasury_code % 1000u);
+    Treasury named{o.treasury_code, entry};
+    treasury_bank_name(o.beneficiary_bank, sizeof o.beneficiary_bank, named);
+  } else {
+    Treasury unnamed{o.treasury_code, ""};
+    treasury_bank_name(o.beneficiary_bank, sizeof o.beneficiary_bank, t ? *t : unnamed, 32);
+  }
+  if (row) tax_account(o.beneficiary_iban, o.treasury_code, *row);
+  std::memcpy(o.beneficiary_bic, kTreasuryBic, 8);
+  if (o.tax_code < kTaxEnvironment && row) {
+    bool state_budget = row->budget_account[0] >= '0' && row->budget_account[0] <= '9' &&
+                        row->budget_account[1] >= '0' && row->budget_account[1] <= '9';
+    const char* name = state_budget ? "Bugetul General Consolidat al Statului" : "DIRECTIA GENERALA A FINANTELOR PUBLICE";
+    if (naming == TreasuryNaming::entry && o.tax_code == 170) name = "Bugetul de STAT";
+    std::memset(o.beneficiary_name, ' ', sizeof o.beneficiary_name);
+    std::memcpy(o.beneficiary_name, name, std::strlen(name));
+    std::memcpy(o.beneficiary_fiscal_code, unit_fiscal_code, 13);
+  } else if (o.tax_code == kTaxEnvironment) {
+    std::memcpy(o.beneficiary_name, kFundName, 40);
+    std::memcpy(o.beneficiary_fiscal_code, kFundFiscalCode, 13);
+  }
 }
 
 }  // namespace treasury

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "treasury/order_file.h"
 #include "treasury/tables.h"
 
 namespace treasury {
@@ -28,5 +29,19 @@ void budget_payer_account(char* iban, const char* sector, const uint8_t function
 // The treasury's bank name "Trezoreria operativa " + town, padded with
 // blanks to `width` (the town cut to `town_width` when not 0).
 void treasury_bank_name(char* out, unsigned width, const Treasury& t, unsigned town_width = 0);
+
+// How the bank of a treasury account is named: the order form writes the
+// treasury's town, the import its whole entry (code, blank, town).
+enum class TreasuryNaming { town, entry };
+
+// The treasury side of an order for a tax (tax row `row`, null when the
+// list lacks the code): the bank of the order's treasury ("Trezoreria
+// operativa " and the town, or the entry; a treasury the table lacks is
+// named by its code alone), the BIC, the tax's treasury account, and for
+// the taxes below 205 the beneficiary's name and the unit's fiscal code;
+// for 205 the environment fund. The import names the beneficiary of tax
+// 170 "Bugetul de STAT".
+void tax_beneficiary(payment_order& o, const payable_tax_row* row, const char unit_fiscal_code[13],
+                     TreasuryNaming naming);
 
 }  // namespace treasury

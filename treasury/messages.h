@@ -4,7 +4,6 @@
 namespace treasury::msg {
 
 inline constexpr const char kCorrupt[] = "\nFisier %s corupt.";
-inline constexpr const char kNotReplaced[] = "\nFisier %s neinlocuit.";
 inline constexpr const char kNumberInUse[] = "Numar existent.";
 // Order numbers are 16 bits in the file.
 inline constexpr const char kNumberTooLarge[] = "Numar prea mare (maxim 65535).";
@@ -19,6 +18,19 @@ inline constexpr const char kMenu[] =
     "\nOptiune (D,A,M,S,I,E,B,O,X,Z,T):";
 inline constexpr const char kSumTooLarge[] =
     "\nSuma cumulata a unei obligatii trimestriale depaseste 2147483647 lei.";
-inline constexpr const char kNotBuilt[] = "Optiune indisponibila in aceasta versiune.";
+
+inline constexpr const char kNoSuchOrder[] = "Ordin inexistent.";
+inline constexpr const char kAlreadyDeleted[] = "Ordinul este deja sters.";
+inline constexpr const char kNothingToList[] = "\nNu e nimic de listat.";
+inline constexpr const char kNothingToExport[] = "\nNu e nimic de exportat.";
+
+inline constexpr const char kPayrollOtherMonth[] = "\nIn REDIZEZ faceti 112 cu 1 pe luna %02u/%04u.";
+inline constexpr const char kDeclarationsBlank[] = "\nNu sunt completate declaratiile in 35.";
+inline constexpr const char kNoTaxRow[] = "\nNu gasesc taxa %u in ordine (suma:%.0f).";
+// Import order numbers are 16 bits in the file.
+inline constexpr const char kNumbersExhausted[] =
+    "\nNumerele celor %u ordine ar depasi 65535. Nu am importat nimic.";
+
+inline constexpr const char kNoTreasuryProgram[] = "\nOri programul MF nu e instalat ori ati dat gresit calea.";
 
 }  // namespace treasury::msg

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/fileio.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
@@ -93,12 +92,23 @@ void OrderFile::open(const char* folder, const std::string& name, const std::str
   rewrite();
 
   cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(records_.size()));
+  cprintf("%lu Sortare", static_cast<unsigned long>(records_.size()));
+  build_index();
+}
+
+void OrderFile::build_index() {
   index_.clear();
   index_.reserve(records_.size() + 1);
   for (uint32_t r = 0; r < records_.size(); ++r) index_.push_back({records_[r].order_number, r});
-  cprintf("%lu Sortare", static_cast<unsigned long>(records_.size()));
   std::stable_sort(index_.begin(), index_.end(),
                    [](const OrderIndexEntry& a, const OrderIndexEntry& b) { return a.order_number < b.order_number; });
+}
+
+void OrderFile::replace_all(std::vector<payment_order> records) {
+  records_ = std::move(records);
+  rewrite();
+  cprintf("\n%lu ordine. Sortare", static_cast<unsigned long>(records_.size()));
+  build_index();
 }
 
 Search OrderFile::caut(uint16_t number) const {
@@ -159,17 +169,12 @@ void OrderFile::remove(uint32_t pos) {
 void OrderFile::write_header() { rewrite(); }
 
 void OrderFile::rewrite() {
-  // The temporary name differs from every data file's: none ends in '$'.
-  std::string tmp = name_ + "$";
-  int16_t h = Open(folder_.c_str(), tmp.c_str(), kModeCreate);
+  // All or nothing: the file takes its new contents only at CLOSE.
+  std::string full = folder_ + name_;
+  int16_t h = open_declaration(full.c_str(), kModeCreate);
   write_all(h, &antetd_ordine_, RCSORD_ANTET);
   write_all(h, records_.data(), static_cast<uint64_t>(records_.size()) * RCSORD);
   CLOSE(h);
-  std::string from = folder_ + tmp, to = folder_ + name_;
-  if (plat::rename_file(from.c_str(), to.c_str()) != 0) {
-    plat::unlink_file(from.c_str());
-    fail_fast(msg::kNotReplaced, name_.c_str());
-  }
 }
 
 }  // namespace treasury

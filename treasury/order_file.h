@@ -3,9 +3,9 @@
 // slots), then one 423-byte record per order; no trailer, no count.
 //
 // The program holds the whole file in memory with an index of order
-// numbers sorted for binary search. Every change is written by rewriting
-// the whole file into a temporary file beside it, renamed over it, so that
-// an interruption leaves the old file or the new one, never half of one.
+// numbers sorted for binary search. Every change rewrites the whole file
+// all or nothing (the toolkit's declaration writing), so that an
+// interruption leaves the old file or the new one, never half of one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -175,9 +175,13 @@ class OrderFile {
   void remove(uint32_t index_pos);
   // Writes the header (and everything else) back.
   void write_header();
+  // The file rebuilt from these records (the import): written whole, then
+  // the index rebuilt and sorted.
+  void replace_all(std::vector<payment_order> records);
 
  private:
-  void rewrite();  // the whole file through a temporary file
+  void rewrite();  // the whole file, all or nothing
+  void build_index();
   std::string folder_, name_;
   payment_order_header antetd_ordine_{};
   std::vector<payment_order> records_;

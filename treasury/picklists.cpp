@@ -97,4 +97,34 @@ void next_trez(int key, uint32_t& pozt) {
   if (key == kPgDn && pozt + 25 < kTreasuries) pozt += 25;
 }
 
+namespace {
+
+void classification_page(const BudgetClass* rows, size_t count, uint32_t poz, uint8_t attr, bool headings) {
+  char buf[160];
+  for (int y = 1; y <= 25; ++y) put_row(21, y, 60, "", attr);
+  int y = 1;
+  for (size_t i = poz; i < count && i < poz + 25u; ++i, ++y) {
+    const BudgetClass& r = rows[i];
+    if (headings && r.second == 0) {
+      std::snprintf(buf, sizeof buf, "    %02u       %-102.102s", r.first % 100u, r.name);
+      put_row(21, y, 13, buf, attr);
+      put_row(34, y, 47, buf + 13, 0x4F);
+    } else {
+      std::snprintf(buf, sizeof buf, "%03u %02u.%02u.%02u %-105.105s", static_cast<unsigned>(i + 1) % 1000u,
+                    r.first % 100u, r.second % 100u, r.paragraph % 100u, r.name);
+      put_row(21, y, 60, buf, attr);
+    }
+  }
+}
+
+}  // namespace
+
+void afis_for1(uint32_t poz1) { classification_page(a1, kA1Rows, poz1, 0x1F, true); }
+void afis_for2(uint32_t poz2) { classification_page(a2, kA2Rows, poz2, 0x2F, false); }
+
+void next_for(int key, uint32_t& poz, size_t count) {
+  if (key == kPgUp) poz = poz < 26 ? 0 : poz - 25;
+  if (key == kPgDn && poz + 25 < count) poz += 25;
+}
+
 }  // namespace treasury

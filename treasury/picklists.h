@@ -23,4 +23,10 @@ void next_taxe(int key, uint32_t& poz, size_t count);
 void afis_trez(uint32_t pozt);
 void next_trez(int key, uint32_t& pozt);
 
+// `afis_for1` / `next_for1` and `afis_for2` / `next_for2`: the budget
+// classifications, 25 rows a page in a 60 x 25 window.
+void afis_for1(uint32_t poz1);
+void afis_for2(uint32_t poz2);
+void next_for(int key, uint32_t& poz, size_t count);
+
 }  // namespace treasury

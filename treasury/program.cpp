@@ -93,11 +93,18 @@ void run_budpay(const TreasuryEdition& edition, int argc, char** argv) {
         modificari(*s);
         clrscr();
         break;
+      case 'S':
+        stergeri(*s);
+        clrscr();
+        break;
+      case 'I': Import(*s); break;
+      case 'E': editare(*s); break;
+      case 'F': list_bord(*s); break;
+      case 'O': list_bord_op(*s); break;
+      case 'X': export_text(*s); break;
+      case 'Z': export_xml(*s); break;
       case 'T':
         plat::exit_program(0);
-      default:
-        eroare(msg::kNotBuilt);
-        break;
     }
   }
 }

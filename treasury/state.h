@@ -24,6 +24,7 @@ struct TreasuryState {
   std::string Nume;                     // the unit's declaration folder, with its separator
   // Pick-list positions (Part of the order form and header editor).
   uint32_t poz = 0, pozt = 0;
+  uint32_t poz1 = 0, poz2 = 0;  // the budget classifications, kept for the run
 
   bool budget_funded() const { return antet.entity_kind == 3; }
 };
@@ -37,6 +38,17 @@ bool quarterly_sums(DeclarationRecord& artdl, unsigned month);
 void date_soc(TreasuryState& s);
 void adaugari(TreasuryState& s);
 void modificari(TreasuryState& s);
+// Deletion (S) and the list of orders (E).
+void stergeri(TreasuryState& s);
+void editare(TreasuryState& s);
+// The statements of pay-in slips (F) and of payment orders (O).
+void list_bord(TreasuryState& s);
+void list_bord_op(TreasuryState& s);
+// The import from the declarations and the payroll (I).
+void Import(TreasuryState& s);
+// The treasury's import text (X) and the F1129 XML (Z).
+void export_text(TreasuryState& s);
+void export_xml(TreasuryState& s);
 
 // Start-up and the menu loop of one edition.
 [[noreturn]] void run_budpay(const TreasuryEdition& edition, int argc, char** argv);

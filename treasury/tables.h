@@ -80,6 +80,20 @@ extern const Treasury treasuries[];
 extern const size_t kTreasuries;
 const Treasury* find_treasury(unsigned code);
 
+// A row of the budget classifications of budget-funded units: the
+// functional `a1` (chapter, subchapter, paragraph) and the economic `a2`
+// (title, article, paragraph). A row whose second number is 0 is a heading
+// and cannot be chosen. The public table the rows come from stops above the
+// paragraphs: every paragraph here is 0 and the order form asks for it.
+struct BudgetClass {
+  uint8_t first, second, paragraph;
+  const char* name;
+};
+extern const BudgetClass a1[];
+extern const size_t kA1Rows;
+extern const BudgetClass a2[];
+extern const size_t kA2Rows;
+
 // A code table of the order form: its lines ("10=Declaratie ...") and codes.
 struct CodeTable {
   const char* const* lines;

@@ -4,54 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "builders/declaration_files.h"
-#include "builders/unit_files.h"
 #include "tests/harness/by_value.h"
-#include "tests/harness/harness.h"
+#include "tests/treasury/budpay_unit.h"
 #include "treasury/iban.h"
-#include "treasury/order_file.h"
 #include "treasury/tables.h"
 
-using namespace treasury;
-namespace fs = std::filesystem;
+using namespace budpay_test;
 
 namespace {
-
-constexpr char kUnitFolder[] = "C:\\GLX70\\DEMO\\";
-
-std::string params(int month) {
-  char p[16];
-  std::snprintf(p, sizeof p, "DEMO%02d26001", month);
-  return p + std::string(kUnitFolder);
-}
-
-fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
-fs::path order_file(harness::Sandbox& sb) { return unit_dir(sb) / "26OPDEMO.BAL"; }
-
-constexpr char kIban[] = "RO49AAAA1B31007593840000";
-
-void lay_unit(harness::Sandbox& sb, builders::DeclarationValues v = {}) {
-  builders::UnitFiles u;
-  u.data_folder = unit_dir(sb);
-  u.unit = "DEMO";
-  u.year = 2026;
-  fs::create_directories(u.data_folder);
-  builders::UnitHeaderValues h;
-  h.fiscal_code = 12345678;
-  builders::write_unit_header(u, h);
-  v.fiscal_code = "12345678";
-  v.name = "FIRMA TEST";
-  v.locality = "CLUJ";
-  v.street = "Horea";
-  v.street_number = "3";
-  v.block = "A1";
-  v.staircase = "B";
-  v.apartment = "";
-  v.sector = 0;
-  v.iban = kIban;
-  builders::write_declaration(u, decl_2026, v);
-  sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
-}
 
 payment_order_header header_of(const std::string& bytes) {
   payment_order_header h;
@@ -152,4 +112,43 @@ TEST(Budpay, budpay26_HeaderEditorNamesATreasuryAccount) {
   EXPECT_EQ(std::string(h.bank_slots[1].bic, 8), "TREZROBU");
   std::string name = "Trezoreria operativa Sector 6";
   EXPECT_EQ(std::string(h.bank_slots[1].bank_name, 40), name + std::string(40 - name.size(), ' '));
+}
+
+TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
+  harness::Sandbox sb;
+  builders::UnitHeaderValues funded;
+  funded.entity_kind = 3;
+  lay_unit(sb, firma_test(), funded);
+  const std::string enter = harness::kEnter;
+  std::string keys = "A";
+  keys += enter + enter;         // number 1, kind 0
+  keys += "21A";                 // sector
+  keys += "2" + enter + "03";    // a1 row 2 (51.01), paragraph 03
+  keys += "2" + enter + "01";    // a2 row 2 (10.01), paragraph 01
+  keys += "1" + enter;           // tax 1
+  keys += enter;                 // the unit's treasury
+  keys += enter + enter + enter; // document 10, category 1, monthly
+  keys += enter + enter;         // year 26, month 3
+  keys += "250426";
+  keys += "Plata" + enter;
+  keys += "12.5" + enter;
+  keys += "100426";
+  keys += enter + enter;         // beneficiary name and fiscal code
+  keys += harness::kUp();
+  keys += "T";
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::vector<payment_order> orders = read_orders(sb);
+  ASSERT_EQ(orders.size(), 1u) << r.last().text();
+  const payment_order& o = orders[0];
+  EXPECT_EQ(harness::by_value(o.functional_class), 2);
+  EXPECT_EQ(harness::by_value(o.economic_class), 2);
+  EXPECT_EQ(o.payer_slot, 0);
+  EXPECT_EQ(std::string(o.budget_sector, 3), "21A");
+  // Sector, 51.01.03, 10.01.01 and X.
+  EXPECT_EQ(std::string(o.payer_iban + 4, 20), "TREZ21A510103100101X");
+  uint16_t rest = 0;
+  EXPECT_EQ(ver_IBAN1(o.payer_iban, rest), 0) << std::string(o.payer_iban, 24);
+  EXPECT_EQ(std::string(o.payer_bic, 8), "TREZROBU");
+  EXPECT_EQ(std::string(o.payer_bank, 30), "Trezoreria operativa Bucuresti");
 }

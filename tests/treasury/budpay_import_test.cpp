@@ -1,0 +1,334 @@
+// End-to-end runs of budpay26's import from the declarations and the
+// payroll, the treasury's import text and the F1129 file.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+
+#include "platform/cp852.h"
+#include "records/file_names.h"
+#include "tests/harness/by_value.h"
+#include "tests/treasury/budpay_unit.h"
+#include "treasury/iban.h"
+
+using namespace budpay_test;
+
+namespace {
+
+const std::string enter = harness::kEnter;
+
+// A D112 of the month with one row of budget code 480.
+builders::PayrollD112Values payroll(int month, double lei) {
+  builders::PayrollD112Values p;
+  p.month = month;
+  p.year = 2026;
+  builders::D112Row row;
+  row.budget_code = 480;
+  row.amount = lei;
+  p.rows = {row};
+  return p;
+}
+
+// March 2026: a monthly VAT of 1000 lei (the D300's balance payable), the
+// obligation 102 (slot 1, paid into the single account) of 500 lei, and the
+// payroll's D112 with one row of budget code 480 and 300.00 lei.
+void lay_march(harness::Sandbox& sb) {
+  builders::DeclarationValues v = firma_test();
+  v.vat_period = 1;
+  v.payroll_period = 1;
+  builders::DeclarationMonth march;
+  march.month = 3;
+  builders::Obligation profit;
+  profit.slot = 1;  // obligation 102
+  profit.payable = 500;
+  march.obligations = {profit};
+  v.months = {march};
+  lay_unit(sb, v);
+  builders::UnitFiles u = unit_files(sb);
+  DeclarationRecord d = builders::make_declaration(decl_2026, v);
+  vat_amounts row = d.row(3, decl_2026.tva_rows - 2);
+  row.vat = 1000;
+  d.row(3, decl_2026.tva_rows - 2) = row;
+  write_declaration(u.data().c_str(), u.name(nume_decl), d);
+  builders::write_payroll_d112(u, payroll(3, 300.00));
+}
+
+// I: the first number offered, payment orders, paid on 10/04/26.
+std::string import_keys() { return "I" + enter + enter + "100426"; }
+
+// The treasury program's folder C:\MF\, remembered in CALEMF.BAL.
+void lay_treasury_folder(harness::Sandbox& sb) {
+  std::string cale(60, '\0');
+  cale.replace(0, 6, "C:\\MF\\");
+  harness::write_file(unit_dir(sb) / "CALEMF.BAL", cale);
+  fs::create_directories(sb.drive('C') / "MF");
+}
+
+std::vector<payment_order> live(const std::vector<payment_order>& all) {
+  std::vector<payment_order> out;
+  for (const payment_order& o : all)
+    if (o.order_number != 0) out.push_back(o);
+  return out;
+}
+
+}  // namespace
+
+TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
+  harness::Sandbox sb;
+  lay_march(sb);
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, import_keys() + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::vector<payment_order> orders = live(read_orders(sb));
+  ASSERT_EQ(orders.size(), 3u) << r.last().text();
+
+  struct Want {
+    uint16_t number;
+    uint8_t tax;
+    double hundredths;
+    const char* account;  // beneficiary IBAN from position 5
+    const char* name;
+  } const want[] = {
+      {1, 199, 100000, "TREZ70020A100101XTVA", "Bugetul General Consolidat al Statului"},
+      {2, 202, 50000, "TREZ7005503XXXXXXXXX", "Bugetul General Consolidat al Statului"},
+      {3, 170, 30000, "TREZ70020A470300XXXX", "Bugetul de STAT"},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const payment_order& o = orders[i];
+    EXPECT_EQ(harness::by_value(o.order_number), want[i].number);
+    EXPECT_EQ(o.tax_code, want[i].tax);
+    EXPECT_EQ(static_cast<double>(o.amount), want[i].hundredths);
+    EXPECT_EQ(o.order_kind, 1);
+    EXPECT_EQ(o.periodicity, 1);
+    EXPECT_EQ(o.period_month, 3);
+    EXPECT_EQ(o.period_year, 26);
+    EXPECT_EQ(o.due_date.day, 25);
+    EXPECT_EQ(o.due_date.month, 4);
+    EXPECT_EQ(o.payment_date.day, 10);
+    EXPECT_EQ(harness::by_value(o.treasury_code), 700);
+    EXPECT_EQ(std::string(o.beneficiary_iban + 4, 20), want[i].account);
+    uint16_t rest = 0;
+    EXPECT_EQ(ver_IBAN1(o.beneficiary_iban, rest), 0) << std::string(o.beneficiary_iban, 24);
+    std::string name = want[i].name;
+    EXPECT_EQ(std::string(o.beneficiary_name, 40), name + std::string(40 - name.size(), ' '));
+    EXPECT_EQ(std::string(o.beneficiary_fiscal_code, 13), "12345678     ");
+    EXPECT_EQ(std::string(o.payer_iban, 24), kIban);
+    EXPECT_EQ(std::string(o.beneficiary_bank, 37), "Trezoreria operativa TREZ700 Bucurest");
+    // No obligation code in the fixed rows and in 170: no evidence code.
+    EXPECT_EQ(std::string(o.payment_evidence_code, 23), std::string(23, ' '));
+  }
+}
+
+TEST(BudpayImport, budpay26_ASecondImportReplacesTheFirstAndKeepsTypedOrders) {
+  harness::Sandbox sb;
+  lay_march(sb);
+  write_orders(sb, header(), {order(values(7, 0, 1, 3, 1250))});
+  harness::Run r =
+      sb.run_deliverable("budpay26", {"C", params(3)}, import_keys() + import_keys() + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::vector<payment_order> orders = live(read_orders(sb));
+  ASSERT_EQ(orders.size(), 4u);
+  EXPECT_EQ(harness::by_value(orders[0].order_number), 7);
+  EXPECT_EQ(orders[0].order_kind, 0);
+  // Numbered on from the highest order kept.
+  EXPECT_EQ(harness::by_value(orders[1].order_number), 8);
+  EXPECT_EQ(harness::by_value(orders[3].order_number), 10);
+}
+
+TEST(BudpayImport, budpay26_APayrollFileOfAnotherMonthEndsTheProgramUntouched) {
+  harness::Sandbox sb;
+  lay_march(sb);
+  builders::UnitFiles u = unit_files(sb);
+  builders::write_payroll_d112(u, payroll(2, 1));
+  fs::rename(u.payroll_folder / "26DUDEMO.F02", u.payroll_folder / "26DUDEMO.F03");
+  harness::Run first = sb.run_deliverable("budpay26", {"C", params(3)}, "T");
+  std::string before = harness::read_file(order_file(sb));
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" + enter);
+  EXPECT_NE(r.last().text().find("In REDIZEZ faceti 112 cu 1 pe luna 03/2026."), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(harness::read_file(order_file(sb)), before);
+}
+
+TEST(BudpayExport, budpay26_WritesTheTreasuryImportText) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  OrderValues v = values(1, 0, 1, 3, 1250);
+  v.explanation = "Impozit, \"profit\"";
+  v.beneficiary_fiscal_code = "RO12345678";
+  v.evidence = "10100010326250426000033";
+  write_orders(sb, header(), {order(v)});
+  lay_treasury_folder(sb);
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "X" + enter + enter + enter + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string want =
+      "1,1,12.50,FIRMA TEST,12345678,CLUJ str:Horea nr:3 bl:A1 sc:B," + std::string(kIban) +
+      ",,Bugetul General Consolidat al Statului,12345678,RO13TREZ70020010101XXXXX,,10100010326250426000033,"
+      "Profit luna 03-2026 Impozit   profit ,10/04/2026,,,,OP\r\n";
+  EXPECT_EQ(harness::read_file(sb.drive('C') / "MF" / "ORDINE.TXT"), want);
+  std::string all;
+  for (const auto& s : r.screens) all += s.text();
+  EXPECT_NE(all.find("S-au exportat 1 OP si/sau FV"), std::string::npos) << r.last().text();
+}
+
+TEST(BudpayExport, budpay26_AmountsInTheImportText) {
+  struct Case {
+    double hundredths;
+    const char* want;
+  } const cases[] = {{1250, ",12.50,"}, {1200, ",12,"}, {1205, ",12.05,"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    OrderValues v = values(4, 0, 2, 0, c.hundredths);
+    v.tax = 0;
+    write_orders(sb, header(), {order(v)});
+    lay_treasury_folder(sb);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "X" + enter + enter + enter + "T");
+    std::string text = harness::read_file(sb.drive('C') / "MF" / "ORDINE.TXT");
+    EXPECT_EQ(text.rfind(std::string("1,4") + c.want, 0), 0u) << text;
+  }
+}
+
+TEST(BudpayExport, budpay26_WritesTheF1129File) {
+  harness::Sandbox sb;
+  builders::DeclarationValues v = firma_test();
+  lay_unit(sb, v);
+  // The program runs from a folder of its own that holds the blank form.
+  fs::path prog = sb.root() / "prog";
+  fs::create_directories(prog);
+  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
+  sb.set_env("PDF_VIEWER", "true");
+  OrderValues o = values(2, 0, 1, 3, 1250);
+  o.explanation = "Plata: martie/2026";
+  write_orders(sb, header("A & B'S S.R.L."), {order(o)});
+  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  fs::path folder = sb.drive('C') / "XML" / "12345678";
+  EXPECT_EQ(harness::read_file(folder / "BUDPAY.PDF"), "%PDF-1.4 form");
+  std::string xml = harness::read_file(folder / "BUDPAY.xml");
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  EXPECT_NE(doc, nullptr) << xml;
+  if (doc) xmlFreeDoc(doc);
+  // Worked out by hand: 12345678 + 12 whole lei; the name cleaned of its
+  // dots and escaped whole.
+  std::string want =
+      "<?xml version='1.0'?>\r\n"
+      "<f1129\r\n"
+      " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'\r\n"
+      " xsi:schemaLocation='mfp:anaf:dgti:f1129:declaratie:v1'\r\n"
+      " xmlns='mfp:anaf:dgti:f1129:declaratie:v1'\r\n"
+      " versiune_pdf='A2.0.18'\r\n"
+      " d_rec='0'\r\n"
+      " suma_control='12345690'\r\n"
+      " total_opm='12.50'\r\n"
+      " nr_inregistrari='1'\r\n"
+      " luna_r='03'\r\n"
+      " an='2026'\r\n"
+      " data_document='10.04.2026'\r\n"
+      " nr_document='0000000002'\r\n"
+      " nume_ip='A &amp; B&apos;S S R L'\r\n"
+      " adresa_ip='CLUJ str Horea nr 3 bl A1 sc B'\r\n"
+      " cui_ip='12345678'\r\n"
+      " tip_ent='2'\r\n"
+      " cod_trez_pl='TREZ700'\r\n"
+      " >\r\n"
+      " <rand_op\r\n"
+      "  nr_op='2'\r\n"
+      "  iban_platitor='" + std::string(kIban) + "'\r\n"
+      "  den_trezorerie='Banca de Proba'\r\n"
+      "  cui_beneficiar='12345678'\r\n"
+      "  den_beneficiar='Bugetul General Consolidat al Statului'\r\n"
+      "  iban_beneficiar='RO13TREZ70020010101XXXXX'\r\n"
+      "  den_banca_trez='Banca de Proba'\r\n"
+      "  suma_op='12.50'\r\n"
+      "  explicatii='Plata  martie 2026'\r\n"
+      " />\r\n"
+      "</f1129>\r\n";
+  EXPECT_EQ(xml, want);
+}
+
+TEST(BudpayImport, budpay26_AnObligationWithoutATaxRowIsReportedAndLeftOut) {
+  harness::Sandbox sb;
+  builders::DeclarationValues v = firma_test();
+  v.vat_period = 0;
+  v.payroll_period = 0;
+  builders::DeclarationMonth march;
+  march.month = 3;
+  builders::Obligation yachts, jewels;
+  yachts.slot = 69;  // obligation 255: the tax list has no row for it
+  yachts.payable = 40;
+  jewels.slot = 67;  // obligation 253: tax 168, paid by an order of its own
+  jewels.payable = 70;
+  march.obligations = {yachts, jewels};
+  v.months = {march};
+  lay_unit(sb, v);
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, import_keys() + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("Nu gasesc taxa 255 in ordine (suma:40)."), std::string::npos) << all;
+  std::vector<payment_order> orders = live(read_orders(sb));
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].tax_code, 168);
+  EXPECT_EQ(static_cast<double>(orders[0].amount), 7000.0);
+  // Document 10, obligation 253, category 01, March 2026, due 25/04/26:
+  // the digits 1+0+2+5+3+0+1+0+3+2+6+2+5+0+4+2+6 sum to 42.
+  EXPECT_EQ(std::string(orders[0].payment_evidence_code, 23), "10253010326250426000042");
+}
+
+TEST(BudpayImport, budpay26_ImportNumbersBeyond16BitsStopBeforeWriting) {
+  harness::Sandbox sb;
+  lay_march(sb);
+  write_orders(sb, header(), {order(values(65535, 0, 1, 3, 1250))});
+  std::string before = harness::read_file(order_file(sb));
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" + enter + enter + " T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("Numerele celor 3 ordine ar depasi 65535. Nu am importat nimic."), std::string::npos) << all;
+  EXPECT_EQ(harness::read_file(order_file(sb)), before);
+}
+
+TEST(BudpayLists, budpay26_PaymentOrderStatementListsTreasuryAccountsOnly) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  OrderValues treasury = values(12, 0, 1, 3, 150000), bank = values(13, 0, 1, 3, 2000);
+  treasury.payer_iban = "RO61TREZ70674181050XXXXX";
+  treasury.explanation = "avans";
+  write_orders(sb, header(), {order(treasury), order(bank)});
+  // O, the whole range, 85 rows a page, the listing to a text file.
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "O" + enter + enter + enter + "w");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string lst = plat::cp852_to_utf8(harness::read_file(sb.work_dir() / "L.LST"));
+  // Columns: running number 3, order number 3, date 10, amount 5 ("1.500"),
+  // the IBANs 24 each, the text 11 (at least).
+  EXPECT_NE(lst.find("│  1│ 12│10/04/2026│1.500│RO61TREZ70674181050XXXXX│RO13TREZ70020010101XXXXX│"),
+            std::string::npos)
+      << lst;
+  EXPECT_NE(lst.find("│   │   │     Total│1.500│"), std::string::npos) << lst;
+  EXPECT_EQ(lst.find("│ 13│"), std::string::npos) << lst;
+}
+
+TEST(BudpayExport, budpay26_AMissingF1129FormWritesNothing) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  fs::path prog = sb.root() / "prog";
+  fs::create_directories(prog);
+  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+  sb.set_env("PDF_VIEWER", "true");
+  write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
+  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + " ");
+  EXPECT_NE(r.last().text().find("absent."), std::string::npos) << r.last().text();
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml"));
+}
+
+TEST(BudpayExport, budpay26_WithoutAPdfReaderNoF1129) {
+  harness::Sandbox sb;
+  lay_unit(sb);  // the PDF reader points nowhere
+  write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "Z T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("Nu aveti Adobe instalat !"), std::string::npos) << all;
+}
