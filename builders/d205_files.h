@@ -33,9 +33,9 @@ fs::path write_notary_amounts(const UnitFiles& unit, const std::vector<NotaryVal
 struct BeneficiaryValues {
   uint8_t income_type = 16;
   double cnp = 0;
-  std::string name;
+  std::string name{};
   std::string country = "RO";
-  std::string foreign_id;
+  std::string foreign_id{};
   double first_amount = 0, second_amount = 0, base = 0, tax = 0;
   uint8_t flags = kSeenValid;
 };

@@ -69,21 +69,6 @@ int find_uat(const std::vector<uat_record>& admin, uint32_t code) {
   return -1;
 }
 
-std::string trimmed(const char* field, size_t width) {
-  size_t n = strnlen(field, width);
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return std::string(field, n);
-}
-
-// The text escaped whole (the one escaping routine), at most 255 bytes of
-// source.
-std::string escaped(const std::string& text) {
-  std::string src = text.substr(0, 255);
-  std::string room(ghilimez_room(src.size()), '\0');
-  uint16_t n = ghilimez(src.data(), static_cast<uint8_t>(src.size()), room.data());
-  return room.substr(0, n);
-}
-
 std::string amount_shown(uint32_t v) {
   if (v == 0) return "";
   char t[kNumberTextRoom];
@@ -402,15 +387,7 @@ void start_notar(Notar& n, int argc, char** argv) {
   hub::clipboard_step(s);
 
   // The identification alone is read: any edition of the record will do.
-  FileName decl = patch_name(nume_decl);
-  {
-    CheckedFile f = open_checked_records(start.pathd, decl, 1);
-    uint32_t len = f.count;
-    CLOSE(f.handle);
-    if (len != decl_2026.length() && len != decl_aug_dec_2025.length() && len != decl_2024_jul_2025.length())
-      fail_fast("\nFisier %s corupt.", decl.c_str());
-  }
-  n.unit.id = read_declaration_identification(start.pathd, decl);
+  n.unit.id = read_identification_any_edition(start.pathd, patch_name(nume_decl));
   n.unit.cod_fiscal = hub::fiscal_code_digits(n.unit.id.fiscal_code, sizeof n.unit.id.fiscal_code);
   if (n.unit.cod_fiscal.size() < 2) fail_fast("\nCod fiscal absent.");
   if (s.semnatura == hub::kSignatureOk) s.semnatura = hub::signature_status(s.antety, n.unit.cod_fiscal);
@@ -484,28 +461,18 @@ std::string half(uint64_t v) {
 void write_b900(const UnitIdentity& unit, const Distribution& d, const std::vector<uat_record>& admin, unsigned month,
                 unsigned year, const DateRecord& today) {
   const declaration_identification& id = unit.id;
-  std::string manager = trimmed(id.manager, sizeof id.manager);
-  size_t blank = manager.find(' ');
-  std::string surname = manager.substr(0, blank);
-  std::string first_names;
-  if (blank != std::string::npos) {
-    first_names = manager.substr(blank + 1);
-    first_names.erase(0, first_names.find_first_not_of(' ') == std::string::npos ? first_names.size()
-                                                                                  : first_names.find_first_not_of(' '));
-  }
   xml_printf("<?xml version='1.0'?>");
   xml_printf("<b900");
   xml_printf(" luna='%02u' an='%04u'", month, year);
-  xml_printf(" nume_declar='%s' prenume_declar='%s' functie_declar='%s'", escaped(surname).c_str(),
-             escaped(first_names).c_str(), escaped(trimmed(id.manager_function, sizeof id.manager_function)).c_str());
-  xml_printf(" cui='%s' den='%s'", unit.cod_fiscal.c_str(), escaped(trimmed(id.name, sizeof id.name)).c_str());
-  xml_printf(" adresa='%s'", escaped(unit.Adresa).c_str());
+  xml_printf("%s", hub::declarant_attributes(id).c_str());
+  xml_printf(" cui='%s' den='%s'", unit.cod_fiscal.c_str(), ghilimez_text(xml_value(id.name, sizeof id.name)).c_str());
+  xml_printf(" adresa='%s'", ghilimez_text(unit.Adresa).c_str());
   std::string contact;
-  std::string tel = trimmed(id.telephone, 10), fax = trimmed(id.telephone + 10, 10),
-              mail = trimmed(id.email, sizeof id.email);
-  if (!tel.empty()) contact += " telefon='" + escaped(tel) + "'";
-  if (!fax.empty()) contact += " fax='" + escaped(fax) + "'";
-  if (!mail.empty()) contact += " mail='" + escaped(mail) + "'";
+  std::string tel = std::string(xml_value(id.telephone, 10)), fax = std::string(xml_value(id.telephone + 10, 10)),
+              mail = std::string(xml_value(id.email, sizeof id.email));
+  if (!tel.empty()) contact += " telefon='" + ghilimez_text(tel) + "'";
+  if (!fax.empty()) contact += " fax='" + ghilimez_text(fax) + "'";
+  if (!mail.empty()) contact += " mail='" + ghilimez_text(mail) + "'";
   if (!contact.empty()) xml_printf("%s", contact.c_str());
   xml_printf(" nr_borderou='%u' data_borderou='%02u.%02u.%04u'", month, today.day, today.month, today.year);
   xml_printf(" suma_distrib='%s'", half(d.total).c_str());
@@ -516,10 +483,10 @@ void write_b900(const UnitIdentity& unit, const Distribution& d, const std::vect
   xml_printf(" >");
   for (const DistribEntry& e : d.entries) {
     int u = find_uat(admin, e.fiscal_code);
-    std::string name = u >= 0 ? trimmed(admin[u].name, sizeof admin[u].name) : std::string();
+    std::string name = u >= 0 ? std::string(xml_value(admin[u].name, sizeof admin[u].name)) : std::string();
     xml_printf(" <distrib");
     xml_printf("  cod_judet='%02u'", e.county);
-    xml_printf("  den_uat='%s'", escaped(name).c_str());
+    xml_printf("  den_uat='%s'", ghilimez_text(name).c_str());
     xml_printf("  cif_uat='%lu'", static_cast<unsigned long>(e.fiscal_code));
     xml_printf("  total_impozit='%lu'", static_cast<unsigned long>(e.amount));
     xml_printf("  cota='%s'", half(e.amount).c_str());
