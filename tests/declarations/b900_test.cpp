@@ -6,7 +6,6 @@
 #include <libxml/parser.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,12 @@ fs::path lay_notar(Sandbox& sb, const DeclarationEdition& edition, int year,
   return prog / "notar";
 }
 
+// Today's date in data_borderou as DD.MM.YYYY.
 std::string masked_date(std::string xml) {
-  return std::regex_replace(xml, std::regex("data_borderou='\\d\\d\\.\\d\\d\\.\\d{4}'"), "data_borderou='DD.MM.YYYY'");
+  const std::string key = "data_borderou='";
+  size_t at = xml.find(key);
+  if (at != std::string::npos && at + key.size() + 10 <= xml.size()) xml.replace(at + key.size(), 10, "DD.MM.YYYY");
+  return xml;
 }
 
 bool well_formed(const std::string& text) {

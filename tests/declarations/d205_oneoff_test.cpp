@@ -5,7 +5,7 @@
 #include <libxml/parser.h>
 
 #include <cstring>
-#include <regex>
+#include <vector>
 #include <string>
 
 #include "declarations/d205_oneoff.h"
@@ -16,22 +16,30 @@ namespace {
 using namespace d205_test;
 using harness::Sandbox;
 
-double sum_of(const std::string& xml, const std::string& attribute, unsigned* count = nullptr) {
-  std::regex re(attribute + "='(\\d+)'");
-  double s = 0;
-  unsigned n = 0;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it) {
-    s += std::stod((*it)[1]);
-    ++n;
+// The whole numbers of every attribute="name='digits'" of the text.
+std::vector<double> values_of(const std::string& xml, const std::string& attribute) {
+  std::vector<double> v;
+  const std::string key = attribute + "='";
+  for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+    if (at == 0 || (xml[at - 1] != ' ' && xml[at - 1] != '\t')) continue;  // the end of a longer name
+    size_t from = at + key.size(), to = xml.find('\'', from);
+    v.push_back(std::stod(xml.substr(from, to - from)));
   }
-  if (count) *count = n;
+  return v;
+}
+
+double sum_of(const std::string& xml, const std::string& attribute, unsigned* count = nullptr) {
+  std::vector<double> v = values_of(xml, attribute);
+  if (count) *count = static_cast<unsigned>(v.size());
+  double s = 0;
+  for (double x : v) s += x;
   return s;
 }
 
 double value_of(const std::string& xml, const std::string& attribute) {
-  std::smatch m;
-  EXPECT_TRUE(std::regex_search(xml, m, std::regex(attribute + "='(\\d+)'"))) << attribute;
-  return m.empty() ? -1 : std::stod(m[1]);
+  std::vector<double> v = values_of(xml, attribute);
+  EXPECT_EQ(v.size(), 1u) << attribute;
+  return v.empty() ? -1 : v[0];
 }
 
 harness::Run run_build(Sandbox& sb, const char* program, const std::string& data, const std::string& xml) {
