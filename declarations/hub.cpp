@@ -28,29 +28,6 @@ constexpr uint32_t kXySize = 32076;
 // `micro_tax_record`.
 constexpr char nume_mikr[] = "MIKRuuuu.BAL";
 
-void read_payroll(HubState& s) {
-  s.semnatura = kNoPayrollRecord;
-  // Without a GLX70 component in the data folder there is no payroll
-  // folder to look in.
-  if (std::strcmp(start.paths, start.pathd) == 0) return;
-  FileName name = patch_name(nume_antety);
-  if (!record_file_exists(start.paths, name)) return;
-  int16_t h = Open(start.paths, name, kModeRead);
-  if (file_length(h) >= static_cast<int64_t>(kPayrollUnitSize)) {
-    READ(h, &s.antety, kPayrollUnitSize);
-    s.semnatura = kSignatureOk;
-  }
-  CLOSE(h);
-}
-
-// The password goes to the clipboard, where the user pastes it into the
-// token's own prompt; it is taken off when the hub ends.
-void clipboard_step(const HubState& s) {
-  if (s.antety.token_type < 1 || s.antety.token_type > 6) return;
-  std::string password = token_password(s.antety);
-  if (password.size() >= 4) clipb(password.c_str());
-}
-
 void make_folder(const std::string& sys_path) {
   if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
 }

@@ -139,14 +139,15 @@ std::string declaration_file(const HubState& s, const DeclarationFileOption& o, 
   return declaration_folder(s) + "\\" + o.prefix + period + o.suffix + ".xml";
 }
 
-bool ask_da_nu() {
+bool ask_da_nu(const char* shown) {
   int x = wherex(), y = wherey();
   for (;;) {
     gotoxy(x, y);
-    cprintf("  ");
+    cprintf("%-2.2s", shown ? shown : "");
     gotoxy(x, y);
     char answer[4] = "";
     int r = citire_text(2, answer);
+    if (r == 13 && shown) return std::toupper(static_cast<unsigned char>(shown[0])) == 'D';
     if (r == 0) {
       char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));

@@ -35,7 +35,8 @@ void show_newest_xml(const HubState& s);
 // each, a UTF-8 letter counted once.
 std::vector<size_t> high_characters(const std::string& line);
 
-// Asks a "(Da,Nu):" question at the cursor: true for DA.
-bool ask_da_nu();
+// Asks a "(Da,Nu):" question at the cursor: true for DA. With a default
+// ("Nu" or "Da") it is shown at the answer and Enter takes it.
+bool ask_da_nu(const char* shown = nullptr);
 
 }  // namespace hub

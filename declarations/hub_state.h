@@ -71,6 +71,11 @@ bool gather_obligations(DeclarationRecord& artdl, unsigned month);
 // is '.' is blanked over its width.
 void clean_identification(declaration_identification& id);
 
+// The declarant's attributes of a declaration's head: " nume_declar='..'
+// prenume_declar='..' functie_declar='..'", the manager's name split at
+// its first blank (surname, then the first names), every value escaped.
+std::string declarant_attributes(const declaration_identification& id);
+
 // `Adresa`: the sector or the county, then the locality, street, number,
 // block, staircase, floor, apartment and postal code that are not blank;
 // commas and '#' become blanks.

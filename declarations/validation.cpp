@@ -3,8 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/outside.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "toolkit/clipboard.h"
 #include "platform/paths.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -35,6 +39,29 @@ std::vector<std::string> validator_arguments(int choice, const char* form_code, 
 std::string pdf_path(const std::string& xml, int choice) {
   std::string stem = xml.size() >= 4 ? xml.substr(0, xml.size() - 4) : std::string();
   return stem + (choice == kValidatePdfSign ? "-semnat.pdf" : ".pdf");
+}
+
+void read_payroll(HubState& s) {
+  s.semnatura = kNoPayrollRecord;
+  // Without a GLX70 component in the data folder there is no payroll
+  // folder to look in.
+  if (std::strcmp(start.paths, start.pathd) == 0) return;
+  FileName name = patch_name(nume_antety);
+  if (!record_file_exists(start.paths, name)) return;
+  int16_t h = Open(start.paths, name, kModeRead);
+  if (file_length(h) >= static_cast<int64_t>(kPayrollUnitSize)) {
+    READ(h, &s.antety, kPayrollUnitSize);
+    s.semnatura = kSignatureOk;
+  }
+  CLOSE(h);
+}
+
+// The password goes to the clipboard, where the user pastes it into the
+// token's own prompt; it is taken off when the hub ends.
+void clipboard_step(const HubState& s) {
+  if (s.antety.token_type < 1 || s.antety.token_type > 6) return;
+  std::string password = token_password(s.antety);
+  if (password.size() >= 4) clipb(password.c_str());
 }
 
 int validation_step(const HubState& s, const char* form_code, const std::string& xml) {

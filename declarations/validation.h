@@ -39,6 +39,13 @@ std::vector<std::string> validator_arguments(int choice, const char* form_code, 
 // four characters replaced by ".pdf", or "-semnat.pdf" after signing.
 std::string pdf_path(const std::string& xml, int choice);
 
+// The signature settings: the payroll record aaAYuuuu.FFF of the payroll
+// folder (`semnatura` 0 once its 434 bytes are read; the caller then checks
+// it with signature_status), and the token password put on the clipboard
+// when it is long enough (taken off when the program ends).
+void read_payroll(HubState& s);
+void clipboard_step(const HubState& s);
+
 // Shows the choice, reads it and runs the validator on the XML (a path of
 // the system's form) with the form code; returns the choice.
 int validation_step(const HubState& s, const char* form_code, const std::string& xml);

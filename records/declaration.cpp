@@ -58,6 +58,15 @@ declaration_identification read_declaration_identification(const char* folder, c
   return id;
 }
 
+declaration_identification read_identification_any_edition(const char* folder, const char* name) {
+  CheckedFile f = open_checked_records(folder, name, 1);
+  uint32_t len = f.count;
+  CLOSE(f.handle);
+  if (len != decl_2026.length() && len != decl_aug_dec_2025.length() && len != decl_2024_jul_2025.length())
+    refuse_damaged(name);
+  return read_declaration_identification(folder, name);
+}
+
 void write_declaration(const char* folder, const char* name, const DeclarationRecord& record) {
   write_record_file(folder, name, nullptr, 0, record.data(), record.size());
 }

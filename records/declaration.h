@@ -239,5 +239,9 @@ DeclarationRecord read_declaration(const char* folder, const char* name, const D
 // Reads only the identification part (`artdlv`): the file must hold at
 // least 332 bytes, else the same corruption message.
 declaration_identification read_declaration_identification(const char* folder, const char* name);
+// Reads the identification part of a record of any of the three editions:
+// a length that is none of theirs ends the program with the corruption
+// message, the file kept. For programs that read nothing else of it.
+declaration_identification read_identification_any_edition(const char* folder, const char* name);
 // Creates the file with the whole record.
 void write_declaration(const char* folder, const char* name, const DeclarationRecord& record);

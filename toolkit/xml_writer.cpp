@@ -59,6 +59,16 @@ uint16_t ghilimez(const char* src, uint8_t n, char* dst, EscapeBits bits) {
   return m;
 }
 
+std::string ghilimez_text(std::string_view text, EscapeBits bits) {
+  std::string out;
+  char room[kGhilimezMax];
+  for (size_t at = 0; at < text.size(); at += 255) {
+    size_t n = std::min<size_t>(255, text.size() - at);
+    out.append(room, ghilimez(text.data() + at, static_cast<uint8_t>(n), room, bits));
+  }
+  return out;
+}
+
 namespace {
 bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace

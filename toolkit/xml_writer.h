@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "toolkit/globals.h"
@@ -36,6 +37,10 @@ std::string_view xml_value(const char* field, size_t width);
 // ghilimez of xml_value(field, width): the field trimmed, then escaped
 // whole into dst (ghilimez_room(width) bytes); returns the length written.
 uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits = EscapeBits::all);
+
+// The whole text escaped (any length, in pieces of 255): what a value
+// built by the program (an address, the words of a name) goes through.
+std::string ghilimez_text(std::string_view text, EscapeBits bits = EscapeBits::all);
 
 // ---- XML line writer ----
 // Lines of one XML file, written through a large buffer to a handle of the

@@ -1,0 +1,53 @@
+// The D205 editor's state and the operations its menu runs, shared by the
+// editor's files.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "declarations/d205.h"
+
+namespace d205 {
+
+// The program's state (the system's globals of the editor).
+struct Ben {
+  const Edition* ed = nullptr;
+  UnitPart unit{};
+  FileName file{};  // aaIGuuuu.BAL
+  WorkCopy w;
+  int pozt = 0;     // first row of the country pick list
+};
+
+// An entry of the browse list (MI, SI, LC).
+struct ListEntry {
+  char name[32];
+  double cnp;
+  uint8_t type;
+  uint32_t rec;
+};
+
+// `fc1`: the name without regard to case, then the CNP, then the type.
+bool fc1(const ListEntry& a, const ListEntry& b);
+// The valid entries of the index in `fc1` order.
+std::vector<ListEntry> browse_list(const WorkCopy& w);
+
+// Reads the beneficiary file into the work copy (a broken length refused
+// with "corupt", the file kept).
+void load(Ben& b);
+// `golesc`: the beneficiary file rewritten whole from the work copy, then
+// the work copy rebuilt from it.
+void golesc(Ben& b);
+
+// Part of the menu in d205_bulk.cpp.
+void lista(Ben& b);
+void verificare(Ben& b);
+void sterg_taxa(Ben& b);
+void anul_taxa(Ben& b);
+void recod_taxa(Ben& b);
+[[noreturn]] void preluare(Ben& b);
+
+// The old beneficiary file copied beside it (".OLD") before a command
+// makes it anew.
+void keep_old_file(const Ben& b);
+void write_beneficiary_file(const Ben& b, const std::vector<beneficiary_record>& recs);
+
+}  // namespace d205

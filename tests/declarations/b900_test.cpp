@@ -1,0 +1,169 @@
+// The B900 program end to end: amounts entered per local administration,
+// the month's declaration with its halves and county numbers, and the
+// amounts file.
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builders/d205_files.h"
+#include "platform/cp852.h"
+#include "tests/declarations/hub_unit.h"
+
+namespace {
+
+using namespace hub_test;
+using harness::Sandbox;
+
+constexpr uint32_t kAlbaIulia = 4562126, kCluj = 4305857, kBotosani = 3372882;
+
+// The program in a folder of its own beside ADMIN.BAL; the stand-in
+// validator from bin/.
+fs::path lay_notar(Sandbox& sb, const DeclarationEdition& edition, int year,
+                   builders::DeclarationValues decl = {}) {
+  HubUnit u;
+  u.edition = &edition;
+  u.year = year;
+  u.declaration = std::move(decl);
+  lay_unit(sb, u);
+  fs::path prog = harness::lay_programs(sb, "notar", {});
+  builders::write_admin(prog, {{"AB", "Alba Iulia", kAlbaIulia},
+                               {"BT", "Botosani", kBotosani},
+                               {"CJ", "Cluj-Napoca", kCluj},
+                               {"ZZ", "Nicaieri", 999}});
+  sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+  return prog / "notar";
+}
+
+// Today's date in data_borderou as DD.MM.YYYY.
+std::string masked_date(std::string xml) {
+  const std::string key = "data_borderou='";
+  size_t at = xml.find(key);
+  if (at != std::string::npos && at + key.size() + 10 <= xml.size()) xml.replace(at + key.size(), 10, "DD.MM.YYYY");
+  return xml;
+}
+
+bool well_formed(const std::string& text) {
+  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "b900.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return false;
+  xmlFreeDoc(doc);
+  return true;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// Enter 200 for Alba Iulia and 101 for Cluj-Napoca, then X with
+// validation only, then T.
+const std::string kKeys = "A4562126\r200\r4305857\r101\r\x1bX1T";
+
+struct Case {
+  const DeclarationEdition* edition;
+  int year;
+};
+
+TEST(Notar, AugustWithTwoAdministrationsGivesTheHalvesAndCountyNumbers) {
+  for (Case c : {Case{&decl_aug_dec_2025, 2025}, Case{&decl_2026, 2026}}) {
+    SCOPED_TRACE(c.year);
+    Sandbox sb;
+    builders::DeclarationValues decl;
+    decl.name = plat::utf8_to_cp852("FIRMA \xC5\x9ETEFAN & FIUL SRL");  // Ş
+    fs::path notar = lay_notar(sb, *c.edition, c.year, decl);
+    harness::Run r = sb.run(notar, {"x", params(8, c.year)}, kKeys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::string yy = std::to_string(c.year % 100);
+    fs::path filed = xml_dir(sb) / ("B900_08" + yy + ".xml");
+    ASSERT_TRUE(fs::exists(filed));
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / ("B900_08" + yy + ".XML")));  // moved into the unit folder
+    std::string xml = harness::read_file(filed);
+    EXPECT_TRUE(well_formed(xml));
+    EXPECT_EQ(masked_date(xml),
+              crlf({"<?xml version='1.0'?>",
+                    "<b900",
+                    " luna='08' an='" + std::to_string(c.year) + "'",
+                    " nume_declar='Popescu' prenume_declar='Ion' functie_declar='Administrator'",
+                    " cui='12345674' den='FIRMA \xC5\x9ETEFAN &amp; FIUL SRL'",
+                    " adresa='Sector:1 loc:Bucuresti str:Str. Lunga numar:12 Cod postal:010101'",
+                    " telefon='0211234567' mail='contact@proba.ro'",
+                    " nr_borderou='8' data_borderou='DD.MM.YYYY'",
+                    " suma_distrib='150.50'",
+                    " totalPlata_A='301'",
+                    " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'",
+                    " xsi:schemaLocation='mfp:anaf:dgti:b900:declaratie:v1 b900.xsd'",
+                    " xmlns='mfp:anaf:dgti:b900:declaratie:v1'",
+                    " >",
+                    " <distrib", "  cod_judet='01'", "  den_uat='Alba Iulia'", "  cif_uat='4562126'",
+                    "  total_impozit='200'", "  cota='100'", " />",
+                    " <distrib", "  cod_judet='12'", "  den_uat='Cluj-Napoca'", "  cif_uat='4305857'",
+                    "  total_impozit='101'", "  cota='50.50'", " />",
+                    "</b900>"}));
+    // The amounts file: two records of 52 bytes, in the order entered.
+    std::string amounts = harness::read_file(unit_dir(sb) / ("25NTDEMO.BAL"));
+    if (c.year == 2026) amounts = harness::read_file(unit_dir(sb) / "26NTDEMO.BAL");
+    ASSERT_EQ(amounts.size(), 104u);
+    notary_amounts rec[2];
+    std::memcpy(rec, amounts.data(), sizeof rec);
+    EXPECT_EQ(uint32_t{rec[0].fiscal_code}, kAlbaIulia);
+    EXPECT_EQ(uint32_t{rec[0].amount[7]}, 200u);
+    EXPECT_EQ(uint32_t{rec[1].fiscal_code}, kCluj);
+    EXPECT_EQ(uint32_t{rec[1].amount[7]}, 101u);
+    EXPECT_EQ(uint32_t{rec[1].amount[6]}, 0u);
+    EXPECT_TRUE(shown(r, "S-a exportat declaratia B900"));
+    // No schema of B900 is published: the stand-in checks the form only.
+    std::string err = harness::read_file(scratch(sb) / "1.err");
+    EXPECT_EQ(err.substr(err.size() - 3), "\nok") << err;
+  }
+}
+
+TEST(Notar, AMonthWithoutAmountsDeclaresNothingDistributed) {
+  Sandbox sb;
+  fs::path notar = lay_notar(sb, decl_2026, 2026);
+  builders::write_notary_amounts(unit_files(sb, 2026), {{kAlbaIulia, {{3, 500}}}});
+  harness::Run r = sb.run(notar, {"x", params(8)}, "X1T");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string xml = harness::read_file(xml_dir(sb) / "B900_0826.xml");
+  EXPECT_NE(xml.find(" suma_distrib='0'\r\n totalPlata_A='0'\r\n"), std::string::npos);
+  EXPECT_EQ(xml.find("<distrib"), std::string::npos);
+}
+
+TEST(Notar, CountiesFollowTheirNumbersAndAnUnknownCountyIsReportedNotWritten) {
+  Sandbox sb;
+  fs::path notar = lay_notar(sb, decl_2026, 2026);
+  // Botosani (07) entered before Alba (01) is written after it.
+  builders::write_notary_amounts(unit_files(sb, 2026), {{kBotosani, {{8, 10}}}, {kAlbaIulia, {{8, 20}}}});
+  harness::Run r = sb.run(notar, {"x", params(8)}, "X1T");
+  std::string xml = harness::read_file(xml_dir(sb) / "B900_0826.xml");
+  size_t alba = xml.find("cod_judet='01'"), bt = xml.find("cod_judet='07'");
+  ASSERT_NE(alba, std::string::npos);
+  ASSERT_NE(bt, std::string::npos);
+  EXPECT_LT(alba, bt);
+
+  Sandbox sb2;
+  notar = lay_notar(sb2, decl_2026, 2026);
+  builders::write_notary_amounts(unit_files(sb2, 2026), {{kAlbaIulia, {{8, 20}}}, {999, {{8, 5}}}});
+  r = sb2.run(notar, {"x", params(8)}, "X T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "UAT 999: judet necunoscut"));
+  EXPECT_FALSE(fs::exists(xml_dir(sb2) / "B900_0826.xml"));
+  EXPECT_FALSE(fs::exists(sb2.drive('C') / "xml" / "B900_0826.XML"));
+}
+
+TEST(Notar, AnAmountsFileOfBrokenLengthIsRefusedAndKept) {
+  Sandbox sb;
+  fs::path notar = lay_notar(sb, decl_2026, 2026);
+  std::string bytes(53, '\1');
+  harness::write_file(unit_dir(sb) / "26NTDEMO.BAL", bytes);
+  harness::Run r = sb.run(notar, {"x", params(8)}, " ");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "corupt"));
+  EXPECT_EQ(harness::read_file(unit_dir(sb) / "26NTDEMO.BAL"), bytes);
+}
+
+}  // namespace

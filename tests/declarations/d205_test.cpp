@@ -1,0 +1,288 @@
+// The D205 editor: the name rules, the work copy and its flush, the add
+// screen, the declaration checked against its published schema, the
+// import, and a beneficiary file of broken length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "declarations/d205.h"
+#include "platform/cp852.h"
+#include "tests/declarations/d205_unit.h"
+
+namespace {
+
+using namespace d205_test;
+using harness::Sandbox;
+
+std::string name_of(const char* field, size_t n = 32) { return std::string(field, n); }
+std::string padded(const std::string& s, size_t n = 32) { return s + std::string(n - s.size(), ' '); }
+
+TEST(D205Names, TypedNamesAreNormalised) {
+  struct Case {
+    const char* typed;
+    const char* want;
+  } const cases[] = {
+      {"  ABC   DEF-GH", "Abc Def-Gh"},
+      {"popescu ion", "Popescu Ion"},
+      {"-- ion", "Ion"},
+      {"ab1 cd", "Ab1Cd"},  // the digit is kept after a letter, the blank after it is not
+      {"o'neil  mary", "O'Neil Mary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    char out[32];
+    d205::normalise_name(c.typed, std::strlen(c.typed), out, 32);
+    EXPECT_EQ(name_of(out), padded(c.want));
+  }
+}
+
+TEST(D205Names, ImportedNamesFollowTheImportRule) {
+  struct Case {
+    const char* line;
+    const char* want;
+  } const cases[] = {
+      {"1800101221144 POPESCU ION\r\n", "Popescu Ion"},
+      {"1800101221144 POPESCU  ION\r\n", "Popescu ion"},  // two blanks: one kept, the second word stays low
+      {"1800101221144 POP-ESCU ION", "Popescu Ion"},      // the hyphen goes
+      {"1800101221144 ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    char out[32];
+    d205::import_name(c.line, out);
+    EXPECT_EQ(name_of(out), padded(c.want));
+  }
+}
+
+TEST(D205Unit, OnlyTheFirstAddressOfTheEmailIsKept) {
+  struct Case {
+    const char* field;
+    const char* want;
+  } const cases[] = {
+      {"a@b.ro c@d.ro", "a@b.ro"},
+      {"fara adresa", ""},
+      {"a@b.ro", "a@b.ro"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    char e[50];
+    std::memset(e, ' ', 50);
+    std::memcpy(e, c.field, std::strlen(c.field));
+    d205::first_address(e);
+    EXPECT_EQ(std::string(e, 50), padded(c.want, 50));
+  }
+  char full[50];
+  std::memset(full, 'x', 50);
+  full[3] = '@';
+  d205::first_address(full);  // no blank after the at sign: blanked
+  EXPECT_EQ(std::string(full, 50), std::string(50, ' '));
+}
+
+TEST(D205Unit, TheWorkCopyKeepsTheFirstOfAKeyAndFlushesInKeyOrder) {
+  using builders::make_beneficiary;
+  std::vector<beneficiary_record> file = {
+      make_beneficiary({.income_type = 9, .cnp = 2900202123455, .name = "B", .base = 1}),
+      make_beneficiary({.income_type = 8, .cnp = 2900202123455, .name = "A", .base = 2}),
+      make_beneficiary({.income_type = 9, .cnp = 2900202123455, .name = "C", .base = 3}),  // same key: dropped
+      make_beneficiary({.income_type = 0, .cnp = 1800101221144, .name = "D"}),             // no type: dropped
+      make_beneficiary({.income_type = 9, .cnp = 0, .name = "E"}),                         // no code: dropped
+  };
+  d205::WorkCopy w;
+  w.rebuild(file);
+  std::vector<beneficiary_record> out = w.flushed();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].income_type, 8);
+  EXPECT_EQ(double{out[1].base}, 1.0);
+  w.records[w.q[0].rec].flags |= kMarkedForDeletion;
+  EXPECT_EQ(w.flushed().size(), 1u);
+}
+
+TEST(D205Unit, RatesFollowTheScreensLabels) {
+  d205::Edition e{"", "", 16, "", ""};
+  struct Case {
+    unsigned type, percent;
+  } const cases[] = {{8, 16}, {9, 10}, {11, 10}, {12, 10}, {16, 10}, {29, 10}, {18, 0}, {21, 0}, {22, 0}};
+  for (const Case& c : cases) EXPECT_EQ(d205::tax_percent(e, c.type), c.percent) << c.type;
+  EXPECT_EQ(d205::tax_of(1005, 10), 101);  // 100.5 rounds up
+  EXPECT_EQ(d205::tax_of(333, 16), 53);
+}
+
+// ---- end to end ----
+
+void lay(Sandbox& sb, int year = 2026, builders::DeclarationValues decl = {}) {
+  HubUnit u;
+  u.year = year;
+  u.edition = year == 2026 ? &decl_2026 : &decl_aug_dec_2025;
+  u.declaration = std::move(decl);
+  lay_unit(sb, u);
+}
+
+harness::Run run(Sandbox& sb, const std::string& keys, int year = 2026, const char* program = "ben20526") {
+  return sb.run_deliverable(program, {"x", params(12, year)}, keys);
+}
+
+TEST(D205, AddingATypeSixteenBeneficiaryStoresOneNormalisedRecord) {
+  Sandbox sb;
+  lay(sb);
+  // AI: type 16 and the code (full fields end themselves), the name, Enter
+  // on the country (RO), two empty amounts, the base (its tax 10 %), the
+  // tax; then Esc and TP.
+  harness::Run r = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string bytes = harness::read_file(beneficiary_file(sb, 2026));
+  ASSERT_EQ(bytes.size(), 92u);
+  beneficiary_record rec;
+  std::memcpy(&rec, bytes.data(), 92);
+  EXPECT_EQ(rec.income_type, 16);
+  EXPECT_EQ(double{rec.cnp}, 1800101221144.0);
+  EXPECT_EQ(name_of(rec.name), padded("Abc Def-Gh"));
+  EXPECT_EQ(std::string(rec.country, 2), "RO");
+  EXPECT_EQ(std::string(rec.foreign_id, 16), std::string(16, ' '));
+  EXPECT_EQ(double{rec.first_amount}, 0.0);
+  EXPECT_EQ(double{rec.base}, 1000.0);
+  EXPECT_EQ(double{rec.tax}, 100.0);
+  EXPECT_EQ(rec.flags, kSeenValid);
+}
+
+TEST(D205, AKnownKeyAndABadCodeAreRefusedOnTheStatusLine) {
+  Sandbox sb;
+  lay(sb);
+  builders::write_beneficiaries(unit_files(sb, 2026), {{.income_type = 9, .cnp = 2900202123455, .name = "Ionescu Maria"}});
+  // Type 9: the known code (a key after the message), a wrong code (a
+  // key), then Esc; the same code under type 16 is taken.
+  harness::Run r = run(sb, "AI092900202123455 1800101221145 \x1b" "AI162900202123455Ionescu\r\r\r\r\r\r\x1bTP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Inregistrare existenta."));
+  EXPECT_TRUE(shown(r, "CNP eronat."));
+  EXPECT_EQ(builders::read_beneficiaries(beneficiary_file(sb, 2026)).size(), 2u);
+}
+
+TEST(D205, TwoTypeNineRecordsGiveOneSectionAndTwoBlocksInCodeOrder) {
+  Sandbox sb;
+  builders::DeclarationValues decl;
+  decl.name = plat::utf8_to_cp852("FIRMA \xC5\x9ETEFAN & FIUL SRL");  // Ş
+  lay(sb, 2026, decl);
+  builders::write_beneficiaries(
+      unit_files(sb, 2026),
+      {{.income_type = 9, .cnp = 2900202123455, .name = plat::utf8_to_cp852("\xC5\xA2urcan Maria"), .base = 1000, .tax = 100},
+       {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 1000, .tax = 100}});
+  // SD, Enter (an initial declaration), a key after the message, TP.
+  harness::Run r = run(sb, "SD\r TP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "S-a scris fisierul C:\\xml\\12345674\\205_2026.xml. Continuati cu 36/L"));
+  std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
+  EXPECT_EQ(xml, crlf({"<?xml version='1.0'?>",
+                       "<declaratie205",
+                       " luna='12' an='2026' d_rec='0' d_succ='0'",
+                       " nume_declar='Popescu' prenume_declar='Ion' functie_declar='Administrator'",
+                       " cui='12345674' den='FIRMA \xC5\x9ETEFAN &amp; FIUL SRL'",
+                       " adresa='Sector:1 loc:Bucuresti str:Str. Lunga numar:12 Cod postal:010101'",
+                       " telefon='0211234567'",
+                       " mail='contact@proba.ro'",
+                       " totalPlata_A='2202'",
+                       " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'",
+                       " xsi:schemaLocation='mfp:anaf:dgti:d205:declaratie:v3 d205.xsd'",
+                       " xmlns='mfp:anaf:dgti:d205:declaratie:v3'>",
+                       " <sect_II tip_venit='09' nrben='2' Tcastig='0' Tpierd='0' T_VB='0' T_GAR='0' Tbaza='2000' "
+                       "Timp='200'/>",
+                       " <benef id_inreg='1' tip_venit1='09'",
+                       "  den1='Popa Vasile' cifR='1750315400014'",
+                       "  Rezid='1'",
+                       "  tip_plata='2'",
+                       "  baza1='1000' imp1='100'",
+                       " />",
+                       " <benef id_inreg='2' tip_venit1='09'",
+                       "  den1='\xC5\xA2urcan Maria' cifR='2900202123455'",
+                       "  Rezid='1'",
+                       "  tip_plata='2'",
+                       "  baza1='1000' imp1='100'",
+                       " />",
+                       "</declaratie205>"}));
+  EXPECT_EQ(schema_findings(xml), "");
+}
+
+TEST(D205, EveryKindOfBeneficiaryPassesTheSchema) {
+  Sandbox sb;
+  builders::DeclarationValues decl;
+  decl.manager = "Popescu";  // one word: no first names
+  decl.block = "A,1";        // the comma becomes a blank
+  lay(sb, 2025, decl);
+  builders::write_beneficiaries(
+      unit_files(sb, 2025),
+      {{.income_type = 8, .cnp = 2900202123455, .name = "Dividend A", .first_amount = 500, .second_amount = 400,
+        .base = 400, .tax = 40},
+       {.income_type = 9, .cnp = 2900202123455, .name = "Dobanda & Co", .first_amount = 7, .second_amount = 3,
+        .base = 50, .tax = 5},
+       {.income_type = 29, .cnp = 1750315400014, .name = "Chirie B", .first_amount = 900, .second_amount = 100,
+        .base = 800, .tax = 80},
+       {.income_type = 16, .cnp = 1960707440035, .name = "Strain C", .country = "DE", .foreign_id = "DE-77",
+        .base = 10, .tax = 1}});
+  harness::Run r = run(sb, "SD\r TP", 2025, "ben20525");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string xml = harness::read_file(xml_dir(sb) / "205_2025.xml");
+  EXPECT_EQ(schema_findings(xml), "") << xml;
+  for (const char* want : {" nume_declar='Popescu' prenume_declar='' functie_declar='Administrator'\r\n",
+                           " bloc:A 1", "Tcastig='0' Tpierd='0' T_VB='0' T_GAR='0' Tbaza='400' Timp='40'",
+                           "tip_venit='09' nrben='1' Tcastig='7' Tpierd='3'",
+                           " <sect_II tip_venit='29' nrben='1' Tcastig='0' Tpierd='0' T_VB='900' T_GAR='100' Tbaza='800' Timp='80'/>",
+                           "  divid_D='500' divid_P='400'\r\n", "  VB='900' GAR='100'\r\n",
+                           "  Rezid='2' Stat_R='DE' cifS='DE-77'\r\n", "den1='Dobanda &amp; Co'",
+                           // 4 + (0 + 0 + 400 + 40) + (7 + 3 + 50 + 5) + (900 + 100 + 800 + 80) + (0 + 0 + 10 + 1)
+                           " totalPlata_A='2400'\r\n"})
+    EXPECT_NE(xml.find(want), std::string::npos) << want;
+  // The sections go in type order, 29 last.
+  EXPECT_LT(xml.find("tip_venit='16'"), xml.find("tip_venit='29'"));
+}
+
+TEST(D205, ADeclarationWithoutBeneficiariesIsNotWritten) {
+  Sandbox sb;
+  lay(sb);
+  harness::Run r = run(sb, "SD\r TP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Nu sunt beneficiari de declarat"));
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "205_2026.xml"));
+}
+
+TEST(D205, ImportStoresTheValidLineAndReportsTheOther) {
+  Sandbox sb;
+  lay(sb);
+  builders::write_beneficiaries(unit_files(sb, 2026), {{.income_type = 9, .cnp = 2900202123455, .name = "Vechi"}});
+  harness::write_file(sb.drive('C') / "lista.txt",
+                      "1800101221144 POPESCU ION\r\n1800101221145 GRESIT NUME\r\nantet de coloana\r\n");
+  // IM, the file, the sum, a key after the refused code, a key at the end.
+  harness::Run r = run(sb, "IMC:\\lista.txt\r1000\r  ");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "CNP eronat la 1800101221145 GRESIT NUME"));
+  EXPECT_TRUE(shown(r, "Reveniti in program pentru modificari !"));
+  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].income_type, 16);
+  EXPECT_EQ(double{recs[0].cnp}, 1800101221144.0);
+  EXPECT_EQ(name_of(recs[0].name), padded("Popescu Ion"));
+  EXPECT_EQ(double{recs[0].base}, 1000.0);
+  EXPECT_EQ(double{recs[0].tax}, 100.0);
+  // The list it replaced is kept beside it.
+  EXPECT_EQ(harness::read_file(unit_dir(sb) / "26IGDEMO.OLD").size(), 92u);
+}
+
+TEST(D205, ABeneficiaryFileOneByteTooLongIsRefusedAndKept) {
+  for (const char* program : {"ben20526", "ben20525", "ben20524"}) {
+    SCOPED_TRACE(program);
+    Sandbox sb;
+    lay(sb);
+    builders::write_beneficiaries(unit_files(sb, 2026),
+                                  {{.income_type = 9, .cnp = 2900202123455, .name = "A"},
+                                   {.income_type = 9, .cnp = 1750315400014, .name = "B"}});
+    fs::path f = beneficiary_file(sb, 2026);
+    std::string bytes = harness::read_file(f) + "x";
+    harness::write_file(f, bytes);
+    harness::Run r = run(sb, " ", 2026, program);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(shown(r, "Fisier 26IGDEMO.BAL corupt."));
+    EXPECT_EQ(harness::read_file(f), bytes);
+  }
+}
+
+}  // namespace
