@@ -75,8 +75,9 @@ bool holds_namespace(const std::string& sys_path) {
   return at != std::string::npos && at < head.size() - kNamespaceLength;
 }
 
-// `caut`: the reports under a folder, depth first, names in order.
-void caut(const fs::path& native, const std::string& sys, std::vector<Found>& found) {
+// `caut`: the reports under a folder, depth first, names in order. The
+// scratch folder is not searched: its copies are the hub's.
+void caut(const fs::path& native, const std::string& sys, const std::string& scratch, std::vector<Found>& found) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
@@ -90,12 +91,12 @@ void caut(const fs::path& native, const std::string& sys, std::vector<Found>& fo
     if (ec || fs::is_symlink(st)) continue;
     std::string path = sys + "\\" + name;
     if (fs::is_directory(st)) {
-      folders.emplace_back(e.path(), path);
+      if (strcasecmp(path.c_str(), scratch.c_str()) != 0) folders.emplace_back(e.path(), path);
     } else if (fs::is_regular_file(st) && is_report(name)) {
       found.push_back({path, holds_namespace(path), static_cast<uint32_t>(found.size())});
     }
   }
-  for (const auto& [n, s] : folders) caut(n, s, found);
+  for (const auto& [n, s] : folders) caut(n, s, scratch, found);
 }
 
 // `fcn`: flagged entries first, then by their first 80 path characters.
@@ -242,8 +243,9 @@ bool drive_letter(char c) { return c >= 'A' && c <= 'Z'; }
 void option_a4200(const HubState& s) {
   cprintf("\nDisc cu fisierele casei (A-Z):");
   char drive = read_letter(drive_letter);
+  std::string scratch = std::string(1, s.disk_sistem) + ":\\0";
   std::vector<Found> found;
-  caut(plat::native_path(std::string(1, drive) + ":"), std::string(1, drive) + ":", found);
+  caut(plat::native_path(std::string(1, drive) + ":"), std::string(1, drive) + ":", scratch, found);
   write_work_file(found);
   if (found.empty()) {
     cprintf("\nNu sunt fisiere.");
@@ -255,7 +257,6 @@ void option_a4200(const HubState& s) {
   std::string chosen = choose(index);
   if (chosen.empty()) return;
 
-  std::string scratch = std::string(1, s.disk_sistem) + ":\\0";
   clear_scratch(scratch);
   make_folder(scratch);
   size_t cut = chosen.find_last_of('\\');

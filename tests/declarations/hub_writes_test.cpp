@@ -3,7 +3,6 @@
 // the blank forms and pages, and the A4200 cash-register files of option N.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -388,9 +387,12 @@ TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBeside
   ASSERT_EQ(args.size(), 9u);
   EXPECT_EQ(args[0], "-s");
   EXPECT_EQ(args[1], "A4200");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(args[2], m, std::regex(".*/drive_c/0/(x[0-9]{6})"))) << args[2];
-  std::string copy = m[1];
+  // The copy: x and the time of day, hhmmss.
+  const std::string scratch_prefix = (sb.drive('C') / "0" / "x").string();
+  ASSERT_EQ(args[2].rfind(scratch_prefix, 0), 0u) << args[2];
+  std::string copy = args[2].substr(scratch_prefix.size() - 1);
+  ASSERT_EQ(copy.size(), 7u) << copy;
+  EXPECT_EQ(copy.find_first_not_of("0123456789", 1), std::string::npos) << copy;
   EXPECT_TRUE(fs::exists(folder / (copy + "-semnat.pdf")));
   EXPECT_TRUE(fs::exists(sb.drive('C') / "0" / "bon.p7m"));
   EXPECT_TRUE(shown(r, "E:\\casa\\2026-03\\" + copy + "-semnat.pdf"));
@@ -405,6 +407,28 @@ TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBeside
   harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne22\r0");
   EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / (copy + "-semnat.pdf")));
   EXPECT_EQ(harness::read_file(sb.drive('C') / "0" / "keep.txt"), "mine");
+}
+
+TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {
+  Sandbox sb;
+  lay_unit(sb);
+  sb.set_env("BROWSER", "true");
+  fs::path e = sb.root() / "drive_e";
+  sb.set_env("DRIVE_E", e.string());
+  for (int i = 1; i <= 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "r%02d.p7s", i);
+    harness::write_file(e / name, "<z/>");
+  }
+  // 31 is refused, Down pages one entry on, Esc leaves without a choice.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne31" + harness::kDown() + "\x1b" "0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Numar fisier centralizator (Z lunar) (0-30):1      sau END Sageti Sus/Jos"));
+  bool paged = false;
+  for (const harness::Screen& s : r.screens) paged = paged || s.row(1) == " 2)   E:\\r02.p7s";
+  EXPECT_TRUE(paged);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / "HUBA4200.LST"));  // no choice, nothing copied
+  EXPECT_EQ(fs::file_size(sb.work_dir() / "MANEVRA.MAN"), 30u * 500u);
 }
 
 TEST(HubWrites, ADriveWithoutReportsSaysSo) {
