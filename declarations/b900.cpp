@@ -309,10 +309,6 @@ void editare(Notar& n) {
 
 std::string drive_path(char drive, const std::string& rest) { return std::string(1, drive) + ":" + rest; }
 
-void make_folder(const std::string& sys_path) {
-  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
-}
-
 // Copies a file whole into folder\name (all or nothing), then deletes it.
 void file_away(const std::string& from, const std::string& folder, const std::string& name) {
   int16_t h = OPEN(from.c_str(), kModeRead);
@@ -343,8 +339,8 @@ void xml(Notar& n) {
   }
   const char drive = n.hub.disk_sistem;
   const std::string unit_folder = drive_path(drive, "\\xml\\" + n.unit.cod_fiscal);
-  make_folder(drive_path(drive, "\\XML"));
-  make_folder(unit_folder);
+  hub::make_folder(drive_path(drive, "\\XML"));
+  hub::make_folder(unit_folder);
   cprintf("\nExportul se face in %s", unit_folder.c_str());
   char period[8];
   std::snprintf(period, sizeof period, "%02u%02u", n.month, n.year % 100);
@@ -359,7 +355,7 @@ void xml(Notar& n) {
   cprintf("\nS-a exportat declaratia B900");
 
   if (hub::find_validator(drive).empty()) return;
-  make_folder(hub::scratch_folder(drive));
+  hub::make_folder(hub::scratch_folder(drive));
   int choice = hub::validation_step(n.hub, "B900", xml_file);
   if (plat::access_file(xml_file.c_str()) == 0) file_away(xml_file, unit_folder, stem + ".xml");
   std::string pdf = hub::pdf_path(xml_file, choice);

@@ -422,10 +422,6 @@ bool ask_dn(const char* prompt) {
   }
 }
 
-void make_folder(const std::string& sys_path) {
-  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
-}
-
 void salvare(Ben& b) {
   cprintf("\nRectificativa (Da,Nu):");
   bool corrective = hub::ask_da_nu("Nu");
@@ -455,9 +451,9 @@ void salvare(Ben& b) {
   }
   const char drive = start.disk_sistem;
   const std::string folder = std::string(1, drive) + ":\\xml\\" + b.unit.cod_fiscal;
-  make_folder(std::string(1, drive) + ":\\XML");
-  make_folder(folder);
-  make_folder(std::string(1, drive) + ":\\1");
+  hub::make_folder(std::string(1, drive) + ":\\XML");
+  hub::make_folder(folder);
+  hub::make_folder(std::string(1, drive) + ":\\1");
   char name[16];
   std::snprintf(name, sizeof name, "205_%04u.xml", start.IANUL % 10000u);
   const std::string file = folder + "\\" + name;

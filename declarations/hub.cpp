@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "declarations/hub_declare.h"
+#include "declarations/hub_forms.h"
 #include "declarations/hub_options.h"
 #include "declarations/validation.h"
 #include "platform/console.h"
@@ -28,14 +30,13 @@ constexpr uint32_t kXySize = 32076;
 // `micro_tax_record`.
 constexpr char nume_mikr[] = "MIKRuuuu.BAL";
 
-void make_folder(const std::string& sys_path) {
-  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
 }
 
 }  // namespace
 
 void start_hub(HubState& s, int argc, char** argv) {
   parse_command_line(argc, argv);
+  s.parameter_string = argv[2];
   // The hub's every option works on one month of the year.
   if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast("\nINTRATI CORECT.\n");
   banner.aplic = kHubModule;
@@ -139,34 +140,27 @@ void print_menu(const HubState& s) {
           s.mask_adobe ? ",G,I" : "", s.mask_adobe ? ",M" : "");
 }
 
+namespace {
+
+// Whether a run accepts a menu key: G, I, L and M need a PDF reader, 7 to
+// N the browser; H and J are never accepted.
+bool accepted(const HubState& s, char c) {
+  if (c == 'H' || c == 'J') return false;
+  if (!s.mask_adobe && (c == 'G' || c == 'I' || c == 'L' || c == 'M')) return false;
+  int code = -1;
+  if (c >= 'A' && c <= 'Q')
+    code = option_code(c);
+  else if (c >= '0' && c <= '9')
+    code = c - '0';
+  if (code < 0) return false;
+  return s.mask_browser || code < 7 || code > 23;
+}
+
+}  // namespace
+
 int read_option(const HubState& s) {
-  int x = wherex(), y = wherey();
-  for (;;) {
-    gotoxy(x, y);
-    _putch(' ');
-    gotoxy(x, y);
-    char answer[4] = "";
-    int r = citire_text(1, answer);
-    if (r == 79) return 0;
-    if (r != 0) {
-      beep();
-      continue;
-    }
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-    bool refused = (!s.mask_adobe && (c == 'G' || c == 'I' || c == 'L' || c == 'M')) || c == 'H' || c == 'J';
-    int code = -1;
-    if (c >= 'A' && c <= 'Q')
-      code = option_code(c);
-    else if (c >= '0' && c <= '9')
-      code = c - '0';
-    if (code < 0) refused = true;
-    if (!s.mask_browser && code >= 7 && code <= 23) refused = true;
-    if (refused) {
-      beep();
-      continue;
-    }
-    return code;
-  }
+  char c = read_letter([&s](char k) { return accepted(s, k); }, true);
+  return c == '\x1b' ? 0 : option_code(c);
 }
 
 void dispatch(HubState& s, int code) {
@@ -176,19 +170,34 @@ void dispatch(HubState& s, int code) {
     return;
   }
   switch (key) {
-    case '2':
-      return;  // no handler: the menu again
+    case '1':
+      return option_d100_d300(s);
+    case '5':
+      return option_pdf_form_data(s);
     case '6':
-      show_error_file(s);
-      return;
+      return show_error_file(s);
+    case '7':
+    case '8':
+    case '9':
+    case 'A':
+      return option_web_page(s, key);
+    case 'B':
+      return option_notaries(s);
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'I':
+    case 'M':
+      return option_pdf_form(s, key);
     case 'K':
-      show_newest_xml(s);
-      return;
+      return show_newest_xml(s);
+    case 'N':
+      return option_a4200(s);
+    case 'O':
+      return option_f4109(s);
     default:
-      // The options that write declarations, open forms and pages, or
-      // start the B900 program come with later versions of the hub.
-      cprintf("\nOptiunea %c nu este realizata inca.", key);
-      return;
+      return;  // 2 has no handler: the menu again
   }
 }
 

@@ -139,15 +139,19 @@ std::string declaration_file(const HubState& s, const DeclarationFileOption& o, 
   return declaration_folder(s) + "\\" + o.prefix + period + o.suffix + ".xml";
 }
 
-bool ask_da_nu(const char* shown) {
+namespace {
+
+// A "(Da,Nu):" answer read at the cursor with `shown` there first; Enter
+// on an empty field gives `on_enter` when it is 0 or 1, else beeps.
+bool read_da_nu(const char* shown, int on_enter) {
   int x = wherex(), y = wherey();
   for (;;) {
     gotoxy(x, y);
-    cprintf("%-2.2s", shown ? shown : "");
+    cprintf("%s", shown);
     gotoxy(x, y);
     char answer[4] = "";
     int r = citire_text(2, answer);
-    if (r == 13 && shown) return std::toupper(static_cast<unsigned char>(shown[0])) == 'D';
+    if (r == 13 && on_enter >= 0) return on_enter == 1;
     if (r == 0) {
       char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
@@ -156,6 +160,55 @@ bool ask_da_nu(const char* shown) {
     }
     beep();
   }
+}
+
+}  // namespace
+
+bool ask_da_nu(const char* shown) {
+  if (!shown) return read_da_nu("  ", -1);
+  return read_da_nu(shown, std::toupper(static_cast<unsigned char>(shown[0])) == 'D' ? 1 : 0);
+}
+
+char read_letter(const std::function<bool(char)>& accept, bool esc_ends) {
+  int x = wherex(), y = wherey();
+  for (;;) {
+    gotoxy(x, y);
+    _putch(' ');
+    gotoxy(x, y);
+    char answer[4] = "";
+    int r = citire_text(1, answer);
+    if (r == 79 && esc_ends) return '\x1b';
+    if (r == 0) {
+      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+      if (accept(c)) return c;
+    }
+    beep();
+  }
+}
+
+const char* pdf_reader(const HubState& s) { return s.mask_adobe == 2 ? "Acrobat" : "Acrord32"; }
+
+void offer_pdf_reader(const HubState& s, const std::string& pdf) {
+  if (s.mask_adobe == 0) return;
+  cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
+  if (ask_da_nu()) sh(pdf_reader(s), plat::resolve_path(pdf));
+}
+
+void copy_whole(const std::string& from, const std::string& to) {
+  int16_t in = OPEN(from.c_str(), kModeRead);
+  int64_t n = file_length(in);
+  std::vector<uint8_t> bytes(static_cast<size_t>(n > 0 ? n : 0));
+  read_all(in, bytes.data(), bytes.size());
+  CLOSE(in);
+  int16_t out = open_declaration(to.c_str(), kModeCreate);
+  write_all(out, bytes.data(), bytes.size());
+  CLOSE(out);
+}
+
+bool exists(const std::string& sys_path) { return plat::access_file(sys_path.c_str()) == 0; }
+
+void make_folder(const std::string& sys_path) {
+  if (!exists(sys_path)) plat::make_dir(sys_path.c_str());
 }
 
 void validate_declaration_file(const HubState& s, const DeclarationFileOption& o) {
@@ -176,9 +229,7 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   std::string pdf = pdf_path(xml, choice);
   if (plat::access_file(pdf.c_str()) != 0) return;
   cprintf("\nS-a creat fisierul %s", pdf.c_str());
-  if (s.mask_adobe == 0) return;
-  cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-  if (ask_da_nu()) sh(s.mask_adobe == 1 ? "Acrord32" : "Acrobat", plat::resolve_path(pdf));
+  offer_pdf_reader(s, pdf);
 }
 
 void show_error_file(const HubState& s) {

@@ -2,6 +2,7 @@
 // P, Q) and the two viewing options (6: the validator's error file; K: the
 // newest XML of the unit).
 #pragma once
+#include <functional>
 #include <string>
 
 #include "declarations/hub_state.h"
@@ -38,5 +39,25 @@ std::vector<size_t> high_characters(const std::string& line);
 // Asks a "(Da,Nu):" question at the cursor: true for DA. With a default
 // ("Nu" or "Da") it is shown at the answer and Enter takes it.
 bool ask_da_nu(const char* shown = nullptr);
+// One character read at the cursor (a blank shown there first),
+// upper-cased, until `accept` takes it; anything else beeps. With
+// `esc_ends`, Esc and End give 27.
+char read_letter(const std::function<bool(char)>& accept, bool esc_ends = false);
+
+// "\nLansati Adobe, pentru vizualizare si listare (Da,Nu):" when a PDF
+// reader was found, and on DA the reader on the PDF, waited for.
+void offer_pdf_reader(const HubState& s, const std::string& pdf);
+// The PDF reader the start-up found: "Acrobat" when it found Acrobat,
+// else "Acrord32".
+const char* pdf_reader(const HubState& s);
+
+// Copies a file whole: the copy takes its contents all at once (an old
+// copy is replaced only then). A source that cannot be read ends the
+// program with the standard messages.
+void copy_whole(const std::string& from, const std::string& to);
+// Whether a file or folder exists (a path of the system's form).
+bool exists(const std::string& sys_path);
+// Creates a folder when it is missing.
+void make_folder(const std::string& sys_path);
 
 }  // namespace hub

@@ -11,12 +11,25 @@
 
 namespace hub {
 
+// The D300's version from a period on: the namespace's and the one its
+// schema location names.
+struct D300Version {
+  unsigned from_year, from_month;  // 0, 0: from the start
+  uint8_t ns;                      // mfp:anaf:dgti:d300:declaratie:v<ns>
+  uint8_t schema_location;         // "mfp:anaf:dgti:d300:declaratie:v<n> D300.xsd"
+};
+
 // What varies between the hub's editions.
 struct HubEdition {
   const char* title;                      // banner title, letter-spaced
   const DeclarationEdition* declaration;  // the declaration record it demands
   const char* updated_date;               // shown in the banner and on menu line N
   const char* updated_time;               // shown in the banner and on menu line O
+  const D300Version* d300_versions;       // by period, earliest first; the last that applies holds
+  uint8_t d300_version_count;
+  const char* budget_account_620;         // `cod_bug` account of obligation 620
+  uint8_t temei_set;                      // the value written for a set legal-ground mark
+  const char* registration_page;          // the page of option 9, choice 1 (path on the main site)
 };
 
 // Signature status `semnatura`: why signing is or is not possible.
@@ -47,6 +60,7 @@ struct HubState {
   payroll_unit_record antety{};    // the payroll unit record, zero when not read
   micro_tax_record micro{};        // MIKRuuuu.BAL, zero when absent
   uint8_t optiune = 0;             // menu code: 0-9, A-Q = 10-26
+  std::string parameter_string;    // the hub's own, handed on to the B900 program
 };
 
 // The signature status texts, the first with the unit code and the year.

@@ -37,8 +37,16 @@ std::vector<std::string> validator_arguments(int choice, const char* form_code, 
 }
 
 std::string pdf_path(const std::string& xml, int choice) {
-  std::string stem = xml.size() >= 4 ? xml.substr(0, xml.size() - 4) : std::string();
-  return stem + (choice == kValidatePdfSign ? "-semnat.pdf" : ".pdf");
+  return declaration_stem(xml) + (choice == kValidatePdfSign ? "-semnat.pdf" : ".pdf");
+}
+
+std::string declaration_stem(const std::string& path) {
+  // A name without an extension (the copy of a cash-register file) keeps
+  // its whole name.
+  size_t name_at = path.find_last_of("\\/:");
+  name_at = name_at == std::string::npos ? 0 : name_at + 1;
+  if (path.size() >= name_at + 5 && path[path.size() - 4] == '.') return path.substr(0, path.size() - 4);
+  return path;
 }
 
 void read_payroll(HubState& s) {

@@ -35,9 +35,12 @@ std::vector<std::string> validator_arguments(int choice, const char* form_code, 
                                              const std::string& err_file, const std::string& password,
                                              const char* driver);
 
-// The PDF the validator leaves for a choice: the XML path with its last
-// four characters replaced by ".pdf", or "-semnat.pdf" after signing.
+// The PDF the validator leaves for a choice: the XML path with its
+// extension replaced by ".pdf", or "-semnat.pdf" after signing.
 std::string pdf_path(const std::string& xml, int choice);
+// The path without its four-character extension (".xml"); a name without
+// one is kept whole.
+std::string declaration_stem(const std::string& path);
 
 // The signature settings: the payroll record aaAYuuuu.FFF of the payroll
 // folder (`semnatura` 0 once its 434 bytes are read; the caller then checks

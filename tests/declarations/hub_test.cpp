@@ -192,16 +192,17 @@ TEST(Hub, TheMenuFollowsWhatWasFound) {
   }
 }
 
-TEST(Hub, RefusedKeysLeaveThePromptAndLaterOptionsSaySoInOneMessage) {
+TEST(Hub, RefusedKeysLeaveThePromptAndLowerCaseLettersActAsCapitals) {
   Sandbox sb;
   lay_unit(sb);  // no browser, no PDF reader
   // C and K need the browser, L the reader too, H never: each refused.
-  // Then 2 (the menu again), lower-case o (not built yet), Esc.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "CKLH2o\x1b");
+  // Then 2 (the menu again), lower-case o (the F4109, left at once with
+  // Esc), Esc.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "CKLH2o\x1b\x1b");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_FALSE(shown(r, "Nu exista fisierul"));
-  EXPECT_TRUE(shown(r, "Optiunea O nu este realizata inca."));
-  EXPECT_FALSE(shown(r, "Optiunea C"));
+  EXPECT_TRUE(shown(r, "Numarul   de identificare al casei de marcat care n-a lucrat sau END:"));
+  EXPECT_FALSE(shown(r, "Alt numar"));
 }
 
 TEST(Hub, EachEditionDemandsItsOwnRecordLength) {

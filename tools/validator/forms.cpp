@@ -25,11 +25,12 @@ constexpr FormSchema kForms[] = {
     {"D300", "d300_v12_11022026.xml", "mfp:anaf:dgti:d300:declaratie:v12", {"mfp:anaf:dgti:d300:declaratie:v12"},
      false, nullptr, {}, {}},
     // The D100 schema of February 2022 is older than the declarations of
-    // 2026: it names the e-mail attribute `mai` and lacks the obligation
-    // codes added since (251 to 259 among them). What only it refuses is
-    // a warning.
+    // 2026: it names the e-mail attribute `mai` (the hub writes `mail`),
+    // lacks the bonus attribute `suma_bonif` and the obligation codes
+    // added since (251 to 259 among them). What only it refuses is a
+    // warning.
     {"D100", "d100_24022022.xsd", "mfp:anaf:dgti:d100:declaratie:v2", {"mfp:anaf:dgti:d100:declaratie:v2"}, false,
-     "24.02.2022", {"email", "cod_oblig"}, {}},
+     "24.02.2022", {"mail", "email", "cod_oblig", "suma_bonif"}, {}},
     // The published D205 schema declares targetNamespace v2 beside its
     // default namespace v3 and does not compile; declarations the
     // authority's validator accepts carry v3. It also demands `cifSS`,
@@ -83,6 +84,16 @@ const FormSchema* form_schema(const std::string& form) {
   for (const FormSchema& f : kForms)
     if (strcasecmp(f.form, form.c_str()) == 0) return &f;
   return nullptr;
+}
+
+bool signed_envelope(const std::string& form) { return strcasecmp(form.c_str(), "A4200") == 0; }
+
+std::string enveloped_xml(const std::string& bytes) {
+  size_t begin = bytes.find("<?xml");
+  if (begin == std::string::npos) begin = bytes.find('<');
+  size_t end = bytes.rfind('>');
+  if (begin == std::string::npos || end == std::string::npos || end < begin) return bytes;
+  return bytes.substr(begin, end - begin + 1);
 }
 
 std::string schema_folder() {

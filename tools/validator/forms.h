@@ -20,13 +20,20 @@ struct FormSchema {
   const char* doc_ns[2];        // namespaces a declaration carries; swapped to schema_ns
   bool warn_on_swap;            // a swap means another version of the form: warned
   const char* old_schema_date;  // what only this old schema refuses is a warning naming its date
-  const char* old_schema_attributes[3];  // the attributes whose findings those are
+  const char* old_schema_attributes[4];  // the attributes whose findings those are
   SchemaPatch patches[2];
 };
 
 // The entry of a form code (in any case); null when the stand-in has no
 // schema for it.
 const FormSchema* form_schema(const std::string& form);
+
+// Whether the form's files are signed envelopes (.p7s, .p7m) holding the
+// declaration's XML: the cash-register reports (A4200).
+bool signed_envelope(const std::string& form);
+// The XML inside a signed envelope: from its prolog (or its first '<')
+// to its last '>'; the text unchanged when it holds none.
+std::string enveloped_xml(const std::string& bytes);
 
 // The schema folder: XSD_DIR when set, else the folder "anaf" beside the
 // stand-in.

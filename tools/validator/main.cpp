@@ -24,6 +24,7 @@
 
 #include "platform/paths.h"
 #include "tools/validator/check.h"
+#include "tools/validator/forms.h"
 #include "tools/validator/pdf.h"
 
 namespace {
@@ -44,12 +45,24 @@ bool read_file(const std::string& path, std::string& text) {
   return true;
 }
 
+// The XML's path without its four-character extension; a name without
+// one (a copy of a cash-register file) is kept whole.
+std::string pdf_stem(const std::string& xml) {
+  size_t name_at = xml.find_last_of('/');
+  name_at = name_at == std::string::npos ? 0 : name_at + 1;
+  if (xml.size() >= name_at + 5 && xml[xml.size() - 4] == '.') return xml.substr(0, xml.size() - 4);
+  return xml;
+}
+
 validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text) {
   if (!read_file(xml, text)) {
     validator::CheckResult r;
     r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + xml + " nu poate fi citit"});
     return r;
   }
+  // A signed cash-register file carries its declaration inside the
+  // signature's envelope: the XML in it is what is checked.
+  if (validator::signed_envelope(form)) text = validator::enveloped_xml(text);
   return validator::check_declaration(form, text, xml);
 }
 
@@ -92,7 +105,7 @@ int main(int argc, char** argv) {
 
   std::string pdf;
   if (pdf_arg == "$")
-    pdf = xml.substr(0, xml.size() >= 4 ? xml.size() - 4 : 0) + (signing ? "-semnat.pdf" : ".pdf");
+    pdf = pdf_stem(xml) + (signing ? "-semnat.pdf" : ".pdf");
   else
     pdf = plat::resolve_path(pdf_arg);
   validator::PdfContent c;

@@ -1,0 +1,413 @@
+// Option 1: the D100 and the D300 of the month, written from the
+// declaration record, validated, and moved with their PDF into the unit's
+// declaration folder; and the rules the hub's declarations share.
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "declarations/hub_declare.h"
+#include "declarations/hub_options.h"
+#include "declarations/validation.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "records/obligations.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/xml_writer.h"
+
+namespace hub {
+
+namespace {
+
+// `cod_bug`: budget accounts by obligation code; the first row with the
+// code wins (the rows are not sorted). Obligation 620's account is the
+// edition's.
+struct BudgetAccount {
+  uint16_t code;
+  const char* account;
+};
+constexpr BudgetAccount cod_bug[] = {
+    {211, "20A140205X"}, {212, "20A140203X"}, {213, "20A140204X"}, {214, "20A140202X"},
+    {215, "20A140201X"}, {216, "20A140208X"}, {217, "20A140207X"}, {221, "20A140301X"},
+    {222, "20A140302X"}, {223, "20140103XX"}, {224, "20A140303X"}, {225, "20A140304X"},
+    {231, "20A140101X"}, {232, "20A140102X"}, {233, "20A140103X"}, {234, "20A140104X"},
+    {235, "20A140105X"}, {236, "20A140106X"}, {237, "20A140107X"}, {238, "20A140108X"},
+    {240, "20140104XX"}, {242, "2014010402"}, {243, "2014010403"}, {244, "2014010401"},
+    {250, "20140105XX"}, {251, "2014010501"}, {252, "2014010502"}, {253, "2014010503"},
+    {254, "2014010504"}, {255, "2014010505"}, {256, "2014010506"}, {257, "2014010507"},
+    {258, "2014010508"}, {259, "2014010509"}, {261, "20140109XX"}, {270, "20A140600X"},
+    {275, "2014010110"}, {450, "26A120900X"}, {504, "20A160103X"}, {510, "2016010101"},
+    {535, "20A160104X"}, {536, "20A160107X"}, {537, "20A160108X"}, {620, nullptr},
+    {701, "20070104XX"}, {711, "20A121100X"}, {712, "20A121200X"}, {713, "20A121300X"},
+    {750, "20A160400X"}, {755, "20A300501X"}, {756, "20A300502X"}, {758, "20A300505X"},
+    {781, "20A300804X"}, {941, "20A140308X"}, {942, "20A141308X"}, {943, "20A140210X"},
+    {944, "20A141200X"}, {945, "20A160500X"}, {960, "20360120XX"}, {825, "20A215000X"},
+};
+static_assert(std::size(cod_bug) == 60);
+
+constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+unsigned next_month(unsigned m) { return m == 12 ? 1 : m + 1; }
+unsigned next_month_year(unsigned m, unsigned y) { return m == 12 ? y + 1 : y; }
+
+bool blank(const char* field, size_t width) { return xml_value(field, width).empty(); }
+
+}  // namespace
+
+DueDate d100_due(uint16_t code, unsigned month, unsigned year) {
+  unsigned m1 = next_month(month), y1 = next_month_year(month, year);
+  if (code == 780 || code == 781) return {29, 7, y1};
+  if (code == 701) return {25, 5, year};
+  if (code == 121 && month == 12 && year >= 2022) return {25, 6, year + 1};
+  return {25, m1, y1};
+}
+
+std::string evidence_number(std::string_view prefix7, unsigned month, unsigned year, const DueDate& due) {
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.7s%02u%02u%02u%02u%02u0000", std::string(prefix7).c_str(), month % 100,
+                year % 100, due.day % 100, due.month % 100, due.year % 100);
+  unsigned sum = 0;
+  for (int i = 0; i < 21; ++i) sum += static_cast<unsigned>(digits[i] - '0');
+  char check[8];
+  std::snprintf(check, sizeof check, "%02u", sum % 100);
+  return std::string(digits, 21) + check;
+}
+
+std::string d100_evidence(uint16_t code, unsigned month, unsigned year) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "10%03u01", code % 1000u);
+  return evidence_number(prefix, month, year, d100_due(code, month, year));
+}
+
+std::string d300_evidence(uint8_t vat_period, unsigned month, unsigned year) {
+  DueDate due{25, next_month(month), next_month_year(month, year)};
+  return evidence_number(vat_period == 3 ? "1030201" : "1030101", month, year, due);
+}
+
+unsigned d300_month(uint8_t vat_period, unsigned month) {
+  return vat_period == 3 ? (month + 2) / 3 * 3 : month;
+}
+
+std::string budget_account(uint16_t code, const HubEdition& e) {
+  for (const BudgetAccount& b : cod_bug)
+    if (b.code == code) return b.account ? b.account : e.budget_account_620;
+  return code == 628 ? "5503XXXXXX" : "20470101XX";
+}
+
+std::vector<size_t> declared_obligations(const DeclarationRecord& r, unsigned month) {
+  std::vector<size_t> out;
+  const declaration_month_head& h = r.head(month);
+  bool quarter_end = month % 3 == 0, half_end = month % 6 == 0;
+  for (size_t i = 0; i < kImpoRows; ++i) {
+    if (!h.declared[i]) continue;
+    if (impo[i].periodicity == 'T' && !quarter_end) continue;
+    if (impo[i].periodicity == 'S' && !half_end) continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+double d100_total(const DeclarationRecord& r, unsigned month, const std::vector<size_t>& declared) {
+  double sum = 0;
+  for (size_t i : declared) {
+    d100_amounts a = r.head(month).d100[i];
+    sum += static_cast<double>(a.suma_dat) + a.suma_ded + a.suma_plata + a.suma_rest;
+  }
+  return sum;
+}
+
+double d300_total(const DeclarationRecord& r, unsigned month) {
+  const VatReturnTable& t = *r.edition().tva;
+  double sum = 0;
+  for (unsigned i = 0; i < t.count; ++i) {
+    vat_amounts v = r.row(month, i);
+    if (t.rows[i].base) sum += v.base;
+    if (t.rows[i].rates) sum += v.vat;
+  }
+  vat_return_tail tail = r.tail(month);
+  for (const invoice_group& g : {tail.issued_after_check, tail.received_after_check})
+    sum += static_cast<double>(g.count) + g.base + g.vat;
+  return sum;
+}
+
+uint8_t micro_rate(const micro_tax_record& m, unsigned year, unsigned month) {
+  const micro_quarter* q = micro_entry(m, year, (month + 2) / 3);
+  if (!q || q->mark != 'M') return 0;
+  return q->rate;
+}
+
+const D300Version& d300_version(const HubEdition& e, unsigned year, unsigned month) {
+  const D300Version* v = &e.d300_versions[0];
+  for (unsigned i = 1; i < e.d300_version_count; ++i) {
+    const D300Version& c = e.d300_versions[i];
+    if (year * 100 + month >= c.from_year * 100 + c.from_month) v = &c;
+  }
+  return *v;
+}
+
+std::string pro_rata_text(uint16_t hundredths) {
+  unsigned v = hundredths == 0 ? 10000 : hundredths;
+  char t[16];
+  if (v % 100 == 0)
+    std::snprintf(t, sizeof t, "%u", v / 100);
+  else if (v % 10 == 0)
+    std::snprintf(t, sizeof t, "%u.%u", v / 100, v % 100 / 10);
+  else
+    std::snprintf(t, sizeof t, "%u.%02u", v / 100, v % 100);
+  return t;
+}
+
+Declarant split_manager(const declaration_identification& id) {
+  size_t n = strnlen(id.manager, sizeof id.manager);
+  while (n > 0 && id.manager[n - 1] == ' ') --n;
+  std::string field(id.manager, n);
+  size_t blank_at = field.find(' ');
+  Declarant d;
+  d.first = field.substr(0, blank_at);
+  if (blank_at != std::string::npos) d.rest = std::string(xml_value(field.c_str() + blank_at, n - blank_at));
+  return d;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  char buf[kGhilimezMax];
+  for (size_t i = 0; i < text.size(); i += 255) {
+    size_t n = std::min<size_t>(255, text.size() - i);
+    uint16_t m = ghilimez(text.data() + i, static_cast<uint8_t>(n), buf);
+    out.append(buf, m);
+  }
+  return out;
+}
+
+std::string escaped_field(const char* field, size_t width) { return escaped(xml_value(field, width)); }
+
+namespace {
+
+// The month's files of one declaration (100 or 300).
+struct MonthFiles {
+  unsigned nnn;
+  std::string stem;     // "100_MMYY"
+  std::string working;  // in the xml folder of the system drive
+  std::string final;    // in the unit's folder
+};
+
+MonthFiles month_files(const HubState& s, unsigned nnn) {
+  char stem[16];
+  std::snprintf(stem, sizeof stem, "%03u_%02u%02u", nnn, start.ILUNA % 100u, start.IANUL % 100u);
+  std::string xml = std::string(1, s.disk_sistem) + ":\\xml\\";
+  return {nnn, stem, xml + stem + ".XML", xml + s.cod_fiscal + "\\" + stem + ".xml"};
+}
+
+// The telephone, fax and e-mail attributes, on one line when any is there.
+void contact_line(const declaration_identification& id) {
+  std::string line;
+  if (!blank(id.telephone, 10)) line += " telefon='" + escaped_field(id.telephone, 10) + "'";
+  if (xml_value(id.telephone, 20).size() > 10 && !blank(id.telephone + 10, 10))
+    line += " fax='" + escaped_field(id.telephone + 10, 10) + "'";
+  if (!blank(id.email, sizeof id.email)) line += " mail='" + escaped_field(id.email) + "'";
+  if (!line.empty()) xml_printf("%s", line.c_str());
+}
+
+// `cer_disk`: the prolog and the header attributes both declarations
+// share, written to the open working file.
+void write_header(const HubState& s, const MonthFiles& f, const Declarant& who) {
+  const declaration_identification& id = s.artdl.id();
+  xml_printf("<?xml version='1.0'?>");
+  xml_printf("<declaratie%u", f.nnn);
+  xml_printf(" luna='%u' an='%u'", start.ILUNA, start.IANUL);
+  if (f.nnn == 300) {
+    vat_return_tail tail = s.artdl.tail(start.ILUNA);
+    xml_printf(" bifa_interne='%u'", tail.bifa_interne);
+    xml_printf(" temei='%u'", tail.temei_105 ? s.edition->temei_set : 0u);
+    xml_printf(" depusReprezentant='0'");
+  } else {
+    xml_printf(" d_anulare='0'");
+  }
+  xml_printf(" nume_declar='%s' prenume_declar='%s' functie_declar='%s'", escaped(who.first).c_str(),
+             escaped(who.rest).c_str(), escaped_field(id.manager_function).c_str());
+  xml_printf(" cui='%s' den='%s'", s.cod_fiscal.c_str(), escaped_field(id.name).c_str());
+  xml_printf(" adresa='%s'", escaped(s.Adresa).c_str());
+  contact_line(id);
+  if (f.nnn != 300) return;
+  vat_return_tail tail = s.artdl.tail(start.ILUNA);
+  static constexpr char ND[] = "ND";
+  // The schema requires the bank and the account: a blank one is written
+  // empty.
+  xml_printf(" banca='%s'", escaped_field(id.bank).c_str());
+  xml_printf(" cont='%s'", escaped_field(id.iban).c_str());
+  xml_printf(" caen='%04u'", id.caen % 10000u);
+  xml_printf(" tip_decont='%c'", id.vat_period == 3 ? 'T' : 'L');
+  xml_printf(" pro_rata='%s'", pro_rata_text(tail.pro_rata).c_str());
+  xml_printf(" bifa_cereale='%c'", ND[tail.reverse_charge[0] ? 1 : 0]);
+  xml_printf(" bifa_mob='%c'", ND[tail.reverse_charge[1] ? 1 : 0]);
+  xml_printf(" bifa_disp='%c'", ND[tail.reverse_charge[2] ? 1 : 0]);
+  xml_printf(" bifa_cons='%c'", ND[tail.reverse_charge[3] ? 1 : 0]);
+  xml_printf(" solicit_ramb='%c'", ND[tail.refund ? 1 : 0]);
+  xml_printf(" nr_evid='%s'", d300_evidence(id.vat_period, start.ILUNA, start.IANUL).c_str());
+}
+
+void write_d100(const HubState& s, const MonthFiles& f, const Declarant& who, const std::vector<size_t>& declared,
+                uint8_t rate) {
+  xml_out.attach(open_declaration(f.working.c_str(), kModeCreate));
+  write_header(s, f, who);
+  xml_printf(" xmlns:xsi='%s'", kXsiNamespace);
+  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:d100:declaratie:v2 D100.xsd'");
+  xml_printf(" xmlns='mfp:anaf:dgti:d100:declaratie:v2'");
+  xml_printf(" totalPlata_A='%.0f'", d100_total(s.artdl, start.ILUNA, declared));
+  xml_printf(" >");
+  for (size_t i : declared) {
+    const ImpoRow& o = impo[i];
+    d100_amounts a = s.artdl.head(start.ILUNA).d100[i];
+    DueDate due = d100_due(o.code, start.ILUNA, start.IANUL);
+    xml_printf(" <obligatie");
+    xml_printf("  cod_oblig='%03u' cod_bugetar='%s' scadenta='%02u.%02u.%04u' nr_evid='%s'", o.code,
+               budget_account(o.code, *s.edition).c_str(), due.day, due.month, due.year,
+               d100_evidence(o.code, start.ILUNA, start.IANUL).c_str());
+    const char* second = o.kind == 1 && start.IANUL >= 2020 ? "suma_bonif" : "suma_ded";
+    xml_printf("  suma_dat='%ld' %s='%ld' suma_plata='%ld' suma_rest='%ld'", static_cast<long>(a.suma_dat), second,
+               static_cast<long>(a.suma_ded), static_cast<long>(a.suma_plata), static_cast<long>(a.suma_rest));
+    if (o.code == 121) xml_printf("  cota='%u'", rate);
+    xml_printf(" />");
+  }
+  xml_printf("</declaratie100>");
+  xml_out.close();
+}
+
+void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
+  unsigned m = start.ILUNA;
+  xml_out.attach(open_declaration(f.working.c_str(), kModeCreate));
+  write_header(s, f, who);
+  xml_printf(" totalPlata_A='%.0f'", d300_total(s.artdl, m));
+  const VatReturnTable& t = *s.artdl.edition().tva;
+  for (unsigned i = 0; i < t.count; ++i) {
+    const VatReturnRow& row = t.rows[i];
+    vat_amounts v = s.artdl.row(m, i);
+    std::string line;
+    char part[64];
+    if (row.base) {
+      std::snprintf(part, sizeof part, " R%s_1='%.0f'", row.code, static_cast<double>(v.base));
+      line += part;
+    }
+    if (row.rates) {
+      std::snprintf(part, sizeof part, " R%s_2='%.0f'", row.code, static_cast<double>(v.vat));
+      line += part;
+    }
+    xml_printf("%s", line.c_str());
+  }
+  vat_return_tail tail = s.artdl.tail(m);
+  invoice_group issued = tail.issued_after_check, received = tail.received_after_check;
+  if (issued.count)
+    xml_printf(" nr_facturi='%u' baza='%ld' tva='%ld'", issued.count, static_cast<long>(issued.base),
+               static_cast<long>(issued.vat));
+  if (received.count)
+    xml_printf(" nr_facturi_primite='%u' baza_primite='%ld' tva_primite='%ld'", received.count,
+               static_cast<long>(received.base), static_cast<long>(received.vat));
+  struct Line {
+    const char* name;
+    vat_amounts v;
+  } const lines[] = {{"a", tail.line_a}, {"a1", tail.line_a1}, {"b", tail.line_b}, {"b1", tail.line_b1}};
+  for (const Line& l : lines)
+    if (l.v.base || l.v.vat)
+      xml_printf(" valoare_%s='%ld' tva_%s='%ld'", l.name, static_cast<long>(l.v.base), l.name,
+                 static_cast<long>(l.v.vat));
+  const D300Version& version = d300_version(*s.edition, start.IANUL, m);
+  xml_printf(" xmlns:xsi='%s'", kXsiNamespace);
+  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v%u D300.xsd'", version.schema_location);
+  xml_printf(" xmlns='mfp:anaf:dgti:d300:declaratie:v%u'", version.ns);
+  xml_printf("/>");
+  xml_out.close();
+}
+
+// The unit's earlier files of the declaration and month (XML, PDF, signed
+// PDF) go once the new XML is complete; the XML itself is replaced whole
+// when the new one is moved in.
+void remove_earlier_files(const HubState& s, const MonthFiles& f) {
+  std::string folder = declaration_folder(s);
+  std::string keep = f.stem + ".xml";
+  for (const std::string& name : plat::list_dir(folder.c_str())) {
+    if (strncasecmp(name.c_str(), f.stem.c_str(), f.stem.size()) != 0) continue;
+    if (strcasecmp(name.c_str(), keep.c_str()) == 0) continue;
+    std::string path = folder + "\\" + name;
+    plat::unlink_file(path.c_str());
+  }
+}
+
+// The name a file has on disk (the validator chooses the case of its PDF).
+std::string name_on_disk(const std::string& sys_path) {
+  return std::filesystem::path(plat::resolve_path(sys_path)).filename().string();
+}
+
+void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_code) {
+  if (find_validator(s.disk_sistem).empty()) return;
+  int choice = validation_step(s, form_code, f.working);
+  if (exists(f.working)) {
+    copy_whole(f.working, f.final);
+    cprintf("\nS-a creat fisierul %s", f.final.c_str());
+    plat::unlink_file(f.working.c_str());
+  }
+  std::string made = pdf_path(f.working, choice == kValidatePdfSign ? kValidatePdfSign : kValidatePdf);
+  if (!exists(made)) return;
+  std::string pdf = declaration_folder(s) + "\\" + name_on_disk(made);
+  copy_whole(made, pdf);
+  cprintf("\nS-a creat fisierul %s", pdf.c_str());
+  plat::unlink_file(made.c_str());
+  offer_pdf_reader(s, pdf);
+}
+
+// The folders, then "Exportul se face in ...".
+void prepare_folders(const HubState& s) {
+  make_folder(std::string(1, s.disk_sistem) + ":\\XML");
+  make_folder(declaration_folder(s));
+  cprintf("\nExportul se face in %s", (std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal).c_str());
+}
+
+bool d300_due(const declaration_identification& id, unsigned month) {
+  return id.vat_period == 1 || (id.vat_period == 3 && month % 3 == 0);
+}
+
+}  // namespace
+
+void option_d100_d300(HubState& s) {
+  const declaration_identification& id = s.artdl.id();
+  Declarant who = split_manager(id);
+  if (who.first.empty() || who.rest.empty())
+    fail_fast("\nIn 35 nu este trecut un nume si un prenume.\n%30.30s", std::string(id.manager, sizeof id.manager).c_str());
+  if (blank(id.manager_function, sizeof id.manager_function)) fail_fast("\nIn 35 nu este trecuta nici o functie.");
+
+  std::vector<size_t> declared = declared_obligations(s.artdl, start.ILUNA);
+  if (!declared.empty()) {
+    cprintf("\nDeclaratia 100 (Da,Nu):");
+    if (ask_da_nu()) {
+      // Every input is checked before a file is touched: a missing rate
+      // leaves the month's earlier D100 as it was.
+      uint8_t rate = 0;
+      for (size_t i : declared)
+        if (impo[i].code == 121 && (rate = micro_rate(s.micro, start.IANUL, start.ILUNA)) == 0)
+          fail_fast("\nLa 'Impozit micro' nu este precizata cota in 6 !");
+      MonthFiles f = month_files(s, 100);
+      prepare_folders(s);
+      write_d100(s, f, who, declared, rate);
+      remove_earlier_files(s, f);
+      if (declared.size() == 1)
+        cprintf("\nS-a exportat declaratia 100 cu o pozitie.");
+      else
+        cprintf("\nS-a exportat declaratia 100 cu %u pozitii.", static_cast<unsigned>(declared.size()));
+      validate_and_move(s, f, "D100");
+    }
+  }
+
+  if (!d300_due(id, start.ILUNA)) return;
+  cprintf("\nDecont TVA 300 (Da,Nu):");
+  if (!ask_da_nu()) return;
+  MonthFiles f = month_files(s, 300);
+  prepare_folders(s);
+  write_d300(s, f, who);
+  remove_earlier_files(s, f);
+  cprintf("\nS-a exportat decontul de TVA 300.");
+  validate_and_move(s, f, "D300");
+}
+
+}  // namespace hub

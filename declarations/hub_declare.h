@@ -1,0 +1,85 @@
+// What the hub writes itself from the declaration record: the D100 and
+// D300 of the month (option 1), the data files of the tax authority's PDF
+// forms (option 5) and the F4109 list of unused cash registers (option O),
+// with the pure rules they share (due dates, evidence numbers, budget
+// accounts, control sums, the declarant).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "declarations/hub_state.h"
+
+namespace hub {
+
+struct DueDate {
+  unsigned day, month, year;
+};
+
+// The due date of a D100 obligation of month M of year Y.
+DueDate d100_due(uint16_t code, unsigned month, unsigned year);
+
+// The 23-digit evidence number: the seven digits of the prefix, the month
+// and the year (two digits each), the due day, month and year (two digits
+// each), "0000" and the sum of the first 21 digits' values in two digits.
+std::string evidence_number(std::string_view prefix7, unsigned month, unsigned year, const DueDate& due);
+// A D100 obligation's: "10", the code, "01".
+std::string d100_evidence(uint16_t code, unsigned month, unsigned year);
+// The D300's: "1030101", or "1030201" for a quarterly unit (VAT period 3),
+// due on the 25th of the following month.
+std::string d300_evidence(uint8_t vat_period, unsigned month, unsigned year);
+
+// The month a D300 of the current month declares: the last month of the
+// quarter for a quarterly unit, else the month itself.
+unsigned d300_month(uint8_t vat_period, unsigned month);
+
+// The budget account of an obligation (`cod_bug`, first row that matches,
+// else "5503XXXXXX" for 628 and "20470101XX" for the others).
+std::string budget_account(uint16_t code, const HubEdition& e);
+
+// The `impo` rows declared in the month's D100: flagged in the month's
+// block, quarterly rows only in months 3, 6, 9 and 12, half-yearly rows
+// only in 6 and 12.
+std::vector<size_t> declared_obligations(const DeclarationRecord& r, unsigned month);
+// `suma_control`: the four amounts of every declared obligation.
+double d100_total(const DeclarationRecord& r, unsigned month, const std::vector<size_t>& declared);
+// The D300's control sum: the bases of the rows that have one, the VAT of
+// the rows with a rate mark, the counts, bases and VAT of the two invoice
+// groups.
+double d300_total(const DeclarationRecord& r, unsigned month);
+
+// The micro-enterprise rate of the month's quarter; 0 when the quarter is
+// not marked 'M' or has no rate.
+uint8_t micro_rate(const micro_tax_record& m, unsigned year, unsigned month);
+
+// The D300 version of the edition for a period.
+const D300Version& d300_version(const HubEdition& e, unsigned year, unsigned month);
+
+// The pro-rata in percent with as many decimals as it needs (0 is 100).
+std::string pro_rata_text(uint16_t hundredths);
+
+// The manager field split: its first word and the text after the first
+// blank; either empty means the field names no declarant.
+struct Declarant {
+  std::string first, rest;
+};
+Declarant split_manager(const declaration_identification& id);
+
+// A text as it goes into XML: escaped whole.
+std::string escaped(std::string_view text);
+// A fixed-width field without its padding, escaped whole.
+std::string escaped_field(const char* field, size_t width);
+template <size_t N>
+std::string escaped_field(const char (&field)[N]) {
+  return escaped_field(field, N);
+}
+
+// Option 1: the D100 and the D300 of the month.
+void option_d100_d300(HubState& s);
+// Option 5: the data files of the PDF forms 101, 100, 700 and 300.
+void option_pdf_form_data(HubState& s);
+// Option O: the F4109.
+void option_f4109(HubState& s);
+
+}  // namespace hub

@@ -1,0 +1,86 @@
+// Option O: the F4109, the list of the unit's cash registers that were not
+// used in the month, typed by their identification numbers.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "declarations/hub_declare.h"
+#include "declarations/hub_options.h"
+#include "declarations/validation.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/xml_writer.h"
+
+namespace hub {
+
+namespace {
+
+// The numbers typed, in order, none twice; empty when the user left at the
+// first prompt.
+std::vector<uint64_t> read_register_numbers() {
+  std::vector<uint64_t> numbers;
+  for (;;) {
+    cprintf(numbers.empty() ? "\nNumarul   de identificare al casei de marcat care n-a lucrat sau END:"
+                            : "\nAlt numar de identificare al casei de marcat care n-a lucrat sau END:");
+    int x = wherex(), y = wherey();
+    cprintf("          ");
+    gotoxy(x, y);
+    char typed[16] = "";
+    int r = citire_numar(10, 0, 0, typed);
+    if (r == 79) return numbers;
+    if (r != 0) {
+      beep();
+      continue;
+    }
+    uint64_t n = std::strtoull(typed, nullptr, 10);
+    if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) {
+      beep();
+      continue;
+    }
+    numbers.push_back(n);
+  }
+}
+
+bool d_or_n(char c) { return c == 'D' || c == 'N'; }
+
+}  // namespace
+
+void option_f4109(HubState& s) {
+  std::vector<uint64_t> numbers = read_register_numbers();
+  if (numbers.empty()) return;
+  make_folder(std::string(1, s.disk_sistem) + ":\\XML");
+  make_folder(declaration_folder(s));
+  cprintf("\nRectificativa (D,N):");
+  unsigned rect = read_letter(d_or_n) == 'D' ? 1 : 0;
+
+  char name[32];
+  std::snprintf(name, sizeof name, "F4109_%02u%02u.XML", start.ILUNA % 100u, start.IANUL % 100u);
+  std::string xml = std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal + "\\" + name;
+  // The month's earlier file is replaced only once the new one is whole.
+  xml_out.attach(open_declaration(xml.c_str(), kModeCreate));
+  xml_printf("<?xml version='1.0'?>");
+  xml_printf("<f4109");
+  xml_printf(" luna='%u' an='%u' d_rec='%u' totalPlata_A='%lu'", start.ILUNA, start.IANUL, rect,
+             static_cast<unsigned long>(numbers.size()));
+  xml_printf(" cif='%s' den='%s'", s.cod_fiscal.c_str(), escaped_field(s.artdl.id().name).c_str());
+  xml_printf(" xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'");
+  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:f4109:declaratie:v1 f4109.xsd'");
+  xml_printf(" xmlns='mfp:anaf:dgti:f4109:declaratie:v1'>");
+  for (uint64_t n : numbers) xml_printf(" <amef nui='%010llu'/>", static_cast<unsigned long long>(n));
+  xml_printf("</f4109>");
+  xml_out.close();
+
+  if (find_validator(s.disk_sistem).empty()) return;
+  int choice = validation_step(s, "F4109", xml);
+  std::string pdf = pdf_path(xml, choice == kValidatePdfSign ? kValidatePdfSign : kValidatePdf);
+  if (!exists(pdf)) return;
+  cprintf("\nFisierul de transmis la ANAF este");
+  cprintf("\n%s", pdf.c_str());
+  cprintf("\nApasa Enter");
+  MYgetch();
+  offer_pdf_reader(s, pdf);
+}
+
+}  // namespace hub

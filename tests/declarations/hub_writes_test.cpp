@@ -1,0 +1,444 @@
+// The declarations the hub writes itself, end to end: the D100 and D300
+// of option 1, the PDF-form data files of option 5, the F4109 of option O,
+// the blank forms and pages, and the A4200 cash-register files of option N.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/declarations/hub_unit.h"
+#include "tests/declarations/hub_xml.h"
+
+namespace {
+
+using namespace hub_test;
+using harness::Sandbox;
+
+// The D100 schema of 2022 calls the e-mail attribute `mai`: the file is
+// checked with the schema's name for it (the stand-in only warns).
+std::string with_2022_email_name(std::string text) {
+  size_t at = text.find(" mail='");
+  if (at != std::string::npos) text.replace(at, 7, " mai='");
+  return text;
+}
+
+// A D100 of January 2026 for a quarterly VAT unit: code 150 (slot 5)
+// declared with 1234 due and 1234 to pay.
+HubUnit january_150() {
+  HubUnit u;
+  u.declaration.vat_period = 3;
+  builders::DeclarationMonth m;
+  m.month = 1;
+  m.obligations = {{.slot = 5, .due = 1234, .payable = 1234}};
+  u.declaration.months.push_back(m);
+  return u;
+}
+
+TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
+  Sandbox sb;
+  lay_unit(sb, january_150());
+  // 1, DA to the D100, validation with PDF; no D300 in January; 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA20");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  fs::path xml = xml_dir(sb) / "100_0126.xml";
+  ASSERT_TRUE(fs::exists(xml)) << r.last().text();
+  // Worked by hand from the fixture's values.
+  const std::string want =
+      "<?xml version='1.0'?>\r\n"
+      "<declaratie100\r\n"
+      " luna='1' an='2026'\r\n"
+      " d_anulare='0'\r\n"
+      " nume_declar='Popescu' prenume_declar='Ion' functie_declar='Administrator'\r\n"
+      " cui='12345674' den='FIRMA DE PROBA SRL'\r\n"
+      " adresa='Sector:1 loc:Bucuresti str:Str. Lunga numar:12 Cod postal:010101'\r\n"
+      " telefon='0211234567' mail='contact@proba.ro'\r\n"
+      " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'\r\n"
+      " xsi:schemaLocation='mfp:anaf:dgti:d100:declaratie:v2 D100.xsd'\r\n"
+      " xmlns='mfp:anaf:dgti:d100:declaratie:v2'\r\n"
+      " totalPlata_A='2468'\r\n"
+      " >\r\n"
+      " <obligatie\r\n"
+      "  cod_oblig='150' cod_bugetar='20470101XX' scadenta='25.02.2026' nr_evid='10150010126250226000034'\r\n"
+      "  suma_dat='1234' suma_ded='0' suma_plata='1234' suma_rest='0'\r\n"
+      " />\r\n"
+      "</declaratie100>\r\n";
+  std::string text = harness::read_file(xml);
+  EXPECT_EQ(text, want);
+  EXPECT_EQ(schema_errors(with_2022_email_name(text), anaf_schema("d100_24022022.xsd")), std::vector<std::string>{});
+  EXPECT_TRUE(shown(r, "S-a exportat declaratia 100 cu o pozitie."));
+  EXPECT_FALSE(shown(r, "Decont TVA 300"));
+  // Validated in the xml folder, then moved with its PDF.
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0126.XML"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "100_0126.pdf"));
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err").rfind("A: ", 0), 0u);  // the 2022 schema's warning only
+}
+
+TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
+  Sandbox sb;
+  HubUnit u;
+  u.declaration.vat_period = 3;
+  u.declaration.name = "FIRM\xC6 & FIU SRL";  // Ă in code page 852
+  u.declaration.bank.clear();
+  builders::DeclarationMonth m;
+  m.month = 3;
+  m.vat_rows = {{"9", 1000, 210}, {"22", 500, 105}};
+  m.pro_rata = 8550;
+  m.refund = true;
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(shown(r, "Declaratia 100 (Da,Nu):"));  // nothing declared
+  fs::path xml = xml_dir(sb) / "300_0326.xml";
+  ASSERT_TRUE(fs::exists(xml)) << r.last().text();
+  std::string text = harness::read_file(xml);
+  EXPECT_EQ(schema_errors(text, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
+  EXPECT_EQ(root_namespace(text), "mfp:anaf:dgti:d300:declaratie:v12");
+  std::map<std::string, std::string> a = root_attributes(text);
+  EXPECT_EQ(a["tip_decont"], "T");
+  EXPECT_EQ(a["nr_evid"], "10302010326250426000037");
+  EXPECT_EQ(a["den"], "FIRM\xC4\x82 & FIU SRL");
+  EXPECT_EQ(a["banca"], "");  // required: written empty
+  EXPECT_EQ(a["pro_rata"], "85.5");
+  EXPECT_EQ(a["solicit_ramb"], "D");
+  EXPECT_EQ(a["R9_1"], "1000");
+  EXPECT_EQ(a["R9_2"], "210");
+  EXPECT_EQ(a["R22_2"], "105");
+  EXPECT_EQ(a["R1_1"], "0");
+  EXPECT_EQ(a.count("R1_2"), 0u);
+  EXPECT_EQ(a["totalPlata_A"], "1815");
+  EXPECT_EQ(a["temei"], "0");
+  EXPECT_NE(text.find(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v11 D300.xsd'\r\n"), std::string::npos);
+  EXPECT_TRUE(shown(r, "S-a exportat decontul de TVA 300."));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0326.pdf"));
+}
+
+TEST(HubWrites, OlderEditionsWriteTheirD300VersionWellFormed) {
+  // No schema of v9 to v11 is published: the files are checked for being
+  // well formed and for their namespace.
+  struct Case {
+    const char* program;
+    const DeclarationEdition* edition;
+    int month, year;
+    const char* ns;
+  } const cases[] = {
+      {"dchubk25", &decl_aug_dec_2025, 9, 2025, "mfp:anaf:dgti:d300:declaratie:v11"},
+      {"dchubk24", &decl_2024_jul_2025, 4, 2024, "mfp:anaf:dgti:d300:declaratie:v9"},
+      {"dchubk24", &decl_2024_jul_2025, 5, 2024, "mfp:anaf:dgti:d300:declaratie:v10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.month));
+    Sandbox sb;
+    HubUnit u;
+    u.edition = c.edition;
+    u.year = c.year;
+    lay_unit(sb, u);
+    harness::Run r = sb.run_deliverable(c.program, {"x", params(c.month, c.year)}, "1DA10");
+    char name[32];
+    std::snprintf(name, sizeof name, "300_%02d%02d.xml", c.month, c.year % 100);
+    std::string text = harness::read_file(xml_dir(sb) / name);
+    EXPECT_TRUE(well_formed(text)) << r.last().text();
+    EXPECT_EQ(root_namespace(text), c.ns);
+    EXPECT_EQ(root_attributes(text)["tip_decont"], "L");
+  }
+}
+
+TEST(HubWrites, AMissingMicroRateEndsTheHubAndKeepsTheEarlierD100) {
+  Sandbox sb;
+  HubUnit u;
+  builders::DeclarationMonth m;
+  m.month = 3;
+  m.obligations = {{.slot = 6, .due = 100, .payable = 100}};  // 121, micro-enterprise tax
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  harness::write_file(xml_dir(sb) / "100_0326.xml", "earlier xml");
+  harness::write_file(xml_dir(sb) / "100_0326.pdf", "earlier pdf");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DAx");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "La 'Impozit micro' nu este precizata cota in 6 !"));
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "100_0326.xml"), "earlier xml");
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "100_0326.pdf"), "earlier pdf");
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0326.XML"));
+
+  // With the rate the D100 replaces them, and the rate is written.
+  std::string micro(152, '\0');
+  micro[(2026 - 2016) * 8] = 'M';
+  micro[(2026 - 2016) * 8 + 1] = 1;
+  harness::write_file(unit_dir(sb) / "MIKRDEMO.BAL", micro);
+  harness::Run ok = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA1NU0");
+  std::string text = harness::read_file(xml_dir(sb) / "100_0326.xml");
+  EXPECT_NE(text.find("  cota='1'\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" suma_bonif='0' "), std::string::npos);
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "100_0326.pdf"));  // validation only: the earlier PDF went
+}
+
+TEST(HubWrites, TheDeclarantMustHaveTwoNamesAndAFunction) {
+  struct Case {
+    const char* manager;
+    const char* function;
+    const char* message;
+  } const cases[] = {
+      {"Popescu", "Administrator", "In 35 nu este trecut un nume si un prenume."},
+      {"Popescu Ion", "", "In 35 nu este trecuta nici o functie."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.manager);
+    Sandbox sb;
+    HubUnit u = january_150();
+    u.declaration.manager = c.manager;
+    u.declaration.manager_function = c.function;
+    lay_unit(sb, u);
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(1)}, "1x");
+    EXPECT_TRUE(shown(r, c.message));
+    EXPECT_FALSE(fs::exists(xml_dir(sb) / "100_0126.xml"));
+  }
+}
+
+TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
+  Sandbox sb;
+  lay_unit(sb);
+  // O, three numbers (the third again the first: refused), End, N, the
+  // validation with PDF, Enter after the PDF's name, 0.
+  std::string keys = "O1234567\r42\r1234567\r" + harness::kEnd() + "N2\r0";
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string text = harness::read_file(xml_dir(sb) / "F4109_0326.XML");
+  const std::string want =
+      "<?xml version='1.0'?>\r\n"
+      "<f4109\r\n"
+      " luna='3' an='2026' d_rec='0' totalPlata_A='2'\r\n"
+      " cif='12345674' den='FIRMA DE PROBA SRL'\r\n"
+      " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'\r\n"
+      " xsi:schemaLocation='mfp:anaf:dgti:f4109:declaratie:v1 f4109.xsd'\r\n"
+      " xmlns='mfp:anaf:dgti:f4109:declaratie:v1'>\r\n"
+      " <amef nui='0001234567'/>\r\n"
+      " <amef nui='0000000042'/>\r\n"
+      "</f4109>\r\n";
+  EXPECT_EQ(text, want);
+  EXPECT_TRUE(well_formed(text));
+  EXPECT_TRUE(shown(r, "Fisierul de transmis la ANAF este"));
+  EXPECT_TRUE(shown(r, "C:\\xml\\12345674\\F4109_0326.pdf"));
+
+  // Esc at the first prompt: no file, the earlier one stays.
+  harness::Run esc = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\x1b" "0");
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "F4109_0326.XML"), want);
+  EXPECT_FALSE(shown(esc, "Rectificativa"));
+}
+
+// A program folder holding the hub, with the stand-in validator found
+// through VALIDATOR and a recorder for the PDF reader.
+fs::path program_folder(Sandbox& sb) {
+  fs::path dir = sb.root() / "prog";
+  fs::create_directories(dir);
+  fs::copy_file(harness::bin_dir() / "dchubk26", dir / "dchubk26");
+  sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+  sb.set_env("PDF_VIEWER", recorder(sb, "pdf-reader").string());
+  return dir;
+}
+
+TEST(HubWrites, TheD300FormOfAQuarterlyUnitGetsItsDataFile) {
+  Sandbox sb;
+  HubUnit u;
+  u.declaration.vat_period = 3;
+  u.declaration.name = "A&B \xB8" "TEFAN SRL";  // Ş in code page 852
+  lay_unit(sb, u);
+  fs::path dir = program_folder(sb);
+  const std::string blank = "%PDF-1.4 blank D300 form\n\x01\x02\xff";
+  harness::write_file(dir / "D30024.PDF", blank);
+  harness::Run r = sb.run(dir / "dchubk26", {"x", params(5)}, "540");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string text = harness::read_file(xml_dir(sb) / "300_0526_import.XML");
+  ASSERT_TRUE(well_formed(text)) << text;
+  EXPECT_EQ(text.rfind("<?xml version='1.0' encoding='UTF-8'?>\r\n", 0), 0u);
+  EXPECT_NE(text.find("    <tipDecont>T</tipDecont>\r\n"), std::string::npos);
+  EXPECT_EQ(element_texts(text, "nr_evid"), std::vector<std::string>{"10302010626250726000043"});
+  EXPECT_EQ(element_texts(text, "den")[0], "A&B \xC5\x9ETEFAN SRL");
+  EXPECT_EQ(element_texts(text, "nrCrt").size(), 56u);
+  EXPECT_NE(text.find("   <r39>\r\n    <nrCrt>39</nrCrt>\r\n     <c2/>\r\n     <c3>0</c3>\r\n"), std::string::npos);
+  fs::path working = xml_dir(sb) / "300_052026.PDF";
+  EXPECT_EQ(harness::read_file(working), blank);
+  EXPECT_EQ(lines_of(sb.root() / "pdf-reader.txt"), std::vector<std::string>{working.string()});
+
+  // Again, keeping the filled copy (NU): the data file is written anew.
+  harness::write_file(working, "filled");
+  fs::remove(xml_dir(sb) / "300_0526_import.XML");
+  harness::Run again = sb.run(dir / "dchubk26", {"x", params(5)}, "54NU0");
+  EXPECT_TRUE(shown(again, "Stergeti datele deja introduse (Da,Nu):NU"));
+  EXPECT_EQ(harness::read_file(working), "filled");
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0526_import.XML"));
+}
+
+TEST(HubWrites, TheFormsOf100And700ImportTheUnitsData) {
+  Sandbox sb;
+  HubUnit u;
+  u.declaration.name = "X & Y SRL";
+  lay_unit(sb, u);
+  fs::path dir = program_folder(sb);
+  harness::write_file(dir / "10026.PDF", "100");
+  harness::write_file(dir / "700.PDF", "700");
+  harness::Run r = sb.run(dir / "dchubk26", {"x", params(3)}, "5253" "0");
+  std::string f100 = harness::read_file(xml_dir(sb) / "Import_100_03_2026.xml");
+  ASSERT_TRUE(well_formed(f100)) << f100;
+  EXPECT_EQ(element_texts(f100, "DENUMIRE"), std::vector<std::string>{"X & Y SRL"});
+  EXPECT_EQ(element_texts(f100, "RO1"), std::vector<std::string>{"RO"});
+  EXPECT_EQ(element_texts(f100, "Nume"), std::vector<std::string>{"Popescu"});
+  EXPECT_EQ(element_texts(f100, "Prenume"), std::vector<std::string>{"Ion"});
+  std::string f700 = harness::read_file(xml_dir(sb) / "Import_700.xml");
+  ASSERT_TRUE(well_formed(f700)) << f700;
+  EXPECT_EQ(element_texts(f700, "den1"), std::vector<std::string>{"X & Y SRL"});
+  EXPECT_EQ(element_texts(f700, "an_r"), std::vector<std::string>{"2026"});
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "100_03_2026.PDF"), "100");
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "700.PDF"), "700");
+}
+
+TEST(HubWrites, AMissingBlankFormIsNamedAndTheMenuFollows) {
+  struct Case {
+    std::string keys;
+    std::string message;
+  } const cases[] = {
+      {"51", "Fisier "},
+      {"D", "Fisier "},
+      {"M", "Nu gasesc fisierul "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox sb;
+    lay_unit(sb);
+    fs::path dir = program_folder(sb);
+    sb.set_env("BROWSER", "true");
+    harness::Run r = sb.run(dir / "dchubk26", {"x", params(3)}, c.keys + "x0");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.message));
+    // The menu again after the message, then 0 ends the hub.
+    EXPECT_NE(r.last().text().find("Optiune (0,1,3,4,5,6"), std::string::npos);
+  }
+}
+
+TEST(HubWrites, BlankFormsAreCopiedUnderTheirPeriodsName) {
+  Sandbox sb;
+  lay_unit(sb);
+  fs::path dir = program_folder(sb);
+  sb.set_env("BROWSER", "true");
+  harness::write_file(dir / "104626.pdf", "1046");
+  harness::write_file(dir / "1001.PDF", "1001");
+  harness::Run r = sb.run(dir / "dchubk26", {"x", params(3)}, "DG0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "104626.PDF"), "1046");
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "1001_032026.PDF"), "1001");
+  EXPECT_EQ(lines_of(sb.root() / "pdf-reader.txt"), std::vector<std::string>{(xml_dir(sb) / "1001_032026.PDF").string()});
+}
+
+TEST(HubWrites, PagesOpenInTheBrowserAsOneArgument) {
+  struct Case {
+    std::string keys;
+    std::string url;
+  } const cases[] = {
+      {"8", "https://www.anaf.ro/StareD112"},
+      {"A", "https://www.anaf.ro/auth_status.html"},
+      {"9x1", "https://www.anaf.ro/Inreg150/"},
+      {"92", "https://www.anaf.ro/reinnoire/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox sb;
+    lay_unit(sb);
+    sb.set_env("BROWSER", recorder(sb, "browser").string());
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, c.keys + "0");
+    EXPECT_EQ(lines_of(sb.root() / "browser.txt"), std::vector<std::string>{c.url});
+  }
+}
+
+// A signed cash-register file: the XML inside a binary envelope.
+std::string signed_report(const std::string& xml) {
+  return std::string("\x30\x82\x05\x10\x06\x09*\x86H\x86\xf7\r\x01\x07\x02\xa0", 17) + xml + std::string("\x00\xa0\x82", 3);
+}
+
+TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBesideIt) {
+  Sandbox sb;
+  HubUnit u;
+  u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "abcd"};
+  lay_unit(sb, u);
+  sb.set_env("BROWSER", "true");  // N needs the browser
+  record_validator(sb);
+  fs::path e = sb.root() / "drive_e";
+  sb.set_env("DRIVE_E", e.string());
+  fs::path folder = e / "casa" / "2026-03";
+  harness::write_file(folder / "z_lunar.p7s",
+                      signed_report("<?xml version=\"1.0\"?><a4200 xmlns=\"mfp:anaf:dgti:a4200:declaratie:v1\"/>"));
+  harness::write_file(folder / "bon.p7m", signed_report("<bon/>"));
+  harness::write_file(folder / "note.p7", "not a report");
+  // A link out of the drive is not followed.
+  fs::path outside = sb.root() / "outside";
+  harness::write_file(outside / "far.p7s", "mfp:anaf:dgti:a4200");
+  fs::create_directory_symlink(outside, e / "link");
+  // The scratch folder's other files are not the hub's.
+  harness::write_file(sb.drive('C') / "0" / "keep.txt", "mine");
+
+  // N, drive e, entry 1, signing (Enter), Enter after the PDF's name, 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "1) C E:\\casa\\2026-03\\z_lunar.p7s"));
+  EXPECT_TRUE(shown(r, "2)   E:\\casa\\2026-03\\bon.p7m"));
+  for (const harness::Screen& s : r.screens)
+    for (const std::string& row : s.rows) EXPECT_NE(row.rfind("3)", 0), 0u) << row;  // the link's file
+  EXPECT_TRUE(shown(r, "Numar fisier centralizator (Z lunar) (0-2):1      sau END Sageti Sus/Jos"));
+
+  std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+  ASSERT_EQ(args.size(), 9u);
+  EXPECT_EQ(args[0], "-s");
+  EXPECT_EQ(args[1], "A4200");
+  // The copy: x and the time of day, hhmmss.
+  const std::string scratch_prefix = (sb.drive('C') / "0" / "x").string();
+  ASSERT_EQ(args[2].rfind(scratch_prefix, 0), 0u) << args[2];
+  std::string copy = args[2].substr(scratch_prefix.size() - 1);
+  ASSERT_EQ(copy.size(), 7u) << copy;
+  EXPECT_EQ(copy.find_first_not_of("0123456789", 1), std::string::npos) << copy;
+  EXPECT_TRUE(fs::exists(folder / (copy + "-semnat.pdf")));
+  EXPECT_TRUE(fs::exists(sb.drive('C') / "0" / "bon.p7m"));
+  EXPECT_TRUE(shown(r, "E:\\casa\\2026-03\\" + copy + "-semnat.pdf"));
+  // Nothing outside the scratch folder went.
+  EXPECT_TRUE(fs::exists(folder / "z_lunar.p7s"));
+  EXPECT_TRUE(fs::exists(folder / "bon.p7m"));
+  EXPECT_TRUE(fs::exists(outside / "far.p7s"));
+  EXPECT_EQ(harness::read_file(sb.drive('C') / "0" / "keep.txt"), "mine");
+  EXPECT_EQ(fs::file_size(sb.work_dir() / "MANEVRA.MAN"), 1000u);
+
+  // The next choice empties what the hub put there, and only that.
+  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne22\r0");
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / (copy + "-semnat.pdf")));
+  EXPECT_EQ(harness::read_file(sb.drive('C') / "0" / "keep.txt"), "mine");
+}
+
+TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {
+  Sandbox sb;
+  lay_unit(sb);
+  sb.set_env("BROWSER", "true");
+  fs::path e = sb.root() / "drive_e";
+  sb.set_env("DRIVE_E", e.string());
+  for (int i = 1; i <= 30; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "r%02d.p7s", i);
+    harness::write_file(e / name, "<z/>");
+  }
+  // 31 is refused, Down pages one entry on, Esc leaves without a choice.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne31" + harness::kDown() + "\x1b" "0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Numar fisier centralizator (Z lunar) (0-30):1      sau END Sageti Sus/Jos"));
+  bool paged = false;
+  for (const harness::Screen& s : r.screens) paged = paged || s.row(1) == " 2)   E:\\r02.p7s";
+  EXPECT_TRUE(paged);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / "HUBA4200.LST"));  // no choice, nothing copied
+  EXPECT_EQ(fs::file_size(sb.work_dir() / "MANEVRA.MAN"), 30u * 500u);
+}
+
+TEST(HubWrites, ADriveWithoutReportsSaysSo) {
+  Sandbox sb;
+  lay_unit(sb);
+  sb.set_env("BROWSER", "true");
+  sb.set_env("DRIVE_E", (sb.root() / "empty_e").string());
+  fs::create_directories(sb.root() / "empty_e");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nex0");
+  EXPECT_TRUE(shown(r, "Nu sunt fisiere."));
+}
+
+}  // namespace
