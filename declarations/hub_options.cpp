@@ -139,14 +139,15 @@ std::string declaration_file(const HubState& s, const DeclarationFileOption& o, 
   return declaration_folder(s) + "\\" + o.prefix + period + o.suffix + ".xml";
 }
 
-bool ask_da_nu() {
+bool ask_da_nu(bool default_nu) {
   int x = wherex(), y = wherey();
   for (;;) {
     gotoxy(x, y);
-    cprintf("  ");
+    cprintf(default_nu ? "Nu" : "  ");
     gotoxy(x, y);
     char answer[4] = "";
     int r = citire_text(2, answer);
+    if (r == 13 && default_nu) return false;
     if (r == 0) {
       char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));

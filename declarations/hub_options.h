@@ -35,7 +35,9 @@ void show_newest_xml(const HubState& s);
 // each, a UTF-8 letter counted once.
 std::vector<size_t> high_characters(const std::string& line);
 
-// Asks a "(Da,Nu):" question at the cursor: true for DA.
-bool ask_da_nu();
+// Asks a "(Da,Nu):" question at the cursor: true for DA. With `default_nu`
+// the answer position shows "Nu" and Enter answers NU; otherwise it shows
+// two blanks and only DA or NU is taken.
+bool ask_da_nu(bool default_nu = false);
 
 }  // namespace hub
