@@ -223,3 +223,32 @@ TEST(BalanceSheetRecord, CellsLieWhereTheLayoutSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnnualEditions, LabelsAreTheFormsCaptionsOrThePrintedRow) {
+  struct Case {
+    const AnnualEdition* edition;
+    int form;
+    unsigned slot;
+    const char* label;
+  } cases[] = {
+      {&kFsgy2025, F20, 1, "1.Cifra de afaceri neta(rd.2+3-4+6)"},
+      {&kFssy2025, F20, 1, "1.Cifra de afaceri neta(rd.2+3-4+6)"},
+      {&kFssy2025, F10, 1, "I.IMOBILIZARI NECORPORALE"},
+      {&kFsmy2025, F10, 6, "II.1.6a.CREANTE (301)"},
+      {&kFsgy2025, F10, 1, "rd. 01"},
+      {&kFsgy2025, F10, 36, "rd. 301"},
+      {&kFsgy2025, F40, 8, "rd. 08"},
+      {&kFssy2025, F30, 52, "Avansuri acordate pentru imobilizari necorporale(ct.4094)"},
+      {&kFsgy2024, F20, 3, "-din care, cifra de afaceri neta realizata din operatiuni desfasurate pe teritoriul national"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition->program) + " slot " + std::to_string(c.slot));
+    const FormRow* r = c.edition->rows().row_of_slot(c.form, c.slot);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->label, c.label);
+  }
+}
+
+}  // namespace

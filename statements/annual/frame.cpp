@@ -1,0 +1,414 @@
+// The annual statements program's frame: start-up, the record file found,
+// created or recreated, the main menu and the annex archive options.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "declarations/editor.h"
+#include "declarations/validation.h"
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "platform/outside.h"
+#include "platform/paths.h"
+#include "records/declaration.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
+#include "statements/annual/state.h"
+#include "statements/annual/tables.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/fiscal_codes.h"
+#include "toolkit/start_program.h"
+
+namespace annual {
+
+namespace {
+
+inline constexpr char kModule[] = "Situatii financiare anuale";
+// The county number of a unit whose trade-register number holds none.
+inline constexpr uint8_t kDefaultCounty = 40;
+inline constexpr uint8_t kCreatedOwnership = 35;
+inline constexpr uint16_t kCreatedCaen = 4711;
+inline constexpr uint8_t kCreatedPreparerType = 4;
+
+std::vector<uint8_t> read_whole(const std::string& folder, const std::string& name) {
+  int16_t h = Open(folder.c_str(), name.c_str(), kModeRead);
+  int64_t n = file_length(h);
+  std::vector<uint8_t> bytes(n > 0 ? static_cast<size_t>(n) : 0);
+  read_all(h, bytes.data(), bytes.size());
+  CLOSE(h);
+  return bytes;
+}
+
+// The county number the trade-register number starts with: the first digit
+// among its first ten characters, with the next one when that is a digit
+// too; the default when the first digit stands past position 7 or there is
+// none.
+uint8_t county_from_register(const char* reg) {
+  for (int i = 0; i < 10 && i < 18; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(reg[i]))) continue;
+    if (i > 7) break;
+    int n = reg[i] - '0';
+    if (i + 1 < 18 && std::isdigit(static_cast<unsigned char>(reg[i + 1]))) n = n * 10 + (reg[i + 1] - '0');
+    return static_cast<uint8_t>(n);
+  }
+  return kDefaultCounty;
+}
+
+template <size_t N>
+void copy_padded(char (&field)[N], const uint8_t* from, size_t width) {
+  std::memset(field, ' ', N);
+  std::memcpy(field, from, width < N ? width : N);
+}
+
+// Whether a length is one of the declaration record's editions: the
+// program reads only the identification, which they share.
+bool declaration_length(uint64_t n, uint32_t edition_length) {
+  if (n == edition_length) return true;
+  for (const DeclarationEdition* e : {&decl_2026, &decl_aug_dec_2025, &decl_2024_jul_2025})
+    if (n == e->length()) return true;
+  return false;
+}
+
+// Builds the record of a unit's first start: the head from the unit
+// header, the declaration record and the most recent of the three earlier
+// years' records; every value 0.
+void create_record(AnnualState& s) {
+  BalanceSheetRecord& art = s.art;
+  art.make_blank();
+  balance_sheet_head& h = art.head();
+  const unit_header& u = s.antet;
+  h.sector = 0;
+  h.county = county_from_register(u.trade_register);
+  h.ownership = kCreatedOwnership;
+  h.caen = kCreatedCaen;
+  h.fiscal_code = u.fiscal_code;
+  h.entity_kind = u.entity_kind;
+  h.preparer_type = kCreatedPreparerType;
+  std::memcpy(h.name, u.name, sizeof u.name);
+  std::memcpy(h.trade_register, u.trade_register, sizeof u.trade_register);
+  std::memcpy(h.locality, u.locality, sizeof u.locality);
+  std::memcpy(h.street, u.street, sizeof u.street);
+  char manager[32];
+  manager_name(u, manager);
+  size_t n = std::strlen(manager);
+  if (n > 30) n = 30;
+  std::memcpy(h.administrator, manager, n);
+  std::memcpy(h.preparer, manager, n);
+
+  FileName decl = patch_name(nume_decl);
+  if (record_file_exists(s.folder.c_str(), decl)) {
+    std::vector<uint8_t> d = read_whole(s.folder, decl.c_str());
+    if (declaration_length(d.size(), s.edition->declaration_length)) {
+      std::memcpy(&h.caen, d.data() + 330, 2);
+      copy_padded(h.street_number, d.data() + 110, 5);
+      h.sector = d[139];
+      copy_padded(h.street, d.data() + 86, 24);
+      copy_padded(h.block, d.data() + 115, 4);
+      copy_padded(h.apartment, d.data() + 134, 3);
+      copy_padded(h.staircase, d.data() + 120, 2);
+      copy_padded(h.telephone, d.data() + 200, 10);
+      copy_padded(h.administrator, d.data() + 140, 30);
+    }
+  }
+  art.clear_forms();
+
+  for (int k = 1; k <= 3; ++k) {
+    FileName earlier = patch_name(nume_bil, {.year = start.IANUL - k});
+    if (!record_file_exists(s.folder.c_str(), earlier)) continue;
+    std::vector<uint8_t> old = read_whole(s.folder, earlier.c_str());
+    if (old.size() >= kBalanceHeadCopied) std::memcpy(art.data(), old.data(), kBalanceHeadCopied);
+    break;
+  }
+  save_record(s);
+}
+
+void make_folder(const std::string& sys_path) {
+  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
+}
+
+// Deletes the annexes last written before 1 October of the statements'
+// year, and the old attachment archive. Only files of the declaration
+// folder whose names match are touched.
+void remove_old_annexes(const AnnualState& s) {
+  std::tm limit{};
+  limit.tm_year = start.IANUL - 1900;
+  limit.tm_mon = 9;
+  limit.tm_mday = 1;
+  limit.tm_isdst = -1;
+  const std::time_t cut = std::mktime(&limit);
+  for (const std::string& name : plat::list_dir(s.declaration_folder.c_str())) {
+    if (name.size() < 6 || strncasecmp(name.c_str(), "anexa", 5) != 0 || name.find('.') == std::string::npos) continue;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) continue;
+    std::string sys = s.declaration_folder + name;
+    struct stat st;
+    if (::stat(plat::resolve_path(sys).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_mtime < cut) plat::unlink_file(sys.c_str());
+  }
+  std::string atas = s.declaration_folder + "atas.zip";
+  if (plat::access_file(atas.c_str()) == 0) plat::unlink_file(atas.c_str());
+}
+
+void fill_screen_tables(AnnualState& s) {
+  auto put = [](uint8_t* cells, const char* text, size_t width) {
+    for (size_t i = 0; i < width; ++i) {
+      cells[2 * i] = static_cast<uint8_t>(text[i] ? text[i] : ' ');
+      cells[2 * i + 1] = 0x4F;
+    }
+  };
+  char line[80];
+  for (int i = 0; i < 21; ++i) {
+    std::snprintf(line, sizeof line, "%2.2s.%15.15s  %2.2s.%15.15s", jud[i].number, jud[i].name, jud[i + 21].number,
+                  jud[i + 21].name);
+    put(s.county_cells.data() + i * 38 * 2, line, 38);
+  }
+  for (int i = 0; i < 40; ++i) {
+    std::snprintf(line, sizeof line, "%-71.71s", propr[i]);
+    put(s.ownership_cells.data() + i * 71 * 2, line, 71);
+  }
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(line, sizeof line, "%-44.44s", tipp[i]);
+    put(s.preparer_cells.data() + i * 44 * 2, line, 44);
+  }
+}
+
+void check_fiscal_code(double cf) {
+  if (cf < 100) fail_fast("\nCod fiscal absent.");
+  if (cf > 10000000000.0) fail_fast("\nUnitatea este cu CNP. Nu face bilant.");
+  if (val_CF(cf) != 0) fail_fast("\nCod fiscal eronat.");
+}
+
+// The record file of the right length read into art; a file of another
+// length kept beside it as a copy and created anew.
+void open_record(AnnualState& s) {
+  const uint32_t RCSB = s.edition->RCSB();
+  for (;;) {
+    if (!record_file_exists(s.folder.c_str(), s.record_name.c_str())) create_record(s);
+    std::vector<uint8_t> bytes = read_whole(s.folder, s.record_name);
+    if (bytes.size() == RCSB) {
+      std::memcpy(s.art.data(), bytes.data(), RCSB);
+      s.art.head().fiscal_code = s.antet.fiscal_code;
+      s.art.head().entity_kind = s.antet.entity_kind;
+      return;
+    }
+    if (s.edition->entity == EntityClass::micro && bytes.size() + kPreparerFiscalCodeSize == RCSB) {
+      // The micro record before the preparer's fiscal code was added: kept,
+      // with that field blank.
+      std::memset(s.art.data(), ' ', RCSB);
+      std::memcpy(s.art.data(), bytes.data(), bytes.size());
+      save_record(s);
+      continue;
+    }
+    // Another edition's record (they share the name) or a damaged one: the
+    // old contents are kept as a copy before the record is created anew.
+    std::string copy = editor::kept_copy_name(s.folder, s.record_name, bytes.size());
+    write_file_whole(s.folder.c_str(), copy.c_str(), bytes.data(), bytes.size());
+    cprintf("\nFisier %s de alta lungime. L-am pastrat ca %s.", s.record_name.c_str(), copy.c_str());
+    cprintf("\nAm recreat fisierul.");
+    MYgetch();
+    create_record(s);
+  }
+}
+
+// ---- the menu ----
+
+using Action = void (*)(AnnualState&);
+struct MenuEntry {
+  int key;           // 0-9, 10 for A, 11 for B
+  const char* text;  // "%02u" takes the year modulo 100
+  Action action;     // nullptr: not built in this version
+};
+
+void annex_archive(AnnualState& s);
+void test_archive(AnnualState& s);
+
+// The options in menu order. The form editors, the listings, the
+// declaration and the validator steps plug in here.
+const MenuEntry kMenu[] = {
+    {0, "0.STOP Program (sau END)", nullptr},
+    {1, "1.Preluare date din BALANTA", preluare},
+    {2, "2.Actualizare date", nullptr},
+    {3, "3.Listare specificatii formulare", nullptr},
+    {4, "4.BILANT softJ (indicat si pt.validare)", nullptr},
+    {5, "5.Rezumat BILANT", nullptr},
+    {6, "6.Listare declaratie & raport activitate", nullptr},
+    {8, "8.Listare note explicative", nullptr},
+    {9, "9.BILANT softA (indicat si pt.listare)", nullptr},
+    {10, "A.Creare a%02u.zip (fisierul de atasat)", annex_archive},
+    {11, "B.Creare a%02u.zip gol, de test,nu pt.ANAF", test_archive},
+};
+
+inline constexpr char kNotBuilt[] = "Optiune indisponibila in aceasta versiune.";
+
+void print_menu() {
+  // CP852 single-line box: corners, horizontal and vertical bars.
+  const char h = static_cast<char>(0xC4), v = static_cast<char>(0xB3);
+  std::string border(43, h);
+  cprintf("\n%c%s%c", static_cast<char>(0xDA), border.c_str(), static_cast<char>(0xBF));
+  for (const MenuEntry& e : kMenu) {
+    char text[48];
+    std::snprintf(text, sizeof text, e.text, start.IANUL % 100);
+    cprintf("\n%c   %-40s%c", v, text, v);
+  }
+  cprintf("\n%c%s%c", static_cast<char>(0xC0), border.c_str(), static_cast<char>(0xD9));
+  cprintf("\nOptiune (0,1,2,3,4,5,6,8,9,A,B):");
+}
+
+// One character at the prompt: Esc or End is 0; anything but a digit other
+// than 7, A or B beeps and is read again.
+int read_option() {
+  const int x = wherex(), y = wherey();
+  for (;;) {
+    gotoxy(x, y);
+    _putch(' ');
+    gotoxy(x, y);
+    char a[2] = "";
+    int k = citire_text(1, a);
+    if (k == 79) return 0;
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
+    if (k == 0 && c >= '0' && c <= '9' && c != '7') return c - '0';
+    if (k == 0 && (c == 'A' || c == 'B')) return c - 'A' + 10;
+    beep();
+  }
+}
+
+void annex_archive(AnnualState& s) {
+  if (plat::access_file(s.nume_fis.c_str()) == 0) plat::unlink_file(s.nume_fis.c_str());
+  std::vector<std::string> annexes;
+  for (unsigned n = 1; n <= 9; ++n)
+    for (const char* ext : {"pdf", "jpg"}) {
+      char path[64];
+      std::snprintf(path, sizeof path, "anexa%u.%s", n, ext);
+      if (plat::access_file((s.declaration_folder + path).c_str()) == 0) annexes.push_back(s.declaration_folder + path);
+    }
+  if (annexes.empty()) {
+    cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
+    cprintf("\nANEXA?.PDF sau ANEXA?.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter...");
+    MYgetch();
+    return;
+  }
+  cprintf("\nAm creat %s cu:", s.nume_fis.c_str());
+  for (const std::string& a : annexes) {
+    // The archiver (the platform's table names it) takes the archive and
+    // one file as two words each time.
+    sh("WINRAR", {"a", s.nume_fis, a});
+    cprintf("\n%s", a.c_str());
+  }
+  int16_t h = -1;
+  s.lg_zip = 0;
+  if (plat::access_file(s.nume_fis.c_str()) == 0) {
+    h = OPEN(s.nume_fis.c_str(), kModeRead);
+    s.lg_zip = static_cast<uint64_t>(file_length(h));
+    CLOSE(h);
+  }
+  cprintf("\nFisierul %s are %lu octeti.", s.nume_fis.c_str(), static_cast<unsigned long>(s.lg_zip));
+  if (s.lg_zip >= zip_max) cprintf("\nNu poate fi atasat, fiind prea mare.");
+  cprintf("\nApasa Enter");
+  MYgetch();
+}
+
+void test_archive(AnnualState& s) {
+  if (plat::access_file(s.nume_fis.c_str()) == 0) {
+    cprintf("\nFisierul %s exista. Nu-l stric.", s.nume_fis.c_str());
+    MYgetch();
+    return;
+  }
+  // Not a ZIP archive: its 7 bytes keep signing switched off.
+  static constexpr char kTest[7] = {'U', 'r', 'a', 't', 'o', ' ', '!'};
+  write_file_whole("", s.nume_fis.c_str(), kTest, sizeof kTest);
+  s.lg_zip = sizeof kTest;
+}
+
+uint64_t size_of(const std::string& sys_path) {
+  if (plat::access_file(sys_path.c_str()) != 0) return 0;
+  int16_t h = OPEN(sys_path.c_str(), kModeRead);
+  int64_t n = file_length(h);
+  CLOSE(h);
+  return n > 0 ? static_cast<uint64_t>(n) : 0;
+}
+
+}  // namespace
+
+void save_record(const AnnualState& s) {
+  write_file_whole(s.folder.c_str(), s.record_name.c_str(), s.art.data(), s.art.size());
+}
+
+void start_annual(AnnualState& s, int argc, char** argv) {
+  parse_command_line(argc, argv, MonthRule::calendar);
+  banner.aplic = kModule;
+  prez(s.edition->title, s.edition->subtitle);
+  read_settings();
+  probe_browser(4);
+  read_system_drive();
+
+  tz[1] = start.IANUL % 4 == 0 ? 29 : 28;
+  s.tip_entitate = s.edition->tip_entitate;
+  s.folder = start.pathd;
+  s.paths = start.paths;
+  fill_screen_tables(s);
+
+  FileName ante = patch_name(nume_ant);
+  s.antet = read_unit_header(start.pathd, ante);
+  check_fiscal_code(s.antet.fiscal_code);
+
+  if (plat::outside_program_found("AcroRd32.exe")) s.mask_adobe = 1;
+  if (plat::outside_program_found("Acrobat.exe")) s.mask_adobe = 2;
+  // Without Java the suite's stand-in validates: only when neither is
+  // found is there nothing to validate with.
+  if (!plat::outside_program_found("Java.exe") && hub::find_validator(start.disk_sistem).empty())
+    fail_fast("\nNu aveti Java instalat !");
+
+  s.record_name = patch_name(nume_bil).c_str();
+  // The token's password goes to the clipboard, where the user pastes it
+  // into the token's prompt; it is taken off when the program ends.
+  s.antety = read_payroll_unit(s.paths.c_str(), patch_name(nume_antety));
+  unsigned n = token_password_length(s.antety);
+  if (n > 0) std::memcpy(s.parola, s.antety.token_password, n);
+  if (n > 3) clipb(s.parola);
+
+  open_record(s);
+
+  char folder[64];
+  std::snprintf(folder, sizeof folder, "%c:\\1", start.disk_sistem);
+  make_folder(folder);
+  std::snprintf(folder, sizeof folder, "%c:\\xml", start.disk_sistem);
+  make_folder(folder);
+  std::snprintf(folder, sizeof folder, "%c:\\xml\\%.0f", start.disk_sistem, s.antet.fiscal_code);
+  make_folder(folder);
+  s.declaration_folder = std::string(folder) + "\\";
+  char zip[96];
+  std::snprintf(zip, sizeof zip, "%sa%02u.zip", s.declaration_folder.c_str(), static_cast<unsigned>(start.IANUL % 100));
+  s.nume_fis = zip;
+  remove_old_annexes(s);
+}
+
+void run_annual(const AnnualEdition& edition, int argc, char** argv) {
+  static AnnualState* state = new AnnualState(edition);  // lives for the run
+  AnnualState& s = *state;
+  start_annual(s, argc, argv);
+  for (;;) {
+    s.lg_zip = size_of(s.nume_fis);
+    print_menu();
+    int option = read_option();
+    if (option == 0) {
+      delete state;
+      plat::exit_program(0);
+    }
+    for (const MenuEntry& e : kMenu)
+      if (e.key == option) {
+        if (e.action)
+          e.action(s);
+        else
+          eroare(kNotBuilt);
+      }
+  }
+}
+
+}  // namespace annual

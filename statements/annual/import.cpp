@@ -1,0 +1,347 @@
+// Menu option 1, `preluare`: every cell of the four forms rebuilt from the
+// account archives, the journals and the payroll staff files of the
+// previous and the current year through the edition's formula table, the
+// totals computed, and the record written. Nothing is written before the
+// end, so a run stopped by a missing or damaged file leaves the record
+// file as it was.
+//
+// The micro editions differ where noted: their own table, the class 6 and
+// 7 entries of F30 acting on the turnover too, the stock variation added
+// to "other revenues", and their F20 result computed by their calcf30.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "records/payroll_staff.h"
+#include "records/record_file.h"
+#include "statements/annual/formulas.h"
+#include "statements/annual/state.h"
+#include "statements/annual/totals.h"
+#include "toolkit/account_code.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/numbers.h"
+#include "toolkit/shared.h"
+
+namespace annual {
+
+namespace {
+
+constexpr unsigned kBalanceEntrySize = 36;  // bytes of a balance entry in the system's arena
+
+// A symbol: nine characters, blank-padded, NUL-terminated.
+struct Symbol {
+  char text[10];
+};
+Symbol symbol_of(uint32_t code) {
+  Symbol s;
+  despachetez_cont(code, s.text);
+  s.text[9] = '\0';
+  return s;
+}
+
+struct BalanceEntry {
+  Symbol account;
+  double opening_debit, opening_credit, total_debit, total_credit;  // lei
+};
+struct TurnoverEntry {
+  Symbol account;
+  double debit;  // debit turnover of months 1 to ILUNA, lei
+};
+
+// Amounts of the four gross groups (211-214) and the four depreciation
+// groups (2811-2814): opening, increases, decreases.
+struct AssetGroup {
+  double opening = 0, increases = 0, decreases = 0;
+};
+
+// The lists are bounded as the system's arena bounds them: beyond it the
+// allocation message, never a count that wraps.
+void check_room(uint64_t entries, unsigned entry_size) {
+  const uint64_t room = arena_size_from(std::getenv("MEMORIE"));
+  if (entries * entry_size > room)
+    fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(entries * entry_size));
+}
+
+int first3(const Symbol& s) {
+  char t[4] = {s.text[0], s.text[1], s.text[2], '\0'};
+  return std::atoi(t);
+}
+
+// ---- staff ----
+
+struct StaffYear {
+  double sum = 0;       // monthly staff fractions
+  double december = 0;  // fractions active on 31 December
+};
+
+// A staff file whose records are shorter than the part read is reported
+// and skipped (its last record could not be read whole).
+bool staff_records_too_short(const std::string& folder, const char* name) {
+  if (!record_file_exists(folder.c_str(), name)) return false;
+  int16_t h = Open(folder.c_str(), name, kModeRead);
+  int64_t len = file_length(h);
+  payroll_staff_header head{};
+  if (len >= static_cast<int64_t>(sizeof head)) READ(h, &head, sizeof head);
+  CLOSE(h);
+  int32_t size = staff_record_size(head);
+  if (len < static_cast<int64_t>(sizeof head) || size <= 0 || size >= static_cast<int32_t>(RCSp)) return false;
+  cprintf("\nFisier %s: articole de %d octeti, sub %u. Nu il citesc.", name, size, RCSp);
+  return true;
+}
+
+StaffYear staff_of_year(const AnnualState& s, int year) {
+  StaffYear out;
+  uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year % 4 == 0) days[1] = 29;
+  std::vector<payroll_staff_record> staff;
+  for (int m = 1; m <= 12; ++m) {
+    FileName name = patch_name(nume_per, {.year = year, .month = m});
+    if (staff_records_too_short(s.paths, name)) continue;
+    if (!read_payroll_staff(s.paths.c_str(), name, staff)) continue;
+    cprintf("\n%s citire:%lu", name.c_str(), static_cast<unsigned long>(staff.size()));
+    const uint32_t yyyymm = static_cast<uint32_t>(year) * 100 + static_cast<uint32_t>(m);
+    for (const payroll_staff_record& r : staff) {
+      if (r.in_use == 0) continue;
+      const uint8_t kind = r.kind;
+      if (kind != 1 && kind != 2 && kind != 6 && kind != 7 && kind != 8) continue;
+      const unsigned norm = r.norm;
+      if (norm == 0) continue;  // a contract without a norm cannot be weighed
+      unsigned first, last;
+      if (!contract_days(r, yyyymm, days[m - 1], first, last)) continue;
+      const double hours = r.hours_tenths * 0.1;
+      out.sum += (last - first + 1) * hours / (norm * days[m - 1]);
+      if (m == 12 && last == 31) out.december += hours / norm;
+    }
+  }
+  return out;
+}
+
+double whole_staff(double x) {
+  double v = std::floor(x + 0.5);
+  if (!(v >= 0)) return 0;
+  return v > 65535 ? 65535 : v;
+}
+
+// ---- the archive passes ----
+
+double sum_months(const double* a, unsigned from, unsigned to) {
+  double v = 0;
+  for (unsigned j = from; j <= to; ++j) v += a[j];
+  return v;
+}
+
+// The archive of a year, with its progress line; nullopt-like empty flag
+// when it does not exist and may be missing.
+RecordVector<account_balance_record> read_archive(const AnnualState& s, int year) {
+  FileName name = patch_name(nume_arh, {.year = year});
+  RecordVector<account_balance_record> a = read_account_archive(s.folder.c_str(), name);
+  cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(a.size()));
+  return a;
+}
+
+// Adds an amount to a cell by a kind: 3 with its sign; otherwise only a
+// positive amount, added for a positive kind and subtracted for a negative.
+void add_by_kind(FormCells& f, int form, unsigned slot, unsigned column, int kind, double amount) {
+  if (std::abs(kind) == 3)
+    f.record().add(form, slot, column, amount);
+  else if (amount > 0)
+    f.record().add(form, slot, column, kind > 0 ? amount : -amount);
+}
+
+struct YearSums {
+  double to_121 = 0;    // notes 711 debit, 121 credit
+  double from_121 = 0;  // notes 121 debit, 711 credit
+};
+
+YearSums journals_of_year(const AnnualState& s, int year) {
+  YearSums out;
+  for (int m = 1; m <= start.ILUNA; ++m) {
+    FileName name = patch_name(nume_doc, {.year = year, .month = m});
+    if (!record_file_exists(s.folder.c_str(), name)) continue;
+    RecordVector<journal_entry> notes = read_journal(s.folder.c_str(), name);
+    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(notes.size()));
+    for (const journal_entry& n : notes) {
+      if (n.number == 0) continue;
+      const int d = first3(symbol_of(n.debit)), c = first3(symbol_of(n.credit));
+      const double amount = n.amount;
+      if (d == 711 && c == 121) out.to_121 += amount;
+      if (d == 121 && c == 711) out.from_121 += amount;
+    }
+    cprintf("%lu", static_cast<unsigned long>(notes.size()));
+  }
+  return out;
+}
+
+}  // namespace
+
+void preluare(AnnualState& s) {
+  const AnnualEdition& e = *s.edition;
+  const bool micro = e.entity == EntityClass::micro;
+  const std::vector<CntEntry>& cnt = formula_table(e.entity, e.year);
+  FormCells f(s.art, e);
+  BalanceSheetRecord& art = s.art;
+  const unsigned ILUNA = start.ILUNA;
+  const int IANUL = start.IANUL;
+
+  // 1. Staff of the previous and the current year; the divisor is always
+  // 12, a month without a file counting as a month without staff.
+  double average[2], year_end[2];
+  for (int p = 0; p < 2; ++p) {
+    StaffYear y = staff_of_year(s, IANUL - 1 + p);
+    average[p] = whole_staff(y.sum / 12);
+    year_end[p] = whole_staff(y.december);
+  }
+
+  // 2. Every cell of the four forms from zero.
+  art.clear_forms();
+  AssetGroup gross[4], depreciation[4];
+
+  // 3. Balance list of classes 1 to 5 of the current year's archive.
+  std::vector<BalanceEntry> balances;
+  {
+    RecordVector<account_balance_record> archive = read_archive(s, IANUL);
+    check_room(archive.size(), kBalanceEntrySize);
+    balances.reserve(archive.size());
+    for (const account_balance_record& r : archive) {
+      if (r.account == 0) continue;
+      const Symbol sym = symbol_of(r.account);
+      if (sym.text[0] > '5') continue;
+      const AccountAmounts m = amounts_of(r);
+      if (sym.text[0] == '2' && sym.text[1] == '1' && sym.text[2] >= '1' && sym.text[2] <= '4') {
+        AssetGroup& g = gross[sym.text[2] - '1'];
+        g.opening += m.debit[0];
+        g.increases += sum_months(m.debit, 1, ILUNA);
+        g.decreases += sum_months(m.credit, 1, ILUNA);
+      }
+      if (std::strncmp(sym.text, "281", 3) == 0 && sym.text[3] >= '1' && sym.text[3] <= '4') {
+        AssetGroup& g = depreciation[sym.text[3] - '1'];
+        g.opening += m.credit[0];
+        g.increases += sum_months(m.credit, 1, ILUNA);
+        g.decreases += sum_months(m.debit, 1, ILUNA);
+      }
+      balances.push_back({sym, round_to_lei(m.debit[0]), round_to_lei(m.credit[0]),
+                          round_to_lei(sum_months(m.debit, 0, ILUNA)), round_to_lei(sum_months(m.credit, 0, ILUNA))});
+    }
+    cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
+  }
+
+  // 4. F10 from the balance list: column 1 the opening balance, column 2
+  // the balance at the end of the period.
+  for (const CntEntry& c : cnt) {
+    if (c.form != 10) continue;
+    const int k = std::abs(c.kind);
+    for (const BalanceEntry& b : balances) {
+      if (!c.matches(b.account.text)) continue;
+      double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
+      for (unsigned col = 1; col <= 2; ++col) {
+        double x = k == 2 ? -v[col - 1] : v[col - 1];
+        add_by_kind(f, F10, c.slot, col, c.kind, x);
+      }
+    }
+  }
+  // 5.
+  f10_totals(f, e.entity);
+
+  // 6. The previous year into column 1, the current year into column 2.
+  for (unsigned p = 0; p < 2; ++p) {
+    const int year = IANUL - 1 + static_cast<int>(p);
+    const unsigned col = p + 1;
+    YearSums stock = journals_of_year(s, year);
+
+    std::vector<TurnoverEntry> turnovers;
+    FileName archive_name = patch_name(nume_arh, {.year = year});
+    if (record_file_exists(s.folder.c_str(), archive_name)) {
+      RecordVector<account_balance_record> archive = read_archive(s, year);
+      check_room(archive.size(), 12);
+      for (const account_balance_record& r : archive) {
+        if (r.account == 0) continue;
+        const Symbol sym = symbol_of(r.account);
+        const AccountAmounts m = amounts_of(r);
+        if (sym.text[0] == '6' || sym.text[0] == '7') turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+        for (const CntEntry& c : cnt) {
+          if (c.form != 30 || !c.matches(sym.text)) continue;
+          const int k = std::abs(c.kind);
+          double measure;
+          if (k == 2)
+            measure = sum_months(m.credit, 0, ILUNA) - sum_months(m.debit, 0, ILUNA);
+          else if (k == 4)
+            measure = sum_months(m.debit, 1, ILUNA);
+          else if (k == 5)
+            measure = sum_months(m.credit, 1, ILUNA);
+          else
+            measure = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
+          add_by_kind(f, F30, c.slot, col, c.kind, round_to_lei(measure));
+        }
+      }
+      cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
+    }
+
+    // The meal-ticket value (F30 slot 40) is a one-column row: after both
+    // passes it holds the current year's amount in column 1. The micro
+    // editions, whose amount arrives through the turnover, move it later.
+    auto meal_tickets = [&] {
+      f.set(F30, 40, 1, f.get(F30, 40, 2));
+      f.set(F30, 40, 2, 0);
+    };
+    if (!micro) meal_tickets();
+
+    for (TurnoverEntry& t : turnovers) t.debit = round_to_lei(t.debit);
+    const double s_var = round_to_lei(stock.to_121) - round_to_lei(stock.from_121);
+
+    for (const CntEntry& c : cnt) {
+      if (c.form != 20 && !(micro && c.form == 30)) continue;
+      const int form = c.form == 20 ? F20 : F30;
+      for (const TurnoverEntry& t : turnovers)
+        if (c.matches(t.account.text)) art.add(form, c.slot, col, c.kind < 0 ? -t.debit : t.debit);
+    }
+    if (micro) {
+      meal_tickets();
+      // Other revenues take the stock variation with its sign.
+      f.set(F20, 3, col, f.get(F20, 3, col) + s_var);
+    } else {
+      f.set(F20, 7, col, s_var > 0 ? s_var : 0);
+      f.set(F20, 8, col, s_var < 0 ? -s_var : 0);
+      f20_totals(f, col);
+    }
+  }
+  if (micro)
+    for (unsigned col = 1; col <= 2; ++col) f.set(F20, 2, col, f.get(F20, 1, col));
+
+  // 7. Staff rows.
+  for (unsigned p = 0; p < 2; ++p) {
+    f.set(F30, 20, p + 1, average[p]);
+    f.set(F30, 21, p + 1, year_end[p]);
+  }
+  // 8.
+  calcf30(f, e.entity);
+
+  // 9. F40: land and buildings, machines, other installations, equipment
+  // and furniture; their depreciation.
+  for (unsigned g = 0; g < 4; ++g) {
+    const double go = round_to_lei(gross[g].opening), gi = round_to_lei(gross[g].increases),
+                 gd = round_to_lei(gross[g].decreases);
+    f.set(F40, 8 + g, 1, go);
+    f.set(F40, 8 + g, 2, gi);
+    f.set(F40, 8 + g, 3, gd);
+    f.set(F40, 8 + g, 5, go + gi - gd);
+    const double dop = round_to_lei(depreciation[g].opening), di = round_to_lei(depreciation[g].increases),
+                 dd = round_to_lei(depreciation[g].decreases);
+    f.set(F40, 27 + g, 1, dop);
+    f.set(F40, 27 + g, 2, di);
+    f.set(F40, 27 + g, 3, dd);
+    f.set(F40, 27 + g, 4, dop + di - dd);
+  }
+  // 10.
+  f40_totals(f);
+  // 11.
+  save_record(s);
+}
+
+}  // namespace annual

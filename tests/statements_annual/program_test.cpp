@@ -1,0 +1,284 @@
+// The annual statements programs end to end: start-up, the record file
+// created, kept or recreated, the menu, and the import into the forms.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "statements/annual/edition.h"
+#include "statements/annual/totals.h"
+#include "tests/statements_annual/annual_unit.h"
+
+namespace {
+
+using namespace annual_test;
+using namespace annual;
+using harness::Sandbox;
+
+std::string text(const char* field, size_t n) { return std::string(field, n); }
+
+TEST(AnnualProgram, fsgy2025_FirstStartCreatesTheRecordFromTheOlderRecordsHead) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  // The record of two years before, of another edition's length.
+  builders::BalanceSheetValues old;
+  old.name = "OLD NAME";
+  old.caen = 4520;
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutSmall2024, old, 2023);
+
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  const std::string first = harness::read_file(record_path(sb, 2025));
+  ASSERT_EQ(first.size(), 12088u);
+  BalanceSheetRecord rec = read_record(sb, 2025, kFsgy2025);
+  EXPECT_EQ(text(rec.head().name, 8), "OLD NAME");
+  EXPECT_EQ(rec.head().caen, 4520);  // the older head wins over the declaration's
+  EXPECT_EQ(rec.get(F10, 1, 1), 0.0);
+  EXPECT_EQ(text(rec.preparer_fiscal_code(), 13), std::string(13, ' '));
+  EXPECT_NE(r.last().text().find("0.STOP Program (sau END)"), std::string::npos);
+
+  harness::Run again = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "0");
+  ASSERT_EQ(again.exit_code, 0) << again.stderr_text;
+  EXPECT_EQ(harness::read_file(record_path(sb, 2025)), first);
+}
+
+TEST(AnnualProgram, fssy2025_FirstStartTakesTheHeaderAndTheDeclaration) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, harness::kEsc);
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  BalanceSheetRecord rec = read_record(sb, 2025, kFssy2025);
+  const balance_sheet_head& h = rec.head();
+  EXPECT_EQ(h.county, 10);  // J10/123/2005
+  EXPECT_EQ(h.caen, 6201);
+  EXPECT_EQ(h.ownership, 35);
+  EXPECT_EQ(h.preparer_type, 4);
+  EXPECT_EQ(text(h.name, 20), "FIRMA DE PROBA SRL  ");
+  EXPECT_EQ(text(h.trade_register, 12), "J10/123/2005");
+  EXPECT_EQ(text(h.administrator, 12), "Popescu Ion ");
+  EXPECT_EQ(text(h.telephone, 10), "0211234567");
+  double cf = h.fiscal_code;
+  EXPECT_EQ(cf, 12345674.0);
+}
+
+TEST(AnnualProgram, ARecordOfAnotherLengthIsKeptBesideItAndCreatedAnew) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutSmall2025, {});
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, std::string("x") + "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(harness::read_file(record_path(sb, 2025)).size(), 12088u);
+  fs::path copy = unit_dir(sb) / "25BADEMO.BIL.11240.1";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(fs::file_size(copy), 11240u);
+  bool said = false;
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find("Am recreat fisierul.") != std::string::npos) said = true;
+  EXPECT_TRUE(said);
+}
+
+TEST(AnnualProgram, AMicroRecordWithoutThePreparersFiscalCodeIsExtended) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  builders::BalanceSheetValues v;
+  v.cells = {{F10, 1, 1, 77}};
+  BalanceSheetRecord full = builders::make_balance_sheet(kLayoutMicro2025, v);
+  std::vector<uint8_t> shorter(full.data(), full.data() + full.size() - 13);
+  builders::write_balance_sheet_bytes(unit_files(sb, 2025), shorter);
+  harness::Run r = sb.run_deliverable("fsmy2025", {"x", params(12, 2025)}, "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  BalanceSheetRecord rec = read_record(sb, 2025, kFsmy2025);
+  EXPECT_EQ(rec.get(F10, 1, 1), 77.0);
+  EXPECT_EQ(text(rec.preparer_fiscal_code(), 13), std::string(13, ' '));
+}
+
+TEST(AnnualProgram, AMonthOutsideTheYearIsRefused) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(13, 2025)}, "x");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("INTRATI CORECT."), std::string::npos);
+  EXPECT_FALSE(fs::exists(record_path(sb, 2025)));
+}
+
+TEST(AnnualProgram, MenuRefusesSevenAndTakesLowerCaseB) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "7b0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  fs::path zip = sb.drive('C') / "xml" / "12345674" / "a25.zip";
+  ASSERT_TRUE(fs::exists(zip));
+  EXPECT_EQ(harness::read_file(zip), "Urato !");
+}
+
+// The first digit among the first ten characters, with the next when it is
+// a digit too; none there, or one past position 7, gives the default (40).
+TEST(AnnualProgram, TheCountyComesFromTheTradeRegisterNumber) {
+  struct Case {
+    const char* reg;
+    int county;
+  } cases[] = {{"J10/123/2005", 10}, {"J8/12/1999", 8}, {"J/123", 12}, {"J/ABC/", 40}, {"J/ABCDEF/12", 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reg);
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    builders::UnitHeaderValues h;
+    h.trade_register = c.reg;
+    builders::write_unit_header(unit_files(sb, 2025), h);
+    harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "0");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(read_record(sb, 2025, kFssy2025).head().county, c.county);
+  }
+}
+
+// A file time at local midnight of a day.
+std::filesystem::file_time_type local_day(int year, int month, int day) {
+  std::tm t{};
+  t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day, t.tm_hour = 12, t.tm_isdst = -1;
+  auto since = std::chrono::system_clock::from_time_t(std::mktime(&t)) - std::chrono::system_clock::now();
+  return std::filesystem::file_time_type::clock::now() + since;
+}
+
+TEST(AnnualProgram, AnnexesOlderThanOctoberOfTheYearAreRemoved) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  fs::path xml = sb.drive('C') / "xml" / "12345674";
+  fs::create_directories(xml);
+  harness::write_file(xml / "anexa1.pdf", "old");
+  harness::write_file(xml / "anexa2.jpg", "new");
+  harness::write_file(xml / "atas.zip", "z");
+  harness::write_file(xml / "other.pdf", "keep");
+  fs::last_write_time(xml / "anexa1.pdf", local_day(2025, 9, 30));
+  fs::last_write_time(xml / "anexa2.jpg", local_day(2025, 10, 1));
+  fs::last_write_time(xml / "other.pdf", local_day(2020, 1, 1));
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(fs::exists(xml / "anexa1.pdf"));
+  EXPECT_TRUE(fs::exists(xml / "anexa2.jpg"));
+  EXPECT_FALSE(fs::exists(xml / "atas.zip"));
+  EXPECT_TRUE(fs::exists(xml / "other.pdf"));
+}
+
+// ---- the import ----
+
+// The accounts of the acceptance checks: 2025 archive, an empty 2024
+// archive, and a January note 7111 / 1211 of 500.
+void lay_ledgers(Sandbox& sb, bool with_609) {
+  builders::UnitFiles y25 = unit_files(sb, 2025), y24 = unit_files(sb, 2024);
+  builders::Account a5121{.symbol = "5121", .opening_debit = 1000};
+  a5121.debit[0] = 500;
+  builders::Account a4011{.symbol = "4011", .opening_credit = 200};
+  builders::Account a701{.symbol = "701"};
+  a701.debit[0] = 3000, a701.credit[0] = 3000;
+  builders::Account a211{.symbol = "211", .opening_debit = 10000};
+  std::vector<builders::Account> accounts{a5121, a4011, a701, a211};
+  if (with_609) {
+    builders::Account a609{.symbol = "609"};
+    a609.debit[0] = 40, a609.credit[0] = 40;
+    accounts.push_back(a609);
+  }
+  builders::write_account_archive(y25, accounts);
+  builders::write_account_archive(y24, {});
+  builders::write_journal(y25, 1, {{.number = 1, .debit = "7111", .credit = "1211", .lei = 500}});
+}
+
+TEST(AnnualImport, fsgy2025_ImportFillsTheFormsFromTheLedgers) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  lay_ledgers(sb, false);
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "10");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  BalanceSheetRecord rec = read_record(sb, 2025, kFsgy2025);
+  struct Cell {
+    int form;
+    unsigned slot, column;
+    double want;
+  } cells[] = {
+      // Inputs, worked out from the formula table.
+      {F10, 41, 1, 1000}, {F10, 41, 2, 1500},  // 5121: signed debit balance
+      {F10, 49, 1, 200},  {F10, 49, 2, 200},   // 4011: credit balance, up to a year
+      {F10, 60, 2, 200},                       // and over a year
+      {F10, 8, 2, 10000},                      // 211
+      {F20, 3, 2, 3000},  {F20, 3, 1, 0},      // 701 debit turnover
+      {F20, 7, 2, 500},   {F20, 8, 2, 0},      // stock variation from the journal
+      {F40, 8, 1, 10000}, {F40, 8, 5, 10000}, {F40, 8, 2, 0},
+      // Totals.
+      {F10, 17, 2, 10000}, {F10, 25, 2, 10000},  // fixed assets
+      {F10, 42, 2, 1500},  {F10, 54, 2, 200},    // current assets, short-term debts
+      {F10, 55, 2, 1300},  {F10, 56, 2, 11300},  // net current assets, total less current debts
+      {F10, 65, 2, 200},
+      {F20, 1, 2, 3000},   {F20, 16, 2, 3500},   // turnover, operating revenue
+      {F20, 55, 2, 3500},  {F20, 74, 2, 3500},   {F20, 76, 2, 3500}, {F20, 83, 2, 3500}, {F20, 84, 2, 0},
+      {F30, 1, 1, 1},      {F30, 1, 2, 3500},    {F30, 3, 1, 0},
+      {F40, 18, 1, 10000}, {F40, 18, 5, 10000},  {F40, 20, 5, 10000},
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(rec.get(c.form, c.slot, c.column), c.want) << "form " << c.form << " slot " << c.slot << " column "
+                                                          << c.column;
+
+  // The totals run again change nothing.
+  BalanceSheetRecord again = rec;
+  all_totals(again, kFsgy2025);
+  EXPECT_EQ(std::memcmp(again.data(), rec.data(), rec.size()), 0);
+}
+
+TEST(AnnualImport, fsmy2025_MicroImportTakesTheTurnoverIntoF30AndTheResultIntoF20) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  lay_ledgers(sb, true);
+  harness::Run r = sb.run_deliverable("fsmy2025", {"x", params(12, 2025)}, "10");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  BalanceSheetRecord rec = read_record(sb, 2025, kFsmy2025);
+  EXPECT_EQ(rec.get(F20, 4, 2), -40.0);   // 601 + 602 - 609
+  EXPECT_EQ(rec.get(F30, 202, 2), 40.0);  // 609 by its turnover
+  EXPECT_EQ(rec.get(F20, 1, 2), 3000.0);
+  EXPECT_EQ(rec.get(F20, 2, 2), rec.get(F20, 1, 2));
+  EXPECT_EQ(rec.get(F20, 3, 2), 500.0);   // other revenues: the stock variation
+  // Net result: 3000 + 500 - (-40).
+  EXPECT_EQ(rec.get(F20, 12, 2), 3540.0);
+  EXPECT_EQ(rec.get(F20, 13, 2), 0.0);
+  EXPECT_EQ(rec.get(F30, 1, 2), 3540.0);
+  EXPECT_EQ(rec.get(F10, 10, 2), 1500.0);
+  EXPECT_EQ(rec.get(F10, 15, 2), 200.0);
+  EXPECT_EQ(rec.get(F40, 8, 5), 10000.0);
+  BalanceSheetRecord again = rec;
+  all_totals(again, kFsmy2025);
+  EXPECT_EQ(std::memcmp(again.data(), rec.data(), rec.size()), 0);
+}
+
+TEST(AnnualImport, StaffFromThePayrollFilesSkipsANormOfZero) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  lay_ledgers(sb, false);
+  builders::UnitFiles y25 = unit_files(sb, 2025);
+  // Full time all year; in December a second contract of norm 0, which is
+  // not counted.
+  for (int m = 1; m <= 12; ++m) {
+    std::vector<builders::Contract> staff{{.start_date = 20200101, .end_date = 20991231}};
+    if (m == 12) staff.push_back({.start_date = 20251201, .end_date = 20991231, .norm = 0, .hours_tenths = 80});
+    builders::write_payroll_staff(y25, m, staff);
+  }
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "10");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  BalanceSheetRecord rec = read_record(sb, 2025, kFssy2025);
+  EXPECT_EQ(rec.get(F30, 20, 2), 1.0);  // average staff
+  EXPECT_EQ(rec.get(F30, 21, 2), 1.0);  // at 31 December
+  EXPECT_EQ(rec.get(F30, 20, 1), 0.0);
+}
+
+TEST(AnnualImport, AMissingCurrentArchiveEndsWithoutTouchingTheRecord) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  builders::BalanceSheetValues v;
+  v.cells = {{F10, 1, 1, 5}};
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutLarge2025, v);
+  const std::string before = harness::read_file(record_path(sb, 2025));
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "1x");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("absent"), std::string::npos);
+  EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
+}
+
+}  // namespace
