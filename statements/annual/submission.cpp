@@ -1,6 +1,8 @@
 // The working declaration, the validator run and the blank PDF form.
 #include "statements/annual/submission.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
-#include "statements/annual/annex_archive.h"
+#include "statements/annual/state.h"
 #include "statements/annual/balance_xml.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
@@ -29,7 +31,11 @@ void make_folder(const std::string& p) {
   if (plat::access_file(p.c_str()) != 0) plat::make_dir(p.c_str());
 }
 
-double fiscal_code(const SubmissionContext& c) { return c.art->head().fiscal_code; }
+uint64_t file_size(const std::string& sys_path) {
+  struct stat st;
+  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
 
 // Opens a PDF in the reader found, then waits for the user.
 void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
@@ -76,7 +82,7 @@ std::string write_working_xml(const SubmissionContext& c) {
   remove_file(xml);
   remove_file(working_pdf(drive));
   make_folder(std::string(1, drive) + ":\\xml");
-  make_folder(declaration_folder(drive, fiscal_code(c)));
+  make_folder(c.folder);
   make_folder(hub::scratch_folder(drive));
   write_balance_xml(xml, *c.art, e.rows(), e.entity, e.year, start.ILUNA, start.IANUL);
   cprintf("\nS-a scris fisierul %s", xml.c_str());
@@ -98,15 +104,14 @@ void validate_statements(const SubmissionContext& c) {
 
   char form[8];
   std::snprintf(form, sizeof form, "S%s", balance_xml_form(c.edition->entity).form_code);
-  std::string archive = annex_archive_path(drive, fiscal_code(c), start.IANUL);
   std::vector<std::string> args(words.begin() + 1, words.end());
   std::vector<std::string> tail =
       hub::validator_arguments(choice, form, plat::resolve_path(xml), plat::resolve_path(hub::error_file(drive)),
-                               password, driver, plat::resolve_path(archive), plat::resolve_path(working_pdf(drive)));
+                               password, driver, plat::resolve_path(c.archive), plat::resolve_path(working_pdf(drive)));
   args.insert(args.end(), tail.begin(), tail.end());
   sh(words[0], args);
 
-  std::string folder = declaration_folder(drive, fiscal_code(c));
+  const std::string& folder = c.folder;
   char name[48];
   std::snprintf(name, sizeof name, "\\FSRY_%04u.xml", start.IANUL % 10000u);
   if (copy_file_whole(xml, folder + name)) cprintf("\nS-a creat fisierul %s", (folder + name).c_str());
@@ -135,10 +140,8 @@ void validate_statements(const SubmissionContext& c) {
 }
 
 void open_pdf_form(const SubmissionContext& c) {
-  char drive = start.disk_sistem;
   write_working_xml(c);
-  std::string archive = annex_archive_path(drive, fiscal_code(c), start.IANUL);
-  if (plat::access_file(archive.c_str()) != 0) {
+  if (plat::access_file(c.archive.c_str()) != 0) {
     cprintf("\nNu exista fisier a%02u.zip (cu anexele scanate). Apasa Enter...", start.IANUL % 100u);
     MYgetch();
     return;
@@ -153,7 +156,7 @@ void open_pdf_form(const SubmissionContext& c) {
   }
   char name[48];
   std::snprintf(name, sizeof name, "\\FSRY_%04u.PDF", start.IANUL % 10000u);
-  std::string copy = declaration_folder(drive, fiscal_code(c)) + name;
+  std::string copy = c.folder + name;
   if (form.empty()) {
     // The forms are the authority's and come with no installation.
     char missing[32];

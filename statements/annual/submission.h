@@ -20,6 +20,8 @@ struct SubmissionContext {
   uint8_t entity_kind;                // unit_header byte 249: 2 non-profit
   uint8_t mask_adobe;                 // 0 none, 1 Reader, 2 Acrobat
   uint64_t lg_zip;                    // size of the annex archive, 0 absent
+  std::string folder;                 // the declaration folder "%c:\xml\%.0f"
+  std::string archive;                // the annex archive (`nume_fis`)
 };
 
 // "%c:\1\B.XML", "%c:\1\B.PDF", "%c:\1\1.err".

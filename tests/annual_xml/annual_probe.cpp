@@ -1,6 +1,6 @@
 // A small program over the statements library for the end-to-end tests,
 // started with the program folder and the parameter string: PROBE names
-// the operation (edit, validate, pdfform, annex, testannex), the edition
+// the operation (edit, validate, pdfform), the edition
 // ("fsgy2025" ...) and, for validate, the token type and password of the
 // payroll unit record, "|" between them. It reads the
 // unit's record aaBAuuuu.BIL, runs the operation over it as the menu would
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fileio.h"
 #include "records/file_names.h"
-#include "statements/annual/annex_archive.h"
 #include "statements/annual/edition.h"
 #include "statements/annual/statements_editor.h"
 #include "statements/annual/submission.h"
@@ -43,16 +43,23 @@ int main(int argc, char** argv) {
   CLOSE(h);
   auto save = [&] { write_file_whole(start.pathd, name, art.data(), art.size()); };
 
-  double cf = art.head().fiscal_code;
-  std::string folder = annual::declaration_folder(start.disk_sistem, cf);
-  std::string archive = annual::annex_archive_path(start.disk_sistem, cf, start.IANUL);
+  char folder[64], archive[80];
+  std::snprintf(folder, sizeof folder, "%c:\\xml\\%.0f", start.disk_sistem, art.head().fiscal_code);
+  std::snprintf(archive, sizeof archive, "%s\\a%02u.zip", folder, start.IANUL % 100u);
+  int64_t archive_size = 0;
+  if (plat::access_file(archive) == 0) {
+    int16_t a = OPEN(archive, kModeRead);
+    archive_size = file_length(a);
+    CLOSE(a);
+  }
   payroll_unit_record antety{};
   if (v.size() > 2) {
     antety.token_type = static_cast<uint8_t>(std::atoi(v[1].c_str()));
     std::memset(antety.token_password, ' ', sizeof antety.token_password);
     std::memcpy(antety.token_password, v[2].data(), std::min(v[2].size(), sizeof antety.token_password));
   }
-  annual::SubmissionContext sc{e, &art, &antety, art.head().entity_kind, 0, annual::file_size(archive)};
+  annual::SubmissionContext sc{e,      &art,  &antety, art.head().entity_kind, 0, static_cast<uint64_t>(archive_size),
+                               folder, archive};
 
   if (what == "edit") {
     uint16_t pozc = 0;
@@ -62,10 +69,6 @@ int main(int argc, char** argv) {
     annual::validate_statements(sc);
   } else if (what == "pdfform") {
     annual::open_pdf_form(sc);
-  } else if (what == "annex") {
-    annual::make_annex_archive(folder, archive);
-  } else if (what == "testannex") {
-    annual::make_test_archive(archive);
   }
   cprintf("\nGATA");
   MYgetch();

@@ -1,5 +1,5 @@
-// The validator run with the annex archive and the PDF, the annex archive
-// itself, and the blank PDF form: end to end over the probe.
+// The validator run with the annex archive and the PDF, and the blank PDF
+// form: end to end over the probe, for every case the menu does not need.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,38 +110,6 @@ TEST(StatementsValidation, SigningOfferedByTokenAndArchiveSize) {
       EXPECT_TRUE(shown(r, "(*)"));
     }
   }
-}
-
-TEST(AnnexArchive, OneJpgMakesARealZipHoldingIt) {
-  harness::Sandbox sb;
-  lay_record(sb, kLayoutLarge2025, unit_values());
-  fs::create_directories(xml_dir(sb));
-  harness::write_file(xml_dir(sb) / "anexa3.jpg", std::string(5000, 'j'));
-  harness::Run r = probe(sb, "annex|fsgy2025", "\r\r");
-  ASSERT_EQ(r.exit_code, 0);
-  fs::path zip = xml_dir(sb) / "a25.zip";
-  ASSERT_TRUE(fs::exists(zip));
-  EXPECT_TRUE(shown(r, "Am creat C:\\xml\\12345674\\a25.zip cu:"));
-  EXPECT_TRUE(shown(r, "C:\\xml\\12345674\\anexa3.jpg"));
-  EXPECT_TRUE(shown(r, "Fisierul C:\\xml\\12345674\\a25.zip are " + std::to_string(fs::file_size(zip)) + " octeti."));
-  harness::Run t = sb.run("/usr/bin/unzip", {"-t", zip.string()});
-  EXPECT_EQ(t.exit_code, 0) << t.stdout_text;
-  harness::Run l = sb.run("/usr/bin/unzip", {"-Z1", zip.string()});
-  EXPECT_EQ(l.stdout_text, "anexa3.jpg\n");
-}
-
-TEST(AnnexArchive, NothingToArchiveAndTheTestArchive) {
-  harness::Sandbox sb;
-  lay_record(sb, kLayoutLarge2025, unit_values());
-  fs::create_directories(xml_dir(sb));
-  harness::Run r = probe(sb, "annex|fsgy2025", "\r\r");
-  EXPECT_TRUE(shown(r, "Nu sunt fisiere de arhivat, respectiv fisiere de forma:"));
-  EXPECT_FALSE(fs::exists(xml_dir(sb) / "a25.zip"));
-
-  probe(sb, "testannex|fsgy2025", "\r");
-  EXPECT_EQ(harness::read_file(xml_dir(sb) / "a25.zip"), "Urato !");
-  harness::Run again = probe(sb, "testannex|fsgy2025", "\r\r");
-  EXPECT_TRUE(shown(again, "Fisierul C:\\xml\\12345674\\a25.zip exista. Nu-l stric."));
 }
 
 TEST(PdfForm, CopiedOnceAndKeptUnlessTheUserSaysDa) {
