@@ -281,4 +281,34 @@ TEST(AnnualImport, AMissingCurrentArchiveEndsWithoutTouchingTheRecord) {
   EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
 }
 
+TEST(AnnualImport, ADamagedArchiveEndsWithoutTouchingTheRecord) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  lay_ledgers(sb, false);
+  fs::path archive = unit_dir(sb) / "25AADEMO.BAL";
+  harness::write_file(archive, harness::read_file(archive) + "x");
+  harness::Run first = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "0");
+  ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
+  const std::string before = harness::read_file(record_path(sb, 2025));
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "1x");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.last().text().find("corupt"), std::string::npos);
+  EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
+}
+
+TEST(AnnualImport, AMidYearMonthTakesTheBalancesAtItsEnd) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  builders::Account a5121{.symbol = "5121", .opening_debit = 1000};
+  a5121.debit[5] = 300;  // June
+  a5121.debit[6] = 700;  // July, after the period
+  builders::write_account_archive(unit_files(sb, 2025), {a5121});
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(6, 2025)}, "10");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  BalanceSheetRecord rec = read_record(sb, 2025, kFssy2025);
+  EXPECT_EQ(rec.get(F10, 10, 1), 1000.0);
+  EXPECT_EQ(rec.get(F10, 10, 2), 1300.0);
+  EXPECT_EQ(rec.get(F20, 1, 1), 0.0);  // no previous year's archive
+}
+
 }  // namespace
