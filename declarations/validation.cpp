@@ -25,10 +25,11 @@ std::vector<std::string> find_validator(char drive) { return plat::validator_com
 
 std::vector<std::string> validator_arguments(int choice, const char* form_code, const std::string& xml,
                                              const std::string& err_file, const std::string& password,
-                                             const char* driver) {
+                                             const char* driver, const std::string& annex,
+                                             const std::string& pdf) {
   if (choice == kGraphical) return {xml};
   static constexpr char kTask[] = {'v', 'v', 'p', 's'};
-  std::vector<std::string> a{std::string("-") + kTask[choice], form_code, xml, err_file, "0", "0", "$"};
+  std::vector<std::string> a{std::string("-") + kTask[choice], form_code, xml, err_file, "0", annex, pdf};
   if (choice == kValidatePdfSign) {
     a.push_back(password);
     a.push_back(driver);
@@ -72,6 +73,41 @@ void clipboard_step(const HubState& s) {
   if (password.size() >= 4) clipb(password.c_str());
 }
 
+int read_validation_choice(bool can_sign, const std::string& password, const char* driver,
+                           const char* no_sign_reason) {
+  cprintf("\n0.Lucru in Mod grafic");
+  cprintf("\n1.Lucru in Mod linie  Doar validare (numai asa vezi atentionarile)");
+  cprintf("\n2...................  Validare+PDF");
+  if (can_sign) {
+    // The password is shown masked: the screen never holds it.
+    std::string masked(password.size(), '*');
+    cprintf("\n3...................  Validare+PDF+semnare '%s' (%s)", driver, masked.c_str());
+  } else if (no_sign_reason) {
+    cprintf("\n                      %s", no_sign_reason);
+  }
+  cprintf("\nOptiune (0,1,2%s):", can_sign ? ",3" : "");
+  int x = wherex(), y = wherey();
+  int last = can_sign ? kValidatePdfSign : kValidatePdf;
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("%d", last);
+    gotoxy(x, y);
+    char answer[4] = "";
+    int r = citire_text(1, answer);
+    if (r == 13) return last;
+    if (r != 0) {
+      beep();
+      continue;
+    }
+    int choice = std::atoi(answer);
+    if (choice > last || choice < 0) {
+      beep();
+      continue;
+    }
+    return choice;
+  }
+}
+
 int validation_step(const HubState& s, const char* form_code, const std::string& xml) {
   bool can_sign = s.semnatura == kSignatureOk;
   std::string password;
@@ -80,41 +116,7 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
     password = token_password(s.antety);
     driver = tip_token[s.antety.token_type];
   }
-  cprintf("\n0.Lucru in Mod grafic");
-  cprintf("\n1.Lucru in Mod linie  Doar validare (numai asa vezi atentionarile)");
-  cprintf("\n2...................  Validare+PDF");
-  if (can_sign) {
-    // The password is shown masked: the screen never holds it.
-    std::string masked(password.size(), '*');
-    cprintf("\n3...................  Validare+PDF+semnare '%s' (%s)", driver, masked.c_str());
-  } else {
-    cprintf("\n                      %s", s.ert[s.semnatura]);
-  }
-  cprintf("\nOptiune (0,1,2%s):", can_sign ? ",3" : "");
-  int x = wherex(), y = wherey();
-  int last = can_sign ? kValidatePdfSign : kValidatePdf;
-  int choice;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("%d", last);
-    gotoxy(x, y);
-    char answer[4] = "";
-    int r = citire_text(1, answer);
-    if (r == 13) {
-      choice = last;
-      break;
-    }
-    if (r != 0) {
-      beep();
-      continue;
-    }
-    choice = std::atoi(answer);
-    if (choice > last) {
-      beep();
-      continue;
-    }
-    break;
-  }
+  int choice = read_validation_choice(can_sign, password, driver, s.ert[s.semnatura]);
 
   std::vector<std::string> words = find_validator(s.disk_sistem);
   if (words.empty()) return choice;

@@ -28,12 +28,22 @@ std::vector<std::string> find_validator(char drive);
 
 // The validator's arguments after its command words, for a choice: the XML
 // alone in graphical mode; else the task letter (v, p, s), the form code,
-// the XML, the error file, 0, the annex argument 0, the PDF argument $ (the
-// PDF beside the XML) and, when signing, the password and the driver's
-// name. Paths are given as this machine names them.
+// the XML, the error file, 0, the annex argument (the hub's 0, or the
+// statements' annex archive), the PDF argument (the hub's $, the PDF beside
+// the XML, or the statements' PDF path) and, when signing, the password
+// and the driver's name. Paths are given as this machine names them.
 std::vector<std::string> validator_arguments(int choice, const char* form_code, const std::string& xml,
                                              const std::string& err_file, const std::string& password,
-                                             const char* driver);
+                                             const char* driver, const std::string& annex = "0",
+                                             const std::string& pdf = "$");
+
+// Prints the four-way choice (the signing line only when signing is
+// offered, with the password masked; otherwise `no_sign_reason` on its own
+// line when given), reads the answer at the prompt and returns it: Enter
+// takes the highest choice offered, a non-digit counts as 0, a choice not
+// offered and the command keys beep.
+int read_validation_choice(bool can_sign, const std::string& password, const char* driver,
+                           const char* no_sign_reason);
 
 // The PDF the validator leaves for a choice: the XML path with its
 // extension replaced by ".pdf", or "-semnat.pdf" after signing.

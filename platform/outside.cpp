@@ -23,7 +23,8 @@ struct OutsideProgram {
 // Browsers and PDF readers open documents through the desktop's opener; the
 // viewer is the suite's own program in the program folder; Java runs the
 // tax authority's validator; FILEBOX, the archive program the closing of
-// goods accounts starts, lies beside the suite's programs.
+// goods accounts starts, lies beside the suite's programs; the annex
+// archive of the statements is made by Debian's zip.
 constexpr OutsideProgram kPrograms[] = {
     {"Iexplore",     "BROWSER",    "xdg-open"},
     {"FireFox",      "BROWSER",    "xdg-open"},
@@ -34,6 +35,7 @@ constexpr OutsideProgram kPrograms[] = {
     {"VWR",          "VWR",        nullptr},
     {"Java",         "JAVA",       "java"},
     {"FILEBOX",      "FILEBOX",    nullptr},
+    {"zip",          "ZIP",        "zip"},
 };
 
 std::string_view without_exe(std::string_view s) {

@@ -234,13 +234,13 @@ void test_archive(AnnualState& s);
 const MenuEntry kMenu[] = {
     {0, "0.STOP Program (sau END)", nullptr},
     {1, "1.Preluare date din BALANTA", preluare},
-    {2, "2.Actualizare date", nullptr},
+    {2, "2.Actualizare date", actualizare},
     {3, "3.Listare specificatii formulare", nullptr},
-    {4, "4.BILANT softJ (indicat si pt.validare)", nullptr},
+    {4, "4.BILANT softJ (indicat si pt.validare)", softJ},
     {5, "5.Rezumat BILANT", nullptr},
     {6, "6.Listare declaratie & raport activitate", nullptr},
     {8, "8.Listare note explicative", nullptr},
-    {9, "9.BILANT softA (indicat si pt.listare)", nullptr},
+    {9, "9.BILANT softA (indicat si pt.listare)", softP},
     {10, "A.Creare a%02u.zip (fisierul de atasat)", annex_archive},
     {11, "B.Creare a%02u.zip gol, de test,nu pt.ANAF", test_archive},
 };
@@ -296,9 +296,9 @@ void annex_archive(AnnualState& s) {
   }
   cprintf("\nAm creat %s cu:", s.nume_fis.c_str());
   for (const std::string& a : annexes) {
-    // The archiver (the platform's table names it) takes the archive and
-    // one file as two words each time.
-    sh("WINRAR", {"a", s.nume_fis, a});
+    // Debian's zip (the platform's table names it), one argument vector a
+    // file: -j keeps the bare file names, -q keeps the screen ours.
+    sh("zip", {"-j", "-q", plat::resolve_path(s.nume_fis), plat::resolve_path(a)});
     cprintf("\n%s", a.c_str());
   }
   int16_t h = -1;

@@ -32,6 +32,7 @@ struct AnnualState {
   uint64_t lg_zip = 0;           // size of the annex archive, 0 when absent
   std::string nume_fis;          // the annex archive "%c:\xml\%.0f\a%02u.zip"
   std::string declaration_folder;  // "%c:\xml\%.0f\"
+  uint16_t pozc = 0;             // first CAEN row the editor's list shows; kept between its runs
 
   // Screen tables of the identification editor, attribute 0x4F: the
   // counties in two columns (21 lines of 38 cells), the ownership forms
@@ -56,5 +57,10 @@ void start_annual(AnnualState& s, int argc, char** argv);
 
 // The options of this issue.
 void preluare(AnnualState& s);  // menu 1: import into the forms (import.cpp)
+
+// The editor and the declaration (menu_options.cpp).
+void actualizare(AnnualState& s);  // menu 2: identification data and form rows
+void softJ(AnnualState& s);        // menu 4: B.XML, the validator, the copies
+void softP(AnnualState& s);        // menu 9: B.XML and the blank PDF form
 
 }  // namespace annual

@@ -1,0 +1,47 @@
+// The editor's look-ups.
+#include "statements/annual/reference_tables.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "declarations/editor_tables.h"
+
+namespace annual {
+
+const char* county_row(uint8_t number) {
+  int entry = tab_j(number);
+  return entry ? jud[entry - 1].number : nullptr;
+}
+
+const char* county_list_row(int i) { return jud[i].number; }
+
+const char* ownership_row(uint8_t code) {
+  if (code == 0) return nullptr;
+  for (int row = 0; row < 40; ++row)
+    if (propr_code(row) == code) return propr[row];
+  return nullptr;
+}
+
+namespace {
+const editor::CaenTable& table_of(const AnnualEdition& e) {
+  return e.caen_classes == 615 ? editor::kCaenRev2 : editor::kCaenRev3;
+}
+}  // namespace
+
+uint16_t CaenList::code(size_t i) const { return static_cast<const editor::CaenTable*>(table)->rows[i].code; }
+const char* CaenList::name(size_t i) const { return static_cast<const editor::CaenTable*>(table)->rows[i].name; }
+
+CaenList caen_list(const AnnualEdition& e) {
+  const editor::CaenTable& t = table_of(e);
+  return {t.count, &t};
+}
+
+const char* caen_name(const AnnualEdition& e, uint16_t code) {
+  const editor::CaenTable& t = table_of(e);
+  for (size_t i = 0; i < t.count; ++i)
+    if (t.rows[i].code == code) return t.rows[i].name;
+  return nullptr;
+}
+
+}  // namespace annual

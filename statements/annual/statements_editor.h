@@ -1,0 +1,62 @@
+// The full-screen editor of the statements record (menu option 2): the 24
+// identification fields, then the cells of the forms F10, F20, F30 and
+// F40, one grid per form. Every pass writes the derived texts, recomputes
+// the totals, writes the whole record and redraws, so the file always
+// holds what the screen shows.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "records/balance_sheet.h"
+#include "statements/annual/edition.h"
+
+namespace annual {
+
+// What the editor works on.
+struct EditorContext {
+  const AnnualEdition* edition;
+  BalanceSheetRecord* art;
+  std::function<void()> totals;  // the form totals of the edition
+  std::function<void()> save;    // writes the whole record at offset 0
+  uint16_t* pozc;                // first CAEN row shown; kept between runs
+};
+
+// `actualizare`: from identification field 1 until Esc (or End).
+void actualizare(EditorContext& c);
+
+// ---- the field rules ----
+
+// The trade-register check: accepted (out holds the 18 characters), a
+// refusal with a beep, or one of the two messages.
+enum class RegisterCheck { accepted, beep, wrong_letter, no_number };
+RegisterCheck check_trade_register(const char* typed, const char* first_letters, char out[18]);
+
+// The preparer's fiscal code of a type 4 or 5 preparer: refused with a
+// beep (not at least two digits and digits only), refused for its check
+// digit, or accepted (out holds the 13 characters, blank-padded).
+enum class PreparerCodeCheck { accepted, beep, invalid };
+PreparerCodeCheck check_preparer_code(const char* typed, char out[13]);
+
+// A typed amount: its digits as whole lei, negative when a '-' stands
+// anywhere; every other character is ignored (an empty text is 0).
+double read_typed_amount(const char* text);
+
+// The text of an amount in a cell of `width` (at most 20): with thousands
+// points, or without them when that is too wide, right-aligned; an amount
+// too wide even so fills the cell with the overflow mark '*'. Blank for 0.
+void cell_text(double v, int width, char* out);
+
+// Where a field number of the grids lies: the form (F10 to F40), the row
+// within the form (from 0) and the column (from 1).
+struct GridPosition {
+  int form;
+  uint32_t row;
+  unsigned column;
+};
+inline constexpr unsigned kEditableColumns[4] = {2, 2, 3, 5};
+inline constexpr int kFirstCell = 25;  // `NR` of the first cell of F10
+// The first field number of a form's cells.
+int first_cell(const std::array<uint16_t, 4>& npz, int form);
+GridPosition grid_position(const std::array<uint16_t, 4>& npz, int nr);
+
+}  // namespace annual

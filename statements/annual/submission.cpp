@@ -1,0 +1,174 @@
+// The working declaration, the validator run and the blank PDF form.
+#include "statements/annual/submission.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "declarations/hub_options.h"
+#include "declarations/hub_state.h"
+#include "declarations/validation.h"
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "statements/annual/state.h"
+#include "statements/annual/balance_xml.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/start_program.h"
+
+namespace annual {
+
+namespace {
+
+void remove_file(const std::string& p) {
+  if (plat::access_file(p.c_str()) == 0) plat::unlink_file(p.c_str());
+}
+
+void make_folder(const std::string& p) {
+  if (plat::access_file(p.c_str()) != 0) plat::make_dir(p.c_str());
+}
+
+uint64_t file_size(const std::string& sys_path) {
+  struct stat st;
+  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+// Opens a PDF in the reader found, then waits for the user.
+void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
+  sh(c.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
+  cprintf("\nApasa Enter dupa ce s-a terminat...");
+  MYgetch();
+}
+
+}  // namespace
+
+std::string working_xml(char drive) { return hub::scratch_folder(drive) + "\\B.XML"; }
+std::string working_pdf(char drive) { return hub::scratch_folder(drive) + "\\B.PDF"; }
+
+bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip) {
+  if (antety.token_type < 1 || antety.token_type > 6) return false;
+  if (hub::token_password(antety).find_first_not_of(' ') == std::string::npos) return false;
+  return lg_zip >= 300 && lg_zip < zip_max;
+}
+
+bool copy_file_whole(const std::string& from, const std::string& to) {
+  if (plat::access_file(from.c_str()) != 0) return false;
+  int16_t h = OPEN(from.c_str(), kModeRead);
+  int64_t n = file_length(h);
+  std::vector<uint8_t> bytes(static_cast<size_t>(n > 0 ? n : 0));
+  read_all(h, bytes.data(), bytes.size());
+  CLOSE(h);
+  size_t cut = to.find_last_of('\\');
+  write_file_whole(to.substr(0, cut + 1).c_str(), to.substr(cut + 1).c_str(), bytes.data(), bytes.size());
+  return true;
+}
+
+std::string write_working_xml(const SubmissionContext& c) {
+  const AnnualEdition& e = *c.edition;
+  char drive = start.disk_sistem;
+  if (size_warning_due(*c.art, e.entity)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "\nTip entitate:%%u (%s). Ar trebui %%u (microentitate)?",
+                  balance_xml_form(e.entity).class_text);
+    cprintf(text, e.tip_entitate, over_micro_thresholds(*c.art, e.entity) ? 1u : 0u);
+    if (MYgetch() == 'x') plat::exit_program(0);
+  }
+  std::string xml = working_xml(drive);
+  remove_file(hub::error_file(drive));
+  remove_file(xml);
+  remove_file(working_pdf(drive));
+  make_folder(std::string(1, drive) + ":\\xml");
+  make_folder(c.folder);
+  make_folder(hub::scratch_folder(drive));
+  write_balance_xml(xml, *c.art, e.rows(), e.entity, e.year, start.ILUNA, start.IANUL);
+  cprintf("\nS-a scris fisierul %s", xml.c_str());
+  return xml;
+}
+
+void validate_statements(const SubmissionContext& c) {
+  char drive = start.disk_sistem;
+  std::string xml = write_working_xml(c);
+  std::string jar = hub::jar_path(drive);
+  std::vector<std::string> words = hub::find_validator(drive);
+  if (words.empty()) fail_fast("\nNu gasesc %s", jar.c_str());
+
+  bool can_sign = signing_offered(*c.antety, c.lg_zip);
+  std::string password = can_sign ? hub::token_password(*c.antety) : std::string();
+  const char* driver = can_sign ? tip_token[c.antety->token_type] : "";
+  int choice = hub::read_validation_choice(can_sign, password, driver, nullptr);
+  cprintf("\n");
+
+  char form[8];
+  std::snprintf(form, sizeof form, "S%s", balance_xml_form(c.edition->entity).form_code);
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  std::vector<std::string> tail =
+      hub::validator_arguments(choice, form, plat::resolve_path(xml), plat::resolve_path(hub::error_file(drive)),
+                               password, driver, plat::resolve_path(c.archive), plat::resolve_path(working_pdf(drive)));
+  args.insert(args.end(), tail.begin(), tail.end());
+  sh(words[0], args);
+
+  const std::string& folder = c.folder;
+  char name[48];
+  std::snprintf(name, sizeof name, "\\FSRY_%04u.xml", start.IANUL % 10000u);
+  if (copy_file_whole(xml, folder + name)) cprintf("\nS-a creat fisierul %s", (folder + name).c_str());
+  std::snprintf(name, sizeof name, "\\BILANT_%04u%s.PDF", start.IANUL % 10000u,
+                choice == hub::kValidatePdfSign ? "-semnat" : "");
+  std::string pdf_copy = folder + name;
+  bool pdf = copy_file_whole(working_pdf(drive), pdf_copy);
+  if (pdf) cprintf("\nS-a creat fisierul %s", pdf_copy.c_str());
+
+  std::string err = hub::error_file(drive);
+  if (plat::access_file(err.c_str()) == 0) {
+    if (file_size(err) > 10) {
+      cprintf("\nCodificare termeni bilant  Fff_rrrc unde:");
+      cprintf("\n                                  c=coloana");
+      cprintf("\n                               rrr =randul");
+      cprintf("\n                            ff     =formularul");
+      cprintf(" Apasa Enter...");
+      MYgetch();
+    }
+    sh(std::string(start.pathp) + "VWR", {"1", err});
+  }
+  if (pdf && c.mask_adobe != 0) {
+    cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
+    if (hub::ask_da_nu()) open_in_reader(c, pdf_copy);
+  }
+}
+
+void open_pdf_form(const SubmissionContext& c) {
+  write_working_xml(c);
+  if (plat::access_file(c.archive.c_str()) != 0) {
+    cprintf("\nNu exista fisier a%02u.zip (cu anexele scanate). Apasa Enter...", start.IANUL % 100u);
+    MYgetch();
+    return;
+  }
+  const char* kind = c.entity_kind == 2 ? "FSRN" : "FSRY";
+  std::string form;
+  for (unsigned k = 0; k <= 2 && form.empty(); ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%04u.PDF", kind, (start.IANUL - k) % 10000u);
+    std::string p = std::string(start.pathp) + name;
+    if (plat::access_file(p.c_str()) == 0) form = p;
+  }
+  char name[48];
+  std::snprintf(name, sizeof name, "\\FSRY_%04u.PDF", start.IANUL % 10000u);
+  std::string copy = c.folder + name;
+  if (form.empty()) {
+    // The forms are the authority's and come with no installation.
+    char missing[32];
+    std::snprintf(missing, sizeof missing, "%s%04u.PDF", kind, start.IANUL % 10000u);
+    cprintf("\nNu gasesc %s%s", start.pathp, missing);
+  } else if (plat::access_file(copy.c_str()) == 0) {
+    cprintf("\nStergeti datele deja existente (Da,Nu):");
+    if (hub::ask_da_nu("Nu")) copy_file_whole(form, copy);
+  } else {
+    copy_file_whole(form, copy);
+  }
+  if (plat::access_file(copy.c_str()) == 0 && c.mask_adobe != 0) open_in_reader(c, copy);
+}
+
+}  // namespace annual

@@ -1,0 +1,48 @@
+// Handing the statements to the tax authority's validator: the working
+// declaration B.XML (menu options 4 and 9 start with it), the validator run
+// with the annex archive and the PDF (option 4, `softJ`), and the
+// authority's blank PDF form of the year (option 9, `softP`).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "records/balance_sheet.h"
+#include "records/unit_header.h"
+#include "statements/annual/edition.h"
+
+namespace annual {
+
+// What the three operations read of the program's state.
+struct SubmissionContext {
+  const AnnualEdition* edition;
+  const BalanceSheetRecord* art;
+  const payroll_unit_record* antety;  // the token type and password
+  uint8_t entity_kind;                // unit_header byte 249: 2 non-profit
+  uint8_t mask_adobe;                 // 0 none, 1 Reader, 2 Acrobat
+  uint64_t lg_zip;                    // size of the annex archive, 0 absent
+  std::string folder;                 // the declaration folder "%c:\xml\%.0f"
+  std::string archive;                // the annex archive (`nume_fis`)
+};
+
+// "%c:\1\B.XML", "%c:\1\B.PDF", "%c:\1\1.err".
+std::string working_xml(char drive);
+std::string working_pdf(char drive);
+
+// Whether signing is offered: a token of type 1 to 6 with a password of at
+// least one non-blank character, and an annex archive of 300 bytes up to
+// below `zip_max`.
+bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip);
+
+// `xml`: deletes the error file, B.XML and B.PDF of an earlier run,
+// creates the folders, warns when the edition does not fit the unit (x
+// ends the program) and writes B.XML; returns its path (`nume_fis`).
+std::string write_working_xml(const SubmissionContext& c);
+
+// `softJ` and `softP`.
+void validate_statements(const SubmissionContext& c);
+void open_pdf_form(const SubmissionContext& c);
+
+// Copies a file whole (all or nothing); false when the source is absent.
+bool copy_file_whole(const std::string& from, const std::string& to);
+
+}  // namespace annual

@@ -1,0 +1,129 @@
+// The statements editor end to end: the identification fields, the form
+// grids and the record written after every pass.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "statements/annual/edition.h"
+#include "tests/annual_xml/probe_unit.h"
+#include "tests/harness/by_value.h"
+
+namespace {
+
+using namespace annual_xml_test;
+using builders::BalanceSheetValues;
+using harness::by_value;
+using harness::kDown;
+using harness::kEsc;
+using harness::kUp;
+
+std::string kPgDn() { return harness::ext(81); }
+
+BalanceSheetValues unit_values() {
+  BalanceSheetValues v;
+  v.county = 40;
+  v.sector = 1;
+  v.caen = 4711;
+  v.locality = "Bucuresti";
+  v.trade_register = "J40/1/2010";
+  return v;
+}
+
+// Down takes the stored value of fields 1 to 8 as typed (county 40 typed).
+std::string to_sector(const std::string& county) {
+  return kDown() + county + kDown() + kDown() + kDown() + kDown() + kDown() + kDown();
+}
+
+TEST(IdentificationEditor, SectorOnlyInBucharest) {
+  {
+    harness::Sandbox sb;
+    fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+    // Sector 7 is refused, 3 is stored; the cursor goes on to the block.
+    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7" + "3" + kEsc + "\r");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
+    EXPECT_EQ(by_value(art.head().county), 40);
+    EXPECT_EQ(by_value(art.head().sector), 3);
+    EXPECT_EQ(std::string(art.head().locality, 9), "BUCURESTI");  // upper-cased when accepted
+  }
+  {
+    harness::Sandbox sb;
+    fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+    // County 10 passes over the sector to the block field and stores 0.
+    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("10") + kEsc + "\r");
+    EXPECT_EQ(r.exit_code, 0);
+    BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
+    EXPECT_EQ(by_value(art.head().county), 10);
+    EXPECT_EQ(by_value(art.head().sector), 0);
+    // The key before Esc was read on the block field (column 31, row 10).
+    const harness::Screen& at_esc = r.screens[r.screens.size() - 3];
+    EXPECT_EQ(at_esc.cursor_x, 31);
+    EXPECT_EQ(at_esc.cursor_y, 10);
+    EXPECT_TRUE(shown(r, "10 Buzau"));
+  }
+}
+
+TEST(IdentificationEditor, TradeRegisterNumber) {
+  harness::Sandbox sb;
+  fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+  std::string keys = kDown() + kDown() + "J10/0/2005" + "\r" + "k" + "J10/1234/2005" + "\r" + kEsc + "\r";
+  harness::Run r = probe(sb, "edit|fsgy2025", keys);
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "Lipseste numarul de inregistrare."));
+  BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
+  EXPECT_EQ(std::string(art.head().trade_register, 18), "J10/1234/2005     ");
+}
+
+TEST(IdentificationEditor, MicroRefusesRegisterNumberOfLetterF) {
+  harness::Sandbox sb;
+  fs::path rec = lay_record(sb, kLayoutMicro2025, unit_values());
+  harness::Run r = probe(sb, "edit|fsmy2025", kDown() + kDown() + "F40/1/2010\r" + "k" + kEsc + "\r");
+  EXPECT_TRUE(shown(r, "Sa incepi cu J40/ sau C40/"));
+  EXPECT_EQ(std::string(read_record(rec, kLayoutMicro2025).head().trade_register, 10), "J40/1/2010");
+}
+
+TEST(RowEditor, TypedAmountStoredAtOnceAndF1AddsOne) {
+  harness::Sandbox sb;
+  fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+  // PgDn goes to the first amount cell of F10 (slot 1, column 1); the keys
+  // end right after Enter: the record is already in the file.
+  probe(sb, "edit|fsgy2025", kPgDn() + "1.234" + "\r");
+  EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 1), 1234);
+
+  harness::Run r = probe(sb, "edit|fsgy2025", kPgDn() + kUp() + kDown() + harness::kF(1) + kEsc + "\r");
+  EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 1), 1235);
+  // Up from the first amount cell went back over the headings to the third
+  // image file name; Down came back. The cell shows its thousands point.
+  EXPECT_TRUE(shown(r, "Nume fisier nr.3"));
+  EXPECT_TRUE(shown(r, "      1.235"));
+}
+
+TEST(RowEditor, MicroNetResultRowsAreNeverStoppedOn) {
+  harness::Sandbox sb;
+  fs::path rec = lay_record(sb, kLayoutMicro2025, unit_values());
+  // F10 to F20 in three pages; then the 22 typed cells of F20 slots 1 to
+  // 11; the next Down passes the net profit and loss rows to F30.
+  std::string keys = kPgDn() + kPgDn() + kPgDn() + kPgDn();
+  for (int i = 0; i < 21; ++i) keys += kDown();
+  keys += "7";  // typed in F20 slot 11, column 2: fills the cell, Enter not needed
+  // Back from the first cell of F30, Up passes them again to slot 11.
+  harness::Run r = probe(sb, "edit|fsmy2025", keys + std::string(10, ' ') + kUp() + kEsc + "\r");
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  // Every screen of F20 had the cursor on rows of slots 1 to 11 only
+  // (screen rows 4 to 14).
+  int f20_screens = 0, f30_screens = 0;
+  for (const harness::Screen& s : r.screens) {
+    if (s.row(4).find("\xE2\x94\x82" "30") != std::string::npos) ++f30_screens;
+    if (s.row(4).find("\xE2\x94\x82" "20") == std::string::npos) continue;
+    ++f20_screens;
+    EXPECT_LE(s.cursor_y, 14) << s.text();
+  }
+  EXPECT_GT(f20_screens, 20);
+  EXPECT_GT(f30_screens, 0);
+  const harness::Screen& at_esc = r.screens[r.screens.size() - 3];
+  EXPECT_EQ(at_esc.cursor_y, 14);
+  EXPECT_EQ(at_esc.cursor_x, 45);
+  EXPECT_EQ(read_record(rec, kLayoutMicro2025).get(F20, 11, 2), 7);
+}
+
+}  // namespace
