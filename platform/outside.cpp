@@ -23,7 +23,8 @@ struct OutsideProgram {
 // Browsers and PDF readers open documents through the desktop's opener; the
 // viewer is the suite's own program in the program folder; Java runs the
 // tax authority's validator; FILEBOX, the archive program the closing of
-// goods accounts starts, lies beside the suite's programs.
+// goods accounts starts, lies beside the suite's programs; so do the client
+// converters CNV4 and CNVFEL the D394 data entry starts.
 constexpr OutsideProgram kPrograms[] = {
     {"Iexplore",     "BROWSER",    "xdg-open"},
     {"FireFox",      "BROWSER",    "xdg-open"},
@@ -34,6 +35,8 @@ constexpr OutsideProgram kPrograms[] = {
     {"VWR",          "VWR",        nullptr},
     {"Java",         "JAVA",       "java"},
     {"FILEBOX",      "FILEBOX",    nullptr},
+    {"CNV4",         "CNV4",       nullptr},
+    {"CNVFEL",       "CNVFEL",     nullptr},
 };
 
 std::string_view without_exe(std::string_view s) {
