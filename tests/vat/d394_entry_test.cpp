@@ -281,4 +281,188 @@ TEST(D394Entry, vde39426_CashRegisterFormComputesTheVatOfItsBase) {
   EXPECT_EQ(by_value(rec.months[0].cash_base[0]), 0u);
 }
 
+TEST(D394Entry, vde39426_SelfInvoiceGetsTheVatOfItsBase) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // A: series A, number 5, -1000 at 21 %, Enter over 11 % and 19 %, 6 at 9 %.
+  harness::Run r = run(sb, "FAAA\r5\r1000-\r\r\r6\r\r\r" + kEsc + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto fa = with_code(read_work(work_path(sb, 1)), d394::kSelfInvoice);
+  ASSERT_EQ(fa.size(), 1u);
+  auto x = d394::as<d394_self_invoice_record>(fa[0]);
+  EXPECT_EQ(series(x.series), "A         ");
+  EXPECT_EQ(by_value(x.number), 5u);
+  EXPECT_EQ(by_value(x.base[0]), -1000.0);
+  EXPECT_EQ(by_value(x.vat[0]), -210.0);
+  EXPECT_EQ(by_value(x.base[3]), 6.0);
+  EXPECT_EQ(by_value(x.vat[3]), 1.0);  // 0.54 rounds up
+  EXPECT_EQ(by_value(x.base[1]), 0.0);
+}
+
+TEST(D394Entry, vde39426_IssuedByABeneficiaryRefusesTheUnitsOwnCodeAndABadCheckDigit) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // The unit's own code 12345674, then 20000006 (wrong check digit), then 20000005.
+  harness::Run r = run(sb, "EBAS1\r7\r12345674x20000006x20000005BENEFICIAR SRL\r" + kEsc + kEsc);
+  EXPECT_TRUE(shown(r, "Aici nu se poate pune chiar codul firmei dvs. !"));
+  EXPECT_TRUE(shown(r, "Cod fiscal eronat !"));
+  auto eb = with_code(read_work(work_path(sb, 1)), d394::kByBeneficiary);
+  ASSERT_EQ(eb.size(), 1u);
+  auto x = d394::as<d394_issued_record>(eb[0]);
+  EXPECT_EQ(series(x.series), "S1        ");
+  EXPECT_EQ(by_value(x.number), 7u);
+  EXPECT_EQ(by_value(x.issuer_code), 20000005.0);
+  EXPECT_EQ(std::string(x.issuer_name, 15), "BENEFICIAR SRL ");
+}
+
+TEST(D394Entry, vde39426_ImportRoundsToLeiAndFillsProductsAndAddresses) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  auto base = invoice_100();
+  vat_transaction_record rc = base[0], sale = base[0];
+  rc.operation = 2;
+  rc.product_code = 1;  // 1001 "Grau si meslin"
+  std::memset(rc.base, 0, sizeof rc.base);
+  std::memset(rc.vat, 0, sizeof rc.vat);
+  rc.base[0] = 123450;  // 1234.50 lei
+  sale.side = 2;
+  sale.fiscal_code = vat::kSubstituteCodeBase + 7;
+  sale.doc_kind = 1 << 1;  // a partner with an error
+  sale.invoice_count = 2;
+  std::memset(sale.base, 0, sizeof sale.base);
+  std::memset(sale.vat, 0, sizeof sale.vat);
+  sale.base[1] = -123450;
+  sale.vat[1] = -25925;
+  std::string locality = std::string("Bra\xADov & Co") + std::string(11, ' ');  // Braşov, 22 characters
+  std::memcpy(sale.locality, locality.data(), 22);
+  std::memcpy(sale.county, "SECTOR 2        ", 16);
+  write_base(base_path(sb, "0001"), {rc, sale});
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  harness::Run r = run(sb, "IMx" + kEsc);
+  EXPECT_TRUE(shown(r, "S-au generat 2 pozitii importate."));
+  auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
+  ASSERT_EQ(lines.size(), 2u);
+  auto a = d394::as<partner_line>(lines[0]);
+  EXPECT_EQ(by_value(a.side), 1);
+  EXPECT_EQ(by_value(a.vat_rate), 0);
+  EXPECT_EQ(by_value(a.base), 1235);
+  EXPECT_EQ(by_value(a.reverse_charge), 2);
+  EXPECT_EQ(by_value(a.invoice_count), 1);
+  d394_product_line p;
+  std::memcpy(&p, &a.products[0], sizeof p);
+  EXPECT_EQ(p.product_code, 1001u);
+  EXPECT_EQ(p.invoice_count, 1);
+  EXPECT_EQ(p.base, 1235);
+  std::memcpy(&p, &a.products[1], sizeof p);
+  EXPECT_EQ(p.product_code, 0u);
+  auto b = d394::as<partner_line>(lines[1]);
+  EXPECT_EQ(by_value(b.side), 2);
+  EXPECT_EQ(by_value(b.partner_type), 2);
+  EXPECT_EQ(by_value(b.vat_rate), 21);
+  EXPECT_EQ(by_value(b.invoice_count), 2);
+  EXPECT_EQ(by_value(b.base), -1235);
+  EXPECT_EQ(by_value(b.vat), -259);
+  EXPECT_EQ(std::string(b.locality, 22), "Brasov & Co           ");
+  EXPECT_EQ(by_value(b.county), 40);
+  EXPECT_EQ(std::string(b.country, 2), "RO");
+}
+
+TEST(D394Entry, vde39426_FinishStartsTheWriterWithTheCommandLine) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  fs::path dir = harness::lay_programs(sb, "vde39426", {"VXM39426"});
+  harness::Run r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "XM");
+  EXPECT_EQ(r.exit_code, 0);
+  // The stub's echo reads the "\\0001" of the folder as an escape: the
+  // command line is compared up to it.
+  std::vector<std::string> log = harness::stub_log(sb);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(0, 30), ("VXM39426 x " + params("0001", 1)).substr(0, 30));
+  EXPECT_TRUE(fs::exists(work_path(sb, 1)));
+}
+
+TEST(D394Entry, vde39425_FinishStartsTheWriterOfThePeriod) {
+  struct Case {
+    int month, year;
+    const char* writer;
+  } const cases[] = {{3, 2022, "VXM39416"}, {4, 2022, "VXM39422"}, {7, 2025, "VXM39422"}, {8, 2025, "VXM39425"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    Sandbox sb;
+    lay_unit(sb, "0001", {}, c.year >= 2025 && c.month >= 8 ? decl_aug_dec_2025 : decl_2024_jul_2025, c.year);
+    fs::path dir = harness::lay_programs(sb, "vde39425", {"VXM39416", "VXM39422", "VXM39425"});
+    harness::Run r = sb.run(dir / "vde39425", {"x", params("0001", c.month, c.year)}, "XM");
+    EXPECT_EQ(r.exit_code, 0);
+    std::vector<std::string> log = harness::stub_log(sb);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, 30), (std::string(c.writer) + " x " + params("0001", c.month, c.year)).substr(0, 30));
+  }
+}
+
+// A converter stand-in that leaves the given records in MANX.MAN.
+void lay_converter(Sandbox& sb, const fs::path& dir, const std::string& name, const std::string& records) {
+  fs::path out = sb.root() / (name + ".out");
+  harness::write_file(out, records);
+  harness::write_file(dir / name, "#!/bin/sh\ncp \"" + out.string() + "\" MANX.MAN\n");
+  fs::permissions(dir / name, fs::perms::owner_all);
+}
+
+std::string converted(uint8_t kind, const std::string& series, uint32_t first, uint32_t second = 0) {
+  std::string r(19, '\0');
+  r[0] = static_cast<char>(kind);
+  std::string s10 = series + std::string(10 - series.size(), ' ');
+  r.replace(1, 10, s10);
+  std::memcpy(&r[11], &first, 4);
+  std::memcpy(&r[15], &second, 4);
+  return r;
+}
+
+TEST(D394Entry, vde39426_ConverterImportsReplaceRangesAndLists) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::D394WorkValues v = december();
+  v.invoices = {{.code = "FS", .series = "A", .number = 3}, {.code = "FB", .series = "A", .number = 4}};
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+  fs::path dir = harness::lay_programs(sb, "vde39426", {});
+  lay_converter(sb, dir, "CNVFEL",
+                converted(2, "A", 1, 50) + converted(1, "A", 100, 200) + converted(3, "A", 7) + converted(4, "A", 8));
+  harness::Run r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "IY" + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto all = read_work(work_path(sb, 1));
+  auto ranges = with_code(all, d394::kRange);
+  ASSERT_EQ(ranges.size(), 2u);
+  // The kind-1 range comes first within its series.
+  EXPECT_EQ(by_value(d394::as<d394_range_record>(ranges[0]).allocated_from), 100u);
+  EXPECT_EQ(by_value(d394::as<d394_range_record>(ranges[0]).used_from), 0u);
+  EXPECT_EQ(by_value(d394::as<d394_range_record>(ranges[1]).used_to), 50u);
+  auto red = with_code(all, d394::kRed), cancelled = with_code(all, d394::kCancelled);
+  ASSERT_EQ(red.size(), 1u);
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_EQ(by_value(d394::as<d394_invoice_record>(red[0]).number), 7u);
+  EXPECT_EQ(by_value(d394::as<d394_invoice_record>(cancelled[0]).number), 8u);
+  EXPECT_EQ(with_code(all, d394::kForBeneficiary).size(), 1u);
+  EXPECT_FALSE(fs::exists(sb.work_dir() / "MANX.MAN"));
+
+  // IX: every record goes to the section of the first one's kind.
+  lay_converter(sb, dir, "CNV4", converted(2, "B", 11) + converted(1, "B", 12));
+  r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "IX" + kEsc);
+  all = read_work(work_path(sb, 1));
+  EXPECT_EQ(with_code(all, d394::kRed).size(), 2u);
+  EXPECT_EQ(with_code(all, d394::kCancelled).size(), 1u);
+}
+
+TEST(D394Entry, vde39426_MissingConverterChangesNothing) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  std::string before = harness::read_file(f);
+  fs::path dir = harness::lay_programs(sb, "vde39426", {});
+  harness::Run r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "IXx" + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "Nu pot lansa CNV4."));
+  EXPECT_EQ(harness::read_file(f), before);
+}
+
 }  // namespace

@@ -21,8 +21,15 @@ namespace d394 {
 namespace {
 
 // The converter's records; false when it left no file or an empty one.
+// A file left by an earlier run is removed first, so that only what this
+// converter writes is loaded; a converter that cannot be started loads
+// nothing.
 bool run_converter(EntryState& s, const char* program, std::vector<converter_record>& out) {
-  sh(std::string(start.pathp) + program, {s.first_argument, s.parameter_string});
+  plat::unlink_file(kConverterFile);
+  if (sh(std::string(start.pathp) + program, {s.first_argument, s.parameter_string}) < 0) {
+    MYgetch();
+    return false;
+  }
   if (!record_file_exists("", kConverterFile)) return false;
   RecordVector<converter_record> recs = read_record_file<converter_record>("", kConverterFile);
   if (recs.empty()) return false;
