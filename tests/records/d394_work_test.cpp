@@ -6,6 +6,7 @@
 
 #include "records/d394_work.h"
 #include "builders/d394_work_files.h"
+#include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
 #include "tests/records/probe.h"
 
@@ -60,7 +61,7 @@ TEST(D394Work, SectionsLandAtTheirOffsets) {
   for (int i = 0; i < 256; ++i) EXPECT_EQ(bytes(5)[i], 0) << i;
   // Section structs come out of a record and go back by value.
   partner_line df = d394::as<partner_line>(recs[4]);
-  EXPECT_EQ(df.vat_rate, 19);
+  EXPECT_EQ(harness::by_value(df.vat_rate), 19);
   EXPECT_EQ(std::memcmp(&recs[4], &df, RCS_now), 0);
   EXPECT_TRUE(d394::has_code(recs[4], d394::kPartnerLine));
   EXPECT_FALSE(d394::is_free(recs[5]));
@@ -73,7 +74,7 @@ TEST(D394Work, ReadsBackWhatWasWritten) {
   EXPECT_EQ(builders::fs::file_size(f), 256u);
   auto recs = read_d394_work(p.unit.data().c_str(), p.unit.name(nume_now, 12));
   ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(d394::as<d394_range_record>(recs[0]).allocated_to, 50u);
+  EXPECT_EQ(harness::by_value(d394::as<d394_range_record>(recs[0]).allocated_to), 50u);
   harness::Run r = p.run("d394", 12);
   EXPECT_EQ(r.last().row(20), "d394 records=1");
 }

@@ -37,7 +37,7 @@ TEST(D394Import, CountyTextGivesTheCountyOrTheCountry) {
     partner_line l = d394::blank<partner_line>(d394::kPartnerLine);
     d394::place_county(text, l);
     EXPECT_EQ(std::string(l.country, 2), c.country);
-    EXPECT_EQ(l.county, c.county);
+    EXPECT_EQ(static_cast<int>(l.county), c.county);
   }
 }
 

@@ -352,11 +352,11 @@ TEST(D394Entry, vde39426_ImportRoundsToLeiAndFillsProductsAndAddresses) {
   EXPECT_EQ(by_value(a.invoice_count), 1);
   d394_product_line p;
   std::memcpy(&p, &a.products[0], sizeof p);
-  EXPECT_EQ(p.product_code, 1001u);
-  EXPECT_EQ(p.invoice_count, 1);
-  EXPECT_EQ(p.base, 1235);
+  EXPECT_EQ(by_value(p.product_code), 1001u);
+  EXPECT_EQ(by_value(p.invoice_count), 1);
+  EXPECT_EQ(by_value(p.base), 1235);
   std::memcpy(&p, &a.products[1], sizeof p);
-  EXPECT_EQ(p.product_code, 0u);
+  EXPECT_EQ(by_value(p.product_code), 0u);
   auto b = d394::as<partner_line>(lines[1]);
   EXPECT_EQ(by_value(b.side), 2);
   EXPECT_EQ(by_value(b.partner_type), 2);
@@ -463,6 +463,29 @@ TEST(D394Entry, vde39426_MissingConverterChangesNothing) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(shown(r, "Nu pot lansa CNV4."));
   EXPECT_EQ(harness::read_file(f), before);
+}
+
+TEST(D394Entry, vde39426_ActivitiesKeepOnlyThoseWithATotal) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::D394WorkValues v = december();
+  auto old = d394::blank<d394_activity_record>(d394::kActivity);
+  old.caen = 4520;
+  old.services[0] = 50;
+  v.records = {d394::record_of(old)};
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+  // 1071: supplies 1000 with VAT 210 at 21 %, left with Esc from the VAT
+  // cell; 4520 (declared before) removed with N, then declared again and
+  // left with no total.
+  harness::Run r = run(sb, "ADD1000\r210\r" + kEsc + harness::kDown() + "N" + "D" + kEsc + kEsc + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto ad = with_code(read_work(work_path(sb, 1)), d394::kActivity);
+  ASSERT_EQ(ad.size(), 1u);
+  auto a = d394::as<d394_activity_record>(ad[0]);
+  EXPECT_EQ(by_value(a.caen), 1071u);
+  EXPECT_EQ(by_value(a.supplies[0]), 1000.0);
+  EXPECT_EQ(by_value(a.supplies[1]), 210.0);
+  EXPECT_EQ(by_value(a.services[0]), 0.0);
 }
 
 }  // namespace

@@ -298,7 +298,8 @@ int LineEditor::field(partner_line& l, int f) {
     case 8: {
       int k = number(f == 7 ? 43 : 55, y, 9, 1, v);
       if (keys(k, next)) return next;
-      (f == 7 ? l.base : l.vat) = static_cast<int32_t>(std::trunc(v));
+      if (f == 7) l.base = static_cast<int32_t>(std::trunc(v));
+      else l.vat = static_cast<int32_t>(std::trunc(v));
       return forward();
     }
     case 9:
