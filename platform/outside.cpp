@@ -23,7 +23,8 @@ struct OutsideProgram {
 // Browsers and PDF readers open documents through the desktop's opener; the
 // viewer is the suite's own program in the program folder; Java runs the
 // tax authority's validator; FILEBOX, the archive program the closing of
-// goods accounts starts, lies beside the suite's programs; the annex
+// goods accounts starts, lies beside the suite's programs, and so do the
+// client converters CNV4 and CNVFEL the D394 data entry starts; the annex
 // archive of the statements is made by Debian's zip.
 constexpr OutsideProgram kPrograms[] = {
     {"Iexplore",     "BROWSER",    "xdg-open"},
@@ -36,6 +37,8 @@ constexpr OutsideProgram kPrograms[] = {
     {"Java",         "JAVA",       "java"},
     {"FILEBOX",      "FILEBOX",    nullptr},
     {"zip",          "ZIP",        "zip"},
+    {"CNV4",         "CNV4",       nullptr},
+    {"CNVFEL",       "CNVFEL",     nullptr},
 };
 
 std::string_view without_exe(std::string_view s) {

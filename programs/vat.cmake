@@ -3,3 +3,7 @@
 foreach(program vtxbva26 vtxbva25 vtxbva24 vcklwa26 vcklwa25)
   suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS vat)
 endforeach()
+# The D394 data entry, one deliverable per edition.
+foreach(program vde39426 vde39425)
+  suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS d394_entry)
+endforeach()

@@ -15,28 +15,6 @@ using namespace vat_test;
 using harness::Sandbox;
 using vat::vat_transaction_record;
 
-// The base of invoice 100: two lines of supplier 20000005, 21 % and 19 %.
-std::vector<vat_transaction_record> invoice_100() {
-  vat_transaction_record r;
-  std::memset(&r, 0, sizeof r);
-  r.side = 1;
-  r.operation = 1;
-  r.fiscal_code = 20000005;
-  r.doc_kind = 1 | (1 << 1);
-  std::string name = "FURNIZOR UNU SRL" + std::string(24, ' ');
-  std::memcpy(r.partner_name, name.data(), 40);
-  r.day = 5;
-  r.month = 1;
-  r.doc_number = 100;
-  vat_transaction_record a = r, b = r;
-  a.base[1] = 100000;
-  a.vat[1] = 21000;
-  a.invoice_count = 1;
-  b.base[3] = 10000;
-  b.vat[3] = 1900;
-  return {a, b};
-}
-
 // The rows of a listing file: CP852 turned into UTF-8, CR LF as line ends,
 // the empty first line (every row starts with its own line break) dropped.
 std::vector<std::string> listing_rows(const fs::path& p) {

@@ -103,6 +103,28 @@ inline void write_base(const fs::path& p, const std::vector<vat::vat_transaction
   harness::write_file(p, v.empty() ? std::string() : std::string(reinterpret_cast<const char*>(v.data()), v.size() * vat::RCS394));
 }
 
+// The base of invoice 100: two lines of supplier 20000005, 21 % and 19 %.
+inline std::vector<vat::vat_transaction_record> invoice_100() {
+  vat::vat_transaction_record r;
+  std::memset(&r, 0, sizeof r);
+  r.side = 1;
+  r.operation = 1;
+  r.fiscal_code = 20000005;
+  r.doc_kind = 1 | (1 << 1);
+  std::string name = "FURNIZOR UNU SRL" + std::string(24, ' ');
+  std::memcpy(r.partner_name, name.data(), 40);
+  r.day = 5;
+  r.month = 1;
+  r.doc_number = 100;
+  vat::vat_transaction_record a = r, b = r;
+  a.base[1] = 100000;
+  a.vat[1] = 21000;
+  a.invoice_count = 1;
+  b.base[3] = 10000;
+  b.vat[3] = 1900;
+  return {a, b};
+}
+
 // Whether any screen of the run shows the text.
 inline bool shown(const harness::Run& r, const std::string& text) {
   for (const harness::Screen& s : r.screens)

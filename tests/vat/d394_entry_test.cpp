@@ -1,0 +1,491 @@
+// The D394 data entry end to end: the work file's creation with the ranges
+// of the period before, the range and invoice list editors, the deletion,
+// the import from the transaction base, the partner lines editor and the
+// section forms.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builders/d394_work_files.h"
+#include "records/d394_work.h"
+#include "tests/harness/by_value.h"
+#include "tests/vat/vat_unit.h"
+
+namespace {
+
+using namespace vat_test;
+using harness::by_value;
+using harness::Sandbox;
+using vat::vat_transaction_record;
+
+const std::string kEsc = harness::kEsc;
+
+fs::path work_path(Sandbox& sb, int month, int year = 2026) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%02dAC0001.B%02d", year % 100, month);
+  return unit_dir(sb, "0001") / name;
+}
+
+std::vector<d394_work_record> read_work(const fs::path& p) {
+  std::string bytes = harness::read_file(p);
+  std::vector<d394_work_record> v(bytes.size() / RCS_now);
+  if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * RCS_now);
+  return v;
+}
+
+std::vector<d394_work_record> with_code(const std::vector<d394_work_record>& v, const char* code) {
+  std::vector<d394_work_record> out;
+  for (const auto& r : v)
+    if (d394::has_code(r, code)) out.push_back(r);
+  return out;
+}
+
+std::string series(const char (&s)[10]) { return std::string(s, 10); }
+
+harness::Run run(Sandbox& sb, const std::string& keys, int month = 1, int year = 2026,
+                 const std::string& program = "vde39426") {
+  return sb.run_deliverable(program, {"x", params("0001", month, year)}, keys);
+}
+
+// Ranges "A" 1-1000 used 1-100 and "B" 1-50.
+builders::D394WorkValues december() {
+  builders::D394WorkValues v;
+  v.ranges = {{.series = "A", .allocated_from = 1, .allocated_to = 1000, .used_from = 1, .used_to = 100},
+              {.series = "B", .allocated_from = 1, .allocated_to = 50}};
+  return v;
+}
+
+TEST(D394Entry, vde39426_CarriesTheRangesOfTheLatestEarlierPeriodByteForByte) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::D394WorkValues dec = december();
+  builders::D394WorkValues with_line = dec;
+  with_line.partner_lines = {{.fiscal_code = 20000005, .name = "FURNIZOR", .base = 5, .vat = 1}};
+  fs::path old = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001", 2025), 12, with_line);
+  harness::Run r = run(sb, kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_TRUE(fs::exists(work_path(sb, 1)));
+  std::vector<d394_work_record> want = builders::make_d394_work(dec);
+  EXPECT_EQ(harness::read_file(work_path(sb, 1)),
+            std::string(reinterpret_cast<const char*>(want.data()), want.size() * RCS_now));
+  EXPECT_EQ(fs::file_size(old), 3u * RCS_now);  // the earlier file is left as it was
+}
+
+TEST(D394Entry, vde39426_CarryOverStopsAtAnEarlierFileOfAWrongLength) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::UnitFiles u25 = files(unit_dir(sb, "0001"), "0001", 2025);
+  builders::write_d394_work(u25, 11, december());  // sound, but older
+  fs::path bad = builders::write_d394_work(u25, 12, december());
+  fs::resize_file(bad, 300);
+  harness::Run r = run(sb, kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(fs::file_size(work_path(sb, 1)), 0u);
+  EXPECT_EQ(fs::file_size(bad), 300u);
+}
+
+TEST(D394Entry, vde39426_RefusesADamagedWorkFileAndKeepsIt) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  fs::resize_file(f, 257);
+  harness::Run r = run(sb, "x");
+  EXPECT_TRUE(shown(r, "Fisier 26AC0001.B01 corupt.")) << r.last().text();
+  EXPECT_EQ(fs::file_size(f), 257u);
+}
+
+TEST(D394Entry, vde39426_StartUpRefusals) {
+  struct Case {
+    const char* what;
+    std::string telephone;
+    uint8_t vat_period;
+    const char* message;
+  } const cases[] = {
+      {"blank telephone", "", 1, "Numar de telefon ABSENT in 35 !"},
+      {"nine digits", "021123456", 1, "Numar de telefon ERONAT in 35 !"},
+      {"no VAT", "0211234567", 0, "Intra repede in 35 si corecteaza !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    builders::DeclarationValues d;
+    d.telephone = c.telephone;
+    d.vat_period = c.vat_period;
+    lay_unit(sb, "0001", d);
+    harness::Run r = run(sb, "x");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(shown(r, c.message)) << r.last().text();
+    EXPECT_FALSE(fs::exists(work_path(sb, 1)));
+  }
+}
+
+TEST(D394Entry, vde39426_AddsARangeRefusesAnUnusedNumberAndDeletesTheWorkFile) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::UnitFiles u = files(unit_dir(sb, "0001"), "0001");
+  builders::D394WorkValues v = december();
+  v.records = {builders::inert_record()};
+  builders::write_d394_work(u, 1, v);
+
+  // PA: append "X" 1-10, leave.
+  harness::Run r = run(sb, "PAAX\r1\r10\r" + kEsc + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto ranges = with_code(read_work(work_path(sb, 1)), d394::kRange);
+  ASSERT_EQ(ranges.size(), 3u);
+  auto x = d394::as<d394_range_record>(ranges[2]);
+  EXPECT_EQ(series(x.series), "X         ");
+  EXPECT_EQ(by_value(x.allocated_from), 1u);
+  EXPECT_EQ(by_value(x.allocated_to), 10u);
+  EXPECT_EQ(by_value(x.used_from), 0u);
+  EXPECT_EQ(series(d394::as<d394_range_record>(ranges[0]).series), "A         ");
+  // The inert record is carried through the rewrite.
+  auto all = read_work(work_path(sb, 1));
+  EXPECT_EQ(all.size(), 4u);
+  EXPECT_EQ(with_code(all, "\0\0").size(), 1u);
+
+  // FS: 101 of "A" lies past the used 1-100: refused; 100 is taken.
+  r = run(sb, "FSAA\r101\rx100\r" + kEsc + kEsc);
+  EXPECT_TRUE(shown(r, "Seria nefolosita sau numar incorect !"));
+  auto cancelled = with_code(read_work(work_path(sb, 1)), d394::kCancelled);
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_EQ(by_value(d394::as<d394_invoice_record>(cancelled[0]).number), 100u);
+
+  // DL answered NU keeps everything; DA removes the period's work file only.
+  r = run(sb, "DLNU" + kEsc);
+  EXPECT_TRUE(fs::exists(work_path(sb, 1)));
+  fs::path other = builders::write_d394_work(u, 2, december());
+  r = run(sb, "DLDA");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "Sigur vrei sa stergi (Da,Nu):"));
+  EXPECT_FALSE(fs::exists(work_path(sb, 1)));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(unit_dir(sb, "0001") / "26XX0001.BAL"));
+}
+
+TEST(D394Entry, vde39426_ImportGivesALinePerRateAndReplacesOnlyImportedLines) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  write_base(base_path(sb, "0001"), invoice_100());
+  builders::D394WorkValues v = december();
+  v.partner_lines = {
+      {.side = 2, .fiscal_code = 20000005, .name = "TYPED", .invoice_count = 3, .base = 7, .vat = 1},
+      {.side = 1, .fiscal_code = 30000009, .name = "OLD IMPORT", .base = 9, .imported = true},
+  };
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    harness::Run r = run(sb, "IMx" + kEsc);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(shown(r, "S-au generat 2 pozitii importate.")) << r.last().text();
+    auto all = read_work(work_path(sb, 1));
+    EXPECT_EQ(with_code(all, d394::kRange).size(), 2u);
+    auto lines = with_code(all, d394::kPartnerLine);
+    ASSERT_EQ(lines.size(), 3u);
+    auto typed = d394::as<partner_line>(lines[0]);
+    EXPECT_EQ(std::string(typed.partner_name, 5), "TYPED");
+    EXPECT_EQ(by_value(typed.imported), 0);
+    struct Want {
+      uint8_t rate;
+      uint16_t count;
+      int32_t base, vat;
+    } const want[] = {{21, 1, 1000, 210}, {19, 0, 100, 19}};
+    for (int i = 0; i < 2; ++i) {
+      auto l = d394::as<partner_line>(lines[1 + i]);
+      EXPECT_EQ(by_value(l.imported), 1);
+      EXPECT_EQ(by_value(l.side), 1);
+      EXPECT_EQ(by_value(l.partner_type), 1);
+      EXPECT_EQ(by_value(l.document_type), 1);
+      EXPECT_EQ(by_value(l.fiscal_code), 20000005.0);
+      EXPECT_EQ(by_value(l.vat_rate), want[i].rate);
+      EXPECT_EQ(by_value(l.invoice_count), want[i].count);
+      EXPECT_EQ(by_value(l.base), want[i].base);
+      EXPECT_EQ(by_value(l.vat), want[i].vat);
+      EXPECT_EQ(by_value(l.reverse_charge), 1);
+      EXPECT_EQ(std::string(l.partner_name, 16), "FURNIZOR UNU SRL");
+      EXPECT_EQ(std::string(l.country, 2), "RO");
+    }
+  }
+}
+
+TEST(D394Entry, vde39426_ImportStopsAtAReverseChargeLineWithoutAProduct) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  auto base = invoice_100();
+  base[1].operation = 2;
+  base[1].product_code = 16;
+  base[1].vat[3] = 0;
+  write_base(base_path(sb, "0001"), base);
+  fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  std::string before = harness::read_file(f);
+  harness::Run r = run(sb, "IMxx");
+  EXPECT_TRUE(shown(r, "Eroare Cod produs Taxare Inversa (16). Document 100/1"));
+  EXPECT_TRUE(shown(r, "Din cauza a 1 erori ABANDONAM. Corectati !"));
+  EXPECT_EQ(harness::read_file(f), before);
+}
+
+TEST(D394Entry, vde39426_ImportWithoutABaseEnds) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  harness::Run r = run(sb, "IMx");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "Nu exista fisier generat (106)."));
+}
+
+TEST(D394Entry, vde39426_PartnerLineRefusesRate24AndRomaniaForAForeignPartner) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // A: side F, type 3, documents 1, rate 24 refused then 21, no code,
+  // 1 document, 100 and 21, the name, country RO refused then DE, the
+  // locality, then Enter over the rest; Esc writes back.
+  std::string keys = "DFAF31" + std::string("24") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
+                     "BERLIN\r" + std::string(6, '\r') + "\r" + kEsc + kEsc;
+  harness::Run r = run(sb, keys);
+  EXPECT_EQ(r.exit_code, 0);
+  auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
+  ASSERT_EQ(lines.size(), 1u);
+  auto l = d394::as<partner_line>(lines[0]);
+  EXPECT_EQ(by_value(l.side), 1);
+  EXPECT_EQ(by_value(l.partner_type), 3);
+  EXPECT_EQ(by_value(l.document_type), 1);
+  EXPECT_EQ(by_value(l.vat_rate), 21);
+  EXPECT_EQ(by_value(l.fiscal_code), 0.0);
+  EXPECT_EQ(by_value(l.invoice_count), 1);
+  EXPECT_EQ(by_value(l.base), 100);
+  EXPECT_EQ(by_value(l.vat), 21);
+  EXPECT_EQ(by_value(l.reverse_charge), 0);
+  EXPECT_EQ(std::string(l.partner_name, 14), "FIRMA GERMANA ");
+  EXPECT_EQ(std::string(l.country, 2), "DE");
+  EXPECT_EQ(std::string(l.locality, 7), "BERLIN ");
+  EXPECT_EQ(by_value(l.imported), 0);
+}
+
+TEST(D394Entry, vde39426_CashRegisterFormComputesTheVatOfItsBase) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // 1 register, 5 receipts, Enter over 21 % and 11 %, 1000 at 19 %, then
+  // Enter to the end of the month's form.
+  harness::Run r = run(sb, "VM1\r5\r\r\r1000\r" + std::string(6, '\r') + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto vm = with_code(read_work(work_path(sb, 1)), d394::kCashRegisters);
+  ASSERT_EQ(vm.size(), 1u);
+  auto rec = d394::as<d394_cash_record>(vm[0]);
+  EXPECT_EQ(by_value(rec.months[0].registers), 1);
+  EXPECT_EQ(by_value(rec.months[0].receipts), 5u);
+  EXPECT_EQ(by_value(rec.months[0].cash_base[2]), 1000u);
+  EXPECT_EQ(by_value(rec.months[0].cash_vat[2]), 190u);
+  EXPECT_EQ(by_value(rec.months[0].cash_base[0]), 0u);
+}
+
+TEST(D394Entry, vde39426_SelfInvoiceGetsTheVatOfItsBase) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // A: series A, number 5, -1000 at 21 %, Enter over 11 % and 19 %, 6 at 9 %.
+  harness::Run r = run(sb, "FAAA\r5\r1000-\r\r\r6\r\r\r" + kEsc + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto fa = with_code(read_work(work_path(sb, 1)), d394::kSelfInvoice);
+  ASSERT_EQ(fa.size(), 1u);
+  auto x = d394::as<d394_self_invoice_record>(fa[0]);
+  EXPECT_EQ(series(x.series), "A         ");
+  EXPECT_EQ(by_value(x.number), 5u);
+  EXPECT_EQ(by_value(x.base[0]), -1000.0);
+  EXPECT_EQ(by_value(x.vat[0]), -210.0);
+  EXPECT_EQ(by_value(x.base[3]), 6.0);
+  EXPECT_EQ(by_value(x.vat[3]), 1.0);  // 0.54 rounds up
+  EXPECT_EQ(by_value(x.base[1]), 0.0);
+}
+
+TEST(D394Entry, vde39426_IssuedByABeneficiaryRefusesTheUnitsOwnCodeAndABadCheckDigit) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // The unit's own code 12345674, then 20000006 (wrong check digit), then 20000005.
+  harness::Run r = run(sb, "EBAS1\r7\r12345674x20000006x20000005BENEFICIAR SRL\r" + kEsc + kEsc);
+  EXPECT_TRUE(shown(r, "Aici nu se poate pune chiar codul firmei dvs. !"));
+  EXPECT_TRUE(shown(r, "Cod fiscal eronat !"));
+  auto eb = with_code(read_work(work_path(sb, 1)), d394::kByBeneficiary);
+  ASSERT_EQ(eb.size(), 1u);
+  auto x = d394::as<d394_issued_record>(eb[0]);
+  EXPECT_EQ(series(x.series), "S1        ");
+  EXPECT_EQ(by_value(x.number), 7u);
+  EXPECT_EQ(by_value(x.issuer_code), 20000005.0);
+  EXPECT_EQ(std::string(x.issuer_name, 15), "BENEFICIAR SRL ");
+}
+
+TEST(D394Entry, vde39426_ImportRoundsToLeiAndFillsProductsAndAddresses) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  auto base = invoice_100();
+  vat_transaction_record rc = base[0], sale = base[0];
+  rc.operation = 2;
+  rc.product_code = 1;  // 1001 "Grau si meslin"
+  std::memset(rc.base, 0, sizeof rc.base);
+  std::memset(rc.vat, 0, sizeof rc.vat);
+  rc.base[0] = 123450;  // 1234.50 lei
+  sale.side = 2;
+  sale.fiscal_code = vat::kSubstituteCodeBase + 7;
+  sale.doc_kind = 1 << 1;  // a partner with an error
+  sale.invoice_count = 2;
+  std::memset(sale.base, 0, sizeof sale.base);
+  std::memset(sale.vat, 0, sizeof sale.vat);
+  sale.base[1] = -123450;
+  sale.vat[1] = -25925;
+  std::string locality = std::string("Bra\xADov & Co") + std::string(11, ' ');  // Braşov, 22 characters
+  std::memcpy(sale.locality, locality.data(), 22);
+  std::memcpy(sale.county, "SECTOR 2        ", 16);
+  write_base(base_path(sb, "0001"), {rc, sale});
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  harness::Run r = run(sb, "IMx" + kEsc);
+  EXPECT_TRUE(shown(r, "S-au generat 2 pozitii importate."));
+  auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
+  ASSERT_EQ(lines.size(), 2u);
+  auto a = d394::as<partner_line>(lines[0]);
+  EXPECT_EQ(by_value(a.side), 1);
+  EXPECT_EQ(by_value(a.vat_rate), 0);
+  EXPECT_EQ(by_value(a.base), 1235);
+  EXPECT_EQ(by_value(a.reverse_charge), 2);
+  EXPECT_EQ(by_value(a.invoice_count), 1);
+  d394_product_line p;
+  std::memcpy(&p, &a.products[0], sizeof p);
+  EXPECT_EQ(by_value(p.product_code), 1001u);
+  EXPECT_EQ(by_value(p.invoice_count), 1);
+  EXPECT_EQ(by_value(p.base), 1235);
+  std::memcpy(&p, &a.products[1], sizeof p);
+  EXPECT_EQ(by_value(p.product_code), 0u);
+  auto b = d394::as<partner_line>(lines[1]);
+  EXPECT_EQ(by_value(b.side), 2);
+  EXPECT_EQ(by_value(b.partner_type), 2);
+  EXPECT_EQ(by_value(b.vat_rate), 21);
+  EXPECT_EQ(by_value(b.invoice_count), 2);
+  EXPECT_EQ(by_value(b.base), -1235);
+  EXPECT_EQ(by_value(b.vat), -259);
+  EXPECT_EQ(std::string(b.locality, 22), "Brasov & Co           ");
+  EXPECT_EQ(by_value(b.county), 40);
+  EXPECT_EQ(std::string(b.country, 2), "RO");
+}
+
+TEST(D394Entry, vde39426_FinishStartsTheWriterWithTheCommandLine) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  fs::path dir = harness::lay_programs(sb, "vde39426", {"VXM39426"});
+  harness::Run r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "XM");
+  EXPECT_EQ(r.exit_code, 0);
+  // The stub's echo reads the "\\0001" of the folder as an escape: the
+  // command line is compared up to it.
+  std::vector<std::string> log = harness::stub_log(sb);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(0, 30), ("VXM39426 x " + params("0001", 1)).substr(0, 30));
+  EXPECT_TRUE(fs::exists(work_path(sb, 1)));
+}
+
+TEST(D394Entry, vde39425_FinishStartsTheWriterOfThePeriod) {
+  struct Case {
+    int month, year;
+    const char* writer;
+  } const cases[] = {{3, 2022, "VXM39416"}, {4, 2022, "VXM39422"}, {7, 2025, "VXM39422"}, {8, 2025, "VXM39425"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    Sandbox sb;
+    lay_unit(sb, "0001", {}, c.year >= 2025 && c.month >= 8 ? decl_aug_dec_2025 : decl_2024_jul_2025, c.year);
+    fs::path dir = harness::lay_programs(sb, "vde39425", {"VXM39416", "VXM39422", "VXM39425"});
+    harness::Run r = sb.run(dir / "vde39425", {"x", params("0001", c.month, c.year)}, "XM");
+    EXPECT_EQ(r.exit_code, 0);
+    std::vector<std::string> log = harness::stub_log(sb);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].substr(0, 30), (std::string(c.writer) + " x " + params("0001", c.month, c.year)).substr(0, 30));
+  }
+}
+
+// A converter stand-in that leaves the given records in MANX.MAN.
+void lay_converter(Sandbox& sb, const fs::path& dir, const std::string& name, const std::string& records) {
+  fs::path out = sb.root() / (name + ".out");
+  harness::write_file(out, records);
+  harness::write_file(dir / name, "#!/bin/sh\ncp \"" + out.string() + "\" MANX.MAN\n");
+  fs::permissions(dir / name, fs::perms::owner_all);
+}
+
+std::string converted(uint8_t kind, const std::string& series, uint32_t first, uint32_t second = 0) {
+  std::string r(19, '\0');
+  r[0] = static_cast<char>(kind);
+  std::string s10 = series + std::string(10 - series.size(), ' ');
+  r.replace(1, 10, s10);
+  std::memcpy(&r[11], &first, 4);
+  std::memcpy(&r[15], &second, 4);
+  return r;
+}
+
+TEST(D394Entry, vde39426_ConverterImportsReplaceRangesAndLists) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::D394WorkValues v = december();
+  v.invoices = {{.code = "FS", .series = "A", .number = 3}, {.code = "FB", .series = "A", .number = 4}};
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+  fs::path dir = harness::lay_programs(sb, "vde39426", {});
+  lay_converter(sb, dir, "CNVFEL",
+                converted(2, "A", 1, 50) + converted(1, "A", 100, 200) + converted(3, "A", 7) + converted(4, "A", 8));
+  harness::Run r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "IY" + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto all = read_work(work_path(sb, 1));
+  auto ranges = with_code(all, d394::kRange);
+  ASSERT_EQ(ranges.size(), 2u);
+  // The kind-1 range comes first within its series.
+  EXPECT_EQ(by_value(d394::as<d394_range_record>(ranges[0]).allocated_from), 100u);
+  EXPECT_EQ(by_value(d394::as<d394_range_record>(ranges[0]).used_from), 0u);
+  EXPECT_EQ(by_value(d394::as<d394_range_record>(ranges[1]).used_to), 50u);
+  auto red = with_code(all, d394::kRed), cancelled = with_code(all, d394::kCancelled);
+  ASSERT_EQ(red.size(), 1u);
+  ASSERT_EQ(cancelled.size(), 1u);
+  EXPECT_EQ(by_value(d394::as<d394_invoice_record>(red[0]).number), 7u);
+  EXPECT_EQ(by_value(d394::as<d394_invoice_record>(cancelled[0]).number), 8u);
+  EXPECT_EQ(with_code(all, d394::kForBeneficiary).size(), 1u);
+  EXPECT_FALSE(fs::exists(sb.work_dir() / "MANX.MAN"));
+
+  // IX: every record goes to the section of the first one's kind.
+  lay_converter(sb, dir, "CNV4", converted(2, "B", 11) + converted(1, "B", 12));
+  r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "IX" + kEsc);
+  all = read_work(work_path(sb, 1));
+  EXPECT_EQ(with_code(all, d394::kRed).size(), 2u);
+  EXPECT_EQ(with_code(all, d394::kCancelled).size(), 1u);
+}
+
+TEST(D394Entry, vde39426_MissingConverterChangesNothing) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  std::string before = harness::read_file(f);
+  fs::path dir = harness::lay_programs(sb, "vde39426", {});
+  harness::Run r = sb.run(dir / "vde39426", {"x", params("0001", 1)}, "IXx" + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(shown(r, "Nu pot lansa CNV4."));
+  EXPECT_EQ(harness::read_file(f), before);
+}
+
+TEST(D394Entry, vde39426_ActivitiesKeepOnlyThoseWithATotal) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::D394WorkValues v = december();
+  auto old = d394::blank<d394_activity_record>(d394::kActivity);
+  old.caen = 4520;
+  old.services[0] = 50;
+  v.records = {d394::record_of(old)};
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+  // 1071: supplies 1000 with VAT 210 at 21 %, left with Esc from the VAT
+  // cell; 4520 (declared before) removed with N, then declared again and
+  // left with no total.
+  harness::Run r = run(sb, "ADD1000\r210\r" + kEsc + harness::kDown() + "N" + "D" + kEsc + kEsc + kEsc);
+  EXPECT_EQ(r.exit_code, 0);
+  auto ad = with_code(read_work(work_path(sb, 1)), d394::kActivity);
+  ASSERT_EQ(ad.size(), 1u);
+  auto a = d394::as<d394_activity_record>(ad[0]);
+  EXPECT_EQ(by_value(a.caen), 1071u);
+  EXPECT_EQ(by_value(a.supplies[0]), 1000.0);
+  EXPECT_EQ(by_value(a.supplies[1]), 210.0);
+  EXPECT_EQ(by_value(a.services[0]), 0.0);
+}
+
+}  // namespace

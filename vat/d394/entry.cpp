@@ -1,0 +1,220 @@
+// The D394 data entry's frame: start-up checks, the period, the work file
+// of the run's month (created with the ranges of the latest earlier
+// period), and the menu of two-letter options.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/fileio.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "toolkit/shared.h"
+#include "toolkit/start_program.h"
+#include "vat/d394/messages.h"
+#include "vat/d394/state.h"
+#include "vat/frame.h"
+
+namespace d394 {
+
+namespace {
+
+// The menu: code, text, column, row.
+struct MenuRow {
+  const char* code;
+  const char* text;
+  int x, y;
+};
+const MenuRow kMenu[] = {
+    {"PA", "PA = Plaje de facturi ALOCATE in an", 3, 4},
+    {"PF", "PF = Plaje de facturi FOLOSITE  in perioada", 3, 5},
+    {"FS", "FS = Facturi ANULATE (STERSE)   in perioada", 3, 6},
+    {"FR", "FR = Facturi in ROSU (negative) in perioada", 3, 7},
+    {"FA", "FA = Facturi AUTOFACTURARE      in perioada", 3, 8},
+    {"FB", "FB = Facturi emise in numele BENEFICIARILOR", 3, 9},
+    {"EB", "EB = Emise de BENEFICIARI in numele nostru", 3, 10},
+    {"ET", "ET = Emise de TERTI in numele nostru", 3, 11},
+    {"AD", "AD = Activitati desfasurate", 3, 12},
+    {"VM", "VM = Vanzari prin case marcat/echivalente", 3, 13},
+    {"AN", "AN ? Achizitii de la neplatitori de TVA", 3, 14},
+    {"LS", "LS ? Livrari cu facturi Simplificate", 3, 15},
+    {"AS", "AS = Achiz.cu fact.Simpl.sau Bonuri Fiscale", 3, 16},
+    {"DR", "DR = Detaliere RAMBURSARE TVA", 3, 17},
+    {"TV", "TV = TVA deductibila, TVA colectata", 3, 18},
+    {"RS", "RS = Unitati care aplica Regimul Special", 3, 19},
+    {"IM", "IM = Import date din aplicatie", 48, 4},
+    {"DF", "DF = Date din facturi", 48, 5},
+    {"XM", "XM = Definitivare declaratie", 48, 6},
+    {"TP", "TP = Terminare program (Esc)", 48, 7},
+    {"IX", "IX = Import ANULATE/STERSE .xlsx", 48, 14},
+    {"", "     (KANTRIX)", 48, 15},
+    {"IY", "IY = Import ANULATE/STERSE .xml", 48, 16},
+    {"DL", "DL = Stergerea tuturor operatiu-", 48, 19},
+    {"", "     nilor operate", 48, 20},
+};
+
+void draw_menu(const EntryState& s) {
+  clrscr();
+  textattr(0x1F);
+  box_at(1, 1, std::vector<std::string>(23, std::string(78, ' ')));
+  put_at(3, 2, "Functie sau END:");
+  for (const MenuRow& r : kMenu) put_at(r.x, r.y, r.text);
+  put_at(19, 2, s.ta, 0x70);
+}
+
+// The work file of the period: opened, or created with the "PA" records
+// of the latest earlier work file (back to October 2016). An earlier file
+// of a wrong length ends the search: the new file starts empty.
+void open_work_file(EntryState& s) {
+  s.nume_now_file = patch_name(nume_now);
+  if (!record_file_exists(start.pathd, s.nume_now_file)) {
+    std::vector<d394_work_record> carried;
+    int year = start.IANUL, month = start.ILUNA;
+    for (;;) {
+      if (--month == 0) {
+        month = 12;
+        --year;
+      }
+      if (year < 2016 || (year == 2016 && month < 10)) break;
+      FileName earlier = patch_name(nume_now, {.year = year, .month = month});
+      if (!record_file_exists(start.pathd, earlier)) continue;
+      int16_t h = Open(start.pathd, earlier, kModeRead);
+      int64_t len = file_length(h);
+      if (len % RCS_now == 0) {
+        D394WorkFile old(static_cast<size_t>(len / RCS_now));
+        read_all(h, old.data(), static_cast<uint64_t>(len));
+        for (const d394_work_record& r : old)
+          if (has_code(r, kRange)) carried.push_back(r);
+      }
+      CLOSE(h);
+      break;
+    }
+    write_d394_work(start.pathd, s.nume_now_file, carried.data(), static_cast<uint32_t>(carried.size()));
+  }
+  // A damaged file holds typed data: it is refused and kept.
+  s.work = read_d394_work(start.pathd, s.nume_now_file);
+}
+
+void start_up(EntryState& s, int argc, char** argv) {
+  vat::start_vat_program(argc, argv, s.edition->title, kSubtitle);
+  s.first_argument = argv[1];
+  s.parameter_string = argv[2];
+  s.firms.open(suite_root(start.pathp));
+  s.artdl = vat::read_declaration_for_vat(kNoDeclaration);
+  const char* phone = s.artdl.telephone;
+  bool digits = true;
+  for (int i = 0; i < 10; ++i) digits = digits && std::isdigit(static_cast<unsigned char>(phone[i]));
+  if (!digits) fail_fast(kTelephone, std::isdigit(static_cast<unsigned char>(phone[0])) ? "ERONAT" : "ABSENT");
+  if (s.artdl.vat_period == 0) {
+    cprintf(kNoVat1);
+    fail_fast(kNoVat2);
+  }
+  if (s.artdl.vat_period == 1) {
+    s.Trim = "luna";
+    s.trim = s.delal = s.pnlal = start.ILUNA;
+  } else {
+    s.Trim = "trimestrul";
+    s.trim = (start.ILUNA - 1u) / 3u + 1u;
+    s.pnlal = 3 * s.trim;
+    s.delal = s.pnlal - 2;
+  }
+  s.vat_on_collection = (s.artdl.periods & 4) != 0;
+  if (start.IANUL < 2025 || (start.IANUL == 2025 && start.ILUNA < 8)) s.rates = &vat::cote_oct_2024_jul_2025;
+  uint64_t code = 0;
+  for (char c : s.artdl.fiscal_code)
+    if (c >= '0' && c <= '9') code = code * 10 + static_cast<unsigned>(c - '0');
+  // A code that is no company code of ten digits matches no partner.
+  s.CUI_firma = code <= 0xFFFFFFFFu ? static_cast<uint32_t>(code) : 0;
+  ALLOC();
+  open_work_file(s);
+}
+
+// The writer of the period, started with the program's first argument and
+// parameter string.
+void finish(EntryState& s) {
+  const char* program = nullptr;
+  for (int i = 0; i < s.edition->writer_count; ++i) {
+    const WriterRow& w = s.edition->writers[i];
+    if (start.IANUL > w.from_year || (start.IANUL == w.from_year && start.ILUNA >= w.from_month))
+      program = w.program;
+  }
+  DEALLOC();
+  if (!program) return;
+  clrscr();
+  run_suite_program(std::string(start.pathp) + program, {s.first_argument, s.parameter_string});
+}
+
+// Removes the period's work file after DA.
+bool delete_all(EntryState& s) {
+  clrscr();
+  if (!stergi()) return false;
+  std::string path = std::string(start.pathd) + s.nume_now_file.c_str();
+  plat::unlink_file(path.c_str());
+  return true;
+}
+
+}  // namespace
+
+void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
+  EntryState s;
+  s.edition = &edition;
+  start_up(s, argc, argv);
+  for (;;) {
+    draw_menu(s);
+    char code[3] = "";
+    for (;;) {
+      gotoxy(19, 2);
+      int k = cit_text(2, code);
+      if (k == kEscKey) {
+        std::memcpy(code, "TP", 3);
+        break;
+      }
+      if (k == kEnterKey) {
+        std::memcpy(code, s.ta, 3);
+      } else if (k != kAccepted) {
+        beep();
+        continue;
+      }
+      code[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
+      code[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
+      if (code[0] == ' ' || code[1] == ' ') {
+        beep();
+        continue;
+      }
+      break;
+    }
+    std::memcpy(s.ta, code, 3);
+    std::string c = code;
+    if (c == "TP") return;
+    if (c == "DL") {
+      if (delete_all(s)) return;
+      continue;
+    }
+    if (c == "XM") {
+      finish(s);
+      return;
+    }
+    if (c == "PA") plaje_alocate(s);
+    else if (c == "PF") plaje_folosite(s);
+    else if (c == "FS" || c == "FR" || c == "FB") facturi1(s, code);
+    else if (c == "EB" || c == "ET") facturi2(s, code);
+    else if (c == "FA") facturi_autofacturare(s);
+    else if (c == "AD") activitati(s);
+    else if (c == "VM") case_de_marcat(s);
+    else if (c == "AN") achizitii_neplatitori(s);
+    else if (c == "LS") livrari_simplificate(s);
+    else if (c == "AS") achizitii_simplificate(s);
+    else if (c == "DR") detaliere_rambursare(s);
+    else if (c == "TV") deductibil_colectat(s);
+    else if (c == "RS") regim_special(s);
+    else if (c == "IM") Import(s);
+    else if (c == "DF") date_facturi(s);
+    else if (c == "IX") import_kantrix(s);
+    else if (c == "IY") import_felda(s);
+    else beep();
+  }
+}
+
+}  // namespace d394

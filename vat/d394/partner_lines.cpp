@@ -1,0 +1,535 @@
+// Option DF: the partner lines, typed by hand or imported, edited in a
+// work copy in memory and written back, sorted by side and fiscal code,
+// when the editor is left with Esc.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "toolkit/console.h"
+#include "toolkit/fields.h"
+#include "toolkit/files.h"
+#include "vat/d394/lists.h"
+#include "vat/d394/messages.h"
+#include "vat/d394/tables.h"
+
+namespace d394 {
+
+namespace {
+
+// `cote`: the rates a line may have.
+constexpr uint8_t cote[6] = {0, 21, 11, 19, 9, 5};
+
+// `line_index_entry`: side and fiscal code as read on entry (the side
+// follows the side field), position in the work copy.
+struct IndexEntry {
+  uint8_t side;
+  double fiscal_code;
+  uint32_t pos;
+};
+
+// The address is asked only of a line without a code or with a substitute
+// code (13 digits starting with "10000000").
+bool has_address(double code) { return code == 0 || (code >= 1e12 && code < 1000000100000.0); }
+
+// Upper case, leading blanks removed, runs of blanks reduced to one,
+// blank-padded to n.
+void tidy(char* text, size_t n) {
+  char out[64];
+  size_t o = 0;
+  bool blank = true;
+  for (size_t i = 0; i < n; ++i) {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    if (c == ' ' || c == '\0') {
+      if (!blank) out[o++] = ' ';
+      blank = true;
+      continue;
+    }
+    out[o++] = c;
+    blank = false;
+  }
+  std::memset(text, ' ', n);
+  std::memcpy(text, out, std::min(o, n));
+}
+
+class LineEditor {
+ public:
+  explicit LineEditor(EntryState& s) : s_(s) {}
+  void run();
+
+ private:
+  void draw(char action);
+  void details(const partner_line& l);
+  void products(const partner_line& l, int line);
+  // One field of the current line: the next field to go to (dir_ tells the
+  // direction of travel), or -1 when Esc ends the editor.
+  int field(partner_line& l, int f);
+  int letter(int x, int y, char& c);
+  int number(int x, int y, int digits, int sign, double& v);
+  int text(int x, int y, char* field, int width);
+  void write_back();
+
+  EntryState& s_;
+  std::vector<partner_line> lines_;
+  std::vector<IndexEntry> index_;
+  ListCursor c_;
+  int dir_ = 1;
+  int country_top_ = 0;
+};
+
+void LineEditor::draw(char action) {
+  clrscr();
+  char title[96];
+  std::snprintf(title, sizeof title, "TRANZACTII EFECTUATE in %s", s_.period_caption().c_str());
+  put_at(1, 2, title);
+  put_at(1, 4, " Nrc    A,M,S T  TP TD %T Cod fiscal   NRF  Baza        TVA         R I Denumire p");
+  for (int i = 0; i < kListRows && c_.top + i < static_cast<int32_t>(index_.size()); ++i) {
+    const partner_line& l = lines_[index_[c_.top + i].pos];
+    bool current = c_.top + i == c_.cur;
+    char code[16] = "", count[8] = "", base[12] = "", vat[12] = "", rate[4] = "", type[2] = "", doc[2] = "";
+    if (l.fiscal_code != 0) std::snprintf(code, sizeof code, "%-13.0f", static_cast<double>(l.fiscal_code));
+    if (l.invoice_count) std::snprintf(count, sizeof count, "%4u", static_cast<unsigned>(l.invoice_count));
+    if (l.base) std::snprintf(base, sizeof base, "%10ld", static_cast<long>(l.base));
+    if (l.vat) std::snprintf(vat, sizeof vat, "%10ld", static_cast<long>(l.vat));
+    if (l.vat_rate) std::snprintf(rate, sizeof rate, "%2u", static_cast<unsigned>(l.vat_rate));
+    if (l.partner_type) type[0] = static_cast<char>('0' + l.partner_type % 10);
+    if (l.document_type) doc[0] = static_cast<char>('0' + l.document_type % 10);
+    char line[120];
+    std::snprintf(line, sizeof line, "%4u    %c   %c  %1s  %1s %2s %-13s %4s %10s  %10s %c %c %.10s",
+                  static_cast<unsigned>(c_.top + i + 1), current && action ? action : ' ',
+                  l.side == 1 ? 'F' : l.side == 2 ? 'C' : ' ', type, doc, rate, code, count, base, vat,
+                  l.reverse_charge == 2 ? 'D' : ' ', (l.line_flags & 1) ? 'D' : ' ', l.partner_name);
+    put_at(1, kFirstListRow + i, line, current ? 0x70 : 0x1F);
+  }
+}
+
+void LineEditor::details(const partner_line& l) {
+  char rows[9][60];
+  int cr = country_row(l.country);
+  int jr = county_row(l.county);
+  char code[16] = "";
+  if (l.fiscal_code != 0) std::snprintf(code, sizeof code, "%.0f", static_cast<double>(l.fiscal_code));
+  std::snprintf(rows[0], 60, "Cod fiscal...: %s", code);
+  std::snprintf(rows[1], 60, "Denumire/Nume: %.40s", l.partner_name);
+  std::snprintf(rows[2], 60, "Tara.........: %.2s %.30s", l.country, cr >= 0 ? tari[cr].name : "");
+  std::snprintf(rows[3], 60, "Localitate...: %.22s", l.locality);
+  std::snprintf(rows[4], 60, "Judet/Sector : %02u %.30s", static_cast<unsigned>(l.county), jr >= 0 ? judetze[jr].name : "");
+  std::snprintf(rows[5], 60, "Strada.......: %.20s", l.street);
+  std::snprintf(rows[6], 60, "Numar........: %.4s", l.street_number);
+  std::snprintf(rows[7], 60, "Bloc.........: %.6s", l.block);
+  std::snprintf(rows[8], 60, "Apartament...: %.4s", l.apartment);
+  std::vector<std::string> box;
+  box.push_back("");
+  for (auto& r : rows) box.push_back(std::string(r).substr(0, 54));
+  while (box.size() < 10) box.push_back("");
+  for (auto& r : box) r.resize(54, ' ');
+  box_at(1, 1, box);
+}
+
+void LineEditor::products(const partner_line& l, int line) {
+  d394_product_line p;
+  std::memcpy(&p, &l.products[line], sizeof p);
+  int row = product_row(p.product_code);
+  char r[4][48];
+  std::snprintf(r[0], 48, "Cod produs nr.%d: %-8lu %.14s", line + 1, static_cast<unsigned long>(p.product_code),
+                row >= 0 && p.product_code ? Cereale[row].name : "");
+  std::snprintf(r[1], 48, "Nr. de  facturi: %u", static_cast<unsigned>(p.invoice_count));
+  std::snprintf(r[2], 48, "Baza...........: %ld", static_cast<long>(p.base));
+  std::snprintf(r[3], 48, "TVA............: %ld", static_cast<long>(p.vat));
+  std::vector<std::string> box;
+  for (auto& x : r) {
+    std::string t = x;
+    t.resize(38, ' ');
+    box.push_back(t);
+  }
+  box_at(1, 14, box);
+}
+
+int LineEditor::letter(int x, int y, char& c) {
+  char buf[4] = "";
+  gotoxy(x, y);
+  int k = citire_text(1, buf);
+  if (k == kAccepted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
+  return k;
+}
+
+int LineEditor::number(int x, int y, int digits, int sign, double& v) { return read_number(x, y, digits, sign, v); }
+
+int LineEditor::text(int x, int y, char* field, int width) {
+  char buf[64];
+  std::memcpy(buf, field, static_cast<size_t>(width));
+  buf[width] = '\0';
+  gotoxy(x, y);
+  int k = cit_text(static_cast<uint8_t>(width), buf);
+  if (k == kAccepted) std::memcpy(field, buf, static_cast<size_t>(width));
+  return k;
+}
+
+// Fields 1 to 38 of the current line; 39 is past the last one.
+int LineEditor::field(partner_line& l, int f) {
+  int y = c_.row_y();
+  auto back = [&] {
+    dir_ = -1;
+    return f - 1;
+  };
+  auto forward = [&] {
+    dir_ = 1;
+    return f + 1;
+  };
+  auto pass = [&] { return f + dir_; };
+  // What every field does with the keys that do not type a value: the
+  // next field, or 0 when the key was a typed value to check.
+  auto keys = [&](int k, int& next) {
+    if (k == kEscKey) {
+      next = -1;
+      return true;
+    }
+    if (k == kUp || k == kLeft) {
+      next = back();
+      return true;
+    }
+    if (k == kEnterKey || k == kDown || k == kRight) {
+      next = forward();
+      return true;
+    }
+    if (k != kAccepted) {
+      beep();
+      next = f;
+      return true;
+    }
+    return false;
+  };
+  int next = f;
+  double v = 0;
+  char ch = 0;
+  switch (f) {
+    case 1: {
+      box_at(40, 1, {"F=Furnizori", "C=CLIENTI  "});
+      int k = letter(13, y, ch);
+      // A new line has no side yet: Enter cannot keep it.
+      if ((k == kEnterKey || k == kDown || k == kRight) && l.side == 0) {
+        beep();
+        return f;
+      }
+      if (keys(k, next)) return next;
+      if (ch != 'F' && ch != 'C') {
+        beep();
+        return f;
+      }
+      l.side = ch == 'F' ? 1 : 2;
+      index_[c_.cur].side = l.side;
+      return forward();
+    }
+    case 2:
+    case 3: {
+      if (f == 2)
+        box_at(40, 1, {"1=Platitor   de TVA", "2=Neplatitor de TVA", "3=Straini din UE   ", "4=Straini non UE   "});
+      else
+        box_at(40, 1, {"1=Facturi                          ", "2=Borderouri de achizitii          ",
+                       "3=File de carnete de comercializare", "4=Contracte                        ",
+                       "5=Alte documente                   "});
+      uint8_t& target = f == 2 ? l.partner_type : l.document_type;
+      int top = f == 2 ? 4 : 5;
+      int k = number(f == 2 ? 16 : 19, y, 1, 0, v);
+      if ((k == kEnterKey || k == kDown || k == kRight) && (target < 1 || target > top)) {
+        beep();
+        return f;
+      }
+      if (keys(k, next)) return next;
+      if (v < 1 || v > top) {
+        beep();
+        return f;
+      }
+      target = static_cast<uint8_t>(v);
+      return forward();
+    }
+    case 4: {
+      int k = number(21, y, 2, 0, v);
+      if (keys(k, next)) return next;
+      if (std::find(std::begin(cote), std::end(cote), static_cast<uint8_t>(v)) == std::end(cote) || v > 99) {
+        beep();
+        return f;
+      }
+      l.vat_rate = static_cast<uint8_t>(v);
+      return forward();
+    }
+    case 5: {
+      int k = number(24, y, 13, 0, v);
+      if (keys(k, next)) return next;
+      if (v >= 1 && v <= 9) {
+        beep();
+        return f;
+      }
+      if (v >= 10 && v < 1e9) {
+        if (v == s_.CUI_firma) {
+          eroare(kOwnCode);
+          return f;
+        }
+        if (!company_code_ok(v)) {
+          eroare(kBadCode);
+          return f;
+        }
+        s_.firms.look_up(v, l.partner_name);
+      } else if (v >= 1e9 && v < 1e11) {
+        // Ten digits or more: neither a company code nor a personal code.
+        beep();
+        return f;
+      } else if (v >= 1e11) {
+        if (l.partner_type == 1 || !personal_code_ok(v)) {
+          beep();
+          return f;
+        }
+      }
+      l.fiscal_code = v;
+      return forward();
+    }
+    case 6: {
+      int k = number(38, y, 4, 0, v);
+      if (keys(k, next)) return next;
+      if (!fits_u16(v)) {
+        beep();
+        return f;
+      }
+      l.invoice_count = static_cast<uint16_t>(v);
+      return forward();
+    }
+    case 7:
+    case 8: {
+      int k = number(f == 7 ? 43 : 55, y, 9, 1, v);
+      if (keys(k, next)) return next;
+      if (f == 7) l.base = static_cast<int32_t>(std::trunc(v));
+      else l.vat = static_cast<int32_t>(std::trunc(v));
+      return forward();
+    }
+    case 9:
+    case 10: {
+      if (l.partner_type != 1) {
+        if (f == 9) l.reverse_charge = 0;
+        else l.line_flags &= static_cast<uint8_t>(~1u);
+        return pass();
+      }
+      box_at(40, 1, {f == 9 ? "Taxare inversa ?" : "TVA la incasare ?"});
+      int k = letter(f == 9 ? 66 : 68, y, ch);
+      if (keys(k, next)) return next;
+      if (ch != 'D' && ch != 'N') {
+        beep();
+        return f;
+      }
+      if (f == 9) l.reverse_charge = ch == 'D' ? 2 : 1;
+      else if (ch == 'D') l.line_flags |= 1;
+      else l.line_flags &= static_cast<uint8_t>(~1u);
+      return forward();
+    }
+    case 11: {
+      details(l);
+      int k = text(16, 4, l.partner_name, 40);
+      if (keys(k, next)) return next;
+      tidy(l.partner_name, 40);
+      if (l.partner_name[0] == ' ') {
+        beep();
+        return f;
+      }
+      return forward();
+    }
+    default:
+      break;
+  }
+  if (f >= 12 && f <= 18) {
+    if (!has_address(l.fiscal_code)) {
+      l.country[0] = 'R';
+      l.country[1] = 'O';
+      l.county = 0;
+      std::memset(l.locality, ' ', sizeof l.locality);
+      std::memset(l.street, ' ', sizeof l.street);
+      std::memset(l.street_number, ' ', sizeof l.street_number);
+      std::memset(l.block, ' ', sizeof l.block);
+      std::memset(l.apartment, ' ', sizeof l.apartment);
+      return pass();
+    }
+    details(l);
+    if (f == 12) {
+      // The country list: 21 rows from the row of the first shown.
+      for (int i = 0; i < 21 && country_top_ + i < kCountries; ++i) {
+        char row[48];
+        std::snprintf(row, sizeof row, "%s %-40.40s", tari[country_top_ + i].code, tari[country_top_ + i].name);
+        put_at(35, 2 + i, row);
+      }
+      char code[3] = {l.country[0], l.country[1], 0};
+      gotoxy(16, 5);
+      int k = cit_text(2, code);
+      if (k == kPgUp || k == kPgDn) {
+        country_top_ = std::clamp(country_top_ + (k == kPgUp ? -21 : 21), 0, kCountries - 21);
+        return f;
+      }
+      if (keys(k, next)) return next;
+      code[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
+      code[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
+      if (country_row(code) < 0 || ((l.partner_type == 3 || l.partner_type == 4) && code[0] == 'R' && code[1] == 'O')) {
+        beep();
+        return f;
+      }
+      l.country[0] = code[0];
+      l.country[1] = code[1];
+      return forward();
+    }
+    if (f == 14) {
+      int k = number(16, 7, 2, 0, v);
+      if (keys(k, next)) return next;
+      if (county_row(static_cast<unsigned>(v)) < 0 || v == 0) {
+        beep();
+        return f;
+      }
+      l.county = static_cast<uint8_t>(v);
+      return forward();
+    }
+    struct Text {
+      char* at;
+      int width, row;
+    } const texts[] = {{l.locality, 22, 6}, {nullptr, 0, 0}, {l.street, 20, 8}, {l.street_number, 4, 9},
+                       {l.block, 6, 10}, {l.apartment, 4, 11}};
+    const Text& t = texts[f - 13];
+    int k = text(16, t.row, t.at, t.width);
+    if (keys(k, next)) return next;
+    tidy(t.at, static_cast<size_t>(t.width));
+    return forward();
+  }
+  // Product lines: 19 + 4 x line + (code, count, base, VAT).
+  int line = (f - 19) / 4, part = (f - 19) % 4;
+  d394_product_line p;
+  std::memcpy(&p, &l.products[line], sizeof p);
+  auto put = [&] { std::memcpy(&l.products[line], &p, sizeof p); };
+  d394_product_line previous{};
+  if (line > 0) std::memcpy(&previous, &l.products[line - 1], sizeof previous);
+  if (part == 0 && line > 0 && previous.product_code == 0) {
+    p = {};
+    put();
+    return pass();
+  }
+  if (part > 0 && p.product_code == 0) {
+    p.invoice_count = 0;
+    p.base = p.vat = 0;
+    put();
+    return pass();
+  }
+  products(l, line);
+  if (part == 0) {
+    int k = number(18, 15, 8, 0, v);
+    if (keys(k, next)) return next;
+    if (v != 0) {
+      int row = product_row(static_cast<uint32_t>(v));
+      if (row < 0 || (Cereale[row].restriction == 2 && l.partner_type == 1) ||
+          (Cereale[row].restriction == 1 && l.partner_type == 2)) {
+        beep();
+        return f;
+      }
+    }
+    p.product_code = static_cast<uint32_t>(v);
+    put();
+    return forward();
+  }
+  int k = number(18, 15 + part, part == 1 ? 4 : 8, part == 1 ? 0 : 1, v);
+  if (keys(k, next)) return next;
+  if (part == 1) p.invoice_count = static_cast<uint16_t>(v);
+  else if (part == 2) p.base = static_cast<int32_t>(std::trunc(v));
+  else p.vat = static_cast<int32_t>(std::trunc(v));
+  put();
+  return forward();
+}
+
+void LineEditor::write_back() {
+  std::stable_sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.side != b.side ? a.side < b.side : a.fiscal_code < b.fiscal_code;
+  });
+  std::vector<d394_work_record> out;
+  for (const IndexEntry& e : index_)
+    if (lines_[e.pos].side != 0) out.push_back(record_of(lines_[e.pos]));
+  s_.rewrite_sections({kPartnerLine}, out);
+}
+
+void LineEditor::run() {
+  for (const d394_work_record& r : s_.work)
+    if (has_code(r, kPartnerLine)) {
+      partner_line l = as<partner_line>(r);
+      index_.push_back({l.side, l.fiscal_code, static_cast<uint32_t>(lines_.size())});
+      lines_.push_back(l);
+    }
+  std::stable_sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+    return a.side != b.side ? a.side < b.side : a.fiscal_code < b.fiscal_code;
+  });
+  country_top_ = std::max(0, country_row("RO"));
+  for (;;) {
+    draw(0);
+    int32_t n = static_cast<int32_t>(index_.size());
+    int a = read_action(9, n ? c_.row_y() : kFirstListRow);
+    if (a == kEscKey) break;
+    if (a == kUp || a == kDown || a == kEnterKey) {
+      c_.move(a == kUp ? -1 : 1, n);
+      continue;
+    }
+    if (a == kPgUp) {
+      c_.cur = std::max(0, c_.cur - kListRows);
+      c_.show(n);
+      continue;
+    }
+    if (a == kPgDn) {
+      if (c_.top + kListRows >= n) beep();
+      else {
+        c_.cur = std::min(n - 1, c_.cur + kListRows);
+        c_.top = std::min(c_.top + kListRows, n - 1);
+        c_.show(n);
+      }
+      continue;
+    }
+    if ((a == 'M' || a == 'S') && n == 0) {
+      beep();
+      continue;
+    }
+    if (a == 'S') {
+      draw('S');
+      if (stergi()) {
+        index_.erase(index_.begin() + c_.cur);
+        c_.show(static_cast<int32_t>(index_.size()));
+      }
+      continue;
+    }
+    if (a == 'A') {
+      auto l = blank<partner_line>(kPartnerLine);
+      std::memset(l.partner_name, ' ', sizeof l.partner_name);
+      std::memset(l.locality, ' ', sizeof l.locality);
+      std::memset(l.street, ' ', sizeof l.street);
+      std::memset(l.street_number, ' ', sizeof l.street_number);
+      std::memset(l.block, ' ', sizeof l.block);
+      std::memset(l.apartment, ' ', sizeof l.apartment);
+      l.country[0] = 'R';
+      l.country[1] = 'O';
+      index_.push_back({0, 0, static_cast<uint32_t>(lines_.size())});
+      lines_.push_back(l);
+      c_.cur = static_cast<int32_t>(index_.size()) - 1;
+      c_.show(static_cast<int32_t>(index_.size()));
+    } else if (a != 'M') {
+      beep();
+      continue;
+    }
+    int f = 1;
+    dir_ = 1;
+    bool esc = false;
+    while (f >= 1 && f <= 38) {
+      draw(static_cast<char>(a));
+      f = field(lines_[index_[c_.cur].pos], f);
+      if (f < 0) esc = true;
+    }
+    if (esc) break;
+    if (f > 38 && c_.cur + 1 < static_cast<int32_t>(index_.size())) {
+      ++c_.cur;
+      c_.show(static_cast<int32_t>(index_.size()));
+    }
+  }
+  write_back();
+}
+
+}  // namespace
+
+void date_facturi(EntryState& s) { LineEditor(s).run(); }
+
+}  // namespace d394
