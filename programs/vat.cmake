@@ -3,3 +3,8 @@
 foreach(program vtxbva26 vtxbva25 vtxbva24 vcklwa26 vcklwa25)
   suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS vat)
 endforeach()
+# The D394 writer, one deliverable per edition, and the conversion of a
+# D394 XML into an exchange file.
+foreach(program vxm39426 vxm39425 vimpwa25)
+  suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS vat)
+endforeach()
