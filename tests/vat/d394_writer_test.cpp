@@ -278,3 +278,100 @@ TEST(D394Writer, TheHubValidatesTheFileTheWriterWrote) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vat_test;
+
+TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  lay_unit(sb, "0009");
+  sb.set_env("DRIVE_D", sb.drive('D').string());
+  write_header(sb, "0001", header_values());
+  write_work(sb, "0001",
+             {range("A", 1, 1000, 1, 100),
+              line({.side = 1, .rate = 21, .code = 20000005, .name = "FURNIZOR SRL", .count = 1, .base = 1000, .vat = 210})});
+  // Esc on the form, DA to the copy, drive D, no view, the end.
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
+  EXPECT_EQ(w.exit_code, 0) << w.stderr_text;
+  harness::fs::path copy = sb.drive('D') / "394_0126_0001.xml";
+  ASSERT_TRUE(harness::fs::exists(copy));
+  EXPECT_EQ(harness::read_file(copy), harness::read_file(declaration_dir(sb) / "394_0126.XML"));
+  // The only XML on D, for unit 0009.
+  harness::Run c = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1x");
+  EXPECT_EQ(c.exit_code, 0) << c.stderr_text;
+  std::vector<vat::vat_transaction_record> out = read_base(sb.drive('D') / "394_0126_0009.FFF");
+  ASSERT_EQ(out.size(), 1u);
+  const vat::vat_transaction_record& r = out[0];
+  EXPECT_EQ(r.side, 1);
+  EXPECT_EQ(double{r.fiscal_code}, 20000005.0);
+  EXPECT_EQ(double{r.base[1]}, 100000.0);
+  EXPECT_EQ(double{r.vat[1]}, 21000.0);
+  EXPECT_EQ(uint16_t{r.invoice_count}, 1);
+}
+
+TEST(D394Writer, vxm39426_EverySectionPassesTheSchema) {
+  harness::Sandbox sb;
+  builders::DeclarationValues decl;
+  decl.vat_on_collection = true;
+  decl.months = {builders::DeclarationMonth{.month = 1, .refund = true}};
+  lay_unit(sb, "0001", decl);
+  vat::d394_header_record h = header_values();
+  h.rep_code = 2000015;
+  h.preparer_code = 1800101420010;  // a person: functie_intocmit
+  write_header(sb, "0001", h);
+  WorkBytes tv("TV"), rs("RS"), dr("DR"), ls("LS"), vm("VM"), ad("AD"), eb("EB"), et("ET"), fa("FA"), fr("FR"), fb("FB");
+  tv.put<double>(2, 10).put<double>(2 + 8, 20).put<double>(2 + 16, 30);
+  rs.put<double>(2 + 32, 500).put<double>(2 + 32 + 24, 95);
+  dr.put<uint8_t>(2 + 8 * 10 + 1, 1).put<uint8_t>(2 + 8 * 5 + 2, 1);
+  ls.put<uint16_t>(2 + 12, 1).put<uint32_t>(4 + 12, 100);
+  vm.put<uint8_t>(2, 1).put<uint32_t>(3, 12).put<uint32_t>(7, 300).put<uint32_t>(23, 63).put<uint32_t>(2 + 37 + 12, 50).put<uint32_t>(2 + 53 + 12, 5);
+  ad.put<uint32_t>(2, 4520).put<double>(6, 1000).put<double>(14, 210);
+  eb.text(2, 10, "E&B").put<uint32_t>(12, 5).put<double>(16, 2000007).text(24, 40, "BENEFICIAR & CO");
+  et.put<uint32_t>(12, 6).text(24, 40, "TERT");
+  fa.text(2, 10, "AF").put<uint32_t>(12, 3).put<double>(16, 100).put<double>(56, 21);
+  fr.put<uint32_t>(12, 8);
+  fb.text(2, 10, "B").put<uint32_t>(12, 4);
+  write_work(sb, "0001",
+             {tv, rs, dr, ls, vm, ad, eb, et, fa, fr, fb, range("A", 1, 1000, 1, 100),
+              line({.side = 1, .rate = 21, .code = 20000005, .name = "FURNIZOR SRL", .count = 2, .base = 1000, .vat = 210,
+                    .reverse_charge = 2, .products = {{1001, 1, 600, 126}, {34, 1, 400, 84}}}),
+              line({.side = 2, .rate = 0, .code = 2000007, .name = "CLIENT SRL", .count = 1, .base = 300, .reverse_charge = 2,
+                    .products = {{30, 1, 300, 0}}}),
+              line({.side = 2, .partner_type = 3, .rate = 0, .name = "EU GMBH", .country = "DE", .locality = "Berlin", .count = 1,
+                    .base = 80, .reverse_charge = 0}),
+              line({.side = 2, .partner_type = 4, .rate = 21, .code = 1000000000012, .name = "FARA COD", .count = 1, .base = 10,
+                    .vat = 2}),
+              line({.side = 1, .rate = 9, .code = 2000015, .name = "AI SRL", .count = 1, .base = 100, .vat = 9, .flags = 3})});
+  harness::Run r = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, kRunKeys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
+  EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  std::vector<Attributes> root = elements(xml, "declaratie394");
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[0]["sistemTVA"], "1");
+  EXPECT_EQ(root[0]["prsAfiliat"], "1");
+  EXPECT_EQ(root[0]["cifR"], "2000015");
+  EXPECT_EQ(root[0]["tip_intocmit"], "1");
+  EXPECT_EQ(root[0]["functie_intocmit"], "Expert");
+  std::vector<Attributes> info = elements(xml, "informatii");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0]["solicit"], "1");
+  EXPECT_EQ(info[0]["BUN21"], "1");
+  EXPECT_EQ(info[0]["achizitiiB11"], "1");
+  EXPECT_EQ(info[0]["efectuat"], "1");
+  EXPECT_EQ(info[0]["tvaDed21"], "20");
+  EXPECT_EQ(info[0]["pret_vanzare"], "500");
+  EXPECT_EQ(info[0]["nrFacturi_benef"], "1");
+  EXPECT_EQ(info[0]["nrFacturi_terti"], "1");
+  EXPECT_EQ(elements(xml, "rezumat2").size(), 5u);
+  EXPECT_EQ(elements(xml, "op2").size(), 2u);
+  EXPECT_EQ(elements(xml, "op11").size(), 3u);
+  EXPECT_EQ(elements(xml, "detaliu").size(), 3u);  // groups 21 and 34 of C, 30 of V
+  EXPECT_EQ(elements(xml, "facturi").size(), 3u);
+  EXPECT_EQ(elements(xml, "serieFacturi").size(), 4u);
+  EXPECT_EQ(elements(xml, "lista").size(), 1u);
+}
+
+}  // namespace
