@@ -375,3 +375,39 @@ TEST(D394Writer, vxm39426_EverySectionPassesTheSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vat_test;
+
+TEST(D394Writer, EachEditionReadsAtLeastItsDeclarationRecordLength) {
+  struct Case {
+    const char* program;
+    const DeclarationEdition* laid;
+    int year;
+    bool accepted;
+  } const cases[] = {
+      {"vxm39426", &decl_aug_dec_2025, 2026, true},   // longer: its first 22740 bytes
+      {"vxm39425", &decl_2026, 2025, false},          // shorter than 23700
+      {"vxm39425", &decl_aug_dec_2025, 2025, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.laid->period);
+    harness::Sandbox sb;
+    lay_unit(sb, "0001", {}, *c.laid, c.year);
+    write_header(sb, "0001", header_values(), 12);
+    // The header file and the work file of December of the year.
+    harness::fs::rename(header_path(sb, "0001", 12), header_path(sb, "0001", 12, c.year));
+    char work[16];
+    std::snprintf(work, sizeof work, "%02dAC0001.B12", c.year % 100);
+    harness::write_file(unit_dir(sb, "0001") / work, "");
+    harness::Run r = sb.run_deliverable(c.program, {"x", params("0001", 12, c.year)}, kRunKeys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    char xml[32];
+    std::snprintf(xml, sizeof xml, "394_12%02d.XML", c.year % 100);
+    EXPECT_EQ(harness::fs::exists(declaration_dir(sb) / xml), c.accepted) << r.last().text();
+    if (!c.accepted) EXPECT_TRUE(shown(r, "Fisier 25XX0001.BAL corupt."));
+  }
+}
+
+}  // namespace
