@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/account_archive.h"
+#include "records/d394_work.h"
 #include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/journal.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   } else if (what == "identification") {
     declaration_identification id = read_declaration_identification(start.pathd, patch_name(nume_decl));
     std::snprintf(out, sizeof out, "identification name=[%.38s]", id.name);
+  } else if (what == "d394") {
+    std::snprintf(out, sizeof out, "d394 records=%zu", read_d394_work(start.pathd, patch_name(nume_now)).size());
   } else if (what == "staff") {
     std::vector<payroll_staff_record> staff;
     bool usable = read_payroll_staff(start.paths, patch_name(nume_per), staff);
