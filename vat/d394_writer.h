@@ -5,12 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "records/d394_work.h"
 #include "records/declaration.h"
 #include "vat/d394_aggregate.h"
 
 namespace vat {
-
-inline constexpr char nume_now[] = "aaACuuuu.Bll";  // the D394 work file of month ll
 
 // What differs between the writer's editions.
 struct WriterEdition {
@@ -27,6 +26,8 @@ std::string compose_address(const declaration_identification& id);
 // the cash-register section. A length that is not a multiple of 256 ends
 // the program as corrupt, the file kept.
 std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal);
+// The aggregation of records already read, in the work file's order.
+std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal);
 
 void run_writer(const WriterEdition& edition, int argc, char** argv);
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "tests/vat/d394_unit.h"
-#include "vat/d394_work_view.h"
 #include "vat/d394_writer.h"
 
 namespace {
@@ -16,18 +15,17 @@ namespace {
 using namespace vat_test;
 using vat::D394Aggregate;
 
-std::unique_ptr<D394Aggregate> aggregate(const std::vector<WorkBytes>& records, unsigned delal = 1, unsigned pnlal = 1) {
-  RecordVector<vat::WorkRecordBytes> file(records.size());
-  for (size_t i = 0; i < records.size(); ++i) std::memcpy(file[i].b, records[i].b.data(), vat::RCS_now);
+std::unique_ptr<D394Aggregate> aggregate(const std::vector<Work>& records, unsigned delal = 1, unsigned pnlal = 1) {
+  D394WorkFile file(records.begin(), records.end());
   return vat::aggregate_work_records(file, delal, pnlal);
 }
 
 TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
   auto a = aggregate({
-      line({.side = 1, .rate = 21, .code = 2000015, .name = "FURNIZOR", .count = 1, .base = 100, .vat = 21,
+      line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "FURNIZOR", .invoice_count = 1, .base = 100, .vat = 21,
             .reverse_charge = 2, .products = {{23, 1, 60, 12}, {34, 1, 40, 9}}}),
-      WorkBytes("\0\0"),  // inert
-      line({.side = 1, .rate = 21, .code = 2000015, .name = "ALT NUME", .count = 2, .base = 300, .vat = 63,
+      builders::inert_record(),  // inert
+      line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "ALT NUME", .invoice_count = 2, .base = 300, .vat = 63,
             .reverse_charge = 2, .products = {{34, 2, 200, 42}, {1001, 1, 100, 21}}}),
   });
   ASSERT_EQ(a->operations.size(), 1u);
@@ -59,13 +57,13 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
 
 TEST(D394Aggregate, PartnersAreCountedByTypeAndSyntheticCodesAsOne) {
   auto a = aggregate({
-      line({.side = 2, .partner_type = 2, .rate = 21, .code = 0, .name = "P1", .base = 10, .vat = 2}),
-      line({.side = 2, .partner_type = 2, .rate = 21, .code = 0, .name = "P1", .base = 10, .vat = 2}),
-      line({.side = 2, .partner_type = 1, .rate = 21, .code = 1000000000007, .name = "S1", .base = 10, .vat = 2}),
-      line({.side = 2, .partner_type = 1, .rate = 9, .code = 1000000000009, .name = "S2", .base = 10, .vat = 1}),
-      line({.side = 2, .partner_type = 1, .rate = 21, .code = 2000007, .name = "C", .base = 10, .vat = 2}),
-      line({.side = 1, .partner_type = 1, .rate = 21, .code = 2000007, .name = "C", .base = 10, .vat = 2}),
-      line({.side = 3, .partner_type = 1, .rate = 21, .code = 2000015, .name = "bad side", .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 2, .vat_rate = 21, .fiscal_code = 0, .name = "P1", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 2, .vat_rate = 21, .fiscal_code = 0, .name = "P1", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 1000000000007, .name = "S1", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 9, .fiscal_code = 1000000000009, .name = "S2", .invoice_count = 1, .base = 10, .vat = 1}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000007, .name = "C", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 1, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000007, .name = "C", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 3, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "bad side", .invoice_count = 1, .base = 10, .vat = 2}),
   });
   EXPECT_EQ(a->CUIX[1], 2u);  // a partner of type 2 per line
   EXPECT_EQ(a->CUIX[0], 2u);  // the synthetic codes as one, 2000007 once
@@ -75,13 +73,13 @@ TEST(D394Aggregate, PartnersAreCountedByTypeAndSyntheticCodesAsOne) {
 TEST(D394Aggregate, SalesTypesAndRateSlots) {
   auto a = aggregate({
       // To a partner in the EU with reverse charge: L, products dropped.
-      line({.side = 2, .partner_type = 3, .rate = 0, .code = 5, .name = "EU", .base = 50, .reverse_charge = 2,
+      line({.side = 2, .partner_type = 3, .vat_rate = 0, .fiscal_code = 5, .name = "EU", .base = 50, .reverse_charge = 2,
             .products = {{23, 1, 50, 0}}}),
       // Reverse-charge sale to a payer: V.
-      line({.side = 2, .partner_type = 1, .rate = 0, .code = 2000007, .name = "V", .base = 70, .reverse_charge = 2,
+      line({.side = 2, .partner_type = 1, .vat_rate = 0, .fiscal_code = 2000007, .name = "V", .base = 70, .reverse_charge = 2,
             .products = {{23, 1, 70, 0}}}),
       // A rate the table lacks counts at 5 %; AI for a supplier under VAT on collection.
-      line({.side = 1, .partner_type = 1, .rate = 24, .code = 2000015, .name = "AI", .base = 100, .vat = 24, .flags = 1}),
+      line({.side = 1, .partner_type = 1, .vat_rate = 24, .fiscal_code = 2000015, .name = "AI", .base = 100, .vat = 24, .vat_on_collection = true}),
   });
   ASSERT_EQ(a->operations.size(), 3u);
   EXPECT_EQ(a->rezumat1[vat::kOpL][2][0].total.base, 50);
@@ -95,17 +93,18 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
 }
 
 TEST(D394Aggregate, SectionsFormsAndSeries) {
-  WorkBytes ls("LS");
-  ls.put<uint16_t>(2, 3).put<uint32_t>(4, 1005);      // 21 %, with a code: 3 invoices, 1005 lei
-  ls.put<uint16_t>(62 + 18 * 4, 1).put<uint32_t>(64 + 18 * 4, 30);  // 5 %, simplified purchases
-  WorkBytes vm("VM");
-  vm.put<uint8_t>(2, 2).put<uint32_t>(3, 40).put<uint32_t>(7, 1000).put<uint32_t>(23, 210);
-  vm.put<uint32_t>(2 + 37 + 12, 0).put<uint32_t>(2 + 37 + 28, 90);  // VAT alone at 9 %: adds nothing
-  WorkBytes eb("EB");
-  eb.text(2, 10, "EB").put<uint32_t>(12, 7).put<double>(16, 2000007).text(24, 40, "BENEFICIAR");
-  WorkBytes fs("FS");
-  fs.text(2, 10, "Z").put<uint32_t>(12, 9);
-  auto a = aggregate({fs, range("B", 1, 50, 0, 0), eb, range("A", 1, 9, 2, 3), ls, vm, fs});
+  auto ls = section<d394_simplified_record>(d394::kSimplified);
+  ls.supplies[0][0] = {3, 1005};  // 21 %, with a code: 3 invoices, 1005 lei
+  ls.purchases[4][0] = {1, 30};   // 5 %, simplified purchases
+  auto vm = section<d394_cash_record>(d394::kCashRegisters);
+  vm.months[0].registers = 2;
+  vm.months[0].receipts = 40;
+  vm.months[0].cash_base[0] = 1000;
+  vm.months[0].cash_vat[0] = 210;
+  vm.months[0].other_vat[3] = 90;  // VAT alone at 9 %: adds nothing
+  Work eb = d394::record_of(builders::make_issued({"EB", "EB", 7, 2000007, "BENEFICIAR"}));
+  Work fs = d394::record_of(builders::make_invoice({"FS", "Z", 9}));
+  auto a = aggregate({fs, range("B", 1, 50, 0, 0), eb, range("A", 1, 9, 2, 3), d394::record_of(ls), d394::record_of(vm), fs});
   EXPECT_EQ(a->rezumat2[0][0].count, 3u);
   EXPECT_EQ(a->rezumat2[0][0].vat, 211);  // 21 % of 1005 = 211.05
   EXPECT_EQ(a->rezumat2[4][2].vat, 2);    // 5 % of 30 = 1.5, half up
@@ -129,11 +128,11 @@ TEST(D394Aggregate, SectionsFormsAndSeries) {
 }
 
 TEST(D394Aggregate, NoLineNoCashAndNoCountMeansNoOperations) {
-  WorkBytes an("AN");
-  auto a = aggregate({an, range("A", 1, 9, 0, 0)});
+  auto an = section<d394_goods_record>(d394::kGoodsByDocument);
+  auto a = aggregate({d394::record_of(an), range("A", 1, 9, 0, 0)});
   EXPECT_FALSE(a->op_ef);
-  an.put<uint16_t>(3 + 30 * 2 + 6 * 1, 1);
-  EXPECT_TRUE(aggregate({an})->op_ef);
+  an.cells[2][1].count = 1;
+  EXPECT_TRUE(aggregate({d394::record_of(an)})->op_ef);
 }
 
 }  // namespace

@@ -6,71 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "builders/d394_work_files.h"
+#include "records/d394_work.h"
 #include "tests/vat/vat_unit.h"
 #include "vat/d394_header.h"
 
 namespace vat_test {
 
-// One 256-byte work record, zero-filled, with its section code.
-struct WorkBytes {
-  std::string b = std::string(256, '\0');
-  explicit WorkBytes(const char* code) { b.replace(0, 2, code, 2); }
-  template <class T>
-  WorkBytes& put(size_t at, T v) {
-    std::memcpy(b.data() + at, &v, sizeof v);
-    return *this;
-  }
-  WorkBytes& text(size_t at, size_t width, const std::string& s) {
-    std::string t = s.substr(0, width);
-    t.resize(width, ' ');
-    b.replace(at, width, t);
-    return *this;
-  }
-};
+// Work records from readable values (the work file's builder).
+using Work = d394_work_record;
+using Line = builders::PartnerLineValues;
 
-// "PA": a range of the year and the part of it used in the period.
-inline WorkBytes range(const std::string& series, uint32_t from, uint32_t to, uint32_t used_from, uint32_t used_to) {
-  WorkBytes w("PA");
-  w.text(2, 10, series).put<uint32_t>(12, from).put<uint32_t>(16, to).put<uint32_t>(20, used_from).put<uint32_t>(24, used_to);
-  return w;
+inline Work range(const std::string& series, uint32_t from, uint32_t to, uint32_t used_from, uint32_t used_to) {
+  return d394::record_of(builders::make_range({series, from, to, used_from, used_to}));
 }
 
-struct Product {
-  uint32_t code;
-  uint16_t count;
-  int32_t base, vat;
-};
+inline Work line(const Line& l) { return d394::record_of(builders::make_partner_line(l)); }
 
-// "DF": the transactions with one partner at one rate.
-struct PartnerLine {
-  uint8_t side = 1;          // 1 purchases, 2 sales
-  uint8_t partner_type = 1;  // 1 VAT payer ... 4 outside the EU
-  uint8_t rate = 21;
-  double code = 0;
-  std::string name;
-  std::string country = "RO";
-  std::string locality, street, number, block, apartment;
-  uint8_t county = 0;
-  uint16_t count = 1;
-  int32_t base = 0, vat = 0;
-  uint8_t reverse_charge = 1;  // 0 n/a, 1 no, 2 yes
-  uint8_t flags = 0;           // bit 0 VAT on collection, bit 1 affiliated
-  std::vector<Product> products;
-};
-
-inline WorkBytes line(const PartnerLine& l) {
-  WorkBytes w("DF");
-  w.put<uint8_t>(2, l.side).put<uint8_t>(3, l.partner_type).put<uint8_t>(4, 1).put<uint8_t>(5, l.rate).put<double>(6, l.code);
-  w.text(14, 40, l.name).text(54, 2, l.country).text(56, 22, l.locality).put<uint8_t>(78, l.county);
-  w.text(79, 20, l.street).text(99, 4, l.number).text(103, 6, l.block).text(109, 4, l.apartment);
-  w.put<uint16_t>(113, l.count).put<int32_t>(115, l.base).put<int32_t>(119, l.vat);
-  w.put<uint8_t>(123, l.reverse_charge).put<uint8_t>(124, l.flags);
-  for (size_t i = 0; i < l.products.size() && i < 5; ++i) {
-    const Product& p = l.products[i];
-    w.put<uint32_t>(125 + 14 * i, p.code).put<uint16_t>(129 + 14 * i, p.count);
-    w.put<int32_t>(131 + 14 * i, p.base).put<int32_t>(135 + 14 * i, p.vat);
-  }
-  return w;
+// A form section, zero-filled with its code, to be filled field by field.
+template <class Section>
+Section section(const char* code) {
+  return d394::blank<Section>(code);
 }
 
 inline fs::path work_path(harness::Sandbox& sb, const std::string& unit, int month = 1) {
@@ -79,10 +35,8 @@ inline fs::path work_path(harness::Sandbox& sb, const std::string& unit, int mon
   return unit_dir(sb, unit) / name;
 }
 
-inline void write_work(harness::Sandbox& sb, const std::string& unit, const std::vector<WorkBytes>& records, int month = 1) {
-  std::string bytes;
-  for (const WorkBytes& w : records) bytes += w.b;
-  harness::write_file(work_path(sb, unit, month), bytes);
+inline void write_work(harness::Sandbox& sb, const std::string& unit, const std::vector<Work>& records, int month = 1) {
+  builders::write_d394_work(files(unit_dir(sb, unit), unit), month, records);
 }
 
 inline fs::path header_path(harness::Sandbox& sb, const std::string& unit, int month = 1, int year = 2026) {

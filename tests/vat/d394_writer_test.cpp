@@ -36,7 +36,7 @@ TEST(D394Writer, vxm39426_WritesTheDeclarationOfTheWorkFile) {
   // Range "A" 1-1000 used 1-100; one purchase from 20000005 at 21 %.
   write_work(sb, "0001",
              {range("A", 1, 1000, 1, 100),
-              line({.side = 1, .rate = 21, .code = 20000005, .name = "FURNIZOR SRL", .count = 1, .base = 1000, .vat = 210})});
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR SRL", .invoice_count = 1, .base = 1000, .vat = 210})});
   harness::Run r = write_d394(sb, "0001");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
@@ -131,8 +131,8 @@ TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellForm
   builders::put_text(h.rep_name, "O'Neil & \xB8tefan");
   write_header(sb, "0001", h);
   write_work(sb, "0001",
-             {line({.side = 2, .partner_type = 2, .rate = 21, .name = "Client & \"Co\"", .locality = "Ia\xADi & Co",
-                    .county = 22, .count = 2, .base = 500, .vat = 105})});
+             {line({.side = 2, .partner_type = 2, .vat_rate = 21, .name = "Client & \"Co\"", .locality = "Ia\xADi & Co",
+                    .county = 22, .invoice_count = 2, .base = 500, .vat = 105})});
   harness::Run r = write_d394(sb, "0001");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
@@ -266,7 +266,7 @@ TEST(D394Writer, TheHubValidatesTheFileTheWriterWrote) {
   write_header(sb, "0001", header_values());
   write_work(sb, "0001",
              {range("A", 1, 1000, 1, 100),
-              line({.side = 1, .rate = 21, .code = 20000005, .name = "FURNIZOR SRL", .count = 1, .base = 1000, .vat = 210})});
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR SRL", .invoice_count = 1, .base = 1000, .vat = 210})});
   ASSERT_EQ(write_d394(sb, "0001").exit_code, 0);
   sb.set_env("JAVA", (sb.root() / "no-java").string());
   sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
@@ -291,7 +291,7 @@ TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
   write_header(sb, "0001", header_values());
   write_work(sb, "0001",
              {range("A", 1, 1000, 1, 100),
-              line({.side = 1, .rate = 21, .code = 20000005, .name = "FURNIZOR SRL", .count = 1, .base = 1000, .vat = 210})});
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR SRL", .invoice_count = 1, .base = 1000, .vat = 210})});
   // Esc on the form, DA to the copy, drive D, no view, the end.
   harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
   EXPECT_EQ(w.exit_code, 0) << w.stderr_text;
@@ -321,29 +321,49 @@ TEST(D394Writer, vxm39426_EverySectionPassesTheSchema) {
   h.rep_code = 2000015;
   h.preparer_code = 1800101420010;  // a person: functie_intocmit
   write_header(sb, "0001", h);
-  WorkBytes tv("TV"), rs("RS"), dr("DR"), ls("LS"), vm("VM"), ad("AD"), eb("EB"), et("ET"), fa("FA"), fr("FR"), fb("FB");
-  tv.put<double>(2, 10).put<double>(2 + 8, 20).put<double>(2 + 16, 30);
-  rs.put<double>(2 + 32, 500).put<double>(2 + 32 + 24, 95);
-  dr.put<uint8_t>(2 + 8 * 10 + 1, 1).put<uint8_t>(2 + 8 * 5 + 2, 1);
-  ls.put<uint16_t>(2 + 12, 1).put<uint32_t>(4 + 12, 100);
-  vm.put<uint8_t>(2, 1).put<uint32_t>(3, 12).put<uint32_t>(7, 300).put<uint32_t>(23, 63).put<uint32_t>(2 + 37 + 12, 50).put<uint32_t>(2 + 53 + 12, 5);
-  ad.put<uint32_t>(2, 4520).put<double>(6, 1000).put<double>(14, 210);
-  eb.text(2, 10, "E&B").put<uint32_t>(12, 5).put<double>(16, 2000007).text(24, 40, "BENEFICIAR & CO");
-  et.put<uint32_t>(12, 6).text(24, 40, "TERT");
-  fa.text(2, 10, "AF").put<uint32_t>(12, 3).put<double>(16, 100).put<double>(56, 21);
-  fr.put<uint32_t>(12, 8);
-  fb.text(2, 10, "B").put<uint32_t>(12, 4);
+  auto tv = section<d394_collection_record>(d394::kOnCollection);
+  tv.vat[0][0] = 10;
+  tv.vat[0][1] = 20;
+  tv.vat[0][2] = 30;
+  auto rs = section<d394_schemes_record>(d394::kSpecialSchemes);
+  rs.rows[1][0] = 500;
+  rs.rows[1][3] = 95;
+  auto dr = section<d394_rights_record>(d394::kRights);
+  dr.flags[10][1] = 1;  // BUN21
+  dr.flags[5][2] = 1;   // achizitiiB11
+  auto ls = section<d394_simplified_record>(d394::kSimplified);
+  ls.supplies[1][0] = {1, 100};
+  auto vm = section<d394_cash_record>(d394::kCashRegisters);
+  vm.months[0].registers = 1;
+  vm.months[0].receipts = 12;
+  vm.months[0].cash_base[0] = 300;
+  vm.months[0].cash_vat[0] = 63;
+  vm.months[0].other_base[3] = 50;
+  vm.months[0].other_vat[3] = 5;
+  auto ad = section<d394_activity_record>(d394::kActivity);
+  ad.caen = 4520;
+  ad.supplies[0] = 1000;
+  ad.supplies[1] = 210;
+  Work eb = d394::record_of(builders::make_issued({"EB", "E&B", 5, 2000007, "BENEFICIAR & CO"}));
+  Work et = d394::record_of(builders::make_issued({"ET", "", 6, 0, "TERT"}));
+  builders::SelfInvoiceValues self{"AF", 3};
+  self.base[0] = 100;
+  self.vat[0] = 21;
+  Work fa = d394::record_of(builders::make_self_invoice(self));
+  Work fr = d394::record_of(builders::make_invoice({"FR", "", 8}));
+  Work fb = d394::record_of(builders::make_invoice({"FB", "B", 4}));
   write_work(sb, "0001",
-             {tv, rs, dr, ls, vm, ad, eb, et, fa, fr, fb, range("A", 1, 1000, 1, 100),
-              line({.side = 1, .rate = 21, .code = 20000005, .name = "FURNIZOR SRL", .count = 2, .base = 1000, .vat = 210,
+             {d394::record_of(tv), d394::record_of(rs), d394::record_of(dr), d394::record_of(ls), d394::record_of(vm),
+              d394::record_of(ad), eb, et, fa, fr, fb, range("A", 1, 1000, 1, 100),
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR SRL", .invoice_count = 2, .base = 1000, .vat = 210,
                     .reverse_charge = 2, .products = {{1001, 1, 600, 126}, {34, 1, 400, 84}}}),
-              line({.side = 2, .rate = 0, .code = 2000007, .name = "CLIENT SRL", .count = 1, .base = 300, .reverse_charge = 2,
+              line({.side = 2, .vat_rate = 0, .fiscal_code = 2000007, .name = "CLIENT SRL", .invoice_count = 1, .base = 300, .reverse_charge = 2,
                     .products = {{30, 1, 300, 0}}}),
-              line({.side = 2, .partner_type = 3, .rate = 0, .name = "EU GMBH", .country = "DE", .locality = "Berlin", .count = 1,
+              line({.side = 2, .partner_type = 3, .vat_rate = 0, .name = "EU GMBH", .country = "DE", .locality = "Berlin", .invoice_count = 1,
                     .base = 80, .reverse_charge = 0}),
-              line({.side = 2, .partner_type = 4, .rate = 21, .code = 1000000000012, .name = "FARA COD", .count = 1, .base = 10,
+              line({.side = 2, .partner_type = 4, .vat_rate = 21, .fiscal_code = 1000000000012, .name = "FARA COD", .invoice_count = 1, .base = 10,
                     .vat = 2}),
-              line({.side = 1, .rate = 9, .code = 2000015, .name = "AI SRL", .count = 1, .base = 100, .vat = 9, .flags = 3})});
+              line({.side = 1, .vat_rate = 9, .fiscal_code = 2000015, .name = "AI SRL", .invoice_count = 1, .base = 100, .vat = 9, .vat_on_collection = true, .affiliated = true})});
   harness::Run r = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, kRunKeys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
