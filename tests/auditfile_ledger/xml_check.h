@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/xml_schema.h"
 
 namespace ledger_test {
 
@@ -116,33 +117,7 @@ inline std::vector<std::string> schema_errors(const harness::fs::path& file) {
   const std::string test_form = "mfp:anaf:dgti:d406t:declaratie:v1";
   for (size_t at = text.find(production); at != std::string::npos; at = text.find(production, at))
     text.replace(at, production.size(), test_form);
-
-  std::vector<std::string> errors;
-  // Generic, so that it fits the callback of every libxml2 (the error is
-  // const from 2.12 on).
-  xmlStructuredErrorFunc collect = [](void* sink, auto e) {
-    std::string m = e->message ? e->message : "";
-    while (!m.empty() && m.back() == '\n') m.pop_back();
-    static_cast<std::vector<std::string>*>(sink)->push_back("line " + std::to_string(e->line) + ": " + m);
-  };
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(d406_schema().c_str());
-  xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
-  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), file.c_str(), nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!schema) {
-    errors.push_back("schema " + d406_schema().string() + " not read");
-  } else if (!doc) {
-    errors.push_back("not well formed");
-  } else {
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(vctx, collect, &errors);
-    if (xmlSchemaValidateDoc(vctx, doc) != 0 && errors.empty()) errors.push_back("invalid");
-    xmlSchemaFreeValidCtxt(vctx);
-  }
-  if (doc) xmlFreeDoc(doc);
-  if (schema) xmlSchemaFree(schema);
-  if (pctx) xmlSchemaFreeParserCtxt(pctx);
-  return errors;
+  return harness::schema_errors_of(text, d406_schema(), file);
 }
 
 }  // namespace ledger_test

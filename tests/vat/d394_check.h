@@ -2,13 +2,13 @@
 // finds wrong with a file, and the attributes of its elements by name.
 #pragma once
 #include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/xml_schema.h"
 
 namespace vat_test {
 
@@ -27,29 +27,7 @@ inline xmlDocPtr parse_file(const harness::fs::path& file) {
 // The schema's complaints, one "line N: message" each; empty when the file
 // validates. A file that does not parse gives one complaint.
 inline std::vector<std::string> d394_schema_errors(const harness::fs::path& file) {
-  std::vector<std::string> errors;
-  xmlStructuredErrorFunc collect = [](void* sink, auto e) {
-    std::string m = e->message ? e->message : "";
-    while (!m.empty() && m.back() == '\n') m.pop_back();
-    static_cast<std::vector<std::string>*>(sink)->push_back("line " + std::to_string(e->line) + ": " + m);
-  };
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(d394_schema().c_str());
-  xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
-  xmlDocPtr doc = detail::parse_file(file);
-  if (!schema) {
-    errors.push_back("schema not read");
-  } else if (!doc) {
-    errors.push_back("not well formed");
-  } else {
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(vctx, collect, &errors);
-    if (xmlSchemaValidateDoc(vctx, doc) != 0 && errors.empty()) errors.push_back("invalid");
-    xmlSchemaFreeValidCtxt(vctx);
-  }
-  if (doc) xmlFreeDoc(doc);
-  if (schema) xmlSchemaFree(schema);
-  if (pctx) xmlSchemaFreeParserCtxt(pctx);
-  return errors;
+  return harness::schema_errors_of(harness::read_file(file), d394_schema(), file);
 }
 
 using Attributes = std::map<std::string, std::string>;

@@ -29,7 +29,9 @@ std::map<Key, Sums> sums(const std::vector<vat_transaction_record>& base) {
     for (int s = 0; s < vat::kSlots; ++s) {
       double b = r.base[s], v = r.vat[s];
       if (b == 0 && v == 0) continue;
-      Sums& x = m[{r.side, r.fiscal_code, s}];
+      int side = r.side;
+      double code = r.fiscal_code;  // by value: the record is packed
+      Sums& x = m[{side, code, s}];
       x.base += b;
       x.vat += v;
       x.count += r.invoice_count;
