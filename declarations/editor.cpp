@@ -34,13 +34,6 @@ std::vector<uint8_t> read_whole(const std::string& folder, const std::string& na
   return bytes;
 }
 
-// Writes bytes as a new file folder + name (created whole, then closed).
-void write_whole(const std::string& folder, const std::string& name, const void* bytes, uint64_t n) {
-  int16_t h = Open(folder.c_str(), name.c_str(), kModeCreate);
-  write_all(h, bytes, n);
-  CLOSE(h);
-}
-
 bool is_edition_length(uint64_t n) {
   for (const DeclarationEdition* e : {&decl_2026, &decl_aug_dec_2025, &decl_2024_jul_2025})
     if (n == e->length()) return true;
@@ -67,7 +60,7 @@ bool last_year_identification(const EditorState& s, declaration_identification& 
 // Keeps a copy of the record that is to be replaced and says so.
 void keep_copy(const EditorState& s, const std::vector<uint8_t>& bytes, const char* why) {
   std::string copy = kept_copy_name(s.folder, s.name, bytes.size());
-  write_whole(s.folder, copy, bytes.data(), bytes.size());
+  write_file_whole(s.folder.c_str(), copy.c_str(), bytes.data(), bytes.size());
   cprintf("\nFisier %s %s. L-am pastrat ca %s si il creez din nou.", s.name.c_str(), why, copy.c_str());
   MYgetch();
 }
@@ -132,10 +125,7 @@ std::string kept_copy_name(const std::string& folder, const std::string& name, u
 }
 
 void save_record(const EditorState& s) {
-  std::string temp = s.name + ".NEW";
-  write_whole(s.folder, temp, s.artdl.data(), s.artdl.size());
-  if (plat::rename_file((s.folder + temp).c_str(), (s.folder + s.name).c_str()) != 0)
-    fail_fast("\nNu pot inlocui fisierul %s.", s.name.c_str());
+  write_file_whole(s.folder.c_str(), s.name.c_str(), s.artdl.data(), s.artdl.size());
 }
 
 void create_record(DeclarationRecord& r, const unit_header& h, const declaration_identification* previous) {

@@ -18,7 +18,7 @@ void ScreenImage::clear(uint8_t attr) {
 
 void ScreenImage::text(int x, int y, const char* s, uint8_t attr, int n) {
   if (y < 1 || y > 25) return;
-  for (int i = 0; (n < 0 ? s[i] != '\0' : i < n) && x + i <= 80; ++i) {
+  for (int i = 0; (n < 0 || i < n) && s[i] != '\0' && x + i <= 80; ++i) {
     if (x + i < 1) continue;
     cells[y - 1][x + i - 1][0] = static_cast<uint8_t>(s[i]);
     cells[y - 1][x + i - 1][1] = attr;

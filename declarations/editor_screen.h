@@ -15,8 +15,8 @@ struct ScreenImage {
 
   // Every cell blank in `attr`.
   void clear(uint8_t attr);
-  // n characters of text (or up to its NUL when n < 0) from column x, row y
-  // (1-based), cut at the right edge.
+  // At most n characters of text (all when n < 0), never past its NUL, from
+  // column x, row y (1-based), cut at the right edge.
   void text(int x, int y, const char* s, uint8_t attr, int n = -1);
   // The attribute of n cells.
   void paint(int x, int y, int n, uint8_t attr);

@@ -154,12 +154,7 @@ BaseFile read_base(const char* folder, const char* name) {
 }
 
 void write_base(const char* folder, const char* name, const std::vector<vat_transaction_record>& records) {
-  std::string path = std::string(folder) + name, tmp = path + ".tmp";
-  int16_t h = OPEN(tmp.c_str(), kModeCreate);
-  write_all(h, records.data(), static_cast<uint64_t>(records.size()) * RCS394);
-  CLOSE(h);
-  std::string from = plat::resolve_path(tmp), to = plat::resolve_path(path);
-  if (std::rename(from.c_str(), to.c_str()) != 0) fail_fast("\nFisier %s protejat.", path.c_str());
+  write_file_whole(folder, name, records.data(), static_cast<uint64_t>(records.size()) * RCS394);
 }
 
 namespace {

@@ -23,6 +23,5 @@ inline constexpr const char kSupplierMissing[] = "\nFurnizorul %u lipseste din f
 inline constexpr const char kCustomerMissing[] = "\nClientul %u lipseste din fisier: documentul %u/%lu omis.";
 // Added: a repaired ledger file that could not be put in place of the old
 // one (the old one is kept whole).
-inline constexpr const char kNotReplaced[] = "\nFisier %s neinlocuit.";
 
 }  // namespace partners::msg

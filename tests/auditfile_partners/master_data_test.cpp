@@ -12,6 +12,7 @@
 
 #include "auditfile/partners/master_data.h"
 #include "tests/auditfile_partners/partner_unit.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
   EXPECT_EQ(codes, (std::vector<unsigned>{1, 3, 2, 5, 6, 7, 8, 9, 11, 4}));
   partners::partner_sums_record gmbh;
   std::memcpy(&gmbh, work.data() + 3 * partners::RCSM, sizeof gmbh);
-  EXPECT_EQ(gmbh.invoiced, 10000);
+  EXPECT_EQ(harness::by_value(gmbh.invoiced), 10000);
 }
 
 TEST(SuppliersMaster, audfsp01_TakesTheQuarterAndOnlyCodedDomesticSuppliers) {

@@ -10,6 +10,7 @@
 #include "auditfile/partners/frame.h"
 #include "auditfile/partners/master_data.h"
 #include "builders/partner_builders.h"
+#include "tests/harness/by_value.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 
@@ -154,15 +155,15 @@ TEST(PartnerSums, AddsToThePartnersRecordAndKeepsTheOrderFirstMet) {
   s.opening_main = 1;
   sums.adaug(7, s);
   ASSERT_EQ(sums.count(), 2u);
-  EXPECT_EQ(sums.records()[0].code, 7);
-  EXPECT_EQ(sums.records()[1].code, 3);
+  EXPECT_EQ(harness::by_value(sums.records()[0].code), 7);
+  EXPECT_EQ(harness::by_value(sums.records()[1].code), 3);
   const partner_sums_record* seven = sums.find(7);
   ASSERT_NE(seven, nullptr);
-  EXPECT_EQ(seven->opening_main, 101);
-  EXPECT_EQ(seven->settled, 20);
-  EXPECT_EQ(seven->closing_opposite, 5);
-  EXPECT_EQ(seven->invoiced, 0);
-  EXPECT_EQ(sums.find(3)->invoiced, 50);
+  EXPECT_EQ(harness::by_value(seven->opening_main), 101);
+  EXPECT_EQ(harness::by_value(seven->settled), 20);
+  EXPECT_EQ(harness::by_value(seven->closing_opposite), 5);
+  EXPECT_EQ(harness::by_value(seven->invoiced), 0);
+  EXPECT_EQ(harness::by_value(sums.find(3)->invoiced), 50);
   EXPECT_EQ(sums.find(4), nullptr);
   EXPECT_FALSE(all_zero(*seven));
   EXPECT_TRUE(all_zero(partner_sums_record{}));
@@ -208,12 +209,12 @@ TEST(LedgerLookups, FindWhatTheIndexesFirstEntryNames) {
   l.destination_index = auditfile::destination_index(l.destinations);
   l.index_codes();
   ASSERT_NE(l.partner(7), nullptr);
-  EXPECT_EQ(l.partner(7)->name[0], 'A');
-  EXPECT_EQ(l.partner(8)->name[0], 'C');
+  EXPECT_EQ(harness::by_value(l.partner(7)->name[0]), 'A');
+  EXPECT_EQ(harness::by_value(l.partner(8)->name[0]), 'C');
   EXPECT_EQ(l.partner(9), nullptr);
   EXPECT_EQ(l.partner(0), nullptr);
   ASSERT_NE(l.destination(4), nullptr);
-  EXPECT_EQ(l.destination(4)->text[0], 'Y');
+  EXPECT_EQ(harness::by_value(l.destination(4)->text[0]), 'Y');
   EXPECT_EQ(l.destination(5), nullptr);
 }
 

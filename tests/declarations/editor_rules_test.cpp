@@ -13,6 +13,7 @@
 #include "declarations/editor_editions.h"
 #include "records/account_archive.h"
 #include "records/obligations.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ TEST(EditorRules, CaenWindowPagesByTwelve) {
   EXPECT_EQ(find_caen(e, 6201), nullptr);  // a class of revision 2 only
   e.caen = &kCaenRev2;
   ASSERT_NE(find_caen(e, 6201), nullptr);
-  EXPECT_EQ(kCaenRev3.count, 651u);
-  EXPECT_EQ(kCaenRev2.count, 615u);
+  EXPECT_EQ(harness::by_value(kCaenRev3.count), 651u);
+  EXPECT_EQ(harness::by_value(kCaenRev2.count), 615u);
 }
 
 TEST(EditorRules, FiscalCodeField) {
@@ -122,12 +123,12 @@ TEST(EditorRules, PassRulesFollowTheFiscalCode) {
   std::memcpy(id.fiscal_code, "RO18547290   ", 13);
   id.vat_period = 0;
   apply_pass_rules(id);
-  EXPECT_EQ(id.vat_period, 1);
+  EXPECT_EQ(harness::by_value(id.vat_period), 1);
   EXPECT_EQ(text(id.iban), "FARA CONT               ");
   std::memcpy(id.fiscal_code, "18547290     ", 13);
   id.vat_period = 3;
   apply_pass_rules(id);
-  EXPECT_EQ(id.vat_period, 0);
+  EXPECT_EQ(harness::by_value(id.vat_period), 0);
 }
 
 TEST(EditorRules, CreationCarriesLastYearsIdentification) {
@@ -144,10 +145,10 @@ TEST(EditorRules, CreationCarriesLastYearsIdentification) {
   EXPECT_EQ(text(fresh.id().fiscal_code), "RO18547290   ");
   EXPECT_EQ(text(fresh.id().manager), "POPESCU ION                   ");
   EXPECT_EQ(text(fresh.id().manager_function), "Administrator                 ");
-  EXPECT_EQ(fresh.id().vat_period, 3);
-  EXPECT_EQ(fresh.id().periods, 1);
-  EXPECT_EQ(fresh.id().postal_code, 400001u);
-  EXPECT_EQ(fresh.id().iban[0], 0);
+  EXPECT_EQ(harness::by_value(fresh.id().vat_period), 3);
+  EXPECT_EQ(harness::by_value(fresh.id().periods), 1);
+  EXPECT_EQ(harness::by_value(fresh.id().postal_code), 400001u);
+  EXPECT_EQ(harness::by_value(fresh.id().iban[0]), 0);
 
   builders::DeclarationValues last;
   last.fiscal_code = "RO185472";  // 11 characters taken, the last two from the header
@@ -163,9 +164,9 @@ TEST(EditorRules, CreationCarriesLastYearsIdentification) {
   EXPECT_EQ(text(r.id().fiscal_code), "RO185472   " + std::string("  "));
   EXPECT_EQ(text(r.id().iban), "RO65BTRLRONCRT0123456789");
   EXPECT_EQ(text(r.id().bank), "BANCA TRANSILVANIA      ");
-  EXPECT_EQ(r.id().caen, 6201);
-  EXPECT_EQ(r.id().postal_code, 400001u);  // not taken over
-  EXPECT_EQ(r.head(5).d100[2].suma_dat, 0);
+  EXPECT_EQ(harness::by_value(r.id().caen), 6201);
+  EXPECT_EQ(harness::by_value(r.id().postal_code), 400001u);  // not taken over
+  EXPECT_EQ(harness::by_value(r.head(5).d100[2].suma_dat), 0);
   for (uint32_t i = RCSDLv; i < r.size(); ++i) ASSERT_EQ(r.data()[i], 0) << i;
 }
 
@@ -189,23 +190,23 @@ TEST(EditorRules, TotalsOf2026) {
   r.row(m, 45) = {0, 7};        // balance of the previous return
   r.row(m, 38) = {0, 999};      // sub-total typed
   compute_vat_totals(r, m, kTotals2026, 5, 0);
-  EXPECT_EQ(r.row(m, 21).vat, 231);                 // 210 + 21
-  EXPECT_EQ(r.row(m, 30).vat, 21);                  // copy of row 14
-  EXPECT_EQ(r.row(m, 37).vat, 105 + 21);            // deductible
-  EXPECT_EQ(r.row(m, 38).vat, 121);                 // 126 - RD65810, differs from tva_vechi 0
-  EXPECT_EQ(r.row(m, 42).vat, 121);
-  EXPECT_EQ(r.row(m, 43).vat, 0);
-  EXPECT_EQ(r.row(m, 44).vat, 110);                 // 231 - 121
-  EXPECT_EQ(r.row(m, 47).vat, 117);
-  EXPECT_EQ(r.row(m, 51).vat, 117);
-  EXPECT_EQ(r.row(m, 52).vat, 0);
+  EXPECT_EQ(harness::by_value(r.row(m, 21).vat), 231);                 // 210 + 21
+  EXPECT_EQ(harness::by_value(r.row(m, 30).vat), 21);                  // copy of row 14
+  EXPECT_EQ(harness::by_value(r.row(m, 37).vat), 105 + 21);            // deductible
+  EXPECT_EQ(harness::by_value(r.row(m, 38).vat), 121);                 // 126 - RD65810, differs from tva_vechi 0
+  EXPECT_EQ(harness::by_value(r.row(m, 42).vat), 121);
+  EXPECT_EQ(harness::by_value(r.row(m, 43).vat), 0);
+  EXPECT_EQ(harness::by_value(r.row(m, 44).vat), 110);                 // 231 - 121
+  EXPECT_EQ(harness::by_value(r.row(m, 47).vat), 117);
+  EXPECT_EQ(harness::by_value(r.row(m, 51).vat), 117);
+  EXPECT_EQ(harness::by_value(r.row(m, 52).vat), 0);
   // While the deductible less RD65810 equals its opening value, a typed
   // sub-total stays.
   r.row(m, 38).vat = 50;
   compute_vat_totals(r, m, kTotals2026, 5, 121);
-  EXPECT_EQ(r.row(m, 38).vat, 50);
-  EXPECT_EQ(r.row(m, 52).vat, 0);
-  EXPECT_EQ(r.row(m, 51).vat, 231 - 50 + 7);
+  EXPECT_EQ(harness::by_value(r.row(m, 38).vat), 50);
+  EXPECT_EQ(harness::by_value(r.row(m, 52).vat), 0);
+  EXPECT_EQ(harness::by_value(r.row(m, 51).vat), 231 - 50 + 7);
 }
 
 TEST(EditorRules, ObligationsNormalisation) {
@@ -232,11 +233,11 @@ TEST(EditorRules, ObligationsNormalisation) {
     head.d100[c.slot] = c.in;
     normalise_obligations(head, c.month);
     const d100_amounts& a = head.d100[c.slot];
-    EXPECT_EQ(a.suma_dat, c.want.suma_dat) << c.what;
-    EXPECT_EQ(a.suma_ded, c.want.suma_ded) << c.what;
-    EXPECT_EQ(a.suma_plata, c.want.suma_plata) << c.what;
-    EXPECT_EQ(a.suma_rest, c.want.suma_rest) << c.what;
-    EXPECT_EQ(head.declared[c.slot], c.declared) << c.what;
+    EXPECT_EQ(harness::by_value(a.suma_dat), harness::by_value(c.want.suma_dat)) << c.what;
+    EXPECT_EQ(harness::by_value(a.suma_ded), harness::by_value(c.want.suma_ded)) << c.what;
+    EXPECT_EQ(harness::by_value(a.suma_plata), harness::by_value(c.want.suma_plata)) << c.what;
+    EXPECT_EQ(harness::by_value(a.suma_rest), harness::by_value(c.want.suma_rest)) << c.what;
+    EXPECT_EQ(harness::by_value(head.declared[c.slot]), c.declared) << c.what;
   }
 }
 

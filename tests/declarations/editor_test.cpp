@@ -8,6 +8,7 @@
 #include "builders/unit_files.h"
 #include "records/declaration.h"
 #include "tests/declarations/hub_unit.h"
+#include "tests/harness/by_value.h"
 
 namespace {
 
@@ -88,9 +89,9 @@ TEST(Editor, FirstRunCreatesTheRecordFromLastYearsIdentification) {
   EXPECT_EQ(text(id.fiscal_code, 13), "RO18547290   ");
   EXPECT_EQ(text(id.iban, 24), "RO65BTRLRONCRT0123456789");
   EXPECT_EQ(text(id.bank, 24), "BANCA TRANSILVANIA      ");
-  EXPECT_EQ(id.caen, 6201);
-  EXPECT_EQ(id.vat_period, 3);
-  EXPECT_EQ(id.postal_code, 400001u);
+  EXPECT_EQ(harness::by_value(id.caen), 6201);
+  EXPECT_EQ(harness::by_value(id.vat_period), 3);
+  EXPECT_EQ(harness::by_value(id.postal_code), 400001u);
   for (uint32_t i = RCSDLv; i < rec.size(); ++i) ASSERT_EQ(rec.data()[i], 0) << "byte " << i;
   EXPECT_TRUE(shown(r, "DATE DE IDENTIFICARE A PLATITORULUI"));
   EXPECT_TRUE(shown(r, "02/2026"));
@@ -147,15 +148,15 @@ TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
   const unsigned m = 1;
-  EXPECT_EQ(rec.row(m, 11).base, 1000);
-  EXPECT_EQ(rec.row(m, 11).vat, 210);
-  EXPECT_EQ(rec.row(m, 21).base, 1000);  // total collected, form row 19
-  EXPECT_EQ(rec.row(m, 21).vat, 210);
-  EXPECT_EQ(rec.row(m, 44).vat, 210);    // payable in the period, form row 37
-  EXPECT_EQ(rec.row(m, 47).vat, 210);    // cumulated, form row 40
-  EXPECT_EQ(rec.row(m, 51).vat, 210);    // final balance payable, form row 44
-  EXPECT_EQ(rec.row(m, 52).vat, 0);
-  EXPECT_EQ(rec.tail(m).pro_rata, 10000);
+  EXPECT_EQ(harness::by_value(rec.row(m, 11).base), 1000);
+  EXPECT_EQ(harness::by_value(rec.row(m, 11).vat), 210);
+  EXPECT_EQ(harness::by_value(rec.row(m, 21).base), 1000);  // total collected, form row 19
+  EXPECT_EQ(harness::by_value(rec.row(m, 21).vat), 210);
+  EXPECT_EQ(harness::by_value(rec.row(m, 44).vat), 210);    // payable in the period, form row 37
+  EXPECT_EQ(harness::by_value(rec.row(m, 47).vat), 210);    // cumulated, form row 40
+  EXPECT_EQ(harness::by_value(rec.row(m, 51).vat), 210);    // final balance payable, form row 44
+  EXPECT_EQ(harness::by_value(rec.row(m, 52).vat), 0);
+  EXPECT_EQ(harness::by_value(rec.tail(m).pro_rata), 10000);
 }
 
 TEST(Editor, AVatOffTheRateShowsTheCorrectValueAndThePercent) {
@@ -167,7 +168,7 @@ TEST(Editor, AVatOffTheRateShowsTheCorrectValueAndThePercent) {
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r200\r" + harness::kUp() + leave_vat());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
-  EXPECT_EQ(rec.row(1, 11).vat, 200);
+  EXPECT_EQ(harness::by_value(rec.row(1, 11).vat), 200);
   // Up from the next page back to the VAT: row 11 is the fourth band of
   // its page, lines 19 to 22.
   // The last screen that shows the check: the VAT of 200 typed.
@@ -196,12 +197,12 @@ TEST(Editor, AnExciseKeepsItsDeductibleWithinTheDueAmount) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
   const d100_amounts a = rec.head(2).d100[26];
-  EXPECT_EQ(a.suma_dat, 500);
-  EXPECT_EQ(a.suma_ded, 500);
-  EXPECT_EQ(a.suma_plata, 0);
-  EXPECT_EQ(a.suma_rest, 0);
-  EXPECT_EQ(rec.head(2).declared[26], 1);
-  EXPECT_EQ(rec.head(2).declared[25], 0);
+  EXPECT_EQ(harness::by_value(a.suma_dat), 500);
+  EXPECT_EQ(harness::by_value(a.suma_ded), 500);
+  EXPECT_EQ(harness::by_value(a.suma_plata), 0);
+  EXPECT_EQ(harness::by_value(a.suma_rest), 0);
+  EXPECT_EQ(harness::by_value(rec.head(2).declared[26]), 1);
+  EXPECT_EQ(harness::by_value(rec.head(2).declared[25]), 0);
   EXPECT_TRUE(shown(r, "27.Accize pt.bere"));
 }
 
@@ -226,10 +227,10 @@ TEST(Editor, ARecordOfAnotherEditionIsKeptAndRecreated) {
   EXPECT_EQ(text(a.iban, 24), text(b.iban, 24));
   EXPECT_EQ(text(a.bank, 24), text(b.bank, 24));
   EXPECT_EQ(text(a.manager, 30), text(b.manager, 30));
-  EXPECT_EQ(a.caen, b.caen);
-  EXPECT_EQ(a.vat_period, b.vat_period);
-  EXPECT_EQ(a.postal_code, 400001u);  // the unit header's, as on creation
-  EXPECT_EQ(rec.head(3).d100[1].suma_dat, 0);
+  EXPECT_EQ(harness::by_value(a.caen), harness::by_value(b.caen));
+  EXPECT_EQ(harness::by_value(a.vat_period), harness::by_value(b.vat_period));
+  EXPECT_EQ(harness::by_value(a.postal_code), 400001u);  // the unit header's, as on creation
+  EXPECT_EQ(harness::by_value(rec.head(3).d100[1].suma_dat), 0);
 
   // A second replacement never overwrites the first copy.
   builders::write_declaration(unit_files(sb, 2025), decl_2026, v);
@@ -299,8 +300,8 @@ TEST(Editor, RefusedLookUpsKeepTheStoredValue) {
     ASSERT_EQ(r.exit_code, 0) << c.what << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << c.what;
     DeclarationRecord rec = read_record(sb, 2026, decl_2026);
-    EXPECT_EQ(rec.id().postal_code, 400100u) << c.what;
-    EXPECT_EQ(rec.id().caen, 6201) << c.what;
+    EXPECT_EQ(harness::by_value(rec.id().postal_code), 400100u) << c.what;
+    EXPECT_EQ(harness::by_value(rec.id().caen), 6201) << c.what;
   }
 }
 
@@ -310,7 +311,7 @@ TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {
   harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "0111 Cultivarea cerealelor"));
-  EXPECT_EQ(read_record(sb, 2026, decl_2026).id().caen, 6210);
+  EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).id().caen), 6210);
   // The second page starts at the thirteenth class.
   bool paged = false;
   for (const harness::Screen& s : r.screens)
@@ -376,7 +377,7 @@ TEST(Editor, SecondPageProRata) {
   // marks; the D100.
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + esc() + esc() + repeat("\r", 4) + "0\r" + "85,5\r" + "\r\r" + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  EXPECT_EQ(read_record(sb, 2026, decl_2026).tail(1).pro_rata, 8550);
+  EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).tail(1).pro_rata), 8550);
   EXPECT_TRUE(shown(r, "Pro rata: 85,5"));
 }
 
@@ -392,8 +393,8 @@ TEST(Editor, TheRefundMarkNeedsANegativeBalanceOf5000) {
     harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + leave_vat());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     DeclarationRecord rec = read_record(sb, 2026, decl_2026);
-    EXPECT_EQ(rec.row(1, 52).vat, balance);
-    EXPECT_EQ(rec.tail(1).refund, balance >= 5000 ? 1 : 0) << balance;
+    EXPECT_EQ(harness::by_value(rec.row(1, 52).vat), balance);
+    EXPECT_EQ(harness::by_value(rec.tail(1).refund), balance >= 5000 ? 1 : 0) << balance;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "builders/declaration_files.h"
 #include "builders/unit_files.h"
+#include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
 #include "treasury/iban.h"
 #include "treasury/order_file.h"
@@ -74,7 +75,7 @@ TEST(Budpay, budpay26_CreatesTheOrderFileFromTheDeclaration) {
   EXPECT_EQ(std::string(h.unit_address, 40), address + std::string(40 - address.size(), ' '));
   EXPECT_EQ(std::string(h.bank_slots[0].iban, 24), kIban);
   EXPECT_EQ(std::string(h.bank_slots[1].iban, 24), std::string(24, ' '));
-  EXPECT_EQ(h.treasury_code, 700);
+  EXPECT_EQ(harness::by_value(h.treasury_code), 700);
 }
 
 TEST(Budpay, budpay26_RefusesAnOrderFileOfTheWrongLengthAndKeepsIt) {
@@ -115,10 +116,10 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   ASSERT_EQ(bytes.size(), 1175u + 423u);
   payment_order o;
   std::memcpy(&o, bytes.data() + 1175, sizeof o);
-  EXPECT_EQ(o.order_number, 1);
-  EXPECT_EQ(o.tax_code, 1);
+  EXPECT_EQ(harness::by_value(o.order_number), 1);
+  EXPECT_EQ(harness::by_value(o.tax_code), 1);
   EXPECT_EQ(static_cast<double>(o.amount), 1250.0);
-  EXPECT_EQ(o.payer_slot, 1);
+  EXPECT_EQ(harness::by_value(o.payer_slot), 1);
   EXPECT_EQ(std::string(o.payer_iban, 24), kIban);
   uint16_t rest = 0;
   EXPECT_EQ(ver_IBAN1(o.beneficiary_iban, rest), 0) << std::string(o.beneficiary_iban, 24);
@@ -126,9 +127,9 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   EXPECT_EQ(std::string(o.beneficiary_bic, 8), "TREZROBU");
   EXPECT_EQ(std::string(o.payment_evidence_code, 23), "10100010326250426000033");
   EXPECT_EQ(std::string(o.explanation, 14), "Impozit profit");
-  EXPECT_EQ(o.due_date.day, 25);
-  EXPECT_EQ(o.due_date.month, 4);
-  EXPECT_EQ(o.payment_date.day, 10);
+  EXPECT_EQ(harness::by_value(o.due_date.day), 25);
+  EXPECT_EQ(harness::by_value(o.due_date.month), 4);
+  EXPECT_EQ(harness::by_value(o.payment_date.day), 10);
 }
 
 TEST(Budpay, budpay26_HeaderEditorNamesATreasuryAccount) {

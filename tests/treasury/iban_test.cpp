@@ -1,3 +1,4 @@
+#include "tests/harness/by_value.h"
 #include "treasury/iban.h"
 #include "treasury/edition.h"
 
@@ -65,10 +66,10 @@ TEST(TaxList, HoldsTheRowsOfTheEditions) {
   std::vector<payable_tax_row> taxes = build_tax_list(nullptr, 0);
   ASSERT_EQ(taxes.size(), 183u);
   const unsigned last[] = {199, 200, 202, 205, 206};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(taxes[178 + i].tax_code, last[i]);
-  EXPECT_EQ(find_tax(taxes, 170)->obligation_code, 0);
-  EXPECT_EQ(find_tax(taxes, 171)->obligation_code, 0);
-  EXPECT_EQ(find_tax(taxes, 1)->obligation_code, 100);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(harness::by_value(taxes[178 + i].tax_code), last[i]);
+  EXPECT_EQ(harness::by_value(find_tax(taxes, 170)->obligation_code), 0);
+  EXPECT_EQ(harness::by_value(find_tax(taxes, 171)->obligation_code), 0);
+  EXPECT_EQ(harness::by_value(find_tax(taxes, 1)->obligation_code), 100);
   EXPECT_EQ(std::string(find_tax(taxes, 120)->budget_account, 10), "20A031800X");
   std::vector<payable_tax_row> t24 = build_tax_list(kAccounts2024, 3);
   EXPECT_EQ(std::string(find_tax(t24, 120)->budget_account, 10), "20030118XX");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builders/ledger_files.h"
+#include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
 #include "toolkit/account_code.h"
 #include "utilities/closing.h"
@@ -99,7 +100,7 @@ TEST(Closing, RateZeroPostsNoVat) {
   EXPECT_EQ(f.H, 0);
   auto e = closing_entries(f, closing_accounts("371", 12345), 0, 1, 2026);
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[0].number, 900);
+  EXPECT_EQ(harness::by_value(e[0].number), 900);
 }
 
 TEST(Closing, NothingOnTheGoodsAccountIsRefused) {
@@ -149,24 +150,24 @@ TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
     harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
     std::vector<journal_entry> j = journal_of(journal);
     ASSERT_EQ(j.size(), 5u) << r.last().text();
-    EXPECT_EQ(j[0].number, 1);
-    EXPECT_EQ(j[1].number, 2);
+    EXPECT_EQ(harness::by_value(j[0].number), 1);
+    EXPECT_EQ(harness::by_value(j[1].number), 2);
     const struct {
       const char* debit;
       double amount;
     } want[] = {{"378", 1190000}, {"607", 4760000}, {"4428", 1130500}};
     for (int i = 0; i < 3; ++i) {
       const journal_entry& e = j[2 + i];
-      EXPECT_EQ(e.number, 919);
-      EXPECT_EQ(e.kind, 10);
-      EXPECT_EQ(e.explanation, 1);
-      EXPECT_EQ(e.debit, acc(want[i].debit));
-      EXPECT_EQ(e.credit, acc("371"));
-      EXPECT_EQ(e.amount, want[i].amount);
-      EXPECT_EQ(e.day, 31);
-      EXPECT_EQ(e.month, 1);
-      EXPECT_EQ(e.year, 26);
-      EXPECT_EQ(e.partner, 1u);
+      EXPECT_EQ(harness::by_value(e.number), 919);
+      EXPECT_EQ(harness::by_value(e.kind), 10);
+      EXPECT_EQ(harness::by_value(e.explanation), 1);
+      EXPECT_EQ(harness::by_value(e.debit), acc(want[i].debit));
+      EXPECT_EQ(harness::by_value(e.credit), acc("371"));
+      EXPECT_EQ(harness::by_value(e.amount), harness::by_value(want[i].amount));
+      EXPECT_EQ(harness::by_value(e.day), 31);
+      EXPECT_EQ(harness::by_value(e.month), 1);
+      EXPECT_EQ(harness::by_value(e.year), 26);
+      EXPECT_EQ(harness::by_value(e.partner), 1u);
     }
   }
   EXPECT_TRUE(fs::exists(u.data_folder / (std::string(u.name(nume_doc, 1).c_str()) + ".OLD")));

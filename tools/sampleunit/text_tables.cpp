@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/cp852.h"
+
 namespace sample {
 
 namespace {
@@ -27,7 +29,8 @@ std::vector<std::string> split(const std::string& line) {
   return f;
 }
 
-// The lines of a file that are not comments, with their numbers.
+// The lines of a file that are not comments, with their numbers, turned
+// from UTF-8 into code page 852 as the programs' files hold text.
 std::vector<std::pair<int, std::string>> content_lines(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw InputError(path + ": cannot be read");
@@ -36,7 +39,7 @@ std::vector<std::pair<int, std::string>> content_lines(const std::string& path) 
   for (int n = 1; std::getline(in, line); ++n) {
     std::string t = trim(line);
     if (t.empty() || t[0] == '#') continue;
-    out.emplace_back(n, t);
+    out.emplace_back(n, plat::utf8_to_cp852(t));
   }
   return out;
 }
