@@ -431,3 +431,27 @@ TEST(D394Writer, EachEditionReadsAtLeastItsDeclarationRecordLength) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vat_test;
+
+TEST(D394Writer, vxm39426_TheRepresentativesCodeIsChecked) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  write_header(sb, "0001", header_values());
+  write_work(sb, "0001", {});
+  // The unit's own code, then a code with a wrong check digit (a key for
+  // each message), then Up on field 0 (refused), Esc.
+  harness::Run r = write_d394(sb, "0001", 1, "12345674\rk12345\rk" + harness::kUp() + kRunKeys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Firma nu se poate autoreprezenta !"));
+  EXPECT_TRUE(shown(r, "CUI eronat !"));
+  std::string saved = harness::read_file(header_path(sb, "0001"));
+  ASSERT_EQ(saved.size(), 1552u);
+  vat::d394_header_record h;
+  std::memcpy(&h, saved.data(), sizeof h);
+  EXPECT_EQ(double{h.rep_code}, 0.0);
+}
+
+}  // namespace
