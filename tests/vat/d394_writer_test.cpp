@@ -203,7 +203,9 @@ TEST(D394Writer, vxm39426_RefusesDamagedFilesAndKeepsThem) {
     harness::Run r = write_d394(sb, "0001", 1, "\x1bx");
     EXPECT_TRUE(shown(r, c.message)) << r.last().text();
     EXPECT_EQ(harness::read_file(work_path(sb, "0001")), c.work);
-    if (!c.header.empty()) EXPECT_EQ(harness::read_file(header_path(sb, "0001")), c.header);
+    if (!c.header.empty()) {
+      EXPECT_EQ(harness::read_file(header_path(sb, "0001")), c.header);
+    }
     EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
   }
 }
@@ -315,7 +317,10 @@ TEST(D394Writer, vxm39426_EverySectionPassesTheSchema) {
   harness::Sandbox sb;
   builders::DeclarationValues decl;
   decl.vat_on_collection = true;
-  decl.months = {builders::DeclarationMonth{.month = 1, .refund = true}};
+  builders::DeclarationMonth january;
+  january.month = 1;
+  january.refund = true;
+  decl.months = {january};
   lay_unit(sb, "0001", decl);
   vat::d394_header_record h = header_values();
   h.rep_code = 2000015;
@@ -426,7 +431,9 @@ TEST(D394Writer, EachEditionReadsAtLeastItsDeclarationRecordLength) {
     char xml[32];
     std::snprintf(xml, sizeof xml, "394_12%02d.XML", c.year % 100);
     EXPECT_EQ(harness::fs::exists(declaration_dir(sb) / xml), c.accepted) << r.last().text();
-    if (!c.accepted) EXPECT_TRUE(shown(r, "Fisier 25XX0001.BAL corupt."));
+    if (!c.accepted) {
+      EXPECT_TRUE(shown(r, "Fisier 25XX0001.BAL corupt."));
+    }
   }
 }
 
