@@ -145,7 +145,7 @@ int open_output(const char* sys_path, bool append, int perm) {
     struct stat st;
     if (h >= 0 && ::fstat(h, &st) == 0) length = st.st_size;
   } else {
-    std::snprintf(o->temp, sizeof o->temp, "%s.partial", path.c_str());
+    std::snprintf(o->temp, sizeof o->temp, "%s%s", path.c_str(), kOutputTempSuffix);
     h = ::open(o->temp, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
     // A file replaced keeps its own permissions.
     struct stat st;
@@ -182,6 +182,14 @@ int close_output(int handle) {
   return rc;
 }
 
+void discard_output(int handle) {
+  Output* o = handle >= 0 ? find_output(handle) : nullptr;
+  if (!o) return;
+  put_back(*o);
+  ::close(handle);
+  o->handle = -1;
+}
+
 void rollback_outputs() {
   for (Output& o : g_outputs)
     if (o.handle >= 0) put_back(o);
@@ -206,6 +214,11 @@ int open_file(const char* sys_path, int flags, int perm) {
 
 int access_file(const char* sys_path) {
   return ::access(resolve_path(sys_path).c_str(), F_OK) == 0 ? 0 : -1;
+}
+
+bool read_only_file(const char* sys_path) {
+  struct stat st;
+  return ::stat(resolve_path(sys_path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 int64_t file_length(int handle) {

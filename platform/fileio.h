@@ -56,6 +56,12 @@ size_t read_fully(int fd, void* bytes, size_t n);
 // opened for appending is cut back to its length at open.
 // A handle above 0, or -1 (errno set).
 int open_output(const char* sys_path, bool append, int perm = 0666);
+// The ending of the name a created output is written under until
+// close_output: the file's own name followed by it, in the file's folder.
+inline constexpr char kOutputTempSuffix[] = ".partial";
+// Abandons an output not closed yet: it is put back as at any other end
+// and its handle closed, and the program carries on.
+void discard_output(int handle);
 // Whether the handle is an output not closed yet.
 bool is_output(int handle);
 // Closes the output and makes it final; 0, or -1 when the close or the
@@ -66,6 +72,10 @@ int close_output(int handle);
 void rollback_outputs();
 // 0 when the file or folder exists, -1 otherwise.
 int access_file(const char* sys_path);
+// Whether the file exists and carries no write permission at all: a file
+// marked read-only, which no program of the suite replaces (also when the
+// process could, as the superuser can).
+bool read_only_file(const char* sys_path);
 // Length of an open file, or -1.
 int64_t file_length(int handle);
 int unlink_file(const char* sys_path);

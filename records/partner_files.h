@@ -26,6 +26,11 @@ PartnerFile<R> read_partner_file(const char* folder, const char* name) {
   return {name, read_record_file<R>(folder, name)};
 }
 
+// A folder path (either separator) with its parent component, the one
+// before the last, replaced by `name`: the ledger folders SPL5 and CST5
+// beside the data folder's GLX70 (C:\GLX70\DEMO\ gives C:\SPL5\DEMO\).
+std::string replace_parent_folder(const char* path, const char* name);
+
 // A ledger header: exactly one record.
 template <class R>
 R read_ledger_header(const char* folder, const char* name) {

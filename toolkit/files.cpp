@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/fileio.h"
@@ -154,11 +155,46 @@ int16_t open_declaration(const char* path, int mode) {
   return static_cast<int16_t>(h);
 }
 
+WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
+                                std::string& message) {
+  const std::string full = std::string(folder) + name;
+  std::vector<char> line(full.size() + 160);
+  auto say = [&](WholeWrite w, const char* fmt, auto... args) {
+    std::snprintf(line.data(), line.size(), fmt, args...);
+    message = line.data();
+    return w;
+  };
+  if (plat::read_only_file(full.c_str())) return say(WholeWrite::read_only, "\nFisier %s protejat.", full.c_str());
+  const int h = plat::open_output(full.c_str(), false);
+  if (h <= 0) return say(WholeWrite::not_created, "\nEroare %d. Nu pot crea fisierul %s", -1, full.c_str());
+  const size_t put = plat::write_fully(h, bytes, size);
+  if (put != size) {
+    plat::discard_output(h);
+    return say(WholeWrite::not_written, "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
+               static_cast<unsigned long>(size), static_cast<unsigned long>(put), full.c_str());
+  }
+  if (plat::close_output(h) != 0)
+    return say(WholeWrite::not_replaced, "\nInchidere fisier imposibila.\nFisier %s.", full.c_str());
+  message.clear();
+  return WholeWrite::done;
+}
+
+bool try_read_file_whole(const char* path, std::string& bytes) {
+  const int h = plat::open_file(path, plat::kReadOnly | plat::kBinary);
+  if (h <= 0) return false;
+  const int64_t n = plat::file_length(h);
+  bool ok = n >= 0;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(n));
+    ok = plat::read_fully(h, bytes.data(), bytes.size()) == bytes.size();
+  }
+  ::close(h);
+  return ok;
+}
+
 void write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size) {
-  std::string full = std::string(folder) + name;
-  int16_t h = open_declaration(full.c_str(), kModeCreate);
-  write_all(h, bytes, size);
-  CLOSE(h);
+  std::string message;
+  if (try_write_file_whole(folder, name, bytes, size, message) != WholeWrite::done) fail_fast("%s", message.c_str());
 }
 
 int16_t Open(const char* folder, const char* name, int mode) {

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "toolkit/globals.h"
 
@@ -64,7 +65,25 @@ unsigned WRITE(int handle, const void* buf, unsigned count);
 // Writes bytes as the whole file folder + name through open_declaration:
 // the file takes its new contents only once every byte is written, so an
 // interruption or a failed write leaves the old file as it was.
+// A file marked read-only is refused ("Fisier %s protejat.") and kept.
 void write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size);
+// How a whole-file write ended, for a caller that answers a failure itself.
+enum class WholeWrite {
+  done,          // the file holds the new bytes
+  read_only,     // the file is marked read-only: not touched
+  not_created,   // its temporary could not be created
+  not_written,   // a write failed (disk full ...): temporary removed
+  not_replaced,  // the temporary could not be closed or renamed over it
+};
+// write_file_whole that hands a failure back instead of ending the program:
+// whatever the outcome other than done, the file is left as it was and
+// `message` holds the toolkit's own message for the failure (the one
+// write_file_whole ends with).
+WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
+                                std::string& message);
+// The whole file at a path of the system's form, for a caller that answers
+// a failure itself; false when it is absent or cannot be read.
+bool try_read_file_whole(const char* path, std::string& bytes);
 // Closes the handle; a declaration (open_declaration) becomes final here.
 int CLOSE(int handle);
 long LSEEK(int handle, long offset, int origin);

@@ -1,20 +1,15 @@
 #include "utilities/closing.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
-#include "platform/paths.h"
+#include "platform/fileio.h"
 #include "toolkit/account_code.h"
+#include "toolkit/files.h"
 #include "toolkit/numbers.h"
 
 namespace utilities {
-
-namespace fs = std::filesystem;
 
 ClosingAccounts closing_accounts(const char* goods, uint32_t analitic) {
   ClosingAccounts a;
@@ -183,58 +178,39 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
   return rows;
 }
 
-namespace {
-bool write_whole(int fd, const void* data, size_t n) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-bool write_file(const fs::path& path, const void* data, size_t n) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = write_whole(fd, data, n) && ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-}  // namespace
-
 bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
                      std::string& error) {
-  std::string sys = std::string(folder) + name;
-  const fs::path journal = plat::resolve_path(sys);
-  const fs::path tmp = journal.parent_path() / (journal.filename().string() + ".TMP");
-  const fs::path kept = journal.parent_path() / (journal.filename().string() + ".OLD");
-  std::error_code ec;
-  if (!write_file(tmp, records.data(), records.size() * sizeof(journal_entry))) {
-    fs::remove(tmp, ec);
-    error = "\nNu pot scrie " + tmp.filename().string() + ". Jurnalul " + name + " a ramas neschimbat.";
-    return false;
-  }
-  if (fs::exists(journal, ec)) {
-    fs::copy_file(journal, kept, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      fs::remove(tmp, ec);
-      error = std::string("\nNu pot pastra copia ") + kept.filename().string() + ". Jurnalul " + name +
-              " a ramas neschimbat.";
-      return false;
-    }
-  }
-  if (::access(journal.c_str(), F_OK) == 0 && ::access(journal.c_str(), W_OK) != 0) {
-    fs::remove(tmp, ec);
+  const std::string journal = std::string(folder) + name;
+  const std::string kept = std::string(name) + ".OLD";
+  const std::string unchanged = std::string(". Jurnalul ") + name + " a ramas neschimbat.";
+  if (plat::read_only_file(journal.c_str())) {
     error = std::string("\nFisier ") + name + " protejat la scriere. Jurnalul a ramas neschimbat.";
     return false;
   }
-  fs::rename(tmp, journal, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    error = std::string("\nNu pot inlocui ") + name + ". Jurnalul a ramas neschimbat.";
-    return false;
+  std::string message;
+  if (plat::access_file(journal.c_str()) == 0) {
+    std::string old;
+    if (!try_read_file_whole(journal.c_str(), old) ||
+        try_write_file_whole(folder, kept.c_str(), old.data(), old.size(), message) != WholeWrite::done) {
+      error = "\nNu pot pastra copia " + kept + unchanged;
+      return false;
+    }
   }
-  return true;
+  switch (try_write_file_whole(folder, name, records.data(), records.size() * sizeof(journal_entry), message)) {
+    case WholeWrite::done:
+      return true;
+    case WholeWrite::read_only:
+      error = std::string("\nFisier ") + name + " protejat la scriere. Jurnalul a ramas neschimbat.";
+      return false;
+    case WholeWrite::not_created:
+    case WholeWrite::not_written:
+      error = std::string("\nNu pot scrie ") + name + plat::kOutputTempSuffix + unchanged;
+      return false;
+    case WholeWrite::not_replaced:
+      break;
+  }
+  error = std::string("\nNu pot inlocui ") + name + ". Jurnalul a ramas neschimbat.";
+  return false;
 }
 
 }  // namespace utilities

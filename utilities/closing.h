@@ -63,10 +63,10 @@ std::vector<journal_entry> closing_entries(const ClosingFigures& f, const Closin
 std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingAccounts& acc, unsigned rate);
 
 // Replaces a journal (folder and name of the system's form) with the given
-// records: written whole to a temporary file in the journal's folder, the
-// old journal kept as a copy beside it ("<name>.OLD"), then the temporary
-// file renamed over it. On any failure the journal is left as it was, the
-// temporary file removed, and false returned with `error` naming the step.
+// records through the toolkit's all-or-nothing write, after keeping the old
+// journal as a copy beside it ("<name>.OLD", written the same way). On any
+// failure the journal is left as it was and false returned with `error`
+// naming the step.
 bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
                      std::string& error);
 

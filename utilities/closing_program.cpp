@@ -118,10 +118,11 @@ void run_closing3(int argc, char** argv) {
   if (f.G == 0 && f.I == 0 && f.H == 0) gatov();
   if (!ask_post()) gatov();
 
-  cprintf("\nVedeti nota %u", closing_note(rate));
   for (const journal_entry& j : closing_entries(f, acc, rate, month, year)) pass.kept.push_back(j);
   std::string error;
   if (!replace_journal(start.pathd, journal_name, pass.kept, error)) fail_fast("%s", error.c_str());
+  // Said only once the note is in the journal.
+  cprintf("\nVedeti nota %u", closing_note(rate));
 
   char parameter[128];
   std::snprintf(parameter, sizeof parameter, "%s", argv[2]);

@@ -13,6 +13,7 @@
 #include "platform/fileio.h"
 #include "records/customer_ledger.h"
 #include "records/file_names.h"
+#include "records/partner_files.h"
 #include "records/record_file.h"
 #include "records/supplier_ledger.h"
 #include "records/unit_header.h"
@@ -45,15 +46,6 @@ struct State {
   char menu = ' ';
   operator_record cur = blank_operator();
 };
-
-// pathd with its last-but-one component replaced (C:\GLX70\DEMO\ -> C:\SPL5\DEMO\).
-std::string ledger_folder(const char* pathd, const char* component) {
-  std::string p = pathd;
-  size_t last = p.rfind('\\', p.size() >= 2 ? p.size() - 2 : 0);
-  size_t before = last == std::string::npos || last == 0 ? std::string::npos : p.rfind('\\', last - 1);
-  if (before == std::string::npos) return p;
-  return p.substr(0, before + 1) + component + p.substr(last);
-}
 
 const EuPartner* find_partner(const std::vector<EuPartner>& list, uint16_t code) {
   for (const EuPartner& e : list)
@@ -334,8 +326,8 @@ void run_eutrader(int argc, char** argv) {
   prez("E U T R A D E R", "Actualizare OPERATORI intracomunitari");
   const unit_header h = read_unit_header(start.pathd, patch_name(nume_ant));
   if ((h.ledger_generations & 0x0F) != 5 || (h.ledger_generations >> 4) != 5) fail_fast("\nNumai cu CST5 si SPL5.");
-  const std::string pathf = ledger_folder(start.pathd, "SPL5");
-  const std::string pathc = ledger_folder(start.pathd, "CST5");
+  const std::string pathf = replace_parent_folder(start.pathd, "SPL5");
+  const std::string pathc = replace_parent_folder(start.pathd, "CST5");
 
   auto s = std::make_unique<State>();
   const FileName fr = patch_name("aaFRuuuu.HHH");

@@ -22,6 +22,7 @@
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/xml_writer.h"
 #include "toolkit/listing.h"
+#include "records/partner_files.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 
@@ -33,34 +34,9 @@ int document_month(DocumentMonth which, int iluna) {
   return which == DocumentMonth::quarter_second ? iluna - 1 : iluna - 2;
 }
 
-namespace {
+std::string ledger_folder(const char* pathd, const char* folder) { return replace_parent_folder(pathd, folder); }
 
-bool separator(char c) { return c == '\\' || c == '/'; }
-
-size_t last_separator(const std::string& p, size_t before) {
-  for (size_t i = before; i-- > 0;)
-    if (separator(p[i])) return i;
-  return std::string::npos;
-}
-
-// s with its parent component (the one before the last) replaced by
-// `name`; either separator counts, as in the program's own path.
-std::string replace_parent(const char* s, const char* name) {
-  std::string p(s);
-  size_t end = p.size();
-  if (end > 0 && separator(p[end - 1])) --end;  // the final separator
-  size_t last = last_separator(p, end);
-  if (last == std::string::npos || last == 0) return p;
-  size_t parent = last_separator(p, last);
-  if (parent == std::string::npos) return p;
-  return p.substr(0, parent + 1) + name + p.substr(last);
-}
-
-}  // namespace
-
-std::string ledger_folder(const char* pathd, const char* folder) { return replace_parent(pathd, folder); }
-
-std::string register_folder(const char* pathp) { return replace_parent(pathp, "GLX70"); }
+std::string register_folder(const char* pathp) { return replace_parent_folder(pathp, "GLX70"); }
 
 std::string d406_file(char drive, const std::string& digits, unsigned month, unsigned year) {
   char path[160];

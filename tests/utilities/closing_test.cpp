@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "builders/ledger_files.h"
+#include "platform/fileio.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
 #include "toolkit/account_code.h"
@@ -176,18 +177,34 @@ TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
 }
 
 TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
-  harness::Sandbox sb;
-  builders::UnitFiles u = unit(sb);
-  lay_january(u);
-  const std::string name = u.name(nume_doc, 1).c_str();
-  const fs::path journal = u.data_folder / name;
-  const std::string before = harness::read_file(journal);
-  fs::create_directories(u.data_folder / (name + ".TMP"));  // the temporary file cannot be written
-  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
-  harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
-  EXPECT_EQ(harness::read_file(journal), before);
-  EXPECT_NE(r.last().text().find("a ramas neschimbat"), std::string::npos) << r.last().text();
-  EXPECT_TRUE(harness::stub_log(sb).empty());
+  struct Case {
+    const char* how;
+    const char* says;
+  } const cases[] = {
+      // The toolkit's temporary beside the journal cannot be created.
+      {"temporary blocked", "a ramas neschimbat"},
+      // A journal marked read-only is not replaced.
+      {"read-only journal", "protejat la scriere. Jurnalul a ramas neschimbat."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    harness::Sandbox sb;
+    builders::UnitFiles u = unit(sb);
+    lay_january(u);
+    const std::string name = u.name(nume_doc, 1).c_str();
+    const fs::path journal = u.data_folder / name;
+    const std::string before = harness::read_file(journal);
+    if (std::string(c.how) == "temporary blocked")
+      fs::create_directories(u.data_folder / (name + plat::kOutputTempSuffix));
+    else
+      fs::permissions(journal, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+    harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+    EXPECT_EQ(harness::read_file(journal), before);
+    EXPECT_NE(r.last().text().find(c.says), std::string::npos) << r.last().text();
+    EXPECT_EQ(r.last().text().find("Vedeti nota"), std::string::npos) << r.last().text();
+    EXPECT_TRUE(harness::stub_log(sb).empty());
+  }
 }
 
 TEST(Closing3, AMissingArchiveProgramIsReported) {

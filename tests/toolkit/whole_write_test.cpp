@@ -1,0 +1,52 @@
+// The whole-file write a caller answers itself: a file takes its new bytes
+// or stays exactly as it was, and the outcome says which step refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fileio.h"
+#include "tests/harness/harness.h"
+#include "toolkit/files.h"
+
+namespace {
+
+using namespace harness;
+
+TEST(WholeWrite, ReplacesOrLeavesTheFileAsItWas) {
+  Sandbox sb;
+  const fs::path dir = sb.drive('C') / "data";
+  const std::string folder = dir.string() + "/";
+  struct Case {
+    const char* how;
+    WholeWrite want;
+    const char* message;  // a part of the toolkit's message
+  } const cases[] = {
+      {"plain", WholeWrite::done, ""},
+      {"absent before", WholeWrite::done, ""},
+      {"read-only", WholeWrite::read_only, "protejat."},
+      {"temporary blocked", WholeWrite::not_created, "Nu pot crea fisierul"},
+      {"folder absent", WholeWrite::not_created, "Nu pot crea fisierul"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string how = c.how;
+    const fs::path file = dir / "F.BIN";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (how != "absent before") write_file(file, "old bytes");
+    if (how == "read-only") fs::permissions(file, fs::perms::owner_read);
+    if (how == "temporary blocked") fs::create_directories(dir / (std::string("F.BIN") + plat::kOutputTempSuffix));
+    const std::string where = how == "folder absent" ? folder + "none/" : folder;
+    std::string message;
+    EXPECT_EQ(try_write_file_whole(where.c_str(), "F.BIN", "new", 3, message), c.want);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    if (c.want == WholeWrite::done) {
+      EXPECT_EQ(read_file(file), "new");
+    } else {
+      EXPECT_EQ(read_file(file), "old bytes");
+    }
+    EXPECT_EQ(fs::is_regular_file(dir / (std::string("F.BIN") + plat::kOutputTempSuffix)), false);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The cumulation of units in memory: fiscal keys, the merge of the partner
+// masters with the codes handed out, the code maps, the archive sum and the
+// month files laid end to end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builders/ledger_files.h"
+#include "builders/partner_builders.h"
+#include "tests/harness/by_value.h"
+#include "utilities/combiner.h"
+
+namespace {
+
+using namespace utilities;
+using builders::CustomerValues;
+using builders::SupplierValues;
+
+std::string fiscal(const char* field) { return std::string(field, kFiscalField); }
+std::string padded(const std::string& s) { return s + std::string(kFiscalField - s.size(), ' '); }
+
+supplier_record sup(uint16_t code, const char* fiscal_code, const char* name = "FURNIZOR") {
+  return builders::make(SupplierValues{code, name, "", fiscal_code});
+}
+
+TEST(Combiner, FiscalKeysAreTheDigitsOfTheField) {
+  struct Case {
+    const char* field;
+    double key;
+    bool ro;
+  } const cases[] = {
+      {"RO123        ", 123, true},
+      {"123          ", 123, false},
+      {"             ", 0, false},
+      {"RO 12 34     ", 1234, true},
+      {"DE123456789  ", 123456789, false},
+      {"1000004200017", 1000004200017.0, false},
+      {"ro77         ", 77, false},  // only capitals mark a VAT payer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(fiscal_key(c.field), c.key);
+    EXPECT_EQ(vat_payer_mark(c.field), c.ro);
+  }
+  char field[kFiscalField];
+  std::memset(field, ' ', sizeof field);
+  EXPECT_EQ(put_substitute_key(field, 42, 17), 1000004200017.0);
+  EXPECT_EQ(fiscal(field), "1000004200017");
+}
+
+// One partner with "RO123" in one unit and "123" in another gives one
+// record with the mark, whichever unit comes first.
+TEST(Combiner, OnePartnerPerFiscalCodeTheVatPayerMarkKept) {
+  struct Case {
+    const char* first;
+    const char* second;
+  } const cases[] = {{"RO123", "123"}, {"123", "RO123"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const std::vector<supplier_record> a = {sup(5, c.first)}, b = {sup(7, c.second)};
+    MergedSide<supplier_record> m =
+        merge_side<supplier_record>({}, {{2, a}, {3, b}}, kSupplierSide);
+    ASSERT_EQ(m.master.size(), 1u);
+    EXPECT_EQ(harness::by_value(m.master[0].code), 1);
+    EXPECT_EQ(fiscal(m.master[0].fiscal_code), padded("RO123"));
+    EXPECT_EQ(code_map<supplier_record>({2, a}, m)(5), 1);
+    EXPECT_EQ(code_map<supplier_record>({3, b}, m)(7), 1);
+  }
+}
+
+TEST(Combiner, TheResultUnitsOwnPartnersKeepTheirCodesNewOnesTakeTheLowestFree) {
+  const std::vector<supplier_record> own = {
+      sup(1, "RO10"), sup(2, "20"), sup(5, "50"),
+      sup(8, "             "),          // no digits: left out
+      sup(9, "1000000200017"),          // a substitute key of an earlier run: left out
+      sup(6, "RO20", "FURNIZOR RO"),    // the same partner with the mark replaces code 2, which is free then
+  };
+  const std::vector<supplier_record> unit = {sup(3, "15"), sup(4, "60"), sup(11, "30"), sup(12, "RO10")};
+  MergedSide<supplier_record> m = merge_side<supplier_record>(own, {{2, unit}}, kSupplierSide);
+  struct Want {
+    uint16_t code;
+    std::string fiscal;
+  } const want[] = {{1, "RO10"}, {2, "15"}, {6, "RO20"}, {3, "30"}, {5, "50"}, {4, "60"}};
+  ASSERT_EQ(m.master.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(harness::by_value(m.master[i].code), want[i].code);
+    EXPECT_EQ(fiscal(m.master[i].fiscal_code), padded(want[i].fiscal));
+  }
+  EXPECT_EQ(std::string(m.master[2].name, 11), "FURNIZOR RO");
+  const CodeMap map = code_map<supplier_record>({2, unit}, m);
+  EXPECT_EQ(map(3), 2);
+  EXPECT_EQ(map(4), 4);
+  EXPECT_EQ(map(11), 3);
+  EXPECT_EQ(map(12), 1);
+  EXPECT_EQ(map(99), 99);  // not in the unit's master: kept
+  EXPECT_EQ(map(0), 0);
+}
+
+TEST(Combiner, ACustomerWithoutFiscalCodeGetsTheSubstituteKey) {
+  const std::vector<customer_record> unit = {builders::make(CustomerValues{17, "CLIENT FARA CUI"})};
+  MergedSide<customer_record> m = merge_side<customer_record>({}, {{42, unit}}, kCustomerSide);
+  ASSERT_EQ(m.master.size(), 1u);
+  EXPECT_EQ(fiscal(m.master[0].fiscal_code), "1000004200017");
+  EXPECT_EQ(code_map<customer_record>({42, unit}, m)(17), harness::by_value(m.master[0].code));
+}
+
+TEST(Combiner, NoFreeCodeIsReportedNotWrapped) {
+  std::vector<supplier_record> own;
+  for (uint16_t c = 1; c <= 9999; ++c) own.push_back(sup(c, std::to_string(100 + c).c_str()));
+  const std::vector<supplier_record> unit = {sup(1, "99999")};
+  EXPECT_TRUE(merge_side<supplier_record>(own, {{2, unit}}, kSupplierSide).out_of_codes);
+  own.pop_back();
+  MergedSide<supplier_record> m = merge_side<supplier_record>(own, {{2, unit}}, kSupplierSide);
+  EXPECT_FALSE(m.out_of_codes);
+  EXPECT_EQ(harness::by_value(m.master.back().code), 9999);
+}
+
+TEST(Combiner, ArchivesAreSummedPerAccountInOrderOfFirstAppearance) {
+  builders::Account a1{"4111"}, a2{"5121"}, b1{"401"}, b2{"4111"};
+  a1.debit[0] = 100;
+  a1.opening_debit = 7;
+  b2.debit[0] = 50;
+  b2.credit[11] = 3;
+  const std::vector<account_balance_record> a = {builders::make_account(a1), builders::make_account(a2)};
+  const std::vector<account_balance_record> b = {builders::make_account(b1), account_balance_record{},
+                                                 builders::make_account(b2)};
+  const std::vector<account_balance_record> sum = sum_archives({a, b});
+  ASSERT_EQ(sum.size(), 3u);
+  EXPECT_EQ(harness::by_value(sum[0].account), builders::account("4111"));
+  EXPECT_EQ(harness::by_value(sum[1].account), builders::account("5121"));
+  EXPECT_EQ(harness::by_value(sum[2].account), builders::account("401"));
+  const AccountAmounts m = amounts_of(sum[0]);
+  EXPECT_EQ(m.debit[0], 700);
+  EXPECT_EQ(m.debit[1], 15000);
+  EXPECT_EQ(m.credit[12], 300);
+}
+
+std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Payments of 3 and 5 slots: a target of 5 slots, records of 53 bytes, the
+// shorter ones padded with zeros, codes translated, empty records left out.
+TEST(Combiner, PaymentFilesTakeTheWidestSlotCount) {
+  const std::vector<uint8_t> three = bytes(builders::supplier_payments_file(3, {{5, 100}, {0, 1}}));
+  const std::vector<uint8_t> five = bytes(builders::supplier_payments_file(5, {{7, 200}}));
+  CodeMap first, second;
+  first.add(5, 1);
+  second.add(7, 2);
+  const MonthStep& payments = kMonthSteps[4];
+  std::vector<uint8_t> out = cumulate_month(
+      payments, {{std::span(three).subspan(2), 3, &first, nullptr}, {std::span(five).subspan(2), 5, &second, nullptr}});
+  ASSERT_EQ(out.size(), 2u + 2 * 53);
+  EXPECT_EQ(out[0] | out[1] << 8, 5);
+  supplier_payment p;
+  std::memcpy(&p, out.data() + 2, sizeof p);
+  EXPECT_EQ(harness::by_value(p.code), 1);
+  EXPECT_EQ(harness::by_value(p.amount), 100);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 2 + 43, out.begin() + 2 + 53), std::vector<uint8_t>(10, 0));
+  std::memcpy(&p, out.data() + 2 + 53, sizeof p);
+  EXPECT_EQ(harness::by_value(p.code), 2);
+  EXPECT_EQ(harness::by_value(p.amount), 200);
+  // No source: the slot count 3 alone.
+  EXPECT_EQ(cumulate_month(payments, {}), (std::vector<uint8_t>{3, 0}));
+}
+
+TEST(Combiner, CashBankRecordsTranslateBothCodes) {
+  cash_bank_entry e[3];
+  std::memset(e, 0, sizeof e);
+  e[0].register_kind = 1, e[0].supplier_code = 5, e[0].customer_code = 0;
+  e[1].register_kind = 4;  // low two bits 0: an empty record
+  e[2].register_kind = 2, e[2].supplier_code = 9, e[2].customer_code = 17;
+  const auto* p = reinterpret_cast<const uint8_t*>(e);
+  CodeMap sup_map, cust_map;
+  sup_map.add(5, 1);
+  cust_map.add(17, 3);
+  std::vector<uint8_t> out = cumulate_month(kMonthSteps[1], {{std::span(p, sizeof e), 0, &sup_map, &cust_map}});
+  ASSERT_EQ(out.size(), 2 * sizeof(cash_bank_entry));
+  cash_bank_entry r[2];
+  std::memcpy(r, out.data(), out.size());
+  EXPECT_EQ(harness::by_value(r[0].supplier_code), 1);
+  EXPECT_EQ(harness::by_value(r[0].customer_code), 0);
+  EXPECT_EQ(harness::by_value(r[1].supplier_code), 9);  // not in the unit's master: kept
+  EXPECT_EQ(harness::by_value(r[1].customer_code), 3);
+}
+
+TEST(Combiner, JournalEntriesAreCopiedUnchanged) {
+  std::vector<journal_entry> j = {builders::make_note({1, "4111", "707", 10, 1, 0, 0, 17}, 1, 2026),
+                                  builders::make_note({0, "4111", "707", 10}, 1, 2026)};
+  const auto* p = reinterpret_cast<const uint8_t*>(j.data());
+  CodeMap map;
+  map.add(17, 1);
+  std::vector<uint8_t> out = cumulate_month(kMonthSteps[0], {{std::span(p, 2 * sizeof(journal_entry)), 0, &map, &map}});
+  ASSERT_EQ(out.size(), sizeof(journal_entry));
+  EXPECT_EQ(std::memcmp(out.data(), p, sizeof(journal_entry)), 0);
+}
+
+TEST(Combiner, UnitsAreListedByFiscalCodeThenCode) {
+  std::vector<UnitEntry> list;
+  insert_unit(list, {7, 300, "C", 'N'});
+  insert_unit(list, {9, 100, "A", 'N'});
+  insert_unit(list, {3, 300, "B", 'N'});
+  insert_unit(list, {5, 100, "A2", 'N'});
+  std::vector<uint16_t> codes;
+  for (const UnitEntry& u : list) codes.push_back(u.code);
+  EXPECT_EQ(codes, (std::vector<uint16_t>{5, 9, 3, 7}));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "utilities/combiner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "records/cash_bank.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+
+namespace utilities {
+
+void insert_unit(std::vector<UnitEntry>& list, UnitEntry entry) {
+  auto at = std::upper_bound(list.begin(), list.end(), entry, [](const UnitEntry& a, const UnitEntry& b) {
+    return a.fiscal_code != b.fiscal_code ? a.fiscal_code < b.fiscal_code : a.code < b.code;
+  });
+  list.insert(at, std::move(entry));
+}
+
+namespace {
+
+// The digits of a fiscal-code field, in order.
+std::string digits_of(const char* field) {
+  std::string d;
+  for (int i = 0; i < kFiscalField; ++i)
+    if (field[i] >= '0' && field[i] <= '9') d += field[i];
+  return d;
+}
+
+}  // namespace
+
+double fiscal_key(const char* field) {
+  const std::string d = digits_of(field);
+  if (d.empty()) return 0;
+  // At most 13 digits: the number is exact in a double; the 0.1 the system
+  // adds before rounding down changes nothing then.
+  return std::floor(std::strtod(d.c_str(), nullptr) + 0.1);
+}
+
+bool vat_payer_mark(const char* field) { return field[0] == 'R' && field[1] == 'O'; }
+
+double put_substitute_key(char* field, uint16_t unit, uint16_t partner) {
+  char text[32];
+  std::snprintf(text, sizeof text, "1000%04u%05u", static_cast<unsigned>(unit), static_cast<unsigned>(partner));
+  std::memcpy(field, text, kFiscalField);
+  return fiscal_key(field);
+}
+
+bool is_substitute_key(const char* field, double key, const PartnerSide& side) {
+  if (key <= side.key_limit) return false;
+  const std::string d = digits_of(field);
+  return d.compare(0, 4, "1111") == 0 || d.compare(0, 4, "1000") == 0;
+}
+
+namespace {
+
+// "RO" and the key's digits, blank-padded (cut) to the 13 characters of
+// the field.
+void put_vat_payer_code(char* field, double key) {
+  char text[48];
+  std::snprintf(text, sizeof text, "RO%.0f", key);
+  const size_t n = std::min<size_t>(std::strlen(text), kFiscalField);
+  std::memset(field, ' ', kFiscalField);
+  std::memcpy(field, text, n);
+}
+
+struct Slot {
+  bool ro;        // a record with the VAT-payer mark was merged under the key
+  uint32_t slot;  // its record in the scratch list
+};
+
+}  // namespace
+
+template <class R>
+MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>>& cumulated,
+                         const PartnerSide& side) {
+  std::map<double, Slot> keys;
+  std::vector<R> slots;
+  // The result unit's own partners keep their codes; a partner already
+  // merged under a fiscal code gives way only to one carrying the VAT-payer
+  // mark.
+  for (const R& r : own) {
+    if (r.code == 0) continue;
+    const double key = fiscal_key(r.fiscal_code);
+    if (key == 0 || is_substitute_key(r.fiscal_code, key, side)) continue;
+    const bool ro = vat_payer_mark(r.fiscal_code);
+    auto [it, added] = keys.try_emplace(key, Slot{ro, static_cast<uint32_t>(slots.size())});
+    if (added) {
+      slots.push_back(r);
+    } else if (!it->second.ro && ro) {
+      it->second.ro = true;
+      slots[it->second.slot] = r;
+    }
+  }
+  // The cumulated units' partners come in without a code; one already
+  // there takes only the VAT-payer mark onto its fiscal code.
+  for (const UnitMaster<R>& u : cumulated) {
+    for (R r : u.records) {
+      if (r.code == 0) continue;
+      double key = fiscal_key(r.fiscal_code);
+      if (key == 0) key = put_substitute_key(r.fiscal_code, u.unit, r.code);
+      const bool ro = vat_payer_mark(r.fiscal_code);
+      auto [it, added] = keys.try_emplace(key, Slot{ro, static_cast<uint32_t>(slots.size())});
+      if (added) {
+        r.code = 0;
+        slots.push_back(r);
+      } else if (!it->second.ro && ro) {
+        it->second.ro = true;
+        put_vat_payer_code(slots[it->second.slot].fiscal_code, key);
+      }
+    }
+  }
+  // Codes: those kept mark theirs; new partners take the lowest free ones
+  // in fiscal-key order.
+  MergedSide<R> out;
+  std::vector<bool> used(65536, false);
+  for (const auto& [key, s] : keys) used[slots[s.slot].code] = true;
+  uint32_t next = 1;
+  for (const auto& [key, s] : keys) {
+    R& r = slots[s.slot];
+    if (r.code != 0) continue;
+    while (next < side.codes && used[next]) ++next;
+    if (next >= side.codes) {
+      out.out_of_codes = true;
+      return out;
+    }
+    r.code = static_cast<uint16_t>(next);
+    used[next] = true;
+  }
+  out.master.reserve(keys.size());
+  for (const auto& [key, s] : keys) {
+    out.master.push_back(slots[s.slot]);
+    const uint16_t code = slots[s.slot].code;  // by value: the field is packed
+    out.codes.emplace(key, code);
+  }
+  return out;
+}
+
+template MergedSide<supplier_record> merge_side(std::span<const supplier_record>,
+                                                const std::vector<UnitMaster<supplier_record>>&, const PartnerSide&);
+template MergedSide<customer_record> merge_side(std::span<const customer_record>,
+                                                const std::vector<UnitMaster<customer_record>>&, const PartnerSide&);
+
+void CodeMap::add(uint16_t from, uint16_t to) {
+  // The first record of a code holds, as a search of the sorted map finds
+  // one of equal codes.
+  if (from != 0 && to_[from] == 0) to_[from] = to;
+}
+
+template <class R>
+CodeMap code_map(const UnitMaster<R>& master, const MergedSide<R>& merged) {
+  CodeMap map;
+  for (R r : master.records) {
+    if (r.code == 0) continue;
+    double key = fiscal_key(r.fiscal_code);
+    if (key == 0) key = put_substitute_key(r.fiscal_code, master.unit, r.code);
+    auto it = merged.codes.find(key);
+    if (it != merged.codes.end()) map.add(r.code, it->second);
+  }
+  return map;
+}
+
+template CodeMap code_map(const UnitMaster<supplier_record>&, const MergedSide<supplier_record>&);
+template CodeMap code_map(const UnitMaster<customer_record>&, const MergedSide<customer_record>&);
+
+std::vector<account_balance_record> sum_archives(const std::vector<std::span<const account_balance_record>>& archives) {
+  std::vector<account_balance_record> out;
+  std::map<uint32_t, size_t> slot;  // account -> its record in out
+  for (const auto& archive : archives) {
+    for (const account_balance_record& r : archive) {
+      const uint32_t account = r.account;
+      if (account == 0) continue;
+      auto [it, added] = slot.try_emplace(account, out.size());
+      if (added) {
+        out.push_back(r);
+        continue;
+      }
+      // The amounts are copied out and back: pointers into the packed
+      // record would be misaligned.
+      AccountAmounts sum = amounts_of(out[it->second]);
+      const AccountAmounts add = amounts_of(r);
+      for (int i = 0; i < 13; ++i) {
+        sum.debit[i] += add.debit[i];
+        sum.credit[i] += add.credit[i];
+      }
+      std::memcpy(reinterpret_cast<char*>(&out[it->second]) + offsetof(account_balance_record, debit), sum.debit,
+                  sizeof sum.debit);
+      std::memcpy(reinterpret_cast<char*>(&out[it->second]) + offsetof(account_balance_record, credit), sum.credit,
+                  sizeof sum.credit);
+    }
+  }
+  return out;
+}
+
+const MonthStep kMonthSteps[8] = {
+    // template  folder                  size               base                   kept                supplier  customer
+    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1},
+    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25},
+    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1},
+    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1},
+    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1},
+    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0},
+    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0},
+    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0},
+};
+
+namespace {
+
+uint16_t u16_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+void put_u16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+bool kept(const MonthStep& step, const uint8_t* r) {
+  switch (step.kept) {
+    case KeptBy::u16_at_0: return u16_at(r) != 0;
+    case KeptBy::u16_at_4: return u16_at(r + 4) != 0;
+    case KeptBy::low_bits_0: return (r[0] & 3) != 0;
+  }
+  return false;
+}
+
+void translate(uint8_t* r, int at, const CodeMap* map) {
+  if (at < 0 || !map) return;
+  put_u16(r + at, (*map)(u16_at(r + at)));
+}
+
+uint32_t record_size(const MonthStep& step, uint16_t slots) {
+  return step.record_size ? step.record_size : step.counted_base + 5u * slots;
+}
+
+}  // namespace
+
+std::vector<uint8_t> cumulate_month(const MonthStep& step, const std::vector<MonthSource>& sources) {
+  std::vector<uint8_t> out;
+  uint16_t slots = 0;
+  if (step.record_size == 0) {
+    slots = kLeastSlots;
+    for (const MonthSource& s : sources) slots = std::max(slots, s.slots);
+    out.resize(2);
+    put_u16(out.data(), slots);
+  }
+  const uint32_t size = record_size(step, slots);
+  size_t total = out.size();
+  for (const MonthSource& s : sources) total += s.records.size() / record_size(step, s.slots) * size;
+  out.reserve(total);
+  for (const MonthSource& s : sources) {
+    const uint32_t from = record_size(step, s.slots);
+    for (size_t at = 0; at + from <= s.records.size(); at += from) {
+      const uint8_t* r = s.records.data() + at;
+      if (!kept(step, r)) continue;
+      // A record with fewer slots than the target's is padded with zeros.
+      const size_t start = out.size();
+      out.resize(start + size, 0);
+      std::memcpy(out.data() + start, r, from);
+      translate(out.data() + start, step.supplier_at, s.suppliers);
+      translate(out.data() + start, step.customer_at, s.customers);
+    }
+  }
+  return out;
+}
+
+}  // namespace utilities

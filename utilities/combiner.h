@@ -1,0 +1,140 @@
+// Cumulation of several units of one year into a result unit: the list of
+// units, the partner master files merged by fiscal code with every partner
+// given its code in the result unit, and the data files of the cumulated
+// units summed (the account archive) or laid end to end month by month
+// (journals, cash/bank registers, partner documents) with their partner
+// codes translated.
+//
+// Everything here works on bytes in memory: the program reads every file
+// first and writes the result unit's files only once all of them are built.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/customer_ledger.h"
+#include "records/supplier_ledger.h"
+
+namespace utilities {
+
+// ---- the unit list ----
+
+// `unit_list_entry`: a unit found by its header ANTEuuuu.BAL.
+struct UnitEntry {
+  uint16_t code = 0;
+  double fiscal_code = 0;  // the unit_header's
+  std::string name;        // its 38 characters, code page 852
+  char role = 'N';         // 'N' not taking part, 'R' result unit, 'C' cumulated
+};
+// Inserts the entry in the list's order `fcu`: fiscal code ascending, equal
+// fiscal codes by unit code.
+void insert_unit(std::vector<UnitEntry>& list, UnitEntry entry);
+
+// ---- partner keys ----
+
+constexpr int kFiscalField = 13;  // the fiscal-code field of both masters
+
+// The fiscal key: the digits of the field read as a whole number (0 when
+// there are none); letters, blanks and the RO prefix are left out.
+double fiscal_key(const char* field);
+// The VAT-payer mark: the field begins with "RO".
+bool vat_payer_mark(const char* field);
+// The key a cumulated unit's partner without digits gets, "1000", the unit
+// code in four digits and the partner code in five, which is also written
+// into its fiscal-code field.
+double put_substitute_key(char* field, uint16_t unit, uint16_t partner);
+
+// What differs between the two sides.
+struct PartnerSide {
+  const char* who;   // in messages: "furnizor", "client"
+  double key_limit;  // keys above it beginning with 1111 or 1000 are substitute keys
+  uint32_t codes;    // new codes are 1 to codes - 1
+};
+// Suppliers' codes keep below 10000; customers' are searched up to what
+// the 16-bit code field holds.
+inline constexpr PartnerSide kSupplierSide{"furnizor", 1e10, 10000};
+inline constexpr PartnerSide kCustomerSide{"client", 9e10, 65536};
+
+// A substitute key of an earlier cumulation found in the result unit's own
+// master: above the side's limit and its digits begin with 1111 or 1000.
+bool is_substitute_key(const char* field, double key, const PartnerSide& side);
+
+// The master file of one cumulated unit.
+template <class R>
+struct UnitMaster {
+  uint16_t unit;
+  std::span<const R> records;
+};
+
+// The merge of one side: the result unit's new master file and, for every
+// fiscal key, the partner's code in the result unit.
+template <class R>
+struct MergedSide {
+  std::vector<R> master;              // in fiscal-key order
+  std::map<double, uint16_t> codes;   // fiscal key -> code in the result unit
+  bool out_of_codes = false;          // a new partner found no free code: nothing may be written
+};
+template <class R>
+MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>>& cumulated,
+                         const PartnerSide& side);
+
+// Old partner code of one cumulated unit -> its code in the result unit.
+class CodeMap {
+ public:
+  CodeMap() : to_(65536, 0) {}
+  void add(uint16_t from, uint16_t to);
+  // The new code; 0 and codes not in the map stay as they are.
+  uint16_t operator()(uint16_t code) const { return code && to_[code] ? to_[code] : code; }
+
+ private:
+  std::vector<uint16_t> to_;  // 0: not in the map
+};
+template <class R>
+CodeMap code_map(const UnitMaster<R>& master, const MergedSide<R>& merged);
+
+// ---- the account archive ----
+
+// The archives summed per account, accounts in order of first appearance
+// (units in list order, each in file order); accounts 0 are left out.
+std::vector<account_balance_record> sum_archives(const std::vector<std::span<const account_balance_record>>& archives);
+
+// ---- the month files ----
+
+enum class DataFolder { data, suppliers, customers };
+// Which records a month file keeps.
+enum class KeptBy {
+  u16_at_0,     // a partner code at offset 0 other than 0
+  u16_at_4,     // a note number at offset 4 other than 0
+  low_bits_0,   // the low two bits of byte 0 not both 0
+};
+// One kind of month file of the cumulation, in the order of the options.
+struct MonthStep {
+  const char* tmpl;
+  DataFolder folder;
+  uint32_t record_size;   // 0: a counted file (slot count, records of base + 5 x count)
+  uint32_t counted_base;
+  KeptBy kept;
+  int supplier_at;        // offset of a supplier code translated, -1 none
+  int customer_at;        // offset of a customer code translated, -1 none
+};
+extern const MonthStep kMonthSteps[8];  // options 2 to 9
+inline constexpr uint16_t kLeastSlots = 3;  // a counted target holds at least this slot count
+
+// One cumulated unit's file of a month: its records (after the slot count
+// of a counted file) and the maps of its codes.
+struct MonthSource {
+  std::span<const uint8_t> records;
+  uint16_t slots = 0;  // counted files
+  const CodeMap* suppliers = nullptr;
+  const CodeMap* customers = nullptr;
+};
+// The whole target file of the month: for a counted file its slot count
+// (the largest of the sources, at least 3) and records of that size, the
+// shorter ones padded with zeros; then the kept records of every source in
+// order, codes translated.
+std::vector<uint8_t> cumulate_month(const MonthStep& step, const std::vector<MonthSource>& sources);
+
+}  // namespace utilities
