@@ -88,8 +88,11 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
   EXPECT_EQ(a->rezumat1[vat::kOpV][0][0].groups[2].base, 70);
   EXPECT_EQ(a->rezumat1[vat::kOpAI][0][5].total.base, 100);
   EXPECT_EQ(a->rezumat2[4][10].base, 100);  // AI of 5 %
-  for (const vat::OperationLine& o : a->operations)
-    if (o.type == vat::kOpL) EXPECT_TRUE(o.products.empty());
+  for (const vat::OperationLine& o : a->operations) {
+    if (o.type == vat::kOpL) {
+      EXPECT_TRUE(o.products.empty());
+    }
+  }
 }
 
 TEST(D394Aggregate, SectionsFormsAndSeries) {
