@@ -7,3 +7,8 @@ endforeach()
 foreach(program vde39426 vde39425)
   suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS d394_entry)
 endforeach()
+# The D394 writer, one deliverable per edition, and the conversion of a
+# D394 XML into an exchange file.
+foreach(program vxm39426 vxm39425 vimpwa25)
+  suite_deliverable(${program} SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/${program}.cpp LIBS vat)
+endforeach()

@@ -1,0 +1,141 @@
+// The aggregation of the D394 work file: merged partner lines, partner
+// counts, operation types, rate slots, the simplified-invoice VAT, the
+// series list and the sections read once.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tests/vat/d394_unit.h"
+#include "vat/d394_writer.h"
+
+namespace {
+
+using namespace vat_test;
+using vat::D394Aggregate;
+
+std::unique_ptr<D394Aggregate> aggregate(const std::vector<Work>& records, unsigned delal = 1, unsigned pnlal = 1) {
+  D394WorkFile file(records.begin(), records.end());
+  return vat::aggregate_work_records(file, delal, pnlal);
+}
+
+TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
+  auto a = aggregate({
+      line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "FURNIZOR", .invoice_count = 1, .base = 100, .vat = 21,
+            .reverse_charge = 2, .products = {{23, 1, 60, 12}, {34, 1, 40, 9}}}),
+      builders::inert_record(),  // inert
+      line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "ALT NUME", .invoice_count = 2, .base = 300, .vat = 63,
+            .reverse_charge = 2, .products = {{34, 2, 200, 42}, {1001, 1, 100, 21}}}),
+  });
+  ASSERT_EQ(a->operations.size(), 1u);
+  const vat::OperationLine& o = a->operations[0];
+  EXPECT_EQ(o.type, vat::kOpC);
+  EXPECT_EQ(std::string(o.partner_name, 8), "FURNIZOR");  // the first line's
+  EXPECT_EQ(o.invoice_count, 3u);
+  EXPECT_EQ(o.base, 400);
+  EXPECT_EQ(o.vat, 84);
+  ASSERT_EQ(o.products.size(), 3u);
+  EXPECT_EQ(o.products[0].code, 23u);
+  EXPECT_EQ(o.products[1].code, 34u);
+  EXPECT_EQ(o.products[1].count, 3u);
+  EXPECT_EQ(o.products[1].base, 240);
+  EXPECT_EQ(o.products[1].vat, 51);
+  EXPECT_EQ(o.products[2].code, 1001u);
+  // Groups 23, 34 and 21 of rezumat1 C, partner type 1, 21 %.
+  const vat::Rezumat1Cell& cell = a->rezumat1[vat::kOpC][0][1];
+  EXPECT_EQ(cell.total.count, 3u);
+  EXPECT_EQ(cell.groups[23 - 21].base, 60);
+  EXPECT_EQ(cell.groups[34 - 21].base, 240);
+  EXPECT_EQ(cell.groups[0].base, 100);
+  // C counts with A in rezumat2 column 8 of 21 %.
+  EXPECT_EQ(a->rezumat2[0][8].count, 3u);
+  EXPECT_EQ(a->rezumat2[0][8].base, 400);
+  EXPECT_EQ(a->CUIX[0], 1u);
+  EXPECT_EQ(a->Total, 401);
+}
+
+TEST(D394Aggregate, PartnersAreCountedByTypeAndSyntheticCodesAsOne) {
+  auto a = aggregate({
+      line({.side = 2, .partner_type = 2, .vat_rate = 21, .fiscal_code = 0, .name = "P1", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 2, .vat_rate = 21, .fiscal_code = 0, .name = "P1", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 1000000000007, .name = "S1", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 9, .fiscal_code = 1000000000009, .name = "S2", .invoice_count = 1, .base = 10, .vat = 1}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000007, .name = "C", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 1, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000007, .name = "C", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 3, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "bad side", .invoice_count = 1, .base = 10, .vat = 2}),
+  });
+  EXPECT_EQ(a->CUIX[1], 2u);  // a partner of type 2 per line
+  EXPECT_EQ(a->CUIX[0], 2u);  // the synthetic codes as one, 2000007 once
+  EXPECT_EQ(a->fact[0], 5u);  // the sales lines' invoices
+}
+
+TEST(D394Aggregate, SalesTypesAndRateSlots) {
+  auto a = aggregate({
+      // To a partner in the EU with reverse charge: L, products dropped.
+      line({.side = 2, .partner_type = 3, .vat_rate = 0, .fiscal_code = 5, .name = "EU", .base = 50, .reverse_charge = 2,
+            .products = {{23, 1, 50, 0}}}),
+      // Reverse-charge sale to a payer: V.
+      line({.side = 2, .partner_type = 1, .vat_rate = 0, .fiscal_code = 2000007, .name = "V", .base = 70, .reverse_charge = 2,
+            .products = {{23, 1, 70, 0}}}),
+      // A rate the table lacks counts at 5 %; AI for a supplier under VAT on collection.
+      line({.side = 1, .partner_type = 1, .vat_rate = 24, .fiscal_code = 2000015, .name = "AI", .base = 100, .vat = 24, .vat_on_collection = true}),
+  });
+  ASSERT_EQ(a->operations.size(), 3u);
+  EXPECT_EQ(a->rezumat1[vat::kOpL][2][0].total.base, 50);
+  EXPECT_TRUE(a->rezumat1[vat::kOpL][2][0].groups[2].zero());
+  EXPECT_EQ(a->rezumat1[vat::kOpV][0][0].total.base, 70);
+  EXPECT_EQ(a->rezumat1[vat::kOpV][0][0].groups[2].base, 70);
+  EXPECT_EQ(a->rezumat1[vat::kOpAI][0][5].total.base, 100);
+  EXPECT_EQ(a->rezumat2[4][10].base, 100);  // AI of 5 %
+  for (const vat::OperationLine& o : a->operations) {
+    if (o.type == vat::kOpL) {
+      EXPECT_TRUE(o.products.empty());
+    }
+  }
+}
+
+TEST(D394Aggregate, SectionsFormsAndSeries) {
+  auto ls = section<d394_simplified_record>(d394::kSimplified);
+  ls.supplies[0][0] = {3, 1005};  // 21 %, with a code: 3 invoices, 1005 lei
+  ls.purchases[4][0] = {1, 30};   // 5 %, simplified purchases
+  auto vm = section<d394_cash_record>(d394::kCashRegisters);
+  vm.months[0].registers = 2;
+  vm.months[0].receipts = 40;
+  vm.months[0].cash_base[0] = 1000;
+  vm.months[0].cash_vat[0] = 210;
+  vm.months[0].other_vat[3] = 90;  // VAT alone at 9 %: adds nothing
+  Work eb = d394::record_of(builders::make_issued({"EB", "EB", 7, 2000007, "BENEFICIAR"}));
+  Work fs = d394::record_of(builders::make_invoice({"FS", "Z", 9}));
+  auto a = aggregate({fs, range("B", 1, 50, 0, 0), eb, range("A", 1, 9, 2, 3), d394::record_of(ls), d394::record_of(vm), fs});
+  EXPECT_EQ(a->rezumat2[0][0].count, 3u);
+  EXPECT_EQ(a->rezumat2[0][0].vat, 211);  // 21 % of 1005 = 211.05
+  EXPECT_EQ(a->rezumat2[4][2].vat, 2);    // 5 % of 30 = 1.5, half up
+  EXPECT_EQ(a->rezumat2[0][5].base, 1000);
+  EXPECT_EQ(a->rezumat2[0][5].vat, 210);
+  EXPECT_EQ(a->rezumat2[3][6].vat, 0);
+  EXPECT_EQ(a->BF, 40u);
+  EXPECT_EQ(a->I1, 1210u);
+  EXPECT_TRUE(a->op_ef);
+  ASSERT_EQ(a->cash.size(), 1u);
+  EXPECT_EQ(a->fact[1], 1u);
+  // Kinds in order, the same FS once.
+  ASSERT_EQ(a->series.size(), 5u);
+  EXPECT_EQ(std::string(a->series[0].series, 1), "A");
+  EXPECT_EQ(a->series[0].kind, 0);
+  EXPECT_EQ(std::string(a->series[1].series, 1), "B");
+  EXPECT_EQ(a->series[2].kind, 1);
+  EXPECT_EQ(a->series[3].kind, 2);
+  EXPECT_EQ(a->series[3].issuer_code, 2000007);
+  EXPECT_EQ(a->series[4].kind, 5);
+}
+
+TEST(D394Aggregate, NoLineNoCashAndNoCountMeansNoOperations) {
+  auto an = section<d394_goods_record>(d394::kGoodsByDocument);
+  auto a = aggregate({d394::record_of(an), range("A", 1, 9, 0, 0)});
+  EXPECT_FALSE(a->op_ef);
+  an.cells[2][1].count = 1;
+  EXPECT_TRUE(aggregate({d394::record_of(an)})->op_ef);
+}
+
+}  // namespace

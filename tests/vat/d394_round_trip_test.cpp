@@ -1,0 +1,94 @@
+// The VAT chain in a circle: the generator's base, gathered into partner
+// lines, declared by the writer, converted back by vimpwa25 and cumulated
+// by the generator gives the same bases, VAT and invoice counts per
+// partner, side and rate.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/vat/d394_unit.h"
+
+namespace {
+
+using namespace vat_test;
+using vat::vat_transaction_record;
+
+using Key = std::tuple<int, double, int>;  // side, fiscal code, rate slot
+struct Sums {
+  double base = 0, vat = 0;
+  unsigned count = 0;
+  bool operator==(const Sums&) const = default;
+};
+
+std::map<Key, Sums> sums(const std::vector<vat_transaction_record>& base) {
+  std::map<Key, Sums> m;
+  for (const vat_transaction_record& r : base)
+    for (int s = 0; s < vat::kSlots; ++s) {
+      double b = r.base[s], v = r.vat[s];
+      if (b == 0 && v == 0) continue;
+      int side = r.side;
+      double code = r.fiscal_code;  // by value: the record is packed
+      Sums& x = m[{side, code, s}];
+      x.base += b;
+      x.vat += v;
+      x.count += r.invoice_count;
+    }
+  return m;
+}
+
+// The partner lines of the base as the data entry's import makes them: a
+// line per partner, side and rate slot, amounts in whole lei, the invoice
+// count on the record's first slot. Stands for the import until the data
+// entry program is part of the chain.
+std::vector<Work> partner_lines(const std::vector<vat_transaction_record>& base) {
+  std::map<Key, Sums> m = sums(base);
+  std::vector<Work> out;
+  for (const auto& [k, s] : m) {
+    auto [side, code, slot] = k;
+    out.push_back(line({.side = static_cast<uint8_t>(side), .vat_rate = vat::cote_from_aug_2025[slot], .fiscal_code = code,
+                        .name = "PARTENER", .invoice_count = static_cast<uint16_t>(s.count),
+                        .base = static_cast<int32_t>(s.base / 100), .vat = static_cast<int32_t>(s.vat / 100)}));
+  }
+  return out;
+}
+
+TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
+  harness::Sandbox sb;
+  sb.set_env("DRIVE_D", sb.drive('D').string());
+  lay_unit(sb, "0001");
+  suppliers(sb, "0001", {{.code = 1, .name = "FURNIZOR UNU SRL", .fiscal_code = "RO20000005"}});
+  // Invoice 100 at 21 % and 19 %, invoice 101 at 21 %.
+  supplier_lines(sb, "0001", 1,
+                 {{.partner = 1, .type = 1, .number = 100, .day = 5, .value_with_vat = 121000, .vat_amount = 21000, .vat_rate = 21},
+                  {.partner = 1, .type = 1, .number = 100, .day = 5, .value_with_vat = 11900, .vat_amount = 1900, .vat_rate = 19, .line = 2},
+                  {.partner = 1, .type = 1, .number = 101, .day = 9, .value_with_vat = 24200, .vat_amount = 4200, .vat_rate = 21}});
+  customers(sb, "0001", {{.code = 1, .name = "CLIENT SRL", .fiscal_code = "RO2000007"}});
+  invoice_lines(sb, "0001", "CF", 1, {{.partner = 1, .type = 1, .number = 7, .day = 3, .value_with_vat = 60500, .vat_amount = 10500, .vat_rate = 21}});
+  ASSERT_EQ(sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, std::string("\r\r1") + harness::kEsc + harness::kEsc + "0x").exit_code, 0);
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+  ASSERT_EQ(base.size(), 4u);
+
+  write_header(sb, "0001", header_values());
+  write_work(sb, "0001", partner_lines(base));
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
+  ASSERT_EQ(w.exit_code, 0) << w.stderr_text;
+  ASSERT_TRUE(harness::fs::exists(sb.drive('D') / "394_0126_0001.xml"));
+  lay_unit(sb, "0009");
+  ASSERT_EQ(sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1x").exit_code, 0);
+
+  // Unit 0002 cumulates drive D: option 2, drive D, D for unit 9.
+  lay_unit(sb, "0002");
+  harness::Run c = sb.run_deliverable("vtxbva26", {"x", params("0002", 1)}, "\r\r2DDx");
+  ASSERT_EQ(c.exit_code, 0) << c.stderr_text;
+  EXPECT_TRUE(shown(c, "D:\\394_0126_0009.FFF (D,N):D"));
+  std::map<Key, Sums> want = sums(base), got = sums(read_base(base_path(sb, "0002")));
+  EXPECT_EQ(got.size(), 3u);
+  EXPECT_TRUE(got == want);
+  for (const auto& [k, s] : got)
+    EXPECT_EQ(s.count, want[k].count) << std::get<0>(k) << " " << std::get<1>(k) << " " << std::get<2>(k);
+}
+
+}  // namespace

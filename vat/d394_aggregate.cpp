@@ -1,0 +1,86 @@
+// The D394 writer's tables and the operations on its aggregates.
+#include "vat/d394_aggregate.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+namespace vat {
+
+const uint8_t d394_cote[kD394Slots] = {0, 21, 11, 19, 9, 5};
+
+int d394_slot(uint8_t rate) {
+  for (int s = 0; s < kD394Slots; ++s)
+    if (d394_cote[s] == rate) return s;
+  return 5;
+}
+
+const char* const Tip[kOperationTypes] = {"A", "L", "C", "V", "AI", "LS", "AS"};
+
+// The cereal and technical-plant codes and 21 make group 21; the codes 22
+// to 35 are groups of their own number.
+const DeclarationProduct Cereale[26] = {
+    {1001, 21},     {1002, 21},   {1003, 21},   {1004, 21}, {1005, 21}, {1201, 21}, {1205, 21},
+    {120600, 21},   {121291, 21}, {10086000, 21}, {120400, 21}, {21, 21},   {22, 22},   {23, 23},
+    {24, 24},       {25, 25},     {26, 26},     {27, 27},   {28, 28},   {29, 29},   {30, 30},
+    {31, 31},       {32, 32},     {33, 33},     {34, 34},   {35, 35},
+};
+
+int product_group(uint32_t code) {
+  for (const DeclarationProduct& p : Cereale)
+    if (p.code == code) return p.group - 21;
+  return -1;
+}
+
+const uint32_t Ty[kActivities] = {1071, 4520, 4730, 47761, 47762, 4932, 55101, 55102, 56103, 5630, 812, 9313, 9602, 9603};
+
+bool series_before(const SeriesEntry& a, const SeriesEntry& b) {
+  if (a.kind != b.kind) return a.kind < b.kind;
+  int c = std::memcmp(a.series, b.series, sizeof a.series);
+  if (c != 0) return c < 0;
+  return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+}
+
+void D394Aggregate::total() {
+  double t = 0;
+  for (uint32_t n : CUIX) t += n;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 8; c <= 10; ++c) t += rezumat2[r][c].base;
+  Total = t;
+}
+
+namespace {
+
+auto key(const OperationLine& o) { return std::make_tuple(o.fiscal_code, o.partner_type, o.slot, o.type); }
+
+}  // namespace
+
+void merge_operations(std::vector<OperationLine>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const OperationLine& a, const OperationLine& b) { return key(a) < key(b); });
+  size_t out = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (out > 0 && key(lines[out - 1]) == key(lines[i])) {
+      OperationLine& at = lines[out - 1];
+      const OperationLine& line = lines[i];
+      at.invoice_count += line.invoice_count;
+      at.base += line.base;
+      at.vat += line.vat;
+      for (const ProductLine& p : line.products) {
+        auto same = std::find_if(at.products.begin(), at.products.end(), [&](const ProductLine& q) { return q.code == p.code; });
+        if (same == at.products.end()) {
+          at.products.push_back(p);
+        } else {
+          same->count += p.count;
+          same->base += p.base;
+          same->vat += p.vat;
+        }
+      }
+    } else {
+      if (out != i) lines[out] = std::move(lines[i]);
+      ++out;
+    }
+  }
+  lines.resize(out);
+}
+
+}  // namespace vat

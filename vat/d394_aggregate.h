@@ -1,0 +1,133 @@
+// What the D394 writer gathers from the unit's work file before it writes
+// the declaration: the summaries by operation type, partner type and rate
+// (`rezumat1`) and by rate (`rezumat2`), the partner counts, the invoice
+// series and lists, the lists by activity code, the other sections' forms,
+// and one merged line per partner, rate and operation type (`op1`).
+//
+// Everything is held in memory; amounts are whole lei.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vat {
+
+// Rate slots of the declaration (`cote`): 0, 21, 11, 19, 9, 5 %.
+constexpr int kD394Slots = 6;
+extern const uint8_t d394_cote[kD394Slots];
+// The slot of a rate; a rate not in the table counts at 5 % (slot 5).
+int d394_slot(uint8_t rate);
+
+// Operation types (`Tip`): A, L, C, V, AI, LS, AS.
+enum OperationType : uint8_t { kOpA = 0, kOpL, kOpC, kOpV, kOpAI, kOpLS, kOpAS, kOperationTypes };
+extern const char* const Tip[kOperationTypes];
+
+constexpr int kPartnerTypes = 4;   // 1 VAT payer, 2 not a payer, 3 EU, 4 outside the EU
+constexpr int kProductGroups = 15;  // groups 21 to 35
+constexpr int kActivities = 14;
+constexpr int kRezumat2Columns = 11;
+
+// `Cereale`: the declaration's product codes and their groups 21-35.
+struct DeclarationProduct {
+  uint32_t code;
+  uint8_t group;
+};
+extern const DeclarationProduct Cereale[26];
+// The group cell (0-14) of a product code; -1 when the code is not in the table.
+int product_group(uint32_t code);
+
+// The CAEN codes of the activity lists (`Ty`).
+extern const uint32_t Ty[kActivities];
+
+struct Amounts {
+  uint32_t count = 0;
+  double base = 0, vat = 0;
+  void add(uint32_t n, double b, double v) {
+    count += n;
+    base += b;
+    vat += v;
+  }
+  bool zero() const { return count == 0 && base == 0 && vat == 0; }
+};
+
+struct Rezumat1Cell {
+  Amounts total;
+  Amounts groups[kProductGroups];
+};
+
+// A product line of a partner line.
+struct ProductLine {
+  uint32_t code = 0;
+  uint32_t count = 0;
+  double base = 0, vat = 0;
+};
+
+// One `op1`: the lines of one partner at one rate and operation type,
+// summed. Every product line is kept.
+struct OperationLine {
+  double fiscal_code = 0;  // 0 for a partner without a code (synthetic codes included)
+  uint8_t partner_type = 1;
+  uint8_t slot = 0;
+  uint8_t type = kOpA;
+  uint8_t vat_rate = 0;     // as the first line gives it
+  char partner_name[40] = {};
+  char country[2] = {};
+  uint8_t county = 0;
+  char locality[22] = {};
+  char street[20] = {};
+  char street_number[4] = {};
+  char block[6] = {};
+  char apartment[4] = {};
+  uint32_t invoice_count = 0;
+  double base = 0, vat = 0;
+  std::vector<ProductLine> products;
+};
+
+// An entry of the series list, ordered by kind, series, first and second.
+struct SeriesEntry {
+  uint8_t kind;  // 0 range allocated, 1 range used, 2 EB, 3 ET, 4 FR, 5 FS, 6 FA, 7 FB
+  char series[10];
+  uint32_t first, second;
+  // EB and ET: the issuer; FA: the five bases and VAT at 21, 11, 19, 9, 5 %.
+  double issuer_code = 0;
+  char issuer_name[40] = {};
+  double fa_base[5] = {}, fa_vat[5] = {};
+};
+bool series_before(const SeriesEntry& a, const SeriesEntry& b);
+
+// A month block of the cash-register section (VM).
+struct CashMonth {
+  uint8_t month;
+  uint8_t registers;
+  uint32_t receipts;
+  uint32_t base[2][4], vat[2][4];  // cash registers, other means; rates 21, 11, 19, 9
+};
+
+struct D394Aggregate {
+  Rezumat1Cell rezumat1[kOperationTypes][kPartnerTypes][kD394Slots];
+  Amounts rezumat2[5][kRezumat2Columns];  // rates 21, 11, 19, 9, 5
+  double oper[kActivities][2][6] = {};    // total without VAT, VAT at 21, 11, 19, 9, 5
+  double deductibil_colectat[5][3] = {};
+  double regim_special[2][4] = {};
+  uint8_t detaliere[16][8] = {};
+  uint32_t CUIX[kPartnerTypes] = {};
+  uint32_t fact[3] = {};  // sales invoices, EB, ET
+  uint64_t BF = 0, I1 = 0, I2 = 0;
+  bool op_ef = false;
+  bool Afiliat = false;
+  double Total = 0;
+  std::vector<SeriesEntry> series;        // sorted
+  std::vector<OperationLine> operations;  // sorted by code, partner type, slot, type
+  std::vector<CashMonth> cash;            // in file order
+
+  // Total = the partner counts plus the bases of the purchases, sales and
+  // purchases under VAT on collection of every rate.
+  void total();
+};
+
+// The operation list from the lines in file order: sorted by (code, partner
+// type, slot, type), the lines of one key summed into the first of them,
+// their products merged by code.
+void merge_operations(std::vector<OperationLine>& lines);
+
+}  // namespace vat
