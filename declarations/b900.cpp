@@ -42,7 +42,7 @@ constexpr int kPanelRows = 21;
 // The hub's edition stands in for the signature settings and the
 // validation step the program shares with the hub; its declaration record
 // is not read (the program reads the identification of any edition).
-constexpr hub::HubEdition kSigningEdition{"Z I D E D", &decl_2026, "", ""};
+constexpr hub::HubEdition kSigningEdition{"Z I D E D", &decl_2026, "", "", nullptr, 0, "", 0, ""};
 
 // Box characters of code page 852.
 constexpr char kH = '\xC4';

@@ -30,8 +30,6 @@ constexpr uint32_t kXySize = 32076;
 // `micro_tax_record`.
 constexpr char nume_mikr[] = "MIKRuuuu.BAL";
 
-}
-
 }  // namespace
 
 void start_hub(HubState& s, int argc, char** argv) {
