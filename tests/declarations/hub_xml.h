@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/xml_schema.h"
 
 namespace hub_test {
 
@@ -30,29 +31,7 @@ inline bool well_formed(const std::string& text) {
 
 // The schema's complaints about the text, one a line; empty when valid.
 inline std::vector<std::string> schema_errors(const std::string& text, const harness::fs::path& schema_file) {
-  std::vector<std::string> errors;
-  xmlStructuredErrorFunc collect = [](void* sink, auto e) {
-    std::string m = e->message ? e->message : "";
-    while (!m.empty() && m.back() == '\n') m.pop_back();
-    static_cast<std::vector<std::string>*>(sink)->push_back("line " + std::to_string(e->line) + ": " + m);
-  };
-  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(schema_file.c_str());
-  xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
-  xmlDocPtr doc = parse_xml(text);
-  if (!schema) {
-    errors.push_back("schema not read");
-  } else if (!doc) {
-    errors.push_back("not well formed");
-  } else {
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(vctx, collect, &errors);
-    if (xmlSchemaValidateDoc(vctx, doc) != 0 && errors.empty()) errors.push_back("invalid");
-    xmlSchemaFreeValidCtxt(vctx);
-  }
-  if (doc) xmlFreeDoc(doc);
-  if (schema) xmlSchemaFree(schema);
-  if (pctx) xmlSchemaFreeParserCtxt(pctx);
-  return errors;
+  return harness::schema_errors_in(text, schema_file, "doc.xml");
 }
 
 // The attributes of the root element (as the parser gives them: UTF-8,
