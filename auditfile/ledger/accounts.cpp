@@ -56,7 +56,11 @@ struct RowsByPrefix {
     }
   }
 
-  int find(uint32_t code) const { return row[code / kFifthDigitWeight]; }
+  // A code past every packed symbol (a damaged archive) is in no row.
+  int find(uint32_t code) const {
+    uint32_t p = code / kFifthDigitWeight;
+    return p < kFourDigitPrefixes ? row[p] : -1;
+  }
 };
 
 // v[from] + ... + v[to]; 0 when to < from (the turnover before January).
@@ -134,7 +138,10 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
       if (a.account == 0) continue;
       AccountAmounts amounts = amounts_of(a);
       if (!finite_amounts(amounts)) refuse_damaged(name);
-      int r = rows.find(a.account);
+      // No account code packs past the last four-character symbol.
+      const uint32_t account = a.account;
+      if (account / kFifthDigitWeight >= kFourDigitPrefixes) refuse_damaged(name);
+      int r = rows.find(account);
       if (r == kSkipped) continue;
       ++kept;
       if (r < 0)
