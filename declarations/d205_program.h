@@ -37,7 +37,7 @@ void load(Ben& b);
 // the work copy rebuilt from it.
 void golesc(Ben& b);
 
-// Part of the menu in d205_bulk.cpp.
+// The menu options kept in d205_bulk.cpp.
 void lista(Ben& b);
 void verificare(Ben& b);
 void sterg_taxa(Ben& b);

@@ -9,6 +9,7 @@
 
 #include "records/obligations.h"
 #include "toolkit/xml_writer.h"
+#include "toolkit/shared.h"
 
 namespace hub {
 
@@ -140,14 +141,6 @@ template <size_t N>
 void nul_to_blank(char (&field)[N]) {
   for (char& c : field)
     if (c == '\0') c = ' ';
-}
-
-// The field without its trailing blanks; a NUL ends it.
-template <size_t N>
-std::string trimmed(const char (&field)[N]) {
-  size_t n = strnlen(field, N);
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return std::string(field, n);
 }
 
 }  // namespace

@@ -72,26 +72,22 @@ void expand1(char* text, uint16_t width) {
   }
 }
 
-namespace {
-
-// Length of a fixed-width text without trailing blanks; a NUL ends it.
-int trimmed(const char* s, int len) {
-  int n = 0;
-  while (n < len && s[n] != '\0') ++n;
-  while (n > 0 && s[n - 1] == ' ') --n;
+size_t field_length(const char* field, size_t width) {
+  size_t n = strnlen(field, width);
+  while (n > 0 && field[n - 1] == ' ') --n;
   return n;
 }
 
-}  // namespace
+std::string trimmed(const char* field, size_t width) { return std::string(field, field_length(field, width)); }
 
 void expand2(const char* left, uint16_t left_len, const char* right, uint16_t right_len, char* dst,
              uint16_t dst_len) {
   std::memset(dst, ' ', dst_len);
   dst[dst_len] = '\0';
-  int r = trimmed(right, right_len);
+  int r = static_cast<int>(field_length(right, right_len));
   if (r > dst_len) r = dst_len;
   std::memcpy(dst + dst_len - r, right, static_cast<size_t>(r));
-  int l = trimmed(left, left_len);
+  int l = static_cast<int>(field_length(left, left_len));
   if (l > dst_len) l = dst_len;
   std::memcpy(dst, left, static_cast<size_t>(l));
 }

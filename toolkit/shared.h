@@ -1,7 +1,9 @@
 // Services every program shares: the scratch line, the date record, text
 // layout in a fixed width, the memory arena and bit sets.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "toolkit/globals.h"
 
@@ -35,3 +37,12 @@ void DEALLOC();
 // Bit n (taken as 16 bits) of a byte array.
 int test_bit(const uint8_t* bytes, unsigned n);
 void set_bit(uint8_t* bytes, unsigned n, int on);
+
+// Length of a fixed-width field without its trailing blanks; a NUL ends it.
+size_t field_length(const char* field, size_t width);
+// The text of a fixed-width field without its trailing blanks; a NUL ends it.
+std::string trimmed(const char* field, size_t width);
+template <size_t N>
+std::string trimmed(const char (&field)[N]) {
+  return trimmed(field, N);
+}

@@ -65,9 +65,9 @@ def block(text, name):
 
 
 def form_rows(name):
-    """slot -> printed row of a form spec in form_rows.cpp."""
+    """slot -> printed row of a form layout in form_rows.cpp."""
     text = open(os.path.join(ROOT, 'statements/annual/form_rows.cpp')).read()
-    b = block(text, 'const FormSpec ' + name)
+    b = block(text, 'const FormLayout ' + name)
     slots = int(re.search(r'\{\s*(\d+),', b).group(1))
     runs = [tuple(map(int, m)) for m in re.findall(r'\{(\d+), (\d+), (\d+)\}', b)]
     rows = {}
@@ -96,10 +96,10 @@ def named_accounts(caption):
     return set(re.findall(r'\d{3,}', text))
 
 
-def checked(captions, form, spec, formulas, need_accounts):
+def checked(captions, form, layout, formulas, need_accounts):
     """The captions of a form whose named accounts all feed the row here;
     with need_accounts, a caption that names none is left out too."""
-    rows = form_rows(spec)
+    rows = form_rows(layout)
     accounts = table_accounts(formulas)
     out = {}
     for slot, row in rows.items():

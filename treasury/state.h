@@ -22,7 +22,7 @@ struct TreasuryState {
   OrderFile orders;                     // the order file and its index
   uint8_t mask_adobe = 0;               // 1 Reader, 2 Acrobat
   std::string Nume;                     // the unit's declaration folder, with its separator
-  // Pick-list positions (Part of the order form and header editor).
+  // Pick-list positions, shared by the order form and the header editor.
   uint32_t poz = 0, pozt = 0;
   uint32_t poz1 = 0, poz2 = 0;  // the budget classifications, kept for the run
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/shared.h"
+
 namespace treasury {
 
 template <size_t N>
@@ -19,12 +21,6 @@ void put_padded(char (&field)[N], std::string_view text) {
   std::memcpy(field, text.data(), text.size() < N ? text.size() : N);
 }
 
-// The field without its trailing blanks (a NUL ends it too).
-template <size_t N>
-std::string trimmed(const char (&field)[N]) {
-  size_t n = strnlen(field, N);
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return std::string(field, n);
-}
+using ::trimmed;
 
 }  // namespace treasury

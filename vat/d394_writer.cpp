@@ -25,17 +25,11 @@
 #include "vat/fiscal_checks.h"
 #include "vat/frame.h"
 #include "vat/messages.h"
+#include "toolkit/shared.h"
 
 namespace vat {
 
 namespace {
-
-// A fixed-width field without its trailing blanks (a NUL ends it too).
-std::string trimmed(const char* field, size_t n) {
-  size_t len = strnlen(field, n);
-  while (len > 0 && field[len - 1] == ' ') --len;
-  return std::string(field, len);
-}
 
 // The declaration record of the year: at least the edition's length, of
 // which that many bytes are read.
@@ -118,7 +112,7 @@ void copy_to_drive(const std::string& xml) {
 
 std::string compose_address(const declaration_identification& id) {
   std::string a = trimmed(id.locality, sizeof id.locality);
-  struct Part {
+  struct AddressPart {
     const char* label;
     const char* field;
     size_t width;
@@ -127,7 +121,7 @@ std::string compose_address(const declaration_identification& id) {
       {", bl:", id.block, sizeof id.block},        {", sc:", id.staircase, sizeof id.staircase},
       {", et:", id.floor, sizeof id.floor},        {", apt:", id.apartment, sizeof id.apartment},
   };
-  for (const Part& p : parts) {
+  for (const AddressPart& p : parts) {
     std::string v = trimmed(p.field, p.width);
     if (!v.empty()) a += p.label + v;
   }

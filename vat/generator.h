@@ -28,7 +28,7 @@ struct GeneratorEdition {
 // The three ledger document families, in the order of the generation.
 enum class Family { suppliers, invoices, receipts };
 
-// One partner checked (Part of the partner index), by partner code.
+// One partner checked against the partner index, by partner code.
 struct PartnerCheck {
   uint16_t code;
   double fiscal_code;

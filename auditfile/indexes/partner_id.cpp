@@ -4,12 +4,6 @@
 
 namespace auditfile {
 
-std::string trimmed(const char* text, size_t width) {
-  size_t n = strnlen(text, width);
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text, n);
-}
-
 std::string digits_of(const char* text, size_t width) {
   std::string d;
   for (size_t i = 0; i < width; ++i)

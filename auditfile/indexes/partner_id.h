@@ -8,6 +8,7 @@
 
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
+#include "toolkit/shared.h"
 
 namespace auditfile {
 
@@ -39,8 +40,8 @@ PartnerId supplier_identifier(const supplier_record& s);
 // "00" and the digits.
 PartnerId domestic_identifier(const char* fiscal_code13);
 
-// A fixed-width text up to its first NUL, without trailing blanks.
-std::string trimmed(const char* text, size_t width);
+using ::trimmed;  // the toolkit's: a fixed-width text without trailing blanks
+
 // The digits of a fixed-width text, in order, every other character dropped.
 std::string digits_of(const char* text, size_t width);
 

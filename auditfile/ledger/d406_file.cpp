@@ -36,9 +36,7 @@ void create_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kM
 void append_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeAppend)); }
 
 int text_length(const char* field, int width) {
-  int n = static_cast<int>(strnlen(field, static_cast<size_t>(width)));
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return n;
+  return static_cast<int>(field_length(field, static_cast<size_t>(width)));
 }
 
 Escaped escape(const char* text, int n) {

@@ -8,6 +8,7 @@
 
 #include "statements/annual/reference_tables.h"
 #include "toolkit/files.h"
+#include "toolkit/shared.h"
 #include "toolkit/xml_writer.h"
 
 namespace annual {
@@ -34,13 +35,7 @@ constexpr SizeCells kSizeCells[3] = {{25, 55, 86}, {4, 16, 31}, {4, 16, 31}};
 constexpr unsigned kStaffSlot = 20;     // F30: the average staff count
 constexpr unsigned kTurnoverSlot = 1;   // F20: the net turnover
 
-// The text of a field up to its last non-blank character.
-size_t trimmed(const char* field, size_t width) {
-  while (width > 0 && (field[width - 1] == ' ' || field[width - 1] == '\0')) --width;
-  return width;
-}
-
-bool blank(const char* field, size_t width) { return trimmed(field, width) == 0; }
+bool blank(const char* field, size_t width) { return field_length(field, width) == 0; }
 
 // " name='value'" with the field trimmed and escaped whole.
 void attribute(std::string& line, const char* name, const char* field, size_t width) {
@@ -96,18 +91,18 @@ std::string preparer_code(uint8_t type) {
 }
 
 std::string balance_address(const balance_sheet_head& h) {
-  std::string a(h.locality, trimmed(h.locality, sizeof h.locality));
+  std::string a(h.locality, field_length(h.locality, sizeof h.locality));
   if (h.sector != 0) a += ", Sector " + std::to_string(h.sector);
-  struct Part {
+  struct AddressPart {
     const char* prefix;
     const char* field;
     size_t width;
   };
-  const Part parts[] = {{", str.", h.street, sizeof h.street},     {", nr.", h.street_number, sizeof h.street_number},
+  const AddressPart parts[] = {{", str.", h.street, sizeof h.street},     {", nr.", h.street_number, sizeof h.street_number},
                         {", bl.", h.block, sizeof h.block},        {", apt.", h.apartment, sizeof h.apartment},
                         {", sc.", h.staircase, sizeof h.staircase}};
-  for (const Part& p : parts) {
-    size_t n = trimmed(p.field, p.width);
+  for (const AddressPart& p : parts) {
+    size_t n = field_length(p.field, p.width);
     if (n == 0) continue;
     a += p.prefix;
     a.append(p.field, n);

@@ -29,7 +29,7 @@ struct Heading {
   const char* label;
 };
 
-struct FormSpec {
+struct FormLayout {
   uint16_t slots;
   std::initializer_list<SlotRun> runs;  // slots not covered print as their own number
   const char* common;                   // flags of the slots no run names
@@ -38,7 +38,7 @@ struct FormSpec {
 };
 
 // ---- F10 ----
-const FormSpec kF10Large{
+const FormLayout kF10Large{
     104,
     {{36, 36, 301}, {37, 104, 36}},
     "11000",
@@ -66,7 +66,7 @@ const FormSpec kF10Large{
      {98, "VI.PROFITUL SAU PIERDEREA LA SFARSITUL PERIOADEI DE RAPORTARE"}},
 };
 
-const FormSpec kF10Short{
+const FormLayout kF10Short{
     51,
     {{6, 7, 301}, {8, 51, 6}},
     "11000",
@@ -84,7 +84,7 @@ const FormSpec kF10Short{
 };
 
 // ---- F20 (2025; the 2024 editions insert one row, see below) ----
-const FormSpec kF20Full{
+const FormLayout kF20Full{
     84,
     {{2, 2, 301},
      {3, 5, 2},
@@ -112,7 +112,7 @@ const FormSpec kF20Full{
     {},
 };
 
-const FormSpec kF20Micro{
+const FormLayout kF20Micro{
     13,
     {{2, 2, 301}, {3, 7, 2}, {8, 9, 302}, {10, 10, 7}, {11, 11, 304}, {12, 13, 8}},
     "11000",
@@ -121,7 +121,7 @@ const FormSpec kF20Micro{
 };
 
 // ---- F30 ----
-const FormSpec kF30Full{
+const FormLayout kF30Full{
     195,
     {{18, 18, 301},   {19, 34, 18},   {35, 36, 316},   {37, 40, 34},    {41, 41, 302},   {42, 42, 38},
      {43, 43, 318},   {44, 50, 39},   {51, 51, 319},   {52, 52, 46},    {53, 54, 303},   {55, 55, 47},
@@ -138,7 +138,7 @@ const FormSpec kF30Full{
     {},
 };
 
-const FormSpec kF30Micro{
+const FormLayout kF30Micro{
     266,
     {{18, 18, 301},   {19, 34, 18},    {35, 36, 316},   {37, 40, 34},    {41, 41, 302},   {42, 42, 38},
      {43, 43, 318},   {44, 50, 39},    {51, 51, 319},   {52, 58, 46},    {59, 59, 303},   {60, 81, 53},
@@ -159,7 +159,7 @@ const FormSpec kF30Micro{
 };
 
 // ---- F40, the same in every edition ----
-const FormSpec kF40{
+const FormLayout kF40{
     53,
     {},
     "11120",
@@ -194,17 +194,17 @@ std::string row_label(EntityClass entity, int form_number, uint16_t row) {
   return fallback;
 }
 
-void append_form(std::vector<FormRow>& out, EntityClass entity, int form, const FormSpec& spec) {
+void append_form(std::vector<FormRow>& out, EntityClass entity, int form, const FormLayout& layout) {
   const uint8_t number = kFormNumber[form];
-  auto heading = spec.headings.begin();
-  for (uint16_t slot = 1; slot <= spec.slots; ++slot) {
-    for (; heading != spec.headings.end() && heading->before_slot == slot; ++heading)
+  auto heading = layout.headings.begin();
+  for (uint16_t slot = 1; slot <= layout.slots; ++slot) {
+    for (; heading != layout.headings.end() && heading->before_slot == slot; ++heading)
       out.push_back({number, 0, 0, {}, heading->label});
     uint16_t row = slot;
-    for (const SlotRun& r : spec.runs)
+    for (const SlotRun& r : layout.runs)
       if (slot >= r.first && slot <= r.last) row = static_cast<uint16_t>(r.row + (slot - r.first));
-    const char* flags = spec.common;
-    for (const FlagRun& f : spec.flags)
+    const char* flags = layout.common;
+    for (const FlagRun& f : layout.flags)
       if (slot >= f.first && slot <= f.last) flags = f.pattern;
     out.push_back({number, slot, row, pattern(flags), row_label(entity, number, row)});
   }

@@ -10,7 +10,7 @@
 
 namespace annual {
 
-// The `jud` entry of a county number through `tab_j` (Part of tables.h):
+// The `jud` entry of a county number through `tab_j` (declared in tables.h):
 // 17 characters, the number as two characters then the name (15); null
 // when no county has the number (0, 41 to 50, above 52).
 const char* county_row(uint8_t number);

@@ -1,4 +1,4 @@
-// Parts of the D394 data entry tested alone: the county of an imported
+// Pieces of the D394 data entry tested alone: the county of an imported
 // line, the folding of diacritics, the firm register and the code checks.
 #include <gtest/gtest.h>
 
