@@ -199,7 +199,8 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
   sb.set_env("PDF_VIEWER", "true");
   OrderValues o = values(2, 0, 1, 3, 1250);
   o.explanation = "Plata: martie/2026";
-  write_orders(sb, header("A & B'S S.R.L."), {order(o)});
+  // The name holds an S with cedilla (code page 852 0xB8): UTF-8 in the file.
+  write_orders(sb, header("A & B'S \xB8TEFAN S.R.L."), {order(o)});
   harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + "T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   fs::path folder = sb.drive('C') / "XML" / "12345678";
@@ -226,7 +227,7 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
       " an='2026'\r\n"
       " data_document='10.04.2026'\r\n"
       " nr_document='0000000002'\r\n"
-      " nume_ip='A &amp; B&apos;S S R L'\r\n"
+      " nume_ip='A &amp; B&apos;S \xC5\x9ETEFAN S R L'\r\n"
       " adresa_ip='CLUJ str Horea nr 3 bl A1 sc B'\r\n"
       " cui_ip='12345678'\r\n"
       " tip_ent='2'\r\n"
