@@ -196,7 +196,9 @@ TEST(HubWrites, TheDeclarantMustHaveTwoNamesAndAFunction) {
 
 TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   Sandbox sb;
-  lay_unit(sb);
+  HubUnit u;
+  u.declaration.name = "FIRMA DE PROB\xC6 SRL";  // A with breve in code page 852
+  lay_unit(sb, u);
   // O, three numbers (the third again the first: refused), End, N, the
   // validation with PDF, Enter after the PDF's name, 0.
   std::string keys = "O1234567\r42\r1234567\r" + harness::kEnd() + "N2\r0";
@@ -207,7 +209,7 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
       "<?xml version='1.0'?>\r\n"
       "<f4109\r\n"
       " luna='3' an='2026' d_rec='0' totalPlata_A='2'\r\n"
-      " cif='12345674' den='FIRMA DE PROBA SRL'\r\n"
+      " cif='12345674' den='FIRMA DE PROB\xC4\x82 SRL'\r\n"
       " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'\r\n"
       " xsi:schemaLocation='mfp:anaf:dgti:f4109:declaratie:v1 f4109.xsd'\r\n"
       " xmlns='mfp:anaf:dgti:f4109:declaratie:v1'>\r\n"
