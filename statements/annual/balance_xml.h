@@ -43,6 +43,9 @@ unsigned an_caen(const balance_sheet_head& h);
 // outside 1 to 5.
 std::string preparer_code(uint8_t type);
 
+// Appends " name='value'" with the field trimmed and escaped whole.
+void attribute(std::string& line, const char* name, const char* field, size_t width);
+
 // The address attribute's text: the locality, the sector when not 0, then
 // street, number, block, apartment and staircase where not blank.
 std::string balance_address(const balance_sheet_head& h);
