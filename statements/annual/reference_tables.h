@@ -30,5 +30,9 @@ struct CaenList {
 CaenList caen_list(const AnnualEdition& e);
 // The class name of a code; null when the edition's table lacks it.
 const char* caen_name(const AnnualEdition& e, uint16_t code);
+// The same by the number of classes of the table (615 revision 2, else
+// revision 3), for programs of other editions.
+CaenList caen_list(uint16_t classes);
+const char* caen_name(uint16_t classes, uint16_t code);
 
 }  // namespace annual
