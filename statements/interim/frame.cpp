@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -136,7 +137,8 @@ void print_menu(const InterimState& s) {
 }
 
 // The option, with the number editor (one digit, shown blank): Esc is 0;
-// another command key or a number past the menu beeps and asks again.
+// Enter on the empty field, another command key or a number past the menu
+// beeps and asks again.
 int read_option(const InterimState& s) {
   int highest = 0;
   for (size_t i = 0; i < s.edition->menu_count; ++i)
@@ -149,7 +151,7 @@ int read_option(const InterimState& s) {
     char a[8] = "";
     int k = citire_numar(1, 0, 0, a);
     if (k == 79) return 0;
-    if (k == 0 || k == 13) {
+    if (k == 0 && a[0] != '\0') {
       int n = std::atoi(a);
       if (n >= 0 && n <= highest) return n;
     }
