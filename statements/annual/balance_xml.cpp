@@ -37,8 +37,6 @@ constexpr unsigned kTurnoverSlot = 1;   // F20: the net turnover
 
 bool blank(const char* field, size_t width) { return field_length(field, width) == 0; }
 
-void put_line(const std::string& line) { xml_out.line(line.data(), line.size()); }
-
 }  // namespace
 
 void attribute(std::string& line, const char* name, const char* field, size_t width) {
@@ -50,6 +48,8 @@ void attribute(std::string& line, const char* name, const char* field, size_t wi
   line.append(esc, n);
   line += '\'';
 }
+
+void put_line(const std::string& line) { xml_out.line(line.data(), line.size()); }
 
 const BalanceXmlForm& balance_xml_form(EntityClass entity) { return kXmlForms[static_cast<int>(entity)]; }
 

@@ -5,7 +5,7 @@
 // rows (F20 rows 7 and 8; the micro edition's F30 rows 166 and 167),
 // replacing what the turnover mapping put there: adding them would count
 // the closing twice.
-#include "statements/interim/halfyear_import.h"
+#include "statements/interim/halfyear.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,9 +17,10 @@
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "statements/annual/staff.h"
-#include "statements/interim/halfyear_totals.h"
+#include "statements/interim/halfyear_tables.h"
 #include "toolkit/account_code.h"
 #include "toolkit/console.h"
+#include "toolkit/globals.h"
 #include "toolkit/numbers.h"
 
 namespace interim {
@@ -53,7 +54,7 @@ double sum_months(const double* a, unsigned from, unsigned to) {
 
 // Kind 3 adds the amount with its sign; the others a positive amount only,
 // added for a positive kind and subtracted for a negative one.
-void add_by_kind(HalfYearRecord& art, int form, unsigned row, unsigned col, int kind, double amount) {
+void add_by_kind(HalfYearCells& art, int form, unsigned row, unsigned col, int kind, double amount) {
   if (std::abs(kind) == 3)
     art.add(form, row, col, amount);
   else if (amount > 0)
@@ -90,8 +91,9 @@ void closing_notes(const ImportContext& c, int year, double& s711c, double& s711
 
 }  // namespace
 
-void import_halfyear(HalfYearRecord& art, const ImportContext& c) {
-  const HalfYearEdition& e = art.edition();
+void import_halfyear(HalfYearCells& art, const ImportContext& c) {
+  const bool micro = art.micro();
+  const std::vector<CntEntry>& cnt = halfyear_cnt(micro);
   const unsigned ILUNA = c.ILUNA;
 
   // 1. Staff of January to June of both years.
@@ -120,23 +122,23 @@ void import_halfyear(HalfYearRecord& art, const ImportContext& c) {
   }
 
   // 2.
-  art.clear_forms();
+  art.record().clear_forms();
 
   // 3. F10: column 0 the opening balance, column 1 the balance at the end
   // of the month.
-  for (const HalfYearCnt* k = e.cnt; k->digits[0]; ++k) {
+  for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
     if (k->form != 10) continue;
     const int kind = std::abs(k->kind);
     for (const BalanceEntry& b : balances) {
       if (!k->matches(b.account.text)) continue;
       const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
-      for (unsigned col = 0; col < 2; ++col) add_by_kind(art, kF10, k->row, col, k->kind, kind == 2 ? -v[col] : v[col]);
+      for (unsigned col = 0; col < 2; ++col) add_by_kind(art, F10, k->slot, col, k->kind, kind == 2 ? -v[col] : v[col]);
     }
   }
   f10_totals(art);
 
   // 4. Each year into its column.
-  const unsigned meal_tickets = e.micro ? 38 : 40;
+  const unsigned meal_tickets = micro ? 38 : 40;
   for (unsigned y = 0; y < 2; ++y) {
     const int year = c.IANUL - 1 + static_cast<int>(y);
     double s711c, s711d;
@@ -151,7 +153,7 @@ void import_halfyear(HalfYearRecord& art, const ImportContext& c) {
         const Symbol sym = symbol_of(r.account);
         const AccountAmounts m = amounts_of(r);
         if (sym.text[0] == '6' || sym.text[0] == '7') turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
-        for (const HalfYearCnt* k = e.cnt; k->digits[0]; ++k) {
+        for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
           if (k->form != 30 || !k->matches(sym.text)) continue;
           const int kind = std::abs(k->kind);
           double v;
@@ -163,21 +165,21 @@ void import_halfyear(HalfYearRecord& art, const ImportContext& c) {
             v = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
           if (kind == 2) v = -v;
           v = round_to_lei(v);
-          if (v != 0) add_by_kind(art, kF30, k->row, y, k->kind, v);
+          if (v != 0) add_by_kind(art, F30, k->slot, y, k->kind, v);
         }
       }
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
     }
     // 4.3 The meal-ticket row has one column: the current year's amount.
-    art.set(kF30, meal_tickets, 0, art.get(kF30, meal_tickets, 1));
-    art.set(kF30, meal_tickets, 1, 0);
+    art.set(F30, meal_tickets, 0, art.get(F30, meal_tickets, 1));
+    art.set(F30, meal_tickets, 1, 0);
 
     // 4.4, 4.5 F20 from the turnovers.
     for (TurnoverEntry& t : turnovers) t.debit = round_to_lei(t.debit);
-    for (const HalfYearCnt* k = e.cnt; k->digits[0]; ++k) {
+    for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
       if (k->form != 20) continue;
       for (const TurnoverEntry& t : turnovers)
-        if (k->matches(t.account.text)) art.add(kF20, k->row, y, k->kind < 0 ? -t.debit : t.debit);
+        if (k->matches(t.account.text)) art.add(F20, k->slot, y, k->kind < 0 ? -t.debit : t.debit);
     }
 
     // 4.6 The netted closing notes.
@@ -189,25 +191,31 @@ void import_halfyear(HalfYearRecord& art, const ImportContext& c) {
       debit -= credit;
       credit = 0;
     }
-    const int form = e.micro ? kF30 : kF20;
-    const unsigned sold_c = e.micro ? 166 : 7, sold_d = e.micro ? 167 : 8;
+    const int form = micro ? F30 : F20;
+    const unsigned sold_c = micro ? 166 : 7, sold_d = micro ? 167 : 8;
     art.set(form, sold_c, y, credit);
     art.set(form, sold_d, y, debit);
-    if (e.micro) {
+    if (micro) {
       net_production_in_progress(art, y);
       micro_result_totals(art, y);
     }
   }
 
   // 5.
-  if (!e.micro) calcf20(art);
+  if (!micro) calcf20(art);
   // 6. Average staff and staff on June 30.
   for (unsigned y = 0; y < 2; ++y) {
-    art.set(kF30, 20, y, average[y]);
-    art.set(kF30, 21, y, at_june_end[y]);
+    art.set(F30, 20, y, average[y]);
+    art.set(F30, 21, y, at_june_end[y]);
   }
   // 7.
   calcf30(art);
+}
+
+void preluare_halfyear(InterimState& s) {
+  HalfYearCells r(s.art, s.edition->micro);
+  import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA});
+  save_record(s);
 }
 
 }  // namespace interim

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "builders/ledger_files.h"
-#include "statements/interim/halfyear_import.h"
+#include "statements/interim/halfyear.h"
 #include "tests/harness/harness.h"
 #include "toolkit/globals.h"
 
@@ -63,7 +63,8 @@ TEST_F(HalfYearImport, SmallEditionFiguresWorkedOutFromTheLedgers) {
   builders::write_journal(y25, 3, {{.number = 1, .debit = "711", .credit = "121", .lei = 500},
                                    {.number = 2, .debit = "121", .credit = "711", .lei = 200}});
   lay_staff({{.start_date = 20250311, .end_date = 20991231, .norm = 8, .hours_tenths = 80, .kind = 1}});
-  HalfYearRecord art(kFssh2025);
+  BalanceSheetRecord record(kLayoutHalfSmall2025);
+  HalfYearCells art(record, false);
   import_halfyear(art, context());
   struct Want {
     int form;
@@ -71,16 +72,16 @@ TEST_F(HalfYearImport, SmallEditionFiguresWorkedOutFromTheLedgers) {
     double lei;
   };
   const Want want[] = {
-      {kF10, 10, 0, 10000}, {kF10, 10, 1, 13000}, {kF10, 11, 1, 13000}, {kF10, 17, 1, 13000},
-      {kF20, 3, 1, 7407},   {kF20, 1, 1, 7407},   {kF20, 7, 1, 300},    {kF20, 8, 1, 0},
-      {kF20, 16, 1, 7707},  {kF20, 83, 1, 7707},  {kF20, 3, 0, 0},      {kF20, 83, 0, 0},
-      {kF30, 1, 0, 1},      {kF30, 1, 1, 7707},   {kF30, 3, 0, 0},
+      {F10, 10, 0, 10000}, {F10, 10, 1, 13000}, {F10, 11, 1, 13000}, {F10, 17, 1, 13000},
+      {F20, 3, 1, 7407},   {F20, 1, 1, 7407},   {F20, 7, 1, 300},    {F20, 8, 1, 0},
+      {F20, 16, 1, 7707},  {F20, 83, 1, 7707},  {F20, 3, 0, 0},      {F20, 83, 0, 0},
+      {F30, 1, 0, 1},      {F30, 1, 1, 7707},   {F30, 3, 0, 0},
       // March 21/31, then April to June whole: 3.68 / 6 rounds to 1.
-      {kF30, 20, 0, 0},     {kF30, 20, 1, 1},     {kF30, 21, 0, 0},     {kF30, 21, 1, 1},
+      {F30, 20, 0, 0},     {F30, 20, 1, 1},     {F30, 21, 0, 0},     {F30, 21, 1, 1},
   };
   for (const Want& w : want)
     EXPECT_EQ(art.get(w.form, w.row, w.column), w.lei)
-        << "F" << int(kHalfYearFormNumber[w.form]) << " row " << w.row << " column " << w.column;
+        << "F" << int(kFormNumber[w.form]) << " row " << w.row << " column " << w.column;
 }
 
 TEST_F(HalfYearImport, ClosingNotesTheOtherWayRoundGoToSoldD) {
@@ -88,10 +89,11 @@ TEST_F(HalfYearImport, ClosingNotesTheOtherWayRoundGoToSoldD) {
   builders::write_journal(y25, 2, {{.number = 1, .debit = "711", .credit = "121", .lei = 200},
                                    {.number = 2, .debit = "121", .credit = "711", .lei = 500},
                                    {.number = 0, .debit = "711", .credit = "121", .lei = 9000}});
-  HalfYearRecord art(kFssh2025);
+  BalanceSheetRecord record(kLayoutHalfSmall2025);
+  HalfYearCells art(record, false);
   import_halfyear(art, context());
-  EXPECT_EQ(art.get(kF20, 7, 1), 0);
-  EXPECT_EQ(art.get(kF20, 8, 1), 300);
+  EXPECT_EQ(art.get(F20, 7, 1), 0);
+  EXPECT_EQ(art.get(F20, 8, 1), 300);
 }
 
 struct StaffCase {
@@ -117,11 +119,12 @@ TEST_F(HalfYearImport, StaffRules) {
   for (const StaffCase& c : cases) {
     SCOPED_TRACE(c.what);
     lay_staff(c.contracts, 1, 6, 236);
-    HalfYearRecord art(kFssh2025);
+    BalanceSheetRecord record(kLayoutHalfSmall2025);
+  HalfYearCells art(record, false);
     import_halfyear(art, context());
-    EXPECT_EQ(art.get(kF30, 20, 1), c.average);
-    EXPECT_EQ(art.get(kF30, 21, 1), c.june);
-    EXPECT_TRUE(std::isfinite(art.get(kF30, 20, 1)));
+    EXPECT_EQ(art.get(F30, 20, 1), c.average);
+    EXPECT_EQ(art.get(F30, 21, 1), c.june);
+    EXPECT_TRUE(std::isfinite(art.get(F30, 20, 1)));
   }
 }
 
@@ -136,10 +139,11 @@ TEST_F(HalfYearImport, StaffFilesOfRecordSizeZeroOrShortAreSkipped) {
     bytes += std::string(300, '\x01');
     harness::write_file(y25.payroll_folder / y25.name(nume_per, month).c_str(), bytes);
   }
-  HalfYearRecord art(kFssh2025);
+  BalanceSheetRecord record(kLayoutHalfSmall2025);
+  HalfYearCells art(record, false);
   import_halfyear(art, context());
-  EXPECT_EQ(art.get(kF30, 20, 1), 1);
-  EXPECT_EQ(art.get(kF30, 21, 1), 1);
+  EXPECT_EQ(art.get(F30, 20, 1), 1);
+  EXPECT_EQ(art.get(F30, 21, 1), 1);
 }
 
 TEST_F(HalfYearImport, PreviousYearIntoColumnZero) {
@@ -153,15 +157,16 @@ TEST_F(HalfYearImport, PreviousYearIntoColumnZero) {
   builders::Account discounts{.symbol = "709"};
   discounts.debit[2] = 10;
   builders::write_account_archive(y24, {goods, neg_goodwill, subsidies, discounts});
-  HalfYearRecord art(kFssh2025);
+  BalanceSheetRecord record(kLayoutHalfSmall2025);
+  HalfYearCells art(record, false);
   import_halfyear(art, context());
-  EXPECT_EQ(art.get(kF20, 4, 0), 100);
-  EXPECT_EQ(art.get(kF20, 5, 0), 10);
-  EXPECT_EQ(art.get(kF20, 1, 0), 90);   // 709 deducted once
-  EXPECT_EQ(art.get(kF20, 13, 0), 50);  // 758 and 7815
-  EXPECT_EQ(art.get(kF20, 14, 0), 30);  // negative goodwill: 7815
-  EXPECT_EQ(art.get(kF20, 15, 0), 20);  // investment subsidies: 7584
-  EXPECT_EQ(art.get(kF20, 4, 1), 0);
+  EXPECT_EQ(art.get(F20, 4, 0), 100);
+  EXPECT_EQ(art.get(F20, 5, 0), 10);
+  EXPECT_EQ(art.get(F20, 1, 0), 90);   // 709 deducted once
+  EXPECT_EQ(art.get(F20, 13, 0), 50);  // 758 and 7815
+  EXPECT_EQ(art.get(F20, 14, 0), 30);  // negative goodwill: 7815
+  EXPECT_EQ(art.get(F20, 15, 0), 20);  // investment subsidies: 7584
+  EXPECT_EQ(art.get(F20, 4, 1), 0);
 }
 
 TEST_F(HalfYearImport, MicroEditionAssignsTheClosingNotesOnce) {
@@ -170,15 +175,16 @@ TEST_F(HalfYearImport, MicroEditionAssignsTheClosingNotesOnce) {
   builders::Account bank{.symbol = "5121", .opening_debit = 100};
   builders::write_account_archive(y25, {wip, bank});
   builders::write_journal(y25, 3, {{.number = 1, .debit = "711", .credit = "121", .lei = 800}});
-  HalfYearRecord art(kFsmh2025);
+  BalanceSheetRecord record(kLayoutHalfMicro2020);
+  HalfYearCells art(record, true);
   import_halfyear(art, context());
-  EXPECT_EQ(art.get(kF30, 166, 1), 800);
-  EXPECT_EQ(art.get(kF30, 167, 1), 0);
-  EXPECT_EQ(art.get(kF30, 175, 1), 800);
-  EXPECT_EQ(art.get(kF20, 2, 1), 800);  // other revenues: 711's turnover
-  EXPECT_EQ(art.get(kF20, 8, 1), 800);
-  EXPECT_EQ(art.get(kF30, 1, 0), 1);
-  EXPECT_EQ(art.get(kF10, 10, 1), 100);
+  EXPECT_EQ(art.get(F30, 166, 1), 800);
+  EXPECT_EQ(art.get(F30, 167, 1), 0);
+  EXPECT_EQ(art.get(F30, 175, 1), 800);
+  EXPECT_EQ(art.get(F20, 2, 1), 800);  // other revenues: 711's turnover
+  EXPECT_EQ(art.get(F20, 8, 1), 800);
+  EXPECT_EQ(art.get(F30, 1, 0), 1);
+  EXPECT_EQ(art.get(F10, 10, 1), 100);
 }
 
 }  // namespace

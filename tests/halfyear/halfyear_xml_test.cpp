@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "statements/interim/halfyear_xml.h"
+#include "statements/interim/halfyear.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -24,7 +24,7 @@ void put(char (&field)[N], const char* text) {
 
 // A unit in Bucharest, sector 3, without telephone, block, apartment,
 // staircase or preparer's number.
-void fill_head(HalfYearRecord& art) {
+void fill_head(BalanceSheetRecord& art) {
   art.make_blank();
   balance_sheet_head& h = art.head();
   h.county = 40;
@@ -63,23 +63,23 @@ class HalfYearXml : public ::testing::Test {
   void SetUp() override { harness::fs::create_directories(dir); }
   void TearDown() override { harness::fs::remove_all(dir); }
 
-  std::string write(const HalfYearRecord& art) {
+  std::string write(const BalanceSheetRecord& art, const InterimEdition& e) {
     std::string path = (dir / "B.XML").string();
-    write_halfyear_xml(path, art, 6, 2025);
+    write_halfyear_record_xml(path, art, e, 6, 2025);
     return harness::read_file(path);
   }
 };
 
 TEST_F(HalfYearXml, SmallEditionWritesEveryLineAsWorkedOut) {
-  HalfYearRecord art(kFssh2025);
+  BalanceSheetRecord art(kLayoutHalfSmall2025);
   fill_head(art);
-  art.set(kF10, 6, 1, 5);        // inserted row 301
-  art.set(kF10, 17, 1, 400);     // code 15: below half of the capital, bifaAA 1
-  art.set(kF10, 31, 1, 1000);    // code 29, the capital: totalPlata_A
-  art.set(kF20, 1, 0, -1500);    // a negative amount keeps its sign
-  art.set(kF30, 20, 0, 3);       // code 19, first column
-  art.set(kF30, 22, 1, 9);       // a column without a cell: never written
-  const std::string text = write(art);
+  art.set(F10, 6, 2, 5);        // inserted row 301
+  art.set(F10, 17, 2, 400);     // code 15: below half of the capital, bifaAA 1
+  art.set(F10, 31, 2, 1000);    // code 29, the capital: totalPlata_A
+  art.set(F20, 3, 1, -1500);    // the F20 totals follow; a negative amount keeps its sign
+  art.set(F30, 20, 1, 3);       // code 19, first column
+  art.set(F30, 22, 2, 9);       // a column without a cell: never written
+  const std::string text = write(art, kFssh2025);
   const std::vector<std::string> want = {
       "<?xml version='1.0'?>",
       "<Bilant1027",
@@ -105,6 +105,12 @@ TEST_F(HalfYearXml, SmallEditionWritesEveryLineAsWorkedOut) {
       " />",
       " <F20",
       "  F20_0011='-1500'",
+      "  F20_0021='-1500'",
+      "  F20_0161='-1500'",
+      "  F20_0441='1500'",
+      "  F20_0621='-1500'",
+      "  F20_0651='1500'",
+      "  F20_0701='1500'",
       " />",
       " <F30",
       "  F30_0191='3'",
@@ -116,14 +122,14 @@ TEST_F(HalfYearXml, SmallEditionWritesEveryLineAsWorkedOut) {
 }
 
 TEST_F(HalfYearXml, MicroEditionOfZerosWritesEmptyForms) {
-  HalfYearRecord art(kFsmh2025);
+  BalanceSheetRecord art(kLayoutHalfMicro2020);
   fill_head(art);
   put(art.head().telephone, "0212223344");
   put(art.head().preparer_number, "AB 12");
   put(art.head().block, "A1");
   art.head().sector = 0;
   art.head().county = 12;
-  const std::vector<std::string> lines = crlf_lines(write(art));
+  const std::vector<std::string> lines = crlf_lines(write(art, kFsmh2025));
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[1], "<Bilant1050");
   EXPECT_EQ(lines[5], " adresa='BUCURESTI, str.UNIRII, nr.12, bl.A1'");
@@ -139,13 +145,13 @@ TEST_F(HalfYearXml, MicroEditionOfZerosWritesEmptyForms) {
 }
 
 TEST_F(HalfYearXml, AnAddressOfTheLocalityAloneAndADiacriticStayWellFormed) {
-  HalfYearRecord art(kFssh2025);
+  BalanceSheetRecord art(kLayoutHalfSmall2025);
   fill_head(art);
   art.head().sector = 0;
   put(art.head().street, "");
   put(art.head().street_number, "");
   put(art.head().name, "\xB8OIMUL <1> SRL");  // S with cedilla in code page 852
-  const std::string text = write(art);
+  const std::string text = write(art, kFssh2025);
   const std::vector<std::string> lines = crlf_lines(text);
   EXPECT_EQ(lines[4], " cui='12345674' den='\xC5\x9EOIMUL &lt;1&gt; SRL'");
   EXPECT_EQ(lines[5], " adresa='BUCURESTI'");

@@ -1,0 +1,66 @@
+// Menu options 3, 5 and 6 of the annual program: the shared listings over
+// the annual record and the edition's tables.
+#include "statements/annual/listings.h"
+#include "statements/annual/state.h"
+#include "toolkit/globals.h"
+
+namespace annual {
+
+unsigned slot_of_row(const FormRowTable& rows, int form, unsigned row) {
+  for (const FormRow& r : rows.rows)
+    if (r.form == kFormNumber[form] && r.slot != 0 && r.row == row) return r.slot;
+  return 0;
+}
+
+SummaryLayout summary_layout(const AnnualEdition& e) { return {e.summary_block, e.layout->slots, kSummaryTitle}; }
+
+ActivityFigures activity_figures(const BalanceSheetRecord& rec, const AnnualEdition& e) {
+  // Printed rows of the report's lines: F20 of the medium/large and small
+  // forms, F30 of the micro forms.
+  struct Rows {
+    int form;
+    unsigned total_income, operating_income, financial_income, total_expenses, operating_expenses,
+        financial_expenses, gross_profit, gross_loss, profit_tax, other_taxes, net_profit, net_loss;
+  };
+  static constexpr Rows kProfitAndLoss{F20, 62, 16, 52, 63, 42, 59, 64, 65, 66, 68, 69, 70};
+  static constexpr Rows kMicro{F30, 228, 182, 218, 229, 208, 225, 230, 231, 232, 234, 235, 236};
+  const Rows& s = e.entity == EntityClass::micro ? kMicro : kProfitAndLoss;
+  const FormRowTable& t = e.rows();
+  auto at = [&](unsigned row) {
+    unsigned slot = slot_of_row(t, s.form, row);
+    return slot ? rec.get(s.form, slot, 2) : 0.0;
+  };
+  ActivityFigures f;
+  f.total_income = at(s.total_income);
+  f.operating_income = at(s.operating_income);
+  f.financial_income = at(s.financial_income);
+  f.total_expenses = at(s.total_expenses);
+  f.operating_expenses = at(s.operating_expenses);
+  f.financial_expenses = at(s.financial_expenses);
+  f.gross_profit = at(s.gross_profit);
+  f.gross_loss = at(s.gross_loss);
+  f.profit_tax = at(s.profit_tax);
+  f.other_taxes = at(s.other_taxes);
+  f.net_profit = at(s.net_profit);
+  f.net_loss = at(s.net_loss);
+  return f;
+}
+
+void specificatii(AnnualState& s) { lista(*s.rows, start.IANUL); }
+
+void rezumat(AnnualState& s) {
+  const BalanceSheetRecord& r = s.art;
+  rezumat(r.head(), [&r](int form, unsigned slot, unsigned column) { return r.get(form, slot, column); },
+          summary_layout(*s.edition), start.IANUL);
+}
+
+void model(AnnualState& s) {
+  DeclarationReport r;
+  r.head = &s.art.head();
+  r.figures = activity_figures(s.art, *s.edition);
+  r.period.year = start.IANUL;
+  r.caen_classes = s.edition->caen_classes;
+  model(r);
+}
+
+}  // namespace annual
