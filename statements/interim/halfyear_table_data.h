@@ -30,6 +30,6 @@ struct HalfYearCntSpec {
 extern const HalfYearRowSpec kFsshRows[317];     // F10 (51), F20 (84), F30 (182)
 extern const HalfYearRowSpec kFsmhOwnRows[237];  // F20 (9), F30 (228); F10 is fssh2025's
 extern const HalfYearCntSpec kFsshCnt[471];
-extern const HalfYearCntSpec kFsmhCnt[451];
+extern const HalfYearCntSpec kFsmhOwnCnt[263];  // F20 and F30; F10 is fssh2025's, less a few
 
 }  // namespace interim

@@ -24,14 +24,34 @@ std::vector<InterimRow> build_rows(bool micro) {
   return out;
 }
 
-template <size_t N>
-std::vector<CntEntry> build_cnt(const HalfYearCntSpec (&spec)[N]) {
+// The F10 entries the micro balance sheet does not take: 401 and 44283
+// (stocks), 4902 (receivables), 463 and 471 (rows it does not fill), 467
+// (debts).
+struct Dropped {
+  uint32_t account;
+  uint16_t row;
+};
+constexpr Dropped kNotInMicro[] = {{401, 5}, {44283, 5}, {4902, 6}, {463, 7}, {471, 13}, {467, 15}};
+
+bool dropped_in_micro(const HalfYearCntSpec& c) {
+  if (c.form != 10) return false;
+  for (const Dropped& d : kNotInMicro)
+    if (d.account == c.account && d.row == c.row) return true;
+  return false;
+}
+
+void add(std::vector<CntEntry>& out, const HalfYearCntSpec& c) {
+  CntEntry e{c.account, c.kind, c.form, c.row, {}, 0};
+  e.digits_length = static_cast<uint8_t>(std::snprintf(e.digits, sizeof e.digits, "%u", c.account));
+  out.push_back(e);
+}
+
+std::vector<CntEntry> build_cnt(bool micro) {
   std::vector<CntEntry> out;
-  for (const HalfYearCntSpec& c : spec) {
-    CntEntry e{c.account, c.kind, c.form, c.row, {}, 0};
-    e.digits_length = static_cast<uint8_t>(std::snprintf(e.digits, sizeof e.digits, "%u", c.account));
-    out.push_back(e);
-  }
+  for (const HalfYearCntSpec& c : kFsshCnt)
+    if (!micro || (c.form == 10 && !dropped_in_micro(c))) add(out, c);
+  if (micro)
+    for (const HalfYearCntSpec& c : kFsmhOwnCnt) add(out, c);
   return out;
 }
 
@@ -44,7 +64,7 @@ RowTable halfyear_rows(bool micro) {
 }
 
 const std::vector<CntEntry>& halfyear_cnt(bool micro) {
-  static const std::vector<CntEntry> small = build_cnt(kFsshCnt), micro_cnt = build_cnt(kFsmhCnt);
+  static const std::vector<CntEntry> small = build_cnt(false), micro_cnt = build_cnt(true);
   return micro ? micro_cnt : small;
 }
 
