@@ -242,27 +242,39 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
   auto figure = [&](const char* label, double v) {
     b.centre(printf_text("%s:%14.14s LEI", label, amount(v).c_str()));
   };
-  figure("Venituri totale, din care:.......", f.total_income);
-  figure("         din activitatea de baza ", f.operating_income);
-  figure("         financiare .............", f.financial_income);
-  b.blank();
-  figure("Cheltuieli totale, din care:.....", f.total_expenses);
-  figure("         de exploatare ..........", f.operating_expenses);
-  figure("         financiare .............", f.financial_expenses);
-  b.blank();
-  b.blank();
-  if (f.gross_loss != 0)
-    figure("Pierdere bruta...................", f.gross_loss);
-  else
-    figure("Profit brut .....................", f.gross_profit);
-  if (f.other_taxes != 0)
-    figure("Impozit pe venitul microintrepr..", f.other_taxes);
-  else
-    figure("Impozit pe profit................", f.profit_tax);
-  if (f.net_loss != 0)
-    figure("Pierdere neta ...................", f.net_loss);
-  else
-    figure("Profit net ......................", f.net_profit);
+  if (r.short_figures) {
+    figure(html ? "Venituri totale.................." : "Venituri totale .................", f.total_income);
+    figure(html ? "Cheltuieli totale................" : "Cheltuieli totale ...............", f.total_expenses);
+    b.blank();
+    b.blank();
+    figure("Impozit .........................", f.profit_tax);
+    if (f.net_loss != 0)
+      figure("Pierdere neta ...................", f.net_loss);
+    else
+      figure(html ? "Profit neta ....................." : "Profit net ......................", f.net_profit);
+  } else {
+    figure("Venituri totale, din care:.......", f.total_income);
+    figure("         din activitatea de baza ", f.operating_income);
+    figure("         financiare .............", f.financial_income);
+    b.blank();
+    figure("Cheltuieli totale, din care:.....", f.total_expenses);
+    figure("         de exploatare ..........", f.operating_expenses);
+    figure("         financiare .............", f.financial_expenses);
+    b.blank();
+    b.blank();
+    if (f.gross_loss != 0)
+      figure("Pierdere bruta...................", f.gross_loss);
+    else
+      figure("Profit brut .....................", f.gross_profit);
+    if (f.other_taxes != 0)
+      figure("Impozit pe venitul microintrepr..", f.other_taxes);
+    else
+      figure("Impozit pe profit................", f.profit_tax);
+    if (f.net_loss != 0)
+      figure("Pierdere neta ...................", f.net_loss);
+    else
+      figure("Profit net ......................", f.net_profit);
+  }
   b.blank();
   {
     const int free = wr - 2 - 14 - 9;
