@@ -3,6 +3,8 @@
 // it gives, and the annex archive with the signing run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -191,6 +193,40 @@ TEST(QuarterlyProgram, AnArchiveShorterThanItsHeaderIsCorrupt) {
   EXPECT_NE(r.last().text().find("corupt"), std::string::npos) << r.last().text();
   BalanceSheetRecord rec = read_record(record_path(sb, 2), kLayoutQuarterSmall2025);
   EXPECT_EQ(rec.get(F10, 1, 2), 55.0);
+}
+
+TEST(QuarterlyProgram, Option6HintNamesTheQuartersDeclaration) {
+  Sandbox sb;
+  lay_unit(sb);
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "60");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "Importa C:\\xml\\12345674\\FSRQ_2025_2.xml cu butonul din stanga VALIDARE"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "FSRQ_2025_2.xml"));
+}
+
+// At start-up the quarter's stale annexes (anexa, one character, -q)
+// written before October of the statements' year go; the archive's
+// annexes and other quarters' files stay.
+TEST(QuarterlyProgram, StaleAnnexesOfTheQuarterAreRemovedAtStartUp) {
+  Sandbox sb;
+  lay_unit(sb);
+  fs::create_directories(xml_dir(sb));
+  std::tm may{};
+  may.tm_year = 2025 - 1900;
+  may.tm_mon = 4;
+  may.tm_mday = 15;
+  may.tm_isdst = -1;
+  const auto written = fs::file_time_type::clock::now() -
+                       (std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(std::mktime(&may)));
+  for (const char* name : {"anexa1-2.pdf", "anexa251-2.pdf", "anexa1-3.pdf"}) {
+    harness::write_file(xml_dir(sb) / name, "x");
+    fs::last_write_time(xml_dir(sb) / name, written);
+  }
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "anexa1-2.pdf"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "anexa251-2.pdf"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "anexa1-3.pdf"));
 }
 
 // Option 2: PgDn from the name field to the first F10 cell, then typed
