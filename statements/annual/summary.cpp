@@ -212,6 +212,11 @@ void rezumat(const balance_sheet_head& head, const CellReader& cell, const Summa
     text += l;
     text += "\r\n";
   }
+  // A listing to the viewer keeps "L.LST" open for its next run; the
+  // summary replaces that file, so the listing is closed and its next run
+  // asks for a destination again rather than writing into the file the
+  // summary has replaced.
+  if (listing.tip_iesire == kViewerFile) reset_listing();
   write_file_whole("", "L.LST", text.data(), text.size());
   // The viewer always in mode 1: the summary keeps its box characters.
   sh(std::string(start.pathp) + "VWR", std::vector<std::string>{"1", "L.LST"});

@@ -75,6 +75,22 @@ TEST(AnnualListings, fsgy2025_Option5WritesTheSummaryAndShowsItInMode1) {
   EXPECT_EQ(harness::stub_log(t.sb), std::vector<std::string>{"VWR 1 L.LST"});
 }
 
+// After a listing to the viewer, the summary replaces "L.LST": the next
+// listing asks for its destination again.
+TEST(AnnualListings, TheSummaryAfterAViewerListingLeavesTheNextListingToAskAgain) {
+  ListingRun t;
+  harness::Run r = t.run(std::string("3e\r") + "5" + "3x" + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<std::string> l = lines_of(t.file("L.LST"));
+  EXPECT_EQ(l[1], " R E Z U M A T   B I L A N T   2 0 2 5 ");
+  EXPECT_EQ(harness::stub_log(t.sb), (std::vector<std::string>{"VWR 1 L.LST", "VWR 1 L.LST"}));
+  int asked = 0;
+  for (const harness::Screen& s : r.screens)
+    if (s.what != "end" && s.row(s.cursor_y).find("Pag:1 (e,x,d,?,i,w,c,Enter):") != std::string::npos) ++asked;
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(r.last().text().find("SFARSIT PROGRAM."), std::string::npos);
+}
+
 TEST(AnnualListings, fsgy2025_Option6ToATextFile) {
   builders::BalanceSheetValues v;
   v.cells = {{F20, 83, 2, 1234567}};

@@ -10,6 +10,7 @@
 #include "builders/balance_sheet_files.h"
 #include "builders/ledger_files.h"
 #include "statements/annual/edition.h"
+#include "statements/annual/listings.h"
 #include "statements/annual/notes.h"
 #include "tests/harness/by_value.h"
 #include "toolkit/globals.h"
@@ -191,6 +192,27 @@ TEST(NotesLines, FieldsFromTheRecordAndTheArchive) {
   EXPECT_EQ(l[167 - 1].substr(0, 21), " LEI.                ");
   EXPECT_TRUE(has(l, "Societatea este organizata sub forma de  Societati comerciale cu raspundere limitata"));
   EXPECT_TRUE(has(l, "in baza Legii nr.31/1990. Are sediul in  Bucuresti, Sector 1, str.Str. Lunga, nr.12"));
+}
+
+}  // namespace
+
+namespace {
+
+// The small editions' Note 4 shows total expenses (F20 row 63) as the
+// cost of the turnover, so row 6 is turnover less total expenses.
+TEST(NotesLines, SmallEditionsNote4TakesTotalExpenses) {
+  const unsigned turnover = slot_of_row(kFssy2025.rows(), F20, 1), expenses = slot_of_row(kFssy2025.rows(), F20, 63);
+  ASSERT_NE(expenses, 0u);
+  builders::BalanceSheetValues v;
+  v.cells = {{F20, turnover, 2, 1000}, {F20, expenses, 2, 400}};
+  BalanceSheetRecord r = builders::make_balance_sheet(kLayoutSmall2025, v);
+  std::vector<std::string> l = note_lines(r, kFssy2025, {}, {}, 2025);
+  EXPECT_EQ(l[58 - 1].substr(75, 15), std::string(10, ' ') + "1.000");
+  EXPECT_EQ(l[60 - 1].substr(75, 15), std::string(12, ' ') + "400");
+  EXPECT_EQ(l[62 - 1].substr(75, 15), std::string(12, ' ') + "400");
+  EXPECT_EQ(l[68 - 1].substr(75, 15), std::string(12, ' ') + "600");
+  EXPECT_EQ(l[76 - 1].substr(75, 15), std::string(12, ' ') + "600");
+  EXPECT_EQ(l[58 - 1].substr(59, 15), std::string(15, ' '));
 }
 
 }  // namespace

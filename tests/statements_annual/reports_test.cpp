@@ -253,3 +253,25 @@ TEST(FormSpecification, BlocksCutTheLabelIn65CharacterPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// The micro editions' report reads F30: revenues row 228, net profit row
+// 235 (their slots through each edition's table).
+TEST(DeclarationReport, MicroFiguresComeFromTheInformativeForm) {
+  for (const AnnualEdition* e : {&kFsmy2025, &kFsmy2024}) {
+    SCOPED_TRACE(e->program);
+    const unsigned income = slot_of_row(e->rows(), F30, 228), net = slot_of_row(e->rows(), F30, 235);
+    ASSERT_NE(income, 0u);
+    ASSERT_NE(net, 0u);
+    builders::BalanceSheetValues v;
+    v.cells = {{F30, income, 2, 900}, {F30, net, 2, 100}};
+    BalanceSheetRecord r = builders::make_balance_sheet(*e->layout, v);
+    ActivityFigures f = activity_figures(r, *e);
+    EXPECT_EQ(f.total_income, 900);
+    EXPECT_EQ(f.net_profit, 100);
+    EXPECT_EQ(f.operating_income, 0);
+  }
+}
+
+}  // namespace
