@@ -30,6 +30,9 @@ BalanceSheetRecord make_balance_sheet(const BalanceSheetLayout& layout, const Ba
   put_text(h.preparer, v.preparer);
   h.preparer_type = v.preparer_type;
   put_text(h.preparer_number, v.preparer_number);
+  put_text(h.image1, v.image1);
+  put_text(h.image2, v.image2);
+  put_text(h.image3, v.image3);
   h.year = v.year;
   if (layout.trailer != 0) put_text(r.preparer_fiscal_code(), kPreparerFiscalCodeSize, v.preparer_fiscal_code);
   for (const BalanceCell& c : v.cells) r.set(c.form, c.slot, c.column, c.lei);

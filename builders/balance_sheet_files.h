@@ -37,6 +37,7 @@ struct BalanceSheetValues {
   std::string preparer = "Popescu Ion";
   uint8_t preparer_type = 4;
   std::string preparer_number;
+  std::string image1, image2, image3;  // signature and stamp images, relative to the data folder
   uint16_t year = 0;
   std::vector<BalanceCell> cells;
   std::string preparer_fiscal_code;

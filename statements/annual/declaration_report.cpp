@@ -9,6 +9,7 @@
 
 #include "platform/paths.h"
 #include "statements/annual/reference_tables.h"
+#include "statements/annual/report_text.h"
 #include "statements/annual/reports.h"
 #include "toolkit/console.h"
 #include "toolkit/listing.h"
@@ -37,20 +38,6 @@ std::string fitted(const std::string& s, int width) {
   std::string out = s.substr(0, static_cast<size_t>(width));
   out.append(static_cast<size_t>(width) - out.size(), ' ');
   return out;
-}
-
-std::string centred(const std::string& s, int width) {
-  std::vector<char> buf(std::max<size_t>(static_cast<size_t>(width), s.size()) + 1, '\0');
-  std::memcpy(buf.data(), s.data(), s.size());
-  expand1(buf.data(), static_cast<uint16_t>(width));
-  return std::string(buf.data(), static_cast<size_t>(width));
-}
-
-std::string spaced(const std::string& s, int width) {
-  std::vector<char> buf(std::max<size_t>(static_cast<size_t>(width), s.size()) + 1, '\0');
-  std::memcpy(buf.data(), s.data(), s.size());
-  expand(buf.data(), static_cast<uint16_t>(width));
-  return std::string(buf.data(), static_cast<size_t>(width));
 }
 
 // An amount of the report: whole lei with thousands dots, "0" when zero.
@@ -113,13 +100,6 @@ class ReportBuilder {
   std::vector<ReportPiece> pieces_;
 };
 
-std::string image_cell(const char* width_align, const char (&file)[30]) {
-  std::string name = field(file);
-  if (name.empty()) return printf_text("<td %s> </td>", width_align);
-  std::string src = ghilimez_text(plat::resolve_path(std::string(start.pathd) + name));
-  return printf_text("<td %s><img src='%s' style='height:120px'></td>", width_align, src.c_str());
-}
-
 }  // namespace
 
 std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool html) {
@@ -142,7 +122,7 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
   const char* activity = caen_name(r.caen_classes, caen);
   const std::string admin = field(h.administrator);
 
-  std::string period_made, period_confirm, policies1, policies2, image1, image2;
+  std::string period_made, period_confirm, policies1, policies2, fair1, fair2;
   if (quarterly) {
     period_made = printf_text("S-au intocmit situatiile financiare trimestriale la %02u/%02u/%04u pentru :", p.last_day,
                               p.month, p.year);
@@ -152,15 +132,15 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
     policies1 = "a) Politicile contabile utilizate la intocmirea situatiilor financiare";
     policies2 = printf_text("trimestrul %u/%u sunt in conformitate cu reglementarile contabile aplicabile.", p.quarter,
                             p.year);
-    image1 = printf_text("b) Situatiile financiare trimestrul %u/%u ofera o imagine fidela a pozitiei", p.quarter, p.year);
-    image2 = "financiare, performantei financiare si a celorlalte informatii referitoare la activitatea";
+    fair1 = printf_text("b) Situatiile financiare trimestrul %u/%u ofera o imagine fidela a pozitiei", p.quarter, p.year);
+    fair2 = "financiare, performantei financiare si a celorlalte informatii referitoare la activitatea";
   } else {
     period_made = printf_text("S-au intocmit situatiile financiare anuale la 31/12/%04u pentru :", p.year);
     period_confirm = printf_text("pentru intocmirea situatiilor financiare anuale la 31/12/%04u si confirma ca:", p.year);
     policies1 = "a) Politicile contabile utilizate la intocmirea situatiilor financiare anuale";
     policies2 = "sunt in conformitate cu reglementarile contabile aplicabile.";
-    image1 = "b) Situatiile financiare anuale ofera o imagine fidela a pozitiei financiare,";
-    image2 = "performantei financiare si a celorlalte informatii referitoare la activitatea";
+    fair1 = "b) Situatiile financiare anuale ofera o imagine fidela a pozitiei financiare,";
+    fair2 = "performantei financiare si a celorlalte informatii referitoare la activitatea";
   }
 
   ReportBuilder b(html);
@@ -179,7 +159,7 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
 
   const std::vector<std::string> confirm = {
       "Administratorul societatii, " + admin + ", isi asuma raspunderea", period_confirm, "", policies1, policies2, "",
-      image1, image2, "desfasurata.", "", "c) Persoana juridica isi desfasoara activitatea in conditii de continuitate.",
+      fair1, fair2, "desfasurata.", "", "c) Persoana juridica isi desfasoara activitatea in conditii de continuitate.",
       "", "", "Semnatura,", admin};
 
   if (!html) {
@@ -213,7 +193,7 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
     if (!field(h.image3).empty()) {
       b.raw("\n<table border=0 width=80% cellspacing=0 cellpadding=0 valign=top>");
       b.raw("\n<tr>");
-      b.raw(image_cell("width=80% align=center", h.image3));
+      b.raw(image_cell("width=80% align=center", h.image3, sizeof h.image3));
       b.raw("</tr>");
       b.raw("\n</table>");
     }
@@ -242,27 +222,39 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
   auto figure = [&](const char* label, double v) {
     b.centre(printf_text("%s:%14.14s LEI", label, amount(v).c_str()));
   };
-  figure("Venituri totale, din care:.......", f.total_income);
-  figure("         din activitatea de baza ", f.operating_income);
-  figure("         financiare .............", f.financial_income);
-  b.blank();
-  figure("Cheltuieli totale, din care:.....", f.total_expenses);
-  figure("         de exploatare ..........", f.operating_expenses);
-  figure("         financiare .............", f.financial_expenses);
-  b.blank();
-  b.blank();
-  if (f.gross_loss != 0)
-    figure("Pierdere bruta...................", f.gross_loss);
-  else
-    figure("Profit brut .....................", f.gross_profit);
-  if (f.other_taxes != 0)
-    figure("Impozit pe venitul microintrepr..", f.other_taxes);
-  else
-    figure("Impozit pe profit................", f.profit_tax);
-  if (f.net_loss != 0)
-    figure("Pierdere neta ...................", f.net_loss);
-  else
-    figure("Profit net ......................", f.net_profit);
+  if (r.short_figures) {
+    figure(html ? "Venituri totale.................." : "Venituri totale .................", f.total_income);
+    figure(html ? "Cheltuieli totale................" : "Cheltuieli totale ...............", f.total_expenses);
+    b.blank();
+    b.blank();
+    figure("Impozit .........................", f.profit_tax);
+    if (f.net_loss != 0)
+      figure("Pierdere neta ...................", f.net_loss);
+    else
+      figure(html ? "Profit neta ....................." : "Profit net ......................", f.net_profit);
+  } else {
+    figure("Venituri totale, din care:.......", f.total_income);
+    figure("         din activitatea de baza ", f.operating_income);
+    figure("         financiare .............", f.financial_income);
+    b.blank();
+    figure("Cheltuieli totale, din care:.....", f.total_expenses);
+    figure("         de exploatare ..........", f.operating_expenses);
+    figure("         financiare .............", f.financial_expenses);
+    b.blank();
+    b.blank();
+    if (f.gross_loss != 0)
+      figure("Pierdere bruta...................", f.gross_loss);
+    else
+      figure("Profit brut .....................", f.gross_profit);
+    if (f.other_taxes != 0)
+      figure("Impozit pe venitul microintrepr..", f.other_taxes);
+    else
+      figure("Impozit pe profit................", f.profit_tax);
+    if (f.net_loss != 0)
+      figure("Pierdere neta ...................", f.net_loss);
+    else
+      figure("Profit net ......................", f.net_profit);
+  }
   b.blank();
   {
     const int free = wr - 2 - 14 - 9;
@@ -278,8 +270,8 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
     if (!field(h.image1).empty() || !field(h.image2).empty()) {
       b.raw("\n<table border=0 width=80% cellspacing=0 cellpadding=0 valign=top>");
       b.raw("\n<tr>");
-      b.raw(image_cell("width=50% align=right", h.image1));
-      b.raw(image_cell("width=50% align=left", h.image2));
+      b.raw(image_cell("width=50% align=right", h.image1, sizeof h.image1));
+      b.raw(image_cell("width=50% align=left", h.image2, sizeof h.image2));
       b.raw("</tr>");
       b.raw("\n</table>");
     }

@@ -42,8 +42,8 @@ bool passes(const char* symbol, const PrefixRule& r) {
   return false;
 }
 
-// Rows 0 and 2 to 8 of the two tables of Note 5 (rows 1, 9 and 10 are
-// sums or stay empty).
+// Rows 0 to 8 of the two tables of Note 5 (row 1 is a sum and takes no
+// prefix; rows 9 and 10 are a blank row and the total).
 struct Note5Rules {
   PrefixRule receivable[9];
   PrefixRule debt[9];
@@ -71,26 +71,17 @@ const Note5Rules kNote5{
      {{"448", "455", "438"}, nullptr},
      {{"462"}, nullptr}},
 };
-const Note5Rules kNote5Micro{
-    {{{"16"}, nullptr},
-     {{}, nullptr},
-     {{"40"}, nullptr},
-     {{"41"}, nullptr},
-     {{"42"}, "423"},
-     {{"441"}, nullptr},
-     {{"4423"}, nullptr},
-     {{"444", "446", "447", "448", "4382", "431", "437"}, nullptr},
-     {{"461"}, nullptr}},
-    {{{"16"}, nullptr},
-     {{}, nullptr},
-     {{"40"}, nullptr},
-     {{"42", "43"}, "438"},
-     {{"441"}, nullptr},
-     {{"4423"}, nullptr},
-     {{"444", "446", "447"}, nullptr},
-     {{"448", "455", "457", "438"}, nullptr},
-     {{"462"}, nullptr}},
-};
+// The micro editions differ in row 7 only.
+constexpr int kOtherRow = 7;
+const PrefixRule kMicroReceivableRow7{{"444", "446", "447", "448", "4382", "431", "437"}, nullptr};
+const PrefixRule kMicroDebtRow7{{"448", "455", "457", "438"}, nullptr};
+
+const PrefixRule& receivable_rule(int k, EntityClass e) {
+  return k == kOtherRow && e == EntityClass::micro ? kMicroReceivableRow7 : kNote5.receivable[k];
+}
+const PrefixRule& debt_rule(int k, EntityClass e) {
+  return k == kOtherRow && e == EntityClass::micro ? kMicroDebtRow7 : kNote5.debt[k];
+}
 
 double lei(double hundredths) { return std::floor(hundredths * 0.01 + 0.5); }
 
@@ -248,7 +239,6 @@ std::vector<NoteField> note_fields(const char* const* note, int lines) {
 }
 
 ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity) {
-  const Note5Rules& rules = entity == EntityClass::micro ? kNote5Micro : kNote5;
   if (month > 12) month = 12;
   ArchiveFigures f;
   double customers = 0, suppliers = 0;
@@ -262,7 +252,7 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     for (unsigned j = 0; j <= month; ++j) b += m.debit[j] - m.credit[j];
     if (b > 0)
       for (int k = 0; k < 9; ++k)
-        if (k != 1 && passes(symbol, rules.receivable[k])) f.XX[k] += b;
+        if (k != 1 && passes(symbol, receivable_rule(k, entity))) f.XX[k] += b;
     if (begins(symbol, "41")) {
       customers += (m.debit[0] - m.credit[0]) * 12;
       for (unsigned j = 1; j <= month; ++j) customers += (m.debit[j] - m.credit[j]) * (13 - j);
@@ -274,7 +264,7 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     b = -b;
     if (b > 0)
       for (int k = 0; k < 9; ++k)
-        if (k != 1 && passes(symbol, rules.debt[k])) f.XY[k] += b;
+        if (k != 1 && passes(symbol, debt_rule(k, entity))) f.XY[k] += b;
   }
   f.customers = std::floor(customers * 0.01 / 12 + 0.5);
   f.suppliers = std::floor(suppliers * 0.01 / 12 + 0.5);

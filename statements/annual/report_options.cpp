@@ -15,34 +15,26 @@ unsigned slot_of_row(const FormRowTable& rows, int form, unsigned row) {
 SummaryLayout summary_layout(const AnnualEdition& e) { return {e.summary_block, e.layout->slots, kSummaryTitle}; }
 
 ActivityFigures activity_figures(const BalanceSheetRecord& rec, const AnnualEdition& e) {
-  // Printed rows of the report's lines: F20 of the medium/large and small
-  // forms, F30 of the micro forms.
+  // Printed rows of the report's lines, in the order of kFigures: F20 of
+  // the medium/large and small forms, F30 of the micro forms.
+  static constexpr double ActivityFigures::*kFigures[12] = {
+      &ActivityFigures::total_income,   &ActivityFigures::operating_income,   &ActivityFigures::financial_income,
+      &ActivityFigures::total_expenses, &ActivityFigures::operating_expenses, &ActivityFigures::financial_expenses,
+      &ActivityFigures::gross_profit,   &ActivityFigures::gross_loss,         &ActivityFigures::profit_tax,
+      &ActivityFigures::other_taxes,    &ActivityFigures::net_profit,         &ActivityFigures::net_loss};
   struct Rows {
     int form;
-    unsigned total_income, operating_income, financial_income, total_expenses, operating_expenses,
-        financial_expenses, gross_profit, gross_loss, profit_tax, other_taxes, net_profit, net_loss;
+    unsigned row[12];
   };
-  static constexpr Rows kProfitAndLoss{F20, 62, 16, 52, 63, 42, 59, 64, 65, 66, 68, 69, 70};
-  static constexpr Rows kMicro{F30, 228, 182, 218, 229, 208, 225, 230, 231, 232, 234, 235, 236};
+  static constexpr Rows kProfitAndLoss{F20, {62, 16, 52, 63, 42, 59, 64, 65, 66, 68, 69, 70}};
+  static constexpr Rows kMicro{F30, {228, 182, 218, 229, 208, 225, 230, 231, 232, 234, 235, 236}};
   const Rows& s = e.entity == EntityClass::micro ? kMicro : kProfitAndLoss;
   const FormRowTable& t = e.rows();
-  auto at = [&](unsigned row) {
-    unsigned slot = slot_of_row(t, s.form, row);
-    return slot ? rec.get(s.form, slot, 2) : 0.0;
-  };
   ActivityFigures f;
-  f.total_income = at(s.total_income);
-  f.operating_income = at(s.operating_income);
-  f.financial_income = at(s.financial_income);
-  f.total_expenses = at(s.total_expenses);
-  f.operating_expenses = at(s.operating_expenses);
-  f.financial_expenses = at(s.financial_expenses);
-  f.gross_profit = at(s.gross_profit);
-  f.gross_loss = at(s.gross_loss);
-  f.profit_tax = at(s.profit_tax);
-  f.other_taxes = at(s.other_taxes);
-  f.net_profit = at(s.net_profit);
-  f.net_loss = at(s.net_loss);
+  for (int i = 0; i < 12; ++i) {
+    unsigned slot = slot_of_row(t, s.form, s.row[i]);
+    f.*kFigures[i] = slot ? rec.get(s.form, slot, 2) : 0.0;
+  }
   return f;
 }
 

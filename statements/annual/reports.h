@@ -76,6 +76,9 @@ struct DeclarationReport {
   ActivityFigures figures;
   ReportPeriod period;
   uint16_t caen_classes = 648;  // the CAEN table of the activity name: 648 (revision 3) or 615
+  // The micro quarterly report's four figures only: total income, total
+  // expenses, the tax (profit_tax) and the net result.
+  bool short_figures = false;
 };
 
 // One piece of the report as it goes to the listing: a line (escaped when

@@ -23,6 +23,15 @@ namespace annual {
 
 namespace {
 
+// Opens a PDF in the reader found, then waits for the user.
+void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
+  sh(c.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
+  cprintf("\nApasa Enter dupa ce s-a terminat...");
+  MYgetch();
+}
+
+}  // namespace
+
 void remove_file(const std::string& p) {
   if (plat::access_file(p.c_str()) == 0) plat::unlink_file(p.c_str());
 }
@@ -36,15 +45,6 @@ uint64_t file_size(const std::string& sys_path) {
   if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return static_cast<uint64_t>(st.st_size);
 }
-
-// Opens a PDF in the reader found, then waits for the user.
-void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
-  sh(c.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
-  cprintf("\nApasa Enter dupa ce s-a terminat...");
-  MYgetch();
-}
-
-}  // namespace
 
 std::string working_xml(char drive) { return hub::scratch_folder(drive) + "\\B.XML"; }
 std::string working_pdf(char drive) { return hub::scratch_folder(drive) + "\\B.PDF"; }

@@ -42,6 +42,12 @@ std::string write_working_xml(const SubmissionContext& c);
 void validate_statements(const SubmissionContext& c);
 void open_pdf_form(const SubmissionContext& c);
 
+// File steps of a path of the system's form: deleted when it exists, a
+// folder made when missing, the length of a regular file (0 when absent).
+void remove_file(const std::string& p);
+void make_folder(const std::string& p);
+uint64_t file_size(const std::string& sys_path);
+
 // Copies a file whole (all or nothing); false when the source is absent.
 bool copy_file_whole(const std::string& from, const std::string& to);
 

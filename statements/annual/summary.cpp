@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "statements/annual/report_text.h"
 #include "statements/annual/reports.h"
 #include "statements/annual/tables.h"
 #include "toolkit/console.h"
@@ -88,13 +89,6 @@ void border(std::string& out, const BlockWidths& w, char left, char joint, char 
   out.back() = right;
 }
 
-std::string spaced(const char* text, unsigned width) {
-  std::vector<char> buf(std::max<size_t>(width, std::strlen(text)) + 1, '\0');
-  std::memcpy(buf.data(), text, std::strlen(text));
-  expand(buf.data(), static_cast<uint16_t>(width));
-  return std::string(buf.data(), width);
-}
-
 std::string spaces(int n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
 
 // A trimmed head field.
@@ -111,13 +105,28 @@ std::string absolute_listing_name() {
   return std::string(dir) + "/" + name;
 }
 
-// The image of a signature or a stamp: the data folder and the file name,
-// as a path of this machine, escaped for the attribute.
-std::string image_source(const char (&file)[30]) {
-  return ghilimez_text(plat::resolve_path(std::string(start.pathd) + field(file)));
+}  // namespace
+
+std::string spaced(const std::string& s, int width) {
+  std::vector<char> buf(std::max<size_t>(static_cast<size_t>(width), s.size()) + 1, '\0');
+  std::memcpy(buf.data(), s.data(), s.size());
+  expand(buf.data(), static_cast<uint16_t>(width));
+  return std::string(buf.data(), static_cast<size_t>(width));
 }
 
-}  // namespace
+std::string centred(const std::string& s, int width) {
+  std::vector<char> buf(std::max<size_t>(static_cast<size_t>(width), s.size()) + 1, '\0');
+  std::memcpy(buf.data(), s.data(), s.size());
+  expand1(buf.data(), static_cast<uint16_t>(width));
+  return std::string(buf.data(), static_cast<size_t>(width));
+}
+
+std::string image_cell(const char* attributes, const char* file, size_t width) {
+  const std::string name = trimmed(file, width);
+  if (name.empty()) return std::string("<td ") + attributes + "> </td>";
+  const std::string src = ghilimez_text(plat::resolve_path(std::string(start.pathd) + name));
+  return std::string("<td ") + attributes + "><img src='" + src + "' style='height:120px'></td>";
+}
 
 std::vector<std::string> summary_lines(const balance_sheet_head& head, const CellReader& cell,
                                        const SummaryLayout& layout, unsigned year) {
@@ -145,9 +154,9 @@ std::vector<std::string> summary_lines(const balance_sheet_head& head, const Cel
   const double cf = head.fiscal_code;
   std::string name = trimmed(head.name, 50);
   std::snprintf(line, sizeof line, "%.0f - %s", cf, name.c_str());
-  out.push_back(spaced(line, total));
+  out.push_back(spaced(line, static_cast<int>(total)));
   std::snprintf(line, sizeof line, layout.title, year);
-  out.push_back(spaced(line, total));
+  out.push_back(spaced(line, static_cast<int>(total)));
 
   auto each_block = [&](auto&& piece) {
     std::string s;
@@ -203,6 +212,11 @@ void rezumat(const balance_sheet_head& head, const CellReader& cell, const Summa
     text += l;
     text += "\r\n";
   }
+  // A listing to the viewer keeps "L.LST" open for its next run; the
+  // summary replaces that file, so the listing is closed and its next run
+  // asks for a destination again rather than writing into the file the
+  // summary has replaced.
+  if (listing.tip_iesire == kViewerFile) reset_listing();
   write_file_whole("", "L.LST", text.data(), text.size());
   // The viewer always in mode 1: the summary keeps its box characters.
   sh(std::string(start.pathp) + "VWR", std::vector<std::string>{"1", "L.LST"});
@@ -240,14 +254,8 @@ void end_lista(const balance_sheet_head& h, unsigned width) {
   if (trimmed(h.image1, 30).size() || trimmed(h.image2, 30).size()) {
     listing_raw("\n<table border=0 width=80% cellspacing=0 cellpadding=0 valign=top>");
     listing_raw("\n<tr>");
-    std::string cell = field(h.image1).empty()
-                           ? std::string("<td width=40% align=left> </td>")
-                           : "<td width=40% align=left><img src='" + image_source(h.image1) + "' style='height:120px'></td>";
-    listing_raw(cell.c_str());
-    cell = field(h.image2).empty()
-               ? std::string("<td width=40% align=center> </td>")
-               : "<td width=40% align=center><img src='" + image_source(h.image2) + "' style='height:120px'></td>";
-    listing_raw(cell.c_str());
+    listing_raw(image_cell("width=40% align=left", h.image1, sizeof h.image1).c_str());
+    listing_raw(image_cell("width=40% align=center", h.image2, sizeof h.image2).c_str());
     listing_raw("</tr>");
     listing_raw("\n</table>");
   }

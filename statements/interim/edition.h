@@ -11,6 +11,7 @@
 #include <string>
 
 #include "records/balance_sheet.h"
+#include "statements/annual/head_editor.h"
 
 namespace interim {
 
@@ -65,10 +66,9 @@ struct GridForm {
   unsigned columns_shown() const { return shown ? shown : cells; }
 };
 
-// The trade-register rule of the identification field: accepted (out holds
-// the 18 characters), refused with a beep, or refused with `message`.
-enum class RegisterVerdict { accepted, beep, message };
-using RegisterRule = RegisterVerdict (*)(const char* typed, uint8_t county, char out[18], const char** message);
+// The trade-register rule of the identification field (head_editor.h).
+using annual::RegisterRule;
+using annual::RegisterVerdict;
 
 struct InterimEdition {
   const char* program;   // deliverable name

@@ -6,6 +6,7 @@
 // the file always holds what the screen shows.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "statements/interim/frame.h"
 
@@ -31,7 +32,7 @@ int form_count(const InterimState& s);
 // The quarterly trade-register rule: blank, or J or C and a registration
 // number that is not 0 ("Sa incepi cu J sau C", "Lipseste numarul de
 // inregistrare.").
-RegisterVerdict quarterly_register_rule(const char* typed, uint8_t county, char out[18], const char** message);
+RegisterVerdict quarterly_register_rule(const char* typed, uint8_t county, char out[18], std::string& message);
 
 // `actualizare`: from identification field 1 until Esc.
 void actualizare(InterimState& s);

@@ -21,6 +21,7 @@
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "statements/annual/record_head.h"
+#include "statements/annual/submission.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -52,15 +53,7 @@ void create_record(InterimState& s) {
   save_record(s);
 }
 
-void make_folder(const std::string& sys_path) {
-  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
-}
-
-uint64_t size_of(const std::string& sys_path) {
-  struct stat st;
-  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<uint64_t>(st.st_size);
-}
+using annual::make_folder;
 
 // Removes the quarter's stale annexes: the files named anexa, one
 // character, '-', the quarter digit and an extension, last written before
@@ -242,7 +235,7 @@ void run_interim(const InterimEdition& edition, int argc, char** argv) {
   InterimState& s = *state;
   start_interim(s, argc, argv);
   for (;;) {
-    s.lg_zip = edition.period == Period::quarter ? size_of(annex_archive_name(s)) : 0;
+    s.lg_zip = edition.period == Period::quarter ? annual::file_size(annex_archive_name(s)) : 0;
     print_menu(s);
     int option = read_option(s);
     if (option == 0) {

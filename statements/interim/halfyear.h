@@ -92,6 +92,6 @@ void rezumat_halfyear(InterimState& s);  // menu 5: the summary
 // number that is not 0 ("Lipseste numarul de inregistrare."), a slash
 // after it ("Lipseste / dupa numar de inregistrare.") and a year of four
 // digits, at least 1990 ("Pune anul din 4 cifre.").
-RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], const char** message);
+RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], std::string& message);
 
 }  // namespace interim

@@ -16,6 +16,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "statements/annual/import_lists.h"
 #include "statements/annual/staff.h"
 #include "statements/interim/halfyear_tables.h"
 #include "toolkit/account_code.h"
@@ -27,30 +28,12 @@ namespace interim {
 
 namespace {
 
-struct Symbol {
-  char text[10];
-};
-Symbol symbol_of(uint32_t code) {
-  Symbol s;
-  despachetez_cont(code, s.text);
-  s.text[9] = '\0';
-  return s;
-}
-
-struct BalanceEntry {
-  Symbol account;
-  double opening_debit, opening_credit, total_debit, total_credit;  // lei
-};
-struct TurnoverEntry {
-  Symbol account;
-  double debit;  // debit turnover of months 1 to ILUNA
-};
-
-double sum_months(const double* a, unsigned from, unsigned to) {
-  double v = 0;
-  for (unsigned j = from; j <= to; ++j) v += a[j];
-  return v;
-}
+using annual::BalanceEntry;
+using annual::check_room;
+using annual::Symbol;
+using annual::TurnoverEntry;
+using annual::sum_months;
+using annual::symbol_of;
 
 // Kind 3 adds the amount with its sign; the others a positive amount only,
 // added for a positive kind and subtracted for a negative one.
@@ -109,6 +92,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
   std::vector<BalanceEntry> balances;
   {
     RecordVector<account_balance_record> archive = read_archive(c, c.IANUL);
+    check_room(archive.size(), 36);  // the bytes of a balance entry in the system's arena
     balances.reserve(archive.size());
     for (const account_balance_record& r : archive) {
       if (r.account == 0) continue;
@@ -148,6 +132,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
     FileName archive_name = patch_name(nume_arh, {.year = year});
     if (record_file_exists(c.folder.c_str(), archive_name)) {
       RecordVector<account_balance_record> archive = read_archive(c, year);
+      check_room(archive.size(), 12);  // a turnover entry
       for (const account_balance_record& r : archive) {
         if (r.account == 0) continue;
         const Symbol sym = symbol_of(r.account);

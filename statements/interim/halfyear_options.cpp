@@ -54,7 +54,7 @@ const InterimEdition kFsmh2025{
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - microentitate", true,
     "1050", "UU", "mfp:anaf:dgti:s1050:declaratie:v5", "FSRH", write_halfyear_xml, true, true};
 
-RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], const char** message) {
+RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], std::string& message) {
   char f[19];
   size_t n = 0;
   for (; n < 18 && typed[n]; ++n) f[n] = typed[n];
@@ -70,20 +70,20 @@ RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char o
   char digits[4];
   std::snprintf(digits, sizeof digits, "%02u", county % 100u);
   if ((f[0] != 'J' && f[0] != 'C') || f[1] != digits[0] || f[2] != digits[1] || f[3] != '/') {
-    static char text[48];  // shown by the editor before the next check
+    char text[48];
     std::snprintf(text, sizeof text, "Sa incepi cu J%2.2s/ sau C%2.2s/", digits, digits);
-    *message = text;
+    message = text;
     return RegisterVerdict::message;
   }
   int i = 4;
   unsigned long number = 0;
   for (; i < 18 && f[i] >= '0' && f[i] <= '9'; ++i) number = number * 10 + static_cast<unsigned>(f[i] - '0');
   if (number == 0) {
-    *message = "Lipseste numarul de inregistrare.";
+    message = "Lipseste numarul de inregistrare.";
     return RegisterVerdict::message;
   }
   if (i >= 18 || f[i] != '/') {
-    *message = "Lipseste / dupa numar de inregistrare.";
+    message = "Lipseste / dupa numar de inregistrare.";
     return RegisterVerdict::message;
   }
   unsigned year = 0;
@@ -93,7 +93,7 @@ RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char o
     if (year < 100000) year = year * 10 + static_cast<unsigned>(f[i] - '0');
   }
   if (year < 1990) {
-    *message = "Pune anul din 4 cifre.";
+    message = "Pune anul din 4 cifre.";
     return RegisterVerdict::message;
   }
   std::memcpy(out, f, 18);

@@ -12,27 +12,14 @@ namespace interim {
 
 namespace {
 
-void editor_option(InterimState& s) { actualizare(s); }
-
-// The menu lines are the same in both programs; option 5 lists the
-// declaration and the activity report of each.
-constexpr MenuEntry kMenuSmall[] = {
+// The menu, the same in both programs.
+constexpr MenuEntry kMenu[] = {
     {0, "0.STOP Program (sau END)", nullptr},
     {1, "1.Preluare date din BALANTA", preluare},
-    {2, "2.Actualizare date", editor_option},
+    {2, "2.Actualizare date", actualizare},
     {3, "3.Generare A%02u-%u.ZIP", genzip},
     {4, "4.BILANT SoftJ (indicat si pt.validare)", softJ},
-    {5, "5.Listare declaratie & raport activitate", nullptr},
-    {6, "6.BILANT SoftP (indicat si pt.listare)", softP},
-    {7, "7.Vizualizare XML", viz_xml},
-};
-constexpr MenuEntry kMenuMicro[] = {
-    {0, "0.STOP Program (sau END)", nullptr},
-    {1, "1.Preluare date din BALANTA", preluare},
-    {2, "2.Actualizare date", editor_option},
-    {3, "3.Generare A%02u-%u.ZIP", genzip},
-    {4, "4.BILANT SoftJ (indicat si pt.validare)", softJ},
-    {5, "5.Listare declaratie & raport activitate", nullptr},
+    {5, "5.Listare declaratie & raport activitate", listare_model},
     {6, "6.BILANT SoftP (indicat si pt.listare)", softP},
     {7, "7.Vizualizare XML", viz_xml},
 };
@@ -44,13 +31,13 @@ constexpr GridForm kTwoColumns{2, {57, 69, 0, 0}, 42};
 
 const InterimEdition kFssq2025{
     "fssq2025", "F S S Q 2 0 2 5", "Bilant TRIMESTRU 2025", Period::quarter, 2025, &kLayoutQuarterSmall2025, 'Q',
-    quarterly_rows(false), 648, 23700, true, quarterly_totals_small, kMenuSmall, std::size(kMenuSmall),
+    quarterly_rows(false), 648, 23700, true, quarterly_totals_small, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, GridForm{}}, false, quarterly_register_rule, " - entitate mica", false,
     "1121", "BS", "mfp:anaf:dgti:s1121:declaratie:v3", "FSRQ", write_quarterly_xml};
 
 const InterimEdition kFsmq2025{
     "fsmq2025", "F S M Q 2 0 2 5", "Bilant TRIMESTRU 2025", Period::quarter, 2025, &kLayoutQuarterMicro2025, 'Q',
-    quarterly_rows(true), 648, 23700, true, quarterly_totals_micro, kMenuMicro, std::size(kMenuMicro),
+    quarterly_rows(true), 648, 23700, true, quarterly_totals_micro, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, GridForm{}}, false, quarterly_register_rule, " - microentitate", true,
     "1120", "UU", "mfp:anaf:dgti:s1120:declaratie:v3", "FSRQ", write_quarterly_xml};
 

@@ -19,6 +19,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "statements/annual/import_lists.h"
 #include "statements/interim/quarterly.h"
 #include "statements/interim/quarterly_tables.h"
 #include "toolkit/account_code.h"
@@ -31,42 +32,15 @@ namespace interim {
 
 namespace {
 
+using annual::BalanceEntry;
+using annual::Symbol;
+using annual::TurnoverEntry;
+using annual::check_room;
+using annual::sum_months;
+using annual::symbol_of;
+
 constexpr unsigned kBalanceEntrySize = 36;   // bytes of a balance entry in the system's arena
 constexpr unsigned kTurnoverEntrySize = 12;  // bytes of a turnover entry
-
-// A symbol: nine characters, blank-padded, NUL-terminated.
-struct Symbol {
-  char text[10];
-};
-Symbol symbol_of(uint32_t code) {
-  Symbol s;
-  despachetez_cont(code, s.text);
-  s.text[9] = '\0';
-  return s;
-}
-
-struct BalanceEntry {
-  Symbol account;
-  double opening_debit, opening_credit, total_debit, total_credit;  // lei
-};
-struct TurnoverEntry {
-  Symbol account;
-  double debit;  // lei
-};
-
-// The lists are bounded as the system's arena bounds them: beyond it the
-// allocation message, never a count that wraps.
-void check_room(uint64_t entries, unsigned entry_size) {
-  const uint64_t room = arena_size_from(std::getenv("MEMORIE"));
-  if (entries * entry_size > room)
-    fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(entries * entry_size));
-}
-
-double sum_months(const double* a, unsigned from, unsigned to) {
-  double v = 0;
-  for (unsigned j = from; j <= to; ++j) v += a[j];
-  return v;
-}
 
 bool first3_is(const Symbol& s, const char* digits) { return std::strncmp(s.text, digits, 3) == 0; }
 

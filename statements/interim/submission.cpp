@@ -2,8 +2,6 @@
 // the viewer of the interim statements.
 #include "statements/interim/submission.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,19 +25,9 @@ namespace {
 
 constexpr uint64_t kSmallestArchive = 300;  // shorter: no annex to sign with
 
-void remove_file(const std::string& p) {
-  if (plat::access_file(p.c_str()) == 0) plat::unlink_file(p.c_str());
-}
-
-void make_folder(const std::string& p) {
-  if (plat::access_file(p.c_str()) != 0) plat::make_dir(p.c_str());
-}
-
-uint64_t file_size(const std::string& sys_path) {
-  struct stat st;
-  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<uint64_t>(st.st_size);
-}
+using annual::file_size;
+using annual::make_folder;
+using annual::remove_file;
 
 bool quarterly(const InterimState& s) { return s.edition->period == Period::quarter; }
 

@@ -149,16 +149,15 @@ TEST(HalfYearRegister, RuleCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     char out[18];
-    const char* message = nullptr;
-    EXPECT_EQ(halfyear_register_rule(c.typed, c.county, out, &message), c.want);
+    std::string message;
+    EXPECT_EQ(halfyear_register_rule(c.typed, c.county, out, message), c.want);
     if (c.message) {
-      ASSERT_NE(message, nullptr);
-      EXPECT_STREQ(message, c.message);
+      EXPECT_EQ(message, c.message);
     }
   }
   char out[18];
-  const char* message = nullptr;
-  ASSERT_EQ(halfyear_register_rule("c40/12/1990", 40, out, &message), RegisterVerdict::accepted);
+  std::string message;
+  ASSERT_EQ(halfyear_register_rule("c40/12/1990", 40, out, message), RegisterVerdict::accepted);
   EXPECT_EQ(std::string(out, 18), "C40/12/1990       ");
 }
 

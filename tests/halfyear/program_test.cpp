@@ -59,7 +59,7 @@ TEST(HalfYearProgram, fsmh2025_KeepsARecordOfTheSmallEditionsLengthAndRecreates)
   lay_unit(sb);
   builders::BalanceSheetValues v;
   v.cells = {{F10, 1, 1, 77}};
-  builders::write_balance_sheet(unit_files(sb), kLayoutHalfSmall2025, v, 2025, 'S');
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutHalfSmall2025, v, 2025, 'S');
   harness::Run r = sb.run_deliverable("fsmh2025", {"x", params(6)}, "x0");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Am recreat fisierul."));
@@ -87,7 +87,7 @@ TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
   Sandbox sb;
   lay_unit(sb);
   lay_archive(sb);
-  builders::UnitFiles u = unit_files(sb);
+  builders::UnitFiles u = unit_files(sb, 2025);
   builders::write_journal(u, 3, {{.number = 1, .debit = "711", .credit = "121", .lei = 500.00},
                                  {.number = 2, .debit = "121", .credit = "711", .lei = 200.00}});
   for (int m = 3; m <= 6; ++m)
@@ -155,7 +155,7 @@ TEST(HalfYearProgram, fsmh2025_EditorTotalsTheCapitalAndTheDeclarationCarriesIt)
   builders::BalanceSheetValues v;
   v.county = 10;
   v.cells = {{F30, 144, 1, 600}, {F30, 145, 1, 400}};
-  builders::write_balance_sheet(unit_files(sb), kLayoutHalfMicro2020, v, 2025, 'S');
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutHalfMicro2020, v, 2025, 'S');
   sb.set_env("VWR", recorder(sb, "viewer").string());
   harness::Run r = sb.run_deliverable("fsmh2025", {"x", params(6)}, std::string("2") + harness::kEsc + "70");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();

@@ -17,28 +17,16 @@
 #include "tests/declarations/hub_unit.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/xml_schema.h"
+#include "tests/statements_annual/annual_unit.h"
 
 namespace interim_test {
 
 namespace fs = std::filesystem;
 
-inline std::string params(int month, int year = 2025) {
-  char p[16];
-  std::snprintf(p, sizeof p, "DEMO%02d%02d001", month, year % 100);
-  return p + std::string("C:\\GLX70\\DEMO\\");
-}
-
-inline fs::path unit_dir(harness::Sandbox& sb) { return sb.drive('C') / "GLX70" / "DEMO"; }
+using annual_test::unit_dir;
+using annual_test::unit_files;
+inline std::string params(int month) { return annual_test::params(month, 2025); }
 inline fs::path xml_dir(harness::Sandbox& sb) { return sb.drive('C') / "xml" / "12345674"; }
-
-inline builders::UnitFiles unit_files(harness::Sandbox& sb, int year = 2025) {
-  builders::UnitFiles u;
-  u.data_folder = unit_dir(sb);
-  u.payroll_folder = sb.drive('C') / "PAY9" / "DEMO";
-  u.unit = "DEMO";
-  u.year = year;
-  return u;
-}
 
 // aaB<q>DEMO.BIL
 inline fs::path record_path(harness::Sandbox& sb, int quarter, int year = 2025) {
@@ -47,22 +35,9 @@ inline fs::path record_path(harness::Sandbox& sb, int quarter, int year = 2025) 
   return unit_dir(sb) / name;
 }
 
-// The unit header and the declaration record; what the runs see.
-inline void lay_unit(harness::Sandbox& sb) {
-  builders::UnitFiles f = unit_files(sb);
-  fs::create_directories(f.data_folder);
-  fs::create_directories(f.payroll_folder);
-  builders::UnitHeaderValues h;
-  h.trade_register = "J10/123/2005";
-  h.fiscal_code = 12345674;
-  builders::write_unit_header(f, h);
-  builders::DeclarationValues d;
-  d.caen = 6201;
-  builders::write_declaration(f, decl_2026, d);
-  sb.set_env("JAVA", (sb.root() / "no-java").string());
-  sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
-  sb.set_env("BROWSER", (sb.root() / "no-browser").string());
-}
+// The unit header and the declaration record (annual_unit.h); what the
+// runs see.
+inline void lay_unit(harness::Sandbox& sb) { annual_test::lay_unit(sb, 2025); }
 
 // The archive of the acceptance checks: 5121 with an opening debit of
 // 10000.00, debits of 1000.00 and credits of 500.00 in months 1 to 6;
@@ -75,7 +50,7 @@ inline void lay_archive(harness::Sandbox& sb) {
     bank.credit[m] = 500.00;
     sales.debit[m] = 1234.56;
   }
-  builders::write_account_archive(unit_files(sb), {bank, sales});
+  builders::write_account_archive(unit_files(sb, 2025), {bank, sales});
 }
 
 inline BalanceSheetRecord read_record(const fs::path& p, const BalanceSheetLayout& layout) {

@@ -3,6 +3,8 @@
 // it gives, and the annex archive with the signing run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,7 +51,7 @@ TEST(QuarterlyProgram, ARecordOfTheOtherProgramsLengthIsKeptAndRecreated) {
   lay_unit(sb);
   builders::BalanceSheetValues v;
   v.cells = {{F10, 1, 1, 77}};
-  builders::write_balance_sheet(unit_files(sb), kLayoutQuarterSmall2025, v, 2025, '2');
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutQuarterSmall2025, v, 2025, '2');
   harness::Run r = sb.run_deliverable("fsmq2025", {"x", params(6)}, "x0");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Am recreat fisierul."));
@@ -138,7 +140,7 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
   builders::PayrollUnitValues pay;
   pay.token_type = 3;
   pay.token_password = "parola123";
-  builders::write_payroll_unit(unit_files(sb), pay);
+  builders::write_payroll_unit(unit_files(sb, 2025), pay);
   fs::create_directories(xml_dir(sb));
   // Bytes that do not compress: the archive passes 300 bytes.
   std::mt19937 gen(7);
@@ -175,6 +177,77 @@ TEST(QuarterlyProgram, WithoutAnnexesOption3NamesTheExpectedFilesAndMakesNoArchi
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shown(r, "ANEXA25?-2.PDF sau ANEXA25?-2.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter..."));
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "a25-2.zip"));
+}
+
+// An account archive shorter than its 48-byte header is damaged: the
+// import stops with the message and the record keeps its values.
+TEST(QuarterlyProgram, AnArchiveShorterThanItsHeaderIsCorrupt) {
+  Sandbox sb;
+  lay_unit(sb);
+  builders::BalanceSheetValues v;
+  v.cells = {{F10, 1, 2, 55}};
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutQuarterSmall2025, v, 2025, '2');
+  harness::write_file(unit_dir(sb) / "25AADEMO.BAL", std::string(20, '\0'));
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "1x");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_NE(r.last().text().find("corupt"), std::string::npos) << r.last().text();
+  BalanceSheetRecord rec = read_record(record_path(sb, 2), kLayoutQuarterSmall2025);
+  EXPECT_EQ(rec.get(F10, 1, 2), 55.0);
+}
+
+TEST(QuarterlyProgram, Option6HintNamesTheQuartersDeclaration) {
+  Sandbox sb;
+  lay_unit(sb);
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "60");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "Importa C:\\xml\\12345674\\FSRQ_2025_2.xml cu butonul din stanga VALIDARE"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "FSRQ_2025_2.xml"));
+}
+
+// At start-up the quarter's stale annexes (anexa, one character, -q)
+// written before October of the statements' year go; the archive's
+// annexes and other quarters' files stay.
+TEST(QuarterlyProgram, StaleAnnexesOfTheQuarterAreRemovedAtStartUp) {
+  Sandbox sb;
+  lay_unit(sb);
+  fs::create_directories(xml_dir(sb));
+  std::tm may{};
+  may.tm_year = 2025 - 1900;
+  may.tm_mon = 4;
+  may.tm_mday = 15;
+  may.tm_isdst = -1;
+  const auto written = fs::file_time_type::clock::now() -
+                       (std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(std::mktime(&may)));
+  for (const char* name : {"anexa1-2.pdf", "anexa251-2.pdf", "anexa1-3.pdf"}) {
+    harness::write_file(xml_dir(sb) / name, "x");
+    fs::last_write_time(xml_dir(sb) / name, written);
+  }
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "anexa1-2.pdf"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "anexa251-2.pdf"));
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "anexa1-3.pdf"));
+}
+
+// Option 2: PgDn from the name field to the first F10 cell, then typed
+// text or F1; the keys end there, and the record is in the file already
+// with its totals.
+TEST(QuarterlyProgram, EditorStoresTypedAmountsAndTheTotalsFollow) {
+  struct Case {
+    std::string keys;
+    double want;
+  };
+  const Case cases[] = {{"12-34\r", -1234}, {"abc\r", 0}, {harness::ext(59), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Sandbox sb;
+    lay_unit(sb);
+    sb.run_deliverable("fsmq2025", {"x", params(12)}, "2" + harness::ext(81) + c.keys);
+    BalanceSheetRecord art = read_record(record_path(sb, 4), kLayoutQuarterMicro2025);
+    EXPECT_EQ(art.get(F10, 1, 1), c.want);
+    EXPECT_EQ(art.get(F10, 4, 1), c.want);  // fixed assets, total
+    EXPECT_EQ(art.head().year, 2025);
+  }
 }
 
 }  // namespace
