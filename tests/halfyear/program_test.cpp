@@ -188,3 +188,27 @@ TEST(HalfYearProgram, fsmh2025_EditorTotalsTheCapitalAndTheDeclarationCarriesIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Menu 5: the shared summary over the half-year record, under its title.
+TEST(HalfYearProgram, fssh2025_SummaryOfTheHalfYearRecord) {
+  Sandbox sb;
+  lay_unit(sb);
+  builders::BalanceSheetValues v;
+  v.county = 10;
+  v.cells = {{F10, 10, 2, 13000}};
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutHalfSmall2025, v, 2025, 'S');
+  sb.set_env("VWR", recorder(sb, "viewer").string());
+  harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "50");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "L.LST"}));
+  const std::string listing = harness::read_file(sb.work_dir() / "L.LST");
+  std::string letters;
+  for (char ch : listing.substr(0, 400))
+    if (ch != ' ') letters += ch;
+  EXPECT_NE(letters.find("SITUATIIFINANCIARESEMESTRUL1/2025"), std::string::npos);
+  EXPECT_NE(listing.find("13.000"), std::string::npos);  // F10 row 10, end of June
+}
+
+}  // namespace
