@@ -77,6 +77,17 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   ASSERT_EQ(c.exit_code, 0) << c.stderr_text;
   EXPECT_TRUE(shown(c, "D:\\394_0126_0009.FFF (D,N):D"));
   std::map<Key, Sums> want = sums(base), got = sums(read_base(base_path(sb, "0002")));
+  // Worked by hand from the ledger lines (hundredths): the supplier at 21 %
+  // 1000 + 200 lei on two invoices, at 19 % 100 lei; the customer 500 lei.
+  Sums s21 = want[{1, 20000005.0, 1}], s19 = want[{1, 20000005.0, 3}], c21 = want[{2, 2000007.0, 1}];
+  EXPECT_EQ(s21.base, 120000.0);
+  EXPECT_EQ(s21.vat, 25200.0);
+  EXPECT_EQ(s21.count, 2u);
+  EXPECT_EQ(s19.base, 10000.0);
+  EXPECT_EQ(s19.vat, 1900.0);
+  EXPECT_EQ(c21.base, 50000.0);
+  EXPECT_EQ(c21.vat, 10500.0);
+  EXPECT_EQ(c21.count, 1u);
   EXPECT_EQ(got.size(), 3u);
   EXPECT_TRUE(got == want);
   for (const auto& [k, s] : got)
