@@ -243,7 +243,7 @@ void draw_grid_template(ScreenImage& s, bool f40) {
     s.text(5, 2, "Randuri", kScreenAttr);
     s.text(13, 2, "Specificatii", kScreenAttr);
     for (int c = 0; c < 4; ++c) {
-      char t[16];
+      char t[24];
       std::snprintf(t, sizeof t, "  Coloana %d", c + 1);
       s.text(g.cell_x[c], 2, t, kScreenAttr);
     }

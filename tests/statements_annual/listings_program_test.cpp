@@ -128,6 +128,46 @@ TEST(AnnualListings, AnHtmlListingWithoutABrowserReturnsAndTheNextAsksAgain) {
   EXPECT_TRUE(harness::stub_log(t.sb).empty());
 }
 
+// With the browser found, the page is offered to the editor REWR, then
+// shown in the browser, and the program ends.
+TEST(AnnualListings, AnHtmlListingWithABrowserGoesToTheEditorAndTheBrowser) {
+  ListingRun t;
+  fs::path dir = harness::lay_programs(t.sb, "fsgy2025", {"VWR", "REWR", "browser"});
+  t.sb.set_env("BROWSER", (dir / "browser").string());
+  harness::Run r = t.run("6iRAP\rda");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<std::string> log = harness::stub_log(t.sb);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "REWR " + (t.sb.work_dir() / "RAP.HTM").string());
+  EXPECT_EQ(log[1].substr(0, 8), "browser ");
+  EXPECT_EQ(log[1].substr(log[1].size() - 8), "/RAP.HTM");
+  EXPECT_FALSE(fs::exists(t.sb.work_dir() / "RAP.HTM"));
+  bool asked = false;
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find("Mai umblati pe fisierul") != std::string::npos) asked = true;
+  EXPECT_TRUE(asked);
+}
+
+// The notes as an HTML page: the signature block, the images of the
+// preparer and the administrator, the page closed once.
+TEST(AnnualListings, fsgy2025_Option8NotesToAnHtmlPage) {
+  builders::BalanceSheetValues v;
+  v.image2 = "stamp.jpg";
+  ListingRun t(v);
+  builders::write_account_archive(unit_files(t.sb, 2025), {{"4111", 1200, 0}});
+  harness::Run r = t.run("82500\rddiNOTE\r0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  const std::string page = t.file("NOTE.HTM");
+  EXPECT_NE(page.find("de un salariu brut lunar de 2.500 LEI."), std::string::npos);
+  EXPECT_NE(page.find("Stampila unitatii,"), std::string::npos);
+  EXPECT_NE(page.find("<td width=40% align=left> </td><td width=40% align=center><img src='"), std::string::npos);
+  EXPECT_NE(page.find("stamp.jpg' style='height:120px'></td></tr>\r\n</table>\r\n</body></html>\r\n"),
+            std::string::npos);
+  EXPECT_EQ(page.find("</body></html>"), page.size() - 16);
+  // The page is UTF-8: the box characters of the tables as their Unicode.
+  EXPECT_NE(page.find("\xE2\x94\x8C"), std::string::npos);
+}
+
 TEST(AnnualListings, fsgy2025_Option8NotesWithoutSalaryToATextFile) {
   ListingRun t;
   builders::Account customer{"4111", 1200, 0};
