@@ -110,6 +110,8 @@ struct InterimEdition {
   unsigned cursor_line = 10;
   // Whether the start-up looks for Acrobat after the Reader.
   bool probes_acrobat = true;
+  // The wait after the validator's PDF was opened in the reader.
+  const char* reader_wait = "\nApasa Enter dupa ce s-a terminat Adobe...";
 
   uint32_t RCSB() const { return layout->size(); }
 };

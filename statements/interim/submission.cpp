@@ -100,7 +100,7 @@ void softJ(InterimState& s) {
   r.antety = &s.antety;
   r.pdf_copy = kept_pdf_stem(s);
   r.mask_adobe = s.mask_adobe;
-  r.reader_wait = "\nApasa Enter dupa ce s-a terminat Adobe...";
+  r.reader_wait = s.edition->reader_wait;
   annual::run_validator(r);
 }
 

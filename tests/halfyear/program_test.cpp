@@ -242,3 +242,23 @@ TEST(HalfYearProgram, GridKeepsTheCurrentRowOnItsTenthLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the validator's PDF is opened in the reader, fssh2025 waits with its
+// own text.
+TEST(HalfYearProgram, fssh2025_WaitsForTheReaderWithItsOwnText) {
+  Sandbox sb;
+  lay_unit(sb);
+  sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+  sb.set_env("VWR", recorder(sb, "viewer").string());
+  sb.set_env("PDF_VIEWER", recorder(sb, "reader").string());
+  harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "4\r\rDA\r\r0");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "Lansati Adobe, pentru vizualizare si listare (Da,Nu):")) << r.last().text();
+  EXPECT_TRUE(shown(r, "Apasa Enter dupa ce s-a terminat...")) << r.last().text();
+  EXPECT_FALSE(shown(r, "Apasa Enter dupa ce s-a terminat Adobe..."));
+  EXPECT_TRUE(fs::exists(sb.root() / "reader.txt"));
+}
+
+}  // namespace
