@@ -1,6 +1,8 @@
 // Builder of the annual statements record.
 #include "builders/balance_sheet_files.h"
 
+#include <string>
+
 #include "toolkit/files.h"
 
 namespace builders {
@@ -28,23 +30,28 @@ BalanceSheetRecord make_balance_sheet(const BalanceSheetLayout& layout, const Ba
   put_text(h.preparer, v.preparer);
   h.preparer_type = v.preparer_type;
   put_text(h.preparer_number, v.preparer_number);
+  put_text(h.image1, v.image1);
+  put_text(h.image2, v.image2);
+  put_text(h.image3, v.image3);
   h.year = v.year;
-  put_text(r.preparer_fiscal_code(), kPreparerFiscalCodeSize, v.preparer_fiscal_code);
+  if (layout.trailer != 0) put_text(r.preparer_fiscal_code(), kPreparerFiscalCodeSize, v.preparer_fiscal_code);
   for (const BalanceCell& c : v.cells) r.set(c.form, c.slot, c.column, c.lei);
   return r;
 }
 
-fs::path write_balance_sheet_bytes(const UnitFiles& unit, const std::vector<uint8_t>& bytes, int year) {
+fs::path write_balance_sheet_bytes(const UnitFiles& unit, const std::vector<uint8_t>& bytes, int year, char period) {
   NameParts parts{.unit = unit.unit.c_str(), .year = year < 0 ? unit.year : year};
-  FileName name = patch_name(nume_bil, parts);
+  std::string tmpl = nume_bil;
+  tmpl[3] = period;
+  FileName name = patch_name(tmpl.c_str(), parts);
   write_file_whole(unit.data().c_str(), name, bytes.data(), bytes.size());
   return unit.data_folder / name.c_str();
 }
 
 fs::path write_balance_sheet(const UnitFiles& unit, const BalanceSheetLayout& layout, const BalanceSheetValues& v,
-                             int year) {
+                             int year, char period) {
   BalanceSheetRecord r = make_balance_sheet(layout, v);
-  return write_balance_sheet_bytes(unit, std::vector<uint8_t>(r.data(), r.data() + r.size()), year);
+  return write_balance_sheet_bytes(unit, std::vector<uint8_t>(r.data(), r.data() + r.size()), year, period);
 }
 
 }  // namespace builders

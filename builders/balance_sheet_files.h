@@ -1,4 +1,5 @@
-// Builder of the annual statements record aaBAuuuu.BIL from readable
+// Builder of the statements records (annual aaBAuuuu.BIL, interim
+// aaB?uuuu.BIL) from readable
 // values: the head's texts and numbers, and cells by form, slot and column
 // in whole lei.
 #pragma once
@@ -36,6 +37,7 @@ struct BalanceSheetValues {
   std::string preparer = "Popescu Ion";
   uint8_t preparer_type = 4;
   std::string preparer_number;
+  std::string image1, image2, image3;  // signature and stamp images, relative to the data folder
   uint16_t year = 0;
   std::vector<BalanceCell> cells;
   std::string preparer_fiscal_code;
@@ -43,10 +45,13 @@ struct BalanceSheetValues {
 
 // A record of the layout: every text blank, every value 0, then the values.
 BalanceSheetRecord make_balance_sheet(const BalanceSheetLayout& layout, const BalanceSheetValues& v);
-// Writes aaBAuuuu.BIL of the unit's year (or of `year` when given); returns its path.
+// Writes aaBAuuuu.BIL of the unit's year (or of `year` when given); returns
+// its path. `period` replaces the A: the quarter digit of the quarterly
+// records (aaB2uuuu.BIL), S for the half-year's.
 fs::path write_balance_sheet(const UnitFiles& unit, const BalanceSheetLayout& layout, const BalanceSheetValues& v = {},
-                             int year = -1);
+                             int year = -1, char period = 'A');
 // Writes raw bytes as aaBAuuuu.BIL (a record of another edition, or a damaged one).
-fs::path write_balance_sheet_bytes(const UnitFiles& unit, const std::vector<uint8_t>& bytes, int year = -1);
+fs::path write_balance_sheet_bytes(const UnitFiles& unit, const std::vector<uint8_t>& bytes, int year = -1,
+                                   char period = 'A');
 
 }  // namespace builders

@@ -98,19 +98,25 @@ constexpr uint8_t kFormNumber[kForms] = {10, 20, 30, 40};
 constexpr uint32_t kFormColumns[kForms] = {2, 2, 4, 5};
 
 // The value areas of one edition: slots per form; everything else follows.
+// The annual records start their areas after the 707-byte head and end with
+// the preparer's fiscal code; the interim records (quarterly aaB?uuuu.BIL,
+// half-year aaBSuuuu.BIL) start them at 704, where the auditor's fiscal
+// code is 10 characters wide, and end with the last area.
 struct BalanceSheetLayout {
   std::array<uint16_t, kForms> slots;
+  uint32_t head = kBalanceHeadSize;             // where F10 starts
+  uint32_t trailer = kPreparerFiscalCodeSize;   // bytes after the last area
 
   constexpr uint32_t slot_size(int form) const { return 8 * kFormColumns[form]; }
   constexpr uint32_t base(int form) const {
-    uint32_t b = kBalanceHeadSize;
+    uint32_t b = head;
     for (int f = 0; f < form; ++f) b += slots[f] * slot_size(f);
     return b;
   }
   // Offset of the preparer's fiscal code, the last 13 bytes.
   constexpr uint32_t preparer_fiscal_code() const { return base(kForms); }
   // `RCSB`, the record's (and the file's) length.
-  constexpr uint32_t size() const { return preparer_fiscal_code() + kPreparerFiscalCodeSize; }
+  constexpr uint32_t size() const { return preparer_fiscal_code() + trailer; }
   // Offset of a cell; slot and column from 1, within the form's counts.
   constexpr uint32_t cell(int form, unsigned slot, unsigned column) const {
     return base(form) + (slot - 1) * slot_size(form) + 8 * (column - 1);
@@ -137,6 +143,20 @@ static_assert(kLayoutMicro2025.base(F20) == 1523 && kLayoutMicro2025.base(F30) =
 static_assert(kLayoutMicro2025.base(F40) == 10243 && kLayoutMicro2025.size() == 12376);
 static_assert(kLayoutMicro2024.base(F30) == 1747 && kLayoutMicro2024.base(F40) == 10291);
 static_assert(kLayoutMicro2024.preparer_fiscal_code() == 12411 && kLayoutMicro2024.size() == 12424);
+
+// The interim editions' layouts: F10 and F20 of two columns, the half-year
+// F30 of four.
+constexpr uint32_t kInterimHeadSize = 704;
+constexpr uint32_t kInterimAuditorCodeSize = 10;  // the auditor's fiscal code at 694
+inline constexpr BalanceSheetLayout kLayoutQuarterSmall2025{{54, 90, 0, 0}, kInterimHeadSize, 0};
+inline constexpr BalanceSheetLayout kLayoutQuarterMicro2025{{54, 15, 0, 0}, kInterimHeadSize, 0};
+inline constexpr BalanceSheetLayout kLayoutHalfSmall2025{{51, 84, 182, 0}, kInterimHeadSize, 0};
+inline constexpr BalanceSheetLayout kLayoutHalfMicro2020{{51, 13, 253, 0}, kInterimHeadSize, 0};
+static_assert(kLayoutQuarterSmall2025.base(F20) == 1568 && kLayoutQuarterSmall2025.size() == 3008);
+static_assert(kLayoutQuarterMicro2025.base(F20) == 1568 && kLayoutQuarterMicro2025.size() == 1808);
+static_assert(kLayoutHalfSmall2025.base(F20) == 1520 && kLayoutHalfSmall2025.base(F30) == 2864);
+static_assert(kLayoutHalfSmall2025.size() == 8688);
+static_assert(kLayoutHalfMicro2020.base(F30) == 1728 && kLayoutHalfMicro2020.size() == 9824);
 
 // `art`: the record of one edition in memory, always read and written
 // whole. Cells are reached by form, slot and column (from 1); a slot or

@@ -318,6 +318,19 @@ void Scr(char* row) {
   SCR(row);
 }
 
+void listing_raw(const char* text) {
+  if (listing.fis < 0) return;
+  put(text);
+}
+
+void end_listing_file() { close_listing(); }
+
+void reset_listing() {
+  close_listing();
+  listing.tip_iesire = kNoDestination;
+  listing.nume_fisier[0] = '\0';
+}
+
 void plain_frames(char* text, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (char c = kFrames.plain[static_cast<uint8_t>(text[i])]) text[i] = c;

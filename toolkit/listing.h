@@ -33,6 +33,15 @@ int apasa();
 void SCR(const char* row);
 // In viewer mode 4 turns the row's box characters into '-' and '|' first.
 void Scr(char* row);
+// Writes the text into the open listing file as it is, with no line break
+// in front (HTML written straight into an HTML listing); else nothing.
+void listing_raw(const char* text);
+// Closes the listing file (a write that failed on the way is reported);
+// the destination stays. Nothing when no file is open.
+void end_listing_file();
+// Forgets the listing: the file closed when open, no destination, no name,
+// so that the next listing asks for its destination again.
+void reset_listing();
 // Asks for the rows per page; the next row then starts a page.
 void cernrpag();
 // Ends the program after a listing: shows it, exit code 0.

@@ -17,23 +17,6 @@ int d394_slot(uint8_t rate) {
 
 const char* const Tip[kOperationTypes] = {"A", "L", "C", "V", "AI", "LS", "AS"};
 
-// The cereal and technical-plant codes and 21 make group 21; the codes 22
-// to 35 are groups of their own number.
-const DeclarationProduct Cereale[26] = {
-    {1001, 21},     {1002, 21},   {1003, 21},   {1004, 21}, {1005, 21}, {1201, 21}, {1205, 21},
-    {120600, 21},   {121291, 21}, {10086000, 21}, {120400, 21}, {21, 21},   {22, 22},   {23, 23},
-    {24, 24},       {25, 25},     {26, 26},     {27, 27},   {28, 28},   {29, 29},   {30, 30},
-    {31, 31},       {32, 32},     {33, 33},     {34, 34},   {35, 35},
-};
-
-int product_group(uint32_t code) {
-  for (const DeclarationProduct& p : Cereale)
-    if (p.code == code) return p.group - 21;
-  return -1;
-}
-
-const uint32_t Ty[kActivities] = {1071, 4520, 4730, 47761, 47762, 4932, 55101, 55102, 56103, 5630, 812, 9313, 9602, 9603};
-
 bool series_before(const SeriesEntry& a, const SeriesEntry& b) {
   if (a.kind != b.kind) return a.kind < b.kind;
   int c = std::memcmp(a.series, b.series, sizeof a.series);

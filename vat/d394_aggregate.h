@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vat/d394_tables.h"
+
 namespace vat {
 
 // Rate slots of the declaration (`cote`): 0, 21, 11, 19, 9, 5 %.
@@ -24,20 +26,7 @@ extern const char* const Tip[kOperationTypes];
 
 constexpr int kPartnerTypes = 4;   // 1 VAT payer, 2 not a payer, 3 EU, 4 outside the EU
 constexpr int kProductGroups = 15;  // groups 21 to 35
-constexpr int kActivities = 14;
 constexpr int kRezumat2Columns = 11;
-
-// `Cereale`: the declaration's product codes and their groups 21-35.
-struct DeclarationProduct {
-  uint32_t code;
-  uint8_t group;
-};
-extern const DeclarationProduct Cereale[26];
-// The group cell (0-14) of a product code; -1 when the code is not in the table.
-int product_group(uint32_t code);
-
-// The CAEN codes of the activity lists (`Ty`).
-extern const uint32_t Ty[kActivities];
 
 struct Amounts {
   uint32_t count = 0;

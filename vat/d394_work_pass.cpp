@@ -90,7 +90,7 @@ void sections(const d394_work_record& w, unsigned delal, unsigned pnlal, D394Agg
   } else if (has_code(w, d394::kActivity)) {
     d394_activity_record r = as<d394_activity_record>(w);
     for (int t = 0; t < kActivities; ++t)
-      if (Ty[t] == r.caen)
+      if (activity_table[t].caen == r.caen)
         for (int c = 0; c < 6; ++c) {
           a.oper[t][0][c] = r.supplies[c];
           a.oper[t][1][c] = r.services[c];

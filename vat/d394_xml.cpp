@@ -53,26 +53,6 @@ double lei(double v) { return v == 0 ? 0.0 : v; }
 
 bool blank(const char* field, size_t n) { return xml_value(field, n).empty(); }
 
-// The names of the `detaliere` cells, row by row; empty cells are not written.
-const char* const TTZP[16][8] = {
-    {"achizitiiPE"},
-    {"achizitiiCR"},
-    {"achizitiiCB"},
-    {"achizitiiCI"},
-    {"achizitiiA"},
-    {"", "achizitiiB21", "achizitiiB11", "achizitiiB19", "achizitiiB9", "achizitiiB5"},
-    {"", "achizitiiS21", "achizitiiS11", "achizitiiS19", "achizitiiS9", "achizitiiS5"},
-    {"importB"},
-    {"acINecorp"},
-    {"livrariBI"},
-    {"", "BUN21", "BUN11", "BUN19", "BUN9", "BUN5", "valoareScutit", "BunTI"},
-    {"", "Prest21", "Prest11", "Prest19", "Prest9", "Prest5", "PrestScutit"},
-    {"LIntra"},
-    {"PrestIntra"},
-    {"Export"},
-    {"livINecorp"},
-};
-
 // The `rezumat2` columns: count name (written for the last three only), base, VAT.
 const char* const TTYP[kRezumat2Columns][3] = {
     {nullptr, "bazaFSLcod", "TVAFSLcod"},
@@ -335,7 +315,7 @@ void activity_lists(const D394Aggregate& a) {
       if (v[0] == 0) continue;
       for (int r = 0; r < 5; ++r)
         if (v[1 + r] != 0)
-          xml_printf(" <lista caen='%lu' cota='%u' operat='%d' valoare='%.0f' tva='%.0f'/>", static_cast<unsigned long>(Ty[t]),
+          xml_printf(" <lista caen='%lu' cota='%u' operat='%d' valoare='%.0f' tva='%.0f'/>", static_cast<unsigned long>(activity_table[t].caen),
                      kRates[r], g + 1, lei(v[0]), lei(v[1 + r]));
     }
 }

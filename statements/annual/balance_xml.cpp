@@ -37,7 +37,8 @@ constexpr unsigned kTurnoverSlot = 1;   // F20: the net turnover
 
 bool blank(const char* field, size_t width) { return field_length(field, width) == 0; }
 
-// " name='value'" with the field trimmed and escaped whole.
+}  // namespace
+
 void attribute(std::string& line, const char* name, const char* field, size_t width) {
   char esc[ghilimez_room(255)];
   uint16_t n = ghilimez_value(field, static_cast<uint8_t>(width), esc);
@@ -49,8 +50,6 @@ void attribute(std::string& line, const char* name, const char* field, size_t wi
 }
 
 void put_line(const std::string& line) { xml_out.line(line.data(), line.size()); }
-
-}  // namespace
 
 const BalanceXmlForm& balance_xml_form(EntityClass entity) { return kXmlForms[static_cast<int>(entity)]; }
 

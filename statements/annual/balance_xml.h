@@ -47,6 +47,12 @@ std::string preparer_code(uint8_t type);
 // street, number, block, apartment and staircase where not blank.
 std::string balance_address(const balance_sheet_head& h);
 
+// " name='value'" appended to a line, the field (width at most 255)
+// trimmed and escaped whole.
+void attribute(std::string& line, const char* name, const char* field, size_t width);
+// One line through the XML writer (`xml_out`), ended by CR LF.
+void put_line(const std::string& line);
+
 // Writes the declaration of the record to `path` (a path of the system's
 // form), all or nothing: the month and year of the statements, the
 // entity class and the edition's year (for the namespace and AN_CAEN).

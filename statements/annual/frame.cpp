@@ -18,6 +18,7 @@
 #include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "statements/annual/record_head.h"
 #include "statements/annual/state.h"
 #include "statements/annual/tables.h"
 #include "toolkit/clipboard.h"
@@ -32,101 +33,15 @@ namespace annual {
 namespace {
 
 inline constexpr char kModule[] = "Situatii financiare anuale";
-// The county number of a unit whose trade-register number holds none.
-inline constexpr uint8_t kDefaultCounty = 40;
-inline constexpr uint8_t kCreatedOwnership = 35;
-inline constexpr uint16_t kCreatedCaen = 4711;
-inline constexpr uint8_t kCreatedPreparerType = 4;
-
-std::vector<uint8_t> read_whole(const std::string& folder, const std::string& name) {
-  int16_t h = Open(folder.c_str(), name.c_str(), kModeRead);
-  int64_t n = file_length(h);
-  std::vector<uint8_t> bytes(n > 0 ? static_cast<size_t>(n) : 0);
-  read_all(h, bytes.data(), bytes.size());
-  CLOSE(h);
-  return bytes;
-}
-
-// The county number the trade-register number starts with: the first digit
-// among its first ten characters, with the next one when that is a digit
-// too; the default when the first digit stands past position 7 or there is
-// none.
-uint8_t county_from_register(const char* reg) {
-  for (int i = 0; i < 10 && i < 18; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(reg[i]))) continue;
-    if (i > 7) break;
-    int n = reg[i] - '0';
-    if (i + 1 < 18 && std::isdigit(static_cast<unsigned char>(reg[i + 1]))) n = n * 10 + (reg[i + 1] - '0');
-    return static_cast<uint8_t>(n);
-  }
-  return kDefaultCounty;
-}
-
-template <size_t N>
-void copy_padded(char (&field)[N], const uint8_t* from, size_t width) {
-  std::memset(field, ' ', N);
-  std::memcpy(field, from, width < N ? width : N);
-}
-
-// Whether a length is one of the declaration record's editions: the
-// program reads only the identification, which they share.
-bool declaration_length(uint64_t n, uint32_t edition_length) {
-  if (n == edition_length) return true;
-  for (const DeclarationEdition* e : {&decl_2026, &decl_aug_dec_2025, &decl_2024_jul_2025})
-    if (n == e->length()) return true;
-  return false;
-}
 
 // Builds the record of a unit's first start: the head from the unit
 // header, the declaration record and the most recent of the three earlier
 // years' records; every value 0.
 void create_record(AnnualState& s) {
-  BalanceSheetRecord& art = s.art;
-  art.make_blank();
-  balance_sheet_head& h = art.head();
-  const unit_header& u = s.antet;
-  h.sector = 0;
-  h.county = county_from_register(u.trade_register);
-  h.ownership = kCreatedOwnership;
-  h.caen = kCreatedCaen;
-  h.fiscal_code = u.fiscal_code;
-  h.entity_kind = u.entity_kind;
-  h.preparer_type = kCreatedPreparerType;
-  std::memcpy(h.name, u.name, sizeof u.name);
-  std::memcpy(h.trade_register, u.trade_register, sizeof u.trade_register);
-  std::memcpy(h.locality, u.locality, sizeof u.locality);
-  std::memcpy(h.street, u.street, sizeof u.street);
-  char manager[32];
-  manager_name(u, manager);
-  size_t n = std::strlen(manager);
-  if (n > 30) n = 30;
-  std::memcpy(h.administrator, manager, n);
-  std::memcpy(h.preparer, manager, n);
-
-  FileName decl = patch_name(nume_decl);
-  if (record_file_exists(s.folder.c_str(), decl)) {
-    std::vector<uint8_t> d = read_whole(s.folder, decl.c_str());
-    if (declaration_length(d.size(), s.edition->declaration_length)) {
-      std::memcpy(&h.caen, d.data() + 330, 2);
-      copy_padded(h.street_number, d.data() + 110, 5);
-      h.sector = d[139];
-      copy_padded(h.street, d.data() + 86, 24);
-      copy_padded(h.block, d.data() + 115, 4);
-      copy_padded(h.apartment, d.data() + 134, 3);
-      copy_padded(h.staircase, d.data() + 120, 2);
-      copy_padded(h.telephone, d.data() + 200, 10);
-      copy_padded(h.administrator, d.data() + 140, 30);
-    }
-  }
-  art.clear_forms();
-
-  for (int k = 1; k <= 3; ++k) {
-    FileName earlier = patch_name(nume_bil, {.year = start.IANUL - k});
-    if (!record_file_exists(s.folder.c_str(), earlier)) continue;
-    std::vector<uint8_t> old = read_whole(s.folder, earlier.c_str());
-    if (old.size() >= kBalanceHeadCopied) std::memcpy(art.data(), old.data(), kBalanceHeadCopied);
-    break;
-  }
+  fill_new_head(s.art, s.antet, s.folder, s.edition->declaration_length);
+  std::vector<std::string> earlier;
+  for (int k = 1; k <= 3; ++k) earlier.push_back(patch_name(nume_bil, {.year = start.IANUL - k}).c_str());
+  take_earlier_head(s.art, s.folder, earlier);
   save_record(s);
 }
 
@@ -179,11 +94,6 @@ void fill_screen_tables(AnnualState& s) {
   }
 }
 
-void check_fiscal_code(double cf) {
-  if (cf < 100) fail_fast("\nCod fiscal absent.");
-  if (cf > 10000000000.0) fail_fast("\nUnitatea este cu CNP. Nu face bilant.");
-  if (val_CF(cf) != 0) fail_fast("\nCod fiscal eronat.");
-}
 
 // The record file of the right length read into art; a file of another
 // length kept beside it as a copy and created anew.
@@ -235,11 +145,11 @@ const MenuEntry kMenu[] = {
     {0, "0.STOP Program (sau END)", nullptr},
     {1, "1.Preluare date din BALANTA", preluare},
     {2, "2.Actualizare date", actualizare},
-    {3, "3.Listare specificatii formulare", nullptr},
+    {3, "3.Listare specificatii formulare", specificatii},
     {4, "4.BILANT softJ (indicat si pt.validare)", softJ},
-    {5, "5.Rezumat BILANT", nullptr},
-    {6, "6.Listare declaratie & raport activitate", nullptr},
-    {8, "8.Listare note explicative", nullptr},
+    {5, "5.Rezumat BILANT", rezumat},
+    {6, "6.Listare declaratie & raport activitate", model},
+    {8, "8.Listare note explicative", note},
     {9, "9.BILANT softA (indicat si pt.listare)", softP},
     {10, "A.Creare a%02u.zip (fisierul de atasat)", annex_archive},
     {11, "B.Creare a%02u.zip gol, de test,nu pt.ANAF", test_archive},

@@ -21,6 +21,7 @@
 #include "records/payroll_staff.h"
 #include "records/record_file.h"
 #include "statements/annual/formulas.h"
+#include "statements/annual/import_lists.h"
 #include "statements/annual/state.h"
 #include "statements/annual/totals.h"
 #include "toolkit/account_code.h"
@@ -31,35 +32,12 @@
 
 namespace annual {
 
-namespace {
-
-constexpr unsigned kBalanceEntrySize = 36;  // bytes of a balance entry in the system's arena
-
-// A symbol: nine characters, blank-padded, NUL-terminated.
-struct Symbol {
-  char text[10];
-};
 Symbol symbol_of(uint32_t code) {
   Symbol s;
   despachetez_cont(code, s.text);
   s.text[9] = '\0';
   return s;
 }
-
-struct BalanceEntry {
-  Symbol account;
-  double opening_debit, opening_credit, total_debit, total_credit;  // lei
-};
-struct TurnoverEntry {
-  Symbol account;
-  double debit;  // debit turnover of months 1 to ILUNA, lei
-};
-
-// Amounts of the four gross groups (211-214) and the four depreciation
-// groups (2811-2814): opening, increases, decreases.
-struct AssetGroup {
-  double opening = 0, increases = 0, decreases = 0;
-};
 
 // The lists are bounded as the system's arena bounds them: beyond it the
 // allocation message, never a count that wraps.
@@ -68,6 +46,24 @@ void check_room(uint64_t entries, unsigned entry_size) {
   if (entries * entry_size > room)
     fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(entries * entry_size));
 }
+
+double sum_months(const double* a, unsigned from, unsigned to) {
+  double v = 0;
+  for (unsigned j = from; j <= to; ++j) v += a[j];
+  return v;
+}
+
+namespace {
+
+constexpr unsigned kBalanceEntrySize = 36;  // bytes of a balance entry in the system's arena
+
+
+// Amounts of the four gross groups (211-214) and the four depreciation
+// groups (2811-2814): opening, increases, decreases.
+struct AssetGroup {
+  double opening = 0, increases = 0, decreases = 0;
+};
+
 
 int first3(const Symbol& s) {
   char t[4] = {s.text[0], s.text[1], s.text[2], '\0'};
@@ -131,11 +127,6 @@ double whole_staff(double x) {
 
 // ---- the archive passes ----
 
-double sum_months(const double* a, unsigned from, unsigned to) {
-  double v = 0;
-  for (unsigned j = from; j <= to; ++j) v += a[j];
-  return v;
-}
 
 // The archive of a year, with its progress line; nullopt-like empty flag
 // when it does not exist and may be missing.

@@ -24,21 +24,24 @@ const char* ownership_row(uint8_t code) {
 }
 
 namespace {
-const editor::CaenTable& table_of(const AnnualEdition& e) {
-  return e.caen_classes == 615 ? editor::kCaenRev2 : editor::kCaenRev3;
+const editor::CaenTable& table_of(uint16_t classes) {
+  return classes == 615 ? editor::kCaenRev2 : editor::kCaenRev3;
 }
 }  // namespace
 
 uint16_t CaenList::code(size_t i) const { return static_cast<const editor::CaenTable*>(table)->rows[i].code; }
 const char* CaenList::name(size_t i) const { return static_cast<const editor::CaenTable*>(table)->rows[i].name; }
 
-CaenList caen_list(const AnnualEdition& e) {
-  const editor::CaenTable& t = table_of(e);
+CaenList caen_list(const AnnualEdition& e) { return caen_list(e.caen_classes); }
+const char* caen_name(const AnnualEdition& e, uint16_t code) { return caen_name(e.caen_classes, code); }
+
+CaenList caen_list(uint16_t classes) {
+  const editor::CaenTable& t = table_of(classes);
   return {t.count, &t};
 }
 
-const char* caen_name(const AnnualEdition& e, uint16_t code) {
-  const editor::CaenTable& t = table_of(e);
+const char* caen_name(uint16_t classes, uint16_t code) {
+  const editor::CaenTable& t = table_of(classes);
   for (size_t i = 0; i < t.count; ++i)
     if (t.rows[i].code == code) return t.rows[i].name;
   return nullptr;

@@ -30,5 +30,9 @@ struct CaenList {
 CaenList caen_list(const AnnualEdition& e);
 // The class name of a code; null when the edition's table lacks it.
 const char* caen_name(const AnnualEdition& e, uint16_t code);
+// The same by the size of the CAEN table: 648 classes (revision 3) or 615
+// (revision 2), for programs without an annual edition.
+CaenList caen_list(uint16_t classes);
+const char* caen_name(uint16_t classes, uint16_t code);
 
 }  // namespace annual

@@ -63,4 +63,10 @@ void actualizare(AnnualState& s);  // menu 2: identification data and form rows
 void softJ(AnnualState& s);        // menu 4: B.XML, the validator, the copies
 void softP(AnnualState& s);        // menu 9: B.XML and the blank PDF form
 
+// The listings (report_options.cpp, notes.cpp).
+void specificatii(AnnualState& s);  // menu 3: the form specification
+void rezumat(AnnualState& s);       // menu 5: the summary in L.LST
+void model(AnnualState& s);         // menu 6: the declaration and activity report
+void note(AnnualState& s);          // menu 8: the notes to the statements
+
 }  // namespace annual

@@ -23,6 +23,15 @@ namespace annual {
 
 namespace {
 
+// Opens a PDF in the reader found, then waits for the user.
+void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
+  sh(c.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
+  cprintf("\nApasa Enter dupa ce s-a terminat...");
+  MYgetch();
+}
+
+}  // namespace
+
 void remove_file(const std::string& p) {
   if (plat::access_file(p.c_str()) == 0) plat::unlink_file(p.c_str());
 }
@@ -36,15 +45,6 @@ uint64_t file_size(const std::string& sys_path) {
   if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return static_cast<uint64_t>(st.st_size);
 }
-
-// Opens a PDF in the reader found, then waits for the user.
-void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
-  sh(c.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
-  cprintf("\nApasa Enter dupa ce s-a terminat...");
-  MYgetch();
-}
-
-}  // namespace
 
 std::string working_xml(char drive) { return hub::scratch_folder(drive) + "\\B.XML"; }
 std::string working_pdf(char drive) { return hub::scratch_folder(drive) + "\\B.PDF"; }
@@ -89,35 +89,25 @@ std::string write_working_xml(const SubmissionContext& c) {
   return xml;
 }
 
-void validate_statements(const SubmissionContext& c) {
+void run_validator(const ValidatorRun& r) {
   char drive = start.disk_sistem;
-  std::string xml = write_working_xml(c);
-  std::string jar = hub::jar_path(drive);
   std::vector<std::string> words = hub::find_validator(drive);
-  if (words.empty()) fail_fast("\nNu gasesc %s", jar.c_str());
-
-  bool can_sign = signing_offered(*c.antety, c.lg_zip);
-  std::string password = can_sign ? hub::token_password(*c.antety) : std::string();
-  const char* driver = can_sign ? tip_token[c.antety->token_type] : "";
-  int choice = hub::read_validation_choice(can_sign, password, driver, nullptr);
+  std::string password = r.can_sign ? hub::token_password(*r.antety) : std::string();
+  const char* driver = r.can_sign ? tip_token[r.antety->token_type] : "";
+  int choice = hub::read_validation_choice(r.can_sign, password, driver, nullptr);
   cprintf("\n");
 
-  char form[8];
-  std::snprintf(form, sizeof form, "S%s", balance_xml_form(c.edition->entity).form_code);
   std::vector<std::string> args(words.begin() + 1, words.end());
+  std::string archive = r.archive == "0" ? r.archive : plat::resolve_path(r.archive);
   std::vector<std::string> tail =
-      hub::validator_arguments(choice, form, plat::resolve_path(xml), plat::resolve_path(hub::error_file(drive)),
-                               password, driver, plat::resolve_path(c.archive), plat::resolve_path(working_pdf(drive)));
+      hub::validator_arguments(choice, r.form.c_str(), plat::resolve_path(r.xml),
+                               plat::resolve_path(hub::error_file(drive)), password, driver, archive,
+                               plat::resolve_path(working_pdf(drive)));
   args.insert(args.end(), tail.begin(), tail.end());
   sh(words[0], args);
 
-  const std::string& folder = c.folder;
-  char name[48];
-  std::snprintf(name, sizeof name, "\\FSRY_%04u.xml", start.IANUL % 10000u);
-  if (copy_file_whole(xml, folder + name)) cprintf("\nS-a creat fisierul %s", (folder + name).c_str());
-  std::snprintf(name, sizeof name, "\\BILANT_%04u%s.PDF", start.IANUL % 10000u,
-                choice == hub::kValidatePdfSign ? "-semnat" : "");
-  std::string pdf_copy = folder + name;
+  if (!r.xml_copy.empty() && copy_file_whole(r.xml, r.xml_copy)) cprintf("\nS-a creat fisierul %s", r.xml_copy.c_str());
+  std::string pdf_copy = r.pdf_copy + (choice == hub::kValidatePdfSign ? "-semnat" : "") + ".PDF";
   bool pdf = copy_file_whole(working_pdf(drive), pdf_copy);
   if (pdf) cprintf("\nS-a creat fisierul %s", pdf_copy.c_str());
 
@@ -133,10 +123,38 @@ void validate_statements(const SubmissionContext& c) {
     }
     sh(std::string(start.pathp) + "VWR", {"1", err});
   }
-  if (pdf && c.mask_adobe != 0) {
+  if (pdf && r.mask_adobe != 0) {
     cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-    if (hub::ask_da_nu()) open_in_reader(c, pdf_copy);
+    if (hub::ask_da_nu()) {
+      sh(r.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf_copy));
+      cprintf("%s", r.reader_wait);
+      MYgetch();
+    }
   }
+}
+
+void validate_statements(const SubmissionContext& c) {
+  char drive = start.disk_sistem;
+  std::string xml = write_working_xml(c);
+  std::string jar = hub::jar_path(drive);
+  if (hub::find_validator(drive).empty()) fail_fast("\nNu gasesc %s", jar.c_str());
+
+  ValidatorRun r;
+  char form[8];
+  std::snprintf(form, sizeof form, "S%s", balance_xml_form(c.edition->entity).form_code);
+  r.form = form;
+  r.xml = xml;
+  r.archive = c.archive;
+  r.can_sign = signing_offered(*c.antety, c.lg_zip);
+  r.antety = c.antety;
+  char name[48];
+  std::snprintf(name, sizeof name, "\\FSRY_%04u.xml", start.IANUL % 10000u);
+  r.xml_copy = c.folder + name;
+  std::snprintf(name, sizeof name, "\\BILANT_%04u", start.IANUL % 10000u);
+  r.pdf_copy = c.folder + name;
+  r.mask_adobe = c.mask_adobe;
+  r.reader_wait = "\nApasa Enter dupa ce s-a terminat...";
+  run_validator(r);
 }
 
 void open_pdf_form(const SubmissionContext& c) {

@@ -42,7 +42,30 @@ std::string write_working_xml(const SubmissionContext& c);
 void validate_statements(const SubmissionContext& c);
 void open_pdf_form(const SubmissionContext& c);
 
+// File steps of a path of the system's form: deleted when it exists, a
+// folder made when missing, the length of a regular file (0 when absent).
+void remove_file(const std::string& p);
+void make_folder(const std::string& p);
+uint64_t file_size(const std::string& sys_path);
+
 // Copies a file whole (all or nothing); false when the source is absent.
 bool copy_file_whole(const std::string& from, const std::string& to);
+
+// A validator run over a written declaration, shared by the annual and the
+// interim statements: the choice, the validator, the declaration's copy
+// (when named), the PDF kept as `pdf_copy` + ("-semnat" after signing) +
+// ".PDF", the error file's legend and viewer, and the reader offered.
+struct ValidatorRun {
+  std::string form;                   // "S1003", "S1121" ...
+  std::string xml;                    // B.XML
+  std::string archive;                // the annex archive argument ("0": none)
+  bool can_sign = false;
+  const payroll_unit_record* antety;  // the token type and password
+  std::string xml_copy;               // where B.XML is copied after the run; empty: not copied
+  std::string pdf_copy;               // the kept PDF's path without ".PDF"
+  uint8_t mask_adobe = 0;
+  const char* reader_wait;            // the wait after the reader
+};
+void run_validator(const ValidatorRun& r);
 
 }  // namespace annual

@@ -77,6 +77,29 @@ TEST(DamagedFiles, AmountsOfAnySizeAreWrittenWholeAndNonFiniteOnesRefused) {
   }
 }
 
+// An account code no symbol packs to (past the last four-character symbol)
+// is a damaged archive: refused before any file, never looked up past the
+// chart's table.
+TEST(DamagedFiles, AnAccountCodePastEverySymbolIsRefused) {
+  for (uint32_t code : {uint32_t{14641} * 161051, uint32_t{0xFFFFFFFF}}) {
+    SCOPED_TRACE(code);
+    Sandbox sb;
+    UnitValues v;
+    v.accounts = {{"4111", 10.00}, {"401", 0, 5.00}};
+    lay_unit(sb, v);
+    harness::fs::path archive = unit_dir(sb) / "26AADEMO.BAL";
+    std::string bytes = harness::read_file(archive);
+    ASSERT_GE(bytes.size(), 48u + 2 * 212u);
+    // The second account's code (the header is 48 bytes, a record 212).
+    for (int i = 0; i < 4; ++i) bytes[48 + 212 + i] = static_cast<char>((code >> (8 * i)) & 0xFF);
+    harness::write_file(archive, bytes);
+    harness::Run r = sb.run_deliverable("audflclt", {"C", params(3, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.last().text().find("Fisier 26AADEMO.BAL corupt."), std::string::npos) << r.last().text();
+    EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+  }
+}
+
 // The turnover of an account outside the chart is shown before the key:
 // the text of 1e31 lei and more is formatted whole (then cut to its twelve
 // columns on screen), never into a buffer too small for it.

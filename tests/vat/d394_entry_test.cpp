@@ -4,7 +4,9 @@
 // section forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -486,6 +488,194 @@ TEST(D394Entry, vde39426_ActivitiesKeepOnlyThoseWithATotal) {
   EXPECT_EQ(by_value(a.supplies[0]), 1000.0);
   EXPECT_EQ(by_value(a.supplies[1]), 210.0);
   EXPECT_EQ(by_value(a.services[0]), 0.0);
+}
+
+// A screen row as columns: one code point a column.
+std::u32string columns(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += cp;
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+// The text of `width` columns from (x, y) of a traced screen.
+std::string at(const harness::Screen& sc, int x, int y, size_t width) {
+  std::u32string row = columns(sc.row(y));
+  row.resize(std::max(row.size(), static_cast<size_t>(x - 1) + width), U' ');
+  std::u32string part = row.substr(static_cast<size_t>(x - 1), width);
+  std::string out;
+  for (char32_t c : part) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Each screen where its layout puts its texts and fields: the screen read
+// for the first key after `keys`, checked at (column, row).
+TEST(D394Entry, vde39426_ScreensFollowTheirLayouts) {
+  struct Place {
+    int x, y;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<Place> places;
+  } const cases[] = {
+      {"menu", "",
+       {{1, 1, "┌"}, {80, 1, "┐"}, {1, 25, "└"}, {80, 25, "┘"}, {3, 2, "Functie sau END:"},
+        {3, 4, "PA = Plaje de facturi ALOCATE in an"}, {3, 19, "RS = Unitati care aplica Regimul Special"},
+        {48, 4, "IM = Import date din aplicatie"}, {48, 14, "IX = Import ANULATE/STERSE .xlsx"}}},
+      {"PA", "PA",
+       {{2, 4, "Nrc"}, {12, 4, "Seria"}, {2, 6, "  1"}, {12, 6, "A         "}, {23, 6, "         1"},
+        {33, 6, "      1000"}, {58, 6, "         1"}, {69, 6, "       100"}, {2, 7, "  2"}, {33, 7, "        50"},
+        {58, 7, "          "}, {46, 5, "luna 1/2026"}}},
+      {"DF", "DF",
+       {{3, 4, "Nrc"}, {24, 4, "Cod fiscal"}, {2, 6, "   1"}, {13, 6, "F"}, {16, 6, "1"}, {19, 6, "1"}, {21, 6, "21"},
+        {24, 6, "20000005     "}, {38, 6, "   1"}, {43, 6, "      1000"}, {55, 6, "       210"}, {70, 6, "FURNIZOR U"}}},
+      {"DR", "DR",
+       {{2, 8, "Achizitii parcuri eoliene"}, {39, 5, "Da/NU functie de TVA"}, {45, 6, "21"}, {75, 6, "TxI"}, {45, 8, "**"}, {40, 13, "**"},
+        {45, 13, "  "}, {75, 18, "  "}, {75, 19, "**"}}},
+      {"VM", "VM",
+       {{2, 4, "Luna:"}, {8, 4, "01/2026"}, {16, 4, "Nr.case marcat FOLOSITE:"}, {44, 4, "Nr.bonuri case marcat emise:"},
+        {72, 4, "        "}, {2, 9, "Cota 21 %"}, {2, 15, "Cota  9 %"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_unit(sb, "0001");
+    builders::D394WorkValues v = december();
+    v.partner_lines = {{.side = 1, .partner_type = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR UNU SRL",
+                        .invoice_count = 1, .base = 1000, .vat = 210}};
+    builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+    harness::Run r = run(sb, c.keys + kEsc + kEsc + kEsc);
+    ASSERT_GT(r.screens.size(), c.keys.size());
+    const harness::Screen& sc = r.screens[c.keys.size()];
+    for (const Place& p : c.places)
+      EXPECT_EQ(at(sc, p.x, p.y, columns(p.text).size()), p.text) << p.x << "," << p.y << "\n" << sc.text();
+  }
+}
+
+// The section grids driven with keys: what each stores in its record. A
+// refused value (a count past 16 bits, a value of 0 after a count) beeps
+// and keeps the cell; a cell the form does not offer is set to 0 and
+// passed over.
+TEST(D394Entry, vde39426_SectionGridsStoreWhatIsTyped) {
+  using Records = std::vector<d394_work_record>;
+  auto first = [](const Records& all, const char* code, size_t want_count = 1) {
+    Records v = with_code(all, code);
+    EXPECT_EQ(v.size(), want_count) << code;
+    return v.empty() ? d394_work_record{} : v[0];
+  };
+  auto rights_before = [] {
+    auto r = d394::blank<d394_rights_record>(d394::kRights);
+    r.flags[5][0] = 1;   // no field of the form: zeroed when passed
+    r.flags[15][0] = 1;  // not reached: kept
+    return d394::record_of(r);
+  };
+  auto collection_before = [] {
+    auto r = d394::blank<d394_collection_record>(d394::kOnCollection);
+    r.vat[4][2] = 7;  // the unit is not on VAT on collection
+    return d394::record_of(r);
+  };
+  struct Case {
+    const char* name;
+    Records before;
+    std::string keys;
+    std::function<void(const Records&)> check;
+  } const cases[] = {
+      {"AN", {},
+       // 70000 does not fit the count; 3 documents, 0 refused, 1500; the
+       // next kind left at 0 (its value passed over); 2 documents of 40.
+       "AN70000\r3\r0\r1500\r\r2\r40\r" + kEsc,
+       [&](const Records& all) {
+         auto r = d394::as<d394_goods_record>(first(all, d394::kGoodsByDocument));
+         EXPECT_EQ(by_value(r.cells[0][0].count), 3);
+         EXPECT_EQ(by_value(r.cells[0][0].value), 1500u);
+         EXPECT_EQ(by_value(r.cells[0][1].count), 0);
+         EXPECT_EQ(by_value(r.cells[0][1].value), 0u);
+         EXPECT_EQ(by_value(r.cells[0][2].count), 2);
+         EXPECT_EQ(by_value(r.cells[0][2].value), 40u);
+       }},
+      {"LS", {},
+       "LS2\r300\r\r4\r70\r" + kEsc,
+       [&](const Records& all) {
+         auto r = d394::as<d394_simplified_record>(first(all, d394::kSimplified));
+         EXPECT_EQ(by_value(r.supplies[0][0].count), 2);
+         EXPECT_EQ(by_value(r.supplies[0][0].value), 300u);
+         EXPECT_EQ(by_value(r.supplies[0][1].count), 0);
+         EXPECT_EQ(by_value(r.supplies[1][0].count), 4);
+         EXPECT_EQ(by_value(r.supplies[1][0].value), 70u);
+       }},
+      {"AS then LS: one record for both", {},
+       "AS\r\r5\r900\r" + kEsc + "LS2\r300\r" + kEsc,
+       [&](const Records& all) {
+         auto r = d394::as<d394_simplified_record>(first(all, d394::kSimplified));
+         EXPECT_EQ(by_value(r.purchases[0][0].count), 0);
+         EXPECT_EQ(by_value(r.purchases[0][2].count), 5);
+         EXPECT_EQ(by_value(r.purchases[0][2].value), 900u);
+         EXPECT_EQ(by_value(r.supplies[0][0].count), 2);
+         EXPECT_EQ(by_value(r.supplies[0][0].value), 300u);
+       }},
+      {"DR", {rights_before()},
+       // Rows 1-5 offer the yes/no cell only, row 6 the rates; X beeps.
+       "DRDXN\rD\rD" + kEsc,
+       [&](const Records& all) {
+         auto r = d394::as<d394_rights_record>(first(all, d394::kRights));
+         EXPECT_EQ(by_value(r.flags[0][0]), 1);
+         EXPECT_EQ(by_value(r.flags[1][0]), 0);
+         EXPECT_EQ(by_value(r.flags[3][0]), 1);
+         EXPECT_EQ(by_value(r.flags[5][0]), 0);
+         EXPECT_EQ(by_value(r.flags[5][1]), 1);
+         EXPECT_EQ(by_value(r.flags[15][0]), 1);
+       }},
+      {"TV", {collection_before()},
+       // Columns 2 and 3 are not offered: 1000, then -250 at 11 %.
+       "TV1000\r250-\r" + kEsc,
+       [&](const Records& all) {
+         auto r = d394::as<d394_collection_record>(first(all, d394::kOnCollection));
+         EXPECT_EQ(by_value(r.vat[0][0]), 1000.0);
+         EXPECT_EQ(by_value(r.vat[1][0]), -250.0);
+         EXPECT_EQ(by_value(r.vat[4][2]), 0.0);
+       }},
+      {"RS", {},
+       "RS1000\r800\r200\r38\r500-\r" + kEsc,
+       [&](const Records& all) {
+         auto r = d394::as<d394_schemes_record>(first(all, d394::kSpecialSchemes));
+         const double want[4] = {1000, 800, 200, 38};
+         for (int c = 0; c < 4; ++c) EXPECT_EQ(by_value(r.rows[0][c]), want[c]);
+         EXPECT_EQ(by_value(r.rows[1][0]), -500.0);
+         EXPECT_EQ(by_value(r.rows[1][1]), 0.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_unit(sb, "0001");
+    builders::D394WorkValues v = december();
+    v.records = c.before;
+    builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, v);
+    harness::Run r = run(sb, c.keys + kEsc);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    Records all = read_work(work_path(sb, 1));
+    EXPECT_EQ(with_code(all, d394::kRange).size(), 2u);
+    c.check(all);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The VAT chain in a circle: the generator's base, gathered into partner
-// lines, declared by the writer, converted back by vimpwa25 and cumulated
-// by the generator gives the same bases, VAT and invoice counts per
-// partner, side and rate.
+// The VAT chain in a circle, each step by its own program: the generator's
+// base, imported into partner lines by the data entry, declared by the
+// writer, converted back by vimpwa25 and cumulated by the generator gives
+// the same bases, VAT and invoice counts per partner, side and rate.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,9 +23,11 @@ struct Sums {
   bool operator==(const Sums&) const = default;
 };
 
+// A record's documents count once, at its first slot with an amount.
 std::map<Key, Sums> sums(const std::vector<vat_transaction_record>& base) {
   std::map<Key, Sums> m;
-  for (const vat_transaction_record& r : base)
+  for (const vat_transaction_record& r : base) {
+    bool counted = false;
     for (int s = 0; s < vat::kSlots; ++s) {
       double b = r.base[s], v = r.vat[s];
       if (b == 0 && v == 0) continue;
@@ -34,25 +36,11 @@ std::map<Key, Sums> sums(const std::vector<vat_transaction_record>& base) {
       Sums& x = m[{side, code, s}];
       x.base += b;
       x.vat += v;
-      x.count += r.invoice_count;
+      if (!counted) x.count += r.invoice_count;
+      counted = true;
     }
-  return m;
-}
-
-// The partner lines of the base as the data entry's import makes them: a
-// line per partner, side and rate slot, amounts in whole lei, the invoice
-// count on the record's first slot. Stands for the import until the data
-// entry program is part of the chain.
-std::vector<Work> partner_lines(const std::vector<vat_transaction_record>& base) {
-  std::map<Key, Sums> m = sums(base);
-  std::vector<Work> out;
-  for (const auto& [k, s] : m) {
-    auto [side, code, slot] = k;
-    out.push_back(line({.side = static_cast<uint8_t>(side), .vat_rate = vat::cote_from_aug_2025[slot], .fiscal_code = code,
-                        .name = "PARTENER", .invoice_count = static_cast<uint16_t>(s.count),
-                        .base = static_cast<int32_t>(s.base / 100), .vat = static_cast<int32_t>(s.vat / 100)}));
   }
-  return out;
+  return m;
 }
 
 TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
@@ -71,8 +59,12 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
   ASSERT_EQ(base.size(), 4u);
 
+  // The data entry imports the base into the period's work file (IM, a key
+  // after the count, Esc at the menu); the writer declares it.
+  harness::Run im = sb.run_deliverable("vde39426", {"x", params("0001", 1)}, "IMx" + std::string(harness::kEsc));
+  ASSERT_EQ(im.exit_code, 0) << im.stderr_text;
+  ASSERT_TRUE(shown(im, "S-au generat 3 pozitii importate.")) << im.last().text();
   write_header(sb, "0001", header_values());
-  write_work(sb, "0001", partner_lines(base));
   harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
   ASSERT_EQ(w.exit_code, 0) << w.stderr_text;
   ASSERT_TRUE(harness::fs::exists(sb.drive('D') / "394_0126_0001.xml"));
@@ -85,6 +77,17 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   ASSERT_EQ(c.exit_code, 0) << c.stderr_text;
   EXPECT_TRUE(shown(c, "D:\\394_0126_0009.FFF (D,N):D"));
   std::map<Key, Sums> want = sums(base), got = sums(read_base(base_path(sb, "0002")));
+  // Worked by hand from the ledger lines (hundredths): the supplier at 21 %
+  // 1000 + 200 lei on two invoices, at 19 % 100 lei; the customer 500 lei.
+  Sums s21 = want[{1, 20000005.0, 1}], s19 = want[{1, 20000005.0, 3}], c21 = want[{2, 2000007.0, 1}];
+  EXPECT_EQ(s21.base, 120000.0);
+  EXPECT_EQ(s21.vat, 25200.0);
+  EXPECT_EQ(s21.count, 2u);
+  EXPECT_EQ(s19.base, 10000.0);
+  EXPECT_EQ(s19.vat, 1900.0);
+  EXPECT_EQ(c21.base, 50000.0);
+  EXPECT_EQ(c21.vat, 10500.0);
+  EXPECT_EQ(c21.count, 1u);
   EXPECT_EQ(got.size(), 3u);
   EXPECT_TRUE(got == want);
   for (const auto& [k, s] : got)

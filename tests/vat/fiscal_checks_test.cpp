@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "vat/fiscal_checks.h"
@@ -31,6 +32,29 @@ TEST(ValCui, ChecksTheTenthDigitOfTheZeroPaddedCode) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(vat::val_CUI(c.code, CuiCheck::writer), c.writer);
     EXPECT_EQ(vat::val_CUI(c.code, CuiCheck::conversion), c.conversion);
+  }
+}
+
+// The published control key of the company code: the code without its
+// check digit, right-aligned on the weights 7, 5, 3, 2, 1, 7, 5, 3, 2; the
+// sum times 10 modulo 11, 10 giving 0. The check's weights are these times
+// 10 modulo 11, so both must agree on every code.
+int standard_check_digit(uint64_t code_without_digit) {
+  static const int key[9] = {7, 5, 3, 2, 1, 7, 5, 3, 2};
+  int sum = 0;
+  for (int i = 8; i >= 0; --i, code_without_digit /= 10) sum += static_cast<int>(code_without_digit % 10) * key[i];
+  int c = sum * 10 % 11;
+  return c == 10 ? 0 : c;
+}
+
+TEST(ValCui, AgreesWithThePublishedControlKey) {
+  // Codes spread over two to ten digits, each with all ten last digits.
+  for (uint64_t stem = 1; stem < 1000000000; stem = stem * 7 + 3) {
+    for (int last = 0; last < 10; ++last) {
+      double code = static_cast<double>(stem * 10 + static_cast<uint64_t>(last));
+      int want = last == standard_check_digit(stem) ? 0 : 1;
+      ASSERT_EQ(vat::val_CUI(code, CuiCheck::writer), want) << code;
+    }
   }
 }
 

@@ -56,9 +56,7 @@ const MenuRow kMenu[] = {
 };
 
 void draw_menu(const EntryState& s) {
-  clrscr();
-  textattr(0x1F);
-  box_at(1, 1, std::vector<std::string>(23, std::string(78, ' ')));
+  frame_screen();
   put_at(3, 2, "Functie sau END:");
   for (const MenuRow& r : kMenu) put_at(r.x, r.y, r.text);
   put_at(19, 2, s.ta, 0x70);

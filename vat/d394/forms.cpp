@@ -21,8 +21,8 @@ namespace d394 {
 
 namespace {
 
-// One cell of a grid: where it stands, how it is typed, and the value it
-// edits in the section's record.
+// One cell of a grid: where it is typed, how, where its value shows, and
+// the value it edits in the section's record.
 struct Cell {
   int x, y;
   int digits;
@@ -34,6 +34,10 @@ struct Cell {
   bool zero_beeps = false;
   bool esc_ok = true;  // Esc here writes the record back and leaves
   double max = 4294967295.0;  // a larger typed value does not fit its field: refused
+  int width = 0;       // places shown from x (0: digits + 2)
+  bool two_rows = false;  // a longer text goes on over the row below
+  bool dots = true;    // thousands dots (amounts); counts show plain
+  const char* closed = nullptr;  // shown in a cell the form does not offer
 };
 
 // |base| x rate / 100, half up, with the base's sign.
@@ -42,17 +46,49 @@ double vat_of(double base, unsigned rate) {
   return base < 0 ? -v : v;
 }
 
-void show_value(const Cell& c) {
+// A number as a grid shows it: blank for 0, thousands dots for amounts, a
+// trailing '-' for a negative one.
+std::string cell_text(double v, bool dots) {
+  if (v == 0) return "";
   char t[kNumberTextRoom] = "";
-  double v = c.get();
-  if (c.letter) {
-    std::snprintf(t, sizeof t, "%s", v != 0 ? "Da" : "  ");
-  } else if (v != 0) {
-    Scr0(v, t);
+  if (dots) Scr0(v, t);
+  else std::snprintf(t, sizeof t, "%.0f", std::fabs(v));
+  std::string out = t;
+  if (v < 0) out += '-';
+  return out;
+}
+
+// Right-aligned in `width` places; with `two_rows`, a longer text shows its
+// last `width` characters on the row below and the rest above them.
+void show_text(int x, int y, int width, const std::string& text, bool two_rows) {
+  auto put = [&](int row, const std::string& t) {
+    char cell[96];
+    std::snprintf(cell, sizeof cell, "%*.*s", width, width, t.c_str());
+    put_at(x, row, cell);
+  };
+  if (two_rows && static_cast<int>(text.size()) > width) {
+    size_t cut = text.size() - static_cast<size_t>(width);
+    put(y, text.substr(0, cut));
+    put(y + 1, text.substr(cut));
+    return;
   }
-  char cell[40];
-  std::snprintf(cell, sizeof cell, "%*.*s", c.digits + 2, c.digits + 2, t);
-  put_at(c.x, c.y, cell);
+  put(y, text);
+  if (two_rows) put(y + 1, "");
+}
+
+void show_value(const Cell& c) {
+  int width = c.width ? c.width : c.digits + 2;
+  if (c.closed && !c.offered()) {
+    show_text(c.x, c.y, width, c.closed, false);
+    return;
+  }
+  double v = c.get();
+  if (c.letter) show_text(c.x, c.y, width, v != 0 ? "Da" : "", false);
+  else {
+    std::string t = cell_text(v, c.dots);
+    if (!c.two_rows && static_cast<int>(t.size()) > width) t = cell_text(v, false);
+    show_text(c.x, c.y, width, t, c.two_rows);
+  }
 }
 
 // Runs the grid: Enter, Right, Down forward (after the last cell to the
@@ -85,7 +121,9 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
     if (c.letter) {
       char buf[4] = "";
       gotoxy(c.x, c.y);
+      textattr(0x70);
       k = citire_text(1, buf);
+      textattr(0x1F);
       if (k == kAccepted) {
         char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
         if (l != 'D' && l != 'N' && l != ' ') {
@@ -98,6 +136,8 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
         continue;
       }
     } else {
+      // The current cell highlighted, the field typed over it.
+      put_at(c.x, c.y, std::string(static_cast<size_t>(c.width ? c.width : c.digits + 2), ' ').c_str(), 0x70);
       k = read_number(c.x, c.y, c.digits, c.sign, v);
       if (k == kAccepted) {
         v = std::trunc(v);
@@ -134,23 +174,24 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
   }
 }
 
-void title_rows(const char* title, const std::string& period) {
-  clrscr();
-  put_at(1, 2, title);
-  if (!period.empty()) put_at(60, 3, period.c_str());
-}
-
-// A count cell of a u16 field and the value cell after it.
-void count_value_cells(std::vector<Cell>& cells, int x, int y, int count_digits, int value_digits,
-                       std::function<d394_count_cell()> get, std::function<void(d394_count_cell)> set) {
-  cells.push_back({x, y, count_digits, 0, false, [get] { return static_cast<double>(get().count); },
-                   [get, set](double v) {
-                     d394_count_cell c = get();
-                     c.count = static_cast<uint16_t>(v);
-                     set(c);
-                   }});
-  cells.back().max = 65535;
-  Cell value{x + count_digits + 3, y, value_digits, 0, false, [get] { return static_cast<double>(get().value); },
+// A count cell of a u16 field (shown plain in `count_width` places) and the
+// value cell after it at value_x (typed in value_digits, shown with dots in
+// value_width places); the value is offered only with a count.
+void count_value_cells(std::vector<Cell>& cells, int x, int y, int count_digits, int count_width, int value_x,
+                       int value_digits, int value_width, bool two_rows, std::function<d394_count_cell()> get,
+                       std::function<void(d394_count_cell)> set) {
+  Cell count{x, y, count_digits, 0, false, [get] { return static_cast<double>(get().count); },
+             [get, set](double v) {
+               d394_count_cell c = get();
+               c.count = static_cast<uint16_t>(v);
+               set(c);
+             }};
+  count.max = 65535;
+  count.width = count_width;
+  count.two_rows = two_rows;
+  count.dots = false;
+  cells.push_back(count);
+  Cell value{value_x, y, value_digits, 0, false, [get] { return static_cast<double>(get().value); },
              [get, set](double v) {
                d394_count_cell c = get();
                c.value = static_cast<uint32_t>(v);
@@ -159,6 +200,8 @@ void count_value_cells(std::vector<Cell>& cells, int x, int y, int count_digits,
   value.offered = [get] { return get().count != 0; };
   value.zero_beeps = true;
   value.esc_ok = false;
+  value.width = value_width;
+  value.two_rows = two_rows;
   cells.push_back(value);
 }
 
@@ -174,11 +217,31 @@ void edit_form(EntryState& s, const char* code, const std::function<void(Section
   s.save();
 }
 
+// "Cota 21 %" to "Cota  5 %" at column 2, from row y0, `step` rows apart.
+void rate_rows(int y0, int step, int rates = kFormRates) {
+  for (int i = 0; i < rates; ++i) {
+    char t[16];
+    std::snprintf(t, sizeof t, "Cota %2u %%", kFormRateTable[i]);
+    put_at(2, y0 + step * i, t);
+  }
+}
+
+// A column group's heading centred over columns x to x + width - 1.
+void head_over(int x, int width, int y, const char* text) {
+  int n = static_cast<int>(std::strlen(text));
+  put_at(x + std::max(0, (width - n) / 2), y, text);
+}
+
 }  // namespace
 
+// AN: the categories two rows each (a count over 3 places or a value over 8
+// goes on over the row below), the five document kinds in blocks of 12
+// columns (count, value, a blank), and the totals per kind.
 void achizitii_neplatitori(EntryState& s) {
   static const char* const categories[7] = {"Cereale/pl.th", "Deseuri", "Masa lemnoasa", "Terenuri",
                                             "Constructii", "Alte bunuri", "Servicii"};
+  static const char* const kinds[5] = {"Factura", "Borderou", "Fila  carnet", "Contract", "Altele"};
+  constexpr int kBlockX = 16, kBlock = 12, kFirstRow = 7, kTotalRow = 22;
   d394_goods_record* view = nullptr;
   edit_form<d394_goods_record>(
       s, kGoodsByDocument,
@@ -186,81 +249,109 @@ void achizitii_neplatitori(EntryState& s) {
         view = &r;
         r.always_zero = 0;
         for (int cat = 0; cat < 7; ++cat)
-          for (int kind = 0; kind < 5; ++kind)
+          for (int kind = 0; kind < 5; ++kind) {
+            int x = kBlockX + kBlock * kind;
             count_value_cells(
-                cells, 15 + 13 * kind, 6 + 2 * cat, 6, 9, [&r, cat, kind] { return r.cells[cat][kind]; },
+                cells, x, kFirstRow + 2 * cat, 6, 3, x + 3, 9, 8, true, [&r, cat, kind] { return r.cells[cat][kind]; },
                 [&r, cat, kind](d394_count_cell c) { r.cells[cat][kind] = c; });
+          }
       },
       [&] {
-        title_rows("A c h i z i t i i   d e    l a   n e p l a t i t o r i i   d e   T V A", "");
-        put_at(15, 4, "Factura      Borderou     Fila  carnet Contract     Altele");
-        for (int cat = 0; cat < 7; ++cat) put_at(1, 6 + 2 * cat, categories[cat]);
-        put_at(1, 21, "Total");
+        frame_screen({3, 6, 21});
+        centre_at(2, "A c h i z i t i i   d e    l a   n e p l a t i t o r i i   d e   T V A");
+        column_rule(kBlockX - 1, 3, 25);
+        for (int kind = 0; kind < 5; ++kind) {
+          int x = kBlockX + kBlock * kind;
+          head_over(x, kBlock, 4, kinds[kind]);
+          put_at(x, 5, "Nrd");
+          put_right(x + 10, 5, "Valoare");
+        }
+        for (int cat = 0; cat < 7; ++cat) put_at(2, kFirstRow + 2 * cat, categories[cat]);
+        put_at(2, kTotalRow, "Total");
         for (int kind = 0; kind < 5 && view; ++kind) {
           double n = 0, v = 0;
           for (int cat = 0; cat < 7; ++cat) {
             n += view->cells[cat][kind].count;
             v += view->cells[cat][kind].value;
           }
-          char t[32];
-          std::snprintf(t, sizeof t, "%.0f/%.0f", n, v);
-          put_at(15 + 13 * kind, 21, t);
+          int x = kBlockX + kBlock * kind;
+          show_text(x, kTotalRow, 3, cell_text(n, false), true);
+          show_text(x + 3, kTotalRow, 8, cell_text(v, true), true);
         }
       });
 }
 
-namespace {
-
-void rate_rows(int x, int y0) {
-  for (int i = 0; i < kFormRates; ++i) {
-    char t[16];
-    std::snprintf(t, sizeof t, "Cota %2u %%", kFormRateTable[i]);
-    put_at(x, y0 + 2 * i, t);
-  }
-}
-
-}  // namespace
-
+// LS: two column groups of 32 places, the number of invoices then the base,
+// the five rates two rows apart.
 void livrari_simplificate(EntryState& s) {
   std::string period = s.period_caption();
+  constexpr int kGroupX = 16, kGroup = 32, kFirstRow = 9;
   edit_form<d394_simplified_record>(
       s, kSimplified,
       [&](d394_simplified_record& r, std::vector<Cell>& cells) {
         for (int rate = 0; rate < kFormRates; ++rate)
-          for (int col = 0; col < 2; ++col)
+          for (int col = 0; col < 2; ++col) {
+            int x = kGroupX + kGroup * col;
             count_value_cells(
-                cells, 14 + 30 * col, 8 + 2 * rate, 5, 9, [&r, rate, col] { return r.supplies[rate][col]; },
+                cells, x, kFirstRow + 2 * rate, 5, 7, x + 12, 9, 11, false,
+                [&r, rate, col] { return r.supplies[rate][col]; },
                 [&r, rate, col](d394_count_cell c) { r.supplies[rate][col] = c; });
+          }
       },
       [&] {
-        title_rows("LIVRARI prin Facturi Simplificate", period);
-        put_at(1, 3, "(altele decat Bonurile Caselor de Marcat)");
-        put_at(14, 5, "Cu CUI sau CNP                Fara CUI sau CNP");
-        put_at(14, 6, "Nrfac   Baza                  Nrfac   Baza");
-        rate_rows(1, 8);
+        frame_screen({5, 8});
+        centre_at(2, "LIVRARI prin Facturi Simplificate");
+        centre_at(3, "(altele decat Bonurile Caselor de Marcat)");
+        centre_at(4, period);
+        const char* heads[2] = {"Cu CUI sau CNP", "Fara CUI sau CNP"};
+        for (int col = 0; col < 2; ++col) {
+          int x = kGroupX + kGroup * col;
+          column_rule(x - 2, 5, 25);
+          head_over(x, 23, 6, heads[col]);
+          put_right(x + 6, 7, "Nrfac");
+          put_right(x + 22, 7, "Baza");
+        }
+        rate_rows(kFirstRow, 2);
       });
 }
 
+// AS: three column groups of 21 places, the number then the base; stored
+// in the "LS" record beside the supplies.
 void achizitii_simplificate(EntryState& s) {
   std::string period = s.period_caption();
+  constexpr int kGroupX = 16, kGroup = 21, kFirstRow = 10;
   edit_form<d394_simplified_record>(
       s, kSimplified,
       [&](d394_simplified_record& r, std::vector<Cell>& cells) {
         for (int rate = 0; rate < kFormRates; ++rate)
-          for (int col = 0; col < 3; ++col)
+          for (int col = 0; col < 3; ++col) {
+            int x = kGroupX + kGroup * col;
             count_value_cells(
-                cells, 12 + 22 * col, 8 + 2 * rate, 5, 9, [&r, rate, col] { return r.purchases[rate][col]; },
+                cells, x, kFirstRow + 2 * rate, 5, 7, x + 8, 9, 11, false,
+                [&r, rate, col] { return r.purchases[rate][col]; },
                 [&r, rate, col](d394_count_cell c) { r.purchases[rate][col] = c; });
+          }
       },
       [&] {
-        title_rows("ACHIZITII prin Facturi Simplificate sau Bonuri Fiscale", period);
-        put_at(12, 4, "Facturi Simplificate cu CUI catre           Bonuri Fiscale");
-        put_at(12, 5, "TVA normal            TVA la INCASARE       cu CUI cumparator");
-        put_at(12, 6, "Numar   Baza          Numar   Baza          Numar   Baza");
-        rate_rows(1, 8);
+        frame_screen({4, 9});
+        centre_at(2, "ACHIZITII prin Facturi Simplificate sau Bonuri Fiscale");
+        centre_at(3, period);
+        head_over(kGroupX, 2 * kGroup - 1, 5, "Facturi Simplificate cu CUI catre");
+        head_over(kGroupX + 2 * kGroup, kGroup - 1, 5, "Bonuri Fiscale");
+        const char* heads[3] = {"TVA normal", "TVA la INCASARE", "cu CUI cumparator"};
+        for (int col = 0; col < 3; ++col) {
+          int x = kGroupX + kGroup * col;
+          column_rule(x - 2, col == 1 ? 6 : 4, 25);
+          head_over(x, kGroup - 1, 6, heads[col]);
+          put_right(x + 6, 8, "Numar");
+          put_right(x + 18, 8, "Baza");
+        }
+        rate_rows(kFirstRow, 2);
       });
 }
 
+// DR: the 16 rows, a flag column of 5 places each; the cells that are no
+// field of the declaration show "**" and are passed over.
 void detaliere_rambursare(EntryState& s) {
   static const char* const rows[16] = {
       "Achizitii parcuri eoliene",     "Achizitii constructii rezidentiale", "Achizitii cladiri de birouri",
@@ -269,64 +360,100 @@ void detaliere_rambursare(EntryState& s) {
       "Livrari bunuri imobile",        "Livrari alte bunuri",                "Prestari servicii",
       "Livrari intracomunitare bunuri", "Prestari intracomunitare serv.",   "Exporturi de bunuri",
       "Livrari imobilizari necorp."};
+  static const char* const heads[8] = {"", "21", "11", "19", " 9", " 5", " 0", "TxI"};
+  constexpr int kCellX = 40, kCell = 5, kFirstRow = 8;
   std::string period = s.period_caption();
   edit_form<d394_rights_record>(
       s, kRights,
       [&](d394_rights_record& r, std::vector<Cell>& cells) {
         for (int row = 0; row < 16; ++row)
           for (int col = 0; col < 8; ++col) {
-            Cell c{36 + 5 * col, 5 + row, 1, 0, true, [&r, row, col] { return static_cast<double>(r.flags[row][col]); },
+            Cell c{kCellX + kCell * col, kFirstRow + row, 1, 0, true,
+                   [&r, row, col] { return static_cast<double>(r.flags[row][col]); },
                    [&r, row, col](double v) { r.flags[row][col] = v != 0 ? 1 : 0; }};
+            c.offered = [row, col] { return vat::refund_cell_offered(row, col); };
+            c.width = 2;
+            c.closed = "**";
             cells.push_back(c);
           }
       },
       [&] {
-        title_rows("Detaliere   informatii    pentru   RAMBURSARE   TVA", period);
-        put_at(34, 4, "Da/NU  21   11   19    9    5    0  TxI");
-        for (int row = 0; row < 16; ++row) put_at(1, 5 + row, rows[row]);
+        frame_screen({4, 7});
+        centre_at(2, "Detaliere   informatii    pentru   RAMBURSARE   TVA");
+        centre_at(3, period);
+        put_at(kCellX - 1, 5, "Da/NU functie de TVA");
+        for (int col = 0; col < 8; ++col) {
+          column_rule(kCellX + kCell * col - 2, 7, 25);
+          if (col > 0) put_at(kCellX + kCell * col, 6, heads[col]);
+        }
+        for (int row = 0; row < 16; ++row) put_at(2, kFirstRow + row, rows[row]);
       });
 }
 
+// TV: the five rates by three columns of 23 places, ten digits with sign.
 void deductibil_colectat(EntryState& s) {
   bool on_collection = s.vat_on_collection;
+  constexpr int kColX = 12, kCol = 23, kFirstRow = 10;
   edit_form<d394_collection_record>(
       s, kOnCollection,
       [&](d394_collection_record& r, std::vector<Cell>& cells) {
+        // Without VAT on collection the last two columns are 0 whatever the
+        // record held.
+        if (!on_collection)
+          for (int rate = 0; rate < kFormRates; ++rate) r.vat[rate][1] = r.vat[rate][2] = 0;
         for (int rate = 0; rate < kFormRates; ++rate)
           for (int col = 0; col < 3; ++col) {
-            Cell c{12 + 22 * col, 8 + 2 * rate, 10, 1, false, [&r, rate, col] { return r.vat[rate][col]; },
+            Cell c{kColX + kCol * col, kFirstRow + 2 * rate, 10, 1, false, [&r, rate, col] { return r.vat[rate][col]; },
                    [&r, rate, col](double v) { r.vat[rate][col] = v; }};
+            c.width = 15;
             if (col > 0) c.offered = [on_collection] { return on_collection; };
             cells.push_back(c);
           }
       },
       [&] {
-        title_rows("TVA deductibila, TVA colectata", s.period_caption());
-        put_at(12, 5, "Furnizori cu TVA      Furnizori fara TVA    TVA colectata");
-        put_at(12, 6, "la incasare           la incasare           incasata");
-        put_at(12, 7, "Din SPL5/145                                Vezi CST5/112");
+        frame_screen({4, 9});
+        centre_at(2, "TVA deductibila, TVA colectata");
+        centre_at(3, s.period_caption());
+        const char* heads[3][3] = {{"TVA deductibila", "furnizori cu TVA", "Din SPL5/145"},
+                                   {"TVA deductibila", "furnizori fara TVA", "la incasare"},
+                                   {"TVA colectata", "facturi incasate", "Vezi CST5/112"}};
+        for (int col = 0; col < 3; ++col) {
+          int x = kColX + kCol * col;
+          column_rule(x - 2, 4, 25);
+          for (int h = 0; h < 3; ++h) head_over(x - 1, kCol - 3, 5 + h, heads[col][h]);
+        }
         for (int i = 0; i < kFormRates; ++i) {
           char t[8];
-          std::snprintf(t, sizeof t, "%u%%", kFormRateTable[i]);
-          put_at(1, 8 + 2 * i, t);
+          std::snprintf(t, sizeof t, "%2u%%", kFormRateTable[i]);
+          put_at(4, kFirstRow + 2 * i, t);
         }
       });
 }
 
+// RS: two rows of four amounts (nine digits with sign), each under its
+// caption.
 void regim_special(EntryState& s) {
+  constexpr int kColX = 4, kCol = 19;
+  static const char* const heads[2][4] = {{"Incasari", "Costuri", "Marja de profit", "TVA agentie"},
+                                          {"Pret vanzare", "Pret cumparare", "Marja de profit", "TVA"}};
   edit_form<d394_schemes_record>(
       s, kSpecialSchemes,
       [&](d394_schemes_record& r, std::vector<Cell>& cells) {
         for (int row = 0; row < 2; ++row)
-          for (int col = 0; col < 4; ++col)
-            cells.push_back({10 + 17 * col, 8 + 4 * row, 9, 1, false, [&r, row, col] { return r.rows[row][col]; },
-                             [&r, row, col](double v) { r.rows[row][col] = v; }});
+          for (int col = 0; col < 4; ++col) {
+            Cell c{kColX + kCol * col, 8 + 7 * row, 9, 1, false, [&r, row, col] { return r.rows[row][col]; },
+                   [&r, row, col](double v) { r.rows[row][col] = v; }};
+            c.width = 13;
+            cells.push_back(c);
+          }
       },
       [&] {
-        title_rows("Unitati care aplica  Regimul Special de taxare", "");
-        put_at(1, 6, "Agentii de turism: incasari, costuri, marja de profit, TVA");
-        put_at(1, 10, "Bunuri second-hand, opere de arta, obiecte de colectie si antichitati:");
-        put_at(1, 11, "pret vanzare, pret cumparare, marja de profit, TVA");
+        frame_screen({3, 10});
+        centre_at(2, "Unitati care aplica  Regimul Special de taxare");
+        put_at(2, 5, "Agentii de turism:");
+        put_at(2, 12, "Bunuri second-hand, opere de arta, obiecte de colectie si antichitati:");
+        for (int row = 0; row < 2; ++row)
+          for (int col = 0; col < 4; ++col) put_right(kColX + kCol * col + 12, 7 + 7 * row, heads[row][col]);
       });
 }
 
@@ -336,22 +463,32 @@ void case_de_marcat(EntryState& s) {
   for (uint32_t i = at + 1; i < s.work.size(); ++i)
     if (has_code(s.work[i], kCashRegisters)) std::memset(&s.work[i], 0, RCS_now);
   d394_cash_record r = as<d394_cash_record>(s.work[at]);
+  // The form's places: the two counts on row 4, then the cash registers and
+  // the other means in groups of 32 columns, base and VAT in 10 places each
+  // (a value longer than 8 characters shows without dots), the rates two
+  // rows apart.
+  constexpr int kRegistersX = 41, kReceiptsX = 72, kGroupX = 16, kGroup = 32, kVatOffset = 14, kFirstRow = 9;
   for (unsigned month = s.delal; month <= s.pnlal; ++month) {
     int m = static_cast<int>(month - s.delal);
     if (m >= 3) break;
     auto uses = [&r, m] { return r.months[m].registers != 0; };
     std::vector<Cell> cells;
-    cells.push_back({27, 4, 2, 0, false, [&r, m] { return static_cast<double>(r.months[m].registers); },
-                     [&r, m](double v) { r.months[m].registers = static_cast<uint8_t>(v); }});
-    Cell receipts{62, 4, 8, 0, false, [&r, m] { return static_cast<double>(r.months[m].receipts); },
+    Cell registers{kRegistersX, 4, 2, 0, false, [&r, m] { return static_cast<double>(r.months[m].registers); },
+                   [&r, m](double v) { r.months[m].registers = static_cast<uint8_t>(v); }};
+    registers.width = 2;
+    registers.max = 99;
+    cells.push_back(registers);
+    Cell receipts{kReceiptsX, 4, 8, 0, false, [&r, m] { return static_cast<double>(r.months[m].receipts); },
                   [&r, m](double v) { r.months[m].receipts = static_cast<uint32_t>(v); }};
+    receipts.width = 8;
+    receipts.dots = false;
     receipts.offered = uses;
     receipts.zero_beeps = true;
     cells.push_back(receipts);
     for (int means = 0; means < 2; ++means)
       for (int rate = 0; rate < 4; ++rate) {
         unsigned pct = kFormRateTable[rate];
-        int y = 9 + rate, x = 14 + 30 * means;
+        int y = kFirstRow + 2 * rate, x = kGroupX + kGroup * means;
         auto base_of = [&r, m, means, rate]() -> double {
           return means == 0 ? r.months[m].cash_base[rate] : r.months[m].other_base[rate];
         };
@@ -369,7 +506,8 @@ void case_de_marcat(EntryState& s) {
                     if (v == 0) set_vat(0);
                     else if (old_vat == 0) set_vat(vat_of(v, pct));
                   }};
-        Cell vat{x + 12, y, 8, 0, false, vat_of_cell, set_vat};
+        Cell vat{x + kVatOffset, y, 8, 0, false, vat_of_cell, set_vat};
+        base.width = vat.width = 10;
         vat.offered = [base_of] { return base_of() != 0; };
         if (means == 0) {
           base.offered = uses;
@@ -384,26 +522,28 @@ void case_de_marcat(EntryState& s) {
     run_grid(
         cells,
         [&] {
-          clrscr();
-          put_at(31, 2, "(Vezi in CST5/118)");
-          put_at(1, 4, "Luna:");
-          put_at(7, 4, month_text);
-          put_at(14, 4, "Nr.case marcat FOLOSITE:");
-          put_at(33, 4, "Nr.bonuri case marcat emise:");
-          put_at(14, 7, "Case de marcat                Alte mijloace echivalente");
-          put_at(14, 8, "Baza        TVA               Baza        TVA");
-          for (int rate = 0; rate < 4; ++rate) {
-            char t[16];
-            std::snprintf(t, sizeof t, "Cota %2u %%", kFormRateTable[rate]);
-            put_at(1, 9 + rate, t);
+          frame_screen({3, 5, 8});
+          centre_at(2, "(Vezi in CST5/118)");
+          put_at(2, 4, "Luna:");
+          put_at(8, 4, month_text);
+          put_at(16, 4, "Nr.case marcat FOLOSITE:");
+          put_at(44, 4, "Nr.bonuri case marcat emise:");
+          const char* heads[2] = {"Case de marcat", "Alte mijloace echivalente"};
+          for (int means = 0; means < 2; ++means) {
+            int x = kGroupX + kGroup * means;
+            column_rule(x - 2, 5, 25);
+            head_over(x, kVatOffset + 10, 6, heads[means]);
+            put_right(x + 9, 7, "Baza");
+            put_right(x + kVatOffset + 9, 7, "TVA");
           }
+          rate_rows(kFirstRow, 2, 4);
         },
         false,
         [&](Cell& c) {
           // A VAT cell reached with its base set and no VAT gets the VAT of the base.
           for (int means = 0; means < 2; ++means)
             for (int rate = 0; rate < 4; ++rate) {
-              int x = 14 + 30 * means + 12, y = 9 + rate;
+              int x = kGroupX + kGroup * means + kVatOffset, y = kFirstRow + 2 * rate;
               if (c.x != x || c.y != y) continue;
               double b = means == 0 ? r.months[m].cash_base[rate] : r.months[m].other_base[rate];
               if (b != 0 && c.get() == 0) c.set(vat_of(b, kFormRateTable[rate]));
@@ -433,22 +573,31 @@ void activitati(EntryState& s) {
         act[i].on = a.supplies[0] != 0 || a.services[0] != 0;
       }
   }
+  // The list: the D/N letter at column 3, the code ("%-5lu") at 7, the name
+  // from 14, one activity a row from row 6.
+  constexpr int kLetterX = 3, kCodeX = 7, kNameX = 14, kFirstRow = 6;
   int cur = 0;
   auto draw_list = [&] {
-    clrscr();
-    put_at(1, 2, "Ati desfasurat astfel de activitati ?");
-    put_at(1, 4, "D/N  Cod    Denumire activitate");
+    frame_screen({3, 5});
+    centre_at(2, "Ati desfasurat astfel de activitati ?");
+    put_at(kLetterX - 1, 4, "D/N");
+    put_at(kCodeX, 4, "Cod");
+    put_at(kNameX, 4, "Denumire activitate");
     for (int i = 0; i < kActivities; ++i) {
-      char line[96];
-      std::snprintf(line, sizeof line, " %c   %-5lu  %.60s", act[i].on ? 'D' : ' ',
-                    static_cast<unsigned long>(activity_table[i].caen), activity_table[i].name);
-      put_at(1, 6 + i, line, i == cur ? 0x70 : 0x1F);
+      uint8_t attr = i == cur ? 0x70 : 0x1F;
+      int y = kFirstRow + i;
+      char code[16];
+      std::snprintf(code, sizeof code, "%-5lu", static_cast<unsigned long>(activity_table[i].caen));
+      put_field(2, y, "", 78, attr);
+      put_at(kLetterX, y, act[i].on ? "D" : " ", attr);
+      put_at(kCodeX, y, code, attr);
+      put_field(kNameX, y, activity_table[i].name, 80 - kNameX, attr);
     }
   };
   for (;;) {
     draw_list();
     char buf[4] = "";
-    gotoxy(2, 6 + cur);
+    gotoxy(kLetterX, kFirstRow + cur);
     int k = citire_text(1, buf);
     if (k == kEscKey) break;
     if (k == kUp) {
@@ -480,8 +629,11 @@ void activitati(EntryState& s) {
     for (int row = 0; row < 2; ++row)
       for (int col = 0; col < 6; ++col) {
         double* values = row == 0 ? d.supplies : d.services;
-        Cell c{12 + 11 * col, 6 + 2 * row, col == 0 ? 9 : 8, 1, false, [values, col] { return values[col]; },
-               [values, col](double v) { values[col] = v; }};
+        // The total in 12 places from column 11, the VAT amounts in 10 places
+        // from column 25 on.
+        Cell c{col == 0 ? 11 : 15 + 10 * col, 6 + 2 * row, col == 0 ? 9 : 8, 1, false,
+               [values, col] { return values[col]; }, [values, col](double v) { values[col] = v; }};
+        c.width = col == 0 ? 12 : 10;
         c.esc_ok = true;
         cells.push_back(c);
       }
@@ -494,11 +646,18 @@ void activitati(EntryState& s) {
     bool leave = false;
     int i = 0;
     while (!leave) {
-      clrscr();
-      put_at(1, 2, head);
-      put_at(12, 4, "Total fara TVA   TVA 21 %   TVA 11 %   TVA 19 %   TVA 9 %    TVA 5 %");
-      put_at(1, 6, "Livrari");
-      put_at(1, 8, "Servicii");
+      // Eleven rows at the top of the screen, over the list.
+      draw_list();
+      box_at(1, 1, std::vector<std::string>(9, std::string(78, ' ')));
+      spread_at(2, head);
+      put_right(22, 4, "Total fara TVA");
+      for (int col = 1; col < 6; ++col) {
+        char t[16];
+        std::snprintf(t, sizeof t, "TVA %u %%", kFormRateTable[col - 1]);
+        put_right(15 + 10 * col + 9, 4, t);
+      }
+      put_at(2, 6, "Livrari");
+      put_at(2, 8, "Servicii");
       for (const Cell& x : cells) show_value(x);
       Cell& c = cells[i];
       double v = 0;

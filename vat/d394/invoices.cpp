@@ -82,24 +82,42 @@ void write_back(EntryState& s, const char* code, bool issued, std::vector<Invoic
   s.rewrite_sections({code}, out);
 }
 
-void draw(const char* title, const char* header, const std::vector<Invoice>& v, const ListCursor& c, char action,
-          bool issued) {
-  clrscr();
-  put_at(1, 2, title);
-  put_at(1, 4, header);
+// The list screens' columns: ordinal, action letter, series, number, and
+// for the invoices issued in the unit's name the issuer's code and name.
+constexpr int kOrdinalX = 2, kActionX = 9, kSeriesX = 13, kNumberX = 24, kCodeX = 34, kNameX = 43;
+
+void draw(const char* title, const std::vector<Invoice>& v, const ListCursor& c, char action, bool issued) {
+  frame_screen({3, 5});
+  spread_at(2, title);
+  put_at(kOrdinalX, 4, "Nrc");
+  put_at(kActionX - 2, 4, "A,M,S");
+  put_at(kSeriesX, 4, "Seria");
+  put_right(kNumberX + 8, 4, "Numarul");
+  if (issued) {
+    put_right(kCodeX + 7, 4, "CUI");
+    put_at(kNameX, 4, "Denumire");
+  }
   for (int i = 0; i < kListRows && c.top + i < static_cast<int32_t>(v.size()); ++i) {
     const Invoice& e = v[c.top + i];
     bool current = c.top + i == c.cur;
-    char line[96], num[12] = "", code[12] = "";
-    if (e.number) std::snprintf(num, sizeof num, "%9lu", static_cast<unsigned long>(e.number));
-    if (e.issuer_code) std::snprintf(code, sizeof code, "%8lu", static_cast<unsigned long>(e.issuer_code));
-    if (issued)
-      std::snprintf(line, sizeof line, "%4u    %c   %.10s %9s %8s %.37s", static_cast<unsigned>(c.top + i + 1),
-                    current && action ? action : ' ', e.series, num, code, e.issuer_name);
-    else
-      std::snprintf(line, sizeof line, "%4u    %c   %.10s %9s", static_cast<unsigned>(c.top + i + 1),
-                    current && action ? action : ' ', e.series, num);
-    put_at(1, kFirstListRow + i, line, current ? 0x70 : 0x1F);
+    uint8_t attr = current ? 0x70 : 0x1F;
+    int y = kFirstListRow + i;
+    char t[16];
+    put_field(2, y, "", issued ? 78 : 31, attr);
+    std::snprintf(t, sizeof t, "%4u", static_cast<unsigned>(c.top + i + 1));
+    put_at(kOrdinalX, y, t, attr);
+    if (current && action) put_at(kActionX, y, std::string(1, action).c_str(), attr);
+    put_field(kSeriesX, y, std::string(e.series, 10).c_str(), 10, attr);
+    if (e.number) {
+      std::snprintf(t, sizeof t, "%9lu", static_cast<unsigned long>(e.number));
+      put_at(kNumberX, y, t, attr);
+    }
+    if (!issued) continue;
+    if (e.issuer_code) {
+      std::snprintf(t, sizeof t, "%8lu", static_cast<unsigned long>(e.issuer_code));
+      put_at(kCodeX, y, t, attr);
+    }
+    put_field(kNameX, y, std::string(e.issuer_name, 37).c_str(), 37, attr);
   }
   if (!issued) {
     static const char* const hint[] = {"Fiecare", "factura", "se", "introduce", "cu", "seria", "si", "numarul", "ei."};
@@ -115,7 +133,7 @@ void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit
   for (;;) {
     draw_list(c, 0);
     int32_t n = static_cast<int32_t>(v.size());
-    int a = read_action(9, n ? c.row_y() : kFirstListRow);
+    int a = read_action(kActionX, n ? c.row_y() : kFirstListRow);
     if (a == kEscKey) return;
     if (a == kUp || a == kDown) {
       c.move(a == kUp ? -1 : 1, n);
@@ -160,7 +178,7 @@ void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit
 int series_field(Invoice& e, int y, int f, const std::vector<Range>* used) {
   case_warning(true);
   char buf[16];
-  int k = read_text(13, y, 10, buf);
+  int k = read_text(kSeriesX, y, 10, buf);
   case_warning(false);
   if (k == kUp || k == kLeft) return f - 1;
   if (k != kAccepted && k != kEnterKey && k != kDown && k != kRight) {
@@ -211,12 +229,12 @@ void facturi1(EntryState& s, const char* code) {
   std::vector<Range> ranges = init_plaje(s);
   std::vector<Invoice> v = load(s, code, false);
   auto draw_list = [&](const ListCursor& c, char action) {
-    draw(title, " Nrc A,M,S   Seria        Numarul", v, c, action, false);
+    draw(title, v, c, action, false);
   };
   list_editor(v, draw_list, 2, [&](Invoice& e, int32_t, int y, int f) {
     if (f == 1) return series_field(e, y, f, &ranges);
     uint32_t number = 0;
-    int r = number_field(24, y, 9, e.number, number);
+    int r = number_field(kNumberX, y, 9, e.number, number);
     if (r == 0) return f - 1;
     if (r < 0) return f;
     if (!number_used(ranges, e.series, number)) {
@@ -235,13 +253,13 @@ void facturi2(EntryState& s, const char* code) {
                 std::strcmp(code, kByBeneficiary) == 0 ? "BENEFICIARI" : "TERTI", s.period_caption().c_str());
   std::vector<Invoice> v = load(s, code, true);
   auto draw_list = [&](const ListCursor& c, char action) {
-    draw(title, " Nrc A,M,S   Seria        Numarul      CUI Denumire", v, c, action, true);
+    draw(title, v, c, action, true);
   };
   list_editor(v, draw_list, 4, [&](Invoice& e, int32_t index, int y, int f) {
     if (f == 1) return series_field(e, y, f, nullptr);
     if (f == 2) {
       uint32_t number = 0;
-      int r = number_field(24, y, 9, e.number, number);
+      int r = number_field(kNumberX, y, 9, e.number, number);
       if (r == 0) return f - 1;
       if (r < 0) return f;
       Invoice probe = e;
@@ -257,7 +275,7 @@ void facturi2(EntryState& s, const char* code) {
     if (f == 3) {
       uint32_t fc = 0;
       double typed = 0;
-      int k = read_number(34, y, 8, 0, typed);
+      int k = read_number(kCodeX, y, 8, 0, typed);
       if (k == kUp || k == kLeft) return f - 1;
       if (k == kAccepted) {
         fc = static_cast<uint32_t>(typed);
@@ -286,7 +304,7 @@ void facturi2(EntryState& s, const char* code) {
     char buf[48];
     std::memcpy(buf, e.issuer_name, 37);
     buf[37] = '\0';
-    gotoxy(43, y);
+    gotoxy(kNameX, y);
     int k = cit_text(37, buf);
     if (k == kUp || k == kLeft) return f - 1;
     if (k == kEnterKey || k == kDown) std::memcpy(buf, e.issuer_name, 37);
@@ -322,26 +340,40 @@ void show_amount(int x, int y, double v) {
   put_at(x, y, cell);
 }
 
+// The self-invoice screen's columns: action, series, number, rate, and the
+// base, VAT and total shown in 14 places from their columns (the base and
+// VAT typed at the same columns).
+constexpr int kSelfActionX = 5, kSelfSeriesX = 10, kSelfNumberX = 21, kSelfRateX = 31, kSelfBaseX = 36,
+              kSelfVatX = 51, kSelfTotalX = 66;
+
 void draw_self(const EntryState& s, const std::vector<uint32_t>& entries, int32_t cur, int32_t top) {
-  clrscr();
+  frame_screen({3, 5});
   char title[96];
   std::snprintf(title, sizeof title, "Facturi AUTOFACTURARE in %s", s.period_caption().c_str());
-  put_at(1, 2, title);
-  put_at(1, 4, " A,M,S Seria      Numar     Cota          Baza           TVA          Total");
+  spread_at(2, title);
+  put_at(kSelfActionX - 2, 4, "A,M,S");
+  put_at(kSelfSeriesX, 4, "Seria");
+  put_right(kSelfNumberX + 8, 4, "Numar");
+  put_at(kSelfRateX, 4, "Cota");
+  put_right(kSelfBaseX + 13, 4, "Baza");
+  put_right(kSelfVatX + 13, 4, "TVA");
+  put_right(kSelfTotalX + 13, 4, "Total");
   for (int b = 0; b < 3 && top + b < static_cast<int32_t>(entries.size()); ++b) {
     d394_self_invoice_record r = as<d394_self_invoice_record>(s.work[entries[top + b]]);
     int y = 6 + 6 * b;
-    char head[48], num[12] = "";
+    uint8_t attr = top + b == cur ? 0x70 : 0x1F;
+    char num[12] = "";
     if (r.number) std::snprintf(num, sizeof num, "%9lu", static_cast<unsigned long>(r.number));
-    std::snprintf(head, sizeof head, "      %.10s %9s", r.series, num);
-    put_at(1, y, head, top + b == cur ? 0x70 : 0x1F);
+    put_field(2, y, "", 28, attr);
+    put_field(kSelfSeriesX, y, std::string(r.series, 10).c_str(), 10, attr);
+    put_field(kSelfNumberX, y, num, 9, attr);
     for (int i = 0; i < kFormRates; ++i) {
       char rate[8];
       std::snprintf(rate, sizeof rate, "%2u %%", kFormRateTable[i]);
-      put_at(31, y + i, rate);
-      show_amount(36, y + i, r.base[i]);
-      show_amount(51, y + i, r.vat[i]);
-      show_amount(66, y + i, r.base[i] + r.vat[i]);
+      put_at(kSelfRateX, y + i, rate);
+      show_amount(kSelfBaseX, y + i, r.base[i]);
+      show_amount(kSelfVatX, y + i, r.vat[i]);
+      show_amount(kSelfTotalX, y + i, r.base[i] + r.vat[i]);
     }
   }
 }
@@ -380,7 +412,7 @@ void facturi_autofacturare(EntryState& s) {
     draw_self(s, entries, cur, top);
     int32_t n = static_cast<int32_t>(entries.size());
     int y = 6 + 6 * (cur - top);
-    int a = read_action(5, y);
+    int a = read_action(kSelfActionX, y);
     if (a == kEscKey) return;
     if (a == kUp || a == kDown) {
       int32_t to = cur + (a == kUp ? -1 : 1);
@@ -423,7 +455,7 @@ void facturi_autofacturare(EntryState& s) {
       if (f == 1) {
         case_warning(true);
         char buf[16];
-        int k = read_text(10, y, 10, buf);
+        int k = read_text(kSelfSeriesX, y, 10, buf);
         case_warning(false);
         if (k == kUp || k == kLeft) break;
         if (k != kAccepted && k != kEnterKey && k != kDown && k != kRight) {
@@ -443,7 +475,7 @@ void facturi_autofacturare(EntryState& s) {
       }
       if (f == 2) {
         uint32_t number = 0;
-        int res = number_field(21, y, 9, r.number, number);
+        int res = number_field(kSelfNumberX, y, 9, r.number, number);
         if (res == 0) {
           f = 1;
           continue;
@@ -487,7 +519,7 @@ void facturi_autofacturare(EntryState& s) {
         continue;
       }
       double v = 0;
-      int k = read_number(is_vat ? 51 : 36, y + rate, 8, 1, v);
+      int k = read_number(is_vat ? kSelfVatX : kSelfBaseX, y + rate, 8, 1, v);
       if (k == kEscKey) {
         f = 3 + 2 * kFormRates;
         continue;

@@ -78,29 +78,95 @@ class LineEditor {
   int country_top_ = 0;
 };
 
+// The list's columns: each field is typed where it is shown (base and VAT
+// shown "%10ld" from the column their nine digits are typed at).
+constexpr int kOrdinalX = 2, kActionX = 9, kSideX = 13, kTypeX = 16, kDocX = 19, kRateX = 21, kCodeX = 24,
+              kCountX = 38, kBaseX = 43, kVatX = 55, kReverseX = 66, kCollectionX = 68, kNameX = 70;
+// The pick lists at the right: the countries (21 rows from row 2) and the
+// counties (two columns of 21 rows), columns 35 to 80.
+constexpr int kPickX = 35, kPickTop = 2, kPickRows = 21;
+
 void LineEditor::draw(char action) {
-  clrscr();
+  frame_screen({3, 5});
   char title[96];
   std::snprintf(title, sizeof title, "TRANZACTII EFECTUATE in %s", s_.period_caption().c_str());
-  put_at(1, 2, title);
-  put_at(1, 4, " Nrc    A,M,S T  TP TD %T Cod fiscal   NRF  Baza        TVA         R I Denumire p");
+  spread_at(2, title);
+  struct Head {
+    int x;
+    const char* text;
+  } const heads[] = {{kOrdinalX + 1, "Nrc"}, {kActionX - 2, "A,M,S"}, {kSideX, "T"}, {kTypeX, "TP"}, {kDocX, "TD"},
+                     {kRateX, "%T"}, {kCodeX, "Cod fiscal"}, {kCountX, "NRF"}, {kBaseX + 6, "Baza"},
+                     {kVatX + 7, "TVA"}, {kReverseX, "R"}, {kCollectionX, "I"}, {kNameX, "Denumire p"}};
+  for (const Head& h : heads) put_at(h.x, 4, h.text);
   for (int i = 0; i < kListRows && c_.top + i < static_cast<int32_t>(index_.size()); ++i) {
     const partner_line& l = lines_[index_[c_.top + i].pos];
     bool current = c_.top + i == c_.cur;
-    char code[16] = "", count[8] = "", base[12] = "", vat[12] = "", rate[4] = "", type[2] = "", doc[2] = "";
-    if (l.fiscal_code != 0) std::snprintf(code, sizeof code, "%-13.0f", static_cast<double>(l.fiscal_code));
-    if (l.invoice_count) std::snprintf(count, sizeof count, "%4u", static_cast<unsigned>(l.invoice_count));
-    if (l.base) std::snprintf(base, sizeof base, "%10ld", static_cast<long>(l.base));
-    if (l.vat) std::snprintf(vat, sizeof vat, "%10ld", static_cast<long>(l.vat));
-    if (l.vat_rate) std::snprintf(rate, sizeof rate, "%2u", static_cast<unsigned>(l.vat_rate));
-    if (l.partner_type) type[0] = static_cast<char>('0' + l.partner_type % 10);
-    if (l.document_type) doc[0] = static_cast<char>('0' + l.document_type % 10);
-    char line[120];
-    std::snprintf(line, sizeof line, "%4u    %c   %c  %1s  %1s %2s %-13s %4s %10s  %10s %c %c %.10s",
-                  static_cast<unsigned>(c_.top + i + 1), current && action ? action : ' ',
-                  l.side == 1 ? 'F' : l.side == 2 ? 'C' : ' ', type, doc, rate, code, count, base, vat,
-                  l.reverse_charge == 2 ? 'D' : ' ', (l.line_flags & 1) ? 'D' : ' ', l.partner_name);
-    put_at(1, kFirstListRow + i, line, current ? 0x70 : 0x1F);
+    uint8_t attr = current ? 0x70 : 0x1F;
+    int y = kFirstListRow + i;
+    put_field(2, y, "", 78, attr);
+    char t[24];
+    auto at = [&](int x, const char* text) { put_at(x, y, text, attr); };
+    std::snprintf(t, sizeof t, "%4u", static_cast<unsigned>(c_.top + i + 1));
+    at(kOrdinalX, t);
+    if (current && action) at(kActionX, std::string(1, action).c_str());
+    if (l.side == 1 || l.side == 2) at(kSideX, l.side == 1 ? "F" : "C");
+    if (l.partner_type) at(kTypeX, std::string(1, static_cast<char>('0' + l.partner_type % 10)).c_str());
+    if (l.document_type) at(kDocX, std::string(1, static_cast<char>('0' + l.document_type % 10)).c_str());
+    if (l.vat_rate) {
+      std::snprintf(t, sizeof t, "%2u", static_cast<unsigned>(l.vat_rate));
+      at(kRateX, t);
+    }
+    if (l.fiscal_code != 0) {
+      std::snprintf(t, sizeof t, "%-13.0f", static_cast<double>(l.fiscal_code));
+      at(kCodeX, t);
+    }
+    if (l.invoice_count) {
+      std::snprintf(t, sizeof t, "%4u", static_cast<unsigned>(l.invoice_count));
+      at(kCountX, t);
+    }
+    if (l.base) {
+      std::snprintf(t, sizeof t, "%10ld", static_cast<long>(l.base));
+      at(kBaseX, t);
+    }
+    if (l.vat) {
+      std::snprintf(t, sizeof t, "%10ld", static_cast<long>(l.vat));
+      at(kVatX, t);
+    }
+    if (l.reverse_charge == 2) at(kReverseX, "D");
+    if (l.line_flags & 1) at(kCollectionX, "D");
+    at(kNameX, std::string(l.partner_name, 10).c_str());
+  }
+}
+
+// The countries from the page's first row, the line's own highlighted.
+void country_list(int top, const char* current) {
+  for (int i = 0; i < kPickRows; ++i) {
+    char row[48] = "";
+    int n = top + i;
+    if (n < kCountries) std::snprintf(row, sizeof row, "%s %.43s", tari[n].code, tari[n].name);
+    bool own = n < kCountries && tari[n].code[0] == current[0] && tari[n].code[1] == current[1];
+    put_field(kPickX, kPickTop + i, row, 80 - kPickX + 1, own ? 0x70 : 0x1F);
+  }
+}
+
+// The counties in two columns, the line's own highlighted.
+void county_list(unsigned current) {
+  for (int i = 0; i < 2 * kPickRows; ++i) {
+    char row[32] = "";
+    if (i < kCounties) std::snprintf(row, sizeof row, "%02u %.19s", static_cast<unsigned>(judetze[i].number), judetze[i].name);
+    bool own = i < kCounties && judetze[i].number == current;
+    put_field(kPickX + 23 * (i / kPickRows), kPickTop + i % kPickRows, row, 23, own ? 0x70 : 0x1F);
+  }
+}
+
+// The products below the product box: code and partner restriction (1 VAT
+// payers, 2 non-payers, 3 both), six a row.
+void product_list() {
+  for (int i = 0; i < kProducts; ++i) {
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "%8lu/%u", static_cast<unsigned long>(Cereale[i].code),
+                  static_cast<unsigned>(Cereale[i].restriction));
+    put_field(2 + 13 * (i % 6), 20 + i / 6, cell, 13);
   }
 }
 
@@ -206,7 +272,7 @@ int LineEditor::field(partner_line& l, int f) {
   switch (f) {
     case 1: {
       box_at(40, 1, {"F=Furnizori", "C=CLIENTI  "});
-      int k = letter(13, y, ch);
+      int k = letter(kSideX, y, ch);
       // A new line has no side yet: Enter cannot keep it.
       if ((k == kEnterKey || k == kDown || k == kRight) && l.side == 0) {
         beep();
@@ -231,7 +297,7 @@ int LineEditor::field(partner_line& l, int f) {
                        "5=Alte documente                   "});
       uint8_t& target = f == 2 ? l.partner_type : l.document_type;
       int top = f == 2 ? 4 : 5;
-      int k = number(f == 2 ? 16 : 19, y, 1, 0, v);
+      int k = number(f == 2 ? kTypeX : kDocX, y, 1, 0, v);
       if ((k == kEnterKey || k == kDown || k == kRight) && (target < 1 || target > top)) {
         beep();
         return f;
@@ -245,7 +311,7 @@ int LineEditor::field(partner_line& l, int f) {
       return forward();
     }
     case 4: {
-      int k = number(21, y, 2, 0, v);
+      int k = number(kRateX, y, 2, 0, v);
       if (keys(k, next)) return next;
       if (std::find(std::begin(cote), std::end(cote), static_cast<uint8_t>(v)) == std::end(cote) || v > 99) {
         beep();
@@ -255,7 +321,7 @@ int LineEditor::field(partner_line& l, int f) {
       return forward();
     }
     case 5: {
-      int k = number(24, y, 13, 0, v);
+      int k = number(kCodeX, y, 13, 0, v);
       if (keys(k, next)) return next;
       if (v >= 1 && v <= 9) {
         beep();
@@ -285,7 +351,7 @@ int LineEditor::field(partner_line& l, int f) {
       return forward();
     }
     case 6: {
-      int k = number(38, y, 4, 0, v);
+      int k = number(kCountX, y, 4, 0, v);
       if (keys(k, next)) return next;
       if (!fits_u16(v)) {
         beep();
@@ -296,7 +362,7 @@ int LineEditor::field(partner_line& l, int f) {
     }
     case 7:
     case 8: {
-      int k = number(f == 7 ? 43 : 55, y, 9, 1, v);
+      int k = number(f == 7 ? kBaseX : kVatX, y, 9, 1, v);
       if (keys(k, next)) return next;
       if (f == 7) l.base = static_cast<int32_t>(std::trunc(v));
       else l.vat = static_cast<int32_t>(std::trunc(v));
@@ -310,7 +376,7 @@ int LineEditor::field(partner_line& l, int f) {
         return pass();
       }
       box_at(40, 1, {f == 9 ? "Taxare inversa ?" : "TVA la incasare ?"});
-      int k = letter(f == 9 ? 66 : 68, y, ch);
+      int k = letter(f == 9 ? kReverseX : kCollectionX, y, ch);
       if (keys(k, next)) return next;
       if (ch != 'D' && ch != 'N') {
         beep();
@@ -349,17 +415,12 @@ int LineEditor::field(partner_line& l, int f) {
     }
     details(l);
     if (f == 12) {
-      // The country list: 21 rows from the row of the first shown.
-      for (int i = 0; i < 21 && country_top_ + i < kCountries; ++i) {
-        char row[48];
-        std::snprintf(row, sizeof row, "%s %-40.40s", tari[country_top_ + i].code, tari[country_top_ + i].name);
-        put_at(35, 2 + i, row);
-      }
+      country_list(country_top_, l.country);
       char code[3] = {l.country[0], l.country[1], 0};
       gotoxy(16, 5);
       int k = cit_text(2, code);
       if (k == kPgUp || k == kPgDn) {
-        country_top_ = std::clamp(country_top_ + (k == kPgUp ? -21 : 21), 0, kCountries - 21);
+        country_top_ = std::clamp(country_top_ + (k == kPgUp ? -kPickRows : kPickRows), 0, kCountries - kPickRows);
         return f;
       }
       if (keys(k, next)) return next;
@@ -374,6 +435,7 @@ int LineEditor::field(partner_line& l, int f) {
       return forward();
     }
     if (f == 14) {
+      county_list(l.county);
       int k = number(16, 7, 2, 0, v);
       if (keys(k, next)) return next;
       if (county_row(static_cast<unsigned>(v)) < 0 || v == 0) {
@@ -414,6 +476,7 @@ int LineEditor::field(partner_line& l, int f) {
   }
   products(l, line);
   if (part == 0) {
+    product_list();
     int k = number(18, 15, 8, 0, v);
     if (keys(k, next)) return next;
     if (v != 0) {

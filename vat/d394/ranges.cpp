@@ -49,10 +49,15 @@ int read_action(int x, int y) {
 }
 
 void case_warning(bool on) {
-  if (on)
-    box_at(46, 1, {kCase});
-  else
-    for (int y = 1; y <= 3; ++y) put_at(46, y, std::string(34, ' ').c_str());
+  // A box at the top right; what it covers is put back when it goes.
+  static uint8_t covered[3][32][2];
+  constexpr int x = 80 - 31;
+  if (on) {
+    Gettext(x, 1, 80, 3, covered);
+    box_at(x, 1, {kCase});
+  } else {
+    puttext(x, 1, 80, 3, covered);
+  }
 }
 
 std::vector<Range> init_plaje(const EntryState& s) {
@@ -104,28 +109,46 @@ bool number_used(const std::vector<Range>& ranges, const char* series, uint32_t 
 
 namespace {
 
+// The range screen's columns: the ordinal, the action letter, the series
+// and the four numbers, each number shown "%10lu" so that its field (nine
+// digits) starts one column further right.
+constexpr int kOrdinalX = 2, kActionX = 8, kSeriesX = 12, kFromX = 24, kToX = 34, kUsedFromX = 59, kUsedToX = 70;
+
 void afis_plaje(const EntryState& s, const std::vector<Range>& v, const ListCursor& c, char action) {
-  clrscr();
+  frame_screen({3});
   char title[81];
   std::snprintf(title, sizeof title, "Plaje de facturi ALOCATE in %04u si FOLOSITE in %s", static_cast<unsigned>(start.IANUL),
                 s.period_caption().c_str());
-  put_at(1, 2, title);
-  put_at(1, 4, "Nrc A,M,S   Seria       De la nr Pana la nr    Folosite   De la nr  Pana la nr");
-  put_at(47, 5, s.period_caption().c_str());
+  spread_at(2, title);
+  put_at(kOrdinalX, 4, "Nrc");
+  put_at(kActionX - 2, 4, "A,M,S");
+  put_at(kSeriesX, 4, "Seria");
+  put_right(kFromX + 7, 4, "De la nr");
+  put_right(kToX + 8, 4, "Pana la nr");
+  put_at(46, 4, "Folosite");
+  put_right(kUsedFromX + 7, 4, "De la nr");
+  put_right(kUsedToX + 8, 4, "Pana la nr");
+  // The period under "Folosite", on the separator row.
+  put_at(46, 5, s.period_caption().c_str());
   for (int i = 0; i < kListRows && c.top + i < static_cast<int32_t>(v.size()); ++i) {
     const Range& e = v[c.top + i];
-    char line[128], n[4][12];
-    uint32_t nums[4] = {e.allocated_from, e.allocated_to, e.used_from, e.used_to};
-    for (int k = 0; k < 4; ++k) {
-      if (nums[k])
-        std::snprintf(n[k], sizeof n[k], "%9lu", static_cast<unsigned long>(nums[k]));
-      else
-        std::snprintf(n[k], sizeof n[k], "%9s", "");
-    }
     bool current = c.top + i == c.cur;
-    std::snprintf(line, sizeof line, "%3u    %c   %.10s  %s %s%15s%s  %s", static_cast<unsigned>(c.top + i + 1),
-                  current && action ? action : ' ', e.series, n[0], n[1], "", n[2], n[3]);
-    put_at(1, kFirstListRow + i, line, current ? 0x70 : 0x1F);
+    uint8_t attr = current ? 0x70 : 0x1F;
+    int y = kFirstListRow + i;
+    char line[80], n[12];
+    std::snprintf(line, sizeof line, "%-77s", "");
+    put_at(2, y, line, attr);
+    std::snprintf(n, sizeof n, "%3u", static_cast<unsigned>(c.top + i + 1));
+    put_at(kOrdinalX, y, n, attr);
+    if (current && action) put_at(kActionX, y, std::string(1, action).c_str(), attr);
+    put_field(kSeriesX, y, std::string(e.series, 10).c_str(), 10, attr);
+    const uint32_t nums[4] = {e.allocated_from, e.allocated_to, e.used_from, e.used_to};
+    const int xs[4] = {kFromX, kToX, kUsedFromX, kUsedToX};
+    for (int k = 0; k < 4; ++k) {
+      if (nums[k] == 0) continue;
+      std::snprintf(n, sizeof n, "%10lu", static_cast<unsigned long>(nums[k]));
+      put_at(xs[k] - 1, y, n, attr);
+    }
   }
 }
 
@@ -140,7 +163,7 @@ void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char 
     if (field == 1) {
       case_warning(true);
       char buf[16];
-      int k = read_text(12, y, 10, buf);
+      int k = read_text(kSeriesX, y, 10, buf);
       case_warning(false);
       if (k == kAccepted) {
         std::memcpy(e.series, buf, 10);
@@ -156,7 +179,7 @@ void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char 
     }
     double value = 0;
     uint32_t& target = field == 2 ? e.allocated_from : e.allocated_to;
-    int k = read_number(field == 2 ? 24 : 34, y, 9, 0, value);
+    int k = read_number(field == 2 ? kFromX : kToX, y, 9, 0, value);
     if (k == kAccepted) {
       if (value == 0 || !fits_u32(value) || (field == 3 && value < e.allocated_from)) {
         beep();
@@ -191,7 +214,7 @@ void plaje_alocate(EntryState& s) {
   for (;;) {
     afis_plaje(s, v, c, 0);
     int32_t n = static_cast<int32_t>(v.size());
-    int a = read_action(8, n ? c.row_y() : kFirstListRow);
+    int a = read_action(kActionX, n ? c.row_y() : kFirstListRow);
     if (a == kEscKey) break;
     if (a == kUp || a == kDown) {
       c.move(a == kUp ? -1 : 1, n);
@@ -235,7 +258,7 @@ void plaje_folosite(EntryState& s) {
     if (n == 0) {
       // Nothing to mark: only Esc leaves.
       double ignored = 0;
-      if (read_number(59, kFirstListRow, 9, 0, ignored) == kEscKey) break;
+      if (read_number(kUsedFromX, kFirstListRow, 9, 0, ignored) == kEscKey) break;
       beep();
       continue;
     }
@@ -243,7 +266,7 @@ void plaje_folosite(EntryState& s) {
     int y = c.row_y();
     double value = 0;
     if (field == 1) {
-      int k = read_number(59, y, 9, 0, value);
+      int k = read_number(kUsedFromX, y, 9, 0, value);
       if (k == kEscKey) break;
       if (k == kUp || k == kDown) {
         c.move(k == kUp ? -1 : 1, n);
@@ -261,7 +284,7 @@ void plaje_folosite(EntryState& s) {
       }
       continue;
     }
-    int k = read_number(70, y, 9, 0, value);
+    int k = read_number(kUsedToX, y, 9, 0, value);
     if (k == kAccepted) {
       if (!fits_u32(value) || value < e.used_from) {
         beep();

@@ -1,6 +1,7 @@
 // The run's state and the screen helpers the editors share.
 #include "vat/d394/state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
+#include "toolkit/shared.h"
 #include "vat/d394/messages.h"
 #include "vat/frame.h"
 
@@ -60,16 +62,80 @@ void put_at(int x, int y, const char* text, uint8_t attr) {
   textattr(0x1F);
 }
 
+void put_field(int x, int y, const char* text, int width, uint8_t attr) {
+  char cell[96];
+  std::snprintf(cell, sizeof cell, "%-*.*s", width, width, text);
+  put_at(x, y, cell, attr);
+}
+
+namespace {
+
+// Code page 852's single-line frame characters.
+constexpr char kH = '\xC4', kV = '\xB3', kTL = '\xDA', kTR = '\xBF', kBL = '\xC0', kBR = '\xD9', kTeeL = '\xC3',
+               kTeeR = '\xB4', kTeeT = '\xC2', kTeeB = '\xC1', kCross = '\xC5';
+constexpr int kInside = 78;  // columns 2 to 79
+
+// The rows of the current screen drawn as separators, for the column rules.
+std::vector<int> g_rules;
+
+}  // namespace
+
 void box_at(int x, int y, const std::vector<std::string>& rows) {
   size_t width = 0;
   for (const std::string& r : rows) width = std::max(width, r.size());
-  std::string edge = "+" + std::string(width, '-') + "+";
-  put_at(x, y, edge.c_str());
+  put_at(x, y, (std::string(1, kTL) + std::string(width, kH) + kTR).c_str());
   for (size_t i = 0; i < rows.size(); ++i) {
-    std::string line = "|" + rows[i] + std::string(width - rows[i].size(), ' ') + "|";
+    std::string line = kV + rows[i] + std::string(width - rows[i].size(), ' ') + kV;
     put_at(x, y + 1 + static_cast<int>(i), line.c_str());
   }
-  put_at(x, y + 1 + static_cast<int>(rows.size()), edge.c_str());
+  put_at(x, y + 1 + static_cast<int>(rows.size()), (std::string(1, kBL) + std::string(width, kH) + kBR).c_str());
+}
+
+void frame_screen(std::initializer_list<int> rules) {
+  clrscr();
+  g_rules.assign(rules.begin(), rules.end());
+  // Put whole as cells: text written up to the last cell would scroll.
+  static uint8_t cells[25][80][2];
+  for (int y = 1; y <= 25; ++y) {
+    bool rule = std::find(g_rules.begin(), g_rules.end(), y) != g_rules.end();
+    char left = y == 1 ? kTL : y == 25 ? kBL : rule ? kTeeL : kV;
+    char right = y == 1 ? kTR : y == 25 ? kBR : rule ? kTeeR : kV;
+    char fill = y == 1 || y == 25 || rule ? kH : ' ';
+    for (int x = 1; x <= 80; ++x) {
+      cells[y - 1][x - 1][0] = static_cast<uint8_t>(x == 1 ? left : x == 80 ? right : fill);
+      cells[y - 1][x - 1][1] = 0x1F;
+    }
+  }
+  puttext(1, 1, 80, 25, cells);
+  textattr(0x1F);
+}
+
+void column_rule(int x, int from, int to) {
+  for (int y = from; y <= to; ++y) {
+    bool rule = std::find(g_rules.begin(), g_rules.end(), y) != g_rules.end();
+    char c = rule ? (y == from ? kTeeT : y == to ? kTeeB : kCross) : kV;
+    if (y == 1) c = kTeeT;
+    if (y == 25) c = kTeeB;
+    put_at(x, y, std::string(1, c).c_str());
+  }
+}
+
+void spread_at(int y, const std::string& text) {
+  char t[kInside + 1] = "";
+  std::snprintf(t, sizeof t, "%s", text.c_str());
+  expand(t, kInside);
+  put_at(2, y, t);
+}
+
+void centre_at(int y, const std::string& text) {
+  char t[kInside + 1] = "";
+  std::snprintf(t, sizeof t, "%s", text.c_str());
+  expand1(t, kInside);
+  put_at(2, y, t);
+}
+
+void put_right(int x_end, int y, const std::string& text, uint8_t attr) {
+  put_at(x_end - static_cast<int>(text.size()) + 1, y, text.c_str(), attr);
 }
 
 int read_number(int x, int y, int digits, int sign, double& value) {

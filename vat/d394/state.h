@@ -4,6 +4,7 @@
 // register, and the screen helpers of the list editors.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,24 @@ constexpr int kAccepted = 0, kEnterKey = 13, kEscKey = 79, kUp = 72, kDown = 80,
 bool stergi();
 // Text at (x, y) with the attribute.
 void put_at(int x, int y, const char* text, uint8_t attr = 0x1F);
-// A text box of the given rows at (x, y); the rows are drawn as given.
+// Text at (x, y) blank-padded or cut to `width`.
+void put_field(int x, int y, const char* text, int width, uint8_t attr = 0x1F);
+// A box of the single-line frame characters around the given rows, its top
+// left corner at (x, y); the rows are drawn as given, padded to the widest.
 void box_at(int x, int y, const std::vector<std::string>& rows);
+// Every screen of the program: cleared, framed whole (rows 1 to 25, columns
+// 1 to 80) with the single-line characters, a separator across the frame at
+// each of `rules`.
+void frame_screen(std::initializer_list<int> rules = {});
+// A vertical line inside the frame at column x, from row `from` to `to`,
+// joined to the separators it meets.
+void column_rule(int x, int from, int to);
+// A title inside the frame (columns 2 to 79): letter-spaced over the row,
+// or centred.
+void spread_at(int y, const std::string& text);
+void centre_at(int y, const std::string& text);
+// Text right-aligned to end at column x_end.
+void put_right(int x_end, int y, const std::string& text, uint8_t attr = 0x1F);
 // A number field of `digits` at (x, y); sign 1 allows a trailing '-'. On
 // kAccepted `value` holds what was typed; Enter on an empty field returns
 // kEnterKey and leaves `value`.

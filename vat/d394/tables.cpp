@@ -1,11 +1,10 @@
 // The D394 data entry's tables: the counties `judetze`, the countries
-// `tari`, the declaration's products `Cereale`, the activities of the AD
-// form `activity_table`, and the base letter of each code page 852 byte.
+// `tari`, and the base letter of each code page 852 byte. The products and
+// activities are the writer's tables too (vat/d394_tables.h).
 //
 // `judetze` and `tari` are generated from ../shared/data/county_numbers.csv
 // (the sector rows left out) and countries.csv (alpha2, name_ro_ascii_upper)
-// by the generator script quoted in the commit that added them; `Cereale`
-// follows d394_products.csv (its first 26 rows).
+// by the generator script quoted in the commit that added them.
 #include "vat/d394/tables.h"
 
 namespace d394 {
@@ -307,53 +306,6 @@ const Country tari[kCountries] = {
     {"ZW", "ZIMBABWE"},
 };
 
-// restriction: 1 VAT payers only, 2 non-payers only, 3 both.
-const Product Cereale[kProducts] = {
-    {1001, 3, 21, "Grau si meslin"},
-    {1002, 3, 21, "Secara"},
-    {1003, 3, 21, "Orz"},
-    {1004, 3, 21, "Ovaz"},
-    {1005, 3, 21, "Porumb"},
-    {1201, 3, 21, "Boabe de soia, chiar sfaramate"},
-    {1205, 3, 21, "Seminte de rapita sau de rapita salbatica, chiar sfaramate"},
-    {120600, 3, 21, "Seminte de floarea-soarelui, chiar sfaramate"},
-    {121291, 3, 21, "Sfecla de zahar"},
-    {10086000, 3, 21, "Triticale"},
-    {120400, 3, 21, "Seminte de in, chiar sfaramate"},
-    {21, 3, 21, "Cereale si plante tehnice"},
-    {22, 3, 22, "Deseuri feroase si neferoase"},
-    {23, 3, 23, "Masa lemnoasa"},
-    {24, 1, 24, "Certificate de emisii de gaze cu efect de sera"},
-    {25, 1, 25, "Energie electrica"},
-    {26, 1, 26, "Certificate verzi"},
-    {27, 1, 27, "Constructii / terenuri"},
-    {28, 1, 28, "Aur de investitii"},
-    {29, 1, 29, "Telefoane mobile"},
-    {30, 1, 30, "Microprocesoare"},
-    {31, 1, 31, "Console de jocuri, tablete PC si laptopuri"},
-    {32, 2, 32, "Terenuri"},
-    {33, 2, 33, "Constructii"},
-    {34, 2, 34, "Alte bunuri"},
-    {35, 2, 35, "Servicii"},
-};
-
-const Activity activity_table[kActivities] = {
-    {1071, "Cofetarie si produse de patiserie"},
-    {4520, "Spalatorie auto"},
-    {4730, "Comert amanunt carburanti pt.autovehicule magazine specializate"},
-    {47761, "Comert amanunt flori, plante si seminte"},
-    {47762, "Comert amanunt animale companie/hrana pt.ele, magazine specializate"},
-    {4932, "Transporturi cu taxiuri"},
-    {55101, "Hoteluri"},
-    {55102, "Pensiuni turistice"},
-    {56103, "Restaurante"},
-    {5630, "Baruri si activitati de servire a bauturilor"},
-    {812, "Activitati de curtenie"},
-    {9313, "Activitati ale centrelor de fitness"},
-    {9602, "Activitati de coafura si de infrumusetare"},
-    {9603, "Servicii de pompe funebre"},
-};
-
 // Code page 852 bytes 128 to 255: the letter without its diacritic, a
 // blank for the signs and the frame characters.
 const char kBaseLetter852[129] =
@@ -376,12 +328,6 @@ int country_row(const char* code2) {
 int county_row(unsigned number) {
   for (int i = 0; i < kCounties; ++i)
     if (judetze[i].number == number) return i;
-  return -1;
-}
-
-int product_row(uint32_t code) {
-  for (int i = 0; i < kProducts; ++i)
-    if (Cereale[i].code == code) return i;
   return -1;
 }
 

@@ -1,0 +1,31 @@
+// The work lists of the statements' imports from the ledger, shared by the
+// annual and the interim programs: account symbols, balance and turnover
+// entries in whole lei, the arena's bound and month sums.
+#pragma once
+#include <cstdint>
+
+namespace annual {
+
+// A symbol: nine characters, blank-padded, NUL-terminated.
+struct Symbol {
+  char text[10];
+};
+Symbol symbol_of(uint32_t code);
+
+struct BalanceEntry {
+  Symbol account;
+  double opening_debit, opening_credit, total_debit, total_credit;  // lei
+};
+struct TurnoverEntry {
+  Symbol account;
+  double debit;  // debit turnover of months 1 to ILUNA, lei
+};
+
+// The lists are bounded as the system's arena bounds them: beyond it the
+// allocation message, never a count that wraps.
+void check_room(uint64_t entries, unsigned entry_size);
+
+// a[from] + ... + a[to].
+double sum_months(const double* a, unsigned from, unsigned to);
+
+}  // namespace annual

@@ -1,0 +1,48 @@
+// The notes to the annual statements (menu option 8): the template page
+// `Note` filled from the record, from the account archive's receivables
+// and debts and from three answers, then printed through the paged listing
+// and closed by the signature block.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/balance_sheet.h"
+#include "statements/annual/edition.h"
+#include "statements/annual/tables.h"
+
+namespace annual {
+
+extern const char* const kNoteTemplate[kNoteLines];
+
+// `leg`: the fields of the template in reading order (line by line, left
+// to right), each from its '@' to the next '@' on the line.
+std::vector<NoteField> note_fields(const char* const* note, int lines);
+
+// What the archive gives the notes: the receivables `XX` and debts `XY` of
+// Note 5 (rows 0 to 10, whole lei) and the average balances of customers
+// and suppliers (whole lei).
+struct ArchiveFigures {
+  std::array<double, 11> XX{};
+  std::array<double, 11> XY{};
+  double customers = 0, suppliers = 0;
+};
+// The pass over the archive's accounts up to the closing month. A credit
+// balance of a 438 account counts once, among the other debts (row 7).
+ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity);
+
+// The three answers asked at the start.
+struct NotesAnswers {
+  double salary = 0;     // the administrator's gross monthly salary, lei
+  bool rented = false;   // held rented goods
+  bool leasing = false;  // has leasing contracts
+};
+
+// The printed lines of the notes (before the signature block): the
+// template filled, the salary alternative chosen, the insertions made.
+std::vector<std::string> note_lines(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a,
+                                    const NotesAnswers& answers, unsigned year);
+
+}  // namespace annual

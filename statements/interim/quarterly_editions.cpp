@@ -1,0 +1,44 @@
+// The two quarterly editions and their menus.
+#include <iterator>
+
+#include "statements/interim/editor.h"
+#include "statements/interim/quarterly.h"
+#include "statements/interim/quarterly_tables.h"
+#include "statements/interim/quarterly_totals.h"
+#include "statements/interim/quarterly_xml.h"
+#include "statements/interim/submission.h"
+
+namespace interim {
+
+namespace {
+
+// The menu, the same in both programs.
+constexpr MenuEntry kMenu[] = {
+    {0, "0.STOP Program (sau END)", nullptr},
+    {1, "1.Preluare date din BALANTA", preluare},
+    {2, "2.Actualizare date", actualizare},
+    {3, "3.Generare A%02u-%u.ZIP", genzip},
+    {4, "4.BILANT SoftJ (indicat si pt.validare)", softJ},
+    {5, "5.Listare declaratie & raport activitate", listare_model},
+    {6, "6.BILANT SoftP (indicat si pt.listare)", softP},
+    {7, "7.Vizualizare XML", viz_xml},
+};
+
+// Two cells a row at columns 57 and 69; PgDn moves 21 rows.
+constexpr GridForm kTwoColumns{2, {57, 69, 0, 0}, 42};
+
+}  // namespace
+
+const InterimEdition kFssq2025{
+    "fssq2025", "F S S Q 2 0 2 5", "Bilant TRIMESTRU 2025", Period::quarter, 2025, &kLayoutQuarterSmall2025, 'Q',
+    quarterly_rows(false), 648, 23700, true, quarterly_totals_small, kMenu, std::size(kMenu),
+    {kTwoColumns, kTwoColumns, GridForm{}}, false, quarterly_register_rule, " - entitate mica", false,
+    "1121", "BS", "mfp:anaf:dgti:s1121:declaratie:v3", "FSRQ", write_quarterly_xml};
+
+const InterimEdition kFsmq2025{
+    "fsmq2025", "F S M Q 2 0 2 5", "Bilant TRIMESTRU 2025", Period::quarter, 2025, &kLayoutQuarterMicro2025, 'Q',
+    quarterly_rows(true), 648, 23700, true, quarterly_totals_micro, kMenu, std::size(kMenu),
+    {kTwoColumns, kTwoColumns, GridForm{}}, false, quarterly_register_rule, " - microentitate", true,
+    "1120", "UU", "mfp:anaf:dgti:s1120:declaratie:v3", "FSRQ", write_quarterly_xml};
+
+}  // namespace interim

@@ -1,0 +1,163 @@
+// Menu option 1 of the quarterly programs, `preluare`: both columns of F10
+// and F20 rebuilt from the account archives and journals of the current
+// and the previous year through `cnt`, the totals computed and the record
+// written. Nothing is written before the end, so a run stopped by a
+// damaged file leaves the record file as it was.
+//
+// F10: column 1 the balance at the start of the year, column 2 at the end
+// of the month. F20: the debit turnover of months 1 to ILUNA (revenue
+// accounts are closed into 121 by debit), column 1 the previous year,
+// column 2 the current one; the 711/121 closing notes give the stock
+// variation rows.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "records/record_file.h"
+#include "statements/annual/import_lists.h"
+#include "statements/interim/quarterly.h"
+#include "statements/interim/quarterly_tables.h"
+#include "toolkit/account_code.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/numbers.h"
+#include "toolkit/shared.h"
+
+namespace interim {
+
+namespace {
+
+using annual::BalanceEntry;
+using annual::Symbol;
+using annual::TurnoverEntry;
+using annual::check_room;
+using annual::sum_months;
+using annual::symbol_of;
+
+constexpr unsigned kBalanceEntrySize = 36;   // bytes of a balance entry in the system's arena
+constexpr unsigned kTurnoverEntrySize = 12;  // bytes of a turnover entry
+
+bool first3_is(const Symbol& s, const char* digits) { return std::strncmp(s.text, digits, 3) == 0; }
+
+// The 711/121 closing notes of a year's months 1 to ILUNA.
+struct Closing {
+  double credit = 0;  // debit 711, credit 121
+  double debit = 0;   // debit 121, credit 711
+};
+
+Closing closing_of_year(const InterimState& s, int year) {
+  Closing out;
+  for (int m = 1; m <= start.ILUNA; ++m) {
+    FileName name = patch_name(nume_doc, {.year = year, .month = m});
+    if (!record_file_exists(s.folder.c_str(), name)) continue;
+    RecordVector<journal_entry> notes = read_journal(s.folder.c_str(), name);
+    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(notes.size()));
+    for (const journal_entry& n : notes) {
+      if (n.number == 0) continue;
+      const Symbol d = symbol_of(n.debit), c = symbol_of(n.credit);
+      const double amount = n.amount;
+      if (first3_is(d, "711") && first3_is(c, "121")) out.credit += amount;
+      if (first3_is(d, "121") && first3_is(c, "711")) out.debit += amount;
+    }
+    cprintf("%lu", static_cast<unsigned long>(notes.size()));
+  }
+  return out;
+}
+
+}  // namespace
+
+void preluare(InterimState& s) {
+  const InterimEdition& e = *s.edition;
+  const std::vector<CntEntry>& cnt = quarterly_cnt(e.micro);
+  BalanceSheetRecord& art = s.art;
+  const unsigned ILUNA = start.ILUNA;
+  const int IANUL = start.IANUL;
+
+  // 1. Every F10 and F20 value from zero.
+  art.clear_forms();
+
+  // 2-3. The balances of classes 0 to 5 of the current year.
+  std::vector<BalanceEntry> balances;
+  {
+    FileName name = patch_name(nume_arh, {.year = IANUL});
+    RecordVector<account_balance_record> archive = read_account_archive(s.folder.c_str(), name);
+    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(archive.size()));
+    check_room(archive.size(), kBalanceEntrySize);
+    balances.reserve(archive.size());
+    for (const account_balance_record& r : archive) {
+      if (r.account == 0) continue;
+      const Symbol sym = symbol_of(r.account);
+      if (sym.text[0] < '0' || sym.text[0] > '5') continue;
+      const AccountAmounts m = amounts_of(r);
+      balances.push_back({sym, round_to_lei(m.debit[0]), round_to_lei(m.credit[0]),
+                          round_to_lei(sum_months(m.debit, 0, ILUNA)), round_to_lei(sum_months(m.credit, 0, ILUNA))});
+    }
+    cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
+  }
+
+  // 5. F10 through the table: kind 3 adds the signed balance; 1 and 2 add
+  // the debit or the credit balance when positive; -1 and -2 subtract it.
+  for (const CntEntry& c : cnt) {
+    if (c.form != 10) continue;
+    const int k = std::abs(c.kind);
+    for (const BalanceEntry& b : balances) {
+      if (!c.matches(b.account.text)) continue;
+      const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
+      for (unsigned col = 1; col <= 2; ++col) {
+        const double d = k == 2 ? -v[col - 1] : v[col - 1];
+        if (k == 3)
+          art.add(F10, c.slot, col, d);
+        else if (d > 0)
+          art.add(F10, c.slot, col, c.kind > 0 ? d : -d);
+      }
+    }
+  }
+
+  // 7. F20: the previous year into column 1, the current into column 2.
+  for (unsigned col = 1; col <= 2; ++col) {
+    const int year = IANUL - 2 + static_cast<int>(col);
+    const Closing closing = closing_of_year(s, year);
+    std::vector<TurnoverEntry> turnovers;
+    FileName name = patch_name(nume_arh, {.year = year});
+    if (record_file_exists(s.folder.c_str(), name)) {
+      RecordVector<account_balance_record> archive = read_account_archive(s.folder.c_str(), name);
+      cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(archive.size()));
+      check_room(archive.size(), kTurnoverEntrySize);
+      for (const account_balance_record& r : archive) {
+        if (r.account == 0) continue;
+        const Symbol sym = symbol_of(r.account);
+        if (sym.text[0] != '6' && sym.text[0] != '7') continue;
+        const AccountAmounts m = amounts_of(r);
+        turnovers.push_back({sym, round_to_lei(sum_months(m.debit, 1, ILUNA))});
+      }
+      cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
+    }
+    for (const CntEntry& c : cnt) {
+      if (c.form != 20) continue;
+      for (const TurnoverEntry& t : turnovers)
+        if (c.matches(t.account.text)) art.add(F20, c.slot, col, c.kind < 0 ? -t.debit : t.debit);
+    }
+    // The closing notes of the same period cancel: only their difference
+    // is the stock variation.
+    const double variation = round_to_lei(closing.credit) - round_to_lei(closing.debit);
+    if (e.micro) {
+      // The micro form has no stock-variation row: the variation goes to
+      // "2.Alte venituri", whose caption names 711 and 712.
+      art.add(F20, 4, col, variation);
+    } else {
+      art.set(F20, 9, col, variation > 0 ? variation : 0);
+      art.set(F20, 10, col, variation < 0 ? -variation : 0);
+    }
+  }
+
+  // 6, 8. The totals, then the whole record.
+  e.totals(art);
+  save_record(s);
+}
+
+}  // namespace interim

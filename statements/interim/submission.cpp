@@ -1,0 +1,178 @@
+// The declaration, the annex archive, the validator run, the PDF form and
+// the viewer of the interim statements.
+#include "statements/interim/submission.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "declarations/hub_options.h"
+#include "declarations/hub_state.h"
+#include "declarations/validation.h"
+#include "platform/console.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "statements/annual/submission.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/shared.h"
+#include "toolkit/start_program.h"
+
+namespace interim {
+
+namespace {
+
+constexpr uint64_t kSmallestArchive = 300;  // shorter: no annex to sign with
+
+using annual::file_size;
+using annual::make_folder;
+using annual::remove_file;
+
+bool quarterly(const InterimState& s) { return s.edition->period == Period::quarter; }
+
+// "FSRQ_2025_2" or "FSRH_2025".
+std::string period_name(const InterimState& s) {
+  char t[32];
+  if (quarterly(s))
+    std::snprintf(t, sizeof t, "%s_%04u_%u", s.edition->file_prefix, start.IANUL % 10000u, s.trim);
+  else
+    std::snprintf(t, sizeof t, "%s_%04u", s.edition->file_prefix, start.IANUL % 10000u);
+  return t;
+}
+
+void open_in_reader(const InterimState& s, const std::string& pdf) {
+  sh(s.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
+}
+
+}  // namespace
+
+std::string xml_copy_name(const InterimState& s) { return s.declaration_folder + "\\" + period_name(s) + ".xml"; }
+std::string kept_pdf_stem(const InterimState& s) { return s.declaration_folder + "\\" + period_name(s) + "_mic"; }
+std::string form_copy_name(const InterimState& s) { return s.declaration_folder + "\\" + period_name(s) + "_mare.PDF"; }
+
+unsigned write_xml(const InterimState& s) {
+  const char drive = start.disk_sistem;
+  const std::string xml = annual::working_xml(drive);
+  remove_file(hub::error_file(drive));
+  remove_file(xml);
+  remove_file(annual::working_pdf(drive));
+  make_folder(std::string(1, drive) + ":\\xml");
+  make_folder(s.declaration_folder);
+  make_folder(hub::scratch_folder(drive));
+  const unsigned bifa = s.edition->write_xml(xml, s);
+  const std::string copy = xml_copy_name(s);
+  annual::copy_file_whole(xml, copy);
+  cprintf("\nS-a creat fisierul %s", copy.c_str());
+  return bifa;
+}
+
+bool signing_offered(const InterimState& s) {
+  if (s.antety.token_type < 1 || s.antety.token_type > 6) return false;
+  if (hub::token_password(s.antety).find_first_not_of(' ') == std::string::npos) return false;
+  return !quarterly(s) || (s.lg_zip >= kSmallestArchive && s.lg_zip < zip_max);
+}
+
+void genzip(InterimState& s) {
+  const std::string archive = annex_archive_name(s);
+  remove_file(archive);
+  const unsigned yy = start.IANUL % 100u;
+  std::vector<std::string> annexes;
+  for (unsigned n = 1; n <= 9; ++n)
+    for (const char* ext : {"pdf", "jpg"}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "\\anexa%02u%u-%u.%s", yy, n, s.trim, ext);
+      std::string path = s.declaration_folder + name;
+      if (plat::access_file(path.c_str()) == 0) annexes.push_back(path);
+    }
+  if (annexes.empty()) {
+    cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
+    cprintf("\nANEXA%02u?-%u.PDF sau ANEXA%02u?-%u.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter...", yy, s.trim, yy,
+            s.trim);
+    MYgetch();
+    return;
+  }
+  cprintf("\nAm creat %s cu:", archive.c_str());
+  for (const std::string& a : annexes) {
+    // Debian's zip, one argument vector a file: -j keeps the bare names,
+    // -q keeps the screen ours.
+    sh("zip", {"-j", "-q", plat::resolve_path(archive), plat::resolve_path(a)});
+    cprintf("\n%s", a.c_str());
+  }
+  s.lg_zip = file_size(archive);
+  cprintf("\nFisierul %s are %lu octeti.", archive.c_str(), static_cast<unsigned long>(s.lg_zip));
+  if (s.lg_zip >= zip_max) cprintf("\nNu poate fi atasat, fiind prea mare.");
+  cprintf("\nApasa Enter");
+  MYgetch();
+}
+
+void softJ(InterimState& s) {
+  const char drive = start.disk_sistem;
+  write_xml(s);
+  if (hub::find_validator(drive).empty()) {
+    if (!quarterly(s)) return;
+    fail_fast("\nNu gasesc %s", hub::jar_path(drive).c_str());
+  }
+  annual::ValidatorRun r;
+  r.form = std::string("S") + s.edition->form_code;
+  r.xml = annual::working_xml(drive);
+  r.archive = quarterly(s) ? annex_archive_name(s) : "0";
+  r.can_sign = signing_offered(s);
+  r.antety = &s.antety;
+  r.pdf_copy = kept_pdf_stem(s);
+  r.mask_adobe = s.mask_adobe;
+  r.reader_wait = "\nApasa Enter dupa ce s-a terminat Adobe...";
+  annual::run_validator(r);
+}
+
+void afis(uint8_t attr, const char* text) {
+  const int y = wherey();
+  textattr(attr);
+  std::string top(78, '\xC4');
+  char middle[80];
+  std::snprintf(middle, sizeof middle, "%.78s", text);
+  expand1(middle, 78);
+  gotoxy(1, y);
+  cprintf("\xDA%s\xBF", top.c_str());
+  gotoxy(1, y + 1);
+  cprintf("\xB3%.78s\xB3", middle);
+  gotoxy(1, y + 2);
+  cprintf("\xC0%s\xD9", top.c_str());
+  textattr(0x07);
+  gotoxy(80, y + 2);
+  cprintf("\n");
+}
+
+void softP(InterimState& s) {
+  const unsigned bifa = write_xml(s);
+  clrscr();
+  const std::string copy_xml = xml_copy_name(s);
+  char text[160];
+  std::snprintf(text, sizeof text, "Importa %s cu butonul din stanga VALIDARE", copy_xml.c_str());
+  afis('O', text);
+  if (bifa == 1) afis('N', "Atentie: Bifati 'Activ net < 1/2 capital social subscris (coltul stanga sus)'");
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%04u.PDF", s.edition->file_prefix, start.IANUL % 10000u);
+  const std::string form = std::string(start.pathp) + name;
+  const std::string copy = form_copy_name(s);
+  if (plat::access_file(form.c_str()) == 0) {
+    bool replace = true;
+    if (plat::access_file(copy.c_str()) == 0) {
+      cprintf("\nStergeti datele deja existente (Da,Nu):");
+      replace = hub::ask_da_nu("Nu");
+    }
+    if (replace) annual::copy_file_whole(form, copy);
+  }
+  if (plat::access_file(copy.c_str()) == 0 && s.mask_adobe != 0) {
+    open_in_reader(s, copy);
+    afis('?', "Apasa Enter dupa ce s-a terminat Adobe...");
+    MYgetch();
+  }
+}
+
+void viz_xml(InterimState& s) {
+  write_xml(s);
+  sh(std::string(start.pathp) + "VWR", {"1", xml_copy_name(s)});
+}
+
+}  // namespace interim

@@ -1,0 +1,218 @@
+// The notes to the annual statements: the template's fields where the
+// notes' table puts them, the receivables and debts of the archive, and
+// the printed lines' alternatives and insertions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builders/balance_sheet_files.h"
+#include "builders/ledger_files.h"
+#include "statements/annual/edition.h"
+#include "statements/annual/listings.h"
+#include "statements/annual/notes.h"
+#include "tests/harness/by_value.h"
+#include "toolkit/globals.h"
+
+namespace {
+
+using namespace annual;
+
+// The fields of the notes as their table places them: runs of fields on
+// one line or on every second line.
+struct FieldRun {
+  int first_line, last_line;  // every second line from first to last
+  std::vector<NoteField> on_line;  // column, width, alignment (line ignored)
+};
+
+std::vector<NoteField> expected_fields() {
+  const std::vector<FieldRun> runs = {
+      {11, 11, {{0, 26, 10, 's'}, {0, 62, 10, 's'}, {0, 75, 10, 's'}, {0, 110, 10, 's'}}},
+      {15, 17, {{0, 25, 12, 'd'}, {0, 38, 10, 'd'}, {0, 49, 11, 'd'}, {0, 61, 12, 'd'}, {0, 74, 12, 'd'}, {0, 87, 12, 'd'},
+                {0, 100, 8, 'd'}, {0, 109, 12, 'd'}}},
+      {19, 19, {{0, 25, 12, 'd'}, {0, 38, 10, 'd'}, {0, 49, 11, 'd'}, {0, 61, 12, 'd'}}},
+      {21, 21, {{0, 25, 12, 'd'}, {0, 38, 10, 'd'}, {0, 49, 11, 'd'}, {0, 61, 12, 'd'}, {0, 74, 12, 'd'}, {0, 87, 12, 'd'},
+                {0, 100, 8, 'd'}, {0, 109, 12, 'd'}}},
+      {39, 47, {{0, 47, 32, 'c'}}},
+      {58, 76, {{0, 59, 15, 'd'}, {0, 75, 15, 'd'}}},
+      {83, 83, {{0, 45, 10, 'd'}}},
+      {87, 107, {{0, 39, 20, 'c'}, {0, 60, 16, 'c'}, {0, 77, 13, 'c'}}},
+      {112, 112, {{0, 43, 10, 'd'}}},
+      {116, 136, {{0, 39, 17, 'c'}, {0, 57, 11, 'c'}, {0, 69, 12, 'c'}, {0, 82, 11, 'c'}}},
+      {143, 143, {{0, 24, 6, 'c'}}},
+      {167, 167, {{0, 0, 21, 's'}}},
+      {182, 182, {{0, 28, 20, 's'}}},
+      {188, 188, {{0, 71, 13, 's'}}},
+      {190, 190, {{0, 48, 27, 's'}}},
+      {193, 193, {{0, 11, 18, 's'}}},
+      {201, 201, {{0, 54, 14, 'c'}}}, {202, 202, {{0, 71, 15, 's'}}}, {203, 203, {{0, 54, 14, 'c'}}},
+      {207, 207, {{0, 51, 16, 'c'}}}, {208, 208, {{0, 70, 18, 's'}}}, {209, 209, {{0, 51, 16, 'c'}}},
+      {215, 215, {{0, 21, 18, 'c'}}}, {216, 216, {{0, 42, 19, 's'}}}, {217, 217, {{0, 21, 18, 'c'}}},
+      {221, 221, {{0, 59, 18, 'c'}}}, {222, 222, {{0, 80, 18, 's'}}}, {223, 223, {{0, 59, 18, 'c'}}},
+      {229, 229, {{0, 27, 18, 'c'}}}, {230, 230, {{0, 21, 7, 'c'}, {0, 52, 7, 'c'}, {0, 62, 19, 's'}}},
+      {231, 231, {{0, 27, 18, 'c'}}},
+      {235, 235, {{0, 29, 18, 'c'}}}, {236, 236, {{0, 23, 7, 'c'}, {0, 54, 7, 'c'}, {0, 64, 19, 's'}}},
+      {237, 237, {{0, 29, 18, 'c'}}},
+      {241, 241, {{0, 21, 19, 'c'}}}, {242, 242, {{0, 43, 21, 's'}}}, {243, 243, {{0, 21, 19, 'c'}}},
+      {247, 247, {{0, 19, 19, 'c'}}}, {248, 248, {{0, 41, 20, 's'}}}, {249, 249, {{0, 19, 19, 'c'}}},
+      {255, 255, {{0, 59, 19, 'c'}}}, {256, 256, {{0, 81, 20, 's'}}}, {257, 257, {{0, 59, 19, 'c'}}},
+      {261, 261, {{0, 34, 18, 'c'}}}, {262, 262, {{0, 61, 17, 's'}}}, {263, 263, {{0, 34, 18, 'c'}}},
+      {283, 283, {{0, 29, 20, 's'}}},
+  };
+  std::vector<NoteField> out;
+  for (const FieldRun& r : runs)
+    for (int line = r.first_line; line <= r.last_line; line += 2)
+      for (NoteField f : r.on_line) {
+        f.line = static_cast<uint16_t>(line);
+        out.push_back(f);
+      }
+  return out;
+}
+
+TEST(NotesTemplate, EveryFieldWhereTheNotesTablePutsIt) {
+  const std::vector<NoteField> want = expected_fields();
+  const std::vector<NoteField> got = note_fields(kNoteTemplate, kNoteLines);
+  ASSERT_EQ(want.size(), 177u);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("field " + std::to_string(i + 1));
+    EXPECT_EQ(got[i].line, want[i].line);
+    EXPECT_EQ(got[i].column, want[i].column);
+    EXPECT_EQ(got[i].width, want[i].width);
+    EXPECT_EQ(got[i].align, want[i].align);
+  }
+  for (int n = 0; n < kNoteLines; ++n) EXPECT_LT(std::strlen(kNoteTemplate[n]), static_cast<size_t>(kNoteWidth)) << n + 1;
+}
+
+std::vector<account_balance_record> accounts(const std::vector<builders::Account>& a) {
+  std::vector<account_balance_record> out;
+  for (const builders::Account& x : a) out.push_back(builders::make_account(x));
+  return out;
+}
+
+// Debit balances go to the receivables, credit balances to the debts, each
+// by its prefixes; a 438 credit balance counts once, under row 7.
+TEST(NotesArchive, ReceivablesDebtsAndAverages) {
+  builders::Account customer{"4111", 1200, 0};
+  customer.debit[5] = 120;  // June: weighs 13 - 6 = 7 months
+  const std::vector<account_balance_record> a = accounts({
+      customer,
+      {"401", 0, 600},
+      {"4423", 100, 0},
+      {"423", 50, 0},
+      {"438", 0, 70},
+      {"421", 0, 30},
+      {"5121", 999, 0},
+      {"4382", 40, 0},
+  });
+  ArchiveFigures f = archive_figures(a.data(), a.size(), 12, EntityClass::large);
+  const std::array<double, 11> xx = {0, 1320 + 100 + 40, 0, 1320, 0, 0, 100, 40, 0, 0, 1460};
+  const std::array<double, 11> xy = {0, 700, 600, 30, 0, 0, 0, 70, 0, 0, 700};
+  for (int k = 0; k <= 10; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(f.XX[k], xx[k]);
+    EXPECT_EQ(f.XY[k], xy[k]);
+  }
+  // (1200 x 12 + 120 x 7) / 12 and 600 x 12 / 12.
+  EXPECT_EQ(f.customers, 1270);
+  EXPECT_EQ(f.suppliers, 600);
+
+  // The micro editions take 4382, 431 and 437 debit balances and 457
+  // credit balances under row 7 as well.
+  const std::vector<account_balance_record> m = accounts({{"431", 5, 0}, {"4382", 40, 0}, {"457", 0, 9}, {"438", 0, 70}});
+  f = archive_figures(m.data(), m.size(), 12, EntityClass::micro);
+  EXPECT_EQ(f.XX[7], 45);
+  EXPECT_EQ(f.XY[7], 79);
+  EXPECT_EQ(f.XY[3], 0);
+}
+
+TEST(NotesArchive, BalancesUpToTheClosingMonthOnly) {
+  builders::Account c{"4111"};
+  c.debit[2] = 300;  // March
+  const std::vector<account_balance_record> a = accounts({c});
+  EXPECT_EQ(archive_figures(a.data(), a.size(), 2, EntityClass::small).XX[3], 0);
+  EXPECT_EQ(archive_figures(a.data(), a.size(), 3, EntityClass::small).XX[3], 300);
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+struct AnswerCase {
+  double salary;
+  bool rented, leasing;
+  const char* sentence;
+};
+
+TEST(NotesLines, SalaryAlternativeAndTheRentedGoodsSentence) {
+  BalanceSheetRecord r = builders::make_balance_sheet(kLayoutLarge2025, {});
+  const AnswerCase cases[] = {
+      {0, false, false, "nu a detinut bunuri inchiriate si nu are incheiate contracte de leasing."},
+      {2500, true, false, "a detinut bunuri inchiriate si nu are incheiate contracte de leasing."},
+      {0, true, true, "a detinut bunuri inchiriate si are incheiate contracte de leasing."},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    std::vector<std::string> l = note_lines(r, kFsgy2025, {}, {c.salary, c.rented, c.leasing}, 2025);
+    EXPECT_EQ(l.size(), c.salary == 0 ? 285u : 287u);
+    EXPECT_EQ(has(l, "   Administratorul societatii nu are calitatea de salariat."), c.salary == 0);
+    EXPECT_EQ(has(l, "   Administratorul societatii are calitatea de salariat"), c.salary != 0);
+    EXPECT_EQ(has(l, "de un salariu brut lunar de 2.500 LEI."), c.salary != 0);
+    EXPECT_EQ(l.back(), std::string());
+    EXPECT_EQ(l[l.size() - 3], c.sentence);
+  }
+}
+
+TEST(NotesLines, FieldsFromTheRecordAndTheArchive) {
+  builders::BalanceSheetValues v;
+  v.cells = {{F20, 1, 2, 36500}, {F10, 42, 2, 2000}, {F10, 54, 2, 1000}, {F30, 1, 2, 777}};
+  BalanceSheetRecord r = builders::make_balance_sheet(kLayoutLarge2025, v);
+  ArchiveFigures a;
+  a.XX[3] = 1320;
+  a.customers = 100;
+  std::vector<std::string> l = note_lines(r, kFsgy2025, a, {}, 2025);
+  const std::string& clients = l[87 - 1 + 2 * 3];
+  EXPECT_NE(clients.find("-Clienti"), std::string::npos);
+  // Total and "Sub 1 an" show the amount, "Peste 1 an" stays blank.
+  EXPECT_EQ(clients.substr(39, 20), "       1.320        ");
+  EXPECT_EQ(clients.substr(60, 16), "     1.320      ");
+  EXPECT_EQ(clients.substr(77, 13), std::string(13, ' '));
+  // Current liquidity: 2000 / 1000 = 2,000; the customers' turnover speed
+  // 365 x 100 / 36500 = 1 day.
+  // (Lines 180 to 182 are left out for a salary of 0: later lines move up 3.)
+  EXPECT_EQ(l[202 - 4].substr(71, 15), "2,000          ");
+  EXPECT_EQ(l[230 - 4].substr(62, 19), "1 zile." + std::string(12, ' '));
+  EXPECT_EQ(l[230 - 4].substr(21, 7), "  365  ");
+  EXPECT_EQ(l[39 - 1].substr(47, 32), std::string(14, ' ') + "777" + std::string(15, ' '));
+  EXPECT_EQ(l[11 - 1].substr(26, 10), "01/01/2025");
+  EXPECT_EQ(l[143 - 1], "la data de 31 decembrie  2025 , a fost efectuata in conformitate cu  principiile");
+  EXPECT_EQ(l[167 - 1].substr(0, 21), " LEI.                ");
+  EXPECT_TRUE(has(l, "Societatea este organizata sub forma de  Societati comerciale cu raspundere limitata"));
+  EXPECT_TRUE(has(l, "in baza Legii nr.31/1990. Are sediul in  Bucuresti, Sector 1, str.Str. Lunga, nr.12"));
+}
+
+}  // namespace
+
+namespace {
+
+// The small editions' Note 4 shows total expenses (F20 row 63) as the
+// cost of the turnover, so row 6 is turnover less total expenses.
+TEST(NotesLines, SmallEditionsNote4TakesTotalExpenses) {
+  const unsigned turnover = slot_of_row(kFssy2025.rows(), F20, 1), expenses = slot_of_row(kFssy2025.rows(), F20, 63);
+  ASSERT_NE(expenses, 0u);
+  builders::BalanceSheetValues v;
+  v.cells = {{F20, turnover, 2, 1000}, {F20, expenses, 2, 400}};
+  BalanceSheetRecord r = builders::make_balance_sheet(kLayoutSmall2025, v);
+  std::vector<std::string> l = note_lines(r, kFssy2025, {}, {}, 2025);
+  EXPECT_EQ(l[58 - 1].substr(75, 15), std::string(10, ' ') + "1.000");
+  EXPECT_EQ(l[60 - 1].substr(75, 15), std::string(12, ' ') + "400");
+  EXPECT_EQ(l[62 - 1].substr(75, 15), std::string(12, ' ') + "400");
+  EXPECT_EQ(l[68 - 1].substr(75, 15), std::string(12, ' ') + "600");
+  EXPECT_EQ(l[76 - 1].substr(75, 15), std::string(12, ' ') + "600");
+  EXPECT_EQ(l[58 - 1].substr(59, 15), std::string(15, ' '));
+}
+
+}  // namespace
