@@ -20,6 +20,7 @@
 #include "records/record_file.h"
 #include "statements/annual/record_head.h"
 #include "statements/annual/state.h"
+#include "statements/annual/submission.h"
 #include "statements/annual/tables.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/console.h"
@@ -43,10 +44,6 @@ void create_record(AnnualState& s) {
   for (int k = 1; k <= 3; ++k) earlier.push_back(patch_name(nume_bil, {.year = start.IANUL - k}).c_str());
   take_earlier_head(s.art, s.folder, earlier);
   save_record(s);
-}
-
-void make_folder(const std::string& sys_path) {
-  if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
 }
 
 // Deletes the annexes last written before 1 October of the statements'
@@ -190,38 +187,14 @@ int read_option() {
 }
 
 void annex_archive(AnnualState& s) {
-  if (plat::access_file(s.nume_fis.c_str()) == 0) plat::unlink_file(s.nume_fis.c_str());
-  std::vector<std::string> annexes;
-  for (unsigned n = 1; n <= 9; ++n)
-    for (const char* ext : {"pdf", "jpg"}) {
-      char path[64];
-      std::snprintf(path, sizeof path, "anexa%u.%s", n, ext);
-      if (plat::access_file((s.declaration_folder + path).c_str()) == 0) annexes.push_back(s.declaration_folder + path);
-    }
-  if (annexes.empty()) {
-    cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
-    cprintf("\nANEXA?.PDF sau ANEXA?.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter...");
-    MYgetch();
-    return;
-  }
-  cprintf("\nAm creat %s cu:", s.nume_fis.c_str());
-  for (const std::string& a : annexes) {
-    // Debian's zip (the platform's table names it), one argument vector a
-    // file: -j keeps the bare file names, -q keeps the screen ours.
-    sh("zip", {"-j", "-q", plat::resolve_path(s.nume_fis), plat::resolve_path(a)});
-    cprintf("\n%s", a.c_str());
-  }
-  int16_t h = -1;
-  s.lg_zip = 0;
-  if (plat::access_file(s.nume_fis.c_str()) == 0) {
-    h = OPEN(s.nume_fis.c_str(), kModeRead);
-    s.lg_zip = static_cast<uint64_t>(file_length(h));
-    CLOSE(h);
-  }
-  cprintf("\nFisierul %s are %lu octeti.", s.nume_fis.c_str(), static_cast<unsigned long>(s.lg_zip));
-  if (s.lg_zip >= zip_max) cprintf("\nNu poate fi atasat, fiind prea mare.");
-  cprintf("\nApasa Enter");
-  MYgetch();
+  s.lg_zip = make_annex_archive(
+      s.nume_fis,
+      [&](unsigned n, const char* ext) {
+        char name[32];
+        std::snprintf(name, sizeof name, "anexa%u.%s", n, ext);
+        return s.declaration_folder + name;
+      },
+      "ANEXA?.PDF sau ANEXA?.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter...");
 }
 
 void test_archive(AnnualState& s) {

@@ -18,9 +18,11 @@ constexpr int kLabelWidth = 65;
 constexpr uint16_t kPageRows = 86;
 constexpr uint16_t kHeadRows = 6;
 
+constexpr char kAnnualTitle[] = "Specificatii BILANT prescurtat anul %u";
+
 // Lines of a row's block: one per 65 characters of its label. A row with
 // no label still takes one line, so that its form shows.
-int block_lines(const FormRow& r) {
+int block_lines(const SpecificationRow& r) {
   int k = (static_cast<int>(r.label.size()) + kLabelWidth - 1) / kLabelWidth;
   return k < 1 ? 1 : k;
 }
@@ -40,12 +42,20 @@ std::string rule(char left, char joint, char right) {
          std::string(kLabelWidth, h) + right;
 }
 
+SpecificationRow specification_row(const FormRow& r) {
+  return {r.form, r.slot, columns_of(r), r.label};
+}
+
 }  // namespace
 
 std::vector<std::string> specification_head(unsigned year, unsigned page) {
+  return specification_head(kAnnualTitle, year, page);
+}
+
+std::vector<std::string> specification_head(const char* title_format, unsigned year, unsigned page) {
   const std::string v(1, static_cast<char>(179));
   char title[96] = {};
-  std::snprintf(title, sizeof title, "Specificatii BILANT prescurtat anul %u", year);
+  std::snprintf(title, sizeof title, title_format, year);
   expand(title, 80);
   char pag[16];
   int n = std::snprintf(pag, sizeof pag, "Pag:%u", page);
@@ -58,7 +68,9 @@ std::vector<std::string> specification_head(unsigned year, unsigned page) {
           rule(static_cast<char>(195), static_cast<char>(197), static_cast<char>(180))};
 }
 
-std::vector<std::string> specification_block(const FormRow& r) {
+std::vector<std::string> specification_block(const FormRow& r) { return specification_block(specification_row(r)); }
+
+std::vector<std::string> specification_block(const SpecificationRow& r) {
   const std::string v(1, static_cast<char>(179));
   const std::string label = plain_label(r.label);
   const int k = block_lines(r);
@@ -68,12 +80,11 @@ std::vector<std::string> specification_block(const FormRow& r) {
     int n;
     if (i > 0)
       n = std::snprintf(line, sizeof line, "%s    %s   %s   %s", v.c_str(), v.c_str(), v.c_str(), v.c_str());
-    else if (r.slot)
-      n = std::snprintf(line, sizeof line, "%s %2u %s%3u%s %u %s", v.c_str(), static_cast<unsigned>(r.form), v.c_str(),
-                        static_cast<unsigned>(r.slot), v.c_str(), columns_of(r), v.c_str());
+    else if (r.row)
+      n = std::snprintf(line, sizeof line, "%s %2u %s%3u%s %u %s", v.c_str(), r.form, v.c_str(), r.row, v.c_str(),
+                        r.columns, v.c_str());
     else
-      n = std::snprintf(line, sizeof line, "%s %2u %s   %s   %s", v.c_str(), static_cast<unsigned>(r.form), v.c_str(),
-                        v.c_str(), v.c_str());
+      n = std::snprintf(line, sizeof line, "%s %2u %s   %s   %s", v.c_str(), r.form, v.c_str(), v.c_str(), v.c_str());
     const size_t at = static_cast<size_t>(i) * kLabelWidth;
     const std::string slice = at < label.size() ? label.substr(at, kLabelWidth) : std::string();
     std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "%-*.*s%s", kLabelWidth, kLabelWidth, slice.c_str(),
@@ -83,22 +94,28 @@ std::vector<std::string> specification_block(const FormRow& r) {
   return out;
 }
 
-void lista(const FormRowTable& rows, unsigned year) {
+void lista(const FormRowTable& table, unsigned year) {
+  std::vector<SpecificationRow> rows;
+  for (const FormRow& r : table.rows) rows.push_back(specification_row(r));
+  lista(rows, kAnnualTitle, year);
+}
+
+void lista(const std::vector<SpecificationRow>& rows, const char* title, unsigned year) {
   listing.nrpag = kPageRows;
   listing.nr = kPageRows;
   listing.pag = 0;
-  const size_t n = rows.rows.size();
+  const size_t n = rows.size();
   for (size_t i = 0; i < n; ++i) {
-    const int k = block_lines(rows.rows[i]);
+    const int k = block_lines(rows[i]);
     if (listing.nr + k + 1 > listing.nrpag) {
       if (apasa()) gatov();
       ++listing.pag;
-      for (std::string l : specification_head(year, listing.pag)) Scr(l.data());
+      for (std::string l : specification_head(title, year, listing.pag)) Scr(l.data());
       listing.nr = kHeadRows;
     }
-    for (std::string l : specification_block(rows.rows[i])) Scr(l.data());
+    for (std::string l : specification_block(rows[i])) Scr(l.data());
     listing.nr = static_cast<uint16_t>(listing.nr + k + 1);
-    const bool last = i + 1 == n || listing.nr + block_lines(rows.rows[i + 1]) + 1 > listing.nrpag;
+    const bool last = i + 1 == n || listing.nr + block_lines(rows[i + 1]) + 1 > listing.nrpag;
     std::string close = last ? rule(static_cast<char>(192), static_cast<char>(193), static_cast<char>(217))
                              : rule(static_cast<char>(195), static_cast<char>(197), static_cast<char>(180));
     Scr(close.data());

@@ -13,13 +13,26 @@
 namespace annual {
 
 // ---- form specification (option 3) ----
-// The six lines of the page head of page `page`.
-std::vector<std::string> specification_head(unsigned year, unsigned page);
+// A row as the specification lists it: its form, its row number (0 for a
+// heading), the place (from 1) of its last column with a cell, its label.
+struct SpecificationRow {
+  unsigned form;
+  unsigned row;
+  unsigned columns;
+  std::string label;
+};
+// The six lines of the page head of page `page`: the title ("%u" the year)
+// spread over 80 columns with the page number at its end, and the table's
+// head.
+std::vector<std::string> specification_head(const char* title, unsigned year, unsigned page);
+std::vector<std::string> specification_head(unsigned year, unsigned page);  // the annual title
 // The lines of a row: one per 65 characters of its label.
+std::vector<std::string> specification_block(const SpecificationRow& r);
 std::vector<std::string> specification_block(const FormRow& r);
-// `lista`: every row of the table, 86 lines a page, through the paged
-// listing; returns through inapoi (or ends the program as it does).
-void lista(const FormRowTable& rows, unsigned year);
+// `lista`: every row, 86 lines a page, through the paged listing under the
+// title; returns through inapoi (or ends the program as it does).
+void lista(const std::vector<SpecificationRow>& rows, const char* title, unsigned year);
+void lista(const FormRowTable& rows, unsigned year);  // the annual table and title
 
 // ---- sources of the edition ----
 // The slot of a form's printed row in the table (0 when the form lacks it).

@@ -49,10 +49,40 @@ uint64_t file_size(const std::string& sys_path) {
 std::string working_xml(char drive) { return hub::scratch_folder(drive) + "\\B.XML"; }
 std::string working_pdf(char drive) { return hub::scratch_folder(drive) + "\\B.PDF"; }
 
-bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip) {
+bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip, bool with_archive) {
   if (antety.token_type < 1 || antety.token_type > 6) return false;
   if (hub::token_password(antety).find_first_not_of(' ') == std::string::npos) return false;
-  return lg_zip >= 300 && lg_zip < zip_max;
+  return !with_archive || (lg_zip >= 300 && lg_zip < zip_max);
+}
+
+uint64_t make_annex_archive(const std::string& archive, const std::function<std::string(unsigned, const char*)>& annex,
+                            const std::string& looked_for) {
+  remove_file(archive);
+  std::vector<std::string> annexes;
+  for (unsigned n = 1; n <= 9; ++n)
+    for (const char* ext : {"pdf", "jpg"}) {
+      std::string path = annex(n, ext);
+      if (plat::access_file(path.c_str()) == 0) annexes.push_back(std::move(path));
+    }
+  if (annexes.empty()) {
+    cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
+    cprintf("\n%s", looked_for.c_str());
+    MYgetch();
+    return 0;
+  }
+  cprintf("\nAm creat %s cu:", archive.c_str());
+  for (const std::string& a : annexes) {
+    // zip (the platform's table names it), one argument vector a file: -j
+    // keeps the bare file names, -q keeps the screen ours.
+    sh("zip", {"-j", "-q", plat::resolve_path(archive), plat::resolve_path(a)});
+    cprintf("\n%s", a.c_str());
+  }
+  const uint64_t length = file_size(archive);
+  cprintf("\nFisierul %s are %lu octeti.", archive.c_str(), static_cast<unsigned long>(length));
+  if (length >= zip_max) cprintf("\nNu poate fi atasat, fiind prea mare.");
+  cprintf("\nApasa Enter");
+  MYgetch();
+  return length;
 }
 
 bool copy_file_whole(const std::string& from, const std::string& to) {

@@ -4,6 +4,7 @@
 // authority's blank PDF form of the year (option 9, `softP`).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "records/balance_sheet.h"
@@ -29,9 +30,17 @@ std::string working_xml(char drive);
 std::string working_pdf(char drive);
 
 // Whether signing is offered: a token of type 1 to 6 with a password of at
-// least one non-blank character, and an annex archive of 300 bytes up to
-// below `zip_max`.
-bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip);
+// least one non-blank character, and (when the statements go with one) an
+// annex archive of 300 bytes up to below `zip_max`.
+bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip, bool with_archive = true);
+
+// The annex archive: deletes `archive`, gathers the annexes the folder
+// holds (`annex(n, ext)` for n 1 to 9, "pdf" then "jpg"), zips them and
+// lists them with the archive's length; with none, says so with the names
+// looked for (`looked_for`) and waits for a key. Returns the archive's
+// length, 0 when none was made.
+uint64_t make_annex_archive(const std::string& archive, const std::function<std::string(unsigned, const char*)>& annex,
+                            const std::string& looked_for);
 
 // `xml`: deletes the error file, B.XML and B.PDF of an earlier run,
 // creates the folders, warns when the edition does not fit the unit (x

@@ -60,6 +60,10 @@ struct GridForm {
   unsigned cells;                 // editable columns a row
   std::array<int, 4> cell_x;      // screen column of each cell
   int page;                       // cells PgDn moves
+  unsigned shown = 0;             // columns shown (the half-year F30 shows a fourth); 0: `cells`
+  uint8_t computed_attr = 0x3F;   // attribute of a computed cell (the half-year F30: 0x4F)
+
+  unsigned columns_shown() const { return shown ? shown : cells; }
 };
 
 // The trade-register rule of the identification field (head_editor.h).
@@ -96,6 +100,11 @@ struct InterimEdition {
   // `xml`: writes the declaration of the record to a path (system form);
   // returns `bifaAA` (1: net assets below half of the capital).
   unsigned (*write_xml)(const std::string& path, const InterimState& s);
+
+  // The half-year grid: the row column shows "row/code" (7 wide, head
+  // "Randuri"), and PgUp in the last form goes to its own first cell.
+  bool row_codes = false;
+  bool pgup_keeps_last_form = false;
 
   uint32_t RCSB() const { return layout->size(); }
 };

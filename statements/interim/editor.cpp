@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint8_t kScreenAttr = 0x1F;    // white on blue: every template cell
 constexpr uint8_t kInputAttr = 0x0F;     // white on black: a cell the user types
-constexpr uint8_t kComputedAttr = 0x3F;  // white on cyan: a total
 
 constexpr int kEsc = 79, kEnter = 13, kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kF1 = 59, kF2 = 60;
 
@@ -104,11 +103,11 @@ void Editor::identification_screen(ScreenImage& out) {
 // The grid template: rules before the row number, the text and each cell;
 // heads "Fo", "Rand", "Specificatii", "Coloana n"; F1 and F2 in the bottom
 // border.
-void draw_grid_template(ScreenImage& out, const GridForm& g) {
+void draw_grid_template(ScreenImage& out, const GridForm& g, bool row_codes) {
   out.clear(kScreenAttr);
-  int rules[8] = {1, 4, 9};
+  int rules[8] = {1, 4, row_codes ? 12 : 9};
   int n = 3;
-  for (unsigned c = 0; c < g.cells; ++c) rules[n++] = g.cell_x[c] - 1;
+  for (unsigned c = 0; c < g.columns_shown(); ++c) rules[n++] = g.cell_x[c] - 1;
   rules[n++] = 80;
   for (int x = 1; x <= 80; ++x)
     for (int y : {1, 3, 25}) out.cells[y - 1][x - 1][0] = kH;
@@ -122,9 +121,9 @@ void draw_grid_template(ScreenImage& out, const GridForm& g) {
     out.cells[24][x - 1][0] = left ? kBL : right ? kBR : kBT;
   }
   out.text(2, 2, "Fo", kScreenAttr);
-  out.text(5, 2, "Rand", kScreenAttr);
-  out.text(10, 2, "Specificatii", kScreenAttr);
-  for (unsigned c = 0; c < g.cells; ++c) {
+  out.text(5, 2, row_codes ? "Randuri" : "Rand", kScreenAttr);
+  out.text(row_codes ? 13 : 10, 2, "Specificatii", kScreenAttr);
+  for (unsigned c = 0; c < g.columns_shown(); ++c) {
     char t[24];
     std::snprintf(t, sizeof t, " Coloana %u", c + 1);
     out.text(g.cell_x[c], 2, t, kScreenAttr);
@@ -135,8 +134,9 @@ void draw_grid_template(ScreenImage& out, const GridForm& g) {
 
 void Editor::grid_screen(ScreenImage& out, const CellPosition& p) {
   const GridForm& g = e.grid[p.form];
-  draw_grid_template(out, g);
-  const int text_width = g.cell_x[0] - 1 - 10;
+  draw_grid_template(out, g, e.row_codes);
+  const int text_x = e.row_codes ? 13 : 10;
+  const int text_width = g.cell_x[0] - 1 - text_x;
   const unsigned count = s.npz[p.form];
   const unsigned w0 = window_start(p.row);
   for (unsigned i = 0; i < 21 && w0 + i < count; ++i) {
@@ -145,19 +145,22 @@ void Editor::grid_screen(ScreenImage& out, const CellPosition& p) {
     char t[256];
     std::snprintf(t, sizeof t, "%02u", row.form);
     out.text(2, y, t, kScreenAttr, 2);
-    if (row.row != 0) {
+    if (e.row_codes) {
+      std::snprintf(t, sizeof t, "%3u/%-3u", row.row, row.code);
+      out.text(5, y, t, kScreenAttr, 7);
+    } else if (row.row != 0) {
       std::snprintf(t, sizeof t, "%3u%c", row.row, row.sub == 1 ? 'a' : row.sub == 2 ? 'b' : ' ');
       out.text(5, y, t, kScreenAttr, 4);
     }
     std::string label = annual::plain_label(row.text);
-    out.text(10, y, label.c_str(), kScreenAttr, text_width);
+    out.text(text_x, y, label.c_str(), kScreenAttr, text_width);
     if (row.slot == 0) continue;
-    for (unsigned c = 0; c < g.cells; ++c) {
+    for (unsigned c = 0; c < g.columns_shown(); ++c) {
       uint8_t kind = row.kinds[c];
       if (kind == kNoCell) continue;
       char cell[24];
       annual::cell_text(art.get(p.form, row.slot, c + 1), 11, cell);
-      out.text(g.cell_x[c], y, cell, kind == kInputCell ? kInputAttr : kComputedAttr, 11);
+      out.text(g.cell_x[c], y, cell, kind == kInputCell ? kInputAttr : g.computed_attr, 11);
     }
   }
 }
@@ -177,7 +180,12 @@ bool Editor::grid_cell() {
   const int last_form = form_count(s) - 1;
   switch (res) {
     case kPgUp:
-      NR = p.form == 0 ? 1 : first_cell(s, p.form - 1);
+      if (p.form == 0)
+        NR = 1;
+      else if (e.pgup_keeps_last_form && p.form == last_form)
+        NR = first_cell(s, p.form);
+      else
+        NR = first_cell(s, p.form - 1);
       sens = 1;
       break;
     case kPgDn:

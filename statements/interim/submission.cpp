@@ -23,7 +23,6 @@ namespace interim {
 
 namespace {
 
-constexpr uint64_t kSmallestArchive = 300;  // shorter: no annex to sign with
 
 using annual::file_size;
 using annual::make_folder;
@@ -68,42 +67,22 @@ unsigned write_xml(const InterimState& s) {
 }
 
 bool signing_offered(const InterimState& s) {
-  if (s.antety.token_type < 1 || s.antety.token_type > 6) return false;
-  if (hub::token_password(s.antety).find_first_not_of(' ') == std::string::npos) return false;
-  return !quarterly(s) || (s.lg_zip >= kSmallestArchive && s.lg_zip < zip_max);
+  return annual::signing_offered(s.antety, s.lg_zip, quarterly(s));
 }
 
 void genzip(InterimState& s) {
-  const std::string archive = annex_archive_name(s);
-  remove_file(archive);
   const unsigned yy = start.IANUL % 100u;
-  std::vector<std::string> annexes;
-  for (unsigned n = 1; n <= 9; ++n)
-    for (const char* ext : {"pdf", "jpg"}) {
-      char name[32];
-      std::snprintf(name, sizeof name, "\\anexa%02u%u-%u.%s", yy, n, s.trim, ext);
-      std::string path = s.declaration_folder + name;
-      if (plat::access_file(path.c_str()) == 0) annexes.push_back(path);
-    }
-  if (annexes.empty()) {
-    cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
-    cprintf("\nANEXA%02u?-%u.PDF sau ANEXA%02u?-%u.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter...", yy, s.trim, yy,
-            s.trim);
-    MYgetch();
-    return;
-  }
-  cprintf("\nAm creat %s cu:", archive.c_str());
-  for (const std::string& a : annexes) {
-    // Debian's zip, one argument vector a file: -j keeps the bare names,
-    // -q keeps the screen ours.
-    sh("zip", {"-j", "-q", plat::resolve_path(archive), plat::resolve_path(a)});
-    cprintf("\n%s", a.c_str());
-  }
-  s.lg_zip = file_size(archive);
-  cprintf("\nFisierul %s are %lu octeti.", archive.c_str(), static_cast<unsigned long>(s.lg_zip));
-  if (s.lg_zip >= zip_max) cprintf("\nNu poate fi atasat, fiind prea mare.");
-  cprintf("\nApasa Enter");
-  MYgetch();
+  char looked_for[96];
+  std::snprintf(looked_for, sizeof looked_for, "ANEXA%02u?-%u.PDF sau ANEXA%02u?-%u.JPG, unde ?=1,2,3,4,5,6,7,8,9 Apasa Enter...",
+                yy, s.trim, yy, s.trim);
+  s.lg_zip = annual::make_annex_archive(
+      annex_archive_name(s),
+      [&](unsigned n, const char* ext) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\anexa%02u%u-%u.%s", yy, n, s.trim, ext);
+        return s.declaration_folder + name;
+      },
+      looked_for);
 }
 
 void softJ(InterimState& s) {

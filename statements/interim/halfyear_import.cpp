@@ -1,0 +1,206 @@
+// The half-year import. Year index y (0 the previous year, 1 the current
+// one) is the column of F20 and of the two-column F30 rows.
+//
+// The netted 711/121 closing notes of a year are assigned to their two
+// rows (F20 rows 7 and 8; the micro edition's F30 rows 166 and 167),
+// replacing what the turnover mapping put there: adding them would count
+// the closing twice.
+#include "statements/interim/halfyear.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "records/record_file.h"
+#include "statements/annual/import_lists.h"
+#include "statements/annual/staff.h"
+#include "statements/interim/halfyear_tables.h"
+#include "toolkit/account_code.h"
+#include "toolkit/console.h"
+#include "toolkit/globals.h"
+#include "toolkit/numbers.h"
+
+namespace interim {
+
+namespace {
+
+using annual::BalanceEntry;
+using annual::check_room;
+using annual::Symbol;
+using annual::TurnoverEntry;
+using annual::sum_months;
+using annual::symbol_of;
+
+// Kind 3 adds the amount with its sign; the others a positive amount only,
+// added for a positive kind and subtracted for a negative one.
+void add_by_kind(HalfYearCells& art, int form, unsigned row, unsigned col, int kind, double amount) {
+  if (std::abs(kind) == 3)
+    art.add(form, row, col, amount);
+  else if (amount > 0)
+    art.add(form, row, col, kind > 0 ? amount : -amount);
+}
+
+RecordVector<account_balance_record> read_archive(const ImportContext& c, int year) {
+  FileName name = patch_name(nume_arh, {.year = year});
+  RecordVector<account_balance_record> a = read_account_archive(c.folder.c_str(), name);
+  cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(a.size()));
+  return a;
+}
+
+bool first3_is(const Symbol& s, const char* digits) { return std::strncmp(s.text, digits, 3) == 0; }
+
+// The 711/121 closing notes of a year's months 1 to ILUNA: credit-closing
+// (711 debit, 121 credit) and debit-closing (121 debit, 711 credit).
+void closing_notes(const ImportContext& c, int year, double& s711c, double& s711d) {
+  s711c = s711d = 0;
+  for (unsigned m = 1; m <= c.ILUNA; ++m) {
+    FileName name = patch_name(nume_doc, {.year = year, .month = static_cast<int>(m)});
+    if (!record_file_exists(c.folder.c_str(), name)) continue;
+    RecordVector<journal_entry> notes = read_journal(c.folder.c_str(), name);
+    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(notes.size()));
+    for (const journal_entry& n : notes) {
+      if (n.number == 0) continue;
+      const Symbol d = symbol_of(n.debit), k = symbol_of(n.credit);
+      const double amount = n.amount;
+      if (first3_is(d, "711") && first3_is(k, "121")) s711c += amount;
+      if (first3_is(d, "121") && first3_is(k, "711")) s711d += amount;
+    }
+  }
+}
+
+}  // namespace
+
+void import_halfyear(HalfYearCells& art, const ImportContext& c) {
+  const bool micro = art.micro();
+  const std::vector<CntEntry>& cnt = halfyear_cnt(micro);
+  const unsigned ILUNA = c.ILUNA;
+
+  // 1. Staff of January to June of both years.
+  double average[2], at_june_end[2];
+  for (int y = 0; y < 2; ++y) {
+    annual::StaffYear s = annual::staff_of_year(c.paths, c.IANUL - 1 + y, 6);
+    average[y] = annual::whole_staff(s.sum / 6);
+    at_june_end[y] = annual::whole_staff(s.at_end);
+  }
+
+  // 3. The balance list of classes 1 to 5 of the current year, read before
+  // anything changes so that a damaged archive leaves the record as it was.
+  std::vector<BalanceEntry> balances;
+  {
+    RecordVector<account_balance_record> archive = read_archive(c, c.IANUL);
+    check_room(archive.size(), 36);  // the bytes of a balance entry in the system's arena
+    balances.reserve(archive.size());
+    for (const account_balance_record& r : archive) {
+      if (r.account == 0) continue;
+      const Symbol sym = symbol_of(r.account);
+      if (sym.text[0] >= '6') continue;
+      const AccountAmounts m = amounts_of(r);
+      balances.push_back({sym, round_to_lei(m.debit[0]), round_to_lei(m.credit[0]),
+                          round_to_lei(sum_months(m.debit, 0, ILUNA)), round_to_lei(sum_months(m.credit, 0, ILUNA))});
+    }
+    cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
+  }
+
+  // 2.
+  art.record().clear_forms();
+
+  // 3. F10: column 0 the opening balance, column 1 the balance at the end
+  // of the month.
+  for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
+    if (k->form != 10) continue;
+    const int kind = std::abs(k->kind);
+    for (const BalanceEntry& b : balances) {
+      if (!k->matches(b.account.text)) continue;
+      const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
+      for (unsigned col = 0; col < 2; ++col) add_by_kind(art, F10, k->slot, col, k->kind, kind == 2 ? -v[col] : v[col]);
+    }
+  }
+  f10_totals(art);
+
+  // 4. Each year into its column.
+  const unsigned meal_tickets = micro ? 38 : 40;
+  for (unsigned y = 0; y < 2; ++y) {
+    const int year = c.IANUL - 1 + static_cast<int>(y);
+    double s711c, s711d;
+    closing_notes(c, year, s711c, s711d);
+
+    std::vector<TurnoverEntry> turnovers;
+    FileName archive_name = patch_name(nume_arh, {.year = year});
+    if (record_file_exists(c.folder.c_str(), archive_name)) {
+      RecordVector<account_balance_record> archive = read_archive(c, year);
+      check_room(archive.size(), 12);  // a turnover entry
+      for (const account_balance_record& r : archive) {
+        if (r.account == 0) continue;
+        const Symbol sym = symbol_of(r.account);
+        const AccountAmounts m = amounts_of(r);
+        if (sym.text[0] == '6' || sym.text[0] == '7') turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+        for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
+          if (k->form != 30 || !k->matches(sym.text)) continue;
+          const int kind = std::abs(k->kind);
+          double v;
+          if (kind == 4)
+            v = sum_months(m.debit, 1, ILUNA);
+          else if (kind == 5)
+            v = sum_months(m.credit, 1, ILUNA);
+          else
+            v = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
+          if (kind == 2) v = -v;
+          v = round_to_lei(v);
+          if (v != 0) add_by_kind(art, F30, k->slot, y, k->kind, v);
+        }
+      }
+      cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
+    }
+    // 4.3 The meal-ticket row has one column: the current year's amount.
+    art.set(F30, meal_tickets, 0, art.get(F30, meal_tickets, 1));
+    art.set(F30, meal_tickets, 1, 0);
+
+    // 4.4, 4.5 F20 from the turnovers.
+    for (TurnoverEntry& t : turnovers) t.debit = round_to_lei(t.debit);
+    for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
+      if (k->form != 20) continue;
+      for (const TurnoverEntry& t : turnovers)
+        if (k->matches(t.account.text)) art.add(F20, k->slot, y, k->kind < 0 ? -t.debit : t.debit);
+    }
+
+    // 4.6 The netted closing notes.
+    double credit = round_to_lei(s711c), debit = round_to_lei(s711d);
+    if (debit <= credit) {
+      credit -= debit;
+      debit = 0;
+    } else {
+      debit -= credit;
+      credit = 0;
+    }
+    const int form = micro ? F30 : F20;
+    const unsigned sold_c = micro ? 166 : 7, sold_d = micro ? 167 : 8;
+    art.set(form, sold_c, y, credit);
+    art.set(form, sold_d, y, debit);
+    if (micro) {
+      net_production_in_progress(art, y);
+      micro_result_totals(art, y);
+    }
+  }
+
+  // 5.
+  if (!micro) calcf20(art);
+  // 6. Average staff and staff on June 30.
+  for (unsigned y = 0; y < 2; ++y) {
+    art.set(F30, 20, y, average[y]);
+    art.set(F30, 21, y, at_june_end[y]);
+  }
+  // 7.
+  calcf30(art);
+}
+
+void preluare_halfyear(InterimState& s) {
+  HalfYearCells r(s.art, s.edition->micro);
+  import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA});
+  save_record(s);
+}
+
+}  // namespace interim
