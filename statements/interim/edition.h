@@ -105,6 +105,11 @@ struct InterimEdition {
   // "Randuri"), and PgUp in the last form goes to its own first cell.
   bool row_codes = false;
   bool pgup_keeps_last_form = false;
+  // The grid line (from 0) on which the current row stands once the rows
+  // before it fill the lines above; the first rows stand higher.
+  unsigned cursor_line = 10;
+  // Whether the start-up looks for Acrobat after the Reader.
+  bool probes_acrobat = true;
 
   uint32_t RCSB() const { return layout->size(); }
 };

@@ -63,7 +63,7 @@ constexpr annual::HeadFieldPlace kPlaces[kIdentificationFields + 1] = {
 
 // The window of 21 grid lines: the cursor's row on the eleventh once its
 // index reaches 10.
-unsigned window_start(unsigned row) { return row >= 10 ? row - 10 : 0; }
+unsigned window_start(unsigned row, unsigned line) { return row >= line ? row - line : 0; }
 
 struct Editor {
   InterimState& s;
@@ -138,7 +138,7 @@ void Editor::grid_screen(ScreenImage& out, const CellPosition& p) {
   const int text_x = e.row_codes ? 13 : 10;
   const int text_width = g.cell_x[0] - 1 - text_x;
   const unsigned count = s.npz[p.form];
-  const unsigned w0 = window_start(p.row);
+  const unsigned w0 = window_start(p.row, e.cursor_line);
   for (unsigned i = 0; i < 21 && w0 + i < count; ++i) {
     const InterimRow& row = s.row(p.form, w0 + i);
     const int y = 4 + static_cast<int>(i);
@@ -173,7 +173,7 @@ bool Editor::grid_cell() {
     return true;
   }
   const GridForm& g = e.grid[p.form];
-  const int y = 4 + static_cast<int>(p.row - window_start(p.row));
+  const int y = 4 + static_cast<int>(p.row - window_start(p.row, e.cursor_line));
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
   const int res = cit_text(11, typed);

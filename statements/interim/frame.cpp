@@ -210,7 +210,7 @@ void start_interim(InterimState& s, int argc, char** argv) {
   annual::check_fiscal_code(s.antet.fiscal_code);
 
   if (plat::outside_program_found("AcroRd32.exe")) s.mask_adobe = 1;
-  if (plat::outside_program_found("Acrobat.exe")) s.mask_adobe = 2;
+  if (e.probes_acrobat && plat::outside_program_found("Acrobat.exe")) s.mask_adobe = 2;
   // Without Java the suite's stand-in validates: only when neither is
   // found is there nothing to validate with.
   if (!plat::outside_program_found("Java.exe") && hub::find_validator(start.disk_sistem).empty())

@@ -46,13 +46,13 @@ const InterimEdition kFssh2025{
     "fssh2025", "F S S H 2 0 2 5", "Bilant SEMESTRU 2025", Period::half_year, 2025, &kLayoutHalfSmall2025, 'S',
     halfyear_rows(false), kCaenClasses, kDeclarationLength, false, halfyear_totals_small, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - entitate mica", false,
-    "1027", "BS", "mfp:anaf:dgti:s1027:declaratie:v9", "FSRH", write_halfyear_xml, true, true};
+    "1027", "BS", "mfp:anaf:dgti:s1027:declaratie:v9", "FSRH", write_halfyear_xml, true, true, 9};
 
 const InterimEdition kFsmh2025{
     "fsmh2025", "F S M H 2 0 2 0", "Bilant SEMESTRU 2020", Period::half_year, 2020, &kLayoutHalfMicro2020, 'S',
     halfyear_rows(true), kCaenClasses, kDeclarationLength, true, halfyear_totals_micro, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - microentitate", true,
-    "1050", "UU", "mfp:anaf:dgti:s1050:declaratie:v5", "FSRH", write_halfyear_xml, true, true};
+    "1050", "UU", "mfp:anaf:dgti:s1050:declaratie:v5", "FSRH", write_halfyear_xml, true, true, 9, false};
 
 RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], std::string& message) {
   char f[19];

@@ -212,3 +212,33 @@ TEST(HalfYearProgram, fssh2025_SummaryOfTheHalfYearRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The half-year grid keeps the current row on its tenth line (screen row
+// 13) once the rows before it fill the lines above; the quarterly grid
+// keeps it on the eleventh.
+TEST(HalfYearProgram, GridKeepsTheCurrentRowOnItsTenthLine) {
+  struct Case {
+    const char* program;
+    int month;
+    int lowest;  // the lowest screen row the cursor reaches in a grid
+  } const cases[] = {{"fssh2025", 6, 13}, {"fssq2025", 6, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    lay_unit(sb);
+    std::string keys = "2" + harness::ext(81);  // PgDn: to the first cell
+    for (int i = 0; i < 100; ++i) keys += harness::kEnter;
+    keys += harness::kEsc;
+    keys += "0";
+    harness::Run r = sb.run_deliverable(c.program, {"x", params(c.month)}, keys);
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    int lowest = 0;
+    for (const harness::Screen& s : r.screens)
+      if (s.row(2).find("Specificatii") != std::string::npos) lowest = std::max(lowest, s.cursor_y);
+    EXPECT_EQ(lowest, c.lowest) << r.screens[r.screens.size() / 2].text();
+  }
+}
+
+}  // namespace
