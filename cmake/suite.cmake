@@ -29,11 +29,21 @@ function(suite_deliverable exe_name)
   set_property(GLOBAL APPEND PROPERTY SUITE_DELIVERABLES ${target})
 endfunction()
 
+# suite_test_pch(<target>): the target's sources start from the tests'
+# precompiled header (GoogleTest and the standard headers the tests use),
+# compiled once for every test binary (tests/CMakeLists.txt).
+function(suite_test_pch target)
+  if(TARGET suite_test_pch)
+    target_precompile_headers(${target} REUSE_FROM suite_test_pch)
+  endif()
+endfunction()
+
 # suite_test(<name> SOURCES ... LIBS ...): a GoogleTest binary registered with ctest.
 function(suite_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  suite_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
   # Under the sanitizers a report stops the test (and every program it
   # starts, which inherits the setting) at the first error.
