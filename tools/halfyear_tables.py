@@ -86,7 +86,7 @@ def c_string(s):
 
 
 def emit_rows(name, rows, width):
-    print(f'const HalfYearRowSpec {name}[{len(rows)}] = {{')
+    print(f'const HalfYearRowLine {name}[{len(rows)}] = {{')
     for form, row, code, kinds, caption in rows:
         assert len(caption) < width, caption
         assert all(ord(ch) < 128 for ch in caption), caption
@@ -97,7 +97,7 @@ def emit_rows(name, rows, width):
 
 
 def emit_cnt(name, entries):
-    print(f'const HalfYearCntSpec {name}[{len(entries)}] = {{')
+    print(f'const HalfYearCntLine {name}[{len(entries)}] = {{')
     for digits, kind, form, row in entries:
         print(f'    {{{digits}, {kind}, {form}, {row}}},')
     print('};')

@@ -1,4 +1,4 @@
-// Menu option 3: the specification of the four forms, every row of the
+// Menu option 3: the listing of the four forms, every row of the
 // edition's form-row table with its form, slot, columns and full label, as
 // a paged listing of 86 lines a page.
 #include <cstdio>
@@ -22,7 +22,7 @@ constexpr char kAnnualTitle[] = "Specificatii BILANT prescurtat anul %u";
 
 // Lines of a row's block: one per 65 characters of its label. A row with
 // no label still takes one line, so that its form shows.
-int block_lines(const SpecificationRow& r) {
+int block_lines(const FormListRow& r) {
   int k = (static_cast<int>(r.label.size()) + kLabelWidth - 1) / kLabelWidth;
   return k < 1 ? 1 : k;
 }
@@ -42,17 +42,17 @@ std::string rule(char left, char joint, char right) {
          std::string(kLabelWidth, h) + right;
 }
 
-SpecificationRow specification_row(const FormRow& r) {
+FormListRow form_list_row(const FormRow& r) {
   return {r.form, r.slot, columns_of(r), r.label};
 }
 
 }  // namespace
 
-std::vector<std::string> specification_head(unsigned year, unsigned page) {
-  return specification_head(kAnnualTitle, year, page);
+std::vector<std::string> form_list_head(unsigned year, unsigned page) {
+  return form_list_head(kAnnualTitle, year, page);
 }
 
-std::vector<std::string> specification_head(const char* title_format, unsigned year, unsigned page) {
+std::vector<std::string> form_list_head(const char* title_format, unsigned year, unsigned page) {
   const std::string v(1, static_cast<char>(179));
   char title[96] = {};
   std::snprintf(title, sizeof title, title_format, year);
@@ -68,9 +68,9 @@ std::vector<std::string> specification_head(const char* title_format, unsigned y
           rule(static_cast<char>(195), static_cast<char>(197), static_cast<char>(180))};
 }
 
-std::vector<std::string> specification_block(const FormRow& r) { return specification_block(specification_row(r)); }
+std::vector<std::string> form_list_block(const FormRow& r) { return form_list_block(form_list_row(r)); }
 
-std::vector<std::string> specification_block(const SpecificationRow& r) {
+std::vector<std::string> form_list_block(const FormListRow& r) {
   const std::string v(1, static_cast<char>(179));
   const std::string label = plain_label(r.label);
   const int k = block_lines(r);
@@ -95,12 +95,12 @@ std::vector<std::string> specification_block(const SpecificationRow& r) {
 }
 
 void lista(const FormRowTable& table, unsigned year) {
-  std::vector<SpecificationRow> rows;
-  for (const FormRow& r : table.rows) rows.push_back(specification_row(r));
+  std::vector<FormListRow> rows;
+  for (const FormRow& r : table.rows) rows.push_back(form_list_row(r));
   lista(rows, kAnnualTitle, year);
 }
 
-void lista(const std::vector<SpecificationRow>& rows, const char* title, unsigned year) {
+void lista(const std::vector<FormListRow>& rows, const char* title, unsigned year) {
   listing.nrpag = kPageRows;
   listing.nr = kPageRows;
   listing.pag = 0;
@@ -110,10 +110,10 @@ void lista(const std::vector<SpecificationRow>& rows, const char* title, unsigne
     if (listing.nr + k + 1 > listing.nrpag) {
       if (apasa()) gatov();
       ++listing.pag;
-      for (std::string l : specification_head(title, year, listing.pag)) Scr(l.data());
+      for (std::string l : form_list_head(title, year, listing.pag)) Scr(l.data());
       listing.nr = kHeadRows;
     }
-    for (std::string l : specification_block(rows[i])) Scr(l.data());
+    for (std::string l : form_list_block(rows[i])) Scr(l.data());
     listing.nr = static_cast<uint16_t>(listing.nr + k + 1);
     const bool last = i + 1 == n || listing.nr + block_lines(rows[i + 1]) + 1 > listing.nrpag;
     std::string close = last ? rule(static_cast<char>(192), static_cast<char>(193), static_cast<char>(217))

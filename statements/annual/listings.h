@@ -1,5 +1,5 @@
 // The listings of the annual statements program over its own record and
-// tables: the form specification (option 3), the summary (option 5), the
+// tables: the form-row listing (option 3), the summary (option 5), the
 // declaration and activity report (option 6) and the notes (option 8).
 // The routines they share with the interim programs are in reports.h.
 #pragma once
@@ -12,10 +12,10 @@
 
 namespace annual {
 
-// ---- form specification (option 3) ----
-// A row as the specification lists it: its form, its row number (0 for a
+// ---- form-row listing (option 3) ----
+// A row as the form-row listing shows it: its form, its row number (0 for a
 // heading), the place (from 1) of its last column with a cell, its label.
-struct SpecificationRow {
+struct FormListRow {
   unsigned form;
   unsigned row;
   unsigned columns;
@@ -24,14 +24,14 @@ struct SpecificationRow {
 // The six lines of the page head of page `page`: the title ("%u" the year)
 // spread over 80 columns with the page number at its end, and the table's
 // head.
-std::vector<std::string> specification_head(const char* title, unsigned year, unsigned page);
-std::vector<std::string> specification_head(unsigned year, unsigned page);  // the annual title
+std::vector<std::string> form_list_head(const char* title, unsigned year, unsigned page);
+std::vector<std::string> form_list_head(unsigned year, unsigned page);  // the annual title
 // The lines of a row: one per 65 characters of its label.
-std::vector<std::string> specification_block(const SpecificationRow& r);
-std::vector<std::string> specification_block(const FormRow& r);
+std::vector<std::string> form_list_block(const FormListRow& r);
+std::vector<std::string> form_list_block(const FormRow& r);
 // `lista`: every row, 86 lines a page, through the paged listing under the
 // title; returns through inapoi (or ends the program as it does).
-void lista(const std::vector<SpecificationRow>& rows, const char* title, unsigned year);
+void lista(const std::vector<FormListRow>& rows, const char* title, unsigned year);
 void lista(const FormRowTable& rows, unsigned year);  // the annual table and title
 
 // ---- sources of the edition ----

@@ -55,7 +55,7 @@ void start_annual(AnnualState& s, int argc, char** argv);
 // The program: start-up, then the menu until option 0.
 [[noreturn]] void run_annual(const AnnualEdition& edition, int argc, char** argv);
 
-// The options of this issue.
+// The menu options.
 void preluare(AnnualState& s);  // menu 1: import into the forms (import.cpp)
 
 // The editor and the declaration (menu_options.cpp).
@@ -64,7 +64,7 @@ void softJ(AnnualState& s);        // menu 4: B.XML, the validator, the copies
 void softP(AnnualState& s);        // menu 9: B.XML and the blank PDF form
 
 // The listings (report_options.cpp, notes.cpp).
-void specificatii(AnnualState& s);  // menu 3: the form specification
+void specificatii(AnnualState& s);  // menu 3: the form-row listing
 void rezumat(AnnualState& s);       // menu 5: the summary in L.LST
 void model(AnnualState& s);         // menu 6: the declaration and activity report
 void note(AnnualState& s);          // menu 8: the notes to the statements

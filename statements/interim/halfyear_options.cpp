@@ -102,7 +102,7 @@ RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char o
 }
 
 void lista_halfyear(InterimState& s) {
-  std::vector<annual::SpecificationRow> rows;
+  std::vector<annual::FormListRow> rows;
   for (size_t i = 0; i < s.edition->rows.count; ++i) {
     const InterimRow& r = s.edition->rows.rows[i];
     unsigned columns = 0;

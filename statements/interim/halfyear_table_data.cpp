@@ -5,7 +5,7 @@
 
 namespace interim {
 
-const HalfYearRowSpec kFsshRows[317] = {
+const HalfYearRowLine kFsshRows[317] = {
     {10, 1, 1, {1, 1, 0, 0}, "I.IMOBILIZARI NECORPORALE"},
     {10, 2, 2, {1, 1, 0, 0}, "II.IMOBILIZARI CORPORALE"},
     {10, 3, 3, {1, 1, 0, 0}, "III.IMOBILIZARI FINANCIARE"},
@@ -325,7 +325,7 @@ const HalfYearRowSpec kFsshRows[317] = {
     {30, 182, 325, {1, 1, 0, 0}, "-alunecari de teren"},
 };
 
-const HalfYearRowSpec kFsmhOwnRows[237] = {
+const HalfYearRowLine kFsmhOwnRows[237] = {
     {20, 1, 1, {1, 1, 0, 0}, "1.Cifra de afaceri neta"},
     {20, 2, 2, {1, 1, 0, 0}, "2.Alte venituri"},
     {20, 3, 3, {1, 1, 0, 0}, "3.Costul materiilor prime si al consumabilelor"},
@@ -565,7 +565,7 @@ const HalfYearRowSpec kFsmhOwnRows[237] = {
     {30, 228, 223, {2, 2, 0, 0}, "?-Pierdere(rd.218+219+220+221-217)"},
 };
 
-const HalfYearCntSpec kFsshCnt[471] = {
+const HalfYearCntLine kFsshCnt[471] = {
     {201, 1, 10, 1},
     {203, 1, 10, 1},
     {205, 1, 10, 1},
@@ -1039,7 +1039,7 @@ const HalfYearCntSpec kFsshCnt[471] = {
     {1012, 2, 30, 152},
 };
 
-const HalfYearCntSpec kFsmhOwnCnt[263] = {
+const HalfYearCntLine kFsmhOwnCnt[263] = {
     {701, 1, 20, 1},
     {702, 1, 20, 1},
     {703, 1, 20, 1},

@@ -11,16 +11,16 @@ namespace interim {
 
 namespace {
 
-InterimRow row_of(const HalfYearRowSpec& r) {
+InterimRow row_of(const HalfYearRowLine& r) {
   return {r.form, r.row, r.row, 0, r.code, {r.kinds[0], r.kinds[1], r.kinds[2], r.kinds[3]}, r.text};
 }
 
 std::vector<InterimRow> build_rows(bool micro) {
   std::vector<InterimRow> out;
-  for (const HalfYearRowSpec& r : kFsshRows)
+  for (const HalfYearRowLine& r : kFsshRows)
     if (!micro || r.form == 10) out.push_back(row_of(r));
   if (micro)
-    for (const HalfYearRowSpec& r : kFsmhOwnRows) out.push_back(row_of(r));
+    for (const HalfYearRowLine& r : kFsmhOwnRows) out.push_back(row_of(r));
   return out;
 }
 
@@ -33,14 +33,14 @@ struct Dropped {
 };
 constexpr Dropped kNotInMicro[] = {{401, 5}, {44283, 5}, {4902, 6}, {463, 7}, {471, 13}, {467, 15}};
 
-bool dropped_in_micro(const HalfYearCntSpec& c) {
+bool dropped_in_micro(const HalfYearCntLine& c) {
   if (c.form != 10) return false;
   for (const Dropped& d : kNotInMicro)
     if (d.account == c.account && d.row == c.row) return true;
   return false;
 }
 
-void add(std::vector<CntEntry>& out, const HalfYearCntSpec& c) {
+void add(std::vector<CntEntry>& out, const HalfYearCntLine& c) {
   CntEntry e{c.account, c.kind, c.form, c.row, {}, 0};
   e.digits_length = static_cast<uint8_t>(std::snprintf(e.digits, sizeof e.digits, "%u", c.account));
   out.push_back(e);
@@ -48,10 +48,10 @@ void add(std::vector<CntEntry>& out, const HalfYearCntSpec& c) {
 
 std::vector<CntEntry> build_cnt(bool micro) {
   std::vector<CntEntry> out;
-  for (const HalfYearCntSpec& c : kFsshCnt)
+  for (const HalfYearCntLine& c : kFsshCnt)
     if (!micro || (c.form == 10 && !dropped_in_micro(c))) add(out, c);
   if (micro)
-    for (const HalfYearCntSpec& c : kFsmhOwnCnt) add(out, c);
+    for (const HalfYearCntLine& c : kFsmhOwnCnt) add(out, c);
   return out;
 }
 

@@ -21,14 +21,14 @@ enum RowKind : char { H = 'H', I = 'I', T = 'T' };  // heading, input, total
 
 // A row as the forms list it: value slot, form code (0 for headings), kind
 // and caption.
-struct RowSpec {
+struct RowLine {
   uint16_t slot;
   uint16_t code;
   RowKind kind;
   const char* label;
 };
 
-constexpr RowSpec kF10[] = {
+constexpr RowLine kF10[] = {
     {  0,   0, H, "A.ACTIVE IMOBILIZATE"},
     {  1,   1, I, "I.IMOBILIZARI NECORPORALE"},
     {  2,   2, I, "II.IMOBILIZARI CORPORALE"},
@@ -85,7 +85,7 @@ constexpr RowSpec kF10[] = {
     { 53,  48, I, "Patrimoniul privat"},
     { 54,  49, T, "CAPITALURI-TOTAL(rd.46+47+48)(rd.4+9+10-13-16-17-18)"},
 };
-constexpr RowSpec kF20Small[] = {
+constexpr RowLine kF20Small[] = {
     {  1,   1, T, "1.Cifra de afaceri neta(rd.2+3-4+5+6)"},
     {  2, 301, I, "-din care, cifra de afaceri neta corespunzatoare activitatii preponderente efectiv desfasurate"},
     {  3, 318, I, "-din care, cifra de afaceri neta realizata din operatiuni desfasurate pe teritoriul national"},
@@ -177,7 +177,7 @@ constexpr RowSpec kF20Small[] = {
     { 89,  69, T, "?-Profit(rd.64-65-66-67-68)"},
     { 90,  70, T, "?-Pierdere(rd.65+66+67+67-64)"},
 };
-constexpr RowSpec kF20Micro[] = {
+constexpr RowLine kF20Micro[] = {
     {  1,   1, I, "1.Cifra de afaceri neta(701+702+703+704+705+706+708-709+741)"},
     {  2, 301, I, "- din care, cifra de afaceri neta corespunzatoare activitatii preponderente efectiv desfasurate"},
     {  3, 305, I, "- din care, cifra de afaceri neta realizata din operatiuni desfasurate pe teritoriul national"},
@@ -196,13 +196,13 @@ constexpr RowSpec kF20Micro[] = {
 };
 
 // {account, kind, slot}.
-struct CntSpec {
+struct CntLine {
   uint32_t account;
   int8_t kind;
   uint16_t slot;
 };
 
-constexpr CntSpec kCntF10[] = {
+constexpr CntLine kCntF10[] = {
     {201, 1, 1}, {203, 1, 1}, {205, 1, 1}, {206, 1, 1}, {2071, 1, 1}, {208, 1, 1}, {280, -2, 1}, {290, -2, 1},
     {4094, 1, 1}, {4904, -2, 1}, {211, 1, 2}, {212, 1, 2}, {213, 1, 2}, {214, 1, 2}, {215, 1, 2}, {216, 1, 2},
     {217, 1, 2}, {223, 1, 2}, {224, 1, 2}, {227, 1, 2}, {231, 1, 2}, {235, 1, 2}, {281, -2, 2}, {291, -2, 2},
@@ -229,7 +229,7 @@ constexpr CntSpec kCntF10[] = {
     {105, 2, 40}, {106, 2, 41}, {109, 2, 42}, {141, 2, 43}, {149, 1, 44}, {117, 2, 45}, {117, 1, 46}, {121, 2, 48},
     {121, 1, 49}, {129, 1, 50}, {1016, 2, 52}, {1017, 2, 53},
 };
-constexpr CntSpec kCntF20Small[] = {
+constexpr CntLine kCntF20Small[] = {
     {701, 2, 4}, {702, 2, 4}, {703, 2, 4}, {704, 2, 4}, {705, 2, 4}, {706, 2, 4}, {708, 2, 4}, {707, 2, 5},
     {709, 2, 6}, {7411, 2, 7}, {711, 2, 9}, {712, 2, 9}, {721, 2, 11}, {722, 2, 11}, {755, 2, 12}, {725, 2, 13},
     {7412, 2, 14}, {7413, 2, 14}, {7414, 2, 14}, {7415, 2, 14}, {7416, 2, 14}, {7417, 2, 14}, {7419, 2, 14},
@@ -246,7 +246,7 @@ constexpr CntSpec kCntF20Small[] = {
     {786, 2, 70}, {666, 4, 71}, {663, 4, 73}, {664, 4, 73}, {665, 4, 73}, {667, 4, 73}, {668, 4, 73}, {691, 4, 83},
     {694, 4, 84}, {794, 2, 85}, {697, 4, 86}, {698, 4, 87},
 };
-constexpr CntSpec kCntF20Micro[] = {
+constexpr CntLine kCntF20Micro[] = {
     {701, 2, 1}, {702, 2, 1}, {703, 2, 1}, {704, 2, 1}, {705, 2, 1}, {706, 2, 1}, {707, 2, 1}, {708, 2, 1},
     {709, -2, 1}, {741, 2, 1}, {711, 2, 4}, {712, 2, 4}, {721, 2, 4}, {722, 2, 4}, {725, 2, 4}, {751, 2, 4},
     {755, 2, 4}, {758, 2, 4}, {761, 2, 4}, {762, 2, 4}, {764, 2, 4}, {765, 2, 4}, {766, 2, 4}, {767, 2, 4},
@@ -261,7 +261,7 @@ constexpr CntSpec kCntF20Micro[] = {
 };
 
 // F10's entry that the micro form lacks.
-constexpr CntSpec kNotInMicro = {4428, -2, 6};
+constexpr CntLine kNotInMicro = {4428, -2, 6};
 
 std::array<uint8_t, 4> kinds_of(RowKind k) {
   const uint8_t c = k == I ? kInputCell : k == T ? kComputedCell : kNoCell;
@@ -278,9 +278,9 @@ struct BuiltRows {
 // row number (6a and 6b for codes 301 and 302) and its texts carry no code.
 BuiltRows build(bool micro) {
   BuiltRows b;
-  auto add = [&](uint8_t form, const RowSpec* spec, size_t n) {
+  auto add = [&](uint8_t form, const RowLine* table, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      const RowSpec& r = spec[i];
+      const RowLine& r = table[i];
       char text[320];
       if (micro || r.code == 0)
         std::snprintf(text, sizeof text, "%s", r.label);
@@ -307,9 +307,9 @@ BuiltRows build(bool micro) {
 
 std::vector<CntEntry> build_cnt(bool micro) {
   std::vector<CntEntry> out;
-  auto add = [&](uint8_t form, const CntSpec* spec, size_t n) {
+  auto add = [&](uint8_t form, const CntLine* table, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      const CntSpec& c = spec[i];
+      const CntLine& c = table[i];
       if (micro && form == 10 && c.account == kNotInMicro.account && c.kind == kNotInMicro.kind &&
           c.slot == kNotInMicro.slot)
         continue;

@@ -196,9 +196,9 @@ TEST(AnnualListings, fsgy2025_Option8NotesWithoutSalaryToATextFile) {
 // pages of at most 86 lines.
 TEST(AnnualListings, fsgy2025_Option3ListsEveryRowOnPagesOf86Lines) {
   ListingRun t;
-  harness::Run r = t.run("3dSPEC\r");
+  harness::Run r = t.run("3dROWS\r");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  const std::string text = t.file("SPEC.lst");
+  const std::string text = t.file("ROWS.lst");
   std::vector<std::string> all;
   size_t at = 0;
   int pages = 0;
@@ -220,7 +220,7 @@ TEST(AnnualListings, fsgy2025_Option3ListsEveryRowOnPagesOf86Lines) {
   size_t want = 0;
   const FormRowTable& rows = kFsgy2025.rows();
   for (const FormRow& row : rows.rows) {
-    std::vector<std::string> block = specification_block(row);
+    std::vector<std::string> block = form_list_block(row);
     want += block.size() + 1;
     for (const std::string& b : block) EXPECT_TRUE(has(all, b)) << b;
   }

@@ -1,6 +1,6 @@
 // The listings shared by the statements programs: the summary, the
 // signature block, the declaration and activity report; and the form
-// specification's blocks.
+// form-row listing's blocks.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -233,19 +233,19 @@ TEST(DeclarationReport, HtmlPiecesAndImages) {
 
 // A row's block takes one line per 65 characters of its label; a heading
 // shows its form and two empty cells.
-TEST(FormSpecification, BlocksCutTheLabelIn65CharacterPieces) {
+TEST(FormList, BlocksCutTheLabelIn65CharacterPieces) {
   FormRow r{10, 36, 301, {1, 1, 0, 0, 0}, std::string(65, 'a')};
-  std::vector<std::string> b = specification_block(r);
+  std::vector<std::string> b = form_list_block(r);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0], V + " 10 " + V + " 36" + V + " 2 " + V + std::string(65, 'a') + V);
   r.label = std::string(65, 'a') + "b";
-  b = specification_block(r);
+  b = form_list_block(r);
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[1], V + "    " + V + "   " + V + "   " + V + "b" + std::string(64, ' ') + V);
   FormRow heading{20, 0, 0, {}, "HEADING"};
-  b = specification_block(heading);
+  b = form_list_block(heading);
   EXPECT_EQ(b[0], V + " 20 " + V + "   " + V + "   " + V + "HEADING" + std::string(58, ' ') + V);
-  std::vector<std::string> head = specification_head(2025, 3);
+  std::vector<std::string> head = form_list_head(2025, 3);
   ASSERT_EQ(head.size(), 6u);
   EXPECT_EQ(head[0].size(), 80u);
   EXPECT_EQ(head[0].substr(75), "Pag:3");
