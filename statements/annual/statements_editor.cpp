@@ -167,6 +167,29 @@ PreparerCodeCheck check_preparer_code(const char* typed, char out[13]) {
   return PreparerCodeCheck::accepted;
 }
 
+void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, unsigned slot, unsigned column, int& NR,
+              int& sens) {
+  switch (res) {
+    case kF1:
+    case kF2:
+      art.add(form, slot, column, res == kF1 ? 1 : -1);
+      break;
+    case kUp:
+      --NR, sens = -1;
+      break;
+    case kDown:
+    case kEnter:
+      ++NR, sens = 1;
+      break;
+    case 0:
+      art.set(form, slot, column, read_typed_amount(typed));
+      ++NR, sens = 1;
+      break;
+    default:
+      beep();
+  }
+}
+
 double read_typed_amount(const char* text) {
   double v = 0;
   bool negative = false;
@@ -319,23 +342,8 @@ bool Editor::grid_cell() {
     }
     case kEsc:
       return false;
-    case kF1:
-    case kF2:
-      art.add(p.form, row.slot, p.column, res == kF1 ? 1 : -1);
-      break;
-    case kUp:
-      --NR, sens = -1;
-      break;
-    case kDown:
-    case kEnter:
-      forward();
-      break;
-    case 0:
-      art.set(p.form, row.slot, p.column, read_typed_amount(typed));
-      forward();
-      break;
     default:
-      beep();
+      grid_key(res, typed, art, p.form, row.slot, p.column, NR, sens);
   }
   return true;
 }

@@ -41,6 +41,13 @@ PreparerCodeCheck check_preparer_code(const char* typed, char out[13]);
 // anywhere; every other character is ignored (an empty text is 0).
 double read_typed_amount(const char* text);
 
+// The keys every form grid answers alike once a cell was read (`res` as
+// the text editor returns it, `typed` the text): F1/F2 add or take one leu,
+// Up goes back a cell, Down and Enter on, a typed amount is stored and the
+// cursor goes on, any other key beeps. PgUp, PgDn and Esc are the grid's own.
+void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, unsigned slot, unsigned column, int& NR,
+              int& sens);
+
 // The text of an amount in a cell of `width` (at most 20): with thousands
 // points, or without them when that is too wide, right-aligned; an amount
 // too wide even so fills the cell with the overflow mark '*'. Blank for 0.

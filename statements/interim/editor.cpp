@@ -198,23 +198,8 @@ bool Editor::grid_cell() {
       break;
     case kEsc:
       return false;
-    case kF1:
-    case kF2:
-      art.add(p.form, row.slot, p.column, res == kF1 ? 1 : -1);
-      break;
-    case kUp:
-      --NR, sens = -1;
-      break;
-    case kDown:
-    case kEnter:
-      forward();
-      break;
-    case 0:
-      art.set(p.form, row.slot, p.column, annual::read_typed_amount(typed));
-      forward();
-      break;
     default:
-      beep();
+      annual::grid_key(res, typed, art, p.form, row.slot, p.column, NR, sens);
   }
   return true;
 }
