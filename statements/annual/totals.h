@@ -14,6 +14,8 @@ namespace annual {
 // from slot 182), so their later slots are one higher.
 class FormCells {
  public:
+  // A record whose forms hold no inserted rows (the interim forms).
+  explicit FormCells(BalanceSheetRecord& r) : r_(r), f20_insert_(0), f30_insert_(0) {}
   FormCells(BalanceSheetRecord& r, const AnnualEdition& e)
       : r_(r), f20_insert_(e.year <= 2024 ? 3 : 0),
         f30_insert_(e.year <= 2024 && e.entity == EntityClass::micro ? 182 : 0) {}

@@ -1,5 +1,6 @@
 // The half-year totals, written as the forms' own formulas: a list of
 // internal rows, a negative number subtracting its row.
+#include "statements/annual/totals.h"
 #include "statements/interim/halfyear.h"
 
 #include <cmath>
@@ -146,25 +147,12 @@ void f10_totals(HalfYearCells& r) {
 }
 
 void calcf20(HalfYearCells& r) {
+  // The stock variation netted, then the profit and loss totals, which are
+  // the annual account's row for row.
+  annual::FormCells f(r.record());
   for (unsigned col : {0u, 1u}) {
-    total(r, F20, 1, col, {3, 4, -5, 6});
     net(r, F20, 7, 8, col);
-    total(r, F20, 16, col, {1, 7, -8, 9, 10, 11, 12, 13});
-    total(r, F20, 24, col, {25, 26});
-    total(r, F20, 27, col, {28, 29, -30});
-    total(r, F20, 31, col, {32, -33});
-    total(r, F20, 34, col, {35, 36, 40, 42, 44, 46, 47, 48, 49, 50});
-    total(r, F20, 51, col, {52, -53});
-    total(r, F20, 54, col, {17, 18, 19, 22, -23, 24, 27, 31, 34, 51});
-    net_into(r, F20, 55, 56, col, sum(r, F20, col, {16, -54}));
-    total(r, F20, 64, col, {57, 59, 61, 62});
-    total(r, F20, 65, col, {66, -67});
-    total(r, F20, 71, col, {65, 68, 70});
-    net_into(r, F20, 72, 73, col, sum(r, F20, col, {64, -71}));
-    total(r, F20, 74, col, {16, 64});
-    total(r, F20, 75, col, {54, 71});
-    net_into(r, F20, 76, 77, col, sum(r, F20, col, {74, -75}));
-    net_into(r, F20, 83, 84, col, sum(r, F20, col, {76, -77, -78, -79, 80, -81, -82}));
+    annual::f20_totals(f, col + 1);
   }
 }
 
