@@ -177,6 +177,24 @@ class QuarterlyXml : public ::testing::Test {
   }
 };
 
+// Texts with diacritics (code page 852 in the record) are written as UTF-8,
+// escaped once, and the file stays well formed.
+TEST_F(QuarterlyXml, DiacriticsAreWrittenAsUtf8) {
+  InterimState s(kFssq2025);
+  s.trim = 2;
+  BalanceSheetRecord& art = s.art;
+  art.make_blank();
+  balance_sheet_head& h = art.head();
+  h.county = 10;
+  h.fiscal_code = 12345674;
+  put(h.name, "\xB8OIMUL & FIUL SRL");  // S with cedilla
+  put(h.locality, "BUZ\xC6U");          // A with breve
+  const std::string text = write(s);
+  EXPECT_TRUE(well_formed(text));
+  EXPECT_NE(text.find(" cui='12345674' den='\xC5\x9EOIMUL &amp; FIUL SRL'"), std::string::npos) << text;
+  EXPECT_NE(text.find(" adresa='BUZ\xC4\x82U"), std::string::npos) << text;
+}
+
 // Every line of a small record's declaration, worked out by hand: the
 // address and the texts escaped whole and trimmed, the telephone left out
 // when blank, a negative amount with its sign, only non-zero cells.
