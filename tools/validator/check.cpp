@@ -332,16 +332,12 @@ void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Fi
 }
 
 // Whether the root element is the form's: the schema's root for the forms
-// the stand-in has a schema for, "declaratie" and the form's number for a
-// numbered form whose root is such a declaration.
+// the stand-in has a schema for, "declaratie" and the number for the other
+// numbered forms ("declaratie301" for D301); any root for the rest.
 bool form_root(const FormSchema* form, const std::string& form_code, const std::string& root) {
   if (form) return root == form->root;
-  static constexpr char kDeclaration[] = "declaratie";
-  constexpr size_t n = sizeof kDeclaration - 1;
   std::string number = form_number(form_code);
-  bool numbered = root.size() > n && root.compare(0, n, kDeclaration) == 0 &&
-                  std::isdigit(static_cast<unsigned char>(root[n]));
-  return number.empty() || !numbered || root.compare(n, std::string::npos, number) == 0;
+  return number.empty() || root == "declaratie" + number;
 }
 
 }  // namespace
