@@ -135,6 +135,22 @@ TEST(D394Conversion, RefusesWhatItCannotTakeWithAMessage) {
       {"an invoice count above 65535",
        d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='70000' baza='1' tva='1'/>\r\n"),
        "\nFisier D:\\in.xml: numar de facturi 70000 peste 65535."},
+      // Amounts and codes no number holds were taken as 0 or dropped their
+      // line without a word; the file is refused, naming the line.
+      {"a base of nan",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='nan' tva='1'/>\r\n"),
+       "\nFisier D:\\in.xml linia 4: baza='nan' nu este un numar."},
+      {"a VAT of inf",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='1' tva='inf'/>\r\n"),
+       "\nFisier D:\\in.xml linia 4: tva='inf' nu este un numar."},
+      {"a code of 1e400 on the next line",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='1' tva='1'/>\r\n"
+            " <op1 tip='A' tip_partener='1' cota='21' denP='Y' cuiP='1e400' nrFact='1' baza='1' tva='1'/>\r\n"),
+       "\nFisier D:\\in.xml linia 5: cuiP='1e400' nu este un numar."},
+      {"a product's base of -inf",
+       d394(" <op1 tip='C' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='1' tva='0'>\r\n"
+            "  <op11 codPR='34' nrFactPR='1' bazaPR='-inf' tvaPR='0'/>\r\n </op1>\r\n"),
+       "\nFisier D:\\in.xml linia 5: bazaPR='-inf' nu este un numar."},
       {"more products than slots",
        d394(" <op1 tip='C' tip_partener='1' cota='21' denP='MULTE SRL' cuiP='2000015' nrFact='1' baza='27' tva='0'>\r\n" + many +
             " </op1>\r\n"),
