@@ -240,7 +240,7 @@ class Reader {
 };
 
 // The exchange record's rate slot of a rate; a rate not in the table goes
-// to slot 1.
+// to slot 1 (but see the declaration's other rates below).
 int exchange_slot(uint8_t rate) {
   for (int s = 0; s < kSlots; ++s)
     if (cote_from_aug_2025[s] == rate) return s;
@@ -272,12 +272,18 @@ std::vector<vat_transaction_record> exchange_records(const std::vector<Conversio
     r.month = month;
     r.doc_number = position;
     int slot = exchange_slot(c.rate);
+    // A rate the declaration takes but no slot stands for (24, 20 %) stays
+    // with the amounts of slot 0, as the generator keeps it.
+    if (slot == 1 && c.rate != cote_from_aug_2025[1] && declared_rate(c.rate)) {
+      slot = 0;
+      r.other_rate = c.rate;
+    }
     // Counts above 65535 were refused when read.
     r.invoice_count = static_cast<uint16_t>(c.invoice_count);
     double base = c.base * 100, vat = c.vat * 100;
     if (c.products.empty()) {
       if (r.operation == 1) {
-        if (slot == 0) base = 0;
+        if (slot == 0 && r.other_rate == 0) base = 0;
         if (std::fabs(vat) < 50) continue;
       }
       r.base[slot] = base;

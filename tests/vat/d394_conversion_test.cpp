@@ -114,6 +114,20 @@ TEST(D394Conversion, SplitsProductsDecodesNamesAndStopsAtTheFirstOp2) {
                   {2, 0, 2, 2000007, 3, "Client", 4, 0, 90000, 0, 4, 1}});
 }
 
+TEST(D394Conversion, ALineAt24Or20KeepsItsRateBesideSlot0) {
+  harness::Sandbox sb;
+  ConversionRead in = read_text(
+      sb, d394(" <op1 tip='L' tip_partener='1' cota='24' denP='C24' cuiP='2000007' nrFact='1' baza='1000' tva='240'/>\r\n"
+               " <op1 tip='A' tip_partener='1' cota='20' denP='F20' cuiP='2000015' nrFact='2' baza='500' tva='100'/>\r\n"));
+  ASSERT_EQ(in.error, "");
+  std::vector<vat_transaction_record> got = vat::exchange_records(in.records, 1);
+  expect_records(got, {{2, 0, 1, 2000007, 3, "C24", 1, 0, 100000, 24000, 1, 0},
+                       {1, 0, 1, 2000015, 3, "F20", 2, 0, 50000, 10000, 2, 0}});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].other_rate, 24);
+  EXPECT_EQ(got[1].other_rate, 20);
+}
+
 TEST(D394Conversion, RefusesWhatItCannotTakeWithAMessage) {
   std::string many;
   for (int i = 0; i < 27; ++i) many += "  <op11 codPR='34' nrFactPR='1' bazaPR='1' tvaPR='0'/>\r\n";
