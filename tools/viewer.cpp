@@ -72,12 +72,10 @@ struct Viewer {
     size_t room = plat::kCols - 1 - static_cast<size_t>(std::min(used, plat::kCols - 1));
     std::string shown = name;
     if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : "";
-    char status[plat::kCols + 1];
-    std::snprintf(status, sizeof status, " %s%s", shown.c_str(), where);
-    bool ended = false;
+    const std::string status = " " + shown + where;
     for (int c = 0; c < plat::kCols; ++c) {
-      if (!status[c]) ended = true;
-      s.cells[kTextRows][c] = plat::Cell{static_cast<uint8_t>(ended ? ' ' : status[c]), kStatusAttr};
+      const size_t i = static_cast<size_t>(c);
+      s.cells[kTextRows][c] = plat::Cell{static_cast<uint8_t>(i < status.size() ? status[i] : ' '), kStatusAttr};
     }
     s.x = 0;
     s.y = kTextRows;
