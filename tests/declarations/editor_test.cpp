@@ -138,6 +138,14 @@ std::string to_row_9() { return esc() + pgdn() + pgdn() + repeat(down(), 6); }
 // From the row screen to the end: the second page, its marks, the D100.
 std::string leave_vat() { return esc() + esc() + repeat("\r", 7) + esc(); }
 
+// A 2026 unit that files its VAT return monthly.
+void lay_monthly_payer(Sandbox& sb) {
+  lay_header(sb, 2026);
+  builders::DeclarationValues v = old_values();
+  v.vat_period = 1;
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+}
+
 // Whether a row of any screen holds the text.
 bool on_a_screen(const harness::Run& r, const std::string& text) {
   for (const harness::Screen& s : r.screens)
@@ -148,10 +156,7 @@ bool on_a_screen(const harness::Run& r, const std::string& text) {
 
 TEST(Editor, CaptionsBreakBetweenWordsAndTheD100FrameIsClosed) {
   Sandbox sb;
-  lay_header(sb, 2026);
-  builders::DeclarationValues v = old_values();
-  v.vat_period = 1;
-  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  lay_monthly_payer(sb);
   // Every page of the VAT rows, the second page, then the D100 screen.
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + repeat(pgdn(), 16) + leave_vat());
   // Second lines of captions that 56 characters a line would cut mid-word
@@ -175,10 +180,7 @@ TEST(Editor, CaptionsBreakBetweenWordsAndTheD100FrameIsClosed) {
 
 TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
   Sandbox sb;
-  lay_header(sb, 2026);
-  builders::DeclarationValues v = old_values();
-  v.vat_period = 1;
-  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  lay_monthly_payer(sb);
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r" + harness::kF(10) + leave_vat());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
@@ -196,10 +198,7 @@ TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
 
 TEST(Editor, AVatOffTheRateShowsTheCorrectValueAndThePercent) {
   Sandbox sb;
-  lay_header(sb, 2026);
-  builders::DeclarationValues v = old_values();
-  v.vat_period = 1;
-  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  lay_monthly_payer(sb);
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r200\r" + harness::kUp() + leave_vat());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
