@@ -111,8 +111,9 @@ TEST(RowEditor, ADescriptionTheColumnCutsShowsWholeOnTheTopEdge) {
     if (s.row(1).find(" Sume de reluat intr-o perioada de pana la un an ") != std::string::npos) ++seen_short;
     if (s.row(1).find(" Sume de reluat intr-o perioada mai mare de un an ") != std::string::npos) ++seen_long;
     // A description that fits its column leaves the edge as it is.
-    if (s.cursor_y >= 4 && s.row(s.cursor_y).find("TOTAL (rd.6a+6b)") != std::string::npos)
+    if (s.cursor_y >= 4 && s.row(s.cursor_y).find("TOTAL (rd.6a+6b)") != std::string::npos) {
       EXPECT_EQ(s.row(1).find("TOTAL"), std::string::npos) << s.row(1);
+    }
   }
   EXPECT_GT(seen_short, 0);
   EXPECT_GT(seen_long, 0);
