@@ -80,8 +80,19 @@ void draw_e3(ScreenImage& e) {
   std::memset(rule, '\xC4', 80);
   rule[80] = '\0';
   for (int y : {2, 4, 9, 14, 19, 24}) e.text(1, y, rule, kTemplateAttr);
-  for (int y = 2; y <= 24; ++y)
-    for (int x : {1, 52, 54, 69, 80}) e.text(x, y, y == 2 || y == 24 || (y - 4) % 5 == 0 ? "\xC5" : "\xB3", kTemplateAttr, 1);
+  // Where a rule meets a column line: corners and tees on the frame's
+  // edges, crosses inside.
+  for (int y = 2; y <= 24; ++y) {
+    const bool top = y == 2, bottom = y == 24, rule_row = top || bottom || (y - 4) % 5 == 0;
+    for (int x : {1, 52, 54, 69, 80}) {
+      const bool left = x == 1, right = x == 80;
+      const char* ch = !rule_row ? "\xB3"
+                       : top     ? (left ? "\xDA" : right ? "\xBF" : "\xC2")
+                       : bottom  ? (left ? "\xC0" : right ? "\xD9" : "\xC1")
+                                 : (left ? "\xC3" : right ? "\xB4" : "\xC5");
+      e.text(x, y, ch, kTemplateAttr, 1);
+    }
+  }
   e.text(2, 3, "COD si DENUMIRE OBLIGATIE BUGETARA", kTemplateAttr);
   e.text(55, 3, "Specificatia", kTemplateAttr);
   e.text(76, 3, "Suma", kTemplateAttr);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "declarations/editor.h"
@@ -19,6 +21,7 @@
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
+#include "toolkit/wrap.h"
 
 namespace editor {
 
@@ -143,8 +146,10 @@ void VatScreens::draw_rows() {
     tva_caption(row, caption, sizeof caption);
     const char* text = caption;
     while (*text == ' ') ++text;
-    for (int line = 0; line < 4 && static_cast<int>(std::strlen(text)) > 56 * line; ++line)
-      e.text(2, y + line, text + 56 * line, kTemplateAttr, std::min<int>(56, static_cast<int>(std::strlen(text)) - 56 * line));
+    // Broken between words where the caption fits its four lines so.
+    int line = 0;
+    for (std::string_view l : wrap_caption(text, 56, 4))
+      e.text(2, y + line++, std::string(l).c_str(), kTemplateAttr);
     char v[11];
     if (row.base) {
       amount_text(a.base, v);

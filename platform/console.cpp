@@ -23,14 +23,26 @@
 namespace plat {
 namespace {
 
+// The terminal's own keys: a read takes every byte waiting, so a paste
+// comes whole; a resize that interrupts the wait redraws the screen.
+class TerminalKeys final : public KeySource {
+ public:
+  int read(uint8_t* buf, int cap, int timeout_ms) override;
+  void flush() override { tcflush(STDIN_FILENO, TCIFLUSH); }
+};
+
 struct Backend {
   bool terminal = false;
+  bool tty = false;         // stdin and stdout are terminals
   bool raw = false;
   bool ended = false;
   termios saved{};
-  std::deque<int> pending;  // bytes of a decoded key still to hand out
+  TerminalKeys own_keys;
+  KeySource* keys = &own_keys;
+  std::deque<uint8_t> burst;  // bytes of the last read not yet decoded
+  std::deque<int> pending;    // bytes of a decoded key still to hand out
   const char* trace = nullptr;
-  unsigned long keys = 0;
+  unsigned long keys_read = 0;
   std::string out;          // terminal output being composed
   long long shown_at = -1000;  // when the terminal was last drawn, in ms
   bool small = false;          // the request for room is shown, not the screen
@@ -76,7 +88,7 @@ void write_all(int fd, const char* p, size_t n) { write_fully(fd, p, n, Writer::
 constexpr char kResetLook[] = "\x1b[0m\x1b[0 q\x1b[?25h";
 
 void enter_raw(Backend& b) {
-  if (!b.terminal || b.raw) return;
+  if (!b.tty || b.raw) return;
   termios t = b.saved;
   cfmakeraw(&t);
   // Ctrl+C (and Ctrl+\) still interrupt the program, which restores the
@@ -89,7 +101,7 @@ void enter_raw(Backend& b) {
 }
 
 void leave_raw(Backend& b) {
-  if (!b.terminal || !b.raw) return;
+  if (!b.tty || !b.raw) return;
   write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
   write_all(STDOUT_FILENO, g_below, g_below_len);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &b.saved);
@@ -118,6 +130,24 @@ void at_exit() {
   }
 }
 
+int TerminalKeys::read(uint8_t* buf, int cap, int timeout_ms) {
+  for (;;) {
+    if (timeout_ms >= 0) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      int r = poll(&p, 1, timeout_ms);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return 0;
+    }
+    ssize_t r = ::read(STDIN_FILENO, buf, static_cast<size_t>(cap));
+    if (r > 0) return static_cast<int>(r);
+    if (r < 0 && errno == EINTR) {
+      if (g_resized) refresh();
+      continue;
+    }
+    return -1;
+  }
+}
+
 void on_signal(int sig) {
   rollback_outputs();
   if (g_backend && g_backend->terminal && g_backend->raw) {
@@ -133,7 +163,7 @@ Backend& backend() {
   if (g_backend) return *g_backend;
   g_backend = new Backend;
   Backend& b = *g_backend;
-  b.terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  b.terminal = b.tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   b.trace = std::getenv("CONSOLE_TRACE");
   if (b.terminal) {
     tcgetattr(STDIN_FILENO, &b.saved);
@@ -169,27 +199,38 @@ void new_line() {
 // Console colour index (bit 0 blue, 1 green, 2 red, 3 bright) to ANSI.
 int ansi_colour(int i) { return ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2); }
 
-int read_byte_raw(Backend& b, int timeout_ms) {
-  if (timeout_ms >= 0) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return -2;
-  }
+// One byte of stdin for the script backend.
+int read_script_byte() {
   unsigned char c;
   for (;;) {
     ssize_t r = ::read(STDIN_FILENO, &c, 1);
     if (r == 1) return c;
-    if (r < 0 && errno == EINTR) {
-      if (g_resized) refresh();
-      continue;
-    }
-    (void)b;
+    if (r < 0 && errno == EINTR) continue;
     return -1;
   }
 }
 
-// Decodes one terminal key into the getch byte stream.
+// The next byte of the terminal's keys: the rest of the last read first,
+// else a new read, waiting at most timeout_ms (for ever when negative);
+// -2 when the time ran out, -1 at the end of the input.
+int next_terminal_byte(Backend& b, int timeout_ms) {
+  if (b.burst.empty()) {
+    uint8_t buf[4096];
+    int n = b.keys->read(buf, sizeof buf, timeout_ms);
+    if (n < 0) return -1;
+    if (n == 0) return -2;
+    b.burst.insert(b.burst.end(), buf, buf + n);
+  }
+  int c = b.burst.front();
+  b.burst.pop_front();
+  return c;
+}
+
+// Decodes one terminal key into the getch byte stream; the bytes of an
+// escape sequence that has not all arrived are waited for a little, so
+// that Esc alone stays Esc.
 void decode_terminal_key(Backend& b, int c) {
-  KeyBytes k = plat::decode_terminal_key(c, [&] { return read_byte_raw(b, 40); });
+  KeyBytes k = plat::decode_terminal_key(c, [&] { return next_terminal_byte(b, 40); });
   for (int i = 0; i < k.n; ++i) b.pending.push_back(k.b[i]);
 }
 
@@ -263,7 +304,7 @@ std::string screen_text() {
 
 void refresh() {
   Backend& b = backend();
-  if (!b.terminal) return;
+  if (!b.raw) return;
   b.shown_at = now_ms();
   std::string& o = b.out;
   o.clear();
@@ -316,12 +357,12 @@ int read_key_byte() {
     b.pending.pop_front();
     return k;
   }
-  ++b.keys;
-  append_trace(("key " + std::to_string(b.keys)).c_str());
+  ++b.keys_read;
+  append_trace(("key " + std::to_string(b.keys_read)).c_str());
   if (b.terminal) {
     refresh();
     while (b.pending.empty()) {
-      int c = read_byte_raw(b, -1);
+      int c = next_terminal_byte(b, -1);
       if (c < 0) exit_program(0);
       decode_terminal_key(b, c);
     }
@@ -329,7 +370,7 @@ int read_key_byte() {
     b.pending.pop_front();
     return k;
   }
-  int c = read_byte_raw(b, -1);
+  int c = read_script_byte();
   if (c < 0) {
     static const char msg[] = "console: end of the key script\n";
     write_all(STDERR_FILENO, msg, sizeof msg - 1);
@@ -341,20 +382,29 @@ int read_key_byte() {
 void discard_typeahead() {
   Backend& b = backend();
   if (!b.terminal) return;
-  // Keys already read with the last one (Esc and a key typed at once) are
-  // typed ahead as well.
+  // What arrived after the read that brought the last key was typed ahead;
+  // the rest of that read (a paste) is kept. A key decoded from the same
+  // bytes as the last one (Esc and a key typed at once) goes too.
   b.pending.clear();
-  tcflush(STDIN_FILENO, TCIFLUSH);
+  b.keys->flush();
+}
+
+void use_terminal_keys(KeySource* source) {
+  Backend& b = backend();
+  b.keys = source ? source : &b.own_keys;
+  b.terminal = source ? true : b.tty;
+  b.burst.clear();
+  b.pending.clear();
 }
 
 void bell() {
   Backend& b = backend();
-  if (b.terminal) write_all(STDOUT_FILENO, "\a", 1);
+  if (b.raw) write_all(STDOUT_FILENO, "\a", 1);
 }
 
 void sleep_ms(int ms) {
   Backend& b = backend();
-  if (!b.terminal || ms <= 0) return;
+  if (!b.raw || ms <= 0) return;
   refresh();
   timespec ts{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {

@@ -42,8 +42,10 @@ void put_text(const char* s, size_t n);
 
 // One byte of the key stream; extended keys come as 0xE0 and a scan code.
 int read_key_byte();
-// Drops keys typed ahead (terminal backend only); called after a whole key
-// was read, never between an extended key's two bytes.
+// Drops keys typed ahead (terminal backend only): those that arrived after
+// the read that brought the last key; the rest of that read (a paste) is
+// kept. Called after a whole key was read, never between an extended
+// key's two bytes.
 void discard_typeahead();
 void bell();
 void sleep_ms(int ms);

@@ -22,4 +22,21 @@ struct KeyBytes {
 // time (so that Esc alone stays Esc).
 KeyBytes decode_terminal_key(int first, const std::function<int()>& next);
 
+// Where the terminal backend's keys come from. One `read` gives the bytes of
+// one read of the terminal, so the keys of a paste, which arrive together,
+// come in one burst.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Waits at most timeout_ms for bytes (for ever when negative): the count
+  // stored, 0 when the time ran out, negative at the end of the input.
+  virtual int read(uint8_t* buf, int cap, int timeout_ms) = 0;
+  // Drops the bytes that wait unread.
+  virtual void flush() = 0;
+};
+
+// The terminal backend's key reading fed from `source`, nothing drawn
+// (for tests); nullptr goes back to the backend chosen at start-up.
+void use_terminal_keys(KeySource* source);
+
 }  // namespace plat

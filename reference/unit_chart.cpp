@@ -2,6 +2,7 @@
 // dotted account symbol.
 #include "reference/unit_chart.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "reference/messages.h"
@@ -25,8 +26,8 @@ namespace {
 // Sorts the first n entries of v stably; the sort's second area is the
 // vector's tail, dropped afterwards.
 template <class Entry>
-void sort_entries(std::vector<Entry>& v, uint32_t n, Comparator cmp) {
-  cprintf(msg::kSorting, static_cast<unsigned long>(n));
+void sort_entries(std::vector<Entry>& v, uint32_t n, Comparator cmp, ReadCount& shown) {
+  shown.sorted(n);
   v.resize(2 * static_cast<size_t>(n));
   sort(cmp, v.data(), n, sizeof(Entry));
   v.resize(n);
@@ -38,7 +39,12 @@ ReadCount::ReadCount() : x_(wherex()), y_(wherey()) {}
 
 void ReadCount::show(uint32_t i) {
   gotoxy(x_, y_);
-  cprintf("%lu", static_cast<unsigned long>(i));
+  width_ = std::max(width_, cprintf("%lu", static_cast<unsigned long>(i)));
+}
+
+void ReadCount::sorted(uint32_t kept) {
+  gotoxy(x_, y_);
+  for (int n = cprintf(msg::kSorting, static_cast<unsigned long>(kept)); n < width_; ++n) _putch(' ');
 }
 
 void UnitChart::read(const char* folder, const char* name) {
@@ -57,7 +63,7 @@ void UnitChart::index(std::span<const unit_chart_record> records) {
     if (r.account == 0) continue;
     qc_.push_back({r.account, i, r.byte33, 0, r.parent_length});
   }
-  sort_entries(qc_, static_cast<uint32_t>(qc_.size()), fcc);
+  sort_entries(qc_, static_cast<uint32_t>(qc_.size()), fcc, shown);
 }
 
 const chart_index_entry* UnitChart::caut_cont(uint32_t account) const {
@@ -123,7 +129,7 @@ void Explanations::index(std::span<const explanation_record> records) {
     shown.at(i);
     if (arte_[i].code != 0) qe_.push_back({arte_[i].code, i});
   }
-  sort_entries(qe_, static_cast<uint32_t>(qe_.size()), fcex);
+  sort_entries(qe_, static_cast<uint32_t>(qe_.size()), fcex, shown);
 }
 
 const char* Explanations::caut_exp(uint16_t code) const {

@@ -79,17 +79,20 @@ int fcc();
 int fcex();
 
 // The count of records read, shown every 10 records at the place the
-// cursor had when the reading began.
+// cursor had when the reading began; the count kept ("<n> Sortare")
+// takes the same place at the end, no digit of the running count left.
 class ReadCount {
  public:
   ReadCount();
   void at(uint32_t i) {
     if (i % 10 == 0) show(i);
   }
+  void sorted(uint32_t kept);
 
  private:
   void show(uint32_t i);
   int x_, y_;
+  int width_ = 0;  // of the widest count shown
 };
 
 // The unit's chart, indexed by account.

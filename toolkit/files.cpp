@@ -30,11 +30,14 @@ void fail_fast(const char* fmt, ...) {
 
 namespace {
 
-[[noreturn]] void refuse_command_line() { fail_fast("\nINTRATI CORECT.\n"); }
+// "INTRATI CORECT." and, on the next line, what is wrong with the command
+// line, so that the user need not guess.
+[[noreturn]] void refuse_command_line(const char* why) { fail_fast("\nINTRATI CORECT.\n%s\n", why); }
 
-[[noreturn]] void refuse_long_folder() {
-  fail_fast("\nDirector prea lung (peste %u caractere).\nINTRATI CORECT.\n", static_cast<unsigned>(kFolderMax));
-}
+// The layout of the parameter string, shown when there is none.
+constexpr char kLayout[] = "Parametri: <cuvant> UUUULLAAMMV<director>\\ (ex. DEMO0126001C:\\GLX70\\DEMO\\)";
+
+bool two_digits(const char* s) { return s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9'; }
 
 int field(const char* s, int width) {
   char buf[8];
@@ -73,20 +76,34 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
 }  // namespace
 
 void parse_command_line(int argc, char** argv, MonthRule months) {
-  if (argc != 3) refuse_command_line();
+  if (argc != 3) refuse_command_line(kLayout);
   const char* prog = argv[0];
   size_t n = std::strlen(prog);
   while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
   const char* ps = argv[2];
   size_t len = std::strlen(ps);
+  char why[160];
   // Fields past the end of a short parameter string would leave the
   // globals undefined; a folder longer than the platform's paths would not
   // fit its global.
-  if (len < 11) refuse_command_line();
-  if (n > kFolderMax || len - 11 > kFolderMax) refuse_long_folder();
+  if (len < 11) {
+    std::snprintf(why, sizeof why, "Parametrii au %zu caractere, cel putin 11: UUUULLAAMMV<director>\\", len);
+    refuse_command_line(why);
+  }
+  if (n > kFolderMax || len - 11 > kFolderMax) {
+    std::snprintf(why, sizeof why, "Director prea lung (peste %u caractere).", static_cast<unsigned>(kFolderMax));
+    refuse_command_line(why);
+  }
   // A month outside the calendar gives file names and dates of no period.
   int month = field(ps + 4, 2);
-  if (months == MonthRule::calendar && (month < 1 || month > 12)) refuse_command_line();
+  if (months == MonthRule::calendar && (!two_digits(ps + 4) || month < 1 || month > 12)) {
+    std::snprintf(why, sizeof why, "Luna %.2s: se cer doua cifre, de la 01 la 12.", ps + 4);
+    refuse_command_line(why);
+  }
+  if (!two_digits(ps + 6)) {
+    std::snprintf(why, sizeof why, "Anul %.2s: se cer ultimele doua cifre ale anului.", ps + 6);
+    refuse_command_line(why);
+  }
   std::memcpy(start.pathp, prog, n);
   start.pathp[n] = '\0';
   start.lg_pathp = static_cast<uint16_t>(n);

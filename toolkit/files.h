@@ -28,10 +28,11 @@ enum class MonthRule {
 };
 
 // The command line: exactly two arguments, the program folder and the
-// parameter string; anything else is refused with "INTRATI CORECT.": a
-// parameter string shorter than 11 characters, a month outside 1 to 12
-// (under MonthRule::calendar), a program or data folder longer than
-// kFolderMax (the message says so first). Fills `start` from them.
+// parameter string; anything else is refused with "INTRATI CORECT." and,
+// on the next line, what is wrong: no parameter string (the layout is
+// shown), one shorter than 11 characters, a month outside 01 to 12 (under
+// MonthRule::calendar), a year that is not two digits, a program or data
+// folder longer than kFolderMax. Fills `start` from them.
 void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar);
 // The settings file setari.tvs in the parent of the current folder.
 void read_settings();

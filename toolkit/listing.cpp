@@ -22,6 +22,7 @@
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
 #include "toolkit/shared.h"
+#include "toolkit/xml_writer.h"
 
 
 const char kHtmlHead[] =
@@ -310,7 +311,18 @@ int apasa() {
 void SCR(const char* row) {
   if (listing.fis < 0) return;
   put("\n");
-  put(row);
+  if (listing.tip_iesire != kHtmlFile) {
+    put(row);
+    return;
+  }
+  // A row is text, never markup: a name holding '<' or '&' shows as it is
+  // and starts nothing in the browser.
+  char escaped[kGhilimezMax];
+  for (size_t n = std::strlen(row), at = 0; at < n; at += 255) {
+    uint8_t k = static_cast<uint8_t>(std::min<size_t>(255, n - at));
+    ghilimez(row + at, k, escaped);
+    put(escaped);
+  }
 }
 
 void Scr(char* row) {

@@ -22,14 +22,15 @@
 #include "toolkit/globals.h"
 
 
-// The head and end of each page of an HTML listing (rows go in between as
-// they are, unescaped).
+// The head and end of each page of an HTML listing (rows go in between,
+// escaped as text).
 extern const char kHtmlHead[];
 extern const char kHtmlEnd[];
 
 // The page break: 1 when the user stops the listing, else 0.
 int apasa();
-// Writes "\n" and the row when a listing file is open; else nothing.
+// Writes "\n" and the row when a listing file is open (in an HTML listing
+// with '&', '<', '>' and quotes as entities); else nothing.
 void SCR(const char* row);
 // In viewer mode 4 turns the row's box characters into '-' and '|' first.
 void Scr(char* row);

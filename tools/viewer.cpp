@@ -64,13 +64,18 @@ struct Viewer {
         s.cells[r][c] = plat::Cell{ch, kTextAttr};
       }
     }
-    char status[plat::kCols + 1];
-    std::snprintf(status, sizeof status, " %s  Linia %zu/%zu  Coloana %zu  PgUp PgDn Home End Esc=iesire",
-                  name.c_str(), std::min(top + 1, lines.size()), lines.size(), left + 1);
-    bool ended = false;
+    // The keys always show; a name too long for the rest of the line
+    // loses its beginning ("..." in its place).
+    char where[plat::kCols + 1];
+    int used = std::snprintf(where, sizeof where, "  Linia %zu/%zu  Coloana %zu  PgUp PgDn Home End Esc=iesire",
+                             std::min(top + 1, lines.size()), lines.size(), left + 1);
+    size_t room = plat::kCols - 1 - static_cast<size_t>(std::min(used, plat::kCols - 1));
+    std::string shown = name;
+    if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : "";
+    const std::string status = " " + shown + where;
     for (int c = 0; c < plat::kCols; ++c) {
-      if (!status[c]) ended = true;
-      s.cells[kTextRows][c] = plat::Cell{static_cast<uint8_t>(ended ? ' ' : status[c]), kStatusAttr};
+      const size_t i = static_cast<size_t>(c);
+      s.cells[kTextRows][c] = plat::Cell{static_cast<uint8_t>(i < status.size() ? status[i] : ' '), kStatusAttr};
     }
     s.x = 0;
     s.y = kTextRows;

@@ -128,14 +128,16 @@ void run_asset_file(const AssetEdition& edition, int argc, char** argv) {
   banner.aplic = kLedgerModule;
   prez(edition.title, edition.subtitle);
   ALLOC();
-  DeclarationRecord artdl = read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
+  // Only the identification is read: a record of any edition will do (a
+  // unit laid out for 2025 may hold the 2026 edition's).
+  declaration_identification id = read_identification_any_edition(start.pathd, patch_name(nume_decl));
   unit_header antet = read_unit_header(start.pathd, patch_name(nume_ant));
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, antet.fiscal_code, start.ILUNA, start.IANUL, "_Mijloace_Fixe");
   make_d406_folder(file);
   cprintf(msg::kLookForImport, file.Nume);
   create_d406(file);
-  write_asset_file(antet, artdl.id(), start.IANUL);
+  write_asset_file(antet, id, start.IANUL);
   xml_out.close();
   cprintf(msg::kSignWithQ);
   gatov();

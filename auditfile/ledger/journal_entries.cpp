@@ -55,6 +55,13 @@ NoteReader::NoteReader(const char* folder, const char* name, unsigned month, uns
 
 NoteReader::~NoteReader() { CLOSE(handle_); }
 
+void NoteReader::sorted(uint32_t rows) {
+  if (progress_)
+    progress_->sorted(rows);
+  else
+    cprintf(msg::kSorting, static_cast<unsigned long>(rows));
+}
+
 bool NoteReader::refill() {
   if (read_ == records_) return false;
   uint32_t n = std::min(kChunkRecords, records_ - read_);
@@ -109,10 +116,10 @@ JournalMonth read_notes(const char* folder, const char* name, unsigned month, un
       m.rows.push_back(row);
       m.total += row.amount;
     }
+    // Amounts no journal holds can still add up past any number.
+    if (!std::isfinite(m.total)) refuse_damaged(name);
+    notes.sorted(static_cast<uint32_t>(m.rows.size()));
   }
-  // Amounts no journal holds can still add up past any number.
-  if (!std::isfinite(m.total)) refuse_damaged(name);
-  cprintf(msg::kSorting, static_cast<unsigned long>(m.rows.size()));
   return m;
 }
 
@@ -432,7 +439,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     uint32_t rows = 0;
     for (NoteRow row; notes.next(row); ++rows) total += row.amount;
     if (!std::isfinite(total)) refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
-    cprintf(msg::kSorting, static_cast<unsigned long>(rows));
+    notes.sorted(rows);
     entries += rows;
   }
   // The unit's chart is read as every journal writer reads it: a chart

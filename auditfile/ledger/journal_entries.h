@@ -84,6 +84,9 @@ class NoteReader {
 
   // The next row; false after the last.
   bool next(NoteRow& row);
+  // "<rows> Sortare" where the running count stood (at the cursor when
+  // the progress is not shown).
+  void sorted(uint32_t rows);
 
  private:
   bool refill();

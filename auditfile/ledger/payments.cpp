@@ -24,10 +24,12 @@ namespace {
 
 // The reading progress of a file: its name and record count, then the
 // running record number every tenth record at one place (only the last of
-// which stays on the screen).
-void show_reading(const char* name, uint32_t count) {
+// which would stay on the screen), then the count kept in its place.
+void show_reading(const char* name, uint32_t count, uint32_t kept) {
   cprintf(msg::kReading, name, static_cast<unsigned long>(count));
-  if (count > 0) cprintf("%lu", static_cast<unsigned long>((count - 1) / 10 * 10));
+  reference::ReadCount shown;
+  if (count > 0) shown.at((count - 1) / 10 * 10);
+  shown.sorted(kept);
 }
 
 // Visits the records of a flat file front to back through one buffer of a
@@ -127,8 +129,7 @@ void read_ledger(const std::string& folder, const char* tmpl, std::vector<paymen
   if (!record_file_exists(folder.c_str(), name)) return;
   size_t before = work.size();
   uint32_t count = scan_records<Record>(folder.c_str(), name, add, [&](uint32_t n) { work.reserve(before + n); });
-  show_reading(name, count);
-  cprintf(msg::kSorting, static_cast<unsigned long>(work.size() - before));
+  show_reading(name, count, static_cast<uint32_t>(work.size() - before));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class ReportBuilder {
   // A framed line (text) or the same content between blanks (HTML report).
   void boxed(const std::string& content) {
     if (html_)
-      line(" " + fitted(content, w_ - 2) + " ");
+      line(std::string(1, ' ').append(fitted(content, w_ - 2)).append(1, ' '));
     else
       line(kV + fitted(content, w_ - 2) + kV);
   }
@@ -205,7 +205,7 @@ std::vector<ReportPiece> declaration_report(const DeclarationReport& r, bool htm
   b.border(static_cast<char>(218), static_cast<char>(191));
   b.boxed(printf_text(" %50.50s", h.name));
   b.boxed(printf_text(" Judetul: %15.15s", county_name.c_str()));
-  b.boxed(" " + address(h, "Adresa: ", true));
+  b.boxed(std::string(1, ' ').append(address(h, "Adresa: ", true)));
   b.boxed(printf_text(" Cod de identificare fiscala: %.0f", cf));
   b.blank();
   b.blank();
@@ -289,7 +289,7 @@ void model(const DeclarationReport& r) {
     if (p.raw) {
       listing_raw(p.text.c_str());
     } else {
-      std::string l = html ? ghilimez_text(p.text) : p.text;
+      std::string l = p.text;
       Scr(l.data());
     }
   }

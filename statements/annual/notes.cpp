@@ -164,7 +164,8 @@ std::string date_text(const char* day_month, unsigned year) {
 // The address of insertion point 2: the locality, the sector and each
 // part of the street address that is not blank.
 std::string seat(const balance_sheet_head& h) {
-  std::string a = " " + trimmed(h.locality, sizeof h.locality);
+  std::string a(1, ' ');
+  a += trimmed(h.locality, sizeof h.locality);
   char t[32];
   if (h.sector) {
     std::snprintf(t, sizeof t, ", Sector %u", static_cast<unsigned>(h.sector));
@@ -432,11 +433,7 @@ void note(AnnualState& s) {
   const ArchiveFigures figures = archive_figures(accounts.data(), accounts.size(), start.ILUNA, s.edition->entity);
   const std::vector<std::string> lines = note_lines(s.art, *s.edition, figures, answers, start.IANUL);
   if (apasa()) return;
-  const bool html = listing.tip_iesire == kHtmlFile;
-  for (const std::string& l : lines) {
-    std::string row = html ? ghilimez_text(l) : l;
-    Scr(row.data());
-  }
+  for (std::string row : lines) Scr(row.data());
   end_lista(s.art.head(), 90);
 }
 

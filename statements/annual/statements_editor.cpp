@@ -312,6 +312,15 @@ void Editor::grid_screen(ScreenImage& s, const GridPosition& p) {
       s.text(g.cell_x[col], y, cell, flag == kInputCell ? kInputAttr : kComputedAttr, g.cell_width[col]);
     }
   }
+  // The current row's description, when its column cuts it, whole on the
+  // top edge: rows whose descriptions begin alike stay told apart.
+  if (!f40 && p.row < count) {
+    std::string label = plain_label(texte.rows[first + p.row].label);
+    if (label.size() > 19) {
+      label = " " + label.substr(0, 76) + " ";
+      s.text(2, 1, label.c_str(), kScreenAttr);
+    }
+  }
 }
 
 bool Editor::grid_cell() {

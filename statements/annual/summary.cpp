@@ -241,10 +241,7 @@ std::vector<std::string> signature_lines(const balance_sheet_head& h, unsigned w
 
 void end_lista(const balance_sheet_head& h, unsigned width) {
   const bool html = listing.tip_iesire == kHtmlFile;
-  for (std::string l : signature_lines(h, width)) {
-    if (html) l = ghilimez_text(l);
-    Scr(l.data());
-  }
+  for (std::string l : signature_lines(h, width)) Scr(l.data());
   if (!html) {
     clrscr();
     inapoi();

@@ -98,6 +98,27 @@ TEST(RowEditor, TypedAmountStoredAtOnceAndF1AddsOne) {
   EXPECT_TRUE(shown(r, "      1.235"));
 }
 
+TEST(RowEditor, ADescriptionTheColumnCutsShowsWholeOnTheTopEdge) {
+  harness::Sandbox sb;
+  lay_record(sb, kLayoutSmall2025, unit_values());
+  // F10 from its first amount cell down through rows 11 and 12, whose
+  // descriptions share their first 19 characters.
+  std::string keys = kPgDn();
+  for (int i = 0; i < 40; ++i) keys += kDown();
+  harness::Run r = probe(sb, "edit|fssy2025", keys + kEsc + "\r");
+  int seen_short = 0, seen_long = 0;
+  for (const harness::Screen& s : r.screens) {
+    if (s.row(1).find(" Sume de reluat intr-o perioada de pana la un an ") != std::string::npos) ++seen_short;
+    if (s.row(1).find(" Sume de reluat intr-o perioada mai mare de un an ") != std::string::npos) ++seen_long;
+    // A description that fits its column leaves the edge as it is.
+    if (s.cursor_y >= 4 && s.row(s.cursor_y).find("TOTAL (rd.6a+6b)") != std::string::npos) {
+      EXPECT_EQ(s.row(1).find("TOTAL"), std::string::npos) << s.row(1);
+    }
+  }
+  EXPECT_GT(seen_short, 0);
+  EXPECT_GT(seen_long, 0);
+}
+
 TEST(RowEditor, MicroNetResultRowsAreNeverStoppedOn) {
   harness::Sandbox sb;
   fs::path rec = lay_record(sb, kLayoutMicro2025, unit_values());

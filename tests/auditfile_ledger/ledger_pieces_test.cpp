@@ -579,6 +579,22 @@ TEST(LedgerPieces, audffxa0_WritesTheFixedAssetFileOnZero) {
   EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
 }
 
+// The fixed-asset file reads only the unit's identification: a 2025 unit
+// whose declaration record is of another edition (as a 2026 sample laid
+// out for 2025 holds) still gets its file.
+TEST(LedgerPieces, audffxa0_TakesADeclarationRecordOfAnyEdition) {
+  for (const DeclarationEdition* e : {&decl_2026, &decl_2024_jul_2025}) {
+    SCOPED_TRACE(e->period);
+    Sandbox sb;
+    UnitValues v = asset_unit();
+    v.edition = e;
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable("audffxa0", {"C", params(12, 2025)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(harness::fs::exists(d406_dir(sb) / "406_1225_Mijloace_Fixe.xml")) << r.last().text();
+  }
+}
+
 TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
   Sandbox sb;
   UnitValues v = asset_unit();

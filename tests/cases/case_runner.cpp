@@ -22,6 +22,24 @@ namespace {
 
 namespace fs = harness::fs;
 
+// A reading progress line ("<file> citire:<records>/<count>") whose count
+// holds digits left from an earlier count: one larger than the records
+// read, or begun with a 0 that was not the whole count. Empty when none.
+std::string stale_count(const std::string& row) {
+  for (size_t at = row.find("citire:"); at != std::string::npos; at = row.find("citire:", at + 1)) {
+    size_t slash = row.find('/', at);
+    if (slash == std::string::npos) continue;
+    std::string records = row.substr(at + 7, slash - at - 7);
+    size_t end = slash + 1;
+    while (end < row.size() && std::isdigit(static_cast<unsigned char>(row[end]))) ++end;
+    std::string count = row.substr(slash + 1, end - slash - 1);
+    if (records.empty() || count.empty() || records.find_first_not_of("0123456789") != std::string::npos) continue;
+    if ((count.size() > 1 && count[0] == '0') || std::stoull(count) > std::stoull(records))
+      return count + " after " + records;
+  }
+  return "";
+}
+
 // One line of a case, with its number, and the block under it (for the
 // commands that take one).
 struct Step {
@@ -291,6 +309,10 @@ void run_case(const fs::path& file) {
       ASSERT_TRUE(ran && !last.screens.empty()) << where(s) << ": no screen";
       EXPECT_EQ(compare_has(lines_of(last.last().text()), s.block), "")
           << where(s) << ": last screen\n" << last.last().text();
+    } else if (s.command == "counts-whole") {
+      ASSERT_TRUE(ran && !last.screens.empty()) << where(s) << ": no screen";
+      for (const harness::Screen& screen : last.screens)
+        for (const std::string& row : screen.rows) EXPECT_EQ(stale_count(row), "") << where(s) << ": " << row;
     } else if (s.command == "no-file") {
       EXPECT_FALSE(fs::exists(sandbox_path(sb, s.rest))) << where(s) << ": " << s.rest;
     } else if (s.command == "xml-valid") {

@@ -138,12 +138,49 @@ std::string to_row_9() { return esc() + pgdn() + pgdn() + repeat(down(), 6); }
 // From the row screen to the end: the second page, its marks, the D100.
 std::string leave_vat() { return esc() + esc() + repeat("\r", 7) + esc(); }
 
-TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
-  Sandbox sb;
+// A 2026 unit that files its VAT return monthly.
+void lay_monthly_payer(Sandbox& sb) {
   lay_header(sb, 2026);
   builders::DeclarationValues v = old_values();
   v.vat_period = 1;
   builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+}
+
+// Whether a row of any screen holds the text.
+bool on_a_screen(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    for (const std::string& row : s.rows)
+      if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(Editor, CaptionsBreakBetweenWordsAndTheD100FrameIsClosed) {
+  Sandbox sb;
+  lay_monthly_payer(sb);
+  // Every page of the VAT rows, the second page, then the D100 screen.
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + repeat(pgdn(), 16) + leave_vat());
+  // Second lines of captions that 56 characters a line would cut mid-word
+  // ("conform a|rt.294", "intracomunitare" split).
+  for (const char* line : {"│art.294 alin.(2) lit.a) si d) din Codul Fiscal",
+                           "│intracomunitare care nu beneficiaza de scutire in statul│"})
+    EXPECT_TRUE(on_a_screen(r, line)) << line;
+  bool d100 = false;
+  for (const harness::Screen& s : r.screens) {
+    if (s.row(3).find("COD si DENUMIRE OBLIGATIE BUGETARA") == std::string::npos) continue;
+    d100 = true;
+    EXPECT_EQ(s.row(2).rfind("┌", 0), 0u) << s.row(2);
+    EXPECT_EQ(s.row(4).rfind("├", 0), 0u) << s.row(4);
+    EXPECT_EQ(s.row(24).rfind("└", 0), 0u) << s.row(24);
+    EXPECT_NE(s.row(4).find("┼"), std::string::npos) << s.row(4);
+    EXPECT_EQ(s.row(2).substr(s.row(2).size() - 3), "┐");
+    EXPECT_EQ(s.row(4).substr(s.row(4).size() - 3), "┤");
+  }
+  EXPECT_TRUE(d100) << r.last().text();
+}
+
+TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
+  Sandbox sb;
+  lay_monthly_payer(sb);
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r" + harness::kF(10) + leave_vat());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
@@ -161,10 +198,7 @@ TEST(Editor, F10ComputesTheVatAndTheTotalsCarryIt) {
 
 TEST(Editor, AVatOffTheRateShowsTheCorrectValueAndThePercent) {
   Sandbox sb;
-  lay_header(sb, 2026);
-  builders::DeclarationValues v = old_values();
-  v.vat_period = 1;
-  builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
+  lay_monthly_payer(sb);
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, to_row_9() + "1000\r200\r" + harness::kUp() + leave_vat());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);

@@ -169,6 +169,8 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
       {"extended keys in two reads", "keys", "4", {"C-Left", "F12"}, "keys=224 115 224 134"},
       // A key typed together with Esc is typed ahead, and dropped.
       {"Esc and a key at once", "keys", "2", {"'\x1bx'", "y"}, "keys=27 121"},
+      // Keys that arrive in one read (a paste) are taken whole, in order.
+      {"a paste", "cit_text", "8|", {"'ABC DEF'", "Enter"}, "rc=0 out=[ABC DEF ] ix=5 iy=5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -186,7 +186,7 @@ TEST(NotesLines, FieldsFromTheRecordAndTheArchive) {
   EXPECT_EQ(l[202 - 4].substr(71, 15), "2,000          ");
   EXPECT_EQ(l[230 - 4].substr(62, 19), "1 zile." + std::string(12, ' '));
   EXPECT_EQ(l[230 - 4].substr(21, 7), "  365  ");
-  EXPECT_EQ(l[39 - 1].substr(47, 32), std::string(14, ' ') + "777" + std::string(15, ' '));
+  EXPECT_EQ(l[39 - 1].substr(47, 32), std::string(14, ' ').append("777").append(15, ' '));
   EXPECT_EQ(l[11 - 1].substr(26, 10), "01/01/2025");
   EXPECT_EQ(l[143 - 1], "la data de 31 decembrie  2025 , a fost efectuata in conformitate cu  principiile");
   EXPECT_EQ(l[167 - 1].substr(0, 21), " LEI.                ");

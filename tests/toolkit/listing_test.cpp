@@ -128,6 +128,18 @@ TEST_F(Listing, EnterOnTheNameTakesL) {
   EXPECT_EQ(read_file(work("L.lst")), kPage1);
 }
 
+TEST_F(Listing, TheDataInAnHtmlListingIsEscapedAndInATextListingKept) {
+  const std::string hostile = "<script>alert('x')</script> & \"B\"";
+  stub(sb_.root() / "browser", "\"$1\"");
+  sb_.set_env("BROWSER", (sb_.root() / "browser").string());
+  report("24|1|gatov|" + hostile, "irap\r");
+  const std::string escaped = "&lt;script&gt;alert(&apos;x&apos;)&lt;/script&gt; &amp; &quot;B&quot;";
+  EXPECT_EQ(read_file(work("RAP.HTM")), kHead + "\r\nLista Pag:1\r\n" + kTopUtf8 + "\r\n" + kBar + " 1" + kBar + escaped +
+                                            kBar + "\r\n" + kBottomUtf8 + kEnd + "\r\n");
+  report("24|1|gatov|" + hostile, "dREP\r");
+  EXPECT_NE(read_file(work("REP.lst")).find("\xB3" + hostile + "\xB3"), std::string::npos);
+}
+
 TEST_F(Listing, HtmlFileHasAPagePerDocumentAndOpensInTheBrowser) {
   stub(sb_.root() / "browser", "\"$1\"");
   sb_.set_env("BROWSER", (sb_.root() / "browser").string());

@@ -24,7 +24,8 @@ TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.last().row(1), "");
     EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
-    EXPECT_EQ(r.last().cursor_y, 3);
+    EXPECT_EQ(r.last().row(3), "Parametri: <cuvant> UUUULLAAMMV<director>\\ (ex. DEMO0126001C:\\GLX70\\DEMO\\)");
+    EXPECT_EQ(r.last().cursor_y, 4);
     ASSERT_EQ(r.screens.size(), 2u);  // one key read, then the end
     // The trace: a separator line, then the 25 rows of the screen.
     EXPECT_EQ(r.screens[0].what, "key 1");
@@ -131,28 +132,31 @@ TEST(Startup, ShortSettingsFileIsAReadFailure) {
       << r.last().text();
 }
 
-TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefused) {
+TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
   struct Case {
     std::string params;
-    bool refused;
+    const char* why;  // the line under "INTRATI CORECT."; nullptr: accepted
   } const cases[] = {
-      {"0001260", true},                                  // fields past its end
-      {"0001260000", true},                               // no viewer mode
-      {"00010126001", false},                             // an empty data folder
-      {"00010126001" + std::string(64, 'd'), false},      // once the limit of fixed fields
-      {"00010126001" + std::string(4096, 'd'), false},    // what the platform allows for a path
-      {"00000026001d\\", true},                            // month 0
-      {"00001326001d\\", true},                            // month 13
-      {"00009926001d\\", true},                            // month 99
-      {"0000AB26001d\\", true},                            // no month at all
-      {"00001226001d\\", false},
+      {"0001260", "Parametrii au 7 caractere, cel putin 11: UUUULLAAMMV<director>\\"},  // fields past its end
+      {"0001260000", "Parametrii au 10 caractere, cel putin 11: UUUULLAAMMV<director>\\"},  // no viewer mode
+      {"00010126001", nullptr},                            // an empty data folder
+      {"00010126001" + std::string(64, 'd'), nullptr},     // once the limit of fixed fields
+      {"00010126001" + std::string(4096, 'd'), nullptr},   // what the platform allows for a path
+      {"00000026001d\\", "Luna 00: se cer doua cifre, de la 01 la 12."},
+      {"00001326001d\\", "Luna 13: se cer doua cifre, de la 01 la 12."},
+      {"00009926001d\\", "Luna 99: se cer doua cifre, de la 01 la 12."},
+      {"0000AB26001d\\", "Luna AB: se cer doua cifre, de la 01 la 12."},
+      {"00001 26001d\\", "Luna 1 : se cer doua cifre, de la 01 la 12."},
+      {"000012X6001d\\", "Anul X6: se cer ultimele doua cifre ale anului."},
+      {"00001226001d\\", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params.substr(0, 20));
     Sandbox sb;
     harness::Run r = sb.run(probe(), {"startup", c.params}, "k");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.last().row(2) == "INTRATI CORECT.", c.refused) << r.last().text();
+    EXPECT_EQ(r.last().row(2) == "INTRATI CORECT.", c.why != nullptr) << r.last().text();
+    if (c.why) EXPECT_EQ(r.last().row(3), c.why);
   }
 }
 
@@ -160,8 +164,8 @@ TEST(Startup, ADataFolderLongerThanThePlatformAllowsIsSaidToBeTooLong) {
   Sandbox sb;
   harness::Run r = sb.run(probe(), {"startup", "00010126001" + std::string(4097, 'd')}, "k");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.last().row(2), "Director prea lung (peste 4096 caractere).") << r.last().text();
-  EXPECT_EQ(r.last().row(3), "INTRATI CORECT.") << r.last().text();
+  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.") << r.last().text();
+  EXPECT_EQ(r.last().row(3), "Director prea lung (peste 4096 caractere).") << r.last().text();
 }
 
 }  // namespace

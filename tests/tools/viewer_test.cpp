@@ -35,6 +35,17 @@ TEST(Viewer, PagesWithTheUsualKeysAndEndsOnEsc) {
   EXPECT_EQ(r.screens[3].row(25).rfind(" L.LST  Linia 25/60", 0), 0u) << r.screens[3].row(25);
 }
 
+TEST(Viewer, TheStatusLineFits80ColumnsWithTheKeysWhole) {
+  Sandbox sb;
+  const std::string folder = "un-dosar-cu-un-nume-foarte-lung-pentru-liste";
+  fs::create_directories(sb.work_dir() / folder);
+  write_file(sb.work_dir() / folder / "RAPORT.lst", "a\r\nb\r\n");
+  harness::Run r = sb.run_deliverable("VWR", {"1", folder + "\\RAPORT.lst"}, "\x1b");
+  const std::string status = r.last().row(25);
+  EXPECT_EQ(status, " ...pentru-liste\\RAPORT.lst  Linia 1/2  Coloana 1  PgUp PgDn Home End Esc=iesire");
+  EXPECT_EQ(status.size(), 80u);
+}
+
 TEST(Viewer, ShowsBoxCharactersAndPlainFramesInMode4) {
   struct Case {
     const char* mode;

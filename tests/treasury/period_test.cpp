@@ -84,7 +84,7 @@ TEST(Period, PaymentDetailsJoinObligationPeriodAndExplanation) {
 
 TEST(Listings, SlipTextWrapsAtTheLastBlank) {
   // 90 characters: breaks before columns 40 and 80.
-  std::string text = std::string(35, 'a') + " " + std::string(40, 'b') + " " + std::string(13, 'c');
+  std::string text = std::string(35, 'a').append(1, ' ').append(40, 'b').append(1, ' ').append(13, 'c');
   std::vector<std::string> lines = wrap40(text);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], std::string(35, 'a') + std::string(5, ' '));

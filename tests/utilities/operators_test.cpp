@@ -64,7 +64,7 @@ TEST(OperatorRegister, ANameOf95CharactersIsListedOnFourRows) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0], "\xB3  12\xB3" "123456789   \xB3" + std::string(30, 'N') + "\xB3     \xB3   17\xB3");
   EXPECT_EQ(rows[1], "\xB3    \xB3            \xB3S" + std::string(29, 'N') + "\xB3     \xB3     \xB3");
-  EXPECT_EQ(rows[3].substr(19, 31), std::string(5, 'N') + std::string(25, ' ') + "\xB3");
+  EXPECT_EQ(rows[3].substr(19, 31), std::string(5, 'N').append(25, ' ').append("\xB3"));
 }
 
 }  // namespace

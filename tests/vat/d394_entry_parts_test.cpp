@@ -86,8 +86,8 @@ struct Register {
 
 TEST(FirmRegister, UnpacksAnEntryAndNormalisesItsStatus) {
   Register g;
-  std::string e1 = std::string("1") + '\0' + "x" + '\0' + "FIRMA UNU SRL" + '\0';
-  std::string e2 = std::string("DA") + '\0' + "y" + '\0' + " BLANK" + '\0';
+  const std::string e1("1\0x\0FIRMA UNU SRL\0", 18);
+  const std::string e2("DA\0y\0 BLANK\0", 12);
   g.lay(e1 + e2, {{0, static_cast<uint16_t>(e1.size())}, {static_cast<uint32_t>(e1.size()), static_cast<uint16_t>(e2.size())},
                   {0, 0}});
   d394::FirmRegister r;
