@@ -187,3 +187,23 @@ TEST(Budpay, budpay26_AnAmountTooWideForTheFormShowsStars) {
   for (const auto& s : r.screens) shown = shown || s.text().find(std::string(18, '*')) != std::string::npos;
   EXPECT_TRUE(shown);
 }
+
+// The treasury pick list of the header editor stands beside the form's
+// right border, which stays drawn on every row.
+TEST(Budpay, budpay26_TheTreasuryPickListLeavesTheFormsBorder) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string enter = harness::kEnter;
+  // D: name, fiscal code and address kept; the treasury field shows the list.
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "D" + enter + enter + enter);
+  const harness::Screen* shown = nullptr;
+  for (const auto& s : r.screens)
+    if (s.row(2).find("TREZ003 Blaj") != std::string::npos) shown = &s;
+  ASSERT_NE(shown, nullptr) << r.last().text();
+  for (int y = 1; y <= 25; ++y) {
+    SCOPED_TRACE(y);
+    const char* edge = y == 1 ? "┐" : y == 25 ? "┘" : (y == 7 || y == 9) ? "┤" : "│";
+    const std::string& row = shown->row(y);
+    EXPECT_TRUE(row.size() >= 3 && row.compare(row.size() - 3, 3, edge) == 0) << row;
+  }
+}
