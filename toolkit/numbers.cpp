@@ -161,7 +161,18 @@ void Scr6(double v, char* out, uint8_t ndec) { write_scaled(v, kMillionths, ndec
 void Scr5(double v, char* out, uint8_t ndec) { write_scaled(v, kHundredK, ndec, out); }
 void Scr4(double v, char* out, uint8_t ndec) { write_scaled(v, kTenK, ndec, out); }
 void Scr3(double v, char* out, uint8_t ndec) { write_scaled(v, kThousandths, ndec, out); }
-void Scr2(double v, char* out, uint8_t ndec) { write_scaled(v, kHundredths, ndec, out); }
+void Scr2(double v, char* out, size_t size, uint8_t ndec) {
+  if (size == 0) return;
+  char text[kNumberTextRoom];
+  write_scaled(v, kHundredths, ndec, text);
+  size_t n = std::strlen(text);
+  if (n < size) {
+    std::memcpy(out, text, n + 1);
+    return;
+  }
+  std::memset(out, '*', size - 1);
+  out[size - 1] = '\0';
+}
 void Scr01(double v, char* out, uint8_t ndec) { write_scaled(v, kTenths, ndec, out); }
 void Scr0(double v, char* out) { write_scaled(v, kUnits, 0, out); }
 void Scr1(int32_t v, char* out) { write_integer(magnitude_of(v), v < 0, out); }

@@ -54,7 +54,14 @@ void Scr6(double v, char* out, uint8_t ndec);
 void Scr5(double v, char* out, uint8_t ndec);
 void Scr4(double v, char* out, uint8_t ndec);
 void Scr3(double v, char* out, uint8_t ndec);
-void Scr2(double v, char* out, uint8_t ndec);
+// Scr2 is told the size of its buffer: a text that does not fit is written
+// as size - 1 stars, as a listing shows an amount too wide for its column
+// (a cut number would show a wrong amount). An array's size is deduced.
+void Scr2(double v, char* out, size_t size, uint8_t ndec);
+template <size_t N>
+void Scr2(double v, char (&out)[N], uint8_t ndec) {
+  Scr2(v, out, N, ndec);
+}
 void Scr01(double v, char* out, uint8_t ndec);
 void Scr0(double v, char* out);
 void Scr1(int32_t v, char* out);
@@ -64,7 +71,10 @@ inline void Scr6(const double* v, char* out, uint8_t ndec) { Scr6(*v, out, ndec)
 inline void Scr5(const double* v, char* out, uint8_t ndec) { Scr5(*v, out, ndec); }
 inline void Scr4(const double* v, char* out, uint8_t ndec) { Scr4(*v, out, ndec); }
 inline void Scr3(const double* v, char* out, uint8_t ndec) { Scr3(*v, out, ndec); }
-inline void Scr2(const double* v, char* out, uint8_t ndec) { Scr2(*v, out, ndec); }
+template <size_t N>
+void Scr2(const double* v, char (&out)[N], uint8_t ndec) {
+  Scr2(*v, out, N, ndec);
+}
 inline void Scr01(const double* v, char* out, uint8_t ndec) { Scr01(*v, out, ndec); }
 inline void Scr0(const double* v, char* out) { Scr0(*v, out); }
 inline void Scr1(const int32_t* v, char* out) { Scr1(*v, out); }

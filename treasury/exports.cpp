@@ -161,6 +161,7 @@ void framed(const std::string& text) {
 }  // namespace
 
 void export_text(TreasuryState& s) {
+  say_default_treasury(s);
   std::string folder;
   if (!ask_treasury_folder(folder)) return;
   std::string without = folder.substr(0, folder.size() - 1);
@@ -187,6 +188,7 @@ void export_xml(TreasuryState& s) {
     MYgetch();
     return;
   }
+  say_default_treasury(s);
   NumberRange range = ask_export_range();
   const OrderFile& f = s.orders;
   std::vector<uint32_t> records = exported(f, range);
@@ -197,6 +199,11 @@ void export_xml(TreasuryState& s) {
   // The blank form is the tax authority's: the program folder must hold
   // it before anything is written.
   std::string form = std::string(start.pathp) + "BUDPAY.pdf";
+  if (plat::access_file(form.c_str()) != 0) {
+    cprintf(msg::kNoForm, form.c_str());
+    MYgetch();
+    return;
+  }
   int16_t pdf = OPEN(form.c_str(), kModeRead);
   std::vector<uint8_t> form_bytes(static_cast<size_t>(file_length(pdf)));
   read_all(pdf, form_bytes.data(), form_bytes.size());
@@ -253,9 +260,12 @@ void export_xml(TreasuryState& s) {
     xml_printf("  cui_beneficiar='%s'", digits_of(o.beneficiary_fiscal_code).c_str());
     xml_printf("  den_beneficiar='%s'", escaped(cleaned(trimmed(o.beneficiary_name))));
     xml_printf("  iban_beneficiar='%s'", escaped(std::string(o.beneficiary_iban, 24)));
-    xml_printf("  den_banca_trez='%s'", escaped(trimmed(o.payer_bank)));
+    // The bank of the beneficiary's account: for a tax, its treasury.
+    xml_printf("  den_banca_trez='%s'", escaped(trimmed(o.beneficiary_bank)));
     xml_printf("  suma_op='%.2f'", o.amount / 100);
-    xml_printf("  explicatii='%s'", escaped(cleaned(trimmed(o.explanation))));
+    // The payment's details as the treasury's import text gives them: the
+    // obligation, its period and the explanation typed.
+    xml_printf("  explicatii='%s'", escaped(cleaned(payment_details(o))));
     xml_printf(" />");
   }
   xml_printf("</f1129>");

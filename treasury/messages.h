@@ -15,7 +15,7 @@ inline constexpr const char kMenu[] =
     "\nF=Borderou Foi Varsamant O=Borderou Ordine de Plata"
     "\nX=Export in OP FINANTE   T=Terminare program"
     "\nZ=Export FINANTE XML"
-    "\nOptiune (D,A,M,S,I,E,B,O,X,Z,T):";
+    "\nOptiune (D,A,M,S,I,E,F,O,X,Z,T):";
 inline constexpr const char kSumTooLarge[] =
     "\nSuma cumulata a unei obligatii trimestriale depaseste 2147483647 lei.";
 
@@ -30,6 +30,17 @@ inline constexpr const char kNoTaxRow[] = "\nNu gasesc taxa %u in ordine (suma:%
 // Import order numbers are 16 bits in the file.
 inline constexpr const char kNumbersExhausted[] =
     "\nNumerele celor %u ordine ar depasi 65535. Nu am importat nimic.";
+
+// The unit's locality is not in the treasury table: the accounts use the
+// header's treasury.
+inline constexpr const char kDefaultTreasury[] =
+    "\nLocalitatea '%s' nu e in tabelul trezoreriilor.\nConturile sunt la trezoreria TREZ%03u %s.";
+
+// A bank slot of the header whose IBAN does not begin with 'R'.
+inline constexpr const char kBadSlotIban[] = "\nBanca %u are IBAN gresit: '%24.24s'. Corectati cu D=Datele societatii.";
+
+// The blank F1129 form is missing from the program folder.
+inline constexpr const char kNoForm[] = "\nFisier %s absent. Nu am scris BUDPAY.xml.";
 
 inline constexpr const char kNoTreasuryProgram[] = "\nOri programul MF nu e instalat ori ati dat gresit calea.";
 

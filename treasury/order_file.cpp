@@ -14,8 +14,11 @@ namespace treasury {
 
 namespace {
 
-void blank_slot(payer_bank_slot& s) { std::memset(&s, ' ', sizeof s); }
 bool slot_used(const payer_bank_slot& s) { return s.iban[0] == 'R'; }
+bool slot_blank(const payer_bank_slot& s) {
+  const char* p = reinterpret_cast<const char*>(&s);
+  return std::all_of(p, p + sizeof s, [](char c) { return c == ' ' || c == '\0'; });
+}
 
 }  // namespace
 
@@ -52,18 +55,13 @@ payment_order_header header_from_declaration(const declaration_identification& i
   return h;
 }
 
-void pack_slots(payment_order_header& h) {
-  for (payer_bank_slot& s : h.bank_slots)
-    if (!slot_used(s)) blank_slot(s);
-  for (int i = 0; i < 14; ++i) {
-    if (slot_used(h.bank_slots[i])) continue;
-    for (int j = i + 1; j < 15; ++j) {
-      if (!slot_used(h.bank_slots[j])) continue;
-      h.bank_slots[i] = h.bank_slots[j];
-      blank_slot(h.bank_slots[j]);
-      break;
-    }
+std::vector<unsigned> bad_slots(const payment_order_header& h) {
+  std::vector<unsigned> bad;
+  for (unsigned k = 1; k <= 15; ++k) {
+    const payer_bank_slot& s = h.bank_slots[k - 1];
+    if (!slot_used(s) && !slot_blank(s)) bad.push_back(k);
   }
+  return bad;
 }
 
 void OrderFile::open(const char* folder, const std::string& name, const std::string& last_year_name,
@@ -79,6 +77,7 @@ void OrderFile::open(const char* folder, const std::string& name, const std::str
       if (file_length(h) >= RCSORD_ANTET) read_all(h, &antetd_ordine_, RCSORD_ANTET);
       CLOSE(h);
     }
+    rewrite();
   } else {
     // A length that does not fit is refused and the file kept: it holds
     // the year's orders.
@@ -88,8 +87,6 @@ void OrderFile::open(const char* folder, const std::string& name, const std::str
     read_all(f.handle, records_.data(), static_cast<uint64_t>(f.count) * RCSORD);
     CLOSE(f.handle);
   }
-  pack_slots(antetd_ordine_);
-  rewrite();
 
   cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(records_.size()));
   cprintf("%lu Sortare", static_cast<unsigned long>(records_.size()));

@@ -137,9 +137,10 @@ payment_order_header header_from_declaration(const declaration_identification& i
 // The address line: locality, str:, nr:, bl:, sc:, apt:, sector: parts that
 // are not blank, comma-separated, cut to 40 (NUL-terminated, unpadded).
 std::string address_line(const declaration_identification& id);
-// Blanks the slots whose IBAN does not begin with 'R' and moves the used
-// ones to the front in their order.
-void pack_slots(payment_order_header& h);
+// The slots (1 to 15) that hold something but no IBAN beginning with 'R':
+// the user mends them in the header editor; nothing is erased or moved,
+// since orders name their slot by number.
+std::vector<unsigned> bad_slots(const payment_order_header& h);
 
 // Result of a search (`caut`): found, and the entry's position or the
 // insertion position.
@@ -153,8 +154,7 @@ class OrderFile {
   // Start-up: creates the file when it is missing (from last year's header
   // when that file holds one, else from `fresh`), refuses a file whose
   // length does not fit the layout with "\nFisier %s corupt." (the file is
-  // kept), cleans and packs the bank slots, writes the header back and
-  // builds the index.
+  // kept) and builds the index. An existing file is only read here.
   void open(const char* folder, const std::string& name, const std::string& last_year_name,
             const payment_order_header& fresh);
 

@@ -86,9 +86,10 @@ void afis_trez(uint32_t pozt) {
   int y = 1;
   for (size_t i = pozt; i < kTreasuries && i < pozt + 25u; ++i) {
     std::snprintf(buf, sizeof buf, "TREZ%03u %s", static_cast<unsigned>(treasuries[i].code), treasuries[i].town);
+    // Columns 45 to 79: the form's right border in column 80 stays.
     char shown[40];
-    std::snprintf(shown, sizeof shown, "%-36.36s", buf);
-    put_row(45, y++, 36, shown, 0x1F);
+    std::snprintf(shown, sizeof shown, "%-35.35s", buf);
+    put_row(45, y++, 35, shown, 0x1F);
   }
 }
 

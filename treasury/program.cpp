@@ -15,6 +15,7 @@
 #include "toolkit/files.h"
 #include "treasury/messages.h"
 #include "treasury/state.h"
+#include "treasury/text.h"
 
 namespace treasury {
 
@@ -51,8 +52,15 @@ void start_budpay(TreasuryState& s, int argc, char** argv) {
 
   FileName name = patch_name(nume_ordin);
   FileName last_year = patch_name(nume_ordin, {.year = start.IANUL - 1});
+  // A new header pays the treasury of the unit's locality; the compiled
+  // default only stands in for a locality the table lacks.
+  const Treasury* t = unit_treasury(s);
   s.orders.open(start.pathd, name.c_str(), last_year.c_str(),
-                header_from_declaration(s.artdl.id(), kDefaultTreasury));
+                header_from_declaration(s.artdl.id(), t ? t->code : kDefaultTreasury));
+  // A slot without a valid IBAN is shown, never erased: orders name their
+  // slot by number.
+  for (unsigned k : bad_slots(s.orders.header()))
+    cprintf(msg::kBadSlotIban, k, s.orders.header().bank_slots[k - 1].iban);
 }
 
 // Reads a menu letter at the prompt; refusals beep and ask again.
@@ -74,6 +82,21 @@ char read_option() {
 }
 
 }  // namespace
+
+const Treasury* unit_treasury(const TreasuryState& s) {
+  const declaration_identification& id = s.artdl.id();
+  if (const Treasury* t = find_treasury_of_locality({id.locality, sizeof id.locality}, id.sector)) return t;
+  return find_treasury_of_locality({s.antet.locality, sizeof s.antet.locality}, id.sector);
+}
+
+void say_default_treasury(const TreasuryState& s) {
+  if (unit_treasury(s)) return;
+  unsigned code = s.orders.header().treasury_code;
+  const Treasury* t = find_treasury(code);
+  std::string locality = trimmed(s.artdl.id().locality);
+  if (locality.empty()) locality = trimmed(s.antet.locality);
+  cprintf(msg::kDefaultTreasury, locality.c_str(), code % 1000u, t ? t->town : "");
+}
 
 void run_budpay(const TreasuryEdition& edition, int argc, char** argv) {
   auto s = std::make_unique<TreasuryState>(edition);

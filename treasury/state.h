@@ -29,6 +29,13 @@ struct TreasuryState {
   bool budget_funded() const { return antet.entity_kind == 3; }
 };
 
+// The treasury of the unit's locality: the declaration record's, else the
+// unit header's; null when the table lacks both.
+const Treasury* unit_treasury(const TreasuryState& s);
+// When the table lacks the unit's locality, says on the screen which
+// treasury the header names (the one the orders' accounts use).
+void say_default_treasury(const TreasuryState& s);
+
 // The quarterly sums of the D100 obligations of the declaration record in
 // memory, for the month of the run. False when a sum would not fit its
 // 32-bit field (nothing is changed then).

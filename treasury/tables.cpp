@@ -4,9 +4,13 @@
 #include "treasury/tables.h"
 #include "treasury/text.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/cp852.h"
 
 namespace treasury {
 
@@ -481,6 +485,39 @@ const Bank* find_bank(const char* code4) {
 const Treasury* find_treasury(unsigned code) {
   for (size_t i = 0; i < kTreasuries; ++i)
     if (treasuries[i].code == code) return &treasuries[i];
+  return nullptr;
+}
+
+namespace {
+
+// A place name as it is compared: capitals, Romanian letters without
+// their diacritics, hyphens and blanks left out.
+std::string place_key(std::string_view name) {
+  std::string key;
+  for (char ch : name) {
+    auto b = static_cast<uint8_t>(ch);
+    char32_t c = b < 128 ? b : plat::cp852_to_unicode(b);
+    switch (c) {
+      case U'ă': case U'Ă': case U'â': case U'Â': c = 'A'; break;
+      case U'î': case U'Î': c = 'I'; break;
+      case U'ș': case U'Ș': case U'ş': case U'Ş': c = 'S'; break;
+      case U'ț': case U'Ț': case U'ţ': case U'Ţ': c = 'T'; break;
+      default: break;
+    }
+    if (c == '-' || c == ' ') continue;
+    key += c < 128 ? static_cast<char>(std::toupper(static_cast<int>(c))) : '?';
+  }
+  return key;
+}
+
+}  // namespace
+
+const Treasury* find_treasury_of_locality(std::string_view locality, unsigned sector) {
+  std::string key = place_key(locality);
+  if (key.empty()) return nullptr;
+  if (key == "BUCURESTI" && sector >= 1 && sector <= 6) key = "SECTOR" + std::to_string(sector);
+  for (size_t i = 0; i < kTreasuries; ++i)
+    if (place_key(treasuries[i].town) == key) return &treasuries[i];
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace treasury {
@@ -79,6 +80,11 @@ struct Treasury {
 extern const Treasury treasuries[];
 extern const size_t kTreasuries;
 const Treasury* find_treasury(unsigned code);
+// The treasury of a locality (code page 852 text): names compare without
+// regard to case, diacritics, hyphens and blanks ("CLUJ-NAPOCA" is the
+// table's "Cluj Napoca"); Bucharest with a sector of 1 to 6 is that
+// sector's treasury. Null when the table lacks the locality.
+const Treasury* find_treasury_of_locality(std::string_view locality, unsigned sector);
 
 // A row of the budget classifications of budget-funded units: the
 // functional `a1` (chapter, subchapter, paragraph) and the economic `a2`

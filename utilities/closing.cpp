@@ -53,6 +53,30 @@ double sum(const double* v, int from, int to) {
 double without_vat(double x, unsigned rate) { return round_half_away(std::fabs(x) / (1 + rate * 0.01)) * (x < 0 ? -1 : 1); }
 }  // namespace
 
+bool holds_closing_note(std::span<const journal_entry> journal) {
+  for (const journal_entry& j : journal) {
+    const uint16_t number = j.number;
+    if (j.kind == 10 && number >= 900 && closing_rate_allowed(number - 900u)) return true;
+  }
+  return false;
+}
+
+std::string missing_closing_accounts(std::span<const account_balance_record> archive, const ClosingAccounts& acc) {
+  std::string missing;
+  for (uint32_t code : {acc.k371, acc.k378, acc.k607, acc.k4428}) {
+    bool found = false;
+    for (const account_balance_record& r : archive)
+      if (r.account == code) found = true;
+    if (found) continue;
+    char sym[10];
+    despachetez_cont(code, sym);
+    std::string s = sym;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    missing += (missing.empty() ? "" : " ") + s;
+  }
+  return missing;
+}
+
 JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAccounts& acc, unsigned rate) {
   JournalPass p;
   p.kept.reserve(journal.size() + 3);
@@ -179,7 +203,7 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
 }
 
 bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
-                     std::string& error) {
+                     bool keep_earlier_copy, std::string& error) {
   const std::string journal = std::string(folder) + name;
   const std::string kept = std::string(name) + ".OLD";
   const std::string unchanged = std::string(". Jurnalul ") + name + " a ramas neschimbat.";
@@ -188,7 +212,8 @@ bool replace_journal(const char* folder, const char* name, const std::vector<jou
     return false;
   }
   std::string message;
-  if (plat::access_file(journal.c_str()) == 0) {
+  const bool copy_there = plat::access_file((std::string(folder) + kept).c_str()) == 0;
+  if (plat::access_file(journal.c_str()) == 0 && !(keep_earlier_copy && copy_there)) {
     std::string old;
     if (!try_read_file_whole(journal.c_str(), old) ||
         try_write_file_whole(folder, kept.c_str(), old.data(), old.size(), message) != WholeWrite::done) {

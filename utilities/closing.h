@@ -38,6 +38,15 @@ inline uint16_t closing_note(unsigned rate) { return static_cast<uint16_t>(900 +
 // rate and goods account.
 bool is_earlier_closing(const journal_entry& j, const ClosingAccounts& acc, unsigned rate);
 
+// Whether the journal already holds a closing note (of any rate): the
+// month has been closed before.
+bool holds_closing_note(std::span<const journal_entry> journal);
+
+// The accounts the closing posts to (the goods account, its 378, 607 and
+// 4428) that the unit's chart (its account archive) lacks, as their
+// symbols separated by blanks; empty when it has them all.
+std::string missing_closing_accounts(std::span<const account_balance_record> archive, const ClosingAccounts& acc);
+
 // The journal pass: the records that stay (note number not 0, earlier
 // closing note left out), and e from them.
 struct JournalPass {
@@ -64,10 +73,11 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
 
 // Replaces a journal (folder and name of the system's form) with the given
 // records through the toolkit's all-or-nothing write, after keeping the old
-// journal as a copy beside it ("<name>.OLD", written the same way). On any
-// failure the journal is left as it was and false returned with `error`
-// naming the step.
+// journal as a copy beside it ("<name>.OLD", written the same way). With
+// `keep_earlier_copy` a copy already there stays: it is the journal as it
+// was before the month's first closing. On any failure the journal is left
+// as it was and false returned with `error` naming the step.
 bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
-                     std::string& error);
+                     bool keep_earlier_copy, std::string& error);
 
 }  // namespace utilities

@@ -105,6 +105,10 @@ void run_closing3(int argc, char** argv) {
   const FileName archive_name = patch_name(nume_arh);
   const auto archive = read_account_archive(start.pathd, archive_name);
   cprintf("\n%s citire:%lu/", archive_name.c_str(), static_cast<unsigned long>(archive.size()));
+  // Only a retail unit's chart has what the closing posts to; nothing is
+  // written on another.
+  const std::string missing = missing_closing_accounts(archive, acc);
+  if (!missing.empty()) fail_fast("\nPlanul de conturi nu are conturile: %s. Inchiderea nu se face.", missing.c_str());
 
   ClosingFigures f;
   if (!compute_closing(archive, acc, pass.e, month, rate, f)) fail_fast("\nNu sunt sume debitoare marfa");
@@ -120,7 +124,7 @@ void run_closing3(int argc, char** argv) {
 
   for (const journal_entry& j : closing_entries(f, acc, rate, month, year)) pass.kept.push_back(j);
   std::string error;
-  if (!replace_journal(start.pathd, journal_name, pass.kept, error)) fail_fast("%s", error.c_str());
+  if (!replace_journal(start.pathd, journal_name, pass.kept, holds_closing_note(journal), error)) fail_fast("%s", error.c_str());
   // Said only once the note is in the journal.
   cprintf("\nVedeti nota %u", closing_note(rate));
 

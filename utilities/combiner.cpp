@@ -8,6 +8,7 @@
 #include "records/cash_bank.h"
 #include "records/file_names.h"
 #include "records/journal.h"
+#include "toolkit/account_code.h"
 
 namespace utilities {
 
@@ -193,17 +194,37 @@ std::vector<account_balance_record> sum_archives(const std::vector<std::span<con
   return out;
 }
 
-const MonthStep kMonthSteps[8] = {
-    // template  folder                  size               base                   kept                supplier  customer
-    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1},
-    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25},
-    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1},
-    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1},
-    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1},
-    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0},
-    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0},
-    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0},
+const MonthStep kMonthSteps[kMonthStepCount] = {
+    // template  folder                  size               base                   kept                supplier  customer option journal closing
+    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1,      2,     true,   false},
+    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25,      3,     false,  false},
+    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1,      4,     false,  true},
+    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1,      5,     false,  false},
+    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1,      6,     false,  false},
+    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0,       7,     false,  true},
+    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false},
+    {nume_CG,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false},
+    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0,       9,     false,  false},
 };
+
+namespace {
+
+JournalPartner account_side(uint32_t packed) {
+  char sym[10];
+  despachetez_cont(packed, sym);
+  if (sym[0] == '4' && sym[1] == '0') return JournalPartner::supplier;
+  if (sym[0] == '4' && sym[1] == '1') return JournalPartner::customer;
+  return JournalPartner::none;
+}
+
+}  // namespace
+
+JournalPartner journal_partner_side(const journal_entry& e) {
+  if (e.number == 905) return JournalPartner::supplier;
+  if (e.number == 915) return JournalPartner::customer;
+  const JournalPartner debit = account_side(e.debit);
+  return debit != JournalPartner::none ? debit : account_side(e.credit);
+}
 
 namespace {
 
@@ -225,6 +246,20 @@ bool kept(const MonthStep& step, const uint8_t* r) {
 void translate(uint8_t* r, int at, const CodeMap* map) {
   if (at < 0 || !map) return;
   put_u16(r + at, (*map)(u16_at(r + at)));
+}
+
+// The journal's partner code is 32 bits; the masters' codes are 16.
+void translate_journal_partner(uint8_t* r, const MonthSource& s) {
+  journal_entry e;
+  std::memcpy(&e, r, sizeof e);
+  const JournalPartner side = journal_partner_side(e);
+  const CodeMap* map = side == JournalPartner::supplier   ? s.suppliers
+                       : side == JournalPartner::customer ? s.customers
+                                                          : nullptr;
+  const uint32_t code = e.partner;
+  if (!map || code == 0 || code > 0xFFFF) return;
+  const uint32_t to = (*map)(static_cast<uint16_t>(code));
+  std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
 }
 
 uint32_t record_size(const MonthStep& step, uint16_t slots) {
@@ -257,6 +292,7 @@ std::vector<uint8_t> cumulate_month(const MonthStep& step, const std::vector<Mon
       std::memcpy(out.data() + start, r, from);
       translate(out.data() + start, step.supplier_at, s.suppliers);
       translate(out.data() + start, step.customer_at, s.customers);
+      if (step.journal_partner) translate_journal_partner(out.data() + start, s);
     }
   }
   return out;

@@ -16,6 +16,8 @@
 
 #include "records/account_archive.h"
 #include "records/customer_ledger.h"
+#include "records/file_names.h"
+#include "records/journal.h"
 #include "records/supplier_ledger.h"
 
 namespace utilities {
@@ -119,8 +121,21 @@ struct MonthStep {
   KeptBy kept;
   int supplier_at;        // offset of a supplier code translated, -1 none
   int customer_at;        // offset of a customer code translated, -1 none
+  int option;             // the option (2 to 9) that chooses the step
+  bool journal_partner;   // the journal's partner code, translated on the side its note names
+  bool closing_items;     // open items at a month's start: the month after the range is the range's closing
 };
-extern const MonthStep kMonthSteps[8];  // options 2 to 9
+// The invoices with fiscal receipt go with the customer invoices (option 8).
+constexpr size_t kMonthStepCount = 9;
+extern const MonthStep kMonthSteps[kMonthStepCount];
+
+// Which partner a journal line's code (u32 at offset 25) names: the partner
+// notes 905 (suppliers) and 915 (customers), else the first of its debit
+// and credit accounts that is a supplier (40...) or customer (41...)
+// account; none when neither says.
+enum class JournalPartner { none, supplier, customer };
+JournalPartner journal_partner_side(const journal_entry& e);
+
 inline constexpr uint16_t kLeastSlots = 3;  // a counted target holds at least this slot count
 
 // One cumulated unit's file of a month: its records (after the slot count

@@ -397,13 +397,19 @@ void cumulate(const State& s) {
     out.push_back({start.pathd, unit_file(nume_arh, rez).c_str(), std::move(bytes)});
   }
 
-  for (int k = 0; k < 8; ++k) {
-    if (!s.mask[1 + k]) continue;
-    const MonthStep& step = kMonthSteps[k];
+  // The open items at the start of the month after the range are the
+  // range's closing items (what a D406 of the range's last month reads).
+  const int after = s.pnlal < 12 && s.delal <= s.pnlal ? s.pnlal + 1 : 0;
+  if (after && (s.mask[3] || s.mask[6]))
+    cprintf("\nSe cumuleaza si soldurile de la inceputul lunii %02u (soldurile de inchidere ale lunii %02u).", after,
+            s.pnlal);
+  for (const MonthStep& step : kMonthSteps) {
+    if (!s.mask[step.option - 1]) continue;
     const std::string folder = step.folder == DataFolder::data        ? std::string(start.pathd)
                                : step.folder == DataFolder::suppliers ? s.pathf
                                                                       : s.pathc;
-    for (int m = s.delal; m <= s.pnlal; ++m) {
+    const int last = step.closing_items && after ? after : s.pnlal;
+    for (int m = s.delal; m <= last; ++m) {
       std::vector<RecordVector<uint8_t>> files;
       std::vector<MonthSource> sources;
       files.reserve(cumulated.size());

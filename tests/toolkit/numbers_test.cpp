@@ -16,6 +16,9 @@
 namespace {
 
 using Writer = void (*)(double, char*, uint8_t);
+// Scr2 in the writers' common form, told the 64 bytes every table's buffer
+// has at least.
+void Scr2_64(double v, char* out, uint8_t ndec) { Scr2(v, out, 64, ndec); }
 using Measurer = void (*)(double, uint8_t*, uint8_t*);
 
 struct ScaledCase {
@@ -29,29 +32,29 @@ struct ScaledCase {
 TEST(Numbers, ScaledWritersGroupAndCutTheDecimals) {
   const double inf = HUGE_VAL;
   const ScaledCase cases[] = {
-      {"Scr2", Scr2, 123456789, 2, "1.234.567,89"},
-      {"Scr2", Scr2, 99999999, 2, "999.999,99"},
-      {"Scr2", Scr2, 99999999, 0, "999.999"},
-      {"Scr2", Scr2, -5, 2, "-0,05"},
-      {"Scr2", Scr2, 0, 2, ""},
-      {"Scr2", Scr2, 0, 0, ""},
-      {"Scr2", Scr2, -0.0, 2, ""},
-      {"Scr2", Scr2, 100, 2, "1,00"},
-      {"Scr2", Scr2, 100, 0, "1"},
-      {"Scr2", Scr2, 1257, 1, "12,5"},        // cut, not rounded
-      {"Scr2", Scr2, 1257, 3, "12,5"},        // an unknown count shows one decimal
-      {"Scr2", Scr2, 1257, 255, "12,5"},
-      {"Scr2", Scr2, 99999, 2, "999,99"},
-      {"Scr2", Scr2, 100000, 2, "1.000,00"},
-      {"Scr2", Scr2, -123456789, 2, "-1.234.567,89"},
-      {"Scr2", Scr2, 0.5, 2, "0,01"},         // "%.2f" of 0.005, whose double lies above the half
-      {"Scr2", Scr2, 1.5, 2, "0,01"},         // 1.5 x 0.01 is the double just below 0.015
-      {"Scr2", Scr2, -0.001, 2, "-0,00"},     // not zero, so the sign stays
-      {"Scr2", Scr2, -0.001, 0, "-0"},
-      {"Scr2", Scr2, 1e17, 2, "1.000.000.000.000.000,00"},
-      {"Scr2", Scr2, inf, 2, "inf"},
-      {"Scr2", Scr2, -inf, 2, "-inf"},
-      {"Scr2", Scr2, std::nan(""), 2, "nan"},
+      {"Scr2", Scr2_64, 123456789, 2, "1.234.567,89"},
+      {"Scr2", Scr2_64, 99999999, 2, "999.999,99"},
+      {"Scr2", Scr2_64, 99999999, 0, "999.999"},
+      {"Scr2", Scr2_64, -5, 2, "-0,05"},
+      {"Scr2", Scr2_64, 0, 2, ""},
+      {"Scr2", Scr2_64, 0, 0, ""},
+      {"Scr2", Scr2_64, -0.0, 2, ""},
+      {"Scr2", Scr2_64, 100, 2, "1,00"},
+      {"Scr2", Scr2_64, 100, 0, "1"},
+      {"Scr2", Scr2_64, 1257, 1, "12,5"},        // cut, not rounded
+      {"Scr2", Scr2_64, 1257, 3, "12,5"},        // an unknown count shows one decimal
+      {"Scr2", Scr2_64, 1257, 255, "12,5"},
+      {"Scr2", Scr2_64, 99999, 2, "999,99"},
+      {"Scr2", Scr2_64, 100000, 2, "1.000,00"},
+      {"Scr2", Scr2_64, -123456789, 2, "-1.234.567,89"},
+      {"Scr2", Scr2_64, 0.5, 2, "0,01"},         // "%.2f" of 0.005, whose double lies above the half
+      {"Scr2", Scr2_64, 1.5, 2, "0,01"},         // 1.5 x 0.01 is the double just below 0.015
+      {"Scr2", Scr2_64, -0.001, 2, "-0,00"},     // not zero, so the sign stays
+      {"Scr2", Scr2_64, -0.001, 0, "-0"},
+      {"Scr2", Scr2_64, 1e17, 2, "1.000.000.000.000.000,00"},
+      {"Scr2", Scr2_64, inf, 2, "inf"},
+      {"Scr2", Scr2_64, -inf, 2, "-inf"},
+      {"Scr2", Scr2_64, std::nan(""), 2, "nan"},
       {"Scr01", Scr01, 12345, 1, "1.234,5"},
       {"Scr01", Scr01, 12345, 3, "1.234,5"},
       {"Scr01", Scr01, 12345, 0, "1.234"},
@@ -209,7 +212,7 @@ TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
   };
   const Member members[] = {
       {"Scr6", Scr6, Aflu6, 1e-6, 6},  {"Scr5", Scr5, Aflu5, 1e-5, 5},  {"Scr4", Scr4, Aflu4, 1e-4, 4},
-      {"Scr3", Scr3, Aflu3, 0.001, 3}, {"Scr2", Scr2, Aflu2, 0.01, 2}, {"Scr01", Scr01, Aflu01, 0.1, 1},
+      {"Scr3", Scr3, Aflu3, 0.001, 3}, {"Scr2", Scr2_64, Aflu2, 0.01, 2}, {"Scr01", Scr01, Aflu01, 0.1, 1},
   };
   std::mt19937_64 rng(7);
   for (int i = 0; i < 200000; ++i) {
@@ -245,6 +248,33 @@ TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
 
 namespace {
 
+// Scr2 writes within the size it is given (a heap buffer of exactly that
+// size: a byte past it is an overrun the address sanitizer reports); a
+// text that does not fit is all stars.
+TEST(Numbers, Scr2KeepsToItsBufferAndStarsAnAmountTooWide) {
+  struct Case {
+    double v;
+    size_t size;
+    const char* want;
+  } const cases[] = {
+      {123456, 16, "1.234,56"},
+      {123456, 9, "1.234,56"},
+      {123456, 8, "*******"},
+      {-123456, 9, "********"},
+      {1e300, 16, "***************"},
+      {0, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.v) + " in " + std::to_string(c.size));
+    std::vector<char> out(c.size);
+    Scr2(c.v, out.data(), c.size, 2);
+    EXPECT_STREQ(out.data(), c.want);
+  }
+  char array[64];
+  Scr2(std::numeric_limits<double>::max(), array, 2);  // the size deduced
+  EXPECT_EQ(std::string(array), std::string(63, '*'));
+}
+
 // A buffer of exactly kNumberTextRoom on the heap: a byte written past it
 // is an overrun that the address sanitizer reports.
 TEST(Numbers, TheTextOfAnyDoubleFitsTheRoomGiven) {
@@ -255,7 +285,7 @@ TEST(Numbers, TheTextOfAnyDoubleFitsTheRoomGiven) {
   } const cases[] = {
       {"Scr0", [](double v, char* out) { Scr0(v, out); }},
       {"Scr01", [](double v, char* out) { Scr01(v, out, 1); }},
-      {"Scr2", [](double v, char* out) { Scr2(v, out, 2); }},
+      {"Scr2", [](double v, char* out) { Scr2(v, out, kNumberTextRoom, 2); }},
       {"Scr6", [](double v, char* out) { Scr6(v, out, 6); }},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/cp852.h"
 #include "records/file_names.h"
 #include "tests/harness/by_value.h"
@@ -78,6 +82,12 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::vector<payment_order> orders = live(read_orders(sb));
   ASSERT_EQ(orders.size(), 3u) << r.last().text();
+  // The table has no "CLUJ": the header took the compiled treasury, and the
+  // import says which.
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("Localitatea 'CLUJ' nu e in tabelul trezoreriilor."), std::string::npos) << all;
+  EXPECT_NE(all.find("Conturile sunt la trezoreria TREZ700 Bucuresti."), std::string::npos) << all;
 
   struct Want {
     uint16_t number;
@@ -211,7 +221,8 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
   EXPECT_NE(doc, nullptr) << xml;
   if (doc) xmlFreeDoc(doc);
   // Worked out by hand: 12345678 + 12 whole lei; the name cleaned of its
-  // dots and escaped whole.
+  // dots and escaped whole; the beneficiary's bank is the treasury; the
+  // explanation is the payment's details: obligation, period, text typed.
   std::string want =
       "<?xml version='1.0'?>\r\n"
       "<f1129\r\n"
@@ -240,9 +251,9 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
       "  cui_beneficiar='12345678'\r\n"
       "  den_beneficiar='Bugetul General Consolidat al Statului'\r\n"
       "  iban_beneficiar='RO13TREZ70020010101XXXXX'\r\n"
-      "  den_banca_trez='Banca de Proba'\r\n"
+      "  den_banca_trez='Trezoreria operativa Bucuresti'\r\n"
       "  suma_op='12.50'\r\n"
-      "  explicatii='Plata  martie 2026'\r\n"
+      "  explicatii='Profit luna 03-2026 Plata  martie 2026'\r\n"
       " />\r\n"
       "</f1129>\r\n";
   EXPECT_EQ(xml, want);
@@ -310,7 +321,7 @@ TEST(BudpayLists, budpay26_PaymentOrderStatementListsTreasuryAccountsOnly) {
   EXPECT_EQ(lst.find("│ 13│"), std::string::npos) << lst;
 }
 
-TEST(BudpayExport, budpay26_AMissingF1129FormWritesNothing) {
+TEST(BudpayExport, budpay26_AMissingF1129FormWritesNothingAndReturnsToTheMenu) {
   harness::Sandbox sb;
   lay_unit(sb);
   fs::path prog = sb.root() / "prog";
@@ -318,8 +329,13 @@ TEST(BudpayExport, budpay26_AMissingF1129FormWritesNothing) {
   fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
   sb.set_env("PDF_VIEWER", "true");
   write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
-  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + " ");
-  EXPECT_NE(r.last().text().find("absent."), std::string::npos) << r.last().text();
+  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + " T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("BUDPAY.pdf absent. Nu am scris BUDPAY.xml."), std::string::npos) << all;
+  // Back at the menu, whose prompt offers its own letters.
+  EXPECT_NE(r.last().text().find("Optiune (D,A,M,S,I,E,F,O,X,Z,T):"), std::string::npos) << r.last().text();
   EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml"));
 }
 
@@ -332,4 +348,91 @@ TEST(BudpayExport, budpay26_WithoutAPdfReaderNoF1129) {
   std::string all;
   for (const auto& s : r.screens) all += s.text() + "\n";
   EXPECT_NE(all.find("Nu aveti Adobe instalat !"), std::string::npos) << all;
+}
+
+namespace {
+
+// The attributes of every rand_op of an F1129 file, in order.
+std::vector<std::map<std::string, std::string>> f1129_rows(const std::string& xml) {
+  std::vector<std::map<std::string, std::string>> rows;
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return rows;
+  for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(n->name)) != "rand_op") continue;
+    auto& row = rows.emplace_back();
+    for (xmlAttrPtr a = n->properties; a; a = a->next) {
+      xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
+      row[reinterpret_cast<const char*>(a->name)] = v ? reinterpret_cast<const char*>(v) : "";
+      xmlFree(v);
+    }
+  }
+  xmlFreeDoc(doc);
+  return rows;
+}
+
+}  // namespace
+
+// The sample unit is a firm of CLUJ-NAPOCA: a new order file pays the
+// table's "Cluj Napoca" treasury, 216, and the F1129 file names it and
+// carries each order's details.
+TEST(BudpayImport, budpay26_TheSampleUnitPaysTheTreasuryOfItsLocality) {
+  harness::Sandbox sb;
+  ASSERT_EQ(sb.run(harness::bin_dir() / "mksample",
+                   {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()})
+                .exit_code,
+            0);
+  // January's D100 declares the beer excise (obligation 211, the tax
+  // list's row 27): 1,500 lei payable.
+  const std::string data = (sb.drive('C') / "GLX70" / "DEMO").string() + "/";
+  DeclarationRecord d = read_declaration(data.c_str(), "26XXDEMO.BAL", decl_2026);
+  d.head(1).declared[26] = 1;
+  d.head(1).d100[26] = {1500, 0, 1500, 0};
+  write_declaration(data.c_str(), "26XXDEMO.BAL", d);
+  fs::path prog = sb.root() / "prog";
+  fs::create_directories(prog);
+  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
+  sb.set_env("PDF_VIEWER", "true");
+  // I: the first number offered, payment orders, paid on 10/02/26; then Z
+  // over every number.
+  harness::Run r = sb.run(prog / "budpay26", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"},
+                          "I" + enter + enter + "100226" + "Z" + enter + enter + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string bytes = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "26OPDEMO.BAL");
+  payment_order_header h;
+  ASSERT_GE(bytes.size(), sizeof h);
+  std::memcpy(&h, bytes.data(), sizeof h);
+  EXPECT_EQ(harness::by_value(h.treasury_code), 216);
+
+  std::vector<payment_order> orders;
+  for (size_t at = sizeof h; at + sizeof(payment_order) <= bytes.size(); at += sizeof(payment_order)) {
+    payment_order o;
+    std::memcpy(&o, bytes.data() + at, sizeof o);
+    if (o.order_number != 0) orders.push_back(o);
+  }
+  ASSERT_FALSE(orders.empty());
+  const payment_order* excise = nullptr;
+  for (const payment_order& o : orders) {
+    SCOPED_TRACE(harness::by_value(o.order_number));
+    EXPECT_EQ(std::string(o.beneficiary_iban + 4, 7), "TREZ216");
+    if (std::string(o.payment_evidence_code, 23) == "10211010126250226000032") excise = &o;
+  }
+  ASSERT_NE(excise, nullptr);
+
+  // Worked out by hand: the excise order's details are the tax's name and
+  // its month; its beneficiary's bank is the treasury as the import names
+  // it. The F1129 has no place for the evidence number.
+  std::string xml = harness::read_file(sb.drive('C') / "XML" / "913572461" / "BUDPAY.xml");
+  std::vector<std::map<std::string, std::string>> rows = f1129_rows(xml);
+  ASSERT_EQ(rows.size(), orders.size()) << xml;
+  bool found = false;
+  for (const auto& row : rows) {
+    if (row.at("nr_op") != std::to_string(excise->order_number)) continue;
+    found = true;
+    EXPECT_EQ(row.at("explicatii"), "Accize bere luna 01-2026");
+    EXPECT_EQ(row.at("den_banca_trez"), "Trezoreria operativa TREZ216 Cluj Napoca");
+    EXPECT_EQ(row.at("iban_beneficiar"), std::string(excise->beneficiary_iban, 24));
+  }
+  EXPECT_TRUE(found) << xml;
 }

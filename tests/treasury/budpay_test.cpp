@@ -152,3 +152,58 @@ TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
   EXPECT_EQ(std::string(o.payer_bic, 8), "TREZROBU");
   EXPECT_EQ(std::string(o.payer_bank, 30), "Trezoreria operativa Bucuresti");
 }
+
+// A slot whose IBAN does not begin with R is shown and left for the user
+// to mend: the order file is not rewritten, so orders keep their slots.
+TEST(Budpay, budpay26_ShowsABadBankSlotAndLeavesTheFileAsItIs) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  payment_order_header h = header();
+  put(h.bank_slots[1].iban, "XX12");
+  put(h.bank_slots[1].bank_name, "Banca Veche");
+  put(h.bank_slots[2].iban, "RO61TREZ70674181050XXXXX");
+  OrderValues v = values(4, 0, 1, 3, 1250);
+  payment_order o = order(v);
+  o.payer_slot = 3;
+  write_orders(sb, h, {o});
+  const std::string before = harness::read_file(order_file(sb));
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(harness::read_file(order_file(sb)), before);
+  EXPECT_NE(r.last().text().find("Banca 2 are IBAN gresit: 'XX12                    '."), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(r.last().text().find("Banca 3 are"), std::string::npos) << r.last().text();
+}
+
+// An amount too wide for the order form's field is shown as stars, and
+// the program goes on.
+TEST(Budpay, budpay26_AnAmountTooWideForTheFormShowsStars) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  write_orders(sb, header(), {order(values(7, 0, 1, 3, 1e300))});
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "S" + std::string(harness::kEsc) + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  bool shown = false;
+  for (const auto& s : r.screens) shown = shown || s.text().find(std::string(18, '*')) != std::string::npos;
+  EXPECT_TRUE(shown);
+}
+
+// The treasury pick list of the header editor stands beside the form's
+// right border, which stays drawn on every row.
+TEST(Budpay, budpay26_TheTreasuryPickListLeavesTheFormsBorder) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string enter = harness::kEnter;
+  // D: name, fiscal code and address kept; the treasury field shows the list.
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "D" + enter + enter + enter);
+  const harness::Screen* shown = nullptr;
+  for (const auto& s : r.screens)
+    if (s.row(2).find("TREZ003 Blaj") != std::string::npos) shown = &s;
+  ASSERT_NE(shown, nullptr) << r.last().text();
+  for (int y = 1; y <= 25; ++y) {
+    SCOPED_TRACE(y);
+    const char* edge = y == 1 ? "┐" : y == 25 ? "┘" : (y == 7 || y == 9) ? "┤" : "│";
+    const std::string& row = shown->row(y);
+    EXPECT_TRUE(row.size() >= 3 && row.compare(row.size() - 3, 3, edge) == 0) << row;
+  }
+}

@@ -58,6 +58,7 @@ inline void lay_unit(harness::Sandbox& sb, const builders::DeclarationValues& v 
   builders::UnitFiles u = unit_files(sb);
   fs::create_directories(u.data_folder);
   h.fiscal_code = 12345678;
+  h.locality = v.locality;  // the header and the declaration name one town
   builders::write_unit_header(u, h);
   builders::write_declaration(u, decl_2026, v);
   sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builders/declaration_files.h"
 
@@ -45,17 +46,17 @@ TEST(OrderHeader, AddressLineFromTheDeclaration) {
   }
 }
 
-TEST(OrderHeader, PackSlotsMovesUsedSlotsForward) {
+// A slot with something in it but no IBAN beginning with R is named for
+// the user to mend; blank and valid slots are not, and nothing moves.
+TEST(OrderHeader, BadSlotsAreNamedAndLeftInPlace) {
   payment_order_header h;
   std::memset(&h, ' ', sizeof h);
   put(h.bank_slots[0].iban, "RO49AAAA1B31007593840000");
-  put(h.bank_slots[1].iban, "XX");  // not an IBAN: blanked
+  put(h.bank_slots[1].iban, "XX");
   put(h.bank_slots[1].bank_name, "GONE");
   put(h.bank_slots[2].iban, "RO61TREZ70674181050XXXXX");
-  put(h.bank_slots[2].bic, "TREZROBU");
-  pack_slots(h);
-  EXPECT_EQ(std::string(h.bank_slots[0].iban, 24), "RO49AAAA1B31007593840000");
-  EXPECT_EQ(std::string(h.bank_slots[1].iban, 24), "RO61TREZ70674181050XXXXX");
-  EXPECT_EQ(std::string(h.bank_slots[1].bic, 8), "TREZROBU");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&h.bank_slots[2]), 72), std::string(72, ' '));
+  put(h.bank_slots[4].bank_name, "NO IBAN");
+  const payment_order_header before = h;
+  EXPECT_EQ(bad_slots(h), (std::vector<unsigned>{2, 5}));
+  EXPECT_EQ(std::memcmp(&h, &before, sizeof h), 0);
 }

@@ -122,12 +122,13 @@ builders::UnitFiles unit(harness::Sandbox& sb) {
   return u;
 }
 
+// A retail unit: its chart holds every account the closing posts to.
 void lay_january(const builders::UnitFiles& u) {
-  Account g{"371"}, m{"378"}, s{"707"};
+  Account g{"371"}, m{"378"}, s{"707"}, cost{"607"}, vat{"4428"};
   g.debit[0] = 119000.00;
   m.credit[0] = 20000.00;
   s.credit[0] = 59500.00;
-  builders::write_account_archive(u, {g, m, s});
+  builders::write_account_archive(u, {g, m, s, cost, vat});
   builders::write_journal(u, 1, {{1, "371", "401", 119000.00, 5}, {0, "", "", 0}, {2, "4111", "707", 59500.00, 9}});
 }
 
@@ -145,6 +146,7 @@ TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
   builders::UnitFiles u = unit(sb);
   lay_january(u);
   const fs::path journal = u.data_folder / u.name(nume_doc, 1).c_str();
+  const std::string before = harness::read_file(journal);
   fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
@@ -171,7 +173,8 @@ TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
       EXPECT_EQ(harness::by_value(e.partner), 1u);
     }
   }
-  EXPECT_TRUE(fs::exists(u.data_folder / (std::string(u.name(nume_doc, 1).c_str()) + ".OLD")));
+  // The copy is the journal as it was before the month's first closing.
+  EXPECT_EQ(harness::read_file(u.data_folder / (std::string(u.name(nume_doc, 1).c_str()) + ".OLD")), before);
   EXPECT_EQ(harness::stub_log(sb).size(), 2u);
   EXPECT_EQ(harness::stub_log(sb)[0], "FILEBOX a " + params());
 }
@@ -217,6 +220,43 @@ TEST(Closing3, AMissingArchiveProgramIsReported) {
   std::string all;
   for (const auto& s : r.screens) all += s.text();
   EXPECT_NE(all.find("FILEBOX"), std::string::npos) << r.last().text();
+}
+
+// The sample unit is no retail unit: its chart has no 378 and no 4428.
+TEST(Closing3, RefusesAUnitWhoseChartLacksWhatItPostsTo) {
+  harness::Sandbox sb;
+  ASSERT_EQ(sb.run(harness::bin_dir() / "mksample",
+                   {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()})
+                .exit_code,
+            0);
+  const fs::path journal = sb.drive('C') / "GLX70" / "DEMO" / "26DDDEMO.L01";
+  const std::string before = harness::read_file(journal);
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+  harness::Run r = sb.run(dir / "closing3", {"X", "DEMO0126001C:\\GLX70\\DEMO\\"}, "19\r371\r\r");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_NE(r.last().text().find("Planul de conturi nu are conturile: 378 4428. Inchiderea nu se face."),
+            std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(harness::read_file(journal), before);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "GLX70" / "DEMO" / "26DDDEMO.L01.OLD"));
+  EXPECT_TRUE(harness::stub_log(sb).empty());
+}
+
+// An amount too wide for its column of the listing is shown as stars.
+TEST(Closing3, AnAmountTooWideForTheListingShowsStars) {
+  harness::Sandbox sb;
+  builders::UnitFiles u = unit(sb);
+  Account g{"371"}, m{"378"}, s{"707"}, cost{"607"}, vat{"4428"};
+  g.debit[0] = 1e298;
+  s.credit[0] = 59500.00;
+  builders::write_account_archive(u, {g, m, s, cost, vat});
+  builders::write_journal(u, 1, {{2, "4111", "707", 59500.00, 9}});
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+  // The listing to a text file, the note not posted.
+  harness::Run r = sb.run(dir / "closing3", {"X", params()}, "19\r371\rwN\r");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  const std::string lst = harness::read_file(sb.work_dir() / "L.LST");
+  EXPECT_NE(lst.find("a.Sume finale cu   TVA   debit cont 371    =***************"), std::string::npos) << lst;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // combiner end to end: the units chosen on the screens, the partner masters
 // merged and the documents pointing at the new codes, the archive summed,
 // payment files widened; a failed write that leaves the result unit as it
-// was (or names what it replaced); the refusals before anything is written.
+// was (or names what it replaced); the refusals before anything is written;
+// two units made from the sample cumulated into one whose D406 is whole.
 #include <gtest/gtest.h>
+#include <libxml/xpath.h>
 
 #include <cstring>
 #include <map>
@@ -14,9 +16,12 @@
 #include "builders/unit_files.h"
 #include "platform/fileio.h"
 #include "records/customer_ledger.h"
+#include "records/journal.h"
 #include "records/supplier_ledger.h"
+#include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
+#include "toolkit/account_code.h"
 
 namespace {
 
@@ -281,6 +286,212 @@ TEST(Combiner, TheUnitList) {
   builders::write_unit_header(unit(g, "0001"));
   harness::Run r1 = one.run_deliverable("combiner", {"X", params()}, "x");
   EXPECT_NE(r1.last().text().find("Nu exista unitati."), std::string::npos) << r1.last().text();
+}
+
+const char* const kUnits[] = {"0001", "0002", "0003"};  // 0003 is the result
+
+// ---- two units made from the sample unit ----
+
+// The second of them has some partners under each other's codes and a
+// customer's fiscal code changed; both are cumulated for January into a
+// third.
+struct Sample {
+  fs::path data, suppliers, customers;
+};
+
+// The sample unit laid out, then every file of it copied under the three
+// unit codes; the result unit gets none of the books the cumulation makes,
+// so that its D406 reads only what the cumulation wrote.
+Sample lay_sample_units(harness::Sandbox& sb) {
+  harness::Run r = sb.run(harness::bin_dir() / "mksample",
+                          {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  Sample s{sb.drive('C') / "GLX70" / "DEMO", sb.drive('C') / "SPL5" / "DEMO", sb.drive('C') / "CST5" / "DEMO"};
+  for (const fs::path& folder : {s.data, s.suppliers, s.customers}) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find("DEMO") != std::string::npos) files.push_back(e.path());
+    for (const fs::path& f : files) {
+      for (const char* code : kUnits) {
+        std::string name = f.filename().string();
+        const std::string kind = name.substr(2, 2);
+        const bool book = name.size() > 4 && std::string("AA DD CB FS FF FY CS CF CG CY").find(kind) != std::string::npos;
+        if (book && code == kUnits[2]) continue;
+        name.replace(name.find("DEMO"), 4, code);
+        fs::copy_file(f, folder / name);
+      }
+    }
+  }
+  return s;
+}
+
+template <class R>
+void write_records(const fs::path& p, const std::vector<R>& records) {
+  harness::write_file(p, std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(R)));
+}
+
+// Swaps everything but the code between the partners of two codes: each
+// code then names the other firm in all that unit's files.
+template <class R>
+void swap_partners(std::vector<R>& master, uint16_t a, uint16_t b) {
+  R* ra = nullptr;
+  R* rb = nullptr;
+  for (R& r : master) {
+    if (r.code == a) ra = &r;
+    if (r.code == b) rb = &r;
+  }
+  ASSERT_TRUE(ra && rb);
+  std::swap(*ra, *rb);
+  ra->code = a;
+  rb->code = b;
+}
+
+// Unit 0002: customers 1 and 2 and suppliers 2 and 3 under each other's
+// codes, and customer 3 under another (valid) fiscal code, a firm the
+// other units do not know.
+void change_second_unit(const Sample& s) {
+  auto customers = records_of<customer_record>(s.customers / "26CL0002.HHH");
+  swap_partners(customers, 1, 2);
+  for (customer_record& c : customers)
+    if (c.code == 3) std::memcpy(c.fiscal_code, "24680249     ", 13);
+  write_records(s.customers / "26CL0002.HHH", customers);
+  auto suppliers = records_of<supplier_record>(s.suppliers / "26FR0002.HHH");
+  swap_partners(suppliers, 2, 3);
+  write_records(s.suppliers / "26FR0002.HHH", suppliers);
+}
+
+// The name of each partner code of a master.
+template <class R>
+std::map<uint32_t, std::string> names_of(const fs::path& master) {
+  std::map<uint32_t, std::string> out;
+  for (const R& r : records_of<R>(master)) out[r.code] = std::string(r.name, sizeof r.name);
+  return out;
+}
+
+// The firm a journal line names: on the supplier side for the supplier
+// documents' note 905 and lines on a 40x account, on the customer side for
+// note 915 and lines on a 41x account.
+struct Names {
+  std::map<uint32_t, std::string> suppliers, customers;
+  std::string firm(const journal_entry& e) const {
+    const uint32_t partner = e.partner;
+    if (partner == 0) return "";
+    const uint16_t number = e.number;
+    char d[10], c[10];
+    despachetez_cont(e.debit, d);
+    despachetez_cont(e.credit, c);
+    auto on = [&](const char* prefix) {
+      return std::strncmp(d, prefix, 2) == 0 || std::strncmp(c, prefix, 2) == 0;
+    };
+    const bool supplier = number == 905 || (number != 915 && on("40") && !on("41"));
+    const bool customer = number == 915 || (number != 905 && on("41") && !on("40"));
+    const auto& side = supplier ? suppliers : customers;
+    if (!supplier && !customer) return "?";
+    auto it = side.find(partner);
+    return it == side.end() ? "unknown " + std::to_string(partner) : it->second;
+  }
+};
+
+Names names(const Sample& s, const std::string& unit) {
+  return {names_of<supplier_record>(s.suppliers / ("26FR" + unit + ".HHH")),
+          names_of<customer_record>(s.customers / ("26CL" + unit + ".HHH"))};
+}
+
+// The D406 of January of a unit; its file's text.
+std::string d406_of(harness::Sandbox& sb, const std::string& unit) {
+  harness::Run r = sb.run_deliverable("runr426l", {"C", unit + "0126001C:\\GLX70\\DEMO\\"}, std::string(40, '\r'));
+  EXPECT_EQ(r.exit_code, 0) << unit << r.stderr_text << r.last().text();
+  return harness::read_file(sb.drive('C') / "xml" / "913572461" / "406_0126.xml");
+}
+
+// Per account of GeneralLedgerAccounts: its opening and closing debit and
+// credit balances.
+std::map<std::string, std::vector<double>> balances(const std::string& xml) {
+  std::map<std::string, std::vector<double>> out;
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "406.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return out;
+  xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
+  xmlXPathObjectPtr set = xmlXPathEvalExpression(
+      reinterpret_cast<const xmlChar*>("//*[local-name()='GeneralLedgerAccounts']/*[local-name()='Account']"), ctx);
+  const char* fields[] = {"OpeningDebitBalance", "OpeningCreditBalance", "ClosingDebitBalance", "ClosingCreditBalance"};
+  for (int i = 0; set && set->nodesetval && i < set->nodesetval->nodeNr; ++i) {
+    std::map<std::string, std::string> values;
+    for (xmlNodePtr c = set->nodesetval->nodeTab[i]->children; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE) continue;
+      xmlChar* t = xmlNodeGetContent(c);
+      values[reinterpret_cast<const char*>(c->name)] = t ? reinterpret_cast<const char*>(t) : "";
+      xmlFree(t);
+    }
+    std::vector<double>& v = out[values["AccountID"]];
+    for (const char* f : fields) v.push_back(values.count(f) ? std::stod(values[f]) : 0.0);
+  }
+  xmlXPathFreeObject(set);
+  xmlXPathFreeContext(ctx);
+  xmlFreeDoc(doc);
+  return out;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
+  harness::Sandbox sb;
+  const Sample s = lay_sample_units(sb);
+  change_second_unit(s);
+  const std::string one = d406_of(sb, "0001"), two = d406_of(sb, "0002");
+
+  // C, C, R; January alone; every kind of data; the access word; a key.
+  harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                          "cumula" + "x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+
+  // The invoices with fiscal receipt: each unit's once.
+  const std::string receipts = harness::read_file(s.customers / "26CG0003.F01");
+  EXPECT_EQ(receipts.size(), 2 * harness::read_file(s.customers / "26CG0001.F01").size());
+  EXPECT_GT(receipts.size(), 0u);
+
+  // Each journal line of the result names the firm its line named in its
+  // unit (the result holds unit 0001's lines, then 0002's).
+  const auto lines = records_of<journal_entry>(s.data / "26DD0003.L01");
+  std::vector<std::pair<journal_entry, std::string>> sources;
+  for (const char* unit : {"0001", "0002"})
+    for (const journal_entry& e : records_of<journal_entry>(s.data / (std::string("26DD") + unit + ".L01")))
+      if (e.number != 0) sources.push_back({e, unit});
+  ASSERT_EQ(lines.size(), sources.size());
+  const Names result = names(s, "0003");
+  std::map<std::string, Names> unit_names = {{"0001", names(s, "0001")}, {"0002", names(s, "0002")}};
+  size_t named = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i) + " of unit " + sources[i].second);
+    const std::string want = unit_names[sources[i].second].firm(sources[i].first);
+    EXPECT_EQ(result.firm(lines[i]), want);
+    if (!want.empty() && want != "?") ++named;
+  }
+  EXPECT_GT(named, 0u);
+
+  // The D406 of January on the result: well formed, valid, with its
+  // customers and suppliers, each account's balances the two units' sums.
+  const std::string xml = d406_of(sb, "0003");
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
+  EXPECT_EQ(ledger_test::not_well_formed(file), "");
+  const std::vector<std::string> errors = ledger_test::schema_errors(file);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  EXPECT_GT(count_of(xml, "<Customer>"), 0u);
+  EXPECT_GT(count_of(xml, "<Supplier>"), 0u);
+  const auto sum = balances(xml), first = balances(one), second = balances(two);
+  ASSERT_FALSE(sum.empty());
+  EXPECT_EQ(sum.size(), first.size());
+  for (const auto& [account, values] : sum) {
+    SCOPED_TRACE(account);
+    ASSERT_TRUE(first.count(account) && second.count(account));
+    for (size_t k = 0; k < values.size(); ++k)
+      EXPECT_NEAR(values[k], first.at(account)[k] + second.at(account)[k], 0.005) << k;
+  }
 }
 
 }  // namespace

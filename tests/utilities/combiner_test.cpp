@@ -185,15 +185,50 @@ TEST(Combiner, CashBankRecordsTranslateBothCodes) {
   EXPECT_EQ(harness::by_value(r[1].customer_code), 3);
 }
 
-TEST(Combiner, JournalEntriesAreCopiedUnchanged) {
-  std::vector<journal_entry> j = {builders::make_note({1, "4111", "707", 10, 1, 0, 0, 17}, 1, 2026),
-                                  builders::make_note({0, "4111", "707", 10}, 1, 2026)};
+// A journal line's partner code is translated on the side its note or its
+// accounts name: the same old code 17 is supplier 1 or customer 3.
+TEST(Combiner, JournalPartnerCodesFollowTheSideOfTheirLine) {
+  struct Case {
+    builders::Note note;
+    uint32_t want;
+  } const cases[] = {
+      {{905, "4426", "4427", 10, 1, 0, 0, 17}, 1},  // a supplier document's note
+      {{915, "4111", "707", 10, 1, 0, 0, 17}, 3},   // a customer document's note
+      {{7, "401", "5121", 10, 1, 0, 0, 17}, 1},     // a payment to a supplier
+      {{8, "5121", "4111", 10, 1, 0, 0, 17}, 3},    // a receipt from a customer
+      {{9, "607", "371", 10, 1, 0, 0, 17}, 17},     // no partner account: kept
+      {{10, "401", "5121", 10, 1, 0, 0, 70000}, 70000},  // beyond the masters' codes: kept
+      {{11, "401", "5121", 10, 1, 0, 0, 0}, 0},
+  };
+  CodeMap suppliers, customers;
+  suppliers.add(17, 1);
+  customers.add(17, 3);
+  std::vector<journal_entry> j;
+  for (const Case& c : cases) j.push_back(builders::make_note(c.note, 1, 2026));
+  j.push_back(builders::make_note({0, "4111", "707", 10}, 1, 2026));  // an empty record: left out
   const auto* p = reinterpret_cast<const uint8_t*>(j.data());
-  CodeMap map;
-  map.add(17, 1);
-  std::vector<uint8_t> out = cumulate_month(kMonthSteps[0], {{std::span(p, 2 * sizeof(journal_entry)), 0, &map, &map}});
-  ASSERT_EQ(out.size(), sizeof(journal_entry));
-  EXPECT_EQ(std::memcmp(out.data(), p, sizeof(journal_entry)), 0);
+  std::vector<uint8_t> out =
+      cumulate_month(kMonthSteps[0], {{std::span(p, j.size() * sizeof(journal_entry)), 0, &suppliers, &customers}});
+  ASSERT_EQ(out.size(), std::size(cases) * sizeof(journal_entry));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].note.number);
+    journal_entry e;
+    std::memcpy(&e, out.data() + i * sizeof e, sizeof e);
+    EXPECT_EQ(harness::by_value(e.partner), cases[i].want);
+    e.partner = j[i].partner;
+    EXPECT_EQ(std::memcmp(&e, &j[i], sizeof e), 0) << "nothing else changes";
+  }
+}
+
+// The invoices with fiscal receipt are cumulated with the customer
+// invoices, and the open items of both sides close the range.
+TEST(Combiner, MonthStepsCoverEveryKindOfFile) {
+  std::vector<std::string> customer_invoice_files;
+  for (const MonthStep& step : kMonthSteps) {
+    if (step.option == 8) customer_invoice_files.push_back(step.tmpl);
+    EXPECT_EQ(step.closing_items, step.tmpl == std::string(nume_FS) || step.tmpl == std::string(nume_CS)) << step.tmpl;
+  }
+  EXPECT_EQ(customer_invoice_files, (std::vector<std::string>{nume_CF, nume_CG}));
 }
 
 TEST(Combiner, UnitsAreListedByFiscalCodeThenCode) {
