@@ -549,7 +549,8 @@ void start_d205(Ben& b, int argc, char** argv) {
   b.unit.cod_fiscal = hub::fiscal_code_digits(b.unit.id.fiscal_code, sizeof b.unit.id.fiscal_code);
   if (b.unit.cod_fiscal.size() < 2) fail_fast("\nCod fiscal absent.");
   b.file = patch_name(nume_205);
-  if (!record_file_exists(start.pathd, b.file)) write_file_whole(start.pathd, b.file, "", 0);
+  // One program at a time edits the beneficiaries.
+  claim_for_writing((std::string(start.pathd) + b.file.c_str()).c_str());
   load(b);
 }
 
@@ -566,7 +567,7 @@ void menu_screen(const Ben& b) {
 
 void load(Ben& b) {
   // A file of broken length is refused with "corupt" and kept.
-  auto recs = read_record_file<beneficiary_record>(start.pathd, b.file);
+  auto recs = read_record_file_if_present<beneficiary_record>(start.pathd, b.file);
   if (recs.size() > kMaxBeneficiaries)
     fail_fast("\nFisier %s: %lu inregistrari, mai multe decat 65535.", b.file.c_str(),
               static_cast<unsigned long>(recs.size()));

@@ -195,7 +195,9 @@ TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
 TEST_F(Listing, AListingFileThatCannotBeOpenedEndsTheProgram) {
   harness::Run r = report("24|1|gatov", "dNODIR\\REP\rk");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.last().text().find("Probabil FILES din CONFIG.SYS prea mic"), std::string::npos) << r.last().text();
+  // The folder is absent: the message names the file and the reason.
+  EXPECT_NE(r.last().text().find("Nu pot crea fisierul NODIR\\REP.lst: No such file or directory."), std::string::npos)
+      << r.last().text();
   EXPECT_FALSE(fs::exists(log()));
 }
 
