@@ -13,6 +13,7 @@
 
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,11 +187,5 @@ std::vector<std::string> stub_log(Sandbox& sb) {
   }
   return lines;
 }
-
-WriterLock::WriterLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock " + file.string());
-}
-
-WriterLock::~WriterLock() { ::close(fd_); }
 
 }  // namespace harness

@@ -86,17 +86,4 @@ fs::path lay_programs(Sandbox& sb, const std::string& program, const std::vector
 // The lines the stubs logged, in order.
 std::vector<std::string> stub_log(Sandbox& sb);
 
-// Another program writing a file, as the programs see it: holds the file's
-// advisory writer lock (flock) while it lives. The file must exist.
-class WriterLock {
- public:
-  explicit WriterLock(const fs::path& file);
-  ~WriterLock();
-  WriterLock(const WriterLock&) = delete;
-  WriterLock& operator=(const WriterLock&) = delete;
-
- private:
-  int fd_;
-};
-
 }  // namespace harness

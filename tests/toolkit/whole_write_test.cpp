@@ -8,6 +8,7 @@
 
 #include "platform/fileio.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 #include "toolkit/files.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/fileio.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
 #include "utilities/closing.h"
 

@@ -18,6 +18,7 @@
 #include "records/supplier_ledger.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 
 namespace {
 
