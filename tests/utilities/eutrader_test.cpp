@@ -73,8 +73,8 @@ TEST(Eutrader, AFailedFirstWriteLeavesNoRegister) {
   harness::Sandbox sb;
   lay_unit(sb);
   sb.set_env("SUITE_FAIL_WRITES_AFTER", "0");
-  const std::string add_first = std::string("A") + "\r" + "AT" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r";
-  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, add_first + "k");
+  // A: the first operator, written as soon as its last field is in.
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "A\rATU12345678\rALPEN GMBH\r5\r17\rk");
   EXPECT_NE(all_text(r).find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(sb.drive('C') / "GLX70" / "DEMO")) left.push_back(e.path().filename());
