@@ -409,9 +409,10 @@ void start_notar(Notar& n, int argc, char** argv) {
   if (n.poz >= n.admin.size()) n.poz = 0;
 
   n.amounts_name = patch_name(nume_notar);
-  if (!record_file_exists(start.pathd, n.amounts_name)) write_file_whole(start.pathd, n.amounts_name, "", 0);
-  // A length that is not whole records is refused with "corupt" and kept.
-  auto read = read_record_file<notary_amounts>(start.pathd, n.amounts_name);
+  // One program at a time edits the amounts; a length that is not whole
+  // records is refused with "corupt" and kept.
+  claim_for_writing((std::string(start.pathd) + n.amounts_name.c_str()).c_str());
+  auto read = read_record_file_if_present<notary_amounts>(start.pathd, n.amounts_name);
   n.amounts.assign(read.begin(), read.end());
 
   n.lin = static_cast<int>(n.month + (n.month - 1) / 3 + 9);

@@ -550,7 +550,8 @@ void start_d205(Ben& b, int argc, char** argv) {
   b.unit.cod_fiscal = hub::fiscal_code_digits(b.unit.id.fiscal_code, sizeof b.unit.id.fiscal_code);
   if (b.unit.cod_fiscal.size() < 2) fail_fast("\nCod fiscal absent.");
   b.file = patch_name(nume_205);
-  if (!record_file_exists(start.pathd, b.file)) write_file_whole(start.pathd, b.file, "", 0);
+  // One program at a time edits the beneficiaries.
+  claim_for_writing((std::string(start.pathd) + b.file.c_str()).c_str());
   load(b);
 }
 
@@ -566,7 +567,8 @@ void menu_screen(const Ben& b) {
 }  // namespace
 
 std::vector<beneficiary_record> read_beneficiary_file(const char* name) {
-  auto recs = read_record_file<beneficiary_record>(start.pathd, name);
+  // An absent file reads as empty: it is made by the first save.
+  auto recs = read_record_file_if_present<beneficiary_record>(start.pathd, name);
   for (size_t i = 0; i < recs.size(); ++i)
     if (recs[i].income_type >= kTypeSlots)
       fail_fast("\nFisier %s corupt: inregistrarea %lu are tipul de venit %u.", name, static_cast<unsigned long>(i + 1),
@@ -575,6 +577,7 @@ std::vector<beneficiary_record> read_beneficiary_file(const char* name) {
 }
 
 void load(Ben& b) {
+  // A file of broken length is refused with "corupt" and kept.
   std::vector<beneficiary_record> recs = read_beneficiary_file(b.file.c_str());
   if (recs.size() > kMaxBeneficiaries)
     fail_fast("\nFisier %s: %lu inregistrari, mai multe decat 65535.", b.file.c_str(),

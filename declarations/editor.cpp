@@ -87,6 +87,9 @@ void start_editor(EditorState& s, int argc, char** argv) {
   if (start.IANUL < 2024) fail_fast("\nNumai incepand cu 2024.");
 
   const uint32_t length = s.edition->declaration->length();
+  // One editor of the record at a time: the edits of two would undo each
+  // other.
+  claim_for_writing((s.folder + s.name).c_str());
   if (record_file_exists(s.folder.c_str(), s.name.c_str())) {
     std::vector<uint8_t> bytes = read_whole(s.folder, s.name);
     if (bytes.size() == length) {

@@ -329,9 +329,9 @@ void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
   xml_out.close();
 }
 
-// The unit's earlier files of the declaration and month (XML, PDF, signed
-// PDF) go once the new XML is complete; the XML itself is replaced whole
-// when the new one is moved in.
+// The unit's earlier files of the declaration and month (PDF, signed PDF
+// ...) go once the new XML is in their place; the XML itself is replaced
+// whole when the new one is moved in.
 void remove_earlier_files(const HubState& s, const MonthFiles& f) {
   std::string folder = declaration_folder(s);
   std::string keep = f.stem + ".xml";
@@ -353,6 +353,7 @@ void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_
   int choice = validation_step(s, form_code, f.working);
   if (exists(f.working)) {
     copy_whole(f.working, f.final);
+    remove_earlier_files(s, f);
     cprintf("\nS-a creat fisierul %s", f.final.c_str());
     plat::unlink_file(f.working.c_str());
   }
@@ -398,7 +399,6 @@ void option_d100_d300(HubState& s) {
       MonthFiles f = month_files(s, 100);
       prepare_folders(s);
       write_d100(s, f, who, declared, rate);
-      remove_earlier_files(s, f);
       if (declared.size() == 1)
         cprintf("\nS-a exportat declaratia 100 cu o pozitie.");
       else
@@ -413,7 +413,6 @@ void option_d100_d300(HubState& s) {
   MonthFiles f = month_files(s, 300);
   prepare_folders(s);
   write_d300(s, f, who);
-  remove_earlier_files(s, f);
   cprintf("\nS-a exportat decontul de TVA 300.");
   validate_and_move(s, f, "D300");
 }

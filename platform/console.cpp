@@ -429,6 +429,8 @@ void resume_console() {
 
 [[noreturn]] void exit_program(int code) {
   backend();
+  // A program of a chain that ends while losing its part says so.
+  if (code == 0 && chain_part_lost()) code = kChainPieceStopped;
   std::exit(code);
 }
 

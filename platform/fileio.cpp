@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +19,99 @@ namespace plat {
 
 namespace {
 
+// The chain's file and the copy its programs write instead, as paths of
+// this machine (begin_chain puts them in the environment of the programs
+// it starts).
+constexpr char kChainFileVar[] = "SUITE_CHAIN_FILE";
+constexpr char kChainCopyVar[] = "SUITE_CHAIN_COPY";
+
+// The path of this machine a file of the system's form is used under: the
+// chain's copy in place of the chain's file, else the file itself.
+std::string local_path(const char* sys_path) {
+  std::string p = resolve_path(sys_path);
+  const char* file = std::getenv(kChainFileVar);
+  const char* copy = std::getenv(kChainCopyVar);
+  if (file && copy && *file && *copy && p == file) return copy;
+  return p;
+}
+
+bool is_chain_copy(const char* local) {
+  const char* copy = std::getenv(kChainCopyVar);
+  return copy && *copy && std::strcmp(copy, local) == 0;
+}
+
+// What this program did with the chain's copy.
+bool g_chain_written = false;   // an output of it closed
+bool g_chain_put_back = false;  // an output of it put back since
+
 // Bytes the fault hook still lets through; -1 none counted, -2 not read yet.
 long long g_write_budget = -2;
 
 long long write_budget() {
   if (g_write_budget == -2) {
     const char* e = std::getenv("SUITE_FAIL_WRITES_AFTER");
+    const char* only = std::getenv("SUITE_FAIL_WRITES_PROGRAM");
+    if (only && *only && strcasecmp(only, program_invocation_short_name) != 0) e = nullptr;
     g_write_budget = e && *e ? std::strtoll(e, nullptr, 10) : -1;
     if (g_write_budget < -1) g_write_budget = -1;
   }
   return g_write_budget;
+}
+
+// Files this process claimed: the local path and the locked handle.
+struct Claim {
+  std::string path;
+  int fd = -1;  // -1: the file was absent, nothing locked
+};
+std::vector<Claim>& claims() {
+  static std::vector<Claim> c;
+  return c;
+}
+
+Claim* find_claim(const std::string& path) {
+  for (Claim& c : claims())
+    if (c.path == path) return &c;
+  return nullptr;
+}
+
+// Locks the file at a local path for this process: 1 locked (fd set), 0
+// absent (nothing to lock), -1 held by another program. A file replaced
+// by a rename while waiting is locked under its new identity.
+int lock_path(const std::string& path, int& fd) {
+  for (;;) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int e = errno;
+      ::close(fd);
+      fd = -1;
+      errno = e == EINTR ? EWOULDBLOCK : e;
+      return -1;
+    }
+    struct stat held, now;
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino)
+      return 1;
+    ::close(fd);
+  }
+}
+
+bool claim_local(const std::string& path) {
+  if (find_claim(path)) return true;
+  int fd;
+  if (lock_path(path, fd) < 0) return false;
+  claims().push_back({path, fd});
+  return true;
+}
+
+void release_local(const std::string& path) {
+  auto& c = claims();
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (c[i].path != path) continue;
+    if (c[i].fd >= 0) ::close(c[i].fd);
+    c.erase(c.begin() + static_cast<long>(i));
+    return;
+  }
 }
 
 // An output not closed yet. Kept in static storage, with its names
@@ -35,6 +120,8 @@ struct Output {
   int handle = -1;        // -1: a free slot
   bool append = false;
   bool put_back = false;  // rolled back already
+  bool claimed = false;   // the file's claim taken by this output
+  bool chain = false;     // the chain's copy
   off_t length = 0;       // appending: the length at open
   char path[4096 + 64];   // the file's own name on this machine
   char temp[4096 + 80];   // creating: the name it is written under
@@ -49,9 +136,13 @@ Output* find_output(int handle) {
   return nullptr;
 }
 
+// The chain's copy begin_chain made, removed at any end before end_chain.
+char g_chain_copy[4096 + 80];
+
 void put_back(Output& o) {
   if (o.put_back) return;
   o.put_back = true;
+  if (o.chain) g_chain_put_back = true;
   if (o.append)
     (void)!::ftruncate(o.handle, o.length);
   else
@@ -126,18 +217,37 @@ size_t read_fully(int fd, void* bytes, size_t n) {
   return done;
 }
 
+// A unique name beside the file, created empty and open; -1 on failure.
+int make_temp_beside(const std::string& path, char* temp, size_t size, int perm) {
+  if (static_cast<size_t>(std::snprintf(temp, size, "%s%s-XXXXXX", path.c_str(), kOutputTempSuffix)) >= size) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  int h = ::mkostemp(temp, O_CLOEXEC);
+  if (h < 0) return -1;
+  // mkostemp makes 0600: a new file gets perm less the umask, a file
+  // replaced keeps its own permissions.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st;
+  (void)::fchmod(h, ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : perm & ~mask & 07777);
+  return h;
+}
+
 int open_output(const char* sys_path, bool append, int perm) {
   Output* o = find_output(-1);
   if (!o) {
     errno = EMFILE;
     return -1;
   }
-  std::string path = resolve_path(sys_path);
+  std::string path = local_path(sys_path);
   if (path.size() >= sizeof o->path) {
     errno = ENAMETOOLONG;
     return -1;
   }
   guard_outputs();
+  bool claimed = !find_claim(path);
+  if (!claim_local(path)) return -1;
   int h;
   off_t length = 0;
   if (append) {
@@ -145,28 +255,45 @@ int open_output(const char* sys_path, bool append, int perm) {
     struct stat st;
     if (h >= 0 && ::fstat(h, &st) == 0) length = st.st_size;
   } else {
-    std::snprintf(o->temp, sizeof o->temp, "%s%s", path.c_str(), kOutputTempSuffix);
-    h = ::open(o->temp, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
-    // A file replaced keeps its own permissions.
-    struct stat st;
-    if (h >= 0 && ::stat(path.c_str(), &st) == 0) (void)::fchmod(h, st.st_mode & 07777);
+    h = make_temp_beside(path, o->temp, sizeof o->temp, perm);
+    // Locked from the start: the lock is the file's once it takes the
+    // name, so no other writer claims the new file before this one lets go.
+    if (h >= 0) (void)::flock(h, LOCK_EX | LOCK_NB);
   }
-  if (h <= 0) return -1;
+  if (h <= 0) {
+    int e = errno;
+    if (claimed) release_local(path);
+    errno = e;
+    return -1;
+  }
   std::snprintf(o->path, sizeof o->path, "%s", path.c_str());
   o->append = append;
   o->length = length;
   o->put_back = false;
+  o->claimed = claimed;
+  o->chain = is_chain_copy(o->path);
   o->handle = h;
   return h;
 }
 
 bool is_output(int handle) { return handle >= 0 && find_output(handle) != nullptr; }
 
+namespace {
+
+// An output's slot freed, its claim given back.
+void end_output(Output& o) {
+  o.handle = -1;
+  if (o.claimed) release_local(o.path);
+}
+
+}  // namespace
+
 int close_output(int handle) {
   Output* o = handle >= 0 ? find_output(handle) : nullptr;
   if (!o) return ::close(handle);
   int rc = 0;
   if (o->put_back) {
+    ::close(handle);
     rc = -1;
   } else if (o->append) {
     // Cut back through the name when the close itself fails.
@@ -174,11 +301,26 @@ int close_output(int handle) {
       (void)!::truncate(o->path, o->length);
       rc = -1;
     }
-  } else if (::close(handle) != 0 || std::rename(o->temp, o->path) != 0) {
-    ::unlink(o->temp);
-    rc = -1;
+  } else {
+    // A claim held beyond this output moves to the new file with a handle
+    // on it (the lock of the old one ends with it).
+    int keep = o->claimed ? -1 : ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    if (::close(handle) != 0 || std::rename(o->temp, o->path) != 0) {
+      ::unlink(o->temp);
+      rc = -1;
+      if (keep >= 0) ::close(keep);
+    } else if (keep >= 0) {
+      Claim* c = find_claim(o->path);
+      if (c && c->fd >= 0) ::close(c->fd);
+      if (c) c->fd = keep;
+      else ::close(keep);
+    }
   }
-  o->handle = -1;
+  if (o->chain) {
+    if (rc == 0) g_chain_written = true;
+    else g_chain_put_back = true;
+  }
+  end_output(*o);
   return rc;
 }
 
@@ -187,13 +329,106 @@ void discard_output(int handle) {
   if (!o) return;
   put_back(*o);
   ::close(handle);
-  o->handle = -1;
+  end_output(*o);
 }
 
 void rollback_outputs() {
   for (Output& o : g_outputs)
     if (o.handle >= 0) put_back(o);
+  // A chain not ended: its copy goes, the file stays as it was.
+  if (g_chain_copy[0]) ::unlink(g_chain_copy);
 }
+
+bool claim_file(const char* sys_path) { return claim_local(local_path(sys_path)); }
+
+void release_file(const char* sys_path) { release_local(local_path(sys_path)); }
+
+int begin_chain(const char* sys_path) {
+  std::string path = resolve_path(sys_path);
+  if (path.size() + 16 >= sizeof g_chain_copy) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  if (!claim_local(path)) return -1;
+  guard_outputs();
+  int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
+  if (h < 0) {
+    int e = errno;
+    g_chain_copy[0] = '\0';
+    release_local(path);
+    errno = e;
+    return -1;
+  }
+  // The programs of the chain find the file as it is: a copy of it, or
+  // none when it is absent.
+  bool ok = true;
+  int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    ok = errno == ENOENT && ::unlink(g_chain_copy) == 0;
+  } else {
+    static char block[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(from, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      // Straight to the system: the fault hook counts the writes of the
+      // chain's programs, not this copy.
+      ssize_t put = 0;
+      while (put < n) {
+        ssize_t w = ::write(h, block + put, static_cast<size_t>(n - put));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        put += w;
+      }
+      if (put != n) {
+        ok = false;
+        break;
+      }
+    }
+    ::close(from);
+  }
+  if (::close(h) != 0) ok = false;
+  if (!ok) {
+    int e = errno;
+    ::unlink(g_chain_copy);
+    g_chain_copy[0] = '\0';
+    release_local(path);
+    errno = e;
+    return -1;
+  }
+  ::setenv(kChainFileVar, path.c_str(), 1);
+  ::setenv(kChainCopyVar, g_chain_copy, 1);
+  return 0;
+}
+
+int end_chain(bool keep) {
+  const char* file = std::getenv(kChainFileVar);
+  std::string path = file ? file : "";
+  ::unsetenv(kChainFileVar);
+  ::unsetenv(kChainCopyVar);
+  int rc = 0;
+  // No copy: the file was absent and no program of the chain made it.
+  if (keep && std::rename(g_chain_copy, path.c_str()) != 0 && errno != ENOENT) rc = -1;
+  int e = errno;
+  if (!keep || rc != 0) ::unlink(g_chain_copy);
+  errno = e;
+  g_chain_copy[0] = '\0';
+  release_local(path);
+  return rc;
+}
+
+bool chain_part_lost() {
+  if (!std::getenv(kChainCopyVar)) return false;
+  if (g_chain_put_back) return true;
+  for (const Output& o : g_outputs)
+    if (o.handle >= 0 && o.chain) return true;
+  return false;
+}
+
+bool chain_part_done() { return !std::getenv(kChainCopyVar) || (g_chain_written && !chain_part_lost()); }
 
 int open_file(const char* sys_path, int flags, int perm) {
   int f = 0;
@@ -207,18 +442,18 @@ int open_file(const char* sys_path, int flags, int perm) {
   if (flags & kTruncate) f |= O_TRUNC;
   if (flags & kExclusive) f |= O_EXCL;
   f |= O_CLOEXEC;
-  std::string p = resolve_path(sys_path);
+  std::string p = local_path(sys_path);
   int h = ::open(p.c_str(), f, perm);
   return h > 0 ? h : -1;
 }
 
 int access_file(const char* sys_path) {
-  return ::access(resolve_path(sys_path).c_str(), F_OK) == 0 ? 0 : -1;
+  return ::access(local_path(sys_path).c_str(), F_OK) == 0 ? 0 : -1;
 }
 
 bool read_only_file(const char* sys_path) {
   struct stat st;
-  return ::stat(resolve_path(sys_path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+  return ::stat(local_path(sys_path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 int64_t file_length(int handle) {
@@ -227,12 +462,12 @@ int64_t file_length(int handle) {
   return st.st_size;
 }
 
-int unlink_file(const char* sys_path) { return ::unlink(resolve_path(sys_path).c_str()); }
+int unlink_file(const char* sys_path) { return ::unlink(local_path(sys_path).c_str()); }
 
 int make_dir(const char* sys_path) { return ::mkdir(resolve_path(sys_path).c_str(), 0755); }
 
 int rename_file(const char* from, const char* to) {
-  return std::rename(resolve_path(from).c_str(), resolve_path(to).c_str());
+  return std::rename(local_path(from).c_str(), local_path(to).c_str());
 }
 
 std::vector<std::string> list_dir(const char* sys_folder) {

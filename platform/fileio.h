@@ -30,6 +30,8 @@ int open_file(const char* sys_path, int flags, int perm = 0666);
 // hook: when the environment variable SUITE_FAIL_WRITES_AFTER holds a
 // number N, the writes of the process succeed for N bytes in all and then
 // fail with ENOSPC, as on a full disk (the tests of failed writes use it).
+// With SUITE_FAIL_WRITES_PROGRAM set, only the program of that file name
+// (any case) is limited, the others it starts or that start it are not.
 long write_bytes(int handle, const void* bytes, size_t n);
 
 // Whose writes the fault hook counts: the files a program writes, or the
@@ -51,13 +53,18 @@ size_t read_fully(int fd, void* bytes, size_t n);
 // A file written by open_output stays as it was unless the program ends it
 // with close_output: at any other end (an exit before it, a fatal signal)
 // it is put back. A created file is written under a name of its own beside
-// the file and takes the file's name at close_output, so a file that
-// existed keeps its bytes and a new one never appears half-written; a file
-// opened for appending is cut back to its length at open.
+// the file (unique to that write) and takes the file's name at
+// close_output, so a file that existed keeps its bytes and a new one never
+// appears half-written; a file opened for appending is cut back to its
+// length at open.
+// One program at a time writes a file: open_output claims it (claim_file)
+// until close_output or discard_output, and fails with errno EWOULDBLOCK
+// while another program holds it.
 // A handle above 0, or -1 (errno set).
 int open_output(const char* sys_path, bool append, int perm = 0666);
-// The ending of the name a created output is written under until
-// close_output: the file's own name followed by it, in the file's folder.
+// The ending of the names a created output is written under until
+// close_output: the file's own name, this, and six characters of its own,
+// in the file's folder.
 inline constexpr char kOutputTempSuffix[] = ".partial";
 // Abandons an output not closed yet: it is put back as at any other end
 // and its handle closed, and the program carries on.
@@ -70,6 +77,39 @@ int close_output(int handle);
 // Puts back every output not closed. Safe in a signal handler; called at
 // exit and from the fatal-signal handlers.
 void rollback_outputs();
+
+// ---- one writer at a time ----
+// Takes the file's advisory lock (flock) for this process until
+// release_file or the end of the process: true when this process now
+// holds it (also when it did already), or when the file does not exist
+// (nothing to lock); false with errno EWOULDBLOCK while another program
+// holds it. Readers are never blocked: only writers claim.
+bool claim_file(const char* sys_path);
+void release_file(const char* sys_path);
+
+// ---- a chain of programs writing one file ----
+// A program that starts others which write, one after another, one file
+// (a document built in pieces) makes their writes count together:
+// begin_chain claims the file and gives the programs started after it a
+// temporary copy of it to write instead (through the environment, honoured
+// by every path of this file layer), so the file itself stays untouched;
+// end_chain(true) then puts the copy in its place in one rename, and
+// end_chain(false), like any end of the starting program before it,
+// removes the copy. A program run on its own writes the file it is given.
+// begin_chain: 0, or -1 (errno: EWOULDBLOCK when another program holds
+// the file). end_chain: 0, or -1 when the rename fails (the copy removed).
+int begin_chain(const char* sys_path);
+int end_chain(bool keep);
+// In a program started by a chain: whether it has finished its part (its
+// output of the chain's file closed, nothing of it put back since), and
+// whether it is losing it (an output of it open or put back). Outside a
+// chain: finished, nothing lost.
+bool chain_part_done();
+bool chain_part_lost();
+// The exit code that tells the chain a program stopped before its part was
+// done: an end with code 0 while the part is being lost (exit_program),
+// or a message-and-exit before it was done (fail_fast).
+inline constexpr int kChainPieceStopped = 4;
 // 0 when the file or folder exists, -1 otherwise.
 int access_file(const char* sys_path);
 // Whether the file exists and carries no write permission at all: a file

@@ -80,6 +80,15 @@ RecordVector<Record> read_record_file(const char* folder, const char* name, uint
   return records;
 }
 
+// The records of a file that may be absent (none then): nothing is created
+// before the program first writes it, so a first write that fails leaves
+// no empty file behind.
+template <class Record>
+RecordVector<Record> read_record_file_if_present(const char* folder, const char* name) {
+  if (!record_file_exists(folder, name)) return {};
+  return read_record_file<Record>(folder, name);
+}
+
 template <class Record, class Allocator>
 void write_record_file(const char* folder, const char* name, const std::vector<Record, Allocator>& records,
                        const void* header = nullptr, uint32_t header_size = 0) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,22 @@ void fail_fast(const char* fmt, ...) {
   vcprintf(fmt, ap);
   va_end(ap);
   MYgetch();
-  plat::exit_program(0);
+  // In a chain of programs writing one file, an end here before this
+  // program's part is written stops the chain.
+  plat::exit_program(plat::chain_part_done() ? 0 : plat::kChainPieceStopped);
 }
 
 namespace {
+
+// A file that cannot be created: its name and the system's reason.
+constexpr char kNotCreated[] = "\nNu pot crea fisierul %s: %s.";
+
+// A file that exists but cannot be opened: "protejat" where the system
+// refuses the access, else its name and the system's reason.
+[[noreturn]] void refuse_open(const char* path) {
+  if (errno == EACCES || errno == EPERM || errno == EROFS) fail_fast("\nFisier %s protejat.", path);
+  fail_fast("\nNu pot deschide fisierul %s: %s.", path, std::strerror(errno));
+}
 
 // "INTRATI CORECT." and, on the next line, what is wrong with the command
 // line, so that the user need not guess.
@@ -60,12 +73,12 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
     if (h <= 0) {
       plat::unlink_file(path);
       h = plat::open_file(path, flags);
-      if (h <= 0) fail_fast("\nEroare %d. Nu pot crea fisierul %s", h, path);
+      if (h <= 0) fail_fast(kNotCreated, path, std::strerror(errno));
     }
   } else {
     if (plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
     h = plat::open_file(path, mode | plat::kBinary);
-    if (h <= 0) fail_fast("\nFisier %s protejat.", path);
+    if (h <= 0) refuse_open(path);
   }
   // A handle must fit the 16 bits callers keep it in.
   if (h > 32767) fail_fast("\nFisier %s protejat.", path);
@@ -158,14 +171,19 @@ void read_system_drive() { start.disk_sistem = plat::system_drive(); }
 
 int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path); }
 
+void claim_for_writing(const char* path) {
+  if (!plat::claim_file(path)) fail_fast(kFileBusy, path);
+}
+
 int16_t open_declaration(const char* path, int mode) {
   assert(mode == kModeCreate || mode == kModeAppend);
   bool append = mode == kModeAppend;
   if (append && plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
   int h = plat::open_output(path, append);
   if (h <= 0) {
-    if (!append) fail_fast("\nEroare %d. Nu pot crea fisierul %s", -1, path);
-    fail_fast("\nFisier %s protejat.", path);
+    if (errno == EWOULDBLOCK) fail_fast(kFileBusy, path);
+    if (!append) fail_fast(kNotCreated, path, std::strerror(errno));
+    refuse_open(path);
   }
   if (h > 32767) fail_fast("\nFisier %s protejat.", path);
   record_name(h, path);
@@ -183,7 +201,8 @@ WholeWrite try_write_file_whole(const char* folder, const char* name, const void
   };
   if (plat::read_only_file(full.c_str())) return say(WholeWrite::read_only, "\nFisier %s protejat.", full.c_str());
   const int h = plat::open_output(full.c_str(), false);
-  if (h <= 0) return say(WholeWrite::not_created, "\nEroare %d. Nu pot crea fisierul %s", -1, full.c_str());
+  if (h <= 0 && errno == EWOULDBLOCK) return say(WholeWrite::not_created, kFileBusy, full.c_str());
+  if (h <= 0) return say(WholeWrite::not_created, kNotCreated, full.c_str(), std::strerror(errno));
   const size_t put = plat::write_fully(h, bytes, size);
   if (put != size) {
     plat::discard_output(h);

@@ -41,6 +41,14 @@ void probe_browser(int browser_count);
 // The system drive letter.
 void read_system_drive();
 
+// A file another program is writing (platform claim_file): refused, kept.
+inline constexpr char kFileBusy[] = "\nFisier %s folosit de alt program.";
+// Claims the file at a path of the system's form for this program's writes
+// until it ends (platform claim_file): a program that reads a file, lets
+// the user change it and writes it back claims it before reading, so that
+// a second one refuses with kFileBusy rather than one undoing the other.
+void claim_for_writing(const char* path);
+
 // ---- fail-fast file access ----
 constexpr int kModeCreate = 256;
 constexpr int kModeRead = 0x8000;
@@ -72,7 +80,8 @@ void write_file_whole(const char* folder, const char* name, const void* bytes, u
 enum class WholeWrite {
   done,          // the file holds the new bytes
   read_only,     // the file is marked read-only: not touched
-  not_created,   // its temporary could not be created
+  not_created,   // its temporary could not be created, or another
+                 // program is writing the file (kFileBusy): not touched
   not_written,   // a write failed (disk full ...): temporary removed
   not_replaced,  // the temporary could not be closed or renamed over it
 };

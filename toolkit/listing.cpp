@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +43,7 @@ struct ListingBuffer {
   char bytes[64 * 1024];
   size_t used = 0;
   bool failed = false;
+  int64_t kept = -1;  // appending: the file's length before; -1 created anew
 
   void flush() {
     if (used && plat::write_fully(listing.fis, bytes, used) != used) failed = true;
@@ -102,12 +104,18 @@ int open_stream(const char* name, char mode) {
   int flags = plat::kWriteOnly | plat::kCreate | (mode == 'w' ? plat::kTruncate : plat::kAppend);
   buf.used = 0;
   buf.failed = false;
-  return plat::open_file(name, flags, 0666);
+  int fd = plat::open_file(name, flags, 0666);
+  buf.kept = mode == 'w' || fd < 0 ? -1 : plat::file_length(fd);
+  return fd;
 }
 
 void open_listing(char mode) {
   listing.fis = open_stream(listing.nume_fisier, mode);
-  if (listing.fis < 0) fail_fast("\nProbabil FILES din CONFIG.SYS prea mic");
+  if (listing.fis >= 0) return;
+  // Out of handles is what the system's message means; any other refusal
+  // names the file and the system's reason.
+  if (errno == EMFILE || errno == ENFILE) fail_fast("\nProbabil FILES din CONFIG.SYS prea mic");
+  fail_fast("\nNu pot crea fisierul %s: %s.", listing.nume_fisier, std::strerror(errno));
 }
 
 // Closes the listing file; a write that failed on the way is reported now.
@@ -115,8 +123,12 @@ void close_listing() {
   if (listing.fis < 0) return;
   buf.flush();
   bool failed = buf.failed;
+  // A listing cut short is not left as if whole: one appended to goes back
+  // to what it held, one created anew goes.
+  if (failed && buf.kept >= 0) (void)!::ftruncate(listing.fis, buf.kept);
   if (::close(listing.fis) != 0) failed = true;
   listing.fis = -1;
+  if (failed && buf.kept < 0) plat::unlink_file(listing.nume_fisier);
   if (failed) fail_fast("\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nFisier %s.", listing.nume_fisier);
 }
 

@@ -118,12 +118,11 @@ int number_field(int x, int y, uint8_t digits, unsigned long& value) {
   return rc;
 }
 
-void save(State& s, uint32_t at) {
-  // Written in place, then closed so that the record is on disk.
-  int16_t h = Open(start.pathd, s.register_name.c_str(), kModeReadWrite);
-  LSEEK(h, static_cast<long>(at) * kOperatorRecordSize, 0);
-  WRITE(h, &s.reg.records()[at], kOperatorRecordSize);
-  CLOSE(h);
+void save(State& s) {
+  // The register written whole: it takes the change, or stays as it was.
+  const auto& records = s.reg.records();
+  write_file_whole(start.pathd, s.register_name.c_str(), records.data(),
+                   static_cast<uint64_t>(records.size()) * kOperatorRecordSize);
 }
 
 // Fields 2 to 6 of the working record; false when the user went back to
@@ -233,7 +232,8 @@ void adding(State& s) {
     s.cur.code = static_cast<uint16_t>(v);
     if (s.reg.find(s.cur.code)) { eroare("Operator existent."); continue; }
     if (!edit_fields(s, true)) continue;
-    save(s, s.reg.add(s.cur));
+    s.reg.add(s.cur);
+    save(s);
     s.cur.code = static_cast<uint16_t>(s.cur.code + 1);
   }
 }
@@ -252,7 +252,10 @@ void changing(State& s, bool deleting) {
     if (!found) { eroare("Operator inexistent."); continue; }
     s.cur = *found;
     if (!deleting) {
-      if (edit_fields(s, false)) save(s, s.reg.change(s.cur));
+      if (edit_fields(s, false)) {
+        s.reg.change(s.cur);
+        save(s);
+      }
       continue;
     }
     draw(s);
@@ -264,7 +267,8 @@ void changing(State& s, bool deleting) {
       if (citire_text(1, a) == 0) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
         if (c == 'D') {
-          save(s, s.reg.remove(s.cur.code));
+          s.reg.remove(s.cur.code);
+          save(s);
           if (!s.reg.has_live()) return;
           s.cur = s.reg.records()[s.reg.index().back().record];
           break;
@@ -345,8 +349,9 @@ void run_eutrader(int argc, char** argv) {
   if (s->qf.empty() && s->qc.empty()) fail_fast("\nNici un furnizor si nici un client cu tip 2 (alte tari UE).");
 
   s->register_name = patch_name("OPERuuuu.BAL").c_str();
-  if (!record_file_exists(start.pathd, s->register_name.c_str())) CLOSE(Open(start.pathd, s->register_name.c_str(), kModeCreate));
-  s->reg = OperatorRegister(read_record_file<operator_record>(start.pathd, s->register_name.c_str()));
+  // One program at a time edits the register.
+  claim_for_writing((std::string(start.pathd) + s->register_name).c_str());
+  s->reg = OperatorRegister(read_record_file_if_present<operator_record>(start.pathd, s->register_name.c_str()));
 
   for (;;) {
     s->cur.code = 0;

@@ -2,13 +2,17 @@
 #include "auditfile/ledger/pipeline.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
+#include "platform/fileio.h"
 #include "platform/process.h"
 #include "records/file_names.h"
 #include "records/unit_header.h"
@@ -94,6 +98,10 @@ constexpr int kMenuPromptRow = 24;
 
 constexpr uint8_t kMenuAttr = 0x3F;
 
+constexpr char kPieceStopped[] = "\nProgramul %s nu s-a incheiat.\nFisierul %s a ramas cel de dinainte.";
+constexpr char kFileNotPrepared[] = "\nNu pot pregati fisierul %s: %s.";
+constexpr char kFileNotReplaced[] = "\nNu pot inlocui fisierul %s: %s. A ramas cel de dinainte.";
+
 // A piece of the period's generation column.
 struct Piece {
   uint8_t option;
@@ -139,7 +147,20 @@ void read_unit_header(LauncherState& s) {
   check_unit_header(s.antet, name);
 }
 
-void run_piece(const Piece& piece, const std::string& parameter_string) {
+// Ends the launcher after a chain that did not finish: the message, a key,
+// a code other than 0.
+[[noreturn]] void stop_launcher(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void stop_launcher(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vcprintf(fmt, ap);
+  va_end(ap);
+  MYgetch();
+  plat::exit_program(1);
+}
+
+// Starts a piece and waits for it; its exit status (a missing piece: -1).
+int run_piece(const Piece& piece, const std::string& parameter_string) {
   std::string program = start.pathp;
   for (const char* p = piece.name; *p; ++p)
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
@@ -147,13 +168,29 @@ void run_piece(const Piece& piece, const std::string& parameter_string) {
   // scroll off: each missing piece is named on the error output too.
   if (!plat::terminal_backend() && plat::find_program(program).empty())
     std::fprintf(stderr, "missing piece: %s\n", piece.name);
-  // A missing piece is reported and the next one runs.
-  run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string});
+  return run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string});
 }
 
+// Runs the pieces of an option (0: every option) as one chain on the
+// period's D406 file: they write a copy of it, which replaces the file
+// only once the last of them has ended well. A piece that is missing,
+// fails or is stopped ends the chain there, and the launcher with it,
+// the file as it was before.
 void run_option(const LauncherState& s, int option) {
-  for (const Piece& p : s.pieces)
-    if (option == 0 || p.option == option) run_piece(p, s.parameter_string);
+  D406Path file = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL);
+  make_d406_folder(file);
+  if (plat::begin_chain(file.Nume) != 0) {
+    if (errno == EWOULDBLOCK) stop_launcher(kFileBusy, file.Nume);
+    stop_launcher(kFileNotPrepared, file.Nume, std::strerror(errno));
+  }
+  for (const Piece& p : s.pieces) {
+    if (option != 0 && p.option != option) continue;
+    if (run_piece(p, s.parameter_string) == 0) continue;
+    plat::end_chain(false);
+    if (!plat::terminal_backend()) std::fprintf(stderr, "stopped piece: %s\n", p.name);
+    stop_launcher(kPieceStopped, p.name, file.Nume);
+  }
+  if (plat::end_chain(true) != 0) stop_launcher(kFileNotReplaced, file.Nume, std::strerror(errno));
 }
 
 void draw_menu(const LauncherState& s) {

@@ -4,7 +4,9 @@
 //
 // A piece is started as an argument vector: the program folder and the
 // piece's name, the system drive letter, the parameter string unchanged;
-// the launcher waits for it and ignores its exit status.
+// the launcher waits for it. The pieces of a run write the period's file
+// all or nothing: a piece that is missing, fails or is stopped ends the
+// run and the launcher (naming it, exit code 1), the file as it was.
 #pragma once
 #include <cstddef>
 #include <cstdint>

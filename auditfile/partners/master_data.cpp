@@ -244,7 +244,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
   std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
   cprintf(message, path.c_str());
-  xml_out.attach(OPEN(path.c_str(), kModeAppend));
+  xml_out.attach(open_declaration(path.c_str(), kModeAppend));
   ledger::xml_line(" \t\t<%s>", element);
   for (uint32_t code = 1; code < 65536; ++code) {
     const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));

@@ -56,15 +56,18 @@ TEST(Launchers, runr426l_StartsTheElevenMonthlyPiecesInOrder) {
   EXPECT_EQ(logged(sb), with_args(kMonthlyC, params(1, 2026)));
 }
 
-TEST(Launchers, runr426l_ReportsMissingPiecesAndGoesOn) {
+// A file without one of its sections is no D406: a missing piece ends the
+// run there, named, with a code other than 0.
+TEST(Launchers, runr426l_AMissingPieceEndsTheRun) {
   Sandbox sb;
   lay_unit(sb, 2026, {});
   fs::path dir = lay_programs(sb, "runr426l", {"audflcl1", "audflcl3"});
-  harness::Run r = sb.run(dir / "runr426l", {"x", params(1, 2026)});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(logged(sb), with_args({"audflcl1", "audflcl3"}, params(1, 2026)));
+  harness::Run r = sb.run(dir / "runr426l", {"x", params(1, 2026)}, "k");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(logged(sb), with_args({"audflcl1"}, params(1, 2026)));
   std::string screen = r.last().text();
-  EXPECT_NE(screen.find("AUDFSPN1' is not recognized"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("AUDFCSN' is not recognized"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Programul audfcsn nu s-a incheiat."), std::string::npos) << screen;
 }
 
 TEST(Launchers, SequenceLaunchersStartTheGenerationOfThePeriod) {

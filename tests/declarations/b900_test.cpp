@@ -155,6 +155,18 @@ TEST(Notar, CountiesFollowTheirNumbersAndAnUnknownCountyIsReportedNotWritten) {
   EXPECT_FALSE(fs::exists(sb2.drive('C') / "xml" / "B900_0826.XML"));
 }
 
+// The amounts file comes into being with its first write: one that fails
+// (a full disk) leaves no file, empty or not.
+TEST(Notar, AFailedFirstWriteLeavesNoAmountsFile) {
+  Sandbox sb;
+  fs::path notar = lay_notar(sb, decl_2026, 2026);
+  sb.set_env("SUITE_FAIL_WRITES_AFTER", "0");
+  // A: a new administration's code, which is written at once.
+  harness::Run r = sb.run(notar, {"x", params(8)}, "A4562126\rk");
+  EXPECT_TRUE(shown(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << r.last().text();
+  EXPECT_FALSE(fs::exists(unit_dir(sb) / "26NTDEMO.BAL"));
+}
+
 TEST(Notar, AnAmountsFileOfBrokenLengthIsRefusedAndKept) {
   Sandbox sb;
   fs::path notar = lay_notar(sb, decl_2026, 2026);

@@ -146,6 +146,17 @@ TEST(D205, AddingATypeSixteenBeneficiaryStoresOneNormalisedRecord) {
   EXPECT_EQ(rec.flags, kSeenValid);
 }
 
+// The beneficiary file comes into being with its first write: one that
+// fails (a full disk) leaves no file, empty or not.
+TEST(D205, AFailedFirstWriteLeavesNoBeneficiaryFile) {
+  Sandbox sb;
+  lay(sb);
+  sb.set_env("SUITE_FAIL_WRITES_AFTER", "0");
+  harness::Run r = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTPk");
+  EXPECT_TRUE(shown(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << r.last().text();
+  EXPECT_FALSE(fs::exists(beneficiary_file(sb, 2026)));
+}
+
 TEST(D205, AKnownKeyAndABadCodeAreRefusedOnTheStatusLine) {
   Sandbox sb;
   lay(sb);

@@ -9,6 +9,7 @@
 #include "records/declaration.h"
 #include "tests/declarations/hub_unit.h"
 #include "tests/harness/by_value.h"
+#include "tests/harness/writer_lock.h"
 
 namespace {
 
@@ -97,6 +98,23 @@ TEST(Editor, FirstRunCreatesTheRecordFromLastYearsIdentification) {
   EXPECT_TRUE(shown(r, "02/2026"));
   EXPECT_TRUE(shown(r, "COD si DENUMIRE OBLIGATIE BUGETARA"));
   EXPECT_FALSE(fs::exists(unit_dir(sb) / "26XXDEMO.BAL.NEW"));
+}
+
+// Two editors of one record would each write back what they read: while
+// another program is writing it, the editor refuses before reading it.
+TEST(Editor, ARecordAnotherProgramIsWritingIsRefused) {
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2026), decl_2026, old_values());
+  const std::string before = harness::read_file(record_path(sb, 2026));
+  {
+    harness::WriterLock other(record_path(sb, 2026));
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, "k");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(shown(r, "26XXDEMO.BAL folosit de alt program.")) << r.last().text();
+    EXPECT_FALSE(shown(r, "DATE DE IDENTIFICARE A PLATITORULUI"));
+  }
+  EXPECT_EQ(harness::read_file(record_path(sb, 2026)), before);
 }
 
 TEST(Editor, ANewRecordWithoutLastYearShowsNoAccount) {

@@ -10,6 +10,7 @@
 
 #include "tests/declarations/hub_unit.h"
 #include "tests/declarations/hub_xml.h"
+#include "tests/harness/writer_lock.h"
 
 namespace {
 
@@ -65,6 +66,33 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
   EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0126.XML"));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "100_0126.pdf"));
   EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+}
+
+// The earlier D100's PDFs go only once the new XML is in their place: a
+// copy that fails (another program is writing the XML) leaves all three.
+TEST(HubWrites, AFailedCopyKeepsTheEarlierD100WithItsPdfs) {
+  Sandbox sb;
+  lay_unit(sb, january_150());
+  const fs::path xml = xml_dir(sb) / "100_0126.xml", pdf = xml_dir(sb) / "100_0126.pdf",
+                 signed_pdf = xml_dir(sb) / "100_0126-semnat.pdf";
+  harness::write_file(xml, "earlier xml");
+  harness::write_file(pdf, "earlier pdf");
+  harness::write_file(signed_pdf, "earlier signed pdf");
+  {
+    harness::WriterLock other(xml);
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA2k");
+    EXPECT_TRUE(shown(r, "100_0126.xml folosit de alt program.")) << r.last().text();
+    EXPECT_EQ(harness::read_file(xml), "earlier xml");
+    EXPECT_EQ(harness::read_file(pdf), "earlier pdf");
+    EXPECT_EQ(harness::read_file(signed_pdf), "earlier signed pdf");
+  }
+  // Copied, the new XML takes their place with its own PDF.
+  harness::Run ok = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA20");
+  EXPECT_EQ(ok.exit_code, 0);
+  EXPECT_EQ(harness::read_file(xml).rfind("<?xml version='1.0'?>\r\n<declaratie100", 0), 0u);
+  EXPECT_TRUE(fs::exists(pdf));
+  EXPECT_NE(harness::read_file(pdf), "earlier pdf");
+  EXPECT_FALSE(fs::exists(signed_pdf));
 }
 
 TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {

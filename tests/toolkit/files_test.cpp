@@ -41,7 +41,7 @@ TEST(Files, FailuresPrintTheirMessagesAndEndAfterAKey) {
       {"absent for appending", "open|C:\\data\\none.bin|9", "Fisier C:\\data\\none.bin absent.", false},
       {"protected", "open|C:\\data\\locked.bin|32770", "Fisier C:\\data\\locked.bin protejat.", root},
       {"create in a missing folder", "open|C:\\nofolder\\new.bin|256",
-       "Eroare -1. Nu pot crea fisierul C:\\nofolder\\new.bin", false},
+       "Nu pot crea fisierul C:\\nofolder\\new.bin: No such file or directory.", false},
       {"short read names the path", "read|C:\\data\\sixty.bin|-40", "EROARE CITIRE fisier C:\\data\\sixty.bin.", false},
       {"short read through Open names the file alone", "read|sixty.bin|-40|C:\\data\\",
        "EROARE CITIRE fisier sixty.bin.", false},

@@ -113,6 +113,28 @@ TEST_F(Listing, PlusAppendsAfterAFormFeedWhenTheFileExists) {
   }
 }
 
+// A listing that a full disk cuts short is not left as if whole: one
+// created anew goes, one appended to goes back to what it held.
+TEST_F(Listing, AListingCutShortIsRemovedOrCutBack) {
+  struct Case {
+    const char* keys;
+    bool existed;
+  } const cases[] = {{"dREP\rk", true}, {"dREP\rk", false}, {"dREP+\rk", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys + std::string(c.existed ? " over a file" : ""));
+    fs::remove(work("REP.lst"));
+    if (c.existed) write_file(work("REP.lst"), "OLD\r\n");
+    sb_.set_env("SUITE_FAIL_WRITES_AFTER", "10");
+    harness::Run r = report("24|2|gatov", c.keys);
+    EXPECT_NE(r.last().text().find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
+    const bool appended = std::string(c.keys).find('+') != std::string::npos;
+    EXPECT_EQ(fs::exists(work("REP.lst")), appended);
+    if (appended) {
+      EXPECT_EQ(read_file(work("REP.lst")), "OLD\r\n");
+    }
+  }
+}
+
 TEST_F(Listing, ANameWithADotIsRefusedAndAskedAgain) {
   harness::Run r = report("24|1|gatov", "dREP.TXT\rREP\r");
   EXPECT_EQ(read_file(work("REP.lst")), kPage1);
@@ -207,7 +229,9 @@ TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
 TEST_F(Listing, AListingFileThatCannotBeOpenedEndsTheProgram) {
   harness::Run r = report("24|1|gatov", "dNODIR\\REP\rk");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.last().text().find("Probabil FILES din CONFIG.SYS prea mic"), std::string::npos) << r.last().text();
+  // The folder is absent: the message names the file and the reason.
+  EXPECT_NE(r.last().text().find("Nu pot crea fisierul NODIR\\REP.lst: No such file or directory."), std::string::npos)
+      << r.last().text();
   EXPECT_FALSE(fs::exists(log()));
 }
 

@@ -2,10 +2,13 @@
 // or stays exactly as it was, and the outcome says which step refused.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fileio.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 #include "toolkit/files.h"
 
 namespace {
@@ -19,13 +22,13 @@ TEST(WholeWrite, ReplacesOrLeavesTheFileAsItWas) {
   struct Case {
     const char* how;
     WholeWrite want;
-    const char* message;  // a part of the toolkit's message
+    std::string message;  // a part of the toolkit's message
   } const cases[] = {
       {"plain", WholeWrite::done, ""},
       {"absent before", WholeWrite::done, ""},
       {"read-only", WholeWrite::read_only, "protejat."},
-      {"temporary blocked", WholeWrite::not_created, "Nu pot crea fisierul"},
-      {"folder absent", WholeWrite::not_created, "Nu pot crea fisierul"},
+      {"another writer", WholeWrite::not_created, "Fisier " + folder + "F.BIN folosit de alt program."},
+      {"folder absent", WholeWrite::not_created, "Nu pot crea fisierul " + folder + "none/F.BIN: No such file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -35,7 +38,8 @@ TEST(WholeWrite, ReplacesOrLeavesTheFileAsItWas) {
     fs::create_directories(dir);
     if (how != "absent before") write_file(file, "old bytes");
     if (how == "read-only") fs::permissions(file, fs::perms::owner_read);
-    if (how == "temporary blocked") fs::create_directories(dir / (std::string("F.BIN") + plat::kOutputTempSuffix));
+    std::optional<WriterLock> other;
+    if (how == "another writer") other.emplace(file);
     const std::string where = how == "folder absent" ? folder + "none/" : folder;
     std::string message;
     EXPECT_EQ(try_write_file_whole(where.c_str(), "F.BIN", "new", 3, message), c.want);
@@ -45,7 +49,10 @@ TEST(WholeWrite, ReplacesOrLeavesTheFileAsItWas) {
     } else {
       EXPECT_EQ(read_file(file), "old bytes");
     }
-    EXPECT_EQ(fs::is_regular_file(dir / (std::string("F.BIN") + plat::kOutputTempSuffix)), false);
+    // Nothing beside it: no temporary is left behind.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"F.BIN"});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/fileio.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
 #include "utilities/closing.h"
 
@@ -184,8 +186,8 @@ TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
     const char* how;
     const char* says;
   } const cases[] = {
-      // The toolkit's temporary beside the journal cannot be created.
-      {"temporary blocked", "a ramas neschimbat"},
+      // Another program is writing the journal.
+      {"journal being written", "a ramas neschimbat"},
       // A journal marked read-only is not replaced.
       {"read-only journal", "protejat la scriere. Jurnalul a ramas neschimbat."},
   };
@@ -197,8 +199,9 @@ TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
     const std::string name = u.name(nume_doc, 1).c_str();
     const fs::path journal = u.data_folder / name;
     const std::string before = harness::read_file(journal);
-    if (std::string(c.how) == "temporary blocked")
-      fs::create_directories(u.data_folder / (name + plat::kOutputTempSuffix));
+    std::optional<harness::WriterLock> other;
+    if (std::string(c.how) == "journal being written")
+      other.emplace(journal);
     else
       fs::permissions(journal, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});

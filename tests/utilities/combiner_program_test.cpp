@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
 
 namespace {
@@ -175,7 +177,7 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
     bool unchanged;
   } const cases[] = {
       {"read-only result file", "protejat.", true},
-      {"temporary blocked", "Nu pot crea fisierul", true},
+      {"result file being written", "folosit de alt program.", true},
       {"disk full", "Fisiere ale unitatii rezultante deja inlocuite:", false},
   };
   for (const Case& c : cases) {
@@ -193,8 +195,8 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
     harness::write_file(f.suppliers / "26FF0001.F01", std::string(80, '\x01'));
     const std::string how = c.how;
     if (how == "read-only result file") fs::permissions(f.suppliers / "26FF0001.F01", fs::perms::owner_read);
-    if (how == "temporary blocked")
-      fs::create_directories(f.data / (std::string("26AA0001.BAL") + plat::kOutputTempSuffix));
+    std::optional<harness::WriterLock> other;
+    if (how == "result file being written") other.emplace(f.data / "26AA0001.BAL");
     // The first file (two suppliers, 150 bytes) goes through, the second
     // (two customers) fails, and so does putting the first back.
     if (how == "disk full") sb.set_env("SUITE_FAIL_WRITES_AFTER", "200");

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
@@ -64,6 +65,20 @@ TEST(Eutrader, AddsAnOperatorRefusesADuplicateAndListsTheRegister) {
   const std::string lst = harness::read_file(sb.work_dir() / "L.LST");
   EXPECT_NE(lst.find("OPERATORI INTRACOMUNITARI"), std::string::npos) << lst;
   EXPECT_NE(lst.find("\xB3   1\xB3U12345678   \xB3" "ALPEN GMBH"), std::string::npos) << lst;
+}
+
+// The register comes into being with its first write: one that fails
+// (a full disk) leaves no file, empty or not.
+TEST(Eutrader, AFailedFirstWriteLeavesNoRegister) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  sb.set_env("SUITE_FAIL_WRITES_AFTER", "0");
+  // A: the first operator, written as soon as its last field is in.
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "A\rATU12345678\rALPEN GMBH\r5\r17\rk");
+  EXPECT_NE(all_text(r).find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(sb.drive('C') / "GLX70" / "DEMO")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"ANTE0001.BAL"});
 }
 
 TEST(Eutrader, AUnitWithoutEuPartnersIsRefused) {

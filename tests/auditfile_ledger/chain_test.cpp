@@ -1,0 +1,146 @@
+// The D406 chain all or nothing, end to end on the sample unit: the
+// launcher's pieces write a copy of the period's file, which takes the
+// file's place only once every piece has ended well; a piece stopped on the
+// way leaves the earlier file as it was and the launcher names it. One
+// writer of a file at a time: a second one refuses, naming the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
+
+namespace {
+
+namespace fs = harness::fs;
+
+const std::vector<std::string> kPieces = {"audflcl1", "audfcsn",  "audfspn",  "audflcl2", "audfcsn2", "audfspn2",
+                                          "audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"};
+const std::string kParams = "DEMO0126001C:\\GLX70\\DEMO\\";
+const std::string kFileName = "C:\\xml\\913572461\\406_0126.xml";
+const std::string kEnoughKeys(40, '\r');
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The sample unit with the complete file of January 2026 in place, told
+// apart from any file a new run writes by a comment after its end.
+struct SampleChain : ::testing::Test {
+  harness::Sandbox sb;
+  fs::path folder, file;
+  std::string complete, earlier;
+  std::vector<size_t> keys_before;  // keys the pieces before each one read
+
+  void SetUp() override {
+    const fs::path examples = harness::source_dir() / "examples" / "sample";
+    harness::Run made = sb.run(harness::bin_dir() / "mksample", {"sample", examples.string(), sb.drive('C').string()});
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    harness::Run whole = run(kEnoughKeys);
+    ASSERT_EQ(whole.exit_code, 0) << whole.stderr_text;
+    folder = sb.drive('C') / "xml" / "913572461";
+    file = folder / "406_0126.xml";
+    complete = harness::read_file(file);
+    ASSERT_EQ(ledger_test::not_well_formed(file), "");
+    earlier = complete + "<!-- earlier -->\r\n";
+    harness::write_file(file, earlier);
+    // Each program's screens end with its "end": the pieces' in order, then
+    // the launcher's, which reads no key.
+    keys_before = {0};
+    size_t keys = 0;
+    for (const harness::Screen& s : whole.screens) {
+      if (s.what == "end")
+        keys_before.push_back(keys);
+      else
+        ++keys;
+    }
+    ASSERT_EQ(keys_before.size(), kPieces.size() + 2);
+    keys_before.resize(kPieces.size());
+    ASSERT_EQ(whole.screens.back().what, "end");
+  }
+
+  harness::Run run(const std::string& keys) { return sb.run_deliverable("runr426l", {"C", kParams}, keys); }
+
+  void expect_earlier_file_alone() {
+    EXPECT_EQ(harness::read_file(file), earlier);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
+  }
+
+  static void expect_names(const harness::Run& r, const std::string& piece) {
+    const std::string screen = r.last().text();
+    EXPECT_NE(screen.find("Programul " + piece + " nu s-a incheiat."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Fisierul " + kFileName + " a ramas cel de dinainte."), std::string::npos) << screen;
+  }
+};
+
+TEST_F(SampleChain, APieceWhoseKeysRunOutLeavesTheEarlierFile) {
+  for (size_t i = 0; i < kPieces.size(); ++i) {
+    SCOPED_TRACE(kPieces[i]);
+    harness::Run r = run(std::string(keys_before[i], '\r'));
+    EXPECT_NE(r.exit_code, 0);
+    expect_names(r, kPieces[i]);
+    expect_earlier_file_alone();
+  }
+}
+
+TEST_F(SampleChain, APieceWhoseWriteFailsLeavesTheEarlierFile) {
+  for (const std::string& piece : kPieces) {
+    SCOPED_TRACE(piece);
+    // Ten bytes of the piece's writes go through, the rest fail as on a
+    // full disk; the other pieces and the launcher write freely.
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", piece);
+    sb.set_env("SUITE_FAIL_WRITES_AFTER", "10");
+    harness::Run r = run(kEnoughKeys);
+    EXPECT_NE(r.exit_code, 0);
+    expect_names(r, piece);
+    expect_earlier_file_alone();
+  }
+}
+
+TEST_F(SampleChain, AWholeChainReplacesTheEarlierFile) {
+  harness::Run r = run(kEnoughKeys);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(harness::read_file(file), complete);
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
+}
+
+// Another program writing the file: the launcher and a piece run by hand
+// refuse, naming it, and leave it whole; once it is free the chain runs.
+TEST_F(SampleChain, ASecondWriterOfTheFileRefuses) {
+  {
+    harness::WriterLock other(file);
+    harness::Run chain = run(kEnoughKeys);
+    EXPECT_NE(chain.exit_code, 0);
+    EXPECT_NE(chain.last().text().find("Fisier " + kFileName + " folosit de alt program."), std::string::npos)
+        << chain.last().text();
+    expect_earlier_file_alone();
+
+    harness::Run piece = sb.run_deliverable("audflcl1", {"C", kParams}, kEnoughKeys);
+    EXPECT_EQ(piece.exit_code, 0);
+    EXPECT_NE(piece.last().text().find("Fisier " + kFileName + " folosit de alt program."), std::string::npos)
+        << piece.last().text();
+    expect_earlier_file_alone();
+  }
+  EXPECT_EQ(run(kEnoughKeys).exit_code, 0);
+  EXPECT_EQ(harness::read_file(file), complete);
+  EXPECT_EQ(ledger_test::not_well_formed(file), "");
+}
+
+// A piece run by hand writes the file it is given, as it always has.
+TEST_F(SampleChain, APieceRunByHandAppendsToTheFile) {
+  harness::Run r = sb.run_deliverable("audfspn1", {"C", kParams}, kEnoughKeys);
+  EXPECT_EQ(r.exit_code, 0);
+  std::string now = harness::read_file(file);
+  EXPECT_GT(now.size(), earlier.size());
+  EXPECT_EQ(now.substr(0, earlier.size()), earlier);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// One writer of a file at a time: a claim is an advisory lock that follows
+// the file when a whole-file write replaces it, and every whole-file write
+// goes through a temporary of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fileio.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
+
+namespace {
+
+using namespace harness;
+
+bool locked_by_another(const fs::path& file) {
+  try {
+    WriterLock probe(file);
+    return false;
+  } catch (const std::runtime_error&) {
+    return true;
+  }
+}
+
+// Writes the bytes as the whole file through an output; 0 or -1.
+int replace_whole(const fs::path& file, const std::string& bytes) {
+  int h = plat::open_output(file.c_str(), false);
+  if (h <= 0) return -1;
+  plat::write_fully(h, bytes.data(), bytes.size());
+  return plat::close_output(h);
+}
+
+TEST(Claim, FollowsTheFileItsOwnWriteReplaces) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "R.BAL";
+  write_file(file, "old");
+  ASSERT_TRUE(plat::claim_file(file.c_str()));
+  EXPECT_TRUE(locked_by_another(file));
+  ASSERT_EQ(replace_whole(file, "new"), 0);
+  EXPECT_EQ(read_file(file), "new");
+  // The file under the name now is the new one, and it is still claimed.
+  EXPECT_TRUE(locked_by_another(file));
+  plat::release_file(file.c_str());
+  EXPECT_FALSE(locked_by_another(file));
+}
+
+TEST(Claim, AFileClaimedElsewhereIsNotWritten) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "R.BAL";
+  write_file(file, "old");
+  {
+    WriterLock other(file);
+    EXPECT_FALSE(plat::claim_file(file.c_str()));
+    errno = 0;
+    EXPECT_EQ(plat::open_output(file.c_str(), false), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_EQ(plat::open_output(file.c_str(), true), -1);
+  }
+  EXPECT_EQ(read_file(file), "old");
+  // Free again, and a write lets go of it when it ends.
+  ASSERT_EQ(replace_whole(file, "new"), 0);
+  EXPECT_FALSE(locked_by_another(file));
+}
+
+// Two writes of one file at once each have their own temporary: neither
+// sees the other's bytes, and the one closed last is the file, whole.
+TEST(Claim, TwoOutputsOfOneFileNeverShareATemporary) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "D.XML";
+  int a = plat::open_output(file.c_str(), false);
+  ASSERT_GT(a, 0);
+  plat::write_fully(a, "first", 5);
+  // The second writer of the same process: its claim is the first's.
+  int b = plat::open_output(file.c_str(), false);
+  ASSERT_GT(b, 0);
+  plat::write_fully(b, "second", 6);
+  EXPECT_EQ(plat::close_output(a), 0);
+  EXPECT_EQ(read_file(file), "first");
+  EXPECT_EQ(plat::close_output(b), 0);
+  EXPECT_EQ(read_file(file), "second");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(file.parent_path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
