@@ -20,6 +20,7 @@
 #include "records/journal.h"
 #include "records/payroll_staff.h"
 #include "records/record_file.h"
+#include "statements/annual/books.h"
 #include "statements/annual/formulas.h"
 #include "statements/annual/import_lists.h"
 #include "statements/annual/staff.h"
@@ -66,11 +67,6 @@ struct AssetGroup {
 };
 
 
-int first3(const Symbol& s) {
-  char t[4] = {s.text[0], s.text[1], s.text[2], '\0'};
-  return std::atoi(t);
-}
-
 // ---- the archive passes ----
 
 
@@ -90,30 +86,6 @@ void add_by_kind(FormCells& f, int form, unsigned slot, unsigned column, int kin
     f.record().add(form, slot, column, amount);
   else if (amount > 0)
     f.record().add(form, slot, column, kind > 0 ? amount : -amount);
-}
-
-struct YearSums {
-  double to_121 = 0;    // notes 711 debit, 121 credit
-  double from_121 = 0;  // notes 121 debit, 711 credit
-};
-
-YearSums journals_of_year(const AnnualState& s, int year) {
-  YearSums out;
-  for (int m = 1; m <= start.ILUNA; ++m) {
-    FileName name = patch_name(nume_doc, {.year = year, .month = m});
-    if (!record_file_exists(s.folder.c_str(), name)) continue;
-    RecordVector<journal_entry> notes = read_journal(s.folder.c_str(), name);
-    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(notes.size()));
-    for (const journal_entry& n : notes) {
-      if (n.number == 0) continue;
-      const int d = first3(symbol_of(n.debit)), c = first3(symbol_of(n.credit));
-      const double amount = n.amount;
-      if (d == 711 && c == 121) out.to_121 += amount;
-      if (d == 121 && c == 711) out.from_121 += amount;
-    }
-    cprintf("%lu", static_cast<unsigned long>(notes.size()));
-  }
-  return out;
 }
 
 }  // namespace
@@ -142,6 +114,7 @@ void preluare(AnnualState& s) {
 
   // 3. Balance list of classes 1 to 5 of the current year's archive.
   std::vector<BalanceEntry> balances;
+  RoundingDifference rounding;
   {
     RecordVector<account_balance_record> archive = read_archive(s, IANUL);
     check_room(archive.size(), kBalanceEntrySize);
@@ -163,8 +136,8 @@ void preluare(AnnualState& s) {
         g.increases += sum_months(m.credit, 1, ILUNA);
         g.decreases += sum_months(m.debit, 1, ILUNA);
       }
-      balances.push_back({sym, round_to_lei(m.debit[0]), round_to_lei(m.credit[0]),
-                          round_to_lei(sum_months(m.debit, 0, ILUNA)), round_to_lei(sum_months(m.credit, 0, ILUNA))});
+      balances.push_back(balance_entry(sym, m, ILUNA));
+      rounding.add(m, balances.back(), ILUNA);
     }
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
@@ -183,6 +156,9 @@ void preluare(AnnualState& s) {
       }
     }
   }
+  // What rounding each account leaves goes to other equity items.
+  const unsigned other_equity = other_equity_slot(e.entity);
+  for (unsigned col = 1; col <= 2; ++col) f.set(F10, other_equity, col, f.get(F10, other_equity, col) + rounding.column(col));
   // 5.
   f10_totals(f, e.entity);
 
@@ -190,7 +166,8 @@ void preluare(AnnualState& s) {
   for (unsigned p = 0; p < 2; ++p) {
     const int year = IANUL - 1 + static_cast<int>(p);
     const unsigned col = p + 1;
-    YearSums stock = journals_of_year(s, year);
+    const StockClosing stock = stock_closing_of_year(s.folder, year, ILUNA);
+    UnclosedBalances unclosed;
 
     std::vector<TurnoverEntry> turnovers;
     FileName archive_name = patch_name(nume_arh, {.year = year});
@@ -201,7 +178,14 @@ void preluare(AnnualState& s) {
         if (r.account == 0) continue;
         const Symbol sym = symbol_of(r.account);
         const AccountAmounts m = amounts_of(r);
-        if (sym.text[0] == '6' || sym.text[0] == '7') turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+        const bool result_account = sym.text[0] == '6' || sym.text[0] == '7';
+        if (result_account) {
+          turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+          note_unclosed(unclosed, sym, m, ILUNA);
+          // The micro F30 takes these accounts through their turnover
+          // below; their balance is what the books left unclosed.
+          if (micro) continue;
+        }
         for (const CntEntry& c : cnt) {
           if (c.form != 30 || !c.matches(sym.text)) continue;
           const int k = std::abs(c.kind);
@@ -218,6 +202,7 @@ void preluare(AnnualState& s) {
         }
       }
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
+      report_unclosed(unclosed, year, ILUNA);
     }
 
     // The meal-ticket value (F30 slot 40) is a one-column row: after both

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "statements/annual/state.h"
 #include "statements/annual/balance_xml.h"
+#include "statements/annual/totals.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
@@ -107,6 +108,13 @@ std::string write_working_xml(const SubmissionContext& c) {
     cprintf(text, e.tip_entitate, over_micro_thresholds(*c.art, e.entity) ? 1u : 0u);
     if (MYgetch() == 'x') plat::exit_program(0);
   }
+  BalanceSheetRecord copy = *c.art;
+  FormCells cells(copy, e);
+  const FormRowTable& rows = e.rows();
+  if (!confirm_equalities(
+          form_equalities(e.entity), [&](int form, unsigned slot, unsigned col) { return cells.get(form, slot, col); },
+          [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, cells.slot(form, slot))}; }))
+    return {};
   std::string xml = working_xml(drive);
   remove_file(hub::error_file(drive));
   remove_file(xml);
@@ -166,6 +174,7 @@ void run_validator(const ValidatorRun& r) {
 void validate_statements(const SubmissionContext& c) {
   char drive = start.disk_sistem;
   std::string xml = write_working_xml(c);
+  if (xml.empty()) return;
   std::string jar = hub::jar_path(drive);
   if (hub::find_validator(drive).empty()) fail_fast("\nNu gasesc %s", jar.c_str());
 
@@ -188,7 +197,7 @@ void validate_statements(const SubmissionContext& c) {
 }
 
 void open_pdf_form(const SubmissionContext& c) {
-  write_working_xml(c);
+  if (write_working_xml(c).empty()) return;
   if (plat::access_file(c.archive.c_str()) != 0) {
     cprintf("\nNu exista fisier a%02u.zip (cu anexele scanate). Apasa Enter...", start.IANUL % 100u);
     MYgetch();

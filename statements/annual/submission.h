@@ -44,7 +44,9 @@ uint64_t make_annex_archive(const std::string& archive, const std::function<std:
 
 // `xml`: deletes the error file, B.XML and B.PDF of an earlier run,
 // creates the folders, warns when the edition does not fit the unit (x
-// ends the program) and writes B.XML; returns its path (`nume_fis`).
+// ends the program), names the equalities the forms break (Esc stops: no
+// file is touched and the result is empty) and writes B.XML; returns its
+// path (`nume_fis`).
 std::string write_working_xml(const SubmissionContext& c);
 
 // `softJ` and `softP`.

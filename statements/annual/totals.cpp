@@ -281,4 +281,38 @@ void all_totals(BalanceSheetRecord& r, const AnnualEdition& e) {
   f40_totals(f);
 }
 
+namespace {
+
+// Assets less debts, provisions and deferred income = total capital; the
+// result rows of F10 (Sold C - Sold D) = the net profit less the net loss.
+const FormEquality kLargeEqualities[] = {
+    {{{{1, F10, 25}, {1, F10, 42}, {1, F10, 43}, {-1, F10, 54}, {-1, F10, 65}, {-1, F10, 69}, {-1, F10, 80}}},
+     {{{1, F10, 104}}},
+     true},
+    {{{{1, F10, 98}, {-1, F10, 99}}}, {{{1, F20, 83}, {-1, F20, 84}}}, false},
+};
+const FormEquality kSmallEqualities[] = {
+    {{{{1, F10, 4}, {1, F10, 11}, {1, F10, 12}, {-1, F10, 15}, {-1, F10, 18}, {-1, F10, 19}, {-1, F10, 20}}},
+     {{{1, F10, 51}}},
+     true},
+    {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 83}, {-1, F20, 84}}}, false},
+};
+const FormEquality kMicroEqualities[] = {
+    kSmallEqualities[0],
+    {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 12}, {-1, F20, 13}}}, false},
+    {{{{1, F30, 265}, {-1, F30, 266}}}, {{{1, F20, 12}, {-1, F20, 13}}}, false},
+};
+
+}  // namespace
+
+std::span<const FormEquality> form_equalities(EntityClass entity) {
+  switch (entity) {
+    case EntityClass::large: return kLargeEqualities;
+    case EntityClass::micro: return kMicroEqualities;
+    default: return kSmallEqualities;
+  }
+}
+
+unsigned other_equity_slot(EntityClass entity) { return entity == EntityClass::large ? 85 : 36; }
+
 }  // namespace annual

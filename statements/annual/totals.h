@@ -4,7 +4,10 @@
 // any number of times on the same record (after the import, on every pass
 // of the form editors).
 #pragma once
+#include <span>
+
 #include "records/balance_sheet.h"
+#include "statements/annual/books.h"
 #include "statements/annual/edition.h"
 
 namespace annual {
@@ -44,5 +47,13 @@ void calcf30(FormCells& f, EntityClass entity);
 void f40_totals(FormCells& f);
 // Every total in the editor's order: F10, F20 (both columns), calcf30, F40.
 void all_totals(BalanceSheetRecord& r, const AnnualEdition& e);
+
+// The equalities an edition's forms keep (2025 slots): the balance sheet
+// balances, its result row equals the profit and loss account's net result
+// and, in the micro edition, the detailed account's too.
+std::span<const FormEquality> form_equalities(EntityClass entity);
+// The F10 row of other equity items (account 1031), which takes the
+// balance sheet's rounding difference.
+unsigned other_equity_slot(EntityClass entity);
 
 }  // namespace annual

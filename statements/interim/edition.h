@@ -8,9 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "records/balance_sheet.h"
+#include "statements/annual/books.h"
 #include "statements/annual/head_editor.h"
 
 namespace interim {
@@ -91,6 +93,11 @@ struct InterimEdition {
   RegisterRule register_rule;
   const char* entity_text;  // after the program's name on the identification screen
   bool micro;               // the micro-entity form (its own totals, import and report)
+  // The equalities the forms keep, checked before the declaration is
+  // written, and the F10 row of other equity items, which takes the
+  // balance sheet's rounding difference (books.h).
+  std::span<const annual::FormEquality> equalities;
+  uint16_t other_equity_slot;
 
   // The declaration: root Bilant<form_code>, validator form S<form_code>.
   const char* form_code;

@@ -62,6 +62,7 @@ struct ImportContext {
   std::string paths;   // the payroll folder
   int IANUL;           // the year of the statements
   unsigned ILUNA;      // the month (6)
+  unsigned other_equity_slot = 36;  // F10 row taking the rounding difference (books.h)
 };
 // The three forms rebuilt from the unit's files, then every derived total;
 // the caller writes the record. A missing current-year archive or a

@@ -14,8 +14,8 @@
 
 #include "records/account_archive.h"
 #include "records/file_names.h"
-#include "records/journal.h"
 #include "records/record_file.h"
+#include "statements/annual/books.h"
 #include "statements/annual/import_lists.h"
 #include "statements/annual/staff.h"
 #include "statements/interim/halfyear_tables.h"
@@ -51,27 +51,6 @@ RecordVector<account_balance_record> read_archive(const ImportContext& c, int ye
   return a;
 }
 
-bool first3_is(const Symbol& s, const char* digits) { return std::strncmp(s.text, digits, 3) == 0; }
-
-// The 711/121 closing notes of a year's months 1 to ILUNA: credit-closing
-// (711 debit, 121 credit) and debit-closing (121 debit, 711 credit).
-void closing_notes(const ImportContext& c, int year, double& s711c, double& s711d) {
-  s711c = s711d = 0;
-  for (unsigned m = 1; m <= c.ILUNA; ++m) {
-    FileName name = patch_name(nume_doc, {.year = year, .month = static_cast<int>(m)});
-    if (!record_file_exists(c.folder.c_str(), name)) continue;
-    RecordVector<journal_entry> notes = read_journal(c.folder.c_str(), name);
-    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(notes.size()));
-    for (const journal_entry& n : notes) {
-      if (n.number == 0) continue;
-      const Symbol d = symbol_of(n.debit), k = symbol_of(n.credit);
-      const double amount = n.amount;
-      if (first3_is(d, "711") && first3_is(k, "121")) s711c += amount;
-      if (first3_is(d, "121") && first3_is(k, "711")) s711d += amount;
-    }
-  }
-}
-
 }  // namespace
 
 void import_halfyear(HalfYearCells& art, const ImportContext& c) {
@@ -90,6 +69,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
   // 3. The balance list of classes 1 to 5 of the current year, read before
   // anything changes so that a damaged archive leaves the record as it was.
   std::vector<BalanceEntry> balances;
+  annual::RoundingDifference rounding;
   {
     RecordVector<account_balance_record> archive = read_archive(c, c.IANUL);
     check_room(archive.size(), 36);  // the bytes of a balance entry in the system's arena
@@ -99,8 +79,8 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
       const Symbol sym = symbol_of(r.account);
       if (sym.text[0] >= '6') continue;
       const AccountAmounts m = amounts_of(r);
-      balances.push_back({sym, round_to_lei(m.debit[0]), round_to_lei(m.credit[0]),
-                          round_to_lei(sum_months(m.debit, 0, ILUNA)), round_to_lei(sum_months(m.credit, 0, ILUNA))});
+      balances.push_back(annual::balance_entry(sym, m, ILUNA));
+      rounding.add(m, balances.back(), ILUNA);
     }
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
@@ -119,14 +99,17 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
       for (unsigned col = 0; col < 2; ++col) add_by_kind(art, F10, k->slot, col, k->kind, kind == 2 ? -v[col] : v[col]);
     }
   }
+  // What rounding each account leaves goes to other equity items.
+  for (unsigned col = 0; col < 2; ++col) art.add(F10, c.other_equity_slot, col, rounding.column(col + 1));
   f10_totals(art);
 
   // 4. Each year into its column.
   const unsigned meal_tickets = micro ? 38 : 40;
   for (unsigned y = 0; y < 2; ++y) {
     const int year = c.IANUL - 1 + static_cast<int>(y);
-    double s711c, s711d;
-    closing_notes(c, year, s711c, s711d);
+    const annual::StockClosing closing = annual::stock_closing_of_year(c.folder, year, ILUNA);
+    const double s711c = closing.to_121, s711d = closing.from_121;
+    annual::UnclosedBalances unclosed;
 
     std::vector<TurnoverEntry> turnovers;
     FileName archive_name = patch_name(nume_arh, {.year = year});
@@ -138,6 +121,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
         const Symbol sym = symbol_of(r.account);
         const AccountAmounts m = amounts_of(r);
         if (sym.text[0] == '6' || sym.text[0] == '7') turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+        annual::note_unclosed(unclosed, sym, m, ILUNA);
         for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
           if (k->form != 30 || !k->matches(sym.text)) continue;
           const int kind = std::abs(k->kind);
@@ -154,6 +138,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
         }
       }
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
+      annual::report_unclosed(unclosed, year, ILUNA);
     }
     // 4.3 The meal-ticket row has one column: the current year's amount.
     art.set(F30, meal_tickets, 0, art.get(F30, meal_tickets, 1));
@@ -199,7 +184,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
 
 void preluare_halfyear(InterimState& s) {
   HalfYearCells r(s.art, s.edition->micro);
-  import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA});
+  import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA, s.edition->other_equity_slot});
   save_record(s);
 }
 

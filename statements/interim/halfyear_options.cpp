@@ -42,18 +42,34 @@ constexpr uint16_t kCaenClasses = 615;
 
 }  // namespace
 
+// The half-year form's slots: assets less debts, provisions and deferred
+// income = total capital (rows 4+9+10-13-16-17-18 = 49); the result rows
+// 43 and 44 = the net profit and loss of F20 (and, in the micro edition,
+// of the detailed account in F30).
+const annual::FormEquality kSmallEqualities[] = {
+    {{{{1, F10, 4}, {1, F10, 11}, {1, F10, 12}, {-1, F10, 15}, {-1, F10, 18}, {-1, F10, 19}, {-1, F10, 20}}},
+     {{{1, F10, 51}}},
+     true},
+    {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 83}, {-1, F20, 84}}}, false},
+};
+const annual::FormEquality kMicroEqualities[] = {
+    kSmallEqualities[0],
+    {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 8}, {-1, F20, 9}}}, false},
+    {{{{1, F30, 227}, {-1, F30, 228}}}, {{{1, F20, 8}, {-1, F20, 9}}}, false},
+};
+
 const InterimEdition kFssh2025{
     "fssh2025", "F S S H 2 0 2 5", "Bilant SEMESTRU 2025", Period::half_year, 2025, &kLayoutHalfSmall2025, 'S',
     halfyear_rows(false), kCaenClasses, kDeclarationLength, false, halfyear_totals_small, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - entitate mica", false,
-    "1027", "BS", "mfp:anaf:dgti:s1027:declaratie:v9", "FSRH", write_halfyear_xml, true, true, 9, true,
+    kSmallEqualities, 36, "1027", "BS", "mfp:anaf:dgti:s1027:declaratie:v9", "FSRH", write_halfyear_xml, true, true, 9, true,
     "\nApasa Enter dupa ce s-a terminat..."};
 
 const InterimEdition kFsmh2025{
     "fsmh2025", "F S M H 2 0 2 0", "Bilant SEMESTRU 2020", Period::half_year, 2020, &kLayoutHalfMicro2020, 'S',
     halfyear_rows(true), kCaenClasses, kDeclarationLength, true, halfyear_totals_micro, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - microentitate", true,
-    "1050", "UU", "mfp:anaf:dgti:s1050:declaratie:v5", "FSRH", write_halfyear_xml, true, true, 9, false};
+    kMicroEqualities, 36, "1050", "UU", "mfp:anaf:dgti:s1050:declaratie:v5", "FSRH", write_halfyear_xml, true, true, 9, false};
 
 RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], std::string& message) {
   char f[19];

@@ -17,8 +17,8 @@
 
 #include "records/account_archive.h"
 #include "records/file_names.h"
-#include "records/journal.h"
 #include "records/record_file.h"
+#include "statements/annual/books.h"
 #include "statements/annual/import_lists.h"
 #include "statements/interim/quarterly.h"
 #include "statements/interim/quarterly_tables.h"
@@ -42,33 +42,6 @@ using annual::symbol_of;
 constexpr unsigned kBalanceEntrySize = 36;   // bytes of a balance entry in the system's arena
 constexpr unsigned kTurnoverEntrySize = 12;  // bytes of a turnover entry
 
-bool first3_is(const Symbol& s, const char* digits) { return std::strncmp(s.text, digits, 3) == 0; }
-
-// The 711/121 closing notes of a year's months 1 to ILUNA.
-struct Closing {
-  double credit = 0;  // debit 711, credit 121
-  double debit = 0;   // debit 121, credit 711
-};
-
-Closing closing_of_year(const InterimState& s, int year) {
-  Closing out;
-  for (int m = 1; m <= start.ILUNA; ++m) {
-    FileName name = patch_name(nume_doc, {.year = year, .month = m});
-    if (!record_file_exists(s.folder.c_str(), name)) continue;
-    RecordVector<journal_entry> notes = read_journal(s.folder.c_str(), name);
-    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(notes.size()));
-    for (const journal_entry& n : notes) {
-      if (n.number == 0) continue;
-      const Symbol d = symbol_of(n.debit), c = symbol_of(n.credit);
-      const double amount = n.amount;
-      if (first3_is(d, "711") && first3_is(c, "121")) out.credit += amount;
-      if (first3_is(d, "121") && first3_is(c, "711")) out.debit += amount;
-    }
-    cprintf("%lu", static_cast<unsigned long>(notes.size()));
-  }
-  return out;
-}
-
 }  // namespace
 
 void preluare(InterimState& s) {
@@ -83,6 +56,7 @@ void preluare(InterimState& s) {
 
   // 2-3. The balances of classes 0 to 5 of the current year.
   std::vector<BalanceEntry> balances;
+  annual::RoundingDifference rounding;
   {
     FileName name = patch_name(nume_arh, {.year = IANUL});
     RecordVector<account_balance_record> archive = read_account_archive(s.folder.c_str(), name);
@@ -94,8 +68,8 @@ void preluare(InterimState& s) {
       const Symbol sym = symbol_of(r.account);
       if (sym.text[0] < '0' || sym.text[0] > '5') continue;
       const AccountAmounts m = amounts_of(r);
-      balances.push_back({sym, round_to_lei(m.debit[0]), round_to_lei(m.credit[0]),
-                          round_to_lei(sum_months(m.debit, 0, ILUNA)), round_to_lei(sum_months(m.credit, 0, ILUNA))});
+      balances.push_back(annual::balance_entry(sym, m, ILUNA));
+      rounding.add(m, balances.back(), ILUNA);
     }
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
@@ -118,10 +92,14 @@ void preluare(InterimState& s) {
     }
   }
 
+  // What rounding each account leaves goes to other equity items.
+  for (unsigned col = 1; col <= 2; ++col) art.add(F10, e.other_equity_slot, col, rounding.column(col));
+
   // 7. F20: the previous year into column 1, the current into column 2.
   for (unsigned col = 1; col <= 2; ++col) {
     const int year = IANUL - 2 + static_cast<int>(col);
-    const Closing closing = closing_of_year(s, year);
+    const annual::StockClosing closing = annual::stock_closing_of_year(s.folder, year, ILUNA);
+    annual::UnclosedBalances unclosed;
     std::vector<TurnoverEntry> turnovers;
     FileName name = patch_name(nume_arh, {.year = year});
     if (record_file_exists(s.folder.c_str(), name)) {
@@ -134,8 +112,10 @@ void preluare(InterimState& s) {
         if (sym.text[0] != '6' && sym.text[0] != '7') continue;
         const AccountAmounts m = amounts_of(r);
         turnovers.push_back({sym, round_to_lei(sum_months(m.debit, 1, ILUNA))});
+        annual::note_unclosed(unclosed, sym, m, ILUNA);
       }
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
+      annual::report_unclosed(unclosed, year, ILUNA);
     }
     for (const CntEntry& c : cnt) {
       if (c.form != 20) continue;
@@ -144,7 +124,7 @@ void preluare(InterimState& s) {
     }
     // The closing notes of the same period cancel: only their difference
     // is the stock variation.
-    const double variation = round_to_lei(closing.credit) - round_to_lei(closing.debit);
+    const double variation = round_to_lei(closing.to_121) - round_to_lei(closing.from_121);
     if (e.micro) {
       // The micro form has no stock-variation row: the variation goes to
       // "2.Alte venituri", whose caption names 711 and 712.

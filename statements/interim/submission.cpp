@@ -50,7 +50,22 @@ std::string xml_copy_name(const InterimState& s) { return s.declaration_folder +
 std::string kept_pdf_stem(const InterimState& s) { return s.declaration_folder + "\\" + period_name(s) + "_mic"; }
 std::string form_copy_name(const InterimState& s) { return s.declaration_folder + "\\" + period_name(s) + "_mare.PDF"; }
 
-unsigned write_xml(const InterimState& s) {
+namespace {
+
+// The printed row of a slot: its code in the edition's `TEXTE` (0: none).
+unsigned printed_row(const RowTable& t, int form, unsigned slot) {
+  for (const InterimRow* r = t.rows; r != t.rows + t.count; ++r)
+    if (r->form == 10 * (form + 1) && r->slot == slot) return r->code;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<unsigned> write_xml(const InterimState& s) {
+  if (!annual::confirm_equalities(
+          s.edition->equalities, [&](int form, unsigned slot, unsigned col) { return s.art.get(form, slot, col); },
+          [&](int form, unsigned slot) { return printed_row(s.edition->rows, form, slot); }))
+    return std::nullopt;
   const char drive = start.disk_sistem;
   const std::string xml = annual::working_xml(drive);
   remove_file(hub::error_file(drive));
@@ -87,7 +102,7 @@ void genzip(InterimState& s) {
 
 void softJ(InterimState& s) {
   const char drive = start.disk_sistem;
-  write_xml(s);
+  if (!write_xml(s)) return;
   if (hub::find_validator(drive).empty()) {
     if (!quarterly(s)) return;
     fail_fast("\nNu gasesc %s", hub::jar_path(drive).c_str());
@@ -123,7 +138,9 @@ void afis(uint8_t attr, const char* text) {
 }
 
 void softP(InterimState& s) {
-  const unsigned bifa = write_xml(s);
+  const std::optional<unsigned> written = write_xml(s);
+  if (!written) return;
+  const unsigned bifa = *written;
   clrscr();
   const std::string copy_xml = xml_copy_name(s);
   char text[160];
@@ -150,7 +167,7 @@ void softP(InterimState& s) {
 }
 
 void viz_xml(InterimState& s) {
-  write_xml(s);
+  if (!write_xml(s)) return;
   sh(std::string(start.pathp) + "VWR", {"1", xml_copy_name(s)});
 }
 

@@ -4,6 +4,7 @@
 // validator run (`softJ`), the tax authority's PDF form (`softP`) and the
 // viewer (`viz_xml`).
 #pragma once
+#include <optional>
 #include <string>
 
 #include "statements/interim/frame.h"
@@ -19,9 +20,10 @@ std::string kept_pdf_stem(const InterimState& s);
 // The authority's form copied into the declaration folder.
 std::string form_copy_name(const InterimState& s);
 
-// `xml`: the scratch files of an earlier run deleted, the folders made,
-// B.XML written and copied; returns bifaAA.
-unsigned write_xml(const InterimState& s);
+// `xml`: the equalities the forms break named (Esc stops: nothing is
+// touched and the result is empty), the scratch files of an earlier run
+// deleted, the folders made, B.XML written and copied; returns bifaAA.
+std::optional<unsigned> write_xml(const InterimState& s);
 
 // Whether signing is offered: a token of type 1 to 6 with a password that
 // is not blank; the quarterly programs further need an annex archive of

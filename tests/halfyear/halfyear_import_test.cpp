@@ -42,13 +42,14 @@ class HalfYearImport : public ::testing::Test {
   ImportContext context() const { return {y25.data(), y25.payroll(), 2025, 6}; }
 
   // 5121: 10000.00 at the start of the year, 1000.00 in and 500.00 out each
-  // month; 7041: 1234.56 debited each month (7407.36 in six months).
+  // month; 7041: 1234.56 sold and closed into 121 each month (7407.36 in six
+  // months).
   void lay_ledgers() {
     builders::Account bank{.symbol = "5121", .opening_debit = 10000};
     builders::Account sales{.symbol = "7041"};
     for (int m = 0; m < 6; ++m) {
       bank.debit[m] = 1000, bank.credit[m] = 500;
-      sales.debit[m] = 1234.56;
+      sales.debit[m] = 1234.56, sales.credit[m] = 1234.56;
     }
     builders::write_account_archive(y25, {bank, sales});
   }
@@ -150,12 +151,13 @@ TEST_F(HalfYearImport, PreviousYearIntoColumnZero) {
   lay_ledgers();
   builders::Account goods{.symbol = "707"};
   goods.debit[0] = 100, goods.debit[6] = 999;  // July lies after June
+  goods.credit[0] = 100, goods.credit[6] = 999;  // sold, then closed into 121
   builders::Account neg_goodwill{.symbol = "7815"};
-  neg_goodwill.debit[1] = 30;
+  neg_goodwill.debit[1] = 30, neg_goodwill.credit[1] = 30;
   builders::Account subsidies{.symbol = "7584"};
-  subsidies.debit[1] = 20;
+  subsidies.debit[1] = 20, subsidies.credit[1] = 20;
   builders::Account discounts{.symbol = "709"};
-  discounts.debit[2] = 10;
+  discounts.debit[2] = 10, discounts.credit[2] = 10;
   builders::write_account_archive(y24, {goods, neg_goodwill, subsidies, discounts});
   BalanceSheetRecord record(kLayoutHalfSmall2025);
   HalfYearCells art(record, false);
@@ -171,7 +173,7 @@ TEST_F(HalfYearImport, PreviousYearIntoColumnZero) {
 
 TEST_F(HalfYearImport, MicroEditionAssignsTheClosingNotesOnce) {
   builders::Account wip{.symbol = "711"};
-  wip.debit[2] = 800;
+  wip.debit[2] = 800, wip.credit[2] = 800;  // closed into 121
   builders::Account bank{.symbol = "5121", .opening_debit = 100};
   builders::write_account_archive(y25, {wip, bank});
   builders::write_journal(y25, 3, {{.number = 1, .debit = "711", .credit = "121", .lei = 800}});

@@ -94,8 +94,13 @@ TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
     builders::write_payroll_staff(u, m, {{.start_date = 20250311, .end_date = 20991231, .norm = 8, .hours_tenths = 80, .kind = 1}},
                                   240);
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "170");
+  // Enter after the broken balance sheet is named writes it as it stands.
+  harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "17\r0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  bool named = false;
+  for (const harness::Screen& s : r.screens)
+    named = named || s.text().find("F10 col.2: rd.4+9+10-13-16-17-18 = 13000, rd.49 = 0, diferenta 13000") != std::string::npos;
+  EXPECT_TRUE(named);
 
   fs::path copy = xml_dir(sb) / "FSRH_2025.xml";
   ASSERT_TRUE(fs::exists(copy));

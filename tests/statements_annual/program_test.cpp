@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "statements/annual/edition.h"
+#include "statements/annual/books.h"
 #include "statements/annual/totals.h"
 #include "tests/statements_annual/annual_unit.h"
 
@@ -163,6 +164,19 @@ TEST(AnnualProgram, AnnexesOlderThanOctoberOfTheYearAreRemoved) {
 
 // ---- the import ----
 
+// A cell of the record and the amount it must hold.
+struct Cell {
+  int form;
+  unsigned slot, column;
+  double want;
+};
+template <size_t N>
+void expect_cells(const BalanceSheetRecord& rec, const Cell (&cells)[N]) {
+  for (const Cell& c : cells)
+    EXPECT_EQ(rec.get(c.form, c.slot, c.column), c.want) << "form " << c.form << " slot " << c.slot << " column "
+                                                          << c.column;
+}
+
 // The accounts of the acceptance checks: 2025 archive, an empty 2024
 // archive, and a January note 7111 / 1211 of 500.
 void lay_ledgers(Sandbox& sb, bool with_609) {
@@ -191,11 +205,7 @@ TEST(AnnualImport, fsgy2025_ImportFillsTheFormsFromTheLedgers) {
   harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "10");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   BalanceSheetRecord rec = read_record(sb, 2025, kFsgy2025);
-  struct Cell {
-    int form;
-    unsigned slot, column;
-    double want;
-  } cells[] = {
+  const Cell cells[] = {
       // Inputs, worked out from the formula table.
       {F10, 41, 1, 1000}, {F10, 41, 2, 1500},  // 5121: signed debit balance
       {F10, 49, 1, 200},  {F10, 49, 2, 200},   // 4011: credit balance, up to a year
@@ -214,9 +224,7 @@ TEST(AnnualImport, fsgy2025_ImportFillsTheFormsFromTheLedgers) {
       {F30, 1, 1, 1},      {F30, 1, 2, 3500},    {F30, 3, 1, 0},
       {F40, 18, 1, 10000}, {F40, 18, 5, 10000},  {F40, 20, 5, 10000},
   };
-  for (const Cell& c : cells)
-    EXPECT_EQ(rec.get(c.form, c.slot, c.column), c.want) << "form " << c.form << " slot " << c.slot << " column "
-                                                          << c.column;
+  expect_cells(rec, cells);
 
   // The totals run again change nothing.
   BalanceSheetRecord again = rec;
@@ -309,6 +317,92 @@ TEST(AnnualImport, AMidYearMonthTakesTheBalancesAtItsEnd) {
   EXPECT_EQ(rec.get(F10, 10, 1), 1000.0);
   EXPECT_EQ(rec.get(F10, 10, 2), 1300.0);
   EXPECT_EQ(rec.get(F20, 1, 1), 0.0);  // no previous year's archive
+}
+
+// Books of 2025 in lei: capital 1012 of 1000 paid in cash; goods of 300.50
+// paid in cash (607), sales of 500.50 collected at the bank (707); closed,
+// 607 and 707 are closed into 121 (a profit of 200.00). The cash ends at
+// 699.50 and the bank at 500.50: rounded once each, 700 and 501.
+void lay_books(Sandbox& sb, bool closed) {
+  builders::Account capital{.symbol = "1012", .opening_credit = 1000}, cash{.symbol = "5311", .opening_debit = 1000},
+      bank{.symbol = "5121"}, goods{.symbol = "607"}, sales{.symbol = "707"}, result{.symbol = "121"};
+  cash.credit[0] = 300.50;
+  goods.debit[0] = 300.50;
+  bank.debit[0] = 500.50;
+  sales.credit[0] = 500.50;
+  if (closed) {
+    goods.credit[0] = 300.50, result.debit[0] = 300.50;
+    sales.debit[0] = 500.50, result.credit[0] = 500.50;
+  }
+  builders::write_account_archive(unit_files(sb, 2025), {capital, cash, bank, goods, sales, result});
+  builders::write_account_archive(unit_files(sb, 2024), {});
+}
+
+bool screens_hold(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(AnnualImport, fssy2025_ClosedBooksGiveStatementsThatAgreeWithThemselves) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  lay_books(sb, true);
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "10");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_FALSE(screens_hold(r, "nu sunt inchise"));
+  BalanceSheetRecord rec = read_record(sb, 2025, kFssy2025);
+  const Cell cells[] = {
+      {F10, 10, 1, 1000}, {F10, 32, 1, 1000}, {F10, 36, 1, 0},  {F10, 51, 1, 1000},
+      {F10, 10, 2, 1201},                      // cash and bank: 700 + 501
+      {F30, 99, 2, 700},  {F30, 102, 2, 501},  // the same accounts in F30
+      {F10, 32, 2, 1000}, {F10, 45, 2, 200},   // capital, the result (121)
+      {F10, 36, 2, 1},                         // 700 + 501 - 1000 - 200: the rounding
+      {F10, 17, 2, 1201}, {F10, 48, 2, 1201}, {F10, 51, 2, 1201},
+      {F20, 1, 2, 501},   {F20, 22, 2, 301},   {F20, 83, 2, 200}, {F20, 84, 2, 0},
+  };
+  expect_cells(rec, cells);
+  FormCells f(rec, kFssy2025);
+  EXPECT_EQ(broken_equalities(
+                form_equalities(EntityClass::small),
+                [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); },
+                [&](int form, unsigned slot) { return unsigned{kFssy2025.rows().printed_row(form, slot)}; }),
+            std::vector<std::string>{});
+}
+
+// Not closed: the import says what it leaves out, and the declaration is
+// not written before the broken equalities are named (Esc stops it; the
+// Enter before it answers the size warning of these small amounts).
+TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaits) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  lay_books(sb, false);
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "1\r4\r\x1b" "0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(screens_hold(r, "Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold."));
+  EXPECT_TRUE(screens_hold(r, "Raman in afara: venituri 501 lei, cheltuieli 301 lei, rezultat 200 lei."));
+  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200"));
+  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301"));
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+}
+
+// The micro F30 detail takes an expense once, from its turnover, whether
+// or not the books were closed.
+TEST(AnnualImport, fsmy2025_TheF30DetailTakesEachExpenseOnce) {
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed);
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    lay_books(sb, closed);
+    harness::Run r = sb.run_deliverable("fsmy2025", {"x", params(12, 2025)}, closed ? "10" : "1\r0");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    BalanceSheetRecord rec = read_record(sb, 2025, kFsmy2025);
+    EXPECT_EQ(rec.get(F30, 201, 2), 301.0);  // 607
+    EXPECT_EQ(rec.get(F20, 7, 2), 301.0);
+    EXPECT_EQ(rec.get(F30, 183, 2), closed ? 501.0 : 0.0);  // 707, through its closing
+    EXPECT_EQ(rec.get(F20, 1, 2), closed ? 501.0 : 0.0);
+  }
 }
 
 }  // namespace

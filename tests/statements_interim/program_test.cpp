@@ -73,8 +73,13 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   lay_unit(sb);
   lay_archive(sb);
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "170");
+  // Enter after the broken balance sheet is named writes it as it stands.
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "17\r0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  bool named = false;
+  for (const harness::Screen& s : r.screens)
+    named = named || s.text().find("F10 col.2: rd.4+9+10-13-16-17-18 = 13000, rd.49 = 0, diferenta 13000") != std::string::npos;
+  EXPECT_TRUE(named);
 
   fs::path copy = xml_dir(sb) / "FSRQ_2025_2.xml";
   ASSERT_TRUE(fs::exists(copy));
@@ -116,8 +121,9 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 18, lines.end()), want);
 
   // fsmq2025 on the same unit: the small record is kept aside and created
-  // anew; the turnover row 1 and the profit row 8 carry the sales.
-  harness::Run m = sb.run_deliverable("fsmq2025", {"x", params(6)}, "x170");
+  // anew; the turnover row 1 and the profit row 8 carry the sales (Enter
+  // writes the declaration past its unbalanced sheet).
+  harness::Run m = sb.run_deliverable("fsmq2025", {"x", params(6)}, "x17\r0");
   ASSERT_EQ(m.exit_code, 0) << m.last().text();
   const std::string micro = harness::read_file(copy);
   EXPECT_TRUE(well_formed(micro));

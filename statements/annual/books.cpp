@@ -1,0 +1,147 @@
+// The statements' reading of the books: the closing notes of the stock
+// variation, the balances left on classes 6 and 7, the balance list in
+// whole lei, and the equalities checked before a declaration is written.
+#include "statements/annual/books.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "records/file_names.h"
+#include "records/journal.h"
+#include "records/record_file.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+#include "toolkit/numbers.h"
+
+namespace annual {
+
+namespace {
+
+// The packed code of an account symbol's first three digits, as the first
+// three base-11 digits of `packed_account_code` ('0'..'9' are 1..10).
+constexpr uint32_t kSixDigits = 11u * 11 * 11 * 11 * 11 * 11;
+constexpr uint32_t first3_key(const char* d) {
+  return ((d[0] - '0' + 1) * 11u + (d[1] - '0' + 1)) * 11u + (d[2] - '0' + 1);
+}
+constexpr uint32_t k711 = first3_key("711"), k121 = first3_key("121");
+
+// Notes read at a time: a journal of any length goes through one buffer.
+constexpr uint32_t kChunk = 16384;
+
+}  // namespace
+
+StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned months) {
+  StockClosing out;
+  std::vector<journal_entry> buffer(kChunk);
+  for (unsigned m = 1; m <= months; ++m) {
+    FileName name = patch_name(nume_doc, {.year = year, .month = static_cast<int>(m)});
+    if (!record_file_exists(folder.c_str(), name)) continue;
+    CheckedFile f = open_checked_records(folder.c_str(), name, kJournalEntrySize);
+    cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(f.count));
+    for (uint32_t done = 0; done < f.count;) {
+      const uint32_t n = f.count - done < kChunk ? f.count - done : kChunk;
+      read_all(f.handle, buffer.data(), static_cast<uint64_t>(n) * kJournalEntrySize);
+      for (const journal_entry* e = buffer.data(); e != buffer.data() + n; ++e) {
+        if (e->number == 0) continue;
+        const uint32_t d = e->debit / kSixDigits, c = e->credit / kSixDigits;
+        if (d == k711 && c == k121) out.to_121 += e->amount;
+        if (d == k121 && c == k711) out.from_121 += e->amount;
+      }
+      done += n;
+    }
+    CLOSE(f.handle);
+    cprintf("%lu", static_cast<unsigned long>(f.count));
+  }
+  return out;
+}
+
+void note_unclosed(UnclosedBalances& u, const Symbol& account, const AccountAmounts& m, unsigned months) {
+  const char k = account.text[0];
+  if (k != '6' && k != '7') return;
+  const double balance = round_to_lei(sum_months(m.debit, 0, months) - sum_months(m.credit, 0, months));
+  if (balance == 0) return;
+  ++u.accounts;
+  if (k == '6')
+    u.expenses += balance;
+  else
+    u.revenue -= balance;
+}
+
+void report_unclosed(const UnclosedBalances& u, int year, unsigned months) {
+  if (u.accounts == 0) return;
+  cprintf("\nConturile claselor 6 si 7 nu sunt inchise in 121 la %02u.%04d: %u conturi cu sold.", months, year,
+          u.accounts);
+  cprintf("\nRaman in afara: venituri %.0f lei, cheltuieli %.0f lei, rezultat %.0f lei.", u.revenue, u.expenses,
+          u.revenue - u.expenses);
+  cprintf("\nApasa o tasta...");
+  MYgetch();
+}
+
+BalanceEntry balance_entry(const Symbol& account, const AccountAmounts& m, unsigned months) {
+  const double opening = round_to_lei(m.debit[0] - m.credit[0]);
+  const double closing = round_to_lei(sum_months(m.debit, 0, months) - sum_months(m.credit, 0, months));
+  return {account, opening > 0 ? opening : 0, opening < 0 ? -opening : 0, closing > 0 ? closing : 0,
+          closing < 0 ? -closing : 0};
+}
+
+void RoundingDifference::add(const AccountAmounts& m, const BalanceEntry& e, unsigned months) {
+  rounded[0] += e.opening_debit - e.opening_credit;
+  rounded[1] += e.total_debit - e.total_credit;
+  exact[0] += m.debit[0] - m.credit[0];
+  exact[1] += sum_months(m.debit, 0, months) - sum_months(m.credit, 0, months);
+}
+
+double RoundingDifference::column(unsigned c) const { return rounded[c - 1] - round_to_lei(exact[c - 1]); }
+
+namespace {
+
+const char* form_name(int form) { return form == 0 ? "F10" : form == 1 ? "F20" : "F30"; }
+
+// "rd.4+9+10-13" and the sum of the terms in a column.
+template <size_t N>
+double side(const std::array<FormTerm, N>& terms, unsigned column, const CellValue& cell, const PrintedRow& row,
+            std::string& rows) {
+  double v = 0;
+  rows = "rd.";
+  for (size_t i = 0; i < N && terms[i].sign != 0; ++i) {
+    const FormTerm& t = terms[i];
+    v += t.sign * cell(t.form, t.slot, column);
+    char part[16];
+    std::snprintf(part, sizeof part, "%s%u", i == 0 ? (t.sign < 0 ? "-" : "") : (t.sign < 0 ? "-" : "+"),
+                  row(t.form, t.slot));
+    rows += part;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::string> broken_equalities(std::span<const FormEquality> equalities, const CellValue& cell,
+                                           const PrintedRow& row) {
+  std::vector<std::string> out;
+  for (const FormEquality& q : equalities)
+    for (unsigned column = q.both_columns ? 1 : 2; column <= 2; ++column) {
+      std::string left_rows, right_rows;
+      const double left = side(q.left, column, cell, row, left_rows);
+      const double right = side(q.right, column, cell, row, right_rows);
+      if (std::fabs(left - right) < 0.005) continue;
+      if (q.left[0].form != q.right[0].form) right_rows = std::string(form_name(q.right[0].form)) + " " + right_rows;
+      char line[200];
+      std::snprintf(line, sizeof line, "%s col.%u: %s = %.0f, %s = %.0f, diferenta %.0f", form_name(q.left[0].form),
+                    column, left_rows.c_str(), left, right_rows.c_str(), right, left - right);
+      out.emplace_back(line);
+    }
+  return out;
+}
+
+bool confirm_equalities(std::span<const FormEquality> equalities, const CellValue& cell, const PrintedRow& row) {
+  const std::vector<std::string> broken = broken_equalities(equalities, cell, row);
+  if (broken.empty()) return true;
+  cprintf("\nFormularele nu sunt in echilibru:");
+  for (const std::string& line : broken) cprintf("\n%s", line.c_str());
+  cprintf("\nEsc renunta la declaratie, alta tasta o scrie asa:");
+  return MYgetch() != 27;
+}
+
+}  // namespace annual

@@ -1,0 +1,111 @@
+// What the statements' imports take from the books and check in them,
+// shared by the annual and the interim programs.
+//
+// The imports expect books closed into 121 at each month's end: revenue
+// accounts are read through their closing (their debit turnover), expense
+// accounts from their debit turnover, and the balance sheet from classes 1
+// to 5, where 121 then holds the result. Balances still open on classes 6
+// and 7 are left out of every form; the imports say so and how much.
+//
+// Rounding to whole lei: each account's balance is rounded once, and every
+// row is the sum of the rounded accounts it takes, so two places that state
+// the same accounts state the same amount. What the roundings leave on the
+// balance sheet (the sum of the rounded balances less the rounded sum of
+// the balances, a few lei) goes to the row of other equity items, so the
+// sheet still balances.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "records/account_archive.h"
+#include "statements/annual/import_lists.h"
+
+namespace annual {
+
+// ---- the 711/121 closing notes ----
+
+// The closing notes of the stock variation of a year's months 1 to
+// `months`, in hundredths: debit 711 credit 121, and debit 121 credit 711.
+struct StockClosing {
+  double to_121 = 0;
+  double from_121 = 0;
+};
+
+// Reads the journals aaDDuuuu.L01 to .Lmm of `year` in `folder` (a missing
+// month is skipped) through one buffer of a fixed size, the accounts
+// compared in their packed form; prints each journal's progress line. A
+// journal whose length is not a multiple of 50 ends the program with the
+// corruption message.
+StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned months);
+
+// ---- balances left on classes 6 and 7 ----
+
+struct UnclosedBalances {
+  unsigned accounts = 0;  // accounts of classes 6 and 7 with a balance at the period's end
+  double revenue = 0;     // their credit balances less debit balances on class 7, lei
+  double expenses = 0;    // their debit balances less credit balances on class 6, lei
+};
+
+// Adds an account of an archive to `u` when it is of class 6 or 7 and its
+// balance at the end of month `months` is not 0 in whole lei.
+void note_unclosed(UnclosedBalances& u, const Symbol& account, const AccountAmounts& m, unsigned months);
+
+// When `u` holds accounts: says on the screen that the year's classes 6 and
+// 7 are not closed into 121 and what the statements leave out, then waits
+// for a key.
+void report_unclosed(const UnclosedBalances& u, int year, unsigned months);
+
+// ---- the balance list in whole lei ----
+
+// The balance entry of an account of the archive: opening and closing
+// balances (debit positive), each rounded once to lei, in the debit or the
+// credit amount by its sign.
+BalanceEntry balance_entry(const Symbol& account, const AccountAmounts& m, unsigned months);
+
+// What rounding each account leaves on the balance sheet, for the opening
+// (column 1) and the closing balances (column 2), lei: the sum of the
+// rounded balances less the rounded sum of the exact ones.
+struct RoundingDifference {
+  double rounded[2] = {0, 0};  // lei
+  double exact[2] = {0, 0};    // hundredths
+  void add(const AccountAmounts& m, const BalanceEntry& e, unsigned months);
+  double column(unsigned c) const;
+};
+
+// ---- the equalities the forms keep ----
+
+// A cell term of an equality: +1 or -1, the form (F10, F20, F30) and slot.
+struct FormTerm {
+  int8_t sign;
+  uint8_t form;
+  uint16_t slot;
+};
+
+// Left terms = right terms (a term of sign 0 ends a side), in column 2
+// (the end of the period, the current year) and, for the balance sheet,
+// column 1 too.
+struct FormEquality {
+  std::array<FormTerm, 7> left;
+  std::array<FormTerm, 2> right;
+  bool both_columns;
+};
+
+// A cell by form, slot and column (from 1); the printed row of a slot.
+using CellValue = std::function<double(int form, unsigned slot, unsigned column)>;
+using PrintedRow = std::function<unsigned(int form, unsigned slot)>;
+
+// The lines naming each equality that does not hold: the form and column,
+// the rows of each side with their amounts, and the difference.
+std::vector<std::string> broken_equalities(std::span<const FormEquality> equalities, const CellValue& cell,
+                                           const PrintedRow& row);
+
+// Before a declaration is written: when an equality does not hold, names
+// the rows and the differences on the screen and asks whether to write it
+// anyway; false when the user stops (Esc).
+bool confirm_equalities(std::span<const FormEquality> equalities, const CellValue& cell, const PrintedRow& row);
+
+}  // namespace annual

@@ -1,0 +1,136 @@
+// The bundled sample unit made a 2025 unit (`year = 2025` in a copy of
+// examples/sample): every statements program gives the figures of its
+// books. Worked from the sample's documents: net sales 101,460 (704:
+// 3,900; 707: 97,560), expenses 128,880, a loss of 27,420, all in the
+// first quarter; the books are closed into 121 every month.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "records/balance_sheet.h"
+#include "statements/annual/books.h"
+#include "statements/annual/edition.h"
+#include "statements/annual/form_rows.h"
+#include "statements/annual/totals.h"
+#include "statements/interim/halfyear.h"
+#include "statements/interim/quarterly.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace harness;
+
+// The sample laid out as a 2025 unit under drive C.
+void lay_sample_2025(Sandbox& sb) {
+  const fs::path examples = sb.root() / "examples";
+  fs::copy(source_dir() / "examples" / "sample", examples, fs::copy_options::recursive);
+  const std::string ini = std::regex_replace(read_file(examples / "unit.ini"), std::regex("\nyear = 2026\n"),
+                                             "\nyear = 2025\n");
+  ASSERT_NE(ini.find("\nyear = 2025\n"), std::string::npos);
+  write_file(examples / "unit.ini", ini);
+  Run made = sb.run(bin_dir() / "mksample", {"sample", examples.string(), sb.drive('C').string()});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  sb.set_env("JAVA", (sb.root() / "no-java").string());
+  sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
+  sb.set_env("BROWSER", (sb.root() / "no-browser").string());
+}
+
+// Imports month `month` of the program and returns its record.
+BalanceSheetRecord imported(Sandbox& sb, const char* program, int month, const char* record,
+                            const BalanceSheetLayout& layout) {
+  char params[40];
+  std::snprintf(params, sizeof params, "DEMO%02d25001C:\\GLX70\\DEMO\\", month);
+  Run r = sb.run_deliverable(program, {"x", params}, "10");
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  for (const Screen& s : r.screens) EXPECT_EQ(s.text().find("nu sunt inchise"), std::string::npos) << s.text();
+  BalanceSheetRecord rec(layout);
+  const std::string bytes = read_file(sb.drive('C') / "GLX70" / "DEMO" / record);
+  EXPECT_EQ(bytes.size(), rec.size());
+  if (bytes.size() == rec.size()) std::memcpy(rec.data(), bytes.data(), bytes.size());
+  return rec;
+}
+
+std::vector<std::string> broken(std::span<const annual::FormEquality> q, const annual::CellValue& cell) {
+  return annual::broken_equalities(q, cell, [](int, unsigned slot) { return slot; });
+}
+
+// A cell (form, slot, column 2) and its figure.
+struct Figure {
+  int form;
+  unsigned slot;
+  double want;
+};
+
+void expect_figures(const BalanceSheetRecord& rec, std::initializer_list<Figure> figures) {
+  for (const Figure& f : figures) EXPECT_EQ(rec.get(f.form, f.slot, 2), f.want) << "form " << f.form << " slot " << f.slot;
+}
+
+TEST(SampleStatements, TheAnnualProgramsGiveTheBooksFigures) {
+  Sandbox sb;
+  lay_sample_2025(sb);
+  {
+    SCOPED_TRACE("fssy2025");
+    BalanceSheetRecord rec = imported(sb, "fssy2025", 12, "25BADEMO.BIL", kLayoutSmall2025);
+    // Turnover, total revenue and expenses, the net loss; the result row.
+    expect_figures(rec, {{F20, 1, 101460}, {F20, 74, 101460}, {F20, 75, 128880}, {F20, 83, 0}, {F20, 84, 27420},
+                         {F10, 45, 0}, {F10, 46, 27420}});
+    // Cash in hand and at bank, 27,487.10 in the books: each account
+    // rounded once (38 and 27,450), the balance sheet's row is their sum.
+    expect_figures(rec, {{F30, 99, 38}, {F30, 102, 27450}, {F10, 10, 27488}});
+    annual::FormCells f(rec, annual::kFssy2025);
+    EXPECT_EQ(broken(annual::form_equalities(annual::EntityClass::small),
+                     [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); }),
+              std::vector<std::string>{});
+  }
+}
+
+TEST(SampleStatements, TheMicroProgramsDetailAgreesWithItsProfitAndLoss) {
+  Sandbox sb;
+  lay_sample_2025(sb);
+  {
+    BalanceSheetRecord rec = imported(sb, "fsmy2025", 12, "25BADEMO.BIL", kLayoutMicro2025);
+    // F20: turnover, the net loss; F30's detailed account: turnover,
+    // total revenue and expenses; the result row.
+    expect_figures(rec, {{F20, 1, 101460}, {F20, 12, 0}, {F20, 13, 27420}, {F30, 180, 101460}, {F30, 256, 101460},
+                         {F30, 257, 128880}, {F30, 266, 27420}, {F10, 46, 27420}});
+    // F20's expenses (rows 03 to 07) equal the detail's.
+    double expenses = 0;
+    for (unsigned slot : {4u, 5u, 6u, 7u, 10u}) expenses += rec.get(F20, slot, 2);
+    EXPECT_EQ(expenses, 128880.0);
+    annual::FormCells f(rec, annual::kFsmy2025);
+    EXPECT_EQ(broken(annual::form_equalities(annual::EntityClass::micro),
+                     [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); }),
+              std::vector<std::string>{});
+  }
+}
+
+TEST(SampleStatements, TheInterimProgramsGiveTheBooksFigures) {
+  Sandbox sb;
+  lay_sample_2025(sb);
+  struct Case {
+    const char* program;
+    int month;
+    const char* record;
+    const BalanceSheetLayout& layout;
+    const interim::InterimEdition& edition;
+    std::initializer_list<Figure> figures;  // turnover, revenue, expenses, net loss, Sold D
+  } cases[] = {
+      {"fssq2025", 3, "25B1DEMO.BIL", kLayoutQuarterSmall2025, interim::kFssq2025,
+       {{F20, 1, 101460}, {F20, 78, 101460}, {F20, 79, 128880}, {F20, 90, 27420}, {F10, 49, 27420}}},
+      {"fssh2025", 6, "25BSDEMO.BIL", kLayoutHalfSmall2025, interim::kFssh2025,
+       {{F20, 1, 101460}, {F20, 74, 101460}, {F20, 75, 128880}, {F20, 84, 27420}, {F10, 46, 27420}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    BalanceSheetRecord rec = imported(sb, c.program, c.month, c.record, c.layout);
+    expect_figures(rec, c.figures);
+    EXPECT_EQ(broken(c.edition.equalities,
+                     [&](int form, unsigned slot, unsigned col) { return rec.get(form, slot, col); }),
+              std::vector<std::string>{});
+  }
+}
+
+}  // namespace
