@@ -2,6 +2,6 @@
 # register, against the floor of reading their inputs and writing their
 # output.
 add_executable(payments_bench ${CMAKE_CURRENT_SOURCE_DIR}/payments_bench.cpp)
-target_link_libraries(payments_bench PRIVATE builders reference benchmark::benchmark benchmark::benchmark_main)
+target_link_libraries(payments_bench PRIVATE program_bench builders reference benchmark::benchmark benchmark::benchmark_main)
 target_compile_definitions(payments_bench PRIVATE SUITE_BIN_DIR_DEFAULT="${SUITE_BIN_DIR}")
 add_dependencies(payments_bench prog_audflcl3 prog_audflm00)

@@ -10,12 +10,8 @@
 //   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
 //   SUITE_BIN_DIR                      where the programs are
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -24,16 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/spawn.h"
 #include "builders/declaration_files.h"
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
+#include "program_bench.h"
 #include "reference/unit_chart.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t kPartners = 50000;
 
@@ -53,13 +48,6 @@ uint32_t scrambled(uint32_t i, uint32_t n) { return static_cast<uint32_t>((uint6
 void write_bytes(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Runs a program with its keys on stdin, its screen output dropped, in the
-// folder `cwd`, and waits for it.
-void run(const std::vector<std::string>& words, const fs::path& cwd, const fs::path& keys,
-         const std::vector<std::string>& env_extra, const char* out = "/dev/null") {
-  bench::spawn_and_wait(words, cwd.string(), keys.string(), env_extra, out);
 }
 
 // The unit DEMO of 2026 under <root>/c, drive C.
@@ -171,25 +159,12 @@ struct BenchUnit {
     write_bytes(d406(month), opening);
     char params[64];
     std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
-    auto t0 = Clock::now();
-    run({(bin_dir() / program).string(), "C", params}, root / "work", keys,
-        {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-  }
-
-  // cat of the files read, dd of the bytes appended; returns its seconds.
-  double floor(const std::vector<fs::path>& read, uintmax_t written) const {
-    std::vector<std::string> cat{"cat"};
-    for (const fs::path& p : read) cat.push_back(p.string());
-    fs::path out = root / "dd.out";
-    auto t0 = Clock::now();
-    run(cat, root, keys, {});
-    run({"dd", "if=/dev/zero", "of=" + out.string(), "bs=1M", "count=" + std::to_string(written),
-         "iflag=count_bytes", "status=none"},
-        root, keys, {});
-    double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    fs::remove(out);
-    return s;
+    // Dirty pages of the file reset above, or of the floor's file, are
+    // written back before the clock starts.
+    sync();
+    return bench::run_process({(bin_dir() / program).string(), "C", params}, root / "work", keys,
+                              {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()})
+        .seconds;
   }
 };
 
@@ -201,23 +176,24 @@ const BenchUnit& unit() {
 // A step's time against the floor of its own inputs and output.
 void measure(benchmark::State& state, const std::string& program, int month, std::vector<fs::path> read) {
   const BenchUnit& u = unit();
-  double floor_total = 0, step_total = 0;
+  std::vector<double> steps, floors;
   uintmax_t written = 0;
   for (auto _ : state) {
     double s = u.run_step(program, month);
     state.SetIterationTime(s);
-    step_total += s;
+    steps.push_back(s);
     written = fs::file_size(u.d406(month)) - u.opening.size();
     // Its pages, still to be written back, are dropped so that dd does not
     // wait for them.
     fs::remove(u.d406(month));
-    floor_total += u.floor(read, written);
+    floors.push_back(bench::floor_seconds(read, written, u.root));
   }
-  double floor = floor_total / static_cast<double>(state.iterations());
+  // Medians: one round slowed by the machine's other work moves neither.
+  double floor = bench::median(floors);
   state.counters["floor_ms"] = floor * 1000;
   state.counters["written_MB"] = static_cast<double>(written) / 1e6;
   state.counters["entries"] = entries_per_month();
-  state.counters["x_floor"] = step_total / floor_total;
+  state.counters["x_floor"] = floor > 0 ? bench::median(steps) / floor : 0;
 }
 
 void BM_audflcl3(benchmark::State& state) {

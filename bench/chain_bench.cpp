@@ -1,0 +1,156 @@
+// The monthly D406 chain at scale: the launcher runr426l on a unit made by
+// `mksample large`, January, against the floor of reading every file the
+// chain reads and writing the file's bytes; then each piece run by hand in
+// the launcher's order against the floor of its own inputs and of the
+// bytes it adds.
+//
+//   chain_bench                   the default large unit (50,000 partners a
+//                                 side, about 1,000,000 journal lines, 60,000
+//                                 invoice lines a side)
+//   CHAIN_BENCH_SCALE=10          a tenth of it
+//   CHAIN_BENCH_ROUNDS=n          rounds (default 3); the figures are medians
+//   CHAIN_BENCH_KEEP=1            keeps the unit
+//
+// Each round runs the chain and its floor one after the other, so that a
+// busy machine slows both alike. The files each program reads are found
+// once by running the chain under strace: without strace only the chain's
+// time and its output floor are reported.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "program_bench.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int env_int(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+struct Unit {
+  fs::path root = fs::temp_directory_path() / ("chain_bench." + std::to_string(getpid()));
+  fs::path drive = root / "c";
+  fs::path work = drive / "suite" / "work";
+  fs::path keys = root / "keys";
+  std::vector<std::string> env;
+  const std::string params = "DEMO0126001C:\\GLX70\\DEMO\\";
+
+  explicit Unit(int scale) {
+    fs::create_directories(work);
+    std::vector<std::string> make{fs::path(SUITE_BIN_DIR) / "mksample", "large", SUITE_EXAMPLES_DIR, drive.string()};
+    if (scale > 1)
+      for (int n : {50000, 1000000, 60000}) make.push_back(std::to_string(n / scale));
+    bench::ProcessRun r = bench::run_process(make, root, {});
+    if (r.status != 0) throw std::runtime_error("mksample failed");
+    // Enter at every prompt and every "press a key".
+    std::ofstream(keys, std::ios::binary) << std::string(400, '\r');
+    env = {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()};
+  }
+  ~Unit() {
+    if (!std::getenv("CHAIN_BENCH_KEEP")) fs::remove_all(root);
+  }
+
+  fs::path output() const {
+    for (const auto& e : fs::recursive_directory_iterator(drive / "xml"))
+      if (e.path().filename() == "406_0126.xml") return e.path();
+    return {};
+  }
+  void clear_output() const {
+    std::error_code ec;
+    fs::remove_all(drive / "xml", ec);
+  }
+  bench::ProcessRun run(const std::string& program) const {
+    return bench::run_process({(fs::path(SUITE_BIN_DIR) / program).string(), "C", params}, work, keys, env);
+  }
+};
+
+struct Figures {
+  std::vector<double> seconds, floors;
+  long peak_kb = 0;
+  uintmax_t in_bytes = 0, out_bytes = 0;
+};
+
+void report(const char* name, const Figures& f) {
+  double t = bench::median(f.seconds), fl = bench::median(f.floors);
+  std::printf("%-10s %9.3f s  floor %8.3f s  x %5.2f  in %8.1f MB  out %8.1f MB  peak %7.1f MB\n", name, t, fl,
+              fl > 0 ? t / fl : 0, f.in_bytes / 1e6, f.out_bytes / 1e6, f.peak_kb / 1e3);
+}
+
+}  // namespace
+
+int main() {
+  const int scale = env_int("CHAIN_BENCH_SCALE", 1);
+  const int rounds = env_int("CHAIN_BENCH_ROUNDS", 3);
+  std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds, medians\n", scale, rounds);
+  Unit u(scale);
+
+  // Who reads what: one run under strace.
+  std::vector<bench::ProgramFiles> programs =
+      bench::files_read({(fs::path(SUITE_BIN_DIR) / "runr426l").string(), "C", u.params}, u.work, u.keys, u.env, u.root);
+  std::vector<fs::path> chain_inputs;
+  std::set<fs::path> seen;
+  std::vector<bench::ProgramFiles> pieces;
+  for (const bench::ProgramFiles& p : programs) {
+    for (const fs::path& f : p.read)
+      if (seen.insert(f).second) chain_inputs.push_back(f);
+    if (p.program != "runr426l") pieces.push_back(p);
+  }
+  if (programs.empty()) std::printf("(strace not found: the floors count the output only)\n");
+  // The file as the chain writes it is not an input of the chain.
+  u.clear_output();
+
+  Figures chain;
+  std::map<std::string, Figures> each;
+  for (int round = 0; round < rounds; ++round) {
+    u.clear_output();
+    sync();
+    bench::ProcessRun r = u.run("runr426l");
+    fs::path out = u.output();
+    if (r.status != 0 || out.empty()) {
+      std::fprintf(stderr, "chain_bench: the chain failed (exit %d)\n", r.status);
+      return 1;
+    }
+    chain.seconds.push_back(r.seconds);
+    chain.peak_kb = std::max(chain.peak_kb, r.peak_rss_kb);
+    chain.out_bytes = fs::file_size(out);
+    std::vector<fs::path> inputs;
+    for (const fs::path& f : chain_inputs)
+      if (f != out) inputs.push_back(f);
+    chain.in_bytes = bench::total_size(inputs);
+    u.clear_output();
+    chain.floors.push_back(bench::floor_seconds(inputs, chain.out_bytes, u.root));
+
+    // The pieces by hand, in the launcher's order, each appending to what
+    // the ones before it wrote.
+    u.clear_output();
+    uintmax_t before = 0;
+    for (const bench::ProgramFiles& p : pieces) {
+      sync();
+      bench::ProcessRun pr = u.run(p.program);
+      fs::path o = u.output();
+      uintmax_t now = o.empty() ? 0 : fs::file_size(o);
+      Figures& f = each[p.program];
+      f.seconds.push_back(pr.seconds);
+      f.peak_kb = std::max(f.peak_kb, pr.peak_rss_kb);
+      f.out_bytes = now > before ? now - before : now;
+      std::vector<fs::path> inputs_p;
+      for (const fs::path& x : p.read)
+        if (x != o) inputs_p.push_back(x);
+      f.in_bytes = bench::total_size(inputs_p);
+      f.floors.push_back(bench::floor_seconds(inputs_p, f.out_bytes, u.root));
+      before = now;
+    }
+  }
+  report("runr426l", chain);
+  for (const bench::ProgramFiles& p : pieces) report(p.program.c_str(), each[p.program]);
+  return 0;
+}

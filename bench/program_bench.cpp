@@ -1,0 +1,140 @@
+#include "program_bench.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bench {
+
+ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
+                       const std::vector<std::string>& env_extra) {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.push_back(*e);
+  env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
+  std::vector<char*> envp;
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> words = argv;
+  std::vector<char*> args;
+  for (std::string& s : words) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, keys.empty() ? "/dev/null" : keys.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+  int ws = 0;
+  rusage ru{};
+  while (wait4(pid, &ws, 0, &ru) < 0) {
+  }
+  ProcessRun r;
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  // On Linux the usage wait4 reports covers the process and every
+  // descendant it waited for: the launcher's figure is its pieces' peak.
+  r.peak_rss_kb = ru.ru_maxrss;
+  return r;
+}
+
+double floor_seconds(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir) {
+  sync();
+  std::vector<std::string> cat{"cat"};
+  for (const fs::path& p : inputs) cat.push_back(p.string());
+  double s = inputs.empty() ? 0 : run_process(cat, scratch_dir, {}).seconds;
+  sync();
+  fs::path out = scratch_dir / "floor.dd";
+  s += run_process({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
+                    "iflag=count_bytes", "status=none"},
+                   scratch_dir, {})
+           .seconds;
+  fs::remove(out);
+  return s;
+}
+
+namespace {
+
+// The first quoted string of a strace line, with its escapes left as they
+// are (the unit's paths hold none).
+std::string first_quoted(const std::string& line, size_t from) {
+  size_t a = line.find('"', from);
+  if (a == std::string::npos) return {};
+  size_t b = line.find('"', a + 1);
+  return b == std::string::npos ? std::string() : line.substr(a + 1, b - a - 1);
+}
+
+}  // namespace
+
+std::vector<ProgramFiles> files_read(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
+                                     const std::vector<std::string>& env_extra, const fs::path& root) {
+  if (run_process({"strace", "-V"}, cwd, {}).status != 0) return {};
+  fs::path log = root / "strace.log";
+  std::vector<std::string> traced{"strace", "-f", "-qq", "-e", "trace=execve,openat", "-o", log.string()};
+  traced.insert(traced.end(), argv.begin(), argv.end());
+  run_process(traced, cwd, keys, env_extra);
+
+  std::vector<ProgramFiles> out;
+  std::map<long, size_t> program_of;  // pid -> index into out
+  std::ifstream in(log);
+  const std::string root_text = fs::weakly_canonical(root).string();
+  std::vector<std::set<std::string>> seen;
+  for (std::string line; std::getline(in, line);) {
+    long pid = std::strtol(line.c_str(), nullptr, 10);
+    if (line.find(" execve(") != std::string::npos && line.find(") = 0") != std::string::npos) {
+      std::string path = first_quoted(line, line.find(" execve("));
+      out.push_back({fs::path(path).filename().string(), {}});
+      seen.emplace_back();
+      program_of[pid] = out.size() - 1;
+      continue;
+    }
+    size_t at = line.find(" openat(");
+    if (at == std::string::npos || program_of.count(pid) == 0) continue;
+    if (line.find("O_WRONLY") != std::string::npos || line.find("O_DIRECTORY") != std::string::npos) continue;
+    if (line.find(" = -1") != std::string::npos) continue;
+    std::string path = first_quoted(line, at);
+    fs::path p = fs::path(path).is_absolute() ? fs::path(path) : cwd / path;
+    std::error_code ec;
+    p = fs::weakly_canonical(p, ec);
+    if (ec || p.string().rfind(root_text, 0) != 0 || !fs::is_regular_file(p, ec)) continue;
+    size_t i = program_of[pid];
+    if (seen[i].insert(p.string()).second) out[i].read.push_back(p);
+  }
+  fs::remove(log);
+  return out;
+}
+
+uintmax_t total_size(const std::vector<fs::path>& files) {
+  uintmax_t n = 0;
+  std::error_code ec;
+  for (const fs::path& f : files) {
+    uintmax_t s = fs::file_size(f, ec);
+    if (!ec) n += s;
+  }
+  return n;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace bench
