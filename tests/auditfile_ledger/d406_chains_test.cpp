@@ -2,12 +2,14 @@
 // shape, end to end through their launchers: the finished file names only
 // partners and tax codes it lists, its invoice sections add up, every
 // customer document of the month stands in them at its amount without VAT,
-// and the header names the unit's county.
+// the header names the unit's county, and the file passes the published
+// schema.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
 
@@ -40,7 +42,9 @@ std::string run_chain(Sandbox& sb, const std::vector<std::string>& mode, const s
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
   EXPECT_TRUE(fs::exists(file)) << r.last().text();
-  return fs::exists(file) ? harness::read_file(file) : std::string();
+  if (!fs::exists(file)) return {};
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  return harness::read_file(file);
 }
 
 void expect_consistent(const std::string& xml) {
