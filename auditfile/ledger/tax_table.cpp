@@ -34,6 +34,8 @@ struct FixedTaxEntry {
 
 constexpr char kGeneric[] =
     "Cod generic pentru operatiuni neincadrate in categoria taxelor si impozitelor declarate";
+constexpr char kExempt[] =
+    "Achiz. de bunuri si serv. scutite de taxa  sau neimpoz. altele decat AIC serv. scutite de taxa";
 constexpr char kDomestic19[] =
     "Achiz. de bunuri si serv. taxabile cu cota de 19%, altele decat importurile si cele supuse masurilor de simplif.";
 
@@ -45,7 +47,7 @@ constexpr FixedTaxEntry kFixed[kFixedTaxEntries] = {
     {"300", "301101", "19.00", kDomestic19},
     {"300", "301102", "9.00",  "Achiz. de bunuri si serv. taxabile cu cota de 9% altele decat importurile si  cele supuse masurilor de simplif."},
     {"300", "301301", "19.00", "Achiz. de la furnizori care aplica TVA la incasare 19%"},
-    {"300", "308302", "0.00",  "Achiz. de bunuri si serv. scutite de taxa  sau neimpoz. altele decat AIC serv. scutite de taxa"},
+    {"300", "308302", "0.00",  kExempt},
     {"300", "310309", "19.00", "Livrari de bunuri si prestari de serv. taxabile cu cota 19%"},
     {"300", "380200", "0.00",  "Nota inchidere de TVA"},
     {"300", "391101", "19.00", kDomestic19},
@@ -95,6 +97,7 @@ constexpr RateFamily kRateFamilies[] = {
 // The codes the partner sections write whatever the rate (foreign
 // partners, reverse charge, no rate): listed at 0 %.
 constexpr FixedTaxEntry kUnratedCodes[] = {
+    {"300", "308302", "0.00", kExempt},
     {"300", "310312", "0.00", "Livrari de bunuri si prestari de serv. supuse masurilor de simplif. (taxare inversa)"},
     {"300", "310314", "0.00", "Livrari de bunuri si prestari de serv. scutite sau neimpozabile"},
     {"300", "310301", "0.00", "Livrari intracomunit. de bunuri scutite"},

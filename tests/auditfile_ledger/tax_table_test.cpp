@@ -204,8 +204,8 @@ TEST(TaxTable, PartnerCodesCarryTheirRates) {
     EXPECT_EQ(it->rate, c.rate);
     EXPECT_STREQ(it->description, c.description);
   }
-  // Every family of five rates, and the six codes without a rate.
-  EXPECT_EQ(rows.size(), 12u * 5 + 6);
+  // Every family of five rates, and the seven codes without a rate.
+  EXPECT_EQ(rows.size(), 12u * 5 + 7);
 }
 
 }  // namespace
