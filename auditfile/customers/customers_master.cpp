@@ -17,11 +17,7 @@ const MasterEdition kMonthlyMaster{
     .title = "A U D F C S N",
     .subtitle = "Preluare solduri Clienti",
     .quarter_opening = false,
-    .category_one_only = false,
     .nothing_message = true,
-    .coded_only = false,
-    .domestic_identifiers = false,
-    .country_ro = false,
     .structure_end = "         \t\t</CompanyStructure>",
 };
 
@@ -29,11 +25,7 @@ const MasterEdition kQuarterlyMaster{
     .title = "A U D F C S 0 1",
     .subtitle = "Preluare solduri trimestriale Clienti",
     .quarter_opening = true,
-    .category_one_only = true,
     .nothing_message = false,
-    .coded_only = true,
-    .domestic_identifiers = true,
-    .country_ro = true,
     .structure_end = "         \t\t</CompanyStructure>",
 };
 
@@ -62,7 +54,7 @@ IdPrefixes prefixes(auditfile::PartnerIdKind kind, bool quarterly) {
   }
 }
 
-bool take(const customer_record& c, const MasterEdition& e) { return partners::takes_category(c.category, e); }
+bool take(const customer_record& c, const MasterEdition&) { return partners::takes_category(c.category); }
 
 }  // namespace
 
@@ -70,12 +62,11 @@ void write_customer(const customer_record& c, const partners::partner_sums_recor
   using ledger::escape;
   using ledger::escape_field;
   using ledger::xml_line;
-  auditfile::PartnerId id =
-      e.domestic_identifiers ? auditfile::domestic_identifier(c.fiscal_code) : auditfile::customer_identifier(c);
+  auditfile::PartnerId id = auditfile::customer_identifier(c);
   // A customer without an identifier keeps the elements the schema
   // requires, empty.
   ledger::Escaped code = escape(id.text.c_str(), static_cast<int>(id.text.size()));
-  IdPrefixes p = prefixes(id.kind, e.domestic_identifiers);
+  IdPrefixes p = prefixes(id.kind, e.quarter_opening);
 
   xml_line("     \t\t<Customer>");
   xml_line("         \t\t<CompanyStructure>");
@@ -83,7 +74,7 @@ void write_customer(const customer_record& c, const partners::partner_sums_recor
   xml_line("             \t\t<Name>%s</Name>", escape_field(c.name, sizeof c.name).text);
   xml_line("             \t\t<Address>");
   xml_line("                 \t\t<City>%s</City>", escape_field(c.locality, sizeof c.locality).text);
-  if (e.country_ro || c.category <= 1) {
+  if (c.category <= 1) {
     int row = reference::caut_judet(c.county);
     if (row >= 0)
       xml_line("                 \t\t<Region>RO-%s</Region>", escape_field(reference::DENJD[row].code, 2).text);

@@ -11,14 +11,11 @@ namespace customers {
 
 bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const customer_record* customer) {
   if (!customer || line.customer_code == 0) return false;
-  if (file == InvoiceFile::invoices) return line.document_type == 1 && customer->category != 3;
-  return customer->category == 1;
+  if (customer->category == 3) return false;
+  return file == InvoiceFile::fiscal_receipts || line.document_type == 1;
 }
 
-double invoice_line_amount(InvoiceFile file, const customer_invoice& line) {
-  if (file == InvoiceFile::invoices && line.reverse_charge != 0) return line.value_with_vat - line.vat_amount;
-  return line.value_with_vat;
-}
+double invoice_line_amount(const customer_invoice& line) { return line.value_with_vat - line.vat_amount; }
 
 InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std::span<const customer_invoice> lines,
                             partners::Range range) {
@@ -27,7 +24,7 @@ InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std:
     if (!range.has(f.customer_code)) continue;
     if (!becomes_invoice(file, f, ledger.partner(f.customer_code))) continue;
     ++t.count;
-    t.amount += invoice_line_amount(file, f);
+    t.amount += invoice_line_amount(f);
   }
   return t;
 }
@@ -77,12 +74,8 @@ void SalesInvoiceWriter::take_customer(const customer_record& c) {
   if (&c == customer_) return;
   customer_ = &c;
   const bool domestic = c.category == 0 || c.category == 1;
+  // The customer's one identifier, as the master data name it.
   auditfile::PartnerId id = auditfile::customer_identifier(c);
-  // The receipts' own domestic rule: a code that begins with neither R
-  // nor a digit from 1 to 9 is no code.
-  if (file_ == InvoiceFile::fiscal_receipts && c.fiscal_code[0] != 'R' &&
-      !(c.fiscal_code[0] >= '1' && c.fiscal_code[0] <= '9'))
-    id = {auditfile::PartnerIdKind::no_code, "080000000000000"};
   id_ = id.text;
   // The EU and other foreign forms sit four blanks less deep: the
   // system's indentation, kept.
@@ -108,7 +101,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   const unsigned long number = f.document_number;
   const DestinationValues dest = destination_of(ledger_, f.destination_code);
   if (dest.named && !dest.found) reports_.unknown_destination(f.document_number, f.destination_code);
-  const double net = f.value_with_vat - f.vat_amount;
+  const double net = invoice_line_amount(f);
 
   const char* tax_code;
   if (file_ == InvoiceFile::invoices && f.reverse_charge != 0)
@@ -149,7 +142,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   put_date(P20, "TaxPointDate", year_, month_, f.day);
   put_value(P20, "Description", dest.text.text, static_cast<size_t>(dest.text.len));
   put_line(P20, "<InvoiceLineAmount>");
-  put_ron_amount(P24, invoice_line_amount(file_, f));
+  put_ron_amount(P24, net);
   put_line(P20, "</InvoiceLineAmount>");
   put_value(P20, "DebitCreditIndicator", "C");
   put_line(P20, "<TaxInformation>");

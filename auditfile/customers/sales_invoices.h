@@ -27,14 +27,15 @@ enum class InvoiceFile : uint8_t {
 // the ledger does not hold the line's customer, whose lines are reported
 // and left out):
 // - aaCF: an invoice (document type 1) of a customer not kept out of the
-//   audit file (category 3);
-// - aaCG: every line of a domestic customer of category 1; the file holds
-//   invoices issued with a fiscal receipt, whatever type the ledger gave
-//   them, and the other categories are not reported with these.
+//   audit file (category 3); the file's receipts and other documents stand
+//   in the sales journal only;
+// - aaCG: every line of a customer not kept out of the audit file: the file
+//   holds invoices issued with a fiscal receipt, whatever type the ledger
+//   gave them, to private persons and occasional customers too.
 bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const customer_record* customer);
-// The InvoiceLineAmount of such a line, in hundredths: the net amount of a
-// reverse-charge invoice of aaCF, the total including VAT otherwise.
-double invoice_line_amount(InvoiceFile file, const customer_invoice& line);
+// The InvoiceLineAmount of such a line, in hundredths: the amount without
+// VAT (TaxInformation carries the VAT).
+double invoice_line_amount(const customer_invoice& line);
 
 // Count and total (hundredths) of invoices.
 struct InvoiceTally {

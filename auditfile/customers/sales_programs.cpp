@@ -84,7 +84,7 @@ void run_sales_invoices(const InvoiceEdition& edition, int argc, char** argv) {
 
 bool header_has_totals(Filer filer, const InvoiceTally& total, bool month_invoices_empty,
                        bool month_receipts_file_empty) {
-  if (filer == Filer::quarterly) return total.count > 0 && total.amount != 0;
+  if (filer == Filer::quarterly) return total.count > 0;
   if (month_invoices_empty) return !month_receipts_file_empty;
   return total.count > 0;
 }

@@ -62,7 +62,8 @@ struct HeaderEdition {
 // Whether the header writes its count and totals: a monthly header when its
 // month holds invoices in the ranges asked, or, when the month has no
 // invoice line at all, when it has any line with fiscal receipt; a
-// quarterly one when the quarter holds invoices whose total is not 0.
+// quarterly one when the quarter holds invoices (their total 0 too: the
+// section states the count of what it holds).
 bool header_has_totals(Filer filer, const InvoiceTally& total, bool month_invoices_empty, bool month_receipts_empty);
 
 }  // namespace customers

@@ -1,7 +1,5 @@
 #include "auditfile/indexes/partner_id.h"
 
-#include <cstring>
-
 namespace auditfile {
 
 std::string digits_of(const char* text, size_t width) {
@@ -13,65 +11,60 @@ std::string digits_of(const char* text, size_t width) {
 
 namespace {
 
+constexpr size_t kWidth = 13;
+
 bool blank(char c) { return c == ' ' || c == '\0'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// A code of a digit first and a twelfth character is a personal code.
-bool personal_code(const char* code) { return code[0] >= '0' && code[0] <= '9' && !blank(code[11]); }
+// The code without the blanks on either side.
+std::string stored(const char* code) {
+  std::string t = trimmed(code, kWidth);
+  size_t start = t.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : t.substr(start);
+}
 
-// "02", the code, and the partner's number when the code is a bare country
-// (its third place blank).
-PartnerId non_eu(const char* code, size_t width, uint16_t number) {
-  return {PartnerIdKind::non_eu, "02" + trimmed(code, width) + (blank(code[2]) ? std::to_string(number) : std::string())};
+enum class Side { customer, supplier };
+
+PartnerId identifier(Side side, unsigned category, const char* code, uint16_t number) {
+  switch (category) {
+    case 0:
+    case 1:
+      if (code[0] != 'R' && !digit(code[0])) {
+        if (side == Side::customer) return {PartnerIdKind::no_code, "080000000000000"};
+        return {PartnerIdKind::ledger_number, "03" + std::to_string(number)};
+      }
+      if (digit(code[0]) && !blank(code[11])) return {PartnerIdKind::personal, "03" + digits_of(code, kWidth)};
+      return {PartnerIdKind::company, "00" + digits_of(code, kWidth)};
+    case 2:
+    case 5:
+      return {PartnerIdKind::eu, "01" + stored(code)};
+    case 4:
+      // A bare country (the third place blank) is told apart by the
+      // partner's number.
+      return {PartnerIdKind::non_eu, "02" + stored(code) + (blank(code[2]) ? std::to_string(number) : std::string())};
+    default:
+      return {};
+  }
 }
 
 }  // namespace
 
-PartnerId domestic_identifier(const char* code) {
-  if (personal_code(code)) return {PartnerIdKind::personal, "03" + digits_of(code, 13)};
-  return {PartnerIdKind::company, "00" + digits_of(code, 13)};
+PartnerId customer_identifier(unsigned category, const char* fiscal_code13, uint16_t number) {
+  return identifier(Side::customer, category, fiscal_code13, number);
 }
 
-PartnerId supplier_identifier(const supplier_record& s) {
-  const char* code = s.fiscal_code;
-  constexpr size_t w = sizeof s.fiscal_code;
-  switch (s.category & 7) {
-    case 0:
-    case 1: {
-      if (personal_code(code)) return {PartnerIdKind::personal, "03" + digits_of(code, w)};
-      bool all_blank = true;
-      for (int i = 0; i < 12; ++i) all_blank = all_blank && blank(code[i]);
-      if (all_blank) return {PartnerIdKind::ledger_number, "03" + std::to_string(s.code)};
-      return {PartnerIdKind::company, "00" + digits_of(code, w)};
-    }
-    case 2:
-    case 5:
-      return {PartnerIdKind::eu, "01" + trimmed(code, w)};
-    case 4:
-      return non_eu(code, w, s.code);
-    default:
-      return {};
-  }
+PartnerId supplier_identifier(unsigned category, const char* fiscal_code13, uint16_t number) {
+  return identifier(Side::supplier, category, fiscal_code13, number);
 }
 
 PartnerId customer_identifier(const customer_record& c) {
-  const char* code = c.fiscal_code;
-  constexpr size_t w = sizeof c.fiscal_code;
-  std::string t = trimmed(code, w);
-  switch (c.category) {
-    case 0:
-    case 1: {
-      bool digit_first = code[0] >= '0' && code[0] <= '9';
-      if (code[0] != 'R' && !digit_first) return {PartnerIdKind::no_code, "080000000000000"};
-      return domestic_identifier(code);
-    }
-    case 2:
-    case 5:
-      return {PartnerIdKind::eu, "01" + t};
-    case 4:
-      return non_eu(code, w, c.code);
-    default:
-      return {};
-  }
+  static_assert(sizeof c.fiscal_code == kWidth);
+  return customer_identifier(c.category, c.fiscal_code, c.code);
+}
+
+PartnerId supplier_identifier(const supplier_record& s) {
+  static_assert(sizeof s.fiscal_code == kWidth);
+  return supplier_identifier(s.category & 7u, s.fiscal_code, s.code);
 }
 
 }  // namespace auditfile

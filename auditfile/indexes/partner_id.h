@@ -1,7 +1,8 @@
-// The customer identifier: the text every D406 element naming a customer
-// carries (CustomerID, and the master data's RegistrationNumber), a kind of
-// two digits followed by a code, chosen by the customer's category and the
-// shape of its fiscal code.
+// The partner identifier: the one text every D406 element naming a partner
+// carries (CustomerID, SupplierID and the master data's RegistrationNumber),
+// in the master data, the journal, the invoices and the payments alike: a
+// kind of two digits followed by a code, chosen by the partner's category
+// and the shape of its fiscal code.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,21 +25,27 @@ enum class PartnerIdKind : uint8_t {
 
 struct PartnerId {
   PartnerIdKind kind = PartnerIdKind::none;
-  std::string text;  // the whole identifier, kind digits included; empty for none
+  std::string text;  // the whole identifier, kind digits included, unescaped; empty for none
 };
 
+// By category, fiscal code (13 places, as the ledgers store it) and the
+// partner's number in its ledger:
+//   0, 1  first place neither 'R' nor a digit   customer: "080000000000000"
+//                                               supplier: "03" and its number
+//         a digit first and a twelfth place     "03" and the digits (a personal code)
+//         any other code                        "00" and the digits
+//   2, 5                                        "01" and the code as stored
+//   4                                           "02" and the code as stored, then the
+//                                               number when the third place is blank
+//   3, 6, 7 and above                           none
+// The code as stored loses the blanks on either side.
+PartnerId customer_identifier(unsigned category, const char* fiscal_code13, uint16_t number);
+PartnerId supplier_identifier(unsigned category, const char* fiscal_code13, uint16_t number);
+
 PartnerId customer_identifier(const customer_record& c);
-
-// The suppliers' master data's identifier: unlike the customers', a
-// domestic code is not tested for its first character, and a blank one
-// gives the supplier's own number. Only the low three bits of the category
-// count.
+// Only the low three bits of a supplier's category count (bit 3 marks an
+// affiliated supplier).
 PartnerId supplier_identifier(const supplier_record& s);
-
-// The quarterly master data's identifier of a domestic partner: "03" and
-// the digits of a personal code (a digit first, a twelfth place), else
-// "00" and the digits.
-PartnerId domestic_identifier(const char* fiscal_code13);
 
 using ::trimmed;  // the toolkit's: a fixed-width text without trailing blanks
 

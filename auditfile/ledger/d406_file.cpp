@@ -171,7 +171,8 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   put_line(st, L1, "<Header>");
   put_line(st, L2, "<AuditFileVersion>2.0</AuditFileVersion>");
   put_line(st, L2, "<AuditFileCountry>RO</AuditFileCountry>");
-  put_line(st, L2, "<AuditFileRegion>%s</AuditFileRegion>", kAuditFileRegion);
+  // The unit's own county, the one its address gives.
+  put_line(st, L2, "<AuditFileRegion>RO-%s</AuditFileRegion>", county.text);
   if (st.date_created)
     put_line(st, L2, "<AuditFileDateCreated>%s</AuditFileDateCreated>", st.date_created);
   else

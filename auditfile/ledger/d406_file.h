@@ -81,8 +81,6 @@ extern const HeaderStyle kMonthlyHeader;          // monthly first steps
 extern const HeaderStyle kQuarterlyHeader;        // quarterly first steps, complete quarterly files
 extern const HeaderStyle kCompleteMonthlyHeader;  // complete monthly files
 
-// The fixed county code of AuditFileRegion.
-inline constexpr char kAuditFileRegion[] = "RO-AB";
 
 // Formats a line into man and writes it through sc.
 void xml_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

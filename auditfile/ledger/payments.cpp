@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/messages.h"
 #include "records/file_names.h"
@@ -216,6 +217,24 @@ void write_document_end() {
   fixed_line("</AuditFile>");
 }
 
+PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code) {
+  char raw[48];
+  int n;
+  if (!p) {
+    n = std::snprintf(raw, sizeof raw, "00%.0f", unit_fiscal_code);
+  } else {
+    // The partner's one identifier, the master data's; a partner the file
+    // cannot name (category 3, 6, 7) stands as a line without a partner.
+    auditfile::PartnerId id = supplier ? auditfile::supplier_identifier(p->type, p->fiscal_code, p->code)
+                                       : auditfile::customer_identifier(p->type, p->fiscal_code, p->code);
+    if (id.kind == auditfile::PartnerIdKind::none) id.text = "0";
+    n = std::snprintf(raw, sizeof raw, "%s", id.text.c_str());
+  }
+  PartnerIdText id;
+  id.len = ghilimez(raw, static_cast<uint8_t>(n), id.text);
+  return id;
+}
+
 namespace {
 
 bool blank_or_nul(char c) { return c == ' ' || c == '\0'; }
@@ -225,58 +244,6 @@ int trimmed_length(const char* text, int width) {
   while (width > 0 && blank_or_nul(text[width - 1])) --width;
   return width;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code) {
-  char raw[48];
-  int n;
-  if (!p) {
-    n = std::snprintf(raw, sizeof raw, "00%.0f", unit_fiscal_code);
-  } else {
-    const char* f = p->fiscal_code;
-    constexpr int w = sizeof p->fiscal_code;
-    int flen = text_length(f, w);
-    auto digits = [&](const char* kind) {
-      int k = std::snprintf(raw, sizeof raw, "%s", kind);
-      for (int i = 0; i < w; ++i)
-        if (is_digit(f[i])) raw[k++] = f[i];
-      return k;
-    };
-    switch (p->type) {
-      case 0:
-      case 1:
-        if (f[0] == 'R' || (f[0] >= '1' && f[0] <= '9')) {
-          if (is_digit(f[12]))
-            n = supplier ? digits("03") : std::snprintf(raw, sizeof raw, "03%.13s", f);
-          else
-            n = digits("00");
-        } else {
-          n = std::snprintf(raw, sizeof raw, "03%u", static_cast<unsigned>(p->code));
-        }
-        break;
-      case 2:
-      case 5:
-        n = std::snprintf(raw, sizeof raw, "01%.*s", flen, f);
-        break;
-      default:
-        // A code that holds only the country's two letters gets the
-        // partner's code after it.
-        if (blank_or_nul(f[2]))
-          n = std::snprintf(raw, sizeof raw, "02%.*s%u", flen, f, static_cast<unsigned>(p->code));
-        else
-          n = std::snprintf(raw, sizeof raw, "02%.*s", flen, f);
-        break;
-    }
-  }
-  PartnerIdText id;
-  id.len = ghilimez(raw, static_cast<uint8_t>(n), id.text);
-  return id;
-}
-
-namespace {
 
 // The description of a payment, escaped, without trailing blanks.
 Escaped description(const cash_bank_entry& e, bool numbered, const payment_partner_record* supplier,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "auditfile/ledger/accounts.h"
@@ -32,6 +34,8 @@ struct FixedTaxEntry {
 
 constexpr char kGeneric[] =
     "Cod generic pentru operatiuni neincadrate in categoria taxelor si impozitelor declarate";
+constexpr char kExempt[] =
+    "Achiz. de bunuri si serv. scutite de taxa  sau neimpoz. altele decat AIC serv. scutite de taxa";
 constexpr char kDomestic19[] =
     "Achiz. de bunuri si serv. taxabile cu cota de 19%, altele decat importurile si cele supuse masurilor de simplif.";
 
@@ -43,12 +47,71 @@ constexpr FixedTaxEntry kFixed[kFixedTaxEntries] = {
     {"300", "301101", "19.00", kDomestic19},
     {"300", "301102", "9.00",  "Achiz. de bunuri si serv. taxabile cu cota de 9% altele decat importurile si  cele supuse masurilor de simplif."},
     {"300", "301301", "19.00", "Achiz. de la furnizori care aplica TVA la incasare 19%"},
-    {"300", "308302", "0.00",  "Achiz. de bunuri si serv. scutite de taxa  sau neimpoz. altele decat AIC serv. scutite de taxa"},
+    {"300", "308302", "0.00",  kExempt},
     {"300", "310309", "19.00", "Livrari de bunuri si prestari de serv. taxabile cu cota 19%"},
     {"300", "380200", "0.00",  "Nota inchidere de TVA"},
     {"300", "391101", "19.00", kDomestic19},
     {"300", "310350", "21.00", "Livrari/ prestari de catre furnizorii care aplica TVA la incasare 21%"},
 };
+
+// The rate tables of the partner sections: every code their tax blocks
+// write, so that the file's TaxTable names each code it uses. A family
+// holds one code for each rate, in the order of kFamilyRates; its
+// description takes the rate.
+constexpr unsigned kFamilyRates[5] = {19, 9, 5, 21, 11};
+
+struct RateFamily {
+  const char* codes[5];
+  const char* description;  // "%u" the rate
+};
+
+constexpr RateFamily kRateFamilies[] = {
+    // sales
+    {{"310309", "310310", "310311", "310344", "310351"}, "Livrari de bunuri si prestari de serv. taxabile cu cota %u%%"},
+    {{"310335", "310336", "310337", "310350", "310354"},
+     "Livrari/ prestari de catre furnizorii care aplica TVA la incasare %u%%"},
+    // purchases
+    {{"300201", "300202", "300203", "300204", "300205"},
+     "Achiz. intracomunit. de bunuri de la un furnizor inregistrat in scopuri de TVA in statul membru din care a "
+     "avut loc livr. intracomunit. %u%%"},
+    {{"300701", "300702", "300703", "300704", "300705"}, "Achiz. de serv. intracomunit. (AIC de serv. cf reg B2B) %u%%"},
+    {{"300501", "300502", "300503", "300504", "300505"},
+     "Achiz. de bunuri si serv. de la furnizori din afara UE, taxare inversa %u%%"},
+    {{"300901", "300902", "300903", "300906", "300907"},
+     "Achiz. de bunuri si serv. supuse masurilor de simplif. (taxare inversa) %u%%"},
+    {{"301301", "301302", "301303", "301305", "301306"}, "Achiz. de la furnizori care aplica TVA la incasare %u%%"},
+    {{"301101", "301102", "301103", "301104", "301105"},
+     "Achiz. de bunuri si serv. taxabile cu cota de %u%%, altele decat importurile si cele supuse masurilor de "
+     "simplif."},
+    {{"341301", "341302", "341303", "341304", "341305"},
+     "Achiz. de la furnizori care aplica TVA la incasare %u%%, cu deducere 50%%"},
+    {{"341101", "341102", "341103", "341104", "341105"},
+     "Achiz. de bunuri si serv. taxabile cu cota de %u%%, cu deducere 50%%"},
+    {{"390901", "390902", "390903", "390906", "390907"},
+     "TVA nedeductibila 50%% la achiz. de la furnizori care aplica TVA la incasare %u%%"},
+    {{"391101", "391102", "391103", "391104", "391105"},
+     "Achiz. de bunuri si serv. taxabile cu cota de %u%%, altele decat importurile si cele supuse masurilor de "
+     "simplif."},
+};
+
+// The codes the partner sections write whatever the rate (foreign
+// partners, reverse charge, no rate): listed at 0 %.
+constexpr FixedTaxEntry kUnratedCodes[] = {
+    {"300", "308302", "0.00", kExempt},
+    {"300", "310312", "0.00", "Livrari de bunuri si prestari de serv. supuse masurilor de simplif. (taxare inversa)"},
+    {"300", "310314", "0.00", "Livrari de bunuri si prestari de serv. scutite sau neimpozabile"},
+    {"300", "310301", "0.00", "Livrari intracomunit. de bunuri scutite"},
+    {"300", "310306", "0.00", "Prestari intracomunit. de serv."},
+    {"300", "310313", "0.00", "Livrari de bunuri in afara UE (export) scutite"},
+    {"300", "310305", "0.00", "Prestari de serv. in afara UE"},
+};
+
+void write_tax_entry(const FixedTaxEntry& e, const char* between) {
+  xml_line("        \t<TaxTableEntry><TaxType>%s</TaxType><Description>%s</Description><TaxCodeDetails>"
+           "<TaxCode>%s</TaxCode>%s<Description>%s</Description><TaxPercentage>%s</TaxPercentage>"
+           "<BaseRate>1.0000</BaseRate><Country>RO</Country></TaxCodeDetails></TaxTableEntry>",
+           e.type, e.description, e.code, between, e.description, e.percentage);
+}
 
 // Lines 4 to 10 of the tail, after the table.
 constexpr const char* kTailAfterTable[] = {
@@ -69,16 +132,37 @@ constexpr const char* kTailAfterTable[] = {
 
 }  // namespace
 
+std::vector<TaxCodeRow> partner_tax_codes() {
+  std::vector<TaxCodeRow> rows;
+  for (const RateFamily& f : kRateFamilies) {
+    for (size_t i = 0; i < std::size(kFamilyRates); ++i) {
+      TaxCodeRow r{"300", f.codes[i], kFamilyRates[i], {}};
+      std::snprintf(r.description, sizeof r.description, f.description, kFamilyRates[i]);
+      rows.push_back(r);
+    }
+  }
+  for (const FixedTaxEntry& e : kUnratedCodes) {
+    TaxCodeRow r{e.type, e.code, 0, {}};
+    std::snprintf(r.description, sizeof r.description, "%s", e.description);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
 void write_master_files_tail(int entries) {
   xml_line("    \t<TaxTable>");
-  for (int i = 0; i < std::min(entries, kFixedTaxEntries); ++i) {
-    const FixedTaxEntry& e = kFixed[i];
-    // The first entry has always carried four tabs before its second
-    // description.
-    xml_line("        \t<TaxTableEntry><TaxType>%s</TaxType><Description>%s</Description><TaxCodeDetails>"
-             "<TaxCode>%s</TaxCode>%s<Description>%s</Description><TaxPercentage>%s</TaxPercentage>"
-             "<BaseRate>1.0000</BaseRate><Country>RO</Country></TaxCodeDetails></TaxTableEntry>",
-             e.type, e.description, e.code, i == 0 ? "\t\t\t\t" : "", e.description, e.percentage);
+  const int fixed = std::min(entries, kFixedTaxEntries);
+  // The first entry has always carried four tabs before its second
+  // description.
+  for (int i = 0; i < fixed; ++i) write_tax_entry(kFixed[i], i == 0 ? "\t\t\t\t" : "");
+  // Then every other code the partner sections can write, once each.
+  for (const TaxCodeRow& r : partner_tax_codes()) {
+    bool listed = false;
+    for (int i = 0; i < fixed && !listed; ++i) listed = std::strcmp(kFixed[i].code, r.code) == 0;
+    if (listed) continue;
+    char percentage[8];
+    std::snprintf(percentage, sizeof percentage, "%u.00", r.rate);
+    write_tax_entry({r.type, r.code, percentage, r.description}, "");
   }
   xml_line("    \t</TaxTable>");
   for (const char* line : kTailAfterTable) xml_line("%s", line);

@@ -19,10 +19,22 @@
 namespace ledger {
 
 // ---- master-files tail ----
-// Lines 1 to 10 of the tail: the fixed TaxTable with its first `entries`
-// entries (11, or 12 with the 21% VAT-on-collection code), the reference
-// tables, empty owners and assets, and " \t</MasterFiles>".
+// Lines 1 to 10 of the tail: the TaxTable, the reference tables, empty
+// owners and assets, and " \t</MasterFiles>". The TaxTable holds the first
+// `entries` fixed entries (11, or 12 with the 21% VAT-on-collection code),
+// then every code of partner_tax_codes() not among them: the table names
+// every code the file's sections can use.
 void write_master_files_tail(int entries);
+
+// A code of the partner sections' rate tables, with its rate (percent)
+// and description.
+struct TaxCodeRow {
+  const char* type;
+  const char* code;
+  unsigned rate;
+  char description[160];
+};
+std::vector<TaxCodeRow> partner_tax_codes();
 
 inline constexpr int kFixedTaxEntries = 12;
 

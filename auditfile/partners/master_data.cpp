@@ -213,14 +213,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   m.sums.write_work_file();
 }
 
-bool takes_category(unsigned category, const MasterEdition& e) {
-  return e.category_one_only ? category == 1 : category != 3;
-}
-
-bool writes_code(const char* fiscal_code, const MasterEdition& e) {
-  char c = fiscal_code[0];
-  return !e.coded_only || c == 'R' || (c >= '1' && c <= '9');
-}
+bool takes_category(unsigned category) { return category != 3; }
 
 uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& e) {
   cprintf(msg::kReading, nume_MANEVRA, static_cast<unsigned long>(sums.count()));
@@ -249,8 +242,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   for (uint32_t code = 1; code < 65536; ++code) {
     const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
     if (!sums || all_zero(*sums)) continue;
-    const auto* p = m.partner(static_cast<uint16_t>(code));
-    if (writes_code(p->fiscal_code, e)) write(*p, *sums, e);
+    write(*m.partner(static_cast<uint16_t>(code)), *sums, e);
   }
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();

@@ -85,11 +85,7 @@ struct MasterEdition {
   const char* title;             // banner title, letter-spaced name
   const char* subtitle;
   bool quarter_opening;          // opening open items of the quarter's first month
-  bool category_one_only;        // only partners of category 1 take part (else all but 3)
   bool nothing_message;          // "Nu e nimic de listat." for no partner, and for no sum
-  bool coded_only;               // written only when the code begins with "R" or 1 to 9
-  bool domestic_identifiers;     // identifiers "03"/"00" from the code's shape alone
-  bool country_ro;               // every partner's Country is RO (and a customer's Region written)
   const char* structure_end;     // the line closing CompanyStructure
 };
 
@@ -121,10 +117,9 @@ template <class S>
 void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, char** argv,
                          bool (*take)(const typename S::partner_record&, const MasterEdition&));
 
-// Whether a partner of this category takes part (category 3 never does).
-bool takes_category(unsigned category, const MasterEdition& e);
-// Whether its code may be written (coded_only: "R" or 1 to 9 first).
-bool writes_code(const char* fiscal_code, const MasterEdition& e);
+// Whether a partner of this category takes part: every one the file can
+// name, monthly and quarterly alike (category 3 is kept out of the file).
+bool takes_category(unsigned category);
 
 // Counts the partners with a non-zero sum (and, where the edition says
 // so, tells when there are none); returns the count.

@@ -34,15 +34,13 @@ const char* invoice_tax_code(const supplier_document& doc, uint8_t category, con
 
 }  // namespace
 
-double invoice_line_hundredths(const supplier_document& doc, uint8_t category) {
-  const double value = doc.value_with_vat, vat = doc.vat_amount;
-  return invoice_kind(doc, category) == InvoiceKind::domestic ? value : value - vat;
-}
+double invoice_line_hundredths(const supplier_document& doc) { return doc.value_with_vat - doc.vat_amount; }
 
 void write_invoices_start() { xml_line("        <PurchaseInvoices>"); }
 
 void write_invoices_totals(const InvoiceTotals& totals) {
-  if (totals.hundredths == 0) return;
+  // Whenever the section holds an entry, so that its count is stated.
+  if (totals.entries == 0) return;
   xml_line("            <NumberOfEntries>%lu</NumberOfEntries>", static_cast<unsigned long>(totals.entries));
   xml_line("            <TotalDebit>%.2f</TotalDebit>", totals.hundredths / 100);
   xml_line("            <TotalCredit>0.00</TotalCredit>");
@@ -54,7 +52,7 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
                    const expense_destination* dest) {
   const uint8_t category = category_of(supplier);
   const DocumentAmounts a = amounts_of(doc);
-  const double line_amount = invoice_line_hundredths(doc, category) / 100;
+  const double line_amount = invoice_line_hundredths(doc) / 100;
   const SupplierId id = document_supplier_id(supplier);
   const ledger::Escaped city = field_text(supplier.locality);
   const ledger::Escaped text = dest ? field_text(dest->text) : ledger::escape("", 0);

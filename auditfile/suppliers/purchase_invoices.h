@@ -16,17 +16,16 @@ namespace suppliers {
 inline bool is_invoice(const supplier_document& doc) { return doc.document_type == 1; }
 
 // The amount an entry carries in its InvoiceLineAmount, in hundredths: the
-// value with VAT of a domestic document, the value without VAT of a foreign
-// or a domestic reverse-charge one.
-double invoice_line_hundredths(const supplier_document& doc, uint8_t category);
+// value without VAT (TaxInformation carries the VAT).
+double invoice_line_hundredths(const supplier_document& doc);
 
 // Count and sum of the entries of a section.
 struct InvoiceTotals {
   uint32_t entries = 0;
   double hundredths = 0;
-  void add(const supplier_document& doc, uint8_t category) {
+  void add(const supplier_document& doc) {
     ++entries;
-    hundredths += invoice_line_hundredths(doc, category);
+    hundredths += invoice_line_hundredths(doc);
   }
   InvoiceTotals& operator+=(const InvoiceTotals& o) {
     entries += o.entries;
@@ -42,7 +41,7 @@ struct InvoiceMonth {
 };
 
 void write_invoices_start();
-// NumberOfEntries, TotalDebit and TotalCredit, when the sum is not 0.
+// NumberOfEntries, TotalDebit and TotalCredit, when there is an entry.
 void write_invoices_totals(const InvoiceTotals& totals);
 // The Invoice of one invoice line (dest nullptr: the line names no
 // destination).

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "auditfile/indexes/partner_id.h"
+
 namespace suppliers {
 
 namespace {
@@ -14,8 +16,6 @@ void append(SupplierId& id, const char* text, int n) {
   id.len += n;
   id.text[id.len] = '\0';
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The rates of the nomenclature's rows, in the order of the rows' last
 // digits (xx01 to xx05 for the families that run without a gap).
@@ -51,47 +51,12 @@ constexpr char kMissingGoods[] = "Lipseste codul TVA extern la aceasta factura -
 
 SupplierId document_supplier_id(const supplier_record& s) {
   SupplierId id;
-  const char* code = s.fiscal_code;
-  constexpr int w = sizeof s.fiscal_code;
-  char number[8];
-  int number_len = std::snprintf(number, sizeof number, "%u", s.code);
-  switch (category_of(s)) {
-    case 0:
-    case 1: {
-      id.present = true;
-      if (code[0] != 'R' && !is_digit(code[0])) {
-        append(id, "03", 2);
-        append(id, number, number_len);
-        return id;
-      }
-      // A digit first and a twelfth character: a personal numeric code.
-      bool personal = is_digit(code[0]) && code[11] != ' ' && code[11] != '\0';
-      append(id, personal ? "03" : "00", 2);
-      Digits d = digits_of(s.fiscal_code);
-      append(id, d.text, d.len);
-      return id;
-    }
-    case 2:
-    case 5: {
-      id.present = true;
-      append(id, "01", 2);
-      ledger::Escaped t = field_text(code, w);
-      append(id, t.text, t.len);
-      return id;
-    }
-    case 4: {
-      id.present = true;
-      append(id, "02", 2);
-      ledger::Escaped t = field_text(code, w);
-      append(id, t.text, t.len);
-      // A code of at most two characters (a bare country prefix) is told
-      // apart by the supplier's own code.
-      if (code[2] == ' ' || code[2] == '\0') append(id, number, number_len);
-      return id;
-    }
-    default:
-      return id;
-  }
+  auditfile::PartnerId p = auditfile::supplier_identifier(s);
+  if (p.kind == auditfile::PartnerIdKind::none) return id;
+  id.present = true;
+  ledger::Escaped t = ledger::escape(p.text.c_str(), static_cast<int>(p.text.size()));
+  append(id, t.text, t.len);
+  return id;
 }
 
 DocumentKind kind_of(const supplier_document& doc, uint8_t category) {

@@ -18,19 +18,8 @@ namespace suppliers {
 inline uint8_t category_of(const supplier_record& s) { return s.category & 7; }
 inline bool is_domestic(uint8_t category) { return category <= 1; }
 
-// The SupplierID of the supplier journal and the purchase invoices:
-//   domestic, first character neither 'R' nor a digit   "03" and the supplier's code
-//   domestic, a digit first and a twelfth character      "03" and the digits (a personal code)
-//   domestic, any other code                             "00" and the digits
-//   2 or 5                                               "01" and the code as stored
-//   4                                                    "02" and the code as stored, then the
-//                                                        supplier's code when the third place
-//                                                        is blank (a bare country prefix)
-//   6, 7                                                 none
-// Escaped, without the blanks of the field. The suppliers' master data
-// name a domestic supplier by a rule of their own
-// (auditfile::supplier_identifier): the two differ for a code that begins
-// with a letter other than R, or with a blank, and is not blank throughout.
+// The SupplierID of the supplier journal and the purchase invoices: the
+// supplier's one identifier (auditfile::supplier_identifier), escaped.
 struct SupplierId {
   bool present = false;  // false: categories 6 and 7 (and 3)
   char text[100] = "";   // the whole identifier, kind digits included

@@ -65,7 +65,7 @@ class InvoiceWriter : public Writer {
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     LineDestination d = line_destination(f, doc);
     if (!d.usable) return;
-    totals_.add(doc, category_of(supplier));
+    totals_.add(doc);
     if (write_) entries_.push_back({&doc, &supplier, d.dest});
   }
   void end(Frame& f) override {

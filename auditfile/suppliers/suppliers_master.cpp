@@ -15,11 +15,7 @@ const MasterEdition kMonthlyMaster{
     .title = "A U D F S P N",
     .subtitle = "Preluare solduri Furnizori",
     .quarter_opening = false,
-    .category_one_only = false,
     .nothing_message = true,
-    .coded_only = false,
-    .domestic_identifiers = false,
-    .country_ro = false,
     .structure_end = "          \t\t</CompanyStructure>",
 };
 
@@ -27,11 +23,7 @@ const MasterEdition kQuarterlyMaster{
     .title = "A U D F S P 0 1",
     .subtitle = "Preluare solduri trimestriale Furnizori",
     .quarter_opening = true,
-    .category_one_only = true,
     .nothing_message = false,
-    .coded_only = true,
-    .domestic_identifiers = true,
-    .country_ro = true,
     .structure_end = "         \t\t</CompanyStructure>",
 };
 
@@ -60,7 +52,7 @@ IdPrefixes prefixes(auditfile::PartnerIdKind kind, bool quarterly) {
   }
 }
 
-bool take(const supplier_record& s, const MasterEdition& e) { return partners::takes_category(s.category & 7u, e); }
+bool take(const supplier_record& s, const MasterEdition&) { return partners::takes_category(s.category & 7u); }
 
 }  // namespace
 
@@ -69,12 +61,11 @@ void write_supplier(const supplier_record& s, const partners::partner_sums_recor
   using ledger::escape_field;
   using ledger::xml_line;
   unsigned category = s.category & 7u;
-  auditfile::PartnerId id =
-      e.domestic_identifiers ? auditfile::domestic_identifier(s.fiscal_code) : auditfile::supplier_identifier(s);
+  auditfile::PartnerId id = auditfile::supplier_identifier(s);
   // A supplier without an identifier keeps the elements the schema
   // requires, empty.
   ledger::Escaped code = escape(id.text.c_str(), static_cast<int>(id.text.size()));
-  IdPrefixes p = prefixes(id.kind, e.domestic_identifiers);
+  IdPrefixes p = prefixes(id.kind, e.quarter_opening);
 
   xml_line("     \t\t<Supplier>");
   xml_line("         \t\t<CompanyStructure>");
@@ -83,7 +74,7 @@ void write_supplier(const supplier_record& s, const partners::partner_sums_recor
   xml_line("             \t\t<Address>");
   xml_line("                 \t\t<StreetName>-</StreetName>");
   xml_line("                 \t\t<City>%s</City>", escape_field(s.locality, sizeof s.locality).text);
-  if (e.country_ro || category <= 1)
+  if (category <= 1)
     xml_line("                 \t\t<Country>RO</Country>");
   else
     xml_line("                 \t\t<Country>%s</Country>", escape_field(s.fiscal_code, 2).text);

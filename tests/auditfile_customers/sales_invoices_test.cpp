@@ -101,11 +101,12 @@ TEST(SalesInvoices, InvoiceLineGivesAnInvoiceOfType380) {
                                       .vat_amount = 1900, .vat_rate = 19, .destination = 1, .line = 2});
   expect_lines(invoice_of(InvoiceFile::invoices, l, 1, line),
                element({.number = "123", .type = "380", .date = "2026-01-15", .period = "01", .line_number = "2",
-                        .tax_code = "310309", .rate = "19", .net = "100.00", .amount = "119.00", .vat = "19.00"}));
+                        .tax_code = "310309", .rate = "19", .net = "100.00", .amount = "100.00", .vat = "19.00"}));
 }
 
-// An invoice with fiscal receipt: type 751; a code that begins with 0 is no
-// code here; a reverse-charge mark changes neither the code nor the amount.
+// An invoice with fiscal receipt: type 751; the customer by its one
+// identifier (a code that begins with 0 is a code, as everywhere in the
+// file); a reverse-charge mark changes neither the code nor the amount.
 TEST(SalesInvoices, FiscalReceiptLineGivesAnInvoiceOfType751) {
   TestLedger l({{.code = 5, .name = "Client", .county = "Satu-Mare", .locality = "Cluj-Napoca",
                  .fiscal_code = "0123456", .category = 1, .account = 4111}},
@@ -115,8 +116,8 @@ TEST(SalesInvoices, FiscalReceiptLineGivesAnInvoiceOfType751) {
                                       .reverse_charge = 1});
   expect_lines(invoice_of(InvoiceFile::fiscal_receipts, l, 3, line),
                element({.number = "44", .type = "751", .date = "2026-03-03", .period = "03", .line_number = "1",
-                        .tax_code = "310335", .rate = "19", .net = "20.00", .amount = "23.80", .vat = "3.80",
-                        .customer_id_line = P20 + "<CustomerID>080000000000000</CustomerID>",
+                        .tax_code = "310335", .rate = "19", .net = "20.00", .amount = "20.00", .vat = "3.80",
+                        .customer_id_line = P20 + "<CustomerID>000123456</CustomerID>",
                         .region_line = P24 + "<Region>RO-SM</Region>"}));
 }
 
@@ -129,8 +130,7 @@ TEST(SalesInvoices, ReverseChargeInvoiceCarriesTheNet) {
   expect_lines(invoice_of(InvoiceFile::invoices, l, 6, line),
                element({.number = "9", .type = "380", .date = "2026-06-30", .period = "06", .line_number = "1",
                         .tax_code = "310312", .rate = "21", .net = "790.00", .amount = "790.00", .vat = "210.00"}));
-  EXPECT_EQ(invoice_line_amount(InvoiceFile::invoices, line), 79000);
-  EXPECT_EQ(invoice_line_amount(InvoiceFile::fiscal_receipts, line), 100000);
+  EXPECT_EQ(invoice_line_amount(line), 79000);
 }
 
 TEST(SalesInvoices, TaxCodeByReverseChargeCategoryAndRate) {
@@ -298,7 +298,8 @@ TEST(SalesInvoices, WhichLinesBecomeInvoices) {
       {InvoiceFile::invoices, 7, 1, false},        {InvoiceFile::invoices, 9, 1, false},
       {InvoiceFile::invoices, 1, -1, false},       {InvoiceFile::fiscal_receipts, 1, 1, true},
       {InvoiceFile::fiscal_receipts, 2, 1, true},  {InvoiceFile::fiscal_receipts, 9, 1, true},
-      {InvoiceFile::fiscal_receipts, 1, 0, false}, {InvoiceFile::fiscal_receipts, 1, 2, false},
+      {InvoiceFile::fiscal_receipts, 1, 0, true},  {InvoiceFile::fiscal_receipts, 7, 0, true},
+      {InvoiceFile::fiscal_receipts, 1, 2, true},
       {InvoiceFile::fiscal_receipts, 1, 3, false}, {InvoiceFile::fiscal_receipts, 1, -1, false},
   };
   for (const Case& c : cases) {
@@ -335,8 +336,8 @@ TEST(SalesInvoices, TallyCountsWhatTheWritersWriteWithinTheRange) {
       {InvoiceFile::invoices, {1, 1}, 1, 11900},
       {InvoiceFile::invoices, {2, 7}, 2, 8100 - 2000},
       {InvoiceFile::invoices, {8, 65535}, 0, 0},
-      {InvoiceFile::fiscal_receipts, {}, 2, 11900 + 500},
-      {InvoiceFile::fiscal_receipts, {2, 65534}, 0, 0},
+      {InvoiceFile::fiscal_receipts, {}, 4, 11900 + 500 + 8100 - 2000},
+      {InvoiceFile::fiscal_receipts, {2, 65534}, 2, 8100 - 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(int(c.file)) + " " + std::to_string(c.range.from) + "-" + std::to_string(c.range.to));

@@ -6,7 +6,11 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
 
+#include "auditfile/ledger/tax_table.h"
 #include "tests/auditfile_customers/sales_ledger.h"
 
 namespace {
@@ -52,6 +56,22 @@ TEST(SalesLines, FieldsEscapedWholeWithoutTheirBlanks) {
     ledger::Escaped e = escaped_field(field, sizeof field);
     EXPECT_EQ(std::string(e.text, static_cast<size_t>(e.len)), c.want);
   }
+}
+
+// Whatever the rate, ledger flags, category and destination flag, a code
+// the sales write is one the file's TaxTable lists.
+TEST(SalesLines, EveryTaxCodeIsInTheTaxTable) {
+  std::set<std::string> listed;
+  for (const ledger::TaxCodeRow& r : ledger::partner_tax_codes()) listed.insert(r.code);
+  std::set<std::string> written = {"310312", "310314"};
+  auto take = [&](const char* code) {
+    if (code) written.insert(code);
+  };
+  for (int rate = 0; rate < 256; ++rate)
+    for (uint8_t flags : {uint8_t{0}, uint8_t{0x08}, uint8_t{0xFF}}) take(rate_tax_code(static_cast<uint8_t>(rate), flags));
+  for (uint8_t category = 0; category < 16; ++category)
+    for (uint8_t flag : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) take(foreign_tax_code(category, flag));
+  for (const std::string& code : written) EXPECT_TRUE(listed.count(code)) << code;
 }
 
 }  // namespace

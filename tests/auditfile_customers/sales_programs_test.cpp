@@ -170,7 +170,8 @@ void expect_totals_tell_the_truth(const std::vector<std::string>& lines) {
 }
 
 // 119.00 at 19 % and 50.00 at 0 % of customer 5, a fiscal-receipt invoice
-// of 23.80: the header counts three and 192.80, the invoice pieces write
+// of 23.80: the header counts three and 170.00 without VAT (100.00 + 50.00
+// + 20.00), the invoice pieces write
 // two of type 380 and one of 751, the last one closes the section.
 TEST(SalesPrograms, MonthlyHeaderInvoicesAndReceipts) {
   Sandbox sb;
@@ -199,7 +200,7 @@ TEST(SalesPrograms, MonthlyHeaderInvoicesAndReceipts) {
   EXPECT_EQ(header, (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>",
                                                P12 + "<NumberOfEntries>3</NumberOfEntries>",
                                                P12 + "<TotalDebit>0.00</TotalDebit>",
-                                               P12 + "<TotalCredit>192.80</TotalCredit>"}));
+                                               P12 + "<TotalCredit>170.00</TotalCredit>"}));
   expect_ran(sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
   expect_ran(sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
   std::vector<std::string> sales = appended(file, upto_sales);
@@ -215,9 +216,10 @@ TEST(SalesPrograms, MonthlyHeaderInvoicesAndReceipts) {
 // A quarter's pieces in the launcher's order. The header counts, by the
 // invoice pieces' own rule, the invoices of the three months' invoice
 // files and of their files with fiscal receipt: not the line of a customer
-// kept out of the audit file (category 3), not a receipt line, and not a
-// fiscal-receipt invoice of a customer other than category 1; a
-// reverse-charge invoice with its net.
+// kept out of the audit file (category 3), not a receipt line of the
+// invoice files; every fiscal-receipt invoice, of a foreign customer too;
+// each at its amount without VAT: 100.00 + 810.00 + 200.00 + 20.00 + 10.00
+// + 5.00.
 TEST(SalesPrograms, QuarterlyHeaderCountsWhatTheQuarterlyPiecesWrite) {
   Sandbox sb;
   CustomerUnit u = sample_unit();
@@ -255,17 +257,17 @@ TEST(SalesPrograms, QuarterlyHeaderCountsWhatTheQuarterlyPiecesWrite) {
                                                                         kWholeRange + kWholeRange + kWholeRange));
   EXPECT_EQ(appended(file, upto_sales),
             (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>",
-                                      P12 + "<NumberOfEntries>5</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
-                                      P12 + "<TotalCredit>1138.80</TotalCredit>"}));
+                                      P12 + "<NumberOfEntries>6</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+                                      P12 + "<TotalCredit>1145.00</TotalCredit>"}));
   for (const char* program : {"audfcs_2", "audfcs_1", "audfcs_0", "audfcs!2"})
     expect_ran(sb.run_deliverable(program, {"C", params(6, 2026)}, range_and_list));
   expect_ran(sb.run_deliverable("audfcs!1", {"C", params(6, 2026)}, kWholeRange));  // nothing to list
   expect_ran(sb.run_deliverable("audfcs!0", {"C", params(6, 2026)}, range_and_list));
 
   std::vector<std::string> sales = appended(file, upto_sales);
-  EXPECT_EQ(values_of(sales, "InvoiceNo"), (std::vector<std::string>{"401", "501", "601", "404", "602"}));
-  EXPECT_EQ(values_of(sales, "InvoiceType"), (std::vector<std::string>{"380", "380", "380", "751", "751"}));
-  EXPECT_EQ(values_of(sales, "Period"), (std::vector<std::string>{"04", "05", "06", "04", "06"}));
+  EXPECT_EQ(values_of(sales, "InvoiceNo"), (std::vector<std::string>{"401", "501", "601", "404", "405", "602"}));
+  EXPECT_EQ(values_of(sales, "InvoiceType"), (std::vector<std::string>{"380", "380", "380", "751", "751", "751"}));
+  EXPECT_EQ(values_of(sales, "Period"), (std::vector<std::string>{"04", "05", "06", "04", "04", "06"}));
   EXPECT_EQ(sales.back(), "        </SalesInvoices>");
   expect_totals_tell_the_truth(sales);
   harness::write_file(file, harness::read_file(file) + d406_after_sales());
@@ -312,7 +314,9 @@ TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
       {"a quarter whose invoices add up to 0", "audfcs00", 3,
        {{1, {}}, {2, {}}, {3, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
                                {.partner = 5, .type = 1, .number = 2, .value_with_vat = -100, .line = 1}}}},
-       {{1, {}}, {2, {}}, {3, {}}}, kWholeRange + kListToViewer + kWholeRange + kWholeRange + kWholeRange, {}},
+       {{1, {}}, {2, {}}, {3, {}}}, kWholeRange + kListToViewer + kWholeRange + kWholeRange + kWholeRange,
+       {P12 + "<NumberOfEntries>2</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
+        P12 + "<TotalCredit>0.00</TotalCredit>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,9 +52,9 @@ TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
   }
 }
 
-// The suppliers' master data's identifier: a domestic code is not tested
-// for its first character, a blank one gives the supplier's number, and
-// only the low three bits of the category count.
+// A supplier's identifier differs from a customer's only where the code
+// is no code: the supplier's number in its ledger stands for it. Only the
+// low three bits of its category count.
 TEST(SupplierIdentifier, ByCategoryAndCodeShape) {
   struct Case {
     uint8_t category;
@@ -66,14 +66,14 @@ TEST(SupplierIdentifier, ByCategoryAndCodeShape) {
   const Case cases[] = {
       {1, "RO12345678", 5, PartnerIdKind::company, "0012345678"},
       {1, "RO1234567890", 5, PartnerIdKind::company, "001234567890"},
-      {0, "ro 12345678", 5, PartnerIdKind::company, "0012345678"},  // no first-character test
-      {1, "-", 5, PartnerIdKind::company, "00"},
+      {0, "ro 12345678", 5, PartnerIdKind::ledger_number, "035"},  // only a capital R counts
+      {1, "-", 5, PartnerIdKind::ledger_number, "035"},
       {1, "1800101221144", 5, PartnerIdKind::personal, "031800101221144"},
       {1, "", 42, PartnerIdKind::ledger_number, "0342"},
-      {0, "            9", 42, PartnerIdKind::ledger_number, "0342"},  // the first twelve places blank
+      {0, "            9", 42, PartnerIdKind::ledger_number, "0342"},
       {9, "RO12345678", 5, PartnerIdKind::company, "0012345678"},      // 9 & 7 = 1
       {2, "DE123456789", 5, PartnerIdKind::eu, "01DE123456789"},
-      {5, "FR AB 123", 5, PartnerIdKind::eu, "01FR AB 123"},
+      {5, " FR AB 123", 5, PartnerIdKind::eu, "01FR AB 123"},         // no blank on either side
       {4, "CH", 17, PartnerIdKind::non_eu, "02CH17"},
       {4, "CH123456", 17, PartnerIdKind::non_eu, "02CH123456"},
       {12, "CH", 17, PartnerIdKind::non_eu, "02CH17"},                // 12 & 7 = 4
@@ -88,25 +88,6 @@ TEST(SupplierIdentifier, ByCategoryAndCodeShape) {
     PartnerId id = supplier_identifier(r);
     EXPECT_EQ(id.kind, c.kind);
     EXPECT_EQ(id.text, c.want);
-  }
-}
-
-TEST(DomesticIdentifier, APersonalCodeOrTheDigits) {
-  struct Case {
-    std::string fiscal_code;
-    std::string want;
-  };
-  const Case cases[] = {
-      {"1800101221144", "031800101221144"},
-      {"RO12345678", "0012345678"},
-      {"12345678", "0012345678"},
-      {"R1234567890123", "00123456789012"},  // thirteen places only
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fiscal_code);
-    char code[13];
-    builders::put_text(code, c.fiscal_code);
-    EXPECT_EQ(domestic_identifier(code).text, c.want);
   }
 }
 

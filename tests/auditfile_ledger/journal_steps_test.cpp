@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "auditfile/ledger/tax_table.h"
 #include "platform/cp852.h"
 #include "tests/auditfile_ledger/journal_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
@@ -31,7 +32,9 @@ std::string tax_entry(const std::string& type, const std::string& code, const st
          "</TaxPercentage><BaseRate>1.0000</BaseRate><Country>RO</Country></TaxCodeDetails></TaxTableEntry>";
 }
 
-// The master-files tail with the first `entries` fixed entries.
+// The master-files tail with the first `entries` fixed entries, then the
+// partner sections' codes not among them (their rows are checked by the
+// tax table's own tests).
 std::vector<std::string> tail(int entries) {
   std::vector<std::string> fixed = {
       tax_entry("301", "000000", "0.00", kGeneric, "\t\t\t\t"),
@@ -54,6 +57,12 @@ std::vector<std::string> tail(int entries) {
   };
   std::vector<std::string> lines = {"    \t<TaxTable>"};
   lines.insert(lines.end(), fixed.begin(), fixed.begin() + entries);
+  for (const ledger::TaxCodeRow& r : ledger::partner_tax_codes()) {
+    std::string code = r.code;
+    bool listed = false;
+    for (int i = 0; i < entries; ++i) listed = listed || fixed[i].find("<TaxCode>" + code + "<") != std::string::npos;
+    if (!listed) lines.push_back(tax_entry(r.type, code, std::to_string(r.rate) + ".00", r.description));
+  }
   return lines + std::vector<std::string>{
                      "    \t</TaxTable>",
                      "    \t<UOMTable><UOMTableEntry><UnitOfMeasure>XPP</UnitOfMeasure><Description>Bucata</Description>"

@@ -40,7 +40,7 @@ std::vector<std::string> header(const std::string& date_created, const std::stri
       " \t<Header>",
       "     \t<AuditFileVersion>2.0</AuditFileVersion>",
       "     \t<AuditFileCountry>RO</AuditFileCountry>",
-      "     \t<AuditFileRegion>RO-AB</AuditFileRegion>",
+      "     \t<AuditFileRegion>RO-CJ</AuditFileRegion>",
       date_created,
       "     \t<SoftwareCompanyName>TORVA SOFT</SoftwareCompanyName>",
       "     \t<SoftwareID>KIVO</SoftwareID>",
@@ -153,7 +153,7 @@ TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
       {"april", 4, 2026, [](UnitValues&) {}, {"         \t<SelectionEndDate>2026-04-30</SelectionEndDate>"}, {}},
       {"december", 12, 2026, [](UnitValues&) {}, {"         \t<SelectionEndDate>2026-12-31</SelectionEndDate>"}, {}},
       {"bucharest", 1, 2026, [](UnitValues& v) { v.header.county = "BUCURESTI"; },
-       {"             \t<Region>RO-B</Region>"}, {}},
+       {"             \t<Region>RO-B</Region>", "     \t<AuditFileRegion>RO-B</AuditFileRegion>"}, {}},
       {"unknown county", 1, 2026,
        [](UnitValues& v) {
          v.header.county = "Nicaieri";

@@ -23,7 +23,9 @@ payment_partner_record partner(uint16_t code, const char* fiscal, uint16_t type)
   return p;
 }
 
-TEST(PaymentPartnerId, FollowsTheTypeAndTheShapeOfTheCode) {
+// A payment names its partner as the master data do: the occasional
+// customers by the fixed code, a supplier without a code by its number.
+TEST(PaymentPartnerId, TheMasterDataIdentifier) {
   struct Case {
     const char* name;
     const char* fiscal;
@@ -34,17 +36,17 @@ TEST(PaymentPartnerId, FollowsTheTypeAndTheShapeOfTheCode) {
       {"company with RO", "RO87654321", 1, "0087654321", "0087654321"},
       {"company, digits", "12345674", 0, "0012345674", "0012345674"},
       {"personal code", "1780304000127", 1, "031780304000127", "031780304000127"},
-      {"R and a thirteenth digit: the customer keeps the letters", "RO00000000001", 1, "03RO00000000001",
-       "0300000000001"},
-      {"a first digit of 0", "0123", 1, "03" "42", "03" "42"},
-      {"blank code", "", 0, "0342", "0342"},
-      {"other letters", "XY123", 1, "0342", "0342"},
+      {"R first is never a personal code", "RO00000000001", 1, "0000000000001", "0000000000001"},
+      {"a first digit of 0", "0123", 1, "000123", "000123"},
+      {"blank code: occasional customers", "", 0, "080000000000000", "0342"},
+      {"other letters", "XY123", 1, "080000000000000", "0342"},
       {"EU, country prefix kept", "DE123456789", 2, "01DE123456789", "01DE123456789"},
       {"EU of type 5", "FR 12 345", 5, "01FR 12 345", "01FR 12 345"},
       {"outside the EU", "US12-3456", 4, "02US12-3456", "02US12-3456"},
       {"outside the EU, country alone", "CH", 4, "02CH42", "02CH42"},
-      {"type 3, country alone", "MD", 3, "02MD42", "02MD42"},
-      {"escaped whole", "GB&<1>", 7, "02GB&amp;&lt;1&gt;", "02GB&amp;&lt;1&gt;"},
+      {"kept out of the file: no partner", "MD", 3, "0", "0"},
+      {"foreign without an identifier", "GB&<1>", 7, "0", "0"},
+      {"escaped whole", "GB&<1>", 4, "02GB&amp;&lt;1&gt;", "02GB&amp;&lt;1&gt;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,9 +3,12 @@
 // tax amounts; the refusals that leave the file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "auditfile/ledger/tax_table.h"
 #include "tests/auditfile_ledger/journal_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/harness.h"
@@ -163,6 +166,46 @@ TEST(TaxTable, TheTableFitsTheMasterFilesOfThePublishedSchema) {
                                 "</AuditFile>\r\n");
   EXPECT_EQ(not_well_formed(file), "");
   EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The partner sections' codes: one row a code, each with the rate its
+// rate table gives it and a description that names the rate.
+TEST(TaxTable, PartnerCodesCarryTheirRates) {
+  std::vector<ledger::TaxCodeRow> rows = ledger::partner_tax_codes();
+  std::set<std::string> codes;
+  for (const ledger::TaxCodeRow& r : rows) EXPECT_TRUE(codes.insert(r.code).second) << r.code << " twice";
+  struct Case {
+    const char* code;
+    unsigned rate;
+    const char* description;
+  } cases[] = {
+      {"310344", 21, "Livrari de bunuri si prestari de serv. taxabile cu cota 21%"},
+      {"310351", 11, "Livrari de bunuri si prestari de serv. taxabile cu cota 11%"},
+      {"310354", 11, "Livrari/ prestari de catre furnizorii care aplica TVA la incasare 11%"},
+      {"301104", 21, "Achiz. de bunuri si serv. taxabile cu cota de 21%, altele decat importurile si cele supuse "
+                     "masurilor de simplif."},
+      {"301305", 21, "Achiz. de la furnizori care aplica TVA la incasare 21%"},
+      {"300906", 21, "Achiz. de bunuri si serv. supuse masurilor de simplif. (taxare inversa) 21%"},
+      {"390907", 11, "TVA nedeductibila 50% la achiz. de la furnizori care aplica TVA la incasare 11%"},
+      {"300203", 5, "Achiz. intracomunit. de bunuri de la un furnizor inregistrat in scopuri de TVA in statul membru "
+                    "din care a avut loc livr. intracomunit. 5%"},
+      {"310314", 0, "Livrari de bunuri si prestari de serv. scutite sau neimpozabile"},
+      {"310312", 0, "Livrari de bunuri si prestari de serv. supuse masurilor de simplif. (taxare inversa)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const ledger::TaxCodeRow& r) { return c.code == std::string(r.code); });
+    ASSERT_NE(it, rows.end());
+    EXPECT_STREQ(it->type, "300");
+    EXPECT_EQ(it->rate, c.rate);
+    EXPECT_STREQ(it->description, c.description);
+  }
+  // Every family of five rates, and the seven codes without a rate.
+  EXPECT_EQ(rows.size(), 12u * 5 + 7);
 }
 
 }  // namespace

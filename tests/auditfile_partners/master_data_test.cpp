@@ -166,17 +166,19 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
   EXPECT_EQ(harness::by_value(gmbh.invoiced), 10000);
 }
 
-TEST(SuppliersMaster, audfsp01_TakesTheQuarterAndOnlyCodedDomesticSuppliers) {
+// The quarterly edition lists every supplier the quarter's file can name,
+// by the same identifier as the monthly one and the documents.
+TEST(SuppliersMaster, audfsp01_TakesTheQuarterAndEverySupplier) {
   Sandbox sb;
   lay_supplier_header(sb);
   using V = builders::SupplierValues;
   put(suppliers_dir(sb), name(nume_FR, 2026),
       builders::bytes_of(std::vector<supplier_record>{
           builders::make(V{1, "UNU SRL", "CLUJ", "RO12345678", 1, 1, 401}),
-          builders::make(V{2, "DOI SRL", "CLUJ", "12345678", 0, 2, 401}),         // category 0: not taken
+          builders::make(V{2, "DOI SRL", "CLUJ", "87654321", 0, 2, 401}),         // category 0
           builders::make(V{3, "TREI SRL", "CLUJ", "0123456789", 1, 3, 401}),     // code begins with 0
           builders::make(V{4, "PATRU", "CLUJ", "1800101221144", 1, 4, 401}),
-          builders::make(V{5, "CINCI GMBH", "BERLIN", "DE123456789", 2, 5, 401}),  // not of category 1
+          builders::make(V{5, "CINCI GMBH", "BERLIN", "DE123456789", 2, 5, 401}),  // another EU state
       }));
   auto item = [](uint16_t p, uint8_t kind, double amount) {
     return builders::make_supplier_item(OpenItemValues{.partner = p, .kind = kind, .amount = amount});
@@ -200,8 +202,14 @@ TEST(SuppliersMaster, audfsp01_TakesTheQuarterAndOnlyCodedDomesticSuppliers) {
                section("Suppliers", {
                                         supplier_lines({kReg, "0012345678", "UNU SRL", "CLUJ", "RO", q_id, "401", "123.45",
                                                   "-5.00", q_end}),
+                                        supplier_lines({kReg, "0087654321", "DOI SRL", "CLUJ", "RO", q_id, "401", "1.00",
+                                                  "0.00", q_end}),
+                                        supplier_lines({kReg, "000123456789", "TREI SRL", "CLUJ", "RO", q_id, "401",
+                                                  "1.00", "0.00", q_end}),
                                         supplier_lines({kReg, "031800101221144", "PATRU", "CLUJ", "RO", q_id, "401",
                                                   "2.00", "0.00", q_end}),
+                                        supplier_lines({kReg, "01DE123456789", "CINCI GMBH", "BERLIN", "DE", q_id,
+                                                  "401", "3.00", "0.00", q_end}),
                                     }));
 }
 
@@ -344,7 +352,9 @@ TEST(CustomersMaster, audfcsn_WritesRegionsIdentifiersAndTheNextYearsJanuaryBala
                        }));
 }
 
-TEST(CustomersMaster, audfcs01_TakesTheQuarterAndOnlyCodedCustomersOfCategoryOne) {
+// The quarterly edition lists every customer the quarter's file can name,
+// by the same identifier as the monthly one and the invoices.
+TEST(CustomersMaster, audfcs01_TakesTheQuarterAndEveryCustomer) {
   Sandbox sb;
   lay_customer_header(sb);
   using V = builders::CustomerValues;
@@ -353,7 +363,7 @@ TEST(CustomersMaster, audfcs01_TakesTheQuarterAndOnlyCodedCustomersOfCategoryOne
           builders::make(V{.code = 1, .name = "UNU", .county = "Cluj", .locality = "DEJ",
                            .fiscal_code = "RO12345678", .category = 1}),
           builders::make(V{.code = 2, .name = "DOI", .county = "Cluj", .locality = "DEJ",
-                           .fiscal_code = "12345678", .category = 0}),
+                           .fiscal_code = "87654321", .category = 0}),
           builders::make(V{.code = 3, .name = "TREI", .county = "Cluj", .locality = "DEJ",
                            .fiscal_code = "0123", .category = 1}),
       }));
@@ -369,9 +379,13 @@ TEST(CustomersMaster, audfcs01_TakesTheQuarterAndOnlyCodedCustomersOfCategoryOne
   lay_d406(sb, 6, 2026);
   harness::Run r = sb.run_deliverable("audfcs01", {"C", params(6, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  std::vector<std::string> want = customer_lines(CustomerElement{"             \t\t", "0012345678", "UNU", "DEJ", "RO-CJ",
-                                                           "RO", "         \t\t", "10.00", "-20.00"});
-  expect_lines(appended(sb, 6, 2026), section("Customers", {want}));
+  auto want = [](const char* id, const char* name, const char* close) {
+    return customer_lines(
+        CustomerElement{"             \t\t", id, name, "DEJ", "RO-CJ", "RO", "         \t\t", "10.00", close});
+  };
+  expect_lines(appended(sb, 6, 2026), section("Customers", {want("0012345678", "UNU", "-20.00"),
+                                                            want("0087654321", "DOI", "0.00"),
+                                                            want("000123", "TREI", "0.00")}));
 }
 
 // ---- refusals: nothing is appended ----

@@ -46,8 +46,8 @@ std::string text_of(const harness::Run& r) {
 
 // The acceptance case of the monthly chain: audfspn2 appends transaction
 // 905_77 and closes the journal; audfspn1 writes the section with one entry
-// of 119.00; the finished document passes the schema and its totals are
-// those of its entries.
+// of 100.00 (119.00 less its VAT); the finished document passes the
+// schema and its totals are those of its entries.
 TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   Sandbox sb;
   const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
@@ -61,7 +61,7 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   const Lines section = Lines{"        <PurchaseInvoices>", "            <NumberOfEntries>1</NumberOfEntries>",
-                              "            <TotalDebit>119.00</TotalDebit>", "            <TotalCredit>0.00</TotalCredit>"} +
+                              "            <TotalDebit>100.00</TotalDebit>", "            <TotalCredit>0.00</TotalCredit>"} +
                         kAlfa77Entry + Lines{"        </PurchaseInvoices>"};
   EXPECT_EQ(harness::read_file(file),
             before_journal() + crlf(kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
@@ -72,14 +72,14 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   EXPECT_EQ(back.headers, 1);
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
-  EXPECT_DOUBLE_EQ(back.total_debit, 119.00);
+  EXPECT_DOUBLE_EQ(back.total_debit, 100.00);
 }
 
 // The totals count exactly the entries written, with the amounts they
 // carry: a category-3 supplier's invoice, a receipt, an invoice of an
 // unknown supplier and one of an unknown destination are listed or
-// reported but written nowhere; the reverse-charge and foreign entries
-// carry their net values. The journal leaves out the same lines and writes
+// reported but written nowhere; every entry carries its value without VAT
+// (100.00 + 100.00 + 50.00). The journal leaves out the same lines and writes
 // the receipt.
 TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   Sandbox sb;
@@ -115,7 +115,7 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   for (const char* id : {"905_80", "905_81", "905_83"})
     EXPECT_EQ(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
   EXPECT_NE(text.find("            <NumberOfEntries>3</NumberOfEntries>\r\n"
-                      "            <TotalDebit>269.00</TotalDebit>\r\n"),
+                      "            <TotalDebit>250.00</TotalDebit>\r\n"),
             std::string::npos);
   PurchaseInvoicesRead back = read_purchase_invoices(file);
   EXPECT_EQ(back.entries, 3);
@@ -177,10 +177,11 @@ TEST(SupplierPrograms, EveryShapePassesTheSchemaButAMissingForeignRate) {
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
 }
 
-// The quarter ending in March: audfsp00 counts an invoice of 119.00 in
-// January and a credit note of -19.00 in February (NumberOfEntries 2,
-// TotalDebit 100.00); the three month pieces write those entries with
-// their own months and audfsp_0 closes the section.
+// The quarter ending in March: audfsp00 counts an invoice of 119.00 (net
+// 100.00) in January and a credit note of -19.00 with -3.03 VAT (net
+// -15.97) in February (NumberOfEntries 2, TotalDebit 84.03); the three
+// month pieces write those entries with their own months and audfsp_0
+// closes the section.
 TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   Sandbox sb;
   LedgerValues v = alfa_ledger();
@@ -195,7 +196,7 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_EQ(harness::read_file(file), before_journal() + crlf({"        <PurchaseInvoices>",
                                                                 "            <NumberOfEntries>2</NumberOfEntries>",
-                                                                "            <TotalDebit>100.00</TotalDebit>",
+                                                                "            <TotalDebit>84.03</TotalDebit>",
                                                                 "            <TotalCredit>0.00</TotalCredit>"}));
   for (const char* program : {"audfsp_2", "audfsp_1"}) {
     r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
@@ -206,7 +207,7 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   const std::string text = harness::read_file(file);
   EXPECT_NE(text.find("<InvoiceDate>2026-01-10</InvoiceDate>"), std::string::npos);
   EXPECT_NE(text.find("<InvoiceDate>2026-02-20</InvoiceDate>"), std::string::npos);
-  EXPECT_NE(text.find("                        <Amount>-19.00</Amount>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("                        <Amount>-15.97</Amount>\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 29), "        </PurchaseInvoices>\r\n");
 
   // The rest of the document around it, for the schema.

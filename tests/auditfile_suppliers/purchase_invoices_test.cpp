@@ -51,9 +51,9 @@ TEST(PurchaseInvoices, KindsOfDocument) {
       {"domestic at 0 %", {.value = 100}, alfa(0), &plain, "                    <SupplierID>0018590001</SupplierID>",
        "RO", "100.00", "308302"},
       {"on collection at 21 %", {.value = 121, .vat = 21, .rate = 21, .collection = 1}, alfa(), &plain,
-       "                    <SupplierID>0018590001</SupplierID>", "RO", "121.00", "301305"},
+       "                    <SupplierID>0018590001</SupplierID>", "RO", "100.00", "301305"},
       {"50 % on collection at 21 %", {.value = 121, .vat = 21, .rate = 21, .collection = 1, .half = 1}, alfa(),
-       &plain, "                    <SupplierID>0018590001</SupplierID>", "RO", "121.00", "341304"},
+       &plain, "                    <SupplierID>0018590001</SupplierID>", "RO", "100.00", "341304"},
       {"EU services, foreign rate 9", {.value = 121, .vat = 21, .rate = 21, .external = 9}, alfa(5, "ATU1234567"),
        &services, "                <SupplierID>01ATU1234567</SupplierID>", "AT", "100.00", "300702"},
       {"EU goods, rate missing", {.value = 100, .external = 0}, alfa(2, "DE1"), &plain,
@@ -94,19 +94,19 @@ TEST(PurchaseInvoices, CreditNoteWithoutDestination) {
   EXPECT_EQ(got[22], "                    <Quantity>1.000</Quantity>");
   EXPECT_EQ(got[23], "                    <UnitPrice>-100.00</UnitPrice>");
   EXPECT_EQ(got[25], "                    <Description></Description>");
-  EXPECT_EQ(got[27], "                        <Amount>-119.00</Amount>");
+  EXPECT_EQ(got[27], "                        <Amount>-100.00</Amount>");
   EXPECT_EQ(got[37], "                        <TaxBase>-100.00</TaxBase>");
   EXPECT_EQ(got[39], "                            <Amount>-19.00</Amount>");
 }
 
-// The totals count each entry once with the amount it carries: 119.00 of
-// a domestic line, 100.00 (net) of a reverse-charge one, 50.00 of a
-// foreign one; lines that sum to 0 write no totals.
+// The totals count each entry once with its amount without VAT: 100.00 of
+// a domestic line of 119.00, 100.00 of a reverse-charge one, 50.00 of a
+// foreign one; lines that sum to 0 still state their count.
 TEST(PurchaseInvoices, TotalsOfTheEntries) {
   InvoiceTotals t;
-  t.add(make_doc({.value = 119, .vat = 19, .rate = 19}), 1);
-  t.add(make_doc({.value = 121, .vat = 21, .rate = 21, .reverse = 1}), 0);
-  t.add(make_doc({.value = 60, .vat = 10}), 2);
+  t.add(make_doc({.value = 119, .vat = 19, .rate = 19}));
+  t.add(make_doc({.value = 121, .vat = 21, .rate = 21, .reverse = 1}));
+  t.add(make_doc({.value = 60, .vat = 10}));
   EXPECT_EQ(t.entries, 3u);
   Lines got = written_lines([&] {
     suppliers::write_invoices_start();
@@ -116,16 +116,18 @@ TEST(PurchaseInvoices, TotalsOfTheEntries) {
   expect_lines(got, {
                         "        <PurchaseInvoices>",
                         "            <NumberOfEntries>3</NumberOfEntries>",
-                        "            <TotalDebit>269.00</TotalDebit>",
+                        "            <TotalDebit>250.00</TotalDebit>",
                         "            <TotalCredit>0.00</TotalCredit>",
                         "        </PurchaseInvoices>",
                     });
 
   InvoiceTotals cancelled;
-  cancelled.add(make_doc({.value = 119, .vat = 19, .rate = 19}), 1);
-  cancelled.add(make_doc({.value = -119, .vat = -19, .rate = 19}), 1);
+  cancelled.add(make_doc({.value = 119, .vat = 19, .rate = 19}));
+  cancelled.add(make_doc({.value = -119, .vat = -19, .rate = 19}));
   got = written_lines([&] { suppliers::write_invoices_totals(cancelled); });
-  EXPECT_TRUE(got.empty());
+  expect_lines(got, {"            <NumberOfEntries>2</NumberOfEntries>", "            <TotalDebit>0.00</TotalDebit>",
+                     "            <TotalCredit>0.00</TotalCredit>"});
+  EXPECT_TRUE(written_lines([&] { suppliers::write_invoices_totals({}); }).empty());
 }
 
 }  // namespace

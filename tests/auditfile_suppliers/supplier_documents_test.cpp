@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "auditfile/ledger/tax_table.h"
+
 #include "tests/auditfile_suppliers/section_text.h"
 
 namespace {
@@ -80,6 +86,27 @@ TEST(TaxCodes, TheNomenclatureRows) {
   EXPECT_EQ(str(foreign_tax_code(2, true, 0)), "Lipseste codul TVA extern la aceasta factura - servicii");
   EXPECT_EQ(str(foreign_tax_code(2, false, 0)), "Lipseste codul TVA extern la aceasta factura - bunuri");
   EXPECT_EQ(str(foreign_tax_code(4, true, 0)), "Lipseste codul TVA extern la aceasta factura - bunuri");
+}
+
+// Whatever the rate, category and destination, a code the purchases write
+// is one the file's TaxTable lists (a missing foreign rate writes a
+// sentence in its place, for the validator to point at).
+TEST(TaxCodes, EveryCodeIsInTheTaxTable) {
+  std::set<std::string> listed;
+  for (const ledger::TaxCodeRow& r : ledger::partner_tax_codes()) listed.insert(r.code);
+  std::set<std::string> written = {"308302"};
+  auto take = [&](const char* code) {
+    if (code && std::strlen(code) == 6) written.insert(code);
+  };
+  for (int rate = 0; rate < 256; ++rate) {
+    const auto r = static_cast<uint8_t>(rate);
+    take(reverse_charge_tax_code(r));
+    for (TaxFamily f : {TaxFamily::ordinary, TaxFamily::deductible_half, TaxFamily::nondeductible})
+      for (bool collection : {false, true}) take(domestic_tax_code(f, r, collection));
+    for (uint8_t category = 0; category < 8; ++category)
+      for (bool services : {false, true}) take(foreign_tax_code(category, services, r));
+  }
+  for (const std::string& code : written) EXPECT_TRUE(listed.count(code)) << code;
 }
 
 TEST(DocumentAmounts, HalvesAddUpWithTheOddBanDeductible) {

@@ -1,0 +1,106 @@
+// The D406 chains on the bundled sample unit and on a large unit of its
+// shape, end to end through their launchers: the finished file names only
+// partners and tax codes it lists, its invoice sections add up, every
+// customer document of the month stands in them at its amount without VAT,
+// the header names the unit's county, and the file passes the published
+// schema.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_references.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::Sandbox;
+
+// Enough Enter keys for every prompt and end message of a chain.
+const std::string kEnters(400, '\r');
+
+// Lays out the unit (mksample with `args` after the mode and the examples
+// folder, the sandbox's drive C as root) from the examples, with `vat_period`
+// in place of the sample's, then runs `launcher` for `month` of 2026.
+std::string run_chain(Sandbox& sb, const std::vector<std::string>& mode, const std::string& vat_period,
+                      const std::string& launcher, const std::string& month) {
+  fs::path examples = sb.root() / "examples";
+  fs::copy(harness::source_dir() / "examples" / "sample", examples);
+  std::string ini = harness::read_file(examples / "unit.ini");
+  const std::string from = "vat_period = 1";
+  ini.replace(ini.find(from), from.size(), "vat_period = " + vat_period);
+  harness::write_file(examples / "unit.ini", ini);
+
+  std::vector<std::string> args = {mode[0], examples.string(), sb.drive('C').string()};
+  args.insert(args.end(), mode.begin() + 1, mode.end());
+  harness::Run made = sb.run(harness::bin_dir() / "mksample", args);
+  EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
+
+  harness::Run r = sb.run_deliverable(launcher, {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
+  EXPECT_TRUE(fs::exists(file)) << r.last().text();
+  if (!fs::exists(file)) return {};
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  return harness::read_file(file);
+}
+
+void expect_consistent(const std::string& xml) {
+  ASSERT_FALSE(xml.empty());
+  EXPECT_NE(xml.find("</AuditFile>"), std::string::npos);
+  for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
+  for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+  EXPECT_NE(xml.find("<AuditFileRegion>RO-CJ</AuditFileRegion>"), std::string::npos);
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
+  Sandbox sb;
+  std::string xml = run_chain(sb, {"sample"}, "1", "runr426l", "01");
+  expect_consistent(xml);
+  // January's customer lines without VAT: invoices 1001 (12,000.00 and
+  // 3,000.00), 1002 (9,500.00), 1003 (2,200.00), 1004 (6,000.00), 1005
+  // (1,800.00); with fiscal receipt 501 (420.00, the occasional customers)
+  // and 1006 (300.00, a private person): 8 lines, 35,220.00.
+  EXPECT_NE(xml.find("<NumberOfEntries>8</NumberOfEntries>"), std::string::npos);
+  EXPECT_NE(xml.find("<TotalCredit>35220.00</TotalCredit>"), std::string::npos);
+  EXPECT_NE(xml.find("<InvoiceNo>501</InvoiceNo>"), std::string::npos);
+  EXPECT_NE(xml.find("<InvoiceNo>1006</InvoiceNo>"), std::string::npos);
+  // The occasional customers and the private person by their one
+  // identifier; the 21 % and 11 % sales codes listed with their rates.
+  EXPECT_GE(count(xml, "<CustomerID>080000000000000</CustomerID>"), 2u);
+  EXPECT_GE(count(xml, "<CustomerID>032861115000341</CustomerID>"), 2u);
+  EXPECT_EQ(xml.find("<CustomerID>035</CustomerID>"), std::string::npos);
+  EXPECT_NE(xml.find("<TaxCode>310344</TaxCode><Description>Livrari de bunuri si prestari de serv. taxabile cu cota "
+                     "21%</Description><TaxPercentage>21.00</TaxPercentage>"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<TaxCode>310351</TaxCode><Description>Livrari de bunuri si prestari de serv. taxabile cu cota "
+                     "11%</Description><TaxPercentage>11.00</TaxPercentage>"),
+            std::string::npos);
+}
+
+TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
+  Sandbox sb;
+  std::string xml = run_chain(sb, {"sample"}, "3", "runr4162", "03");
+  expect_consistent(xml);
+  // The seven customers and six suppliers all trade in the quarter.
+  EXPECT_EQ(count(xml, "<Customer>"), 7u);
+  EXPECT_EQ(count(xml, "<Supplier>"), 6u);
+  for (const char* id : {"01DE999000111", "02CH7", "032861115000341", "01DE555000123"})
+    EXPECT_NE(xml.find(std::string(">") + id + "</RegistrationNumber>"), std::string::npos) << id;
+}
+
+TEST(D406Chains, runr426l_LargeUnitNamesWhatItUses) {
+  Sandbox sb;
+  std::string xml = run_chain(sb, {"large", "2000", "20000", "2000", "1"}, "1", "runr426l", "01");
+  expect_consistent(xml);
+}
+
+}  // namespace
