@@ -1,9 +1,5 @@
 #include "program_bench.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,43 +7,20 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <stdexcept>
 
-extern char** environ;
+#include "bench/spawn.h"
 
 namespace bench {
 
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                        const std::vector<std::string>& env_extra) {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.push_back(*e);
-  env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
-  std::vector<char*> envp;
-  for (std::string& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> words = argv;
-  std::vector<char*> args;
-  for (std::string& s : words) args.push_back(s.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, keys.empty() ? "/dev/null" : keys.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
   auto t0 = std::chrono::steady_clock::now();
-  pid_t pid;
-  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
-  int ws = 0;
-  rusage ru{};
-  while (wait4(pid, &ws, 0, &ru) < 0) {
-  }
+  int status = -1;
+  rusage ru = spawn_and_wait(argv, cwd.string(), keys.empty() ? "/dev/null" : keys.string(), env_extra, "/dev/null",
+                             &status);
   ProcessRun r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  r.status = status;
   // On Linux the usage wait4 reports covers the process and every
   // descendant it waited for: the launcher's figure is its pieces' peak.
   r.peak_rss_kb = ru.ru_maxrss;

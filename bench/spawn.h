@@ -1,6 +1,7 @@
 // Starting a program for a benchmark: an argument vector, stdin from a
 // file, stdout to a file, stderr dropped, in a folder, with extra
-// environment; waited for. Returns the child's resource use.
+// environment; waited for. Returns the child's resource use (on Linux,
+// its own and that of every descendant it waited for) and its exit code.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,7 +17,8 @@ extern char** environ;
 namespace bench {
 
 inline rusage spawn_and_wait(const std::vector<std::string>& words, const std::string& cwd, const std::string& in,
-                             const std::vector<std::string>& env_extra, const char* out = "/dev/null") {
+                             const std::vector<std::string>& env_extra, const char* out = "/dev/null",
+                             int* exit_code = nullptr) {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e; ++e) env_strings.push_back(*e);
   env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
@@ -41,6 +43,7 @@ inline rusage spawn_and_wait(const std::vector<std::string>& words, const std::s
   rusage ru{};
   while (wait4(pid, &ws, 0, &ru) < 0) {
   }
+  if (exit_code) *exit_code = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   return ru;
 }
 

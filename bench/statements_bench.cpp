@@ -11,10 +11,6 @@
 //   STATEMENTS_BENCH_KEEP=1          keeps the generated unit
 //   SUITE_BIN_DIR                    where the programs are
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,11 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/spawn.h"
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/unit_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -57,29 +52,8 @@ struct Outcome {
 // its output dropped, after a sync; returns its time and peak memory.
 Outcome run(const std::vector<std::string>& words, const fs::path& keys, const std::vector<std::string>& env_extra) {
   ::sync();
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  env.insert(env.end(), env_extra.begin(), env_extra.end());
-  std::vector<char*> envp, argv;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> w = words;
-  for (std::string& s : w) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, keys.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
   const auto t0 = Clock::now();
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
-  int status = 0;
-  struct rusage usage {};
-  while (::wait4(pid, &status, 0, &usage) < 0) {
-  }
+  rusage usage = bench::spawn_and_wait(words, fs::current_path().string(), keys.string(), env_extra);
   return {std::chrono::duration<double>(Clock::now() - t0).count(), usage.ru_maxrss};
 }
 
