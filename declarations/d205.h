@@ -19,16 +19,18 @@ struct Edition {
   const char* subtitle;       // banner subtitle
   unsigned dividend_percent;  // the tax rate of dividends (type 8), in percent
   const char* type8_line;     // the type's line of the add and modify screens
-  const char* type8_ew;       // the type's `EW` text
 };
 
 // ---- tables ----
 // `Taxe`: the income types, in order.
 inline constexpr uint8_t Taxe[9] = {8, 9, 11, 12, 16, 18, 21, 22, 29};
+// Rows of the per-type tables (indexed by the type): every type is below.
+inline constexpr unsigned kTypeSlots = 30;
 bool is_income_type(unsigned t);
 // `EW`: the income type's name as the prompts show it ("?" for a type not
-// used); the type's line on the add and modify screens.
-const char* ew_text(const Edition& e, unsigned type);
+// used), dividends with the edition's rate; the type's line on the add and
+// modify screens.
+std::string ew_text(const Edition& e, unsigned type);
 const char* type_line(const Edition& e, unsigned type);
 // The rate (percent) a type is taxed and checked at: dividends at the
 // edition's rate, the types the screens label (10) at 10 %; 0 for the

@@ -173,13 +173,14 @@ void lista(Ben& b) {
       ++kinds;
     }
   for (unsigned t = 1; t < 30; ++t) {
-    if (!present[t] || std::strcmp(ew_text(*b.ed, t), "?") == 0) continue;
+    std::string ew = ew_text(*b.ed, t);
+    if (!present[t] || ew == "?") continue;
     if (kinds == 1) {
       masK[t] = true;
       continue;
     }
     char prompt[80];
-    std::snprintf(prompt, sizeof prompt, "\n%02u %-39.39s (D,N):", t, ew_text(*b.ed, t));
+    std::snprintf(prompt, sizeof prompt, "\n%02u %-39.39s (D,N):", t, ew.c_str());
     masK[t] = ask_dn(prompt);
   }
   if (std::none_of(std::begin(masK), std::end(masK), [](bool x) { return x; })) {
@@ -387,7 +388,7 @@ void preluare(Ben& b) {
   char last[32];
   std::snprintf(last, sizeof last, "%02u%s", (start.IANUL - 1u) % 100u, b.file.c_str() + 2);
   if (!record_file_exists(start.pathd, last)) fail_fast("\nFisier %s absent.", last);
-  auto recs = read_record_file<beneficiary_record>(start.pathd, last);
+  std::vector<beneficiary_record> recs = read_beneficiary_file(last);
   if (recs.empty()) fail_fast("\nFisierul %s n-are inregistrari.", last);
   std::vector<beneficiary_record> kept;
   for (const beneficiary_record& r : recs)

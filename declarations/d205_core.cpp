@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "declarations/d205.h"
 #include "declarations/hub_state.h"
@@ -21,9 +22,10 @@ struct TypeText {
   const char* line;
 };
 
-// `EW` and the screens' lines; type 8 comes from the edition.
+// `EW` and the screens' lines; type 8 comes from the edition. The texts
+// are printed as values, so a rate's sign is a single '%'.
 constexpr TypeText kTypes[] = {
-    {9, "Dobanzi (10%%)", "09 Dobanzi   (10)"},
+    {9, "Dobanzi (10%)", "09 Dobanzi   (10)"},
     {11, "Lichidarea persoanei juridice", "11 Lichidarea unei persoane juridice (10)"},
     {12, "Venituri din premii", "12 Venituri din premii (10)"},
     {16, "Venituri din alte surse", "16 Venituri din alte surse  (10)"},
@@ -39,8 +41,8 @@ bool valid(const beneficiary_record& r) { return r.income_type != 0 && double{r.
 
 bool is_income_type(unsigned t) { return std::find(std::begin(Taxe), std::end(Taxe), t) != std::end(Taxe); }
 
-const char* ew_text(const Edition& e, unsigned type) {
-  if (type == 8) return e.type8_ew;
+std::string ew_text(const Edition& e, unsigned type) {
+  if (type == 8) return "Dividende (" + std::to_string(e.dividend_percent) + "%)";
   for (const TypeText& t : kTypes)
     if (t.type == type) return t.ew;
   return "?";

@@ -430,10 +430,11 @@ void salvare(Ben& b) {
   clrscr();
   bool selected[30] = {};
   for (unsigned t = 1; t < 30; ++t) {
-    if (std::strcmp(ew_text(*b.ed, t), "?") == 0) continue;
+    std::string ew = ew_text(*b.ed, t);
+    if (ew == "?") continue;
     if (corrective) {
       char prompt[80];
-      std::snprintf(prompt, sizeof prompt, "\n%02u %-39.39s (D,N):", t, ew_text(*b.ed, t));
+      std::snprintf(prompt, sizeof prompt, "\n%02u %-39.39s (D,N):", t, ew.c_str());
       selected[t] = ask_dn(prompt);
     } else {
       selected[t] = T[t].count != 0;
@@ -564,13 +565,21 @@ void menu_screen(const Ben& b) {
 
 }  // namespace
 
+std::vector<beneficiary_record> read_beneficiary_file(const char* name) {
+  auto recs = read_record_file<beneficiary_record>(start.pathd, name);
+  for (size_t i = 0; i < recs.size(); ++i)
+    if (recs[i].income_type >= kTypeSlots)
+      fail_fast("\nFisier %s corupt: inregistrarea %lu are tipul de venit %u.", name, static_cast<unsigned long>(i + 1),
+                static_cast<unsigned>(recs[i].income_type));
+  return std::vector<beneficiary_record>(recs.begin(), recs.end());
+}
+
 void load(Ben& b) {
-  // A file of broken length is refused with "corupt" and kept.
-  auto recs = read_record_file<beneficiary_record>(start.pathd, b.file);
+  std::vector<beneficiary_record> recs = read_beneficiary_file(b.file.c_str());
   if (recs.size() > kMaxBeneficiaries)
     fail_fast("\nFisier %s: %lu inregistrari, mai multe decat 65535.", b.file.c_str(),
               static_cast<unsigned long>(recs.size()));
-  b.w.rebuild(std::vector<beneficiary_record>(recs.begin(), recs.end()));
+  b.w.rebuild(recs);
 }
 
 void keep_old_file(const Ben& b) {

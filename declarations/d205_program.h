@@ -30,8 +30,11 @@ bool fc1(const ListEntry& a, const ListEntry& b);
 // The valid entries of the index in `fc1` order.
 std::vector<ListEntry> browse_list(const WorkCopy& w);
 
-// Reads the beneficiary file into the work copy (a broken length refused
-// with "corupt", the file kept).
+// The records of a beneficiary file of the data folder. A broken length,
+// or an income type of 30 or more (past every per-type table), is refused
+// with "corupt" naming the file, the file kept.
+std::vector<beneficiary_record> read_beneficiary_file(const char* name);
+// Reads the beneficiary file into the work copy.
 void load(Ben& b);
 // `golesc`: the beneficiary file rewritten whole from the work copy, then
 // the work copy rebuilt from it.

@@ -3,6 +3,7 @@
 // declaration folder; and the rules the hub's declarations share.
 #include <strings.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,13 @@ unsigned next_month(unsigned m) { return m == 12 ? 1 : m + 1; }
 unsigned next_month_year(unsigned m, unsigned y) { return m == 12 ? y + 1 : y; }
 
 bool blank(const char* field, size_t width) { return xml_value(field, width).empty(); }
+
+// The annex lines A, A1, B and B1 of the return, in the order they are
+// written, and the suffixes of their `valoare_` and `tva_` attributes.
+constexpr const char* kAnnexLineNames[] = {"a", "a1", "b", "b1"};
+std::array<vat_amounts, 4> d300_annex_lines(const vat_return_tail& t) {
+  return {t.line_a, t.line_a1, t.line_b, t.line_b1};
+}
 
 }  // namespace
 
@@ -130,6 +138,7 @@ double d300_total(const DeclarationRecord& r, unsigned month) {
   vat_return_tail tail = r.tail(month);
   for (const invoice_group& g : {tail.issued_after_check, tail.received_after_check})
     sum += static_cast<double>(g.count) + g.base + g.vat;
+  for (const vat_amounts& line : d300_annex_lines(tail)) sum += static_cast<double>(line.base) + line.vat;
   return sum;
 }
 
@@ -202,12 +211,14 @@ MonthFiles month_files(const HubState& s, unsigned nnn) {
 }
 
 // The telephone, fax and e-mail attributes, on one line when any is there.
-void contact_line(const declaration_identification& id) {
+// The e-mail attribute is named as the form's schema names it.
+void contact_line(const declaration_identification& id, const char* email_attribute) {
   std::string line;
   if (!blank(id.telephone, 10)) line += " telefon='" + escaped_field(id.telephone, 10) + "'";
   if (xml_value(id.telephone, 20).size() > 10 && !blank(id.telephone + 10, 10))
     line += " fax='" + escaped_field(id.telephone + 10, 10) + "'";
-  if (!blank(id.email, sizeof id.email)) line += " mail='" + escaped_field(id.email) + "'";
+  if (!blank(id.email, sizeof id.email))
+    line += std::string(" ") + email_attribute + "='" + escaped_field(id.email) + "'";
   if (!line.empty()) xml_printf("%s", line.c_str());
 }
 
@@ -230,7 +241,7 @@ void write_header(const HubState& s, const MonthFiles& f, const Declarant& who) 
              escaped(who.rest).c_str(), escaped_field(id.manager_function).c_str());
   xml_printf(" cui='%s' den='%s'", s.cod_fiscal.c_str(), escaped_field(id.name).c_str());
   xml_printf(" adresa='%s'", escaped(s.Adresa).c_str());
-  contact_line(id);
+  contact_line(id, f.nnn == 100 ? "mai" : "mail");
   if (f.nnn != 300) return;
   vat_return_tail tail = s.artdl.tail(start.ILUNA);
   static constexpr char ND[] = "ND";
@@ -266,8 +277,8 @@ void write_d100(const HubState& s, const MonthFiles& f, const Declarant& who, co
     xml_printf("  cod_oblig='%03u' cod_bugetar='%s' scadenta='%02u.%02u.%04u' nr_evid='%s'", o.code,
                budget_account(o.code, *s.edition).c_str(), due.day, due.month, due.year,
                d100_evidence(o.code, start.ILUNA, start.IANUL).c_str());
-    const char* second = o.kind == 1 && start.IANUL >= 2020 ? "suma_bonif" : "suma_ded";
-    xml_printf("  suma_dat='%ld' %s='%ld' suma_plata='%ld' suma_rest='%ld'", static_cast<long>(a.suma_dat), second,
+    // The schema and the validator know `suma_ded` alone, bonuses included.
+    xml_printf("  suma_dat='%ld' suma_ded='%ld' suma_plata='%ld' suma_rest='%ld'", static_cast<long>(a.suma_dat),
                static_cast<long>(a.suma_ded), static_cast<long>(a.suma_plata), static_cast<long>(a.suma_rest));
     if (o.code == 121) xml_printf("  cota='%u'", rate);
     xml_printf(" />");
@@ -305,14 +316,11 @@ void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
   if (received.count)
     xml_printf(" nr_facturi_primite='%u' baza_primite='%ld' tva_primite='%ld'", received.count,
                static_cast<long>(received.base), static_cast<long>(received.vat));
-  struct Line {
-    const char* name;
-    vat_amounts v;
-  } const lines[] = {{"a", tail.line_a}, {"a1", tail.line_a1}, {"b", tail.line_b}, {"b1", tail.line_b1}};
-  for (const Line& l : lines)
-    if (l.v.base || l.v.vat)
-      xml_printf(" valoare_%s='%ld' tva_%s='%ld'", l.name, static_cast<long>(l.v.base), l.name,
-                 static_cast<long>(l.v.vat));
+  std::array<vat_amounts, 4> lines = d300_annex_lines(tail);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].base || lines[i].vat)
+      xml_printf(" valoare_%s='%ld' tva_%s='%ld'", kAnnexLineNames[i], static_cast<long>(lines[i].base),
+                 kAnnexLineNames[i], static_cast<long>(lines[i].vat));
   const D300Version& version = d300_version(*s.edition, start.IANUL, m);
   xml_printf(" xmlns:xsi='%s'", kXsiNamespace);
   xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v%u D300.xsd'", version.schema_location);

@@ -7,7 +7,6 @@ int main(int argc, char** argv) {
       .subtitle = "DECLARATIA 205/2024",
       .dividend_percent = 8,
       .type8_line = "08 Dividende (8)",
-      .type8_ew = "Dividende (5%%)",
   };
   d205::run_d205(kEdition, argc, argv);
 }

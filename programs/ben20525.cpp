@@ -7,7 +7,6 @@ int main(int argc, char** argv) {
       .subtitle = "DECLARATIA 205/2025",
       .dividend_percent = 10,
       .type8_line = "08 Dividende (10)",
-      .type8_ew = "Dividende (10%%)",
   };
   d205::run_d205(kEdition, argc, argv);
 }

@@ -7,7 +7,6 @@ int main(int argc, char** argv) {
       .subtitle = "DECLARATIA 205/2026",
       .dividend_percent = 16,
       .type8_line = "08 Dividende (16)",
-      .type8_ew = "Dividende (16%%)",
   };
   d205::run_d205(kEdition, argc, argv);
 }

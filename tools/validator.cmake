@@ -10,7 +10,9 @@ file(GLOB validator_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/validato
 list(FILTER validator_sources EXCLUDE REGEX "/main\\.cpp$")
 add_library(validator_core STATIC ${validator_sources})
 target_include_directories(validator_core PUBLIC ${CMAKE_SOURCE_DIR} ${HPDF_INCLUDE_DIR})
-target_link_libraries(validator_core PUBLIC LibXml2::LibXml2 ${HPDF_LIBRARY})
+# The CAEN classes of revision 3, which the D300 schema lacks, come from
+# the editor's compiled tables in the declarations library.
+target_link_libraries(validator_core PUBLIC LibXml2::LibXml2 ${HPDF_LIBRARY} declarations)
 
 add_executable(validator ${CMAKE_CURRENT_LIST_DIR}/validator/main.cpp)
 target_link_libraries(validator PRIVATE validator_core platform)

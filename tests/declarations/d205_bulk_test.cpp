@@ -134,4 +134,34 @@ TEST(D205Bulk, TheControlListingTotalsEachTypeAndLeavesDividendAmountsOut) {
     EXPECT_NE(l.find(want), std::string::npos) << want << "\n" << plat::cp852_to_utf8(l);
 }
 
+TEST(D205Bulk, AnIncomeTypeOfThirtyOrMoreIsRefusedWhenTheFileIsRead) {
+  // The control listing's per-type tables end at type 29: such a file is
+  // refused before any listing, this year's and last year's alike.
+  struct Case {
+    uint8_t type;
+    int year;
+    const char* keys;
+    const char* file;
+  } const cases[] = {{30, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},
+                     {255, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},
+                     {40, 2025, "PI ", "25IGDEMO.BAL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Sandbox sb;
+    lay(sb, {});
+    builders::write_beneficiaries(unit_files(sb, c.year),
+                                  {{.income_type = 9, .cnp = kA, .name = "Ana", .base = 40, .tax = 4},
+                                   {.income_type = c.type, .cnp = kB, .name = "Bogdan", .base = 10, .tax = 1}});
+    fs::path f = beneficiary_file(sb, c.year);
+    std::string before = harness::read_file(f);
+    harness::Run r = run(sb, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(shown(r, std::string("Fisier ") + c.file + " corupt: inregistrarea 2 are tipul de venit " +
+                             std::to_string(c.type) + "."))
+        << r.last().text();
+    EXPECT_EQ(harness::read_file(f), before);
+    EXPECT_FALSE(fs::exists(sb.work_dir() / "L.LST"));
+  }
+}
+
 }  // namespace

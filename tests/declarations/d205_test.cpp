@@ -100,7 +100,7 @@ TEST(D205Unit, TheWorkCopyKeepsTheFirstOfAKeyAndFlushesInKeyOrder) {
 }
 
 TEST(D205Unit, RatesFollowTheScreensLabels) {
-  d205::Edition e{"", "", 16, "", ""};
+  d205::Edition e{"", "", 16, ""};
   struct Case {
     unsigned type, percent;
   } const cases[] = {{8, 16}, {9, 10}, {11, 10}, {12, 10}, {16, 10}, {29, 10}, {18, 0}, {21, 0}, {22, 0}};
@@ -265,6 +265,57 @@ TEST(D205, ImportStoresTheValidLineAndReportsTheOther) {
   EXPECT_EQ(double{recs[0].tax}, 100.0);
   // The list it replaced is kept beside it.
   EXPECT_EQ(harness::read_file(unit_dir(sb) / "26IGDEMO.OLD").size(), 92u);
+}
+
+TEST(D205, EachEditionsCorrectivePromptsShowItsDividendRateWithOneSign) {
+  struct Case {
+    const char* program;
+    int year;
+    const char* dividends;
+  } const cases[] = {{"ben20524", 2024, "08 Dividende (8%) "},
+                     {"ben20525", 2025, "08 Dividende (10%) "},
+                     {"ben20526", 2026, "08 Dividende (16%) "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    lay(sb, c.year);
+    // SD, DA to the corrective declaration; the keys end at the first type.
+    harness::Run r = run(sb, "SDDA", c.year, c.program);
+    EXPECT_TRUE(shown(r, c.dividends)) << r.last().text();
+    // The other types' prompts, after a D to the first.
+    r = run(sb, "SDDAD", c.year, c.program);
+    EXPECT_TRUE(shown(r, "09 Dobanzi (10%) ")) << r.last().text();
+    EXPECT_FALSE(shown(r, "%%"));
+  }
+}
+
+TEST(D205, A2024DeclarationPassesTheValidatorWithAWarningAndGetsItsPdf) {
+  // The published schema's years start at 2025; the stand-in checks a
+  // declaration of 2024 with that bound taken as its year, and says so.
+  struct Case {
+    const char* what;
+    const char* keys;  // SD, then an initial or a corrective declaration
+  } const cases[] = {{"initial", "SD\r TP"}, {"corrective", "SDDADNNNNNNNN TP"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay(sb, 2024);
+    builders::write_beneficiaries(unit_files(sb, 2024), {{.income_type = 8, .cnp = 2900202123455, .name = "Ana",
+                                                          .first_amount = 500, .second_amount = 400, .base = 400,
+                                                          .tax = 32}});
+    harness::Run r = run(sb, c.keys, 2024, "ben20524");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    fs::path xml = xml_dir(sb) / "205_2024.xml";
+    ASSERT_TRUE(fs::exists(xml));
+    EXPECT_NE(harness::read_file(xml).find(" an='2024' d_rec='" + std::string(c.what[0] == 'c' ? "1" : "0")),
+              std::string::npos);
+    fs::path err = sb.root() / "1.err";
+    sb.run(harness::bin_dir() / "validator", {"-p", "D205", xml.string(), err.string(), "0", "0", "$"});
+    EXPECT_EQ(harness::read_file(err),
+              "A: validari globale\n atentionare: declaratia din 2024 s-a verificat cu schema d205_2025_v3.xsd, cu "
+              "primul an al schemei (2025) luat 2024\nok");
+    EXPECT_TRUE(fs::exists(xml_dir(sb) / "205_2024.pdf"));
+  }
 }
 
 TEST(D205, ABeneficiaryFileOneByteTooLongIsRefusedAndKept) {

@@ -79,7 +79,7 @@ TEST(HubDeclare, QuarterlyAndHalfYearlyObligationsWaitForTheirLastMonth) {
   EXPECT_EQ(d100_total(r, 6, declared_obligations(r, 6)), 100.0);
 }
 
-TEST(HubDeclare, TheD300TotalCountsBasesRatedVatAndInvoiceGroups) {
+TEST(HubDeclare, TheD300TotalCountsBasesRatedVatInvoiceGroupsAndAnnexLines) {
   builders::DeclarationValues v;
   builders::DeclarationMonth m;
   m.month = 3;
@@ -89,8 +89,10 @@ TEST(HubDeclare, TheD300TotalCountsBasesRatedVatAndInvoiceGroups) {
   DeclarationRecord r = builders::make_declaration(decl_2026, v);
   vat_return_tail t = r.tail(3);
   t.issued_after_check = {2, 100, 21};
+  t.line_a = {500, 105};
+  t.line_b1 = {40, 8};
   r.tail(3) = t;
-  EXPECT_EQ(d300_total(r, 3), 1000 + 210 + 300 + 66 + 2 + 100 + 21);
+  EXPECT_EQ(d300_total(r, 3), 1000 + 210 + 300 + 66 + 2 + 100 + 21 + 500 + 105 + 40 + 8);
 }
 
 TEST(HubDeclare, ProRataHasTheDecimalsItNeeds) {

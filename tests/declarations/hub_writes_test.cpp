@@ -3,6 +3,8 @@
 // the blank forms and pages, and the A4200 cash-register files of option N.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,14 +15,6 @@ namespace {
 
 using namespace hub_test;
 using harness::Sandbox;
-
-// The D100 schema of 2022 calls the e-mail attribute `mai`: the file is
-// checked with the schema's name for it (the stand-in only warns).
-std::string with_2022_email_name(std::string text) {
-  size_t at = text.find(" mail='");
-  if (at != std::string::npos) text.replace(at, 7, " mai='");
-  return text;
-}
 
 // A D100 of January 2026 for a quarterly VAT unit: code 150 (slot 5)
 // declared with 1234 due and 1234 to pay.
@@ -51,7 +45,7 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
       " nume_declar='Popescu' prenume_declar='Ion' functie_declar='Administrator'\r\n"
       " cui='12345674' den='FIRMA DE PROBA SRL'\r\n"
       " adresa='Sector:1 loc:Bucuresti str:Str. Lunga numar:12 Cod postal:010101'\r\n"
-      " telefon='0211234567' mail='contact@proba.ro'\r\n"
+      " telefon='0211234567' mai='contact@proba.ro'\r\n"
       " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'\r\n"
       " xsi:schemaLocation='mfp:anaf:dgti:d100:declaratie:v2 D100.xsd'\r\n"
       " xmlns='mfp:anaf:dgti:d100:declaratie:v2'\r\n"
@@ -64,13 +58,13 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
       "</declaratie100>\r\n";
   std::string text = harness::read_file(xml);
   EXPECT_EQ(text, want);
-  EXPECT_EQ(schema_errors(with_2022_email_name(text), anaf_schema("d100_24022022.xsd")), std::vector<std::string>{});
+  EXPECT_EQ(schema_errors(text, anaf_schema("d100_24022022.xsd")), std::vector<std::string>{});
   EXPECT_TRUE(shown(r, "S-a exportat declaratia 100 cu o pozitie."));
   EXPECT_FALSE(shown(r, "Decont TVA 300"));
   // Validated in the xml folder, then moved with its PDF.
   EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0126.XML"));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "100_0126.pdf"));
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err").rfind("A: ", 0), 0u);  // the 2022 schema's warning only
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
 }
 
 TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
@@ -111,6 +105,80 @@ TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
   EXPECT_NE(text.find(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v11 D300.xsd'\r\n"), std::string::npos);
   EXPECT_TRUE(shown(r, "S-a exportat decontul de TVA 300."));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0326.pdf"));
+}
+
+// The micro-enterprise file of DEMO: 2026's second quarter at 1 %.
+void micro_second_quarter_2026(Sandbox& sb) {
+  std::string micro(152, '\0');
+  micro[(2026 - 2016) * 8 + 2] = 'M';
+  micro[(2026 - 2016) * 8 + 3] = 1;
+  harness::write_file(unit_dir(sb) / "MIKRDEMO.BAL", micro);
+}
+
+TEST(HubWrites, AD100OfMicroTaxAndDividendTaxPassesItsSchemaAndTheValidatorFindsNothing) {
+  Sandbox sb;
+  HubUnit u;
+  builders::DeclarationMonth m;
+  m.month = 6;
+  m.obligations = {{.slot = 6, .due = 300, .deductible = 20, .payable = 280},  // 121, a bonus of 20
+                   {.slot = 9, .due = 80, .payable = 80}};                       // 604
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  micro_second_quarter_2026(sb);
+  // 1, DA to the D100, validation only; NU to the D300; 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(6)}, "1DA1NU0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string text = harness::read_file(xml_dir(sb) / "100_0626.xml");
+  EXPECT_EQ(schema_errors(text, anaf_schema("d100_24022022.xsd")), std::vector<std::string>{}) << text;
+  EXPECT_NE(text.find(" mai='contact@proba.ro'"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" mail="), std::string::npos);
+  EXPECT_NE(text.find("cod_oblig='121'"), std::string::npos);
+  EXPECT_NE(text.find("  suma_dat='300' suma_ded='20' suma_plata='280' suma_rest='0'\r\n"), std::string::npos);
+  EXPECT_NE(text.find("cod_oblig='604'"), std::string::npos);
+  EXPECT_EQ(root_attributes(text)["totalPlata_A"], "760");  // 300 + 20 + 280 + 80 + 80
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");  // no error, no warning
+}
+
+// Every amount the D300 writes: the rows' bases and VAT, the invoice
+// groups, the annex lines.
+double d300_amounts(const std::map<std::string, std::string>& attributes) {
+  double sum = 0;
+  for (const auto& [name, value] : attributes) {
+    bool row = name.size() > 3 && name[0] == 'R' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+               (name.ends_with("_1") || name.ends_with("_2"));
+    bool other = name.starts_with("valoare_") || name.starts_with("tva") || name.starts_with("baza") ||
+                 name.starts_with("nr_facturi");
+    if (row || other) sum += std::stod(value);
+  }
+  return sum;
+}
+
+TEST(HubWrites, TheD300TotalAddsEveryAmountItWritesAndAUnitOfARevision3ClassGetsItsPdf) {
+  Sandbox sb;
+  HubUnit u;
+  u.declaration.caen = 6210;  // a class of revision 3 only
+  builders::DeclarationMonth m;
+  m.month = 6;
+  m.vat_rows = {{"9", 1000, 210}, {"22", 500, 105}};  // a sale and a purchase at 21 %
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  // Annex line A: 500 and its VAT 105.
+  DeclarationRecord record = builders::make_declaration(decl_2026, u.declaration);
+  record.tail(6).line_a = {500, 105};
+  fs::path file = builders::write_declaration(unit_files(sb, 2026), decl_2026, u.declaration);
+  harness::write_file(file, std::string(reinterpret_cast<const char*>(record.data()), record.size()));
+
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(6)}, "1DA20");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string text = harness::read_file(xml_dir(sb) / "300_0626.xml");
+  std::map<std::string, std::string> a = root_attributes(text);
+  EXPECT_EQ(a["valoare_a"], "500");
+  EXPECT_EQ(a["tva_a"], "105");
+  EXPECT_EQ(a["caen"], "6210");
+  EXPECT_EQ(a["totalPlata_A"], "2420");  // 1000 + 210 + 500 + 105 + 500 + 105
+  EXPECT_EQ(std::stod(a["totalPlata_A"]), d300_amounts(a));
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0626.pdf"));
 }
 
 TEST(HubWrites, OlderEditionsWriteTheirD300VersionWellFormed) {
@@ -168,7 +236,7 @@ TEST(HubWrites, AMissingMicroRateEndsTheHubAndKeepsTheEarlierD100) {
   harness::Run ok = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA1NU0");
   std::string text = harness::read_file(xml_dir(sb) / "100_0326.xml");
   EXPECT_NE(text.find("  cota='1'\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find(" suma_bonif='0' "), std::string::npos);
+  EXPECT_NE(text.find(" suma_ded='0' "), std::string::npos);  // the schema's name, bonus or deduction
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "100_0326.pdf"));  // validation only: the earlier PDF went
 }
 

@@ -1,9 +1,10 @@
 // Damaged unit files against the D406 first step and the complete quarterly
-// file, for a bounded time: each input is a sound unit laid out by the
-// builders with its header, declaration data or account archive damaged
-// (bytes flipped or set, amounts and codes no real file holds, the length
-// cut or grown, control characters in texts), run through the program as
-// the users run it. Built with the sanitizers, a finding is any of:
+// file, and the D205 editor's control listing, for a bounded time: each
+// input is a sound unit laid out by the builders with its header,
+// declaration data, account archive or beneficiary list damaged (bytes
+// flipped or set, amounts, codes and income types no real file holds, the
+// length cut or grown, control characters in texts), run through the
+// program as the users run it. Built with the sanitizers, a finding is any of:
 //   - a sanitizer report or a crash (no exit code of the program's own);
 //   - an exit code other than 0 (every end of the program) or 3 (the keys
 //     ran out);
@@ -29,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "builders/d205_files.h"
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/unit_files.h"
@@ -42,9 +44,10 @@ using harness::Sandbox;
 
 struct Program {
   const char* name;
-  bool quarterly;  // a quarter's last month; the file is a whole document
+  bool quarterly;      // a quarter's last month; the file is a whole document
+  bool beneficiaries;  // the D205 editor: its list damaged, its control listing run
 };
-constexpr Program kPrograms[] = {{"audflcl1", false}, {"audflclt", true}};
+constexpr Program kPrograms[] = {{"audflcl1", false, false}, {"audflclt", true, false}, {"ben20526", false, true}};
 
 // Doubles that no real amount or fiscal code is, and some that are.
 const double kOddDoubles[] = {std::numeric_limits<double>::quiet_NaN(),
@@ -81,6 +84,7 @@ class Fuzzer {
     fs::create_directories(folder);
     Input in = lay(sb, folder);
     std::vector<fs::path> files{folder / "ANTEDEMO.BAL", folder / "26AADEMO.BAL", declaration_};
+    if (in.program->beneficiaries) files = {declaration_, folder / "26IGDEMO.BAL"};
     int rounds = 1 + static_cast<int>(rng_() % 6);
     for (int i = 0; i < rounds; ++i) damage(files[rng_() % files.size()]);
 
@@ -106,12 +110,15 @@ class Fuzzer {
 
   Input lay(Sandbox& sb, const fs::path& folder) {
     Input in;
-    in.program = &kPrograms[below(2)];
+    in.program = &kPrograms[below(std::size(kPrograms))];
     in.month = in.program->quarterly ? 3 * (1 + static_cast<int>(below(4))) : 1 + static_cast<int>(below(12));
     // Enough keys for the questions about accounts outside the chart; at
     // times an 'x' among them ends the program there.
     in.keys = std::string(below(6), 'k');
     if (below(4) == 0) in.keys += 'x';
+    // The control listing: a D to each type's question, the details, the
+    // page's rows, the viewer, then the end.
+    if (in.program->beneficiaries) in.keys = "LC" + std::string(1 + below(9), 'D') + "N\re2TP";
 
     builders::UnitFiles unit;
     unit.data_folder = folder;
@@ -137,6 +144,17 @@ class Fuzzer {
       accounts.push_back(a);
     }
     builders::write_account_archive(unit, accounts);
+    static const uint8_t types[] = {8, 9, 11, 12, 16, 18, 21, 22, 29};
+    std::vector<builders::BeneficiaryValues> beneficiaries;
+    for (int i = static_cast<int>(below(6)); i > 0; --i)
+      beneficiaries.push_back({.income_type = types[below(std::size(types))],
+                               .cnp = 1800101221144.0 + below(1000),
+                               .name = "Ion & <Fiul>",
+                               .first_amount = below(100000) * 1.0,
+                               .second_amount = below(100000) * 1.0,
+                               .base = below(100000) * 1.0,
+                               .tax = below(10000) * 1.0});
+    builders::write_beneficiaries(unit, beneficiaries);
     (void)sb;
     return in;
   }
@@ -153,6 +171,9 @@ class Fuzzer {
           static const char odd[] = {0, 1, 9, 10, 13, 26, 31, ' ', '&', '<', '\'', '"', 127, '\xFF', '\x80', '\\'};
           bytes[below(static_cast<uint32_t>(bytes.size()))] = odd[below(sizeof odd)];
         }
+        // A beneficiary's income type, any byte.
+        if (file.filename() == "26IGDEMO.BAL" && bytes.size() >= 92)
+          bytes[92 * below(static_cast<uint32_t>(bytes.size() / 92))] = static_cast<char>(below(256));
         break;
       case 2:  // a double no real file holds, at an amount's place or anywhere
       case 3: {
@@ -163,6 +184,8 @@ class Fuzzer {
           at = 58;  // the fiscal code
         else if (file.filename() == "26AADEMO.BAL" && bytes.size() >= 48 + 212 && below(2) == 0)
           at = 48 + 212 * below(static_cast<uint32_t>((bytes.size() - 48) / 212)) + 4 + 8 * below(26);
+        else if (file.filename() == "26IGDEMO.BAL" && bytes.size() >= 92 && below(2) == 0)  // the code, an amount
+          at = 92 * below(static_cast<uint32_t>(bytes.size() / 92)) + (below(5) == 0 ? 1 : 59 + 8 * below(4));
         else
           at = below(static_cast<uint32_t>(bytes.size() - 7));
         if (at + 8 <= bytes.size()) std::memcpy(bytes.data() + at, &v, 8);
@@ -172,7 +195,8 @@ class Fuzzer {
         bytes.resize(below(static_cast<uint32_t>(bytes.size() + 1)));
         break;
       case 5: {  // grown by whole records or by odd bytes
-        uint32_t n = below(2) ? 212 * (1 + below(3)) : 1 + below(300);
+        uint32_t record = file.filename() == "26IGDEMO.BAL" ? 92 : 212;
+        uint32_t n = below(2) ? record * (1 + below(3)) : 1 + below(300);
         for (uint32_t i = 0; i < n; ++i) bytes.push_back(static_cast<char>(rng_()));
         break;
       }

@@ -3,6 +3,8 @@
 // its PDFs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,13 @@ std::string production_d406() {
   std::string t = read_file(sample("d406t-minimal.xml"));
   t.replace(t.find("d406t:declaratie"), 16, "d406:declaratie");
   return t;
+}
+
+// The text with the first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 bool only_warnings_then_ok(const std::string& result) {
@@ -114,7 +123,7 @@ TEST(Validator, AnUnknownD406ElementIsAnErrorNamingIt) {
   Outcome o = run_validator(sb, {"-s", "D406"}, t, "decl.xml", {"abcd", "gemalto"});
   EXPECT_EQ(o.exit_code, 0);
   EXPECT_EQ(o.result,
-            "E: Bogus (linia 9)\n"
+            "E: Bogus (1)\n"
             " eroare structura: Element 'Bogus': This element is not expected. Expected is ( SoftwareVersion ).\n");
   EXPECT_FALSE(fs::exists(sb.root() / "decl-semnat.pdf"));
 }
@@ -153,11 +162,17 @@ TEST(Validator, KnownDifferencesOfThePublishedSchemas) {
   const Case cases[] = {
       {"D205 successor code without d_succ 1", "D205", d205_cifss,
        "E: validari globale\n eroare regula: cifSS trebuie sa lipseasca atunci cand d_succ nu este 1\n"},
-      {"D100 e-mail the 2022 schema does not know", "D100", d100_email, "A: validari globale\n atentionare atribut: "},
+      {"D100 e-mail attribute the schema lacks", "D100", d100_email,
+       "E: validari globale\n va rugam sa verificati daca folositi versiunea corecta de PDF inteligent sau daca "
+       "XML-ul creat contine namespace-ul conform schemei XSD (pentru perioada de raportare)\n"
+       " eroare atribut: email: atribut necunoscut ('email') in namespace='mfp:anaf:dgti:d100:declaratie:v2'\n"},
       {"a form without a schema here", "F4109", "<a/>",
        "A: validari globale\n atentionare: validatorul local nu are schema formularului F4109"},
       {"a declaration of another form", "D394", read_file(sample("d100-doc-example-1.xml")),
-       "E: validari globale\n eroare structura: namespace 'mfp:anaf:dgti:d100:declaratie:v2' nu este al formularului D394\n"},
+       "F: validari globale\n eroare structura: sectiune necunoscuta ('declaratie100')\n"},
+      {"the form's root in another form's namespace", "D100", replaced(d100, "d100:declaratie", "d394:declaratie"),
+       "E: validari globale\n eroare structura: namespace 'mfp:anaf:dgti:d394:declaratie:v2' nu este al formularului "
+       "D100\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,9 +182,10 @@ TEST(Validator, KnownDifferencesOfThePublishedSchemas) {
   }
 }
 
-TEST(Validator, AWarningEndsInOkWithoutALineBreakAsTheAuthoritysResultFile) {
+TEST(Validator, WarningsEndInOkOnlyAfterThePdfAsTheAuthoritysResultFile) {
   std::vector<Finding> warning{{Level::warning, "validari globale", "atribut", "email: Email invalid ('x@')"}};
-  EXPECT_EQ(validator::result_text(warning), read_file(sample("d301-warning-pdf.txt")));
+  EXPECT_EQ(validator::result_text(warning, true), read_file(sample("d301-warning-pdf.txt")));
+  EXPECT_EQ(validator::result_text(warning), read_file(sample("d301-warning-validate.txt")));
   EXPECT_EQ(validator::result_text({}), "ok");
   std::vector<Finding> error{{Level::error, "sectiune (1)", "atribut", "data_doc: data calendaristica eronata"},
                              {Level::fatal, "validari globale", "", "Eroare fatala de parsare: 'x'"}};
@@ -178,13 +194,104 @@ TEST(Validator, AWarningEndsInOkWithoutALineBreakAsTheAuthoritysResultFile) {
             "F: validari globale\n eroare: Eroare fatala de parsare: 'x'\n");
 }
 
+// A result file line by line with what differs between declarations
+// masked: the block's location, the finding's details after its kind (and
+// after the attribute's name); a trailing "ok" is kept.
+std::vector<std::string> shape(const std::string& result) {
+  static const std::regex header(R"(([AEF]): (validari globale|[A-Za-z_][A-Za-z0-9_]* \(\d+\))( \[.*\])?)");
+  static const std::regex attribute(R"( (eroare|atentionare) atribut: [A-Za-z_][A-Za-z0-9_]*: .+)");
+  static const std::regex finding(R"( (eroare|atentionare)( regula| structura)?: .+)");
+  static const std::regex free_text(R"( [^ ].*)");
+  std::vector<std::string> out;
+  std::smatch m;
+  size_t at = 0;
+  while (at < result.size()) {
+    size_t end = result.find('\n', at);
+    std::string line = result.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? result.size() : end + 1;
+    if (std::regex_match(line, m, header))
+      out.push_back(m[1].str() + ": <location>");
+    else if (std::regex_match(line, m, attribute))
+      out.push_back(" " + m[1].str() + " atribut: <name>: <what>");
+    else if (std::regex_match(line, m, finding))
+      out.push_back(" " + m[1].str() + m[2].str() + ": <what>");
+    else if (std::regex_match(line, free_text))
+      out.push_back(" <text>");
+    else
+      out.push_back(end == std::string::npos && line == "ok" ? "ok" : "unknown line: " + line);
+  }
+  if (!result.empty() && result.back() == '\n') out.push_back("<line break at the end>");
+  return out;
+}
+
+// The shapes of a result file's blocks, sorted: what the blocks say,
+// whatever their order.
+std::vector<std::vector<std::string>> block_shapes(const std::string& result) {
+  std::vector<std::vector<std::string>> blocks;
+  for (const std::string& line : shape(result)) {
+    if (blocks.empty() || line.find(": <location>") == 1) blocks.emplace_back();
+    blocks.back().push_back(line);
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
+// The real result file from its block `first` (0 the first) on.
+std::string blocks_from(const std::string& result, int first) {
+  size_t at = 0;
+  for (int block = 0; block < first; ++block) at = result.find("\nE: ", at) + 1;
+  return result.substr(at);
+}
+
+TEST(Validator, ResultFilesReadLineForLineAsTheAuthoritysValidatorWritesThem) {
+  std::string d100 = read_file(sample("d100-valid.xml"));
+  // A code of 2026 the 2022 schema lacks: its warning, and under -v no "ok".
+  {
+    Sandbox sb;
+    std::string newer = replaced(d100, "cod_oblig=\"604\"", "cod_oblig=\"628\"");
+    Outcome o = run_validator(sb, {"-v", "D100"}, newer);
+    EXPECT_EQ(o.result, "A: obligatie (1)\n atentionare atribut: cod_oblig: valoare nepermisa ('628') (schema din 24.02.2022)\n");
+    EXPECT_EQ(shape(o.result), shape(read_file(sample("d301-warning-validate.txt"))));
+    // With the PDF the same findings end in "ok".
+    o = run_validator(sb, {"-p", "D100"}, newer);
+    EXPECT_EQ(shape(o.result), shape(read_file(sample("d301-warning-pdf.txt"))));
+    EXPECT_TRUE(fs::exists(sb.root() / "decl.pdf"));
+  }
+  // The D100 validated as another form: the authority's very result, and
+  // no PDF.
+  for (const char* form : {"D301", "D300"}) {
+    SCOPED_TRACE(form);
+    Sandbox sb;
+    Outcome o = run_validator(sb, {"-p", form}, d100);
+    EXPECT_EQ(o.result, read_file(sample("wrong-type.txt")));
+    EXPECT_FALSE(fs::exists(sb.root() / "decl.pdf"));
+  }
+  // Attribute errors: a required one missing, an unknown one, a wrong date
+  // in the first obligation, as the real file's last three blocks.
+  {
+    Sandbox sb;
+    std::string bad = replaced(replaced(d100, " functie_declar=\"TITULAR\"", " foo=\"1\""), "scadenta=\"25.09.2026\"",
+                               "scadenta=\"2026-08-10\"");
+    Outcome o = run_validator(sb, {"-p", "D100"}, bad);
+    std::string real = read_file(sample("d301-invalid-attributes.txt"));
+    EXPECT_EQ(block_shapes(o.result), block_shapes(blocks_from(real, 1))) << o.result;
+    EXPECT_NE(o.result.find("E: validari globale\n eroare atribut: functie_declar: atributul trebuie sa existe\n"),
+              std::string::npos);
+    EXPECT_NE(o.result.find(" eroare atribut: foo: atribut necunoscut ('foo') in "
+                            "namespace='mfp:anaf:dgti:d100:declaratie:v2'\n"),
+              std::string::npos);
+    EXPECT_NE(o.result.find("E: obligatie (1)\n eroare atribut: scadenta: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(sb.root() / "decl.pdf"));
+  }
+}
+
 TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
   Sandbox sb;
   fs::create_directories(sb.root() / "empty");
   sb.set_env("XSD_DIR", (sb.root() / "empty").string());
   Outcome o = run_validator(sb, {"-v", "D406"}, production_d406());
   EXPECT_EQ(o.result.rfind("A: validari globale\n atentionare: schema ", 0), 0u) << o.result;
-  EXPECT_EQ(o.result.substr(o.result.size() - 3), "\nok");
+  EXPECT_EQ(o.result.back(), '\n');  // validation only: no "ok" after a warning
   fs::path broken = sb.root() / "broken.xml";
   write_file(broken, "<a><b></a>");
   harness::Run graphical = sb.run(bin_dir() / "validator", {broken.string()});

@@ -5,12 +5,15 @@
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "declarations/editor_tables.h"
 #include "tools/validator/forms.h"
 
 namespace validator {
@@ -21,19 +24,18 @@ bool CheckResult::valid() const {
   return true;
 }
 
-std::string result_text(const std::vector<Finding>& findings) {
+std::string result_text(const std::vector<Finding>& findings, bool pdf_made) {
   std::string out;
-  bool valid = true;
   for (const Finding& f : findings) {
     char letter = f.level == Level::warning ? 'A' : f.level == Level::error ? 'E' : 'F';
-    if (f.level != Level::warning) valid = false;
     out += letter;
     out += ": " + f.location + "\n ";
+    if (!f.note.empty()) out += f.note + "\n ";
     out += f.level == Level::warning ? "atentionare" : "eroare";
     if (!f.kind.empty()) out += " " + f.kind;
     out += ": " + f.details + "\n";
   }
-  if (valid) out += "ok";
+  if (findings.empty() || pdf_made) out += "ok";
   return out;
 }
 
@@ -149,13 +151,58 @@ std::string cleaned(const char* message) {
   return out;
 }
 
-// The attribute a schema message is about, or empty.
-std::string attribute_of(const std::string& message) {
-  size_t at = message.find(", attribute '");
+// The element a finding is about as the authority's result file names it:
+// its name and its occurrence among its parent's elements of that name
+// ("obligatie (2)").
+std::string occurrence(const xmlNode* node) {
+  unsigned n = 1;
+  for (const xmlNode* p = node->prev; p; p = p->prev)
+    if (p->type == XML_ELEMENT_NODE && xmlStrEqual(p->name, node->name)) ++n;
+  return std::string(text_of(node->name)) + " (" + std::to_string(n) + ")";
+}
+
+// The quoted name after `lead` in the message, or empty.
+std::string quoted_after(const std::string& message, const char* lead, size_t* end_at = nullptr) {
+  size_t at = message.find(lead);
   if (at == std::string::npos) return {};
-  at += std::strlen(", attribute '");
+  at += std::strlen(lead);
   size_t end = message.find('\'', at);
-  return message.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  if (end == std::string::npos) return {};
+  if (end_at) *end_at = end;
+  return message.substr(at, end - at);
+}
+
+// What the authority's validator says before an attribute its schema lacks.
+constexpr char kNamespaceNote[] =
+    "va rugam sa verificati daca folositi versiunea corecta de PDF inteligent sau daca XML-ul creat contine "
+    "namespace-ul conform schemei XSD (pentru perioada de raportare)";
+
+// A schema message about an attribute, as the authority's validator words
+// it: the attribute's name first, then what is wrong with it (and the
+// free-text line it puts before an unknown attribute). `attribute` is left
+// empty when the message is about no attribute.
+std::string attribute_details(const std::string& message, const xmlNode* element, std::string& attribute,
+                              std::string& note) {
+  size_t end = 0;
+  attribute = quoted_after(message, ", attribute '", &end);
+  if (attribute.empty()) {
+    attribute = quoted_after(message, "The attribute '");
+    if (attribute.empty() || message.find("is required but missing") == std::string::npos) {
+      attribute.clear();
+      return message;
+    }
+    return attribute + ": atributul trebuie sa existe";
+  }
+  std::string what = message.substr(std::min(message.size(), end + 3));  // after "': "
+  if (what.rfind("[facet '", 0) == 0 && what.find("] ") != std::string::npos) what.erase(0, what.find("] ") + 2);
+  if (what.find("is not allowed") != std::string::npos) {
+    note = kNamespaceNote;
+    std::string ns = element && element->ns && element->ns->href ? text_of(element->ns->href) : "";
+    return attribute + ": atribut necunoscut ('" + attribute + "') in namespace='" + ns + "'";
+  }
+  if (what.find("is not an element of the set") != std::string::npos)
+    return attribute + ": valoare nepermisa ('" + quoted_after(what, "The value '") + "')";
+  return attribute + ": " + what;
 }
 
 struct Collector {
@@ -166,15 +213,19 @@ struct Collector {
 
 void collect(void* sink, const xmlError* e) {
   auto* c = static_cast<Collector*>(sink);
-  Finding f{Level::error, kGlobal, "structura", cleaned(e->message)};
   auto* node = static_cast<xmlNode*>(e->node);
-  if (node && node != c->root && node->type == XML_ELEMENT_NODE)
-    f.location = std::string(text_of(node->name)) + " (linia " + std::to_string(e->line) + ")";
-  std::string attr = attribute_of(f.details);
+  if (node && node->type == XML_ATTRIBUTE_NODE) node = node->parent;
+  if (node && node->type != XML_ELEMENT_NODE) node = nullptr;
+  Finding f{Level::error, kGlobal, "structura", ""};
+  if (node && node != c->root) f.location = occurrence(node);
+  std::string attr, message = cleaned(e->message);
+  f.details = attribute_details(message, node, attr, f.note);
   if (!attr.empty()) {
     f.kind = "atribut";
+    // A value the old schema's list lacks (a newer code) is a warning.
+    bool unlisted = message.find("is not an element of the set") != std::string::npos;
     for (const char* old : c->form->old_schema_attributes) {
-      if (old && attr == old) {
+      if (old && attr == old && unlisted) {
         f.level = Level::warning;
         f.details += std::string(" (schema din ") + c->form->old_schema_date + ")";
       }
@@ -202,6 +253,43 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The text of the schema's simple type `name`, from its declaration to
+// its end tag, as offsets; false when the schema has no such type.
+bool simple_type(const std::string& schema, const char* name, size_t& begin, size_t& end) {
+  begin = schema.find(std::string("<xs:simpleType name=\"") + name + "\"");
+  if (begin == std::string::npos) return false;
+  end = schema.find("</xs:simpleType>", begin);
+  return end != std::string::npos;
+}
+
+// Adds to the CAEN type the revision 3 classes it lacks.
+void add_caen_rev3(std::string& schema, const char* type) {
+  size_t begin, end;
+  if (!simple_type(schema, type, begin, end)) return;
+  size_t close = schema.rfind("</xs:restriction>", end);
+  if (close == std::string::npos || close < begin) return;
+  std::string listed = schema.substr(begin, end - begin), added;
+  for (size_t i = 0; i < editor::kCaenRev3.count; ++i) {
+    char value[48];
+    std::snprintf(value, sizeof value, "<xs:enumeration value=\"%04u\"/>", editor::kCaenRev3.rows[i].code % 10000u);
+    if (listed.find(value) == std::string::npos) added += value;
+  }
+  schema.insert(close, added);
+}
+
+// A declaration older than the schema's first year: the type's lower
+// bound becomes its year. True when moved.
+bool move_year_bound(std::string& schema, const YearBound& bound, unsigned year) {
+  if (!bound.type || year < bound.oldest || year >= bound.first) return false;
+  size_t begin, end;
+  if (!simple_type(schema, bound.type, begin, end)) return false;
+  std::string facet = "<xs:minInclusive value=\"" + std::to_string(bound.first) + "\"/>";
+  size_t at = schema.find(facet, begin);
+  if (at == std::string::npos || at > end) return false;
+  schema.replace(at, facet.size(), "<xs:minInclusive value=\"" + std::to_string(year) + "\"/>");
+  return true;
+}
+
 // Validates the document against the form's schema; findings appended.
 void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Finding>& findings) {
   std::string schema_path = schema_folder() + "/" + form.file;
@@ -217,6 +305,13 @@ void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Fi
     size_t at = text.find(p.find);
     if (at != std::string::npos) text.replace(at, std::strlen(p.find), p.replace);
   }
+  if (form.caen_type) add_caen_rev3(text, form.caen_type);
+  unsigned year = static_cast<unsigned>(std::strtoul(attribute(root, "an").c_str(), nullptr, 10));
+  if (move_year_bound(text, form.year, year))
+    findings.push_back({Level::warning, kGlobal, "",
+                        "declaratia din " + std::to_string(year) + " s-a verificat cu schema " + form.file +
+                            ", cu primul an al schemei (" + std::to_string(form.year.first) + ") luat " +
+                            std::to_string(year)});
   xmlSchemaParserCtxtPtr pctx = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
   xmlSchemaSetParserStructuredErrors(pctx, [](void*, auto) {}, nullptr);
   xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
@@ -234,6 +329,15 @@ void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Fi
     xmlSchemaFree(schema);
   }
   if (pctx) xmlSchemaFreeParserCtxt(pctx);
+}
+
+// Whether the root element is the form's: the schema's root for the forms
+// the stand-in has a schema for, "declaratie" and the number for the other
+// numbered forms ("declaratie301" for D301); any root for the rest.
+bool form_root(const FormSchema* form, const std::string& form_code, const std::string& root) {
+  if (form) return root == form->root;
+  std::string number = form_number(form_code);
+  return number.empty() || root == "declaratie" + number;
 }
 
 }  // namespace
@@ -268,7 +372,10 @@ CheckResult check_declaration(const std::string& form_code, const std::string& x
 
   const FormSchema* form = form_schema(form_code);
   std::string ns = root->ns && root->ns->href ? text_of(root->ns->href) : "";
-  if (!form) {
+  if (!form_root(form, form_code, text_of(root->name))) {
+    r.findings.push_back({Level::fatal, kGlobal, "structura",
+                          std::string("sectiune necunoscuta ('") + text_of(root->name) + "')"});
+  } else if (!form) {
     r.findings.push_back({Level::warning, kGlobal, "",
                           "validatorul local nu are schema formularului " + form_code +
                               ": s-a verificat doar ca fisierul este XML bine format"});

@@ -13,9 +13,10 @@ enum class Level { warning, error, fatal };
 
 struct Finding {
   Level level;
-  std::string location;  // "validari globale", or the element and its line
+  std::string location;  // "validari globale", or the element and its occurrence
   std::string kind;      // "atribut", "structura", "regula", or empty
   std::string details;
+  std::string note{};    // a free-text line before the finding, or empty
 };
 
 // What the PDF names.
@@ -36,8 +37,8 @@ struct CheckResult {
 CheckResult check_declaration(const std::string& form, const std::string& xml_text, const std::string& xml_name);
 
 // The result file: a block per finding ("<letter>: <location>", then the
-// indented finding), and "ok" without a line break when nothing is wrong
-// (after the warnings, when there are some).
-std::string result_text(const std::vector<Finding>& findings);
+// indented finding), and "ok" without a line break when there is no
+// finding, or after the findings (warnings only) once the PDF is made.
+std::string result_text(const std::vector<Finding>& findings, bool pdf_made = false);
 
 }  // namespace validator

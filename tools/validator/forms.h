@@ -13,20 +13,36 @@ struct SchemaPatch {
   const char* replace;
 };
 
+// A year type of a schema newer than some declarations it is used for:
+// a declaration of a year from `oldest` to before `first` is checked with
+// the type's lower bound taken as its own year, and warned.
+struct YearBound {
+  const char* type;  // the simple type of the `an` attribute
+  unsigned first;    // the schema's lower bound
+  unsigned oldest;   // the oldest year checked with the bound moved
+};
+
 struct FormSchema {
   const char* form;             // form code on the command line
+  const char* root;             // the declaration's root element
   const char* file;             // schema file in the schema folder
   const char* schema_ns;        // the (patched) schema's target namespace
   const char* doc_ns[2];        // namespaces a declaration carries; swapped to schema_ns
   bool warn_on_swap;            // a swap means another version of the form: warned
   const char* old_schema_date;  // what only this old schema refuses is a warning naming its date
-  const char* old_schema_attributes[4];  // the attributes whose findings those are
+  const char* old_schema_attributes[4];  // attributes whose values only it lacks
   SchemaPatch patches[2];
+  const char* caen_type = nullptr;  // simple type listing CAEN classes: revision 3's are added
+  YearBound year{};
 };
 
 // The entry of a form code (in any case); null when the stand-in has no
 // schema for it.
 const FormSchema* form_schema(const std::string& form);
+
+// The form number of a code such as "D301" ("301"), or empty: a form the
+// stand-in has no schema for still has its root "declaratie" + number.
+std::string form_number(const std::string& form);
 
 // Whether the form's files are signed envelopes (.p7s, .p7m) holding the
 // declaration's XML: the cash-register reports (A4200).

@@ -8,7 +8,7 @@
 // validation, PDF and signing (s). The XML must be well formed and, where
 // the schema folder holds its form's published schema, valid against it.
 // The findings go to the result file in the authority's grammar ("ok"
-// when there are none). A valid declaration gets its PDF for p and s: at
+// when there are none, or after warnings once the PDF is made). A valid declaration gets its PDF for p and s: at
 // <pdf>, or with <pdf> "$" beside the XML under the XML's name with ".pdf"
 // (p) or "-semnat.pdf" (s) for its last four characters. The stand-in
 // signs nothing: the PDF of s says so. With the XML alone (the graphical
@@ -95,26 +95,30 @@ int main(int argc, char** argv) {
 
   std::string text;
   validator::CheckResult r = check_file(form, xml, text);
-  std::string result = validator::result_text(r.findings);
+  // As the authority's validator does, "ok" follows warnings only once the
+  // PDF is made.
+  bool pdf_made = false;
+  if (task != "-v" && r.valid()) {
+    std::string pdf;
+    if (pdf_arg == "$")
+      pdf = pdf_stem(xml) + (signing ? "-semnat.pdf" : ".pdf");
+    else
+      pdf = plat::resolve_path(pdf_arg);
+    validator::PdfContent c;
+    c.form = form;
+    c.facts = r.facts;
+    for (const validator::Finding& w : r.findings) c.warnings.push_back(w);
+    c.signing = signing;
+    if (signing) c.driver = argv[9];
+    c.xml = &text;
+    pdf_made = validator::write_pdf(pdf, c);
+    if (!pdf_made) std::fprintf(stderr, "validator: cannot write %s\n", pdf.c_str());
+  }
+  std::string result = validator::result_text(r.findings, pdf_made);
   FILE* f = std::fopen(result_file.c_str(), "wb");
   if (!f || std::fwrite(result.data(), 1, result.size(), f) != result.size() || std::fclose(f) != 0) {
     std::fprintf(stderr, "validator: cannot write %s\n", result_file.c_str());
     return 1;
   }
-  if (task == "-v" || !r.valid()) return 0;
-
-  std::string pdf;
-  if (pdf_arg == "$")
-    pdf = pdf_stem(xml) + (signing ? "-semnat.pdf" : ".pdf");
-  else
-    pdf = plat::resolve_path(pdf_arg);
-  validator::PdfContent c;
-  c.form = form;
-  c.facts = r.facts;
-  for (const validator::Finding& w : r.findings) c.warnings.push_back(w);
-  c.signing = signing;
-  if (signing) c.driver = argv[9];
-  c.xml = &text;
-  if (!validator::write_pdf(pdf, c)) std::fprintf(stderr, "validator: cannot write %s\n", pdf.c_str());
   return 0;
 }
