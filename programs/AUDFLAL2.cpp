@@ -1,6 +1,8 @@
 // Monthly journal step of the D406 file, generation A (the name the monthly
 // launchers start for declaration data of 2024 to July 2025).
+#include "auditfile/customers/sales_programs.h"
 #include "auditfile/ledger/journal_entries.h"
+#include "auditfile/suppliers/supplier_sections.h"
 
 int main(int argc, char** argv) {
   static constexpr ledger::JournalEdition kEdition{
@@ -9,6 +11,7 @@ int main(int argc, char** argv) {
       .declaration = &decl_2024_jul_2025,
       .tax_entries = 11,
       .quarterly = false,
+      .partner_journals = {&customers::journal_tally, &suppliers::journal_tally},
   };
   ledger::run_journal_step(kEdition, argc, argv);
 }

@@ -1,5 +1,7 @@
 // Quarterly journal step of the D406 file, generation L.
+#include "auditfile/customers/sales_programs.h"
 #include "auditfile/ledger/journal_entries.h"
+#include "auditfile/suppliers/supplier_sections.h"
 
 int main(int argc, char** argv) {
   static constexpr ledger::JournalEdition kEdition{
@@ -8,6 +10,7 @@ int main(int argc, char** argv) {
       .declaration = &decl_aug_dec_2025,
       .tax_entries = 11,
       .quarterly = true,
+      .partner_journals = {&customers::journal_tally, &suppliers::journal_tally},
   };
   ledger::run_journal_step(kEdition, argc, argv);
 }

@@ -1,6 +1,8 @@
 // Quarterly journal step of the D406 file (the notes of the quarter's three
 // months), generation M.
+#include "auditfile/customers/sales_programs.h"
 #include "auditfile/ledger/journal_entries.h"
+#include "auditfile/suppliers/supplier_sections.h"
 
 int main(int argc, char** argv) {
   static constexpr ledger::JournalEdition kEdition{
@@ -9,6 +11,7 @@ int main(int argc, char** argv) {
       .declaration = &decl_2026,
       .tax_entries = 11,
       .quarterly = true,
+      .partner_journals = {&customers::journal_tally, &suppliers::journal_tally},
   };
   ledger::run_journal_step(kEdition, argc, argv);
 }

@@ -67,6 +67,16 @@ std::span<const LineRule> lines_of(TransactionShape shape) {
 
 }  // namespace
 
+ledger::EntryTally transaction_tally(const customer_invoice& f, const customer_record& c) {
+  ledger::EntryTally t;
+  t.transactions = 1;
+  for (const LineRule& l : lines_of(transaction_shape(f, c))) {
+    const double amount = l.vat ? f.vat_amount : f.value_with_vat - f.vat_amount;
+    (l.debit ? t.debit : t.credit) += amount;
+  }
+  return t;
+}
+
 SalesJournalWriter::SalesJournalWriter(const CustomerLedger& ledger, unsigned month, unsigned year, Reports reports)
     : ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
   std::snprintf(period_, sizeof period_, "%02u", month % 100);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "auditfile/customers/sales_lines.h"
+#include "auditfile/ledger/journal_entries.h"
 #include "records/customer_ledger.h"
 
 namespace customers {
@@ -28,6 +29,10 @@ enum class TransactionShape : uint8_t {
   zero_rate,       // domestic without VAT: two lines
 };
 TransactionShape transaction_shape(const customer_invoice& line, const customer_record& customer);
+
+// The one transaction SalesJournalWriter::write writes for a line: its
+// debit and credit sums, in hundredths.
+ledger::EntryTally transaction_tally(const customer_invoice& line, const customer_record& customer);
 
 // Writes the transactions of one journal month. Values that depend only on
 // the customer are worked out once for each run of its lines.

@@ -3,11 +3,15 @@
 // D406 file is opened: a refusal leaves the file as it was.
 #include "auditfile/customers/sales_programs.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "auditfile/customers/sales_journal.h"
 #include "auditfile/ledger/messages.h"
 #include "toolkit/console.h"
+#include "records/record_file.h"
 #include "toolkit/files.h"
 
 namespace customers {
@@ -31,18 +35,53 @@ Reports console_reports() {
   return {[](const std::string& text) { cprintf("\n%s", text.c_str()); }};
 }
 
+// Writes the transactions, or with a tally only counts them.
 class JournalSection : public Section {
  public:
+  explicit JournalSection(ledger::EntryTally* tally = nullptr) : tally_(tally) {}
   void begin(CustomerFrame& f) override {
-    writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
+    if (!tally_)
+      writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
-    if (journal_takes(line, &customer)) writer_->write(line, customer);
+    if (!journal_takes(line, &customer)) return;
+    if (tally_)
+      *tally_ += transaction_tally(line, customer);
+    else
+      writer_->write(line, customer);
   }
 
  private:
+  ledger::EntryTally* tally_;
   std::optional<SalesJournalWriter> writer_;
 };
+
+// The month's invoices with fiscal receipt, read (and repaired) and set
+// aside, then its invoices in the frame: every input of the sales journal.
+struct JournalDocuments {
+  PartnerFile<customer_invoice> receipts;
+  std::vector<auditfile::document_entry> receipt_index;
+  bool no_receipts() const { return receipt_index.empty() || receipt_index.back().partner == 0; }
+};
+JournalDocuments read_journal_documents(CustomerFrame& f, const char* invoices, int month) {
+  JournalDocuments d;
+  const std::string folder = partners::ledger_folder(start.pathd, partners::Customers::folder);
+  if (record_file_exists(folder.c_str(), partners::month_file(nume_CG, month, start.IANUL))) {
+    partners::read_ledger(f, nume_CG, month);
+    d.receipts = std::move(f.ledger.documents);
+    d.receipt_index = std::move(f.ledger.document_index);
+  }
+  partners::read_ledger(f, invoices, month);
+  return d;
+}
+
+// Walks the invoices in the frame, then the invoices with fiscal receipt.
+void walk_journal(CustomerFrame& f, JournalDocuments& d, JournalSection& section, partners::TypeSet types) {
+  partners::walk_section(f, section, types);
+  std::swap(f.ledger.documents, d.receipts);
+  std::swap(f.ledger.document_index, d.receipt_index);
+  partners::walk_section(f, section, types);
+}
 
 class InvoiceSection : public Section {
  public:
@@ -70,10 +109,39 @@ partners::TypeSet types_of(InvoiceFile file) {
 
 }  // namespace
 
+// The month's invoices, then its invoices with fiscal receipt: both are
+// the unit's sales, and each is posted once, under note 915. Every input is
+// in hand before the D406 file is opened; the partner range asked for the
+// invoices serves both.
 void run_sales_journal(const JournalEdition& edition, int argc, char** argv) {
   refuse_month_ending_no_quarter(edition.filer, argc, argv);
+  const partners::SectionEdition& e = edition.section;
+  auto f = std::make_unique<CustomerFrame>();
+  partners::start_frame(*f, e, argc, argv);
+  JournalDocuments d = read_journal_documents(*f, e.documents, partners::document_month(e.month, start.ILUNA));
+  if (e.end_when_empty && partners::no_documents(*f) && d.no_receipts()) partners::end_section();
+  partners::ask_range(*f);
+  partners::measure_documents(*f, e.types, e.nothing_message);
+  partners::open_d406(*f, e.message);
+  partners::list_documents(*f, e.types);
   JournalSection section;
-  partners::run_section(edition.section, section, argc, argv);
+  walk_journal(*f, d, section, e.types);
+  partners::end_section();
+}
+
+ledger::EntryTally journal_tally(int argc, char** argv, unsigned month) {
+  static constexpr partners::SectionEdition kCount =
+      partners::counting_edition("A U D F C S N 2", "Preluare Nota Contabila Lunara din Clienti", nume_CF);
+  ledger::EntryTally tally;
+  auto f = partners::start_counting_frame<partners::Customers>(kCount, static_cast<int>(month), argc, argv);
+  if (!f) return tally;
+  JournalDocuments d = read_journal_documents(*f, nume_CF, static_cast<int>(month));
+  // The journal piece ends at once on a month without any invoice line and
+  // without any line with fiscal receipt.
+  if (partners::no_documents(*f) && d.no_receipts()) return tally;
+  JournalSection counter(&tally);
+  walk_journal(*f, d, counter, kCount.types);
+  return tally;
 }
 
 void run_sales_invoices(const InvoiceEdition& edition, int argc, char** argv) {

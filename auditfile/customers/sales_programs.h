@@ -9,6 +9,7 @@
 #include <span>
 
 #include "auditfile/customers/sales_invoices.h"
+#include "auditfile/ledger/journal_entries.h"
 #include "auditfile/partners/frame.h"
 
 namespace customers {
@@ -22,6 +23,12 @@ struct JournalEdition {
   Filer filer;
 };
 [[noreturn]] void run_sales_journal(const JournalEdition& edition, int argc, char** argv);
+// What the sales journal writes for `month` over every customer (invoices
+// and invoices with fiscal receipt), by the same walk and shapes; nothing
+// when the unit has no customer ledger or no invoices file of the month.
+// For the general-ledger journal step, which writes the count and totals
+// before the journal pieces run.
+ledger::EntryTally journal_tally(int argc, char** argv, unsigned month);
 
 struct InvoiceEdition {
   partners::SectionEdition section;

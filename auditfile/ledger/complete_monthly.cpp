@@ -158,7 +158,7 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   for (const char* line : kAfterTaxTable) put_line(st, "", "%s", line);
 
   const JournalStyle& style = kCompleteMonthlyJournal;
-  write_entry_totals(style, notes.rows.size(), notes.total);
+  write_entry_totals(style, {notes.rows.size(), notes.total, notes.total});
   // A Journal holds at least one transaction: a month without any gives
   // the totals alone.
   if (!notes.rows.empty()) {

@@ -129,13 +129,15 @@ const JournalStyle kJournalStepStyle{&kMonthlyHeader, "1", "Registru Jurnal", "1
 const JournalStyle kQuarterJournalStepStyle{&kMonthlyHeader, "1", "Registru Jurnal", "1", true};
 const JournalStyle kCompleteMonthlyJournal{&kCompleteMonthlyHeader, "0", "JurnalContabil", "JC", false};
 
-void write_entry_totals(const JournalStyle& style, uint64_t entries, double total) {
+void write_entry_totals(const JournalStyle& style, const EntryTally& tally) {
   const HeaderStyle& st = *style.lines;
-  char amount[kAmountRoom];
-  format_amount(total, amount);
-  put_line(st, "     \t", "<NumberOfEntries>%llu</NumberOfEntries>", static_cast<unsigned long long>(entries));
-  put_line(st, "     \t", "<TotalDebit>%s</TotalDebit>", amount);
-  put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", amount);
+  char debit[kAmountRoom], credit[kAmountRoom];
+  format_amount(tally.debit, debit);
+  format_amount(tally.credit, credit);
+  put_line(st, "     \t", "<NumberOfEntries>%llu</NumberOfEntries>",
+           static_cast<unsigned long long>(tally.transactions));
+  put_line(st, "     \t", "<TotalDebit>%s</TotalDebit>", debit);
+  put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", credit);
 }
 
 void write_journal_open(const JournalStyle& style) {
@@ -431,16 +433,33 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
 
   // The journals are read twice, a piece at a time: once to check every
   // note and count the rows before the file is touched, once to write them.
+  // The count and totals are of what the finished file holds: the rows of
+  // the ordinary notes, each a transaction of one debit and one credit
+  // line, and what the partner journal pieces write for notes 905 and 915,
+  // counted by their own rules.
   MonthSpan span = months_of(edition);
-  uint64_t entries = 0;
-  double total = 0;
+  EntryTally tally;
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year);
     uint32_t rows = 0;
-    for (NoteRow row; notes.next(row); ++rows) total += row.amount;
-    if (!std::isfinite(total)) refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
+    double all = 0;  // every row's amount: a journal whose sum is no number is damaged
+    for (NoteRow row; notes.next(row); ++rows) {
+      all += row.amount;
+      if (!partner_note(row.number)) tally += {1, row.amount, row.amount};
+    }
+    if (!std::isfinite(all)) refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
     notes.sorted(rows);
-    entries += rows;
+  }
+  bool partners_counted = false;
+  for (PartnerJournalTally count : edition.partner_journals) {
+    if (!count) continue;
+    for (unsigned m = span.first; m <= span.last; ++m) tally += count(argc, argv, m);
+    partners_counted = true;
+  }
+  if (partners_counted) {
+    // The partner ledgers' readers showed their own banner.
+    banner.aplic = kLedgerModule;
+    prez(edition.title, edition.subtitle);
   }
   // The unit's chart is read as every journal writer reads it: a chart
   // that is missing or damaged stops the step.
@@ -454,7 +473,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   write_master_files_tail(edition.tax_entries);
   xml_line(" \t<GeneralLedgerEntries>");
   const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;
-  write_entry_totals(style, entries, total);
+  write_entry_totals(style, tally);
   write_journal_open(style);
   TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr);
   for (unsigned m = span.first; m <= span.last; ++m) {

@@ -126,9 +126,21 @@ extern const JournalStyle kJournalStepStyle;        // monthly journal steps
 extern const JournalStyle kQuarterJournalStepStyle; // quarterly journal steps
 extern const JournalStyle kCompleteMonthlyJournal;  // complete monthly files
 
-// NumberOfEntries, TotalDebit and TotalCredit (the same sum: every row has
-// a debit and a credit line of its amount).
-void write_entry_totals(const JournalStyle& style, uint64_t entries, double total);
+// Transactions a writer of the journal writes and the sums of their debit
+// and of their credit lines, in hundredths.
+struct EntryTally {
+  uint64_t transactions = 0;
+  double debit = 0, credit = 0;
+  EntryTally& operator+=(const EntryTally& o) {
+    transactions += o.transactions;
+    debit += o.debit;
+    credit += o.credit;
+    return *this;
+  }
+};
+
+// NumberOfEntries, TotalDebit and TotalCredit.
+void write_entry_totals(const JournalStyle& style, const EntryTally& tally);
 // The Journal's start tag and its identification.
 void write_journal_open(const JournalStyle& style);
 
@@ -166,17 +178,27 @@ inline constexpr size_t kAmountRoom = 320;
 size_t format_amount(double hundredths, char* out);
 
 // ---- the journal steps ----
+// What a partner journal piece of the chain writes for a month, counted by
+// its own walk and shapes before it runs (every partner in range). The
+// command line is the journal step's own.
+using PartnerJournalTally = EntryTally (*)(int argc, char** argv, unsigned month);
+
 struct JournalEdition {
   const char* title;
   const char* subtitle;
   const DeclarationEdition* declaration;
   int tax_entries;  // entries of the fixed tax table
   bool quarterly;   // the three months of the quarter ending in the month
+  // The customer and the supplier journal pieces that write notes 905 and
+  // 915 after this step.
+  PartnerJournalTally partner_journals[2] = {};
 };
 
 // main of the journal steps: appends the master-files tail, the start of
 // GeneralLedgerEntries with its count and totals, the Journal's opening and
-// the transactions; Journal and GeneralLedgerEntries stay open.
+// the transactions; Journal and GeneralLedgerEntries stay open. The count
+// and totals are those of the finished file: the notes this step writes
+// and the transactions the partner journal pieces write after it.
 [[noreturn]] void run_journal_step(const JournalEdition& edition, int argc, char** argv);
 
 }  // namespace ledger

@@ -38,7 +38,7 @@ static constexpr const char* kEmptySections[] = {
     nullptr,
 };
 
-const LedgerFlow kMonthlyFirstStep{&kFirstStepChart, BalanceRule::Monthly, &kMonthlyHeader, false, nullptr};
+const LedgerFlow kMonthlyFirstStep{&kStandardChart, BalanceRule::Monthly, &kMonthlyHeader, false, nullptr};
 const LedgerFlow kQuarterlyFirstStep{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, nullptr};
 const LedgerFlow kCompleteQuarterly{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, kEmptySections};
 

@@ -738,6 +738,17 @@ void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int ar
   end_section();
 }
 
+template <class S>
+std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition& edition, int month, int argc, char** argv) {
+  const std::string folder = ledger_folder(start.pathd, S::folder);
+  if (!record_file_exists(folder.c_str(), patch_name(S::header)) ||
+      !record_file_exists(folder.c_str(), month_file(edition.documents, month, start.IANUL)))
+    return nullptr;
+  auto f = std::make_unique<Frame<S>>();
+  start_frame(*f, edition, argc, argv);
+  return f;
+}
+
 #define PARTNERS_INSTANTIATE(S)                                                                       \
   template struct Ledger<S>;                                                                          \
   template void start_frame(Frame<S>&, const SectionEdition&, int, char**);                           \
@@ -748,7 +759,8 @@ void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int ar
   template ListingTotals list_documents(Frame<S>&, TypeSet);                                          \
   template void open_d406(Frame<S>&, const char*);                                                    \
   template void walk_section(Frame<S>&, SectionWriter<S>&, TypeSet);                                  \
-  template void run_section(const SectionEdition&, SectionWriter<S>&, int, char**);
+  template void run_section(const SectionEdition&, SectionWriter<S>&, int, char**);                   \
+  template std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition&, int, int, char**);
 
 PARTNERS_INSTANTIATE(Suppliers)
 PARTNERS_INSTANTIATE(Customers)

@@ -27,6 +27,7 @@
 // destination, VAT-on-collection register, currency) never touch a file.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct CustomerExtras {
 struct Suppliers {
   static constexpr const char* module = "Furnizori - SAF-T D406";  // the banner's module line
   static constexpr const char* folder = "SPL5";                    // the ledger's folder
+  static constexpr const char* header = nume_ANTE_furnizori;       // its header
   using header_record = supplier_ledger_header;
   using partner_record = supplier_record;
   using document_record = supplier_document;
@@ -69,6 +71,7 @@ struct Suppliers {
 struct Customers {
   static constexpr const char* module = "Clienti - SAF-T D406";
   static constexpr const char* folder = "CST5";
+  static constexpr const char* header = nume_ANTE_clienti;
   using header_record = customer_ledger_header;
   using partner_record = customer_record;
   using document_record = customer_invoice;
@@ -239,6 +242,26 @@ void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types);
 // Writes what is buffered to the D406 file, closes it and ends the program
 // (exit code 0, no key, the listing not shown).
 [[noreturn]] void end_section();
+
+// ---- counting from another program ----
+// The edition of a frame started only to count what a section piece will
+// write for a month (the D406 journal step counts the partner journals):
+// the documents of its month, the journal's types, nothing asked or shown.
+constexpr SectionEdition counting_edition(const char* title, const char* subtitle, const char* documents) {
+  return {.title = title,
+          .subtitle = subtitle,
+          .documents = documents,
+          .month = DocumentMonth::current,
+          .types = kJournalTypes,
+          .message = "",
+          .nothing_message = false,
+          .end_when_empty = false};
+}
+// start_frame for such an edition (which must outlive the frame); nullptr
+// when the ledger keeps no header or no documents file of `month`, which
+// the piece itself would refuse, so that it writes nothing.
+template <class S>
+std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition& edition, int month, int argc, char** argv);
 
 // main of a partner-section program: every step above in order.
 template <class S>

@@ -3,7 +3,9 @@
 // prefixes of blanks and tabs the file has always had.
 #include "auditfile/suppliers/supplier_journal.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "auditfile/ledger/d406_file.h"
@@ -25,6 +27,7 @@ enum class Account : uint8_t {
   nondeductible_cost,  // 6588
   vat_pending,  // 44281
   nondeductible_vat,   // 65810
+  vat_collected_pending,  // 44282
 };
 
 enum class Text : uint8_t {
@@ -122,6 +125,14 @@ constexpr LineLayout kDomestic[] = {
     {A::supplier, T::vat, S::credit, M::vat, X::short_zero},
 };
 
+// The VAT a foreign document carries (an intra-community acquisition) is
+// self-assessed: deductible and collected at once, on the accounts the
+// customer journal's VAT goes to as well, so that the books stay whole.
+constexpr LineLayout kSelfAssessedVat[] = {
+    {A::vat_pending, T::vat, S::debit, M::vat, X::short_zero},
+    {A::vat_collected_pending, T::vat, S::credit, M::vat, X::short_zero},
+};
+
 std::span<const LineLayout> lines_of(JournalShape shape) {
   switch (shape) {
     case JournalShape::foreign: return std::span(kForeign).first(2);
@@ -135,6 +146,17 @@ std::span<const LineLayout> lines_of(JournalShape shape) {
     case JournalShape::domestic: return kDomestic;
   }
   return {};
+}
+
+// Every line of a document's transaction: its shape's, then for a foreign
+// document with VAT the self-assessment.
+struct TransactionLines {
+  std::span<const LineLayout> shape, self_assessed;
+};
+TransactionLines lines_of(JournalShape shape, const DocumentAmounts& a) {
+  const bool foreign = shape == JournalShape::foreign || shape == JournalShape::foreign_retail;
+  return {lines_of(shape), foreign && a.vat != 0 ? std::span<const LineLayout>(kSelfAssessedVat)
+                                                  : std::span<const LineLayout>()};
 }
 
 // The transaction's own description, before the document number.
@@ -202,6 +224,7 @@ void write_account(const TransactionInHand& t, Account account) {
     case A::nondeductible_cost: fixed = "6588"; break;
     case A::vat_pending: fixed = "44281"; break;
     case A::nondeductible_vat: fixed = "65810"; break;
+    case A::vat_collected_pending: fixed = "44282"; break;
   }
   xml_line("                \t<AccountID>%s</AccountID>", fixed);
 }
@@ -359,8 +382,27 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   write_supplier_id("                ", t.id);
   xml_line("                <SystemID>905_%lu</SystemID>", number);
   unsigned record_id = 0;
-  for (const LineLayout& layout : lines_of(shape)) write_line(t, ++record_id, layout);
+  const TransactionLines lines = lines_of(shape, t.amounts);
+  for (const LineLayout& layout : lines.shape) write_line(t, ++record_id, layout);
+  for (const LineLayout& layout : lines.self_assessed) write_line(t, ++record_id, layout);
   xml_line("            </Transaction>");
+}
+
+ledger::EntryTally transaction_tally(const supplier_document& doc, const supplier_record& supplier,
+                                     const expense_destination* dest) {
+  const DocumentAmounts a = amounts_of(doc);
+  const TransactionLines lines = lines_of(journal_shape(doc, category_of(supplier), dest), a);
+  ledger::EntryTally t;
+  t.transactions = 1;
+  for (std::span<const LineLayout> part : {lines.shape, lines.self_assessed})
+    for (const LineLayout& l : part) {
+      // The amount as "%.2f" writes it, so that the sums are the lines'.
+      char text[400];
+      std::snprintf(text, sizeof text, "%.2f", amount_of(l.amount, a));
+      const double hundredths = std::round(std::strtod(text, nullptr) * 100);
+      (l.side == S::debit ? t.debit : t.credit) += hundredths;
+    }
+  return t;
 }
 
 void write_journal_end() {

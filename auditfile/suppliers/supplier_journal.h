@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "auditfile/ledger/journal_entries.h"
 #include "records/supplier_ledger.h"
 
 namespace suppliers {
@@ -39,6 +40,11 @@ struct JournalMonth {
 // Writes the Transaction of one document line through the D406 writer.
 void write_transaction(const JournalMonth& when, const supplier_document& doc, const supplier_record& supplier,
                        const expense_destination* dest);
+
+// The one transaction write_transaction writes for a document line: its
+// debit and credit sums as the lines print them, in hundredths.
+ledger::EntryTally transaction_tally(const supplier_document& doc, const supplier_record& supplier,
+                                     const expense_destination* dest);
 
 // The end of the Journal and of the GeneralLedgerEntries.
 void write_journal_end();

@@ -38,12 +38,17 @@ LineDestination line_destination(const Frame& f, const supplier_document& doc) {
   return {false, nullptr};
 }
 
+// Writes the transactions, or with a tally only counts them.
 class JournalWriter : public Writer {
  public:
-  explicit JournalWriter(bool closes) : closes_(closes) {}
+  explicit JournalWriter(bool closes, ledger::EntryTally* tally = nullptr) : closes_(closes), tally_(tally) {}
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     LineDestination d = line_destination(f, doc);
     if (!d.usable) return;
+    if (tally_) {
+      *tally_ += transaction_tally(doc, supplier, d.dest);
+      return;
+    }
     const JournalMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
     write_transaction(when, doc, supplier, d.dest);
   }
@@ -53,6 +58,7 @@ class JournalWriter : public Writer {
 
  private:
   bool closes_;
+  ledger::EntryTally* tally_;
 };
 
 // The purchase-invoice entries of a walk, kept until its end so that the
@@ -96,6 +102,18 @@ class InvoiceWriter : public Writer {
 void run_journal(const JournalEdition& edition, int argc, char** argv) {
   JournalWriter writer(edition.closes);
   partners::run_section(edition.section, writer, argc, argv);
+}
+
+ledger::EntryTally journal_tally(int argc, char** argv, unsigned month) {
+  static constexpr partners::SectionEdition kCount =
+      partners::counting_edition("A U D F S P N 2", "Nota Contabila Furnizori", nume_FF);
+  ledger::EntryTally tally;
+  auto f = partners::start_counting_frame<partners::Suppliers>(kCount, static_cast<int>(month), argc, argv);
+  if (!f) return tally;
+  partners::read_ledger(*f, nume_FF, static_cast<int>(month));
+  JournalWriter counter(false, &tally);
+  partners::walk_section(*f, counter, kCount.types);
+  return tally;
 }
 
 void run_invoices(const InvoicesEdition& edition, int argc, char** argv) {

@@ -5,6 +5,7 @@
 // its edition to one of the runs below.
 #pragma once
 
+#include "auditfile/ledger/journal_entries.h"
 #include "auditfile/partners/frame.h"
 
 namespace suppliers {
@@ -22,6 +23,11 @@ struct InvoicesEdition {
 
 // The frame's steps for the month the edition names, then the transactions.
 [[noreturn]] void run_journal(const JournalEdition& edition, int argc, char** argv);
+// What the supplier journal writes for `month` over every supplier, by the
+// same walk and shapes; nothing when the unit has no supplier ledger or no
+// documents file of the month. For the general-ledger journal step, which
+// writes the count and totals before the journal pieces run.
+ledger::EntryTally journal_tally(int argc, char** argv, unsigned month);
 // The frame's steps, then the entries, with the section's own lines.
 [[noreturn]] void run_invoices(const InvoicesEdition& edition, int argc, char** argv);
 // The quarter's header: the invoices of the quarter's three months (the

@@ -169,6 +169,44 @@ void expect_totals_tell_the_truth(const std::vector<std::string>& lines) {
   EXPECT_EQ(values_of(section, "TotalDebit"), std::vector<std::string>{"0.00"});
 }
 
+// The month's invoices with fiscal receipt are sales as well: each is posted
+// once, under 915, after the month's invoices (a fiscal receipt as its
+// Z report), also in a month whose invoice file holds no line.
+TEST(SalesPrograms, audfcsn2_PostsTheInvoicesWithFiscalReceiptToo) {
+  const builders::LineValues receipt{.partner = 5, .type = 7, .number = 501, .day = 20, .value_with_vat = 2380,
+                                     .vat_amount = 380, .vat_rate = 19, .destination = 1, .line = 1};
+  const builders::LineValues invoice{.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900,
+                                     .vat_amount = 1900, .vat_rate = 19, .destination = 1, .line = 1};
+  struct Case {
+    const char* what;
+    std::vector<builders::LineValues> invoices;
+    std::vector<std::string> ids, descriptions;
+  } cases[] = {
+      {"with invoices", {invoice}, {"915_123", "915_501"},
+       {"Contare factura nr 123 catre Client Unu SRL", "Contare Raport Z nr 501"}},
+      {"without", {}, {"915_501"}, {"Contare Raport Z nr 501"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    CustomerUnit u = sample_unit();
+    u.invoices[1] = c.invoices;
+    u.receipts[1] = {receipt};
+    lay_customer_unit(sb, u);
+    fs::path file = start_d406(sb, 1, 2026, "");
+    expect_ran(sb.run_deliverable("audfcsn2", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
+    std::vector<std::string> lines = appended(file, "");
+    EXPECT_EQ(values_of(lines, "TransactionID"), c.ids);
+    std::vector<std::string> descriptions;
+    for (const std::string& d : values_of(lines, "Description"))
+      if (d.starts_with("Contare")) descriptions.push_back(d);
+    EXPECT_EQ(descriptions, c.descriptions);
+    // The receipt's four lines: 23.80 to 4111, 20.00 to 707, 3.80 to 4111
+    // and to 44282.
+    EXPECT_EQ(lines_with(lines, "<Amount>3.80</Amount>").size(), 4u);
+  }
+}
+
 // 119.00 at 19 % and 50.00 at 0 % of customer 5, a fiscal-receipt invoice
 // of 23.80: the header counts three and 170.00 without VAT (100.00 + 50.00
 // + 20.00), the invoice pieces write

@@ -135,10 +135,11 @@ TEST(JournalSteps, audflcl2_AppendsTheTailTheTotalsAndOneTransactionPerNote) {
             std::string::npos)
       << r.last().text();
   EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
-  // Note 905 is counted and left to the supplier journal step; note 2
+  // Note 905 is left to the supplier journal step, whose transactions the
+  // count takes from the supplier ledger (this unit keeps none); note 2
   // (class 8) is neither counted nor written.
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("2", "169.00") +
+              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("1", "119.00") +
                   note_1_transaction());
 }
 
@@ -191,7 +192,7 @@ TEST(JournalSteps, audflm02_TellsEachMonthsNotesByTheirMonth) {
   std::vector<std::string> lines = split_lines(harness::read_file(file));
   const size_t start = 1 + tail(11).size();
   ASSERT_GT(lines.size(), start + 8);
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + start, lines.begin() + start + 8), entries_start("4", "61.50"));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + start, lines.begin() + start + 8), entries_start("3", "60.00"));
 
   std::vector<std::string> ids;
   for (const std::string& l : lines)
@@ -287,19 +288,22 @@ TEST(JournalSteps, ValuesCarryNoBlanksOfTheirWidths) {
   EXPECT_EQ(count, 2u);
 }
 
-TEST(JournalSteps, AMonthOfPartnerNotesOnlyCountsThemAndWritesNoTransaction) {
+// The partner notes stand for the partner journals' transactions, which are
+// counted from the partner ledgers (this unit keeps none): the notes
+// themselves are neither counted nor written.
+TEST(JournalSteps, AMonthOfPartnerNotesOnlyWritesNoTransaction) {
   Sandbox sb;
   JournalUnit j;
   j.journals[1] = {
       {.number = 905, .debit = "401", .credit = "5121", .lei = 50.00},
       {.number = 915, .debit = "5121", .credit = "4111", .lei = 25.25},
-      {.number = 905, .debit = "401", .credit = "9", .lei = 1.00},  // class 9: not even counted
+      {.number = 905, .debit = "401", .credit = "9", .lei = 1.00},
   };
   harness::fs::path file = lay_with_file(sb, j, 1);
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("2", "75.25"));
+              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("0", "0.00"));
 }
 
 // The chain's file as the later steps would finish it: the first step's
@@ -322,11 +326,11 @@ TEST(JournalSteps, TheSectionFitsTheChainsDocumentAndThePublishedSchema) {
   EXPECT_EQ(not_well_formed(file), "");
   EXPECT_EQ(schema_errors(file), std::vector<std::string>{});
   EntriesReadBack back = read_entries(file);
-  EXPECT_EQ(back.number_of_entries, 2);  // note 905's transaction comes from the supplier step
+  EXPECT_EQ(back.number_of_entries, 1);  // note 905's transaction would come from the supplier ledger
   EXPECT_EQ(back.transactions, 1);
   EXPECT_EQ(back.debit_cents, 11900);
   EXPECT_EQ(back.credit_cents, 11900);
-  EXPECT_EQ(back.total_debit, "169.00");
+  EXPECT_EQ(back.total_debit, "119.00");
 }
 
 TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {

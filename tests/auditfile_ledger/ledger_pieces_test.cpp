@@ -110,12 +110,16 @@ TEST(LedgerPieces, audflcl1_WritesHeaderAndAccountsAndLeavesTheDocumentOpen) {
                         });
 }
 
-TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTheFirstStepTypes) {
+// Expenses and revenues are typed by their normal side, as the quarterly and
+// complete files type them: on books that do not close classes 6 and 7
+// into 121 they show their turnover, never a negative balance.
+TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTypesExpensesAndRevenuesByTheirSide) {
   UnitValues v;
   v.accounts = {
       {"4111", 1000.00, 0, months({{1, 500.00}, {3, 10.00}}), months({{2, 200.00}})},
       {"411101", 0, 0, months({{3, 5.00}})},                    // an analytic account of 4111
-      {"601", 0, 0, months({{1, 70.00}})},                      // an expense: Pasiv in this edition
+      {"601", 0, 0, months({{1, 70.00}})},                      // an expense: Activ
+      {"707", 0, 0, {}, months({{2, 40.00}})},                  // a revenue: Pasiv
       {"4118", 0, 25.00},                                       // an Activ row with a credit balance
       {"105", 0, 0, months({{1, 1.00}}), months({{1, 1.00}})},  // nets to zero: still written
       {"1012", 0, 0},                                           // nothing at all: not written
@@ -126,12 +130,14 @@ TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTheFirstStepTypes) {
   harness::Run r = sb.run_deliverable("audflcl1", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / "406_0326.xml"));
-  ASSERT_EQ(lines.size(), 44u + 6u);
+  ASSERT_EQ(lines.size(), 44u + 7u);
   EXPECT_EQ(lines[7], "         \t<AuditFileDateCreated>2026-03-31</AuditFileDateCreated>");
   EXPECT_EQ(lines[45], account_line("105", "Rezerve din reevaluare", "Pasiv", "Credit", "0.00", "0.00"));
   EXPECT_EQ(lines[46], account_line("4111", "Clienti", "Activ", "Debit", "1300.00", "1315.00"));
   EXPECT_EQ(lines[47], account_line("4118", "Clienti incerti sau in litigiu", "Activ", "Debit", "-25.00", "-25.00"));
-  EXPECT_EQ(lines[48], account_line("601", "Cheltuieli cu materiile prime", "Pasiv", "Credit", "-70.00", "-70.00"));
+  EXPECT_EQ(lines[48], account_line("601", "Cheltuieli cu materiile prime", "Activ", "Debit", "70.00", "70.00"));
+  EXPECT_EQ(lines[49],
+            account_line("707", "Venituri din vanzarea marfurilor", "Pasiv", "Credit", "40.00", "40.00"));
 }
 
 TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
@@ -629,9 +635,9 @@ TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
     char comment;          // HeaderComment
     const std::string* last_line;
   } cases[] = {
-      {"AUDFLAL1", &decl_2024_jul_2025, "A U D F L A L 1", "Preluare solduri din Balanta", "Pasiv", 'L', &first_step_end},
-      {"audflbl1", &decl_aug_dec_2025, "A U D F L B L 1", "Preluare solduri din Balanta", "Pasiv", 'L', &first_step_end},
-      {"audflcl1", &decl_2026, "A U D F L C L 1", "Preluare solduri din Balanta", "Pasiv", 'L', &first_step_end},
+      {"AUDFLAL1", &decl_2024_jul_2025, "A U D F L A L 1", "Preluare solduri din Balanta", "Activ", 'L', &first_step_end},
+      {"audflbl1", &decl_aug_dec_2025, "A U D F L B L 1", "Preluare solduri din Balanta", "Activ", 'L', &first_step_end},
+      {"audflcl1", &decl_2026, "A U D F L C L 1", "Preluare solduri din Balanta", "Activ", 'L', &first_step_end},
       {"audfll01", &decl_aug_dec_2025, "A U D F L L 0 1", "Preluare solduri trimestriale din Balanta", "Activ", 'T',
        &first_step_end},
       {"audflm01", &decl_2026, "A U D F L M 0 1", "Preluare solduri trimestriale din Balanta", "Activ", 'T',

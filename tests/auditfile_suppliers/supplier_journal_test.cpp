@@ -238,6 +238,34 @@ TEST(SupplierJournal, EuServicesTwoLines) {
   expect_lines(got, want);
 }
 
+// An intra-community acquisition of goods with its VAT (121.00 of which
+// 21.00 VAT, foreign rate 21): the supplier is owed the net 100.00 on lines
+// 1 and 2 (code 300204, base the gross value as the foreign block gives
+// it), and the VAT is self-assessed on lines 3 and 4, 44281 = 44282, as the
+// customer journal's VAT goes to 44282: the books stay whole. The tally the
+// journal step counts by is the transaction's own: debits and credits of
+// 121.00 each.
+TEST(SupplierJournal, EuAcquisitionSelfAssessesItsVat) {
+  expense_destination dest = goods();
+  supplier_record s = alfa(2, "DE123456789");
+  const Doc doc{.value = 121, .vat = 21, .rate = 21, .external = 21};
+  Lines got = transaction_of(doc, s, &dest);
+  const std::string id = "01DE123456789", n = "77";
+  Lines want = head(n, "03", "2026-03-15", "Contare factura nr 77 de la ALFA &amp; CO", id);
+  const Lines tax = rated("300204", "21", "121.00", "0.00", "03");
+  want += line(1, "371", n, id, "Marfuri", true, "100.00", tax);
+  want += line(2, "401", n, id, "Marfuri", false, "100.00", tax);
+  want += line(3, "44281", n, id, "TVA Marfuri", true, "21.00", short_zero());
+  want += line(4, "44282", n, id, "TVA Marfuri", false, "21.00", short_zero());
+  want.push_back("            </Transaction>");
+  expect_lines(got, want);
+
+  ledger::EntryTally t = suppliers::transaction_tally(make_doc(doc), s, &dest);
+  EXPECT_EQ(t.transactions, 1u);
+  EXPECT_EQ(t.debit, 12100);
+  EXPECT_EQ(t.credit, 12100);
+}
+
 // A foreign document on a markup destination: 121.00 without VAT, retail
 // 242.00 at 21 %: net 121.00 on lines 1 and 2, markup 200.00 - 121.00 =
 // 79.00, retail VAT 242.00 - 200.00 = 42.00. Outside the EU (category 4) a

@@ -1,0 +1,31 @@
+// Reads a finished D406 file back as an auditor reads the books in it, and
+// says where it does not add up:
+//   - every Account of GeneralLedgerAccounts rolls forward: its opening
+//     balance plus the debits less the credits of the GeneralLedgerEntries
+//     lines on it equals its closing balance, to the ban;
+//   - every AccountID of an entry line is an Account of the file: the
+//     Account whose AccountID is the line's or begins it (an analytic
+//     account, 44281, belongs to its synthetic row, 4428, as the accounts
+//     section adds the unit's accounts up by the chart's rows);
+//   - NumberOfEntries is the number of Transaction elements, TotalDebit and
+//     TotalCredit the sums of their debit and credit lines.
+// The file is read as a stream, so a large unit's file costs no more memory
+// than its accounts. Users link libxml2.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+struct D406Readback {
+  std::vector<std::string> errors;  // one complaint a line; empty when the file adds up
+  uint64_t accounts = 0;            // Account elements
+  uint64_t transactions = 0;        // Transaction elements of GeneralLedgerEntries
+  int64_t debit = 0, credit = 0;    // their lines' sums, in bani
+};
+
+// The file's text (UTF-8).
+D406Readback read_d406_back(const std::string& xml);
+
+}  // namespace harness
