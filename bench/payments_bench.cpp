@@ -24,12 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/spawn.h"
 #include "builders/declaration_files.h"
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
 #include "reference/unit_chart.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,29 +59,7 @@ void write_bytes(const fs::path& p, const std::string& bytes) {
 // folder `cwd`, and waits for it.
 void run(const std::vector<std::string>& words, const fs::path& cwd, const fs::path& keys,
          const std::vector<std::string>& env_extra, const char* out = "/dev/null") {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.push_back(*e);
-  env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
-  std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> w = words;
-  std::vector<char*> argv;
-  for (auto& s : w) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, keys.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out, O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) throw std::runtime_error("cannot start " + words[0]);
-  int ws = 0;
-  while (waitpid(pid, &ws, 0) < 0) {
-  }
+  bench::spawn_and_wait(words, cwd.string(), keys.string(), env_extra, out);
 }
 
 // The unit DEMO of 2026 under <root>/c, drive C.

@@ -1,5 +1,6 @@
 #include "toolkit/shared.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -103,13 +104,42 @@ uint64_t arena_size_from(const char* v) {
   return k * 1024;
 }
 
+namespace {
+
+// MEMORIE when it gives a size, else null (the default applies).
+const char* memorie_setting() {
+  const char* v = std::getenv("MEMORIE");
+  return v && *v >= '1' && *v <= '9' ? v : nullptr;
+}
+
+[[noreturn]] void refuse_memory(uint64_t bytes) {
+  if (const char* v = memorie_setting())
+    fail_fast("\nNu pot sa aloc %lu baiti de memorie.\nMEMORIE=%.20s: mariti valoarea sau stergeti-o.",
+              static_cast<unsigned long>(bytes), v);
+  fail_fast("\nNu pot sa aloc %lu baiti de memorie.\nMEMORIE nu este data: memoria calculatorului nu ajunge.",
+            static_cast<unsigned long>(bytes));
+}
+
+}  // namespace
+
 void ALLOC() {
   uint64_t size = arena_size_from(std::getenv("MEMORIE"));
   // GOL is 32 bits: a larger request is refused, never wrapped.
-  if (size > 0xFFFFFFFFULL) fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(size));
+  if (size > 0xFFFFFFFFULL) refuse_memory(size);
   GOL = static_cast<uint32_t>(size);
   O = static_cast<uint8_t*>(std::malloc(GOL));
-  if (!O) fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(GOL));
+  if (!O) refuse_memory(GOL);
+  _alloc = 1;
+}
+
+void arena_need(uint64_t bytes) {
+  if (bytes <= GOL) return;
+  if (memorie_setting() || bytes > 0xFFFFFFFFULL) refuse_memory(bytes);
+  uint64_t size = std::min<uint64_t>(std::max<uint64_t>(bytes, 2ULL * GOL), 0xFFFFFFFFULL);
+  void* grown = std::realloc(_alloc ? O : nullptr, size);
+  if (!grown) refuse_memory(bytes);
+  O = static_cast<uint8_t*>(grown);
+  GOL = static_cast<uint32_t>(size);
   _alloc = 1;
 }
 

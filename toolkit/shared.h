@@ -33,6 +33,11 @@ void expand2(const char* left, uint16_t left_len, const char* right, uint16_t ri
 uint64_t arena_size_from(const char* memorie);
 void ALLOC();
 void DEALLOC();
+// Makes the arena hold at least `bytes`. With MEMORIE unset it grows as the
+// data needs (to the need or twice its size, whichever is larger); a
+// MEMORIE that is set is the limit the user chose. A need that cannot be
+// met ends the program with the arena's message and a line naming MEMORIE.
+void arena_need(uint64_t bytes);
 
 // Bit n (taken as 16 bits) of a byte array.
 int test_bit(const uint8_t* bytes, unsigned n);

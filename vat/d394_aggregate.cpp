@@ -7,12 +7,10 @@
 
 namespace vat {
 
-const uint8_t d394_cote[kD394Slots] = {0, 21, 11, 19, 9, 5};
-
 int d394_slot(uint8_t rate) {
   for (int s = 0; s < kD394Slots; ++s)
     if (d394_cote[s] == rate) return s;
-  return 5;
+  return -1;
 }
 
 const char* const Tip[kOperationTypes] = {"A", "L", "C", "V", "AI", "LS", "AS"};
@@ -27,8 +25,8 @@ bool series_before(const SeriesEntry& a, const SeriesEntry& b) {
 void D394Aggregate::total() {
   double t = 0;
   for (uint32_t n : CUIX) t += n;
-  for (int r = 0; r < 5; ++r)
-    for (int c = 8; c <= 10; ++c) t += rezumat2[r][c].base;
+  for (const auto& rate : rezumat2)
+    for (int c = 8; c <= 10; ++c) t += rate[c].base;
   Total = t;
 }
 

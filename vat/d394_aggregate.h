@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "vat/d394_tables.h"
+#include "vat/transaction.h"
 
 namespace vat {
 
-// Rate slots of the declaration (`cote`): 0, 21, 11, 19, 9, 5 %.
-constexpr int kD394Slots = 6;
-extern const uint8_t d394_cote[kD394Slots];
-// The slot of a rate; a rate not in the table counts at 5 % (slot 5).
+// Rate slots of the declaration (`cote`): 0, 21, 11, 19, 9, 5 %, then the
+// rates the schema takes beyond them, 24 and 20 %.
+constexpr int kD394Slots = kDeclaredRates;
+inline const uint8_t (&d394_cote)[kD394Slots] = declared_rates;
+// The slot of a rate; -1 for a rate the declaration does not take.
 int d394_slot(uint8_t rate);
 
 // Operation types (`Tip`): A, L, C, V, AI, LS, AS.
@@ -94,7 +96,7 @@ struct CashMonth {
 
 struct D394Aggregate {
   Rezumat1Cell rezumat1[kOperationTypes][kPartnerTypes][kD394Slots];
-  Amounts rezumat2[5][kRezumat2Columns];  // rates 21, 11, 19, 9, 5
+  Amounts rezumat2[kD394Slots - 1][kRezumat2Columns];  // the slots 1 to 7: rates 21, 11, 19, 9, 5, 24, 20
   double oper[kActivities][2][6] = {};    // total without VAT, VAT at 21, 11, 19, 9, 5
   double deductibil_colectat[5][3] = {};
   double regim_special[2][4] = {};

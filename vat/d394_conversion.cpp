@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,14 +51,20 @@ int attribute_row(const char* name) {
   return -1;
 }
 
-// The whole number at the start of a value; 0 when there is none.
-double number_of(const std::string& v) {
+// The whole number at the start of a value (0 when there is none); false
+// when it is a number no amount can be (nan, inf, or out of range, such as
+// 1e400).
+bool number_of(const std::string& v, double& n) {
   const char* p = v.c_str();
   while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
   char* end = nullptr;
+  errno = 0;
   double d = std::strtod(p, &end);
-  if (end == p || !std::isfinite(d)) return 0;
-  return std::trunc(d);
+  n = 0;
+  if (end == p) return true;
+  if (!std::isfinite(d) || errno == ERANGE) return false;
+  n = std::trunc(d);
+  return true;
 }
 
 // The product's row in `cereal`; 0 for a code not in it.
@@ -139,6 +146,7 @@ class Reader {
 
   // The attributes of the current element into the record (or product).
   bool attributes(ConversionRecord& rec, ConversionProduct* product, ConversionRead& out) {
+    line_ = xmlGetLineNo(xmlTextReaderCurrentNode(r_));
     while (xmlTextReaderMoveToNextAttribute(r_) == 1) {
       const char* name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r_));
       const char* value = reinterpret_cast<const char*>(xmlTextReaderConstValue(r_));
@@ -159,7 +167,14 @@ class Reader {
 
   // `completez`: one value by its row.
   bool store(ConversionRecord& rec, ConversionProduct* product, int row, const std::string& v, ConversionRead& out) {
-    double n = number_of(v);
+    double n = 0;
+    if (row != kTip && row != kDenP && !number_of(v, n)) {
+      // A value no number holds would be taken as 0 or drop its line: the
+      // file is refused, naming the line.
+      out.error = "\nFisier " + shown_ + " linia " + std::to_string(line_) + ": " + structura[row].name + "='" +
+                  plat::utf8_to_cp852(v.substr(0, 40)) + "' nu este un numar.";
+      return false;
+    }
     switch (row) {
       case kTip:
         rec.type[0] = v.size() > 0 ? v[0] : ' ';
@@ -168,8 +183,7 @@ class Reader {
       case kPartnerType: rec.partner_type = static_cast<uint8_t>(n < 0 ? 0 : n); return true;
       case kCota: rec.rate = static_cast<uint8_t>(n < 0 ? 0 : n); return true;
       case kCuiP: {
-        double code = std::floor(std::max(0.0, std::strtod(v.c_str(), nullptr)));
-        if (!std::isfinite(code)) code = 0;
+        double code = std::max(0.0, n);
         if (val_CUI(code, CuiCheck::conversion) != 0) {
           char msg[64];
           std::snprintf(msg, sizeof msg, "\nCod fiscal %.0f eronat !", code);
@@ -222,10 +236,11 @@ class Reader {
 
   xmlTextReaderPtr r_ = nullptr;
   std::string shown_;
+  long line_ = 0;  // the line of the element being read
 };
 
 // The exchange record's rate slot of a rate; a rate not in the table goes
-// to slot 1.
+// to slot 1 (but see the declaration's other rates below).
 int exchange_slot(uint8_t rate) {
   for (int s = 0; s < kSlots; ++s)
     if (cote_from_aug_2025[s] == rate) return s;
@@ -257,12 +272,18 @@ std::vector<vat_transaction_record> exchange_records(const std::vector<Conversio
     r.month = month;
     r.doc_number = position;
     int slot = exchange_slot(c.rate);
+    // A rate the declaration takes but no slot stands for (24, 20 %) stays
+    // with the amounts of slot 0, as the generator keeps it.
+    if (slot == 1 && c.rate != cote_from_aug_2025[1] && declared_rate(c.rate)) {
+      slot = 0;
+      r.other_rate = c.rate;
+    }
     // Counts above 65535 were refused when read.
     r.invoice_count = static_cast<uint16_t>(c.invoice_count);
     double base = c.base * 100, vat = c.vat * 100;
     if (c.products.empty()) {
       if (r.operation == 1) {
-        if (slot == 0) base = 0;
+        if (slot == 0 && r.other_rate == 0) base = 0;
         if (std::fabs(vat) < 50) continue;
       }
       r.base[slot] = base;

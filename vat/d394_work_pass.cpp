@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "records/d394_work.h"
+#include "toolkit/files.h"
 #include "vat/d394_writer.h"
+#include "vat/messages.h"
 
 namespace vat {
 
@@ -199,6 +201,15 @@ std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const cha
 }
 
 std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal) {
+  // A line at a rate the declaration does not take is refused before
+  // anything is gathered: it is never declared at another rate.
+  for (const d394_work_record& w : file) {
+    if (!has_code(w, d394::kPartnerLine)) continue;
+    partner_line l = as<partner_line>(w);
+    if (usable_line(l) && d394_slot(l.vat_rate) < 0)
+      fail_fast(kUndeclaredLineRate, l.side == 1 ? "Cumparare" : "Vanzare", static_cast<double>(l.fiscal_code),
+                l.partner_name, static_cast<unsigned>(l.vat_rate));
+  }
   auto agg = std::make_unique<D394Aggregate>();
   D394Aggregate& a = *agg;
 

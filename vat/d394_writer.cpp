@@ -180,8 +180,10 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   FileName work = patch_name(nume_now);
   if (!record_file_exists(start.pathd, work)) fail_fast("\nN-ai trecut prin 153 !");
 
-  d394_header_record header = edit_header({&id, adresa.c_str(), Cod_fiscal});
+  // The work file is read and checked before the header form: a refusal
+  // leaves every file as it was.
   std::unique_ptr<D394Aggregate> agg = aggregate_work_file(start.pathd, work, delal, pnlal);
+  d394_header_record header = edit_header({&id, adresa.c_str(), Cod_fiscal});
 
   std::string xml = d394_path(start.disk_sistem, Cod_fiscal, start.ILUNA, start.IANUL);
   D394Document doc{agg.get(), &id, &header, luna, start.IANUL, Cod_fiscal, adresa, refund};

@@ -3,8 +3,8 @@
 // Where the published schema (v5) and the system's lines disagree, the
 // schema holds: the attributes it requires are written even when blank
 // (telefon, denR, functie_reprez, adresaR empty; tvaDedAI24 0), and no more
-// than five `rezumat2` are written (the constant all-zero one for 20 % is
-// left out when 21 % is written).
+// than five `rezumat2` are written (all-zero ones left out, the constant
+// one for 20 % first).
 #include "vat/d394_xml.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/files.h"
 #include "toolkit/xml_writer.h"
@@ -264,12 +265,38 @@ void rezumat1(const D394Aggregate& a) {
   }
 }
 
+bool any_amount(const Amounts (&row)[kRezumat2Columns]) {
+  for (const Amounts& v : row)
+    if (!v.zero()) return true;
+  return false;
+}
+
+// The rows of `rezumat2` in writing order: 21 % only when it holds an
+// amount, 11, 19, 9 and 5 % always, then 24 % when it holds one and 20 %.
+// The schema takes at most five: beyond that the all-zero ones are left
+// out, the last first (20 %, written by the system as a constant, first).
+std::vector<int> rezumat2_rows(const D394Aggregate& a) {
+  constexpr int k21 = 0, k24 = 5;
+  std::vector<int> rows;
+  for (int r = 0; r < kD394Slots - 1; ++r)
+    if ((r != k21 && r != k24) || any_amount(a.rezumat2[r])) rows.push_back(r);
+  for (size_t i = rows.size(); i-- > 0 && rows.size() > 5;)
+    if (!any_amount(a.rezumat2[rows[i]])) rows.erase(rows.begin() + static_cast<long>(i));
+  return rows;
+}
+
 void rezumat2(const D394Aggregate& a) {
-  bool with21 = false;
-  for (int c = 0; c < kRezumat2Columns; ++c) with21 = with21 || !a.rezumat2[0][c].zero();
-  for (int r = with21 ? 0 : 1; r < 5; ++r) {
+  for (int r : rezumat2_rows(a)) {
+    unsigned rate = d394_cote[r + 1];
     xml_printf(" <rezumat2");
-    xml_printf("  cota='%u'", kRates[r]);
+    if (rate == 20 && !any_amount(a.rezumat2[r])) {
+      // The system's constant element for 20 %, in its own layout.
+      xml_printf("  cota='20' bazaFSLcod='0' TVAFSLcod='0' bazaFSL='0' TVAFSL='0' bazaFSA='0' TVAFSA='0' bazaFSAI='0' TVAFSAI='0' bazaBFAI='0' TVABFAI='0' baza_incasari_i1='0' tva_incasari_i1='0'");
+      xml_printf("  baza_incasari_i2='0' tva_incasari_i2='0' bazaL_PF='0' tvaL_PF='0' nrFacturiA='0' bazaA='0' tvaA='0' nrFacturiL='0' bazaL='0' tvaL='0' nrFacturiAI='0' bazaAI='0' tvaAI='0'");
+      xml_printf(" />");
+      continue;
+    }
+    xml_printf("  cota='%u'", rate);
     for (int c = 0; c < kRezumat2Columns; ++c) {
       const Amounts& v = a.rezumat2[r][c];
       Line l;
@@ -280,13 +307,6 @@ void rezumat2(const D394Aggregate& a) {
     }
     xml_printf(" />");
   }
-  // The schema takes at most five: the constant element for 20 % is the
-  // one left out.
-  if (with21) return;
-  xml_printf(" <rezumat2");
-  xml_printf("  cota='20' bazaFSLcod='0' TVAFSLcod='0' bazaFSL='0' TVAFSL='0' bazaFSA='0' TVAFSA='0' bazaFSAI='0' TVAFSAI='0' bazaBFAI='0' TVABFAI='0' baza_incasari_i1='0' tva_incasari_i1='0'");
-  xml_printf("  baza_incasari_i2='0' tva_incasari_i2='0' bazaL_PF='0' tvaL_PF='0' nrFacturiA='0' bazaA='0' tvaA='0' nrFacturiL='0' bazaL='0' tvaL='0' nrFacturiAI='0' bazaAI='0' tvaAI='0'");
-  xml_printf(" />");
 }
 
 void series_lists(const D394Aggregate& a, Escaped& e) {
@@ -351,7 +371,7 @@ void operations(const D394Aggregate& a, Escaped& e) {
     } else {
       Line l;
       bool ro = blank(o.country, 2) || std::memcmp(o.country, "RO", 2) == 0;
-      l("  taraP='%.2s'", ro ? "RO" : o.country);
+      l("  taraP='%s'", ro ? "RO" : e(o.country, sizeof o.country));
       if (ro) {
         unsigned county = o.county == 0 ? kDefaultCounty : o.county;
         if (county_known(county)) l(" judP='%02u'", county);

@@ -210,9 +210,7 @@ int ask_digit(const char* question, const char* allowed) {
   return d;
 }
 
-void arena_check(uint64_t bytes) {
-  if (bytes > GOL) fail_fast("\nNu pot sa aloc %lu baiti de memorie.", static_cast<unsigned long>(bytes));
-}
+void arena_check(uint64_t bytes) { arena_need(bytes); }
 
 std::string base_name() { return patch_name(nume_394).c_str(); }
 

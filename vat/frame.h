@@ -71,8 +71,8 @@ char ask_letter(const char* question, const char* allowed);
 // One digit among `allowed`, read as a number field:
 int ask_digit(const char* question, const char* allowed);
 
-// The in-memory tables of a run stay within the memory arena (ALLOC):
-// a table that would outgrow it ends the program with the arena's message.
+// The in-memory tables of a run stay within the memory arena (ALLOC),
+// which grows as they need unless MEMORIE sets its size (`arena_need`).
 void arena_check(uint64_t bytes);
 
 // The base's name for the run's month.

@@ -436,6 +436,17 @@ void take_lines(Generator& g, Family f) {
         int slot = rate_slot(*g.edition->rates, rate, taxable, vat);
         r.base[slot] = taxable;
         r.vat[slot] = vat;
+        // A rate no slot stands for is kept with the amounts of slot 0 when
+        // the declaration takes it; any other is refused before the base is
+        // written, so that no line is declared at a rate it does not have.
+        const SlotRates& rates = *g.edition->rates;
+        if (slot == 0 && vat != 0 && std::find(rates, rates + kSlots, rate) == rates + kSlots) {
+          if (!declared_rate(rate))
+            fail_fast(kUndeclaredRate, sale ? "Vanzare" : "Cumparare", static_cast<unsigned long>(l.number),
+                      static_cast<unsigned>(l.type), static_cast<unsigned>(l.day), static_cast<unsigned>(m), year,
+                      static_cast<unsigned>(l.partner), static_cast<unsigned>(rate));
+          r.other_rate = rate;
+        }
         r.operation = 1;
         if (l.reverse != 0) {
           r.operation = 2;

@@ -7,6 +7,14 @@ namespace vat {
 inline constexpr char kVatModule[] = "Jurnale TVA - Declaratia 394";
 // A damaged record of an exchange file or a ledger line whose code points
 // past its table: reported once per file with the count left out.
+// A line at a rate the informative declaration does not take: the side,
+// the document (number, type, day.month.year), the partner code and the rate.
+inline constexpr char kUndeclaredRate[] =
+    "\n%s document %lu/%u din %02u.%02u.%04u, partener %u:\ncota de TVA %u%% nu exista in declaratia 394. ABANDONAM.";
+// A partner line of the D394 work file at such a rate: side, partner
+// code and name, the rate.
+inline constexpr char kUndeclaredLineRate[] =
+    "\n%s partener %.0f %.40s:\ncota de TVA %u%% nu exista in declaratia 394. ABANDONAM.";
 inline constexpr char kBadRecords[] = "\nFisier %s: %lu inregistrari eronate ignorate.";
 // A drive letter that names no folder of this machine.
 inline constexpr char kNoDrive[] = "Discul %c: nu exista.";

@@ -9,6 +9,7 @@ const char* record_fault(const vat_transaction_record& r) {
   if (r.side != kPurchase && r.side != kSale) return "side";
   if (r.error >= kErrorCodes) return "error";
   if (r.product_code >= kProducts) return "product_code";
+  if (r.other_rate != 0 && !declared_rate(r.other_rate)) return "other_rate";
   double code = r.fiscal_code;
   if (!(code >= 0 && code <= kMaxFiscalCode) || std::floor(code) != code) return "fiscal_code";
   for (int s = 0; s < kSlots; ++s) {
@@ -51,6 +52,17 @@ const ActionTable matrice_control = {{kOk, kOk},          // 0
 
 const SlotRates cote_from_aug_2025 = {0, 21, 11, 19, 9, 5};
 const SlotRates cote_oct_2024_jul_2025 = {0, 24, 20, 19, 9, 5};
+const uint8_t declared_rates[kDeclaredRates] = {0, 21, 11, 19, 9, 5, 24, 20};
+
+bool declared_rate(unsigned rate) {
+  for (uint8_t r : declared_rates)
+    if (r == rate) return true;
+  return false;
+}
+
+uint8_t record_rate(const SlotRates& rates, const vat_transaction_record& r, int slot) {
+  return slot == 0 && r.other_rate != 0 ? r.other_rate : rates[slot];
+}
 
 // Rows 1-11 the cereal and technical-plant tariff codes, 12-25 the codes
 // 22, 23, 32-35 and 24-31; names as the D394 product list writes them

@@ -56,7 +56,9 @@ constexpr uint8_t kSale = 2;
 //   216    4   street_number
 //   220    6   block
 //   226    3   apartment
-//   229    1   reserved
+//   229    1   other_rate     slot 0 only: the line's own rate when it is one
+//                             the declaration takes but no slot stands for
+//                             (24 or 20 from August 2025); 0 otherwise
 struct vat_transaction_record {
   uint8_t side;
   uint8_t flags;
@@ -78,7 +80,7 @@ struct vat_transaction_record {
   char street_number[4];
   char block[6];
   char apartment[3];
-  uint8_t reserved;
+  uint8_t other_rate;
 };
 
 #pragma pack(pop)
@@ -104,7 +106,7 @@ static_assert(offsetof(vat_transaction_record, street) == 196);
 static_assert(offsetof(vat_transaction_record, street_number) == 216);
 static_assert(offsetof(vat_transaction_record, block) == 220);
 static_assert(offsetof(vat_transaction_record, apartment) == 226);
-static_assert(offsetof(vat_transaction_record, reserved) == 229);
+static_assert(offsetof(vat_transaction_record, other_rate) == 229);
 
 // The largest fiscal code a record can hold: a 13-digit personal code, or
 // 1000000000000 plus a 16-bit partner code.
@@ -113,9 +115,9 @@ constexpr double kMaxFiscalCode = 9999999999999.0;
 constexpr double kSubstituteCodeBase = 1000000000000.0;
 
 // What makes a record unusable: a side other than 1 or 2, an error code
-// above 7, a product code above 25, an amount that is not finite, or a
-// fiscal code that is not a whole number from 0 to 13 digits. nullptr when
-// the record is sound.
+// above 7, a product code above 25, an other rate the declaration does not
+// take, an amount that is not finite, or a fiscal code that is not a whole
+// number from 0 to 13 digits. nullptr when the record is sound.
 const char* record_fault(const vat_transaction_record& r);
 
 // The error texts, 30 characters each ("0=Fara erori" ...).
@@ -130,6 +132,15 @@ extern const ActionTable matrice_control;
 
 // Rates of the six slots.
 using SlotRates = uint8_t[kSlots];
+// Every rate the informative declaration (D394) takes for a line: the
+// slots of the current edition, then the two it takes beyond them.
+constexpr int kDeclaredRates = 8;
+extern const uint8_t declared_rates[kDeclaredRates];
+// True when the declaration takes that rate.
+bool declared_rate(unsigned rate);
+// The rate a record's amounts in `slot` stand at: the slot's own, or for
+// slot 0 the record's `other_rate` when it is set.
+uint8_t record_rate(const SlotRates& rates, const vat_transaction_record& r, int slot);
 extern const SlotRates cote_from_aug_2025;   // 0, 21, 11, 19, 9, 5
 extern const SlotRates cote_oct_2024_jul_2025;  // 0, 24, 20, 19, 9, 5
 

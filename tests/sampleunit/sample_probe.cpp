@@ -70,7 +70,7 @@ void general_ledger(int months) {
   double total = 0;
   for (const account_balance_record& a : archive) total += closing_balance(a, 12);
   std::printf(" total %s", lei(total).c_str());
-  for (const char* symbol : {"401", "4111", "4423", "5121", "5311", "607"})
+  for (const char* symbol : {"401", "4111", "4423", "5121", "5311", "607", "121", "4426", "44281", "44282"})
     for (const account_balance_record& a : archive)
       if (a.account == impachetez_cont(symbol)) std::printf(" %s %s", symbol, lei(closing_balance(a, months)).c_str());
   std::printf("\n");
@@ -82,7 +82,14 @@ void general_ledger(int months) {
       debit += a.debit[m];
       credit += a.credit[m];
     }
-    std::printf("GLX70/%s %zu%s\n", name(nume_doc, m).c_str(), notes.size(), debit == credit ? "" : " unbalanced");
+    // The lines of the partner documents' notes 905 and 915.
+    size_t supplier_lines = 0, customer_lines = 0;
+    for (const journal_entry& e : notes) {
+      supplier_lines += e.number == 905;
+      customer_lines += e.number == 915;
+    }
+    std::printf("GLX70/%s %zu 905:%zu 915:%zu%s\n", name(nume_doc, m).c_str(), notes.size(), supplier_lines,
+                customer_lines, debit == credit ? "" : " unbalanced");
     sum_line("GLX70", name(nume_CB, m), read_partner_file<cash_bank_entry>(gl.c_str(), name(nume_CB, m)).records,
              [](const cash_bank_entry& e) { return e.amount; });
   }

@@ -47,16 +47,27 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 // partners' accounts hold at the end of the month before), the domestic
 // partners' codes that carry their check digit, and the VAT return's rows
 // rounded to the leu.
+// The books close classes 6 and 7 into 121 each month: 607 ends at 0 and
+// 121 holds the quarter's loss, expenses of 128,880.00 less revenues of
+// 101,460.00 (707: 33,420 + 33,280 + 30,860; 704: 1,800 + 2,100); the VAT
+// of the partner documents has left 44281 and 44282 for 4426 and 4427, and
+// 4426 is settled. Each month's journal gains two lines moving that VAT
+// and one line for each account of classes 6 and 7 with a balance:
+// January 10 (6051 607 612 626 628 641 6461 6811 704 707), February 9
+// (no 704), March 10. The partner documents stand under notes 905 and 915,
+// a line for the net and one for the VAT of each document line with VAT,
+// one line for each without: suppliers 13 a month (six document lines with
+// VAT, one without), customers 14, 11 and 13.
 const char* const kSampleReadBack =
     "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
     "GLX70/26XXDEMO.BAL 22740 payable 544 884 852\n"
-    "GLX70/26AADEMO.BAL 29 total 0.00 401 -34689.20 4111 41493.50 4423 -851.40 5121 27449.50 5311 37.60 "
-    "607 73000.00\n"
-    "GLX70/26DDDEMO.L01 54\n"
+    "GLX70/26AADEMO.BAL 32 total 0.00 401 -34689.20 4111 41493.50 4423 -851.40 5121 27449.50 5311 37.60 "
+    "607 0.00 121 27420.00 4426 0.00 44281 0.00 44282 0.00\n"
+    "GLX70/26DDDEMO.L01 66 905:13 915:14\n"
     "GLX70/26CBDEMO.L01 18 72211.20\n"
-    "GLX70/26DDDEMO.L02 53\n"
+    "GLX70/26DDDEMO.L02 64 905:13 915:11\n"
     "GLX70/26CBDEMO.L02 20 63445.50\n"
-    "GLX70/26DDDEMO.L03 54\n"
+    "GLX70/26DDDEMO.L03 66 905:13 915:13\n"
     "GLX70/26CBDEMO.L03 19 81104.40\n"
     "SPL5/ANTEDEMO.HHH RO913572461 code 913572461 valid rate 21 pairing 1\n"
     "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2 codes v v v v - v\n"
@@ -133,9 +144,15 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   const std::string& t = r.stdout_text;
   // January: 2,000 documents of two lines a side, each line a net and a VAT
-  // note (16,000), the sample's 7 notes, 2 of the VAT settlement, and
-  // 1,995 transfers there and back to come near 20,000.
-  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19999\n"), std::string::npos) << t;
+  // line (16,000), the sample's 7 notes, 2 moving the documents' VAT, 2 of
+  // its settlement, 5 closing 607, 641, 6461, 6811 and 707 into 121, and
+  // transfers there and back to come near 20,000 with room for a closing
+  // line for each of the chart's 11 accounts of classes 6 and 7:
+  // (20,000 - 16,000 - 7 - 4 - 11) / 2 = 1,989 of them.
+  // The documents' lines are all under 905 and 915 (8,000 a side): the
+  // ordinary notes, numbered past 915, skip those two numbers.
+  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000\n"), std::string::npos) << t;
+  EXPECT_NE(t.find(" 607 0.00 "), std::string::npos) << t;
   EXPECT_NE(t.find("SPL5/26FRDEMO.HHH 200 "), std::string::npos) << t;
   EXPECT_NE(t.find("SPL5/26FFDEMO.F01 4000 "), std::string::npos) << t;
   EXPECT_NE(t.find("CST5/26CYDEMO.F02 2000 "), std::string::npos) << t;  // January's invoices paid in February

@@ -95,6 +95,21 @@ TEST(Arena, ARequestBeyond32BitsIsRefused) {
   EXPECT_EQ(r.last().row(2), "Nu pot sa aloc 4398046511104 baiti de memorie.");
 }
 
+TEST(Arena, GrowsAsTheDataNeedsWhenMemorieIsUnset) {
+  unsetenv("MEMORIE");
+  ALLOC();
+  ASSERT_EQ(GOL, 16000u * 1024);
+  O[GOL - 1] = 7;
+  arena_need(GOL + 1ull);  // twice the size: the larger of the two
+  EXPECT_EQ(GOL, 2u * 16000 * 1024);
+  EXPECT_EQ(O[16000 * 1024 - 1], 7);  // what it held stays
+  arena_need(5ull * GOL);  // the need: larger than twice
+  EXPECT_EQ(GOL, 10u * 16000 * 1024);
+  arena_need(12);  // within: unchanged
+  EXPECT_EQ(GOL, 10u * 16000 * 1024);
+  DEALLOC();
+}
+
 TEST(Date, WeekdayRunsMondayToSundayAndDayOfYear) {
   setenv("TZ", "UTC", 1);
   tzset();

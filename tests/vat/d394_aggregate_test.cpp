@@ -78,7 +78,8 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
       // Reverse-charge sale to a payer: V.
       line({.side = 2, .partner_type = 1, .vat_rate = 0, .fiscal_code = 2000007, .name = "V", .base = 70, .reverse_charge = 2,
             .products = {{23, 1, 70, 0}}}),
-      // A rate the table lacks counts at 5 %; AI for a supplier under VAT on collection.
+      // 24 %, a rate the declaration takes beyond the six of the base, has a
+      // slot of its own; AI for a supplier under VAT on collection.
       line({.side = 1, .partner_type = 1, .vat_rate = 24, .fiscal_code = 2000015, .name = "AI", .base = 100, .vat = 24, .vat_on_collection = true}),
   });
   ASSERT_EQ(a->operations.size(), 3u);
@@ -86,8 +87,9 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
   EXPECT_TRUE(a->rezumat1[vat::kOpL][2][0].groups[2].zero());
   EXPECT_EQ(a->rezumat1[vat::kOpV][0][0].total.base, 70);
   EXPECT_EQ(a->rezumat1[vat::kOpV][0][0].groups[2].base, 70);
-  EXPECT_EQ(a->rezumat1[vat::kOpAI][0][5].total.base, 100);
-  EXPECT_EQ(a->rezumat2[4][10].base, 100);  // AI of 5 %
+  EXPECT_EQ(a->rezumat1[vat::kOpAI][0][6].total.base, 100);
+  EXPECT_EQ(a->rezumat2[5][10].base, 100);  // AI of 24 %
+  EXPECT_EQ(a->rezumat2[4][10].base, 0);    // nothing at 5 %
   for (const vat::OperationLine& o : a->operations) {
     if (o.type == vat::kOpL) {
       EXPECT_TRUE(o.products.empty());

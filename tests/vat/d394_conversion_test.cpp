@@ -114,6 +114,20 @@ TEST(D394Conversion, SplitsProductsDecodesNamesAndStopsAtTheFirstOp2) {
                   {2, 0, 2, 2000007, 3, "Client", 4, 0, 90000, 0, 4, 1}});
 }
 
+TEST(D394Conversion, ALineAt24Or20KeepsItsRateBesideSlot0) {
+  harness::Sandbox sb;
+  ConversionRead in = read_text(
+      sb, d394(" <op1 tip='L' tip_partener='1' cota='24' denP='C24' cuiP='2000007' nrFact='1' baza='1000' tva='240'/>\r\n"
+               " <op1 tip='A' tip_partener='1' cota='20' denP='F20' cuiP='2000015' nrFact='2' baza='500' tva='100'/>\r\n"));
+  ASSERT_EQ(in.error, "");
+  std::vector<vat_transaction_record> got = vat::exchange_records(in.records, 1);
+  expect_records(got, {{2, 0, 1, 2000007, 3, "C24", 1, 0, 100000, 24000, 1, 0},
+                       {1, 0, 1, 2000015, 3, "F20", 2, 0, 50000, 10000, 2, 0}});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].other_rate, 24);
+  EXPECT_EQ(got[1].other_rate, 20);
+}
+
 TEST(D394Conversion, RefusesWhatItCannotTakeWithAMessage) {
   std::string many;
   for (int i = 0; i < 27; ++i) many += "  <op11 codPR='34' nrFactPR='1' bazaPR='1' tvaPR='0'/>\r\n";
@@ -135,6 +149,22 @@ TEST(D394Conversion, RefusesWhatItCannotTakeWithAMessage) {
       {"an invoice count above 65535",
        d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='70000' baza='1' tva='1'/>\r\n"),
        "\nFisier D:\\in.xml: numar de facturi 70000 peste 65535."},
+      // Amounts and codes no number holds were taken as 0 or dropped their
+      // line without a word; the file is refused, naming the line.
+      {"a base of nan",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='nan' tva='1'/>\r\n"),
+       "\nFisier D:\\in.xml linia 4: baza='nan' nu este un numar."},
+      {"a VAT of inf",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='1' tva='inf'/>\r\n"),
+       "\nFisier D:\\in.xml linia 4: tva='inf' nu este un numar."},
+      {"a code of 1e400 on the next line",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='1' tva='1'/>\r\n"
+            " <op1 tip='A' tip_partener='1' cota='21' denP='Y' cuiP='1e400' nrFact='1' baza='1' tva='1'/>\r\n"),
+       "\nFisier D:\\in.xml linia 5: cuiP='1e400' nu este un numar."},
+      {"a product's base of -inf",
+       d394(" <op1 tip='C' tip_partener='1' cota='21' denP='X' cuiP='2000015' nrFact='1' baza='1' tva='0'>\r\n"
+            "  <op11 codPR='34' nrFactPR='1' bazaPR='-inf' tvaPR='0'/>\r\n </op1>\r\n"),
+       "\nFisier D:\\in.xml linia 5: bazaPR='-inf' nu este un numar."},
       {"more products than slots",
        d394(" <op1 tip='C' tip_partener='1' cota='21' denP='MULTE SRL' cuiP='2000015' nrFact='1' baza='27' tva='0'>\r\n" + many +
             " </op1>\r\n"),

@@ -236,14 +236,15 @@ TEST(D394Entry, vde39426_ImportWithoutABaseEnds) {
   EXPECT_TRUE(shown(r, "Nu exista fisier generat (106)."));
 }
 
-TEST(D394Entry, vde39426_PartnerLineRefusesRate24AndRomaniaForAForeignPartner) {
+TEST(D394Entry, vde39426_PartnerLineRefusesRate7AndRomaniaForAForeignPartner) {
   Sandbox sb;
   lay_unit(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
-  // A: side F, type 3, documents 1, rate 24 refused then 21, no code,
+  // A: side F, type 3, documents 1, rate 7 (no rate of the declaration)
+  // refused then 21, no code,
   // 1 document, 100 and 21, the name, country RO refused then DE, the
   // locality, then Enter over the rest; Esc writes back.
-  std::string keys = "DFAF31" + std::string("24") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
+  std::string keys = "DFAF31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
                      "BERLIN\r" + std::string(6, '\r') + "\r" + kEsc + kEsc;
   harness::Run r = run(sb, keys);
   EXPECT_EQ(r.exit_code, 0);

@@ -151,6 +151,26 @@ TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellForm
   EXPECT_EQ(op1[0].count("cuiP"), 0u);
 }
 
+TEST(D394Writer, vxm39426_ACountryCodeWithMarkupCharactersStaysWellFormed) {
+  // The country code of a partner without a code went out unescaped: one
+  // apostrophe, '<' or '&' broke the file while the program reported it
+  // written.
+  for (const char* country : {"'X", "<X", "&X", "X'"}) {
+    SCOPED_TRACE(country);
+    harness::Sandbox sb;
+    lay_unit(sb, "0001");
+    write_header(sb, "0001", header_values());
+    write_work(sb, "0001",
+               {line({.side = 2, .partner_type = 2, .vat_rate = 21, .name = "CLIENT STRAIN", .country = country,
+                      .invoice_count = 1, .base = 100, .vat = 21})});
+    harness::Run r = write_d394(sb, "0001");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::vector<Attributes> op1 = elements(declaration_dir(sb) / "394_0126.XML", "op1");
+    ASSERT_EQ(op1.size(), 1u) << "not well formed";
+    EXPECT_EQ(op1[0]["taraP"], country);
+  }
+}
+
 TEST(D394Writer, vxm39426_RefusesWhatItCannotDeclare) {
   struct Case {
     const char* what;

@@ -226,3 +226,44 @@ TEST(Generator, SavingToAnUnmappedDriveSaysSoAndAsksAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Generator, ALimitSetByMemorieIsNamedWhenTheBaseOutgrowsIt) {
+  // Five lines make 1150 bytes of base; MEMORIE=1 gives 1024.
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  suppliers(sb, "0001", {{.code = 1, .name = "FURNIZOR UNU SRL", .fiscal_code = "RO20000005"}});
+  std::vector<builders::LineValues> lines;
+  for (uint32_t n = 1; n <= 5; ++n)
+    lines.push_back({.partner = 1, .type = 1, .number = n, .day = 5, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21});
+  supplier_lines(sb, "0001", 1, lines);
+  sb.set_env("MEMORIE", "1");
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys());
+  EXPECT_TRUE(shown(r, "Nu pot sa aloc 1150 baiti de memorie.")) << r.last().text();
+  EXPECT_TRUE(shown(r, "MEMORIE=1: mariti valoarea sau stergeti-o.")) << r.last().text();
+  EXPECT_FALSE(fs::exists(base_path(sb, "0001")));
+}
+
+TEST(Generator, ALineAtARateOnlyTheDeclarationTakesKeepsItBesideSlot0) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  suppliers(sb, "0001", {{.code = 1, .name = "FURNIZOR UNU SRL", .fiscal_code = "RO20000005"}});
+  // 1000 lei at 24 % and 500 lei at 20 %: no slot stands for either; a
+  // line at 0 % with 2 lei VAT keeps slot 0 and no other rate.
+  supplier_lines(sb, "0001", 1,
+                 {{.partner = 1, .type = 1, .number = 1, .day = 5, .value_with_vat = 124000, .vat_amount = 24000, .vat_rate = 24},
+                  {.partner = 1, .type = 1, .number = 2, .day = 5, .value_with_vat = 60000, .vat_amount = 10000, .vat_rate = 20},
+                  {.partner = 1, .type = 1, .number = 3, .day = 5, .value_with_vat = 10200, .vat_amount = 200, .vat_rate = 0}});
+  ASSERT_EQ(sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys()).exit_code, 0);
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+  ASSERT_EQ(base.size(), 3u);
+  const uint8_t want[] = {24, 20, 0};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(base[i].other_rate, want[i]);
+    EXPECT_NE(+base[i].vat[0], 0.0);
+  }
+}
+
+}  // namespace

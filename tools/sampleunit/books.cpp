@@ -15,6 +15,15 @@ namespace {
 constexpr const char* kBankAccount = "5121";
 constexpr const char* kCashAccount = "5311";
 constexpr const char* kTransferAccount = "581";
+// The partner documents stand in the journal under two notes of their own,
+// posted on the accounts the audit file's partner journals post them to;
+// the VAT on 44281 and 44282 moves to the VAT accounts at the month's end.
+constexpr uint16_t kSupplierDocumentsNote = 905;
+constexpr uint16_t kCustomerDocumentsNote = 915;
+constexpr const char* kPendingDeductibleVat = "44281";
+constexpr const char* kPendingCollectedVat = "44282";
+// Classes 6 and 7 close into the result at each month's end.
+constexpr const char* kResultAccount = "121";
 
 int days_in(int month, int year) {
   static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -73,8 +82,13 @@ class Poster {
 
   size_t account(const std::string& symbol, const char* where) const;
   void post(int day, size_t debit, size_t credit, Money amount, uint32_t partner);
-  uint16_t next_note() { return note_ = static_cast<uint16_t>(note_ == 0xFFFF ? 1 : note_ + 1); }
-  uint16_t note_for(uint64_t key);
+  // The next ordinary note: from 1, after 65535 from 1 again, never the
+  // numbers of the partner documents' notes.
+  uint16_t next_note() {
+    do note_ = static_cast<uint16_t>(note_ == 0xFFFF ? 1 : note_ + 1);
+    while (note_ == kSupplierDocumentsNote || note_ == kCustomerDocumentsNote);
+    return note_;
+  }
   static uint64_t doc_key(bool customer, uint16_t partner, uint8_t type, uint32_t number) {
     return (uint64_t{customer} << 56) | (uint64_t{partner} << 40) | (uint64_t{type} << 32) | number;
   }
@@ -83,7 +97,10 @@ class Poster {
   void purchase(const DocumentLine& l);
   void sale(const DocumentLine& l);
   void cash(const CashRow& c);
+  void post_balance(int day, size_t to, size_t from);
+  void move_pending_vat(int day);
   void close_vat(int day);
+  void close_result(int day);
   void add_vat_row(const char* code, Money base, Money vat);
   void finish_vat_rows();
   void snapshot(int month);
@@ -99,7 +116,6 @@ class Poster {
   std::unordered_map<uint32_t, size_t> expense_dest_, revenue_dest_;
   std::unordered_map<uint64_t, size_t> doc_at_;
   std::vector<OpenDoc> docs_;
-  std::unordered_map<uint64_t, uint16_t> month_notes_;
   std::unordered_map<std::string, uint16_t> label_notes_;
   int month_ = 0;
   uint16_t note_ = 0;
@@ -126,13 +142,6 @@ void Poster::post(int day, size_t debit, size_t credit, Money amount, uint32_t p
   credit_[credit][month_] += amount;
   balance_[debit] += amount;
   balance_[credit] -= amount;
-}
-
-uint16_t Poster::note_for(uint64_t key) {
-  auto [it, fresh] = month_notes_.try_emplace(key, 0);
-  if (fresh) it->second = next_note();
-  note_ = it->second;
-  return note_;
 }
 
 Poster::OpenDoc& Poster::open_doc(bool customer, uint16_t partner, uint8_t type, uint32_t number, int day, int month,
@@ -165,12 +174,12 @@ void Poster::purchase(const DocumentLine& l) {
   size_t owed_to = account(std::to_string(s.account), "suppliers.csv");
   size_t goods = dest->second;
   Money vat = vat_of(l.net, l.vat_rate);
-  note_for(doc_key(false, l.partner, l.type, l.number));
+  note_ = kSupplierDocumentsNote;
   bool acquisition = eu(s.category) && vat > 0;  // self-assessed: the supplier is owed the net amount
   post(l.day, goods, owed_to, l.net, l.partner);
   if (vat > 0)
-    post(l.day, account(u_.firm.vat_deductible, "unit.ini"),
-         acquisition ? account(u_.firm.vat_collected, "unit.ini") : owed_to, vat, l.partner);
+    post(l.day, account(kPendingDeductibleVat, "the partner documents"),
+         acquisition ? account(kPendingCollectedVat, "the partner documents") : owed_to, vat, l.partner);
   open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open +=
       acquisition ? l.net : l.net + vat;
 
@@ -199,9 +208,9 @@ void Poster::sale(const DocumentLine& l) {
     throw InputError("sales.csv: destination " + std::to_string(l.destination) + " is not a customer destination");
   size_t owed_by = account(std::to_string(c.account), "customers.csv");
   Money vat = vat_of(l.net, l.vat_rate);
-  note_for(doc_key(true, l.partner, l.type, l.number));
+  note_ = kCustomerDocumentsNote;
   post(l.day, owed_by, dest->second, l.net, l.partner);
-  if (vat > 0) post(l.day, owed_by, account(u_.firm.vat_collected, "unit.ini"), vat, l.partner);
+  if (vat > 0) post(l.day, owed_by, account(kPendingCollectedVat, "the partner documents"), vat, l.partner);
   open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by).open += l.net + vat;
 
   customer_invoice inv = builders::invoice_line(line_values(l, vat));
@@ -262,6 +271,17 @@ void Poster::cash(const CashRow& c) {
   if (c.customer) b_.customer_receipts[month_ - 1].push_back({c.customer, amount});
 }
 
+// The VAT the partner documents left on 44281 and 44282 to 4426 and 4427,
+// in one ordinary note.
+void Poster::move_pending_vat(int day) {
+  size_t deductible = account(kPendingDeductibleVat, "the partner documents");
+  size_t collected = account(kPendingCollectedVat, "the partner documents");
+  if (balance_[deductible] == 0 && balance_[collected] == 0) return;
+  next_note();
+  if (balance_[deductible] != 0) post_balance(day, account(u_.firm.vat_deductible, "unit.ini"), deductible);
+  if (balance_[collected] != 0) post_balance(day, account(u_.firm.vat_collected, "unit.ini"), collected);
+}
+
 // 4427 = 4426 for the smaller balance, then the rest to pay or to recover.
 void Poster::close_vat(int day) {
   size_t ded = account(u_.firm.vat_deductible, "unit.ini");
@@ -273,6 +293,28 @@ void Poster::close_vat(int day) {
   if (both > 0) post(day, col, ded, both, 0);
   if (collected > deductible) post(day, col, account(u_.firm.vat_payable, "unit.ini"), collected - deductible, 0);
   if (deductible > collected) post(day, account(u_.firm.vat_recoverable, "unit.ini"), ded, deductible - collected, 0);
+}
+
+// Every account of classes 6 and 7 with a balance into 121, in one note.
+void Poster::close_result(int day) {
+  size_t result = account(kResultAccount, "the month's closing");
+  bool any = false;
+  for (size_t i = 0; i < u_.chart.size(); ++i) {
+    char c = u_.chart[i].symbol[0];
+    if ((c != '6' && c != '7') || balance_[i] == 0) continue;
+    if (!any) next_note();
+    any = true;
+    post_balance(day, result, i);
+  }
+}
+
+// Moves the whole balance of `from` onto `to`.
+void Poster::post_balance(int day, size_t to, size_t from) {
+  Money b = balance_[from];
+  if (b > 0)
+    post(day, to, from, b, 0);
+  else if (b < 0)
+    post(day, from, to, -b, 0);
 }
 
 // The return's rows in whole lei and its totals, as the form adds them up.
@@ -405,7 +447,6 @@ Books Poster::run() {
   std::vector<Event> events;
   for (month_ = 1; month_ <= f.months; ++month_) {
     note_ = 0;
-    month_notes_.clear();
     label_notes_.clear();
     events.clear();
     for (uint32_t i = 0; i < u_.lines.size(); ++i)
@@ -444,7 +485,9 @@ Books Poster::run() {
         post(last_day, cash_acct, transfer, amount, 0);
       }
     }
+    move_pending_vat(last_day);
     close_vat(last_day);
+    close_result(last_day);
     finish_vat_rows();
     snapshot(month_ + 1);
   }

@@ -131,9 +131,12 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
         u.notes.push_back(note);
         ++notes;
       }
-    // Two notes a document line, one a register row, two for the VAT, the
-    // rest filler.
-    uint64_t posted = 8ull * docs + previous.size() + notes + 2;
+    // Two journal lines a document line, one a register row, two to move
+    // the partner documents' VAT, two to settle it, one for each account
+    // of classes 6 and 7 at most to close them, the rest filler.
+    uint64_t closing = 0;
+    for (const ChartAccount& a : u.chart) closing += !a.symbol.empty() && (a.symbol[0] == '6' || a.symbol[0] == '7');
+    uint64_t posted = 8ull * docs + previous.size() + notes + 4 + closing;
     u.transfers.push_back(shape.journal_lines > posted ? static_cast<uint32_t>((shape.journal_lines - posted) / 2) : 0);
     previous = std::move(month_docs);
   }

@@ -7,12 +7,15 @@
 // The groups are held in memory (the base is read whole); nothing is
 // written until every record was taken, so an import abandoned for errors
 // leaves the work file as it was.
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "records/file_names.h"
 #include "records/record_file.h"
@@ -36,15 +39,48 @@ struct Cell {
   bool used() const { return count || base != 0 || vat != 0; }
 };
 
-// `import_group_record`.
+// A rate column of a group: the edition's six slots, then the rates the
+// declaration takes that no slot stands for (kept by the generator with the
+// amounts of slot 0).
+constexpr int kColumns = vat::kDeclaredRates;
+
+// A reverse-charge product's amounts in one column.
+struct ProductCell {
+  uint8_t row, column;
+  Cell cell;
+};
+
+// `import_group_record`, held in memory; a group keeps only the product
+// cells it received (reverse charge only), not a full product table.
 struct Group {
   double fiscal_code = 0;
   uint8_t side = 0, no_error = 0, operation = 0, flags = 0;
   char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
-  Cell slot[kSlots];
-  bool marked[kSlots] = {};
-  Cell product[vat::kProducts][kSlots];
+  Cell slot[kColumns];
+  bool marked[kColumns] = {};
+  std::vector<ProductCell> products;
+  Cell& product(uint8_t row, uint8_t column) {
+    for (ProductCell& p : products)
+      if (p.row == row && p.column == column) return p.cell;
+    return products.push_back({row, column, {}}), products.back().cell;
+  }
 };
+
+// The rates of the columns for the edition's slots.
+std::array<uint8_t, kColumns> column_rates(const vat::SlotRates& slots) {
+  std::array<uint8_t, kColumns> rates{};
+  int n = 0;
+  for (uint8_t r : slots) rates[n++] = r;
+  for (uint8_t r : vat::declared_rates)
+    if (std::find(std::begin(slots), std::end(slots), r) == std::end(slots)) rates[n++] = r;
+  return rates;
+}
+
+// The column of a record's slot.
+int column_of(const std::array<uint8_t, kColumns>& rates, const vat::vat_transaction_record& r, int slot) {
+  if (slot != 0 || r.other_rate == 0) return slot;
+  return static_cast<int>(std::find(rates.begin(), rates.end(), r.other_rate) - rates.begin());
+}
 
 // floor(|x| x 0.01 + 0.5) with the sign of x.
 double to_lei(double hundredths) {
@@ -52,15 +88,31 @@ double to_lei(double hundredths) {
   return hundredths < 0 ? -v : v;
 }
 
-bool equal_16(const char* a, const char* b) {
-  for (int i = 0; i < 16; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+// A name as place_county compares it: blank-padded or cut to 16
+// characters, in capitals.
+using Key16 = std::array<char, 16>;
+Key16 key16(const char* text) {
+  Key16 k;
+  k.fill(' ');
+  for (size_t i = 0; i < k.size() && text[i]; ++i) k[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  return k;
 }
 
-// `name` blank-padded to 16 characters.
-void pad16(const char* name, char (&out)[17]) {
-  std::snprintf(out, sizeof out, "%-16.16s", name);
+// The county and country names, keyed once for every line: a county's
+// number, or a country's row with the flag set.
+struct PlaceKey {
+  Key16 name;
+  bool country;
+  int value;
+};
+const std::vector<PlaceKey>& place_keys() {
+  static const std::vector<PlaceKey> keys = [] {
+    std::vector<PlaceKey> k;
+    for (const County& c : judetze) k.push_back({key16(c.name), false, c.number});
+    for (int i = 0; i < kCountries; ++i) k.push_back({key16(tari[i].name), true, i});
+    return k;
+  }();
+  return keys;
 }
 
 }  // namespace
@@ -73,28 +125,25 @@ void fold_text(const char* src, size_t n, char* dst) {
 }
 
 void place_county(const char (&county_text)[16], partner_line& line) {
-  char text[16];
+  char text[17];
   fold_text(county_text, 16, text);
+  text[16] = '\0';
   if (strncasecmp(text, "SECTOR", 6) == 0) std::memcpy(text, "Bucuresti       ", 16);
   line.country[0] = 'R';
   line.country[1] = 'O';
   line.county = kDefaultCounty;
-  char name[17];
-  for (const County& c : judetze) {
-    pad16(c.name, name);
-    if (equal_16(text, name)) {
-      line.county = c.number;
-      return;
-    }
-  }
-  for (const Country& c : tari) {
-    pad16(c.name, name);
-    if (equal_16(text, name)) {
-      line.country[0] = c.code[0];
-      line.country[1] = c.code[1];
+  Key16 key = key16(text);
+  // The counties first, then the countries: the first match holds.
+  for (const PlaceKey& p : place_keys()) {
+    if (p.name != key) continue;
+    if (p.country) {
+      line.country[0] = tari[p.value].code[0];
+      line.country[1] = tari[p.value].code[1];
       line.county = 0;
-      return;
+    } else {
+      line.county = static_cast<uint8_t>(p.value);
     }
+    return;
   }
 }
 
@@ -110,6 +159,7 @@ void Import(EntryState& s) {
   cprintf(kImportProgress, base_name.c_str(), "memorie", static_cast<unsigned long>(base.records.size()));
   int px = wherex(), py = wherey();
 
+  const std::array<uint8_t, kColumns> rates = column_rates(*s.rates);
   using Key = std::tuple<double, uint8_t, uint8_t, uint8_t>;
   std::map<Key, uint32_t> index;  // the groups' index, in its order
   std::vector<Group> groups;
@@ -154,7 +204,7 @@ void Import(EntryState& s) {
       std::memcpy(g.number, r.street_number, 4);
       std::memcpy(g.block, r.block, 6);
       std::memcpy(g.apartment, r.apartment, 3);
-      g.apartment[3] = static_cast<char>(r.reserved);
+      g.apartment[3] = '\0';
       groups.push_back(g);
     }
     Group& g = groups[it->second];
@@ -162,16 +212,18 @@ void Import(EntryState& s) {
     for (int k = 0; k < kSlots; ++k) {
       double b = r.base[k], v = r.vat[k];
       if (b == 0 && v == 0) continue;
-      g.slot[k].base += b;
-      g.slot[k].vat += v;
-      g.marked[k] = true;
+      int c = column_of(rates, r, k);
+      g.slot[c].base += b;
+      g.slot[c].vat += v;
+      g.marked[c] = true;
       if (product) {
-        g.product[product][k].base += b;
-        g.product[product][k].vat += v;
+        Cell& p = g.product(product, static_cast<uint8_t>(c));
+        p.base += b;
+        p.vat += v;
+        if (first) p.count += r.invoice_count;
       }
       if (first) {
-        g.slot[k].count += r.invoice_count;
-        g.product[product][k].count += r.invoice_count;
+        g.slot[c].count += r.invoice_count;
         first = false;
       }
     }
@@ -185,14 +237,16 @@ void Import(EntryState& s) {
   std::vector<d394_work_record> lines;
   for (const auto& [key, at] : index) {
     Group& g = groups[at];
-    for (int k = 0; k < kSlots; ++k) {
+    std::sort(g.products.begin(), g.products.end(),
+              [](const ProductCell& a, const ProductCell& b) { return a.row < b.row; });
+    for (int k = 0; k < kColumns; ++k) {
       if (!g.marked[k]) continue;
       auto line = blank<partner_line>(kPartnerLine);
       line.imported = 1;
       line.side = g.side;
       line.document_type = 1;
       line.partner_type = g.no_error ? 1 : 2;
-      line.vat_rate = (*s.rates)[k];
+      line.vat_rate = rates[k];
       line.fiscal_code = g.fiscal_code;
       std::memcpy(line.partner_name, g.name, 40);
       // The locality as plain 7-bit text: the writer escapes it.
@@ -218,9 +272,9 @@ void Import(EntryState& s) {
       line.reverse_charge = g.operation;
       line.line_flags = g.flags;
       int p = 0;
-      for (int row = 1; row < vat::kProducts && p < kProductLines; ++row) {
-        const Cell& c = g.product[row][k];
-        if (!c.used()) continue;
+      for (const ProductCell& pc : g.products) {
+        if (pc.column != k || !pc.cell.used() || p >= kProductLines) continue;
+        const Cell& c = pc.cell;
         double pb = to_lei(c.base), pv = to_lei(c.vat);
         if (c.count > 0xFFFF || std::fabs(pb) > 2147483647.0 || std::fabs(pv) > 2147483647.0) {
           char name[41];
@@ -228,7 +282,7 @@ void Import(EntryState& s) {
           name[40] = '\0';
           fail_fast(kDoesNotFit, name);
         }
-        d394_product_line pl{vat::cereal[row].code, static_cast<uint16_t>(c.count), static_cast<int32_t>(pb),
+        d394_product_line pl{vat::cereal[pc.row].code, static_cast<uint16_t>(c.count), static_cast<int32_t>(pb),
                              static_cast<int32_t>(pv)};
         std::memcpy(&line.products[p++], &pl, sizeof pl);
       }

@@ -12,14 +12,13 @@
 #include "toolkit/files.h"
 #include "vat/d394/lists.h"
 #include "vat/d394/messages.h"
+#include "vat/transaction.h"
 #include "vat/d394/tables.h"
 
 namespace d394 {
 
 namespace {
 
-// `cote`: the rates a line may have.
-constexpr uint8_t cote[6] = {0, 21, 11, 19, 9, 5};
 
 // `line_index_entry`: side and fiscal code as read on entry (the side
 // follows the side field), position in the work copy.
@@ -313,7 +312,8 @@ int LineEditor::field(partner_line& l, int f) {
     case 4: {
       int k = number(kRateX, y, 2, 0, v);
       if (keys(k, next)) return next;
-      if (std::find(std::begin(cote), std::end(cote), static_cast<uint8_t>(v)) == std::end(cote) || v > 99) {
+      // The rates a line may have: those the declaration takes.
+      if (v > 99 || !vat::declared_rate(static_cast<unsigned>(v))) {
         beep();
         return f;
       }

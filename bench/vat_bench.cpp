@@ -1,0 +1,180 @@
+// The VAT chain at scale, run as the programs they are on the default large
+// unit of `mksample large` (50,000 partners a side, about 60,000 supplier
+// and 57,000 customer invoice lines a month): the generator of the base
+// `vtxbva26`, the data entry's import `vde39426` IM and the writer
+// `vxm39426`, each against the floor measured in the same run (`cat` of
+// every file it reads, `dd` writing as many bytes as it writes, a `sync`
+// before each timed command), medians of the rounds; and each one's peak
+// memory against its largest input file.
+//
+//   vat_bench                          all three, January
+//   VAT_BENCH_KEEP=1                   keeps the generated unit
+//   SUITE_BIN_DIR                      where the programs are
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/spawn.h"
+#include "vat/d394_header.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path bin_dir() {
+  const char* d = std::getenv("SUITE_BIN_DIR");
+  return d ? fs::path(d) : fs::path(SUITE_BIN_DIR_DEFAULT);
+}
+
+struct Outcome {
+  double seconds;
+  double peak_mb;  // the child's largest resident set
+};
+
+// Runs a program with stdin from `keys` (or /dev/null), its output dropped,
+// in `cwd`, after a sync; returns its time and peak memory.
+Outcome run(const std::vector<std::string>& words, const fs::path& cwd, const std::string& keys,
+            const std::vector<std::string>& env_extra) {
+  sync();
+  auto t0 = Clock::now();
+  rusage ru = bench::spawn_and_wait(words, cwd.string(), keys.empty() ? "/dev/null" : keys, env_extra);
+  return {std::chrono::duration<double>(Clock::now() - t0).count(), static_cast<double>(ru.ru_maxrss) / 1024.0};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The large unit DEMO of 2026 under <root>, drive C.
+struct BenchUnit {
+  fs::path root = fs::temp_directory_path() / ("vat_bench." + std::to_string(getpid()));
+  fs::path data = root / "GLX70" / "DEMO";
+  fs::path spl = root / "SPL5" / "DEMO";
+  fs::path cst = root / "CST5" / "DEMO";
+  fs::path keys = root / "keys";
+  std::string params = "DEMO0126001C:\\GLX70\\DEMO\\";
+
+  BenchUnit() {
+    fs::create_directories(root / "work");
+    Outcome made = run({(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", root.string()},
+                       root, "", {});
+    (void)made;
+    if (!fs::exists(data / "26XXDEMO.BAL")) throw std::runtime_error("mksample large failed");
+    // The writer's header file, so that its form is left at once.
+    vat::d394_header_record h = vat::new_header();
+    std::ofstream(data / "26ABDEMO.B01", std::ios::binary).write(reinterpret_cast<const char*>(&h), sizeof h);
+  }
+  ~BenchUnit() {
+    if (!std::getenv("VAT_BENCH_KEEP")) fs::remove_all(root);
+  }
+
+  fs::path base() const { return data / "26TXDEMO.B01"; }
+  fs::path work() const { return data / "26ACDEMO.B01"; }
+  fs::path xml() const { return root / "xml" / "913572461" / "394_0126.XML"; }
+
+  Outcome program(const std::string& name, const std::string& key_text) const {
+    std::ofstream(keys, std::ios::binary) << key_text;
+    return run({(bin_dir() / name).string(), "x", params}, root / "work", keys.string(),
+               {"DRIVE_C=" + root.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
+  }
+
+  // cat of the files read, dd of the bytes written.
+  double floor(const std::vector<fs::path>& read, uintmax_t written) const {
+    std::vector<std::string> cat{"cat"};
+    for (const fs::path& p : read) cat.push_back(p.string());
+    fs::path out = root / "dd.out";
+    double s = run(cat, root, "", {}).seconds;
+    s += run({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(written),
+              "iflag=count_bytes", "status=none"},
+             root, "", {})
+             .seconds;
+    fs::remove(out);
+    return s;
+  }
+
+  // The generator's inputs for January: the unit's header and declaration
+  // record, the ledger headers, masters and the month's document files.
+  std::vector<fs::path> generator_inputs() const {
+    std::vector<fs::path> v{data / "ANTEDEMO.BAL", data / "26XXDEMO.BAL"};
+    for (const fs::path& dir : {spl, cst})
+      for (const auto& e : fs::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        bool january = n.size() == 12 && n.substr(9) == "F01" && (n.substr(2, 2) == "FF" || n.substr(2, 2) == "CF" || n.substr(2, 2) == "CG");
+        if (january || n.rfind("ANTE", 0) == 0 || n.substr(2, 2) == "FR" || n.substr(2, 2) == "CL") v.push_back(e.path());
+      }
+    return v;
+  }
+};
+
+const BenchUnit& unit() {
+  static BenchUnit u;
+  return u;
+}
+
+// Rounds of one program interleaved with its floor: time / floor of the
+// medians, peak memory against the largest input.
+template <class Prepare>
+void measure(benchmark::State& state, const std::string& program, const std::string& keys, Prepare prepare,
+             const std::vector<fs::path>& read, const fs::path& output) {
+  const BenchUnit& u = unit();
+  std::vector<double> times, floors;
+  double peak = 0;
+  for (auto _ : state) {
+    prepare();
+    Outcome o = u.program(program, keys);
+    state.SetIterationTime(o.seconds);
+    times.push_back(o.seconds);
+    peak = std::max(peak, o.peak_mb);
+    floors.push_back(u.floor(read, fs::exists(output) ? fs::file_size(output) : 0));
+  }
+  uintmax_t largest = 0;
+  for (const fs::path& p : read) largest = std::max(largest, fs::file_size(p));
+  double f = median(floors);
+  state.counters["floor_ms"] = f * 1000;
+  state.counters["x_floor"] = f > 0 ? median(times) / f : 0;
+  state.counters["peak_MB"] = peak;
+  state.counters["x_largest_input"] = peak * 1024 * 1024 / static_cast<double>(std::max<uintmax_t>(largest, 1));
+}
+
+void BM_vtxbva26(benchmark::State& state) {
+  const BenchUnit& u = unit();
+  // Option 1 over the three families of ledger files, no exchange copy.
+  measure(state, "vtxbva26", "\r\r1\x1b\x1b\x1b" "0x", [&] { fs::remove(u.base()); }, u.generator_inputs(), u.base());
+}
+BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_vde39426_import(benchmark::State& state) {
+  const BenchUnit& u = unit();
+  if (!fs::exists(u.base())) u.program("vtxbva26", "\r\r1\x1b\x1b\x1b" "0x");
+  measure(state, "vde39426", "IMx\x1b", [] {}, {u.data / "26XXDEMO.BAL", u.base(), u.work()}, u.work());
+}
+BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_vxm39426(benchmark::State& state) {
+  const BenchUnit& u = unit();
+  if (!fs::exists(u.work())) {
+    if (!fs::exists(u.base())) u.program("vtxbva26", "\r\r1\x1b\x1b\x1b" "0x");
+    u.program("vde39426", "IMx\x1b");
+  }
+  // The header form left at once, no copy, no listing.
+  measure(state, "vxm39426", "\x1b\r\rx", [&] { fs::remove(u.xml()); },
+          {u.data / "26XXDEMO.BAL", u.data / "26ABDEMO.B01", u.work()}, u.xml());
+}
+BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
