@@ -116,9 +116,11 @@ TEST(Notar, AugustWithTwoAdministrationsGivesTheHalvesAndCountyNumbers) {
     EXPECT_EQ(uint32_t{rec[1].amount[7]}, 101u);
     EXPECT_EQ(uint32_t{rec[1].amount[6]}, 0u);
     EXPECT_TRUE(shown(r, "S-a exportat declaratia B900"));
-    // No schema of B900 is published: the stand-in checks the form only.
-    std::string err = harness::read_file(scratch(sb) / "1.err");
-    EXPECT_EQ(err.substr(err.size() - 3), "\nok") << err;
+    // No schema of B900 is published: the stand-in checks the form only
+    // and says so; validation only writes no "ok" after a warning.
+    EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"),
+              "A: validari globale\n atentionare: validatorul local nu are schema formularului B900: s-a verificat "
+              "doar ca fisierul este XML bine format\n");
   }
 }
 
