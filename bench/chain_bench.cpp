@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "program_bench.h"
+#include "bench/program_bench.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "builders/declaration_files.h"
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
-#include "program_bench.h"
+#include "bench/program_bench.h"
 #include "reference/unit_chart.h"
 
 namespace {

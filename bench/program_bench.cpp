@@ -1,4 +1,4 @@
-#include "program_bench.h"
+#include "bench/program_bench.h"
 
 #include <unistd.h>
 

@@ -156,7 +156,9 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
     harness::Run r = sb.run(probe(), {"startup", c.params}, "k");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.last().row(2) == "INTRATI CORECT.", c.why != nullptr) << r.last().text();
-    if (c.why) EXPECT_EQ(r.last().row(3), c.why);
+    if (c.why) {
+      EXPECT_EQ(r.last().row(3), c.why);
+    }
   }
 }
 
