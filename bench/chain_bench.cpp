@@ -14,18 +14,23 @@
 // Each round runs the chain and its floor one after the other, so that a
 // busy machine slows both alike. The files each program reads are found
 // once by running the chain under strace: without strace only the chain's
-// time and its output floor are reported.
+// time and its output floor are reported. At the end the file the pieces
+// wrote is read back: every account rolls forward, the entries' totals are
+// those of the file, every partner and tax code it uses is listed.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench/program_bench.h"
+#include "tests/harness/d406_readback.h"
+#include "tests/harness/d406_references.h"
 
 namespace {
 
@@ -152,5 +157,15 @@ int main() {
   }
   report("runr426l", chain);
   for (const bench::ProgramFiles& p : pieces) report(p.program.c_str(), each[p.program]);
-  return 0;
+
+  std::ifstream in(u.output(), std::ios::binary);
+  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  harness::D406Readback back = harness::read_d406_back(xml);
+  std::vector<std::string> faults = back.errors;
+  for (const std::string& f : harness::d406_reference_faults(xml)) faults.push_back(f);
+  std::printf("read back: %llu accounts, %llu transactions, %zu faults\n",
+              static_cast<unsigned long long>(back.accounts), static_cast<unsigned long long>(back.transactions),
+              faults.size());
+  for (size_t i = 0; i < faults.size() && i < 20; ++i) std::printf("  %s\n", faults[i].c_str());
+  return faults.empty() ? 0 : 1;
 }
