@@ -158,11 +158,17 @@ int main() {
   report("runr426l", chain);
   for (const bench::ProgramFiles& p : pieces) report(p.program.c_str(), each[p.program]);
 
-  std::ifstream in(u.output(), std::ios::binary);
-  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  harness::D406Readback back = harness::read_d406_back(xml);
+  harness::D406Readback back = harness::read_d406_file_back(u.output().string());
   std::vector<std::string> faults = back.errors;
-  for (const std::string& f : harness::d406_reference_faults(xml)) faults.push_back(f);
+  // The partner and tax-code check builds the whole document in memory:
+  // about ten times the file's size.
+  if (fs::file_size(u.output()) < (uintmax_t{1} << 30)) {
+    std::ifstream in(u.output(), std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& f : harness::d406_reference_faults(xml)) faults.push_back(f);
+  } else {
+    std::printf("(the file is over 1 GB: partners and tax codes are checked at CHAIN_BENCH_SCALE=10)\n");
+  }
   std::printf("read back: %llu accounts, %llu transactions, %zu faults\n",
               static_cast<unsigned long long>(back.accounts), static_cast<unsigned long long>(back.transactions),
               faults.size());

@@ -5,6 +5,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -171,10 +172,13 @@ class Reader {
 
 }  // namespace
 
-D406Readback read_d406_back(const std::string& xml) {
+namespace {
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+
+// Streams the document through the checks; takes the reader over.
+D406Readback read_back(xmlTextReaderPtr r) {
   D406Readback out;
-  xmlTextReaderPtr r = xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), "d406.xml", nullptr,
-                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
   if (!r) {
     out.errors.push_back("not read");
     return out;
@@ -210,6 +214,18 @@ D406Readback read_d406_back(const std::string& xml) {
   }
   reader.finish();
   return out;
+}
+
+}  // namespace
+
+D406Readback read_d406_back(const std::string& xml) {
+  // The reader takes an int length: a larger text is read from a file.
+  if (xml.size() > static_cast<size_t>(INT32_MAX)) return D406Readback{{"not read: larger than 2 GB"}};
+  return read_back(xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), "d406.xml", nullptr, kParseOptions));
+}
+
+D406Readback read_d406_file_back(const std::string& path) {
+  return read_back(xmlReaderForFile(path.c_str(), nullptr, kParseOptions));
 }
 
 }  // namespace harness

@@ -28,4 +28,7 @@ struct D406Readback {
 // The file's text (UTF-8).
 D406Readback read_d406_back(const std::string& xml);
 
+// The file itself, read as a stream (for files of any size).
+D406Readback read_d406_file_back(const std::string& path);
+
 }  // namespace harness
