@@ -227,8 +227,8 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
     // cannot name (category 3, 6, 7) stands as a line without a partner.
     auditfile::PartnerId id = supplier ? auditfile::supplier_identifier(p->type, p->fiscal_code, p->code)
                                        : auditfile::customer_identifier(p->type, p->fiscal_code, p->code);
-    if (id.kind == auditfile::PartnerIdKind::none) id.text = "0";
-    n = std::snprintf(raw, sizeof raw, "%s", id.text.c_str());
+    n = id.kind == auditfile::PartnerIdKind::none ? std::snprintf(raw, sizeof raw, "0")
+                                                  : std::snprintf(raw, sizeof raw, "%s", id.text.c_str());
   }
   PartnerIdText id;
   id.len = ghilimez(raw, static_cast<uint8_t>(n), id.text);

@@ -317,8 +317,10 @@ void Editor::grid_screen(ScreenImage& s, const GridPosition& p) {
   if (!f40 && p.row < count) {
     std::string label = plain_label(texte.rows[first + p.row].label);
     if (label.size() > 19) {
-      label = " " + label.substr(0, 76) + " ";
-      s.text(2, 1, label.c_str(), kScreenAttr);
+      std::string shown(1, ' ');
+      shown.append(label, 0, 76);
+      shown.push_back(' ');
+      s.text(2, 1, shown.c_str(), kScreenAttr);
     }
   }
 }

@@ -148,7 +148,10 @@ int main(int argc, char** argv) {
   if (what == "keys") {
     // Reads keys with MYgetch, as many as PROBE says, and shows their codes.
     std::string codes;
-    for (int i = num(at(0)); i > 0; --i) codes += (codes.empty() ? "" : " ") + std::to_string(MYgetch());
+    for (int i = num(at(0)); i > 0; --i) {
+      if (!codes.empty()) codes.push_back(' ');
+      codes += std::to_string(MYgetch());
+    }
     result("keys=%s", codes.c_str());
     return 0;
   }
