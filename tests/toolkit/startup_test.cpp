@@ -140,8 +140,8 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
       {"0001260", "Parametrii au 7 caractere, cel putin 11: UUUULLAAMMV<director>\\"},  // fields past its end
       {"0001260000", "Parametrii au 10 caractere, cel putin 11: UUUULLAAMMV<director>\\"},  // no viewer mode
       {"00010126001", nullptr},                            // an empty data folder
-      {"00010126001" + std::string(64, 'd'), nullptr},     // once the limit of fixed fields
-      {"00010126001" + std::string(4096, 'd'), nullptr},   // what the platform allows for a path
+      {std::string("00010126001").append(64, 'd'), nullptr},    // once the limit of fixed fields
+      {std::string("00010126001").append(4096, 'd'), nullptr},  // what the platform allows for a path
       {"00000026001d\\", "Luna 00: se cer doua cifre, de la 01 la 12."},
       {"00001326001d\\", "Luna 13: se cer doua cifre, de la 01 la 12."},
       {"00009926001d\\", "Luna 99: se cer doua cifre, de la 01 la 12."},
