@@ -146,14 +146,14 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   put_line(st, " ", "<Suppliers></Suppliers>");
 
   put_line(st, " ", "<TaxTable>");
-  bool any = false;
   for (size_t i = 0; i < taxes.size(); ++i) {
     if (taxes[i] == 0) continue;
-    any = true;
     const TaxAccount& t = kCompleteMonthlyTaxAccounts[i];
     write_flat_tax_entry(t.tax_type, t.description, taxes[i]);
   }
-  if (!any) write_flat_tax_entry("000", "000", 0);
+  // Every journal line below names the tax 000/000000: the table lists it
+  // whether or not a tax account has a balance.
+  write_flat_tax_entry("000", "000", 0);
   put_line(st, " ", "</TaxTable>");
   for (const char* line : kAfterTaxTable) put_line(st, "", "%s", line);
 

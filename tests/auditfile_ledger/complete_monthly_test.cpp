@@ -123,7 +123,8 @@ TEST(CompleteMonthly, audflcl_WritesAWholeDocumentWithEnterAtEveryPrompt) {
   // gives (month, year, note).
   std::vector<std::string> want =
       std::vector<std::string>{" <Customers></Customers>", " <Suppliers></Suppliers>", " <TaxTable>"} +
-      flat_entry("602", "1500.00") + std::vector<std::string>{" </TaxTable>"} + kAfterTaxTable +
+      flat_entry("602", "1500.00") + flat_entry("000", "0.00") + std::vector<std::string>{" </TaxTable>"} +
+      kAfterTaxTable +
       totals("2", "139.00") + kJournalOpen + transaction({"1", "02", "2028-02-29", "", "1", "4111", "707", "119.00"}) +
       transaction({"3", "02", "2028-02-10", "", "3", "401", "5121", "20.00"}) +
       std::vector<std::string>{"     </Journal>"} + kEnd;
@@ -248,11 +249,11 @@ TEST(CompleteMonthly, EachTaxAccountWithABalanceGivesItsEntry) {
   harness::Run r = sb.run_deliverable("audflcl", {"C", params(1, 2026)}, kEnterEverywhere);
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = after_accounts(harness::read_file(d406_dir(sb) / "406_0126.xml"));
-  ASSERT_GT(lines.size(), 84u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 84),
+  ASSERT_GT(lines.size(), 100u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.begin() + 100),
             std::vector<std::string>{" <TaxTable>"} + flat_entry("602", "10.00") + flat_entry("432", "20.00") +
                 flat_entry("412", "-30.00") + flat_entry("810", "40.00") + flat_entry("480", "50.00") +
-                std::vector<std::string>{" </TaxTable>"});
+                flat_entry("000", "0.00") + std::vector<std::string>{" </TaxTable>"});
 }
 
 TEST(CompleteMonthly, AnyInputThatFailsLeavesAnEarlierFileAsItWas) {

@@ -1,19 +1,14 @@
 // The D406 file adds up as the books do: the read-back of a finished file
 // (every account rolls forward from its opening to its closing balance
 // through the entries, the entries' count and totals are those of the
-// transactions held) on small files that show each fault, then on the
-// files of whole chains over the sample unit and a generated large unit.
+// transactions held) on small files that show each fault.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/harness/d406_readback.h"
-#include "tests/harness/harness.h"
 
 namespace {
-
-using harness::fs::path;
-using harness::Sandbox;
 
 // ---- the read-back on small files ----
 
@@ -80,59 +75,6 @@ TEST(D406Readback, FindsEachWayAFileFailsToAddUp) {
   }
 }
 
-// ---- whole chains ----
-
-Sandbox& lay_sample(Sandbox& sb, const path& examples) {
-  harness::Run r = sb.run(harness::bin_dir() / "mksample", {"sample", examples.string(), sb.drive('C').string()});
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-  return sb;
-}
-
-// Runs a D406 launcher over every piece, each prompt taking its default,
-// and reads back the file it leaves.
-void expect_adds_up(Sandbox& sb, const std::string& launcher, const char* params, const char* file) {
-  harness::Run r = sb.run_deliverable(launcher, {"C", params}, std::string(200, '\r'));
-  EXPECT_EQ(r.exit_code, 0) << r.last().text();
-  std::string xml = harness::read_file(sb.drive('C') / "xml" / "913572461" / file);
-  ASSERT_FALSE(xml.empty());
-  harness::D406Readback back = harness::read_d406_back(xml);
-  EXPECT_GT(back.accounts, 10u);
-  EXPECT_GT(back.transactions, 10u);
-  EXPECT_EQ(back.debit, back.credit);
-  EXPECT_TRUE(back.errors.empty()) << [&] {
-    std::string all;
-    for (const std::string& e : back.errors) all += e + "\n";
-    return all;
-  }();
-}
-
-TEST(D406Books, runr426l_JanuaryOfTheSampleAddsUp) {
-  Sandbox sb;
-  lay_sample(sb, harness::source_dir() / "examples" / "sample");
-  expect_adds_up(sb, "runr426l", "DEMO0126001C:\\GLX70\\DEMO\\", "406_0126.xml");
-}
-
-TEST(D406Books, runr4162_TheFirstQuarterOfTheSampleAddsUp) {
-  Sandbox sb;
-  // The sample made a quarterly filer.
-  path examples = sb.root() / "examples";
-  harness::fs::copy(harness::source_dir() / "examples" / "sample", examples);
-  std::string ini = harness::read_file(examples / "unit.ini");
-  const std::string monthly = "vat_period = 1";
-  ASSERT_NE(ini.find(monthly), std::string::npos);
-  ini.replace(ini.find(monthly), monthly.size(), "vat_period = 3");
-  harness::write_file(examples / "unit.ini", ini);
-  lay_sample(sb, examples);
-  expect_adds_up(sb, "runr4162", "DEMO0326001C:\\GLX70\\DEMO\\", "406_0326.xml");
-}
-
-TEST(D406Books, runr426l_ALargeUnitAddsUp) {
-  Sandbox sb;
-  harness::Run r = sb.run(harness::bin_dir() / "mksample",
-                          {"large", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string(),
-                           "2000", "20000", "2000", "1"});
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  expect_adds_up(sb, "runr426l", "DEMO0126001C:\\GLX70\\DEMO\\", "406_0126.xml");
-}
+// The whole chains' files are read back by the chain tests (d406_chains).
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The D406 chains on the bundled sample unit and on a large unit of its
-// shape, end to end through their launchers: the finished file names only
+// shape, end to end through their launchers, and the complete monthly file:
+// the finished file adds up as the books do (every account rolls forward,
+// the entries' count and totals are those it holds), names only
 // partners and tax codes it lists, its invoice sections add up, every
 // customer document of the month stands in them at its amount without VAT,
 // the header names the unit's county, and the file passes the published
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
 
@@ -25,7 +28,7 @@ const std::string kEnters(400, '\r');
 // folder, the sandbox's drive C as root) from the examples, with `vat_period`
 // in place of the sample's, then runs `launcher` for `month` of 2026.
 std::string run_chain(Sandbox& sb, const std::vector<std::string>& mode, const std::string& vat_period,
-                      const std::string& launcher, const std::string& month) {
+                      const std::string& launcher, const std::string& month, const std::string& file_suffix = "") {
   fs::path examples = sb.root() / "examples";
   fs::copy(harness::source_dir() / "examples" / "sample", examples);
   std::string ini = harness::read_file(examples / "unit.ini");
@@ -40,16 +43,26 @@ std::string run_chain(Sandbox& sb, const std::vector<std::string>& mode, const s
 
   harness::Run r = sb.run_deliverable(launcher, {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
-  fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
+  fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26" + file_suffix + ".xml");
   EXPECT_TRUE(fs::exists(file)) << r.last().text();
   if (!fs::exists(file)) return {};
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
   return harness::read_file(file);
 }
 
+// The file adds up as the books do.
+void expect_adds_up(const std::string& xml) {
+  harness::D406Readback back = harness::read_d406_back(xml);
+  EXPECT_GT(back.accounts, 10u);
+  EXPECT_GT(back.transactions, 10u);
+  EXPECT_EQ(back.debit, back.credit);
+  for (const std::string& e : back.errors) ADD_FAILURE() << e;
+}
+
 void expect_consistent(const std::string& xml) {
   ASSERT_FALSE(xml.empty());
   EXPECT_NE(xml.find("</AuditFile>"), std::string::npos);
+  expect_adds_up(xml);
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
   EXPECT_NE(xml.find("<AuditFileRegion>RO-CJ</AuditFileRegion>"), std::string::npos);
@@ -101,6 +114,16 @@ TEST(D406Chains, runr426l_LargeUnitNamesWhatItUses) {
   Sandbox sb;
   std::string xml = run_chain(sb, {"large", "2000", "20000", "2000", "1"}, "1", "runr426l", "01");
   expect_consistent(xml);
+}
+
+// The complete monthly file, written whole by one program from the
+// general journal (partner documents included as their notes 905 and 915).
+TEST(D406Chains, audflcl_SampleJanuaryCompleteFileAddsUp) {
+  Sandbox sb;
+  std::string xml = run_chain(sb, {"sample"}, "1", "audflcl", "01");
+  ASSERT_FALSE(xml.empty());
+  expect_adds_up(xml);
+  for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
 }
 
 }  // namespace
