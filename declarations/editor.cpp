@@ -67,7 +67,6 @@ void keep_copy(const EditorState& s, const std::vector<uint8_t>& bytes, const ch
 
 void start_editor(EditorState& s, int argc, char** argv) {
   parse_command_line(argc, argv);
-  if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast("\nINTRATI CORECT.\n");
   s.month = start.ILUNA;
   banner.aplic = kEditorModule;
   banner.data = s.edition->updated_date;

@@ -35,8 +35,6 @@ constexpr char nume_mikr[] = "MIKRuuuu.BAL";
 void start_hub(HubState& s, int argc, char** argv) {
   parse_command_line(argc, argv);
   s.parameter_string = argv[2];
-  // The hub's every option works on one month of the year.
-  if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast("\nINTRATI CORECT.\n");
   banner.aplic = kHubModule;
   banner.data = s.edition->updated_date;
   banner.hora = s.edition->updated_time;

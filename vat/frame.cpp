@@ -22,7 +22,6 @@ namespace vat {
 
 void start_vat_program(int argc, char** argv, const char* title, const char* subtitle) {
   parse_command_line(argc, argv);
-  if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast("\nINTRATI CORECT.\n");
   banner.aplic = kVatModule;
   prez(title, subtitle);
   read_settings();
