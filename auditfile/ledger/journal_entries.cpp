@@ -9,6 +9,7 @@
 
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/tax_table.h"
+#include "auditfile/ledger/xml_append.h"
 #include "platform/cp852.h"
 #include "records/file_names.h"
 #include "records/journal.h"
@@ -253,31 +254,6 @@ constexpr std::span<const TemplateLine> kTransaction[] = {
 
 constexpr char kNoExplanations[] = "Articol contabil";
 constexpr char kNoExplanationsLine[] = "Articol Contabil";
-
-void append_uint(std::string& b, uint32_t v) {
-  char d[10];
-  int n = 0;
-  do {
-    d[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (n > 0) b += d[--n];
-}
-
-void append_two(std::string& b, unsigned v) {
-  b += static_cast<char>('0' + v / 10 % 10);
-  b += static_cast<char>('0' + v % 10);
-}
-
-// The account's symbol without the blanks of its nine places.
-void append_account(std::string& b, uint32_t code) {
-  char symbol[10];
-  despachetez_cont(code, symbol);
-  int from = 0, to = 9;
-  while (from < to && symbol[from] == ' ') ++from;
-  while (to > from && symbol[to - 1] == ' ') --to;
-  b.append(symbol + from, static_cast<size_t>(to - from));
-}
 
 }  // namespace
 

@@ -86,7 +86,7 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
   if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
   // The partners decide, as in the payments steps, which entries are
   // written and so counted.
-  auto partners = std::make_unique<PaymentPartners>();
+  auto partners = std::make_unique<PaymentPartners>(PaymentPartners::Keep::codes);
   partners->read(ledger_folders(antet.ledger_generations, start.pathd));
 
   PaymentPeriod dflt = quarter_period(start.ILUNA, start.IANUL);

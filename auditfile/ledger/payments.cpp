@@ -4,13 +4,19 @@
 #include "auditfile/ledger/payments.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/ledger/journal_entries.h"
+#include "auditfile/ledger/xml_append.h"
+#include "platform/cp852.h"
+#include "platform/paths.h"
 #include "auditfile/ledger/messages.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
@@ -33,18 +39,19 @@ void show_reading(const char* name, uint32_t count, uint32_t kept) {
   shown.sorted(kept);
 }
 
-// Visits the records of a flat file front to back through one buffer of a
-// few thousand records, rather than holding the file: the partner files
-// and the quarter's registers are read once, and memory first touched is
-// what such a program spends its time on. The length is checked first, as
-// for every record file; `counted` learns the count before any record.
+// Visits the records of a flat file front to back through one buffer of
+// about 256 KB, rather than holding the file: the partner files and the
+// quarter's registers are read once, and memory first touched is what
+// such a program spends its time on. The length is checked first, as for
+// every record file; `counted` learns the count before any record.
 template <class R, class Visit>
 uint32_t scan_records(const char* folder, const char* name, Visit visit, std::function<void(uint32_t)> counted = {}) {
+  constexpr uint32_t kChunk = std::max<uint32_t>(1, (256u << 10) / sizeof(R));
   CheckedFile f = open_checked_records(folder, name, sizeof(R));
   if (counted) counted(f.count);
-  std::unique_ptr<R[]> chunk(new R[std::min<uint32_t>(std::max<uint32_t>(f.count, 1), 4096)]);
+  std::unique_ptr<R[]> chunk(new R[std::min<uint32_t>(std::max<uint32_t>(f.count, 1), kChunk)]);
   for (uint32_t done = 0; done < f.count;) {
-    uint32_t n = std::min<uint32_t>(f.count - done, 4096);
+    uint32_t n = std::min<uint32_t>(f.count - done, kChunk);
     read_all(f.handle, chunk.get(), static_cast<uint64_t>(n) * sizeof(R));
     for (uint32_t i = 0; i < n; ++i) visit(chunk[i]);
     done += n;
@@ -85,9 +92,17 @@ LedgerFolders ledger_folders(uint8_t versions, const char* pathd) {
   return f;
 }
 
-PaymentPartners::PaymentPartners() : customer_(65536), supplier_(65536) {}
+PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), customer_(65536), supplier_(65536) {}
+
+bool PaymentPartners::note_code(std::vector<Slot>& side, uint16_t code) {
+  if (keep_ != Keep::codes) return false;
+  ++kept_;
+  side[code].record = 1;
+  return true;
+}
 
 void PaymentPartners::add(std::vector<Slot>& side, const payment_partner_record& p, uint16_t rank) {
+  ++kept_;
   work_.push_back(p);
   Slot& s = side[p.code];
   // Lower rank wins; of equal ranks the first read stays.
@@ -102,8 +117,9 @@ payment_partner_record work_record(uint16_t code, const char* name, const char (
   p.code = code;
   std::memcpy(p.name, name, sizeof p.name);
   std::memcpy(p.fiscal_head, fiscal, sizeof p.fiscal_head);
+  // The account's decimal digits, packed.
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%lu", static_cast<unsigned long>(account));
+  *std::to_chars(digits, digits + sizeof digits - 1, account).ptr = '\0';
   p.account = impachetez_cont(digits);
   std::memcpy(p.fiscal_code, fiscal, sizeof p.fiscal_code);
   p.type = type;
@@ -113,31 +129,56 @@ payment_partner_record work_record(uint16_t code, const char* name, const char (
 }  // namespace
 
 void PaymentPartners::add_customer(const customer_record& c) {
-  if (c.code != 0) add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank);
+  if (c.code == 0 || note_code(customer_, c.code)) return;
+  add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank);
 }
 
 void PaymentPartners::add_supplier(const supplier_record& s) {
-  if (s.code != 0) add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal);
+  if (s.code == 0 || note_code(supplier_, s.code)) return;
+  add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal);
 }
 
 namespace {
 
+// The records a ledger's partner file holds by its length, 0 when it is
+// absent or its length fits no such file: only a hint for reserving.
+template <class Record>
+uint32_t records_hint(const std::string& folder, const char* tmpl) {
+  FileName name = patch_name(tmpl);
+  if (!record_file_exists(folder.c_str(), name)) return 0;
+  std::error_code ec;
+  uintmax_t size = std::filesystem::file_size(plat::resolve_path(folder + name.c_str()), ec);
+  return ec || size % sizeof(Record) != 0 ? 0 : static_cast<uint32_t>(std::min<uintmax_t>(size / sizeof(Record), 1u << 20));
+}
+
 // Reads a ledger's partner file when it exists, each record handed to
-// `add`, with the reading progress and the count of partners kept.
-template <class Record, class Add>
-void read_ledger(const std::string& folder, const char* tmpl, std::vector<payment_partner_record>& work, Add add) {
+// `add`, with the reading progress and the count of partners kept; room is
+// made for `more` records after its own.
+template <class Record, class Add, class Reserve>
+void read_ledger(const std::string& folder, const char* tmpl, const PaymentPartners& partners, Add add,
+                 Reserve reserve) {
   FileName name = patch_name(tmpl);
   if (!record_file_exists(folder.c_str(), name)) return;
-  size_t before = work.size();
-  uint32_t count = scan_records<Record>(folder.c_str(), name, add, [&](uint32_t n) { work.reserve(before + n); });
-  show_reading(name, count, static_cast<uint32_t>(work.size() - before));
+  uint32_t before = partners.kept();
+  uint32_t count = scan_records<Record>(folder.c_str(), name, add, reserve);
+  show_reading(name, count, partners.kept() - before);
 }
 
 }  // namespace
 
 void PaymentPartners::read(const LedgerFolders& folders) {
-  read_ledger<customer_record>(folders.customers, nume_CL, work_, [this](const customer_record& c) { add_customer(c); });
-  read_ledger<supplier_record>(folders.suppliers, nume_FR, work_, [this](const supplier_record& s) { add_supplier(s); });
+  // Room for both ledgers' work records at once: growing them for the
+  // suppliers would move every customer's.
+  const uint32_t suppliers = keep_ == Keep::records ? records_hint<supplier_record>(folders.suppliers, nume_FR) : 0;
+  auto reserve = [&](uint32_t more) {
+    return [this, more](uint32_t n) {
+      if (keep_ == Keep::records) work_.reserve(work_.size() + n + more);
+    };
+  };
+  read_ledger<customer_record>(folders.customers, nume_CL, *this, [this](const customer_record& c) { add_customer(c); },
+                               reserve(suppliers));
+  read_ledger<supplier_record>(folders.suppliers, nume_FR, *this, [this](const supplier_record& s) { add_supplier(s); },
+                               reserve(0));
 }
 
 void PaymentPartners::write_work_file() const { write_record_file("", nume_manevra, work_); }
@@ -194,8 +235,8 @@ uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, un
 
 EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
   if (register_bits(e) == 0) return EntryFate::empty;
-  if (e.supplier_code != 0 && !partners.caut_fr(e.supplier_code)) return EntryFate::no_supplier;
-  if (e.customer_code != 0 && !partners.caut_cl(e.customer_code)) return EntryFate::no_customer;
+  if (e.supplier_code != 0 && !partners.has_supplier(e.supplier_code)) return EntryFate::no_supplier;
+  if (e.customer_code != 0 && !partners.has_customer(e.customer_code)) return EntryFate::no_customer;
   return EntryFate::payment;
 }
 
@@ -237,119 +278,197 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
 
 namespace {
 
-bool blank_or_nul(char c) { return c == ' ' || c == '\0'; }
-
 // Length of a fixed-width text without trailing blanks or NULs.
 int trimmed_length(const char* text, int width) {
-  while (width > 0 && blank_or_nul(text[width - 1])) --width;
+  while (width > 0 && (text[width - 1] == ' ' || text[width - 1] == '\0')) --width;
   return width;
 }
 
-// The description of a payment, escaped, without trailing blanks.
-Escaped description(const cash_bank_entry& e, bool numbered, const payment_partner_record* supplier,
-                    const payment_partner_record* customer, const AccountNames& chart) {
-  bool receipt = side_bits(e) == kRegisterDebit;
-  const char* word = supplier ? "Achitare" : customer ? "Incasare" : receipt ? "Incasare" : "Plata";
-  const char* reg = register_bits(e) == kCashRegister ? "casa" : "banca";
-  bool partner = supplier || customer;
+template <size_t N>
+void append(std::string& b, const char (&text)[N]) {
+  b.append(text, N - 1);
+}
 
+}  // namespace
+
+PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart)
+    : form_(form), partners_(partners), chart_(chart) {
   char text[96];
-  int n;
-  if (!numbered)
-    n = std::snprintf(text, sizeof text, partner ? "%s " : "%s: ", word);
-  else
-    n = std::snprintf(text, sizeof text, partner || receipt ? "%s (%s) " : "%s (%s): ", word, reg);
+  std::snprintf(text, sizeof text, "%04u-%02u-", form.year, form.month);
+  date_ = text;
+  std::snprintf(text, sizeof text,
+                "            <Period>%02u</Period>\r\n            <PeriodYear>%04u</PeriodYear>\r\n", form.month,
+                form.year);
+  period_ = text;
+  PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
+  own_id_ = keep(own.text, static_cast<size_t>(own.len));
+  buf_.reserve(4096);
+}
 
-  // The partner's name, or the counter account's name in the chart; an
-  // account the chart lacks, or whose name is blank, by its symbol.
-  const char* name;
-  int width;
-  char symbol[10];
-  if (partner) {
-    const payment_partner_record* p = supplier ? supplier : customer;
-    name = p->name;
-    width = sizeof p->name;
-  } else {
-    uint32_t account = receipt ? e.credit_account : e.debit_account;
-    name = chart.name(account);
-    width = 28;
+PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
+  const std::string utf8 = plat::cp852_to_utf8(std::string_view(text, n));
+  Span s{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(utf8.size())};
+  texts_ += utf8;
+  return s;
+}
+
+PaymentWriter::Span PaymentWriter::partner_id(const payment_partner_record* p, bool supplier) {
+  if (!p) return own_id_;
+  // Made on the first payment that names a partner: a register without
+  // one costs nothing per partner.
+  if (ids_.empty()) ids_.resize(partners_.work().size());
+  Span& s = ids_[static_cast<size_t>(p - partners_.work().data())];
+  if (s.len == kNotYet) {
+    PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code);
+    s = keep(id.text, static_cast<size_t>(id.len));
+  }
+  return s;
+}
+
+// A name ends a payment's description up to its first NUL, without
+// trailing blanks, escaped.
+PaymentWriter::Span PaymentWriter::partner_name(const payment_partner_record& p) {
+  if (names_.empty()) names_.resize(partners_.work().size());
+  Span& s = names_[static_cast<size_t>(&p - partners_.work().data())];
+  if (s.len == kNotYet) {
+    Escaped e = escape(p.name, text_length(p.name, sizeof p.name));
+    s = keep(e.text, static_cast<size_t>(e.len));
+  }
+  return s;
+}
+
+PaymentWriter::Span PaymentWriter::account_name(uint32_t account) {
+  auto [at, added] = account_names_.try_emplace(account);
+  if (added) {
+    // The name in the chart; an account the chart lacks, or whose name is
+    // blank, by its symbol.
+    const char* name = chart_.name(account);
+    char symbol[10];
+    int width = 28;
     if (!name || text_length(name, width) == 0) {
       despachetez_cont(account, symbol);
       name = symbol;
       width = 9;
     }
+    Escaped e = escape(name, text_length(name, width));
+    at->second = keep(e.text, static_cast<size_t>(e.len));
   }
-  // A name ends at its first NUL; without a name the line ends at the word.
-  int len = text_length(name, width);
-  std::memcpy(text + n, name, static_cast<size_t>(len));
-  n = trimmed_length(text, n + len);
-  return escape(text, n);
+  return at->second;
 }
 
-}  // namespace
-
-void write_payment(const cash_bank_entry& e, const PaymentForm& form, const PaymentPartners& partners,
-                   const AccountNames& chart) {
-  const payment_partner_record* supplier = e.supplier_code ? partners.caut_fr(e.supplier_code) : nullptr;
-  const payment_partner_record* customer = e.customer_code ? partners.caut_cl(e.customer_code) : nullptr;
-  unsigned long number = e.document_number;
-  bool receipt = side_bits(e) == kRegisterDebit;
-
-  fixed_line("        <Payment>");
-  if (form.numbered)
-    xml_line("            <PaymentRefNo>%lu</PaymentRefNo>", number);
+void PaymentWriter::append_description(const cash_bank_entry& e, const payment_partner_record* supplier,
+                                       const payment_partner_record* customer) {
+  const bool receipt = side_bits(e) == kRegisterDebit;
+  const bool partner = supplier || customer;
+  // The word, with the register when numbered, then the partner's name or
+  // the counter account's; without a name the line ends at the word.
+  const size_t from = buf_.size();
+  if (supplier)
+    append(buf_, "Achitare");
+  else if (customer || receipt)
+    append(buf_, "Incasare");
   else
-    fixed_line("            <PaymentRefNo>1</PaymentRefNo>");
-  xml_line("            <Period>%02u</Period>", form.month);
-  xml_line("            <PeriodYear>%04u</PeriodYear>", form.year);
-  xml_line("            <TransactionID>%lu</TransactionID>", number);
-  xml_line("            <TransactionDate>%04u-%02u-%02u</TransactionDate>", form.year, form.month,
-           static_cast<unsigned>(e.day));
-  fixed_line("            <PaymentMethod>03</PaymentMethod>");
-  Escaped d = description(e, form.numbered, supplier, customer, chart);
-  xml_line("            <Description>%.*s</Description>", d.len, d.text);
-  xml_line("            <BatchID>%lu</BatchID>", number);
-  xml_line("            <SystemID>%lu</SystemID>", number);
-  fixed_line("            <PaymentLine>");
-  fixed_line("                <LineNumber>1</LineNumber>");
-  if (form.numbered)
-    xml_line("                <SourceDocumentID>%lu</SourceDocumentID>", number);
+    append(buf_, "Plata");
+  if (form_.numbered) {
+    if (register_bits(e) == kCashRegister)
+      append(buf_, " (casa)");
+    else
+      append(buf_, " (banca)");
+  }
+  if (!(partner || (form_.numbered && receipt))) buf_ += ':';
+  const Span name = partner ? partner_name(supplier ? *supplier : *customer)
+                             : account_name(receipt ? e.credit_account : e.debit_account);
+  if (name.len == 0) {
+    buf_.resize(from + static_cast<size_t>(trimmed_length(buf_.data() + from, static_cast<int>(buf_.size() - from))));
+    return;
+  }
+  buf_ += ' ';
+  append_kept(name);
+}
+
+void PaymentWriter::write(const cash_bank_entry& e) {
+  const payment_partner_record* supplier = e.supplier_code ? partners_.caut_fr(e.supplier_code) : nullptr;
+  const payment_partner_record* customer = e.customer_code ? partners_.caut_cl(e.customer_code) : nullptr;
+  const uint32_t number = e.document_number;
+  const bool receipt = side_bits(e) == kRegisterDebit;
+  char amount[kAmountRoom];
+  const size_t amount_len = format_amount(e.amount, amount);
+
+  std::string& b = buf_;
+  b.clear();
+  append(b, "        <Payment>\r\n            <PaymentRefNo>");
+  if (form_.numbered)
+    append_uint(b, number);
   else
-    fixed_line("                <SourceDocumentID>1</SourceDocumentID>");
+    b += '1';
+  append(b, "</PaymentRefNo>\r\n");
+  b += period_;
+  append(b, "            <TransactionID>");
+  append_uint(b, number);
+  append(b, "</TransactionID>\r\n            <TransactionDate>");
+  b += date_;
+  append_two(b, e.day);
+  append(b,
+         "</TransactionDate>\r\n"
+         "            <PaymentMethod>03</PaymentMethod>\r\n"
+         "            <Description>");
+  append_description(e, supplier, customer);
+  append(b, "</Description>\r\n            <BatchID>");
+  append_uint(b, number);
+  append(b, "</BatchID>\r\n            <SystemID>");
+  append_uint(b, number);
+  append(b,
+         "</SystemID>\r\n"
+         "            <PaymentLine>\r\n"
+         "                <LineNumber>1</LineNumber>\r\n"
+         "                <SourceDocumentID>");
+  if (form_.numbered)
+    append_uint(b, number);
+  else
+    b += '1';
+  append(b, "</SourceDocumentID>\r\n                <AccountID>");
+  // The symbol without its trailing blanks.
   char account[10];
   despachetez_cont(receipt ? e.credit_account : e.debit_account, account);
-  xml_line("                <AccountID>%.*s</AccountID>", trimmed_length(account, 9), account);
-  PartnerIdText cid = payment_partner_id(customer, false, form.unit_fiscal_code);
-  xml_line("                <CustomerID>%.*s</CustomerID>", cid.len, cid.text);
-  PartnerIdText sid = payment_partner_id(supplier, true, form.unit_fiscal_code);
-  xml_line("                <SupplierID>%.*s</SupplierID>", sid.len, sid.text);
+  b.append(account, static_cast<size_t>(trimmed_length(account, 9)));
+  append(b, "</AccountID>\r\n                <CustomerID>");
+  append_kept(partner_id(customer, false));
+  append(b, "</CustomerID>\r\n                <SupplierID>");
+  append_kept(partner_id(supplier, true));
+  append(b, "</SupplierID>\r\n");
   if (receipt)
-    fixed_line("                <DebitCreditIndicator>D</DebitCreditIndicator>");
+    append(b, "                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
   else
-    fixed_line("                <DebitCreditIndicator>C</DebitCreditIndicator>");
-  // Room for any double in "%.2f".
-  char amount[400];
-  std::snprintf(amount, sizeof amount, "%.2f", e.amount / 100);
-  fixed_line("                <PaymentLineAmount>");
-  xml_line("                    <Amount>%s</Amount>", amount);
-  fixed_line("                    <CurrencyCode>RON</CurrencyCode>");
-  xml_line("                    <CurrencyAmount>%s</CurrencyAmount>", amount);
-  fixed_line("                    <ExchangeRate>1.0000</ExchangeRate>");
-  fixed_line("                </PaymentLineAmount>");
-  fixed_line("                <TaxInformation>");
-  fixed_line("                    <TaxType>000</TaxType>");
-  fixed_line("                    <TaxCode>000000</TaxCode>");
-  fixed_line("                    <TaxPercentage>0.00</TaxPercentage>");
-  fixed_line("                    <TaxBase>0.00</TaxBase>");
-  fixed_line("                    <TaxAmount>");
-  fixed_line("                        <Amount>0.00</Amount>");
-  fixed_line("                        <CurrencyCode>RON</CurrencyCode>");
-  fixed_line("                        <CurrencyAmount>0.00</CurrencyAmount>");
-  fixed_line("                        <ExchangeRate>1.0000</ExchangeRate>");
-  fixed_line("                    </TaxAmount>");
-  fixed_line("                </TaxInformation>");
-  fixed_line("            </PaymentLine>");
-  fixed_line("        </Payment>");
+    append(b, "                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
+  append(b,
+         "                <PaymentLineAmount>\r\n"
+         "                    <Amount>");
+  b.append(amount, amount_len);
+  append(b,
+         "</Amount>\r\n"
+         "                    <CurrencyCode>RON</CurrencyCode>\r\n"
+         "                    <CurrencyAmount>");
+  b.append(amount, amount_len);
+  append(b,
+         "</CurrencyAmount>\r\n"
+         "                    <ExchangeRate>1.0000</ExchangeRate>\r\n"
+         "                </PaymentLineAmount>\r\n"
+         "                <TaxInformation>\r\n"
+         "                    <TaxType>000</TaxType>\r\n"
+         "                    <TaxCode>000000</TaxCode>\r\n"
+         "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
+         "                    <TaxBase>0.00</TaxBase>\r\n"
+         "                    <TaxAmount>\r\n"
+         "                        <Amount>0.00</Amount>\r\n"
+         "                        <CurrencyCode>RON</CurrencyCode>\r\n"
+         "                        <CurrencyAmount>0.00</CurrencyAmount>\r\n"
+         "                        <ExchangeRate>1.0000</ExchangeRate>\r\n"
+         "                    </TaxAmount>\r\n"
+         "                </TaxInformation>\r\n"
+         "            </PaymentLine>\r\n"
+         "        </Payment>\r\n");
+  // Every byte is ASCII but the kept texts, which are UTF-8 already.
+  xml_out.write(b.data(), b.size());
 }
 
 }  // namespace ledger

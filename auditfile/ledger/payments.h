@@ -14,10 +14,12 @@
 // (`check_entry`, `PaymentTotals::add`), so the totals written before the
 // payments agree with them.
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/cash_bank.h"
@@ -94,7 +96,10 @@ LedgerFolders ledger_folders(uint8_t versions, const char* pathd);
 // the system found searching its index sorted by rank.
 class PaymentPartners {
  public:
-  PaymentPartners();
+  // What is kept of each partner read: its work record, or only that its
+  // code is known (all that deciding which entries are payments needs).
+  enum class Keep : uint8_t { records, codes };
+  explicit PaymentPartners(Keep keep = Keep::records);
   // Reads aaCLuuuu.HHH and aaFRuuuu.HHH from their folders when they exist
   // (a missing file leaves every code of its side unknown), showing the
   // reading progress.
@@ -103,26 +108,39 @@ class PaymentPartners {
   void add_customer(const customer_record& c);
   void add_supplier(const supplier_record& s);
 
-  // The partner of the code; nullptr when the ledger lacks it.
+  // Whether the ledger holds the code.
+  bool has_customer(uint16_t code) const { return customer_[code].record != 0; }
+  bool has_supplier(uint16_t code) const { return supplier_[code].record != 0; }
+  // The partner of the code; nullptr when the ledger lacks it. Records
+  // kept only.
   const payment_partner_record* caut_cl(uint16_t code) const { return find(customer_, code); }
   const payment_partner_record* caut_fr(uint16_t code) const { return find(supplier_, code); }
 
-  // Every partner read, customers first (the work file's records).
+  // Every partner read, customers first (the work file's records); none
+  // when codes only are kept.
   const std::vector<payment_partner_record>& work() const { return work_; }
+  // Partners of non-zero code read so far.
+  uint32_t kept() const { return kept_; }
   // Creates MANEVRA.MAN in the current folder with the work records.
   void write_work_file() const;
 
  private:
   struct Slot {
-    uint32_t record = 0;  // work record + 1; 0: none
+    uint32_t record = 0;  // work record + 1 (1 when codes only are kept); 0: none
     uint16_t rank = 0;
   };
   const payment_partner_record* find(const std::vector<Slot>& side, uint16_t code) const {
+    assert(keep_ == Keep::records);
     uint32_t r = side[code].record;
     return r ? &work_[r - 1] : nullptr;
   }
   void add(std::vector<Slot>& side, const payment_partner_record& p, uint16_t rank);
+  // The slot of a code when codes only are kept; false when the record is
+  // to be made and added.
+  bool note_code(std::vector<Slot>& side, uint16_t code);
 
+  Keep keep_;
+  uint32_t kept_ = 0;
   std::vector<payment_partner_record> work_;
   std::vector<Slot> customer_;  // by code
   std::vector<Slot> supplier_;
@@ -198,9 +216,42 @@ struct PaymentForm {
   double unit_fiscal_code;  // the unit itself, on a side without partner
 };
 
-// Writes the Payment of an entry whose fate is `payment`.
-void write_payment(const cash_bank_entry& e, const PaymentForm& form, const PaymentPartners& partners,
-                   const AccountNames& chart);
+// Writes the Payment of each entry whose fate is `payment`. The whole
+// payment is formatted into one reused buffer and handed to the XML writer
+// in one piece, in UTF-8; what repeats from payment to payment (a
+// partner's identifier, a partner's or an account's name) is escaped and
+// converted once, on first use.
+class PaymentWriter {
+ public:
+  PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
+  void write(const cash_bank_entry& e);
+
+ private:
+  // A text of texts_; len kNotYet until it is made.
+  struct Span {
+    uint32_t from = 0, len = kNotYet;
+  };
+  static constexpr uint32_t kNotYet = UINT32_MAX;
+  // Escapes and converts the first n characters of text into texts_.
+  Span keep(const char* text, size_t n);
+  void append_kept(Span s) { buf_.append(texts_, s.from, s.len); }
+  Span partner_id(const payment_partner_record* p, bool supplier);
+  Span partner_name(const payment_partner_record& p);
+  Span account_name(uint32_t account);
+  void append_description(const cash_bank_entry& e, const payment_partner_record* supplier,
+                          const payment_partner_record* customer);
+
+  PaymentForm form_;
+  const PaymentPartners& partners_;
+  const AccountNames& chart_;
+  std::string date_;    // "YYYY-MM-" of TransactionDate
+  std::string period_;  // the Period and PeriodYear lines
+  Span own_id_;         // the unit itself
+  std::vector<Span> ids_, names_;  // by work record
+  std::unordered_map<uint32_t, Span> account_names_;
+  std::string texts_;
+  std::string buf_;
+};
 
 // A payment line's CustomerID or SupplierID text for a partner (nullptr:
 // the unit itself), escaped.

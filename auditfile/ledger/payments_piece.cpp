@@ -152,10 +152,10 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   if (flow.closing) cprintf(msg::kSignAdvice);
 
   if (flow.opening) write_payments_opening(totals);
-  PaymentForm form{flow.numbered, month, start.IANUL, st->antet.fiscal_code};
+  PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code}, st->partners, st->chart);
   for (uint32_t i = range.first; i <= range.last; ++i) {
     const cash_bank_entry& e = st->entries[i - 1];
-    if (check_entry(e, st->partners) == EntryFate::payment) write_payment(e, form, st->partners, st->chart);
+    if (check_entry(e, st->partners) == EntryFate::payment) writer.write(e);
   }
   if (flow.closing) write_document_end();
   xml_out.close();

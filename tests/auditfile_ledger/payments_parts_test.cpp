@@ -124,6 +124,25 @@ TEST(PaymentPartners, ACodeHeldTwiceFindsTheLowerRankThenTheFirstRead) {
   EXPECT_EQ(p.caut_fr(6), nullptr);
 }
 
+TEST(PaymentPartners, KeepingCodesOnlyKnowsTheCodesTheRecordsDo) {
+  PaymentPartners records, codes(PaymentPartners::Keep::codes);
+  for (PaymentPartners* p : {&records, &codes}) {
+    p->add_customer(builders::make(builders::CustomerValues{.code = 5, .name = "B", .name_rank = 9}));
+    p->add_customer(builders::make(builders::CustomerValues{.code = 5, .name = "A", .name_rank = 3}));
+    p->add_customer(builders::make(builders::CustomerValues{.code = 0, .name = "EMPTY"}));
+    p->add_customer(builders::make(builders::CustomerValues{.code = 7, .name = "C"}));
+    p->add_supplier(builders::make(builders::SupplierValues{.code = 65535, .name = "LAST", .ordinal = 2}));
+  }
+  EXPECT_EQ(codes.kept(), 4u);
+  EXPECT_EQ(records.kept(), 4u);
+  EXPECT_TRUE(codes.work().empty());
+  for (uint32_t code = 0; code <= 65535; ++code) {
+    SCOPED_TRACE(code);
+    ASSERT_EQ(codes.has_customer(static_cast<uint16_t>(code)), records.caut_cl(static_cast<uint16_t>(code)) != nullptr);
+    ASSERT_EQ(codes.has_supplier(static_cast<uint16_t>(code)), records.caut_fr(static_cast<uint16_t>(code)) != nullptr);
+  }
+}
+
 TEST(PaymentRule, EntriesInUseWithTheirPartnersArePaymentsCountedBySide) {
   PaymentPartners p;
   p.add_customer(builders::make(builders::CustomerValues{.code = 1}));

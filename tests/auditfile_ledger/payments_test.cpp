@@ -369,11 +369,17 @@ TEST(Payments, ReceiptsAloneGiveACreditTotalOfZero) {
 TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
   Sandbox sb;
   lay_payments_unit(sb);
+  // A name of code page 852 (0xB8 is S with cedilla) is written in UTF-8,
+  // each time the partner is named.
   write_customers(sb, {{.code = 7, .name = "A&B <C> \"D\" 'E'", .fiscal_code = "RO87654321", .category = 1},
-                       {.code = 8, .name = "", .fiscal_code = "RO8", .category = 1}});
+                       {.code = 8, .name = "", .fiscal_code = "RO8", .category = 1},
+                       {.code = 9, .name = "\xB8TEFAN SRL", .fiscal_code = "RO9", .category = 1}});
   write_register(sb, 1,
                  {{kCashRegister, kRegisterDebit, "5311", "4111", 1.00, 1, 1, 0, 7},
-                  {kCashRegister, kRegisterDebit, "5311", "4111", 2.00, 1, 2, 0, 8}});
+                  {kCashRegister, kRegisterDebit, "5311", "4111", 2.00, 1, 2, 0, 8},
+                  {kCashRegister, kRegisterDebit, "5311", "4111", 3.00, 1, 3, 0, 9},
+                  {kCashRegister, kRegisterDebit, "5311", "4111", 4.00, 1, 4, 0, 7},
+                  {kCashRegister, kRegisterDebit, "5311", "4111", 5.00, 1, 5, 0, 9}});
   write_open_document(sb, 1);
   harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
@@ -385,6 +391,9 @@ TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
             (std::vector<std::string>{
                 "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
                 "            <Description>Incasare</Description>",
+                "            <Description>Incasare \xC5\x9ETEFAN SRL</Description>",
+                "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
+                "            <Description>Incasare \xC5\x9ETEFAN SRL</Description>",
             }));
   EXPECT_EQ(not_well_formed(d406_file(sb, 1)), "");
 }
