@@ -8,10 +8,12 @@
 // The micro editions differ where noted: their own table, the class 6 and
 // 7 entries of F30 acting on the turnover too, the stock variation added
 // to "other revenues", and their F20 result computed by their calcf30.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,14 +72,75 @@ struct AssetGroup {
 // ---- the archive passes ----
 
 
-// The archive of a year, with its progress line; nullopt-like empty flag
-// when it does not exist and may be missing.
-RecordVector<account_balance_record> read_archive(const AnnualState& s, int year) {
+// Archive records read at a time: every archive goes through one buffer
+// of this many, kept from one archive to the next. On a large unit the
+// memory a whole archive would first touch costs more than reading it.
+constexpr uint32_t kArchiveBlock = 1024;
+
+// Tells `counted` how many records a year's archive holds, then hands
+// each account of it (records of code 0 left out), in file order, to
+// `visit` with its amounts, then shows the progress line; returns the
+// records read. A length that fits no archive, or an account
+// with an amount that is no finite number, ends the program with the
+// corruption message, as a whole read does: nothing the visits did is
+// seen before it.
+template <class Counted, class Visit>
+uint32_t scan_archive(const AnnualState& s, int year, RecordVector<account_balance_record>& block, Counted counted,
+                      Visit visit) {
   FileName name = patch_name(nume_arh, {.year = year});
-  RecordVector<account_balance_record> a = read_account_archive(s.folder.c_str(), name);
-  cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(a.size()));
-  return a;
+  CheckedFile f = open_checked_records(s.folder.c_str(), name, kAccountRecordSize, kArchiveHeaderSize);
+  counted(f.count);
+  LSEEK(f.handle, kArchiveHeaderSize, 0);
+  block.resize(kArchiveBlock);
+  for (uint32_t done = 0; done < f.count;) {
+    const uint32_t n = std::min(kArchiveBlock, f.count - done);
+    read_all(f.handle, block.data(), static_cast<uint64_t>(n) * kAccountRecordSize);
+    for (uint32_t i = 0; i < n; ++i) {
+      const account_balance_record& r = block[i];
+      if (r.account == 0) continue;
+      const AccountAmounts m = amounts_of(r);
+      if (!finite_amounts(m)) refuse_damaged(name);
+      visit(r.account, m);
+    }
+    done += n;
+  }
+  CLOSE(f.handle);
+  cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(f.count));
+  return f.count;
 }
+
+// The first three characters of a symbol or of an entry's digits as a
+// number 0..999; -1 when one of them is no digit.
+int first_three(const char* t) {
+  int k = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (t[i] < '0' || t[i] > '9') return -1;
+    k = k * 10 + (t[i] - '0');
+  }
+  return k;
+}
+
+// Items 0..n-1 grouped by three-digit keys, each item under the keys it
+// names (none, one or several), each group in the items' order: a group
+// is the subsequence of the items that may concern that key, so walking
+// it instead of every item changes nothing but the time.
+class ByFirstThree {
+ public:
+  // keys(i, emit) calls emit(k) for each key k of item i.
+  template <class Keys>
+  ByFirstThree(uint32_t n, Keys keys) : start_(1001, 0) {
+    for (uint32_t i = 0; i < n; ++i) keys(i, [&](int k) { ++start_[k + 1]; });
+    for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+    items_.resize(start_.back());
+    std::vector<uint32_t> at(start_.begin(), start_.end() - 1);
+    for (uint32_t i = 0; i < n; ++i) keys(i, [&](int k) { items_[at[k]++] = i; });
+  }
+  std::span<const uint32_t> group(int k) const { return {items_.data() + start_[k], items_.data() + start_[k + 1]}; }
+
+ private:
+  std::vector<uint32_t> start_;
+  std::vector<uint32_t> items_;
+};
 
 // Adds an amount to a cell by a kind: 3 with its sign; otherwise only a
 // positive amount, added for a positive kind and subtracted for a negative.
@@ -115,15 +178,12 @@ void preluare(AnnualState& s) {
   // 3. Balance list of classes 1 to 5 of the current year's archive.
   std::vector<BalanceEntry> balances;
   RoundingDifference rounding;
+  RecordVector<account_balance_record> block;
   {
-    RecordVector<account_balance_record> archive = read_archive(s, IANUL);
-    check_room(archive.size(), kBalanceEntrySize);
-    balances.reserve(archive.size());
-    for (const account_balance_record& r : archive) {
-      if (r.account == 0) continue;
-      const Symbol sym = symbol_of(r.account);
-      if (sym.text[0] > '5') continue;
-      const AccountAmounts m = amounts_of(r);
+    auto reserve = [&](uint32_t records) { balances.reserve(records); };
+    const uint32_t records = scan_archive(s, IANUL, block, reserve, [&](uint32_t account, const AccountAmounts& m) {
+      const Symbol sym = symbol_of(account);
+      if (sym.text[0] > '5') return;
       if (sym.text[0] == '2' && sym.text[1] == '1' && sym.text[2] >= '1' && sym.text[2] <= '4') {
         AssetGroup& g = gross[sym.text[2] - '1'];
         g.opening += m.debit[0];
@@ -138,23 +198,33 @@ void preluare(AnnualState& s) {
       }
       balances.push_back(balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
-    }
+    });
+    check_room(records, kBalanceEntrySize);
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
 
   // 4. F10 from the balance list: column 1 the opening balance, column 2
   // the balance at the end of the period.
+  // An entry of three digits or more only concerns the accounts that
+  // begin with its first three: those are walked, in the list's order.
+  const ByFirstThree balances_by_digits(static_cast<uint32_t>(balances.size()), [&](uint32_t i, auto emit) {
+    if (int k = first_three(balances[i].account.text); k >= 0) emit(k);
+  });
   for (const CntEntry& c : cnt) {
     if (c.form != 10) continue;
     const int k = std::abs(c.kind);
-    for (const BalanceEntry& b : balances) {
-      if (!c.matches(b.account.text)) continue;
+    auto add_balance = [&](const BalanceEntry& b) {
+      if (!c.matches(b.account.text)) return;
       double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
       for (unsigned col = 1; col <= 2; ++col) {
         double x = k == 2 ? -v[col - 1] : v[col - 1];
         add_by_kind(f, F10, c.slot, col, c.kind, x);
       }
-    }
+    };
+    if (const int digits = c.digits_length >= 3 ? first_three(c.digits) : -1; digits >= 0)
+      for (uint32_t i : balances_by_digits.group(digits)) add_balance(balances[i]);
+    else
+      for (const BalanceEntry& b : balances) add_balance(b);
   }
   // What rounding each account leaves goes to other equity items.
   const unsigned other_equity = other_equity_slot(e.entity);
@@ -163,6 +233,27 @@ void preluare(AnnualState& s) {
   f10_totals(f, e.entity);
 
   // 6. The previous year into column 1, the current year into column 2.
+  // The F30 entries by the three-digit keys they concern (an entry of one
+  // or two digits under every key it begins), each key's entries in the
+  // table's order; an account whose symbol does not begin with three
+  // digits walks the whole table.
+  std::vector<uint32_t> every_entry(cnt.size());
+  for (uint32_t i = 0; i < every_entry.size(); ++i) every_entry[i] = i;
+  const ByFirstThree f30_by_digits(static_cast<uint32_t>(cnt.size()), [&](uint32_t i, auto emit) {
+    const CntEntry& c = cnt[i];
+    if (c.form != 30) return;
+    int from = 0, span = 1;
+    for (int d = 0; d < 3; ++d) {
+      if (d >= c.digits_length) {
+        from *= 10, span *= 10;
+      } else if (c.digits[d] >= '0' && c.digits[d] <= '9') {
+        from = from * 10 + (c.digits[d] - '0');
+      } else {
+        return;  // begins no symbol of three digits
+      }
+    }
+    for (int k = from; k < from + span; ++k) emit(k);
+  });
   for (unsigned p = 0; p < 2; ++p) {
     const int year = IANUL - 1 + static_cast<int>(p);
     const unsigned col = p + 1;
@@ -172,21 +263,20 @@ void preluare(AnnualState& s) {
     std::vector<TurnoverEntry> turnovers;
     FileName archive_name = patch_name(nume_arh, {.year = year});
     if (record_file_exists(s.folder.c_str(), archive_name)) {
-      RecordVector<account_balance_record> archive = read_archive(s, year);
-      check_room(archive.size(), 12);
-      for (const account_balance_record& r : archive) {
-        if (r.account == 0) continue;
-        const Symbol sym = symbol_of(r.account);
-        const AccountAmounts m = amounts_of(r);
+      auto none = [](uint32_t) {};
+      const uint32_t records = scan_archive(s, year, block, none, [&](uint32_t account, const AccountAmounts& m) {
+        const Symbol sym = symbol_of(account);
         const bool result_account = sym.text[0] == '6' || sym.text[0] == '7';
         if (result_account) {
           turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
           note_unclosed(unclosed, sym, m, ILUNA);
           // The micro F30 takes these accounts through their turnover
           // below; their balance is what the books left unclosed.
-          if (micro) continue;
+          if (micro) return;
         }
-        for (const CntEntry& c : cnt) {
+        const int digits = first_three(sym.text);
+        for (uint32_t i : digits >= 0 ? f30_by_digits.group(digits) : every_entry) {
+          const CntEntry& c = cnt[i];
           if (c.form != 30 || !c.matches(sym.text)) continue;
           const int k = std::abs(c.kind);
           double measure;
@@ -200,7 +290,8 @@ void preluare(AnnualState& s) {
             measure = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
           add_by_kind(f, F30, c.slot, col, c.kind, round_to_lei(measure));
         }
-      }
+      });
+      check_room(records, 12);
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
       report_unclosed(unclosed, year, ILUNA);
     }
