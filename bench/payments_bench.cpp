@@ -7,11 +7,14 @@
 //   payments_bench                     the monthly step audflcl3 and the
 //                                      quarter totals audflm00
 //   PAYMENTS_BENCH_ENTRIES=n           another register size
+//   PAYMENTS_BENCH_ROUNDS=n            rounds counted (default 5), after one
+//                                      that is not
 //   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
 //   SUITE_BIN_DIR                      where the programs are
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -154,8 +157,8 @@ struct BenchUnit {
   fs::path d406(int month) const { return d406_dir / ("406_0" + std::to_string(month) + "26.xml"); }
 
   // Runs a program for a month, the file reset to what the earlier pieces
-  // left; returns its seconds.
-  double run_step(const std::string& program, int month) const {
+  // left.
+  bench::ProcessRun run_step(const std::string& program, int month) const {
     write_bytes(d406(month), opening);
     char params[64];
     std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
@@ -163,8 +166,7 @@ struct BenchUnit {
     // written back before the clock starts.
     sync();
     return bench::run_process({(bin_dir() / program).string(), "C", params}, root / "work", keys,
-                              {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()})
-        .seconds;
+                              {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
   }
 };
 
@@ -173,44 +175,101 @@ const BenchUnit& unit() {
   return u;
 }
 
-// A step's time against the floor of its own inputs and output.
-void measure(benchmark::State& state, const std::string& program, int month, std::vector<fs::path> read) {
-  const BenchUnit& u = unit();
-  std::vector<double> steps, floors;
+// A step as the benchmark runs it: the program, its month, the files it
+// reads.
+struct Step {
+  const char* program;
+  int month;
+  std::vector<fs::path> read;
+};
+
+// What the rounds measured of a step.
+struct StepFigures {
+  std::vector<double> seconds, floors;
   uintmax_t written = 0;
-  for (auto _ : state) {
-    double s = u.run_step(program, month);
-    state.SetIterationTime(s);
-    steps.push_back(s);
-    written = fs::file_size(u.d406(month)) - u.opening.size();
-    // Its pages, still to be written back, are dropped so that dd does not
-    // wait for them.
-    fs::remove(u.d406(month));
-    floors.push_back(bench::floor_seconds(read, written, u.root));
+  long peak_kb = 0;
+};
+
+uint32_t rounds() {
+  const char* n = std::getenv("PAYMENTS_BENCH_ROUNDS");
+  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : 5;
+}
+
+// Every step's rounds, interleaved: each round runs every step and, next
+// to it, its floor, so that whatever else the machine does in a round
+// weighs on both; every other round takes the floor first, so that a
+// load that rises or falls through a round favours neither. A first
+// round, not counted, leaves each program and its inputs in the page
+// cache as every later round finds them.
+std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
+  const BenchUnit& u = unit();
+  std::vector<StepFigures> out(steps.size());
+  const uint32_t n = rounds();
+  for (uint32_t round = 0; round <= n; ++round) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& st = steps[i];
+      // The bytes the floor writes are those of the step's own run: the
+      // warm-up round learns them.
+      auto run = [&] {
+        bench::ProcessRun r = u.run_step(st.program, st.month);
+        out[i].written = fs::file_size(u.d406(st.month)) - u.opening.size();
+        // Its pages, still to be written back, are dropped so that dd
+        // does not wait for them.
+        fs::remove(u.d406(st.month));
+        return r;
+      };
+      if (round == 0) {
+        run();
+        bench::floor_seconds(st.read, out[i].written, u.root);
+        continue;
+      }
+      double floor = 0;
+      if (round % 2 == 0) floor = bench::floor_seconds(st.read, out[i].written, u.root);
+      bench::ProcessRun r = run();
+      if (round % 2 == 1) floor = bench::floor_seconds(st.read, out[i].written, u.root);
+      out[i].seconds.push_back(r.seconds);
+      out[i].floors.push_back(floor);
+      out[i].peak_kb = std::max(out[i].peak_kb, r.peak_rss_kb);
+    }
   }
-  // Medians: one round slowed by the machine's other work moves neither.
-  double floor = bench::median(floors);
-  state.counters["floor_ms"] = floor * 1000;
-  state.counters["written_MB"] = static_cast<double>(written) / 1e6;
+  return out;
+}
+
+// Header, declaration, chart, customers, suppliers and April's register
+// for audflcl3; header, customers, suppliers and the quarter's three
+// registers for audflm00.
+const std::vector<StepFigures>& figures() {
+  static const std::vector<StepFigures> f = [] {
+    const BenchUnit& u = unit();
+    std::vector<fs::path> monthly(u.inputs.begin(), u.inputs.begin() + 6);
+    std::vector<fs::path> quarter{u.inputs[0], u.inputs[3], u.inputs[4], u.inputs[5], u.inputs[6], u.inputs[7]};
+    return measure_all({{"audflcl3", 4, monthly}, {"audflm00", 6, quarter}});
+  }();
+  return f;
+}
+
+// A step's rounds reported. x_floor is the median of the rounds' own
+// ratios, each against the floor measured beside it; x_floor_low and
+// x_floor_high are the smallest and the largest of them.
+void report(benchmark::State& state, size_t step) {
+  const StepFigures& f = figures()[step];
+  size_t i = 0;
+  for (auto _ : state) state.SetIterationTime(f.seconds[i++ % f.seconds.size()]);
+  std::vector<double> ratios;
+  for (size_t r = 0; r < f.seconds.size(); ++r) ratios.push_back(f.floors[r] > 0 ? f.seconds[r] / f.floors[r] : 0);
+  state.counters["floor_ms"] = bench::median(f.floors) * 1000;
+  state.counters["written_MB"] = static_cast<double>(f.written) / 1e6;
   state.counters["entries"] = entries_per_month();
-  state.counters["x_floor"] = floor > 0 ? bench::median(steps) / floor : 0;
+  state.counters["peak_MB"] = static_cast<double>(f.peak_kb) / 1024;
+  state.counters["x_floor"] = bench::median(ratios);
+  state.counters["x_floor_low"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["x_floor_high"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
-void BM_audflcl3(benchmark::State& state) {
-  const BenchUnit& u = unit();
-  // Header, declaration, chart, customers, suppliers and April's register.
-  std::vector<fs::path> read(u.inputs.begin(), u.inputs.begin() + 5);
-  read.push_back(u.inputs[5]);
-  measure(state, "audflcl3", 4, read);
-}
-BENCHMARK(BM_audflcl3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_audflcl3(benchmark::State& state) { report(state, 0); }
+BENCHMARK(BM_audflcl3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds());
 
-void BM_audflm00(benchmark::State& state) {
-  const BenchUnit& u = unit();
-  // Header, customers, suppliers and the quarter's three registers.
-  std::vector<fs::path> read{u.inputs[0], u.inputs[3], u.inputs[4], u.inputs[5], u.inputs[6], u.inputs[7]};
-  measure(state, "audflm00", 6, read);
-}
-BENCHMARK(BM_audflm00)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_audflm00(benchmark::State& state) { report(state, 1); }
+BENCHMARK(BM_audflm00)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds());
 
 }  // namespace

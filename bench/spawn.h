@@ -4,9 +4,11 @@
 // its own and that of every descendant it waited for) and its exit code.
 #pragma once
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -29,6 +31,18 @@ inline rusage spawn_and_wait(const std::vector<std::string>& words, const std::s
   std::vector<char*> argv;
   for (auto& s : w) argv.push_back(s.data());
   argv.push_back(nullptr);
+  // posix_spawn runs the child in this process's memory until its exec,
+  // and exec counts that memory's high-water mark into the child's peak.
+  // What this process freed (the generated unit) goes back to the system
+  // and the mark is reset, so the child's figure holds no more of this
+  // process than the little it still holds.
+  malloc_trim(0);
+  if (int fd = open("/proc/self/clear_refs", O_WRONLY); fd >= 0) {
+    if (write(fd, "5", 1) != 1) {
+      // Kernels before 4.0: the figure keeps this process's peak.
+    }
+    close(fd);
+  }
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
