@@ -217,13 +217,6 @@ void check_register_entry(const cash_bank_entry& e, unsigned days, const char* n
 
 }  // namespace
 
-RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
-  RecordVector<cash_bank_entry> entries = read_record_file<cash_bank_entry>(folder, name);
-  unsigned days = last_day(month, year);
-  for (const cash_bank_entry& e : entries) check_register_entry(e, days, name);
-  return entries;
-}
-
 uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
                         const std::function<void(const cash_bank_entry&)>& visit) {
   unsigned days = last_day(month, year);
@@ -306,10 +299,9 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
 }
 
 PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
-  const std::string utf8 = plat::cp852_to_utf8(std::string_view(text, n));
-  Span s{static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(utf8.size())};
-  texts_ += utf8;
-  return s;
+  const size_t from = texts_.size();
+  for (size_t i = 0; i < n; ++i) plat::append_utf8(texts_, static_cast<uint8_t>(text[i]));
+  return {static_cast<uint32_t>(from), static_cast<uint32_t>(texts_.size() - from)};
 }
 
 PaymentWriter::Span PaymentWriter::partner_id(const payment_partner_record* p, bool supplier) {

@@ -167,13 +167,11 @@ class AccountNames {
 inline unsigned register_bits(const cash_bank_entry& e) { return e.register_kind & 3u; }
 inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
 
-// Reads the register of a month of year whole (read only). Absent: "Fisier
-// %s absent."; a length not a multiple of 50, or an entry in use whose
-// amount is not a finite number or whose day is no day of that month (a
-// date no declaration can hold): "Fisier %s corupt.".
-RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year);
-// The same checks, each entry handed to `visit` as it is read; returns the
-// number of entries.
+// Reads the register of a month of year (read only), each entry handed to
+// `visit` as it is read; returns the number of entries. Absent: "Fisier %s
+// absent."; a length not a multiple of 50, or an entry in use whose amount
+// is not a finite number or whose day is no day of that month (a date no
+// declaration can hold): "Fisier %s corupt.".
 uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
                         const std::function<void(const cash_bank_entry&)>& visit);
 

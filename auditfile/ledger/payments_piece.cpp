@@ -96,7 +96,6 @@ struct PaymentsState {
   unit_header antet{};
   AccountNames chart;
   PaymentPartners partners;
-  RecordVector<cash_bank_entry> entries;
 };
 
 }  // namespace
@@ -121,14 +120,22 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   st->partners.read(folders);
   st->partners.write_work_file();
   FileName register_name = patch_name(nume_CB, {.month = static_cast<int>(month)});
-  st->entries = read_cash_bank(start.pathd, register_name, month, start.IANUL);
+  // The register goes three times through one small buffer rather than
+  // being held: checked and counted, then the range's payments counted,
+  // then written. Each entry's place in the register is counted from 1.
+  auto each_entry = [&](auto visit) {
+    uint32_t at = 0;
+    return scan_cash_bank(start.pathd, register_name, month, start.IANUL,
+                          [&](const cash_bank_entry& e) { visit(++at, e); });
+  };
+  const uint32_t entries = each_entry([](uint32_t, const cash_bank_entry&) {});
 
-  Range range = ask_range(static_cast<uint32_t>(st->entries.size()));
+  Range range = ask_range(entries);
   // What is written, counted first; partners the ledgers lack are named
   // here, before anything is written.
   PaymentTotals totals;
-  for (uint32_t i = range.first; i <= range.last; ++i) {
-    const cash_bank_entry& e = st->entries[i - 1];
+  each_entry([&](uint32_t at, const cash_bank_entry& e) {
+    if (at < range.first || at > range.last) return;
     switch (check_entry(e, st->partners)) {
       case EntryFate::payment:
         totals.add(e);
@@ -142,7 +149,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
       case EntryFate::empty:
         break;
     }
-  }
+  });
 
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
   read_system_drive();
@@ -153,10 +160,9 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
 
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code}, st->partners, st->chart);
-  for (uint32_t i = range.first; i <= range.last; ++i) {
-    const cash_bank_entry& e = st->entries[i - 1];
-    if (check_entry(e, st->partners) == EntryFate::payment) writer.write(e);
-  }
+  each_entry([&](uint32_t at, const cash_bank_entry& e) {
+    if (at >= range.first && at <= range.last && check_entry(e, st->partners) == EntryFate::payment) writer.write(e);
+  });
   if (flow.closing) write_document_end();
   xml_out.close();
   gatov();
