@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,48 @@ TEST(AnnualImport, ADamagedArchiveEndsWithoutTouchingTheRecord) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.last().text().find("corupt"), std::string::npos);
   EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
+}
+
+// An archive longer than the import's reading buffer: every account is
+// taken once, a symbol of two digits joins no row, and an amount that is
+// no number far into the file still stops the import before the record
+// is touched.
+TEST(AnnualImport, AnArchiveIsTakenWholeAcrossItsReadingBlocks) {
+  struct Case {
+    const char* name;
+    bool damaged;
+  } cases[] = {{"2,500 customers and a short symbol", false}, {"an amount that is no number at 2,001", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    std::vector<builders::Account> accounts;
+    for (int i = 0; i < 2500; ++i) {
+      char symbol[16];
+      std::snprintf(symbol, sizeof symbol, "4111%05d", i);
+      accounts.push_back({.symbol = symbol, .opening_debit = 1});
+    }
+    accounts.push_back({.symbol = "41", .opening_debit = 7});
+    accounts.push_back({.symbol = "5121", .opening_debit = 1000});
+    if (c.damaged) accounts[2000].opening_credit = std::numeric_limits<double>::quiet_NaN();
+    builders::write_account_archive(unit_files(sb, 2025), accounts);
+    builders::write_account_archive(unit_files(sb, 2024), {});
+    harness::Run first = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "0");
+    ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
+    const std::string before = harness::read_file(record_path(sb, 2025));
+    harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "10");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    if (c.damaged) {
+      EXPECT_NE(r.last().text().find("corupt"), std::string::npos);
+      EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
+      continue;
+    }
+    const Cell cells[] = {
+        {F10, 31, 1, 2500}, {F10, 31, 2, 2500},  // 411: every customer once
+        {F10, 41, 1, 1000}, {F10, 41, 2, 1000},  // 5121
+    };
+    expect_cells(read_record(sb, 2025, kFsgy2025), cells);
+  }
 }
 
 TEST(AnnualImport, AMidYearMonthTakesTheBalancesAtItsEnd) {
