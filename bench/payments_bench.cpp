@@ -7,7 +7,7 @@
 //   payments_bench                     the monthly step audflcl3 and the
 //                                      quarter totals audflm00
 //   PAYMENTS_BENCH_ENTRIES=n           another register size
-//   PAYMENTS_BENCH_ROUNDS=n            rounds counted (default 5), after one
+//   PAYMENTS_BENCH_ROUNDS=n            rounds counted (default 9), after one
 //                                      that is not
 //   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
 //   SUITE_BIN_DIR                      where the programs are
@@ -192,7 +192,7 @@ struct StepFigures {
 
 uint32_t rounds() {
   const char* n = std::getenv("PAYMENTS_BENCH_ROUNDS");
-  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : 5;
+  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : 9;
 }
 
 // Every step's rounds, interleaved: each round runs every step and, next
