@@ -262,39 +262,52 @@ void translate_journal_partner(uint8_t* r, const MonthSource& s) {
   std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
 }
 
-uint32_t record_size(const MonthStep& step, uint16_t slots) {
+}  // namespace
+
+uint16_t target_slots(const MonthStep& step, const std::vector<uint16_t>& source_slots) {
+  if (step.record_size != 0) return 0;
+  uint16_t slots = kLeastSlots;
+  for (uint16_t s : source_slots) slots = std::max(slots, s);
+  return slots;
+}
+
+uint32_t month_record_size(const MonthStep& step, uint16_t slots) {
   return step.record_size ? step.record_size : step.counted_base + 5u * slots;
 }
 
-}  // namespace
+size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource& source, uint8_t* out) {
+  const uint32_t size = month_record_size(step, slots);
+  const uint32_t from = month_record_size(step, source.slots);
+  const uint8_t* in = source.records.data();
+  const size_t end = source.records.size() / from * from;
+  uint8_t* to = out;
+  for (size_t at = 0; at < end; at += from) {
+    const uint8_t* r = in + at;
+    if (!kept(step, r)) continue;
+    // memmove: the record may overlap its own place in the target.
+    if (to != r) std::memmove(to, r, from);
+    if (size > from) std::memset(to + from, 0, size - from);
+    translate(to, step.supplier_at, source.suppliers);
+    translate(to, step.customer_at, source.customers);
+    if (step.journal_partner) translate_journal_partner(to, source);
+    to += size;
+  }
+  return static_cast<size_t>(to - out);
+}
 
 std::vector<uint8_t> cumulate_month(const MonthStep& step, const std::vector<MonthSource>& sources) {
-  std::vector<uint8_t> out;
-  uint16_t slots = 0;
-  if (step.record_size == 0) {
-    slots = kLeastSlots;
-    for (const MonthSource& s : sources) slots = std::max(slots, s.slots);
-    out.resize(2);
-    put_u16(out.data(), slots);
-  }
-  const uint32_t size = record_size(step, slots);
-  size_t total = out.size();
-  for (const MonthSource& s : sources) total += s.records.size() / record_size(step, s.slots) * size;
-  out.reserve(total);
-  for (const MonthSource& s : sources) {
-    const uint32_t from = record_size(step, s.slots);
-    for (size_t at = 0; at + from <= s.records.size(); at += from) {
-      const uint8_t* r = s.records.data() + at;
-      if (!kept(step, r)) continue;
-      // A record with fewer slots than the target's is padded with zeros.
-      const size_t start = out.size();
-      out.resize(start + size, 0);
-      std::memcpy(out.data() + start, r, from);
-      translate(out.data() + start, step.supplier_at, s.suppliers);
-      translate(out.data() + start, step.customer_at, s.customers);
-      if (step.journal_partner) translate_journal_partner(out.data() + start, s);
-    }
-  }
+  std::vector<uint16_t> source_slots;
+  for (const MonthSource& s : sources) source_slots.push_back(s.slots);
+  const uint16_t slots = target_slots(step, source_slots);
+  const uint32_t size = month_record_size(step, slots);
+  const size_t head = step.record_size == 0 ? 2 : 0;
+  size_t total = head;
+  for (const MonthSource& s : sources) total += s.records.size() / month_record_size(step, s.slots) * size;
+  std::vector<uint8_t> out(total);
+  if (head) put_u16(out.data(), slots);
+  size_t at = head;
+  for (const MonthSource& s : sources) at += cumulate_source(step, slots, s, out.data() + at);
+  out.resize(at);
   return out;
 }
 
