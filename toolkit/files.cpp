@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -226,11 +227,17 @@ WholeWrite WholeFileWriter::open(const char* folder, const char* name, std::stri
 }
 
 void WholeFileWriter::write(const void* bytes, uint64_t size) {
+  // In pieces of 256 KB: one write of many megabytes costs the kernel
+  // several times more per byte.
+  constexpr uint64_t kPiece = 256 * 1024;
+  const auto* p = static_cast<const char*>(bytes);
+  for (uint64_t at = 0; at < size && !failed_ && handle_ >= 0; at += kPiece) {
+    const size_t n = static_cast<size_t>(std::min(kPiece, size - at));
+    const size_t put = plat::write_fully(handle_, p + at, n);
+    put_ += put;
+    failed_ = put != n;
+  }
   size_ += size;
-  if (failed_ || handle_ < 0) return;
-  const size_t put = plat::write_fully(handle_, bytes, size);
-  put_ += put;
-  failed_ = put != size;
 }
 
 WholeWrite WholeFileWriter::close(std::string& message) {

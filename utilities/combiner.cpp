@@ -8,7 +8,6 @@
 #include "records/cash_bank.h"
 #include "records/file_names.h"
 #include "records/journal.h"
-#include "toolkit/account_code.h"
 
 namespace utilities {
 
@@ -78,6 +77,9 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
                          const PartnerSide& side) {
   std::map<double, Slot> keys;
   std::vector<R> slots;
+  size_t records = own.size();
+  for (const UnitMaster<R>& u : cumulated) records += u.records.size();
+  slots.reserve(records);
   // The result unit's own partners keep their codes; a partner already
   // merged under a fiscal code gives way only to one carrying the VAT-payer
   // mark.
@@ -209,12 +211,14 @@ const MonthStep kMonthSteps[kMonthStepCount] = {
 
 namespace {
 
+// The side of an account by its first two characters, read straight from
+// the packed code's two leading base-11 digits ('0'..'9' are 1..10), as
+// despachetez_cont would give them: 40... suppliers, 41... customers.
 JournalPartner account_side(uint32_t packed) {
-  char sym[10];
-  despachetez_cont(packed, sym);
-  if (sym[0] == '4' && sym[1] == '0') return JournalPartner::supplier;
-  if (sym[0] == '4' && sym[1] == '1') return JournalPartner::customer;
-  return JournalPartner::none;
+  constexpr uint32_t kPow7 = 11u * 11 * 11 * 11 * 11 * 11 * 11;
+  const uint32_t first = packed / (kPow7 * 11) % 11, second = packed / kPow7 % 11;
+  if (first != 5) return JournalPartner::none;
+  return second == 1 ? JournalPartner::supplier : second == 2 ? JournalPartner::customer : JournalPartner::none;
 }
 
 }  // namespace

@@ -487,24 +487,19 @@ void drop_links(const std::vector<Kept>& kept) {
     if (!k.link.empty()) plat::unlink_file(k.link.c_str());
 }
 
-// Reads `size` bytes of the file after `skip` bytes into `to`.
-bool read_part(const std::string& path, uint32_t skip, uint8_t* to, size_t size) {
-  const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
-  if (h <= 0) return false;
-  uint8_t head[2];
-  const bool ok = plat::read_fully(h, head, skip) == skip && plat::read_fully(h, to, size) == size;
-  ::close(h);
-  return ok;
+// Month files are read and written in pieces of about this many bytes,
+// each read, translated and written while it is in the processor's cache.
+constexpr size_t kPiece = 256 * 1024;
+
+// Records of the target's size a piece holds.
+size_t piece_records(const ResultFile& f) {
+  return std::max<size_t>(1, kPiece / month_record_size(*f.step, f.slots));
 }
 
-// The bytes a part takes in the buffer: its records at the target's size.
-size_t part_room(const ResultFile& f, const MonthPart& p) {
-  return static_cast<size_t>(p.count) * month_record_size(*f.step, f.slots);
-}
-
-// A month file written part by part: each part read into `buffer` where
-// its kept records, laid at the buffer's start, take its place, then
-// written. A part that cannot be read abandons the file (left as it was).
+// A month file written part by part, each part in pieces: a piece of the
+// part read into `buffer` where its kept records, laid at the buffer's
+// start, take its place, then written. A part that cannot be read abandons
+// the file (left as it was).
 WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& message) {
   WholeFileWriter w;
   const WholeWrite opened = w.open(f.folder.c_str(), f.name.c_str(), message);
@@ -514,17 +509,28 @@ WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& m
     const uint8_t head[2] = {static_cast<uint8_t>(f.slots), static_cast<uint8_t>(f.slots >> 8)};
     w.write(head, sizeof head);
   }
+  const uint32_t size = month_record_size(*f.step, f.slots);
+  const size_t per_piece = piece_records(f);
   for (const MonthPart& p : f.parts) {
-    const size_t room = part_room(f, p);
-    const size_t size = static_cast<size_t>(p.count) * month_record_size(*f.step, p.slots);
-    uint8_t* at = buffer + (room - size);
-    if (!read_part(f.folder + p.name, skip, at, size)) {
+    const uint32_t from = month_record_size(*f.step, p.slots);
+    const std::string path = f.folder + p.name;
+    const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
+    uint8_t head[2];
+    bool ok = h > 0 && plat::read_fully(h, head, skip) == skip;
+    for (size_t done = 0; ok && done < p.count; done += per_piece) {
+      const size_t n = std::min<size_t>(per_piece, p.count - done);
+      uint8_t* at = buffer + n * (size - from);
+      ok = plat::read_fully(h, at, n * from) == n * from;
+      if (!ok) break;
+      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers};
+      w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
+    }
+    if (h > 0) ::close(h);
+    if (!ok) {
       w.discard();
       message = "\nEROARE CITIRE fisier " + p.name + ".";
       return WholeWrite::not_written;
     }
-    const MonthSource source{std::span<const uint8_t>(at, size), p.slots, p.suppliers, p.customers};
-    w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
   }
   return w.close(message);
 }
@@ -579,10 +585,10 @@ void write_result_files(const std::vector<ResultFile>& files) {
       fail_fast("\nEROARE CITIRE fisier %s.%s", path.c_str(), kUnchanged);
     }
   }
-  // One buffer, of the largest part, serves every month file.
+  // One buffer of a piece serves every month file.
   size_t largest = 0;
   for (const ResultFile& f : files)
-    for (const MonthPart& p : f.parts) largest = std::max(largest, part_room(f, p));
+    if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
   const std::unique_ptr<uint8_t[]> buffer(new uint8_t[std::max<size_t>(largest, 1)]);
 
   for (size_t i = 0; i < files.size(); ++i) {
