@@ -1,7 +1,6 @@
 #include "utilities/combiner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -31,11 +30,12 @@ std::string digits_of(const char* field) {
 }  // namespace
 
 double fiscal_key(const char* field) {
-  const std::string d = digits_of(field);
-  if (d.empty()) return 0;
-  // At most 13 digits: the number is exact in a double; the 0.1 the system
-  // adds before rounding down changes nothing then.
-  return std::floor(std::strtod(d.c_str(), nullptr) + 0.1);
+  // At most 13 digits: the number is exact in a double, and the 0.1 the
+  // system adds before rounding down changes nothing.
+  uint64_t key = 0;
+  for (int i = 0; i < kFiscalField; ++i)
+    if (field[i] >= '0' && field[i] <= '9') key = key * 10 + static_cast<uint64_t>(field[i] - '0');
+  return static_cast<double>(key);
 }
 
 bool vat_payer_mark(const char* field) { return field[0] == 'R' && field[1] == 'O'; }
