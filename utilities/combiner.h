@@ -5,8 +5,9 @@
 // (journals, cash/bank registers, partner documents) with their partner
 // codes translated.
 //
-// Everything here works on bytes in memory: the program reads every file
-// first and writes the result unit's files only once all of them are built.
+// Everything here works on bytes in memory; the program checks every file
+// before it writes the result unit's files, and lays the month files'
+// records a piece at a time (cumulate_source).
 #pragma once
 #include <cstdint>
 #include <map>

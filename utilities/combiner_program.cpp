@@ -1,8 +1,10 @@
 // combiner: the units of the data folder listed, the result unit and the
 // cumulated units chosen, the month range and the kinds of data, the access
-// word, then the cumulation. Every file is read and every result file built
-// in memory before the first one is written; the result unit's files are
-// then written each whole, and put back when one of them fails.
+// word, then the cumulation. Every file is read, or for the month files
+// checked, before the first result file is written; the result unit's
+// files are then written each whole (a month file a piece of its parts at
+// a time, so that memory stays small whatever the units' size), and put
+// back when one of them fails.
 #include "utilities/combiner_program.h"
 
 #include <strings.h>

@@ -16,7 +16,8 @@ namespace utilities {
 bool access_word_matches(const char typed[6]);
 
 // One cumulated unit's file of a result month file, as checked before
-// anything is written: its name, slot count (counted files), records.
+// anything is written: its name, slot count (counted files), record
+// count, and the maps of its unit's partner codes.
 struct MonthPart {
   std::string name;
   uint16_t slots = 0;
@@ -26,7 +27,7 @@ struct MonthPart {
 };
 // A file of the result unit as it will be written whole: its bytes built
 // in memory, or, for a month file (`step` set), the kept records of its
-// parts, read and written one part at a time.
+// parts, read and written a piece at a time.
 struct ResultFile {
   std::string folder;
   std::string name;
