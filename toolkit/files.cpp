@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -190,29 +191,84 @@ int16_t open_declaration(const char* path, int mode) {
   return static_cast<int16_t>(h);
 }
 
-WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
-                                std::string& message) {
-  const std::string full = std::string(folder) + name;
-  std::vector<char> line(full.size() + 160);
-  auto say = [&](WholeWrite w, const char* fmt, auto... args) {
-    std::snprintf(line.data(), line.size(), fmt, args...);
-    message = line.data();
-    return w;
-  };
-  if (plat::read_only_file(full.c_str())) return say(WholeWrite::read_only, "\nFisier %s protejat.", full.c_str());
-  const int h = plat::open_output(full.c_str(), false);
-  if (h <= 0 && errno == EWOULDBLOCK) return say(WholeWrite::not_created, kFileBusy, full.c_str());
-  if (h <= 0) return say(WholeWrite::not_created, kNotCreated, full.c_str(), std::strerror(errno));
-  const size_t put = plat::write_fully(h, bytes, size);
-  if (put != size) {
-    plat::discard_output(h);
-    return say(WholeWrite::not_written, "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
-               static_cast<unsigned long>(size), static_cast<unsigned long>(put), full.c_str());
+namespace {
+
+// The message of a whole-file write's failure, naming a path of `path_size`
+// characters.
+__attribute__((format(printf, 4, 5))) WholeWrite say(std::string& message, WholeWrite w, size_t path_size,
+                                                     const char* fmt, ...) {
+  std::vector<char> line(path_size + 160);
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line.data(), line.size(), fmt, ap);
+  va_end(ap);
+  message = line.data();
+  return w;
+}
+
+}  // namespace
+
+WholeWrite WholeFileWriter::open(const char* folder, const char* name, std::string& message) {
+  discard();
+  path_ = std::string(folder) + name;
+  size_ = put_ = 0;
+  failed_ = false;
+  const char* full = path_.c_str();
+  if (plat::read_only_file(full)) return say(message, WholeWrite::read_only, path_.size(), "\nFisier %s protejat.", full);
+  handle_ = plat::open_output(full, false);
+  if (handle_ <= 0) {
+    const int e = errno;
+    handle_ = -1;
+    if (e == EWOULDBLOCK) return say(message, WholeWrite::not_created, path_.size(), kFileBusy, full);
+    return say(message, WholeWrite::not_created, path_.size(), kNotCreated, full, std::strerror(e));
   }
-  if (plat::close_output(h) != 0)
-    return say(WholeWrite::not_replaced, "\nInchidere fisier imposibila.\nFisier %s.", full.c_str());
   message.clear();
   return WholeWrite::done;
+}
+
+void WholeFileWriter::write(const void* bytes, uint64_t size) {
+  // In pieces of 256 KB: one write of many megabytes costs the kernel
+  // several times more per byte.
+  constexpr uint64_t kPiece = 256 * 1024;
+  const auto* p = static_cast<const char*>(bytes);
+  for (uint64_t at = 0; at < size && !failed_ && handle_ >= 0; at += kPiece) {
+    const size_t n = static_cast<size_t>(std::min(kPiece, size - at));
+    const size_t put = plat::write_fully(handle_, p + at, n);
+    put_ += put;
+    failed_ = put != n;
+  }
+  size_ += size;
+}
+
+WholeWrite WholeFileWriter::close(std::string& message) {
+  const char* full = path_.c_str();
+  if (failed_) {
+    discard();
+    return say(message, WholeWrite::not_written, path_.size(),
+               "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
+               static_cast<unsigned long>(size_), static_cast<unsigned long>(put_), full);
+  }
+  const int h = handle_;
+  handle_ = -1;
+  if (plat::close_output(h) != 0)
+    return say(message, WholeWrite::not_replaced, path_.size(), "\nInchidere fisier imposibila.\nFisier %s.", full);
+  message.clear();
+  return WholeWrite::done;
+}
+
+void WholeFileWriter::discard() {
+  if (handle_ < 0) return;
+  plat::discard_output(handle_);
+  handle_ = -1;
+}
+
+WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
+                                std::string& message) {
+  WholeFileWriter w;
+  const WholeWrite opened = w.open(folder, name, message);
+  if (opened != WholeWrite::done) return opened;
+  w.write(bytes, size);
+  return w.close(message);
 }
 
 bool try_read_file_whole(const char* path, std::string& bytes) {

@@ -91,6 +91,31 @@ enum class WholeWrite {
 // write_file_whole ends with).
 WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
                                 std::string& message);
+// try_write_file_whole in pieces, for a file too large to build in memory
+// first: the same all-or-nothing file and the same messages. After a write
+// fails the later pieces are only counted, so that the message gives the
+// whole length meant to be written. A writer not closed is discarded.
+class WholeFileWriter {
+ public:
+  WholeFileWriter() = default;
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+  ~WholeFileWriter() { discard(); }
+  // done, or read_only / not_created with `message`: the file untouched.
+  WholeWrite open(const char* folder, const char* name, std::string& message);
+  void write(const void* bytes, uint64_t size);
+  // done, or not_written / not_replaced with `message`: the file as it was.
+  WholeWrite close(std::string& message);
+  // Abandons the write: the file stays as it was.
+  void discard();
+
+ private:
+  std::string path_;
+  int handle_ = -1;
+  uint64_t size_ = 0;  // bytes given
+  uint64_t put_ = 0;   // bytes written
+  bool failed_ = false;
+};
 // The whole file at a path of the system's form, for a caller that answers
 // a failure itself; false when it is absent or cannot be read.
 bool try_read_file_whole(const char* path, std::string& bytes);
