@@ -4,6 +4,7 @@
 // side and saves an exchange copy on request.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct Generator {
   std::vector<supplier_record> supplier_master;
   std::vector<customer_record> customer_master;
   std::vector<PartnerCheck> partners;
-  std::vector<vat_transaction_record> base;
+  BaseRecords base;
 };
 
 // main of the generator.
@@ -72,7 +73,7 @@ PartnerCheck check_supplier(const supplier_record& s, uint32_t record);
 PartnerCheck check_customer(const customer_record& c, uint32_t record);
 // Writes invoice_count: 1 on the first record of each (side, fiscal code,
 // document type, number), 0 on the later ones.
-void mark_invoice_counts(std::vector<vat_transaction_record>& base);
+void mark_invoice_counts(std::span<vat_transaction_record> base);
 
 // Choice screen of one family over the counts in g.tip_doc; false when no
 // cell is chosen.

@@ -467,7 +467,7 @@ void take_lines(Generator& g, Family f) {
 
 // ---- invoice counts ----
 
-void mark_invoice_counts(std::vector<vat_transaction_record>& base) {
+void mark_invoice_counts(std::span<vat_transaction_record> base) {
   struct Key {
     double fiscal_code;
     uint32_t number;
