@@ -2,6 +2,7 @@
 #include "vat/d394_aggregate.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
@@ -36,8 +37,26 @@ auto key(const OperationLine& o) { return std::make_tuple(o.fiscal_code, o.partn
 
 }  // namespace
 
-void merge_operations(std::vector<OperationLine>& lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const OperationLine& a, const OperationLine& b) { return key(a) < key(b); });
+void merge_operations(OperationLines& lines) {
+  // Sorted stably through an index, then
+  // moved into place cycle by cycle: no second copy of the lines.
+  std::vector<uint32_t> order(lines.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(lines[a]) < key(lines[b]); });
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    // Position i takes line order[i], whose position takes order[order[i]] ...
+    OperationLine held = std::move(lines[i]);
+    uint32_t at = i;
+    while (order[at] != i) {
+      uint32_t from = order[at];
+      lines[at] = std::move(lines[from]);
+      order[at] = at;
+      at = from;
+    }
+    lines[at] = std::move(held);
+    order[at] = at;
+  }
   size_t out = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (out > 0 && key(lines[out - 1]) == key(lines[i])) {
