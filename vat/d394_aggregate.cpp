@@ -2,7 +2,9 @@
 #include "vat/d394_aggregate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
@@ -29,6 +31,24 @@ void D394Aggregate::total() {
   for (const auto& rate : rezumat2)
     for (int c = 8; c <= 10; ++c) t += rate[c].base;
   Total = t;
+}
+
+bool code_begins(double code, const char* prefix) {
+  char t[400];
+  if (code >= 0 && !std::signbit(code) && code < 1e15) {
+    uint64_t n = static_cast<uint64_t>(std::nearbyint(code));
+    char* end = t + 24;
+    char* p = end;
+    *p = '\0';
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (end - p < 13) *--p = '0';
+    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+  }
+  std::snprintf(t, sizeof t, "%013.0f", code);
+  return std::strncmp(t, prefix, std::strlen(prefix)) == 0;
 }
 
 namespace {

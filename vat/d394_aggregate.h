@@ -120,6 +120,11 @@ struct D394Aggregate {
   void total();
 };
 
+// Whether a fiscal code written as "%013.0f" begins with `prefix` (the
+// synthetic codes of partners known by their address begin 1000...);
+// formatted only when it is not a whole number below 10^15.
+bool code_begins(double code, const char* prefix);
+
 // The operation list from the lines in file order: sorted by (code, partner
 // type, slot, type), the lines of one key summed into the first of them,
 // their products merged by code.

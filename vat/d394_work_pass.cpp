@@ -21,21 +21,8 @@ namespace {
 using d394::as;
 using d394::has_code;
 
-// A synthetic code (13 digits beginning 1000000) names no partner: the
-// code written as "%013.0f" begins with 1000000. Below 10^12 it begins with
-// 0 or '-'; up to 10^15 its digits are taken as a whole number, without
-// formatting it for every line.
-bool synthetic(double code) {
-  if (!(code >= 1e12)) return false;
-  if (code < 1e15) {
-    uint64_t n = static_cast<uint64_t>(std::nearbyint(code));
-    while (n >= 10000000) n /= 10;
-    return n == 1000000;
-  }
-  char t[400];
-  std::snprintf(t, sizeof t, "%013.0f", code);
-  return std::strncmp(t, "1000000", 7) == 0;
-}
+// A synthetic code (13 digits beginning 1000000) names no partner.
+bool synthetic(double code) { return code_begins(code, "1000000"); }
 
 // Lines whose side or partner type is outside their ranges index nothing.
 bool usable_line(const partner_line& l) {
