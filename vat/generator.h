@@ -52,10 +52,10 @@ struct Generator {
   uint8_t masti[10][13]{};
   // The month files of the family being taken, read whole once by the
   // counting and used again by the records pass; the master files.
-  std::vector<supplier_document> supplier_lines[13];
-  std::vector<customer_invoice> customer_lines[13];
-  std::vector<supplier_record> supplier_master;
-  std::vector<customer_record> customer_master;
+  RecordVector<supplier_document> supplier_lines[13];
+  RecordVector<customer_invoice> customer_lines[13];
+  RecordVector<supplier_record> supplier_master;
+  RecordVector<customer_record> customer_master;
   std::vector<PartnerCheck> partners;
   BaseRecords base;
 };

@@ -40,11 +40,11 @@ int last_month(const Generator& g) { return static_cast<int>(g.pnla_data / 100 %
 // A ledger file read whole; a length that is not whole records ends the
 // program with "Fisier <folder><name> corupt.".
 template <class R>
-std::vector<R> read_ledger_file(const std::string& folder, const char* name) {
+RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
   int16_t h = Open(folder.c_str(), name, kModeRead);
   int64_t len = file_length(h);
   if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
-  std::vector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
+  RecordVector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
   read_all(h, v.data(), static_cast<uint64_t>(len));
   CLOSE(h);
   return v;
@@ -53,8 +53,8 @@ std::vector<R> read_ledger_file(const std::string& folder, const char* name) {
 // Document lines: an amount that is not a number also makes the file
 // damaged.
 template <class R>
-std::vector<R> read_lines(const std::string& folder, const char* name) {
-  std::vector<R> v = read_ledger_file<R>(folder, name);
+RecordVector<R> read_lines(const std::string& folder, const char* name) {
+  RecordVector<R> v = read_ledger_file<R>(folder, name);
   for (const R& r : v) {
     double value = r.value_with_vat, vat = r.vat_amount;
     if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
@@ -145,7 +145,7 @@ const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_
 }
 
 template <class R>
-std::vector<R> read_master(const std::string& folder, const char* name) {
+RecordVector<R> read_master(const std::string& folder, const char* name) {
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name);
   return read_ledger_file<R>(folder, name);
 }
@@ -320,6 +320,7 @@ void build_partner_index(Generator& g, Family f) {
   g.partners.clear();
   const std::string& folder = family_folder(g, f);
   auto index = [&](const auto& master, auto check, auto keep) {
+    g.partners.reserve(master.size());
     Progress p(f == Family::suppliers ? patch_name(nume_FR).c_str() : patch_name(nume_CL).c_str(),
                static_cast<uint32_t>(master.size()));
     for (uint32_t i = 0; i < master.size(); ++i) {
