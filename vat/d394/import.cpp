@@ -172,17 +172,22 @@ Key16 key16(const char* text) {
 }
 
 // The county and country names, keyed once for every line: a county's
-// number, or a country's row with the flag set.
+// number, or a country's row with the flag set. Sorted by name and, within
+// a name, counties first and then the countries in table order, so that
+// the first entry of a name is the one the tables' order finds first.
 struct PlaceKey {
   Key16 name;
+  int order;
   bool country;
   int value;
+  bool operator<(const PlaceKey& o) const { return name != o.name ? name < o.name : order < o.order; }
 };
 const std::vector<PlaceKey>& place_keys() {
   static const std::vector<PlaceKey> keys = [] {
     std::vector<PlaceKey> k;
-    for (const County& c : judetze) k.push_back({key16(c.name), false, c.number});
-    for (int i = 0; i < kCountries; ++i) k.push_back({key16(tari[i].name), true, i});
+    for (const County& c : judetze) k.push_back({key16(c.name), static_cast<int>(k.size()), false, c.number});
+    for (int i = 0; i < kCountries; ++i) k.push_back({key16(tari[i].name), static_cast<int>(k.size()), true, i});
+    std::sort(k.begin(), k.end());
     return k;
   }();
   return keys;
@@ -207,8 +212,10 @@ void place_county(const char (&county_text)[16], partner_line& line) {
   line.county = kDefaultCounty;
   Key16 key = key16(text);
   // The counties first, then the countries: the first match holds.
-  for (const PlaceKey& p : place_keys()) {
-    if (p.name != key) continue;
+  const std::vector<PlaceKey>& keys = place_keys();
+  auto found = std::lower_bound(keys.begin(), keys.end(), key, [](const PlaceKey& p, const Key16& k) { return p.name < k; });
+  if (found != keys.end() && found->name == key) {
+    const PlaceKey& p = *found;
     if (p.country) {
       line.country[0] = tari[p.value].code[0];
       line.country[1] = tari[p.value].code[1];
@@ -220,23 +227,37 @@ void place_county(const char (&county_text)[16], partner_line& line) {
   }
 }
 
-// The records of the base, read in blocks through one buffer.
-template <class Visit>
-void each_base_record(const char* name, Visit visit) {
-  int16_t h = Open(start.pathd, name, kModeRead);
-  int64_t len = file_length(h);
-  if (len % vat::RCS394 != 0) fail_fast("\nFisier %s corupt.", name);
-  const uint32_t count = static_cast<uint32_t>(len / vat::RCS394);
-  constexpr uint32_t kBlock = 4096;
-  std::vector<vat::vat_transaction_record> block(std::min(kBlock, count));
-  for (uint32_t at = 0; at < count;) {
-    uint32_t n = std::min(kBlock, count - at);
-    read_all(h, block.data(), uint64_t{n} * vat::RCS394);
-    for (uint32_t k = 0; k < n; ++k) visit(at + k, block[k]);
-    at += n;
+namespace {
+
+// The base of the unit, opened with its length checked, then read once in
+// blocks through one buffer.
+class BaseBlocks {
+ public:
+  explicit BaseBlocks(const char* name) : h_(Open(start.pathd, name, kModeRead)) {
+    int64_t len = file_length(h_);
+    if (len % vat::RCS394 != 0) fail_fast("\nFisier %s corupt.", name);
+    count_ = static_cast<uint32_t>(len / vat::RCS394);
   }
-  CLOSE(h);
-}
+  uint32_t count() const { return count_; }
+  template <class Visit>
+  void each(Visit visit) {
+    constexpr uint32_t kBlock = 4096;
+    std::vector<vat::vat_transaction_record> block(std::min(kBlock, count_));
+    for (uint32_t at = 0; at < count_;) {
+      uint32_t n = std::min(kBlock, count_ - at);
+      read_all(h_, block.data(), uint64_t{n} * vat::RCS394);
+      for (uint32_t k = 0; k < n; ++k) visit(at + k, block[k]);
+      at += n;
+    }
+    CLOSE(h_);
+  }
+
+ private:
+  int16_t h_;
+  uint32_t count_ = 0;
+};
+
+}  // namespace
 
 void Import(EntryState& s) {
   clrscr();
@@ -246,15 +267,11 @@ void Import(EntryState& s) {
   // One pass over the base gathers the groups, with nothing shown: a
   // damaged record refuses the base before any line of the import appears.
   const std::array<uint8_t, kColumns> rates = column_rates(*s.rates);
-  uint32_t records = 0;
-  {
-    int16_t h = Open(start.pathd, base_name, kModeRead);
-    records = static_cast<uint32_t>(file_length(h) / vat::RCS394);
-    CLOSE(h);
-  }
+  BaseBlocks base(base_name);
+  const uint32_t records = base.count();
   Groups gs(records);
   std::vector<ReverseError> reverse_errors;
-  each_base_record(base_name, [&](uint32_t i, const vat::vat_transaction_record& r) {
+  base.each([&](uint32_t i, const vat::vat_transaction_record& r) {
     if (vat::record_fault(r)) refuse_damaged(base_name);
     double code = r.fiscal_code;
     if (code == 0) return;
