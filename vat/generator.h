@@ -41,7 +41,8 @@ struct PartnerCheck {
 
 // The invoice counts as the records come: 1 on the first record of each
 // (side, fiscal code, document type, number), 0 on the later ones. The keys
-// seen are held in an open-addressing table that doubles as it fills.
+// seen are held in an open-addressing table that doubles as it fills
+// (from 65,536 slots: a month of a large unit fills it a few times).
 class InvoiceCounter {
  public:
   uint16_t count(const vat_transaction_record& r);
@@ -52,7 +53,7 @@ class InvoiceCounter {
     uint32_t number;
     uint8_t side, type, used;
   };
-  void grow();
+  void grow(size_t size);
   RecordVector<Key> slots_;
   size_t used_ = 0;
 };

@@ -473,7 +473,7 @@ void take_lines(Generator& g, Family f) {
 // ---- invoice counts and the records written ----
 
 uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
-  if (2 * (used_ + 1) > slots_.size()) grow();
+  if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(65536, slots_.size() * 2));
   Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
   uint64_t bits;
   std::memcpy(&bits, &k.fiscal_code, sizeof bits);
@@ -491,9 +491,9 @@ uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
   }
 }
 
-void InvoiceCounter::grow() {
+void InvoiceCounter::grow(size_t size) {
   RecordVector<Key> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(1024, old.size() * 2), Key{0, 0, 0, 0, 0});
+  slots_.assign(size, Key{0, 0, 0, 0, 0});
   used_ = 0;
   for (const Key& k : old) {
     if (!k.used) continue;
