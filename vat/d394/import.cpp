@@ -87,7 +87,10 @@ class Groups {
     size_t size = 16;
     while (size < 2 * size_t{records}) size *= 2;
     slots_.assign(size, kNone);
+    // Room for a group and a column per record, in address space: only the
+    // pages used are touched.
     groups.reserve(records);
+    cells.reserve(records);
   }
   // The group of the key, added (zero-filled, key set) when new; `added`
   // tells which.
