@@ -191,84 +191,80 @@ int16_t open_declaration(const char* path, int mode) {
   return static_cast<int16_t>(h);
 }
 
-namespace {
-
-// The message of a whole-file write's failure, naming a path of `path_size`
-// characters.
-__attribute__((format(printf, 4, 5))) WholeWrite say(std::string& message, WholeWrite w, size_t path_size,
-                                                     const char* fmt, ...) {
-  std::vector<char> line(path_size + 160);
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(line.data(), line.size(), fmt, ap);
-  va_end(ap);
-  message = line.data();
-  return w;
-}
-
-}  // namespace
-
-WholeWrite WholeFileWriter::open(const char* folder, const char* name, std::string& message) {
-  discard();
-  path_ = std::string(folder) + name;
-  size_ = put_ = 0;
-  failed_ = false;
-  const char* full = path_.c_str();
-  if (plat::read_only_file(full)) return say(message, WholeWrite::read_only, path_.size(), "\nFisier %s protejat.", full);
-  handle_ = plat::open_output(full, false);
-  if (handle_ <= 0) {
-    const int e = errno;
-    handle_ = -1;
-    if (e == EWOULDBLOCK) return say(message, WholeWrite::not_created, path_.size(), kFileBusy, full);
-    return say(message, WholeWrite::not_created, path_.size(), kNotCreated, full, std::strerror(e));
+WholeFileWriter::WholeFileWriter(const char* folder, const char* name) : full_(std::string(folder) + name) {
+  if (plat::read_only_file(full_.c_str())) {
+    outcome_ = WholeWrite::read_only;
+    return;
   }
-  message.clear();
-  return WholeWrite::done;
+  handle_ = plat::open_output(full_.c_str(), false);
+  if (handle_ <= 0) {
+    open_error_ = errno;
+    outcome_ = WholeWrite::not_created;
+  }
 }
 
-void WholeFileWriter::write(const void* bytes, uint64_t size) {
+WholeFileWriter::~WholeFileWriter() {
+  if (handle_ > 0) plat::discard_output(handle_);
+}
+
+void WholeFileWriter::write(const void* bytes, uint64_t n) {
   // In pieces of 256 KB: one write of many megabytes costs the kernel
   // several times more per byte.
   constexpr uint64_t kPiece = 256 * 1024;
+  size_ += n;
   const auto* p = static_cast<const char*>(bytes);
-  for (uint64_t at = 0; at < size && !failed_ && handle_ >= 0; at += kPiece) {
-    const size_t n = static_cast<size_t>(std::min(kPiece, size - at));
-    const size_t put = plat::write_fully(handle_, p + at, n);
+  for (uint64_t at = 0; at < n && outcome_ == WholeWrite::done; at += kPiece) {
+    const size_t piece = static_cast<size_t>(std::min(kPiece, n - at));
+    const size_t put = plat::write_fully(handle_, p + at, piece);
     put_ += put;
-    failed_ = put != n;
+    if (put != piece) outcome_ = WholeWrite::not_written;
   }
-  size_ += size;
 }
 
-WholeWrite WholeFileWriter::close(std::string& message) {
-  const char* full = path_.c_str();
-  if (failed_) {
-    discard();
-    return say(message, WholeWrite::not_written, path_.size(),
-               "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
-               static_cast<unsigned long>(size_), static_cast<unsigned long>(put_), full);
-  }
+void WholeFileWriter::discard() {
+  if (handle_ > 0) plat::discard_output(handle_);
+  handle_ = -1;
+  outcome_ = WholeWrite::not_written;
+}
+
+WholeWrite WholeFileWriter::finish(std::string& message) {
+  std::vector<char> line(full_.size() + 160);
+  auto say = [&](WholeWrite w, const char* fmt, auto... args) {
+    std::snprintf(line.data(), line.size(), fmt, args...);
+    message = line.data();
+    return w;
+  };
   const int h = handle_;
   handle_ = -1;
+  switch (outcome_) {
+    case WholeWrite::read_only:
+      return say(outcome_, "\nFisier %s protejat.", full_.c_str());
+    case WholeWrite::not_created:
+      if (open_error_ == EWOULDBLOCK) return say(outcome_, kFileBusy, full_.c_str());
+      return say(outcome_, kNotCreated, full_.c_str(), std::strerror(open_error_));
+    case WholeWrite::not_written:
+      plat::discard_output(h);
+      return say(outcome_, "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
+                 static_cast<unsigned long>(size_), static_cast<unsigned long>(put_), full_.c_str());
+    default:
+      break;
+  }
   if (plat::close_output(h) != 0)
-    return say(message, WholeWrite::not_replaced, path_.size(), "\nInchidere fisier imposibila.\nFisier %s.", full);
+    return say(WholeWrite::not_replaced, "\nInchidere fisier imposibila.\nFisier %s.", full_.c_str());
   message.clear();
   return WholeWrite::done;
 }
 
-void WholeFileWriter::discard() {
-  if (handle_ < 0) return;
-  plat::discard_output(handle_);
-  handle_ = -1;
+void WholeFileWriter::finish() {
+  std::string message;
+  if (finish(message) != WholeWrite::done) fail_fast("%s", message.c_str());
 }
 
 WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
                                 std::string& message) {
-  WholeFileWriter w;
-  const WholeWrite opened = w.open(folder, name, message);
-  if (opened != WholeWrite::done) return opened;
+  WholeFileWriter w(folder, name);
   w.write(bytes, size);
-  return w.close(message);
+  return w.finish(message);
 }
 
 bool try_read_file_whole(const char* path, std::string& bytes) {

@@ -91,30 +91,34 @@ enum class WholeWrite {
 // write_file_whole ends with).
 WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
                                 std::string& message);
-// try_write_file_whole in pieces, for a file too large to build in memory
-// first: the same all-or-nothing file and the same messages. After a write
-// fails the later pieces are only counted, so that the message gives the
-// whole length meant to be written. A writer not closed is discarded.
+// A whole file written in pieces, with write_file_whole's guarantees and
+// outcomes: the file takes its new contents only at finish(), once every
+// piece is in, and is left as it was on any other end. A failure to open
+// or to write is kept (later pieces are only counted) and answered by
+// finish() with write_file_whole's message, as if every byte handed over
+// had been written at once.
 class WholeFileWriter {
  public:
-  WholeFileWriter() = default;
+  WholeFileWriter(const char* folder, const char* name);
+  ~WholeFileWriter();
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
-  ~WholeFileWriter() { discard(); }
-  // done, or read_only / not_created with `message`: the file untouched.
-  WholeWrite open(const char* folder, const char* name, std::string& message);
-  void write(const void* bytes, uint64_t size);
-  // done, or not_written / not_replaced with `message`: the file as it was.
-  WholeWrite close(std::string& message);
+  void write(const void* bytes, uint64_t n);
+  // Whether the file could not be opened or a write failed already: what
+  // finish() will answer is known.
+  bool failed() const { return outcome_ != WholeWrite::done; }
+  WholeWrite finish(std::string& message);
+  // finish() that ends the program with the message on a failure.
+  void finish();
   // Abandons the write: the file stays as it was.
   void discard();
 
  private:
-  std::string path_;
+  std::string full_;
   int handle_ = -1;
-  uint64_t size_ = 0;  // bytes given
-  uint64_t put_ = 0;   // bytes written
-  bool failed_ = false;
+  WholeWrite outcome_ = WholeWrite::done;
+  int open_error_ = 0;
+  uint64_t size_ = 0, put_ = 0;
 };
 // The whole file at a path of the system's form, for a caller that answers
 // a failure itself; false when it is absent or cannot be read.

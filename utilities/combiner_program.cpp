@@ -503,9 +503,8 @@ size_t piece_records(const ResultFile& f) {
 // start, take its place, then written. A part that cannot be read abandons
 // the file (left as it was).
 WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& message) {
-  WholeFileWriter w;
-  const WholeWrite opened = w.open(f.folder.c_str(), f.name.c_str(), message);
-  if (opened != WholeWrite::done) return opened;
+  WholeFileWriter w(f.folder.c_str(), f.name.c_str());
+  if (w.failed()) return w.finish(message);
   const uint32_t skip = f.step->record_size == 0 ? 2 : 0;
   if (skip) {
     const uint8_t head[2] = {static_cast<uint8_t>(f.slots), static_cast<uint8_t>(f.slots >> 8)};
@@ -534,7 +533,7 @@ WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& m
       return WholeWrite::not_written;
     }
   }
-  return w.close(message);
+  return w.finish(message);
 }
 
 // Puts a replaced file back as it was kept, all or nothing; a file that
@@ -546,8 +545,10 @@ bool put_back(const ResultFile& f, const Kept& k) {
   if (k.link.empty())
     return try_write_file_whole(f.folder.c_str(), f.name.c_str(), k.bytes.data(), k.bytes.size(), ignored) ==
            WholeWrite::done;
-  WholeFileWriter w;
-  if (w.open(f.folder.c_str(), f.name.c_str(), ignored) != WholeWrite::done) return false;
+  // The old file under its own name again, at once; copied where that fails.
+  if (plat::rename_file(k.link.c_str(), path.c_str()) == 0) return true;
+  WholeFileWriter w(f.folder.c_str(), f.name.c_str());
+  if (w.failed()) return false;
   const int h = plat::open_file(k.link.c_str(), plat::kReadOnly | plat::kBinary);
   if (h <= 0) return false;
   std::vector<uint8_t> chunk(1 << 20);
@@ -560,7 +561,7 @@ bool put_back(const ResultFile& f, const Kept& k) {
     left -= static_cast<int64_t>(n);
   }
   ::close(h);
-  return ok && w.close(ignored) == WholeWrite::done;
+  return ok && w.finish(ignored) == WholeWrite::done;
 }
 
 }  // namespace

@@ -169,18 +169,17 @@ TEST(Combiner, MergesThePartnersAndPointsTheDocumentsAtTheNewCodes) {
   EXPECT_EQ(files_of(sb.drive('C'), "0003"), before3);
 }
 
-// A write that fails part-way: the result unit is left as it was, or the
-// program names the files it replaced and could not put back; the
-// cumulated units are never touched.
-TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
+// A write that fails part-way: the result unit is left as it was (a file
+// already replaced is put back under its own name, which needs no room on
+// a full disk); the cumulated units are never touched.
+TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWas) {
   struct Case {
     const char* how;
     const char* says;
-    bool unchanged;
   } const cases[] = {
-      {"read-only result file", "protejat.", true},
-      {"result file being written", "folosit de alt program.", true},
-      {"disk full", "Fisiere ale unitatii rezultante deja inlocuite:", false},
+      {"read-only result file", "protejat."},
+      {"result file being written", "folosit de alt program."},
+      {"disk full", "De scris:734 Scrise:50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -200,7 +199,7 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
     std::optional<harness::WriterLock> other;
     if (how == "result file being written") other.emplace(f.data / "26AA0001.BAL");
     // The first file (two suppliers, 150 bytes) goes through, the second
-    // (two customers) fails, and so does putting the first back.
+    // (two customers) fails; the first is put back.
     if (how == "disk full") sb.set_env("SUITE_FAIL_WRITES_AFTER", "200");
     const auto before1 = files_of(sb.drive('C'), "0001");
     const auto before2 = files_of(sb.drive('C'), "0002"), before3 = files_of(sb.drive('C'), "0003");
@@ -209,17 +208,8 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
     const std::string text = r.last().text();
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_EQ(text.find("SFARSIT PROGRAM"), std::string::npos) << text;
-    if (c.unchanged) {
-      EXPECT_NE(text.find("Unitatea rezultanta a ramas neschimbata."), std::string::npos) << text;
-      EXPECT_EQ(files_of(sb.drive('C'), "0001"), before1);
-    } else {
-      EXPECT_NE(text.find("26FR0001.HHH"), std::string::npos) << text;
-      auto after = files_of(sb.drive('C'), "0001");
-      after.erase((f.suppliers / "26FR0001.HHH").string());
-      auto was = before1;
-      was.erase((f.suppliers / "26FR0001.HHH").string());
-      EXPECT_EQ(after, was);
-    }
+    EXPECT_NE(text.find("Unitatea rezultanta a ramas neschimbata."), std::string::npos) << text;
+    EXPECT_EQ(files_of(sb.drive('C'), "0001"), before1);
     EXPECT_EQ(files_of(sb.drive('C'), "0002"), before2);
     EXPECT_EQ(files_of(sb.drive('C'), "0003"), before3);
   }
