@@ -86,8 +86,9 @@ SalesJournalWriter::SalesJournalWriter(const CustomerLedger& ledger, unsigned mo
 void SalesJournalWriter::take_customer(const customer_record& c) {
   if (&c == customer_) return;
   customer_ = &c;
+  // The customer's one identifier, as the master data name it, on every
+  // shape (a reverse charge's too).
   identifier_ = auditfile::customer_identifier(c).text;
-  reverse_identifier_ = "00" + auditfile::digits_of(c.fiscal_code, sizeof c.fiscal_code);
   name_ = escaped_field(c.name, sizeof c.name);
 }
 
@@ -99,7 +100,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   if (dest.named && !dest.found) reports_.unknown_destination(f.document_number, f.destination_code);
   // Categories 6 and above have no identifier: the element, which the
   // schema requires, is written empty.
-  const std::string& id = shape == TransactionShape::reverse_charge ? reverse_identifier_ : identifier_;
+  const std::string& id = identifier_;
 
   const char* tax_code = nullptr;
   switch (shape) {

@@ -177,6 +177,16 @@ struct ListingTotals {
   bool stopped = false;  // the user stopped the listing at a page prompt
 };
 
+// An amount of hundredths as the listing shows it: "1.234,56" and a
+// trailing "-" for a negative one, " " otherwise. A number wider than 47
+// characters shows as 47 stars.
+struct ListingAmount {
+  char text[49];
+  int length;
+  explicit ListingAmount(double v);
+  int width() const { return length; }
+};
+
 // Column widths of the listing, measured over the month's documents.
 struct ListingColumns {
   int name = 8;           // partner name

@@ -18,6 +18,36 @@ namespace {
 
 using namespace partners;
 
+// The listing's amount with its sign's place, whole within its buffer at
+// every width: the widest number that fits (33 integer digits, 10 dots, the
+// decimals: 46 characters), or the 47 stars of a wider one, and the sign
+// after them.
+TEST(ListingAmount, TheSignAlwaysFitsBesideTheWidestNumber) {
+  struct Case {
+    double hundredths;
+    int width;
+    std::string end;  // how the text ends
+  };
+  const Case cases[] = {
+      {123456, 9, "1.234,56 "},
+      {-5, 5, "0,05-"},
+      {0, 1, " "},
+      {5e34, 47, ",00 "},
+      {-5e34, 47, ",00-"},
+      {-1e36, 48, std::string(47, '*') + "-"},
+      {1.7e308, 48, std::string(47, '*') + " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hundredths);
+    ListingAmount a(c.hundredths);
+    const std::string text = a.text;
+    EXPECT_EQ(a.width(), c.width);
+    EXPECT_EQ(static_cast<int>(text.size()), c.width);
+    EXPECT_LT(text.size(), sizeof a.text);
+    EXPECT_TRUE(text.ends_with(c.end)) << text;
+  }
+}
+
 TEST(PartnerFolders, TheParentComponentIsReplaced) {
   struct Case {
     const char* path;
