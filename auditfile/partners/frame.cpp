@@ -295,11 +295,16 @@ void start_side(Frame<Customers>& f, const std::string& folder) {
   if (!fiscal_code_valid(l.fiscal_code)) fail_fast(msg::kBadFiscalCode);
 }
 
+// The files of a ledger that do not depend on the documents' month: read
+// once, whichever month's documents are read after them.
 template <class S>
-void read_side(Frame<S>& f, const std::string& folder, const char* documents, int month);
+void read_masters(Frame<S>& f, const std::string& folder);
+// The documents of a month, with their repairs.
+template <class S>
+void read_documents(Frame<S>& f, const std::string& folder, const char* documents, int month);
 
 template <>
-void read_side(Frame<Suppliers>& f, const std::string& folder, const char* documents, int month) {
+void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.destinations = read_file<expense_destination>(folder, patch_name(nume_DS_furnizori));
   cprintf(msg::kReading, l.destinations.name.c_str(), static_cast<unsigned long>(l.destinations.size()));
@@ -332,7 +337,11 @@ void read_side(Frame<Suppliers>& f, const std::string& folder, const char* docum
   Progress pp(l.partners.name, l.partners.records.size());
   l.partner_index = auditfile::partner_index(l.partners);
   pp.sorted(l.partner_index.size());
+}
 
+template <>
+void read_documents(Frame<Suppliers>& f, const std::string& folder, const char* documents, int month) {
+  auto& l = f.ledger;
   l.documents = read_file<supplier_document>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
   Progress pd(l.documents.name, l.documents.records.size());
@@ -342,7 +351,7 @@ void read_side(Frame<Suppliers>& f, const std::string& folder, const char* docum
 }
 
 template <>
-void read_side(Frame<Customers>& f, const std::string& folder, const char* documents, int month) {
+void read_masters(Frame<Customers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.agents = {};
   l.agent_index.clear();
@@ -370,7 +379,11 @@ void read_side(Frame<Customers>& f, const std::string& folder, const char* docum
   Progress pp(l.partners.name, l.partners.records.size());
   l.partner_index = auditfile::partner_index(l.partners);
   pp.sorted(l.partner_index.size());
+}
 
+template <>
+void read_documents(Frame<Customers>& f, const std::string& folder, const char* documents, int month) {
+  auto& l = f.ledger;
   l.documents = read_file<customer_invoice>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
   if (repair_invoices(l.documents, l.Tvai, month, start.IANUL)) rewrite_records(folder, l.documents);
@@ -657,8 +670,13 @@ void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** ar
 template <class S>
 void read_ledger(Frame<S>& f, const char* documents, int month) {
   f.ledger.document_month = month;
-  read_side(f, ledger_folder(start.pathd, S::folder), documents, month);
-  f.ledger.index_codes();
+  const std::string folder = ledger_folder(start.pathd, S::folder);
+  if (!f.ledger.masters_read) {
+    read_masters(f, folder);
+    f.ledger.index_codes();
+    f.ledger.masters_read = true;
+  }
+  read_documents(f, folder, documents, month);
   clrscr();
 }
 
