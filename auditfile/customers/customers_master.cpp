@@ -3,9 +3,11 @@
 #include "auditfile/customers/customers_master.h"
 
 #include <memory>
+#include <string_view>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/partners/xml_text.h"
 #include "reference/counties.h"
 #include "toolkit/console.h"
 
@@ -59,42 +61,42 @@ bool take(const customer_record& c, const MasterEdition&) { return partners::tak
 }  // namespace
 
 void write_customer(const customer_record& c, const partners::partner_sums_record& sums, const MasterEdition& e) {
-  using ledger::escape;
   using ledger::escape_field;
-  using ledger::xml_line;
+  auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
   auditfile::PartnerId id = auditfile::customer_identifier(c);
   // A customer without an identifier keeps the elements the schema
   // requires, empty.
-  ledger::Escaped code = escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
+  constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
 
-  xml_line("     \t\t<Customer>");
-  xml_line("         \t\t<CompanyStructure>");
-  xml_line("%s<RegistrationNumber>%s</RegistrationNumber>", p.registration, code.text);
-  xml_line("             \t\t<Name>%s</Name>", escape_field(c.name, sizeof c.name).text);
-  xml_line("             \t\t<Address>");
-  xml_line("                 \t\t<City>%s</City>", escape_field(c.locality, sizeof c.locality).text);
+  partners::XmlText& o = partners::section_text();
+  o.line("     \t\t", "<Customer>");
+  o.line(P9, "<CompanyStructure>");
+  o.raw(p.registration).raw("<RegistrationNumber>").text(text(code)).raw("</RegistrationNumber>").eol();
+  o.raw(P13).raw("<Name>").text(text(escape_field(c.name, sizeof c.name))).raw("</Name>").eol();
+  o.line(P13, "<Address>");
+  o.raw(P17).raw("<City>").text(text(escape_field(c.locality, sizeof c.locality))).raw("</City>").eol();
   if (c.category <= 1) {
     int row = reference::caut_judet(c.county);
     if (row >= 0)
-      xml_line("                 \t\t<Region>RO-%s</Region>", escape_field(reference::DENJD[row].code, 2).text);
+      o.raw(P17).raw("<Region>RO-").text(text(escape_field(reference::DENJD[row].code, 2))).raw("</Region>").eol();
     else
       cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
-    xml_line("                 \t\t<Country>RO</Country>");
+    o.line(P17, "<Country>RO</Country>");
   } else {
-    xml_line("                 \t\t<Country>%s</Country>", escape_field(c.fiscal_code, 2).text);
+    o.raw(P17).raw("<Country>").text(text(escape_field(c.fiscal_code, 2))).raw("</Country>").eol();
   }
-  xml_line("                 \t\t<AddressType>PostalAddress</AddressType>");
-  xml_line("             \t\t</Address>");
-  xml_line("%s", e.structure_end);
-  xml_line("%s<CustomerID>%s</CustomerID>", p.customer_id, code.text);
-  xml_line("         \t\t<SelfBillingIndicator>0</SelfBillingIndicator>");
-  xml_line("         \t\t<AccountID>%lu</AccountID>", static_cast<unsigned long>(c.account));
-  xml_line("         \t\t<OpeningDebitBalance>%s</OpeningDebitBalance>",
-           partners::Balance(sums.opening_main, sums.opening_opposite).text);
-  xml_line("         \t\t<ClosingDebitBalance>%s</ClosingDebitBalance>",
-           partners::Balance(sums.closing_main, sums.closing_opposite).text);
-  xml_line("     \t\t</Customer>");
+  o.line(P17, "<AddressType>PostalAddress</AddressType>");
+  o.line(P13, "</Address>");
+  o.line(e.structure_end, "");
+  o.raw(p.customer_id).raw("<CustomerID>").text(text(code)).raw("</CustomerID>").eol();
+  o.line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.number_element(P9, "AccountID", c.account);
+  o.ascii_element(P9, "OpeningDebitBalance", partners::Balance(sums.opening_main, sums.opening_opposite).text);
+  o.ascii_element(P9, "ClosingDebitBalance", partners::Balance(sums.closing_main, sums.closing_opposite).text);
+  o.line("     \t\t", "</Customer>");
+  o.send();
 }
 
 void run_customers_master(const MasterEdition& e, int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "auditfile/partners/messages.h"
+#include "auditfile/partners/xml_text.h"
 #include "auditfile/ledger/d406_file.h"
 #include "records/record_file.h"
 #include "toolkit/listing.h"
@@ -54,7 +55,7 @@ bool all_zero(const partner_sums_record& r) {
 Balance::Balance(double main, double opposite) {
   // Adding 0.0 turns a negative zero into a positive one.
   double lei = (main - opposite) / 100 + 0.0;
-  std::snprintf(text, sizeof text, "%.2f", lei);
+  fixed_two(lei, text);
   if (std::strcmp(text, "-0.00") == 0) std::strcpy(text, "0.00");
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "auditfile/partners/frame.h"
+#include "auditfile/partners/xml_text.h"
 
 namespace partners {
 
@@ -74,9 +75,9 @@ class PartnerSums {
 bool all_zero(const partner_sums_record& r);
 
 // A balance of the master data: the main side less the opposite side, in
-// lei, written "%.2f" (never "-0.00").
+// lei, written "%.2f" (never "-0.00"), whole whatever its width.
 struct Balance {
-  char text[48];
+  char text[kFixedTwoRoom];
   Balance(double main, double opposite);
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "auditfile/ledger/journal_entries.h"
 #include "platform/cp852.h"
 #include "toolkit/globals.h"
 #include "toolkit/xml_writer.h"
@@ -48,21 +49,23 @@ XmlText& XmlText::date(unsigned year, unsigned month, unsigned day) {
   return number(year, 4).raw('-').number(month, 2).raw('-').number(day, 2);
 }
 
-XmlText& XmlText::amount(double lei) {
-  // An amount of whole hundredths below 1e15 is within a thousandth of a
-  // cent of its own two decimals, so "%.2f" prints exactly the digits of
-  // the hundredths: written without the conversion.
+static_assert(kFixedTwoRoom >= ledger::kAmountRoom);
+
+size_t fixed_two(double lei, char* out) {
+  // The journal's writer prints an amount of whole hundredths h as "%.2f"
+  // prints h / 100; an amount in lei that is such a quotient exactly goes
+  // through it, any other through the locale-free conversion, which gives
+  // the digits "%.2f" gives.
   const double h = std::round(lei * 100);
-  if (std::fabs(h) < 1e15 && h / 100 == lei && !(lei == 0 && std::signbit(lei))) {
-    uint64_t u = static_cast<uint64_t>(std::fabs(h));
-    if (h < 0) raw('-');
-    number(u / 100).raw('.').number(u % 100, 2);
-    return *this;
-  }
-  // Room for the 309 digits of the largest double.
-  char text[400];
-  auto r = std::to_chars(text, text + sizeof text, lei, std::chars_format::fixed, 2);
-  return raw({text, static_cast<size_t>(r.ptr - text)});
+  if (h / 100 == lei) return ledger::format_amount(h, out);
+  auto r = std::to_chars(out, out + ledger::kAmountRoom - 1, lei, std::chars_format::fixed, 2);
+  *r.ptr = '\0';
+  return static_cast<size_t>(r.ptr - out);
+}
+
+XmlText& XmlText::amount(double lei) {
+  char text[kFixedTwoRoom];
+  return raw({text, fixed_two(lei, text)});
 }
 
 XmlText& XmlText::element(std::string_view prefix, std::string_view tag, std::string_view value) {

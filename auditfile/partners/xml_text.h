@@ -12,6 +12,12 @@
 
 namespace partners {
 
+// "%.2f" of an amount in lei into out (kFixedTwoRoom bytes: any double),
+// without the C library's conversion where the amount is whole hundredths;
+// returns the length.
+inline constexpr size_t kFixedTwoRoom = 320;
+size_t fixed_two(double lei, char* out);
+
 class XmlText {
  public:
   XmlText() { grow(1 << 16); }

@@ -3,9 +3,11 @@
 #include "auditfile/suppliers/suppliers_master.h"
 
 #include <memory>
+#include <string_view>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/partners/xml_text.h"
 
 namespace suppliers {
 
@@ -57,38 +59,38 @@ bool take(const supplier_record& s, const MasterEdition&) { return partners::tak
 }  // namespace
 
 void write_supplier(const supplier_record& s, const partners::partner_sums_record& sums, const MasterEdition& e) {
-  using ledger::escape;
   using ledger::escape_field;
-  using ledger::xml_line;
+  auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
   unsigned category = s.category & 7u;
   auditfile::PartnerId id = auditfile::supplier_identifier(s);
   // A supplier without an identifier keeps the elements the schema
   // requires, empty.
-  ledger::Escaped code = escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
+  constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
 
-  xml_line("     \t\t<Supplier>");
-  xml_line("         \t\t<CompanyStructure>");
-  xml_line("%s<RegistrationNumber>%s</RegistrationNumber>", p.registration, code.text);
-  xml_line("             \t\t<Name>%s</Name>", escape_field(s.name, sizeof s.name).text);
-  xml_line("             \t\t<Address>");
-  xml_line("                 \t\t<StreetName>-</StreetName>");
-  xml_line("                 \t\t<City>%s</City>", escape_field(s.locality, sizeof s.locality).text);
+  partners::XmlText& o = partners::section_text();
+  o.line("     \t\t", "<Supplier>");
+  o.line(P9, "<CompanyStructure>");
+  o.raw(p.registration).raw("<RegistrationNumber>").text(text(code)).raw("</RegistrationNumber>").eol();
+  o.raw(P13).raw("<Name>").text(text(escape_field(s.name, sizeof s.name))).raw("</Name>").eol();
+  o.line(P13, "<Address>");
+  o.line(P17, "<StreetName>-</StreetName>");
+  o.raw(P17).raw("<City>").text(text(escape_field(s.locality, sizeof s.locality))).raw("</City>").eol();
   if (category <= 1)
-    xml_line("                 \t\t<Country>RO</Country>");
+    o.line(P17, "<Country>RO</Country>");
   else
-    xml_line("                 \t\t<Country>%s</Country>", escape_field(s.fiscal_code, 2).text);
-  xml_line("                 \t\t<AddressType>PostalAddress</AddressType>");
-  xml_line("             \t\t</Address>");
-  xml_line("%s", e.structure_end);
-  xml_line("%s<SupplierID>%s</SupplierID>", p.supplier_id, code.text);
-  xml_line("         \t\t<SelfBillingIndicator>0</SelfBillingIndicator>");
-  xml_line("         \t\t<AccountID>%lu</AccountID>", static_cast<unsigned long>(s.account));
-  xml_line("         \t\t<OpeningCreditBalance>%s</OpeningCreditBalance>",
-           partners::Balance(sums.opening_main, sums.opening_opposite).text);
-  xml_line("         \t\t<ClosingCreditBalance>%s</ClosingCreditBalance>",
-           partners::Balance(sums.closing_main, sums.closing_opposite).text);
-  xml_line("     \t\t</Supplier>");
+    o.raw(P17).raw("<Country>").text(text(escape_field(s.fiscal_code, 2))).raw("</Country>").eol();
+  o.line(P17, "<AddressType>PostalAddress</AddressType>");
+  o.line(P13, "</Address>");
+  o.line(e.structure_end, "");
+  o.raw(p.supplier_id).raw("<SupplierID>").text(text(code)).raw("</SupplierID>").eol();
+  o.line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.number_element(P9, "AccountID", s.account);
+  o.ascii_element(P9, "OpeningCreditBalance", partners::Balance(sums.opening_main, sums.opening_opposite).text);
+  o.ascii_element(P9, "ClosingCreditBalance", partners::Balance(sums.closing_main, sums.closing_opposite).text);
+  o.line("     \t\t", "</Supplier>");
+  o.send();
 }
 
 void run_suppliers_master(const MasterEdition& e, int argc, char** argv) {

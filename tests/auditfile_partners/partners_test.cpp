@@ -4,6 +4,7 @@
 // balance written from them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -216,10 +217,19 @@ TEST(MasterBalance, IsTheNetOfTheTwoSides) {
       {-0.0, 0, "0.00"},  // never "-0.00"
       {1, 0, "0.01"},
       {123456789012, 0, "1234567890.12"},
+      {0.5, 0, "0.01"},  // not whole hundredths: as "%.2f" rounds 0.005
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     EXPECT_STREQ(Balance(c.main, c.opposite).text, c.want.c_str());
+  }
+  // Whole whatever its width, as "%.2f" prints it, never cut short.
+  for (double wide : {1e50, -1e50, 1.7e308}) {
+    SCOPED_TRACE(wide);
+    char want[400];
+    std::snprintf(want, sizeof want, "%.2f", wide / 100);
+    EXPECT_GT(std::strlen(want), 47u);
+    EXPECT_STREQ(Balance(wide, 0).text, want);
   }
 }
 
