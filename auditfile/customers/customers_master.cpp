@@ -7,7 +7,6 @@
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
-#include "auditfile/partners/xml_text.h"
 #include "reference/counties.h"
 #include "toolkit/console.h"
 
@@ -61,42 +60,34 @@ bool take(const customer_record& c, const MasterEdition&) { return partners::tak
 }  // namespace
 
 void write_customer(const customer_record& c, const partners::partner_sums_record& sums, const MasterEdition& e) {
-  using ledger::escape_field;
+  static constexpr partners::MasterElement kCustomer{"Customer", "CustomerID", "OpeningDebitBalance",
+                                                     "ClosingDebitBalance", false};
   auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
   auditfile::PartnerId id = auditfile::customer_identifier(c);
   // A customer without an identifier keeps the elements the schema
   // requires, empty.
-  ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped name = ledger::escape_field(c.name, sizeof c.name);
+  const ledger::Escaped city = ledger::escape_field(c.locality, sizeof c.locality);
+  const bool domestic = c.category <= 1;
+  const int row = domestic ? reference::caut_judet(c.county) : -1;
+  if (domestic && row < 0) cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
+  ledger::Escaped region;
+  region.len = 0;
+  if (row >= 0) region = ledger::escape_field(reference::DENJD[row].code, 2);
+  const ledger::Escaped country = domestic ? ledger::escape("RO", 2) : ledger::escape_field(c.fiscal_code, 2);
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
-  constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
-
-  partners::XmlText& o = partners::section_text();
-  o.line("     \t\t", "<Customer>");
-  o.line(P9, "<CompanyStructure>");
-  o.raw(p.registration).raw("<RegistrationNumber>").text(text(code)).raw("</RegistrationNumber>").eol();
-  o.raw(P13).raw("<Name>").text(text(escape_field(c.name, sizeof c.name))).raw("</Name>").eol();
-  o.line(P13, "<Address>");
-  o.raw(P17).raw("<City>").text(text(escape_field(c.locality, sizeof c.locality))).raw("</City>").eol();
-  if (c.category <= 1) {
-    int row = reference::caut_judet(c.county);
-    if (row >= 0)
-      o.raw(P17).raw("<Region>RO-").text(text(escape_field(reference::DENJD[row].code, 2))).raw("</Region>").eol();
-    else
-      cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
-    o.line(P17, "<Country>RO</Country>");
-  } else {
-    o.raw(P17).raw("<Country>").text(text(escape_field(c.fiscal_code, 2))).raw("</Country>").eol();
-  }
-  o.line(P17, "<AddressType>PostalAddress</AddressType>");
-  o.line(P13, "</Address>");
-  o.line(e.structure_end, "");
-  o.raw(p.customer_id).raw("<CustomerID>").text(text(code)).raw("</CustomerID>").eol();
-  o.line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
-  o.number_element(P9, "AccountID", c.account);
-  o.ascii_element(P9, "OpeningDebitBalance", partners::Balance(sums.opening_main, sums.opening_opposite).text);
-  o.ascii_element(P9, "ClosingDebitBalance", partners::Balance(sums.closing_main, sums.closing_opposite).text);
-  o.line("     \t\t", "</Customer>");
-  o.send();
+  partners::write_master_element(kCustomer,
+                                 {.registration_prefix = p.registration,
+                                  .id_prefix = p.customer_id,
+                                  .id = text(code),
+                                  .name = text(name),
+                                  .city = text(city),
+                                  .region = row >= 0,
+                                  .region_code = text(region),
+                                  .country = text(country),
+                                  .account = c.account},
+                                 sums, e);
 }
 
 void run_customers_master(const MasterEdition& e, int argc, char** argv) {

@@ -7,7 +7,6 @@
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
-#include "auditfile/partners/xml_text.h"
 
 namespace suppliers {
 
@@ -59,38 +58,29 @@ bool take(const supplier_record& s, const MasterEdition&) { return partners::tak
 }  // namespace
 
 void write_supplier(const supplier_record& s, const partners::partner_sums_record& sums, const MasterEdition& e) {
-  using ledger::escape_field;
+  static constexpr partners::MasterElement kSupplier{"Supplier", "SupplierID", "OpeningCreditBalance",
+                                                     "ClosingCreditBalance", true};
   auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
-  unsigned category = s.category & 7u;
   auditfile::PartnerId id = auditfile::supplier_identifier(s);
   // A supplier without an identifier keeps the elements the schema
   // requires, empty.
-  ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped name = ledger::escape_field(s.name, sizeof s.name);
+  const ledger::Escaped city = ledger::escape_field(s.locality, sizeof s.locality);
+  const ledger::Escaped country =
+      (s.category & 7u) <= 1 ? ledger::escape("RO", 2) : ledger::escape_field(s.fiscal_code, 2);
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
-  constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
-
-  partners::XmlText& o = partners::section_text();
-  o.line("     \t\t", "<Supplier>");
-  o.line(P9, "<CompanyStructure>");
-  o.raw(p.registration).raw("<RegistrationNumber>").text(text(code)).raw("</RegistrationNumber>").eol();
-  o.raw(P13).raw("<Name>").text(text(escape_field(s.name, sizeof s.name))).raw("</Name>").eol();
-  o.line(P13, "<Address>");
-  o.line(P17, "<StreetName>-</StreetName>");
-  o.raw(P17).raw("<City>").text(text(escape_field(s.locality, sizeof s.locality))).raw("</City>").eol();
-  if (category <= 1)
-    o.line(P17, "<Country>RO</Country>");
-  else
-    o.raw(P17).raw("<Country>").text(text(escape_field(s.fiscal_code, 2))).raw("</Country>").eol();
-  o.line(P17, "<AddressType>PostalAddress</AddressType>");
-  o.line(P13, "</Address>");
-  o.line(e.structure_end, "");
-  o.raw(p.supplier_id).raw("<SupplierID>").text(text(code)).raw("</SupplierID>").eol();
-  o.line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
-  o.number_element(P9, "AccountID", s.account);
-  o.ascii_element(P9, "OpeningCreditBalance", partners::Balance(sums.opening_main, sums.opening_opposite).text);
-  o.ascii_element(P9, "ClosingCreditBalance", partners::Balance(sums.closing_main, sums.closing_opposite).text);
-  o.line("     \t\t", "</Supplier>");
-  o.send();
+  partners::write_master_element(kSupplier,
+                                 {.registration_prefix = p.registration,
+                                  .id_prefix = p.supplier_id,
+                                  .id = text(code),
+                                  .name = text(name),
+                                  .city = text(city),
+                                  .region = false,
+                                  .region_code = {},
+                                  .country = text(country),
+                                  .account = s.account},
+                                 sums, e);
 }
 
 void run_suppliers_master(const MasterEdition& e, int argc, char** argv) {
