@@ -103,7 +103,11 @@ void print_menu(const HubState& s) {
   const char* adobe_end = s.mask_adobe ? "si lansare ADOBE pentru listare" : "(nu s-a putut detecta ADOBE)   ";
   char browser[32];
   std::snprintf(browser, sizeof browser, s.mask_browser ? "(browser %s)" : "(%s)", browser_name());
-  cprintf("\n 0.Terminare program (sau END)");
+  // Right after start-up the cursor stands on the banner's bottom row, just
+  // right of its box: the first line goes there, and 6 and G share a line,
+  // so that the whole menu fits under the banner in 25 rows.
+  bool beside_banner = wherey() == kBannerBottomRow && wherex() > 1 && wherex() + 30 <= 80;
+  cprintf(beside_banner ? " 0.Terminare program (sau END)" : "\n 0.Terminare program (sau END)");
   cprintf("\n 1.Creare si validare declaratii 100/300 %s", adobe_end);
   cprintf("\n 3.Creare si validare declaratie 390     %s", adobe_end);
   cprintf("\n 4.Creare si validare declaratie 394     %s", adobe_end);
@@ -114,7 +118,8 @@ void print_menu(const HubState& s) {
     line[75] = '\0';
     cprintf("\n%s", line);
   }
-  cprintf("\n 6.Vizualizare fisier de erori");
+  cprintf(s.mask_adobe ? "\n 6.Vizualizare fisier de erori    G.Creare si validare declaratie 1001"
+                       : "\n 6.Vizualizare fisier de erori");
   if (s.mask_browser) {
     cprintf("\n 7.Transmitere declaratii ONLINE (e nevoie de token) %-20.20s", browser);
     cprintf("\n 8.Verificare declaratii         (nu e nevoie neaparat de token)");
@@ -125,7 +130,6 @@ void print_menu(const HubState& s) {
   }
   cprintf("\n C.Declaratia 392 (token)         D.Declaratia 1046 (token)");
   cprintf("\n E.Declaratia 088 (fara token)    F.Declaratia 098 (fara token)");
-  if (s.mask_adobe) cprintf("\n G.Creare si validare declaratie 1001");
   cprintf("\n I.Bilant lichidare-nu e nevoie neaparat de token %-20.20s", browser);
   cprintf("\n K.Vizualizare fisier XML al celei mai recente declaratii");
   cprintf("\n L.Declaratia 205                 M.Declaratia Unica persoane fizice");

@@ -71,6 +71,6 @@ void prez(const char* title, const char* subtitle) {
     put(179, kBox);
     puttext(1, i + 2, w + 2, i + 2, cells);
   }
-  border(7, w, 192, 217);
-  gotoxy(w + 3, 7);
+  border(kBannerBottomRow, w, 192, 217);
+  gotoxy(w + 3, kBannerBottomRow);
 }

@@ -39,5 +39,6 @@ void textattr(uint8_t attr);
 
 
 // Clears the screen and draws the banner box; the cursor ends right of its
-// bottom border.
+// bottom border, on row kBannerBottomRow.
 void prez(const char* title, const char* subtitle);
+constexpr int kBannerBottomRow = 7;

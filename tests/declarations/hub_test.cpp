@@ -189,6 +189,13 @@ TEST(Hub, TheMenuFollowsWhatWasFound) {
     std::string screen = r.last().text();
     for (const std::string& t : c.present) EXPECT_NE(screen.find(t), std::string::npos) << t << "\n" << screen;
     for (const std::string& t : c.absent) EXPECT_EQ(screen.find(t), std::string::npos) << t;
+    // The whole menu fits under the whole banner: its top edge on row 1,
+    // the menu's first line right of its bottom edge; the longest menu's
+    // prompt on row 25.
+    const harness::Screen& first = r.screens.front();
+    EXPECT_EQ(first.row(1).rfind("┌", 0), 0u) << first.text();
+    EXPECT_NE(first.row(7).find("┘ 0.Terminare program (sau END)"), std::string::npos) << first.text();
+    EXPECT_EQ(first.row(c.browser && c.reader ? 25 : 21).rfind("Optiune (0,1,3,4,5,6", 0), 0u) << first.text();
   }
 }
 

@@ -96,12 +96,7 @@ fs::path Sandbox::work_dir() {
   return p;
 }
 
-Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys) {
-  fs::path keys_file = root_ / "keys.bin", out_file = root_ / "stdout.txt", err_file = root_ / "stderr.txt",
-           trace = root_ / "trace.txt";
-  write_file(keys_file, keys);
-  fs::remove(trace);
-
+std::vector<std::string> Sandbox::environment() {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
@@ -115,10 +110,20 @@ Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, 
   env["HOME"] = (root_ / "home").string();
   env["SystemDrive"] = "C:";
   env["DRIVE_C"] = drive('C').string();
-  env["CONSOLE_TRACE"] = trace.string();
+  env["CONSOLE_TRACE"] = (root_ / "trace.txt").string();
   for (const auto& [k, v] : env_) env[k] = v;
-  std::vector<std::string> env_strings;
-  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env) out.push_back(k + "=" + v);
+  return out;
+}
+
+Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys) {
+  fs::path keys_file = root_ / "keys.bin", out_file = root_ / "stdout.txt", err_file = root_ / "stderr.txt",
+           trace = root_ / "trace.txt";
+  write_file(keys_file, keys);
+  fs::remove(trace);
+
+  std::vector<std::string> env_strings = environment();
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);

@@ -59,6 +59,9 @@ class Sandbox {
   // Environment entries added to every run (over the defaults).
   void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
 
+  // The environment a run sees ("NAME=value"): the test's own, drive C: and
+  // the trace in the sandbox, what set_env added.
+  std::vector<std::string> environment();
   // Runs a program given by its path; args are argv[1..].
   Run run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys = "");
   // Runs a deliverable from the build's bin/ folder.

@@ -13,31 +13,11 @@
 
 #include "platform/process.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/tmux.h"
 
 namespace {
 
 using namespace harness;
-
-std::string capture(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-// Polls until the condition holds (at most ten seconds).
-template <typename F>
-bool eventually(F f) {
-  for (int i = 0; i < 400; ++i) {
-    if (f()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
 
 const std::string kParams = "'DEMO012600107d\\'";
 
