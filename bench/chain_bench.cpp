@@ -85,6 +85,7 @@ struct Unit {
   }
 
   fs::path output() const {
+    if (!fs::exists(drive / "xml")) return {};
     for (const auto& e : fs::recursive_directory_iterator(drive / "xml"))
       if (e.path().filename() == "406_0126.xml") return e.path();
     return {};
