@@ -470,6 +470,8 @@ int rename_file(const char* from, const char* to) {
   return std::rename(local_path(from).c_str(), local_path(to).c_str());
 }
 
+int link_file(const char* from, const char* to) { return ::link(local_path(from).c_str(), local_path(to).c_str()); }
+
 std::vector<std::string> list_dir(const char* sys_folder) {
   std::vector<std::string> names;
   if (DIR* d = ::opendir(resolve_path(sys_folder).c_str())) {

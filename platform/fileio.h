@@ -121,6 +121,9 @@ int64_t file_length(int handle);
 int unlink_file(const char* sys_path);
 int make_dir(const char* sys_path);
 int rename_file(const char* from, const char* to);
+// A second name `to` for the file `from` (a hard link): 0, or -1 where the
+// file system has none or `to` exists.
+int link_file(const char* from, const char* to);
 // Names in a folder (not "." and ".."), unsorted; empty when absent.
 std::vector<std::string> list_dir(const char* sys_folder);
 

@@ -1,10 +1,36 @@
 // Whole-file access to flat record files.
 #include "records/record_file.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/fileio.h"
+
+namespace {
+
+size_t whole_large_pages(size_t bytes) { return (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock; }
+
+}  // namespace
+
+void* allocate_large(size_t bytes) {
+  // Mapped one page over and trimmed to a 2 MB boundary, so that every
+  // page of the block can be a large one.
+  const size_t size = whole_large_pages(bytes), mapped = size + kLargeBlock;
+  void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t at = reinterpret_cast<uintptr_t>(m), aligned = (at + kLargeBlock - 1) & ~(kLargeBlock - 1);
+  if (aligned > at) munmap(m, aligned - at);
+  if (aligned + size < at + mapped) munmap(reinterpret_cast<void*>(aligned + size), at + mapped - aligned - size);
+  void* p = reinterpret_cast<void*>(aligned);
+  madvise(p, size, MADV_HUGEPAGE);
+  return p;
+}
+
+void release_large(void* p, size_t bytes) noexcept { munmap(p, whole_large_pages(bytes)); }
 
 CheckedFile open_checked_records(const char* folder, const char* name, uint32_t record_size, uint32_t header_size,
                                  bool exact) {

@@ -6,6 +6,7 @@
 // with "\nFisier %s corupt." naming the file. Such a file is refused and
 // kept; nothing here deletes or shortens a file. Counts are 32-bit.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -13,9 +14,18 @@
 
 #include "toolkit/files.h"
 
+// Blocks of at least kLargeBlock bytes come straight from the system in
+// whole 2 MB pages where it has them: a page of 4 KB costs a fault on first
+// touch, and on some virtual machines a whole file's worth of such faults
+// costs many times reading the file. Throws std::bad_alloc when refused.
+inline constexpr size_t kLargeBlock = size_t{2} << 20;
+void* allocate_large(size_t bytes);
+void release_large(void* p, size_t bytes) noexcept;
+
 // An allocator whose new elements are left uninitialised when nothing is
 // given to construct them from, so that a vector sized for a whole file is
-// written once, by the read that fills it, never zero-filled before.
+// written once, by the read that fills it, never zero-filled before; large
+// blocks through allocate_large.
 template <class T>
 struct NoFillAllocator : std::allocator<T> {
   template <class U>
@@ -25,6 +35,16 @@ struct NoFillAllocator : std::allocator<T> {
   NoFillAllocator() = default;
   template <class U>
   NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > kLargeBlock / sizeof(T)) return static_cast<T*>(allocate_large(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n > kLargeBlock / sizeof(T))
+      release_large(p, n * sizeof(T));
+    else
+      std::allocator<T>::deallocate(p, n);
+  }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     if constexpr (sizeof...(Args) == 0)

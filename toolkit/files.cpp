@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -190,29 +191,80 @@ int16_t open_declaration(const char* path, int mode) {
   return static_cast<int16_t>(h);
 }
 
-WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
-                                std::string& message) {
-  const std::string full = std::string(folder) + name;
-  std::vector<char> line(full.size() + 160);
+WholeFileWriter::WholeFileWriter(const char* folder, const char* name) : full_(std::string(folder) + name) {
+  if (plat::read_only_file(full_.c_str())) {
+    outcome_ = WholeWrite::read_only;
+    return;
+  }
+  handle_ = plat::open_output(full_.c_str(), false);
+  if (handle_ <= 0) {
+    open_error_ = errno;
+    outcome_ = WholeWrite::not_created;
+  }
+}
+
+WholeFileWriter::~WholeFileWriter() {
+  if (handle_ > 0) plat::discard_output(handle_);
+}
+
+void WholeFileWriter::write(const void* bytes, uint64_t n) {
+  // In pieces of 256 KB: one write of many megabytes costs the kernel
+  // several times more per byte.
+  constexpr uint64_t kPiece = 256 * 1024;
+  size_ += n;
+  const auto* p = static_cast<const char*>(bytes);
+  for (uint64_t at = 0; at < n && outcome_ == WholeWrite::done; at += kPiece) {
+    const size_t piece = static_cast<size_t>(std::min(kPiece, n - at));
+    const size_t put = plat::write_fully(handle_, p + at, piece);
+    put_ += put;
+    if (put != piece) outcome_ = WholeWrite::not_written;
+  }
+}
+
+void WholeFileWriter::discard() {
+  if (handle_ > 0) plat::discard_output(handle_);
+  handle_ = -1;
+  outcome_ = WholeWrite::not_written;
+}
+
+WholeWrite WholeFileWriter::finish(std::string& message) {
+  std::vector<char> line(full_.size() + 160);
   auto say = [&](WholeWrite w, const char* fmt, auto... args) {
     std::snprintf(line.data(), line.size(), fmt, args...);
     message = line.data();
     return w;
   };
-  if (plat::read_only_file(full.c_str())) return say(WholeWrite::read_only, "\nFisier %s protejat.", full.c_str());
-  const int h = plat::open_output(full.c_str(), false);
-  if (h <= 0 && errno == EWOULDBLOCK) return say(WholeWrite::not_created, kFileBusy, full.c_str());
-  if (h <= 0) return say(WholeWrite::not_created, kNotCreated, full.c_str(), std::strerror(errno));
-  const size_t put = plat::write_fully(h, bytes, size);
-  if (put != size) {
-    plat::discard_output(h);
-    return say(WholeWrite::not_written, "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
-               static_cast<unsigned long>(size), static_cast<unsigned long>(put), full.c_str());
+  const int h = handle_;
+  handle_ = -1;
+  switch (outcome_) {
+    case WholeWrite::read_only:
+      return say(outcome_, "\nFisier %s protejat.", full_.c_str());
+    case WholeWrite::not_created:
+      if (open_error_ == EWOULDBLOCK) return say(outcome_, kFileBusy, full_.c_str());
+      return say(outcome_, kNotCreated, full_.c_str(), std::strerror(open_error_));
+    case WholeWrite::not_written:
+      plat::discard_output(h);
+      return say(outcome_, "\nEROARE de SCRIERE pe DISC sau DISC PLIN\n\nDe scris:%lu Scrise:%lu\nFisier %s.",
+                 static_cast<unsigned long>(size_), static_cast<unsigned long>(put_), full_.c_str());
+    default:
+      break;
   }
   if (plat::close_output(h) != 0)
-    return say(WholeWrite::not_replaced, "\nInchidere fisier imposibila.\nFisier %s.", full.c_str());
+    return say(WholeWrite::not_replaced, "\nInchidere fisier imposibila.\nFisier %s.", full_.c_str());
   message.clear();
   return WholeWrite::done;
+}
+
+void WholeFileWriter::finish() {
+  std::string message;
+  if (finish(message) != WholeWrite::done) fail_fast("%s", message.c_str());
+}
+
+WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
+                                std::string& message) {
+  WholeFileWriter w(folder, name);
+  w.write(bytes, size);
+  return w.finish(message);
 }
 
 bool try_read_file_whole(const char* path, std::string& bytes) {

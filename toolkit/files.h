@@ -91,6 +91,35 @@ enum class WholeWrite {
 // write_file_whole ends with).
 WholeWrite try_write_file_whole(const char* folder, const char* name, const void* bytes, uint64_t size,
                                 std::string& message);
+// A whole file written in pieces, with write_file_whole's guarantees and
+// outcomes: the file takes its new contents only at finish(), once every
+// piece is in, and is left as it was on any other end. A failure to open
+// or to write is kept (later pieces are only counted) and answered by
+// finish() with write_file_whole's message, as if every byte handed over
+// had been written at once.
+class WholeFileWriter {
+ public:
+  WholeFileWriter(const char* folder, const char* name);
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+  void write(const void* bytes, uint64_t n);
+  // Whether the file could not be opened or a write failed already: what
+  // finish() will answer is known.
+  bool failed() const { return outcome_ != WholeWrite::done; }
+  WholeWrite finish(std::string& message);
+  // finish() that ends the program with the message on a failure.
+  void finish();
+  // Abandons the write: the file stays as it was.
+  void discard();
+
+ private:
+  std::string full_;
+  int handle_ = -1;
+  WholeWrite outcome_ = WholeWrite::done;
+  int open_error_ = 0;
+  uint64_t size_ = 0, put_ = 0;
+};
 // The whole file at a path of the system's form, for a caller that answers
 // a failure itself; false when it is absent or cannot be read.
 bool try_read_file_whole(const char* path, std::string& bytes);

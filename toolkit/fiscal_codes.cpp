@@ -13,11 +13,15 @@ constexpr uint8_t kPersonalWeights[12] = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
 // A whole number in [0, limit): what a code held in a double must be.
 bool whole_below(double code, double limit) { return code >= 0 && code < limit && std::floor(code) == code; }
 
-// The code as `width` digits with leading zeros.
+// The code as `width` digits with leading zeros: a whole number below
+// 10^width (whole_below is asked first), taken apart by division rather
+// than formatted.
 void digits_of(double code, int width, uint8_t* out) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%0*.0f", width, code);
-  for (int i = 0; i < width; ++i) out[i] = static_cast<uint8_t>(text[i] - '0');
+  uint64_t n = static_cast<uint64_t>(code);
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<uint8_t>(n % 10);
+    n /= 10;
+  }
 }
 
 }  // namespace

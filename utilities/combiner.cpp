@@ -1,14 +1,12 @@
 #include "utilities/combiner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "records/cash_bank.h"
 #include "records/file_names.h"
 #include "records/journal.h"
-#include "toolkit/account_code.h"
 
 namespace utilities {
 
@@ -32,11 +30,12 @@ std::string digits_of(const char* field) {
 }  // namespace
 
 double fiscal_key(const char* field) {
-  const std::string d = digits_of(field);
-  if (d.empty()) return 0;
-  // At most 13 digits: the number is exact in a double; the 0.1 the system
-  // adds before rounding down changes nothing then.
-  return std::floor(std::strtod(d.c_str(), nullptr) + 0.1);
+  // At most 13 digits: the number is exact in a double, and the 0.1 the
+  // system adds before rounding down changes nothing.
+  uint64_t key = 0;
+  for (int i = 0; i < kFiscalField; ++i)
+    if (field[i] >= '0' && field[i] <= '9') key = key * 10 + static_cast<uint64_t>(field[i] - '0');
+  return static_cast<double>(key);
 }
 
 bool vat_payer_mark(const char* field) { return field[0] == 'R' && field[1] == 'O'; }
@@ -78,6 +77,9 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
                          const PartnerSide& side) {
   std::map<double, Slot> keys;
   std::vector<R> slots;
+  size_t records = own.size();
+  for (const UnitMaster<R>& u : cumulated) records += u.records.size();
+  slots.reserve(records);
   // The result unit's own partners keep their codes; a partner already
   // merged under a fiscal code gives way only to one carrying the VAT-payer
   // mark.
@@ -209,12 +211,14 @@ const MonthStep kMonthSteps[kMonthStepCount] = {
 
 namespace {
 
+// The side of an account by its first two characters, read straight from
+// the packed code's two leading base-11 digits ('0'..'9' are 1..10), as
+// despachetez_cont would give them: 40... suppliers, 41... customers.
 JournalPartner account_side(uint32_t packed) {
-  char sym[10];
-  despachetez_cont(packed, sym);
-  if (sym[0] == '4' && sym[1] == '0') return JournalPartner::supplier;
-  if (sym[0] == '4' && sym[1] == '1') return JournalPartner::customer;
-  return JournalPartner::none;
+  constexpr uint32_t kPow7 = 11u * 11 * 11 * 11 * 11 * 11 * 11;
+  const uint32_t first = packed / (kPow7 * 11) % 11, second = packed / kPow7 % 11;
+  if (first != 5) return JournalPartner::none;
+  return second == 1 ? JournalPartner::supplier : second == 2 ? JournalPartner::customer : JournalPartner::none;
 }
 
 }  // namespace
@@ -262,39 +266,52 @@ void translate_journal_partner(uint8_t* r, const MonthSource& s) {
   std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
 }
 
-uint32_t record_size(const MonthStep& step, uint16_t slots) {
+}  // namespace
+
+uint16_t target_slots(const MonthStep& step, const std::vector<uint16_t>& source_slots) {
+  if (step.record_size != 0) return 0;
+  uint16_t slots = kLeastSlots;
+  for (uint16_t s : source_slots) slots = std::max(slots, s);
+  return slots;
+}
+
+uint32_t month_record_size(const MonthStep& step, uint16_t slots) {
   return step.record_size ? step.record_size : step.counted_base + 5u * slots;
 }
 
-}  // namespace
+size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource& source, uint8_t* out) {
+  const uint32_t size = month_record_size(step, slots);
+  const uint32_t from = month_record_size(step, source.slots);
+  const uint8_t* in = source.records.data();
+  const size_t end = source.records.size() / from * from;
+  uint8_t* to = out;
+  for (size_t at = 0; at < end; at += from) {
+    const uint8_t* r = in + at;
+    if (!kept(step, r)) continue;
+    // memmove: the record may overlap its own place in the target.
+    if (to != r) std::memmove(to, r, from);
+    if (size > from) std::memset(to + from, 0, size - from);
+    translate(to, step.supplier_at, source.suppliers);
+    translate(to, step.customer_at, source.customers);
+    if (step.journal_partner) translate_journal_partner(to, source);
+    to += size;
+  }
+  return static_cast<size_t>(to - out);
+}
 
 std::vector<uint8_t> cumulate_month(const MonthStep& step, const std::vector<MonthSource>& sources) {
-  std::vector<uint8_t> out;
-  uint16_t slots = 0;
-  if (step.record_size == 0) {
-    slots = kLeastSlots;
-    for (const MonthSource& s : sources) slots = std::max(slots, s.slots);
-    out.resize(2);
-    put_u16(out.data(), slots);
-  }
-  const uint32_t size = record_size(step, slots);
-  size_t total = out.size();
-  for (const MonthSource& s : sources) total += s.records.size() / record_size(step, s.slots) * size;
-  out.reserve(total);
-  for (const MonthSource& s : sources) {
-    const uint32_t from = record_size(step, s.slots);
-    for (size_t at = 0; at + from <= s.records.size(); at += from) {
-      const uint8_t* r = s.records.data() + at;
-      if (!kept(step, r)) continue;
-      // A record with fewer slots than the target's is padded with zeros.
-      const size_t start = out.size();
-      out.resize(start + size, 0);
-      std::memcpy(out.data() + start, r, from);
-      translate(out.data() + start, step.supplier_at, s.suppliers);
-      translate(out.data() + start, step.customer_at, s.customers);
-      if (step.journal_partner) translate_journal_partner(out.data() + start, s);
-    }
-  }
+  std::vector<uint16_t> source_slots;
+  for (const MonthSource& s : sources) source_slots.push_back(s.slots);
+  const uint16_t slots = target_slots(step, source_slots);
+  const uint32_t size = month_record_size(step, slots);
+  const size_t head = step.record_size == 0 ? 2 : 0;
+  size_t total = head;
+  for (const MonthSource& s : sources) total += s.records.size() / month_record_size(step, s.slots) * size;
+  std::vector<uint8_t> out(total);
+  if (head) put_u16(out.data(), slots);
+  size_t at = head;
+  for (const MonthSource& s : sources) at += cumulate_source(step, slots, s, out.data() + at);
+  out.resize(at);
   return out;
 }
 

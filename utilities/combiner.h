@@ -5,8 +5,9 @@
 // (journals, cash/bank registers, partner documents) with their partner
 // codes translated.
 //
-// Everything here works on bytes in memory: the program reads every file
-// first and writes the result unit's files only once all of them are built.
+// Everything here works on bytes in memory; the program checks every file
+// before it writes the result unit's files, and lays the month files'
+// records a piece at a time (cumulate_source).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -146,10 +147,20 @@ struct MonthSource {
   const CodeMap* suppliers = nullptr;
   const CodeMap* customers = nullptr;
 };
+// The slot count of a counted target: the largest of its sources', at
+// least 3; 0 for a file of fixed records.
+uint16_t target_slots(const MonthStep& step, const std::vector<uint16_t>& source_slots);
+// The records' size of a month file of the step (of `slots`, counted files).
+uint32_t month_record_size(const MonthStep& step, uint16_t slots);
+// The kept records of one source, codes translated, laid at `out` as
+// records of the target's `slots` (shorter ones padded with zeros); returns
+// the bytes laid. The source may lie in the same buffer, ending where its
+// records would end laid at `out` at the target's size: records only move
+// towards `out`, none over one not yet read.
+size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource& source, uint8_t* out);
 // The whole target file of the month: for a counted file its slot count
-// (the largest of the sources, at least 3) and records of that size, the
-// shorter ones padded with zeros; then the kept records of every source in
-// order, codes translated.
+// (target_slots) and records of that size; then the kept records of every
+// source in order (cumulate_source).
 std::vector<uint8_t> cumulate_month(const MonthStep& step, const std::vector<MonthSource>& sources);
 
 }  // namespace utilities

@@ -1,11 +1,14 @@
 // combiner: the units of the data folder listed, the result unit and the
 // cumulated units chosen, the month range and the kinds of data, the access
-// word, then the cumulation. Every file is read and every result file built
-// in memory before the first one is written; the result unit's files are
-// then written each whole, and put back when one of them fails.
+// word, then the cumulation. Every file is read, or for the month files
+// checked, before the first result file is written; the result unit's
+// files are then written each whole (a month file a piece of its parts at
+// a time, so that memory stays small whatever the units' size), and put
+// back when one of them fails.
 #include "utilities/combiner_program.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -343,6 +346,14 @@ RecordVector<R> read_master(const std::string& folder, const char* tmpl, uint16_
   return records;
 }
 
+ResultFile in_memory(std::string folder, std::string name, std::vector<uint8_t> bytes) {
+  ResultFile f;
+  f.folder = std::move(folder);
+  f.name = std::move(name);
+  f.bytes = std::move(bytes);
+  return f;
+}
+
 template <class R>
 struct SideData {
   RecordVector<R> own;
@@ -364,8 +375,8 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
               side.codes - 1);
   for (const UnitMaster<R>& m : d.masters) d.maps.push_back(code_map(m, d.merged));
   const auto* bytes = reinterpret_cast<const uint8_t*>(d.merged.master.data());
-  out.push_back({folder, unit_file(tmpl, rez).c_str(),
-                 std::vector<uint8_t>(bytes, bytes + d.merged.master.size() * sizeof(R))});
+  out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(),
+                          std::vector<uint8_t>(bytes, bytes + d.merged.master.size() * sizeof(R))));
 }
 
 void cumulate(const State& s) {
@@ -394,7 +405,7 @@ void cumulate(const State& s) {
     std::vector<uint8_t> bytes(kArchiveHeaderSize, 0);
     const auto* p = reinterpret_cast<const uint8_t*>(sum.data());
     bytes.insert(bytes.end(), p, p + sum.size() * sizeof(account_balance_record));
-    out.push_back({start.pathd, unit_file(nume_arh, rez).c_str(), std::move(bytes)});
+    out.push_back(in_memory(start.pathd, unit_file(nume_arh, rez).c_str(), std::move(bytes)));
   }
 
   // The open items at the start of the month after the range are the
@@ -403,6 +414,9 @@ void cumulate(const State& s) {
   if (after && (s.mask[3] || s.mask[6]))
     cprintf("\nSe cumuleaza si soldurile de la inceputul lunii %02u (soldurile de inchidere ale lunii %02u).", after,
             s.pnlal);
+  // The month files are only checked here (their lengths, the slot counts
+  // of counted files); they are read one at a time as their result file is
+  // written.
   for (const MonthStep& step : kMonthSteps) {
     if (!s.mask[step.option - 1]) continue;
     const std::string folder = step.folder == DataFolder::data        ? std::string(start.pathd)
@@ -410,33 +424,35 @@ void cumulate(const State& s) {
                                                                       : s.pathc;
     const int last = step.closing_items && after ? after : s.pnlal;
     for (int m = s.delal; m <= last; ++m) {
-      std::vector<RecordVector<uint8_t>> files;
-      std::vector<MonthSource> sources;
-      files.reserve(cumulated.size());
+      ResultFile r;
+      r.folder = folder;
+      r.name = unit_file(step.tmpl, rez, m).c_str();
+      r.step = &step;
+      std::vector<uint16_t> slots;
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
         if (!record_file_exists(folder.c_str(), name)) continue;
-        MonthSource src;
-        uint32_t count;
+        MonthPart part;
+        part.name = name.c_str();
         if (step.record_size == 0) {
-          CountedBytes f = read_counted_bytes(folder.c_str(), name, step.counted_base);
-          src.slots = f.nr_max;
-          count = f.size();
-          files.push_back(std::move(f.bytes));
+          const int16_t h = Open(folder.c_str(), name, kModeRead);
+          if (file_length(h) < 2) fail_fast("\nFisier %s corupt.", name.c_str());
+          READ(h, &part.slots, 2);
+          part.count = record_count(h, name, month_record_size(step, part.slots), 2);
+          CLOSE(h);
         } else {
-          CheckedFile f = open_checked_records(folder.c_str(), name, step.record_size);
-          count = f.count;
-          files.emplace_back(static_cast<size_t>(f.count) * step.record_size);
-          read_all(f.handle, files.back().data(), files.back().size());
+          const CheckedFile f = open_checked_records(folder.c_str(), name, step.record_size);
+          part.count = f.count;
           CLOSE(f.handle);
         }
-        show_read(name, count);
-        src.records = files.back();
-        src.suppliers = &suppliers.maps[i];
-        src.customers = &customers.maps[i];
-        sources.push_back(src);
+        show_read(name, part.count);
+        part.suppliers = &suppliers.maps[i];
+        part.customers = &customers.maps[i];
+        slots.push_back(part.slots);
+        r.parts.push_back(std::move(part));
       }
-      out.push_back({folder, unit_file(step.tmpl, rez, m).c_str(), cumulate_month(step, sources)});
+      r.slots = target_slots(step, slots);
+      out.push_back(std::move(r));
     }
   }
   write_result_files(out);
@@ -455,41 +471,145 @@ bool access_word_matches(const char typed[6]) {
   return word_hash(typed, 6) == kDefaultWordHash;
 }
 
+namespace {
+
+constexpr char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
+
+// A result file's old contents, kept until every file is written, to put
+// it back when a later one fails.
+struct Kept {
+  bool existed = false;
+  std::string link;   // a second name of the old file; empty: `bytes` hold it
+  std::string bytes;
+};
+
+// The second names given back once the files are written or put back.
+void drop_links(const std::vector<Kept>& kept) {
+  for (const Kept& k : kept)
+    if (!k.link.empty()) plat::unlink_file(k.link.c_str());
+}
+
+// Month files are read and written in pieces of about this many bytes,
+// each read, translated and written while it is in the processor's cache.
+constexpr size_t kPiece = 256 * 1024;
+
+// Records of the target's size a piece holds.
+size_t piece_records(const ResultFile& f) {
+  return std::max<size_t>(1, kPiece / month_record_size(*f.step, f.slots));
+}
+
+// A month file written part by part, each part in pieces: a piece of the
+// part read into `buffer` where its kept records, laid at the buffer's
+// start, take its place, then written. A part that cannot be read abandons
+// the file (left as it was).
+WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& message) {
+  WholeFileWriter w(f.folder.c_str(), f.name.c_str());
+  if (w.failed()) return w.finish(message);
+  const uint32_t skip = f.step->record_size == 0 ? 2 : 0;
+  if (skip) {
+    const uint8_t head[2] = {static_cast<uint8_t>(f.slots), static_cast<uint8_t>(f.slots >> 8)};
+    w.write(head, sizeof head);
+  }
+  const uint32_t size = month_record_size(*f.step, f.slots);
+  const size_t per_piece = piece_records(f);
+  for (const MonthPart& p : f.parts) {
+    const uint32_t from = month_record_size(*f.step, p.slots);
+    const std::string path = f.folder + p.name;
+    const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
+    uint8_t head[2];
+    bool ok = h > 0 && plat::read_fully(h, head, skip) == skip;
+    for (size_t done = 0; ok && done < p.count; done += per_piece) {
+      const size_t n = std::min<size_t>(per_piece, p.count - done);
+      uint8_t* at = buffer + n * (size - from);
+      ok = plat::read_fully(h, at, n * from) == n * from;
+      if (!ok) break;
+      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers};
+      w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
+    }
+    if (h > 0) ::close(h);
+    if (!ok) {
+      w.discard();
+      message = "\nEROARE CITIRE fisier " + p.name + ".";
+      return WholeWrite::not_written;
+    }
+  }
+  return w.finish(message);
+}
+
+// Puts a replaced file back as it was kept, all or nothing; a file that
+// did not exist is removed.
+bool put_back(const ResultFile& f, const Kept& k) {
+  const std::string path = f.folder + f.name;
+  if (!k.existed) return plat::unlink_file(path.c_str()) == 0;
+  std::string ignored;
+  if (k.link.empty())
+    return try_write_file_whole(f.folder.c_str(), f.name.c_str(), k.bytes.data(), k.bytes.size(), ignored) ==
+           WholeWrite::done;
+  // The old file under its own name again, at once; copied where that fails.
+  if (plat::rename_file(k.link.c_str(), path.c_str()) == 0) return true;
+  WholeFileWriter w(f.folder.c_str(), f.name.c_str());
+  if (w.failed()) return false;
+  const int h = plat::open_file(k.link.c_str(), plat::kReadOnly | plat::kBinary);
+  if (h <= 0) return false;
+  std::vector<uint8_t> chunk(1 << 20);
+  int64_t left = plat::file_length(h);
+  bool ok = left >= 0;
+  while (ok && left > 0) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+    ok = plat::read_fully(h, chunk.data(), n) == n;
+    w.write(chunk.data(), n);
+    left -= static_cast<int64_t>(n);
+  }
+  ::close(h);
+  return ok && w.finish(ignored) == WholeWrite::done;
+}
+
+}  // namespace
+
 void write_result_files(const std::vector<ResultFile>& files) {
-  static const char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
-  struct Old {
-    bool existed = false;
-    std::string bytes;
-  };
-  std::vector<Old> old(files.size());
+  // Every result file that exists is kept first: a second name of it where
+  // the file system allows one (nothing read), else its bytes.
+  std::vector<Kept> kept(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string path = files[i].folder + files[i].name;
     if (plat::access_file(path.c_str()) != 0) continue;
-    if (plat::read_only_file(path.c_str())) fail_fast("\nFisier %s protejat.%s", path.c_str(), kUnchanged);
-    if (!try_read_file_whole(path.c_str(), old[i].bytes))
+    if (plat::read_only_file(path.c_str())) {
+      drop_links(kept);
+      fail_fast("\nFisier %s protejat.%s", path.c_str(), kUnchanged);
+    }
+    kept[i].existed = true;
+    const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
+    if (h > 0) ::close(h);
+    const std::string link = path + ".old-" + std::to_string(::getpid());
+    if (h > 0 && plat::link_file(path.c_str(), link.c_str()) == 0) {
+      kept[i].link = link;
+    } else if (!try_read_file_whole(path.c_str(), kept[i].bytes)) {
+      drop_links(kept);
       fail_fast("\nEROARE CITIRE fisier %s.%s", path.c_str(), kUnchanged);
-    old[i].existed = true;
+    }
   }
+  // One buffer of a piece serves every month file.
+  size_t largest = 0;
+  for (const ResultFile& f : files)
+    if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
+  const std::unique_ptr<uint8_t[]> buffer(new uint8_t[std::max<size_t>(largest, 1)]);
+
   for (size_t i = 0; i < files.size(); ++i) {
     const ResultFile& f = files[i];
     std::string message;
-    if (try_write_file_whole(f.folder.c_str(), f.name.c_str(), f.bytes.data(), f.bytes.size(), message) ==
-        WholeWrite::done)
-      continue;
+    const WholeWrite written =
+        f.step ? write_month_file(f, buffer.get(), message)
+               : try_write_file_whole(f.folder.c_str(), f.name.c_str(), f.bytes.data(), f.bytes.size(), message);
+    if (written == WholeWrite::done) continue;
     // The files replaced so far are put back as they were.
     std::string left;
-    for (size_t j = 0; j < i; ++j) {
-      const std::string path = files[j].folder + files[j].name;
-      std::string ignored;
-      const bool back = old[j].existed ? try_write_file_whole(files[j].folder.c_str(), files[j].name.c_str(),
-                                                              old[j].bytes.data(), old[j].bytes.size(),
-                                                              ignored) == WholeWrite::done
-                                       : plat::unlink_file(path.c_str()) == 0;
-      if (!back) left += "\n  " + path;
-    }
+    for (size_t j = 0; j < i; ++j)
+      if (!put_back(files[j], kept[j])) left += "\n  " + files[j].folder + files[j].name;
+    drop_links(kept);
     if (left.empty()) fail_fast("%s%s", message.c_str(), kUnchanged);
     fail_fast("%s\nFisiere ale unitatii rezultante deja inlocuite:%s", message.c_str(), left.c_str());
   }
+  drop_links(kept);
 }
 
 void run_combiner(int argc, char** argv) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "utilities/combiner.h"
+
 namespace utilities {
 
 [[noreturn]] void run_combiner(int argc, char** argv);
@@ -13,18 +15,35 @@ namespace utilities {
 // holds only as a hash.
 bool access_word_matches(const char typed[6]);
 
-// A file of the result unit as it will be written whole.
+// One cumulated unit's file of a result month file, as checked before
+// anything is written: its name, slot count (counted files), record
+// count, and the maps of its unit's partner codes.
+struct MonthPart {
+  std::string name;
+  uint16_t slots = 0;
+  uint32_t count = 0;
+  const CodeMap* suppliers = nullptr;
+  const CodeMap* customers = nullptr;
+};
+// A file of the result unit as it will be written whole: its bytes built
+// in memory, or, for a month file (`step` set), the kept records of its
+// parts, read and written a piece at a time.
 struct ResultFile {
   std::string folder;
   std::string name;
   std::vector<uint8_t> bytes;
+  const MonthStep* step = nullptr;
+  uint16_t slots = 0;  // a counted month file's
+  std::vector<MonthPart> parts;
 };
 // Writes the result unit's files, each whole, in order, only after every
-// one that exists has been read back (to put it back) and none is marked
-// read-only; a refusal then ends the program with nothing written. When a
-// write fails part-way, the files already replaced are put back as they
-// were (a file that did not exist is removed) and the program ends saying
-// so, or listing the files it could not put back.
+// one that exists has been kept (a second name of it, or its bytes where
+// the file system gives none) to put it back, and none is marked read-only
+// or unreadable; a refusal then ends the program with nothing written.
+// When a write (or the read of a part) fails part-way, the files already
+// replaced are put back as they were (a file that did not exist is
+// removed) and the program ends saying so, or listing the files it could
+// not put back.
 void write_result_files(const std::vector<ResultFile>& files);
 
 }  // namespace utilities

@@ -2,6 +2,9 @@
 #include "vat/d394_aggregate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
@@ -30,14 +33,50 @@ void D394Aggregate::total() {
   Total = t;
 }
 
+bool code_begins(double code, const char* prefix) {
+  char t[400];
+  if (code >= 0 && !std::signbit(code) && code < 1e15) {
+    uint64_t n = static_cast<uint64_t>(std::nearbyint(code));
+    char* end = t + 24;
+    char* p = end;
+    *p = '\0';
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    while (end - p < 13) *--p = '0';
+    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+  }
+  std::snprintf(t, sizeof t, "%013.0f", code);
+  return std::strncmp(t, prefix, std::strlen(prefix)) == 0;
+}
+
 namespace {
 
 auto key(const OperationLine& o) { return std::make_tuple(o.fiscal_code, o.partner_type, o.slot, o.type); }
 
 }  // namespace
 
-void merge_operations(std::vector<OperationLine>& lines) {
-  std::stable_sort(lines.begin(), lines.end(), [](const OperationLine& a, const OperationLine& b) { return key(a) < key(b); });
+void merge_operations(OperationLines& lines) {
+  // Sorted stably through an index, then
+  // moved into place cycle by cycle: no second copy of the lines.
+  std::vector<uint32_t> order(lines.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(lines[a]) < key(lines[b]); });
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    // Position i takes line order[i], whose position takes order[order[i]] ...
+    OperationLine held = std::move(lines[i]);
+    uint32_t at = i;
+    while (order[at] != i) {
+      uint32_t from = order[at];
+      lines[at] = std::move(lines[from]);
+      order[at] = at;
+      at = from;
+    }
+    lines[at] = std::move(held);
+    order[at] = at;
+  }
   size_t out = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (out > 0 && key(lines[out - 1]) == key(lines[i])) {

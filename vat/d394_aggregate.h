@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_file.h"
 #include "vat/d394_tables.h"
 #include "vat/transaction.h"
 
@@ -74,6 +75,9 @@ struct OperationLine {
   std::vector<ProductLine> products;
 };
 
+// The op1 lines, one block: a large unit's are many megabytes.
+using OperationLines = RecordVector<OperationLine>;
+
 // An entry of the series list, ordered by kind, series, first and second.
 struct SeriesEntry {
   uint8_t kind;  // 0 range allocated, 1 range used, 2 EB, 3 ET, 4 FR, 5 FS, 6 FA, 7 FB
@@ -108,7 +112,7 @@ struct D394Aggregate {
   bool Afiliat = false;
   double Total = 0;
   std::vector<SeriesEntry> series;        // sorted
-  std::vector<OperationLine> operations;  // sorted by code, partner type, slot, type
+  OperationLines operations;              // sorted by code, partner type, slot, type
   std::vector<CashMonth> cash;            // in file order
 
   // Total = the partner counts plus the bases of the purchases, sales and
@@ -116,9 +120,14 @@ struct D394Aggregate {
   void total();
 };
 
+// Whether a fiscal code written as "%013.0f" begins with `prefix` (the
+// synthetic codes of partners known by their address begin 1000...);
+// formatted only when it is not a whole number below 10^15.
+bool code_begins(double code, const char* prefix);
+
 // The operation list from the lines in file order: sorted by (code, partner
 // type, slot, type), the lines of one key summed into the first of them,
 // their products merged by code.
-void merge_operations(std::vector<OperationLine>& lines);
+void merge_operations(OperationLines& lines);
 
 }  // namespace vat

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
@@ -22,11 +22,7 @@ using d394::as;
 using d394::has_code;
 
 // A synthetic code (13 digits beginning 1000000) names no partner.
-bool synthetic(double code) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%013.0f", code);
-  return std::strncmp(t, "1000000", 7) == 0;
-}
+bool synthetic(double code) { return code_begins(code, "1000000"); }
 
 // Lines whose side or partner type is outside their ranges index nothing.
 bool usable_line(const partner_line& l) {
@@ -143,7 +139,7 @@ void series(const D394WorkFile& file, D394Aggregate& a) {
 }
 
 // Pass 4 for one partner line.
-void add_line(const partner_line& l, D394Aggregate& a, std::vector<OperationLine>& lines) {
+void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
   OperationLine o;
   uint8_t side = l.side, reverse = l.reverse_charge, flags = l.line_flags;
   o.partner_type = l.partner_type;
@@ -222,22 +218,32 @@ std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, 
     for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
   }
 
-  // Pass 2: the partners by type; every line of a partner of type 2 counts.
-  std::set<std::pair<double, uint8_t>> partners;
+  // Pass 2: the partners by type; every line of a partner of type 2
+  // counts, of the other types each code once.
+  std::vector<std::pair<double, uint8_t>> partners;
+  uint32_t usable = 0;
   for (const d394_work_record& w : file) {
     if (!has_code(w, d394::kPartnerLine)) continue;
     partner_line l = as<partner_line>(w);
     if (!usable_line(l)) continue;
+    ++usable;
     double code = l.fiscal_code;
     if (synthetic(code)) code = 0;
     uint8_t type = l.partner_type;
-    if (type == 2 || partners.insert({code, type}).second) ++a.CUIX[type - 1];
+    if (type == 2)
+      ++a.CUIX[1];
+    else
+      partners.push_back({code, type});
   }
+  std::stable_sort(partners.begin(), partners.end());
+  for (size_t i = 0; i < partners.size(); ++i)
+    if (i == 0 || partners[i - 1] < partners[i]) ++a.CUIX[partners[i].second - 1];
 
   series(file, a);
 
   // Pass 4: the invoices of beneficiaries and third parties, and the lines.
-  std::vector<OperationLine> lines;
+  OperationLines lines;
+  lines.reserve(usable);
   for (const d394_work_record& w : file) {
     if (has_code(w, d394::kByBeneficiary)) ++a.fact[1];
     if (has_code(w, d394::kByThirdParty)) ++a.fact[2];

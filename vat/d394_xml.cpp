@@ -8,6 +8,7 @@
 #include "vat/d394_xml.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -111,13 +112,53 @@ class Line {
   std::string text_;
 };
 
+// A line put together piece by piece in one buffer reused for every line,
+// for the lines written once per partner: numbers are written as printf
+// would ("%u", "%02u", "%.0f"), without formatting per line.
+class Pieces {
+ public:
+  Pieces& operator<<(const char* text) {
+    text_ += text;
+    return *this;
+  }
+  Pieces& operator<<(uint64_t v) {
+    char t[24];
+    char* p = t + sizeof t;
+    do {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    text_.append(p, static_cast<size_t>(t + sizeof t - p));
+    return *this;
+  }
+  // "%02u".
+  Pieces& two(unsigned v) {
+    if (v < 10) text_ += '0';
+    return *this << uint64_t{v};
+  }
+  // "%.0f": a whole number below 2^53 by its digits, anything else (a
+  // fraction, -0, a larger value) through the formatter.
+  Pieces& whole(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0 && !(v == 0 && std::signbit(v))) {
+      if (v < 0) text_ += '-';
+      return *this << static_cast<uint64_t>(std::fabs(v));
+    }
+    char t[400];
+    std::snprintf(t, sizeof t, "%.0f", v);
+    return *this << static_cast<const char*>(t);
+  }
+  void write() {
+    xml_out.line(text_.data(), text_.size());
+    text_.clear();
+  }
+
+ private:
+  std::string text_;
+};
+
 // A partner given by a code: not 0, nor a synthetic code (13 digits
 // beginning 1000), which stands for a partner known by its address.
-bool has_code(double code) {
-  char t[32];
-  std::snprintf(t, sizeof t, "%013.0f", code);
-  return code != 0 && std::strncmp(t, "1000", 4) != 0;
-}
+bool has_code(double code) { return code != 0 && !code_begins(code, "1000"); }
 
 bool allowed(int partner_type, int slot, int type) {
   if (partner_type == 1) {
@@ -359,22 +400,27 @@ void invoice_lists(const D394Aggregate& a, Escaped& e) {
 }
 
 void operations(const D394Aggregate& a, Escaped& e) {
-  unsigned n = 0;
+  uint64_t n = 0;
+  Pieces l;
   for (const OperationLine& o : a.operations) {
-    xml_printf(" <!-- %u --> <op1", ++n);
-    xml_printf("  tip='%s'", Tip[o.type]);
-    xml_printf("  tip_partener='%u'", static_cast<unsigned>(o.partner_type));
-    xml_printf("  cota='%u'", static_cast<unsigned>(o.vat_rate));
-    xml_printf("  denP='%s'", e(o.partner_name, sizeof o.partner_name));
+    (l << " <!-- " << ++n << " --> <op1").write();
+    (l << "  tip='" << Tip[o.type] << "'").write();
+    (l << "  tip_partener='" << uint64_t{o.partner_type} << "'").write();
+    (l << "  cota='" << uint64_t{o.vat_rate} << "'").write();
+    (l << "  denP='" << e(o.partner_name, sizeof o.partner_name) << "'").write();
     if (has_code(o.fiscal_code)) {
-      xml_printf("  cuiP='%.0f'", o.fiscal_code);
+      l << "  cuiP='";
+      l.whole(o.fiscal_code) << "'";
+      l.write();
     } else {
-      Line l;
       bool ro = blank(o.country, 2) || std::memcmp(o.country, "RO", 2) == 0;
-      l("  taraP='%s'", ro ? "RO" : e(o.country, sizeof o.country));
+      l << "  taraP='" << (ro ? "RO" : e(o.country, sizeof o.country)) << "'";
       if (ro) {
         unsigned county = o.county == 0 ? kDefaultCounty : o.county;
-        if (county_known(county)) l(" judP='%02u'", county);
+        if (county_known(county)) {
+          l << " judP='";
+          l.two(county) << "'";
+        }
       }
       struct {
         const char* name;
@@ -386,26 +432,31 @@ void operations(const D394Aggregate& a, Escaped& e) {
                            {"blP", o.block, sizeof o.block},
                            {"apP", o.apartment, sizeof o.apartment}};
       for (const auto& f : address)
-        if (!blank(f.field, f.width)) l(" %s='%s'", f.name, e(f.field, f.width));
+        if (!blank(f.field, f.width)) l << " " << f.name << "='" << e(f.field, f.width) << "'";
       l.write();
     }
-    Line l;
-    l("  nrFact='%u' baza='%.0f'", o.invoice_count, lei(o.base));
-    if (o.type != kOpV) l(" tva='%.0f'", lei(o.vat));
+    l << "  nrFact='" << uint64_t{o.invoice_count} << "' baza='";
+    l.whole(lei(o.base)) << "'";
+    if (o.type != kOpV) {
+      l << " tva='";
+      l.whole(lei(o.vat)) << "'";
+    }
     l.write();
     if (o.products.empty()) {
-      xml_printf(" />");
+      (l << " />").write();
       continue;
     }
-    xml_printf("  >");
+    (l << "  >").write();
     for (const ProductLine& p : o.products) {
-      Line pl;
-      pl("  <op11 codPR='%lu' nrFactPR='%u' bazaPR='%.0f'", static_cast<unsigned long>(p.code), p.count, lei(p.base));
-      if (o.vat_rate != 0) pl(" tvaPR='%.0f'", lei(p.vat));
-      pl("/>");
-      pl.write();
+      l << "  <op11 codPR='" << uint64_t{p.code} << "' nrFactPR='" << uint64_t{p.count} << "' bazaPR='";
+      l.whole(lei(p.base)) << "'";
+      if (o.vat_rate != 0) {
+        l << " tvaPR='";
+        l.whole(lei(p.vat)) << "'";
+      }
+      (l << "/>").write();
     }
-    xml_printf(" </op1>");
+    (l << " </op1>").write();
   }
 }
 

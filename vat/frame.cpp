@@ -130,7 +130,7 @@ void show_summary(const ErrorCounts& counts, const ActionTable& actions) {
   gotoxy(1, kSummaryRows);
 }
 
-void count_errors(const std::vector<vat_transaction_record>& base, ErrorCounts& counts) {
+void count_errors(std::span<const vat_transaction_record> base, ErrorCounts& counts) {
   for (const vat_transaction_record& r : base) {
     uint8_t side = r.side, error = r.error;
     if ((side == kPurchase || side == kSale) && error < kErrorCodes) ++counts[side - 1][error];
@@ -152,7 +152,7 @@ BaseFile read_base(const char* folder, const char* name) {
   return f;
 }
 
-void write_base(const char* folder, const char* name, const std::vector<vat_transaction_record>& records) {
+void write_base(const char* folder, const char* name, std::span<const vat_transaction_record> records) {
   write_file_whole(folder, name, records.data(), static_cast<uint64_t>(records.size()) * RCS394);
 }
 

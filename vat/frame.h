@@ -4,13 +4,18 @@
 // read whole.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "records/declaration.h"
+#include "records/record_file.h"
 #include "vat/transaction.h"
 
 namespace vat {
+
+// The records of a base in memory.
+using BaseRecords = RecordVector<vat_transaction_record>;
 
 // Counts of (side, error code): purchases row 0, sales row 1.
 using ErrorCounts = uint32_t[2][kErrorCodes];
@@ -48,19 +53,19 @@ void show_summary(const ErrorCounts& counts, const ActionTable& actions);
 const char* summary_template();
 
 // Adds every record of side 1 or 2 whose error code is 0-7 to the counts.
-void count_errors(const std::vector<vat_transaction_record>& base, ErrorCounts& counts);
+void count_errors(std::span<const vat_transaction_record> base, ErrorCounts& counts);
 
 // The base or an exchange file read whole; `count_ok` false when its
 // length is not a multiple of 230 (nothing is read then).
 struct BaseFile {
   bool length_ok = true;
-  std::vector<vat_transaction_record> records;
+  BaseRecords records;
 };
 BaseFile read_base(const char* folder, const char* name);
 
 // Writes the records into folder + name through a temporary file renamed
 // over it at the end, so that an interrupted run leaves the old file.
-void write_base(const char* folder, const char* name, const std::vector<vat_transaction_record>& records);
+void write_base(const char* folder, const char* name, std::span<const vat_transaction_record> records);
 
 // Answers after a question, each read where the question ends after a
 // blank is shown there; anything not allowed beeps and is asked again.

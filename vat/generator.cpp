@@ -108,21 +108,25 @@ void start_up(Generator& g, int argc, char** argv) {
   std::string name = base_name();
   keep_or_replace_base();
   ALLOC();
+  g.out = std::make_unique<WholeFileWriter>(start.pathd, name.c_str());
+  g.block.reserve(4096);
   for (Family f : {Family::suppliers, Family::invoices, Family::receipts}) {
     count_lines(g, f);
     if (!choose_cells(g, f)) continue;
     build_partner_index(g, f);
     take_lines(g, f);
   }
-  // The invoice counts, one pass a side over the finished base.
+  // The progress lines of the invoice counts, one a side over the base (the
+  // counts themselves are set as the records are made).
   for (int side = 0; side < 2; ++side) {
-    Progress p(name.c_str(), static_cast<uint32_t>(g.base.size()));
+    Progress p(name.c_str(), g.base_count);
     p.done();
   }
-  mark_invoice_counts(g.base);
-  // Nothing of the old base is lost before every input has been read.
-  write_base(start.pathd, name.c_str(), g.base);
-  count_errors(g.base, g.counts);
+  // Nothing of the old base is lost before every input has been read: the
+  // file takes the new records only now.
+  flush_records(g);
+  g.out->finish();
+  g.out.reset();
   show_summary(g.counts, matrice_generator);
   save_exchange(g);
   gatov();

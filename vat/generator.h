@@ -4,12 +4,14 @@
 // side and saves an exchange copy on request.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "records/customer_ledger.h"
 #include "records/declaration.h"
 #include "records/supplier_ledger.h"
+#include "toolkit/files.h"
 #include "vat/frame.h"
 #include "vat/transaction.h"
 
@@ -37,6 +39,25 @@ struct PartnerCheck {
   uint8_t affiliated;
 };
 
+// The invoice counts as the records come: 1 on the first record of each
+// (side, fiscal code, document type, number), 0 on the later ones. The keys
+// seen are held in an open-addressing table that doubles as it fills
+// (from 65,536 slots: a month of a large unit fills it a few times).
+class InvoiceCounter {
+ public:
+  uint16_t count(const vat_transaction_record& r);
+
+ private:
+  struct Key {
+    double fiscal_code;
+    uint32_t number;
+    uint8_t side, type, used;
+  };
+  void grow(size_t size);
+  RecordVector<Key> slots_;
+  size_t used_ = 0;
+};
+
 // The run's state.
 struct Generator {
   const GeneratorEdition* edition;
@@ -51,12 +72,17 @@ struct Generator {
   uint8_t masti[10][13]{};
   // The month files of the family being taken, read whole once by the
   // counting and used again by the records pass; the master files.
-  std::vector<supplier_document> supplier_lines[13];
-  std::vector<customer_invoice> customer_lines[13];
-  std::vector<supplier_record> supplier_master;
-  std::vector<customer_record> customer_master;
+  RecordVector<supplier_document> supplier_lines[13];
+  RecordVector<customer_invoice> customer_lines[13];
+  RecordVector<supplier_record> supplier_master;
+  RecordVector<customer_record> customer_master;
   std::vector<PartnerCheck> partners;
-  std::vector<vat_transaction_record> base;
+  // The base is written as its records are made, through a block of
+  // records, all or nothing; it is never held whole.
+  std::unique_ptr<WholeFileWriter> out;
+  std::vector<vat_transaction_record> block;
+  uint32_t base_count = 0;
+  InvoiceCounter invoices;
 };
 
 // main of the generator.
@@ -70,9 +96,10 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
 // The supplier's and the customer's checks.
 PartnerCheck check_supplier(const supplier_record& s, uint32_t record);
 PartnerCheck check_customer(const customer_record& c, uint32_t record);
-// Writes invoice_count: 1 on the first record of each (side, fiscal code,
-// document type, number), 0 on the later ones.
-void mark_invoice_counts(std::vector<vat_transaction_record>& base);
+// A record made: its invoice count set, its error counted, written.
+void add_record(Generator& g, vat_transaction_record& r);
+// The records still in the block written.
+void flush_records(Generator& g);
 
 // Choice screen of one family over the counts in g.tip_doc; false when no
 // cell is chosen.

@@ -40,11 +40,11 @@ int last_month(const Generator& g) { return static_cast<int>(g.pnla_data / 100 %
 // A ledger file read whole; a length that is not whole records ends the
 // program with "Fisier <folder><name> corupt.".
 template <class R>
-std::vector<R> read_ledger_file(const std::string& folder, const char* name) {
+RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
   int16_t h = Open(folder.c_str(), name, kModeRead);
   int64_t len = file_length(h);
   if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
-  std::vector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
+  RecordVector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
   read_all(h, v.data(), static_cast<uint64_t>(len));
   CLOSE(h);
   return v;
@@ -53,8 +53,8 @@ std::vector<R> read_ledger_file(const std::string& folder, const char* name) {
 // Document lines: an amount that is not a number also makes the file
 // damaged.
 template <class R>
-std::vector<R> read_lines(const std::string& folder, const char* name) {
-  std::vector<R> v = read_ledger_file<R>(folder, name);
+RecordVector<R> read_lines(const std::string& folder, const char* name) {
+  RecordVector<R> v = read_ledger_file<R>(folder, name);
   for (const R& r : v) {
     double value = r.value_with_vat, vat = r.vat_amount;
     if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
@@ -145,7 +145,7 @@ const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_
 }
 
 template <class R>
-std::vector<R> read_master(const std::string& folder, const char* name) {
+RecordVector<R> read_master(const std::string& folder, const char* name) {
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name);
   return read_ledger_file<R>(folder, name);
 }
@@ -162,8 +162,8 @@ void count_lines(Generator& g, Family f) {
   std::memset(g.tip_doc, 0, sizeof g.tip_doc);
   bool sale = f != Family::suppliers;
   for (int m = first_month(g); m <= last_month(g); ++m) {
-    g.supplier_lines[m].clear();
-    g.customer_lines[m].clear();
+    g.supplier_lines[m] = RecordVector<supplier_document>();
+    g.customer_lines[m] = RecordVector<customer_invoice>();
     FileName name = patch_name(family_template(f), {.month = m});
     const std::string& folder = family_folder(g, f);
     if (!record_file_exists(folder.c_str(), name)) continue;
@@ -318,8 +318,12 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
 
 void build_partner_index(Generator& g, Family f) {
   g.partners.clear();
+  // Each family reads its master anew: the one held before is let go first.
+  g.supplier_master = RecordVector<supplier_record>();
+  g.customer_master = RecordVector<customer_record>();
   const std::string& folder = family_folder(g, f);
   auto index = [&](const auto& master, auto check, auto keep) {
+    g.partners.reserve(master.size());
     Progress p(f == Family::suppliers ? patch_name(nume_FR).c_str() : patch_name(nume_CL).c_str(),
                static_cast<uint32_t>(master.size()));
     for (uint32_t i = 0; i < master.size(); ++i) {
@@ -452,8 +456,9 @@ void take_lines(Generator& g, Family f) {
           r.operation = 2;
           r.product_code = l.product ? l.product : 16;
         }
-        arena_check((g.base.size() + 1) * sizeof r);
-        g.base.push_back(r);
+        // The base's records count against the arena as when it was held.
+        arena_check((uint64_t{g.base_count} + 1) * sizeof r);
+        add_record(g, r);
       }
       p.done();
     };
@@ -465,34 +470,54 @@ void take_lines(Generator& g, Family f) {
   }
 }
 
-// ---- invoice counts ----
+// ---- invoice counts and the records written ----
 
-void mark_invoice_counts(std::vector<vat_transaction_record>& base) {
-  struct Key {
-    double fiscal_code;
-    uint32_t number;
-    uint8_t type;
-    uint32_t record;
-  };
-  for (uint8_t side : {kPurchase, kSale}) {
-    std::vector<Key> keys;
-    for (uint32_t i = 0; i < base.size(); ++i)
-      if (base[i].side == side) keys.push_back({base[i].fiscal_code, base[i].doc_number,
-                                                static_cast<uint8_t>(base[i].doc_kind >> 1), i});
-    // Sorted by key and, within a key, by record: the first of each key is
-    // the document's first record in the base.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-      if (a.fiscal_code != b.fiscal_code) return a.fiscal_code < b.fiscal_code;
-      if (a.number != b.number) return a.number < b.number;
-      if (a.type != b.type) return a.type < b.type;
-      return a.record < b.record;
-    });
-    for (size_t k = 0; k < keys.size(); ++k) {
-      bool first = k == 0 || keys[k].fiscal_code != keys[k - 1].fiscal_code || keys[k].number != keys[k - 1].number ||
-                   keys[k].type != keys[k - 1].type;
-      base[keys[k].record].invoice_count = first ? 1 : 0;
+uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
+  if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(65536, slots_.size() * 2));
+  Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
+  uint64_t bits;
+  std::memcpy(&bits, &k.fiscal_code, sizeof bits);
+  uint64_t h = (bits ^ (uint64_t{k.number} << 20) ^ (uint64_t{k.side} << 60) ^ (uint64_t{k.type} << 52)) *
+               0x9E3779B97F4A7C15ull;
+  size_t mask = slots_.size() - 1;
+  for (size_t at = static_cast<size_t>(h >> 24) & mask;; at = (at + 1) & mask) {
+    Key& s = slots_[at];
+    if (!s.used) {
+      s = k;
+      ++used_;
+      return 1;
     }
+    if (s.fiscal_code == k.fiscal_code && s.number == k.number && s.side == k.side && s.type == k.type) return 0;
   }
+}
+
+void InvoiceCounter::grow(size_t size) {
+  RecordVector<Key> old = std::move(slots_);
+  slots_.assign(size, Key{0, 0, 0, 0, 0});
+  used_ = 0;
+  for (const Key& k : old) {
+    if (!k.used) continue;
+    vat_transaction_record r{};
+    r.fiscal_code = k.fiscal_code;
+    r.doc_number = k.number;
+    r.side = k.side;
+    r.doc_kind = static_cast<uint8_t>(k.type << 1);
+    count(r);
+  }
+}
+
+void add_record(Generator& g, vat_transaction_record& r) {
+  r.invoice_count = g.invoices.count(r);
+  uint8_t side = r.side, error = r.error;
+  if ((side == kPurchase || side == kSale) && error < kErrorCodes) ++g.counts[side - 1][error];
+  ++g.base_count;
+  g.block.push_back(r);
+  if (g.block.size() == 4096) flush_records(g);
+}
+
+void flush_records(Generator& g) {
+  g.out->write(g.block.data(), static_cast<uint64_t>(g.block.size()) * sizeof(vat_transaction_record));
+  g.block.clear();
 }
 
 }  // namespace vat

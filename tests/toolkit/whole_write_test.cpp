@@ -56,4 +56,40 @@ TEST(WholeWrite, ReplacesOrLeavesTheFileAsItWas) {
   }
 }
 
+TEST(WholeWrite, AFileWrittenInPiecesAppearsOnlyWhenFinished) {
+  Sandbox sb;
+  const fs::path dir = sb.drive('C') / "data";
+  fs::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  const fs::path file = dir / "F.BIN";
+  write_file(file, "old bytes");
+  {
+    WholeFileWriter w(folder.c_str(), "F.BIN");
+    w.write("ne", 2);
+    w.write("w", 1);
+    EXPECT_EQ(read_file(file), "old bytes");
+    std::string message;
+    EXPECT_EQ(w.finish(message), WholeWrite::done);
+    EXPECT_EQ(message, "");
+  }
+  EXPECT_EQ(read_file(file), "new");
+  {
+    // Left unfinished: the file stays, no temporary is left.
+    WholeFileWriter w(folder.c_str(), "F.BIN");
+    w.write("lost", 4);
+  }
+  EXPECT_EQ(read_file(file), "new");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"F.BIN"});
+  // A refusal to open is answered at the end, after every piece.
+  fs::permissions(file, fs::perms::owner_read);
+  WholeFileWriter w(folder.c_str(), "F.BIN");
+  w.write("x", 1);
+  std::string message;
+  EXPECT_EQ(w.finish(message), WholeWrite::read_only);
+  EXPECT_NE(message.find("protejat."), std::string::npos) << message;
+  EXPECT_EQ(read_file(file), "new");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <libxml/xpath.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "tests/harness/harness.h"
 #include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
+#include "utilities/combiner.h"
 
 namespace {
 
@@ -167,18 +169,17 @@ TEST(Combiner, MergesThePartnersAndPointsTheDocumentsAtTheNewCodes) {
   EXPECT_EQ(files_of(sb.drive('C'), "0003"), before3);
 }
 
-// A write that fails part-way: the result unit is left as it was, or the
-// program names the files it replaced and could not put back; the
-// cumulated units are never touched.
-TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
+// A write that fails part-way: the result unit is left as it was (a file
+// already replaced is put back under its own name, which needs no room on
+// a full disk); the cumulated units are never touched.
+TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWas) {
   struct Case {
     const char* how;
     const char* says;
-    bool unchanged;
   } const cases[] = {
-      {"read-only result file", "protejat.", true},
-      {"result file being written", "folosit de alt program.", true},
-      {"disk full", "Fisiere ale unitatii rezultante deja inlocuite:", false},
+      {"read-only result file", "protejat."},
+      {"result file being written", "folosit de alt program."},
+      {"disk full", "De scris:734 Scrise:50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -198,7 +199,7 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
     std::optional<harness::WriterLock> other;
     if (how == "result file being written") other.emplace(f.data / "26AA0001.BAL");
     // The first file (two suppliers, 150 bytes) goes through, the second
-    // (two customers) fails, and so does putting the first back.
+    // (two customers) fails; the first is put back.
     if (how == "disk full") sb.set_env("SUITE_FAIL_WRITES_AFTER", "200");
     const auto before1 = files_of(sb.drive('C'), "0001");
     const auto before2 = files_of(sb.drive('C'), "0002"), before3 = files_of(sb.drive('C'), "0003");
@@ -207,20 +208,117 @@ TEST(Combiner, AFailedWriteLeavesTheResultUnitAsItWasOrNamesWhatItReplaced) {
     const std::string text = r.last().text();
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_EQ(text.find("SFARSIT PROGRAM"), std::string::npos) << text;
-    if (c.unchanged) {
-      EXPECT_NE(text.find("Unitatea rezultanta a ramas neschimbata."), std::string::npos) << text;
-      EXPECT_EQ(files_of(sb.drive('C'), "0001"), before1);
-    } else {
-      EXPECT_NE(text.find("26FR0001.HHH"), std::string::npos) << text;
-      auto after = files_of(sb.drive('C'), "0001");
-      after.erase((f.suppliers / "26FR0001.HHH").string());
-      auto was = before1;
-      was.erase((f.suppliers / "26FR0001.HHH").string());
-      EXPECT_EQ(after, was);
-    }
+    EXPECT_NE(text.find("Unitatea rezultanta a ramas neschimbata."), std::string::npos) << text;
+    EXPECT_EQ(files_of(sb.drive('C'), "0001"), before1);
     EXPECT_EQ(files_of(sb.drive('C'), "0002"), before2);
     EXPECT_EQ(files_of(sb.drive('C'), "0003"), before3);
   }
+}
+
+// The keys of a run choosing only the kinds whose letters are D in `kinds`.
+std::string keys_choosing(const std::string& kinds) {
+  return std::string("RCC") + harness::kEnd() + "\r\r" + kinds + harness::kEnd() + "cumula" + "x";
+}
+
+// The names of the files under the drive.
+std::vector<std::string> names_under(const fs::path& root) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Month files far larger than the pieces the program reads and writes
+// them in: each result file is its parts cumulated in memory, with records
+// left out and records widened across the pieces' edges; a second run,
+// over the result files of the first, writes the same bytes and leaves no
+// other file behind.
+TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  // Units 0002 and 0003: 7,000 journal lines (350 KB), every fifth empty,
+  // on supplier and customer accounts; payment files of 6,000 records, of
+  // 3 slots, every one widened to 5 (none left out, so that no gap makes
+  // room), and of 5 slots, every fourth without a supplier.
+  const struct {
+    const char* code;
+    uint16_t supplier;
+    uint16_t slots;
+  } units[] = {{"0002", 5, 3}, {"0003", 7, 5}};
+  for (const auto& u : units) {
+    std::vector<builders::Note> notes;
+    for (uint16_t i = 0; i < 7000; ++i) {
+      const bool customer = i % 2 != 0;
+      notes.push_back({.number = static_cast<uint16_t>(i % 5 ? i : 0), .debit = customer ? "4111" : "401",
+                       .credit = "5121", .lei = 1, .partner = customer ? 17u : u.supplier});
+    }
+    builders::write_journal(unit(f, u.code), 1, notes);
+    std::vector<builders::Paid> paid;
+    for (uint16_t i = 0; i < 6000; ++i)
+      paid.push_back({static_cast<uint16_t>(i % 4 || u.slots == 3 ? u.supplier : 0), 1.0 + i});
+    harness::write_file(f.suppliers / ("26FY" + std::string(u.code) + ".F01"),
+                        builders::supplier_payments_file(u.slots, paid));
+  }
+
+  // What the cumulation in memory makes of the same files.
+  using namespace utilities;
+  const auto s2 = records_of<supplier_record>(f.suppliers / "26FR0002.HHH");
+  const auto s3 = records_of<supplier_record>(f.suppliers / "26FR0003.HHH");
+  const auto c2 = records_of<customer_record>(f.customers / "26CL0002.HHH");
+  const std::vector<UnitMaster<supplier_record>> sup{{2, s2}, {3, s3}};
+  const std::vector<UnitMaster<customer_record>> cust{{2, c2}, {3, {}}};
+  const auto merged_sup = merge_side<supplier_record>({}, sup, kSupplierSide);
+  const auto merged_cust = merge_side<customer_record>({}, cust, kCustomerSide);
+  const CodeMap smap[] = {code_map(sup[0], merged_sup), code_map(sup[1], merged_sup)};
+  const CodeMap cmap[] = {code_map(cust[0], merged_cust), code_map(cust[1], merged_cust)};
+  std::string journal[2], pay[2];
+  std::vector<MonthSource> journals, payments;
+  for (int i = 0; i < 2; ++i) {
+    journal[i] = harness::read_file(f.data / ("26DD" + std::string(units[i].code) + ".L01"));
+    pay[i] = harness::read_file(f.suppliers / ("26FY" + std::string(units[i].code) + ".F01"));
+    const auto* j = reinterpret_cast<const uint8_t*>(journal[i].data());
+    const auto* p = reinterpret_cast<const uint8_t*>(pay[i].data());
+    journals.push_back({std::span(j, journal[i].size()), 0, &smap[i], &cmap[i]});
+    payments.push_back({std::span(p + 2, pay[i].size() - 2), units[i].slots, &smap[i], &cmap[i]});
+  }
+  const std::vector<uint8_t> want_journal = cumulate_month(kMonthSteps[0], journals);
+  const std::vector<uint8_t> want_pay = cumulate_month(kMonthSteps[4], payments);
+  ASSERT_EQ(want_journal.size(), 2 * 5600 * sizeof(journal_entry));
+  ASSERT_EQ(want_pay.size(), 2 + (6000 + 4500) * (kSupplierPaymentBase + 25u));
+
+  std::vector<std::string> names;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    harness::Run r = sb.run_deliverable("combiner", {"X", params()}, keys_choosing("NDNNNDNNN"));
+    ASSERT_EQ(r.exit_code, 0) << all_text(r);
+    EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos) << all_text(r);
+    EXPECT_TRUE(harness::read_file(f.data / "26DD0001.L01") ==
+                std::string(want_journal.begin(), want_journal.end()));
+    EXPECT_TRUE(harness::read_file(f.suppliers / "26FY0001.F01") == std::string(want_pay.begin(), want_pay.end()));
+    if (run == 1) names = names_under(sb.drive('C'));
+  }
+  EXPECT_EQ(names_under(sb.drive('C')), names);
+}
+
+// More new suppliers than the 9,999 codes of the ledger: refused, naming
+// the limit, before anything is written.
+TEST(Combiner, MoreNewSuppliersThanCodesRefusedBeforeAnyWrite) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  for (const char* u : {"0002", "0003"}) {
+    std::string master;
+    for (uint16_t i = 1; i <= 5000; ++i)
+      master += builders::bytes_of(builders::make(
+          SupplierValues{i, "FURNIZOR", "", std::string("RO") + u + std::to_string(10000 + i)}));
+    harness::write_file(f.suppliers / ("26FR" + std::string(u) + ".HHH"), master);
+  }
+  const auto before = files_of(sb.drive('C'), "000");
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  const std::string text = r.last().text();
+  EXPECT_NE(text.find("Nu mai exista cod liber pentru un furnizor nou (cel mult 9999)."), std::string::npos) << text;
+  EXPECT_NE(text.find("Nimic nu a fost"), std::string::npos) << text;  // the line wraps before "scris."
+  EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
 }
 
 // Refusals before anything is written: the selection's status-line

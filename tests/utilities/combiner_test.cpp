@@ -220,6 +220,30 @@ TEST(Combiner, JournalPartnerCodesFollowTheSideOfTheirLine) {
   }
 }
 
+// The side a line's accounts name, read from the packed codes' leading
+// digits: the debit account first, then the credit account.
+TEST(Combiner, JournalLineSideByItsAccountsFirstTwoCharacters) {
+  struct Case {
+    const char* debit;
+    const char* credit;
+    JournalPartner want;
+  } const cases[] = {
+      {"401", "5121", JournalPartner::supplier},   {"4011", "5121", JournalPartner::supplier},
+      {"408", "121", JournalPartner::supplier},    {"411", "707", JournalPartner::customer},
+      {"4111", "707", JournalPartner::customer},   {"419", "5121", JournalPartner::customer},
+      {"5121", "401", JournalPartner::supplier},   {"5121", "4118", JournalPartner::customer},
+      {"4111", "401", JournalPartner::customer},   {"401", "4111", JournalPartner::supplier},
+      {"4", "42", JournalPartner::none},           {"4426", "4427", JournalPartner::none},
+      {"1401", "3401", JournalPartner::none},      {"999999999", "041", JournalPartner::none},
+      {"", "", JournalPartner::none},              {"42", "40", JournalPartner::supplier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.debit) + " / " + c.credit);
+    journal_entry e = builders::make_note({1, c.debit, c.credit, 10}, 1, 2026);
+    EXPECT_EQ(journal_partner_side(e), c.want);
+  }
+}
+
 // The invoices with fiscal receipt are cumulated with the customer
 // invoices, and the open items of both sides close the range.
 TEST(Combiner, MonthStepsCoverEveryKindOfFile) {

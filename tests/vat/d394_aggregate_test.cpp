@@ -55,6 +55,60 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
   EXPECT_EQ(a->Total, 401);
 }
 
+TEST(D394Aggregate, LinesInAnyOrderComeOutByKeyEachKeyKeepingItsFirstLine) {
+  // Codes 30, 10, 20, 10, 30, 20, 10: every line moves, in cycles.
+  struct In {
+    double code;
+    const char* name;
+    int32_t base;
+  } const in[] = {{30, "C1", 1}, {10, "A1", 2}, {20, "B1", 4}, {10, "A2", 8}, {30, "C2", 16}, {20, "B2", 32}, {10, "A3", 64}};
+  std::vector<Work> records;
+  for (const In& l : in)
+    records.push_back(line({.side = 1, .vat_rate = 21, .fiscal_code = l.code, .name = l.name, .invoice_count = 1, .base = l.base}));
+  auto a = aggregate(records);
+  struct Want {
+    double code;
+    const char* name;
+    uint32_t count;
+    double base;
+  } const want[] = {{10, "A1", 3, 74}, {20, "B1", 2, 36}, {30, "C1", 2, 17}};
+  ASSERT_EQ(a->operations.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].name);
+    const vat::OperationLine& o = a->operations[i];
+    EXPECT_EQ(o.fiscal_code, want[i].code);
+    EXPECT_EQ(std::string(o.partner_name, 2), want[i].name);
+    EXPECT_EQ(o.invoice_count, want[i].count);
+    EXPECT_EQ(o.base, want[i].base);
+  }
+}
+
+TEST(D394Aggregate, ACodesPrefixIsThatOfItsThirteenDigitText) {
+  struct Case {
+    double code;
+    const char* prefix;
+    bool want;
+  } const cases[] = {
+      {1000000000007.0, "1000000", true},    // "1000000000007"
+      {1000000000000.0, "1000000", true},    // "1000000000000"
+      {999999999999.0, "1000", false},       // "0999999999999"
+      {20000005.0, "1000", false},           // "0000020000005"
+      {0.0, "0000000", true},                // "0000000000000"
+      {-0.0, "0000", false},                 // "-000000000000"
+      {-1000000000007.0, "1000", false},     // "-1000000000007"
+      {1000000000000.5, "1000000000000", true},  // rounds to even: "1000000000000"
+      {1000000000001.5, "1000000000002", true},  // "1000000000002"
+      {1000123456789.0, "1000000", false},   // "1000123456789"
+      {10000001234567.0, "1000000", true},   // "10000001234567": fourteen digits
+      {1e20, "1000000", true},               // "100000000000000000000"
+      {2e20, "1000", false},                 // "200000000000000000000"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(vat::code_begins(c.code, c.prefix), c.want);
+  }
+}
+
 TEST(D394Aggregate, PartnersAreCountedByTypeAndSyntheticCodesAsOne) {
   auto a = aggregate({
       line({.side = 2, .partner_type = 2, .vat_rate = 21, .fiscal_code = 0, .name = "P1", .invoice_count = 1, .base = 10, .vat = 2}),

@@ -134,6 +134,21 @@ TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
   EXPECT_EQ(std::string(base[1].partner_name, 40), std::string(40, '\0'));
 }
 
+TEST(Generator, AFailedWriteOfTheBaseNamesItsBytesAndKeepsTheOldBase) {
+  Sandbox sb;
+  lay_invoice_100(sb, "0001");
+  harness::write_file(base_path(sb, "0001"), "old");
+  // The two records are 460 bytes; the disk takes 100 of them.
+  sb.set_env("SUITE_FAIL_WRITES_AFTER", "100");
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, std::string("\r\r1DA") + harness::kEsc + "x");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << r.last().text();
+  EXPECT_TRUE(shown(r, "De scris:460 Scrise:100")) << r.last().text();
+  EXPECT_EQ(harness::read_file(base_path(sb, "0001")), "old");
+  for (const auto& e : fs::directory_iterator(base_path(sb, "0001").parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
+}
+
 TEST(Generator, AnsweringNuKeepsTheExistingBase) {
   Sandbox sb;
   lay_invoice_100(sb, "0001");

@@ -166,10 +166,29 @@ TEST(InvoiceCounts, CountEachDocumentOncePerSide) {
       rec(2, 20000005, 100, 1),  // the other side counts on its own
       rec(2, 20000005, 100, 1),
   };
-  mark_invoice_counts(base);
+  InvoiceCounter counter;
   std::vector<int> got;
-  for (const auto& r : base) got.push_back(+r.invoice_count);
+  for (const auto& r : base) got.push_back(counter.count(r));
   EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 1, 1, 0, 1, 0}));
+}
+
+TEST(InvoiceCounts, DocumentsSeenStayKnownAsTheTableGrows) {
+  // 50,000 documents, each met again after all of them: the table grows
+  // while they come.
+  InvoiceCounter counter;
+  auto rec = [](uint32_t n) {
+    vat_transaction_record r = sound();
+    r.side = 1 + n % 2;
+    r.fiscal_code = 20000005 + n / 7;
+    r.doc_number = n;
+    r.doc_kind = 1 << 1;
+    return r;
+  };
+  unsigned firsts = 0, again = 0;
+  for (uint32_t n = 0; n < 50000; ++n) firsts += counter.count(rec(n));
+  for (uint32_t n = 0; n < 50000; ++n) again += counter.count(rec(n));
+  EXPECT_EQ(firsts, 50000u);
+  EXPECT_EQ(again, 0u);
 }
 
 }  // namespace

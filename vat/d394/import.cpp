@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -44,26 +44,102 @@ struct Cell {
 // amounts of slot 0).
 constexpr int kColumns = vat::kDeclaredRates;
 
-// A reverse-charge product's amounts in one column.
-struct ProductCell {
-  uint8_t row, column;
+// `import_group_record`, held in memory. A group keeps the columns and the
+// reverse-charge product cells it received, each in a list of its own
+// through a shared pool, rather than full tables: most partners use one
+// rate.
+struct Group {
+  double fiscal_code;
+  uint8_t side, no_error, operation, flags;
+  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
+  uint32_t first_cell, first_product;  // kNone when empty
+};
+constexpr uint32_t kNone = UINT32_MAX;
+
+// A column of a group with its amounts, in the pool of cells.
+struct ColumnCell {
   Cell cell;
+  uint32_t next;
+  uint8_t column;
+};
+// A reverse-charge product's amounts in one column of a group.
+struct ProductCell {
+  Cell cell;
+  uint32_t next;
+  uint8_t row, column;
 };
 
-// `import_group_record`, held in memory; a group keeps only the product
-// cells it received (reverse charge only), not a full product table.
-struct Group {
-  double fiscal_code = 0;
-  uint8_t side = 0, no_error = 0, operation = 0, flags = 0;
-  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
-  Cell slot[kColumns];
-  bool marked[kColumns] = {};
-  std::vector<ProductCell> products;
-  Cell& product(uint8_t row, uint8_t column) {
-    for (ProductCell& p : products)
-      if (p.row == row && p.column == column) return p.cell;
-    return products.push_back({row, column, {}}), products.back().cell;
+// A record of reverse charge without a product: shown, then the import is
+// abandoned.
+struct ReverseError {
+  uint32_t record;
+  uint8_t product, doc_kind, side;
+  uint32_t doc_number;
+  char name[41];
+};
+
+// The groups, found by key through an open-addressing table of group
+// numbers sized at twice the records: one probe sequence per record, no
+// node allocated per group.
+class Groups {
+ public:
+  explicit Groups(uint32_t records) {
+    size_t size = 16;
+    while (size < 2 * size_t{records}) size *= 2;
+    slots_.assign(size, kNone);
+    // Room for a group and a column per record, in address space: only the
+    // pages used are touched.
+    groups.reserve(records);
+    cells.reserve(records);
   }
+  // The group of the key, added (zero-filled, key set) when new; `added`
+  // tells which.
+  uint32_t find(double code, uint8_t side, uint8_t operation, uint8_t flag, bool& added) {
+    uint64_t bits;
+    std::memcpy(&bits, &code, sizeof bits);
+    uint64_t h = (bits ^ (uint64_t{side} << 56) ^ (uint64_t{operation} << 48) ^ flag) * 0x9E3779B97F4A7C15ull;
+    size_t mask = slots_.size() - 1;
+    for (size_t at = static_cast<size_t>(h >> 20) & mask;; at = (at + 1) & mask) {
+      uint32_t g = slots_[at];
+      if (g == kNone) {
+        slots_[at] = static_cast<uint32_t>(groups.size());
+        Group& n = groups.emplace_back();
+        std::memset(&n, 0, sizeof n);
+        n.fiscal_code = code;
+        n.side = side;
+        n.operation = operation;
+        n.first_cell = n.first_product = kNone;
+        added = true;
+        return slots_[at];
+      }
+      const Group& o = groups[g];
+      if (o.fiscal_code == code && o.side == side && o.operation == operation && (o.flags & 1) == flag) {
+        added = false;
+        return g;
+      }
+    }
+  }
+  RecordVector<Group> groups;
+  RecordVector<ColumnCell> cells;
+  std::vector<ProductCell> products;
+
+  Cell& cell(Group& g, uint8_t column) {
+    for (uint32_t c = g.first_cell; c != kNone; c = cells[c].next)
+      if (cells[c].column == column) return cells[c].cell;
+    cells.push_back({{}, g.first_cell, column});
+    g.first_cell = static_cast<uint32_t>(cells.size() - 1);
+    return cells.back().cell;
+  }
+  Cell& product(Group& g, uint8_t row, uint8_t column) {
+    for (uint32_t c = g.first_product; c != kNone; c = products[c].next)
+      if (products[c].row == row && products[c].column == column) return products[c].cell;
+    products.push_back({{}, g.first_product, row, column});
+    g.first_product = static_cast<uint32_t>(products.size() - 1);
+    return products.back().cell;
+  }
+
+ private:
+  std::vector<uint32_t> slots_;
 };
 
 // The rates of the columns for the edition's slots.
@@ -99,17 +175,22 @@ Key16 key16(const char* text) {
 }
 
 // The county and country names, keyed once for every line: a county's
-// number, or a country's row with the flag set.
+// number, or a country's row with the flag set. Sorted by name and, within
+// a name, counties first and then the countries in table order, so that
+// the first entry of a name is the one the tables' order finds first.
 struct PlaceKey {
   Key16 name;
+  int order;
   bool country;
   int value;
+  bool operator<(const PlaceKey& o) const { return name != o.name ? name < o.name : order < o.order; }
 };
 const std::vector<PlaceKey>& place_keys() {
   static const std::vector<PlaceKey> keys = [] {
     std::vector<PlaceKey> k;
-    for (const County& c : judetze) k.push_back({key16(c.name), false, c.number});
-    for (int i = 0; i < kCountries; ++i) k.push_back({key16(tari[i].name), true, i});
+    for (const County& c : judetze) k.push_back({key16(c.name), static_cast<int>(k.size()), false, c.number});
+    for (int i = 0; i < kCountries; ++i) k.push_back({key16(tari[i].name), static_cast<int>(k.size()), true, i});
+    std::sort(k.begin(), k.end());
     return k;
   }();
   return keys;
@@ -134,8 +215,10 @@ void place_county(const char (&county_text)[16], partner_line& line) {
   line.county = kDefaultCounty;
   Key16 key = key16(text);
   // The counties first, then the countries: the first match holds.
-  for (const PlaceKey& p : place_keys()) {
-    if (p.name != key) continue;
+  const std::vector<PlaceKey>& keys = place_keys();
+  auto found = std::lower_bound(keys.begin(), keys.end(), key, [](const PlaceKey& p, const Key16& k) { return p.name < k; });
+  if (found != keys.end() && found->name == key) {
+    const PlaceKey& p = *found;
     if (p.country) {
       line.country[0] = tari[p.value].code[0];
       line.country[1] = tari[p.value].code[1];
@@ -147,55 +230,67 @@ void place_county(const char (&county_text)[16], partner_line& line) {
   }
 }
 
+namespace {
+
+// The base of the unit, opened with its length checked, then read once in
+// blocks through one buffer.
+class BaseBlocks {
+ public:
+  explicit BaseBlocks(const char* name) : h_(Open(start.pathd, name, kModeRead)) {
+    int64_t len = file_length(h_);
+    if (len % vat::RCS394 != 0) fail_fast("\nFisier %s corupt.", name);
+    count_ = static_cast<uint32_t>(len / vat::RCS394);
+  }
+  uint32_t count() const { return count_; }
+  template <class Visit>
+  void each(Visit visit) {
+    constexpr uint32_t kBlock = 4096;
+    std::vector<vat::vat_transaction_record> block(std::min(kBlock, count_));
+    for (uint32_t at = 0; at < count_;) {
+      uint32_t n = std::min(kBlock, count_ - at);
+      read_all(h_, block.data(), uint64_t{n} * vat::RCS394);
+      for (uint32_t k = 0; k < n; ++k) visit(at + k, block[k]);
+      at += n;
+    }
+    CLOSE(h_);
+  }
+
+ private:
+  int16_t h_;
+  uint32_t count_ = 0;
+};
+
+}  // namespace
+
 void Import(EntryState& s) {
   clrscr();
   FileName base_name = patch_name(vat::nume_394);
   if (!record_file_exists(start.pathd, base_name)) fail_fast(kNoBase);
-  vat::BaseFile base = vat::read_base(start.pathd, base_name);
-  if (!base.length_ok) fail_fast("\nFisier %s corupt.", base_name.c_str());
-  for (const vat::vat_transaction_record& r : base.records)
-    if (vat::record_fault(r)) refuse_damaged(base_name);
 
-  cprintf(kImportProgress, base_name.c_str(), "memorie", static_cast<unsigned long>(base.records.size()));
-  int px = wherex(), py = wherey();
-
+  // One pass over the base gathers the groups, with nothing shown: a
+  // damaged record refuses the base before any line of the import appears.
   const std::array<uint8_t, kColumns> rates = column_rates(*s.rates);
-  using Key = std::tuple<double, uint8_t, uint8_t, uint8_t>;
-  std::map<Key, uint32_t> index;  // the groups' index, in its order
-  std::vector<Group> groups;
-  unsigned errors = 0;
-  for (uint32_t i = 0; i < base.records.size(); ++i) {
-    if (i % 10 == 0) {
-      gotoxy(px, py);
-      cprintf("%lu", static_cast<unsigned long>(i));
-    }
-    const vat::vat_transaction_record& r = base.records[i];
+  BaseBlocks base(base_name);
+  const uint32_t records = base.count();
+  Groups gs(records);
+  std::vector<ReverseError> reverse_errors;
+  base.each([&](uint32_t i, const vat::vat_transaction_record& r) {
+    if (vat::record_fault(r)) refuse_damaged(base_name);
     double code = r.fiscal_code;
-    if (code == 0) continue;
+    if (code == 0) return;
     uint8_t operation = r.operation, flags = r.flags, product = r.product_code;
     if (operation == 2 && (product == 0 || product == 16)) {
-      char name[41];
-      std::memcpy(name, r.partner_name, 40);
-      name[40] = '\0';
-      cprintf(kReverseNoProduct, static_cast<unsigned>(product));
-      cprintf(kReverseDocument, static_cast<unsigned long>(r.doc_number), static_cast<unsigned>(r.doc_kind >> 1));
-      cprintf(r.side == vat::kPurchase ? "\nFurnizor" : "\nClient  ");
-      cprintf(" %40.40s", name);
-      ++errors;
-      MYgetch();
-      px = wherex();
-      py = wherey();
-      continue;
+      ReverseError e{i, product, r.doc_kind, r.side, r.doc_number, {}};
+      std::memcpy(e.name, r.partner_name, 40);
+      reverse_errors.push_back(e);
+      return;
     }
     if (operation == 2) flags &= static_cast<uint8_t>(~1u);
-    Key key{code, r.side, operation, static_cast<uint8_t>(flags & 1)};
-    auto [it, added] = index.try_emplace(key, static_cast<uint32_t>(groups.size()));
+    bool added = false;
+    uint32_t at = gs.find(code, r.side, operation, static_cast<uint8_t>(flags & 1), added);
+    Group& g = gs.groups[at];
     if (added) {
-      Group g;
-      g.fiscal_code = code;
-      g.side = r.side;
       g.no_error = r.doc_kind & 1;
-      g.operation = operation;
       g.flags = flags & 3;
       std::memcpy(g.name, r.partner_name, 40);
       std::memcpy(g.locality, r.locality, 22);
@@ -205,42 +300,82 @@ void Import(EntryState& s) {
       std::memcpy(g.block, r.block, 6);
       std::memcpy(g.apartment, r.apartment, 3);
       g.apartment[3] = '\0';
-      groups.push_back(g);
     }
-    Group& g = groups[it->second];
     bool first = true;
     for (int k = 0; k < kSlots; ++k) {
       double b = r.base[k], v = r.vat[k];
       if (b == 0 && v == 0) continue;
-      int c = column_of(rates, r, k);
-      g.slot[c].base += b;
-      g.slot[c].vat += v;
-      g.marked[c] = true;
+      uint8_t c = static_cast<uint8_t>(column_of(rates, r, k));
+      Cell& cell = gs.cell(gs.groups[at], c);
+      cell.base += b;
+      cell.vat += v;
       if (product) {
-        Cell& p = g.product(product, static_cast<uint8_t>(c));
+        Cell& p = gs.product(gs.groups[at], product, c);
         p.base += b;
         p.vat += v;
         if (first) p.count += r.invoice_count;
       }
       if (first) {
-        g.slot[c].count += r.invoice_count;
+        cell.count += r.invoice_count;
         first = false;
       }
     }
+  });
+
+  // What the import shows: the count read, each record of reverse charge
+  // without a product where the reading reaches it, the groups.
+  cprintf(kImportProgress, base_name.c_str(), "memorie", static_cast<unsigned long>(records));
+  int px = wherex(), py = wherey();
+  size_t next_error = 0;
+  for (uint32_t i = 0; i < records; ++i) {
+    if (i % 10 == 0) {
+      gotoxy(px, py);
+      cprintf("%lu", static_cast<unsigned long>(i));
+    }
+    if (next_error == reverse_errors.size() || reverse_errors[next_error].record != i) continue;
+    const ReverseError& e = reverse_errors[next_error++];
+    cprintf(kReverseNoProduct, static_cast<unsigned>(e.product));
+    cprintf(kReverseDocument, static_cast<unsigned long>(e.doc_number), static_cast<unsigned>(e.doc_kind >> 1));
+    cprintf(e.side == vat::kPurchase ? "\nFurnizor" : "\nClient  ");
+    cprintf(" %40.40s", e.name);
+    MYgetch();
+    px = wherex();
+    py = wherey();
   }
   gotoxy(px, py);
-  cprintf(kImportGroups, static_cast<unsigned long>(groups.size()));
-  if (errors) fail_fast(kAbandon, errors);
+  cprintf(kImportGroups, static_cast<unsigned long>(gs.groups.size()));
+  if (!reverse_errors.empty()) fail_fast(kAbandon, static_cast<unsigned>(reverse_errors.size()));
 
-  // The lines, in the index's order; a value that does not fit its field
-  // stops the import before anything is written.
-  std::vector<d394_work_record> lines;
-  for (const auto& [key, at] : index) {
-    Group& g = groups[at];
-    std::sort(g.products.begin(), g.products.end(),
-              [](const ProductCell& a, const ProductCell& b) { return a.row < b.row; });
+  // The groups in key order.
+  std::vector<uint32_t> order(gs.groups.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto key = [&](uint32_t i) {
+    const Group& g = gs.groups[i];
+    return std::make_tuple(g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1));
+  };
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+
+  // Every record stays but the free ones and the lines of an earlier
+  // import; the new lines follow them, in the groups' order. A value that
+  // does not fit its field stops the import before anything is written.
+  std::erase_if(s.work, [](const d394_work_record& r) {
+    return is_free(r) || (has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1);
+  });
+  s.work.reserve(s.work.size() + gs.cells.size());
+  const size_t first_line = s.work.size();
+  for (uint32_t at : order) {
+    const Group& g = gs.groups[at];
+    // The group's columns in order, each with its products by row.
+    const ColumnCell* columns[kColumns] = {};
+    for (uint32_t c = g.first_cell; c != kNone; c = gs.cells[c].next) columns[gs.cells[c].column] = &gs.cells[c];
+    const ProductCell* products[kProducts * kColumns];
+    int product_count = 0;
+    for (uint32_t c = g.first_product; c != kNone; c = gs.products[c].next) products[product_count++] = &gs.products[c];
+    std::sort(products, products + product_count,
+              [](const ProductCell* a, const ProductCell* b) { return a->row < b->row; });
     for (int k = 0; k < kColumns; ++k) {
-      if (!g.marked[k]) continue;
+      if (!columns[k]) continue;
+      const Cell& cell = columns[k]->cell;
       auto line = blank<partner_line>(kPartnerLine);
       line.imported = 1;
       line.side = g.side;
@@ -259,20 +394,21 @@ void Import(EntryState& s) {
       std::memcpy(line.street_number, g.number, 4);
       std::memcpy(line.block, g.block, 6);
       std::memcpy(line.apartment, g.apartment, 4);
-      double b = to_lei(g.slot[k].base), v = to_lei(g.slot[k].vat);
-      if (g.slot[k].count > 0xFFFF || std::fabs(b) > 2147483647.0 || std::fabs(v) > 2147483647.0) {
+      double b = to_lei(cell.base), v = to_lei(cell.vat);
+      if (cell.count > 0xFFFF || std::fabs(b) > 2147483647.0 || std::fabs(v) > 2147483647.0) {
         char name[41];
         std::memcpy(name, g.name, 40);
         name[40] = '\0';
         fail_fast(kDoesNotFit, name);
       }
-      line.invoice_count = static_cast<uint16_t>(g.slot[k].count);
+      line.invoice_count = static_cast<uint16_t>(cell.count);
       line.base = static_cast<int32_t>(b);
       line.vat = static_cast<int32_t>(v);
       line.reverse_charge = g.operation;
       line.line_flags = g.flags;
       int p = 0;
-      for (const ProductCell& pc : g.products) {
+      for (int q = 0; q < product_count; ++q) {
+        const ProductCell& pc = *products[q];
         if (pc.column != k || !pc.cell.used() || p >= kProductLines) continue;
         const Cell& c = pc.cell;
         double pb = to_lei(c.base), pv = to_lei(c.vat);
@@ -286,22 +422,12 @@ void Import(EntryState& s) {
                              static_cast<int32_t>(pv)};
         std::memcpy(&line.products[p++], &pl, sizeof pl);
       }
-      lines.push_back(record_of(line));
+      s.work.push_back(record_of(line));
     }
   }
-
-  // Every record stays but the free ones and the lines of an earlier import.
-  D394WorkFile kept;
-  kept.reserve(s.work.size() + lines.size());
-  for (const d394_work_record& r : s.work) {
-    if (is_free(r)) continue;
-    if (has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1) continue;
-    kept.push_back(r);
-  }
-  kept.insert(kept.end(), lines.begin(), lines.end());
-  s.work = std::move(kept);
+  const size_t lines = s.work.size() - first_line;
   s.save();
-  cprintf(kImported, static_cast<unsigned long>(lines.size()));
+  cprintf(kImported, static_cast<unsigned long>(lines));
   MYgetch();
 }
 
