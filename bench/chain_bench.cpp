@@ -10,6 +10,9 @@
 //   CHAIN_BENCH_SCALE=10          a tenth of it
 //   CHAIN_BENCH_ROUNDS=n          rounds (default 3); the figures are medians
 //   CHAIN_BENCH_KEEP=1            keeps the unit
+//   CHAIN_BENCH_PIECES="a b"      times only the pieces named, not the chain
+//                                 (a piece before them runs untimed when the
+//                                 file does not exist yet)
 //
 // Each round runs the chain and its floor one after the other, so that a
 // busy machine slows both alike. The files each program reads are found
@@ -35,6 +38,23 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The pieces CHAIN_BENCH_PIECES names, blank- or comma-separated; empty: all.
+std::set<std::string> pieces_named() {
+  std::set<std::string> names;
+  const char* v = std::getenv("CHAIN_BENCH_PIECES");
+  std::string word;
+  for (const char* p = v ? v : ""; ; ++p) {
+    if (*p && *p != ' ' && *p != ',') {
+      word += *p;
+      continue;
+    }
+    if (!word.empty()) names.insert(word);
+    word.clear();
+    if (!*p) break;
+  }
+  return names;
+}
 
 int env_int(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -65,6 +85,7 @@ struct Unit {
   }
 
   fs::path output() const {
+    if (!fs::exists(drive / "xml")) return {};
     for (const auto& e : fs::recursive_directory_iterator(drive / "xml"))
       if (e.path().filename() == "406_0126.xml") return e.path();
     return {};
@@ -113,32 +134,42 @@ int main() {
   // The file as the chain writes it is not an input of the chain.
   u.clear_output();
 
+  const std::set<std::string> named = pieces_named();
+  auto timed = [&](const std::string& program) { return named.empty() || named.count(program) > 0; };
   Figures chain;
   std::map<std::string, Figures> each;
   for (int round = 0; round < rounds; ++round) {
     u.clear_output();
     sync();
-    bench::ProcessRun r = u.run("runr426l");
-    fs::path out = u.output();
-    if (r.status != 0 || out.empty()) {
-      std::fprintf(stderr, "chain_bench: the chain failed (exit %d)\n", r.status);
-      return 1;
+    if (named.empty()) {
+      bench::ProcessRun r = u.run("runr426l");
+      fs::path out = u.output();
+      if (r.status != 0 || out.empty()) {
+        std::fprintf(stderr, "chain_bench: the chain failed (exit %d)\n", r.status);
+        return 1;
+      }
+      chain.seconds.push_back(r.seconds);
+      chain.peak_kb = std::max(chain.peak_kb, r.peak_rss_kb);
+      chain.out_bytes = fs::file_size(out);
+      std::vector<fs::path> inputs;
+      for (const fs::path& f : chain_inputs)
+        if (f != out) inputs.push_back(f);
+      chain.in_bytes = bench::total_size(inputs);
+      u.clear_output();
+      chain.floors.push_back(bench::floor_seconds(inputs, chain.out_bytes, u.root));
     }
-    chain.seconds.push_back(r.seconds);
-    chain.peak_kb = std::max(chain.peak_kb, r.peak_rss_kb);
-    chain.out_bytes = fs::file_size(out);
-    std::vector<fs::path> inputs;
-    for (const fs::path& f : chain_inputs)
-      if (f != out) inputs.push_back(f);
-    chain.in_bytes = bench::total_size(inputs);
-    u.clear_output();
-    chain.floors.push_back(bench::floor_seconds(inputs, chain.out_bytes, u.root));
 
     // The pieces by hand, in the launcher's order, each appending to what
     // the ones before it wrote.
     u.clear_output();
     uintmax_t before = 0;
     for (const bench::ProgramFiles& p : pieces) {
+      if (!timed(p.program)) {
+        if (u.output().empty()) u.run(p.program);
+        fs::path o = u.output();
+        before = o.empty() ? 0 : fs::file_size(o);
+        continue;
+      }
       sync();
       bench::ProcessRun pr = u.run(p.program);
       fs::path o = u.output();
@@ -155,8 +186,10 @@ int main() {
       before = now;
     }
   }
-  report("runr426l", chain);
-  for (const bench::ProgramFiles& p : pieces) report(p.program.c_str(), each[p.program]);
+  if (named.empty()) report("runr426l", chain);
+  for (const bench::ProgramFiles& p : pieces)
+    if (timed(p.program)) report(p.program.c_str(), each[p.program]);
+  if (!named.empty()) return 0;
 
   harness::D406Readback back = harness::read_d406_file_back(u.output().string());
   std::vector<std::string> faults = back.errors;

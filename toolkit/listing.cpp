@@ -77,16 +77,22 @@ constexpr FrameTable kFrames;
 // page 852); text listings keep their bytes.
 void put(const char* s) {
   bool html = listing.tip_iesire == kHtmlFile;
-  for (; *s; ++s) {
+  while (*s) {
+    // The bytes up to the next one that changes go in at once.
+    size_t n = 0;
+    while (s[n] && s[n] != '\n' && !(html && static_cast<uint8_t>(s[n]) >= 0x80)) ++n;
+    buf.add(s, n);
+    s += n;
     uint8_t c = static_cast<uint8_t>(*s);
     if (c == '\n') {
       buf.add("\r\n", 2);
-    } else if (c >= 0x80 && html) {
+    } else if (c != 0) {
       char utf8[3];
       buf.add(utf8, plat::cp852_to_utf8(c, utf8));
     } else {
-      buf.add(s, 1);
+      break;
     }
+    ++s;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "auditfile/customers/customers_master.h"
 
 #include <memory>
+#include <string_view>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
@@ -59,42 +60,34 @@ bool take(const customer_record& c, const MasterEdition&) { return partners::tak
 }  // namespace
 
 void write_customer(const customer_record& c, const partners::partner_sums_record& sums, const MasterEdition& e) {
-  using ledger::escape;
-  using ledger::escape_field;
-  using ledger::xml_line;
+  static constexpr partners::MasterElement kCustomer{"Customer", "CustomerID", "OpeningDebitBalance",
+                                                     "ClosingDebitBalance", false};
+  auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
   auditfile::PartnerId id = auditfile::customer_identifier(c);
   // A customer without an identifier keeps the elements the schema
   // requires, empty.
-  ledger::Escaped code = escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped name = ledger::escape_field(c.name, sizeof c.name);
+  const ledger::Escaped city = ledger::escape_field(c.locality, sizeof c.locality);
+  const bool domestic = c.category <= 1;
+  const int row = domestic ? reference::caut_judet(c.county) : -1;
+  if (domestic && row < 0) cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
+  ledger::Escaped region;
+  region.len = 0;
+  if (row >= 0) region = ledger::escape_field(reference::DENJD[row].code, 2);
+  const ledger::Escaped country = domestic ? ledger::escape("RO", 2) : ledger::escape_field(c.fiscal_code, 2);
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
-
-  xml_line("     \t\t<Customer>");
-  xml_line("         \t\t<CompanyStructure>");
-  xml_line("%s<RegistrationNumber>%s</RegistrationNumber>", p.registration, code.text);
-  xml_line("             \t\t<Name>%s</Name>", escape_field(c.name, sizeof c.name).text);
-  xml_line("             \t\t<Address>");
-  xml_line("                 \t\t<City>%s</City>", escape_field(c.locality, sizeof c.locality).text);
-  if (c.category <= 1) {
-    int row = reference::caut_judet(c.county);
-    if (row >= 0)
-      xml_line("                 \t\t<Region>RO-%s</Region>", escape_field(reference::DENJD[row].code, 2).text);
-    else
-      cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
-    xml_line("                 \t\t<Country>RO</Country>");
-  } else {
-    xml_line("                 \t\t<Country>%s</Country>", escape_field(c.fiscal_code, 2).text);
-  }
-  xml_line("                 \t\t<AddressType>PostalAddress</AddressType>");
-  xml_line("             \t\t</Address>");
-  xml_line("%s", e.structure_end);
-  xml_line("%s<CustomerID>%s</CustomerID>", p.customer_id, code.text);
-  xml_line("         \t\t<SelfBillingIndicator>0</SelfBillingIndicator>");
-  xml_line("         \t\t<AccountID>%lu</AccountID>", static_cast<unsigned long>(c.account));
-  xml_line("         \t\t<OpeningDebitBalance>%s</OpeningDebitBalance>",
-           partners::Balance(sums.opening_main, sums.opening_opposite).text);
-  xml_line("         \t\t<ClosingDebitBalance>%s</ClosingDebitBalance>",
-           partners::Balance(sums.closing_main, sums.closing_opposite).text);
-  xml_line("     \t\t</Customer>");
+  partners::write_master_element(kCustomer,
+                                 {.registration_prefix = p.registration,
+                                  .id_prefix = p.customer_id,
+                                  .id = text(code),
+                                  .name = text(name),
+                                  .city = text(city),
+                                  .region = row >= 0,
+                                  .region_code = text(region),
+                                  .country = text(country),
+                                  .account = c.account},
+                                 sums, e);
 }
 
 void run_customers_master(const MasterEdition& e, int argc, char** argv) {

@@ -112,51 +112,63 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
     tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);
   if (!tax_code) tax_code = "310314";
 
-  put_line(P12, "<Invoice>");
-  put_number(P16, "InvoiceNo", number);
-  put_line(P16, "<CustomerInfo>");
-  if (id_prefix_) put_value(id_prefix_, "CustomerID", id_.c_str());
-  put_line(P20, "<BillingAddress>");
-  put_value(P24, "City", city_.text, static_cast<size_t>(city_.len));
-  if (region_) put_element(P24, "Region", "RO-%2.2s", region_);
-  put_value("                 \t\t", "Country", country_.text, static_cast<size_t>(country_.len));
-  put_value(P24, "AddressType", "PostalAddress");
-  put_line(P20, "</BillingAddress>");
-  put_line(P16, "</CustomerInfo>");
-  put_number(P16, "AccountID", static_cast<unsigned long>(c.account));
-  put_value(P16, "Period", period_);
-  put_value(P16, "PeriodYear", year_text_);
-  put_date(P16, "InvoiceDate", year_, month_, f.day);
-  put_value(P16, "InvoiceType", file_ == InvoiceFile::invoices ? "380" : "751");
-  put_value(P16, "SelfBillingIndicator", "0");
-  put_value(P16, "BatchID", "915");
-  put_value(P16, "TransactionID", "915");
-  put_line(P16, "<InvoiceLine>");
-  put_number(P20, "LineNumber", static_cast<unsigned>(f.line_number));
+  // "RO-" and the code as "%2.2s" writes it.
+  char region[5] = "RO-";
+  size_t region_len = 0;
+  if (region_) {
+    size_t k = strnlen(region_, 2);
+    std::memset(region + 3, ' ', 2 - k);
+    std::memcpy(region + 3 + 2 - k, region_, k);
+    region_len = 5;
+  }
+
+  partners::XmlText& o = partners::section_text();
+  o.line(P12, "<Invoice>");
+  o.number_element(P16, "InvoiceNo", number);
+  o.line(P16, "<CustomerInfo>");
+  if (id_prefix_) o.element(id_prefix_, "CustomerID", id_);
+  o.line(P20, "<BillingAddress>");
+  o.element(P24, "City", {city_.text, static_cast<size_t>(city_.len)});
+  if (region_) o.element(P24, "Region", {region, region_len});
+  o.element("                 \t\t", "Country", {country_.text, static_cast<size_t>(country_.len)});
+  o.line(P24, "<AddressType>PostalAddress</AddressType>");
+  o.line(P20, "</BillingAddress>");
+  o.line(P16, "</CustomerInfo>");
+  o.number_element(P16, "AccountID", c.account);
+  o.element(P16, "Period", period_);
+  o.element(P16, "PeriodYear", year_text_);
+  date_element(o, P16, "InvoiceDate", year_, month_, f.day);
+  o.line(P16, file_ == InvoiceFile::invoices ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
+  o.line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.line(P16, "<BatchID>915</BatchID>");
+  o.line(P16, "<TransactionID>915</TransactionID>");
+  o.line(P16, "<InvoiceLine>");
+  o.number_element(P20, "LineNumber", f.line_number);
   // A line without a destination has no account: the element, which the
   // schema requires, is written empty.
-  put_value(P20, "AccountID", dest.account);
-  if (dest.named) put_value(P20, "ProductDescription", dest.text.text, static_cast<size_t>(dest.text.len));
-  put_value(P20, "Quantity", "1.000");
-  put_amount(P20, "UnitPrice", net);
-  put_date(P20, "TaxPointDate", year_, month_, f.day);
-  put_value(P20, "Description", dest.text.text, static_cast<size_t>(dest.text.len));
-  put_line(P20, "<InvoiceLineAmount>");
-  put_ron_amount(P24, net);
-  put_line(P20, "</InvoiceLineAmount>");
-  put_value(P20, "DebitCreditIndicator", "C");
-  put_line(P20, "<TaxInformation>");
-  put_value(P24, "TaxType", "300");
-  put_value(P24, "TaxCode", tax_code);
-  put_number(P24, "TaxPercentage", static_cast<unsigned>(f.vat_rate));
-  put_amount(P24, "TaxBase", net);
-  put_line(P24, "<TaxAmount>");
-  put_ron_amount(P28, f.vat_amount);
-  put_line(P24, "</TaxAmount>");
-  put_date(P24, "TaxDeclarationPeriod", year_, month_, f.day);
-  put_line(P20, "</TaxInformation>");
-  put_line(P16, "</InvoiceLine>");
-  put_line(P12, "</Invoice>");
+  o.element(P20, "AccountID", dest.account);
+  if (dest.named) o.element(P20, "ProductDescription", {dest.text.text, static_cast<size_t>(dest.text.len)});
+  o.line(P20, "<Quantity>1.000</Quantity>");
+  o.amount_element(P20, "UnitPrice", net / 100);
+  date_element(o, P20, "TaxPointDate", year_, month_, f.day);
+  o.element(P20, "Description", {dest.text.text, static_cast<size_t>(dest.text.len)});
+  o.line(P20, "<InvoiceLineAmount>");
+  ron_amount(o, P24, net);
+  o.line(P20, "</InvoiceLineAmount>");
+  o.line(P20, "<DebitCreditIndicator>C</DebitCreditIndicator>");
+  o.line(P20, "<TaxInformation>");
+  o.line(P24, "<TaxType>300</TaxType>");
+  o.element(P24, "TaxCode", tax_code);
+  o.number_element(P24, "TaxPercentage", f.vat_rate);
+  o.amount_element(P24, "TaxBase", net / 100);
+  o.line(P24, "<TaxAmount>");
+  ron_amount(o, P28, f.vat_amount);
+  o.line(P24, "</TaxAmount>");
+  date_element(o, P24, "TaxDeclarationPeriod", year_, month_, f.day);
+  o.line(P20, "</TaxInformation>");
+  o.line(P16, "</InvoiceLine>");
+  o.line(P12, "</Invoice>");
+  o.send();
 }
 
 }  // namespace customers

@@ -1,6 +1,10 @@
 #include "auditfile/customers/sales_journal.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "auditfile/indexes/partner_id.h"
 
@@ -55,6 +59,24 @@ constexpr LineRule kZeroRate[] = {
     {LineAccount::destination, false, false, P16t},
 };
 
+// A value joined from fixed texts, ledger texts and a number.
+struct Joined {
+  char text[512];
+  size_t n = 0;
+  Joined& add(std::string_view s) {
+    size_t k = std::min(s.size(), sizeof text - n);
+    std::memcpy(text + n, s.data(), k);
+    n += k;
+    return *this;
+  }
+  Joined& add(unsigned long v) {
+    auto r = std::to_chars(text + n, text + sizeof text, v);
+    n = static_cast<size_t>(r.ptr - text);
+    return *this;
+  }
+  std::string_view view() const { return {text, n}; }
+};
+
 std::span<const LineRule> lines_of(TransactionShape shape) {
   switch (shape) {
     case TransactionShape::foreign: return kForeign;
@@ -86,8 +108,9 @@ SalesJournalWriter::SalesJournalWriter(const CustomerLedger& ledger, unsigned mo
 void SalesJournalWriter::take_customer(const customer_record& c) {
   if (&c == customer_) return;
   customer_ = &c;
+  // The customer's one identifier, as the master data name it, on every
+  // shape (a reverse charge's too).
   identifier_ = auditfile::customer_identifier(c).text;
-  reverse_identifier_ = "00" + auditfile::digits_of(c.fiscal_code, sizeof c.fiscal_code);
   name_ = escaped_field(c.name, sizeof c.name);
 }
 
@@ -99,7 +122,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   if (dest.named && !dest.found) reports_.unknown_destination(f.document_number, f.destination_code);
   // Categories 6 and above have no identifier: the element, which the
   // schema requires, is written empty.
-  const std::string& id = shape == TransactionShape::reverse_charge ? reverse_identifier_ : identifier_;
+  const std::string& id = identifier_;
 
   const char* tax_code = nullptr;
   switch (shape) {
@@ -110,72 +133,75 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   }
   const double net = f.value_with_vat - f.vat_amount;
   const double vat = f.vat_amount;
-  char vat_description[sizeof dest.text.text + 4];
-  const int vat_description_len =
-      std::snprintf(vat_description, sizeof vat_description, "TVA %.*s", dest.text.len, dest.text.text);
-
-  put_line(P12, "<Transaction>");
-  put_element(P16, "TransactionID", "915_%lu", number);
-  put_value(P16, "Period", period_);
-  put_value(P16, "PeriodYear", year_text_);
-  put_date(P16, "TransactionDate", year_, month_, f.day);
+  const std::string_view dest_text(dest.text.text, static_cast<size_t>(dest.text.len));
+  const std::string_view name(name_.text, static_cast<size_t>(name_.len));
+  // Texts that join a fixed part and a ledger text, built whole so that
+  // the element loses the blanks at either end of the joined value.
+  Joined vat_description;
+  vat_description.add("TVA ").add(dest_text);
+  Joined description;
   if (shape == TransactionShape::reverse_charge)
-    put_element(P16, "Description", "Contare factura cu TAXARE INVERSA nr %lu catre %.*s", number, name_.len,
-                name_.text);
+    description.add("Contare factura cu TAXARE INVERSA nr ").add(number).add(" catre ").add(name);
   else if (shape == TransactionShape::foreign || f.document_type == 1)
-    put_element(P16, "Description", "Contare factura nr %lu catre %.*s", number, name_.len, name_.text);
+    description.add("Contare factura nr ").add(number).add(" catre ").add(name);
   else
-    put_element(P16, "Description", "Contare Raport Z nr %lu", number);
-  put_date(P16, "SystemEntryDate", year_, month_, f.day);
-  put_date(P16, "GLPostingDate", year_, month_, f.day);
-  put_value(P16, "CustomerID", id.c_str());
-  put_value(P16, "SupplierID", "0");
-  put_element(P16, "SystemID", "915_%lu", number);
+    description.add("Contare Raport Z nr ").add(number);
+
+  partners::XmlText& o = partners::section_text();
+  o.line(P12, "<Transaction>");
+  o.raw(P16).raw("<TransactionID>915_").number(number).raw("</TransactionID>").eol();
+  o.element(P16, "Period", period_);
+  o.element(P16, "PeriodYear", year_text_);
+  date_element(o, P16, "TransactionDate", year_, month_, f.day);
+  o.element(P16, "Description", description.view());
+  date_element(o, P16, "SystemEntryDate", year_, month_, f.day);
+  date_element(o, P16, "GLPostingDate", year_, month_, f.day);
+  o.element(P16, "CustomerID", id);
+  o.line(P16, "<SupplierID>0</SupplierID>");
+  o.raw(P16).raw("<SystemID>915_").number(number).raw("</SystemID>").eol();
 
   int record = 0;
   for (const LineRule& l : lines_of(shape)) {
-    put_line(P16, "<TransactionLine>");
-    put_number(P16t, "RecordID", ++record);
+    o.line(P16, "<TransactionLine>");
+    o.number_element(P16t, "RecordID", static_cast<unsigned long>(++record));
     switch (l.account) {
-      case LineAccount::customer: put_number(P16t, "AccountID", static_cast<unsigned long>(c.account)); break;
+      case LineAccount::customer: o.number_element(P16t, "AccountID", c.account); break;
       // A line without a destination, or of one the ledger does not hold,
       // has no account: the element, which the schema requires, is empty.
-      case LineAccount::destination: put_value(P16t, "AccountID", dest.account); break;
-      case LineAccount::vat: put_value(P16t, "AccountID", "44282"); break;
+      case LineAccount::destination: o.element(P16t, "AccountID", dest.account); break;
+      case LineAccount::vat: o.line(P16t, "<AccountID>44282</AccountID>"); break;
     }
-    put_number(P16t, "SourceDocumentID", number);
-    put_value(P20, "CustomerID", id.c_str());
-    put_value(l.supplier_prefix, "SupplierID", "0");
-    if (l.vat)
-      put_value(P16t, "Description", vat_description, static_cast<size_t>(vat_description_len));
-    else
-      put_value(P16t, "Description", dest.text.text, static_cast<size_t>(dest.text.len));
-    put_line(P16t, l.debit ? "<DebitAmount>" : "<CreditAmount>");
-    put_ron_amount(P24, l.vat ? vat : net);
-    put_line(P16t, l.debit ? "</DebitAmount>" : "</CreditAmount>");
-    put_line(P16t, "<TaxInformation>");
+    o.number_element(P16t, "SourceDocumentID", number);
+    o.element(P20, "CustomerID", id);
+    o.line(l.supplier_prefix, "<SupplierID>0</SupplierID>");
+    o.element(P16t, "Description", l.vat ? vat_description.view() : dest_text);
+    o.line(P16t, l.debit ? "<DebitAmount>" : "<CreditAmount>");
+    ron_amount(o, P24, l.vat ? vat : net);
+    o.line(P16t, l.debit ? "</DebitAmount>" : "</CreditAmount>");
+    o.line(P16t, "<TaxInformation>");
     if (l.vat) {
-      put_value(P24, "TaxType", "000");
-      put_value(P24, "TaxCode", "000000");
-      put_line(P24, "<TaxAmount>");
-      put_ron_amount(P28, 0.0);
-      put_line(P24, "</TaxAmount>");
+      o.line(P24, "<TaxType>000</TaxType>");
+      o.line(P24, "<TaxCode>000000</TaxCode>");
+      o.line(P24, "<TaxAmount>");
+      ron_amount(o, P28, 0.0);
+      o.line(P24, "</TaxAmount>");
     } else {
-      put_value(P24, "TaxType", "300");
+      o.line(P24, "<TaxType>300</TaxType>");
       // A rate the table lacks has no code; the element, which the schema
       // requires, is written empty.
-      put_value(P24, "TaxCode", tax_code ? tax_code : "");
-      put_number(P24, "TaxPercentage", static_cast<unsigned>(f.vat_rate));
-      put_amount(P24, "TaxBase", net);
-      put_line(P24, "<TaxAmount>");
-      put_ron_amount(P28, vat);
-      put_line(P24, "</TaxAmount>");
+      o.element(P24, "TaxCode", tax_code ? tax_code : "");
+      o.number_element(P24, "TaxPercentage", f.vat_rate);
+      o.amount_element(P24, "TaxBase", net / 100);
+      o.line(P24, "<TaxAmount>");
+      ron_amount(o, P28, vat);
+      o.line(P24, "</TaxAmount>");
     }
-    put_value(P24, "TaxDeclarationPeriod", period_);
-    put_line(P16t, "</TaxInformation>");
-    put_line(P16, "</TransactionLine>");
+    o.element(P24, "TaxDeclarationPeriod", period_);
+    o.line(P16t, "</TaxInformation>");
+    o.line(P16, "</TransactionLine>");
   }
-  put_line(P12, "</Transaction>");
+  o.line(P12, "</Transaction>");
+  o.send();
 }
 
 }  // namespace customers

@@ -54,8 +54,7 @@ class SalesJournalWriter {
   char year_text_[5];  // the year, four digits
   Reports reports_;
   const customer_record* customer_ = nullptr;
-  std::string identifier_;          // the customer identifier, "" for none
-  std::string reverse_identifier_;  // "00" and the fiscal code's digits
+  std::string identifier_;  // the customer identifier, "" for none
   ledger::Escaped name_{};
 };
 

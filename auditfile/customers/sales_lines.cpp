@@ -1,59 +1,23 @@
 #include "auditfile/customers/sales_lines.h"
 
 #include <cassert>
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "auditfile/customers/messages.h"
-#include "toolkit/xml_writer.h"
 #include "toolkit/shared.h"
 
 namespace customers {
 
-namespace {
-
-// A line built in man piece by piece, then written through the XML writer.
-struct Line {
-  size_t n = 0;
-  void add(const char* s, size_t k) {
-    // Lines are a few hundred characters at most (escaped texts of ledger
-    // fields, amounts of any double): man holds them whole.
-    assert(n + k < sizeof man);
-    std::memcpy(man + n, s, k);
-    n += k;
-  }
-  void add(const char* s) { add(s, std::strlen(s)); }
-  void send() {
-    man[n] = '\0';
-    xml_out.line(man, n);
-  }
-};
-
-}  // namespace
+using partners::section_text;
 
 void put_line(const char* prefix, const char* text) {
-  Line l;
-  l.add(prefix);
-  l.add(text);
-  l.send();
+  section_text().raw(prefix).text(text, std::strlen(text)).eol().send();
 }
 
 void put_value(const char* prefix, const char* tag, const char* value, size_t n) {
-  size_t start = 0;
-  while (start < n && value[start] == ' ') ++start;
-  while (n > start && value[n - 1] == ' ') --n;
-  Line l;
-  l.add(prefix);
-  l.add("<", 1);
-  l.add(tag);
-  l.add(">", 1);
-  l.add(value + start, n - start);
-  l.add("</", 2);
-  l.add(tag);
-  l.add(">", 1);
-  l.send();
+  section_text().element(prefix, tag, {value, n}).send();
 }
 
 void put_value(const char* prefix, const char* tag, const char* value) {
@@ -71,31 +35,29 @@ void put_element(const char* prefix, const char* tag, const char* fmt, ...) {
 }
 
 void put_number(const char* prefix, const char* tag, unsigned long value) {
-  char text[24];
-  auto r = std::to_chars(text, text + sizeof text, value);
-  put_value(prefix, tag, text, static_cast<size_t>(r.ptr - text));
+  section_text().number_element(prefix, tag, value).send();
 }
 
 void put_amount(const char* prefix, const char* tag, double hundredths) {
-  // Fixed notation with two decimals, as "%.2f" gives it, whatever the
-  // locale: room for the 309 digits of the largest double.
-  char text[400];
-  auto r = std::to_chars(text, text + sizeof text, hundredths / 100, std::chars_format::fixed, 2);
-  assert(r.ec == std::errc());
-  put_value(prefix, tag, text, static_cast<size_t>(r.ptr - text));
+  section_text().amount_element(prefix, tag, hundredths / 100).send();
 }
 
 void put_date(const char* prefix, const char* tag, unsigned year, unsigned month, unsigned day) {
-  char text[16];
-  int n = std::snprintf(text, sizeof text, "%04u-%02u-%02u", year % 10000, month % 100, day % 100);
-  put_value(prefix, tag, text, static_cast<size_t>(n));
+  date_element(section_text(), prefix, tag, year, month, day).send();
 }
 
-void put_ron_amount(const char* prefix, double hundredths) {
-  put_amount(prefix, "Amount", hundredths);
-  put_value(prefix, "CurrencyCode", "RON");
-  put_amount(prefix, "CurrencyAmount", hundredths);
-  put_value(prefix, "ExchangeRate", "1.0000");
+void put_ron_amount(const char* prefix, double hundredths) { ron_amount(section_text(), prefix, hundredths).send(); }
+
+partners::XmlText& date_element(partners::XmlText& o, std::string_view prefix, std::string_view tag,
+                                unsigned year, unsigned month, unsigned day) {
+  return o.date_element(prefix, tag, year % 10000, month % 100, day % 100);
+}
+
+partners::XmlText& ron_amount(partners::XmlText& o, std::string_view prefix, double hundredths) {
+  o.amount_element(prefix, "Amount", hundredths / 100);
+  o.line(prefix, "<CurrencyCode>RON</CurrencyCode>");
+  o.amount_element(prefix, "CurrencyAmount", hundredths / 100);
+  return o.line(prefix, "<ExchangeRate>1.0000</ExchangeRate>");
 }
 
 ledger::Escaped escaped_field(const char* field, size_t width) {

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/partners/frame.h"
+#include "auditfile/partners/xml_text.h"
 #include "records/customer_ledger.h"
 
 namespace customers {
@@ -42,6 +44,12 @@ void put_date(const char* prefix, const char* tag, unsigned year, unsigned month
 // The four lines of an amount in lei (Amount, CurrencyCode RON,
 // CurrencyAmount, ExchangeRate 1.0000) at prefix.
 void put_ron_amount(const char* prefix, double hundredths);
+// Each put_ above writes its line at once; the writers append a document's
+// lines to the sections' buffer (XmlText) and send them together. These two
+// append what put_date and put_ron_amount write.
+partners::XmlText& date_element(partners::XmlText& o, std::string_view prefix, std::string_view tag,
+                                unsigned year, unsigned month, unsigned day);
+partners::XmlText& ron_amount(partners::XmlText& o, std::string_view prefix, double hundredths);
 
 // A fixed-width field without its leading and trailing blanks (a NUL ends
 // it), escaped whole.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <type_traits>
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "auditfile/ledger/messages.h"
 #include "auditfile/partners/messages.h"
@@ -293,11 +295,16 @@ void start_side(Frame<Customers>& f, const std::string& folder) {
   if (!fiscal_code_valid(l.fiscal_code)) fail_fast(msg::kBadFiscalCode);
 }
 
+// The files of a ledger that do not depend on the documents' month: read
+// once, whichever month's documents are read after them.
 template <class S>
-void read_side(Frame<S>& f, const std::string& folder, const char* documents, int month);
+void read_masters(Frame<S>& f, const std::string& folder);
+// The documents of a month, with their repairs.
+template <class S>
+void read_documents(Frame<S>& f, const std::string& folder, const char* documents, int month);
 
 template <>
-void read_side(Frame<Suppliers>& f, const std::string& folder, const char* documents, int month) {
+void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.destinations = read_file<expense_destination>(folder, patch_name(nume_DS_furnizori));
   cprintf(msg::kReading, l.destinations.name.c_str(), static_cast<unsigned long>(l.destinations.size()));
@@ -330,7 +337,11 @@ void read_side(Frame<Suppliers>& f, const std::string& folder, const char* docum
   Progress pp(l.partners.name, l.partners.records.size());
   l.partner_index = auditfile::partner_index(l.partners);
   pp.sorted(l.partner_index.size());
+}
 
+template <>
+void read_documents(Frame<Suppliers>& f, const std::string& folder, const char* documents, int month) {
+  auto& l = f.ledger;
   l.documents = read_file<supplier_document>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
   Progress pd(l.documents.name, l.documents.records.size());
@@ -340,7 +351,7 @@ void read_side(Frame<Suppliers>& f, const std::string& folder, const char* docum
 }
 
 template <>
-void read_side(Frame<Customers>& f, const std::string& folder, const char* documents, int month) {
+void read_masters(Frame<Customers>& f, const std::string& folder) {
   auto& l = f.ledger;
   l.agents = {};
   l.agent_index.clear();
@@ -368,7 +379,11 @@ void read_side(Frame<Customers>& f, const std::string& folder, const char* docum
   Progress pp(l.partners.name, l.partners.records.size());
   l.partner_index = auditfile::partner_index(l.partners);
   pp.sorted(l.partner_index.size());
+}
 
+template <>
+void read_documents(Frame<Customers>& f, const std::string& folder, const char* documents, int month) {
+  auto& l = f.ledger;
   l.documents = read_file<customer_invoice>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
   if (repair_invoices(l.documents, l.Tvai, month, start.IANUL)) rewrite_records(folder, l.documents);
@@ -423,23 +438,68 @@ Range ask_customer_range() {
 
 constexpr int kHeadingRows = 5;
 
-// An amount of hundredths as the listing shows it: "1.234,56" and a
-// trailing "-" for a negative one, " " otherwise.
-struct AmountText {
-  char text[48];
-  explicit AmountText(double v) {
-    Scr2(std::fabs(v), text, 2);
-    std::strcat(text, v < 0 ? "-" : " ");
+}  // namespace
+
+ListingAmount::ListingAmount(double v) {
+  // The number takes at most the room before the sign's byte: one too wide
+  // shows as stars, as Scr2 writes it.
+  Scr2(std::fabs(v), text, sizeof text - 1, 2);
+  size_t n = std::strlen(text);
+  text[n] = v < 0 ? '-' : ' ';
+  text[n + 1] = '\0';
+  length = static_cast<int>(n + 1);
+}
+
+namespace {
+
+// The partner's name as the listing shows it: without its trailing blanks,
+// or question marks for a code the ledger does not hold.
+template <class S>
+std::string_view partner_name(const Ledger<S>& l, uint16_t code) {
+  static constexpr char kUnknown[] = "????????????????????????????????????????";
+  static_assert(sizeof kUnknown > Traits<S>::kNameWidth);
+  const auto* p = l.partner(code);
+  if (!p) return {kUnknown, Traits<S>::kNameWidth};
+  return {p->name, field_length(p->name, Traits<S>::kNameWidth)};
+}
+
+// "number/line" of a document line.
+struct DocumentText {
+  char text[24];
+  int length;
+  DocumentText(uint32_t number, unsigned line) {
+    auto r = std::to_chars(text, text + sizeof text, number);
+    *r.ptr++ = '/';
+    r = std::to_chars(r.ptr, text + sizeof text, line);
+    length = static_cast<int>(r.ptr - text);
   }
-  int width() const { return static_cast<int>(std::strlen(text)); }
+  std::string_view view() const { return {text, static_cast<size_t>(length)}; }
 };
 
-template <class S>
-std::string partner_name(const Ledger<S>& l, uint16_t code) {
-  const auto* p = l.partner(code);
-  if (!p) return std::string(Traits<S>::kNameWidth, '?');
-  return auditfile::trimmed(p->name, Traits<S>::kNameWidth);
-}
+// A listing row under construction: the texts in their columns, as
+// "%-*s" and "%*s" place them.
+struct Row {
+  char text[512];
+  size_t n = 0;
+  void put(std::string_view s) {
+    size_t k = std::min(s.size(), sizeof text - 1 - n);
+    std::memcpy(text + n, s.data(), k);
+    n += k;
+  }
+  void blanks(int count) {
+    size_t k = std::min(static_cast<size_t>(std::max(count, 0)), sizeof text - 1 - n);
+    std::memset(text + n, ' ', k);
+    n += k;
+  }
+  void left(std::string_view s, int width) {
+    put(s);
+    blanks(width - static_cast<int>(s.size()));
+  }
+  void right(std::string_view s, int width) {
+    blanks(width - static_cast<int>(s.size()));
+    put(s);
+  }
+};
 
 template <class S>
 struct Lister {
@@ -455,10 +515,13 @@ struct Lister {
     return w;
   }
 
-  void put_row(const std::string& row) {
-    std::string s(start.margine_stanga, ' ');
-    s += row;
-    std::snprintf(man, sizeof man, "%s", s.c_str());
+  // The row after the left margin, in man (cut to its size), to the listing.
+  void put_row(std::string_view row) {
+    size_t margin = std::min<size_t>(start.margine_stanga, sizeof man - 1);
+    std::memset(man, ' ', margin);
+    size_t k = std::min(row.size(), sizeof man - 1 - margin);
+    std::memcpy(man + margin, row.data(), k);
+    man[margin + k] = '\0';
     Scr(man);
   }
 
@@ -494,13 +557,21 @@ struct Lister {
 
   // A row of the name, the document and the amounts (the captions when
   // there are no amounts).
-  void row(const std::string& name, const std::string& doc, const double* a) {
-    char text[512];
-    int n = std::snprintf(text, sizeof text, "%-*s %*s", f.columns.name, name.c_str(), f.columns.document, doc.c_str());
-    for (int i = 0; i < Traits<S>::kAmounts && n > 0 && n < static_cast<int>(sizeof text); ++i)
-      n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), " %*s", f.columns.amount[i],
-                         a ? AmountText(a[i]).text : Traits<S>::kCaptions[2 + i]);
-    put_row(text);
+  void row(std::string_view name, std::string_view doc, const double* a) {
+    Row r;
+    r.left(name, f.columns.name);
+    r.put(" ");
+    r.right(doc, f.columns.document);
+    for (int i = 0; i < Traits<S>::kAmounts; ++i) {
+      r.put(" ");
+      if (a) {
+        ListingAmount amount(a[i]);
+        r.right({amount.text, static_cast<size_t>(amount.length)}, f.columns.amount[i]);
+      } else {
+        r.right(Traits<S>::kCaptions[2 + i], f.columns.amount[i]);
+      }
+    }
+    put_row({r.text, r.n});
   }
 
   // total_furnizor / total_client: closes the group of the partner before.
@@ -526,10 +597,8 @@ struct Lister {
     if (advance()) return true;
     double a[3];
     Traits<S>::amounts(d, a);
-    char doc[32];
-    std::snprintf(doc, sizeof doc, "%lu/%u", static_cast<unsigned long>(d.document_number),
-                  static_cast<unsigned>(Traits<S>::line(d)));
-    row(lines == 0 ? partner_name(f.ledger, code) : std::string(), doc, a);
+    DocumentText doc(d.document_number, Traits<S>::line(d));
+    row(lines == 0 ? partner_name(f.ledger, code) : std::string_view(), doc.view(), a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
     ++lines;
     ++totals.count;
@@ -601,8 +670,13 @@ void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** ar
 template <class S>
 void read_ledger(Frame<S>& f, const char* documents, int month) {
   f.ledger.document_month = month;
-  read_side(f, ledger_folder(start.pathd, S::folder), documents, month);
-  f.ledger.index_codes();
+  const std::string folder = ledger_folder(start.pathd, S::folder);
+  if (!f.ledger.masters_read) {
+    read_masters(f, folder);
+    f.ledger.index_codes();
+    f.ledger.masters_read = true;
+  }
+  read_documents(f, folder, documents, month);
   clrscr();
 }
 
@@ -632,7 +706,7 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
   uint16_t current = 65535;
   double sums[3] = {}, totals[3] = {};
   auto widen = [&](const double* a) {
-    for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], AmountText(a[i]).width());
+    for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], ListingAmount(a[i]).width());
   };
   for (const auditfile::document_entry& e : l.document_index) {
     const auto& d = l.documents.records[e.record];
@@ -647,9 +721,7 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
     Traits<S>::amounts(d, a);
     widen(a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
-    char doc[32];
-    c.document = std::max(c.document, std::snprintf(doc, sizeof doc, "%lu/%u", static_cast<unsigned long>(e.number),
-                                                    static_cast<unsigned>(Traits<S>::line(d))));
+    c.document = std::max(c.document, DocumentText(e.number, Traits<S>::line(d)).length);
     ++count;
   }
   widen(sums);

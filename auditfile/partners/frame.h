@@ -9,7 +9,7 @@
 //                    register, the ledger header and its checks, the
 //                    currency files, the unit's own fiscal code;
 //   read_ledger      the ledger files of the documents' month into sorted
-//                    indexes, with the repairs written back into the ledger
+//                    indexes (what does not depend on the month once), with the repairs written back into the ledger
 //                    (supplier ordinals and line numbers, customer ranks and
 //                    invalid invoice lines), each file rewritten whole
 //                    through a temporary file;
@@ -102,6 +102,7 @@ struct Ledger : S::extras {
   PartnerFile<document_record> documents;   // after the document repair
   std::vector<auditfile::document_entry> document_index;
   int document_month = 0;                   // month of `documents`; 0: the name kept "ll"
+  bool masters_read = false;                // the files above `documents`, read once
 
   // The look-ups below in constant time: for each code, the record that
   // the index's first entry of that code names (-1: none). Filled by
@@ -177,6 +178,16 @@ struct ListingTotals {
   bool stopped = false;  // the user stopped the listing at a page prompt
 };
 
+// An amount of hundredths as the listing shows it: "1.234,56" and a
+// trailing "-" for a negative one, " " otherwise. A number wider than 47
+// characters shows as 47 stars.
+struct ListingAmount {
+  char text[49];
+  int length;
+  explicit ListingAmount(double v);
+  int width() const { return length; }
+};
+
 // Column widths of the listing, measured over the month's documents.
 struct ListingColumns {
   int name = 8;           // partner name
@@ -213,7 +224,9 @@ template <class S>
 void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** argv);
 // The ledger files for the documents of `month` (1-12; 0 keeps "ll" in the
 // name) from template `documents`, with the repairs. May be called again
-// for another month: the earlier files are dropped.
+// for another month: the earlier documents are dropped, the partners,
+// destinations and the other files that do not depend on the month are
+// kept as the first call read them.
 template <class S>
 void read_ledger(Frame<S>& f, const char* documents, int month);
 // Whether the documents file holds no line at all (every record empty).

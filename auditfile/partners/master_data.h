@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "auditfile/partners/frame.h"
+#include "auditfile/partners/xml_text.h"
 
 namespace partners {
 
@@ -74,11 +76,35 @@ class PartnerSums {
 bool all_zero(const partner_sums_record& r);
 
 // A balance of the master data: the main side less the opposite side, in
-// lei, written "%.2f" (never "-0.00").
+// lei, written "%.2f" (never "-0.00"), whole whatever its width.
 struct Balance {
-  char text[48];
+  char text[kFixedTwoRoom];
   Balance(double main, double opposite);
 };
+
+// One partner's element of the master data, the same lines on both sides
+// but for the names and values here.
+struct MasterElement {
+  const char* element;       // Customer, Supplier
+  const char* id_tag;        // CustomerID, SupplierID
+  const char* opening_tag;   // OpeningDebitBalance, OpeningCreditBalance
+  const char* closing_tag;
+  bool street;               // a StreetName of "-" before the City
+};
+struct MasterValues {
+  const char* registration_prefix;  // of the RegistrationNumber line
+  const char* id_prefix;            // of the CustomerID or SupplierID line
+  std::string_view id;              // the identifier, escaped
+  std::string_view name, city;      // escaped
+  bool region;                      // a Region line of "RO-" and region_code
+  std::string_view region_code;
+  std::string_view country;         // escaped
+  uint32_t account;
+};
+struct MasterEdition;
+// Appends the element to the sections' buffer and sends it.
+void write_master_element(const MasterElement& element, const MasterValues& v, const partner_sums_record& sums,
+                          const MasterEdition& e);
 
 // What differs between the monthly and the quarterly filer's programs.
 struct MasterEdition {

@@ -3,13 +3,19 @@
 #include "auditfile/suppliers/purchase_invoices.h"
 
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/partners/xml_text.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
 namespace suppliers {
 
 namespace {
 
-using ledger::xml_line;
+using partners::XmlText;
+
+constexpr std::string_view P12 = "            ";
+constexpr std::string_view P16 = "                ";
+constexpr std::string_view P20 = "                    ";
+constexpr std::string_view P24 = "                        ";
 
 enum class InvoiceKind : uint8_t { foreign, reverse_charge, domestic };
 
@@ -36,17 +42,27 @@ const char* invoice_tax_code(const supplier_document& doc, uint8_t category, con
 
 double invoice_line_hundredths(const supplier_document& doc) { return doc.value_with_vat - doc.vat_amount; }
 
-void write_invoices_start() { xml_line("        <PurchaseInvoices>"); }
+void write_invoices_start() {
+  XmlText& o = partners::section_text();
+  o.line("        ", "<PurchaseInvoices>");
+  o.send();
+}
 
 void write_invoices_totals(const InvoiceTotals& totals) {
   // Whenever the section holds an entry, so that its count is stated.
   if (totals.entries == 0) return;
-  xml_line("            <NumberOfEntries>%lu</NumberOfEntries>", static_cast<unsigned long>(totals.entries));
-  xml_line("            <TotalDebit>%.2f</TotalDebit>", totals.hundredths / 100);
-  xml_line("            <TotalCredit>0.00</TotalCredit>");
+  XmlText& o = partners::section_text();
+  o.number_element(P12, "NumberOfEntries", totals.entries);
+  o.amount_element(P12, "TotalDebit", totals.hundredths / 100);
+  o.line(P12, "<TotalCredit>0.00</TotalCredit>");
+  o.send();
 }
 
-void write_invoices_end() { xml_line("        </PurchaseInvoices>"); }
+void write_invoices_end() {
+  XmlText& o = partners::section_text();
+  o.line("        ", "</PurchaseInvoices>");
+  o.send();
+}
 
 void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const supplier_record& supplier,
                    const expense_destination* dest) {
@@ -59,57 +75,62 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   const Digits account = dest ? digits_of(dest->account) : Digits{};
   const unsigned y = when.year, m = when.month, day = doc.day;
   const char* code = invoice_tax_code(doc, category, dest);
+  const std::string_view city_text(city.text, static_cast<size_t>(city.len));
+  const std::string_view dest_text(text.text, static_cast<size_t>(text.len));
 
-  xml_line("            <Invoice>");
-  xml_line("                <InvoiceNo>%lu</InvoiceNo>", static_cast<unsigned long>(doc.document_number));
-  xml_line("                <SupplierInfo>");
+  XmlText& o = partners::section_text();
+  o.line(P12, "<Invoice>");
+  o.number_element(P16, "InvoiceNo", doc.document_number);
+  o.line(P16, "<SupplierInfo>");
   if (id.present)
-    xml_line("%s<SupplierID>%.*s</SupplierID>", is_domestic(category) ? "                    " : "                ",
-             id.len, id.text);
-  xml_line("                    <BillingAddress>");
-  xml_line("                        <StreetName>-</StreetName>");
-  xml_line("                        <City>%.*s</City>", city.len, city.text);
+    o.raw(is_domestic(category) ? P20 : P16).raw("<SupplierID>").text(id.text, static_cast<size_t>(id.len))
+        .raw("</SupplierID>").eol();
+  o.line(P20, "<BillingAddress>");
+  o.line(P24, "<StreetName>-</StreetName>");
+  o.raw(P24).raw("<City>").text(city_text).raw("</City>").eol();
   if (is_domestic(category)) {
-    xml_line("                 \t\t<Country>RO</Country>");
+    o.line("                 \t\t", "<Country>RO</Country>");
   } else {
     const ledger::Escaped country = field_text(supplier.fiscal_code, 2);
-    xml_line("                 \t\t<Country>%.*s</Country>", country.len, country.text);
+    o.raw("                 \t\t<Country>").text(country.text, static_cast<size_t>(country.len));
+    o.raw("</Country>").eol();
   }
-  xml_line("                        <AddressType>PostalAddress</AddressType>");
-  xml_line("                    </BillingAddress>");
-  xml_line("                </SupplierInfo>");
-  xml_line("                <AccountID>%lu</AccountID>", static_cast<unsigned long>(supplier.account));
-  xml_line("                <Period>%02u</Period>", m);
-  xml_line("                <PeriodYear>%04u</PeriodYear>", y);
-  xml_line("                <InvoiceDate>%04u-%02u-%02u</InvoiceDate>", y, m, day);
-  xml_line("                <InvoiceType>380</InvoiceType>");
-  xml_line("                <SelfBillingIndicator>0</SelfBillingIndicator>");
-  xml_line("                <BatchID>905</BatchID>");
-  xml_line("                <TransactionID>905</TransactionID>");
-  xml_line("                <InvoiceLine>");
-  xml_line("                    <LineNumber>%u</LineNumber>", static_cast<unsigned>(doc.line_number));
+  o.line(P24, "<AddressType>PostalAddress</AddressType>");
+  o.line(P20, "</BillingAddress>");
+  o.line(P16, "</SupplierInfo>");
+  o.number_element(P16, "AccountID", supplier.account);
+  o.raw(P16).raw("<Period>").number(m, 2).raw("</Period>").eol();
+  o.raw(P16).raw("<PeriodYear>").number(y, 4).raw("</PeriodYear>").eol();
+  o.date_element(P16, "InvoiceDate", y, m, day);
+  o.line(P16, "<InvoiceType>380</InvoiceType>");
+  o.line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.line(P16, "<BatchID>905</BatchID>");
+  o.line(P16, "<TransactionID>905</TransactionID>");
+  o.line(P16, "<InvoiceLine>");
+  o.number_element(P20, "LineNumber", doc.line_number);
   // The line's account is required: a line without a destination has it
   // empty, and no product description.
-  xml_line("                    <AccountID>%.*s</AccountID>", account.len, account.text);
-  if (dest) xml_line("                    <ProductDescription>%.*s</ProductDescription>", text.len, text.text);
-  xml_line("                    <Quantity>1.000</Quantity>");
-  xml_line("                    <UnitPrice>%.2f</UnitPrice>", a.net);
-  xml_line("                    <TaxPointDate>%04u-%02u-%02u</TaxPointDate>", y, m, day);
-  xml_line("                    <Description>%.*s</Description>", text.len, text.text);
-  xml_line("                    <InvoiceLineAmount>");
-  write_amount_lines("                        ", line_amount);
-  xml_line("                    </InvoiceLineAmount>");
-  xml_line("                    <DebitCreditIndicator>D</DebitCreditIndicator>");
-  xml_line("                    <TaxInformation>");
-  xml_line("                        <TaxType>300</TaxType>");
-  xml_line("                        <TaxCode>%s</TaxCode>", code ? code : "");
-  xml_line("                        <TaxPercentage>%u</TaxPercentage>", static_cast<unsigned>(doc.vat_rate));
-  xml_line("                        <TaxBase>%.2f</TaxBase>", a.net);
-  write_tax_amount(a.vat);
-  xml_line("                        <TaxDeclarationPeriod>%04u-%02u-%02u</TaxDeclarationPeriod>", y, m, day);
-  xml_line("                    </TaxInformation>");
-  xml_line("                </InvoiceLine>");
-  xml_line("            </Invoice>");
+  o.ascii_element(P20, "AccountID", {account.text, static_cast<size_t>(account.len)});
+  if (dest) o.raw(P20).raw("<ProductDescription>").text(dest_text).raw("</ProductDescription>").eol();
+  o.line(P20, "<Quantity>1.000</Quantity>");
+  o.amount_element(P20, "UnitPrice", a.net);
+  o.date_element(P20, "TaxPointDate", y, m, day);
+  o.raw(P20).raw("<Description>").text(dest_text).raw("</Description>").eol();
+  o.line(P20, "<InvoiceLineAmount>");
+  write_amount_lines(o, P24, line_amount);
+  o.line(P20, "</InvoiceLineAmount>");
+  o.line(P20, "<DebitCreditIndicator>D</DebitCreditIndicator>");
+  o.line(P20, "<TaxInformation>");
+  o.line(P24, "<TaxType>300</TaxType>");
+  o.ascii_element(P24, "TaxCode", code ? code : "");
+  o.number_element(P24, "TaxPercentage", doc.vat_rate);
+  o.amount_element(P24, "TaxBase", a.net);
+  write_tax_amount(o, a.vat);
+  o.date_element(P24, "TaxDeclarationPeriod", y, m, day);
+  o.line(P20, "</TaxInformation>");
+  o.line(P16, "</InvoiceLine>");
+  o.line(P12, "</Invoice>");
+  o.send();
 }
 
 }  // namespace suppliers

@@ -1,6 +1,6 @@
-// The shapes of the supplier transactions and their one writer. Every line
-// is formatted into the scratch line and written through sc, with the
-// prefixes of blanks and tabs the file has always had.
+// The shapes of the supplier transactions and their one writer. A
+// transaction's lines are appended to the sections' buffer, with the
+// prefixes of blanks and tabs the file has always had, and sent whole.
 #include "auditfile/suppliers/supplier_journal.h"
 
 #include <cmath>
@@ -9,13 +9,14 @@
 #include <span>
 
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/partners/xml_text.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
 namespace suppliers {
 
 namespace {
 
-using ledger::xml_line;
+using partners::XmlText;
 
 // ---- what a line of a shape names ----
 
@@ -204,35 +205,34 @@ struct TransactionInHand {
   ledger::Escaped text;   // the destination's text
 };
 
-void write_supplier_id(const char* indent, const SupplierId& id) {
+void write_supplier_id(XmlText& o, std::string_view indent, const SupplierId& id) {
   // The element is required on every transaction and line: a supplier
   // without an identifier gets it empty.
-  xml_line("%s<SupplierID>%.*s</SupplierID>", indent, id.len, id.text);
+  o.raw(indent).raw("<SupplierID>").text(id.text, static_cast<size_t>(id.len)).raw("</SupplierID>").eol();
 }
 
-void write_account(const TransactionInHand& t, Account account) {
-  const char* fixed = nullptr;
+constexpr std::string_view kLine = "                \t";  // a transaction line's elements
+constexpr std::string_view kTax = "                        ";  // a tax block's elements
+
+void write_account(XmlText& o, const TransactionInHand& t, Account account) {
+  o.raw(kLine).raw("<AccountID>");
   switch (account) {
-    case A::destination:
-      xml_line("                \t<AccountID>%.*s</AccountID>", t.account_digits.len, t.account_digits.text);
-      return;
-    case A::supplier:
-      xml_line("                \t<AccountID>%lu</AccountID>", static_cast<unsigned long>(t.supplier.account));
-      return;
-    case A::markup: fixed = "378"; break;
-    case A::vat_not_due: fixed = "4428"; break;
-    case A::nondeductible_cost: fixed = "6588"; break;
-    case A::vat_pending: fixed = "44281"; break;
-    case A::nondeductible_vat: fixed = "65810"; break;
-    case A::vat_collected_pending: fixed = "44282"; break;
+    case A::destination: o.raw({t.account_digits.text, static_cast<size_t>(t.account_digits.len)}); break;
+    case A::supplier: o.number(t.supplier.account); break;
+    case A::markup: o.raw("378"); break;
+    case A::vat_not_due: o.raw("4428"); break;
+    case A::nondeductible_cost: o.raw("6588"); break;
+    case A::vat_pending: o.raw("44281"); break;
+    case A::nondeductible_vat: o.raw("65810"); break;
+    case A::vat_collected_pending: o.raw("44282"); break;
   }
-  xml_line("                \t<AccountID>%s</AccountID>", fixed);
+  o.raw("</AccountID>").eol();
 }
 
 // A fixed text and the destination's text after it; without a text the
 // fixed one loses its trailing blank.
-void write_line_description(const TransactionInHand& t, Text text) {
-  const char* prefix = "";
+void write_line_description(XmlText& o, const TransactionInHand& t, Text text) {
+  std::string_view prefix;
   switch (text) {
     case T::destination: break;
     case T::markup: prefix = "Adaos "; break;
@@ -241,97 +241,100 @@ void write_line_description(const TransactionInHand& t, Text text) {
     case T::vat_deductible: prefix = "TVA deductibil "; break;
     case T::vat_nondeductible: prefix = "suma TVA nedeductibila "; break;
     case T::half_purchase:
-      xml_line("                \t<Description>Achizitie deductibilitate 50%%</Description>");
+      o.line(kLine, "<Description>Achizitie deductibilitate 50%</Description>");
       return;
     case T::half_fuel:
-      xml_line("                \t<Description>Achizitie combustibil deductibilitate 50%%</Description>");
+      o.line(kLine, "<Description>Achizitie combustibil deductibilitate 50%</Description>");
       return;
   }
-  int prefix_len = 0;
-  while (prefix[prefix_len]) ++prefix_len;
-  if (t.text.len == 0 && prefix_len > 0) --prefix_len;
-  xml_line("                \t<Description>%.*s%.*s</Description>", prefix_len, prefix, t.text.len, t.text.text);
+  if (t.text.len == 0 && !prefix.empty()) prefix.remove_suffix(1);
+  o.raw(kLine).raw("<Description>").raw(prefix).text(t.text.text, static_cast<size_t>(t.text.len));
+  o.raw("</Description>").eol();
 }
 
 // A code of the nomenclature; where none applies the element, which the
 // schema requires, stays empty.
-void write_tax_code(const char* code) {
-  xml_line("                        <TaxCode>%s</TaxCode>", code ? code : "");
+void write_tax_code(XmlText& o, const char* code) { o.ascii_element(kTax, "TaxCode", code ? code : ""); }
+
+// The month of a tax declaration period, two digits ("%02u").
+void write_period(XmlText& o, unsigned month) {
+  o.raw(kTax).raw("<TaxDeclarationPeriod>").number(month, 2).raw("</TaxDeclarationPeriod>").eol();
 }
 
 // TaxType 300 with a code, a rate, a base and a tax.
-void write_rated_block(const JournalMonth& when, const char* code, unsigned rate, double base, double tax) {
-  xml_line("                        <TaxType>300</TaxType>");
-  write_tax_code(code);
-  xml_line("                        <TaxPercentage>%u</TaxPercentage>", rate);
-  xml_line("                        <TaxBase>%.2f</TaxBase>", base);
-  write_tax_amount(tax);
-  xml_line("                        <TaxDeclarationPeriod>%02u</TaxDeclarationPeriod>", when.month);
+void write_rated_block(XmlText& o, const JournalMonth& when, const char* code, unsigned rate, double base,
+                       double tax) {
+  o.line(kTax, "<TaxType>300</TaxType>");
+  write_tax_code(o, code);
+  o.number_element(kTax, "TaxPercentage", rate);
+  o.amount_element(kTax, "TaxBase", base);
+  write_tax_amount(o, tax);
+  write_period(o, when.month);
 }
 
-void write_tax_block(const TransactionInHand& t, Tax tax) {
+void write_tax_block(XmlText& o, const TransactionInHand& t, Tax tax) {
   const supplier_document& doc = t.doc;
   const DocumentAmounts& a = t.amounts;
   const bool collection = on_collection(doc);
   switch (tax) {
     case X::foreign: {
       const bool services = t.dest && t.dest->services == 1;
-      write_rated_block(t.when, foreign_tax_code(t.category, services, doc.external_vat_code),
+      write_rated_block(o, t.when, foreign_tax_code(t.category, services, doc.external_vat_code),
                         doc.external_vat_code, a.gross, 0.0);
       return;
     }
     case X::zero_rate:
-      write_rated_block(t.when, "308302", 0, a.gross, 0.0);
+      write_rated_block(o, t.when, "308302", 0, a.gross, 0.0);
       return;
     case X::reverse_charge:
-      write_rated_block(t.when, reverse_charge_tax_code(doc.vat_rate), doc.vat_rate, a.net, a.vat);
+      write_rated_block(o, t.when, reverse_charge_tax_code(doc.vat_rate), doc.vat_rate, a.net, a.vat);
       return;
     case X::ordinary:
-      write_rated_block(t.when, domestic_tax_code(TaxFamily::ordinary, doc.vat_rate, collection), doc.vat_rate,
+      write_rated_block(o, t.when, domestic_tax_code(TaxFamily::ordinary, doc.vat_rate, collection), doc.vat_rate,
                         a.net, a.vat);
       return;
     case X::deductible_half:
-      write_rated_block(t.when, domestic_tax_code(TaxFamily::deductible_half, doc.vat_rate, collection),
+      write_rated_block(o, t.when, domestic_tax_code(TaxFamily::deductible_half, doc.vat_rate, collection),
                         doc.vat_rate, a.net_deductible, a.vat_deductible);
       return;
     case X::nondeductible:
-      write_rated_block(t.when, domestic_tax_code(TaxFamily::nondeductible, doc.vat_rate, collection),
+      write_rated_block(o, t.when, domestic_tax_code(TaxFamily::nondeductible, doc.vat_rate, collection),
                         doc.vat_rate, a.net_nondeductible, a.vat_nondeductible);
       return;
     case X::short_zero:
-      xml_line("                        <TaxType>000</TaxType>");
-      xml_line("                        <TaxCode>000000</TaxCode>");
-      write_tax_amount(0.0);
+      o.line(kTax, "<TaxType>000</TaxType>");
+      o.line(kTax, "<TaxCode>000000</TaxCode>");
+      write_tax_amount(o, 0.0);
       return;
     case X::full_zero:
-      xml_line("                        <TaxType>000</TaxType>");
-      xml_line("                        <TaxCode>000000</TaxCode>");
-      xml_line("                        <TaxPercentage>0</TaxPercentage>");
-      xml_line("                        <TaxBase>0.00</TaxBase>");
-      write_tax_amount(0.0);
-      xml_line("                        <TaxDeclarationPeriod>%02u</TaxDeclarationPeriod>", t.when.month);
+      o.line(kTax, "<TaxType>000</TaxType>");
+      o.line(kTax, "<TaxCode>000000</TaxCode>");
+      o.line(kTax, "<TaxPercentage>0</TaxPercentage>");
+      o.line(kTax, "<TaxBase>0.00</TaxBase>");
+      write_tax_amount(o, 0.0);
+      write_period(o, t.when.month);
       return;
   }
 }
 
-void write_line(const TransactionInHand& t, unsigned record_id, const LineLayout& layout) {
+void write_line(XmlText& o, const TransactionInHand& t, unsigned record_id, const LineLayout& layout) {
   const unsigned long number = t.doc.document_number;
-  const char* element = layout.side == S::debit ? "DebitAmount" : "CreditAmount";
+  const std::string_view element = layout.side == S::debit ? "DebitAmount" : "CreditAmount";
   const double amount = amount_of(layout.amount, t.amounts);
-  xml_line("                <TransactionLine>");
-  xml_line("                \t<RecordID>%u</RecordID>", record_id);
-  write_account(t, layout.account);
-  xml_line("                \t<SourceDocumentID>%lu</SourceDocumentID>", number);
-  xml_line("                \t<CustomerID>0</CustomerID>");
-  write_supplier_id("                    ", t.id);
-  write_line_description(t, layout.text);
-  xml_line("                \t<%s>", element);
-  write_amount_lines("                        ", amount);
-  xml_line("                \t</%s>", element);
-  xml_line("                \t<TaxInformation>");
-  write_tax_block(t, layout.tax);
-  xml_line("                \t</TaxInformation>");
-  xml_line("                </TransactionLine>");
+  o.line("                ", "<TransactionLine>");
+  o.number_element(kLine, "RecordID", record_id);
+  write_account(o, t, layout.account);
+  o.number_element(kLine, "SourceDocumentID", number);
+  o.line(kLine, "<CustomerID>0</CustomerID>");
+  write_supplier_id(o, "                    ", t.id);
+  write_line_description(o, t, layout.text);
+  o.raw(kLine).raw('<').raw(element).raw('>').eol();
+  write_amount_lines(o, "                        ", amount);
+  o.raw(kLine).raw("</").raw(element).raw('>').eol();
+  o.line(kLine, "<TaxInformation>");
+  write_tax_block(o, t, layout.tax);
+  o.line(kLine, "</TaxInformation>");
+  o.line("                ", "</TransactionLine>");
 }
 
 }  // namespace
@@ -367,25 +370,28 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   const unsigned long number = doc.document_number;
   const unsigned day = doc.day;
   const ledger::Escaped name = field_text(supplier.name);
+  constexpr std::string_view P16 = "                ";
 
-  xml_line("            <Transaction>");
-  xml_line("                <TransactionID>905_%lu</TransactionID>", number);
-  xml_line("                <Period>%02u</Period>", when.month);
-  xml_line("                <PeriodYear>%04u</PeriodYear>", when.year);
-  xml_line("                <TransactionDate>%04u-%02u-%02u</TransactionDate>", when.year, when.month, day);
+  XmlText& o = partners::section_text();
+  o.line("            ", "<Transaction>");
+  o.raw(P16).raw("<TransactionID>905_").number(number).raw("</TransactionID>").eol();
+  o.raw(P16).raw("<Period>").number(when.month, 2).raw("</Period>").eol();
+  o.raw(P16).raw("<PeriodYear>").number(when.year, 4).raw("</PeriodYear>").eol();
+  o.date_element(P16, "TransactionDate", when.year, when.month, day);
   // A supplier without a name leaves no blank at the end.
-  xml_line("                <Description>%s nr %lu de la%s%.*s</Description>", description_of(shape, doc.document_type),
-           number, name.len ? " " : "", name.len, name.text);
-  xml_line("                <SystemEntryDate>%04u-%02u-%02u</SystemEntryDate>", when.year, when.month, day);
-  xml_line("                <GLPostingDate>%04u-%02u-%02u</GLPostingDate>", when.year, when.month, day);
-  xml_line("                <CustomerID>0</CustomerID>");
-  write_supplier_id("                ", t.id);
-  xml_line("                <SystemID>905_%lu</SystemID>", number);
+  o.raw(P16).raw("<Description>").raw(description_of(shape, doc.document_type)).raw(" nr ").number(number);
+  o.raw(" de la").raw(name.len ? " " : "").text(name.text, static_cast<size_t>(name.len)).raw("</Description>").eol();
+  o.date_element(P16, "SystemEntryDate", when.year, when.month, day);
+  o.date_element(P16, "GLPostingDate", when.year, when.month, day);
+  o.line(P16, "<CustomerID>0</CustomerID>");
+  write_supplier_id(o, P16, t.id);
+  o.raw(P16).raw("<SystemID>905_").number(number).raw("</SystemID>").eol();
   unsigned record_id = 0;
   const TransactionLines lines = lines_of(shape, t.amounts);
-  for (const LineLayout& layout : lines.shape) write_line(t, ++record_id, layout);
-  for (const LineLayout& layout : lines.self_assessed) write_line(t, ++record_id, layout);
-  xml_line("            </Transaction>");
+  for (const LineLayout& layout : lines.shape) write_line(o, t, ++record_id, layout);
+  for (const LineLayout& layout : lines.self_assessed) write_line(o, t, ++record_id, layout);
+  o.line("            ", "</Transaction>");
+  o.send();
 }
 
 ledger::EntryTally transaction_tally(const supplier_document& doc, const supplier_record& supplier,
@@ -406,8 +412,10 @@ ledger::EntryTally transaction_tally(const supplier_document& doc, const supplie
 }
 
 void write_journal_end() {
-  xml_line("        </Journal>");
-  xml_line("    </GeneralLedgerEntries>");
+  XmlText& o = partners::section_text();
+  o.line("        ", "</Journal>");
+  o.line("    ", "</GeneralLedgerEntries>");
+  o.send();
 }
 
 }  // namespace suppliers

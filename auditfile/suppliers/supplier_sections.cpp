@@ -68,6 +68,10 @@ class InvoiceWriter : public Writer {
   // write false: the entries are only counted (the quarter's header).
   InvoiceWriter(bool write, bool opens, bool closes) : write_(write), opens_(opens), closes_(closes) {}
 
+  void begin(Frame& f) override {
+    if (write_) entries_.reserve(f.ledger.document_index.size());
+  }
+
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     LineDestination d = line_destination(f, doc);
     if (!d.usable) return;

@@ -3,6 +3,7 @@
 #include "auditfile/suppliers/suppliers_master.h"
 
 #include <memory>
+#include <string_view>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
@@ -57,38 +58,29 @@ bool take(const supplier_record& s, const MasterEdition&) { return partners::tak
 }  // namespace
 
 void write_supplier(const supplier_record& s, const partners::partner_sums_record& sums, const MasterEdition& e) {
-  using ledger::escape;
-  using ledger::escape_field;
-  using ledger::xml_line;
-  unsigned category = s.category & 7u;
+  static constexpr partners::MasterElement kSupplier{"Supplier", "SupplierID", "OpeningCreditBalance",
+                                                     "ClosingCreditBalance", true};
+  auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
   auditfile::PartnerId id = auditfile::supplier_identifier(s);
   // A supplier without an identifier keeps the elements the schema
   // requires, empty.
-  ledger::Escaped code = escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
+  const ledger::Escaped name = ledger::escape_field(s.name, sizeof s.name);
+  const ledger::Escaped city = ledger::escape_field(s.locality, sizeof s.locality);
+  const ledger::Escaped country =
+      (s.category & 7u) <= 1 ? ledger::escape("RO", 2) : ledger::escape_field(s.fiscal_code, 2);
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
-
-  xml_line("     \t\t<Supplier>");
-  xml_line("         \t\t<CompanyStructure>");
-  xml_line("%s<RegistrationNumber>%s</RegistrationNumber>", p.registration, code.text);
-  xml_line("             \t\t<Name>%s</Name>", escape_field(s.name, sizeof s.name).text);
-  xml_line("             \t\t<Address>");
-  xml_line("                 \t\t<StreetName>-</StreetName>");
-  xml_line("                 \t\t<City>%s</City>", escape_field(s.locality, sizeof s.locality).text);
-  if (category <= 1)
-    xml_line("                 \t\t<Country>RO</Country>");
-  else
-    xml_line("                 \t\t<Country>%s</Country>", escape_field(s.fiscal_code, 2).text);
-  xml_line("                 \t\t<AddressType>PostalAddress</AddressType>");
-  xml_line("             \t\t</Address>");
-  xml_line("%s", e.structure_end);
-  xml_line("%s<SupplierID>%s</SupplierID>", p.supplier_id, code.text);
-  xml_line("         \t\t<SelfBillingIndicator>0</SelfBillingIndicator>");
-  xml_line("         \t\t<AccountID>%lu</AccountID>", static_cast<unsigned long>(s.account));
-  xml_line("         \t\t<OpeningCreditBalance>%s</OpeningCreditBalance>",
-           partners::Balance(sums.opening_main, sums.opening_opposite).text);
-  xml_line("         \t\t<ClosingCreditBalance>%s</ClosingCreditBalance>",
-           partners::Balance(sums.closing_main, sums.closing_opposite).text);
-  xml_line("     \t\t</Supplier>");
+  partners::write_master_element(kSupplier,
+                                 {.registration_prefix = p.registration,
+                                  .id_prefix = p.supplier_id,
+                                  .id = text(code),
+                                  .name = text(name),
+                                  .city = text(city),
+                                  .region = false,
+                                  .region_code = {},
+                                  .country = text(country),
+                                  .account = s.account},
+                                 sums, e);
 }
 
 void run_suppliers_master(const MasterEdition& e, int argc, char** argv) {

@@ -222,12 +222,35 @@ TEST(SalesJournal, ReverseChargeLine) {
   expect_lines(journal_of(l, 6, line),
                transaction_head("9", "06", "2026-06-30",
                                 "Contare factura cu TAXARE INVERSA nr 9 catre A &amp; B &lt;Cereale&gt;",
-                                "001234567") +
-                   full_line(1, "4111", "9", "001234567", P20, "Cereale", "Debit", "1000.00", "310312", "21", "0.00",
-                             "06") +
-                   full_line(2, "70101", "9", "001234567", P16t + " ", "Cereale", "Credit", "1000.00", "310312", "21",
+                                "080000000000000") +
+                   full_line(1, "4111", "9", "080000000000000", P20, "Cereale", "Debit", "1000.00", "310312", "21",
                              "0.00", "06") +
+                   full_line(2, "70101", "9", "080000000000000", P16t + " ", "Cereale", "Credit", "1000.00", "310312",
+                             "21", "0.00", "06") +
                    std::vector<std::string>{P12 + "</Transaction>"});
+}
+
+// A reverse-charge transaction names its customer as the master data do:
+// a personal code keeps its kind 03, a company's code its kind 00.
+TEST(SalesJournal, ReverseChargeNamesTheCustomersOneIdentifier) {
+  struct Case {
+    const char* fiscal_code;
+    const char* id;
+  } cases[] = {
+      {"1800101123456", "031800101123456"},
+      {"RO20000005", "0020000005"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fiscal_code);
+    TestLedger l({{.code = 2, .name = "Ion", .fiscal_code = c.fiscal_code, .category = 0, .account = 4111}},
+                 {{.code = 1, .text = "Cereale", .account = "701"}});
+    auto line = builders::invoice_line({.partner = 2, .number = 9, .day = 30, .value_with_vat = 100000,
+                                        .vat_amount = 0, .vat_rate = 21, .destination = 1, .reverse_charge = 1});
+    const std::vector<std::string> lines = journal_of(l, 6, line);
+    // The transaction's and both lines'.
+    EXPECT_EQ(lines_with(lines, "<CustomerID>").size(), 3u);
+    EXPECT_EQ(lines_with(lines, "<CustomerID>" + std::string(c.id) + "</CustomerID>").size(), 3u);
+  }
 }
 
 TEST(SalesJournal, ZeroRateLineAndItsIdentifiers) {

@@ -4,6 +4,7 @@
 // balance written from them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,36 @@
 namespace {
 
 using namespace partners;
+
+// The listing's amount with its sign's place, whole within its buffer at
+// every width: the widest number that fits (33 integer digits, 10 dots, the
+// decimals: 46 characters), or the 47 stars of a wider one, and the sign
+// after them.
+TEST(ListingAmount, TheSignAlwaysFitsBesideTheWidestNumber) {
+  struct Case {
+    double hundredths;
+    int width;
+    std::string end;  // how the text ends
+  };
+  const Case cases[] = {
+      {123456, 9, "1.234,56 "},
+      {-5, 5, "0,05-"},
+      {0, 1, " "},
+      {5e34, 47, ",00 "},
+      {-5e34, 47, ",00-"},
+      {-1e36, 48, std::string(47, '*') + "-"},
+      {1.7e308, 48, std::string(47, '*') + " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hundredths);
+    ListingAmount a(c.hundredths);
+    const std::string text = a.text;
+    EXPECT_EQ(a.width(), c.width);
+    EXPECT_EQ(static_cast<int>(text.size()), c.width);
+    EXPECT_LT(text.size(), sizeof a.text);
+    EXPECT_TRUE(text.ends_with(c.end)) << text;
+  }
+}
 
 TEST(PartnerFolders, TheParentComponentIsReplaced) {
   struct Case {
@@ -186,10 +217,19 @@ TEST(MasterBalance, IsTheNetOfTheTwoSides) {
       {-0.0, 0, "0.00"},  // never "-0.00"
       {1, 0, "0.01"},
       {123456789012, 0, "1234567890.12"},
+      {0.5, 0, "0.01"},  // not whole hundredths: as "%.2f" rounds 0.005
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     EXPECT_STREQ(Balance(c.main, c.opposite).text, c.want.c_str());
+  }
+  // Whole whatever its width, as "%.2f" prints it, never cut short.
+  for (double wide : {1e50, -1e50, 1.7e308}) {
+    SCOPED_TRACE(wide);
+    char want[400];
+    std::snprintf(want, sizeof want, "%.2f", wide / 100);
+    EXPECT_GT(std::strlen(want), 47u);
+    EXPECT_STREQ(Balance(wide, 0).text, want);
   }
 }
 
