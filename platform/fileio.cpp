@@ -63,9 +63,11 @@ struct Claim {
   std::string path;
   int fd = -1;  // -1: the file was absent, nothing locked
 };
+// Never destroyed: an output ended by a destructor that runs at exit (a
+// static object's) still finds its claim.
 std::vector<Claim>& claims() {
-  static std::vector<Claim> c;
-  return c;
+  static auto* c = new std::vector<Claim>;
+  return *c;
 }
 
 Claim* find_claim(const std::string& path) {

@@ -65,7 +65,7 @@ struct Joined {
   size_t n = 0;
   Joined& add(std::string_view s) {
     size_t k = std::min(s.size(), sizeof text - n);
-    std::memcpy(text + n, s.data(), k);
+    if (k) std::memcpy(text + n, s.data(), k);
     n += k;
     return *this;
   }

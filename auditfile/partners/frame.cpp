@@ -483,7 +483,7 @@ struct Row {
   size_t n = 0;
   void put(std::string_view s) {
     size_t k = std::min(s.size(), sizeof text - 1 - n);
-    std::memcpy(text + n, s.data(), k);
+    if (k) std::memcpy(text + n, s.data(), k);
     n += k;
   }
   void blanks(int count) {
@@ -520,7 +520,7 @@ struct Lister {
     size_t margin = std::min<size_t>(start.margine_stanga, sizeof man - 1);
     std::memset(man, ' ', margin);
     size_t k = std::min(row.size(), sizeof man - 1 - margin);
-    std::memcpy(man + margin, row.data(), k);
+    if (k) std::memcpy(man + margin, row.data(), k);
     man[margin + k] = '\0';
     Scr(man);
   }

@@ -24,6 +24,7 @@ class XmlText {
 
   // ASCII as it is (prefixes, tags, codes, digits).
   XmlText& raw(std::string_view ascii) {
+    if (ascii.empty()) return *this;
     std::memcpy(room(ascii.size()), ascii.data(), ascii.size());
     used_ += ascii.size();
     return *this;
