@@ -545,23 +545,9 @@ bool put_back(const ResultFile& f, const Kept& k) {
   if (k.link.empty())
     return try_write_file_whole(f.folder.c_str(), f.name.c_str(), k.bytes.data(), k.bytes.size(), ignored) ==
            WholeWrite::done;
-  // The old file under its own name again, at once; copied where that fails.
-  if (plat::rename_file(k.link.c_str(), path.c_str()) == 0) return true;
-  WholeFileWriter w(f.folder.c_str(), f.name.c_str());
-  if (w.failed()) return false;
-  const int h = plat::open_file(k.link.c_str(), plat::kReadOnly | plat::kBinary);
-  if (h <= 0) return false;
-  std::vector<uint8_t> chunk(1 << 20);
-  int64_t left = plat::file_length(h);
-  bool ok = left >= 0;
-  while (ok && left > 0) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
-    ok = plat::read_fully(h, chunk.data(), n) == n;
-    w.write(chunk.data(), n);
-    left -= static_cast<int64_t>(n);
-  }
-  ::close(h);
-  return ok && w.finish(ignored) == WholeWrite::done;
+  // The old file under its own name again, at once: no byte to write, so
+  // it needs no room on a full disk.
+  return plat::rename_file(k.link.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace
