@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/cp852.h"
 #include "platform/fileio.h"
+#include "toolkit/account_code.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 
@@ -169,6 +172,111 @@ void XmlWriter::close() {
   handle_ = -1;
   CLOSE(h);
 }
+
+XmlWriter& XmlWriter::text(const char* p, size_t n) {
+  // Each byte takes at most three of UTF-8: a text of more than a third of
+  // the buffer goes in pieces.
+  constexpr size_t kPiece = kBufferSize / 3;
+  for (size_t at = 0; at < n; at += kPiece) {
+    const size_t k = std::min(kPiece, n - at);
+    char* out = room(3 * k);
+    for (const char *q = p + at, *end = q + k; q < end; ++q) {
+      uint8_t c = static_cast<uint8_t>(*q);
+      if (c < 0x80)
+        *out++ = static_cast<char>(c);
+      else
+        out += plat::cp852_to_utf8(c, out);
+    }
+    used_ = static_cast<size_t>(out - buf_.get());
+  }
+  return *this;
+}
+
+XmlWriter& XmlWriter::number(uint64_t v, int width) {
+  char d[24];
+  char* end = d + sizeof d;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (end - p < width && p > d) *--p = '0';
+  for (int k = static_cast<int>(end - p); k < width; ++k) raw('0');
+  return raw({p, static_cast<size_t>(end - p)});
+}
+
+XmlWriter& XmlWriter::date(unsigned year, unsigned month, unsigned day) {
+  return number(year, 4).raw('-').number(month, 2).raw('-').number(day, 2);
+}
+
+XmlWriter& XmlWriter::amount(double lei) {
+  char* out = room(kAmountRoom);
+  used_ += fixed_two(lei, out);
+  return *this;
+}
+
+XmlWriter& XmlWriter::hundredths(double h) {
+  char* out = room(kAmountRoom);
+  used_ += format_amount(h, out);
+  return *this;
+}
+
+XmlWriter& XmlWriter::account(uint32_t code) {
+  char symbol[10];
+  despachetez_cont(code, symbol);
+  int from = 0, to = 9;
+  while (from < to && symbol[from] == ' ') ++from;
+  while (to > from && symbol[to - 1] == ' ') --to;
+  return raw({symbol + from, static_cast<size_t>(to - from)});
+}
+
+XmlWriter& XmlWriter::element(std::string_view prefix, std::string_view tag, std::string_view value) {
+  size_t start = 0, n = value.size();
+  while (start < n && value[start] == ' ') ++start;
+  while (n > start && value[n - 1] == ' ') --n;
+  return open_tag(prefix, tag).text(value.data() + start, n - start).close_tag(tag);
+}
+
+// ---- amounts ----
+
+size_t format_amount(double h, char* out) {
+  if (std::fabs(h) < 1e15 && h == std::floor(h) && !(h == 0 && std::signbit(h))) {
+    // h / 100 of a whole h below 1e15 is within a thousandth of a cent of
+    // h's own two decimals, so "%.2f" prints exactly these digits.
+    bool negative = h < 0;
+    uint64_t u = static_cast<uint64_t>(negative ? -h : h);
+    char digits[24];
+    int n = 0;
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+    digits[n++] = '.';
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u);
+    size_t len = 0;
+    if (negative) out[len++] = '-';
+    while (n > 0) out[len++] = digits[--n];
+    out[len] = '\0';
+    return len;
+  }
+  return static_cast<size_t>(std::snprintf(out, kAmountRoom, "%.2f", h / 100));
+}
+
+size_t fixed_two(double lei, char* out) {
+  // An amount in lei that is a quotient of whole hundredths h / 100
+  // exactly goes through format_amount; any other through the
+  // locale-free conversion, which gives the digits "%.2f" gives.
+  const double h = std::round(lei * 100);
+  if (h / 100 == lei) return format_amount(h, out);
+  auto r = std::to_chars(out, out + kAmountRoom - 1, lei, std::chars_format::fixed, 2);
+  *r.ptr = '\0';
+  return static_cast<size_t>(r.ptr - out);
+}
+
+// ---- formatted lines ----
 
 uint32_t sc() { return xml_out.line(man); }
 

@@ -1,9 +1,11 @@
 // The one XML writer of the suite: the escaping every text goes through and
 // the buffered line writer every declaration is written with.
 #pragma once
+#include <cassert>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +43,18 @@ uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits 
 // The whole text escaped (any length, in pieces of 255): what a value
 // built by the program (an address, the words of a name) goes through.
 std::string ghilimez_text(std::string_view text, EscapeBits bits = EscapeBits::all);
+
+// ---- amounts ----
+// "%.2f" of hundredths / 100 into out (at least kAmountRoom bytes: any
+// double), NUL-terminated; returns the length. Whole amounts below 1e15
+// hundredths, which every ledger holds, are formatted without the C
+// library, to the same digits.
+inline constexpr size_t kAmountRoom = 320;
+size_t format_amount(double hundredths, char* out);
+// "%.2f" of an amount in lei into out (kAmountRoom bytes), without the C
+// library's conversion where the amount is whole hundredths; returns the
+// length.
+size_t fixed_two(double lei, char* out);
 
 // ---- XML line writer ----
 // Lines of one XML file, written through a large buffer to a handle of the
@@ -86,7 +100,78 @@ class XmlWriter {
   // Length of the last line written, CR LF included (RCS, RCSX).
   uint32_t last_length() const { return last_length_; }
 
+  // ---- values appended straight into the buffer ----
+  // The hot writers (the D406 sections, the journal, the payments) build
+  // their lines here piece by piece: constants as they are, numbers
+  // without printf, code page 852 texts turned into UTF-8 on the way in.
+  // Each piece finds room in the buffer, which is handed on when full, so
+  // a line may span flushes and be of any length. Texts given to these
+  // are escaped already (ghilimez).
+
+  // Bytes as they are: ASCII, or UTF-8 made already.
+  XmlWriter& raw(std::string_view bytes) {
+    if (bytes.size() <= kBufferSize - used_) {
+      if (!bytes.empty()) std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return *this;
+    }
+    put(bytes.data(), bytes.size());
+    return *this;
+  }
+  XmlWriter& raw(char c) {
+    *room(1) = c;
+    ++used_;
+    return *this;
+  }
+  // A text in code page 852, as UTF-8.
+  XmlWriter& text(const char* cp852, size_t n);
+  XmlWriter& text(std::string_view cp852) { return text(cp852.data(), cp852.size()); }
+  // A whole number in decimal, with leading zeros up to `width` ("%0*lu").
+  XmlWriter& number(uint64_t v, int width = 0);
+  // "yyyy-mm-dd" of the numbers as they are ("%04u-%02u-%02u").
+  XmlWriter& date(unsigned year, unsigned month, unsigned day);
+  // An amount in lei with two decimals, exactly as "%.2f" prints it.
+  XmlWriter& amount(double lei);
+  // An amount of hundredths as lei, as "%.2f" prints hundredths / 100.
+  XmlWriter& hundredths(double h);
+  // An account's symbol (a packed code) without the blanks of its nine
+  // places.
+  XmlWriter& account(uint32_t code);
+  // The end of a line.
+  XmlWriter& eol() { return raw(std::string_view("\r\n", 2)); }
+
+  // prefix, "<tag>", the value (code page 852) without the blanks on
+  // either side, "</tag>", the end of the line.
+  XmlWriter& element(std::string_view prefix, std::string_view tag, std::string_view value);
+  // The same with an ASCII value as it is.
+  XmlWriter& ascii_element(std::string_view prefix, std::string_view tag, std::string_view value) {
+    return open_tag(prefix, tag).raw(value).close_tag(tag);
+  }
+  XmlWriter& number_element(std::string_view prefix, std::string_view tag, uint64_t v) {
+    return open_tag(prefix, tag).number(v).close_tag(tag);
+  }
+  XmlWriter& amount_element(std::string_view prefix, std::string_view tag, double lei) {
+    return open_tag(prefix, tag).amount(lei).close_tag(tag);
+  }
+  XmlWriter& date_element(std::string_view prefix, std::string_view tag, unsigned year, unsigned month,
+                          unsigned day) {
+    return open_tag(prefix, tag).date(year, month, day).close_tag(tag);
+  }
+  // A line of prefix and ASCII text.
+  XmlWriter& fixed_line(std::string_view prefix, std::string_view ascii) { return raw(prefix).raw(ascii).eol(); }
+
  private:
+  // Where the next n bytes (at most kBufferSize) go: the buffer is handed
+  // on first when they do not fit.
+  char* room(size_t n) {
+    assert(handle_ >= 0 && n <= kBufferSize);
+    if (kBufferSize - used_ < n) flush();
+    return buf_.get() + used_;
+  }
+  XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
+    return raw(prefix).raw('<').raw(tag).raw('>');
+  }
+  XmlWriter& close_tag(std::string_view tag) { return raw("</").raw(tag).raw('>').eol(); }
   void put(const char* p, size_t n);
   void put_converted(const char* p, size_t n);
 

@@ -122,53 +122,52 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
     region_len = 5;
   }
 
-  partners::XmlText& o = partners::section_text();
-  o.line(P12, "<Invoice>");
+  XmlWriter& o = xml_out;
+  o.fixed_line(P12, "<Invoice>");
   o.number_element(P16, "InvoiceNo", number);
-  o.line(P16, "<CustomerInfo>");
+  o.fixed_line(P16, "<CustomerInfo>");
   if (id_prefix_) o.element(id_prefix_, "CustomerID", id_);
-  o.line(P20, "<BillingAddress>");
+  o.fixed_line(P20, "<BillingAddress>");
   o.element(P24, "City", {city_.text, static_cast<size_t>(city_.len)});
   if (region_) o.element(P24, "Region", {region, region_len});
   o.element("                 \t\t", "Country", {country_.text, static_cast<size_t>(country_.len)});
-  o.line(P24, "<AddressType>PostalAddress</AddressType>");
-  o.line(P20, "</BillingAddress>");
-  o.line(P16, "</CustomerInfo>");
+  o.fixed_line(P24, "<AddressType>PostalAddress</AddressType>");
+  o.fixed_line(P20, "</BillingAddress>");
+  o.fixed_line(P16, "</CustomerInfo>");
   o.number_element(P16, "AccountID", c.account);
   o.element(P16, "Period", period_);
   o.element(P16, "PeriodYear", year_text_);
   date_element(o, P16, "InvoiceDate", year_, month_, f.day);
-  o.line(P16, file_ == InvoiceFile::invoices ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
-  o.line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
-  o.line(P16, "<BatchID>915</BatchID>");
-  o.line(P16, "<TransactionID>915</TransactionID>");
-  o.line(P16, "<InvoiceLine>");
+  o.fixed_line(P16, file_ == InvoiceFile::invoices ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
+  o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.fixed_line(P16, "<BatchID>915</BatchID>");
+  o.fixed_line(P16, "<TransactionID>915</TransactionID>");
+  o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", f.line_number);
   // A line without a destination has no account: the element, which the
   // schema requires, is written empty.
   o.element(P20, "AccountID", dest.account);
   if (dest.named) o.element(P20, "ProductDescription", {dest.text.text, static_cast<size_t>(dest.text.len)});
-  o.line(P20, "<Quantity>1.000</Quantity>");
+  o.fixed_line(P20, "<Quantity>1.000</Quantity>");
   o.amount_element(P20, "UnitPrice", net / 100);
   date_element(o, P20, "TaxPointDate", year_, month_, f.day);
   o.element(P20, "Description", {dest.text.text, static_cast<size_t>(dest.text.len)});
-  o.line(P20, "<InvoiceLineAmount>");
+  o.fixed_line(P20, "<InvoiceLineAmount>");
   ron_amount(o, P24, net);
-  o.line(P20, "</InvoiceLineAmount>");
-  o.line(P20, "<DebitCreditIndicator>C</DebitCreditIndicator>");
-  o.line(P20, "<TaxInformation>");
-  o.line(P24, "<TaxType>300</TaxType>");
+  o.fixed_line(P20, "</InvoiceLineAmount>");
+  o.fixed_line(P20, "<DebitCreditIndicator>C</DebitCreditIndicator>");
+  o.fixed_line(P20, "<TaxInformation>");
+  o.fixed_line(P24, "<TaxType>300</TaxType>");
   o.element(P24, "TaxCode", tax_code);
   o.number_element(P24, "TaxPercentage", f.vat_rate);
   o.amount_element(P24, "TaxBase", net / 100);
-  o.line(P24, "<TaxAmount>");
+  o.fixed_line(P24, "<TaxAmount>");
   ron_amount(o, P28, f.vat_amount);
-  o.line(P24, "</TaxAmount>");
+  o.fixed_line(P24, "</TaxAmount>");
   date_element(o, P24, "TaxDeclarationPeriod", year_, month_, f.day);
-  o.line(P20, "</TaxInformation>");
-  o.line(P16, "</InvoiceLine>");
-  o.line(P12, "</Invoice>");
-  o.send();
+  o.fixed_line(P20, "</TaxInformation>");
+  o.fixed_line(P16, "</InvoiceLine>");
+  o.fixed_line(P12, "</Invoice>");
 }
 
 }  // namespace customers

@@ -147,8 +147,8 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   else
     description.add("Contare Raport Z nr ").add(number);
 
-  partners::XmlText& o = partners::section_text();
-  o.line(P12, "<Transaction>");
+  XmlWriter& o = xml_out;
+  o.fixed_line(P12, "<Transaction>");
   o.raw(P16).raw("<TransactionID>915_").number(number).raw("</TransactionID>").eol();
   o.element(P16, "Period", period_);
   o.element(P16, "PeriodYear", year_text_);
@@ -157,51 +157,50 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   date_element(o, P16, "SystemEntryDate", year_, month_, f.day);
   date_element(o, P16, "GLPostingDate", year_, month_, f.day);
   o.element(P16, "CustomerID", id);
-  o.line(P16, "<SupplierID>0</SupplierID>");
+  o.fixed_line(P16, "<SupplierID>0</SupplierID>");
   o.raw(P16).raw("<SystemID>915_").number(number).raw("</SystemID>").eol();
 
   int record = 0;
   for (const LineRule& l : lines_of(shape)) {
-    o.line(P16, "<TransactionLine>");
+    o.fixed_line(P16, "<TransactionLine>");
     o.number_element(P16t, "RecordID", static_cast<unsigned long>(++record));
     switch (l.account) {
       case LineAccount::customer: o.number_element(P16t, "AccountID", c.account); break;
       // A line without a destination, or of one the ledger does not hold,
       // has no account: the element, which the schema requires, is empty.
       case LineAccount::destination: o.element(P16t, "AccountID", dest.account); break;
-      case LineAccount::vat: o.line(P16t, "<AccountID>44282</AccountID>"); break;
+      case LineAccount::vat: o.fixed_line(P16t, "<AccountID>44282</AccountID>"); break;
     }
     o.number_element(P16t, "SourceDocumentID", number);
     o.element(P20, "CustomerID", id);
-    o.line(l.supplier_prefix, "<SupplierID>0</SupplierID>");
+    o.fixed_line(l.supplier_prefix, "<SupplierID>0</SupplierID>");
     o.element(P16t, "Description", l.vat ? vat_description.view() : dest_text);
-    o.line(P16t, l.debit ? "<DebitAmount>" : "<CreditAmount>");
+    o.fixed_line(P16t, l.debit ? "<DebitAmount>" : "<CreditAmount>");
     ron_amount(o, P24, l.vat ? vat : net);
-    o.line(P16t, l.debit ? "</DebitAmount>" : "</CreditAmount>");
-    o.line(P16t, "<TaxInformation>");
+    o.fixed_line(P16t, l.debit ? "</DebitAmount>" : "</CreditAmount>");
+    o.fixed_line(P16t, "<TaxInformation>");
     if (l.vat) {
-      o.line(P24, "<TaxType>000</TaxType>");
-      o.line(P24, "<TaxCode>000000</TaxCode>");
-      o.line(P24, "<TaxAmount>");
+      o.fixed_line(P24, "<TaxType>000</TaxType>");
+      o.fixed_line(P24, "<TaxCode>000000</TaxCode>");
+      o.fixed_line(P24, "<TaxAmount>");
       ron_amount(o, P28, 0.0);
-      o.line(P24, "</TaxAmount>");
+      o.fixed_line(P24, "</TaxAmount>");
     } else {
-      o.line(P24, "<TaxType>300</TaxType>");
+      o.fixed_line(P24, "<TaxType>300</TaxType>");
       // A rate the table lacks has no code; the element, which the schema
       // requires, is written empty.
       o.element(P24, "TaxCode", tax_code ? tax_code : "");
       o.number_element(P24, "TaxPercentage", f.vat_rate);
       o.amount_element(P24, "TaxBase", net / 100);
-      o.line(P24, "<TaxAmount>");
+      o.fixed_line(P24, "<TaxAmount>");
       ron_amount(o, P28, vat);
-      o.line(P24, "</TaxAmount>");
+      o.fixed_line(P24, "</TaxAmount>");
     }
     o.element(P24, "TaxDeclarationPeriod", period_);
-    o.line(P16t, "</TaxInformation>");
-    o.line(P16, "</TransactionLine>");
+    o.fixed_line(P16t, "</TaxInformation>");
+    o.fixed_line(P16, "</TransactionLine>");
   }
-  o.line(P12, "</Transaction>");
-  o.send();
+  o.fixed_line(P12, "</Transaction>");
 }
 
 }  // namespace customers

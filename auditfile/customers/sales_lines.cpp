@@ -10,14 +10,12 @@
 
 namespace customers {
 
-using partners::section_text;
-
 void put_line(const char* prefix, const char* text) {
-  section_text().raw(prefix).text(text, std::strlen(text)).eol().send();
+  xml_out.raw(prefix).text(text, std::strlen(text)).eol();
 }
 
 void put_value(const char* prefix, const char* tag, const char* value, size_t n) {
-  section_text().element(prefix, tag, {value, n}).send();
+  xml_out.element(prefix, tag, {value, n});
 }
 
 void put_value(const char* prefix, const char* tag, const char* value) {
@@ -35,29 +33,29 @@ void put_element(const char* prefix, const char* tag, const char* fmt, ...) {
 }
 
 void put_number(const char* prefix, const char* tag, unsigned long value) {
-  section_text().number_element(prefix, tag, value).send();
+  xml_out.number_element(prefix, tag, value);
 }
 
 void put_amount(const char* prefix, const char* tag, double hundredths) {
-  section_text().amount_element(prefix, tag, hundredths / 100).send();
+  xml_out.amount_element(prefix, tag, hundredths / 100);
 }
 
 void put_date(const char* prefix, const char* tag, unsigned year, unsigned month, unsigned day) {
-  date_element(section_text(), prefix, tag, year, month, day).send();
+  date_element(xml_out, prefix, tag, year, month, day);
 }
 
-void put_ron_amount(const char* prefix, double hundredths) { ron_amount(section_text(), prefix, hundredths).send(); }
+void put_ron_amount(const char* prefix, double hundredths) { ron_amount(xml_out, prefix, hundredths); }
 
-partners::XmlText& date_element(partners::XmlText& o, std::string_view prefix, std::string_view tag,
-                                unsigned year, unsigned month, unsigned day) {
+XmlWriter& date_element(XmlWriter& o, std::string_view prefix, std::string_view tag, unsigned year, unsigned month,
+                        unsigned day) {
   return o.date_element(prefix, tag, year % 10000, month % 100, day % 100);
 }
 
-partners::XmlText& ron_amount(partners::XmlText& o, std::string_view prefix, double hundredths) {
+XmlWriter& ron_amount(XmlWriter& o, std::string_view prefix, double hundredths) {
   o.amount_element(prefix, "Amount", hundredths / 100);
-  o.line(prefix, "<CurrencyCode>RON</CurrencyCode>");
+  o.fixed_line(prefix, "<CurrencyCode>RON</CurrencyCode>");
   o.amount_element(prefix, "CurrencyAmount", hundredths / 100);
-  return o.line(prefix, "<ExchangeRate>1.0000</ExchangeRate>");
+  return o.fixed_line(prefix, "<ExchangeRate>1.0000</ExchangeRate>");
 }
 
 ledger::Escaped escaped_field(const char* field, size_t width) {

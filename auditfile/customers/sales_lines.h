@@ -13,7 +13,7 @@
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/partners/frame.h"
-#include "auditfile/partners/xml_text.h"
+#include "toolkit/xml_writer.h"
 #include "records/customer_ledger.h"
 
 namespace customers {
@@ -44,12 +44,11 @@ void put_date(const char* prefix, const char* tag, unsigned year, unsigned month
 // The four lines of an amount in lei (Amount, CurrencyCode RON,
 // CurrencyAmount, ExchangeRate 1.0000) at prefix.
 void put_ron_amount(const char* prefix, double hundredths);
-// Each put_ above writes its line at once; the writers append a document's
-// lines to the sections' buffer (XmlText) and send them together. These two
-// append what put_date and put_ron_amount write.
-partners::XmlText& date_element(partners::XmlText& o, std::string_view prefix, std::string_view tag,
-                                unsigned year, unsigned month, unsigned day);
-partners::XmlText& ron_amount(partners::XmlText& o, std::string_view prefix, double hundredths);
+// The writers append a document's lines to the XML writer piece by
+// piece; these two append what put_date and put_ron_amount write.
+XmlWriter& date_element(XmlWriter& o, std::string_view prefix, std::string_view tag, unsigned year, unsigned month,
+                        unsigned day);
+XmlWriter& ron_amount(XmlWriter& o, std::string_view prefix, double hundredths);
 
 // A fixed-width field without its leading and trailing blanks (a NUL ends
 // it), escaped whole.

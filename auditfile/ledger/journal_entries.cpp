@@ -9,7 +9,6 @@
 
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/tax_table.h"
-#include "auditfile/ledger/xml_append.h"
 #include "platform/cp852.h"
 #include "records/file_names.h"
 #include "records/journal.h"
@@ -149,32 +148,6 @@ void write_journal_open(const JournalStyle& style) {
   put_line(st, "         \t", "<Type>%s</Type>", style.type);
 }
 
-size_t format_amount(double h, char* out) {
-  if (std::fabs(h) < 1e15 && h == std::floor(h) && !(h == 0 && std::signbit(h))) {
-    // h / 100 of a whole h below 1e15 is within a thousandth of a cent of
-    // h's own two decimals, so "%.2f" prints exactly these digits.
-    bool negative = h < 0;
-    uint64_t u = static_cast<uint64_t>(negative ? -h : h);
-    char digits[24];
-    int n = 0;
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-    digits[n++] = '.';
-    do {
-      digits[n++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u);
-    size_t len = 0;
-    if (negative) out[len++] = '-';
-    while (n > 0) out[len++] = digits[--n];
-    out[len] = '\0';
-    return len;
-  }
-  return static_cast<size_t>(std::snprintf(out, kAmountRoom, "%.2f", h / 100));
-}
-
 namespace {
 
 // The transaction, line by line: the prefix of blanks and tabs, then the
@@ -296,7 +269,6 @@ TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_co
     }
   }
   segments_.push_back(std::move(current));
-  buf_.reserve(8192);
   if (explanations_) text_of_code_.assign(65536, -1);
 }
 
@@ -329,53 +301,46 @@ void TransactionWriter::write(const NoteRow& row) {
   size_t amount_len = format_amount(row.amount, amount);
   const std::string* text = explanations_ ? &description(row.explanation) : nullptr;
 
-  buf_.clear();
+  // Every byte is ASCII but the descriptions, which are UTF-8 already.
+  XmlWriter& o = xml_out;
   for (const Segment& s : segments_) {
-    buf_ += s.text;
+    o.raw(s.text);
     switch (s.field) {
       case 0:
         break;
       case 'N':
-        append_uint(buf_, number);
+        o.number(number);
         break;
       case 'M':
-        append_two(buf_, month);
+        o.number(month, 2);
         break;
       case 'E':
-        append_two(buf_, day);
+        o.number(day, 2);
         break;
       case 'T':
       case 't':
-        buf_ += *text;
+        o.raw(*text);
         break;
       case 'B':
-        if (month_in_ids_) {
-          append_two(buf_, month);
-          buf_ += '-';
-        }
-        append_uint(buf_, number);
+        if (month_in_ids_) o.number(month, 2).raw('-');
+        o.number(number);
         break;
       case 'S':
-        if (month_in_ids_) {
-          append_two(buf_, month);
-          buf_ += '-';
-        }
-        append_uint(buf_, ordinal);
+        if (month_in_ids_) o.number(month, 2).raw('-');
+        o.number(ordinal);
         break;
       case 'd':
-        append_account(buf_, row.debit);
+        o.account(row.debit);
         break;
       case 'c':
-        append_account(buf_, row.credit);
+        o.account(row.credit);
         break;
       case 'A':
-        buf_.append(amount, amount_len);
+        o.raw({amount, amount_len});
         break;
     }
   }
-  buf_ += "\r\n";
-  // Every byte is ASCII but the descriptions, which are UTF-8 already.
-  xml_out.write(buf_.data(), buf_.size());
+  o.eol();
 }
 
 // ---- the journal steps ----

@@ -19,6 +19,7 @@
 #include "auditfile/ledger/ledger_piece.h"
 #include "records/journal.h"
 #include "reference/unit_chart.h"
+#include "toolkit/xml_writer.h"
 
 namespace ledger {
 
@@ -168,14 +169,11 @@ class TransactionWriter {
   bool month_in_ids_;
   std::vector<int32_t> text_of_code_;      // index into texts_, -1 not looked up yet
   std::vector<std::string> texts_;         // escaped explanation texts
-  std::string buf_;
 };
 
-// "%.2f" of hundredths / 100 into out (at least kAmountRoom bytes); returns
-// the length. Whole amounts below 1e15 hundredths, which every ledger
-// holds, are formatted without the C library, to the same digits.
-inline constexpr size_t kAmountRoom = 320;
-size_t format_amount(double hundredths, char* out);
+// "%.2f" of hundredths / 100 (the XML writer's).
+using ::format_amount;
+using ::kAmountRoom;
 
 // ---- the journal steps ----
 // What a partner journal piece of the chain writes for a month, counted by

@@ -14,7 +14,6 @@
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/journal_entries.h"
-#include "auditfile/ledger/xml_append.h"
 #include "platform/cp852.h"
 #include "platform/paths.h"
 #include "auditfile/ledger/messages.h"
@@ -269,21 +268,6 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
   return id;
 }
 
-namespace {
-
-// Length of a fixed-width text without trailing blanks or NULs.
-int trimmed_length(const char* text, int width) {
-  while (width > 0 && (text[width - 1] == ' ' || text[width - 1] == '\0')) --width;
-  return width;
-}
-
-template <size_t N>
-void append(std::string& b, const char (&text)[N]) {
-  b.append(text, N - 1);
-}
-
-}  // namespace
-
 PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart)
     : form_(form), partners_(partners), chart_(chart) {
   char text[96];
@@ -295,7 +279,6 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
   period_ = text;
   PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
   own_id_ = keep(own.text, static_cast<size_t>(own.len));
-  buf_.reserve(4096);
 }
 
 PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
@@ -353,28 +336,21 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const payment_p
   const bool receipt = side_bits(e) == kRegisterDebit;
   const bool partner = supplier || customer;
   // The word, with the register when numbered, then the partner's name or
-  // the counter account's; without a name the line ends at the word.
-  const size_t from = buf_.size();
+  // the counter account's; without a name the line ends at the word (none
+  // of the words ends in a blank).
+  XmlWriter& o = xml_out;
   if (supplier)
-    append(buf_, "Achitare");
+    o.raw("Achitare");
   else if (customer || receipt)
-    append(buf_, "Incasare");
+    o.raw("Incasare");
   else
-    append(buf_, "Plata");
-  if (form_.numbered) {
-    if (register_bits(e) == kCashRegister)
-      append(buf_, " (casa)");
-    else
-      append(buf_, " (banca)");
-  }
-  if (!(partner || (form_.numbered && receipt))) buf_ += ':';
+    o.raw("Plata");
+  if (form_.numbered) o.raw(register_bits(e) == kCashRegister ? " (casa)" : " (banca)");
+  if (!(partner || (form_.numbered && receipt))) o.raw(':');
   const Span name = partner ? partner_name(supplier ? *supplier : *customer)
                              : account_name(receipt ? e.credit_account : e.debit_account);
-  if (name.len == 0) {
-    buf_.resize(from + static_cast<size_t>(trimmed_length(buf_.data() + from, static_cast<int>(buf_.size() - from))));
-    return;
-  }
-  buf_ += ' ';
+  if (name.len == 0) return;
+  o.raw(' ');
   append_kept(name);
 }
 
@@ -384,83 +360,72 @@ void PaymentWriter::write(const cash_bank_entry& e) {
   const uint32_t number = e.document_number;
   const bool receipt = side_bits(e) == kRegisterDebit;
   char amount[kAmountRoom];
-  const size_t amount_len = format_amount(e.amount, amount);
+  const std::string_view amount_text(amount, format_amount(e.amount, amount));
 
-  std::string& b = buf_;
-  b.clear();
-  append(b, "        <Payment>\r\n            <PaymentRefNo>");
-  if (form_.numbered)
-    append_uint(b, number);
-  else
-    b += '1';
-  append(b, "</PaymentRefNo>\r\n");
-  b += period_;
-  append(b, "            <TransactionID>");
-  append_uint(b, number);
-  append(b, "</TransactionID>\r\n            <TransactionDate>");
-  b += date_;
-  append_two(b, e.day);
-  append(b,
-         "</TransactionDate>\r\n"
-         "            <PaymentMethod>03</PaymentMethod>\r\n"
-         "            <Description>");
-  append_description(e, supplier, customer);
-  append(b, "</Description>\r\n            <BatchID>");
-  append_uint(b, number);
-  append(b, "</BatchID>\r\n            <SystemID>");
-  append_uint(b, number);
-  append(b,
-         "</SystemID>\r\n"
-         "            <PaymentLine>\r\n"
-         "                <LineNumber>1</LineNumber>\r\n"
-         "                <SourceDocumentID>");
-  if (form_.numbered)
-    append_uint(b, number);
-  else
-    b += '1';
-  append(b, "</SourceDocumentID>\r\n                <AccountID>");
-  // The symbol without its trailing blanks.
-  char account[10];
-  despachetez_cont(receipt ? e.credit_account : e.debit_account, account);
-  b.append(account, static_cast<size_t>(trimmed_length(account, 9)));
-  append(b, "</AccountID>\r\n                <CustomerID>");
-  append_kept(partner_id(customer, false));
-  append(b, "</CustomerID>\r\n                <SupplierID>");
-  append_kept(partner_id(supplier, true));
-  append(b, "</SupplierID>\r\n");
-  if (receipt)
-    append(b, "                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
-  else
-    append(b, "                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
-  append(b,
-         "                <PaymentLineAmount>\r\n"
-         "                    <Amount>");
-  b.append(amount, amount_len);
-  append(b,
-         "</Amount>\r\n"
-         "                    <CurrencyCode>RON</CurrencyCode>\r\n"
-         "                    <CurrencyAmount>");
-  b.append(amount, amount_len);
-  append(b,
-         "</CurrencyAmount>\r\n"
-         "                    <ExchangeRate>1.0000</ExchangeRate>\r\n"
-         "                </PaymentLineAmount>\r\n"
-         "                <TaxInformation>\r\n"
-         "                    <TaxType>000</TaxType>\r\n"
-         "                    <TaxCode>000000</TaxCode>\r\n"
-         "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
-         "                    <TaxBase>0.00</TaxBase>\r\n"
-         "                    <TaxAmount>\r\n"
-         "                        <Amount>0.00</Amount>\r\n"
-         "                        <CurrencyCode>RON</CurrencyCode>\r\n"
-         "                        <CurrencyAmount>0.00</CurrencyAmount>\r\n"
-         "                        <ExchangeRate>1.0000</ExchangeRate>\r\n"
-         "                    </TaxAmount>\r\n"
-         "                </TaxInformation>\r\n"
-         "            </PaymentLine>\r\n"
-         "        </Payment>\r\n");
   // Every byte is ASCII but the kept texts, which are UTF-8 already.
-  xml_out.write(b.data(), b.size());
+  XmlWriter& o = xml_out;
+  o.raw("        <Payment>\r\n            <PaymentRefNo>");
+  if (form_.numbered)
+    o.number(number);
+  else
+    o.raw('1');
+  o.raw("</PaymentRefNo>\r\n");
+  o.raw(period_);
+  o.raw("            <TransactionID>").number(number);
+  o.raw("</TransactionID>\r\n            <TransactionDate>").raw(date_).number(e.day, 2);
+  o.raw(
+      "</TransactionDate>\r\n"
+      "            <PaymentMethod>03</PaymentMethod>\r\n"
+      "            <Description>");
+  append_description(e, supplier, customer);
+  o.raw("</Description>\r\n            <BatchID>").number(number);
+  o.raw("</BatchID>\r\n            <SystemID>").number(number);
+  o.raw(
+      "</SystemID>\r\n"
+      "            <PaymentLine>\r\n"
+      "                <LineNumber>1</LineNumber>\r\n"
+      "                <SourceDocumentID>");
+  if (form_.numbered)
+    o.number(number);
+  else
+    o.raw('1');
+  o.raw("</SourceDocumentID>\r\n                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
+  o.raw("</AccountID>\r\n                <CustomerID>");
+  append_kept(partner_id(customer, false));
+  o.raw("</CustomerID>\r\n                <SupplierID>");
+  append_kept(partner_id(supplier, true));
+  o.raw("</SupplierID>\r\n");
+  if (receipt)
+    o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
+  else
+    o.raw("                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
+  o.raw(
+      "                <PaymentLineAmount>\r\n"
+      "                    <Amount>");
+  o.raw(amount_text);
+  o.raw(
+      "</Amount>\r\n"
+      "                    <CurrencyCode>RON</CurrencyCode>\r\n"
+      "                    <CurrencyAmount>");
+  o.raw(amount_text);
+  o.raw(
+      "</CurrencyAmount>\r\n"
+      "                    <ExchangeRate>1.0000</ExchangeRate>\r\n"
+      "                </PaymentLineAmount>\r\n"
+      "                <TaxInformation>\r\n"
+      "                    <TaxType>000</TaxType>\r\n"
+      "                    <TaxCode>000000</TaxCode>\r\n"
+      "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
+      "                    <TaxBase>0.00</TaxBase>\r\n"
+      "                    <TaxAmount>\r\n"
+      "                        <Amount>0.00</Amount>\r\n"
+      "                        <CurrencyCode>RON</CurrencyCode>\r\n"
+      "                        <CurrencyAmount>0.00</CurrencyAmount>\r\n"
+      "                        <ExchangeRate>1.0000</ExchangeRate>\r\n"
+      "                    </TaxAmount>\r\n"
+      "                </TaxInformation>\r\n"
+      "            </PaymentLine>\r\n"
+      "        </Payment>\r\n");
 }
 
 }  // namespace ledger

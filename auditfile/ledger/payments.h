@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "records/supplier_ledger.h"
 #include "records/unit_header.h"
 #include "reference/unit_chart.h"
+#include "toolkit/xml_writer.h"
 
 namespace ledger {
 
@@ -232,7 +234,7 @@ class PaymentWriter {
   static constexpr uint32_t kNotYet = UINT32_MAX;
   // Escapes and converts the first n characters of text into texts_.
   Span keep(const char* text, size_t n);
-  void append_kept(Span s) { buf_.append(texts_, s.from, s.len); }
+  void append_kept(Span s) { xml_out.raw(std::string_view(texts_).substr(s.from, s.len)); }
   Span partner_id(const payment_partner_record* p, bool supplier);
   Span partner_name(const payment_partner_record& p);
   Span account_name(uint32_t account);
@@ -248,7 +250,6 @@ class PaymentWriter {
   std::vector<Span> ids_, names_;  // by work record
   std::unordered_map<uint32_t, Span> account_names_;
   std::string texts_;
-  std::string buf_;
 };
 
 // A payment line's CustomerID or SupplierID text for a partner (nullptr:

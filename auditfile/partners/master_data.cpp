@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "auditfile/partners/messages.h"
-#include "auditfile/partners/xml_text.h"
 #include "auditfile/ledger/d406_file.h"
 #include "records/record_file.h"
 #include "toolkit/listing.h"
@@ -62,27 +61,26 @@ Balance::Balance(double main, double opposite) {
 void write_master_element(const MasterElement& element, const MasterValues& v, const partner_sums_record& sums,
                           const MasterEdition& e) {
   constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
-  XmlText& o = section_text();
+  XmlWriter& o = xml_out;
   o.raw("     \t\t<").raw(element.element).raw('>').eol();
-  o.line(P9, "<CompanyStructure>");
+  o.fixed_line(P9, "<CompanyStructure>");
   o.raw(v.registration_prefix).raw("<RegistrationNumber>").text(v.id).raw("</RegistrationNumber>").eol();
   o.raw(P13).raw("<Name>").text(v.name).raw("</Name>").eol();
-  o.line(P13, "<Address>");
-  if (element.street) o.line(P17, "<StreetName>-</StreetName>");
+  o.fixed_line(P13, "<Address>");
+  if (element.street) o.fixed_line(P17, "<StreetName>-</StreetName>");
   o.raw(P17).raw("<City>").text(v.city).raw("</City>").eol();
   if (v.region) o.raw(P17).raw("<Region>RO-").text(v.region_code).raw("</Region>").eol();
   o.raw(P17).raw("<Country>").text(v.country).raw("</Country>").eol();
-  o.line(P17, "<AddressType>PostalAddress</AddressType>");
-  o.line(P13, "</Address>");
-  o.line(e.structure_end, "");
+  o.fixed_line(P17, "<AddressType>PostalAddress</AddressType>");
+  o.fixed_line(P13, "</Address>");
+  o.fixed_line(e.structure_end, "");
   o.raw(v.id_prefix).raw('<').raw(element.id_tag).raw('>').text(v.id);
   o.raw("</").raw(element.id_tag).raw('>').eol();
-  o.line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.fixed_line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.number_element(P9, "AccountID", v.account);
   o.ascii_element(P9, element.opening_tag, Balance(sums.opening_main, sums.opening_opposite).text);
   o.ascii_element(P9, element.closing_tag, Balance(sums.closing_main, sums.closing_opposite).text);
   o.raw("     \t\t</").raw(element.element).raw('>').eol();
-  o.send();
 }
 
 int quarter_first_month(int month) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "auditfile/partners/frame.h"
-#include "auditfile/partners/xml_text.h"
+#include "toolkit/xml_writer.h"
 
 namespace partners {
 
@@ -78,7 +78,7 @@ bool all_zero(const partner_sums_record& r);
 // A balance of the master data: the main side less the opposite side, in
 // lei, written "%.2f" (never "-0.00"), whole whatever its width.
 struct Balance {
-  char text[kFixedTwoRoom];
+  char text[kAmountRoom];
   Balance(double main, double opposite);
 };
 

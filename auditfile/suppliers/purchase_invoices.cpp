@@ -3,14 +3,13 @@
 #include "auditfile/suppliers/purchase_invoices.h"
 
 #include "auditfile/ledger/d406_file.h"
-#include "auditfile/partners/xml_text.h"
+#include "toolkit/xml_writer.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
 namespace suppliers {
 
 namespace {
 
-using partners::XmlText;
 
 constexpr std::string_view P12 = "            ";
 constexpr std::string_view P16 = "                ";
@@ -43,25 +42,22 @@ const char* invoice_tax_code(const supplier_document& doc, uint8_t category, con
 double invoice_line_hundredths(const supplier_document& doc) { return doc.value_with_vat - doc.vat_amount; }
 
 void write_invoices_start() {
-  XmlText& o = partners::section_text();
-  o.line("        ", "<PurchaseInvoices>");
-  o.send();
+  XmlWriter& o = xml_out;
+  o.fixed_line("        ", "<PurchaseInvoices>");
 }
 
 void write_invoices_totals(const InvoiceTotals& totals) {
   // Whenever the section holds an entry, so that its count is stated.
   if (totals.entries == 0) return;
-  XmlText& o = partners::section_text();
+  XmlWriter& o = xml_out;
   o.number_element(P12, "NumberOfEntries", totals.entries);
   o.amount_element(P12, "TotalDebit", totals.hundredths / 100);
-  o.line(P12, "<TotalCredit>0.00</TotalCredit>");
-  o.send();
+  o.fixed_line(P12, "<TotalCredit>0.00</TotalCredit>");
 }
 
 void write_invoices_end() {
-  XmlText& o = partners::section_text();
-  o.line("        ", "</PurchaseInvoices>");
-  o.send();
+  XmlWriter& o = xml_out;
+  o.fixed_line("        ", "</PurchaseInvoices>");
 }
 
 void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const supplier_record& supplier,
@@ -78,59 +74,58 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   const std::string_view city_text(city.text, static_cast<size_t>(city.len));
   const std::string_view dest_text(text.text, static_cast<size_t>(text.len));
 
-  XmlText& o = partners::section_text();
-  o.line(P12, "<Invoice>");
+  XmlWriter& o = xml_out;
+  o.fixed_line(P12, "<Invoice>");
   o.number_element(P16, "InvoiceNo", doc.document_number);
-  o.line(P16, "<SupplierInfo>");
+  o.fixed_line(P16, "<SupplierInfo>");
   if (id.present)
     o.raw(is_domestic(category) ? P20 : P16).raw("<SupplierID>").text(id.text, static_cast<size_t>(id.len))
         .raw("</SupplierID>").eol();
-  o.line(P20, "<BillingAddress>");
-  o.line(P24, "<StreetName>-</StreetName>");
+  o.fixed_line(P20, "<BillingAddress>");
+  o.fixed_line(P24, "<StreetName>-</StreetName>");
   o.raw(P24).raw("<City>").text(city_text).raw("</City>").eol();
   if (is_domestic(category)) {
-    o.line("                 \t\t", "<Country>RO</Country>");
+    o.fixed_line("                 \t\t", "<Country>RO</Country>");
   } else {
     const ledger::Escaped country = field_text(supplier.fiscal_code, 2);
     o.raw("                 \t\t<Country>").text(country.text, static_cast<size_t>(country.len));
     o.raw("</Country>").eol();
   }
-  o.line(P24, "<AddressType>PostalAddress</AddressType>");
-  o.line(P20, "</BillingAddress>");
-  o.line(P16, "</SupplierInfo>");
+  o.fixed_line(P24, "<AddressType>PostalAddress</AddressType>");
+  o.fixed_line(P20, "</BillingAddress>");
+  o.fixed_line(P16, "</SupplierInfo>");
   o.number_element(P16, "AccountID", supplier.account);
   o.raw(P16).raw("<Period>").number(m, 2).raw("</Period>").eol();
   o.raw(P16).raw("<PeriodYear>").number(y, 4).raw("</PeriodYear>").eol();
   o.date_element(P16, "InvoiceDate", y, m, day);
-  o.line(P16, "<InvoiceType>380</InvoiceType>");
-  o.line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
-  o.line(P16, "<BatchID>905</BatchID>");
-  o.line(P16, "<TransactionID>905</TransactionID>");
-  o.line(P16, "<InvoiceLine>");
+  o.fixed_line(P16, "<InvoiceType>380</InvoiceType>");
+  o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
+  o.fixed_line(P16, "<BatchID>905</BatchID>");
+  o.fixed_line(P16, "<TransactionID>905</TransactionID>");
+  o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", doc.line_number);
   // The line's account is required: a line without a destination has it
   // empty, and no product description.
   o.ascii_element(P20, "AccountID", {account.text, static_cast<size_t>(account.len)});
   if (dest) o.raw(P20).raw("<ProductDescription>").text(dest_text).raw("</ProductDescription>").eol();
-  o.line(P20, "<Quantity>1.000</Quantity>");
+  o.fixed_line(P20, "<Quantity>1.000</Quantity>");
   o.amount_element(P20, "UnitPrice", a.net);
   o.date_element(P20, "TaxPointDate", y, m, day);
   o.raw(P20).raw("<Description>").text(dest_text).raw("</Description>").eol();
-  o.line(P20, "<InvoiceLineAmount>");
+  o.fixed_line(P20, "<InvoiceLineAmount>");
   write_amount_lines(o, P24, line_amount);
-  o.line(P20, "</InvoiceLineAmount>");
-  o.line(P20, "<DebitCreditIndicator>D</DebitCreditIndicator>");
-  o.line(P20, "<TaxInformation>");
-  o.line(P24, "<TaxType>300</TaxType>");
+  o.fixed_line(P20, "</InvoiceLineAmount>");
+  o.fixed_line(P20, "<DebitCreditIndicator>D</DebitCreditIndicator>");
+  o.fixed_line(P20, "<TaxInformation>");
+  o.fixed_line(P24, "<TaxType>300</TaxType>");
   o.ascii_element(P24, "TaxCode", code ? code : "");
   o.number_element(P24, "TaxPercentage", doc.vat_rate);
   o.amount_element(P24, "TaxBase", a.net);
   write_tax_amount(o, a.vat);
   o.date_element(P24, "TaxDeclarationPeriod", y, m, day);
-  o.line(P20, "</TaxInformation>");
-  o.line(P16, "</InvoiceLine>");
-  o.line(P12, "</Invoice>");
-  o.send();
+  o.fixed_line(P20, "</TaxInformation>");
+  o.fixed_line(P16, "</InvoiceLine>");
+  o.fixed_line(P12, "</Invoice>");
 }
 
 }  // namespace suppliers

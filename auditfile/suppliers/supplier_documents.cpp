@@ -113,17 +113,17 @@ const char* domestic_tax_code(TaxFamily family, uint8_t vat_rate, bool on_collec
   return kDomestic[static_cast<int>(family)][on_collection ? 0 : 1][row];
 }
 
-void write_amount_lines(partners::XmlText& o, std::string_view indent, double lei) {
+void write_amount_lines(XmlWriter& o, std::string_view indent, double lei) {
   o.amount_element(indent, "Amount", lei);
-  o.line(indent, "<CurrencyCode>RON</CurrencyCode>");
+  o.fixed_line(indent, "<CurrencyCode>RON</CurrencyCode>");
   o.amount_element(indent, "CurrencyAmount", lei);
-  o.line(indent, "<ExchangeRate>1.0000</ExchangeRate>");
+  o.fixed_line(indent, "<ExchangeRate>1.0000</ExchangeRate>");
 }
 
-void write_tax_amount(partners::XmlText& o, double lei) {
-  o.line("                        ", "<TaxAmount>");
+void write_tax_amount(XmlWriter& o, double lei) {
+  o.fixed_line("                        ", "<TaxAmount>");
   write_amount_lines(o, "                            ", lei);
-  o.line("                        ", "</TaxAmount>");
+  o.fixed_line("                        ", "</TaxAmount>");
 }
 
 ledger::Escaped field_text(const char* field, int width) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "auditfile/ledger/d406_file.h"
-#include "auditfile/partners/xml_text.h"
+#include "toolkit/xml_writer.h"
 #include "records/supplier_ledger.h"
 
 namespace suppliers {
@@ -87,9 +87,9 @@ inline bool on_collection(const supplier_document& doc) { return (doc.vat_on_col
 // ---- lines both sections write ----
 // Amount, CurrencyCode RON, CurrencyAmount and ExchangeRate 1.0000, each
 // after `indent`.
-void write_amount_lines(partners::XmlText& o, std::string_view indent, double lei);
+void write_amount_lines(XmlWriter& o, std::string_view indent, double lei);
 // The TaxAmount element of a tax block (24 blanks, its lines 28).
-void write_tax_amount(partners::XmlText& o, double lei);
+void write_tax_amount(XmlWriter& o, double lei);
 
 // ---- texts ----
 // A ledger text without the blanks around it, escaped whole.

@@ -9,14 +9,13 @@
 #include <span>
 
 #include "auditfile/ledger/d406_file.h"
-#include "auditfile/partners/xml_text.h"
+#include "toolkit/xml_writer.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
 namespace suppliers {
 
 namespace {
 
-using partners::XmlText;
 
 // ---- what a line of a shape names ----
 
@@ -205,7 +204,7 @@ struct TransactionInHand {
   ledger::Escaped text;   // the destination's text
 };
 
-void write_supplier_id(XmlText& o, std::string_view indent, const SupplierId& id) {
+void write_supplier_id(XmlWriter& o, std::string_view indent, const SupplierId& id) {
   // The element is required on every transaction and line: a supplier
   // without an identifier gets it empty.
   o.raw(indent).raw("<SupplierID>").text(id.text, static_cast<size_t>(id.len)).raw("</SupplierID>").eol();
@@ -214,7 +213,7 @@ void write_supplier_id(XmlText& o, std::string_view indent, const SupplierId& id
 constexpr std::string_view kLine = "                \t";  // a transaction line's elements
 constexpr std::string_view kTax = "                        ";  // a tax block's elements
 
-void write_account(XmlText& o, const TransactionInHand& t, Account account) {
+void write_account(XmlWriter& o, const TransactionInHand& t, Account account) {
   o.raw(kLine).raw("<AccountID>");
   switch (account) {
     case A::destination: o.raw({t.account_digits.text, static_cast<size_t>(t.account_digits.len)}); break;
@@ -231,7 +230,7 @@ void write_account(XmlText& o, const TransactionInHand& t, Account account) {
 
 // A fixed text and the destination's text after it; without a text the
 // fixed one loses its trailing blank.
-void write_line_description(XmlText& o, const TransactionInHand& t, Text text) {
+void write_line_description(XmlWriter& o, const TransactionInHand& t, Text text) {
   std::string_view prefix;
   switch (text) {
     case T::destination: break;
@@ -241,10 +240,10 @@ void write_line_description(XmlText& o, const TransactionInHand& t, Text text) {
     case T::vat_deductible: prefix = "TVA deductibil "; break;
     case T::vat_nondeductible: prefix = "suma TVA nedeductibila "; break;
     case T::half_purchase:
-      o.line(kLine, "<Description>Achizitie deductibilitate 50%</Description>");
+      o.fixed_line(kLine, "<Description>Achizitie deductibilitate 50%</Description>");
       return;
     case T::half_fuel:
-      o.line(kLine, "<Description>Achizitie combustibil deductibilitate 50%</Description>");
+      o.fixed_line(kLine, "<Description>Achizitie combustibil deductibilitate 50%</Description>");
       return;
   }
   if (t.text.len == 0 && !prefix.empty()) prefix.remove_suffix(1);
@@ -254,17 +253,17 @@ void write_line_description(XmlText& o, const TransactionInHand& t, Text text) {
 
 // A code of the nomenclature; where none applies the element, which the
 // schema requires, stays empty.
-void write_tax_code(XmlText& o, const char* code) { o.ascii_element(kTax, "TaxCode", code ? code : ""); }
+void write_tax_code(XmlWriter& o, const char* code) { o.ascii_element(kTax, "TaxCode", code ? code : ""); }
 
 // The month of a tax declaration period, two digits ("%02u").
-void write_period(XmlText& o, unsigned month) {
+void write_period(XmlWriter& o, unsigned month) {
   o.raw(kTax).raw("<TaxDeclarationPeriod>").number(month, 2).raw("</TaxDeclarationPeriod>").eol();
 }
 
 // TaxType 300 with a code, a rate, a base and a tax.
-void write_rated_block(XmlText& o, const JournalMonth& when, const char* code, unsigned rate, double base,
+void write_rated_block(XmlWriter& o, const JournalMonth& when, const char* code, unsigned rate, double base,
                        double tax) {
-  o.line(kTax, "<TaxType>300</TaxType>");
+  o.fixed_line(kTax, "<TaxType>300</TaxType>");
   write_tax_code(o, code);
   o.number_element(kTax, "TaxPercentage", rate);
   o.amount_element(kTax, "TaxBase", base);
@@ -272,7 +271,7 @@ void write_rated_block(XmlText& o, const JournalMonth& when, const char* code, u
   write_period(o, when.month);
 }
 
-void write_tax_block(XmlText& o, const TransactionInHand& t, Tax tax) {
+void write_tax_block(XmlWriter& o, const TransactionInHand& t, Tax tax) {
   const supplier_document& doc = t.doc;
   const DocumentAmounts& a = t.amounts;
   const bool collection = on_collection(doc);
@@ -302,39 +301,39 @@ void write_tax_block(XmlText& o, const TransactionInHand& t, Tax tax) {
                         doc.vat_rate, a.net_nondeductible, a.vat_nondeductible);
       return;
     case X::short_zero:
-      o.line(kTax, "<TaxType>000</TaxType>");
-      o.line(kTax, "<TaxCode>000000</TaxCode>");
+      o.fixed_line(kTax, "<TaxType>000</TaxType>");
+      o.fixed_line(kTax, "<TaxCode>000000</TaxCode>");
       write_tax_amount(o, 0.0);
       return;
     case X::full_zero:
-      o.line(kTax, "<TaxType>000</TaxType>");
-      o.line(kTax, "<TaxCode>000000</TaxCode>");
-      o.line(kTax, "<TaxPercentage>0</TaxPercentage>");
-      o.line(kTax, "<TaxBase>0.00</TaxBase>");
+      o.fixed_line(kTax, "<TaxType>000</TaxType>");
+      o.fixed_line(kTax, "<TaxCode>000000</TaxCode>");
+      o.fixed_line(kTax, "<TaxPercentage>0</TaxPercentage>");
+      o.fixed_line(kTax, "<TaxBase>0.00</TaxBase>");
       write_tax_amount(o, 0.0);
       write_period(o, t.when.month);
       return;
   }
 }
 
-void write_line(XmlText& o, const TransactionInHand& t, unsigned record_id, const LineLayout& layout) {
+void write_line(XmlWriter& o, const TransactionInHand& t, unsigned record_id, const LineLayout& layout) {
   const unsigned long number = t.doc.document_number;
   const std::string_view element = layout.side == S::debit ? "DebitAmount" : "CreditAmount";
   const double amount = amount_of(layout.amount, t.amounts);
-  o.line("                ", "<TransactionLine>");
+  o.fixed_line("                ", "<TransactionLine>");
   o.number_element(kLine, "RecordID", record_id);
   write_account(o, t, layout.account);
   o.number_element(kLine, "SourceDocumentID", number);
-  o.line(kLine, "<CustomerID>0</CustomerID>");
+  o.fixed_line(kLine, "<CustomerID>0</CustomerID>");
   write_supplier_id(o, "                    ", t.id);
   write_line_description(o, t, layout.text);
   o.raw(kLine).raw('<').raw(element).raw('>').eol();
   write_amount_lines(o, "                        ", amount);
   o.raw(kLine).raw("</").raw(element).raw('>').eol();
-  o.line(kLine, "<TaxInformation>");
+  o.fixed_line(kLine, "<TaxInformation>");
   write_tax_block(o, t, layout.tax);
-  o.line(kLine, "</TaxInformation>");
-  o.line("                ", "</TransactionLine>");
+  o.fixed_line(kLine, "</TaxInformation>");
+  o.fixed_line("                ", "</TransactionLine>");
 }
 
 }  // namespace
@@ -372,8 +371,8 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   const ledger::Escaped name = field_text(supplier.name);
   constexpr std::string_view P16 = "                ";
 
-  XmlText& o = partners::section_text();
-  o.line("            ", "<Transaction>");
+  XmlWriter& o = xml_out;
+  o.fixed_line("            ", "<Transaction>");
   o.raw(P16).raw("<TransactionID>905_").number(number).raw("</TransactionID>").eol();
   o.raw(P16).raw("<Period>").number(when.month, 2).raw("</Period>").eol();
   o.raw(P16).raw("<PeriodYear>").number(when.year, 4).raw("</PeriodYear>").eol();
@@ -383,15 +382,14 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   o.raw(" de la").raw(name.len ? " " : "").text(name.text, static_cast<size_t>(name.len)).raw("</Description>").eol();
   o.date_element(P16, "SystemEntryDate", when.year, when.month, day);
   o.date_element(P16, "GLPostingDate", when.year, when.month, day);
-  o.line(P16, "<CustomerID>0</CustomerID>");
+  o.fixed_line(P16, "<CustomerID>0</CustomerID>");
   write_supplier_id(o, P16, t.id);
   o.raw(P16).raw("<SystemID>905_").number(number).raw("</SystemID>").eol();
   unsigned record_id = 0;
   const TransactionLines lines = lines_of(shape, t.amounts);
   for (const LineLayout& layout : lines.shape) write_line(o, t, ++record_id, layout);
   for (const LineLayout& layout : lines.self_assessed) write_line(o, t, ++record_id, layout);
-  o.line("            ", "</Transaction>");
-  o.send();
+  o.fixed_line("            ", "</Transaction>");
 }
 
 ledger::EntryTally transaction_tally(const supplier_document& doc, const supplier_record& supplier,
@@ -412,10 +410,9 @@ ledger::EntryTally transaction_tally(const supplier_document& doc, const supplie
 }
 
 void write_journal_end() {
-  XmlText& o = partners::section_text();
-  o.line("        ", "</Journal>");
-  o.line("    ", "</GeneralLedgerEntries>");
-  o.send();
+  XmlWriter& o = xml_out;
+  o.fixed_line("        ", "</Journal>");
+  o.fixed_line("    ", "</GeneralLedgerEntries>");
 }
 
 }  // namespace suppliers
