@@ -173,6 +173,40 @@ void XmlWriter::close() {
   CLOSE(h);
 }
 
+namespace {
+
+// "00" to "99": two digits a division.
+constexpr struct TwoDigits {
+  char pairs[200] = {};
+  constexpr TwoDigits() {
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} kTwoDigits;
+
+// The decimal digits of v written backwards, ending just before end;
+// returns where they start.
+char* digits_before(char* end, uint64_t v) {
+  while (v >= 100) {
+    end -= 2;
+    std::memcpy(end, kTwoDigits.pairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kTwoDigits.pairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+}  // namespace
+
 XmlWriter& XmlWriter::text(const char* p, size_t n) {
   // Each byte takes at most three of UTF-8: a text of more than a third of
   // the buffer goes in pieces.
@@ -180,7 +214,15 @@ XmlWriter& XmlWriter::text(const char* p, size_t n) {
   for (size_t at = 0; at < n; at += kPiece) {
     const size_t k = std::min(kPiece, n - at);
     char* out = room(3 * k);
-    for (const char *q = p + at, *end = q + k; q < end; ++q) {
+    const char* q = p + at;
+    const char* const end = q + k;
+    // Eight ASCII bytes at a time, as they are.
+    for (uint64_t w; end - q >= 8; q += 8, out += 8) {
+      std::memcpy(&w, q, 8);
+      if (w & kHighBits) break;
+      std::memcpy(out, &w, 8);
+    }
+    for (; q < end; ++q) {
       uint8_t c = static_cast<uint8_t>(*q);
       if (c < 0x80)
         *out++ = static_cast<char>(c);
@@ -194,19 +236,23 @@ XmlWriter& XmlWriter::text(const char* p, size_t n) {
 
 XmlWriter& XmlWriter::number(uint64_t v, int width) {
   char d[24];
-  char* end = d + sizeof d;
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (end - p < width && p > d) *--p = '0';
+  char* const end = d + sizeof d;
+  char* p = digits_before(end, v);
   for (int k = static_cast<int>(end - p); k < width; ++k) raw('0');
   return raw({p, static_cast<size_t>(end - p)});
 }
 
 XmlWriter& XmlWriter::date(unsigned year, unsigned month, unsigned day) {
-  return number(year, 4).raw('-').number(month, 2).raw('-').number(day, 2);
+  if (year > 9999 || month > 99 || day > 99) return number(year, 4).raw('-').number(month, 2).raw('-').number(day, 2);
+  char* out = room(10);
+  std::memcpy(out, kTwoDigits.pairs + 2 * (year / 100), 2);
+  std::memcpy(out + 2, kTwoDigits.pairs + 2 * (year % 100), 2);
+  out[4] = '-';
+  std::memcpy(out + 5, kTwoDigits.pairs + 2 * month, 2);
+  out[7] = '-';
+  std::memcpy(out + 8, kTwoDigits.pairs + 2 * day, 2);
+  used_ += 10;
+  return *this;
 }
 
 XmlWriter& XmlWriter::amount(double lei) {
@@ -224,10 +270,13 @@ XmlWriter& XmlWriter::hundredths(double h) {
 XmlWriter& XmlWriter::account(uint32_t code) {
   char symbol[10];
   despachetez_cont(code, symbol);
-  int from = 0, to = 9;
+  size_t from = 0, to = 9;
   while (from < to && symbol[from] == ' ') ++from;
   while (to > from && symbol[to - 1] == ' ') --to;
-  return raw({symbol + from, static_cast<size_t>(to - from)});
+  char* out = room(9);
+  for (size_t i = from; i < to; ++i) *out++ = symbol[i];
+  used_ = static_cast<size_t>(out - buf_.get());
+  return *this;
 }
 
 XmlWriter& XmlWriter::element(std::string_view prefix, std::string_view tag, std::string_view value) {
@@ -246,19 +295,13 @@ size_t format_amount(double h, char* out) {
     bool negative = h < 0;
     uint64_t u = static_cast<uint64_t>(negative ? -h : h);
     char digits[24];
-    int n = 0;
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-    digits[n++] = static_cast<char>('0' + u % 10);
-    u /= 10;
-    digits[n++] = '.';
-    do {
-      digits[n++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u);
-    size_t len = 0;
-    if (negative) out[len++] = '-';
-    while (n > 0) out[len++] = digits[--n];
+    char* const end = digits + sizeof digits;
+    std::memcpy(end - 2, kTwoDigits.pairs + 2 * (u % 100), 2);
+    end[-3] = '.';
+    char* p = digits_before(end - 3, u / 100);
+    if (negative) *--p = '-';
+    const size_t len = static_cast<size_t>(end - p);
+    std::memcpy(out, p, len);
     out[len] = '\0';
     return len;
   }

@@ -111,7 +111,7 @@ class XmlWriter {
   // Bytes as they are: ASCII, or UTF-8 made already.
   XmlWriter& raw(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
-      if (!bytes.empty()) std::memcpy(buf_.get() + used_, bytes.data(), bytes.size());
+      copy(buf_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return *this;
     }
@@ -172,6 +172,34 @@ class XmlWriter {
     return raw(prefix).raw('<').raw(tag).raw('>');
   }
   XmlWriter& close_tag(std::string_view tag) { return raw("</").raw(tag).raw('>').eol(); }
+  // n bytes from s to d. Most pieces are a few dozen bytes: those are
+  // copied here, in two overlapping words each way, rather than through a
+  // call of the C library's copy.
+  static void copy(char* d, const char* s, size_t n) {
+    if (n > 32) {
+      std::memcpy(d, s, n);
+    } else if (n > 16) {
+      uint64_t w[4];
+      std::memcpy(&w[0], s, 16);
+      std::memcpy(&w[2], s + n - 16, 16);
+      std::memcpy(d, &w[0], 16);
+      std::memcpy(d + n - 16, &w[2], 16);
+    } else if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, s, 8);
+      std::memcpy(&b, s + n - 8, 8);
+      std::memcpy(d, &a, 8);
+      std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, s, 4);
+      std::memcpy(&b, s + n - 4, 4);
+      std::memcpy(d, &a, 4);
+      std::memcpy(d + n - 4, &b, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
+  }
   void put(const char* p, size_t n);
   void put_converted(const char* p, size_t n);
 

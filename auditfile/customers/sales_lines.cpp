@@ -52,10 +52,13 @@ XmlWriter& date_element(XmlWriter& o, std::string_view prefix, std::string_view 
 }
 
 XmlWriter& ron_amount(XmlWriter& o, std::string_view prefix, double hundredths) {
-  o.amount_element(prefix, "Amount", hundredths / 100);
-  o.fixed_line(prefix, "<CurrencyCode>RON</CurrencyCode>");
-  o.amount_element(prefix, "CurrencyAmount", hundredths / 100);
-  return o.fixed_line(prefix, "<ExchangeRate>1.0000</ExchangeRate>");
+  // "%.2f" of hundredths / 100, formatted once for both lines.
+  char text[kAmountRoom];
+  const std::string_view amount(text, format_amount(hundredths, text));
+  o.raw(prefix).raw("<Amount>").raw(amount).raw("</Amount>\r\n");
+  o.raw(prefix).raw("<CurrencyCode>RON</CurrencyCode>\r\n");
+  o.raw(prefix).raw("<CurrencyAmount>").raw(amount).raw("</CurrencyAmount>\r\n");
+  return o.raw(prefix).raw("<ExchangeRate>1.0000</ExchangeRate>\r\n");
 }
 
 ledger::Escaped escaped_field(const char* field, size_t width) {
