@@ -107,6 +107,8 @@ void XmlWriter::attach(int handle) {
   last_length_ = 0;
 }
 
+void XmlWriter::copy_long(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
+
 void XmlWriter::put(const char* p, size_t n) {
   total_ += n;
   if (n > kBufferSize - used_) {
@@ -235,11 +237,20 @@ XmlWriter& XmlWriter::text(const char* p, size_t n) {
 }
 
 XmlWriter& XmlWriter::number(uint64_t v, int width) {
-  char d[24];
+  char d[kNumberRoom];
   char* const end = d + sizeof d;
   char* p = digits_before(end, v);
   for (int k = static_cast<int>(end - p); k < width; ++k) raw('0');
   return raw({p, static_cast<size_t>(end - p)});
+}
+
+size_t format_uint(uint64_t v, char* out) {
+  char d[kNumberRoom];
+  char* const end = d + sizeof d;
+  char* p = digits_before(end, v);
+  const size_t n = static_cast<size_t>(end - p);
+  std::memcpy(out, p, n);
+  return n;
 }
 
 XmlWriter& XmlWriter::date(unsigned year, unsigned month, unsigned day) {

@@ -55,6 +55,10 @@ size_t format_amount(double hundredths, char* out);
 // library's conversion where the amount is whole hundredths; returns the
 // length.
 size_t fixed_two(double lei, char* out);
+// v in decimal ("%llu") into out (kNumberRoom bytes), not NUL-terminated;
+// returns the length.
+inline constexpr size_t kNumberRoom = 20;
+size_t format_uint(uint64_t v, char* out);
 
 // ---- XML line writer ----
 // Lines of one XML file, written through a large buffer to a handle of the
@@ -158,7 +162,9 @@ class XmlWriter {
     return open_tag(prefix, tag).date(year, month, day).close_tag(tag);
   }
   // A line of prefix and ASCII text.
-  XmlWriter& fixed_line(std::string_view prefix, std::string_view ascii) { return raw(prefix).raw(ascii).eol(); }
+  XmlWriter& fixed_line(std::string_view prefix, std::string_view ascii) {
+    return joined(prefix, ascii, std::string_view("\r\n", 2));
+  }
 
  private:
   // Where the next n bytes (at most kBufferSize) go: the buffer is handed
@@ -169,15 +175,27 @@ class XmlWriter {
     return buf_.get() + used_;
   }
   XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
-    return raw(prefix).raw('<').raw(tag).raw('>');
+    return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1));
   }
-  XmlWriter& close_tag(std::string_view tag) { return raw("</").raw(tag).raw('>').eol(); }
+  XmlWriter& close_tag(std::string_view tag) {
+    return joined(std::string_view("</", 2), tag, std::string_view(">\r\n", 3));
+  }
+  // The pieces one after another, with one look for room.
+  template <class... Pieces>
+  XmlWriter& joined(Pieces... pieces) {
+    const size_t n = (pieces.size() + ...);
+    if (n > kBufferSize - used_) return (raw(pieces), ...);
+    char* out = buf_.get() + used_;
+    ((copy(out, pieces.data(), pieces.size()), out += pieces.size()), ...);
+    used_ += n;
+    return *this;
+  }
   // n bytes from s to d. Most pieces are a few dozen bytes: those are
   // copied here, in two overlapping words each way, rather than through a
   // call of the C library's copy.
   static void copy(char* d, const char* s, size_t n) {
     if (n > 32) {
-      std::memcpy(d, s, n);
+      copy_long(d, s, n);
     } else if (n > 16) {
       uint64_t w[4];
       std::memcpy(&w[0], s, 16);
@@ -200,6 +218,7 @@ class XmlWriter {
       for (size_t i = 0; i < n; ++i) d[i] = s[i];
     }
   }
+  static void copy_long(char* d, const char* s, size_t n);
   void put(const char* p, size_t n);
   void put_converted(const char* p, size_t n);
 

@@ -283,7 +283,11 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
 
 PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   const size_t from = texts_.size();
-  for (size_t i = 0; i < n; ++i) plat::append_utf8(texts_, static_cast<uint8_t>(text[i]));
+  // Made in a piece of the buffer's end: each byte takes at most three.
+  texts_.resize(from + 3 * n);
+  char* out = texts_.data() + from;
+  for (size_t i = 0; i < n; ++i) out += plat::cp852_to_utf8(static_cast<uint8_t>(text[i]), out);
+  texts_.resize(static_cast<size_t>(out - texts_.data()));
   return {static_cast<uint32_t>(from), static_cast<uint32_t>(texts_.size() - from)};
 }
 
@@ -357,38 +361,34 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const payment_p
 void PaymentWriter::write(const cash_bank_entry& e) {
   const payment_partner_record* supplier = e.supplier_code ? partners_.caut_fr(e.supplier_code) : nullptr;
   const payment_partner_record* customer = e.customer_code ? partners_.caut_cl(e.customer_code) : nullptr;
-  const uint32_t number = e.document_number;
   const bool receipt = side_bits(e) == kRegisterDebit;
   char amount[kAmountRoom];
   const std::string_view amount_text(amount, format_amount(e.amount, amount));
+  // The document number goes in five times: formatted once.
+  char digits[kNumberRoom];
+  const std::string_view number(digits, format_uint(e.document_number, digits));
 
   // Every byte is ASCII but the kept texts, which are UTF-8 already.
   XmlWriter& o = xml_out;
   o.raw("        <Payment>\r\n            <PaymentRefNo>");
-  if (form_.numbered)
-    o.number(number);
-  else
-    o.raw('1');
+  o.raw(form_.numbered ? number : std::string_view("1", 1));
   o.raw("</PaymentRefNo>\r\n");
   o.raw(period_);
-  o.raw("            <TransactionID>").number(number);
+  o.raw("            <TransactionID>").raw(number);
   o.raw("</TransactionID>\r\n            <TransactionDate>").raw(date_).number(e.day, 2);
   o.raw(
       "</TransactionDate>\r\n"
       "            <PaymentMethod>03</PaymentMethod>\r\n"
       "            <Description>");
   append_description(e, supplier, customer);
-  o.raw("</Description>\r\n            <BatchID>").number(number);
-  o.raw("</BatchID>\r\n            <SystemID>").number(number);
+  o.raw("</Description>\r\n            <BatchID>").raw(number);
+  o.raw("</BatchID>\r\n            <SystemID>").raw(number);
   o.raw(
       "</SystemID>\r\n"
       "            <PaymentLine>\r\n"
       "                <LineNumber>1</LineNumber>\r\n"
       "                <SourceDocumentID>");
-  if (form_.numbered)
-    o.number(number);
-  else
-    o.raw('1');
+  o.raw(form_.numbered ? number : std::string_view("1", 1));
   o.raw("</SourceDocumentID>\r\n                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
   o.raw("</AccountID>\r\n                <CustomerID>");
   append_kept(partner_id(customer, false));

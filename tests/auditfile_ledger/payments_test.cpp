@@ -353,6 +353,22 @@ TEST(Payments, EmptyEntriesAndAnEmptyRegisterGiveAnEmptySection) {
   }
 }
 
+// An account whose symbol begins with blank places (a packed code whose
+// top digits are zero) is written without them, as the journal writes it:
+// no value begins with a blank.
+TEST(Payments, AnAccountLosesTheBlanksBeforeItsSymbol) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1, {{kBankRegister, kRegisterCredit, "  462", "5121", 5.00, 2, 5, 0, 0}});
+  write_open_document(sb, 1);
+  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> accounts;
+  for (const std::string& l : split_lines(harness::read_file(d406_file(sb, 1))))
+    if (l.find("<AccountID>") != std::string::npos) accounts.push_back(l);
+  EXPECT_EQ(accounts, std::vector<std::string>{"                <AccountID>462</AccountID>"});
+}
+
 TEST(Payments, ReceiptsAloneGiveACreditTotalOfZero) {
   Sandbox sb;
   lay_payments_unit(sb);

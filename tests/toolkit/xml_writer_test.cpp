@@ -4,10 +4,13 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "tests/harness/harness.h"
+#include "toolkit/account_code.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 #include "toolkit/xml_writer.h"
@@ -167,6 +170,84 @@ TEST_F(XmlFile, RomanianLettersBecomeUtf8) {
   w.close();
   EXPECT_EQ(contents(),
             "\xC4\x83\xC3\xA2\xC3\xAE\xC5\x9F\xC5\xA3\xC4\x82\xC3\x82\xC3\x8E\xC5\x9E\xC5\xA2\r\n");
+}
+
+// The values the D406 writers append straight into the buffer, each
+// against what the C library's formatting (or the rule) gives.
+TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
+  struct Case {
+    const char* name;
+    std::function<void(XmlWriter&)> append;
+    std::string want;
+  };
+  auto printed = [](const char* fmt, double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, fmt, v);
+    return std::string(text);
+  };
+  const Case cases[] = {
+      {"number 0", [](XmlWriter& w) { w.number(0); }, "0"},
+      {"number 1234567", [](XmlWriter& w) { w.number(1234567); }, "1234567"},
+      {"number widest", [](XmlWriter& w) { w.number(UINT64_MAX); }, "18446744073709551615"},
+      {"number padded", [](XmlWriter& w) { w.number(7, 2); }, "07"},
+      {"number wider than its padding", [](XmlWriter& w) { w.number(123, 2); }, "123"},
+      {"date", [](XmlWriter& w) { w.date(2026, 1, 9); }, "2026-01-09"},
+      {"date of a short year", [](XmlWriter& w) { w.date(5, 3, 4); }, "0005-03-04"},
+      {"date past four digits", [](XmlWriter& w) { w.date(12345, 123, 7); }, "12345-123-07"},
+      {"amount 0", [](XmlWriter& w) { w.amount(0); }, "0.00"},
+      {"amount -0", [](XmlWriter& w) { w.amount(-0.0); }, printed("%.2f", -0.0)},
+      {"amount whole hundredths", [](XmlWriter& w) { w.amount(-1234.05); }, "-1234.05"},
+      {"amount between hundredths", [](XmlWriter& w) { w.amount(2.675); }, printed("%.2f", 2.675)},
+      {"amount huge", [](XmlWriter& w) { w.amount(1e300); }, printed("%.2f", 1e300)},
+      {"hundredths", [](XmlWriter& w) { w.hundredths(123456789); }, "1234567.89"},
+      {"hundredths below a unit", [](XmlWriter& w) { w.hundredths(-5); }, "-0.05"},
+      {"hundredths not whole", [](XmlWriter& w) { w.hundredths(12345.5); }, printed("%.2f", 12345.5 / 100)},
+      {"hundredths past 1e15", [](XmlWriter& w) { w.hundredths(4e18); }, printed("%.2f", 4e18 / 100)},
+      {"account", [](XmlWriter& w) { w.account(impachetez_cont("4111")); }, "4111"},
+      {"account of nine places", [](XmlWriter& w) { w.account(impachetez_cont("462123456")); }, "462123456"},
+      {"account with blanks before", [](XmlWriter& w) { w.account(impachetez_cont("  401")); }, "401"},
+      {"account none", [](XmlWriter& w) { w.account(0); }, ""},
+      // Code page 852 to UTF-8 on either side of eight ASCII bytes.
+      {"text", [](XmlWriter& w) { w.text("ABCDEFGH\xB8TEFAN \xC6" "ABCDEFGHI"); },
+       "ABCDEFGH\xC5\x9ETEFAN \xC4\x82" "ABCDEFGHI"},
+      {"element trims blanks", [](XmlWriter& w) { w.element("  ", "Name", "  A&amp;\xB8  "); },
+       "  <Name>A&amp;\xC5\x9E</Name>\r\n"},
+      {"element empty", [](XmlWriter& w) { w.element(" ", "City", "   "); }, " <City></City>\r\n"},
+      {"lines", [](XmlWriter& w) { w.fixed_line(" \t", "<a>").number_element("", "N", 42).amount_element("", "S", 1.5); },
+       " \t<a>\r\n<N>42</N>\r\n<S>1.50</S>\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XmlWriter w;
+    w.attach(create());
+    c.append(w);
+    w.close();
+    EXPECT_EQ(contents(), c.want);
+  }
+}
+
+// Values appended across the buffer's edge, and pieces longer than the
+// whole buffer, reach the file whole and in order.
+TEST_F(XmlFile, AppendedPiecesOfAnyLengthCrossTheBufferEdge) {
+  XmlWriter w;
+  w.attach(create());
+  std::string want;
+  for (int i = 0; want.size() < 3 * XmlWriter::kBufferSize; ++i) {
+    w.fixed_line("    ", "<Line>").number(static_cast<uint64_t>(i) * 7919).raw(' ').date(2026, 12, 31).raw(' ');
+    w.hundredths(i * 101.0).raw(' ').text("\xB8\xC6 x").eol();
+    char text[96];
+    std::snprintf(text, sizeof text, "%llu 2026-12-31 %.2f ", static_cast<unsigned long long>(i) * 7919, i * 101.0 / 100);
+    want += std::string("    <Line>\r\n") + text + "\xC5\x9E\xC4\x82 x\r\n";
+  }
+  // A text and raw bytes each longer than the buffer, in one line.
+  const std::string letters(XmlWriter::kBufferSize + 7, '\xB8');
+  std::string utf8;
+  for (size_t i = 0; i < letters.size(); ++i) utf8 += "\xC5\x9E";
+  const std::string bytes(XmlWriter::kBufferSize + 3, 'b');
+  w.raw("<Long>").text(letters).raw(bytes).raw("</Long>").eol();
+  want += "<Long>" + utf8 + bytes + "</Long>\r\n";
+  w.close();
+  EXPECT_EQ(contents(), want);
 }
 
 TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {
