@@ -363,9 +363,10 @@ TEST(Payments, AnAccountLosesTheBlanksBeforeItsSymbol) {
   write_open_document(sb, 1);
   harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
   std::vector<std::string> accounts;
-  for (const std::string& l : split_lines(harness::read_file(d406_file(sb, 1))))
-    if (l.find("<AccountID>") != std::string::npos) accounts.push_back(l);
+  for (size_t i = kOpenDocument.size(); i < lines.size(); ++i)
+    if (lines[i].find("<AccountID>") != std::string::npos) accounts.push_back(lines[i]);
   EXPECT_EQ(accounts, std::vector<std::string>{"                <AccountID>462</AccountID>"});
 }
 
