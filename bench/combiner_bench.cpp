@@ -50,6 +50,13 @@ bool result_kind(const std::string& name) {
   return name.size() == 12 && std::find(kinds.begin(), kinds.end(), name.substr(2, 2)) != kinds.end();
 }
 
+// A file the cumulation writes: one of those kinds of the result unit.
+bool result_file(const std::string& name) { return result_kind(name) && name.find("0003") != std::string::npos; }
+
+// The result unit's partner masters, which the cumulation reads (its own
+// partners keep their codes) before it writes them anew.
+bool own_master(const std::string& name) { return name == "26FR0003.HHH" || name == "26CL0003.HHH"; }
+
 // Moves the first digit of every record's fiscal code one down: the same
 // number of partners, none of them a firm of the first unit.
 void other_firms(const fs::path& master, size_t record_size, size_t fiscal_at) {
@@ -107,19 +114,23 @@ struct BenchUnits {
     // key the end waits for.
     std::ofstream(keys, std::ios::binary) << "CCR\xe0\x4f\r\rDDDDDDDDD\xe0\x4f" "cumulax";
 
-    // A first run, traced, finds the files read and leaves the result
-    // files the timed runs find.
+    // A first run leaves the result files the timed runs find; a second,
+    // traced, finds the files a timed run reads: the result unit's own
+    // partner masters among them, but not its other result files, which
+    // it only opens to check them before it replaces them.
+    bench::run_process(argv, root / "work", keys, env);
     for (const bench::ProgramFiles& p : bench::files_read(argv, root / "work", keys, env, root))
-      if (p.program == "combiner") read = p.read;
+      if (p.program == "combiner")
+        for (const fs::path& f : p.read)
+          if (!result_file(f.filename().string()) || own_master(f.filename().string())) read.push_back(f);
     if (read.empty()) {
       for (const fs::path& folder : folders)
         for (const auto& e : fs::directory_iterator(folder)) {
           const std::string n = e.path().filename().string();
           if (n.find("0001") != std::string::npos || n.find("0002") != std::string::npos ||
-              n.rfind("ANTE", 0) == 0)
+              n.rfind("ANTE", 0) == 0 || own_master(n))
             read.push_back(e.path());
         }
-      bench::run_process(argv, root / "work", keys, env);
     }
   }
   ~BenchUnits() {
@@ -132,7 +143,7 @@ struct BenchUnits {
     for (const fs::path& folder : folders)
       for (const auto& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
-        if (result_kind(name) && name.find("0003") != std::string::npos) n += e.file_size();
+        if (result_file(name)) n += e.file_size();
       }
     return n;
   }
