@@ -287,14 +287,16 @@ void translate(uint8_t* r, int at, const CodeMap* map) {
 
 // The journal's partner code is 32 bits; the masters' codes are 16.
 void translate_journal_partner(uint8_t* r, const MonthSource& s) {
+  uint32_t code;
+  std::memcpy(&code, r + offsetof(journal_entry, partner), sizeof code);
+  if (code == 0 || code > 0xFFFF) return;
   journal_entry e;
   std::memcpy(&e, r, sizeof e);
   const JournalPartner side = journal_partner_side(e);
   const CodeMap* map = side == JournalPartner::supplier   ? s.suppliers
                        : side == JournalPartner::customer ? s.customers
                                                           : nullptr;
-  const uint32_t code = e.partner;
-  if (!map || code == 0 || code > 0xFFFF) return;
+  if (!map) return;
   const uint32_t to = (*map)(static_cast<uint16_t>(code));
   std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
 }
