@@ -123,7 +123,7 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
   // only the mark to the fiscal code.
   MergedSide<R> out;
   out.master = large_records<R>(comers.size());
-  out.codes.reserve(comers.size());
+  out.codes = large_records<std::pair<double, uint16_t>>(comers.size());
   std::vector<bool> used(65536, false);
   for (size_t i = 0, j; i < comers.size(); i = j) {
     size_t taken = i;

@@ -89,9 +89,9 @@ struct UnitMaster {
 // fiscal key, the partner's code in the result unit.
 template <class R>
 struct MergedSide {
-  RecordVector<R> master;                       // in fiscal-key order
-  std::vector<std::pair<double, uint16_t>> codes;  // fiscal key and code in the result unit, in key order
-  bool out_of_codes = false;                    // a new partner found no free code: nothing may be written
+  RecordVector<R> master;                           // in fiscal-key order
+  RecordVector<std::pair<double, uint16_t>> codes;  // fiscal key and code in the result unit, in key order
+  bool out_of_codes = false;                        // a new partner found no free code: nothing may be written
 };
 template <class R>
 MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>>& cumulated,
