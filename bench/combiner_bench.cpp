@@ -9,7 +9,9 @@
 // Reports the run against the floor measured in the same run (`cat` of
 // every file it reads, `dd` writing as many bytes as it writes, a `sync`
 // before each timed command), medians of the rounds, and its peak memory
-// against its largest input file.
+// against its largest input file; then the run against that floor plus
+// the removal of as many bytes of files on disk as it replaces, which the
+// file system charges a run that finds the result files.
 //
 //   combiner_bench
 //   COMBINER_BENCH_PARTNERS=n        partners a side in each unit (at most 4999)
@@ -137,21 +139,43 @@ struct BenchUnits {
     if (!std::getenv("COMBINER_BENCH_KEEP")) fs::remove_all(root);
   }
 
+  // The result unit's files the cumulation writes.
+  std::vector<fs::path> results() const {
+    std::vector<fs::path> out;
+    for (const fs::path& folder : folders)
+      for (const auto& e : fs::directory_iterator(folder))
+        if (result_file(e.path().filename().string())) out.push_back(e.path());
+    return out;
+  }
+
+  // What a run pays beyond the floor for replacing result files that are
+  // on disk: the seconds `rm` takes for copies of them, written and synced
+  // first. Their blocks are freed then, as the old result files' are at
+  // the end of a run (on a file system mounted with `discard`, each
+  // freed extent is discarded before the removal returns).
+  double removal_seconds() const {
+    const fs::path scratch = root / "removal";
+    fs::create_directories(scratch);
+    std::vector<std::string> rm{"rm"};
+    for (const fs::path& f : results()) {
+      fs::copy_file(f, scratch / f.filename());
+      rm.push_back((scratch / f.filename()).string());
+    }
+    sync();
+    const double s = bench::run_process(rm, root, {}).seconds;
+    fs::remove_all(scratch);
+    return s;
+  }
+
   // The bytes of the result unit's files the cumulation writes.
   uintmax_t written() const {
-    uintmax_t n = 0;
-    for (const fs::path& folder : folders)
-      for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (result_file(name)) n += e.file_size();
-      }
-    return n;
+    return bench::total_size(results());
   }
 };
 
 void BM_combiner(benchmark::State& state) {
   static BenchUnits u;
-  std::vector<double> runs, floors;
+  std::vector<double> runs, floors, removals;
   long peak_kb = 0;
   for (auto _ : state) {
     sync();
@@ -164,12 +188,18 @@ void BM_combiner(benchmark::State& state) {
     runs.push_back(r.seconds);
     peak_kb = std::max(peak_kb, r.peak_rss_kb);
     floors.push_back(bench::floor_seconds(u.read, u.written(), u.root));
+    removals.push_back(u.removal_seconds());
   }
   uintmax_t largest = 0;
   for (const fs::path& p : u.read) largest = std::max(largest, fs::file_size(p));
   const double floor = bench::median(floors);
   state.counters["floor_ms"] = floor * 1000;
   state.counters["x_floor"] = floor > 0 ? bench::median(runs) / floor : 0;
+  // The same against the floor and the removal of as many bytes of files
+  // on disk, which replacing the result files costs the file system.
+  const double removal = bench::median(removals);
+  state.counters["removal_ms"] = removal * 1000;
+  state.counters["x_floor_removal"] = bench::median(runs) / (floor + removal);
   state.counters["read_MB"] = static_cast<double>(bench::total_size(u.read)) / 1e6;
   state.counters["written_MB"] = static_cast<double>(u.written()) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
