@@ -66,12 +66,11 @@ void put_vat_payer_code(char* field, double key) {
   std::memcpy(field, text, n);
 }
 
-// A partner record that comes into the merge: the result unit's own
-// first, then each cumulated unit's in list order (`order`); sorted by key
-// and order, the records of one fiscal key stand together, first come
-// first.
+// A partner record entering the merge: the result unit's own first, then
+// each cumulated unit's in list order (`order`); sorted by key and order,
+// the records of one fiscal key stand together, first come first.
 template <class R>
-struct Comer {
+struct Entrant {
   uint64_t key;
   uint32_t order;
   uint16_t unit;      // a cumulated unit's code
@@ -88,7 +87,7 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
                          const PartnerSide& side) {
   size_t records = own.size();
   for (const UnitMaster<R>& u : cumulated) records += u.records.size();
-  RecordVector<Comer<R>> comers = large_records<Comer<R>>(records);
+  RecordVector<Entrant<R>> entrants = large_records<Entrant<R>>(records);
   // The result unit's own partners keep their codes; those without a
   // fiscal key or with a substitute key of an earlier cumulation are left
   // out.
@@ -96,7 +95,7 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
     if (r.code == 0) continue;
     const double key = fiscal_key(r.fiscal_code);
     if (key == 0 || is_substitute_key(r.fiscal_code, key, side)) continue;
-    comers.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(comers.size()), 0, true,
+    entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), 0, true,
                       vat_payer_mark(r.fiscal_code), false, &r});
   }
   // The cumulated units' partners come in without a code.
@@ -109,11 +108,11 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
         char field[kFiscalField];
         key = put_substitute_key(field, u.unit, r.code);
       }
-      comers.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(comers.size()), u.unit, false,
+      entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), u.unit, false,
                         !substitute && vat_payer_mark(r.fiscal_code), substitute, &r});
     }
   }
-  std::sort(comers.begin(), comers.end(), [](const Comer<R>& a, const Comer<R>& b) {
+  std::sort(entrants.begin(), entrants.end(), [](const Entrant<R>& a, const Entrant<R>& b) {
     return a.key != b.key ? a.key < b.key : a.order < b.order;
   });
 
@@ -122,21 +121,21 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
   // result unit's own then takes its place whole, a cumulated unit's gives
   // only the mark to the fiscal code.
   MergedSide<R> out;
-  out.master = large_records<R>(comers.size());
-  out.codes = large_records<std::pair<double, uint16_t>>(comers.size());
+  out.master = large_records<R>(entrants.size());
+  out.codes = large_records<std::pair<double, uint16_t>>(entrants.size());
   std::vector<bool> used(65536, false);
-  for (size_t i = 0, j; i < comers.size(); i = j) {
+  for (size_t i = 0, j; i < entrants.size(); i = j) {
     size_t taken = i;
-    bool ro = comers[i].ro, marked = false;
-    for (j = i + 1; j < comers.size() && comers[j].key == comers[i].key; ++j) {
-      if (ro || !comers[j].ro) continue;
+    bool ro = entrants[i].ro, marked = false;
+    for (j = i + 1; j < entrants.size() && entrants[j].key == entrants[i].key; ++j) {
+      if (ro || !entrants[j].ro) continue;
       ro = true;
-      if (comers[j].own)
+      if (entrants[j].own)
         taken = j;
       else
         marked = true;
     }
-    const Comer<R>& c = comers[taken];
+    const Entrant<R>& c = entrants[taken];
     out.master.push_back(*c.record);
     R& r = out.master.back();
     if (!c.own) {

@@ -11,9 +11,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/account_archive.h"
