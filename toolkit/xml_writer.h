@@ -162,7 +162,7 @@ class XmlWriter {
     return open_tag(prefix, tag).date(year, month, day).close_tag(tag);
   }
   // A line of prefix and ASCII text.
-  XmlWriter& fixed_line(std::string_view prefix, std::string_view ascii) {
+  [[gnu::always_inline]] XmlWriter& fixed_line(std::string_view prefix, std::string_view ascii) {
     return joined(prefix, ascii, std::string_view("\r\n", 2));
   }
 
@@ -181,8 +181,10 @@ class XmlWriter {
     return joined(std::string_view("</", 2), tag, std::string_view(">\r\n", 3));
   }
   // The pieces one after another, with one look for room.
+  // Always inlined: the lengths of constant pieces are then known where
+  // they are copied.
   template <class... Pieces>
-  XmlWriter& joined(Pieces... pieces) {
+  [[gnu::always_inline]] XmlWriter& joined(Pieces... pieces) {
     const size_t n = (pieces.size() + ...);
     if (n > kBufferSize - used_) return (raw(pieces), ...);
     char* out = buf_.get() + used_;
@@ -193,7 +195,7 @@ class XmlWriter {
   // n bytes from s to d. Most pieces are a few dozen bytes: those are
   // copied here, in two overlapping words each way, rather than through a
   // call of the C library's copy.
-  static void copy(char* d, const char* s, size_t n) {
+  [[gnu::always_inline]] static void copy(char* d, const char* s, size_t n) {
     if (n > 32) {
       copy_long(d, s, n);
     } else if (n > 16) {
