@@ -41,11 +41,14 @@ struct PartnerCheck {
 
 // The invoice counts as the records come: 1 on the first record of each
 // (side, fiscal code, document type, number), 0 on the later ones. The keys
-// seen are held in an open-addressing table that doubles as it fills
-// (from 65,536 slots: a month of a large unit fills it a few times).
+// seen are held in an open-addressing table of large pages (from 131,072
+// slots) that doubles as it fills; a caller that knows how many records
+// come reserves room for them first, so that it grows at most once.
 class InvoiceCounter {
  public:
   uint16_t count(const vat_transaction_record& r);
+  // Room for `more` keys beyond those seen.
+  void reserve(size_t more);
 
  private:
   struct Key {
@@ -57,6 +60,28 @@ class InvoiceCounter {
   RecordVector<Key> slots_;
   size_t used_ = 0;
 };
+
+// The partner index of one family: the check of each partner code, found
+// by the code itself (65,536 slots of large pages) rather than searched; a
+// code the master holds twice keeps its first record's check.
+class PartnerIndex {
+ public:
+  // Empties the index; `size()` counts the checks added since.
+  void clear();
+  void add(const PartnerCheck& p);
+  const PartnerCheck* find(uint16_t code) const {
+    const PartnerCheck& p = by_code_[code];
+    return p.code != 0 ? &p : nullptr;
+  }
+  uint32_t size() const { return added_; }
+
+ private:
+  RecordVector<PartnerCheck> by_code_;  // slot `code`; code 0 (never indexed) marks a free slot
+  uint32_t added_ = 0;
+};
+
+// Records written to the base at a time.
+constexpr size_t kBlockRecords = 4096;
 
 // The run's state.
 struct Generator {
@@ -76,11 +101,12 @@ struct Generator {
   RecordVector<customer_invoice> customer_lines[13];
   RecordVector<supplier_record> supplier_master;
   RecordVector<customer_record> customer_master;
-  std::vector<PartnerCheck> partners;
+  bool customer_master_read = false;  // the invoices and the receipts share it
+  PartnerIndex partners;
   // The base is written as its records are made, through a block of
-  // records, all or nothing; it is never held whole.
+  // records (in one large page), all or nothing; it is never held whole.
   std::unique_ptr<WholeFileWriter> out;
-  std::vector<vat_transaction_record> block;
+  RecordVector<vat_transaction_record> block;
   uint32_t base_count = 0;
   InvoiceCounter invoices;
 };

@@ -138,12 +138,6 @@ bool has_ro(const char* text) {
   return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
 }
 
-const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_t code) {
-  auto it = std::lower_bound(index.begin(), index.end(), code,
-                             [](const PartnerCheck& p, uint16_t c) { return p.code < c; });
-  return it != index.end() && it->code == code ? &*it : nullptr;
-}
-
 template <class R>
 RecordVector<R> read_master(const std::string& folder, const char* name) {
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name);
@@ -316,14 +310,33 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   return p;
 }
 
+void PartnerIndex::clear() {
+  if (by_code_.empty()) {
+    reserve_large(by_code_, size_t{UINT16_MAX} + 1);
+    by_code_.assign(size_t{UINT16_MAX} + 1, PartnerCheck{});
+  } else {
+    std::fill(by_code_.begin(), by_code_.end(), PartnerCheck{});
+  }
+  added_ = 0;
+}
+
+void PartnerIndex::add(const PartnerCheck& p) {
+  ++added_;
+  PartnerCheck& slot = by_code_[p.code];
+  if (slot.code == 0) slot = p;
+}
+
 void build_partner_index(Generator& g, Family f) {
   g.partners.clear();
-  // Each family reads its master anew: the one held before is let go first.
+  // The supplier master is let go before the customers' is read; the
+  // invoices and the receipts read the same customer master once.
   g.supplier_master = RecordVector<supplier_record>();
-  g.customer_master = RecordVector<customer_record>();
+  if (f == Family::suppliers) {
+    g.customer_master = RecordVector<customer_record>();
+    g.customer_master_read = false;
+  }
   const std::string& folder = family_folder(g, f);
   auto index = [&](const auto& master, auto check, auto keep) {
-    g.partners.reserve(master.size());
     Progress p(f == Family::suppliers ? patch_name(nume_FR).c_str() : patch_name(nume_CL).c_str(),
                static_cast<uint32_t>(master.size()));
     for (uint32_t i = 0; i < master.size(); ++i) {
@@ -331,7 +344,7 @@ void build_partner_index(Generator& g, Family f) {
       if (master[i].code == 0 || !keep(master[i])) continue;
       // The index and the sort's second area stay within the arena.
       arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
-      g.partners.push_back(check(master[i], i));
+      g.partners.add(check(master[i], i));
     }
     p.done();
   };
@@ -339,16 +352,16 @@ void build_partner_index(Generator& g, Family f) {
     g.supplier_master = read_master<supplier_record>(folder, patch_name(nume_FR));
     index(g.supplier_master, check_supplier, [](const supplier_record&) { return true; });
   } else {
-    g.customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
+    if (!g.customer_master_read) g.customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
+    g.customer_master_read = true;
     bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
     index(g.customer_master, check_customer, [receipts](const customer_record& c) {
       uint8_t type = c.category;
       return type != 4 && !(receipts && type == 2);
     });
   }
+  // The index needs no sort, but the screen still tells of one.
   cprintf("%lu Sortare", static_cast<unsigned long>(g.partners.size()));
-  std::stable_sort(g.partners.begin(), g.partners.end(),
-                   [](const PartnerCheck& a, const PartnerCheck& b) { return a.code < b.code; });
 }
 
 // ---- records ----
@@ -378,6 +391,12 @@ void take_lines(Generator& g, Family f) {
   bool sale = f != Family::suppliers;
   const std::string& folder = family_folder(g, f);
   unsigned year = start.IANUL;
+  // The chosen cells' counts bound the records this family adds.
+  size_t chosen = 0;
+  for (int m = first_month(g); m <= last_month(g); ++m)
+    for (int t = 1; t <= 9; ++t)
+      if (g.masti[t][m]) chosen += g.tip_doc[t][m];
+  g.invoices.reserve(chosen);
   for (int m = first_month(g); m <= last_month(g); ++m) {
     FileName name = patch_name(family_template(f), {.month = m});
     if (!record_file_exists(folder.c_str(), name)) continue;
@@ -401,7 +420,7 @@ void take_lines(Generator& g, Family f) {
         std::memset(&r, 0, sizeof r);
         r.side = sale ? kSale : kPurchase;
         r.flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
-        const PartnerCheck* p = find_partner(g.partners, l.partner);
+        const PartnerCheck* p = g.partners.find(l.partner);
         if (p) {
           if (!sale && p->error == 4) continue;
           if (sale && p->error == 4 && (r.flags & 1)) continue;
@@ -473,7 +492,7 @@ void take_lines(Generator& g, Family f) {
 // ---- invoice counts and the records written ----
 
 uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
-  if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(65536, slots_.size() * 2));
+  if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size() * 2));
   Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
   uint64_t bits;
   std::memcpy(&bits, &k.fiscal_code, sizeof bits);
@@ -491,8 +510,16 @@ uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
   }
 }
 
+void InvoiceCounter::reserve(size_t more) {
+  size_t size = std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size());
+  while (size < 2 * (used_ + more)) size *= 2;
+  if (size > slots_.size()) grow(size);
+}
+
 void InvoiceCounter::grow(size_t size) {
   RecordVector<Key> old = std::move(slots_);
+  slots_ = RecordVector<Key>();
+  reserve_large(slots_, size);
   slots_.assign(size, Key{0, 0, 0, 0, 0});
   used_ = 0;
   for (const Key& k : old) {
@@ -512,7 +539,7 @@ void add_record(Generator& g, vat_transaction_record& r) {
   if ((side == kPurchase || side == kSale) && error < kErrorCodes) ++g.counts[side - 1][error];
   ++g.base_count;
   g.block.push_back(r);
-  if (g.block.size() == 4096) flush_records(g);
+  if (g.block.size() == kBlockRecords) flush_records(g);
 }
 
 void flush_records(Generator& g) {
