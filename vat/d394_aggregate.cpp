@@ -8,6 +8,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "vat/frame.h"
+
 namespace vat {
 
 int d394_slot(uint8_t rate) {
@@ -55,27 +57,42 @@ namespace {
 
 auto key(const OperationLine& o) { return std::make_tuple(o.fiscal_code, o.partner_type, o.slot, o.type); }
 
+// A line's key beside its position: sorted by key, then position, as a
+// stable sort by key orders them, with no second area and the keys at hand.
+struct OrderKey {
+  double fiscal_code;
+  uint8_t partner_type, slot, type;
+  uint32_t at;
+  bool operator<(const OrderKey& o) const {
+    return std::tie(fiscal_code, partner_type, slot, type, at) < std::tie(o.fiscal_code, o.partner_type, o.slot, o.type, o.at);
+  }
+};
+
 }  // namespace
 
 void merge_operations(OperationLines& lines) {
-  // Sorted stably through an index, then
-  // moved into place cycle by cycle: no second copy of the lines.
-  std::vector<uint32_t> order(lines.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(lines[a]) < key(lines[b]); });
+  // Sorted through an index, then moved into place cycle by cycle: no
+  // second copy of the lines.
+  RecordVector<OrderKey> order;
+  reserve_large(order, lines.size());
+  for (uint32_t i = 0; i < lines.size(); ++i) {
+    const OperationLine& o = lines[i];
+    order.push_back({o.fiscal_code, o.partner_type, o.slot, o.type, i});
+  }
+  std::sort(order.begin(), order.end());
   for (uint32_t i = 0; i < order.size(); ++i) {
-    if (order[i] == i) continue;
+    if (order[i].at == i) continue;
     // Position i takes line order[i], whose position takes order[order[i]] ...
     OperationLine held = std::move(lines[i]);
     uint32_t at = i;
-    while (order[at] != i) {
-      uint32_t from = order[at];
+    while (order[at].at != i) {
+      uint32_t from = order[at].at;
       lines[at] = std::move(lines[from]);
-      order[at] = at;
+      order[at].at = at;
       at = from;
     }
     lines[at] = std::move(held);
-    order[at] = at;
+    order[at].at = at;
   }
   size_t out = 0;
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -25,6 +25,24 @@ void reserve_large(RecordVector<T>& v, size_t n) {
   v.reserve(n > kLargeBlock / sizeof(T) ? n : kLargeBlock / sizeof(T) + 1);
 }
 
+// Visits the `count` records of an open file (from where it stands) as
+// visit(record number, record), read in blocks through one buffer of a
+// large page; the file is closed at the end. The file is never held whole.
+template <class Record, class Visit>
+void each_record(int16_t handle, uint32_t count, Visit visit) {
+  constexpr uint32_t kBlock = 4096;
+  RecordVector<Record> block;
+  reserve_large(block, kBlock);
+  block.resize(count < kBlock ? count : kBlock);
+  for (uint32_t at = 0; at < count;) {
+    uint32_t n = count - at < kBlock ? count - at : kBlock;
+    read_all(handle, block.data(), uint64_t{n} * sizeof(Record));
+    for (uint32_t k = 0; k < n; ++k) visit(at + k, block[k]);
+    at += n;
+  }
+  CLOSE(handle);
+}
+
 // Counts of (side, error code): purchases row 0, sales row 1.
 using ErrorCounts = uint32_t[2][kErrorCodes];
 

@@ -86,11 +86,14 @@ class Groups {
   explicit Groups(uint32_t records) {
     size_t size = 16;
     while (size < 2 * size_t{records}) size *= 2;
+    // Every page of the slots is touched: large pages cost fewer faults.
+    vat::reserve_large(slots_, size);
     slots_.assign(size, kNone);
-    // Room for a group and a column per record, in address space: only the
-    // pages used are touched.
-    groups.reserve(records);
-    cells.reserve(records);
+    // Room for a group and a column per record, and for products, in
+    // address space: only the pages used are touched.
+    vat::reserve_large(groups, records);
+    vat::reserve_large(cells, records);
+    vat::reserve_large(products, 0);
   }
   // The group of the key, added (zero-filled, key set) when new; `added`
   // tells which.
@@ -121,7 +124,7 @@ class Groups {
   }
   RecordVector<Group> groups;
   RecordVector<ColumnCell> cells;
-  std::vector<ProductCell> products;
+  RecordVector<ProductCell> products;
 
   Cell& cell(Group& g, uint8_t column) {
     for (uint32_t c = g.first_cell; c != kNone; c = cells[c].next)
@@ -139,7 +142,7 @@ class Groups {
   }
 
  private:
-  std::vector<uint32_t> slots_;
+  RecordVector<uint32_t> slots_;
 };
 
 // The rates of the columns for the edition's slots.
@@ -233,7 +236,7 @@ void place_county(const char (&county_text)[16], partner_line& line) {
 namespace {
 
 // The base of the unit, opened with its length checked, then read once in
-// blocks through one buffer.
+// blocks.
 class BaseBlocks {
  public:
   explicit BaseBlocks(const char* name) : h_(Open(start.pathd, name, kModeRead)) {
@@ -244,15 +247,7 @@ class BaseBlocks {
   uint32_t count() const { return count_; }
   template <class Visit>
   void each(Visit visit) {
-    constexpr uint32_t kBlock = 4096;
-    std::vector<vat::vat_transaction_record> block(std::min(kBlock, count_));
-    for (uint32_t at = 0; at < count_;) {
-      uint32_t n = std::min(kBlock, count_ - at);
-      read_all(h_, block.data(), uint64_t{n} * vat::RCS394);
-      for (uint32_t k = 0; k < n; ++k) visit(at + k, block[k]);
-      at += n;
-    }
-    CLOSE(h_);
+    vat::each_record<vat::vat_transaction_record>(h_, count_, visit);
   }
 
  private:
@@ -347,7 +342,9 @@ void Import(EntryState& s) {
   if (!reverse_errors.empty()) fail_fast(kAbandon, static_cast<unsigned>(reverse_errors.size()));
 
   // The groups in key order.
-  std::vector<uint32_t> order(gs.groups.size());
+  RecordVector<uint32_t> order;
+  vat::reserve_large(order, gs.groups.size());
+  order.resize(gs.groups.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   auto key = [&](uint32_t i) {
     const Group& g = gs.groups[i];
