@@ -3,6 +3,7 @@
 // it from exchange files of other units), shows the partner errors per
 // side and saves an exchange copy on request.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,24 @@ class InvoiceCounter {
   size_t used_ = 0;
 };
 
+// The texts a record takes from its partner: the name, and for a sale the
+// address (locality to apartment, laid out as in the record).
+struct PartnerText {
+  char name[40];
+  char address[71];
+};
+static_assert(offsetof(vat_transaction_record, other_rate) - offsetof(vat_transaction_record, locality) ==
+              sizeof(PartnerText::address));
+
+// A record of the partner master as the index takes it: the check, the
+// customer's type (which a family's index leaves out by) and the texts.
+// The master is read once into these, never held whole.
+struct MasterEntry {
+  PartnerCheck check;
+  uint8_t category;  // customers only
+  PartnerText text;
+};
+
 // The partner index of one family: the check of each partner code, found
 // by the code itself (65,536 slots of large pages) rather than searched; a
 // code the master holds twice keeps its first record's check.
@@ -99,9 +118,10 @@ struct Generator {
   // counting and used again by the records pass; the master files.
   RecordVector<supplier_document> supplier_lines[13];
   RecordVector<customer_invoice> customer_lines[13];
-  RecordVector<supplier_record> supplier_master;
-  RecordVector<customer_record> customer_master;
-  bool customer_master_read = false;  // the invoices and the receipts share it
+  // The entries of the master the family needs; the invoices and the
+  // receipts share the customers'.
+  RecordVector<MasterEntry> master;
+  const char* master_name = nullptr;  // the template it was read from
   PartnerIndex partners;
   // The base is written as its records are made, through a block of
   // records (in one large page), all or nothing; it is never held whole.

@@ -138,14 +138,57 @@ bool has_ro(const char* text) {
   return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
 }
 
-template <class R>
-RecordVector<R> read_master(const std::string& folder, const char* name) {
-  if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name);
-  return read_ledger_file<R>(folder, name);
-}
-
 void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
   std::memcpy(dst, src, std::min(dst_width, src_width));
+}
+
+// A partner's texts as a record of its side takes them.
+PartnerText texts_of(const vat_transaction_record& r) {
+  PartnerText t;
+  std::memcpy(t.name, r.partner_name, sizeof t.name);
+  std::memcpy(t.address, r.locality, sizeof t.address);
+  return t;
+}
+PartnerText texts_of(const supplier_record& s) {
+  vat_transaction_record r{};
+  std::memset(r.partner_name, ' ', sizeof r.partner_name);
+  copy_text(r.partner_name, 30, s.name, sizeof s.name);
+  return texts_of(r);
+}
+PartnerText texts_of(const customer_record& c) {
+  vat_transaction_record r{};
+  copy_text(r.partner_name, 40, c.name, sizeof c.name);
+  copy_text(r.locality, 22, c.locality, sizeof c.locality);
+  copy_text(r.county, 16, c.county, sizeof c.county);
+  copy_text(r.street, 20, c.street, sizeof c.street);
+  copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
+  copy_text(r.block, 6, c.block, sizeof c.block);
+  copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
+  return texts_of(r);
+}
+
+MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0, texts_of(s)}; }
+MasterEntry entry_of(const customer_record& c, uint32_t record) {
+  return {check_customer(c, record), c.category, texts_of(c)};
+}
+
+// The master `name` of the folder read in blocks into g.master, unless it
+// is the one held; absent: "Fisier <folder><name> absent.", a length that
+// is not whole records: "... corupt.".
+template <class R>
+void read_master(Generator& g, const std::string& folder, const char* name_template) {
+  if (g.master_name == name_template) return;
+  g.master = RecordVector<MasterEntry>();
+  g.master_name = nullptr;
+  FileName name = patch_name(name_template);
+  if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
+  int16_t h = Open(folder.c_str(), name, kModeRead);
+  int64_t len = file_length(h);
+  if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name.c_str());
+  const uint32_t count = static_cast<uint32_t>(len / static_cast<int64_t>(sizeof(R)));
+  reserve_large(g.master, count);
+  each_record<R>(h, count, [&](uint32_t i, const R& r) { g.master.push_back(entry_of(r, i)); });
+  g.master_name = name_template;
 }
 
 }  // namespace
@@ -328,38 +371,25 @@ void PartnerIndex::add(const PartnerCheck& p) {
 
 void build_partner_index(Generator& g, Family f) {
   g.partners.clear();
-  // The supplier master is let go before the customers' is read; the
-  // invoices and the receipts read the same customer master once.
-  g.supplier_master = RecordVector<supplier_record>();
-  if (f == Family::suppliers) {
-    g.customer_master = RecordVector<customer_record>();
-    g.customer_master_read = false;
-  }
   const std::string& folder = family_folder(g, f);
-  auto index = [&](const auto& master, auto check, auto keep) {
-    Progress p(f == Family::suppliers ? patch_name(nume_FR).c_str() : patch_name(nume_CL).c_str(),
-               static_cast<uint32_t>(master.size()));
-    for (uint32_t i = 0; i < master.size(); ++i) {
-      p.tick(i);
-      if (master[i].code == 0 || !keep(master[i])) continue;
-      // The index and the sort's second area stay within the arena.
-      arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
-      g.partners.add(check(master[i], i));
-    }
-    p.done();
+  if (f == Family::suppliers)
+    read_master<supplier_record>(g, folder, nume_FR);
+  else
+    read_master<customer_record>(g, folder, nume_CL);
+  bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
+  auto keep = [&](const MasterEntry& e) {
+    return f == Family::suppliers || (e.category != 4 && !(receipts && e.category == 2));
   };
-  if (f == Family::suppliers) {
-    g.supplier_master = read_master<supplier_record>(folder, patch_name(nume_FR));
-    index(g.supplier_master, check_supplier, [](const supplier_record&) { return true; });
-  } else {
-    if (!g.customer_master_read) g.customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
-    g.customer_master_read = true;
-    bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
-    index(g.customer_master, check_customer, [receipts](const customer_record& c) {
-      uint8_t type = c.category;
-      return type != 4 && !(receipts && type == 2);
-    });
+  Progress p(patch_name(f == Family::suppliers ? nume_FR : nume_CL).c_str(), static_cast<uint32_t>(g.master.size()));
+  for (uint32_t i = 0; i < g.master.size(); ++i) {
+    p.tick(i);
+    const MasterEntry& e = g.master[i];
+    if (e.check.code == 0 || !keep(e)) continue;
+    // The index and the sort's second area stay within the arena.
+    arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
+    g.partners.add(e.check);
   }
+  p.done();
   // The index needs no sort, but the screen still tells of one.
   cprintf("%lu Sortare", static_cast<unsigned long>(g.partners.size()));
 }
@@ -432,20 +462,9 @@ void take_lines(Generator& g, Family f) {
           }
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
-          if (sale) {
-            const customer_record& c = g.customer_master[p->record];
-            copy_text(r.partner_name, 40, c.name, sizeof c.name);
-            copy_text(r.locality, 22, c.locality, sizeof c.locality);
-            copy_text(r.county, 16, c.county, sizeof c.county);
-            copy_text(r.street, 20, c.street, sizeof c.street);
-            copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
-            copy_text(r.block, 6, c.block, sizeof c.block);
-            copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
-          } else {
-            const supplier_record& s = g.supplier_master[p->record];
-            std::memset(r.partner_name, ' ', sizeof r.partner_name);
-            copy_text(r.partner_name, 30, s.name, sizeof s.name);
-          }
+          const PartnerText& t = g.master[p->record].text;
+          std::memcpy(r.partner_name, t.name, sizeof t.name);
+          if (sale) std::memcpy(r.locality, t.address, sizeof t.address);
         } else {
           r.error = 5;
         }
