@@ -26,14 +26,13 @@ void reserve_large(RecordVector<T>& v, size_t n) {
 }
 
 // Visits the `count` records of an open file (from where it stands) as
-// visit(record number, record), read in blocks through one buffer of a
-// large page; the file is closed at the end. The file is never held whole.
+// visit(record number, record), read in blocks of about 64 KB through one
+// buffer, small enough to come from pages the program already uses; the
+// file is closed at the end. The file is never held whole.
 template <class Record, class Visit>
 void each_record(int16_t handle, uint32_t count, Visit visit) {
-  constexpr uint32_t kBlock = 4096;
-  RecordVector<Record> block;
-  reserve_large(block, kBlock);
-  block.resize(count < kBlock ? count : kBlock);
+  constexpr uint32_t kBlock = (64 * 1024 + sizeof(Record) - 1) / sizeof(Record);
+  std::vector<Record> block(count < kBlock ? count : kBlock);
   for (uint32_t at = 0; at < count;) {
     uint32_t n = count - at < kBlock ? count - at : kBlock;
     read_all(handle, block.data(), uint64_t{n} * sizeof(Record));

@@ -99,8 +99,9 @@ class PartnerIndex {
   uint32_t added_ = 0;
 };
 
-// Records written to the base at a time.
-constexpr size_t kBlockRecords = 4096;
+// Records written to the base at a time: a block of about 64 KB, whose
+// pages the program reuses.
+constexpr size_t kBlockRecords = 256;
 
 // The run's state.
 struct Generator {
@@ -124,9 +125,9 @@ struct Generator {
   const char* master_name = nullptr;  // the template it was read from
   PartnerIndex partners;
   // The base is written as its records are made, through a block of
-  // records (in one large page), all or nothing; it is never held whole.
+  // records, all or nothing; it is never held whole.
   std::unique_ptr<WholeFileWriter> out;
-  RecordVector<vat_transaction_record> block;
+  std::vector<vat_transaction_record> block;
   uint32_t base_count = 0;
   InvoiceCounter invoices;
 };

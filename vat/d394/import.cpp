@@ -341,16 +341,22 @@ void Import(EntryState& s) {
   cprintf(kImportGroups, static_cast<unsigned long>(gs.groups.size()));
   if (!reverse_errors.empty()) fail_fast(kAbandon, static_cast<unsigned>(reverse_errors.size()));
 
-  // The groups in key order.
-  RecordVector<uint32_t> order;
-  vat::reserve_large(order, gs.groups.size());
-  order.resize(gs.groups.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto key = [&](uint32_t i) {
-    const Group& g = gs.groups[i];
-    return std::make_tuple(g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1));
+  // The groups in key order (no two groups share a key), sorted as keys
+  // beside the group numbers, so that the sort reads no group.
+  struct OrderKey {
+    double fiscal_code;
+    uint8_t side, operation, flag;
+    uint32_t group;
+    auto tied() const { return std::tie(fiscal_code, side, operation, flag); }
+    bool operator<(const OrderKey& o) const { return tied() < o.tied(); }
   };
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  RecordVector<OrderKey> order;
+  vat::reserve_large(order, gs.groups.size());
+  for (uint32_t i = 0; i < gs.groups.size(); ++i) {
+    const Group& g = gs.groups[i];
+    order.push_back({g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1), i});
+  }
+  std::sort(order.begin(), order.end());
 
   // Every record stays but the free ones and the lines of an earlier
   // import; the new lines follow them, in the groups' order. A value that
@@ -360,8 +366,8 @@ void Import(EntryState& s) {
   });
   s.work.reserve(s.work.size() + gs.cells.size());
   const size_t first_line = s.work.size();
-  for (uint32_t at : order) {
-    const Group& g = gs.groups[at];
+  for (const OrderKey& o : order) {
+    const Group& g = gs.groups[o.group];
     // The group's columns in order, each with its products by row.
     const ColumnCell* columns[kColumns] = {};
     for (uint32_t c = g.first_cell; c != kNone; c = gs.cells[c].next) columns[gs.cells[c].column] = &gs.cells[c];
