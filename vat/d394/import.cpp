@@ -48,11 +48,16 @@ constexpr int kColumns = vat::kDeclaredRates;
 // reverse-charge product cells it received, each in a list of its own
 // through a shared pool, rather than full tables: most partners use one
 // rate.
+// Its key and lists, which every record of the group reads, stand apart
+// from its texts, which only its first record and its lines touch: the
+// records' probes then stay within a small table.
 struct Group {
   double fiscal_code;
   uint8_t side, no_error, operation, flags;
-  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
   uint32_t first_cell, first_product;  // kNone when empty
+};
+struct GroupTexts {
+  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
 };
 constexpr uint32_t kNone = UINT32_MAX;
 
@@ -92,6 +97,7 @@ class Groups {
     // Room for a group and a column per record, and for products, in
     // address space: only the pages used are touched.
     vat::reserve_large(groups, records);
+    vat::reserve_large(texts, records);
     vat::reserve_large(cells, records);
     vat::reserve_large(products, 0);
   }
@@ -108,6 +114,7 @@ class Groups {
         slots_[at] = static_cast<uint32_t>(groups.size());
         Group& n = groups.emplace_back();
         std::memset(&n, 0, sizeof n);
+        std::memset(&texts.emplace_back(), 0, sizeof(GroupTexts));
         n.fiscal_code = code;
         n.side = side;
         n.operation = operation;
@@ -123,6 +130,7 @@ class Groups {
     }
   }
   RecordVector<Group> groups;
+  RecordVector<GroupTexts> texts;  // by group number
   RecordVector<ColumnCell> cells;
   RecordVector<ProductCell> products;
 
@@ -287,14 +295,15 @@ void Import(EntryState& s) {
     if (added) {
       g.no_error = r.doc_kind & 1;
       g.flags = flags & 3;
-      std::memcpy(g.name, r.partner_name, 40);
-      std::memcpy(g.locality, r.locality, 22);
-      std::memcpy(g.county, r.county, 16);
-      std::memcpy(g.street, r.street, 20);
-      std::memcpy(g.number, r.street_number, 4);
-      std::memcpy(g.block, r.block, 6);
-      std::memcpy(g.apartment, r.apartment, 3);
-      g.apartment[3] = '\0';
+      GroupTexts& t = gs.texts[at];
+      std::memcpy(t.name, r.partner_name, 40);
+      std::memcpy(t.locality, r.locality, 22);
+      std::memcpy(t.county, r.county, 16);
+      std::memcpy(t.street, r.street, 20);
+      std::memcpy(t.number, r.street_number, 4);
+      std::memcpy(t.block, r.block, 6);
+      std::memcpy(t.apartment, r.apartment, 3);
+      t.apartment[3] = '\0';
     }
     bool first = true;
     for (int k = 0; k < kSlots; ++k) {
@@ -366,8 +375,16 @@ void Import(EntryState& s) {
   });
   s.work.reserve(s.work.size() + gs.cells.size());
   const size_t first_line = s.work.size();
-  for (const OrderKey& o : order) {
-    const Group& g = gs.groups[o.group];
+  for (size_t q = 0; q < order.size(); ++q) {
+    // The groups are met in key order, scattered in memory: the ones a few
+    // steps ahead are fetched while this one is written.
+    if (q + 8 < order.size()) {
+      __builtin_prefetch(&gs.groups[order[q + 8].group]);
+      __builtin_prefetch(&gs.texts[order[q + 8].group]);
+      __builtin_prefetch(reinterpret_cast<const char*>(&gs.texts[order[q + 8].group]) + 64);
+    }
+    const Group& g = gs.groups[order[q].group];
+    const GroupTexts& t = gs.texts[order[q].group];
     // The group's columns in order, each with its products by row.
     const ColumnCell* columns[kColumns] = {};
     for (uint32_t c = g.first_cell; c != kNone; c = gs.cells[c].next) columns[gs.cells[c].column] = &gs.cells[c];
@@ -386,21 +403,21 @@ void Import(EntryState& s) {
       line.partner_type = g.no_error ? 1 : 2;
       line.vat_rate = rates[k];
       line.fiscal_code = g.fiscal_code;
-      std::memcpy(line.partner_name, g.name, 40);
+      std::memcpy(line.partner_name, t.name, 40);
       // The locality as plain 7-bit text: the writer escapes it.
       size_t n = 22;
-      while (n > 0 && (g.locality[n - 1] == ' ' || g.locality[n - 1] == '\0')) --n;
+      while (n > 0 && (t.locality[n - 1] == ' ' || t.locality[n - 1] == '\0')) --n;
       std::memset(line.locality, ' ', 22);
-      fold_text(g.locality, n, line.locality);
-      place_county(g.county, line);
-      std::memcpy(line.street, g.street, 20);
-      std::memcpy(line.street_number, g.number, 4);
-      std::memcpy(line.block, g.block, 6);
-      std::memcpy(line.apartment, g.apartment, 4);
+      fold_text(t.locality, n, line.locality);
+      place_county(t.county, line);
+      std::memcpy(line.street, t.street, 20);
+      std::memcpy(line.street_number, t.number, 4);
+      std::memcpy(line.block, t.block, 6);
+      std::memcpy(line.apartment, t.apartment, 4);
       double b = to_lei(cell.base), v = to_lei(cell.vat);
       if (cell.count > 0xFFFF || std::fabs(b) > 2147483647.0 || std::fabs(v) > 2147483647.0) {
         char name[41];
-        std::memcpy(name, g.name, 40);
+        std::memcpy(name, t.name, 40);
         name[40] = '\0';
         fail_fast(kDoesNotFit, name);
       }
@@ -417,7 +434,7 @@ void Import(EntryState& s) {
         double pb = to_lei(c.base), pv = to_lei(c.vat);
         if (c.count > 0xFFFF || std::fabs(pb) > 2147483647.0 || std::fabs(pv) > 2147483647.0) {
           char name[41];
-          std::memcpy(name, g.name, 40);
+          std::memcpy(name, t.name, 40);
           name[40] = '\0';
           fail_fast(kDoesNotFit, name);
         }
