@@ -20,6 +20,29 @@ int d394_slot(uint8_t rate) {
 
 const char* const Tip[kOperationTypes] = {"A", "L", "C", "V", "AI", "LS", "AS"};
 
+namespace {
+
+// 10^0 to 10^16.
+constexpr uint64_t kPowers10[17] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000};
+
+}  // namespace
+
 bool series_before(const SeriesEntry& a, const SeriesEntry& b) {
   if (a.kind != b.kind) return a.kind < b.kind;
   int c = std::memcmp(a.series, b.series, sizeof a.series);
@@ -36,19 +59,22 @@ void D394Aggregate::total() {
 }
 
 bool code_begins(double code, const char* prefix) {
-  char t[400];
   if (code >= 0 && !std::signbit(code) && code < 1e15) {
+    // The code as "%013.0f" writes it: its digits, zero-padded to 13. The
+    // prefix's first k characters are those of the number's leading k
+    // digits at that width.
     uint64_t n = static_cast<uint64_t>(std::nearbyint(code));
-    char* end = t + 24;
-    char* p = end;
-    *p = '\0';
-    do {
-      *--p = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (end - p < 13) *--p = '0';
-    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+    int width = 13;
+    while (width < 16 && n >= kPowers10[width]) ++width;
+    int k = 0;
+    uint64_t want = 0;
+    for (; prefix[k] != '\0'; ++k) {
+      if (k == width || prefix[k] < '0' || prefix[k] > '9') return false;
+      want = want * 10 + static_cast<uint64_t>(prefix[k] - '0');
+    }
+    return n / kPowers10[width - k] == want;
   }
+  char t[400];
   std::snprintf(t, sizeof t, "%013.0f", code);
   return std::strncmp(t, prefix, std::strlen(prefix)) == 0;
 }

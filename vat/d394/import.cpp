@@ -104,11 +104,8 @@ class Groups {
   // The group of the key, added (zero-filled, key set) when new; `added`
   // tells which.
   uint32_t find(double code, uint8_t side, uint8_t operation, uint8_t flag, bool& added) {
-    uint64_t bits;
-    std::memcpy(&bits, &code, sizeof bits);
-    uint64_t h = (bits ^ (uint64_t{side} << 56) ^ (uint64_t{operation} << 48) ^ flag) * 0x9E3779B97F4A7C15ull;
     size_t mask = slots_.size() - 1;
-    for (size_t at = static_cast<size_t>(h >> 20) & mask;; at = (at + 1) & mask) {
+    for (size_t at = first_slot(code, side, operation, flag);; at = (at + 1) & mask) {
       uint32_t g = slots_[at];
       if (g == kNone) {
         slots_[at] = static_cast<uint32_t>(groups.size());
@@ -128,6 +125,10 @@ class Groups {
         return g;
       }
     }
+  }
+  // Fetches the key's first slot ahead of its find.
+  void prefetch(double code, uint8_t side, uint8_t operation, uint8_t flag) const {
+    __builtin_prefetch(&slots_[first_slot(code, side, operation, flag)]);
   }
   RecordVector<Group> groups;
   RecordVector<GroupTexts> texts;  // by group number
@@ -150,6 +151,12 @@ class Groups {
   }
 
  private:
+  size_t first_slot(double code, uint8_t side, uint8_t operation, uint8_t flag) const {
+    uint64_t bits;
+    std::memcpy(&bits, &code, sizeof bits);
+    uint64_t h = (bits ^ (uint64_t{side} << 56) ^ (uint64_t{operation} << 48) ^ flag) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 20) & (slots_.size() - 1);
+  }
   RecordVector<uint32_t> slots_;
 };
 
@@ -243,6 +250,49 @@ void place_county(const char (&county_text)[16], partner_line& line) {
 
 namespace {
 
+// place_county's answers by county text: a unit's partners name few
+// counties, each placed once. Up to 512 texts are kept; others are placed
+// every time.
+class PlaceMemo {
+ public:
+  void place(const char (&county_text)[16], partner_line& line) {
+    uint64_t a, b;
+    std::memcpy(&a, county_text, 8);
+    std::memcpy(&b, county_text + 8, 8);
+    size_t at = static_cast<size_t>(((a * 0x9E3779B97F4A7C15ull) ^ b) * 0x9E3779B97F4A7C15ull >> 54);
+    for (;; at = (at + 1) % kSlots) {
+      Entry& e = slots_[at];
+      if (e.used && std::memcmp(e.text, county_text, 16) == 0) {
+        line.country[0] = e.country[0];
+        line.country[1] = e.country[1];
+        line.county = e.county;
+        return;
+      }
+      if (e.used) continue;
+      place_county(county_text, line);
+      if (used_ == kSlots / 2) return;
+      ++used_;
+      e.used = true;
+      std::memcpy(e.text, county_text, 16);
+      e.country[0] = line.country[0];
+      e.country[1] = line.country[1];
+      e.county = line.county;
+      return;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  struct Entry {
+    char text[16];
+    char country[2];
+    uint8_t county;
+    bool used;
+  };
+  std::array<Entry, kSlots> slots_{};
+  size_t used_ = 0;
+};
+
 // The base of the unit, opened with its length checked, then read once in
 // blocks.
 class BaseBlocks {
@@ -254,8 +304,8 @@ class BaseBlocks {
   }
   uint32_t count() const { return count_; }
   template <class Visit>
-  void each(Visit visit) {
-    vat::each_record<vat::vat_transaction_record>(h_, count_, visit);
+  void each_block(Visit visit) {
+    vat::each_block<vat::vat_transaction_record>(h_, count_, visit);
   }
 
  private:
@@ -277,7 +327,7 @@ void Import(EntryState& s) {
   const uint32_t records = base.count();
   Groups gs(records);
   std::vector<ReverseError> reverse_errors;
-  base.each([&](uint32_t i, const vat::vat_transaction_record& r) {
+  auto take = [&](uint32_t i, const vat::vat_transaction_record& r) {
     if (vat::record_fault(r)) refuse_damaged(base_name);
     double code = r.fiscal_code;
     if (code == 0) return;
@@ -324,6 +374,15 @@ void Import(EntryState& s) {
         first = false;
       }
     }
+  };
+  base.each_block([&](uint32_t first, const vat::vat_transaction_record* records, uint32_t n) {
+    // The block's slots are fetched before its records look them up.
+    for (uint32_t k = 0; k < n; ++k) {
+      const vat::vat_transaction_record& r = records[k];
+      uint8_t operation = r.operation;
+      gs.prefetch(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
+    }
+    for (uint32_t k = 0; k < n; ++k) take(first + k, records[k]);
   });
 
   // What the import shows: the count read, each record of reverse charge
@@ -375,6 +434,7 @@ void Import(EntryState& s) {
   });
   s.work.reserve(s.work.size() + gs.cells.size());
   const size_t first_line = s.work.size();
+  PlaceMemo places;
   for (size_t q = 0; q < order.size(); ++q) {
     // The groups are met in key order, scattered in memory: the ones a few
     // steps ahead are fetched while this one is written.
@@ -409,7 +469,7 @@ void Import(EntryState& s) {
       while (n > 0 && (t.locality[n - 1] == ' ' || t.locality[n - 1] == '\0')) --n;
       std::memset(line.locality, ' ', 22);
       fold_text(t.locality, n, line.locality);
-      place_county(t.county, line);
+      places.place(t.county, line);
       std::memcpy(line.street, t.street, 20);
       std::memcpy(line.street_number, t.number, 4);
       std::memcpy(line.block, t.block, 6);
