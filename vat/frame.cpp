@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "records/file_names.h"
@@ -49,8 +50,15 @@ Progress::Progress(const char* name, uint32_t count) : count_(count) {
 }
 
 void Progress::show(uint32_t v) {
+  // "%lu", by its digits: the count is shown every tenth record.
   gotoxy(x_, y_);
-  cprintf("%lu", static_cast<unsigned long>(v));
+  char t[12];
+  char* p = t + sizeof t;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  plat::put_text(p, static_cast<size_t>(t + sizeof t - p));
 }
 
 namespace {

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "auditfile/indexes/partner_id.h"
-#include "auditfile/partners/frame.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
@@ -130,8 +128,14 @@ struct CodeDigits {
   double value;
 };
 CodeDigits code_digits(const char* text, size_t width) {
-  std::string d = auditfile::digits_of(text, width);
-  return {d.size(), partners::number_of(d)};
+  // As digits_of and number_of take them, in one pass without a string.
+  CodeDigits d{0, 0};
+  for (size_t i = 0; i < width; ++i)
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++d.count;
+      d.value = d.value * 10 + (text[i] - '0');
+    }
+  return d;
 }
 
 bool has_ro(const char* text) {
@@ -401,7 +405,9 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
   for (int s = 1; s < kSlots; ++s)
     if (rates[s] == line_rate) slot = s;
   auto vat_at = [&](unsigned r) {
-    double v = std::floor(std::fabs(taxable) * r * 0.01 + 0.5);
+    // floor of a non-negative value: below 2^63 its whole part, exactly.
+    double x = std::fabs(taxable) * r * 0.01 + 0.5;
+    double v = x < 9223372036854775808.0 ? static_cast<double>(static_cast<uint64_t>(x)) : std::floor(x);
     return taxable < 0 ? -v : v;
   };
   if (taxable != 0 && vat != 0 && std::fabs(vat) > 100) {
