@@ -50,6 +50,8 @@ class InvoiceCounter {
   uint16_t count(const vat_transaction_record& r);
   // Room for `more` keys beyond those seen.
   void reserve(size_t more);
+  // Fetches the first slot of a key ahead of its count.
+  void prefetch(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
 
  private:
   struct Key {
@@ -58,6 +60,7 @@ class InvoiceCounter {
     uint8_t side, type, used;
   };
   void grow(size_t size);
+  size_t first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
   RecordVector<Key> slots_;
   size_t used_ = 0;
 };
@@ -93,6 +96,7 @@ class PartnerIndex {
     return p.code != 0 ? &p : nullptr;
   }
   uint32_t size() const { return added_; }
+  void prefetch(uint16_t code) const { __builtin_prefetch(&by_code_[code]); }
 
  private:
   RecordVector<PartnerCheck> by_code_;  // slot `code`; code 0 (never indexed) marks a free slot

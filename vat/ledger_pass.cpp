@@ -441,6 +441,21 @@ void take_lines(Generator& g, Family f) {
       Progress p(name, static_cast<uint32_t>(v.size()));
       for (uint32_t i = 0; i < v.size(); ++i) {
         p.tick(i);
+        // The partners of the lines ahead are scattered over the index and
+        // the master, their documents over the invoice table: their index
+        // slots, then their texts and invoice slots, are fetched early.
+        if (i + 16 < v.size()) g.partners.prefetch(line_of(v[i + 16]).partner);
+        if (i + 8 < v.size()) {
+          Line next = line_of(v[i + 8]);
+          const PartnerCheck* ahead = g.partners.find(next.partner);
+          if (ahead) {
+            const char* text = reinterpret_cast<const char*>(&g.master[ahead->record].text);
+            __builtin_prefetch(text);
+            __builtin_prefetch(text + 64);
+            __builtin_prefetch(text + sizeof(PartnerText) - 1);
+          }
+          g.invoices.prefetch(ahead ? ahead->fiscal_code : 0, next.number, sale ? kSale : kPurchase, next.type);
+        }
         Line l = line_of(v[i]);
         if (!carries_vat(l, sale) || l.type < 1 || l.type > 9 || !g.masti[l.type][m]) continue;
         uint32_t date = year * 10000u + static_cast<unsigned>(m) * 100u + l.day;
@@ -519,12 +534,8 @@ void take_lines(Generator& g, Family f) {
 uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
   if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size() * 2));
   Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
-  uint64_t bits;
-  std::memcpy(&bits, &k.fiscal_code, sizeof bits);
-  uint64_t h = (bits ^ (uint64_t{k.number} << 20) ^ (uint64_t{k.side} << 60) ^ (uint64_t{k.type} << 52)) *
-               0x9E3779B97F4A7C15ull;
   size_t mask = slots_.size() - 1;
-  for (size_t at = static_cast<size_t>(h >> 24) & mask;; at = (at + 1) & mask) {
+  for (size_t at = first_slot(k.fiscal_code, k.number, k.side, k.type);; at = (at + 1) & mask) {
     Key& s = slots_[at];
     if (!s.used) {
       s = k;
@@ -533,6 +544,18 @@ uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
     }
     if (s.fiscal_code == k.fiscal_code && s.number == k.number && s.side == k.side && s.type == k.type) return 0;
   }
+}
+
+size_t InvoiceCounter::first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const {
+  uint64_t bits;
+  std::memcpy(&bits, &fiscal_code, sizeof bits);
+  uint64_t h = (bits ^ (uint64_t{number} << 20) ^ (uint64_t{side} << 60) ^ (uint64_t{type} << 52)) *
+               0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 24) & (slots_.size() - 1);
+}
+
+void InvoiceCounter::prefetch(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[first_slot(fiscal_code == 0 ? 0.0 : fiscal_code, number, side, type)]);
 }
 
 void InvoiceCounter::reserve(size_t more) {
