@@ -122,6 +122,19 @@ class Line {
   std::string text_;
 };
 
+// Whether no byte of the text is above 127, tested eight at a time.
+bool seven_bit(const char* p, size_t n) {
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    high |= w;
+  }
+  for (; i < n; ++i) high |= static_cast<uint8_t>(p[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 // A line put together piece by piece in one buffer reused for every line,
 // for the lines written once per partner: numbers are written as printf
 // would ("%u", "%02u", "%.0f"), without formatting per line.
@@ -170,9 +183,24 @@ class Pieces {
     std::snprintf(t, sizeof t, "%.0f", v);
     return text(t);
   }
+  // Ends the line. A line of 7-bit text is already UTF-8: it stays in the
+  // buffer with its CR LF and goes out as it is with the lines before it
+  // (most partner lines are such); any other goes through the writer's
+  // conversion after them. flush() hands over what is left.
   void write() {
-    xml_out.line(text_.data(), used_);
-    used_ = 0;
+    if (seven_bit(text_.data() + line_start_, used_ - line_start_)) {
+      *this << "\r\n";
+      line_start_ = used_;
+      if (used_ >= kBatch) flush();
+      return;
+    }
+    xml_out.write(text_.data(), line_start_);
+    xml_out.line(text_.data() + line_start_, used_ - line_start_);
+    used_ = line_start_ = 0;
+  }
+  void flush() {
+    xml_out.write(text_.data(), line_start_);
+    used_ = line_start_ = 0;
   }
   // Inlined, so that a piece of known length is copied without a call.
   [[gnu::always_inline]] void append(const char* p, size_t n) {
@@ -184,8 +212,10 @@ class Pieces {
  private:
   void grow(size_t n) { text_.resize(std::max(2 * text_.size(), used_ + n)); }
 
-  std::vector<char> text_ = std::vector<char>(1024);
+  static constexpr size_t kBatch = 64 * 1024;
+  std::vector<char> text_ = std::vector<char>(kBatch + 1024);
   size_t used_ = 0;
+  size_t line_start_ = 0;  // where the line being built begins
 };
 
 // A partner given by a code: not 0, nor a synthetic code (13 digits
@@ -500,6 +530,7 @@ void operations(const D394Aggregate& a) {
     }
     (l << " </op1>").write();
   }
+  l.flush();
 }
 
 void cash_registers(const D394Aggregate& a) {
