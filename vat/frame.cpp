@@ -49,9 +49,7 @@ Progress::Progress(const char* name, uint32_t count) : count_(count) {
   y_ = wherey();
 }
 
-void Progress::show(uint32_t v) {
-  // "%lu", by its digits: the count is shown every tenth record.
-  gotoxy(x_, y_);
+void put_count(uint32_t v) {
   char t[12];
   char* p = t + sizeof t;
   do {
@@ -59,6 +57,11 @@ void Progress::show(uint32_t v) {
     v /= 10;
   } while (v != 0);
   plat::put_text(p, static_cast<size_t>(t + sizeof t - p));
+}
+
+void Progress::show(uint32_t v) {
+  gotoxy(x_, y_);
+  put_count(v);
 }
 
 namespace {

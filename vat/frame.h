@@ -62,6 +62,10 @@ void start_vat_program(int argc, char** argv, const char* title, const char* sub
 // lengths (else "\nFisier %s corupt.", the file kept).
 declaration_identification read_declaration_for_vat(const char* absent_message);
 
+// A count at the cursor as cprintf("%lu") shows it, by its digits: for
+// the counts shown every tenth record.
+void put_count(uint32_t v);
+
 // "\n<name> citire:<count>/", then the index of every tenth record at the
 // position after it, and the count when the pass ends.
 class Progress {

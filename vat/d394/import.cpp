@@ -393,7 +393,7 @@ void Import(EntryState& s) {
   for (uint32_t i = 0; i < records; ++i) {
     if (i % 10 == 0) {
       gotoxy(px, py);
-      cprintf("%lu", static_cast<unsigned long>(i));
+      vat::put_count(i);
     }
     if (next_error == reverse_errors.size() || reverse_errors[next_error].record != i) continue;
     const ReverseError& e = reverse_errors[next_error++];
