@@ -12,10 +12,18 @@
 
 namespace {
 
-size_t whole_large_pages(size_t bytes) { return (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock; }
+[[maybe_unused]] size_t whole_large_pages(size_t bytes) { return (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock; }
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer large blocks come from the heap: its leak
+// checker looks for pointers in heap blocks, never in pages mapped apart,
+// so a vector of records that own memory would be reported as leaking.
+void* allocate_large(size_t bytes) { return ::operator new(bytes); }
+
+void release_large(void* p, size_t) noexcept { ::operator delete(p); }
+#else
 void* allocate_large(size_t bytes) {
   // Mapped one page over and trimmed to a 2 MB boundary, so that every
   // page of the block can be a large one.
@@ -31,6 +39,7 @@ void* allocate_large(size_t bytes) {
 }
 
 void release_large(void* p, size_t bytes) noexcept { munmap(p, whole_large_pages(bytes)); }
+#endif
 
 CheckedFile open_checked_records(const char* folder, const char* name, uint32_t record_size, uint32_t header_size,
                                  bool exact) {
