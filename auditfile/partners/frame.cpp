@@ -155,7 +155,7 @@ struct Progress {
 
 template <class R>
 PartnerFile<R> read_file(const std::string& folder, const char* name) {
-  PartnerFile<R> f = read_partner_file<R>(folder.c_str(), name);
+  PartnerFile<R> f = map_partner_file<R>(folder.c_str(), name);
   auditfile::require_record_numbers(f.name, f.records.size());
   return f;
 }
