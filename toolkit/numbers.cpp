@@ -161,17 +161,27 @@ void Scr6(double v, char* out, uint8_t ndec) { write_scaled(v, kMillionths, ndec
 void Scr5(double v, char* out, uint8_t ndec) { write_scaled(v, kHundredK, ndec, out); }
 void Scr4(double v, char* out, uint8_t ndec) { write_scaled(v, kTenK, ndec, out); }
 void Scr3(double v, char* out, uint8_t ndec) { write_scaled(v, kThousandths, ndec, out); }
-void Scr2(double v, char* out, size_t size, uint8_t ndec) {
-  if (size == 0) return;
-  char text[kNumberTextRoom];
-  write_scaled(v, kHundredths, ndec, text);
-  size_t n = std::strlen(text);
+size_t Scr2(double v, char* out, size_t size, uint8_t ndec) {
+  if (size == 0) return 0;
+  if (v == 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  // The text's length is known from the conversion: it is written straight
+  // into out when it fits.
+  FixedText f;
+  convert(v, kHundredths, f);
+  const bool negative = v < 0;
+  const int shown = shown_decimals(kHundredths, ndec);
+  const size_t n = f.finite ? static_cast<size_t>(group_width(f.digits, negative) + (shown > 0 ? shown + 1 : 0))
+                            : static_cast<size_t>(f.len);
   if (n < size) {
-    std::memcpy(out, text, n + 1);
-    return;
+    write_grouped(f, negative, shown, out);
+    return n;
   }
   std::memset(out, '*', size - 1);
   out[size - 1] = '\0';
+  return size - 1;
 }
 void Scr01(double v, char* out, uint8_t ndec) { write_scaled(v, kTenths, ndec, out); }
 void Scr0(double v, char* out) { write_scaled(v, kUnits, 0, out); }

@@ -443,8 +443,7 @@ constexpr int kHeadingRows = 5;
 ListingAmount::ListingAmount(double v) {
   // The number takes at most the room before the sign's byte: one too wide
   // shows as stars, as Scr2 writes it.
-  Scr2(std::fabs(v), text, sizeof text - 1, 2);
-  size_t n = std::strlen(text);
+  size_t n = Scr2(std::fabs(v), text, sizeof text - 1, 2);
   text[n] = v < 0 ? '-' : ' ';
   text[n + 1] = '\0';
   length = static_cast<int>(n + 1);
@@ -462,6 +461,32 @@ std::string_view partner_name(const Ledger<S>& l, uint16_t code) {
   if (!p) return {kUnknown, Traits<S>::kNameWidth};
   return {p->name, field_length(p->name, Traits<S>::kNameWidth)};
 }
+
+// Decimal digits of a number.
+int digit_count(uint32_t v) {
+  int n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
+// The widest amount of a column. An amount's text grows with its
+// magnitude alone (its sign takes one character either way, zero shows
+// as the sign's blank only), so only the largest magnitude is formatted;
+// a value that is not a finite number (a sum out of range) is measured
+// on its own.
+struct AmountColumn {
+  double largest = 0;
+  int width = 1;
+  void add(double v) {
+    const double a = std::fabs(v);
+    if (a <= largest) return;
+    if (std::isfinite(a))
+      largest = a;
+    else
+      width = std::max(width, ListingAmount(v).width());
+  }
+  int result() const { return largest > 0 ? std::max(width, ListingAmount(largest).width()) : width; }
+};
 
 // "number/line" of a document line.
 struct DocumentText {
@@ -516,6 +541,14 @@ struct Lister {
   }
 
   // The row after the left margin, in man (cut to its size), to the listing.
+  // Without a margin the row goes to the listing as it is.
+  void put_row(char* row, size_t n) {
+    if (start.margine_stanga == 0) {
+      listing_row(row, n);
+      return;
+    }
+    put_row(std::string_view(row, n));
+  }
   void put_row(std::string_view row) {
     size_t margin = std::min<size_t>(start.margine_stanga, sizeof man - 1);
     std::memset(man, ' ', margin);
@@ -571,7 +604,7 @@ struct Lister {
         r.right(Traits<S>::kCaptions[2 + i], f.columns.amount[i]);
       }
     }
-    put_row({r.text, r.n});
+    put_row(r.text, r.n);
   }
 
   // total_furnizor / total_client: closes the group of the partner before.
@@ -705,8 +738,9 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
   uint32_t count = 0;
   uint16_t current = 65535;
   double sums[3] = {}, totals[3] = {};
+  AmountColumn amounts[3];
   auto widen = [&](const double* a) {
-    for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], ListingAmount(a[i]).width());
+    for (int i = 0; i < Traits<S>::kAmounts; ++i) amounts[i].add(a[i]);
   };
   for (const auditfile::document_entry& e : l.document_index) {
     const auto& d = l.documents.records[e.record];
@@ -721,12 +755,13 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
     Traits<S>::amounts(d, a);
     widen(a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
-    c.document = std::max(c.document, DocumentText(e.number, Traits<S>::line(d)).length);
+    c.document = std::max(c.document, digit_count(e.number) + 1 + digit_count(Traits<S>::line(d)));
     ++count;
   }
   widen(sums);
   for (int i = 0; i < 3; ++i) totals[i] += sums[i];
   widen(totals);
+  for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], amounts[i].result());
   c.document = std::max(c.document, 5);  // "TOTAL"
   for (int i = 0; i < Traits<S>::kAmounts; ++i)
     c.amount[i] = std::max(c.amount[i], static_cast<int>(std::strlen(Traits<S>::kCaptions[2 + i])));
