@@ -663,6 +663,23 @@ std::vector<int32_t> first_by_code(const std::vector<E>& index) {
 
 }  // namespace
 
+namespace {
+
+// Asks the processor early for the document line and the partner record of
+// the entry a few places after `at`: a walk in index order meets the lines
+// scattered over the file and the partners a record apart, and would
+// otherwise wait for each from memory.
+template <class S>
+void fetch_ahead(const Ledger<S>& l, size_t at) {
+  constexpr size_t kAhead = 8;
+  if (at + kAhead >= l.document_index.size()) return;
+  const auditfile::document_entry& e = l.document_index[at + kAhead];
+  __builtin_prefetch(&l.documents.records[e.record]);
+  if (const auto* p = l.partner(e.partner)) __builtin_prefetch(p->name);
+}
+
+}  // namespace
+
 template <class S>
 void Ledger<S>::index_codes() {
   partner_by_code = first_by_code(partner_index);
@@ -742,7 +759,9 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
   auto widen = [&](const double* a) {
     for (int i = 0; i < Traits<S>::kAmounts; ++i) amounts[i].add(a[i]);
   };
-  for (const auditfile::document_entry& e : l.document_index) {
+  for (size_t at = 0; at < l.document_index.size(); ++at) {
+    fetch_ahead(l, at);
+    const auditfile::document_entry& e = l.document_index[at];
     const auto& d = l.documents.records[e.record];
     if (!types.has(d.document_type)) continue;
     if (e.partner != current) {
@@ -776,7 +795,9 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
 template <class S>
 ListingTotals list_documents(Frame<S>& f, TypeSet types) {
   Lister<S> lister{f, {}};
-  for (const auditfile::document_entry& e : f.ledger.document_index) {
+  for (size_t at = 0; at < f.ledger.document_index.size(); ++at) {
+    fetch_ahead(f.ledger, at);
+    const auditfile::document_entry& e = f.ledger.document_index[at];
     if (e.partner < f.range.from) continue;
     if (e.partner > f.range.to) break;
     const auto& d = f.ledger.documents.records[e.record];
@@ -806,7 +827,9 @@ void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
   const auto& l = f.ledger;
   uint16_t current = 65535;
   const typename S::partner_record* partner = nullptr;
-  for (const auditfile::document_entry& e : l.document_index) {
+  for (size_t at = 0; at < l.document_index.size(); ++at) {
+    fetch_ahead(l, at);
+    const auditfile::document_entry& e = l.document_index[at];
     if (e.partner < f.range.from) continue;
     if (e.partner > f.range.to) break;
     const auto& d = l.documents.records[e.record];
