@@ -15,13 +15,15 @@
 //                                 file does not exist yet)
 //
 // Each round runs the chain and its floor one after the other, so that a
-// busy machine slows both alike. The files each program reads are found
+// busy machine slows both alike. The files each program reads and the
+// bytes it writes (the file's, its listing's, its scratch files') are found
 // once by running the chain under strace: without strace only the chain's
-// time and its output floor are reported. At the end the file the pieces
+// time and the floor of the file's bytes are reported. At the end the file the pieces
 // wrote is read back: every account rolls forward, the entries' totals are
 // those of the file, every partner and tax code it uses is listed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,7 +127,9 @@ int main() {
   std::vector<fs::path> chain_inputs;
   std::set<fs::path> seen;
   std::vector<bench::ProgramFiles> pieces;
+  uintmax_t chain_written = 0;
   for (const bench::ProgramFiles& p : programs) {
+    chain_written += p.written;
     for (const fs::path& f : p.read)
       if (seen.insert(f).second) chain_inputs.push_back(f);
     if (p.program != "runr426l") pieces.push_back(p);
@@ -150,7 +154,7 @@ int main() {
       }
       chain.seconds.push_back(r.seconds);
       chain.peak_kb = std::max(chain.peak_kb, r.peak_rss_kb);
-      chain.out_bytes = fs::file_size(out);
+      chain.out_bytes = std::max<uintmax_t>(chain_written, fs::file_size(out));
       std::vector<fs::path> inputs;
       for (const fs::path& f : chain_inputs)
         if (f != out) inputs.push_back(f);
@@ -177,7 +181,8 @@ int main() {
       Figures& f = each[p.program];
       f.seconds.push_back(pr.seconds);
       f.peak_kb = std::max(f.peak_kb, pr.peak_rss_kb);
-      f.out_bytes = now > before ? now - before : now;
+      // What it added to the file, or all it wrote where strace counted it.
+      f.out_bytes = std::max<uintmax_t>(p.written, now > before ? now - before : now);
       std::vector<fs::path> inputs_p;
       for (const fs::path& x : p.read)
         if (x != o) inputs_p.push_back(x);

@@ -59,7 +59,10 @@ std::vector<ProgramFiles> files_read(const std::vector<std::string>& argv, const
                                      const std::vector<std::string>& env_extra, const fs::path& root) {
   if (run_process({"strace", "-V"}, cwd, {}).status != 0) return {};
   fs::path log = root / "strace.log";
-  std::vector<std::string> traced{"strace", "-f", "-qq", "-e", "trace=execve,openat", "-o", log.string()};
+  // -y names the file behind every descriptor a write goes to; -s 0 keeps
+  // the written bytes out of the log.
+  std::vector<std::string> traced{"strace", "-f", "-qq", "-y", "-s", "0", "-e", "trace=execve,openat,write",
+                                  "-o", log.string()};
   traced.insert(traced.end(), argv.begin(), argv.end());
   run_process(traced, cwd, keys, env_extra);
 
@@ -77,8 +80,19 @@ std::vector<ProgramFiles> files_read(const std::vector<std::string>& argv, const
       program_of[pid] = out.size() - 1;
       continue;
     }
+    if (program_of.count(pid) == 0) continue;
+    size_t w = line.find(" write(");
+    if (w != std::string::npos) {
+      // pid write(fd</path>, ""..., n) = n
+      size_t a = line.find('<', w), b = line.find(">, ", w), r = line.rfind(") = ");
+      if (a == std::string::npos || b == std::string::npos || r == std::string::npos || b < a) continue;
+      long long n = std::strtoll(line.c_str() + r + 4, nullptr, 10);
+      if (n > 0 && line.compare(a + 1, root_text.size(), root_text) == 0)
+        out[program_of[pid]].written += static_cast<uintmax_t>(n);
+      continue;
+    }
     size_t at = line.find(" openat(");
-    if (at == std::string::npos || program_of.count(pid) == 0) continue;
+    if (at == std::string::npos) continue;
     if (line.find("O_WRONLY") != std::string::npos || line.find("O_DIRECTORY") != std::string::npos) continue;
     if (line.find(" = -1") != std::string::npos) continue;
     std::string path = first_quoted(line, at);

@@ -31,11 +31,14 @@ ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd
 double floor_seconds(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir);
 
 // The regular files under `root` that a run of `argv` opens for reading,
-// per program started (the program's file name, in start order), found by
-// running it once under strace. Empty when strace is not installed.
+// and the bytes it writes into files under `root` (listings and scratch
+// files as well as its declaration), per program started (the program's
+// file name, in start order), found by running it once under strace.
+// Empty when strace is not installed.
 struct ProgramFiles {
   std::string program;
   std::vector<fs::path> read;
+  uintmax_t written = 0;
 };
 std::vector<ProgramFiles> files_read(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                                      const std::vector<std::string>& env_extra, const fs::path& root);

@@ -23,6 +23,14 @@ function(suite_deliverable exe_name)
   string(MAKE_C_IDENTIFIER "prog_${target_name}" target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  # The C++ runtime goes into each program: programs start one another all
+  # day (a launcher starts a dozen pieces), and loading and relocating the
+  # shared runtime at every start costs more than many of them take for
+  # their own work. The sanitizers bring their own runtime and keep the
+  # shared one.
+  if(NOT SUITE_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME "${exe_name}"
     RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
