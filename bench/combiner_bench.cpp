@@ -9,7 +9,9 @@
 // Reports the run against the floor measured in the same run (`cat` of
 // every file it reads, `dd` writing as many bytes as it writes, a `sync`
 // before each timed command), medians of the rounds, and its peak memory
-// against its largest input file.
+// against its largest input file; then the run against that floor plus
+// the removal of as many bytes of files on disk as it replaces, which the
+// file system charges a run that finds the result files.
 //
 //   combiner_bench
 //   COMBINER_BENCH_PARTNERS=n        partners a side in each unit (at most 4999)
@@ -49,6 +51,13 @@ bool result_kind(const std::string& name) {
   static const std::vector<std::string> kinds{"AA", "DD", "CB", "FS", "FF", "FY", "CS", "CF", "CG", "CY", "FR", "CL"};
   return name.size() == 12 && std::find(kinds.begin(), kinds.end(), name.substr(2, 2)) != kinds.end();
 }
+
+// A file the cumulation writes: one of those kinds of the result unit.
+bool result_file(const std::string& name) { return result_kind(name) && name.find("0003") != std::string::npos; }
+
+// The result unit's partner masters, which the cumulation reads (its own
+// partners keep their codes) before it writes them anew.
+bool own_master(const std::string& name) { return name == "26FR0003.HHH" || name == "26CL0003.HHH"; }
 
 // Moves the first digit of every record's fiscal code one down: the same
 // number of partners, none of them a firm of the first unit.
@@ -107,40 +116,66 @@ struct BenchUnits {
     // key the end waits for.
     std::ofstream(keys, std::ios::binary) << "CCR\xe0\x4f\r\rDDDDDDDDD\xe0\x4f" "cumulax";
 
-    // A first run, traced, finds the files read and leaves the result
-    // files the timed runs find.
+    // A first run leaves the result files the timed runs find; a second,
+    // traced, finds the files a timed run reads: the result unit's own
+    // partner masters among them, but not its other result files, which
+    // it only opens to check them before it replaces them.
+    bench::run_process(argv, root / "work", keys, env);
     for (const bench::ProgramFiles& p : bench::files_read(argv, root / "work", keys, env, root))
-      if (p.program == "combiner") read = p.read;
+      if (p.program == "combiner")
+        for (const fs::path& f : p.read)
+          if (!result_file(f.filename().string()) || own_master(f.filename().string())) read.push_back(f);
     if (read.empty()) {
       for (const fs::path& folder : folders)
         for (const auto& e : fs::directory_iterator(folder)) {
           const std::string n = e.path().filename().string();
           if (n.find("0001") != std::string::npos || n.find("0002") != std::string::npos ||
-              n.rfind("ANTE", 0) == 0)
+              n.rfind("ANTE", 0) == 0 || own_master(n))
             read.push_back(e.path());
         }
-      bench::run_process(argv, root / "work", keys, env);
     }
   }
   ~BenchUnits() {
     if (!std::getenv("COMBINER_BENCH_KEEP")) fs::remove_all(root);
   }
 
+  // The result unit's files the cumulation writes.
+  std::vector<fs::path> results() const {
+    std::vector<fs::path> out;
+    for (const fs::path& folder : folders)
+      for (const auto& e : fs::directory_iterator(folder))
+        if (result_file(e.path().filename().string())) out.push_back(e.path());
+    return out;
+  }
+
+  // What a run pays beyond the floor for replacing result files that are
+  // on disk: the seconds `rm` takes for copies of them, written and synced
+  // first. Their blocks are freed then, as the old result files' are at
+  // the end of a run (on a file system mounted with `discard`, each
+  // freed extent is discarded before the removal returns).
+  double removal_seconds() const {
+    const fs::path scratch = root / "removal";
+    fs::create_directories(scratch);
+    std::vector<std::string> rm{"rm"};
+    for (const fs::path& f : results()) {
+      fs::copy_file(f, scratch / f.filename());
+      rm.push_back((scratch / f.filename()).string());
+    }
+    sync();
+    const double s = bench::run_process(rm, root, {}).seconds;
+    fs::remove_all(scratch);
+    return s;
+  }
+
   // The bytes of the result unit's files the cumulation writes.
   uintmax_t written() const {
-    uintmax_t n = 0;
-    for (const fs::path& folder : folders)
-      for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (result_kind(name) && name.find("0003") != std::string::npos) n += e.file_size();
-      }
-    return n;
+    return bench::total_size(results());
   }
 };
 
 void BM_combiner(benchmark::State& state) {
   static BenchUnits u;
-  std::vector<double> runs, floors;
+  std::vector<double> runs, floors, removals;
   long peak_kb = 0;
   for (auto _ : state) {
     sync();
@@ -153,12 +188,18 @@ void BM_combiner(benchmark::State& state) {
     runs.push_back(r.seconds);
     peak_kb = std::max(peak_kb, r.peak_rss_kb);
     floors.push_back(bench::floor_seconds(u.read, u.written(), u.root));
+    removals.push_back(u.removal_seconds());
   }
   uintmax_t largest = 0;
   for (const fs::path& p : u.read) largest = std::max(largest, fs::file_size(p));
   const double floor = bench::median(floors);
   state.counters["floor_ms"] = floor * 1000;
   state.counters["x_floor"] = floor > 0 ? bench::median(runs) / floor : 0;
+  // The same against the floor and the removal of as many bytes of files
+  // on disk, which replacing the result files costs the file system.
+  const double removal = bench::median(removals);
+  state.counters["removal_ms"] = removal * 1000;
+  state.counters["x_floor_removal"] = bench::median(runs) / (floor + removal);
   state.counters["read_MB"] = static_cast<double>(bench::total_size(u.read)) / 1e6;
   state.counters["written_MB"] = static_cast<double>(u.written()) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;

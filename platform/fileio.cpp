@@ -117,24 +117,33 @@ void release_local(const std::string& path) {
 }
 
 // An output not closed yet. Kept in static storage, with its names
-// formatted at open, so the signal handler touches no allocation.
+// formatted at open, so the signal handler touches no allocation. The
+// slots start zero, free, with no initialiser to run: one that wrote each
+// slot at start-up would touch a page of memory per slot in every program.
 struct Output {
-  int handle = -1;        // -1: a free slot
-  bool append = false;
-  bool put_back = false;  // rolled back already
-  bool claimed = false;   // the file's claim taken by this output
-  bool chain = false;     // the chain's copy
-  off_t length = 0;       // appending: the length at open
+  bool used;             // false: a free slot
+  int handle;
+  bool append;
+  bool put_back;          // rolled back already
+  bool claimed;           // the file's claim taken by this output
+  bool chain;             // the chain's copy
+  off_t length;           // appending: the length at open
   char path[4096 + 64];   // the file's own name on this machine
   char temp[4096 + 80];   // creating: the name it is written under
 };
 constexpr int kMaxOutputs = 8;
 Output g_outputs[kMaxOutputs];
 
-// The output of a handle, or with -1 a free slot.
+// The output of a handle.
 Output* find_output(int handle) {
   for (Output& o : g_outputs)
-    if (o.handle == handle) return &o;
+    if (o.used && o.handle == handle) return &o;
+  return nullptr;
+}
+
+Output* free_output() {
+  for (Output& o : g_outputs)
+    if (!o.used) return &o;
   return nullptr;
 }
 
@@ -237,7 +246,7 @@ int make_temp_beside(const std::string& path, char* temp, size_t size, int perm)
 }
 
 int open_output(const char* sys_path, bool append, int perm) {
-  Output* o = find_output(-1);
+  Output* o = free_output();
   if (!o) {
     errno = EMFILE;
     return -1;
@@ -262,7 +271,7 @@ int open_output(const char* sys_path, bool append, int perm) {
     // name, so no other writer claims the new file before this one lets go.
     if (h >= 0) (void)::flock(h, LOCK_EX | LOCK_NB);
   }
-  if (h <= 0) {
+  if (h < 0) {
     int e = errno;
     if (claimed) release_local(path);
     errno = e;
@@ -275,23 +284,24 @@ int open_output(const char* sys_path, bool append, int perm) {
   o->claimed = claimed;
   o->chain = is_chain_copy(o->path);
   o->handle = h;
+  o->used = true;
   return h;
 }
 
-bool is_output(int handle) { return handle >= 0 && find_output(handle) != nullptr; }
+bool is_output(int handle) { return find_output(handle) != nullptr; }
 
 namespace {
 
 // An output's slot freed, its claim given back.
 void end_output(Output& o) {
-  o.handle = -1;
+  o.used = false;
   if (o.claimed) release_local(o.path);
 }
 
 }  // namespace
 
 int close_output(int handle) {
-  Output* o = handle >= 0 ? find_output(handle) : nullptr;
+  Output* o = find_output(handle);
   if (!o) return ::close(handle);
   int rc = 0;
   if (o->put_back) {
@@ -327,7 +337,7 @@ int close_output(int handle) {
 }
 
 void discard_output(int handle) {
-  Output* o = handle >= 0 ? find_output(handle) : nullptr;
+  Output* o = find_output(handle);
   if (!o) return;
   put_back(*o);
   ::close(handle);
@@ -336,7 +346,7 @@ void discard_output(int handle) {
 
 void rollback_outputs() {
   for (Output& o : g_outputs)
-    if (o.handle >= 0) put_back(o);
+    if (o.used) put_back(o);
   // A chain not ended: its copy goes, the file stays as it was.
   if (g_chain_copy[0]) ::unlink(g_chain_copy);
 }
@@ -426,7 +436,7 @@ bool chain_part_lost() {
   if (!std::getenv(kChainCopyVar)) return false;
   if (g_chain_put_back) return true;
   for (const Output& o : g_outputs)
-    if (o.handle >= 0 && o.chain) return true;
+    if (o.used && o.chain) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "records/cash_bank.h"
 #include "records/file_names.h"
@@ -65,9 +66,18 @@ void put_vat_payer_code(char* field, double key) {
   std::memcpy(field, text, n);
 }
 
-struct Slot {
-  bool ro;        // a record with the VAT-payer mark was merged under the key
-  uint32_t slot;  // its record in the scratch list
+// A partner record entering the merge: the result unit's own first, then
+// each cumulated unit's in list order (`order`); sorted by key and order,
+// the records of one fiscal key stand together, first come first.
+template <class R>
+struct Entrant {
+  uint64_t key;
+  uint32_t order;
+  uint16_t unit;      // a cumulated unit's code
+  bool own;           // the result unit's own
+  bool ro;            // carries the VAT-payer mark
+  bool substitute;    // a cumulated partner without digits, keyed by its unit and code
+  const R* record;
 };
 
 }  // namespace
@@ -75,67 +85,83 @@ struct Slot {
 template <class R>
 MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>>& cumulated,
                          const PartnerSide& side) {
-  std::map<double, Slot> keys;
-  std::vector<R> slots;
   size_t records = own.size();
   for (const UnitMaster<R>& u : cumulated) records += u.records.size();
-  slots.reserve(records);
-  // The result unit's own partners keep their codes; a partner already
-  // merged under a fiscal code gives way only to one carrying the VAT-payer
-  // mark.
+  RecordVector<Entrant<R>> entrants = large_records<Entrant<R>>(records);
+  // The result unit's own partners keep their codes; those without a
+  // fiscal key or with a substitute key of an earlier cumulation are left
+  // out.
   for (const R& r : own) {
     if (r.code == 0) continue;
     const double key = fiscal_key(r.fiscal_code);
     if (key == 0 || is_substitute_key(r.fiscal_code, key, side)) continue;
-    const bool ro = vat_payer_mark(r.fiscal_code);
-    auto [it, added] = keys.try_emplace(key, Slot{ro, static_cast<uint32_t>(slots.size())});
-    if (added) {
-      slots.push_back(r);
-    } else if (!it->second.ro && ro) {
-      it->second.ro = true;
-      slots[it->second.slot] = r;
-    }
+    entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), 0, true,
+                      vat_payer_mark(r.fiscal_code), false, &r});
   }
-  // The cumulated units' partners come in without a code; one already
-  // there takes only the VAT-payer mark onto its fiscal code.
+  // The cumulated units' partners come in without a code.
   for (const UnitMaster<R>& u : cumulated) {
-    for (R r : u.records) {
+    for (const R& r : u.records) {
       if (r.code == 0) continue;
       double key = fiscal_key(r.fiscal_code);
-      if (key == 0) key = put_substitute_key(r.fiscal_code, u.unit, r.code);
-      const bool ro = vat_payer_mark(r.fiscal_code);
-      auto [it, added] = keys.try_emplace(key, Slot{ro, static_cast<uint32_t>(slots.size())});
-      if (added) {
-        r.code = 0;
-        slots.push_back(r);
-      } else if (!it->second.ro && ro) {
-        it->second.ro = true;
-        put_vat_payer_code(slots[it->second.slot].fiscal_code, key);
+      const bool substitute = key == 0;
+      if (substitute) {
+        char field[kFiscalField];
+        key = put_substitute_key(field, u.unit, r.code);
       }
+      entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), u.unit, false,
+                        !substitute && vat_payer_mark(r.fiscal_code), substitute, &r});
     }
   }
-  // Codes: those kept mark theirs; new partners take the lowest free ones
-  // in fiscal-key order.
+  std::sort(entrants.begin(), entrants.end(), [](const Entrant<R>& a, const Entrant<R>& b) {
+    return a.key != b.key ? a.key < b.key : a.order < b.order;
+  });
+
+  // One record per key, in key order: the first that came, unless a later
+  // one carries the VAT-payer mark and no earlier one does: a record of the
+  // result unit's own then takes its place whole, a cumulated unit's gives
+  // only the mark to the fiscal code.
   MergedSide<R> out;
+  out.master = large_records<R>(entrants.size());
+  out.codes = large_records<std::pair<double, uint16_t>>(entrants.size());
   std::vector<bool> used(65536, false);
-  for (const auto& [key, s] : keys) used[slots[s.slot].code] = true;
-  uint32_t next = 1;
-  for (const auto& [key, s] : keys) {
-    R& r = slots[s.slot];
-    if (r.code != 0) continue;
-    while (next < side.codes && used[next]) ++next;
-    if (next >= side.codes) {
-      out.out_of_codes = true;
-      return out;
+  for (size_t i = 0, j; i < entrants.size(); i = j) {
+    size_t taken = i;
+    bool ro = entrants[i].ro, marked = false;
+    for (j = i + 1; j < entrants.size() && entrants[j].key == entrants[i].key; ++j) {
+      if (ro || !entrants[j].ro) continue;
+      ro = true;
+      if (entrants[j].own)
+        taken = j;
+      else
+        marked = true;
     }
-    r.code = static_cast<uint16_t>(next);
-    used[next] = true;
+    const Entrant<R>& c = entrants[taken];
+    out.master.push_back(*c.record);
+    R& r = out.master.back();
+    if (!c.own) {
+      if (c.substitute) put_substitute_key(r.fiscal_code, c.unit, r.code);
+      r.code = 0;
+    }
+    if (marked) put_vat_payer_code(r.fiscal_code, static_cast<double>(c.key));
+    used[r.code] = true;
+    out.codes.emplace_back(static_cast<double>(c.key), 0);
   }
-  out.master.reserve(keys.size());
-  for (const auto& [key, s] : keys) {
-    out.master.push_back(slots[s.slot]);
-    const uint16_t code = slots[s.slot].code;  // by value: the field is packed
-    out.codes.emplace(key, code);
+  // New partners take the lowest free codes in fiscal-key order.
+  uint32_t next = 1;
+  for (size_t i = 0; i < out.master.size(); ++i) {
+    R& r = out.master[i];
+    if (r.code == 0) {
+      while (next < side.codes && used[next]) ++next;
+      if (next >= side.codes) {
+        out.out_of_codes = true;
+        out.master.clear();
+        out.codes.clear();
+        return out;
+      }
+      r.code = static_cast<uint16_t>(next);
+      used[next] = true;
+    }
+    out.codes[i].second = r.code;
   }
   return out;
 }
@@ -148,18 +174,24 @@ template MergedSide<customer_record> merge_side(std::span<const customer_record>
 void CodeMap::add(uint16_t from, uint16_t to) {
   // The first record of a code holds, as a search of the sorted map finds
   // one of equal codes.
-  if (from != 0 && to_[from] == 0) to_[from] = to;
+  if (from == 0) return;
+  if (from >= to_.size()) to_.resize(std::max<size_t>(from + 1, to_.size() * 2), 0);
+  if (to_[from] == 0) to_[from] = to;
 }
 
 template <class R>
 CodeMap code_map(const UnitMaster<R>& master, const MergedSide<R>& merged) {
   CodeMap map;
-  for (R r : master.records) {
+  const auto by_key = [](const std::pair<double, uint16_t>& a, double key) { return a.first < key; };
+  for (const R& r : master.records) {
     if (r.code == 0) continue;
     double key = fiscal_key(r.fiscal_code);
-    if (key == 0) key = put_substitute_key(r.fiscal_code, master.unit, r.code);
-    auto it = merged.codes.find(key);
-    if (it != merged.codes.end()) map.add(r.code, it->second);
+    if (key == 0) {
+      char field[kFiscalField];
+      key = put_substitute_key(field, master.unit, r.code);
+    }
+    auto it = std::lower_bound(merged.codes.begin(), merged.codes.end(), key, by_key);
+    if (it != merged.codes.end() && it->first == key) map.add(r.code, it->second);
   }
   return map;
 }
@@ -254,14 +286,16 @@ void translate(uint8_t* r, int at, const CodeMap* map) {
 
 // The journal's partner code is 32 bits; the masters' codes are 16.
 void translate_journal_partner(uint8_t* r, const MonthSource& s) {
+  uint32_t code;
+  std::memcpy(&code, r + offsetof(journal_entry, partner), sizeof code);
+  if (code == 0 || code > 0xFFFF) return;
   journal_entry e;
   std::memcpy(&e, r, sizeof e);
   const JournalPartner side = journal_partner_side(e);
   const CodeMap* map = side == JournalPartner::supplier   ? s.suppliers
                        : side == JournalPartner::customer ? s.customers
                                                           : nullptr;
-  const uint32_t code = e.partner;
-  if (!map || code == 0 || code > 0xFFFF) return;
+  if (!map) return;
   const uint32_t to = (*map)(static_cast<uint16_t>(code));
   std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
 }

@@ -9,16 +9,18 @@
 // before it writes the result unit's files, and lays the month files'
 // records a piece at a time (cumulate_source).
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/account_archive.h"
 #include "records/customer_ledger.h"
 #include "records/file_names.h"
 #include "records/journal.h"
+#include "records/record_file.h"
 #include "records/supplier_ledger.h"
 
 namespace utilities {
@@ -65,6 +67,17 @@ inline constexpr PartnerSide kCustomerSide{"client", 9e10, 65536};
 // master: above the side's limit and its digits begin with 1111 or 1000.
 bool is_substitute_key(const char* field, double key, const PartnerSide& side);
 
+// An empty record vector with room for `n` records, in large pages (one
+// fault per 2 MB) when they fill more than a few 4 KB pages, each of which
+// costs a fault on first touch.
+template <class R>
+RecordVector<R> large_records(size_t n) {
+  constexpr size_t kFewPages = 64 * 1024;
+  RecordVector<R> v;
+  v.reserve(n * sizeof(R) < kFewPages ? n : std::max(n, kLargeBlock / sizeof(R) + 1));
+  return v;
+}
+
 // The master file of one cumulated unit.
 template <class R>
 struct UnitMaster {
@@ -76,9 +89,9 @@ struct UnitMaster {
 // fiscal key, the partner's code in the result unit.
 template <class R>
 struct MergedSide {
-  std::vector<R> master;              // in fiscal-key order
-  std::map<double, uint16_t> codes;   // fiscal key -> code in the result unit
-  bool out_of_codes = false;          // a new partner found no free code: nothing may be written
+  RecordVector<R> master;                           // in fiscal-key order
+  RecordVector<std::pair<double, uint16_t>> codes;  // fiscal key and code in the result unit, in key order
+  bool out_of_codes = false;                        // a new partner found no free code: nothing may be written
 };
 template <class R>
 MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>>& cumulated,
@@ -87,13 +100,12 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
 // Old partner code of one cumulated unit -> its code in the result unit.
 class CodeMap {
  public:
-  CodeMap() : to_(65536, 0) {}
   void add(uint16_t from, uint16_t to);
   // The new code; 0 and codes not in the map stay as they are.
-  uint16_t operator()(uint16_t code) const { return code && to_[code] ? to_[code] : code; }
+  uint16_t operator()(uint16_t code) const { return code < to_.size() && to_[code] ? to_[code] : code; }
 
  private:
-  std::vector<uint16_t> to_;  // 0: not in the map
+  std::vector<uint16_t> to_;  // up to the largest code added; 0: not in the map
 };
 template <class R>
 CodeMap code_map(const UnitMaster<R>& master, const MergedSide<R>& merged);

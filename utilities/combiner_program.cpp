@@ -341,16 +341,21 @@ template <class R>
 RecordVector<R> read_master(const std::string& folder, const char* tmpl, uint16_t unit) {
   const FileName name = unit_file(tmpl, unit);
   if (!record_file_exists(folder.c_str(), name)) return {};
-  RecordVector<R> records = read_record_file<R>(folder.c_str(), name);
-  show_read(name, static_cast<uint32_t>(records.size()));
+  const CheckedFile f = open_checked_records(folder.c_str(), name, sizeof(R));
+  RecordVector<R> records = large_records<R>(f.count);
+  records.resize(f.count);
+  read_all(f.handle, records.data(), static_cast<uint64_t>(f.count) * sizeof(R));
+  CLOSE(f.handle);
+  show_read(name, f.count);
   return records;
 }
 
-ResultFile in_memory(std::string folder, std::string name, std::vector<uint8_t> bytes) {
+template <class T, class A>
+ResultFile in_memory(std::string folder, std::string name, const std::vector<T, A>& held) {
   ResultFile f;
   f.folder = std::move(folder);
   f.name = std::move(name);
-  f.bytes = std::move(bytes);
+  f.bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(held.data()), held.size() * sizeof(T));
   return f;
 }
 
@@ -374,9 +379,7 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
     fail_fast("\nNu mai exista cod liber pentru un %s nou (cel mult %u). Nimic nu a fost scris.", side.who,
               side.codes - 1);
   for (const UnitMaster<R>& m : d.masters) d.maps.push_back(code_map(m, d.merged));
-  const auto* bytes = reinterpret_cast<const uint8_t*>(d.merged.master.data());
-  out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(),
-                          std::vector<uint8_t>(bytes, bytes + d.merged.master.size() * sizeof(R))));
+  out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
 }
 
 void cumulate(const State& s) {
@@ -389,6 +392,7 @@ void cumulate(const State& s) {
   std::vector<ResultFile> out;
   SideData<supplier_record> suppliers;
   SideData<customer_record> customers;
+  std::vector<uint8_t> archive;  // the result unit's account archive
   merge(suppliers, s.pathf, nume_FR, kSupplierSide, rez, cumulated, out);
   merge(customers, s.pathc, nume_CL, kCustomerSide, rez, cumulated, out);
 
@@ -402,10 +406,10 @@ void cumulate(const State& s) {
     }
     std::vector<std::span<const account_balance_record>> spans(archives.begin(), archives.end());
     const std::vector<account_balance_record> sum = sum_archives(spans);
-    std::vector<uint8_t> bytes(kArchiveHeaderSize, 0);
+    archive.assign(kArchiveHeaderSize, 0);
     const auto* p = reinterpret_cast<const uint8_t*>(sum.data());
-    bytes.insert(bytes.end(), p, p + sum.size() * sizeof(account_balance_record));
-    out.push_back(in_memory(start.pathd, unit_file(nume_arh, rez).c_str(), std::move(bytes)));
+    archive.insert(archive.end(), p, p + sum.size() * sizeof(account_balance_record));
+    out.push_back(in_memory(start.pathd, unit_file(nume_arh, rez).c_str(), archive));
   }
 
   // The open items at the start of the month after the range are the
@@ -578,13 +582,14 @@ void write_result_files(const std::vector<ResultFile>& files) {
   size_t largest = 0;
   for (const ResultFile& f : files)
     if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
-  const std::unique_ptr<uint8_t[]> buffer(new uint8_t[std::max<size_t>(largest, 1)]);
+  RecordVector<uint8_t> buffer = large_records<uint8_t>(std::max<size_t>(largest, 1));
+  buffer.resize(std::max<size_t>(largest, 1));
 
   for (size_t i = 0; i < files.size(); ++i) {
     const ResultFile& f = files[i];
     std::string message;
     const WholeWrite written =
-        f.step ? write_month_file(f, buffer.get(), message)
+        f.step ? write_month_file(f, buffer.data(), message)
                : try_write_file_whole(f.folder.c_str(), f.name.c_str(), f.bytes.data(), f.bytes.size(), message);
     if (written == WholeWrite::done) continue;
     // The files replaced so far are put back as they were.

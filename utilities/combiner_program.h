@@ -1,6 +1,7 @@
 // The program combiner: cumulation of several units of a year into one.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,13 @@ struct MonthPart {
   const CodeMap* customers = nullptr;
 };
 // A file of the result unit as it will be written whole: its bytes built
-// in memory, or, for a month file (`step` set), the kept records of its
-// parts, read and written a piece at a time.
+// in memory (held by the caller until written), or, for a month file
+// (`step` set), the kept records of its parts, read and written a piece at
+// a time.
 struct ResultFile {
   std::string folder;
   std::string name;
-  std::vector<uint8_t> bytes;
+  std::span<const uint8_t> bytes;
   const MonthStep* step = nullptr;
   uint16_t slots = 0;  // a counted month file's
   std::vector<MonthPart> parts;

@@ -2,6 +2,7 @@
 // the file when a whole-file write replaces it, and every whole-file write
 // goes through a temporary of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -81,6 +82,31 @@ TEST(Claim, TwoOutputsOfOneFileNeverShareATemporary) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(file.parent_path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// A program started with its input closed gets descriptor 0 for its first
+// output: that output is tracked like any other and put back when dropped.
+TEST(Claim, AnOutputOnDescriptorZeroIsPutBack) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "D.XML";
+  write_file(file, "old");
+  // Claimed first, so that the output's own open is the one to take 0.
+  ASSERT_TRUE(plat::claim_file(file.c_str()));
+  int saved = ::dup(0);
+  ASSERT_GE(saved, 0);
+  ::close(0);
+  int h = plat::open_output(file.c_str(), true);
+  bool tracked = plat::is_output(h);
+  if (h >= 0) {
+    plat::write_fully(h, "added", 5);
+    plat::discard_output(h);
+  }
+  ::dup2(saved, 0);
+  ::close(saved);
+  EXPECT_EQ(h, 0);
+  EXPECT_TRUE(tracked);
+  EXPECT_EQ(read_file(file), "old");
+  plat::release_file(file.c_str());
 }
 
 }  // namespace

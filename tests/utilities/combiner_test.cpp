@@ -99,6 +99,27 @@ TEST(Combiner, TheResultUnitsOwnPartnersKeepTheirCodesNewOnesTakeTheLowestFree) 
   EXPECT_EQ(map(0), 0);
 }
 
+// A partner of the result unit's own found again in a cumulated unit keeps
+// its record and code; only the VAT-payer mark comes over onto its fiscal
+// code.
+TEST(Combiner, AnOwnPartnerKeepsItsRecordAndTakesOnlyTheMark) {
+  struct Case {
+    const char* own;
+    const char* cumulated;
+  } const cases[] = {{"20", "RO20"}, {"RO20", "20"}, {"20", "20"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.own) + " / " + c.cumulated);
+    const std::vector<supplier_record> own = {sup(4, c.own, "FURNIZOR VECHI")};
+    const std::vector<supplier_record> unit = {sup(7, c.cumulated, "FURNIZOR NOU")};
+    MergedSide<supplier_record> m = merge_side<supplier_record>(own, {{2, unit}}, kSupplierSide);
+    ASSERT_EQ(m.master.size(), 1u);
+    EXPECT_EQ(harness::by_value(m.master[0].code), 4);
+    EXPECT_EQ(fiscal(m.master[0].fiscal_code), padded(c.own[0] == 'R' || c.cumulated[0] == 'R' ? "RO20" : "20"));
+    EXPECT_EQ(std::string(m.master[0].name, 14), "FURNIZOR VECHI");
+    EXPECT_EQ(code_map<supplier_record>({2, unit}, m)(7), 4);
+  }
+}
+
 TEST(Combiner, ACustomerWithoutFiscalCodeGetsTheSubstituteKey) {
   const std::vector<customer_record> unit = {builders::make(CustomerValues{17, "CLIENT FARA CUI"})};
   MergedSide<customer_record> m = merge_side<customer_record>({}, {{42, unit}}, kCustomerSide);
