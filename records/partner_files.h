@@ -26,6 +26,13 @@ PartnerFile<R> read_partner_file(const char* folder, const char* name) {
   return {name, read_record_file<R>(folder, name)};
 }
 
+// The same through map_record_file, for a ledger file that is rewritten
+// only whole, through a new file.
+template <class R>
+PartnerFile<R> map_partner_file(const char* folder, const char* name) {
+  return {name, map_record_file<R>(folder, name)};
+}
+
 // A folder path (either separator) with its parent component, the one
 // before the last, replaced by `name`: the ledger folders SPL5 and CST5
 // beside the data folder's GLX70 (C:\GLX70\DEMO\ gives C:\SPL5\DEMO\).

@@ -100,6 +100,36 @@ RecordVector<Record> read_record_file(const char* folder, const char* name, uint
   return records;
 }
 
+// While it lives, the block of exactly `bytes` that allocate_large gives
+// next is a private mapping of the open file `handle` from its start, where
+// the system allows one: its pages come from the system's file cache as the
+// records are first read, never zero-filled and copied, and a record the
+// program changes is changed in its memory only.
+class FileBackedBlock {
+ public:
+  FileBackedBlock(int handle, size_t bytes);
+  ~FileBackedBlock();
+  FileBackedBlock(const FileBackedBlock&) = delete;
+  FileBackedBlock& operator=(const FileBackedBlock&) = delete;
+  // Whether the block was given as that mapping.
+  bool taken() const;
+};
+
+// read_record_file of a file without a header, held in a private mapping
+// of the file when it takes a large block. Only for a file that no program
+// writes in place while the records are held (a rewrite through a new file
+// renamed over it leaves them as read).
+template <class Record>
+RecordVector<Record> map_record_file(const char* folder, const char* name) {
+  CheckedFile f = open_checked_records(folder, name, sizeof(Record));
+  const uint64_t bytes = static_cast<uint64_t>(f.count) * sizeof(Record);
+  FileBackedBlock block(f.handle, bytes);
+  RecordVector<Record> records(f.count);
+  if (!block.taken()) read_all(f.handle, records.data(), bytes);
+  CLOSE(f.handle);
+  return records;
+}
+
 // The records of a file that may be absent (none then): nothing is created
 // before the program first writes it, so a first write that fails leaves
 // no empty file behind.

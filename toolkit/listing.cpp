@@ -96,6 +96,22 @@ void put(const char* s) {
   }
 }
 
+// put of n bytes holding no NUL, in a text listing.
+void put_text(const char* s, size_t n) {
+  while (n > 0) {
+    const char* nl = static_cast<const char*>(std::memchr(s, '\n', n));
+    if (!nl) {
+      buf.add(s, n);
+      return;
+    }
+    size_t k = static_cast<size_t>(nl - s);
+    buf.add(s, k);
+    buf.add("\r\n", 2);
+    s += k + 1;
+    n -= k + 1;
+  }
+}
+
 // A program that ends without closing its listing (exit_program) still
 // leaves in the file every row it wrote, as the system's streams did.
 void flush_at_exit() {
@@ -346,6 +362,18 @@ void SCR(const char* row) {
 void Scr(char* row) {
   if (start.tip_prn == 4) plain_frames(row, std::strlen(row));
   SCR(row);
+}
+
+void listing_row(char* row, size_t n) {
+  if (start.tip_prn == 4) plain_frames(row, n);
+  if (listing.fis < 0) return;
+  if (listing.tip_iesire == kHtmlFile) {
+    row[n] = '\0';
+    SCR(row);
+    return;
+  }
+  buf.add("\r\n", 2);
+  put_text(row, n);
 }
 
 void listing_raw(const char* text) {

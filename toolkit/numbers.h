@@ -57,10 +57,11 @@ void Scr3(double v, char* out, uint8_t ndec);
 // Scr2 is told the size of its buffer: a text that does not fit is written
 // as size - 1 stars, as a listing shows an amount too wide for its column
 // (a cut number would show a wrong amount). An array's size is deduced.
-void Scr2(double v, char* out, size_t size, uint8_t ndec);
+// Returns the length of what it wrote.
+size_t Scr2(double v, char* out, size_t size, uint8_t ndec);
 template <size_t N>
-void Scr2(double v, char (&out)[N], uint8_t ndec) {
-  Scr2(v, out, N, ndec);
+size_t Scr2(double v, char (&out)[N], uint8_t ndec) {
+  return Scr2(v, out, N, ndec);
 }
 void Scr01(double v, char* out, uint8_t ndec);
 void Scr0(double v, char* out);
@@ -72,8 +73,8 @@ inline void Scr5(const double* v, char* out, uint8_t ndec) { Scr5(*v, out, ndec)
 inline void Scr4(const double* v, char* out, uint8_t ndec) { Scr4(*v, out, ndec); }
 inline void Scr3(const double* v, char* out, uint8_t ndec) { Scr3(*v, out, ndec); }
 template <size_t N>
-void Scr2(const double* v, char (&out)[N], uint8_t ndec) {
-  Scr2(*v, out, N, ndec);
+size_t Scr2(const double* v, char (&out)[N], uint8_t ndec) {
+  return Scr2(*v, out, N, ndec);
 }
 inline void Scr01(const double* v, char* out, uint8_t ndec) { Scr01(*v, out, ndec); }
 inline void Scr0(const double* v, char* out) { Scr0(*v, out); }

@@ -158,19 +158,38 @@ void merge_pass(Order order, const uint8_t* src, uint8_t* dst, uint32_t n, uint6
   }
 }
 
+// Whether the n records at a are in order already (none strictly greater
+// than the one after it).
+template <class Order>
+bool in_order(Order order, const uint8_t* a, uint32_t n, size_t reclen) {
+  for (uint32_t i = 1; i < n; ++i, a += reclen)
+    if (order(a, a + reclen) > 0) return false;
+  return true;
+}
+
 // The passes: run length 1 from area A into area B, then five times longer
 // each pass, the other way; a copy back when the last pass wrote area B.
+// Records already in order come out of every pass as they went in: the
+// passes are still shown, and area B ends holding the records as well, but
+// nothing is merged.
 template <class Order>
 void merge_sort(Order order, uint8_t* area_a, uint32_t n, size_t reclen) {
   uint8_t* area_b = area_a + static_cast<size_t>(n) * reclen;
   PassCounter passes;
+  // Checked once the first pass is shown, where its comparisons are made.
+  bool sorted = false;
+  auto check_order = [&] {
+    sorted = in_order(order, area_a, n, reclen);
+    if (sorted) std::memcpy(area_b, area_a, static_cast<size_t>(n) * reclen);
+  };
   uint8_t* src;
   uint8_t* dst;
   uint64_t run;
   if (n <= kBlock) {
     // The plain first pass: groups of five into area B.
     passes.next();
-    for (uint32_t g = 0; g < n; g += 5)
+    check_order();
+    for (uint32_t g = 0; g < n && !sorted; g += 5)
       order_block(order, area_a + g * reclen, std::min<uint32_t>(5, n - g), area_b + g * reclen, reclen);
     src = area_b;
     dst = area_a;
@@ -181,7 +200,8 @@ void merge_sort(Order order, uint8_t* area_a, uint32_t n, size_t reclen) {
     // are done at once, a group at a time, through the start of area B.
     passes.next();
     passes.next();
-    for (uint32_t g = 0; g < n; g += kBlock) {
+    check_order();
+    for (uint32_t g = 0; g < n && !sorted; g += kBlock) {
       uint32_t m = std::min(kBlock, n - g);
       order_block(order, area_a + g * reclen, m, area_b, reclen);
       std::memcpy(area_a + g * reclen, area_b, m * reclen);
@@ -192,12 +212,12 @@ void merge_sort(Order order, uint8_t* area_a, uint32_t n, size_t reclen) {
   }
   for (; run < n; run *= 5) {
     passes.next();
-    merge_pass(order, src, dst, n, run, reclen);
+    if (!sorted) merge_pass(order, src, dst, n, run, reclen);
     std::swap(src, dst);
   }
   if (src == area_b) {
     passes.next();
-    std::memcpy(area_a, area_b, static_cast<size_t>(n) * reclen);
+    if (!sorted) std::memcpy(area_a, area_b, static_cast<size_t>(n) * reclen);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "vat/frame.h"
+
 namespace vat {
 
 int d394_slot(uint8_t rate) {
@@ -17,6 +19,29 @@ int d394_slot(uint8_t rate) {
 }
 
 const char* const Tip[kOperationTypes] = {"A", "L", "C", "V", "AI", "LS", "AS"};
+
+namespace {
+
+// 10^0 to 10^16.
+constexpr uint64_t kPowers10[17] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000};
+
+}  // namespace
 
 bool series_before(const SeriesEntry& a, const SeriesEntry& b) {
   if (a.kind != b.kind) return a.kind < b.kind;
@@ -34,19 +59,22 @@ void D394Aggregate::total() {
 }
 
 bool code_begins(double code, const char* prefix) {
-  char t[400];
   if (code >= 0 && !std::signbit(code) && code < 1e15) {
+    // The code as "%013.0f" writes it: its digits, zero-padded to 13. The
+    // prefix's first k characters are those of the number's leading k
+    // digits at that width.
     uint64_t n = static_cast<uint64_t>(std::nearbyint(code));
-    char* end = t + 24;
-    char* p = end;
-    *p = '\0';
-    do {
-      *--p = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    while (end - p < 13) *--p = '0';
-    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+    int width = 13;
+    while (width < 16 && n >= kPowers10[width]) ++width;
+    int k = 0;
+    uint64_t want = 0;
+    for (; prefix[k] != '\0'; ++k) {
+      if (k == width || prefix[k] < '0' || prefix[k] > '9') return false;
+      want = want * 10 + static_cast<uint64_t>(prefix[k] - '0');
+    }
+    return n / kPowers10[width - k] == want;
   }
+  char t[400];
   std::snprintf(t, sizeof t, "%013.0f", code);
   return std::strncmp(t, prefix, std::strlen(prefix)) == 0;
 }
@@ -55,27 +83,42 @@ namespace {
 
 auto key(const OperationLine& o) { return std::make_tuple(o.fiscal_code, o.partner_type, o.slot, o.type); }
 
+// A line's key beside its position: sorted by key, then position, as a
+// stable sort by key orders them, with no second area and the keys at hand.
+struct OrderKey {
+  double fiscal_code;
+  uint8_t partner_type, slot, type;
+  uint32_t at;
+  bool operator<(const OrderKey& o) const {
+    return std::tie(fiscal_code, partner_type, slot, type, at) < std::tie(o.fiscal_code, o.partner_type, o.slot, o.type, o.at);
+  }
+};
+
 }  // namespace
 
 void merge_operations(OperationLines& lines) {
-  // Sorted stably through an index, then
-  // moved into place cycle by cycle: no second copy of the lines.
-  std::vector<uint32_t> order(lines.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(lines[a]) < key(lines[b]); });
+  // Sorted through an index, then moved into place cycle by cycle: no
+  // second copy of the lines.
+  RecordVector<OrderKey> order;
+  reserve_large(order, lines.size());
+  for (uint32_t i = 0; i < lines.size(); ++i) {
+    const OperationLine& o = lines[i];
+    order.push_back({o.fiscal_code, o.partner_type, o.slot, o.type, i});
+  }
+  std::sort(order.begin(), order.end());
   for (uint32_t i = 0; i < order.size(); ++i) {
-    if (order[i] == i) continue;
+    if (order[i].at == i) continue;
     // Position i takes line order[i], whose position takes order[order[i]] ...
     OperationLine held = std::move(lines[i]);
     uint32_t at = i;
-    while (order[at] != i) {
-      uint32_t from = order[at];
+    while (order[at].at != i) {
+      uint32_t from = order[at].at;
       lines[at] = std::move(lines[from]);
-      order[at] = at;
+      order[at].at = at;
       at = from;
     }
     lines[at] = std::move(held);
-    order[at] = at;
+    order[at].at = at;
   }
   size_t out = 0;
   for (size_t i = 0; i < lines.size(); ++i) {

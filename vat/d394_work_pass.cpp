@@ -1,17 +1,21 @@
-// The aggregation of the D394 work file: the file read whole, then the
-// passes over its records in memory (sections, partners, series, lines).
-// Each record is taken out as its section's struct, by value.
+// The aggregation of the D394 work file: the passes over its records
+// (sections, partners, series, lines), made together in one reading of the
+// file in blocks. Each record is taken out as its section's struct, by
+// value.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <utility>
 
 #include "records/d394_work.h"
+#include "records/record_file.h"
 #include "toolkit/files.h"
 #include "vat/d394_writer.h"
+#include "vat/frame.h"
 #include "vat/messages.h"
 
 namespace vat {
@@ -105,37 +109,31 @@ SeriesEntry series_entry(uint8_t kind, const char (&series)[10], uint32_t first,
   return e;
 }
 
-// Pass 3: the series list, sorted, each key once.
-void series(const D394WorkFile& file, D394Aggregate& a) {
-  for (uint32_t i = 0; i < file.size(); ++i) {
-    const d394_work_record& w = file[i];
-    if (has_code(w, d394::kRange)) {
-      d394_range_record r = as<d394_range_record>(w);
-      a.series.push_back(series_entry(0, r.series, r.allocated_from, r.allocated_to));
-      if (r.used_from != 0 && r.used_to != 0) a.series.push_back(series_entry(1, r.series, r.used_from, r.used_to));
-    } else if (has_code(w, d394::kByBeneficiary) || has_code(w, d394::kByThirdParty)) {
-      d394_issued_record r = as<d394_issued_record>(w);
-      SeriesEntry e = series_entry(has_code(w, d394::kByBeneficiary) ? 2 : 3, r.series, r.number, i);
-      e.issuer_code = r.issuer_code;
-      std::memcpy(e.issuer_name, r.issuer_name, sizeof e.issuer_name);
-      a.series.push_back(e);
-    } else if (has_code(w, d394::kSelfInvoice)) {
-      d394_self_invoice_record r = as<d394_self_invoice_record>(w);
-      SeriesEntry e = series_entry(6, r.series, r.number, i);
-      for (int k = 0; k < 5; ++k) {
-        e.fa_base[k] = r.base[k];
-        e.fa_vat[k] = r.vat[k];
-      }
-      a.series.push_back(e);
-    } else if (has_code(w, d394::kRed) || has_code(w, d394::kCancelled) || has_code(w, d394::kForBeneficiary)) {
-      d394_invoice_record r = as<d394_invoice_record>(w);
-      uint8_t kind = has_code(w, d394::kRed) ? 4 : has_code(w, d394::kCancelled) ? 5 : 7;
-      a.series.push_back(series_entry(kind, r.series, r.number, r.number));
+// Pass 3: the series list's entry of record i, when it gives one.
+void series_entries(const d394_work_record& w, uint32_t i, D394Aggregate& a) {
+  if (has_code(w, d394::kRange)) {
+    d394_range_record r = as<d394_range_record>(w);
+    a.series.push_back(series_entry(0, r.series, r.allocated_from, r.allocated_to));
+    if (r.used_from != 0 && r.used_to != 0) a.series.push_back(series_entry(1, r.series, r.used_from, r.used_to));
+  } else if (has_code(w, d394::kByBeneficiary) || has_code(w, d394::kByThirdParty)) {
+    d394_issued_record r = as<d394_issued_record>(w);
+    SeriesEntry e = series_entry(has_code(w, d394::kByBeneficiary) ? 2 : 3, r.series, r.number, i);
+    e.issuer_code = r.issuer_code;
+    std::memcpy(e.issuer_name, r.issuer_name, sizeof e.issuer_name);
+    a.series.push_back(e);
+  } else if (has_code(w, d394::kSelfInvoice)) {
+    d394_self_invoice_record r = as<d394_self_invoice_record>(w);
+    SeriesEntry e = series_entry(6, r.series, r.number, i);
+    for (int k = 0; k < 5; ++k) {
+      e.fa_base[k] = r.base[k];
+      e.fa_vat[k] = r.vat[k];
     }
+    a.series.push_back(e);
+  } else if (has_code(w, d394::kRed) || has_code(w, d394::kCancelled) || has_code(w, d394::kForBeneficiary)) {
+    d394_invoice_record r = as<d394_invoice_record>(w);
+    uint8_t kind = has_code(w, d394::kRed) ? 4 : has_code(w, d394::kCancelled) ? 5 : 7;
+    a.series.push_back(series_entry(kind, r.series, r.number, r.number));
   }
-  std::stable_sort(a.series.begin(), a.series.end(), series_before);
-  auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
-  a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
 }
 
 // Pass 4 for one partner line.
@@ -190,71 +188,91 @@ void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
   lines.push_back(std::move(o));
 }
 
-}  // namespace
+// The passes over the work file, made together as its records come in file
+// order: each pass gathers its own sections into its own parts of the
+// aggregate, so one reading of the file does them all, and the file need
+// not be held whole.
+class WorkPass {
+ public:
+  WorkPass(unsigned delal, unsigned pnlal, uint32_t records)
+      : agg_(std::make_unique<D394Aggregate>()), delal_(delal), pnlal_(pnlal) {
+    // Room in address space for a partner and a line per record: only the
+    // pages used are touched.
+    reserve_large(partners_, records);
+    reserve_large(lines_, records);
+  }
 
-std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal) {
-  return aggregate_work_records(read_d394_work(folder, name), delal, pnlal);
-}
-
-std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal) {
-  // A line at a rate the declaration does not take is refused before
-  // anything is gathered: it is never declared at another rate.
-  for (const d394_work_record& w : file) {
-    if (!has_code(w, d394::kPartnerLine)) continue;
+  void take(const d394_work_record& w, uint32_t i) {
+    D394Aggregate& a = *agg_;
+    // Pass 1: the one-record sections.
+    sections(w, delal_, pnlal_, a, ls_);
+    // Pass 3: the series list's entries.
+    series_entries(w, i, a);
+    // Pass 4: the invoices of beneficiaries and third parties.
+    if (has_code(w, d394::kByBeneficiary)) ++a.fact[1];
+    if (has_code(w, d394::kByThirdParty)) ++a.fact[2];
+    if (!has_code(w, d394::kPartnerLine)) return;
     partner_line l = as<partner_line>(w);
-    if (usable_line(l) && d394_slot(l.vat_rate) < 0)
+    if (!usable_line(l)) return;
+    // A line at a rate the declaration does not take is refused: it is
+    // never declared at another rate (nothing is shown before it).
+    if (d394_slot(l.vat_rate) < 0)
       fail_fast(kUndeclaredLineRate, l.side == 1 ? "Cumparare" : "Vanzare", static_cast<double>(l.fiscal_code),
                 l.partner_name, static_cast<unsigned>(l.vat_rate));
-  }
-  auto agg = std::make_unique<D394Aggregate>();
-  D394Aggregate& a = *agg;
-
-  // Pass 1: the one-record sections.
-  SimplifiedForms ls;
-  for (const d394_work_record& w : file) sections(w, delal, pnlal, a, ls);
-  for (int r = 0; r < 5; ++r) {
-    for (int c = 0; c < 2; ++c) a.rezumat2[r][c].add(ls.supplies[r][c].count, ls.supplies[r][c].value, 0);
-    for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls.purchases[r][c].count, ls.purchases[r][c].value, 0);
-    for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
-  }
-
-  // Pass 2: the partners by type; every line of a partner of type 2
-  // counts, of the other types each code once.
-  std::vector<std::pair<double, uint8_t>> partners;
-  uint32_t usable = 0;
-  for (const d394_work_record& w : file) {
-    if (!has_code(w, d394::kPartnerLine)) continue;
-    partner_line l = as<partner_line>(w);
-    if (!usable_line(l)) continue;
-    ++usable;
+    // Pass 2: the partners by type; every line of a partner of type 2
+    // counts, of the other types each code once.
     double code = l.fiscal_code;
     if (synthetic(code)) code = 0;
     uint8_t type = l.partner_type;
     if (type == 2)
       ++a.CUIX[1];
     else
-      partners.push_back({code, type});
+      partners_.push_back({code, type});
+    // Pass 4: the lines.
+    add_line(l, a, lines_);
   }
-  std::stable_sort(partners.begin(), partners.end());
-  for (size_t i = 0; i < partners.size(); ++i)
-    if (i == 0 || partners[i - 1] < partners[i]) ++a.CUIX[partners[i].second - 1];
 
-  series(file, a);
-
-  // Pass 4: the invoices of beneficiaries and third parties, and the lines.
-  OperationLines lines;
-  lines.reserve(usable);
-  for (const d394_work_record& w : file) {
-    if (has_code(w, d394::kByBeneficiary)) ++a.fact[1];
-    if (has_code(w, d394::kByThirdParty)) ++a.fact[2];
-    if (!has_code(w, d394::kPartnerLine)) continue;
-    partner_line l = as<partner_line>(w);
-    if (usable_line(l)) add_line(l, a, lines);
+  std::unique_ptr<D394Aggregate> finish() {
+    D394Aggregate& a = *agg_;
+    for (int r = 0; r < 5; ++r) {
+      for (int c = 0; c < 2; ++c) a.rezumat2[r][c].add(ls_.supplies[r][c].count, ls_.supplies[r][c].value, 0);
+      for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
+      for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
+    }
+    // Equal pairs are alike: an unstable sort counts the same.
+    std::sort(partners_.begin(), partners_.end());
+    for (size_t i = 0; i < partners_.size(); ++i)
+      if (i == 0 || partners_[i - 1] < partners_[i]) ++a.CUIX[partners_[i].second - 1];
+    std::stable_sort(a.series.begin(), a.series.end(), series_before);
+    auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
+    a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
+    merge_operations(lines_);
+    a.operations = std::move(lines_);
+    a.total();
+    return std::move(agg_);
   }
-  merge_operations(lines);
-  a.operations = std::move(lines);
-  a.total();
-  return agg;
+
+ private:
+  std::unique_ptr<D394Aggregate> agg_;
+  unsigned delal_, pnlal_;
+  SimplifiedForms ls_;
+  RecordVector<std::pair<double, uint8_t>> partners_;
+  OperationLines lines_;
+};
+
+}  // namespace
+
+std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal) {
+  CheckedFile f = open_checked_records(folder, name, RCS_now);
+  WorkPass pass(delal, pnlal, f.count);
+  each_record<d394_work_record>(f.handle, f.count, [&](uint32_t i, const d394_work_record& w) { pass.take(w, i); });
+  return pass.finish();
+}
+
+std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal) {
+  WorkPass pass(delal, pnlal, static_cast<uint32_t>(file.size()));
+  for (uint32_t i = 0; i < file.size(); ++i) pass.take(file[i], i);
+  return pass.finish();
 }
 
 }  // namespace vat

@@ -26,21 +26,31 @@ namespace {
 // The five rates of the slots 1-5.
 constexpr unsigned kRates[5] = {21, 11, 19, 9, 5};
 
+// A trimmed value (xml_value) escaped whole, appended to `out` (a string,
+// or anything with its append(text, length)).
+template <class Out>
+void append_escaped(Out& out, std::string_view v) {
+  char buf[kGhilimezMax];
+  // The escape goes by runs the routine takes (255 characters at most).
+  for (size_t at = 0; at < v.size(); at += 255) {
+    size_t n = std::min<size_t>(255, v.size() - at);
+    uint16_t len = ghilimez(v.data() + at, static_cast<uint8_t>(n), buf);
+    out.append(buf, len);
+  }
+}
+template <class Out>
+void append_escaped(Out& out, const char* field, size_t width) {
+  append_escaped(out, xml_value(field, width));
+}
+
 // A text trimmed and escaped whole, in a buffer of its own per call site
 // slot (up to four in one line).
 class Escaped {
  public:
   const char* operator()(const char* field, size_t width) {
-    std::string_view v = xml_value(field, width);
     std::string& out = slots_[next_++ % 4];
     out.clear();
-    char buf[kGhilimezMax];
-    // The escape goes by runs the routine takes (255 characters at most).
-    for (size_t at = 0; at < v.size(); at += 255) {
-      size_t n = std::min<size_t>(255, v.size() - at);
-      uint16_t len = ghilimez(v.data() + at, static_cast<uint8_t>(n), buf);
-      out.append(buf, len);
-    }
+    append_escaped(out, field, width);
     return out.c_str();
   }
   const char* operator()(const std::string& s) { return (*this)(s.data(), s.size()); }
@@ -112,15 +122,41 @@ class Line {
   std::string text_;
 };
 
+// Whether no byte of the text is above 127, tested eight at a time.
+bool seven_bit(const char* p, size_t n) {
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    high |= w;
+  }
+  for (; i < n; ++i) high |= static_cast<uint8_t>(p[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 // A line put together piece by piece in one buffer reused for every line,
 // for the lines written once per partner: numbers are written as printf
 // would ("%u", "%02u", "%.0f"), without formatting per line.
 class Pieces {
  public:
-  Pieces& operator<<(const char* text) {
-    text_ += text;
+  // A text known where it is written, without measuring it.
+  template <size_t N>
+  Pieces& operator<<(const char (&text)[N]) {
+    append(text, N - 1);
     return *this;
   }
+  // A text measured as it is written.
+  Pieces& text(const char* text) {
+    append(text, std::strlen(text));
+    return *this;
+  }
+  // A field trimmed (xml_value) and escaped whole, straight into the line.
+  Pieces& escaped(std::string_view trimmed) {
+    append_escaped(*this, trimmed);
+    return *this;
+  }
+  Pieces& escaped(const char* field, size_t width) { return escaped(xml_value(field, width)); }
   Pieces& operator<<(uint64_t v) {
     char t[24];
     char* p = t + sizeof t;
@@ -128,32 +164,58 @@ class Pieces {
       *--p = static_cast<char>('0' + v % 10);
       v /= 10;
     } while (v != 0);
-    text_.append(p, static_cast<size_t>(t + sizeof t - p));
+    append(p, static_cast<size_t>(t + sizeof t - p));
     return *this;
   }
   // "%02u".
   Pieces& two(unsigned v) {
-    if (v < 10) text_ += '0';
+    if (v < 10) *this << "0";
     return *this << uint64_t{v};
   }
   // "%.0f": a whole number below 2^53 by its digits, anything else (a
   // fraction, -0, a larger value) through the formatter.
   Pieces& whole(double v) {
     if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0 && !(v == 0 && std::signbit(v))) {
-      if (v < 0) text_ += '-';
+      if (v < 0) *this << "-";
       return *this << static_cast<uint64_t>(std::fabs(v));
     }
     char t[400];
     std::snprintf(t, sizeof t, "%.0f", v);
-    return *this << static_cast<const char*>(t);
+    return text(t);
   }
+  // Ends the line. A line of 7-bit text is already UTF-8: it stays in the
+  // buffer with its CR LF and goes out as it is with the lines before it
+  // (most partner lines are such); any other goes through the writer's
+  // conversion after them. flush() hands over what is left.
   void write() {
-    xml_out.line(text_.data(), text_.size());
-    text_.clear();
+    if (seven_bit(text_.data() + line_start_, used_ - line_start_)) {
+      *this << "\r\n";
+      line_start_ = used_;
+      if (used_ >= kBatch) flush();
+      return;
+    }
+    xml_out.write(text_.data(), line_start_);
+    xml_out.line(text_.data() + line_start_, used_ - line_start_);
+    used_ = line_start_ = 0;
+  }
+  void flush() {
+    xml_out.write(text_.data(), line_start_);
+    used_ = line_start_ = 0;
+  }
+  // Inlined, so that a piece of known length is copied without a call.
+  [[gnu::always_inline]] void append(const char* p, size_t n) {
+    if (n > text_.size() - used_) grow(n);
+    std::memcpy(text_.data() + used_, p, n);
+    used_ += n;
   }
 
  private:
-  std::string text_;
+  void grow(size_t n) { text_.resize(std::max(2 * text_.size(), used_ + n)); }
+
+  static constexpr size_t kBatch = 64 * 1024;
+  std::vector<char> text_ = std::vector<char>(kBatch + 1024);
+  size_t used_ = 0;
+  size_t line_start_ = 0;  // where the line being built begins
 };
 
 // A partner given by a code: not 0, nor a synthetic code (13 digits
@@ -399,22 +461,29 @@ void invoice_lists(const D394Aggregate& a, Escaped& e) {
   }
 }
 
-void operations(const D394Aggregate& a, Escaped& e) {
+void operations(const D394Aggregate& a) {
   uint64_t n = 0;
   Pieces l;
   for (const OperationLine& o : a.operations) {
     (l << " <!-- " << ++n << " --> <op1").write();
-    (l << "  tip='" << Tip[o.type] << "'").write();
+    (l << "  tip='").text(Tip[o.type]) << "'";
+    l.write();
     (l << "  tip_partener='" << uint64_t{o.partner_type} << "'").write();
     (l << "  cota='" << uint64_t{o.vat_rate} << "'").write();
-    (l << "  denP='" << e(o.partner_name, sizeof o.partner_name) << "'").write();
+    (l << "  denP='").escaped(o.partner_name, sizeof o.partner_name) << "'";
+    l.write();
     if (has_code(o.fiscal_code)) {
       l << "  cuiP='";
       l.whole(o.fiscal_code) << "'";
       l.write();
     } else {
       bool ro = blank(o.country, 2) || std::memcmp(o.country, "RO", 2) == 0;
-      l << "  taraP='" << (ro ? "RO" : e(o.country, sizeof o.country)) << "'";
+      l << "  taraP='";
+      if (ro)
+        l << "RO";
+      else
+        l.escaped(o.country, sizeof o.country);
+      l << "'";
       if (ro) {
         unsigned county = o.county == 0 ? kDefaultCounty : o.county;
         if (county_known(county)) {
@@ -432,7 +501,10 @@ void operations(const D394Aggregate& a, Escaped& e) {
                            {"blP", o.block, sizeof o.block},
                            {"apP", o.apartment, sizeof o.apartment}};
       for (const auto& f : address)
-        if (!blank(f.field, f.width)) l << " " << f.name << "='" << e(f.field, f.width) << "'";
+        if (std::string_view v = xml_value(f.field, f.width); !v.empty()) {
+          (l << " ").text(f.name) << "='";
+          l.escaped(v) << "'";
+        }
       l.write();
     }
     l << "  nrFact='" << uint64_t{o.invoice_count} << "' baza='";
@@ -458,6 +530,7 @@ void operations(const D394Aggregate& a, Escaped& e) {
     }
     (l << " </op1>").write();
   }
+  l.flush();
 }
 
 void cash_registers(const D394Aggregate& a) {
@@ -502,7 +575,7 @@ void write_d394(const std::string& path, const D394Document& d) {
     series_lists(*d.agg, e);
     activity_lists(*d.agg);
     invoice_lists(*d.agg, e);
-    operations(*d.agg, e);
+    operations(*d.agg);
     cash_registers(*d.agg);
   }
   xml_printf("</declaratie394>");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "records/file_names.h"
@@ -48,9 +49,19 @@ Progress::Progress(const char* name, uint32_t count) : count_(count) {
   y_ = wherey();
 }
 
+void put_count(uint32_t v) {
+  char t[12];
+  char* p = t + sizeof t;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  plat::put_text(p, static_cast<size_t>(t + sizeof t - p));
+}
+
 void Progress::show(uint32_t v) {
   gotoxy(x_, y_);
-  cprintf("%lu", static_cast<unsigned long>(v));
+  put_count(v);
 }
 
 namespace {

@@ -109,7 +109,7 @@ void start_up(Generator& g, int argc, char** argv) {
   keep_or_replace_base();
   ALLOC();
   g.out = std::make_unique<WholeFileWriter>(start.pathd, name.c_str());
-  g.block.reserve(4096);
+  g.block.reserve(kBlockRecords);
   for (Family f : {Family::suppliers, Family::invoices, Family::receipts}) {
     count_lines(g, f);
     if (!choose_cells(g, f)) continue;

@@ -3,6 +3,7 @@
 // it from exchange files of other units), shows the partner errors per
 // side and saves an exchange copy on request.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,11 +42,16 @@ struct PartnerCheck {
 
 // The invoice counts as the records come: 1 on the first record of each
 // (side, fiscal code, document type, number), 0 on the later ones. The keys
-// seen are held in an open-addressing table that doubles as it fills
-// (from 65,536 slots: a month of a large unit fills it a few times).
+// seen are held in an open-addressing table of large pages (from 131,072
+// slots) that doubles as it fills; a caller that knows how many records
+// come reserves room for them first, so that it grows at most once.
 class InvoiceCounter {
  public:
   uint16_t count(const vat_transaction_record& r);
+  // Room for `more` keys beyond those seen.
+  void reserve(size_t more);
+  // Fetches the first slot of a key ahead of its count.
+  void prefetch(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
 
  private:
   struct Key {
@@ -54,9 +60,52 @@ class InvoiceCounter {
     uint8_t side, type, used;
   };
   void grow(size_t size);
+  size_t first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
   RecordVector<Key> slots_;
   size_t used_ = 0;
 };
+
+// The texts a record takes from its partner: the name, and for a sale the
+// address (locality to apartment, laid out as in the record).
+struct PartnerText {
+  char name[40];
+  char address[71];
+};
+static_assert(offsetof(vat_transaction_record, other_rate) - offsetof(vat_transaction_record, locality) ==
+              sizeof(PartnerText::address));
+
+// A record of the partner master as the index takes it: the check, the
+// customer's type (which a family's index leaves out by) and the texts.
+// The master is read once into these, never held whole.
+struct MasterEntry {
+  PartnerCheck check;
+  uint8_t category;  // customers only
+  PartnerText text;
+};
+
+// The partner index of one family: the check of each partner code, found
+// by the code itself (65,536 slots of large pages) rather than searched; a
+// code the master holds twice keeps its first record's check.
+class PartnerIndex {
+ public:
+  // Empties the index; `size()` counts the checks added since.
+  void clear();
+  void add(const PartnerCheck& p);
+  const PartnerCheck* find(uint16_t code) const {
+    const PartnerCheck& p = by_code_[code];
+    return p.code != 0 ? &p : nullptr;
+  }
+  uint32_t size() const { return added_; }
+  void prefetch(uint16_t code) const { __builtin_prefetch(&by_code_[code]); }
+
+ private:
+  RecordVector<PartnerCheck> by_code_;  // slot `code`; code 0 (never indexed) marks a free slot
+  uint32_t added_ = 0;
+};
+
+// Records written to the base at a time: a block of about 64 KB, whose
+// pages the program reuses.
+constexpr size_t kBlockRecords = 256;
 
 // The run's state.
 struct Generator {
@@ -74,9 +123,11 @@ struct Generator {
   // counting and used again by the records pass; the master files.
   RecordVector<supplier_document> supplier_lines[13];
   RecordVector<customer_invoice> customer_lines[13];
-  RecordVector<supplier_record> supplier_master;
-  RecordVector<customer_record> customer_master;
-  std::vector<PartnerCheck> partners;
+  // The entries of the master the family needs; the invoices and the
+  // receipts share the customers'.
+  RecordVector<MasterEntry> master;
+  const char* master_name = nullptr;  // the template it was read from
+  PartnerIndex partners;
   // The base is written as its records are made, through a block of
   // records, all or nothing; it is never held whole.
   std::unique_ptr<WholeFileWriter> out;

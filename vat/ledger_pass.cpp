@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "auditfile/indexes/partner_id.h"
-#include "auditfile/partners/frame.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
@@ -130,28 +128,71 @@ struct CodeDigits {
   double value;
 };
 CodeDigits code_digits(const char* text, size_t width) {
-  std::string d = auditfile::digits_of(text, width);
-  return {d.size(), partners::number_of(d)};
+  // As digits_of and number_of take them, in one pass without a string.
+  CodeDigits d{0, 0};
+  for (size_t i = 0; i < width; ++i)
+    if (text[i] >= '0' && text[i] <= '9') {
+      ++d.count;
+      d.value = d.value * 10 + (text[i] - '0');
+    }
+  return d;
 }
 
 bool has_ro(const char* text) {
   return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
 }
 
-const PartnerCheck* find_partner(const std::vector<PartnerCheck>& index, uint16_t code) {
-  auto it = std::lower_bound(index.begin(), index.end(), code,
-                             [](const PartnerCheck& p, uint16_t c) { return p.code < c; });
-  return it != index.end() && it->code == code ? &*it : nullptr;
-}
-
-template <class R>
-RecordVector<R> read_master(const std::string& folder, const char* name) {
-  if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name);
-  return read_ledger_file<R>(folder, name);
-}
-
 void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
   std::memcpy(dst, src, std::min(dst_width, src_width));
+}
+
+// A partner's texts as a record of its side takes them.
+PartnerText texts_of(const vat_transaction_record& r) {
+  PartnerText t;
+  std::memcpy(t.name, r.partner_name, sizeof t.name);
+  std::memcpy(t.address, r.locality, sizeof t.address);
+  return t;
+}
+PartnerText texts_of(const supplier_record& s) {
+  vat_transaction_record r{};
+  std::memset(r.partner_name, ' ', sizeof r.partner_name);
+  copy_text(r.partner_name, 30, s.name, sizeof s.name);
+  return texts_of(r);
+}
+PartnerText texts_of(const customer_record& c) {
+  vat_transaction_record r{};
+  copy_text(r.partner_name, 40, c.name, sizeof c.name);
+  copy_text(r.locality, 22, c.locality, sizeof c.locality);
+  copy_text(r.county, 16, c.county, sizeof c.county);
+  copy_text(r.street, 20, c.street, sizeof c.street);
+  copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
+  copy_text(r.block, 6, c.block, sizeof c.block);
+  copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
+  return texts_of(r);
+}
+
+MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0, texts_of(s)}; }
+MasterEntry entry_of(const customer_record& c, uint32_t record) {
+  return {check_customer(c, record), c.category, texts_of(c)};
+}
+
+// The master `name` of the folder read in blocks into g.master, unless it
+// is the one held; absent: "Fisier <folder><name> absent.", a length that
+// is not whole records: "... corupt.".
+template <class R>
+void read_master(Generator& g, const std::string& folder, const char* name_template) {
+  if (g.master_name == name_template) return;
+  g.master = RecordVector<MasterEntry>();
+  g.master_name = nullptr;
+  FileName name = patch_name(name_template);
+  if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
+  int16_t h = Open(folder.c_str(), name, kModeRead);
+  int64_t len = file_length(h);
+  if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name.c_str());
+  const uint32_t count = static_cast<uint32_t>(len / static_cast<int64_t>(sizeof(R)));
+  reserve_large(g.master, count);
+  each_record<R>(h, count, [&](uint32_t i, const R& r) { g.master.push_back(entry_of(r, i)); });
+  g.master_name = name_template;
 }
 
 }  // namespace
@@ -316,39 +357,45 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   return p;
 }
 
+void PartnerIndex::clear() {
+  if (by_code_.empty()) {
+    reserve_large(by_code_, size_t{UINT16_MAX} + 1);
+    by_code_.assign(size_t{UINT16_MAX} + 1, PartnerCheck{});
+  } else {
+    std::fill(by_code_.begin(), by_code_.end(), PartnerCheck{});
+  }
+  added_ = 0;
+}
+
+void PartnerIndex::add(const PartnerCheck& p) {
+  ++added_;
+  PartnerCheck& slot = by_code_[p.code];
+  if (slot.code == 0) slot = p;
+}
+
 void build_partner_index(Generator& g, Family f) {
   g.partners.clear();
-  // Each family reads its master anew: the one held before is let go first.
-  g.supplier_master = RecordVector<supplier_record>();
-  g.customer_master = RecordVector<customer_record>();
   const std::string& folder = family_folder(g, f);
-  auto index = [&](const auto& master, auto check, auto keep) {
-    g.partners.reserve(master.size());
-    Progress p(f == Family::suppliers ? patch_name(nume_FR).c_str() : patch_name(nume_CL).c_str(),
-               static_cast<uint32_t>(master.size()));
-    for (uint32_t i = 0; i < master.size(); ++i) {
-      p.tick(i);
-      if (master[i].code == 0 || !keep(master[i])) continue;
-      // The index and the sort's second area stay within the arena.
-      arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
-      g.partners.push_back(check(master[i], i));
-    }
-    p.done();
+  if (f == Family::suppliers)
+    read_master<supplier_record>(g, folder, nume_FR);
+  else
+    read_master<customer_record>(g, folder, nume_CL);
+  bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
+  auto keep = [&](const MasterEntry& e) {
+    return f == Family::suppliers || (e.category != 4 && !(receipts && e.category == 2));
   };
-  if (f == Family::suppliers) {
-    g.supplier_master = read_master<supplier_record>(folder, patch_name(nume_FR));
-    index(g.supplier_master, check_supplier, [](const supplier_record&) { return true; });
-  } else {
-    g.customer_master = read_master<customer_record>(folder, patch_name(nume_CL));
-    bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
-    index(g.customer_master, check_customer, [receipts](const customer_record& c) {
-      uint8_t type = c.category;
-      return type != 4 && !(receipts && type == 2);
-    });
+  Progress p(patch_name(f == Family::suppliers ? nume_FR : nume_CL).c_str(), static_cast<uint32_t>(g.master.size()));
+  for (uint32_t i = 0; i < g.master.size(); ++i) {
+    p.tick(i);
+    const MasterEntry& e = g.master[i];
+    if (e.check.code == 0 || !keep(e)) continue;
+    // The index and the sort's second area stay within the arena.
+    arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
+    g.partners.add(e.check);
   }
+  p.done();
+  // The index needs no sort, but the screen still tells of one.
   cprintf("%lu Sortare", static_cast<unsigned long>(g.partners.size()));
-  std::stable_sort(g.partners.begin(), g.partners.end(),
-                   [](const PartnerCheck& a, const PartnerCheck& b) { return a.code < b.code; });
 }
 
 // ---- records ----
@@ -358,7 +405,9 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
   for (int s = 1; s < kSlots; ++s)
     if (rates[s] == line_rate) slot = s;
   auto vat_at = [&](unsigned r) {
-    double v = std::floor(std::fabs(taxable) * r * 0.01 + 0.5);
+    // floor of a non-negative value: below 2^63 its whole part, exactly.
+    double x = std::fabs(taxable) * r * 0.01 + 0.5;
+    double v = x < 9223372036854775808.0 ? static_cast<double>(static_cast<uint64_t>(x)) : std::floor(x);
     return taxable < 0 ? -v : v;
   };
   if (taxable != 0 && vat != 0 && std::fabs(vat) > 100) {
@@ -378,6 +427,12 @@ void take_lines(Generator& g, Family f) {
   bool sale = f != Family::suppliers;
   const std::string& folder = family_folder(g, f);
   unsigned year = start.IANUL;
+  // The chosen cells' counts bound the records this family adds.
+  size_t chosen = 0;
+  for (int m = first_month(g); m <= last_month(g); ++m)
+    for (int t = 1; t <= 9; ++t)
+      if (g.masti[t][m]) chosen += g.tip_doc[t][m];
+  g.invoices.reserve(chosen);
   for (int m = first_month(g); m <= last_month(g); ++m) {
     FileName name = patch_name(family_template(f), {.month = m});
     if (!record_file_exists(folder.c_str(), name)) continue;
@@ -386,6 +441,21 @@ void take_lines(Generator& g, Family f) {
       Progress p(name, static_cast<uint32_t>(v.size()));
       for (uint32_t i = 0; i < v.size(); ++i) {
         p.tick(i);
+        // The partners of the lines ahead are scattered over the index and
+        // the master, their documents over the invoice table: their index
+        // slots, then their texts and invoice slots, are fetched early.
+        if (i + 16 < v.size()) g.partners.prefetch(line_of(v[i + 16]).partner);
+        if (i + 8 < v.size()) {
+          Line next = line_of(v[i + 8]);
+          const PartnerCheck* ahead = g.partners.find(next.partner);
+          if (ahead) {
+            const char* text = reinterpret_cast<const char*>(&g.master[ahead->record].text);
+            __builtin_prefetch(text);
+            __builtin_prefetch(text + 64);
+            __builtin_prefetch(text + sizeof(PartnerText) - 1);
+          }
+          g.invoices.prefetch(ahead ? ahead->fiscal_code : 0, next.number, sale ? kSale : kPurchase, next.type);
+        }
         Line l = line_of(v[i]);
         if (!carries_vat(l, sale) || l.type < 1 || l.type > 9 || !g.masti[l.type][m]) continue;
         uint32_t date = year * 10000u + static_cast<unsigned>(m) * 100u + l.day;
@@ -401,7 +471,7 @@ void take_lines(Generator& g, Family f) {
         std::memset(&r, 0, sizeof r);
         r.side = sale ? kSale : kPurchase;
         r.flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
-        const PartnerCheck* p = find_partner(g.partners, l.partner);
+        const PartnerCheck* p = g.partners.find(l.partner);
         if (p) {
           if (!sale && p->error == 4) continue;
           if (sale && p->error == 4 && (r.flags & 1)) continue;
@@ -413,20 +483,9 @@ void take_lines(Generator& g, Family f) {
           }
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
-          if (sale) {
-            const customer_record& c = g.customer_master[p->record];
-            copy_text(r.partner_name, 40, c.name, sizeof c.name);
-            copy_text(r.locality, 22, c.locality, sizeof c.locality);
-            copy_text(r.county, 16, c.county, sizeof c.county);
-            copy_text(r.street, 20, c.street, sizeof c.street);
-            copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
-            copy_text(r.block, 6, c.block, sizeof c.block);
-            copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
-          } else {
-            const supplier_record& s = g.supplier_master[p->record];
-            std::memset(r.partner_name, ' ', sizeof r.partner_name);
-            copy_text(r.partner_name, 30, s.name, sizeof s.name);
-          }
+          const PartnerText& t = g.master[p->record].text;
+          std::memcpy(r.partner_name, t.name, sizeof t.name);
+          if (sale) std::memcpy(r.locality, t.address, sizeof t.address);
         } else {
           r.error = 5;
         }
@@ -473,14 +532,10 @@ void take_lines(Generator& g, Family f) {
 // ---- invoice counts and the records written ----
 
 uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
-  if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(65536, slots_.size() * 2));
+  if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size() * 2));
   Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
-  uint64_t bits;
-  std::memcpy(&bits, &k.fiscal_code, sizeof bits);
-  uint64_t h = (bits ^ (uint64_t{k.number} << 20) ^ (uint64_t{k.side} << 60) ^ (uint64_t{k.type} << 52)) *
-               0x9E3779B97F4A7C15ull;
   size_t mask = slots_.size() - 1;
-  for (size_t at = static_cast<size_t>(h >> 24) & mask;; at = (at + 1) & mask) {
+  for (size_t at = first_slot(k.fiscal_code, k.number, k.side, k.type);; at = (at + 1) & mask) {
     Key& s = slots_[at];
     if (!s.used) {
       s = k;
@@ -491,8 +546,28 @@ uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
   }
 }
 
+size_t InvoiceCounter::first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const {
+  uint64_t bits;
+  std::memcpy(&bits, &fiscal_code, sizeof bits);
+  uint64_t h = (bits ^ (uint64_t{number} << 20) ^ (uint64_t{side} << 60) ^ (uint64_t{type} << 52)) *
+               0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 24) & (slots_.size() - 1);
+}
+
+void InvoiceCounter::prefetch(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[first_slot(fiscal_code == 0 ? 0.0 : fiscal_code, number, side, type)]);
+}
+
+void InvoiceCounter::reserve(size_t more) {
+  size_t size = std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size());
+  while (size < 2 * (used_ + more)) size *= 2;
+  if (size > slots_.size()) grow(size);
+}
+
 void InvoiceCounter::grow(size_t size) {
   RecordVector<Key> old = std::move(slots_);
+  slots_ = RecordVector<Key>();
+  reserve_large(slots_, size);
   slots_.assign(size, Key{0, 0, 0, 0, 0});
   used_ = 0;
   for (const Key& k : old) {
@@ -512,7 +587,7 @@ void add_record(Generator& g, vat_transaction_record& r) {
   if ((side == kPurchase || side == kSale) && error < kErrorCodes) ++g.counts[side - 1][error];
   ++g.base_count;
   g.block.push_back(r);
-  if (g.block.size() == 4096) flush_records(g);
+  if (g.block.size() == kBlockRecords) flush_records(g);
 }
 
 void flush_records(Generator& g) {

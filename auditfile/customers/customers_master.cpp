@@ -2,6 +2,8 @@
 // element for each customer with a sum, in customer-code order.
 #include "auditfile/customers/customers_master.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -57,6 +59,36 @@ IdPrefixes prefixes(auditfile::PartnerIdKind kind, bool quarterly) {
 
 bool take(const customer_record& c, const MasterEdition&) { return partners::takes_category(c.category); }
 
+// caut_judet's answers kept by the county field's 15 bytes: a firm's
+// customers sit in few counties, and the search compares every county's
+// name letter by letter. Slots are chosen by a hash of the bytes; a slot
+// taken by other bytes is searched afresh and retaken.
+class CountyMemo {
+ public:
+  // The row of the county named by the first 15 bytes at `county`.
+  int row(const char* county) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < kField; ++i) h = (h ^ static_cast<uint8_t>(county[i])) * 16777619u;
+    Slot& s = slots_[h % kSlots];
+    if (!s.used || std::memcmp(s.county, county, kField) != 0) {
+      std::memcpy(s.county, county, kField);
+      s.row = reference::caut_judet(county);
+      s.used = true;
+    }
+    return s.row;
+  }
+
+ private:
+  static constexpr size_t kField = 15;  // what caut_judet reads
+  static constexpr size_t kSlots = 256;
+  struct Slot {
+    char county[kField];
+    bool used = false;
+    int row = -1;
+  };
+  Slot slots_[kSlots];
+};
+
 }  // namespace
 
 void write_customer(const customer_record& c, const partners::partner_sums_record& sums, const MasterEdition& e) {
@@ -70,7 +102,8 @@ void write_customer(const customer_record& c, const partners::partner_sums_recor
   const ledger::Escaped name = ledger::escape_field(c.name, sizeof c.name);
   const ledger::Escaped city = ledger::escape_field(c.locality, sizeof c.locality);
   const bool domestic = c.category <= 1;
-  const int row = domestic ? reference::caut_judet(c.county) : -1;
+  static CountyMemo counties;
+  const int row = domestic ? counties.row(c.county) : -1;
   if (domestic && row < 0) cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
   ledger::Escaped region;
   region.len = 0;

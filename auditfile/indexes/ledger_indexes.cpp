@@ -1,5 +1,6 @@
 #include "auditfile/indexes/ledger_indexes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "auditfile/indexes/messages.h"
@@ -11,17 +12,78 @@ namespace {
 
 constexpr size_t kMaxRecordNumbers = 0xFFFF;
 
-// One entry per record that `keep` accepts, made by `make`, then sorted.
+// One entry per record that `keep` accepts, made by `make`, in file order,
+// with room for the sort's second area after them.
 template <class E, class R, class Keep, class Make>
-std::vector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make) {
+std::vector<E> entries(const PartnerFile<R>& f, Keep keep, Make make) {
   require_record_numbers(f.name, f.records.size());
   std::vector<E> index;
-  index.reserve(f.records.size());
+  index.reserve(2 * f.records.size());
   for (size_t i = 0; i < f.records.size(); ++i)
     if (keep(f.records[i])) index.push_back(make(f.records[i], static_cast<uint16_t>(i)));
+  return index;
+}
+
+// The entries, sorted.
+template <class E, class R, class Keep, class Make>
+std::vector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make) {
+  std::vector<E> index = entries<E>(f, keep, make);
   sort_index(index, cmp);
   return index;
 }
+
+// Puts the entries in the order of (bucket, key), equal pairs kept in
+// their order: a counting sort by the 16-bit bucket, then the entries of
+// each bucket by key (by insertion for the few of a usual bucket).
+template <class E, class Bucket, class Key>
+void order_by(std::vector<E>& index, Bucket bucket, Key key) {
+  std::vector<uint32_t> start(65537, 0);
+  for (const E& e : index) ++start[bucket(e) + 1u];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<E> sorted(index.size());
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const E& e : index) sorted[next[bucket(e)]++] = e;
+  }
+  auto less = [&](const E& a, const E& b) { return key(a) < key(b); };
+  constexpr uint32_t kInsertion = 16;
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    E* first = sorted.data() + start[b];
+    E* last = sorted.data() + start[b + 1];
+    if (last - first > kInsertion) {
+      std::stable_sort(first, last, less);
+      continue;
+    }
+    for (E* it = first + 1; it < last; ++it) {
+      E e = *it;
+      E* hole = it;
+      for (; hole > first && less(e, hole[-1]); --hole) *hole = hole[-1];
+      *hole = e;
+    }
+  }
+  std::copy(sorted.begin(), sorted.end(), index.begin());
+}
+
+// The same for an index whose comparator orders by the bucket and the key
+// given: the entries are first put in that order, equal ones in file
+// order as the stable sort keeps them, by a sort that compares in line,
+// so that the toolkit's sort finds them in order and only shows its passes.
+template <class E, class R, class Keep, class Make, class Bucket, class Key>
+std::vector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make, Bucket bucket, Key key) {
+  std::vector<E> index = entries<E>(f, keep, make);
+  order_by(index, bucket, key);
+  sort_index(index, cmp);
+  return index;
+}
+
+// Sort keys of the entries, in their comparators' order, every part
+// unsigned: fc by rank alone; fcff by partner, then type, number and line.
+constexpr auto by_rank = [](const rank_entry& e) -> uint16_t { return e.rank; };
+constexpr auto no_key = [](const rank_entry&) { return 0; };
+constexpr auto by_partner = [](const document_entry& e) -> uint16_t { return e.partner; };
+constexpr auto by_document = [](const document_entry& e) {
+  return uint64_t{e.type} << 40 | uint64_t{e.number} << 8 | e.line;
+};
 
 template <class R>
 name_entry name_of(const R& r, uint16_t record) {
@@ -105,13 +167,13 @@ std::vector<name_entry> name_index(const PartnerFile<customer_record>& f) {
 std::vector<rank_entry> partner_index(const PartnerFile<supplier_record>& f) {
   return build<rank_entry>(
       f, fc, [](const supplier_record& r) { return r.code != 0; },
-      [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; });
+      [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; }, by_rank, no_key);
 }
 
 std::vector<rank_entry> partner_index(const PartnerFile<customer_record>& f) {
   return build<rank_entry>(
       f, fc, [](const customer_record& r) { return r.code != 0; },
-      [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; });
+      [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; }, by_rank, no_key);
 }
 
 std::vector<document_entry> document_index(const PartnerFile<supplier_document>& f) {
@@ -120,7 +182,8 @@ std::vector<document_entry> document_index(const PartnerFile<supplier_document>&
       [](const supplier_document& r, uint16_t i) {
         return document_entry{r.supplier_code, r.document_type, r.document_number,
                               static_cast<uint8_t>(r.line_number & 0xFF), i};
-      });
+      },
+      by_partner, by_document);
 }
 
 std::vector<document_entry> document_index(const PartnerFile<customer_invoice>& f) {
@@ -128,7 +191,8 @@ std::vector<document_entry> document_index(const PartnerFile<customer_invoice>& 
       f, fccf, [](const customer_invoice&) { return true; },
       [](const customer_invoice& r, uint16_t i) {
         return document_entry{r.customer_code, r.document_type, r.document_number, r.line_number, i};
-      });
+      },
+      by_partner, by_document);
 }
 
 }  // namespace auditfile

@@ -35,24 +35,25 @@ struct RowsByPrefix {
   int16_t row[kFourDigitPrefixes];
 
   RowsByPrefix() {
-    char digits[kChartRows][5];
-    uint8_t count[kChartRows];
-    for (int r = 0; r < kChartRows; ++r) count[r] = static_cast<uint8_t>(chart_digits(conturi1[r], digits[r]));
-    for (uint32_t p = 0; p < kFourDigitPrefixes; ++p) {
-      // The symbol's first four characters: a zero digit is a blank.
-      char symbol[4];
-      for (int i = 3, v = static_cast<int>(p); i >= 0; --i, v /= 11) symbol[i] = v % 11 ? static_cast<char>('0' + v % 11 - 1) : ' ';
-      row[p] = -1;
-      if (symbol[0] == '8' || symbol[0] == '9') {
-        row[p] = kSkipped;
-        continue;
+    // A row of c digits begins the 11^(4-c) symbols that share them; rows
+    // are laid last to first so that the first in text order wins.
+    std::fill(std::begin(row), std::end(row), int16_t{-1});
+    for (int r = kChartRows; r-- > 0;) {
+      char digits[5];
+      const int c = chart_digits(conturi1[r], digits);
+      uint32_t first = 0, span = kFourDigitPrefixes;
+      for (int i = 0; i < c; ++i) {
+        span /= 11;
+        first += static_cast<uint32_t>(digits[i] - '0' + 1) * span;
       }
-      bool digits_first = symbol[0] != ' ' && symbol[1] != ' ' && symbol[2] != ' ';
-      for (int r = 0; digits_first && r < kChartRows; ++r)
-        if (std::memcmp(digits[r], symbol, count[r]) == 0) {
-          row[p] = static_cast<int16_t>(r);
-          break;
-        }
+      for (uint32_t p = first; p < first + span; ++p) row[p] = static_cast<int16_t>(r);
+    }
+    // Only symbols whose first three characters are digits join a row;
+    // classes 8 and 9 are left out whatever the chart holds.
+    for (uint32_t p = 0; p < kFourDigitPrefixes; ++p) {
+      const uint32_t d0 = p / 1331, d1 = p / 121 % 11, d2 = p / 11 % 11;
+      if (d0 == 0 || d1 == 0 || d2 == 0) row[p] = -1;
+      if (d0 == 9 || d0 == 10) row[p] = kSkipped;
     }
   }
 

@@ -155,7 +155,7 @@ struct Progress {
 
 template <class R>
 PartnerFile<R> read_file(const std::string& folder, const char* name) {
-  PartnerFile<R> f = read_partner_file<R>(folder.c_str(), name);
+  PartnerFile<R> f = map_partner_file<R>(folder.c_str(), name);
   auditfile::require_record_numbers(f.name, f.records.size());
   return f;
 }
@@ -443,8 +443,7 @@ constexpr int kHeadingRows = 5;
 ListingAmount::ListingAmount(double v) {
   // The number takes at most the room before the sign's byte: one too wide
   // shows as stars, as Scr2 writes it.
-  Scr2(std::fabs(v), text, sizeof text - 1, 2);
-  size_t n = std::strlen(text);
+  size_t n = Scr2(std::fabs(v), text, sizeof text - 1, 2);
   text[n] = v < 0 ? '-' : ' ';
   text[n + 1] = '\0';
   length = static_cast<int>(n + 1);
@@ -462,6 +461,32 @@ std::string_view partner_name(const Ledger<S>& l, uint16_t code) {
   if (!p) return {kUnknown, Traits<S>::kNameWidth};
   return {p->name, field_length(p->name, Traits<S>::kNameWidth)};
 }
+
+// Decimal digits of a number.
+int digit_count(uint32_t v) {
+  int n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
+// The widest amount of a column. An amount's text grows with its
+// magnitude alone (its sign takes one character either way, zero shows
+// as the sign's blank only), so only the largest magnitude is formatted;
+// a value that is not a finite number (a sum out of range) is measured
+// on its own.
+struct AmountColumn {
+  double largest = 0;
+  int width = 1;
+  void add(double v) {
+    const double a = std::fabs(v);
+    if (a <= largest) return;
+    if (std::isfinite(a))
+      largest = a;
+    else
+      width = std::max(width, ListingAmount(v).width());
+  }
+  int result() const { return largest > 0 ? std::max(width, ListingAmount(largest).width()) : width; }
+};
 
 // "number/line" of a document line.
 struct DocumentText {
@@ -516,6 +541,14 @@ struct Lister {
   }
 
   // The row after the left margin, in man (cut to its size), to the listing.
+  // Without a margin the row goes to the listing as it is.
+  void put_row(char* row, size_t n) {
+    if (start.margine_stanga == 0) {
+      listing_row(row, n);
+      return;
+    }
+    put_row(std::string_view(row, n));
+  }
   void put_row(std::string_view row) {
     size_t margin = std::min<size_t>(start.margine_stanga, sizeof man - 1);
     std::memset(man, ' ', margin);
@@ -571,7 +604,7 @@ struct Lister {
         r.right(Traits<S>::kCaptions[2 + i], f.columns.amount[i]);
       }
     }
-    put_row({r.text, r.n});
+    put_row(r.text, r.n);
   }
 
   // total_furnizor / total_client: closes the group of the partner before.
@@ -626,6 +659,23 @@ std::vector<int32_t> first_by_code(const std::vector<E>& index) {
   for (const E& e : index)
     if (by_code[e.code] < 0) by_code[e.code] = e.record;
   return by_code;
+}
+
+}  // namespace
+
+namespace {
+
+// Asks the processor early for the document line and the partner record of
+// the entry a few places after `at`: a walk in index order meets the lines
+// scattered over the file and the partners a record apart, and would
+// otherwise wait for each from memory.
+template <class S>
+void fetch_ahead(const Ledger<S>& l, size_t at) {
+  constexpr size_t kAhead = 8;
+  if (at + kAhead >= l.document_index.size()) return;
+  const auditfile::document_entry& e = l.document_index[at + kAhead];
+  __builtin_prefetch(&l.documents.records[e.record]);
+  if (const auto* p = l.partner(e.partner)) __builtin_prefetch(p->name);
 }
 
 }  // namespace
@@ -705,10 +755,13 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
   uint32_t count = 0;
   uint16_t current = 65535;
   double sums[3] = {}, totals[3] = {};
+  AmountColumn amounts[3];
   auto widen = [&](const double* a) {
-    for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], ListingAmount(a[i]).width());
+    for (int i = 0; i < Traits<S>::kAmounts; ++i) amounts[i].add(a[i]);
   };
-  for (const auditfile::document_entry& e : l.document_index) {
+  for (size_t at = 0; at < l.document_index.size(); ++at) {
+    fetch_ahead(l, at);
+    const auditfile::document_entry& e = l.document_index[at];
     const auto& d = l.documents.records[e.record];
     if (!types.has(d.document_type)) continue;
     if (e.partner != current) {
@@ -721,12 +774,13 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
     Traits<S>::amounts(d, a);
     widen(a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
-    c.document = std::max(c.document, DocumentText(e.number, Traits<S>::line(d)).length);
+    c.document = std::max(c.document, digit_count(e.number) + 1 + digit_count(Traits<S>::line(d)));
     ++count;
   }
   widen(sums);
   for (int i = 0; i < 3; ++i) totals[i] += sums[i];
   widen(totals);
+  for (int i = 0; i < Traits<S>::kAmounts; ++i) c.amount[i] = std::max(c.amount[i], amounts[i].result());
   c.document = std::max(c.document, 5);  // "TOTAL"
   for (int i = 0; i < Traits<S>::kAmounts; ++i)
     c.amount[i] = std::max(c.amount[i], static_cast<int>(std::strlen(Traits<S>::kCaptions[2 + i])));
@@ -741,7 +795,9 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
 template <class S>
 ListingTotals list_documents(Frame<S>& f, TypeSet types) {
   Lister<S> lister{f, {}};
-  for (const auditfile::document_entry& e : f.ledger.document_index) {
+  for (size_t at = 0; at < f.ledger.document_index.size(); ++at) {
+    fetch_ahead(f.ledger, at);
+    const auditfile::document_entry& e = f.ledger.document_index[at];
     if (e.partner < f.range.from) continue;
     if (e.partner > f.range.to) break;
     const auto& d = f.ledger.documents.records[e.record];
@@ -771,7 +827,9 @@ void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
   const auto& l = f.ledger;
   uint16_t current = 65535;
   const typename S::partner_record* partner = nullptr;
-  for (const auditfile::document_entry& e : l.document_index) {
+  for (size_t at = 0; at < l.document_index.size(); ++at) {
+    fetch_ahead(l, at);
+    const auditfile::document_entry& e = l.document_index[at];
     if (e.partner < f.range.from) continue;
     if (e.partner > f.range.to) break;
     const auto& d = l.documents.records[e.record];

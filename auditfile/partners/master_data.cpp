@@ -144,7 +144,7 @@ PartnerFile<R> read_partners(const std::string& folder, const char* name) {
   int64_t n = file_length(h);
   CLOSE(h);
   if (n < 0 || n % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s corupt", name);
-  PartnerFile<R> f = read_partner_file<R>(folder.c_str(), name);
+  PartnerFile<R> f = map_partner_file<R>(folder.c_str(), name);
   auditfile::require_record_numbers(f.name, f.records.size());
   return f;
 }
@@ -198,12 +198,12 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
 
   int month = start.ILUNA, year = start.IANUL;
   int opening = e.quarter_opening ? quarter_first_month(month) : month;
-  auto opening_items = read_partner_file<Item>(folder, month_file(T::kOpenItems, opening, year));
+  auto opening_items = map_partner_file<Item>(folder, month_file(T::kOpenItems, opening, year));
   auditfile::require_record_numbers(opening_items.name, opening_items.records.size());
   add_open_items(m, opening_items, false);
 
   auto documents =
-      read_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, month, year));
+      map_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, month, year));
   auditfile::require_record_numbers(documents.name, documents.records.size());
   show_reading(documents.name, documents.size());
   for (const auto& r : documents.records) {
@@ -231,7 +231,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     m.sums.adaug(code, s);
   }
 
-  auto closing_items = read_partner_file<Item>(folder, next_month_file(T::kOpenItems, month, year));
+  auto closing_items = map_partner_file<Item>(folder, next_month_file(T::kOpenItems, month, year));
   auditfile::require_record_numbers(closing_items.name, closing_items.records.size());
   add_open_items(m, closing_items, true);
 

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
+#include <random>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -278,6 +282,46 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
   for (const document_entry& e : q) records.push_back(harness::by_value(e.record));
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 5, 1, 3, 0, 4}));
   EXPECT_EQ(harness::by_value(q[2].line), 0);  // 256 keeps its low byte
+}
+
+// Many lines and partners, with large groups and equal keys in plenty:
+// each index in the order of its key, equal keys in file order.
+TEST(Builders, LargeIndexesAreInKeyOrderWithEqualKeysInFileOrder) {
+  std::mt19937 rng(5);
+  PartnerFile<customer_invoice> inv{"26CFDEMO.F01", {}};
+  PartnerFile<customer_record> cl{"26CLDEMO.HHH", {}};
+  for (int i = 0; i < 20000; ++i) {
+    // Partner 7 holds a group larger than the few lines of the others.
+    const uint16_t partner = i % 5 == 0 ? 7 : static_cast<uint16_t>(rng() % 3000);
+    inv.records.push_back(builders::invoice_line(builders::LineValues{.partner = partner,
+                                                                      .type = static_cast<uint8_t>(1 + rng() % 3),
+                                                                      .number = static_cast<uint32_t>(rng() % 50),
+                                                                      .line = static_cast<uint16_t>(rng() % 4)}));
+    cl.records.push_back(make(builders::CustomerValues{.code = static_cast<uint16_t>(1 + rng() % 60000),
+                                                       .name_rank = static_cast<uint16_t>(rng() % 500)}));
+  }
+  using Key = std::tuple<uint16_t, uint8_t, uint32_t, uint8_t, uint16_t>;
+  std::vector<Key> want;
+  for (size_t i = 0; i < inv.records.size(); ++i) {
+    const customer_invoice& r = inv.records[i];
+    want.emplace_back(harness::by_value(r.customer_code), harness::by_value(r.document_type),
+                      harness::by_value(r.document_number), static_cast<uint8_t>(harness::by_value(r.line_number)),
+                      static_cast<uint16_t>(i));
+  }
+  std::sort(want.begin(), want.end());
+  std::vector<Key> got;
+  for (const document_entry& e : auditfile::document_index(inv))
+    got.emplace_back(harness::by_value(e.partner), harness::by_value(e.type), harness::by_value(e.number),
+                     harness::by_value(e.line), harness::by_value(e.record));
+  EXPECT_EQ(got, want);
+
+  std::vector<std::pair<uint16_t, uint16_t>> ranks, ranks_got;
+  for (size_t i = 0; i < cl.records.size(); ++i)
+    ranks.emplace_back(harness::by_value(cl.records[i].name_rank), static_cast<uint16_t>(i));
+  std::sort(ranks.begin(), ranks.end());
+  for (const rank_entry& e : auditfile::partner_index(cl))
+    ranks_got.emplace_back(harness::by_value(e.rank), harness::by_value(e.record));
+  EXPECT_EQ(ranks_got, ranks);
 }
 
 TEST(Builders, InvoiceIndexAndCustomerIndex) {

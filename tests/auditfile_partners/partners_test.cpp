@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "auditfile/partners/frame.h"
 #include "auditfile/partners/master_data.h"
@@ -46,6 +48,26 @@ TEST(ListingAmount, TheSignAlwaysFitsBesideTheWidestNumber) {
     EXPECT_EQ(static_cast<int>(text.size()), c.width);
     EXPECT_LT(text.size(), sizeof a.text);
     EXPECT_TRUE(text.ends_with(c.end)) << text;
+  }
+}
+
+// The listing measures a column by its largest magnitude alone: an
+// amount's width never shrinks as its magnitude grows, whatever its sign,
+// across every conversion the number takes (whole hundredths, fractions of
+// one, the stars past 47 characters).
+TEST(ListingAmount, WidthGrowsWithTheMagnitudeAlone) {
+  std::vector<double> magnitudes = {0.001, 0.004, 0.005, 0.5, 0.994, 0.995, 1, 99, 99.5, 99.994, 99.995, 100,
+                                    999999.5, 1e15 - 1, 1e15, 1e15 + 2, 5e34, 1e36, 1.7e308};
+  for (double p = 1; p < 1e40; p *= 10)
+    for (double d : {-1.0, -0.5, -0.005, 0.0, 0.005, 0.5}) magnitudes.push_back(p + d);
+  std::sort(magnitudes.begin(), magnitudes.end());
+  int before = 0;
+  for (double m : magnitudes) {
+    SCOPED_TRACE(m);
+    const int w = ListingAmount(m).width();
+    EXPECT_EQ(ListingAmount(-m).width(), w);
+    EXPECT_GE(w, before);
+    before = w;
   }
 }
 

@@ -2,12 +2,14 @@
 // end-to-end tests: its first word picks a scenario, the environment
 // variable PROBE gives its values ('|' between them).
 //
-//   report   nrpag|pages|end|cell
+//   report   nrpag|pages|end|cell|row
 //                              a listing of `pages` pages, ended by gatov,
 //                              inapoi, or "twice" (two listings through
 //                              inapoi, then gatov); PROBE_LOG, when set,
 //                              gets "back" after each inapoi; `cell`, when
-//                              given, in place of the table's text "ab"
+//                              given, in place of the table's text "ab";
+//                              `row` "known": the table's middle row goes
+//                              through listing_row with its length
 //   gata     name|content      an HTML file written and closed, then GATA
 //   xml      name|limit|lines  lines through sc, the file size limited
 //   sh       program|words...  start and wait, the result on row 20
@@ -44,7 +46,7 @@ void log_line(const char* text) {
 
 // One listing of `pages` pages, each a title and a small framed table, by
 // the page protocol; false when the user stopped it.
-bool listing_pages(int pages, const std::string& cell) {
+bool listing_pages(int pages, const std::string& cell, bool known_length) {
   for (int p = 0; p < pages; ++p) {
     if (apasa()) return false;
     ++listing.pag;
@@ -52,8 +54,11 @@ bool listing_pages(int pages, const std::string& cell) {
     Scr(man);
     std::snprintf(man, sizeof man, "\xDA\xC4\xC4\xC2\xC4\xC4\xBF");
     Scr(man);
-    std::snprintf(man, sizeof man, "\xB3%2u\xB3%s\xB3", listing.pag, cell.empty() ? "ab" : cell.c_str());
-    Scr(man);
+    int n = std::snprintf(man, sizeof man, "\xB3%2u\xB3%s\xB3", listing.pag, cell.empty() ? "ab" : cell.c_str());
+    if (known_length)
+      listing_row(man, static_cast<size_t>(n));
+    else
+      Scr(man);
     std::snprintf(man, sizeof man, "\xC0\xC4\xC4\xC1\xC4\xC4\xD9");
     Scr(man);
     listing.nr = static_cast<uint16_t>(listing.nr + 4);
@@ -78,7 +83,8 @@ int main(int argc, char** argv) {
 
   if (what == "report") {
     start_listing(std::atoi(at(0).c_str()));
-    bool done = listing_pages(std::atoi(at(1).c_str()), at(3));
+    const bool known = at(4) == "known";
+    bool done = listing_pages(std::atoi(at(1).c_str()), at(3), known);
     std::fprintf(stderr, "nrpag=%u columns=%u-%u margin=%u\n", listing.nrpag, listing.LEFT, listing.RIGHT,
                  start.margine_stanga);
     if (done && at(2) == "inapoi") {
@@ -88,7 +94,7 @@ int main(int argc, char** argv) {
       inapoi();
       log_line("back");
       start_listing(listing.nrpag);
-      listing_pages(std::atoi(at(1).c_str()), at(3));
+      listing_pages(std::atoi(at(1).c_str()), at(3), known);
       inapoi();
       log_line("back");
     }

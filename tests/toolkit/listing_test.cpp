@@ -286,6 +286,31 @@ TEST_F(Listing, GataMovesTheFileAsideForTheBrowserAndDeletesIt) {
   fs::remove_all(shown.parent_path());
 }
 
+// A row handed over with its length gives the bytes Scr gives it, in every
+// destination: line breaks inside it as CR LF, plain frames in viewer mode
+// 4, escaped text in an HTML listing.
+TEST_F(Listing, ARowOfKnownLengthIsWrittenAsScrWritesIt) {
+  struct Case {
+    const char* keys;
+    const char* file;
+    const std::string* params;
+  };
+  const Case cases[] = {{"e", "L.LST", &kMode1}, {"e", "L.LST", &kMode4}, {"dREP\r", "REP.lst", &kMode1},
+                        {"irap\r", "RAP.HTM", &kMode1}};
+  stub(sb_.root() / "browser", "\"$1\"");
+  sb_.set_env("BROWSER", (sb_.root() / "browser").string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " " + *c.params);
+    std::string got[2];
+    for (int known = 0; known < 2; ++known) {
+      report(std::string("24|2|gatov|a\nb <&> \xB3\xC4|") + (known ? "known" : ""), c.keys, *c.params);
+      got[known] = read_file(work(c.file));
+    }
+    EXPECT_NE(got[0].find("a\r\nb"), std::string::npos) << got[0];
+    EXPECT_EQ(got[1], got[0]);
+  }
+}
+
 TEST(PlainFrames, BoxCharactersBecomeDashesAndBars) {
   std::string row = "\xDA\xC4\xC2\xBF\xC3\xC5\xB4\xC0\xC1\xD9\xB3 a\xB5";
   plain_frames(row.data(), row.size());

@@ -263,12 +263,19 @@ TEST(Numbers, Scr2KeepsToItsBufferAndStarsAnAmountTooWide) {
       {-123456, 9, "********"},
       {1e300, 16, "***************"},
       {0, 1, ""},
+      {0, 8, ""},
+      {-0.001, 8, "-0,00"},
+      {0.5, 8, "0,01"},
+      {std::numeric_limits<double>::infinity(), 8, "inf"},
+      {-std::numeric_limits<double>::infinity(), 8, "-inf"},
+      {-std::numeric_limits<double>::infinity(), 4, "***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.v) + " in " + std::to_string(c.size));
     std::vector<char> out(c.size);
-    Scr2(c.v, out.data(), c.size, 2);
+    size_t n = Scr2(c.v, out.data(), c.size, 2);
     EXPECT_STREQ(out.data(), c.want);
+    EXPECT_EQ(n, std::strlen(c.want)) << "the length returned is the text's";
   }
   char array[64];
   Scr2(std::numeric_limits<double>::max(), array, 2);  // the size deduced

@@ -142,6 +142,26 @@ TEST(Sort, PassesGrowTheRunsFiveTimesAndLeaveBothAreasAsThePlainMerge) {
   }
 }
 
+// Records already in order (equal keys among them) show the same passes as
+// any others of their number and leave both areas holding them, as every
+// pass of the plain merge would copy them unchanged.
+TEST(Sort, RecordsInOrderShowEveryPassAndFillBothAreas) {
+  struct Case {
+    uint32_t n;
+    const char* last_shown;
+  };
+  const Case cases[] = {{2, "-2 "}, {6, "-2 "}, {25, "-2 "}, {26, "-4 "}, {126, "-4 "}, {626, "-6 "}, {3126, "-6 "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::vector<Rec> v;
+    for (uint32_t i = 0; i < c.n; ++i) v.push_back(Rec{i / 3, i});
+    Sorted s = run_sort(v);
+    EXPECT_EQ(s.area_a, v);
+    EXPECT_EQ(s.area_b, v);
+    EXPECT_EQ(shown_at_pass_place(), c.last_shown);
+  }
+}
+
 // Random records of 48 bytes with many equal keys, the first four bytes
 // the key, the next four the input position, the rest filler.
 struct Wide {

@@ -102,6 +102,11 @@ TEST(D394Aggregate, ACodesPrefixIsThatOfItsThirteenDigitText) {
       {10000001234567.0, "1000000", true},   // "10000001234567": fourteen digits
       {1e20, "1000000", true},               // "100000000000000000000"
       {2e20, "1000", false},                 // "200000000000000000000"
+      {999999999999999.7, "1000000", true},  // rounds up to sixteen digits: "1000000000000000"
+      {123456789012345.0, "1234", true},     // "123456789012345": fifteen digits
+      {123.0, "", true},                     // every code begins with nothing
+      {1000000000000.0, "10000000000000", false},  // a prefix longer than the code
+      {1000000000000.0, "10x", false},             // a prefix no code writes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

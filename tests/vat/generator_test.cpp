@@ -134,6 +134,44 @@ TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
   EXPECT_EQ(std::string(base[1].partner_name, 40), std::string(40, '\0'));
 }
 
+TEST(Generator, InvoicesAndReceiptsTakeTheFirstRecordOfACustomerCodeEachLeavingOutItsOwn) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  customers(sb, "0001", {{.code = 3, .name = "CLIENT UNU", .locality = "Cluj-Napoca", .fiscal_code = "RO12345674"},
+                         {.code = 3, .name = "CLIENT DOI", .locality = "Arad", .fiscal_code = "RO20000005"},
+                         {.code = 5, .name = "CLIENT TIP 2", .locality = "Iasi", .fiscal_code = "RO12345674", .category = 2}});
+  for (const char* family : {"CF", "CG"})
+    invoice_lines(sb, "0001", family, 1,
+                  {{.partner = 3, .number = 9, .day = 2, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+                   {.partner = 5, .number = 11, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21}});
+  // Bounds kept, option 1, Esc on the invoices' and the receipts' screens,
+  // no save, the end.
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)},
+                                      std::string("\r\r1") + harness::kEsc + harness::kEsc + "0x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<vat_transaction_record> base = read_base(base_path(sb, "0001"));
+  const std::string none(11, '\0');
+  struct Want {
+    std::string name, locality;
+    uint8_t error;
+    double fiscal_code;
+  } const want[] = {
+      {"CLIENT UNU", "Cluj-Napoca", 0, 12345674},                // invoices: the code's first record
+      {"CLIENT TIP 2", "Iasi", 2, vat::kSubstituteCodeBase + 5},  // type 2: a substitute code
+      {"CLIENT UNU", "Cluj-Napoca", 0, 12345674},                // receipts: the same record
+      {none, none, 5, 0},                                          // type 2 left out: absent
+  };
+  ASSERT_EQ(base.size(), std::size(want));
+  for (size_t i = 0; i < base.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Want& w = want[i];
+    EXPECT_EQ(std::string(base[i].partner_name, w.name.size()), w.name);
+    EXPECT_EQ(std::string(base[i].locality, w.locality.size()), w.locality);
+    EXPECT_EQ(base[i].error, w.error);
+    EXPECT_EQ(+base[i].fiscal_code, w.fiscal_code);
+  }
+}
+
 TEST(Generator, AFailedWriteOfTheBaseNamesItsBytesAndKeepsTheOldBase) {
   Sandbox sb;
   lay_invoice_100(sb, "0001");

@@ -174,8 +174,8 @@ TEST(InvoiceCounts, CountEachDocumentOncePerSide) {
 
 TEST(InvoiceCounts, DocumentsSeenStayKnownAsTheTableGrows) {
   // 50,000 documents, each met again after all of them: the table grows
-  // while they come.
-  InvoiceCounter counter;
+  // while they come, or room is reserved before them (all, or too little,
+  // or again once some are known).
   auto rec = [](uint32_t n) {
     vat_transaction_record r = sound();
     r.side = 1 + n % 2;
@@ -184,11 +184,22 @@ TEST(InvoiceCounts, DocumentsSeenStayKnownAsTheTableGrows) {
     r.doc_kind = 1 << 1;
     return r;
   };
-  unsigned firsts = 0, again = 0;
-  for (uint32_t n = 0; n < 50000; ++n) firsts += counter.count(rec(n));
-  for (uint32_t n = 0; n < 50000; ++n) again += counter.count(rec(n));
-  EXPECT_EQ(firsts, 50000u);
-  EXPECT_EQ(again, 0u);
+  struct Case {
+    size_t reserve_first, reserve_midway;
+  } const cases[] = {{0, 0}, {50000, 0}, {1000, 0}, {0, 40000}, {20000, 30000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reserve_first) + " then " + std::to_string(c.reserve_midway));
+    InvoiceCounter counter;
+    counter.reserve(c.reserve_first);
+    unsigned firsts = 0, again = 0;
+    for (uint32_t n = 0; n < 50000; ++n) {
+      if (n == 25000) counter.reserve(c.reserve_midway);
+      firsts += counter.count(rec(n));
+    }
+    for (uint32_t n = 0; n < 50000; ++n) again += counter.count(rec(n));
+    EXPECT_EQ(firsts, 50000u);
+    EXPECT_EQ(again, 0u);
+  }
 }
 
 }  // namespace

@@ -48,11 +48,16 @@ constexpr int kColumns = vat::kDeclaredRates;
 // reverse-charge product cells it received, each in a list of its own
 // through a shared pool, rather than full tables: most partners use one
 // rate.
+// Its key and lists, which every record of the group reads, stand apart
+// from its texts, which only its first record and its lines touch: the
+// records' probes then stay within a small table.
 struct Group {
   double fiscal_code;
   uint8_t side, no_error, operation, flags;
-  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
   uint32_t first_cell, first_product;  // kNone when empty
+};
+struct GroupTexts {
+  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
 };
 constexpr uint32_t kNone = UINT32_MAX;
 
@@ -86,25 +91,27 @@ class Groups {
   explicit Groups(uint32_t records) {
     size_t size = 16;
     while (size < 2 * size_t{records}) size *= 2;
+    // Every page of the slots is touched: large pages cost fewer faults.
+    vat::reserve_large(slots_, size);
     slots_.assign(size, kNone);
-    // Room for a group and a column per record, in address space: only the
-    // pages used are touched.
-    groups.reserve(records);
-    cells.reserve(records);
+    // Room for a group and a column per record, and for products, in
+    // address space: only the pages used are touched.
+    vat::reserve_large(groups, records);
+    vat::reserve_large(texts, records);
+    vat::reserve_large(cells, records);
+    vat::reserve_large(products, 0);
   }
   // The group of the key, added (zero-filled, key set) when new; `added`
   // tells which.
   uint32_t find(double code, uint8_t side, uint8_t operation, uint8_t flag, bool& added) {
-    uint64_t bits;
-    std::memcpy(&bits, &code, sizeof bits);
-    uint64_t h = (bits ^ (uint64_t{side} << 56) ^ (uint64_t{operation} << 48) ^ flag) * 0x9E3779B97F4A7C15ull;
     size_t mask = slots_.size() - 1;
-    for (size_t at = static_cast<size_t>(h >> 20) & mask;; at = (at + 1) & mask) {
+    for (size_t at = first_slot(code, side, operation, flag);; at = (at + 1) & mask) {
       uint32_t g = slots_[at];
       if (g == kNone) {
         slots_[at] = static_cast<uint32_t>(groups.size());
         Group& n = groups.emplace_back();
         std::memset(&n, 0, sizeof n);
+        std::memset(&texts.emplace_back(), 0, sizeof(GroupTexts));
         n.fiscal_code = code;
         n.side = side;
         n.operation = operation;
@@ -119,9 +126,14 @@ class Groups {
       }
     }
   }
+  // Fetches the key's first slot ahead of its find.
+  void prefetch(double code, uint8_t side, uint8_t operation, uint8_t flag) const {
+    __builtin_prefetch(&slots_[first_slot(code, side, operation, flag)]);
+  }
   RecordVector<Group> groups;
+  RecordVector<GroupTexts> texts;  // by group number
   RecordVector<ColumnCell> cells;
-  std::vector<ProductCell> products;
+  RecordVector<ProductCell> products;
 
   Cell& cell(Group& g, uint8_t column) {
     for (uint32_t c = g.first_cell; c != kNone; c = cells[c].next)
@@ -139,7 +151,13 @@ class Groups {
   }
 
  private:
-  std::vector<uint32_t> slots_;
+  size_t first_slot(double code, uint8_t side, uint8_t operation, uint8_t flag) const {
+    uint64_t bits;
+    std::memcpy(&bits, &code, sizeof bits);
+    uint64_t h = (bits ^ (uint64_t{side} << 56) ^ (uint64_t{operation} << 48) ^ flag) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 20) & (slots_.size() - 1);
+  }
+  RecordVector<uint32_t> slots_;
 };
 
 // The rates of the columns for the edition's slots.
@@ -232,8 +250,51 @@ void place_county(const char (&county_text)[16], partner_line& line) {
 
 namespace {
 
+// place_county's answers by county text: a unit's partners name few
+// counties, each placed once. Up to 512 texts are kept; others are placed
+// every time.
+class PlaceMemo {
+ public:
+  void place(const char (&county_text)[16], partner_line& line) {
+    uint64_t a, b;
+    std::memcpy(&a, county_text, 8);
+    std::memcpy(&b, county_text + 8, 8);
+    size_t at = static_cast<size_t>(((a * 0x9E3779B97F4A7C15ull) ^ b) * 0x9E3779B97F4A7C15ull >> 54);
+    for (;; at = (at + 1) % kSlots) {
+      Entry& e = slots_[at];
+      if (e.used && std::memcmp(e.text, county_text, 16) == 0) {
+        line.country[0] = e.country[0];
+        line.country[1] = e.country[1];
+        line.county = e.county;
+        return;
+      }
+      if (e.used) continue;
+      place_county(county_text, line);
+      if (used_ == kSlots / 2) return;
+      ++used_;
+      e.used = true;
+      std::memcpy(e.text, county_text, 16);
+      e.country[0] = line.country[0];
+      e.country[1] = line.country[1];
+      e.county = line.county;
+      return;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 1024;
+  struct Entry {
+    char text[16];
+    char country[2];
+    uint8_t county;
+    bool used;
+  };
+  std::array<Entry, kSlots> slots_{};
+  size_t used_ = 0;
+};
+
 // The base of the unit, opened with its length checked, then read once in
-// blocks through one buffer.
+// blocks.
 class BaseBlocks {
  public:
   explicit BaseBlocks(const char* name) : h_(Open(start.pathd, name, kModeRead)) {
@@ -243,16 +304,8 @@ class BaseBlocks {
   }
   uint32_t count() const { return count_; }
   template <class Visit>
-  void each(Visit visit) {
-    constexpr uint32_t kBlock = 4096;
-    std::vector<vat::vat_transaction_record> block(std::min(kBlock, count_));
-    for (uint32_t at = 0; at < count_;) {
-      uint32_t n = std::min(kBlock, count_ - at);
-      read_all(h_, block.data(), uint64_t{n} * vat::RCS394);
-      for (uint32_t k = 0; k < n; ++k) visit(at + k, block[k]);
-      at += n;
-    }
-    CLOSE(h_);
+  void each_block(Visit visit) {
+    vat::each_block<vat::vat_transaction_record>(h_, count_, visit);
   }
 
  private:
@@ -274,7 +327,7 @@ void Import(EntryState& s) {
   const uint32_t records = base.count();
   Groups gs(records);
   std::vector<ReverseError> reverse_errors;
-  base.each([&](uint32_t i, const vat::vat_transaction_record& r) {
+  auto take = [&](uint32_t i, const vat::vat_transaction_record& r) {
     if (vat::record_fault(r)) refuse_damaged(base_name);
     double code = r.fiscal_code;
     if (code == 0) return;
@@ -292,14 +345,15 @@ void Import(EntryState& s) {
     if (added) {
       g.no_error = r.doc_kind & 1;
       g.flags = flags & 3;
-      std::memcpy(g.name, r.partner_name, 40);
-      std::memcpy(g.locality, r.locality, 22);
-      std::memcpy(g.county, r.county, 16);
-      std::memcpy(g.street, r.street, 20);
-      std::memcpy(g.number, r.street_number, 4);
-      std::memcpy(g.block, r.block, 6);
-      std::memcpy(g.apartment, r.apartment, 3);
-      g.apartment[3] = '\0';
+      GroupTexts& t = gs.texts[at];
+      std::memcpy(t.name, r.partner_name, 40);
+      std::memcpy(t.locality, r.locality, 22);
+      std::memcpy(t.county, r.county, 16);
+      std::memcpy(t.street, r.street, 20);
+      std::memcpy(t.number, r.street_number, 4);
+      std::memcpy(t.block, r.block, 6);
+      std::memcpy(t.apartment, r.apartment, 3);
+      t.apartment[3] = '\0';
     }
     bool first = true;
     for (int k = 0; k < kSlots; ++k) {
@@ -320,6 +374,15 @@ void Import(EntryState& s) {
         first = false;
       }
     }
+  };
+  base.each_block([&](uint32_t first, const vat::vat_transaction_record* records, uint32_t n) {
+    // The block's slots are fetched before its records look them up.
+    for (uint32_t k = 0; k < n; ++k) {
+      const vat::vat_transaction_record& r = records[k];
+      uint8_t operation = r.operation;
+      gs.prefetch(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
+    }
+    for (uint32_t k = 0; k < n; ++k) take(first + k, records[k]);
   });
 
   // What the import shows: the count read, each record of reverse charge
@@ -330,7 +393,7 @@ void Import(EntryState& s) {
   for (uint32_t i = 0; i < records; ++i) {
     if (i % 10 == 0) {
       gotoxy(px, py);
-      cprintf("%lu", static_cast<unsigned long>(i));
+      vat::put_count(i);
     }
     if (next_error == reverse_errors.size() || reverse_errors[next_error].record != i) continue;
     const ReverseError& e = reverse_errors[next_error++];
@@ -346,14 +409,22 @@ void Import(EntryState& s) {
   cprintf(kImportGroups, static_cast<unsigned long>(gs.groups.size()));
   if (!reverse_errors.empty()) fail_fast(kAbandon, static_cast<unsigned>(reverse_errors.size()));
 
-  // The groups in key order.
-  std::vector<uint32_t> order(gs.groups.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto key = [&](uint32_t i) {
-    const Group& g = gs.groups[i];
-    return std::make_tuple(g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1));
+  // The groups in key order (no two groups share a key), sorted as keys
+  // beside the group numbers, so that the sort reads no group.
+  struct OrderKey {
+    double fiscal_code;
+    uint8_t side, operation, flag;
+    uint32_t group;
+    auto tied() const { return std::tie(fiscal_code, side, operation, flag); }
+    bool operator<(const OrderKey& o) const { return tied() < o.tied(); }
   };
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  RecordVector<OrderKey> order;
+  vat::reserve_large(order, gs.groups.size());
+  for (uint32_t i = 0; i < gs.groups.size(); ++i) {
+    const Group& g = gs.groups[i];
+    order.push_back({g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1), i});
+  }
+  std::sort(order.begin(), order.end());
 
   // Every record stays but the free ones and the lines of an earlier
   // import; the new lines follow them, in the groups' order. A value that
@@ -363,8 +434,17 @@ void Import(EntryState& s) {
   });
   s.work.reserve(s.work.size() + gs.cells.size());
   const size_t first_line = s.work.size();
-  for (uint32_t at : order) {
-    const Group& g = gs.groups[at];
+  PlaceMemo places;
+  for (size_t q = 0; q < order.size(); ++q) {
+    // The groups are met in key order, scattered in memory: the ones a few
+    // steps ahead are fetched while this one is written.
+    if (q + 8 < order.size()) {
+      __builtin_prefetch(&gs.groups[order[q + 8].group]);
+      __builtin_prefetch(&gs.texts[order[q + 8].group]);
+      __builtin_prefetch(reinterpret_cast<const char*>(&gs.texts[order[q + 8].group]) + 64);
+    }
+    const Group& g = gs.groups[order[q].group];
+    const GroupTexts& t = gs.texts[order[q].group];
     // The group's columns in order, each with its products by row.
     const ColumnCell* columns[kColumns] = {};
     for (uint32_t c = g.first_cell; c != kNone; c = gs.cells[c].next) columns[gs.cells[c].column] = &gs.cells[c];
@@ -383,21 +463,21 @@ void Import(EntryState& s) {
       line.partner_type = g.no_error ? 1 : 2;
       line.vat_rate = rates[k];
       line.fiscal_code = g.fiscal_code;
-      std::memcpy(line.partner_name, g.name, 40);
+      std::memcpy(line.partner_name, t.name, 40);
       // The locality as plain 7-bit text: the writer escapes it.
       size_t n = 22;
-      while (n > 0 && (g.locality[n - 1] == ' ' || g.locality[n - 1] == '\0')) --n;
+      while (n > 0 && (t.locality[n - 1] == ' ' || t.locality[n - 1] == '\0')) --n;
       std::memset(line.locality, ' ', 22);
-      fold_text(g.locality, n, line.locality);
-      place_county(g.county, line);
-      std::memcpy(line.street, g.street, 20);
-      std::memcpy(line.street_number, g.number, 4);
-      std::memcpy(line.block, g.block, 6);
-      std::memcpy(line.apartment, g.apartment, 4);
+      fold_text(t.locality, n, line.locality);
+      places.place(t.county, line);
+      std::memcpy(line.street, t.street, 20);
+      std::memcpy(line.street_number, t.number, 4);
+      std::memcpy(line.block, t.block, 6);
+      std::memcpy(line.apartment, t.apartment, 4);
       double b = to_lei(cell.base), v = to_lei(cell.vat);
       if (cell.count > 0xFFFF || std::fabs(b) > 2147483647.0 || std::fabs(v) > 2147483647.0) {
         char name[41];
-        std::memcpy(name, g.name, 40);
+        std::memcpy(name, t.name, 40);
         name[40] = '\0';
         fail_fast(kDoesNotFit, name);
       }
@@ -414,7 +494,7 @@ void Import(EntryState& s) {
         double pb = to_lei(c.base), pv = to_lei(c.vat);
         if (c.count > 0xFFFF || std::fabs(pb) > 2147483647.0 || std::fabs(pv) > 2147483647.0) {
           char name[41];
-          std::memcpy(name, g.name, 40);
+          std::memcpy(name, t.name, 40);
           name[40] = '\0';
           fail_fast(kDoesNotFit, name);
         }
