@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
@@ -91,16 +92,22 @@ LedgerFolders ledger_folders(uint8_t versions, const char* pathd) {
   return f;
 }
 
-PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), customer_(65536), supplier_(65536) {}
+PaymentPartners::CodeSlots PaymentPartners::code_slots() {
+  CodeSlots slots(static_cast<Slot*>(std::calloc(65536, sizeof(Slot))));
+  if (!slots) throw std::bad_alloc();
+  return slots;
+}
 
-bool PaymentPartners::note_code(std::vector<Slot>& side, uint16_t code) {
+PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), customer_(code_slots()), supplier_(code_slots()) {}
+
+bool PaymentPartners::note_code(CodeSlots& side, uint16_t code) {
   if (keep_ != Keep::codes) return false;
   ++kept_;
   side[code].record = 1;
   return true;
 }
 
-void PaymentPartners::add(std::vector<Slot>& side, const payment_partner_record& p, uint16_t rank) {
+void PaymentPartners::add(CodeSlots& side, const payment_partner_record& p, uint16_t rank) {
   ++kept_;
   work_.push_back(p);
   Slot& s = side[p.code];

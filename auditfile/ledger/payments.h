@@ -17,7 +17,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -120,7 +122,7 @@ class PaymentPartners {
 
   // Every partner read, customers first (the work file's records); none
   // when codes only are kept.
-  const std::vector<payment_partner_record>& work() const { return work_; }
+  const RecordVector<payment_partner_record>& work() const { return work_; }
   // Partners of non-zero code read so far.
   uint32_t kept() const { return kept_; }
   // Creates MANEVRA.MAN in the current folder with the work records.
@@ -131,21 +133,28 @@ class PaymentPartners {
     uint32_t record = 0;  // work record + 1 (1 when codes only are kept); 0: none
     uint16_t rank = 0;
   };
-  const payment_partner_record* find(const std::vector<Slot>& side, uint16_t code) const {
+  // A slot per code in zeroed memory that the system hands out untouched:
+  // only the pages of the codes a ledger uses are ever written.
+  struct FreeSlots {
+    void operator()(Slot* p) const { std::free(p); }
+  };
+  using CodeSlots = std::unique_ptr<Slot[], FreeSlots>;
+  static CodeSlots code_slots();
+  const payment_partner_record* find(const CodeSlots& side, uint16_t code) const {
     assert(keep_ == Keep::records);
     uint32_t r = side[code].record;
     return r ? &work_[r - 1] : nullptr;
   }
-  void add(std::vector<Slot>& side, const payment_partner_record& p, uint16_t rank);
+  void add(CodeSlots& side, const payment_partner_record& p, uint16_t rank);
   // The slot of a code when codes only are kept; false when the record is
   // to be made and added.
-  bool note_code(std::vector<Slot>& side, uint16_t code);
+  bool note_code(CodeSlots& side, uint16_t code);
 
   Keep keep_;
   uint32_t kept_ = 0;
-  std::vector<payment_partner_record> work_;
-  std::vector<Slot> customer_;  // by code
-  std::vector<Slot> supplier_;
+  RecordVector<payment_partner_record> work_;
+  CodeSlots customer_;  // by code
+  CodeSlots supplier_;
 };
 
 // The names of the unit's chart (aaCONTrr.BAL), by account.
