@@ -130,6 +130,31 @@ RecordVector<Record> map_record_file(const char* folder, const char* name) {
   return records;
 }
 
+// Visits the `count` records of an open file (from where it stands) a
+// block at a time, as visit(first record number, records, how many), read
+// in blocks of about 64 KB through one buffer, small enough to come from
+// pages the program already uses and to stay in the cache; the file is
+// closed at the end. The file is never held whole.
+template <class Record, class Visit>
+void each_block(int16_t handle, uint32_t count, Visit visit) {
+  constexpr uint32_t kBlock = (64 * 1024 + sizeof(Record) - 1) / sizeof(Record);
+  std::vector<Record> block(count < kBlock ? count : kBlock);
+  for (uint32_t at = 0; at < count;) {
+    uint32_t n = count - at < kBlock ? count - at : kBlock;
+    read_all(handle, block.data(), uint64_t{n} * sizeof(Record));
+    visit(at, static_cast<const Record*>(block.data()), n);
+    at += n;
+  }
+  CLOSE(handle);
+}
+// The same, a record at a time: visit(record number, record).
+template <class Record, class Visit>
+void each_record(int16_t handle, uint32_t count, Visit visit) {
+  each_block<Record>(handle, count, [&](uint32_t first, const Record* records, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) visit(first + k, records[k]);
+  });
+}
+
 // The records of a file that may be absent (none then): nothing is created
 // before the program first writes it, so a first write that fails leaves
 // no empty file behind.

@@ -196,29 +196,29 @@ class XmlWriter {
   // copied here, in two overlapping words each way, rather than through a
   // call of the C library's copy.
   [[gnu::always_inline]] static void copy(char* d, const char* s, size_t n) {
-    if (n > 32) {
+    if (n > 32)
       copy_long(d, s, n);
-    } else if (n > 16) {
-      uint64_t w[4];
-      std::memcpy(&w[0], s, 16);
-      std::memcpy(&w[2], s + n - 16, 16);
-      std::memcpy(d, &w[0], 16);
-      std::memcpy(d + n - 16, &w[2], 16);
-    } else if (n >= 8) {
-      uint64_t a, b;
-      std::memcpy(&a, s, 8);
-      std::memcpy(&b, s + n - 8, 8);
-      std::memcpy(d, &a, 8);
-      std::memcpy(d + n - 8, &b, 8);
-    } else if (n >= 4) {
-      uint32_t a, b;
-      std::memcpy(&a, s, 4);
-      std::memcpy(&b, s + n - 4, 4);
-      std::memcpy(d, &a, 4);
-      std::memcpy(d + n - 4, &b, 4);
-    } else {
+    else if (n > 16)
+      copy_ends<Word16>(d, s, n);
+    else if (n >= 8)
+      copy_ends<uint64_t>(d, s, n);
+    else if (n >= 4)
+      copy_ends<uint32_t>(d, s, n);
+    else
       for (size_t i = 0; i < n; ++i) d[i] = s[i];
-    }
+  }
+  // n bytes (sizeof(W) to twice that) as the word at each end, read both
+  // before either is written.
+  struct Word16 {
+    uint64_t w[2];
+  };
+  template <class W>
+  [[gnu::always_inline]] static void copy_ends(char* d, const char* s, size_t n) {
+    W a, b;
+    std::memcpy(&a, s, sizeof a);
+    std::memcpy(&b, s + n - sizeof b, sizeof b);
+    std::memcpy(d, &a, sizeof a);
+    std::memcpy(d + n - sizeof b, &b, sizeof b);
   }
   static void copy_long(char* d, const char* s, size_t n);
   void put(const char* p, size_t n);

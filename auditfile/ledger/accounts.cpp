@@ -121,37 +121,27 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   cprintf(msg::kReading, name, static_cast<unsigned long>(f.count));
   LSEEK(f.handle, kArchiveHeaderSize, 0);
 
-  // One pass over the archive, a block of records at a time through a
-  // buffer that stays in the cache. The sums are of whole hundredths, exact
-  // in any order; the accounts that join no row are reported afterwards in
-  // the order of their codes.
+  // One pass over the archive, a block of records at a time. The sums are
+  // of whole hundredths, exact in any order; the accounts that join no row
+  // are reported afterwards in the order of their codes.
   static const RowsByPrefix rows;
-  constexpr uint32_t kBlock = 4096;
-  RecordVector<account_balance_record> block(std::min(f.count, kBlock));
   std::vector<account_balance_record> unjoined;
   uint32_t kept = 0;
-  for (uint32_t done = 0; done < f.count;) {
-    uint32_t n = std::min(kBlock, f.count - done);
-    read_all(f.handle, block.data(), static_cast<uint64_t>(n) * kAccountRecordSize);
-    done += n;
-    for (uint32_t i = 0; i < n; ++i) {
-      const account_balance_record& a = block[i];
-      if (a.account == 0) continue;
-      AccountAmounts amounts = amounts_of(a);
-      if (!finite_amounts(amounts)) refuse_damaged(name);
-      // No account code packs past the last four-character symbol.
-      const uint32_t account = a.account;
-      if (account / kFifthDigitWeight >= kFourDigitPrefixes) refuse_damaged(name);
-      int r = rows.find(account);
-      if (r == kSkipped) continue;
-      ++kept;
-      if (r < 0)
-        unjoined.push_back(a);
-      else
-        add(totals.rows[r], amounts, m);
-    }
-  }
-  CLOSE(f.handle);
+  each_record<account_balance_record>(f.handle, f.count, [&](uint32_t, const account_balance_record& a) {
+    if (a.account == 0) return;
+    AccountAmounts amounts = amounts_of(a);
+    if (!finite_amounts(amounts)) refuse_damaged(name);
+    // No account code packs past the last four-character symbol.
+    const uint32_t account = a.account;
+    if (account / kFifthDigitWeight >= kFourDigitPrefixes) refuse_damaged(name);
+    int r = rows.find(account);
+    if (r == kSkipped) return;
+    ++kept;
+    if (r < 0)
+      unjoined.push_back(a);
+    else
+      add(totals.rows[r], amounts, m);
+  });
   cprintf(msg::kSorting, static_cast<unsigned long>(kept));
   std::stable_sort(unjoined.begin(), unjoined.end(),
                    [](const account_balance_record& x, const account_balance_record& y) { return x.account < y.account; });

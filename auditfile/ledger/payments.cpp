@@ -39,24 +39,16 @@ void show_reading(const char* name, uint32_t count, uint32_t kept) {
   shown.sorted(kept);
 }
 
-// Visits the records of a flat file front to back through one buffer of
-// about 256 KB, rather than holding the file: the partner files and the
-// quarter's registers are read once, and memory first touched is what
-// such a program spends its time on. The length is checked first, as for
-// every record file; `counted` learns the count before any record.
+// Visits the records of a flat file front to back a block at a time,
+// rather than holding the file: the partner files and the quarter's
+// registers are read once, and memory first touched is what such a program
+// spends its time on. The length is checked first, as for every record
+// file; `counted` learns the count before any record.
 template <class R, class Visit>
 uint32_t scan_records(const char* folder, const char* name, Visit visit, std::function<void(uint32_t)> counted = {}) {
-  constexpr uint32_t kChunk = std::max<uint32_t>(1, (256u << 10) / sizeof(R));
   CheckedFile f = open_checked_records(folder, name, sizeof(R));
   if (counted) counted(f.count);
-  std::unique_ptr<R[]> chunk(new R[std::min<uint32_t>(std::max<uint32_t>(f.count, 1), kChunk)]);
-  for (uint32_t done = 0; done < f.count;) {
-    uint32_t n = std::min<uint32_t>(f.count - done, kChunk);
-    read_all(f.handle, chunk.get(), static_cast<uint64_t>(n) * sizeof(R));
-    for (uint32_t i = 0; i < n; ++i) visit(chunk[i]);
-    done += n;
-  }
-  CLOSE(f.handle);
+  each_record<R>(f.handle, f.count, [&](uint32_t, const R& r) { visit(r); });
   return f.count;
 }
 

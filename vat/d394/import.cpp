@@ -305,7 +305,7 @@ class BaseBlocks {
   uint32_t count() const { return count_; }
   template <class Visit>
   void each_block(Visit visit) {
-    vat::each_block<vat::vat_transaction_record>(h_, count_, visit);
+    ::each_block<vat::vat_transaction_record>(h_, count_, visit);
   }
 
  private:
