@@ -1,67 +1,11 @@
 // Whole-file access to flat record files.
 #include "records/record_file.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/fileio.h"
-
-namespace {
-
-[[maybe_unused]] size_t whole_large_pages(size_t bytes) { return (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock; }
-
-// The file a FileBackedBlock names for the next large block.
-struct PendingMapping {
-  int handle = -1;
-  size_t bytes = 0;
-  bool taken = false;
-};
-thread_local PendingMapping pending;
-
-}  // namespace
-
-FileBackedBlock::FileBackedBlock(int handle, size_t bytes) { pending = {handle, bytes, false}; }
-FileBackedBlock::~FileBackedBlock() { pending = {}; }
-bool FileBackedBlock::taken() const { return pending.taken; }
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer large blocks come from the heap: its leak
-// checker looks for pointers in heap blocks, never in pages mapped apart,
-// so a vector of records that own memory would be reported as leaking.
-// No block is then a file's mapping: its records are read.
-void* allocate_large(size_t bytes) { return ::operator new(bytes); }
-
-void release_large(void* p, size_t) noexcept { ::operator delete(p); }
-#else
-void* allocate_large(size_t bytes) {
-  if (pending.handle >= 0 && !pending.taken && pending.bytes == bytes) {
-    // Mapped over the same whole large pages as an anonymous block, so that
-    // release_large unmaps it alike; nothing reads past the file's end.
-    void* m = mmap(nullptr, whole_large_pages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE, pending.handle, 0);
-    if (m != MAP_FAILED) {
-      pending.taken = true;
-      return m;
-    }
-  }
-  // Mapped one page over and trimmed to a 2 MB boundary, so that every
-  // page of the block can be a large one.
-  const size_t size = whole_large_pages(bytes), mapped = size + kLargeBlock;
-  void* m = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t at = reinterpret_cast<uintptr_t>(m), aligned = (at + kLargeBlock - 1) & ~(kLargeBlock - 1);
-  if (aligned > at) munmap(m, aligned - at);
-  if (aligned + size < at + mapped) munmap(reinterpret_cast<void*>(aligned + size), at + mapped - aligned - size);
-  void* p = reinterpret_cast<void*>(aligned);
-  madvise(p, size, MADV_HUGEPAGE);
-  return p;
-}
-
-void release_large(void* p, size_t bytes) noexcept { munmap(p, whole_large_pages(bytes)); }
-#endif
 
 CheckedFile open_checked_records(const char* folder, const char* name, uint32_t record_size, uint32_t header_size,
                                  bool exact) {

@@ -8,51 +8,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "toolkit/files.h"
-
-// Blocks of at least kLargeBlock bytes come straight from the system in
-// whole 2 MB pages where it has them: a page of 4 KB costs a fault on first
-// touch, and on some virtual machines a whole file's worth of such faults
-// costs many times reading the file. Throws std::bad_alloc when refused.
-inline constexpr size_t kLargeBlock = size_t{2} << 20;
-void* allocate_large(size_t bytes);
-void release_large(void* p, size_t bytes) noexcept;
-
-// An allocator whose new elements are left uninitialised when nothing is
-// given to construct them from, so that a vector sized for a whole file is
-// written once, by the read that fills it, never zero-filled before; large
-// blocks through allocate_large.
-template <class T>
-struct NoFillAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = NoFillAllocator<U>;
-  };
-  NoFillAllocator() = default;
-  template <class U>
-  NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n > kLargeBlock / sizeof(T)) return static_cast<T*>(allocate_large(n * sizeof(T)));
-    return std::allocator<T>::allocate(n);
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (n > kLargeBlock / sizeof(T))
-      release_large(p, n * sizeof(T));
-    else
-      std::allocator<T>::deallocate(p, n);
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0)
-      ::new (static_cast<void*>(p)) U;
-    else
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
+#include "toolkit/large_blocks.h"
 
 // The records of a whole file in memory.
 template <class Record>
@@ -99,21 +58,6 @@ RecordVector<Record> read_record_file(const char* folder, const char* name, uint
   CLOSE(f.handle);
   return records;
 }
-
-// While it lives, the block of exactly `bytes` that allocate_large gives
-// next is a private mapping of the open file `handle` from its start, where
-// the system allows one: its pages come from the system's file cache as the
-// records are first read, never zero-filled and copied, and a record the
-// program changes is changed in its memory only.
-class FileBackedBlock {
- public:
-  FileBackedBlock(int handle, size_t bytes);
-  ~FileBackedBlock();
-  FileBackedBlock(const FileBackedBlock&) = delete;
-  FileBackedBlock& operator=(const FileBackedBlock&) = delete;
-  // Whether the block was given as that mapping.
-  bool taken() const;
-};
 
 // read_record_file of a file without a header, held in a private mapping
 // of the file when it takes a large block. Only for a file that no program

@@ -95,13 +95,13 @@ uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits 
 XmlWriter::~XmlWriter() {
   // A declaration not closed is put back at exit, never completed.
   if (handle_ < 0 || plat::is_output(handle_)) return;
-  plat::write_fully(handle_, buf_.get(), used_);
+  plat::write_fully(handle_, buf_.data(), used_);
 }
 
 void XmlWriter::attach(int handle) {
   if (handle_ >= 0) flush();
   // Not zero-filled: every byte is written before it is handed on.
-  if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (buf_.empty()) buf_.resize(kBufferSize);
   handle_ = handle;
   used_ = 0;
   last_length_ = 0;
@@ -118,7 +118,7 @@ void XmlWriter::put(const char* p, size_t n) {
       return;
     }
   }
-  std::memcpy(buf_.get() + used_, p, n);
+  std::memcpy(buf_.data() + used_, p, n);
   used_ += n;
 }
 
@@ -129,7 +129,7 @@ void XmlWriter::put_converted(const char* p, size_t n) {
     for (size_t i = 0; i < n; i += kBufferSize / 3) put_converted(p + i, std::min(n - i, kBufferSize / 3));
     return;
   }
-  char* out = buf_.get() + used_;
+  char* out = buf_.data() + used_;
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = static_cast<uint8_t>(p[i]);
     if (c < 0x80) {
@@ -138,8 +138,8 @@ void XmlWriter::put_converted(const char* p, size_t n) {
     }
     out += plat::cp852_to_utf8(c, out);
   }
-  total_ += static_cast<size_t>(out - buf_.get()) - used_;
-  used_ = static_cast<size_t>(out - buf_.get());
+  total_ += static_cast<size_t>(out - buf_.data()) - used_;
+  used_ = static_cast<size_t>(out - buf_.data());
 }
 
 uint32_t XmlWriter::line(const char* text, size_t n) {
@@ -164,7 +164,7 @@ void XmlWriter::flush() {
   // must not go out a second time from the destructor.
   size_t n = used_;
   used_ = 0;
-  write_all(handle_, buf_.get(), n);
+  write_all(handle_, buf_.data(), n);
 }
 
 void XmlWriter::close() {
@@ -231,7 +231,7 @@ XmlWriter& XmlWriter::text(const char* p, size_t n) {
       else
         out += plat::cp852_to_utf8(c, out);
     }
-    used_ = static_cast<size_t>(out - buf_.get());
+    used_ = static_cast<size_t>(out - buf_.data());
   }
   return *this;
 }
@@ -286,7 +286,7 @@ XmlWriter& XmlWriter::account(uint32_t code) {
   while (to > from && symbol[to - 1] == ' ') --to;
   char* out = room(9);
   for (size_t i = from; i < to; ++i) *out++ = symbol[i];
-  used_ = static_cast<size_t>(out - buf_.get());
+  used_ = static_cast<size_t>(out - buf_.data());
   return *this;
 }
 

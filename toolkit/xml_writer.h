@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/globals.h"
+#include "toolkit/large_blocks.h"
 
 // Which bits of each source byte are kept: all (code page 852 text), or the
 // low seven (the variant that drops diacritics to plain ASCII).
@@ -115,7 +117,7 @@ class XmlWriter {
   // Bytes as they are: ASCII, or UTF-8 made already.
   XmlWriter& raw(std::string_view bytes) {
     if (bytes.size() <= kBufferSize - used_) {
-      copy(buf_.get() + used_, bytes.data(), bytes.size());
+      copy(buf_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return *this;
     }
@@ -172,7 +174,7 @@ class XmlWriter {
   char* room(size_t n) {
     assert(handle_ >= 0 && n <= kBufferSize);
     if (kBufferSize - used_ < n) flush();
-    return buf_.get() + used_;
+    return buf_.data() + used_;
   }
   XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
     return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1));
@@ -187,7 +189,7 @@ class XmlWriter {
   [[gnu::always_inline]] XmlWriter& joined(Pieces... pieces) {
     const size_t n = (pieces.size() + ...);
     if (n > kBufferSize - used_) return (raw(pieces), ...);
-    char* out = buf_.get() + used_;
+    char* out = buf_.data() + used_;
     ((copy(out, pieces.data(), pieces.size()), out += pieces.size()), ...);
     used_ += n;
     return *this;
@@ -226,7 +228,7 @@ class XmlWriter {
 
   int handle_ = -1;
   uint32_t last_length_ = 0;
-  std::unique_ptr<char[]> buf_;
+  std::vector<char, NoFillAllocator<char>> buf_;  // in one large page
   size_t used_ = 0;
   uint64_t total_ = 0;  // bytes handed to put and put_converted
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "auditfile/indexes/messages.h"
+#include "records/record_file.h"
 #include "toolkit/account_code.h"
 
 namespace auditfile {
@@ -37,12 +38,12 @@ std::vector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make ma
 // each bucket by key (by insertion for the few of a usual bucket).
 template <class E, class Bucket, class Key>
 void order_by(std::vector<E>& index, Bucket bucket, Key key) {
-  std::vector<uint32_t> start(65537, 0);
+  RecordVector<uint32_t> start(65537, 0);
   for (const E& e : index) ++start[bucket(e) + 1u];
   for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<E> sorted(index.size());
+  RecordVector<E> sorted(index.size());
   {
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    RecordVector<uint32_t> next(start.begin(), start.end() - 1);
     for (const E& e : index) sorted[next[bucket(e)]++] = e;
   }
   auto less = [&](const E& a, const E& b) { return key(a) < key(b); };

@@ -18,6 +18,7 @@
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/ledger_piece.h"
 #include "records/journal.h"
+#include "records/record_file.h"
 #include "reference/unit_chart.h"
 #include "toolkit/xml_writer.h"
 
@@ -98,7 +99,7 @@ class NoteReader {
   int16_t handle_;
   uint32_t records_;   // in the file
   uint32_t read_ = 0;  // records read so far
-  std::vector<journal_entry> chunk_;
+  RecordVector<journal_entry> chunk_;
   size_t at_ = 0;      // next record of the chunk
   std::unique_ptr<reference::ReadCount> progress_;
 };
@@ -167,7 +168,7 @@ class TransactionWriter {
   std::vector<Segment> segments_;
   const reference::Explanations* explanations_;
   bool month_in_ids_;
-  std::vector<int32_t> text_of_code_;      // index into texts_, -1 not looked up yet
+  RecordVector<int32_t> text_of_code_;     // index into texts_, -1 not looked up yet
   std::vector<std::string> texts_;         // escaped explanation texts
 };
 

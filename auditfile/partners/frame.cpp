@@ -654,8 +654,8 @@ namespace {
 
 // For each code, the record named by the first entry of the index with it.
 template <class E>
-std::vector<int32_t> first_by_code(const std::vector<E>& index) {
-  std::vector<int32_t> by_code(65536, -1);
+RecordVector<int32_t> first_by_code(const std::vector<E>& index) {
+  RecordVector<int32_t> by_code(65536, -1);
   for (const E& e : index)
     if (by_code[e.code] < 0) by_code[e.code] = e.record;
   return by_code;

@@ -39,6 +39,7 @@
 #include "records/file_names.h"
 #include "records/ledger_shared.h"
 #include "records/partner_files.h"
+#include "records/record_file.h"
 #include "records/supplier_ledger.h"
 
 namespace partners {
@@ -107,8 +108,8 @@ struct Ledger : S::extras {
   // The look-ups below in constant time: for each code, the record that
   // the index's first entry of that code names (-1: none). Filled by
   // read_ledger; call index_codes after changing an index yourself.
-  std::vector<int32_t> partner_by_code;
-  std::vector<int32_t> destination_by_code;
+  RecordVector<int32_t> partner_by_code;
+  RecordVector<int32_t> destination_by_code;
   void index_codes();
 
   // caut: the partner of a code (the first in rank order); nullptr when

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "auditfile/partners/frame.h"
+#include "records/record_file.h"
 #include "toolkit/xml_writer.h"
 
 namespace partners {
@@ -62,15 +63,15 @@ class PartnerSums {
   void adaug(uint16_t code, const partner_sums_record& s);
   uint32_t count() const { return static_cast<uint32_t>(records_.size()); }
   // In the order their partners were first met (the work file's order).
-  const std::vector<partner_sums_record>& records() const { return records_; }
+  const RecordVector<partner_sums_record>& records() const { return records_; }
   // The record of a code, nullptr when the partner was not met.
   const partner_sums_record* find(uint16_t code) const;
   // Writes MANEVRA.MAN in the current folder, whole.
   void write_work_file() const;
 
  private:
-  std::vector<int32_t> slot_;
-  std::vector<partner_sums_record> records_;
+  RecordVector<int32_t> slot_;
+  RecordVector<partner_sums_record> records_;
 };
 
 bool all_zero(const partner_sums_record& r);
@@ -126,7 +127,7 @@ struct MasterData {
   std::string folder;                       // the ledger folder
   typename S::header_record antet{};
   PartnerFile<typename S::partner_record> partners;
-  std::vector<int32_t> record_of;           // code -> record number, -1 when not taking part
+  RecordVector<int32_t> record_of;         // code -> record number, -1 when not taking part
   PartnerSums sums;
 
   const typename S::partner_record* partner(uint16_t code) const {

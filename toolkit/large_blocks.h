@@ -1,0 +1,64 @@
+// Memory for blocks the size of a file: whole 2 MB pages from the system,
+// and an allocator for vectors that are filled whole by a read.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+// Blocks of more than kLargeFrom bytes come straight from the system in
+// whole 2 MB pages (kLargeBlock) where it has them: a page of 4 KB costs a
+// fault on first touch, and on some virtual machines a whole file's worth
+// of such faults costs many times reading the file, where one large page
+// costs about what 8 small ones do. Throws std::bad_alloc when refused.
+inline constexpr size_t kLargeBlock = size_t{2} << 20;
+inline constexpr size_t kLargeFrom = size_t{128} << 10;
+void* allocate_large(size_t bytes);
+void release_large(void* p, size_t bytes) noexcept;
+
+// An allocator whose new elements are left uninitialised when nothing is
+// given to construct them from, so that a vector sized for a whole file is
+// written once, by the read that fills it, never zero-filled before; large
+// blocks through allocate_large.
+template <class T>
+struct NoFillAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = NoFillAllocator<U>;
+  };
+  NoFillAllocator() = default;
+  template <class U>
+  NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > kLargeFrom / sizeof(T)) return static_cast<T*>(allocate_large(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n > kLargeFrom / sizeof(T))
+      release_large(p, n * sizeof(T));
+    else
+      std::allocator<T>::deallocate(p, n);
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// While it lives, the block of exactly `bytes` that allocate_large gives
+// next is a private mapping of the open file `handle` from its start, where
+// the system allows one: its pages come from the system's file cache as the
+// records are first read, never zero-filled and copied, and a record the
+// program changes is changed in its memory only.
+class FileBackedBlock {
+ public:
+  FileBackedBlock(int handle, size_t bytes);
+  ~FileBackedBlock();
+  FileBackedBlock(const FileBackedBlock&) = delete;
+  FileBackedBlock& operator=(const FileBackedBlock&) = delete;
+  // Whether the block was given as that mapping.
+  bool taken() const;
+};
+
