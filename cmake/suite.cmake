@@ -12,10 +12,11 @@ function(suite_library name)
   endif()
 endfunction()
 
-# suite_deliverable(<exact name> SOURCE file LIBS lib...): a program built
-# under its exact name (which a CMake target name may not hold) into bin/.
+# suite_deliverable(<exact name> SOURCE file LIBS lib... [SHARED_LIBC]): a
+# program built under its exact name (which a CMake target name may not
+# hold) into bin/.
 function(suite_deliverable exe_name)
-  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED_LIBC" "SOURCE" "LIBS" ${ARGN})
   # '-' and '!' get names of their own, so that audfcs-2, audfcs_2 and
   # audfcs!2 stay three targets.
   string(REPLACE "-" "_dash_" target_name "${exe_name}")
@@ -23,13 +24,19 @@ function(suite_deliverable exe_name)
   string(MAKE_C_IDENTIFIER "prog_${target_name}" target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  # The C++ runtime goes into each program: programs start one another all
-  # day (a launcher starts a dozen pieces), and loading and relocating the
-  # shared runtime at every start costs more than many of them take for
-  # their own work. The sanitizers bring their own runtime and keep the
-  # shared one.
+  # Each program carries its C++ runtime and C library whole (still loaded
+  # at a random address): programs start one another all day (a launcher
+  # starts a dozen pieces), and loading and relocating shared libraries at
+  # every start costs more than many of them take for their own work.
+  # SHARED_LIBC keeps the C library shared, for programs whose libraries
+  # need other shared ones (the XML parser). The sanitizers bring their own
+  # runtime and keep the shared one.
   if(NOT SUITE_SANITIZE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    if(ARG_SHARED_LIBC)
+      target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    else()
+      target_link_options(${target} PRIVATE -static-pie)
+    endif()
   endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME "${exe_name}"

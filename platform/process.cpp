@@ -61,6 +61,11 @@ int run_program(const std::vector<std::string>& argv) {
   if (argv.empty()) return -1;
   std::string exe = find_program(argv[0]);
   if (exe.empty()) return -1;
+  return run_found_program(exe, argv);
+}
+
+int run_found_program(const std::string& exe, const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -16,4 +16,8 @@ std::string find_program(const std::string& sys_path);
 // The exit status, or -1 when the program could not be started.
 int run_program(const std::vector<std::string>& argv);
 
+// The same for a program file find_program has already found: `exe` is
+// started, argv[0] is what the program is told its name is.
+int run_found_program(const std::string& exe, const std::vector<std::string>& argv);
+
 }  // namespace plat

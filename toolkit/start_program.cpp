@@ -26,12 +26,14 @@ int sh(const std::string& file, const std::string& parameter) {
   return sh(file, std::vector<std::string>{parameter});
 }
 
-int run_suite_program(const std::string& program, const std::vector<std::string>& args) {
-  if (plat::find_program(program).empty()) {
+int run_suite_program(const std::string& program, const std::vector<std::string>& args, bool* missing) {
+  std::string exe = plat::find_program(program);
+  if (missing) *missing = exe.empty();
+  if (exe.empty()) {
     cprintf(kNoProgram, program.c_str());
     return -1;
   }
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
-  return plat::run_program(argv);
+  return plat::run_found_program(exe, argv);
 }

@@ -20,5 +20,5 @@ inline constexpr const char kNoProgram[] =
 // folder and the name its table gives, with or without ".EXE") with the
 // given arguments, and waits. A program that is not there is reported at
 // the cursor with the interpreter's message, as before, and -1 is
-// returned.
-int run_suite_program(const std::string& program, const std::vector<std::string>& args);
+// returned; `missing`, when given, tells which of the two -1 was.
+int run_suite_program(const std::string& program, const std::vector<std::string>& args, bool* missing = nullptr);

@@ -13,7 +13,6 @@
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
-#include "platform/process.h"
 #include "records/file_names.h"
 #include "records/unit_header.h"
 #include "toolkit/console.h"
@@ -166,9 +165,10 @@ int run_piece(const Piece& piece, const std::string& parameter_string) {
     program += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   // With keys piped in nobody sees the screen, whose first messages
   // scroll off: each missing piece is named on the error output too.
-  if (!plat::terminal_backend() && plat::find_program(program).empty())
-    std::fprintf(stderr, "missing piece: %s\n", piece.name);
-  return run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string});
+  bool missing = false;
+  int rc = run_suite_program(program, {std::string(1, start.disk_sistem), parameter_string}, &missing);
+  if (missing && !plat::terminal_backend()) std::fprintf(stderr, "missing piece: %s\n", piece.name);
+  return rc;
 }
 
 // Runs the pieces of an option (0: every option) as one chain on the

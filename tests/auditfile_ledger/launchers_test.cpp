@@ -68,6 +68,8 @@ TEST(Launchers, runr426l_AMissingPieceEndsTheRun) {
   std::string screen = r.last().text();
   EXPECT_NE(screen.find("AUDFCSN' is not recognized"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Programul audfcsn nu s-a incheiat."), std::string::npos) << screen;
+  // With keys piped in, the error output names it too.
+  EXPECT_NE(r.stderr_text.find("missing piece: audfcsn"), std::string::npos) << r.stderr_text;
 }
 
 TEST(Launchers, SequenceLaunchersStartTheGenerationOfThePeriod) {
