@@ -60,7 +60,7 @@ class JournalSection : public Section {
 // aside, then its invoices in the frame: every input of the sales journal.
 struct JournalDocuments {
   PartnerFile<customer_invoice> receipts;
-  std::vector<auditfile::document_entry> receipt_index;
+  RecordVector<auditfile::document_entry> receipt_index;
   bool no_receipts() const { return receipt_index.empty() || receipt_index.back().partner == 0; }
 };
 JournalDocuments read_journal_documents(CustomerFrame& f, const char* invoices, int month) {

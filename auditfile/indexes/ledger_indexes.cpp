@@ -16,9 +16,9 @@ constexpr size_t kMaxRecordNumbers = 0xFFFF;
 // One entry per record that `keep` accepts, made by `make`, in file order,
 // with room for the sort's second area after them.
 template <class E, class R, class Keep, class Make>
-std::vector<E> entries(const PartnerFile<R>& f, Keep keep, Make make) {
+RecordVector<E> entries(const PartnerFile<R>& f, Keep keep, Make make) {
   require_record_numbers(f.name, f.records.size());
-  std::vector<E> index;
+  RecordVector<E> index;
   index.reserve(2 * f.records.size());
   for (size_t i = 0; i < f.records.size(); ++i)
     if (keep(f.records[i])) index.push_back(make(f.records[i], static_cast<uint16_t>(i)));
@@ -27,30 +27,36 @@ std::vector<E> entries(const PartnerFile<R>& f, Keep keep, Make make) {
 
 // The entries, sorted.
 template <class E, class R, class Keep, class Make>
-std::vector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make) {
-  std::vector<E> index = entries<E>(f, keep, make);
+RecordVector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make) {
+  RecordVector<E> index = entries<E>(f, keep, make);
   sort_index(index, cmp);
   return index;
 }
 
 // Puts the entries in the order of (bucket, key), equal pairs kept in
 // their order: a counting sort by the 16-bit bucket, then the entries of
-// each bucket by key (by insertion for the few of a usual bucket).
+// each bucket by key (by insertion for the few of a usual bucket). The
+// entries are gathered in the room after them that the toolkit's sort
+// uses next, so no memory is taken for them.
 template <class E, class Bucket, class Key>
-void order_by(std::vector<E>& index, Bucket bucket, Key key) {
-  RecordVector<uint32_t> start(65537, 0);
+void order_by(RecordVector<E>& index, Bucket bucket, Key key) {
+  constexpr size_t kBuckets = 65536;
+  const size_t n = index.size();
+  // Where each bucket starts, then where its next entry goes.
+  RecordVector<uint32_t> places(2 * kBuckets + 1, 0);
+  uint32_t* start = places.data();
+  uint32_t* next = start + kBuckets + 1;
   for (const E& e : index) ++start[bucket(e) + 1u];
-  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  RecordVector<E> sorted(index.size());
-  {
-    RecordVector<uint32_t> next(start.begin(), start.end() - 1);
-    for (const E& e : index) sorted[next[bucket(e)]++] = e;
-  }
+  for (size_t b = 1; b <= kBuckets; ++b) start[b] += start[b - 1];
+  std::copy(start, start + kBuckets, next);
+  index.resize(2 * n);
+  E* sorted = index.data() + n;
+  for (size_t i = 0; i < n; ++i) sorted[next[bucket(index[i])]++] = index[i];
   auto less = [&](const E& a, const E& b) { return key(a) < key(b); };
   constexpr uint32_t kInsertion = 16;
-  for (size_t b = 0; b + 1 < start.size(); ++b) {
-    E* first = sorted.data() + start[b];
-    E* last = sorted.data() + start[b + 1];
+  for (size_t b = 0; b < kBuckets; ++b) {
+    E* first = sorted + start[b];
+    E* last = sorted + start[b + 1];
     if (last - first > kInsertion) {
       std::stable_sort(first, last, less);
       continue;
@@ -62,7 +68,8 @@ void order_by(std::vector<E>& index, Bucket bucket, Key key) {
       *hole = e;
     }
   }
-  std::copy(sorted.begin(), sorted.end(), index.begin());
+  std::copy(sorted, sorted + n, index.data());
+  index.resize(n);
 }
 
 // The same for an index whose comparator orders by the bucket and the key
@@ -70,8 +77,8 @@ void order_by(std::vector<E>& index, Bucket bucket, Key key) {
 // order as the stable sort keeps them, by a sort that compares in line,
 // so that the toolkit's sort finds them in order and only shows its passes.
 template <class E, class R, class Keep, class Make, class Bucket, class Key>
-std::vector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make, Bucket bucket, Key key) {
-  std::vector<E> index = entries<E>(f, keep, make);
+RecordVector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make make, Bucket bucket, Key key) {
+  RecordVector<E> index = entries<E>(f, keep, make);
   order_by(index, bucket, key);
   sort_index(index, cmp);
   return index;
@@ -112,19 +119,19 @@ void require_record_numbers(const std::string& name, size_t count) {
               static_cast<unsigned long>(kMaxRecordNumbers));
 }
 
-std::vector<small_code_entry> currency_index(const PartnerFile<currency_record>& f) {
+RecordVector<small_code_entry> currency_index(const PartnerFile<currency_record>& f) {
   return build<small_code_entry>(
       f, fcv, [](const currency_record& r) { return r.code != 0; },
       [](const currency_record& r, uint16_t i) { return small_code_entry{r.code, i}; });
 }
 
-std::vector<small_code_entry> agent_index(const PartnerFile<agent_record>& f) {
+RecordVector<small_code_entry> agent_index(const PartnerFile<agent_record>& f) {
   return build<small_code_entry>(
       f, fca, [](const agent_record& r) { return r.code != 0; },
       [](const agent_record& r, uint16_t i) { return small_code_entry{r.code, i}; });
 }
 
-std::vector<small_code_entry> vehicle_index(const PartnerFile<vehicle_record>& f, int month) {
+RecordVector<small_code_entry> vehicle_index(const PartnerFile<vehicle_record>& f, int month) {
   auto valid = [month](const vehicle_record& r) {
     return r.code != 0 && (r.valid_from == 0 || r.valid_from / 100 <= month) &&
            (r.valid_to == 0 || r.valid_to / 100 >= month);
@@ -133,13 +140,13 @@ std::vector<small_code_entry> vehicle_index(const PartnerFile<vehicle_record>& f
                                  [](const vehicle_record& r, uint16_t i) { return small_code_entry{r.code, i}; });
 }
 
-std::vector<destination_entry> destination_index(const PartnerFile<expense_destination>& f) {
+RecordVector<destination_entry> destination_index(const PartnerFile<expense_destination>& f) {
   return build<destination_entry>(
       f, Fcnd, [](const expense_destination& r) { return r.code != 0; },
       [](const expense_destination& r, uint16_t i) { return destination_entry{r.code, packed_digits(r.account), i}; });
 }
 
-std::vector<destination_entry> destination_index(const PartnerFile<revenue_destination>& f) {
+RecordVector<destination_entry> destination_index(const PartnerFile<revenue_destination>& f) {
   return build<destination_entry>(
       f, Fcnd, [](const revenue_destination& r) { return r.code != 0; },
       [](const revenue_destination& r, uint16_t i) {
@@ -147,7 +154,7 @@ std::vector<destination_entry> destination_index(const PartnerFile<revenue_desti
       });
 }
 
-std::vector<open_item_entry> open_item_index(const PartnerFile<supplier_open_item>& f) {
+RecordVector<open_item_entry> open_item_index(const PartnerFile<supplier_open_item>& f) {
   return build<open_item_entry>(
       f, compare_open_items, [](const supplier_open_item& r) { return r.supplier != 0 && r.kind == 2; },
       [](const supplier_open_item& r, uint16_t) {
@@ -157,27 +164,27 @@ std::vector<open_item_entry> open_item_index(const PartnerFile<supplier_open_ite
       });
 }
 
-std::vector<name_entry> name_index(const PartnerFile<supplier_record>& f) {
+RecordVector<name_entry> name_index(const PartnerFile<supplier_record>& f) {
   return build<name_entry>(f, fcq, [](const supplier_record& r) { return r.code != 0; }, name_of<supplier_record>);
 }
 
-std::vector<name_entry> name_index(const PartnerFile<customer_record>& f) {
+RecordVector<name_entry> name_index(const PartnerFile<customer_record>& f) {
   return build<name_entry>(f, fcq, [](const customer_record& r) { return r.code != 0; }, name_of<customer_record>);
 }
 
-std::vector<rank_entry> partner_index(const PartnerFile<supplier_record>& f) {
+RecordVector<rank_entry> partner_index(const PartnerFile<supplier_record>& f) {
   return build<rank_entry>(
       f, fc, [](const supplier_record& r) { return r.code != 0; },
       [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; }, by_rank, no_key);
 }
 
-std::vector<rank_entry> partner_index(const PartnerFile<customer_record>& f) {
+RecordVector<rank_entry> partner_index(const PartnerFile<customer_record>& f) {
   return build<rank_entry>(
       f, fc, [](const customer_record& r) { return r.code != 0; },
       [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; }, by_rank, no_key);
 }
 
-std::vector<document_entry> document_index(const PartnerFile<supplier_document>& f) {
+RecordVector<document_entry> document_index(const PartnerFile<supplier_document>& f) {
   return build<document_entry>(
       f, fcff, [](const supplier_document&) { return true; },
       [](const supplier_document& r, uint16_t i) {
@@ -187,7 +194,7 @@ std::vector<document_entry> document_index(const PartnerFile<supplier_document>&
       by_partner, by_document);
 }
 
-std::vector<document_entry> document_index(const PartnerFile<customer_invoice>& f) {
+RecordVector<document_entry> document_index(const PartnerFile<customer_invoice>& f) {
   return build<document_entry>(
       f, fccf, [](const customer_invoice&) { return true; },
       [](const customer_invoice& r, uint16_t i) {

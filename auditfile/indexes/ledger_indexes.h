@@ -7,6 +7,7 @@
 
 #include "auditfile/indexes/partner_index.h"
 #include "records/partner_files.h"
+#include "records/record_file.h"
 
 namespace auditfile {
 
@@ -15,26 +16,26 @@ namespace auditfile {
 void require_record_numbers(const std::string& name, size_t count);
 
 // Currencies with a non-zero code, by code (fcv).
-std::vector<small_code_entry> currency_index(const PartnerFile<currency_record>& f);
+RecordVector<small_code_entry> currency_index(const PartnerFile<currency_record>& f);
 // Agents with a non-zero code, by code (fca).
-std::vector<small_code_entry> agent_index(const PartnerFile<agent_record>& f);
+RecordVector<small_code_entry> agent_index(const PartnerFile<agent_record>& f);
 // Vehicles with a non-zero code valid in month (a bound of 0 is open;
 // the bounds are months x 100), by code (fcms).
-std::vector<small_code_entry> vehicle_index(const PartnerFile<vehicle_record>& f, int month);
+RecordVector<small_code_entry> vehicle_index(const PartnerFile<vehicle_record>& f, int month);
 // Destinations with a non-zero code, by the packed code of the digits
 // among the first 12 characters of their account (Fcnd).
-std::vector<destination_entry> destination_index(const PartnerFile<expense_destination>& f);
-std::vector<destination_entry> destination_index(const PartnerFile<revenue_destination>& f);
+RecordVector<destination_entry> destination_index(const PartnerFile<expense_destination>& f);
+RecordVector<destination_entry> destination_index(const PartnerFile<revenue_destination>& f);
 // Suppliers' open items of kind 2 with a non-zero supplier.
-std::vector<open_item_entry> open_item_index(const PartnerFile<supplier_open_item>& f);
+RecordVector<open_item_entry> open_item_index(const PartnerFile<supplier_open_item>& f);
 // Names of every partner with a non-zero code, for the rank repair (fcq).
-std::vector<name_entry> name_index(const PartnerFile<supplier_record>& f);
-std::vector<name_entry> name_index(const PartnerFile<customer_record>& f);
+RecordVector<name_entry> name_index(const PartnerFile<supplier_record>& f);
+RecordVector<name_entry> name_index(const PartnerFile<customer_record>& f);
 // Suppliers by ordinal, customers by name rank, non-zero codes (fc).
-std::vector<rank_entry> partner_index(const PartnerFile<supplier_record>& f);
-std::vector<rank_entry> partner_index(const PartnerFile<customer_record>& f);
+RecordVector<rank_entry> partner_index(const PartnerFile<supplier_record>& f);
+RecordVector<rank_entry> partner_index(const PartnerFile<customer_record>& f);
 // Every document line, empty records included (fcff / fccf).
-std::vector<document_entry> document_index(const PartnerFile<supplier_document>& f);
-std::vector<document_entry> document_index(const PartnerFile<customer_invoice>& f);
+RecordVector<document_entry> document_index(const PartnerFile<supplier_document>& f);
+RecordVector<document_entry> document_index(const PartnerFile<customer_invoice>& f);
 
 }  // namespace auditfile

@@ -122,8 +122,8 @@ inline constexpr Comparator fccf = fcff;
 
 // Sorts an index with the toolkit's sort, which needs the room of as many
 // entries again right after them.
-template <class E>
-void sort_index(std::vector<E>& index, Comparator cmp) {
+template <class E, class A>
+void sort_index(std::vector<E, A>& index, Comparator cmp) {
   uint32_t n = static_cast<uint32_t>(index.size());
   index.resize(2 * static_cast<size_t>(n));
   ::sort(cmp, index.data(), n, sizeof(E));

@@ -170,7 +170,7 @@ bool repair_ranks(PartnerFile<typename S::partner_record>& f, const std::string&
     if (r.code != 0 && Traits<S>::rank(r) == 0) unranked = true;
   if (!unranked) return false;
   Progress p(f.name, f.records.size());
-  std::vector<auditfile::name_entry> names = auditfile::name_index(f);
+  RecordVector<auditfile::name_entry> names = auditfile::name_index(f);
   p.sorted(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     Traits<S>::set_rank(f.records[names[i].record], static_cast<uint16_t>(i + 1));
@@ -180,7 +180,7 @@ bool repair_ranks(PartnerFile<typename S::partner_record>& f, const std::string&
 
 // Supplier documents: a document whose lines are numbered from 0 (its
 // lowest line byte 0) gets every line one higher.
-bool repair_lines(PartnerFile<supplier_document>& f, std::vector<auditfile::document_entry>& index,
+bool repair_lines(PartnerFile<supplier_document>& f, RecordVector<auditfile::document_entry>& index,
                   const std::string& folder) {
   bool changed = false;
   for (size_t i = 0; i < index.size();) {
@@ -654,7 +654,7 @@ namespace {
 
 // For each code, the record named by the first entry of the index with it.
 template <class E>
-RecordVector<int32_t> first_by_code(const std::vector<E>& index) {
+RecordVector<int32_t> first_by_code(const RecordVector<E>& index) {
   RecordVector<int32_t> by_code(65536, -1);
   for (const E& e : index)
     if (by_code[e.code] < 0) by_code[e.code] = e.record;

@@ -48,14 +48,14 @@ namespace partners {
 
 struct SupplierExtras {
   PartnerFile<vehicle_record> vehicles;                 // aaMS, when it exists
-  std::vector<auditfile::small_code_entry> vehicle_index;
+  RecordVector<auditfile::small_code_entry> vehicle_index;
   PartnerFile<supplier_open_item> open_items;           // aaFS of the month after ILUNA, when it exists
-  std::vector<auditfile::open_item_entry> open_item_index;
+  RecordVector<auditfile::open_item_entry> open_item_index;
 };
 
 struct CustomerExtras {
   PartnerFile<agent_record> agents;                     // AGEN, when the header says it is kept
-  std::vector<auditfile::small_code_entry> agent_index;
+  RecordVector<auditfile::small_code_entry> agent_index;
 };
 
 struct Suppliers {
@@ -95,13 +95,13 @@ struct Ledger : S::extras {
   uint8_t Tvai[RCSTVAI] = {};         // the unit's own day bitmap; zero when not found
 
   PartnerFile<currency_record> currencies;  // when the header says currencies are kept
-  std::vector<auditfile::small_code_entry> currency_index;
+  RecordVector<auditfile::small_code_entry> currency_index;
   PartnerFile<destination_record> destinations;
-  std::vector<auditfile::destination_entry> destination_index;
+  RecordVector<auditfile::destination_entry> destination_index;
   PartnerFile<partner_record> partners;     // after the rank repair
-  std::vector<auditfile::rank_entry> partner_index;
+  RecordVector<auditfile::rank_entry> partner_index;
   PartnerFile<document_record> documents;   // after the document repair
-  std::vector<auditfile::document_entry> document_index;
+  RecordVector<auditfile::document_entry> document_index;
   int document_month = 0;                   // month of `documents`; 0: the name kept "ll"
   bool masters_read = false;                // the files above `documents`, read once
 

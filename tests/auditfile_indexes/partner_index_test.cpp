@@ -92,7 +92,7 @@ TEST(SearchEntryByEntry, TheFirstEntryInRankOrderWins) {
                                    make(builders::SupplierValues{.code = 0, .name = "free", .ordinal = 1}),
                                    make(builders::SupplierValues{.code = 7, .name = "C", .ordinal = 4}),
                                    make(builders::SupplierValues{.code = 5, .name = "D", .ordinal = 2})}};
-  std::vector<rank_entry> q = auditfile::partner_index(f);
+  RecordVector<rank_entry> q = auditfile::partner_index(f);
   ASSERT_EQ(q.size(), 4u);  // the free slot is not indexed
   EXPECT_EQ(harness::by_value(q[0].code), 3);  // equal ranks keep file order
   EXPECT_EQ(harness::by_value(q[1].code), 5);
@@ -277,7 +277,7 @@ TEST(Builders, DocumentIndexKeepsEveryLineAndSortsLine256WithLine0) {
        builders::supplier_line(LineValues{.partner = 5, .number = 10, .line = 1}),
        builders::supplier_line(LineValues{.partner = 5, .type = 3, .number = 9, .line = 1}),
        builders::supplier_line(LineValues{.partner = 2, .number = 99, .line = 1})}};
-  std::vector<document_entry> q = auditfile::document_index(f);
+  RecordVector<document_entry> q = auditfile::document_index(f);
   std::vector<uint16_t> records;
   for (const document_entry& e : q) records.push_back(harness::by_value(e.record));
   EXPECT_EQ(records, (std::vector<uint16_t>{2, 5, 1, 3, 0, 4}));
@@ -337,10 +337,10 @@ TEST(Builders, InvoiceIndexAndCustomerIndex) {
   PartnerFile<customer_record> cl{"26CLDEMO.HHH",
                                    {make(builders::CustomerValues{.code = 4, .name = "Zeta", .name_rank = 2}),
                                     make(builders::CustomerValues{.code = 6, .name = "alfa", .name_rank = 1})}};
-  std::vector<rank_entry> q = auditfile::partner_index(cl);
+  RecordVector<rank_entry> q = auditfile::partner_index(cl);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(harness::by_value(q[0].code), 6);
-  std::vector<name_entry> names = auditfile::name_index(cl);
+  RecordVector<name_entry> names = auditfile::name_index(cl);
   EXPECT_EQ(harness::by_value(names[0].record), 1);  // "alfa" before "Zeta" without regard to case
 }
 
@@ -351,7 +351,7 @@ TEST(Builders, CurrencyAndAgentIndexesSkipEmptyCodesAndSortByCode) {
     c.code = code;
     cur.records.push_back(c);
   }
-  std::vector<small_code_entry> q = auditfile::currency_index(cur);
+  RecordVector<small_code_entry> q = auditfile::currency_index(cur);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(harness::by_value(q[0].code), 2);
   EXPECT_EQ(harness::by_value(q[0].record), 2);
@@ -381,7 +381,7 @@ TEST(Builders, DestinationsSortByThePackedDigitsOfTheirAccount) {
        make(builders::ExpenseDestinationValues{.code = 0, .text = "LIBER", .account = "100"}),
        make(builders::ExpenseDestinationValues{.code = 3, .text = "MARFURI", .account = "401"}),
        make(builders::ExpenseDestinationValues{.code = 2, .text = "CHIRII 2", .account = "6121"})}};
-  std::vector<destination_entry> q = auditfile::destination_index(f);
+  RecordVector<destination_entry> q = auditfile::destination_index(f);
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(harness::by_value(q[0].code), 3);  // 401 < 40101 < 612 < 6121
   EXPECT_EQ(harness::by_value(q[1].code), 1);
