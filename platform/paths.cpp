@@ -66,7 +66,14 @@ std::string resolve_path(std::string_view sys) {
     std::string cand = out + comp;
     if (!comp.empty() && !missing && !exists(cand)) {
       missing = true;
-      if (DIR* d = ::opendir(dir.c_str())) {
+      // The suite's own files are named in small letters: one look for
+      // that spelling spares reading the folder.
+      std::string lower = comp;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (lower != comp && exists(out + lower)) {
+        cand = out + lower;
+        missing = false;
+      } else if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
           if (::strcasecmp(e->d_name, comp.c_str()) == 0) {
             cand = out + e->d_name;
