@@ -401,8 +401,8 @@ ledger::EntryTally transaction_tally(const supplier_document& doc, const supplie
   for (std::span<const LineLayout> part : {lines.shape, lines.self_assessed})
     for (const LineLayout& l : part) {
       // The amount as "%.2f" writes it, so that the sums are the lines'.
-      char text[400];
-      std::snprintf(text, sizeof text, "%.2f", amount_of(l.amount, a));
+      char text[kAmountRoom];
+      fixed_two(amount_of(l.amount, a), text);
       const double hundredths = std::round(std::strtod(text, nullptr) * 100);
       (l.side == S::debit ? t.debit : t.credit) += hundredths;
     }
