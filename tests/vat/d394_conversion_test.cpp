@@ -9,7 +9,7 @@
 
 #include "tests/harness/harness.h"
 #include "tests/vat/vat_unit.h"
-#include "vat/d394_conversion.h"
+#include "vat/conversion/d394_conversion.h"
 
 namespace {
 

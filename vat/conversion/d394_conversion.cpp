@@ -1,7 +1,7 @@
 // D394 XML to exchange file. The XML is read with libxml2's reader, so any
 // quoting, line layout and entity is taken as XML takes it; every value
 // is held to the width its attribute allows here.
-#include "vat/d394_conversion.h"
+#include "vat/conversion/d394_conversion.h"
 
 #include <libxml/xmlreader.h>
 
