@@ -72,45 +72,35 @@ struct FrameTable {
 };
 constexpr FrameTable kFrames;
 
-// Adds text as the system's text-mode streams wrote it: "\n" as CR LF. An
-// HTML listing gets its code page 852 text as UTF-8 (browsers know no code
-// page 852); text listings keep their bytes.
-void put(const char* s) {
-  bool html = listing.tip_iesire == kHtmlFile;
-  while (*s) {
+// Adds n bytes of text as the system's text-mode streams wrote it: "\n"
+// as CR LF. An HTML listing gets its code page 852 text as UTF-8 (browsers
+// know no code page 852); text listings keep their bytes.
+void put(const char* s, size_t n) {
+  const bool html = listing.tip_iesire == kHtmlFile;
+  while (n > 0) {
     // The bytes up to the next one that changes go in at once.
-    size_t n = 0;
-    while (s[n] && s[n] != '\n' && !(html && static_cast<uint8_t>(s[n]) >= 0x80)) ++n;
-    buf.add(s, n);
-    s += n;
-    uint8_t c = static_cast<uint8_t>(*s);
-    if (c == '\n') {
-      buf.add("\r\n", 2);
-    } else if (c != 0) {
-      char utf8[3];
-      buf.add(utf8, plat::cp852_to_utf8(c, utf8));
+    size_t k = 0;
+    if (html) {
+      while (k < n && s[k] != '\n' && static_cast<uint8_t>(s[k]) < 0x80) ++k;
     } else {
-      break;
+      const void* nl = std::memchr(s, '\n', n);
+      k = nl ? static_cast<size_t>(static_cast<const char*>(nl) - s) : n;
+    }
+    buf.add(s, k);
+    s += k;
+    n -= k;
+    if (n == 0) return;
+    if (*s == '\n') {
+      buf.add("\r\n", 2);
+    } else {
+      char utf8[3];
+      buf.add(utf8, plat::cp852_to_utf8(static_cast<uint8_t>(*s), utf8));
     }
     ++s;
+    --n;
   }
 }
-
-// put of n bytes holding no NUL, in a text listing.
-void put_text(const char* s, size_t n) {
-  while (n > 0) {
-    const char* nl = static_cast<const char*>(std::memchr(s, '\n', n));
-    if (!nl) {
-      buf.add(s, n);
-      return;
-    }
-    size_t k = static_cast<size_t>(nl - s);
-    buf.add(s, k);
-    buf.add("\r\n", 2);
-    s += k + 1;
-    n -= k + 1;
-  }
-}
+void put(const char* s) { put(s, std::strlen(s)); }
 
 // A program that ends without closing its listing (exit_program) still
 // leaves in the file every row it wrote, as the system's streams did.
@@ -342,38 +332,35 @@ int apasa() {
   }
 }
 
-void SCR(const char* row) {
+namespace {
+
+// SCR of a row of n bytes.
+void scr_row(const char* row, size_t n) {
   if (listing.fis < 0) return;
-  put("\n");
+  put("\n", 1);
   if (listing.tip_iesire != kHtmlFile) {
-    put(row);
+    put(row, n);
     return;
   }
   // A row is text, never markup: a name holding '<' or '&' shows as it is
   // and starts nothing in the browser.
   char escaped[kGhilimezMax];
-  for (size_t n = std::strlen(row), at = 0; at < n; at += 255) {
+  for (size_t at = 0; at < n; at += 255) {
     uint8_t k = static_cast<uint8_t>(std::min<size_t>(255, n - at));
     ghilimez(row + at, k, escaped);
     put(escaped);
   }
 }
 
-void Scr(char* row) {
-  if (start.tip_prn == 4) plain_frames(row, std::strlen(row));
-  SCR(row);
-}
+}  // namespace
+
+void SCR(const char* row) { scr_row(row, std::strlen(row)); }
+
+void Scr(char* row) { listing_row(row, std::strlen(row)); }
 
 void listing_row(char* row, size_t n) {
   if (start.tip_prn == 4) plain_frames(row, n);
-  if (listing.fis < 0) return;
-  if (listing.tip_iesire == kHtmlFile) {
-    row[n] = '\0';
-    SCR(row);
-    return;
-  }
-  buf.add("\r\n", 2);
-  put_text(row, n);
+  scr_row(row, n);
 }
 
 void listing_raw(const char* text) {

@@ -34,8 +34,7 @@ int apasa();
 void SCR(const char* row);
 // In viewer mode 4 turns the row's box characters into '-' and '|' first.
 void Scr(char* row);
-// Scr of a row of n bytes holding no NUL, with room for one more byte
-// (an HTML listing ends the row there): the same bytes as Scr writes,
+// Scr of a row of n bytes holding no NUL: the same bytes as Scr writes,
 // without measuring the row.
 void listing_row(char* row, size_t n);
 // Writes the text into the open listing file as it is, with no line break

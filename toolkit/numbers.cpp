@@ -150,44 +150,6 @@ uint8_t integer_width(uint32_t magnitude, bool negative) {
   return static_cast<uint8_t>(group_width(f.digits, negative));
 }
 
-// The digits of units grouped by three with '.', ending at end; returns
-// where they start.
-template <class Unsigned>
-char* grouped_digits(Unsigned units, char* end) {
-  for (int group = 0;;) {
-    *--end = static_cast<char>('0' + units % 10);
-    units /= 10;
-    if (units == 0) return end;
-    if (++group == 3) {
-      *--end = '.';
-      group = 0;
-    }
-  }
-}
-
-// Scr2 of a whole number of hundredths below kExactBelow, as write_scaled
-// writes it, straight from the integer; 0 when it does not fit in size.
-inline size_t whole_hundredths(uint64_t n, bool negative, int shown, char* out, size_t size) {
-  char text[32];  // 13 integer digits at most, their dots and the sign
-  char* const end = text + sizeof text;
-  const uint64_t units = n / 100;
-  const unsigned cents = static_cast<unsigned>(n % 100);
-  char* d = units <= UINT32_MAX ? grouped_digits(static_cast<uint32_t>(units), end) : grouped_digits(units, end);
-  if (negative) *--d = '-';
-  const size_t integer = static_cast<size_t>(end - d);
-  const size_t length = integer + static_cast<size_t>(shown > 0 ? shown + 1 : 0);
-  if (length >= size) return 0;
-  std::memcpy(out, d, integer);
-  char* p = out + integer;
-  if (shown > 0) {
-    *p++ = ',';
-    *p++ = static_cast<char>('0' + cents / 10);
-    if (shown > 1) *p++ = static_cast<char>('0' + cents % 10);
-  }
-  *p = '\0';
-  return length;
-}
-
 // |v| of a 32-bit integer, the smallest one included.
 uint32_t magnitude_of(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
@@ -204,11 +166,6 @@ size_t Scr2(double v, char* out, size_t size, uint8_t ndec) {
   if (v == 0) {
     out[0] = '\0';
     return 0;
-  }
-  const double whole = std::fabs(v);
-  if (whole < kExactBelow && whole == std::floor(whole)) {
-    const size_t n = whole_hundredths(static_cast<uint64_t>(whole), v < 0, shown_decimals(kHundredths, ndec), out, size);
-    if (n > 0) return n;
   }
   // The text's length is known from the conversion: it is written straight
   // into out when it fits.

@@ -110,7 +110,6 @@ void XmlWriter::attach(int handle) {
 void XmlWriter::copy_long(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
 
 void XmlWriter::put(const char* p, size_t n) {
-  total_ += n;
   if (n > kBufferSize - used_) {
     flush();
     if (n > kBufferSize) {
@@ -122,32 +121,10 @@ void XmlWriter::put(const char* p, size_t n) {
   used_ += n;
 }
 
-void XmlWriter::put_converted(const char* p, size_t n) {
-  // A byte takes at most three bytes of UTF-8: room for the worst case.
-  if (3 * n > kBufferSize - used_) flush();
-  if (3 * n > kBufferSize) {
-    for (size_t i = 0; i < n; i += kBufferSize / 3) put_converted(p + i, std::min(n - i, kBufferSize / 3));
-    return;
-  }
-  char* out = buf_.data() + used_;
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t c = static_cast<uint8_t>(p[i]);
-    if (c < 0x80) {
-      *out++ = static_cast<char>(c);
-      continue;
-    }
-    out += plat::cp852_to_utf8(c, out);
-  }
-  total_ += static_cast<size_t>(out - buf_.data()) - used_;
-  used_ = static_cast<size_t>(out - buf_.data());
-}
-
 uint32_t XmlWriter::line(const char* text, size_t n) {
   assert(handle_ >= 0);
-  uint64_t before = total_;
-  put_converted(text, n);
-  put("\r\n", 2);
-  last_length_ = static_cast<uint32_t>(total_ - before);
+  last_length_ = static_cast<uint32_t>(put_converted(text, n) + 2);
+  raw(std::string_view("\r\n", 2));
   return last_length_;
 }
 
@@ -209,13 +186,15 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 }  // namespace
 
-XmlWriter& XmlWriter::text(const char* p, size_t n) {
+size_t XmlWriter::put_converted(const char* p, size_t n) {
   // Each byte takes at most three of UTF-8: a text of more than a third of
   // the buffer goes in pieces.
   constexpr size_t kPiece = kBufferSize / 3;
+  size_t written = 0;
   for (size_t at = 0; at < n; at += kPiece) {
     const size_t k = std::min(kPiece, n - at);
-    char* out = room(3 * k);
+    char* const start = room(3 * k);
+    char* out = start;
     const char* q = p + at;
     const char* const end = q + k;
     // Eight ASCII bytes at a time, as they are.
@@ -231,9 +210,10 @@ XmlWriter& XmlWriter::text(const char* p, size_t n) {
       else
         out += plat::cp852_to_utf8(c, out);
     }
+    written += static_cast<size_t>(out - start);
     used_ = static_cast<size_t>(out - buf_.data());
   }
-  return *this;
+  return written;
 }
 
 XmlWriter& XmlWriter::number(uint64_t v, int width) {

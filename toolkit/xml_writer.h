@@ -130,7 +130,10 @@ class XmlWriter {
     return *this;
   }
   // A text in code page 852, as UTF-8.
-  XmlWriter& text(const char* cp852, size_t n);
+  XmlWriter& text(const char* cp852, size_t n) {
+    put_converted(cp852, n);
+    return *this;
+  }
   XmlWriter& text(std::string_view cp852) { return text(cp852.data(), cp852.size()); }
   // A whole number in decimal, with leading zeros up to `width` ("%0*lu").
   XmlWriter& number(uint64_t v, int width = 0);
@@ -224,13 +227,13 @@ class XmlWriter {
   }
   static void copy_long(char* d, const char* s, size_t n);
   void put(const char* p, size_t n);
-  void put_converted(const char* p, size_t n);
+  // The code page 852 text as UTF-8; returns the bytes written.
+  size_t put_converted(const char* p, size_t n);
 
   int handle_ = -1;
   uint32_t last_length_ = 0;
   std::vector<char, NoFillAllocator<char>> buf_;  // in one large page
   size_t used_ = 0;
-  uint64_t total_ = 0;  // bytes handed to put and put_converted
 };
 
 

@@ -158,13 +158,8 @@ class Pieces {
   }
   Pieces& escaped(const char* field, size_t width) { return escaped(xml_value(field, width)); }
   Pieces& operator<<(uint64_t v) {
-    char t[24];
-    char* p = t + sizeof t;
-    do {
-      *--p = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    append(p, static_cast<size_t>(t + sizeof t - p));
+    char t[kNumberRoom];
+    append(t, format_uint(v, t));
     return *this;
   }
   // "%02u".

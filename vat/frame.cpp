@@ -17,6 +17,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
+#include "toolkit/xml_writer.h"
 #include "vat/messages.h"
 
 namespace vat {
@@ -50,13 +51,8 @@ Progress::Progress(const char* name, uint32_t count) : count_(count) {
 }
 
 void put_count(uint32_t v) {
-  char t[12];
-  char* p = t + sizeof t;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  plat::put_text(p, static_cast<size_t>(t + sizeof t - p));
+  char t[kNumberRoom];
+  plat::put_text(t, format_uint(v, t));
 }
 
 void Progress::show(uint32_t v) {

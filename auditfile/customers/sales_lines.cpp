@@ -54,11 +54,8 @@ XmlWriter& date_element(XmlWriter& o, std::string_view prefix, std::string_view 
 XmlWriter& ron_amount(XmlWriter& o, std::string_view prefix, double hundredths) {
   // "%.2f" of hundredths / 100, formatted once for both lines.
   char text[kAmountRoom];
-  const std::string_view amount(text, format_amount(hundredths, text));
-  o.raw(prefix).raw("<Amount>").raw(amount).raw("</Amount>\r\n");
-  o.raw(prefix).raw("<CurrencyCode>RON</CurrencyCode>\r\n");
-  o.raw(prefix).raw("<CurrencyAmount>").raw(amount).raw("</CurrencyAmount>\r\n");
-  return o.raw(prefix).raw("<ExchangeRate>1.0000</ExchangeRate>\r\n");
+  ledger::write_ron_amount(o, prefix, {text, format_amount(hundredths, text)});
+  return o;
 }
 
 ledger::Escaped escaped_field(const char* field, size_t width) {

@@ -67,6 +67,13 @@ Escaped county_code(const unit_header& antet, declaration_identification& id) {
   return escape_field(id.county, 2);
 }
 
+void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view amount) {
+  o.raw(indent).raw("<Amount>").raw(amount).raw("</Amount>\r\n");
+  o.raw(indent).raw("<CurrencyCode>RON</CurrencyCode>\r\n");
+  o.raw(indent).raw("<CurrencyAmount>").raw(amount).raw("</CurrencyAmount>\r\n");
+  o.raw(indent).raw("<ExchangeRate>1.0000</ExchangeRate>\r\n");
+}
+
 unsigned last_day(unsigned month, unsigned year) {
   static constexpr uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 31;

@@ -62,6 +62,11 @@ ManagerName split_manager(const declaration_identification& id);
 // the declaration's own two bytes.
 Escaped county_code(const unit_header& antet, declaration_identification& id);
 
+// The four lines of an amount in lei under `indent`: Amount and
+// CurrencyAmount of the text given ("%.2f"), the currency RON and the
+// exchange rate 1.
+void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view amount);
+
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);
 

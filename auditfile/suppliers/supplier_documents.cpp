@@ -116,11 +116,7 @@ const char* domestic_tax_code(TaxFamily family, uint8_t vat_rate, bool on_collec
 void write_amount_lines(XmlWriter& o, std::string_view indent, double lei) {
   // "%.2f" of the amount, formatted once for both lines.
   char text[kAmountRoom];
-  const std::string_view amount(text, fixed_two(lei, text));
-  o.raw(indent).raw("<Amount>").raw(amount).raw("</Amount>\r\n");
-  o.raw(indent).raw("<CurrencyCode>RON</CurrencyCode>\r\n");
-  o.raw(indent).raw("<CurrencyAmount>").raw(amount).raw("</CurrencyAmount>\r\n");
-  o.raw(indent).raw("<ExchangeRate>1.0000</ExchangeRate>\r\n");
+  ledger::write_ron_amount(o, indent, {text, fixed_two(lei, text)});
 }
 
 void write_tax_amount(XmlWriter& o, double lei) {
