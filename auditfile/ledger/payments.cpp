@@ -398,29 +398,18 @@ void PaymentWriter::write(const cash_bank_entry& e) {
     o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
   else
     o.raw("                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
+  o.raw("                <PaymentLineAmount>\r\n");
+  write_ron_amount(o, "                    ", amount_text);
   o.raw(
-      "                <PaymentLineAmount>\r\n"
-      "                    <Amount>");
-  o.raw(amount_text);
-  o.raw(
-      "</Amount>\r\n"
-      "                    <CurrencyCode>RON</CurrencyCode>\r\n"
-      "                    <CurrencyAmount>");
-  o.raw(amount_text);
-  o.raw(
-      "</CurrencyAmount>\r\n"
-      "                    <ExchangeRate>1.0000</ExchangeRate>\r\n"
       "                </PaymentLineAmount>\r\n"
       "                <TaxInformation>\r\n"
       "                    <TaxType>000</TaxType>\r\n"
       "                    <TaxCode>000000</TaxCode>\r\n"
       "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
       "                    <TaxBase>0.00</TaxBase>\r\n"
-      "                    <TaxAmount>\r\n"
-      "                        <Amount>0.00</Amount>\r\n"
-      "                        <CurrencyCode>RON</CurrencyCode>\r\n"
-      "                        <CurrencyAmount>0.00</CurrencyAmount>\r\n"
-      "                        <ExchangeRate>1.0000</ExchangeRate>\r\n"
+      "                    <TaxAmount>\r\n");
+  write_ron_amount(o, "                        ", "0.00");
+  o.raw(
       "                    </TaxAmount>\r\n"
       "                </TaxInformation>\r\n"
       "            </PaymentLine>\r\n"
