@@ -1,9 +1,11 @@
 // Memory for blocks the size of a file: whole 2 MB pages from the system,
 // and an allocator for vectors that are filled whole by a read.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Blocks of more than kLargeFrom bytes come straight from the system in
 // whole 2 MB pages (kLargeBlock) where it has them: a page of 4 KB costs a
@@ -46,6 +48,14 @@ struct NoFillAllocator : std::allocator<T> {
       ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 };
+
+// Room for `n` elements in large pages however few they are: for a buffer
+// filled and emptied again, or a table whose pages are all touched, one
+// large page costs less than the small ones it replaces.
+template <class T>
+void reserve_large(std::vector<T, NoFillAllocator<T>>& v, size_t n) {
+  v.reserve(std::max(n, kLargeFrom / sizeof(T) + 1));
+}
 
 // While it lives, the block of exactly `bytes` that allocate_large gives
 // next is a private mapping of the open file `handle` from its start, where

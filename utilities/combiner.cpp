@@ -87,7 +87,8 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
                          const PartnerSide& side) {
   size_t records = own.size();
   for (const UnitMaster<R>& u : cumulated) records += u.records.size();
-  RecordVector<Entrant<R>> entrants = large_records<Entrant<R>>(records);
+  RecordVector<Entrant<R>> entrants;
+  entrants.reserve(records);
   // The result unit's own partners keep their codes; those without a
   // fiscal key or with a substitute key of an earlier cumulation are left
   // out.
@@ -121,8 +122,8 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
   // result unit's own then takes its place whole, a cumulated unit's gives
   // only the mark to the fiscal code.
   MergedSide<R> out;
-  out.master = large_records<R>(entrants.size());
-  out.codes = large_records<std::pair<double, uint16_t>>(entrants.size());
+  out.master.reserve(entrants.size());
+  out.codes.reserve(entrants.size());
   std::vector<bool> used(65536, false);
   for (size_t i = 0, j; i < entrants.size(); i = j) {
     size_t taken = i;

@@ -67,17 +67,6 @@ inline constexpr PartnerSide kCustomerSide{"client", 9e10, 65536};
 // master: above the side's limit and its digits begin with 1111 or 1000.
 bool is_substitute_key(const char* field, double key, const PartnerSide& side);
 
-// An empty record vector with room for `n` records, in large pages (one
-// fault per 2 MB) when they fill more than a few 4 KB pages, each of which
-// costs a fault on first touch.
-template <class R>
-RecordVector<R> large_records(size_t n) {
-  constexpr size_t kFewPages = 64 * 1024;
-  RecordVector<R> v;
-  v.reserve(n * sizeof(R) < kFewPages ? n : std::max(n, kLargeBlock / sizeof(R) + 1));
-  return v;
-}
-
 // The master file of one cumulated unit.
 template <class R>
 struct UnitMaster {

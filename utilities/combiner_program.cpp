@@ -342,8 +342,7 @@ RecordVector<R> read_master(const std::string& folder, const char* tmpl, uint16_
   const FileName name = unit_file(tmpl, unit);
   if (!record_file_exists(folder.c_str(), name)) return {};
   const CheckedFile f = open_checked_records(folder.c_str(), name, sizeof(R));
-  RecordVector<R> records = large_records<R>(f.count);
-  records.resize(f.count);
+  RecordVector<R> records(f.count);
   read_all(f.handle, records.data(), static_cast<uint64_t>(f.count) * sizeof(R));
   CLOSE(f.handle);
   show_read(name, f.count);
@@ -582,8 +581,7 @@ void write_result_files(const std::vector<ResultFile>& files) {
   size_t largest = 0;
   for (const ResultFile& f : files)
     if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
-  RecordVector<uint8_t> buffer = large_records<uint8_t>(std::max<size_t>(largest, 1));
-  buffer.resize(std::max<size_t>(largest, 1));
+  RecordVector<uint8_t> buffer(std::max<size_t>(largest, 1));
 
   for (size_t i = 0; i < files.size(); ++i) {
     const ResultFile& f = files[i];

@@ -17,14 +17,6 @@ namespace vat {
 // The records of a base in memory.
 using BaseRecords = RecordVector<vat_transaction_record>;
 
-// Room for `n` elements in large pages however few they are: for a buffer
-// filled and emptied again, or a table whose pages are all touched, one
-// large page costs less than the small ones it replaces.
-template <class T>
-void reserve_large(RecordVector<T>& v, size_t n) {
-  v.reserve(n > kLargeBlock / sizeof(T) ? n : kLargeBlock / sizeof(T) + 1);
-}
-
 // Counts of (side, error code): purchases row 0, sales row 1.
 using ErrorCounts = uint32_t[2][kErrorCodes];
 

@@ -92,14 +92,14 @@ class Groups {
     size_t size = 16;
     while (size < 2 * size_t{records}) size *= 2;
     // Every page of the slots is touched: large pages cost fewer faults.
-    vat::reserve_large(slots_, size);
+    reserve_large(slots_, size);
     slots_.assign(size, kNone);
     // Room for a group and a column per record, and for products, in
     // address space: only the pages used are touched.
-    vat::reserve_large(groups, records);
-    vat::reserve_large(texts, records);
-    vat::reserve_large(cells, records);
-    vat::reserve_large(products, 0);
+    reserve_large(groups, records);
+    reserve_large(texts, records);
+    reserve_large(cells, records);
+    reserve_large(products, 0);
   }
   // The group of the key, added (zero-filled, key set) when new; `added`
   // tells which.
@@ -419,7 +419,7 @@ void Import(EntryState& s) {
     bool operator<(const OrderKey& o) const { return tied() < o.tied(); }
   };
   RecordVector<OrderKey> order;
-  vat::reserve_large(order, gs.groups.size());
+  reserve_large(order, gs.groups.size());
   for (uint32_t i = 0; i < gs.groups.size(); ++i) {
     const Group& g = gs.groups[i];
     order.push_back({g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1), i});
