@@ -424,6 +424,8 @@ TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {
   harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "0111 Cultivarea cerealelor"));
+  // A name longer than its 50 columns goes on between words over the rule.
+  EXPECT_TRUE(shown(r, "-----plantelor leguminoase si a plantelor oleaginoase--"));
   EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).id().caen), 6210);
   // The second page starts at the thirteenth class.
   bool paged = false;
