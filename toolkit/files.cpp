@@ -21,15 +21,28 @@
 
 const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
 
-void fail_fast(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
+namespace {
+
+[[noreturn]] void message_key_exit(int code, const char* fmt, va_list ap) {
   vcprintf(fmt, ap);
-  va_end(ap);
   MYgetch();
   // In a chain of programs writing one file, an end here before this
   // program's part is written stops the chain.
-  plat::exit_program(plat::chain_part_done() ? 0 : plat::kChainPieceStopped);
+  plat::exit_program(plat::chain_part_done() ? code : plat::kChainPieceStopped);
+}
+
+}  // namespace
+
+void fail_fast(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  message_key_exit(start.refusal_exit, fmt, ap);
+}
+
+void end_after_key(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  message_key_exit(0, fmt, ap);
 }
 
 namespace {

@@ -17,9 +17,14 @@
 // them it offers ("MsEdge" is the fourth).
 extern const char browsere[4][10];
 
-// The one routine of every "message, a key, exit 0": prints the message at
-// the cursor, waits for a key and ends the program.
+// The one routine of every "message, a key, exit": prints the message at
+// the cursor, waits for a key and ends the program with
+// start.refusal_exit (a program that stops without doing its job).
 [[noreturn]] void fail_fast(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The exit code of a program that stopped without doing its job.
+inline constexpr uint8_t kExitRefused = 1;
+// The same for a program's ordinary end after its job: exit code 0.
+[[noreturn]] void end_after_key(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // What a program makes of the month of its parameter string.
 enum class MonthRule {

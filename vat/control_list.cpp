@@ -72,12 +72,15 @@ size_t name_length(const char* name) {
 }
 
 // The product name heading a product pair.
-const char* product_name(int pair) { return cereal[pair - 6].name; }
+const char* product_name(int pair) { return cereal[pair - kRatePairs].name; }
+
+// The pair of a reverse-charge product.
+int product_pair(uint8_t product_code) { return kRatePairs + product_code; }
 
 // The printed pairs, in column order.
 std::vector<int> printed_pairs(const ControlTable& t) {
   std::vector<int> v;
-  for (int p = 0; p < 32; ++p)
+  for (int p = 0; p < kPairs; ++p)
     if (t.cif[8 + 2 * p] || t.cif[9 + 2 * p]) v.push_back(p);
   return v;
 }
@@ -104,7 +107,9 @@ void size_columns(ControlTable& t) {
   std::memset(t.zec, 0, sizeof t.zec);
   std::memset(t.total_base, 0, sizeof t.total_base);
   std::memset(t.total_vat, 0, sizeof t.total_vat);
+  std::memset(t.bit_rows, 0, sizeof t.bit_rows);
   t.ro_mark = false;
+  const RateColumns rates = rate_columns(*t.rates);
   char text[64];
   for (uint32_t i = 0; i < t.rows.size(); ++i) {
     vat_transaction_record r;
@@ -118,14 +123,16 @@ void size_columns(ControlTable& t) {
     widen(7, static_cast<int>(name_length(r.partner_name)));
     int bit = r.doc_kind & 1;
     if (bit) t.ro_mark = true;
+    ++t.bit_rows[bit];
     for (int s = 0; s < kSlots; ++s) {
-      if (r.base[s] != 0) measure(t, 8 + 2 * s, r.base[s]);
-      if (r.vat[s] != 0) measure(t, 9 + 2 * s, r.vat[s]);
-      t.total_base[bit][s] += r.base[s];
-      t.total_vat[bit][s] += r.vat[s];
+      int p = rate_column(rates, r, s);
+      if (r.base[s] != 0) measure(t, 8 + 2 * p, r.base[s]);
+      if (r.vat[s] != 0) measure(t, 9 + 2 * p, r.vat[s]);
+      t.total_base[bit][p] += r.base[s];
+      t.total_vat[bit][p] += r.vat[s];
     }
     if (r.product_code != 0) {
-      int p = 6 + r.product_code;
+      int p = product_pair(r.product_code);
       double b = base_sum(r), v = vat_sum(r);
       measure(t, 8 + 2 * p, b);
       measure(t, 9 + 2 * p, v);
@@ -133,7 +140,7 @@ void size_columns(ControlTable& t) {
       t.total_vat[bit][p] += v;
     }
   }
-  for (int p = 0; p < 32; ++p)
+  for (int p = 0; p < kPairs; ++p)
     for (int bit = 0; bit < 2; ++bit) {
       if (t.total_base[bit][p] != 0) measure(t, 8 + 2 * p, t.total_base[bit][p]);
       if (t.total_vat[bit][p] != 0) measure(t, 9 + 2 * p, t.total_vat[bit][p]);
@@ -152,10 +159,10 @@ void size_columns(ControlTable& t) {
   t.cif[5] = 10;
   t.cif[6] = std::max<uint16_t>(t.cif[6], 6);
   t.cif[7] = std::max<uint16_t>(t.cif[7], 8);
-  for (int p = 0; p < 32; ++p) {
+  for (int p = 0; p < kPairs; ++p) {
     uint16_t &b = t.cif[8 + 2 * p], &v = t.cif[9 + 2 * p];
     if (!b && !v) continue;
-    if (p < kSlots) {
+    if (p < kRatePairs) {
       b = std::max<uint16_t>(b, 4);
       v = std::max<uint16_t>(v, 3);
     } else {
@@ -211,11 +218,12 @@ std::vector<std::string> page_header(const ControlTable& t, const declaration_id
 
   std::string h1 = std::string(1, V) + right("Nu", t.cif[0]) + V + right("Cod", t.cif[1]) + V + spread("DOCUMENT", doc) + V +
                    spread(t.side == kPurchase ? "FURNIZOR" : "CLIENT", partner) + V;
+  const RateColumns rates = rate_columns(*t.rates);
   for (int p : pairs) {
     char head[64];
-    if (p < kSlots)
-      std::snprintf(head, sizeof head, "TVA %u %%", (*t.rates)[p]);
-    h1 += (p < kSlots ? centred(head, pair_width(t, p)) : spread(product_name(p), pair_width(t, p))) + V;
+    if (p < kRatePairs)
+      std::snprintf(head, sizeof head, "TVA %u %%", rates[p]);
+    h1 += (p < kRatePairs ? centred(head, pair_width(t, p)) : spread(product_name(p), pair_width(t, p))) + V;
   }
   rows.push_back(h1);
 
@@ -257,12 +265,16 @@ std::string record_row(const ControlTable& t, uint32_t running, const vat_transa
   for (char& c : name)
     if (c == '\0') c = ' ';
   s += right(name, t.cif[7]) + V;
+  const RateColumns rates = rate_columns(*t.rates);
   for (int p : printed_pairs(t)) {
     double b = 0, v = 0;
-    if (p < kSlots) {
-      b = r.base[p];
-      v = r.vat[p];
-    } else if (r.product_code == p - 6) {
+    if (p < kRatePairs) {
+      for (int slot = 0; slot < kSlots; ++slot)
+        if (rate_column(rates, r, slot) == p) {
+          b += r.base[slot];
+          v += r.vat[slot];
+        }
+    } else if (product_pair(r.product_code) == p) {
       b = base_sum(r);
       v = vat_sum(r);
     }
@@ -272,6 +284,7 @@ std::string record_row(const ControlTable& t, uint32_t running, const vat_transa
 }
 
 std::string total_row(const ControlTable& t, int bit) {
+  if (t.bit_rows[bit] == 0) return "";
   std::string s(1, V);
   for (int c = 0; c < 7; ++c) s += runs(t.cif[c], ' ') + V;
   s += right("Total", t.cif[7]) + V;
@@ -322,8 +335,8 @@ void need_rows(const ControlTable& t, const declaration_identification& decl, un
     write_row(rule_row(t, kMidLeft, kCross, kMidRight));
     ++listing.nr;
   }
-  write_row(total_row(t, 0));
-  write_row(total_row(t, 1));
+  for (int bit = 0; bit < 2; ++bit)
+    if (t.bit_rows[bit] != 0) write_row(total_row(t, bit));
   write_row(rule_row(t, kBottomLeft, kBottomMid, kBottomRight));
   write_row("");
   gatov();

@@ -17,9 +17,15 @@ struct ControlEdition {
   const SlotRates* rates;
 };
 
-// The listing's 72 columns: 0-7 the record's identity, 8 + 2 s and 9 + 2 s
-// rate slot s, 20 + 2 p and 21 + 2 p product p.
-constexpr int kColumns = 72;
+// Pairs of amount columns (taxable amount, VAT): one per declared rate,
+// in the edition's order (its six slots, then the rates the declaration
+// takes beyond them, whose lines the base keeps in slot 0 with their own
+// rate), then one per reverse-charge product (row 0 never printed).
+constexpr int kRatePairs = kDeclaredRates;
+constexpr int kPairs = kRatePairs + kProducts;
+// The listing's columns: 0-7 the record's identity, 8 + 2 p and 9 + 2 p
+// pair p.
+constexpr int kColumns = 8 + 2 * kPairs;
 
 struct ControlTable {
   uint8_t side = kPurchase;
@@ -29,8 +35,9 @@ struct ControlTable {
   uint16_t cif[kColumns]{};
   uint8_t zec[kColumns]{};
   bool ro_mark = false;
-  // Sums per pair (6 slots, 26 products), per bit 0 of doc_kind.
-  double total_base[2][32]{}, total_vat[2][32]{};
+  // Sums per pair, per bit 0 of doc_kind, and the rows of each bit.
+  double total_base[2][kPairs]{}, total_vat[2][kPairs]{};
+  uint32_t bit_rows[2]{};
   uint32_t row_length = 0;
 };
 
@@ -41,6 +48,8 @@ void size_columns(ControlTable& t);
 std::vector<std::string> page_header(const ControlTable& t, const declaration_identification& decl, unsigned page);
 std::string record_row(const ControlTable& t, uint32_t running, const vat_transaction_record& r);
 std::string rule_row(const ControlTable& t, const char* left, const char* mid, const char* right);
+// The total row of the records whose bit 0 of doc_kind is `bit`; no row
+// (empty) when no listed record has it.
 std::string total_row(const ControlTable& t, int bit);
 
 // main of the control list.

@@ -108,6 +108,16 @@ void copy_to_drive(const std::string& xml) {
   write_file_whole(root.c_str(), name, bytes.data(), bytes.size());
 }
 
+// A period whose rates need more `rezumat2` than the schema has places
+// would give a file the validator refuses: named, and nothing written.
+void refuse_rates_beyond_places(const D394Aggregate& agg) {
+  std::vector<unsigned> rates = rezumat2_rates(agg);
+  if (rates.size() <= kRezumat2Places) return;
+  std::string list;
+  for (unsigned r : rates) list += (list.empty() ? "" : ", ") + std::to_string(r);
+  fail_fast(kTooManyRates, static_cast<unsigned>(rates.size()), list.c_str(), static_cast<unsigned>(kRezumat2Places));
+}
+
 }  // namespace
 
 std::string compose_address(const declaration_identification& id) {
@@ -141,6 +151,7 @@ std::string compose_address(const declaration_identification& id) {
 }
 
 void run_writer(const WriterEdition& edition, int argc, char** argv) {
+  start.refusal_exit = kExitRefused;
   parse_command_line(argc, argv, MonthRule::any);
   banner.aplic = kVatModule;
   prez(edition.title, "Actualizare Declaratia 394");
@@ -183,6 +194,7 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   // The work file is read and checked before the header form: a refusal
   // leaves every file as it was.
   std::unique_ptr<D394Aggregate> agg = aggregate_work_file(start.pathd, work, delal, pnlal);
+  if (agg->op_ef) refuse_rates_beyond_places(*agg);
   d394_header_record header = edit_header({&id, adresa.c_str(), Cod_fiscal});
 
   std::string xml = d394_path(start.disk_sistem, Cod_fiscal, start.ILUNA, start.IANUL);

@@ -373,12 +373,13 @@ bool any_amount(const Amounts (&row)[kRezumat2Columns]) {
 // amount, 11, 19, 9 and 5 % always, then 24 % when it holds one and 20 %.
 // The schema takes at most five: beyond that the all-zero ones are left
 // out, the last first (20 %, written by the system as a constant, first).
+// More than five left all hold amounts: the writer refuses them.
 std::vector<int> rezumat2_rows(const D394Aggregate& a) {
   constexpr int k21 = 0, k24 = 5;
   std::vector<int> rows;
   for (int r = 0; r < kD394Slots - 1; ++r)
     if ((r != k21 && r != k24) || any_amount(a.rezumat2[r])) rows.push_back(r);
-  for (size_t i = rows.size(); i-- > 0 && rows.size() > 5;)
+  for (size_t i = rows.size(); i-- > 0 && rows.size() > kRezumat2Places;)
     if (!any_amount(a.rezumat2[rows[i]])) rows.erase(rows.begin() + static_cast<long>(i));
   return rows;
 }
@@ -552,6 +553,12 @@ void cash_registers(const D394Aggregate& a) {
 }
 
 }  // namespace
+
+std::vector<unsigned> rezumat2_rates(const D394Aggregate& a) {
+  std::vector<unsigned> rates;
+  for (int r : rezumat2_rows(a)) rates.push_back(d394_cote[r + 1]);
+  return rates;
+}
 
 std::string d394_path(char drive, double code, unsigned month, unsigned year) {
   char path[64];

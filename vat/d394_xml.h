@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "records/declaration.h"
 #include "vat/d394_aggregate.h"
@@ -26,6 +27,12 @@ struct D394Document {
 // "%c:\xml\%.0f\394_%02u%02u.XML" for the drive, the code, the month of the
 // command line and the year.
 std::string d394_path(char drive, double code, unsigned month, unsigned year);
+
+// The schema's places for `rezumat2`, one per rate.
+inline constexpr size_t kRezumat2Places = 5;
+// The rates of the `rezumat2` the document holds, in writing order: when
+// more than kRezumat2Places of them hold amounts, all of those.
+std::vector<unsigned> rezumat2_rates(const D394Aggregate& a);
 
 // Writes the document all or nothing into `path` (the system's form).
 void write_d394(const std::string& path, const D394Document& doc);

@@ -21,7 +21,8 @@ using BaseRecords = RecordVector<vat_transaction_record>;
 using ErrorCounts = uint32_t[2][kErrorCodes];
 
 // The command line (a month outside 1-12 refused like a bad one), the
-// banner, the settings and the system drive.
+// banner, the settings and the system drive. From here on every refusal
+// (fail_fast) ends the program with exit code 1.
 void start_vat_program(int argc, char** argv, const char* title, const char* subtitle);
 
 // The unit's declaration record read for its identification part: the file

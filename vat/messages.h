@@ -15,6 +15,10 @@ inline constexpr char kUndeclaredRate[] =
 // code and name, the rate.
 inline constexpr char kUndeclaredLineRate[] =
     "\n%s partener %.0f %.40s:\ncota de TVA %u%% nu exista in declaratia 394. ABANDONAM.";
+// More rates in a period than the D394 has `rezumat2` places: the count,
+// the rates ("21, 11, 19, 9, 5, 24") and the places.
+inline constexpr char kTooManyRates[] =
+    "\nPerioada are operatii la %u cote de TVA (%s %%);\ndeclaratia 394 are loc pentru %u. ABANDONAM.";
 inline constexpr char kBadRecords[] = "\nFisier %s: %lu inregistrari eronate ignorate.";
 // A drive letter that names no folder of this machine.
 inline constexpr char kNoDrive[] = "Discul %c: nu exista.";

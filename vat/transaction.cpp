@@ -1,6 +1,7 @@
 // The transaction record's check and the chain's shared tables.
 #include "vat/transaction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vat {
@@ -62,6 +63,20 @@ bool declared_rate(unsigned rate) {
 
 uint8_t record_rate(const SlotRates& rates, const vat_transaction_record& r, int slot) {
   return slot == 0 && r.other_rate != 0 ? r.other_rate : rates[slot];
+}
+
+RateColumns rate_columns(const SlotRates& slots) {
+  RateColumns rates{};
+  int n = 0;
+  for (uint8_t r : slots) rates[n++] = r;
+  for (uint8_t r : declared_rates)
+    if (std::find(std::begin(slots), std::end(slots), r) == std::end(slots)) rates[n++] = r;
+  return rates;
+}
+
+int rate_column(const RateColumns& columns, const vat_transaction_record& r, int slot) {
+  if (slot != 0 || r.other_rate == 0) return slot;
+  return static_cast<int>(std::find(columns.begin(), columns.end(), r.other_rate) - columns.begin());
 }
 
 // Rows 1-11 the cereal and technical-plant tariff codes, 12-25 the codes

@@ -13,6 +13,7 @@
 // that indexes a table (side, error code, product code) and every amount is
 // checked by `record_fault` before a reader uses it.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -141,6 +142,12 @@ bool declared_rate(unsigned rate);
 // The rate a record's amounts in `slot` stand at: the slot's own, or for
 // slot 0 the record's `other_rate` when it is set.
 uint8_t record_rate(const SlotRates& rates, const vat_transaction_record& r, int slot);
+// Every declared rate in an edition's order: its six slots' rates, then
+// the declared rates no slot stands for (24 and 20 from August 2025).
+using RateColumns = std::array<uint8_t, kDeclaredRates>;
+RateColumns rate_columns(const SlotRates& slots);
+// The column of the rate a record's amounts in `slot` stand at.
+int rate_column(const RateColumns& columns, const vat_transaction_record& r, int slot);
 extern const SlotRates cote_from_aug_2025;   // 0, 21, 11, 19, 9, 5
 extern const SlotRates cote_oct_2024_jul_2025;  // 0, 24, 20, 19, 9, 5
 

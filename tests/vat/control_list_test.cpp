@@ -1,6 +1,8 @@
 // The control list end to end and its table's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,7 +67,7 @@ TEST(ControlList, vcklwa26_ListsThePurchasesWithAPairPerRateUsed) {
       "│  2│   │  100│  1│ 0│05/01/2026│RO20000005│FURNIZOR UNU SRL│     │   │ 100│ 19│",
       "│  3│   │  250│  1│ 1│05/01/2026│RO20000005│FURNIZOR UNU SRL│1.000│210│    │   │",
       "├───┼───┼─────┼───┼──┼──────────┼──────────┼────────────────┼─────┼───┼────┼───┤",
-      "│   │   │     │   │  │          │          │           Total│     │   │    │   │",
+      // Every record passed the checks: one total row, none empty.
       "│   │   │     │   │  │          │          │           Total│2.000│420│ 100│ 19│",
       "└───┴───┴─────┴───┴──┴──────────┴──────────┴────────────────┴─────┴───┴────┴───┘",
       "",
@@ -91,7 +93,7 @@ TEST(ControlList, RefusesABaseOfTheWrongLengthAndKeepsIt) {
   std::string bytes(231, '\0');
   harness::write_file(base_path(sb, "0001"), bytes);
   harness::Run r = sb.run_deliverable("vcklwa26", {"x", params("0001", 1)}, "x");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Fisier 26TX0001.B01 corupt."));
   EXPECT_EQ(harness::read_file(base_path(sb, "0001")), bytes);
   EXPECT_FALSE(fs::exists(sb.work_dir() / "L.LST"));
@@ -149,12 +151,13 @@ TEST(ControlTable, AReverseChargeProductGetsAPairAsWideAsItsName) {
   t.rows = {&sale};
   vat::size_columns(t);
   // Slot 0 ("TVA 0 %"): the base 5.000 and a VAT column of 3; product 25
-  // (columns 70, 71): "Console,tablete,laptopuri" is 25 characters.
+  // (pair 8 + 25, columns 74, 75): "Console,tablete,laptopuri" is 25
+  // characters.
   EXPECT_EQ(t.cif[8], 5);
   EXPECT_EQ(t.cif[9], 3);
-  EXPECT_EQ(t.cif[70] + t.cif[71] + 1, 25);
-  EXPECT_EQ(t.cif[70], 12);  // 5 for "5.000", then the narrower grows
-  EXPECT_EQ(t.cif[71], 12);  // 3, then grows while it is not narrower
+  EXPECT_EQ(t.cif[74] + t.cif[75] + 1, 25);
+  EXPECT_EQ(t.cif[74], 12);  // 5 for "5.000", then the narrower grows
+  EXPECT_EQ(t.cif[75], 12);  // 3, then grows while it is not narrower
   EXPECT_FALSE(t.ro_mark);
   EXPECT_EQ(t.cif[6], 8);    // "20000005" without the mark
   std::string row = plat::cp852_to_utf8(vat::record_row(t, 1, sale));
@@ -164,6 +167,48 @@ TEST(ControlTable, AReverseChargeProductGetsAPairAsWideAsItsName) {
       << plat::cp852_to_utf8(head[3]);
   EXPECT_EQ(plat::cp852_to_utf8(vat::total_row(t, 0)),
             "│   │   │     │   │  │          │        │           Total│5.000│   │       5.000│            │");
+  EXPECT_EQ(vat::total_row(t, 1), "");  // no record passed the checks: no row
+}
+
+// Lines the 2026 base keeps in slot 0 at their own rate (24 % and 20 %)
+// are listed under that rate, beside the 21 % slot, and never under 0 %.
+TEST(ControlTable, LinesAt24And20PercentStandUnderTheirOwnRates) {
+  std::vector<vat_transaction_record> base = invoice_100();
+  vat_transaction_record at21 = base[0], at24 = base[0], at20 = base[0];
+  for (vat_transaction_record* r : {&at24, &at20}) {
+    std::memset(r->base, 0, sizeof r->base);
+    std::memset(r->vat, 0, sizeof r->vat);
+  }
+  at24.doc_number = 101;
+  at24.base[0] = 100000;  // 1.000 lei at 24 %: 240
+  at24.vat[0] = 24000;
+  at24.other_rate = 24;
+  at20.doc_number = 102;
+  at20.base[0] = 50000;  // 500 lei at 20 %: 100
+  at20.vat[0] = 10000;
+  at20.other_rate = 20;
+  start.IANUL = 2026;
+  vat::ControlTable t;
+  t.rates = &vat::cote_from_aug_2025;
+  t.rows = {&at21, &at24, &at20};
+  vat::size_columns(t);
+  // Pair 0 (0 %) unused; pair 1 (21 %), pair 6 (24 %), pair 7 (20 %).
+  EXPECT_EQ(t.cif[8], 0);
+  EXPECT_EQ(t.cif[9], 0);
+  EXPECT_EQ(t.cif[20], 5);  // "1.000"
+  EXPECT_EQ(t.cif[21], 3);  // "240"
+  EXPECT_EQ(t.cif[22], 4);  // "500", at least 4
+  EXPECT_EQ(t.cif[23], 3);  // "100"
+  std::string head = plat::cp852_to_utf8(vat::page_header(t, {}, 1)[3]);
+  head.erase(std::remove(head.begin(), head.end(), ' '), head.end());
+  EXPECT_EQ(head, "│Nu│Cod│DOCUMENT│FURNIZOR│TVA21%│TVA24%│TVA20%│");
+  // The amounts after the partner's name.
+  auto amounts = [](const std::string& row) { return row.substr(row.rfind("SRL│") + std::string("SRL│").size()); };
+  EXPECT_EQ(amounts(plat::cp852_to_utf8(vat::record_row(t, 2, at24))), "     │   │1.000│240│    │   │");
+  EXPECT_EQ(amounts(plat::cp852_to_utf8(vat::record_row(t, 3, at20))), "     │   │     │   │ 500│100│");
+  EXPECT_EQ(vat::total_row(t, 0), "");
+  std::string total = plat::cp852_to_utf8(vat::total_row(t, 1));
+  EXPECT_EQ(total.substr(total.rfind("Total│")), "Total│1.000│210│1.000│240│ 500│100│");
 }
 
 TEST(ControlTable, ATotalWiderThanEveryAmountSizesItsColumn) {

@@ -117,7 +117,7 @@ TEST(D394Entry, vde39426_StartUpRefusals) {
     d.vat_period = c.vat_period;
     lay_unit(sb, "0001", d);
     harness::Run r = run(sb, "x");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, c.message)) << r.last().text();
     EXPECT_FALSE(fs::exists(work_path(sb, 1)));
   }
@@ -223,6 +223,7 @@ TEST(D394Entry, vde39426_ImportStopsAtAReverseChargeLineWithoutAProduct) {
   fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
   std::string before = harness::read_file(f);
   harness::Run r = run(sb, "IMxx");
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Eroare Cod produs Taxare Inversa (16). Document 100/1"));
   EXPECT_TRUE(shown(r, "Din cauza a 1 erori ABANDONAM. Corectati !"));
   EXPECT_EQ(harness::read_file(f), before);
@@ -232,7 +233,7 @@ TEST(D394Entry, vde39426_ImportWithoutABaseEnds) {
   Sandbox sb;
   lay_unit(sb, "0001");
   harness::Run r = run(sb, "IMx");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Nu exista fisier generat (106)."));
 }
 

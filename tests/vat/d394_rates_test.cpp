@@ -4,11 +4,20 @@
 // takes it, and refused, naming the document, when it does not.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "records/account_archive.h"
+#include "records/declaration.h"
 #include "tests/vat/d394_check.h"
 #include "tests/vat/d394_unit.h"
+#include "toolkit/account_code.h"
+#include "treasury/order_file.h"
+#include "treasury/tables.h"
 
 namespace {
 
@@ -64,6 +73,104 @@ TEST(D394Rates, SampleUnitSummariesEqualTheirLinesForAMonthAndAQuarter) {
   harness::write_file(decl, record);
   run_chain(sb, "DEMO", 3, 3, kWriteQuarter);
   expect_whole(declaration_dir(sb, code) / "394_0326.XML");
+}
+
+// The sample unit made a quarterly filer (`vat_period = 3` in its
+// unit.ini) files and pays VAT by the quarter. Worked out from
+// examples/sample for January to March: 21 % sales 24,420 + 25,180 +
+// 27,560 = 77,160 lei, VAT 16,203.60 (16,204 in whole lei); 11 % sales
+// 3,000 + 2,600 + 3,300 = 8,900, VAT 979; the return's VAT to pay 2,280
+// lei (collected 16,204 + 979 + 1,932 of the EU acquisitions = 19,115,
+// deducted 13,990 at 21 % + 913 at 11 % + 1,932 = 16,835; the books,
+// unrounded, hold 2,279.40 on 4423, settled once, in March). The D394 of
+// the quarter declares the invoiced sales: 77,160 less the fiscal
+// receipts 420 + 380 + 510 (kept for the typed sections) at 21 %, 8,900
+// at 11 %.
+TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
+  harness::Sandbox sb;
+  const path examples = sb.root() / "quarterly";
+  harness::fs::copy(harness::source_dir() / "examples" / "sample", examples);
+  std::string ini = harness::read_file(examples / "unit.ini");
+  const std::string monthly = "\nvat_period = 1\n";
+  ASSERT_NE(ini.find(monthly), std::string::npos);
+  ini.replace(ini.find(monthly), monthly.size(), "\nvat_period = 3\n");
+  harness::write_file(examples / "unit.ini", ini);
+  ASSERT_EQ(sb.run(harness::bin_dir() / "mksample", {"sample", examples.string(), sb.drive('C').string()}).exit_code, 0);
+  const path data = sb.drive('C') / "GLX70" / "DEMO";
+  const std::string folder = data.string() + "/";
+
+  // The return stands in March's block alone.
+  DeclarationRecord d = read_declaration(folder.c_str(), "26XXDEMO.BAL", decl_2026);
+  auto row = [&](unsigned month, const char* code) {
+    char key[4] = {' ', ' ', ' ', ' '};
+    std::memcpy(key, code, std::strlen(code));
+    return d.row(month, static_cast<unsigned>(tva_row_index(*decl_2026.tva, key)));
+  };
+  for (unsigned m : {1u, 2u}) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(row(m, "9").base, 0);
+    EXPECT_EQ(row(m, "34").vat, 0);
+  }
+  EXPECT_EQ(row(3, "9").base, 77160);
+  EXPECT_EQ(row(3, "9").vat, 16204);
+  EXPECT_EQ(row(3, "10").base, 8900);
+  EXPECT_EQ(row(3, "34").vat, 2280);
+  // VAT settled once, at the quarter's end: 4423 takes 2,279.40 in March.
+  bool vat_payable = false;
+  for (const account_balance_record& a : read_account_archive(folder.c_str(), "26AADEMO.BAL")) {
+    char symbol[16] = "4423";
+    if (a.account != impachetez_cont(symbol)) continue;
+    vat_payable = true;
+    EXPECT_EQ(a.credit[1], 0);
+    EXPECT_EQ(a.credit[2], 0);
+    EXPECT_EQ(a.credit[3], 227940);
+  }
+  EXPECT_TRUE(vat_payable);
+
+  // The hub's D300 of March: the quarter's return (validated with its PDF,
+  // not shown).
+  sb.set_env("PDF_VIEWER", "true");
+  sb.set_env("BROWSER", "true");
+  harness::Run hub = sb.run_deliverable("dchubk26", {"x", params("DEMO", 3)}, "1DA2NU0");
+  ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
+  // The hub names the folder XML, the writer xml: one folder, as the
+  // programs find names without regard to case.
+  path xml_folder;
+  for (const auto& e : harness::fs::directory_iterator(sb.drive('C')))
+    if (strcasecmp(e.path().filename().c_str(), "xml") == 0) xml_folder = e.path() / "913572461";
+  const path d300 = xml_folder / "300_0326.xml";
+  std::vector<Attributes> root = elements(d300, "declaratie300");
+  ASSERT_EQ(root.size(), 1u) << hub.last().text();
+  const Attributes want = {{"tip_decont", "T"}, {"R9_1", "77160"}, {"R9_2", "16204"},
+                           {"R10_1", "8900"},   {"R34_2", "2280"},  {"R41_2", "2280"}};
+  for (const auto& [name, value] : want) EXPECT_EQ(root[0].at(name), value) << name;
+
+  // The treasury order of the quarter's VAT pays that return's figure.
+  harness::Run pay = sb.run_deliverable("budpay26", {"C", params("DEMO", 3)}, "I\r\r100426T");
+  ASSERT_EQ(pay.exit_code, 0) << pay.stderr_text << pay.last().text();
+  std::string orders = harness::read_file(data / "26OPDEMO.BAL");
+  int vat_orders = 0;
+  for (size_t at = sizeof(treasury::payment_order_header); at + sizeof(treasury::payment_order) <= orders.size();
+       at += sizeof(treasury::payment_order)) {
+    treasury::payment_order o;
+    std::memcpy(&o, orders.data() + at, sizeof o);
+    if (o.order_number == 0 || o.tax_code != treasury::kTaxVatQuarterly) continue;
+    ++vat_orders;
+    EXPECT_EQ(o.periodicity, 3);
+    EXPECT_EQ(o.period_quarter, 1);
+    EXPECT_EQ(static_cast<double>(o.amount), 228000);
+  }
+  EXPECT_EQ(vat_orders, 1) << pay.last().text();
+
+  // The D394 of the quarter agrees with the return.
+  run_chain(sb, "DEMO", 3, 3, kWriteQuarter);
+  const path d394 = xml_folder / "394_0326.XML";
+  expect_whole(d394);
+  std::map<std::string, std::string> sales;
+  for (const Attributes& a : elements(d394, "rezumat2")) sales[a.at("cota")] = a.at("bazaL");
+  EXPECT_EQ(sales["21"], std::to_string(77160 - 420 - 380 - 510));
+  EXPECT_EQ(sales["11"], "8900");
+  EXPECT_EQ(elements(d394, "declaratie394")[0].at("tip_D394"), "T");
 }
 
 // A customer and a supplier of unit 0001; amounts in hundredths.
@@ -132,12 +239,33 @@ TEST(D394Rates, ASaleAtARateTheDeclarationLacksIsRefusedNamingTheDocument) {
   invoice_lines(sb, "0001", "CF", 1,
                 {{.partner = 1, .type = 1, .number = 9, .day = 5, .value_with_vat = 107000, .vat_amount = 7000, .vat_rate = 7}});
   harness::Run g = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys(2) + "x");
-  EXPECT_EQ(g.exit_code, 0);
+  EXPECT_EQ(g.exit_code, 1);
   EXPECT_TRUE(shown(g, "Vanzare document 9/1 din 05.01.2026, partener 1:")) << g.last().text();
   EXPECT_TRUE(shown(g, "cota de TVA 7% nu exista in declaratia 394. ABANDONAM.")) << g.last().text();
   EXPECT_FALSE(harness::fs::exists(base_path(sb, "0001")));
   sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, kWrite);
   EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
+}
+
+// Sales at 21, 11, 19, 9, 5 and 24 % need six `rezumat2`; the schema has
+// five places: the writer names the rates and writes nothing.
+TEST(D394Rates, vxm39426_RefusesMoreRatesThanTheSchemaHasPlacesNamingThem) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  write_header(sb, "0001", header_values());
+  std::vector<Work> lines;
+  for (uint8_t rate : {21, 11, 19, 9, 5, 24})
+    lines.push_back(line({.side = 2, .vat_rate = rate, .fiscal_code = 2000007, .name = "CLIENT SRL", .invoice_count = 1,
+                          .base = 100, .vat = rate}));
+  write_work(sb, "0001", lines);
+  const std::string header_before = harness::read_file(header_path(sb, "0001"));
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, kWrite);
+  EXPECT_EQ(w.exit_code, 1) << w.stderr_text << w.last().text();
+  EXPECT_TRUE(shown(w, "Perioada are operatii la 6 cote de TVA (21, 11, 19, 9, 5, 24 %);")) << w.last().text();
+  EXPECT_TRUE(shown(w, "declaratia 394 are loc pentru 5. ABANDONAM.")) << w.last().text();
+  EXPECT_FALSE(shown(w, "S-a scris fisierul"));
+  EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
+  EXPECT_EQ(harness::read_file(header_path(sb, "0001")), header_before);
 }
 
 TEST(D394Rates, vxm39426_RefusesAWorkLineAtARateTheDeclarationLacks) {
@@ -148,7 +276,7 @@ TEST(D394Rates, vxm39426_RefusesAWorkLineAtARateTheDeclarationLacks) {
              {line({.side = 2, .vat_rate = 21, .fiscal_code = 2000007, .name = "CLIENT SRL", .invoice_count = 1, .base = 100, .vat = 21}),
               line({.side = 1, .vat_rate = 7, .fiscal_code = 20000005, .name = "FURNIZOR UNU SRL", .invoice_count = 1, .base = 100, .vat = 7})});
   harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, kWrite);
-  EXPECT_EQ(w.exit_code, 0);
+  EXPECT_EQ(w.exit_code, 1);
   EXPECT_TRUE(shown(w, "Cumparare partener 20000005 FURNIZOR UNU SRL")) << w.last().text();
   EXPECT_TRUE(shown(w, "cota de TVA 7% nu exista in declaratia 394. ABANDONAM.")) << w.last().text();
   EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));

@@ -104,6 +104,9 @@ class Poster {
   void add_vat_row(const char* code, Money base, Money vat);
   void finish_vat_rows();
   void snapshot(int month);
+  // Whether the month ends a VAT period: every month for a monthly filer,
+  // the quarter's last for a quarterly one.
+  bool ends_vat_period(int month) const { return u_.firm.vat_period != 3 || month % 3 == 0; }
 
   const Unit& u_;
   Books b_;
@@ -117,6 +120,8 @@ class Poster {
   std::unordered_map<uint64_t, size_t> doc_at_;
   std::vector<OpenDoc> docs_;
   std::unordered_map<std::string, uint16_t> label_notes_;
+  // The VAT return's rows of the period so far, in hundredths.
+  std::vector<VatRowSums> period_rows_;
   int month_ = 0;
   uint16_t note_ = 0;
 };
@@ -154,7 +159,7 @@ Poster::OpenDoc& Poster::open_doc(bool customer, uint16_t partner, uint8_t type,
 }
 
 void Poster::add_vat_row(const char* code, Money base, Money vat) {
-  auto& rows = b_.vat_rows[month_ - 1];
+  auto& rows = period_rows_;
   for (VatRowSums& r : rows)
     if (r.code == code) {
       r.base += base;
@@ -244,6 +249,12 @@ void Poster::cash(const CashRow& c) {
   }
   Money amount = c.amount;
   if (c.whole) amount = doc ? doc->open : (balance_[counter] < 0 ? -balance_[counter] : balance_[counter]);
+  // The VAT to pay stands on its account after a VAT period's settlement:
+  // a quarterly filer's payment of "what it holds" in a month after one
+  // that ended no period finds nothing there, and pays nothing.
+  if (amount == 0 && c.whole && !doc && !ends_vat_period(month_ - 1) &&
+      counter == account(u_.firm.vat_payable, "unit.ini"))
+    return;
   if (amount <= 0) throw InputError(where + ": nothing to pay");
   if (doc) {
     if (amount > doc->open) throw InputError(where + " pays more than is open");
@@ -317,9 +328,12 @@ void Poster::post_balance(int day, size_t to, size_t from) {
     post(day, from, to, -b, 0);
 }
 
-// The return's rows in whole lei and its totals, as the form adds them up.
+// The period's return in the block of its last month (this one): its rows
+// in whole lei and its totals, as the form adds them up.
 void Poster::finish_vat_rows() {
   auto& rows = b_.vat_rows[month_ - 1];
+  rows = std::move(period_rows_);
+  period_rows_.clear();
   auto get = [&](const char* code) {
     for (const VatRowSums& r : rows)
       if (r.code == code) return r;
@@ -486,9 +500,9 @@ Books Poster::run() {
       }
     }
     move_pending_vat(last_day);
-    close_vat(last_day);
+    if (ends_vat_period(month_)) close_vat(last_day);
     close_result(last_day);
-    finish_vat_rows();
+    if (ends_vat_period(month_)) finish_vat_rows();
     snapshot(month_ + 1);
   }
 

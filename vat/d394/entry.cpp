@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
@@ -130,8 +131,8 @@ void start_up(EntryState& s, int argc, char** argv) {
 }
 
 // The writer of the period, started with the program's first argument and
-// parameter string.
-void finish(EntryState& s) {
+// parameter string. Its exit code (0 without a writer for the period).
+int finish(EntryState& s) {
   const char* program = nullptr;
   for (int i = 0; i < s.edition->writer_count; ++i) {
     const WriterRow& w = s.edition->writers[i];
@@ -139,9 +140,9 @@ void finish(EntryState& s) {
       program = w.program;
   }
   DEALLOC();
-  if (!program) return;
+  if (!program) return 0;
   clrscr();
-  run_suite_program(std::string(start.pathp) + program, {s.first_argument, s.parameter_string});
+  return run_suite_program(std::string(start.pathp) + program, {s.first_argument, s.parameter_string});
 }
 
 // Removes the period's work file after DA.
@@ -191,7 +192,10 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
       continue;
     }
     if (c == "XM") {
-      finish(s);
+      // A writer that stopped (or could not start) wrote no declaration:
+      // so the data entry ends too, the end of the keys kept as such.
+      int rc = finish(s);
+      if (rc != 0) plat::exit_program(rc == 3 ? 3 : kExitRefused);
       return;
     }
     if (c == "PA") plaje_alocate(s);

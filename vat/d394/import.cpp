@@ -160,22 +160,6 @@ class Groups {
   RecordVector<uint32_t> slots_;
 };
 
-// The rates of the columns for the edition's slots.
-std::array<uint8_t, kColumns> column_rates(const vat::SlotRates& slots) {
-  std::array<uint8_t, kColumns> rates{};
-  int n = 0;
-  for (uint8_t r : slots) rates[n++] = r;
-  for (uint8_t r : vat::declared_rates)
-    if (std::find(std::begin(slots), std::end(slots), r) == std::end(slots)) rates[n++] = r;
-  return rates;
-}
-
-// The column of a record's slot.
-int column_of(const std::array<uint8_t, kColumns>& rates, const vat::vat_transaction_record& r, int slot) {
-  if (slot != 0 || r.other_rate == 0) return slot;
-  return static_cast<int>(std::find(rates.begin(), rates.end(), r.other_rate) - rates.begin());
-}
-
 // floor(|x| x 0.01 + 0.5) with the sign of x.
 double to_lei(double hundredths) {
   double v = std::floor(std::fabs(hundredths) * 0.01 + 0.5);
@@ -322,7 +306,7 @@ void Import(EntryState& s) {
 
   // One pass over the base gathers the groups, with nothing shown: a
   // damaged record refuses the base before any line of the import appears.
-  const std::array<uint8_t, kColumns> rates = column_rates(*s.rates);
+  const vat::RateColumns rates = vat::rate_columns(*s.rates);
   BaseBlocks base(base_name);
   const uint32_t records = base.count();
   Groups gs(records);
@@ -359,7 +343,7 @@ void Import(EntryState& s) {
     for (int k = 0; k < kSlots; ++k) {
       double b = r.base[k], v = r.vat[k];
       if (b == 0 && v == 0) continue;
-      uint8_t c = static_cast<uint8_t>(column_of(rates, r, k));
+      uint8_t c = static_cast<uint8_t>(vat::rate_column(rates, r, k));
       Cell& cell = gs.cell(gs.groups[at], c);
       cell.base += b;
       cell.vat += v;
