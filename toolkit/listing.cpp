@@ -406,7 +406,7 @@ void gatov() {
       show_with_viewer(listing.nume_fisier);
       plat::exit_program(0);
   }
-  fail_fast("\nSFARSIT PROGRAM. Apasa o tasta...");
+  end_after_key("\nSFARSIT PROGRAM. Apasa o tasta...");
 }
 
 void inapoi() {

@@ -91,7 +91,7 @@ TEST(ControlList, RefusesABaseOfTheWrongLengthAndKeepsIt) {
   std::string bytes(231, '\0');
   harness::write_file(base_path(sb, "0001"), bytes);
   harness::Run r = sb.run_deliverable("vcklwa26", {"x", params("0001", 1)}, "x");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Fisier 26TX0001.B01 corupt."));
   EXPECT_EQ(harness::read_file(base_path(sb, "0001")), bytes);
   EXPECT_FALSE(fs::exists(sb.work_dir() / "L.LST"));

@@ -117,7 +117,7 @@ TEST(D394Entry, vde39426_StartUpRefusals) {
     d.vat_period = c.vat_period;
     lay_unit(sb, "0001", d);
     harness::Run r = run(sb, "x");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, c.message)) << r.last().text();
     EXPECT_FALSE(fs::exists(work_path(sb, 1)));
   }
@@ -232,7 +232,7 @@ TEST(D394Entry, vde39426_ImportWithoutABaseEnds) {
   Sandbox sb;
   lay_unit(sb, "0001");
   harness::Run r = run(sb, "IMx");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Nu exista fisier generat (106)."));
 }
 

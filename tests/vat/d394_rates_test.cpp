@@ -132,7 +132,7 @@ TEST(D394Rates, ASaleAtARateTheDeclarationLacksIsRefusedNamingTheDocument) {
   invoice_lines(sb, "0001", "CF", 1,
                 {{.partner = 1, .type = 1, .number = 9, .day = 5, .value_with_vat = 107000, .vat_amount = 7000, .vat_rate = 7}});
   harness::Run g = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, generate_keys(2) + "x");
-  EXPECT_EQ(g.exit_code, 0);
+  EXPECT_EQ(g.exit_code, 1);
   EXPECT_TRUE(shown(g, "Vanzare document 9/1 din 05.01.2026, partener 1:")) << g.last().text();
   EXPECT_TRUE(shown(g, "cota de TVA 7% nu exista in declaratia 394. ABANDONAM.")) << g.last().text();
   EXPECT_FALSE(harness::fs::exists(base_path(sb, "0001")));
@@ -148,7 +148,7 @@ TEST(D394Rates, vxm39426_RefusesAWorkLineAtARateTheDeclarationLacks) {
              {line({.side = 2, .vat_rate = 21, .fiscal_code = 2000007, .name = "CLIENT SRL", .invoice_count = 1, .base = 100, .vat = 21}),
               line({.side = 1, .vat_rate = 7, .fiscal_code = 20000005, .name = "FURNIZOR UNU SRL", .invoice_count = 1, .base = 100, .vat = 7})});
   harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, kWrite);
-  EXPECT_EQ(w.exit_code, 0);
+  EXPECT_EQ(w.exit_code, 1);
   EXPECT_TRUE(shown(w, "Cumparare partener 20000005 FURNIZOR UNU SRL")) << w.last().text();
   EXPECT_TRUE(shown(w, "cota de TVA 7% nu exista in declaratia 394. ABANDONAM.")) << w.last().text();
   EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));

@@ -196,7 +196,7 @@ TEST(D394Writer, vxm39426_RefusesWhatItCannotDeclare) {
     lay_unit(sb, "0001", c.decl, decl_2026, c.year);
     if (c.work_file) write_work(sb, "0001", {}, c.month);
     harness::Run r = sb.run_deliverable("vxm39426", {"x", params("0001", c.month, c.year)}, "x");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, c.message)) << r.last().text();
     EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml" / "12345674" / "394_0126.XML"));
   }
@@ -447,7 +447,7 @@ TEST(D394Writer, EachEditionReadsAtLeastItsDeclarationRecordLength) {
     std::snprintf(work, sizeof work, "%02dAC0001.B12", c.year % 100);
     harness::write_file(unit_dir(sb, "0001") / work, "");
     harness::Run r = sb.run_deliverable(c.program, {"x", params("0001", 12, c.year)}, kRunKeys);
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.exit_code, c.accepted ? 0 : 1) << r.stderr_text;
     char xml[32];
     std::snprintf(xml, sizeof xml, "394_12%02d.XML", c.year % 100);
     EXPECT_EQ(harness::fs::exists(declaration_dir(sb) / xml), c.accepted) << r.last().text();

@@ -179,7 +179,7 @@ TEST(Generator, AFailedWriteOfTheBaseNamesItsBytesAndKeepsTheOldBase) {
   // The two records are 460 bytes; the disk takes 100 of them.
   sb.set_env("SUITE_FAIL_WRITES_AFTER", "100");
   harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)}, std::string("\r\r1DA") + harness::kEsc + "x");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_TRUE(shown(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << r.last().text();
   EXPECT_TRUE(shown(r, "De scris:460 Scrise:100")) << r.last().text();
   EXPECT_EQ(harness::read_file(base_path(sb, "0001")), "old");
@@ -217,7 +217,7 @@ TEST(Generator, RefusesPeriodsBeforeItsEditionAndQuarterlyUnitsMidQuarter) {
     fs::create_directories(unit_dir(sb, "0001"));
     builders::write_declaration(files(unit_dir(sb, "0001"), "0001", c.year), decl_2026, d);
     harness::Run r = sb.run_deliverable(c.program, {"x", params("0001", c.month, c.year)}, "x");
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message));
   }
 }

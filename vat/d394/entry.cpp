@@ -91,6 +91,9 @@ void open_work_file(EntryState& s) {
     }
     write_d394_work(start.pathd, s.nume_now_file, carried.data(), static_cast<uint32_t>(carried.size()));
   }
+  // One program at a time edits the period's lines: the file is held
+  // until the program ends.
+  claim_for_writing((std::string(start.pathd) + s.nume_now_file.c_str()).c_str());
   // A damaged file holds typed data: it is refused and kept.
   s.work = read_d394_work(start.pathd, s.nume_now_file);
 }
