@@ -111,6 +111,10 @@ struct TypeTotals {
 // type 1..29), d_rec for a corrective one. The identification's fields
 // beginning with "." are taken as empty.
 void write_d205(const UnitPart& unit, const WorkCopy& w, const bool selected[30], unsigned year, bool corrective);
+// The first beneficiary of the selected types, counted as the file holds
+// them (from 1), with an amount the declaration cannot hold (not finite,
+// or more than 15 integer digits): only a damaged file holds one. 0: none.
+unsigned long damaged_beneficiary(const WorkCopy& w, const bool selected[30]);
 // The totals by type of the valid records of the work copy.
 void type_totals(const WorkCopy& w, TypeTotals T[30]);
 

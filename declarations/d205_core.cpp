@@ -8,6 +8,7 @@
 
 #include "declarations/d205.h"
 #include "declarations/hub_state.h"
+#include "toolkit/numbers.h"
 #include "toolkit/xml_writer.h"
 
 namespace d205 {
@@ -209,6 +210,19 @@ void first_address(char email[50]) {
   }
   size_t b = static_cast<size_t>(blank - email);
   std::memset(email + b, ' ', 50 - b);
+}
+
+unsigned long damaged_beneficiary(const WorkCopy& w, const bool selected[30]) {
+  unsigned long n = 0;
+  for (const IndexEntry& e : w.q) {
+    if (e.type == 0 || e.cnp == 0) continue;
+    ++n;
+    if (e.type > 29 || !selected[e.type]) continue;
+    const beneficiary_record& r = w.records[e.rec];
+    for (double a : {double{r.first_amount}, double{r.second_amount}, double{r.base}, double{r.tax}})
+      if (!amount_fits(a, kDeclarationDigits)) return n;
+  }
+  return 0;
 }
 
 void write_d205(const UnitPart& unit, const WorkCopy& w, const bool selected[30], unsigned year, bool corrective) {

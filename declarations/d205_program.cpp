@@ -450,6 +450,9 @@ void salvare(Ben& b) {
     MYgetch();
     return;
   }
+  // An amount no declaration can hold is a damaged record: named, and
+  // nothing written.
+  if (unsigned long n = damaged_beneficiary(b.w, selected)) fail_fast(kDamagedAmount, b.file.c_str(), n);
   const char drive = start.disk_sistem;
   const std::string folder = std::string(1, drive) + ":\\xml\\" + b.unit.cod_fiscal;
   hub::make_folder(std::string(1, drive) + ":\\XML");

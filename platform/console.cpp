@@ -165,6 +165,9 @@ Backend& backend() {
   Backend& b = *g_backend;
   b.terminal = b.tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   b.trace = std::getenv("CONSOLE_TRACE");
+  // A write past the file-size limit fails (EFBIG) and is answered like a
+  // full disk, instead of ending the program without a word.
+  signal(SIGXFSZ, SIG_IGN);
   if (b.terminal) {
     tcgetattr(STDIN_FILENO, &b.saved);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
@@ -481,8 +484,9 @@ void resume_console() {
 
 [[noreturn]] void exit_program(int code) {
   backend();
-  // A program of a chain that ends while losing its part says so.
-  if (code == 0 && chain_part_lost()) code = kChainPieceStopped;
+  // A program that ends while losing what it writes (a chain's part, a
+  // declaration not finished) has not done its job.
+  if (code == 0 && (chain_part_lost() || output_open())) code = kExitRefused;
   std::exit(code);
 }
 

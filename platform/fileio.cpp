@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -173,6 +174,9 @@ void guard_outputs() {
   static bool done = false;
   if (done) return;
   done = true;
+  // A write past the file-size limit fails (EFBIG) and is answered like a
+  // full disk, instead of ending the program without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::atexit(rollback_outputs);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction old{};
@@ -257,7 +261,16 @@ int open_output(const char* sys_path, bool append, int perm) {
     return -1;
   }
   guard_outputs();
-  bool claimed = !find_claim(path);
+  Claim* held = find_claim(path);
+  // A claim taken while the file was absent locked nothing: should another
+  // program have made the file since and hold it, this one is refused
+  // rather than replace what that one wrote.
+  if (held && held->fd < 0) {
+    int fd;
+    if (lock_path(path, fd) < 0) return -1;
+    held->fd = fd;
+  }
+  bool claimed = !held;
   if (!claim_local(path)) return -1;
   int h;
   off_t length = 0;
@@ -289,6 +302,12 @@ int open_output(const char* sys_path, bool append, int perm) {
 }
 
 bool is_output(int handle) { return find_output(handle) != nullptr; }
+
+bool output_open() {
+  for (const Output& o : g_outputs)
+    if (o.used && !o.put_back) return true;
+  return false;
+}
 
 namespace {
 
@@ -355,6 +374,63 @@ bool claim_file(const char* sys_path) { return claim_local(local_path(sys_path))
 
 void release_file(const char* sys_path) { release_local(local_path(sys_path)); }
 
+std::string claim_holder(const char* sys_path) {
+  struct stat st;
+  if (::stat(local_path(sys_path).c_str(), &st) != 0) return "";
+  // The kernel's table of locks: "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF";
+  // lines of waiters carry "->" and are skipped.
+  FILE* f = std::fopen("/proc/locks", "re");
+  if (!f) return "";
+  char line[256];
+  long pid = -1;
+  while (pid < 0 && std::fgets(line, sizeof line, f)) {
+    if (std::strstr(line, "->") || !std::strstr(line, "FLOCK")) continue;
+    long p;
+    unsigned maj, min;
+    unsigned long long ino;
+    char kind[16], mode[16], access[16];
+    if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &p, &maj, &min, &ino) == 7 &&
+        maj == major(st.st_dev) && min == minor(st.st_dev) && ino == st.st_ino && p != ::getpid())
+      pid = p;
+  }
+  std::fclose(f);
+  if (pid <= 0) return "";
+  char comm_path[64], name[64] = "";
+  std::snprintf(comm_path, sizeof comm_path, "/proc/%ld/comm", pid);
+  if (FILE* c = std::fopen(comm_path, "re")) {
+    if (!std::fgets(name, sizeof name, c)) name[0] = '\0';
+    std::fclose(c);
+  }
+  name[std::strcspn(name, "\n")] = '\0';
+  if (!name[0]) return "";
+  return std::string(name) + ", proces " + std::to_string(pid);
+}
+
+namespace {
+
+bool remove_unheld_local(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+// With the file claimed: the copies and temporaries beside it that a
+// program stopped by force left ("<name>.partial-..."), held by nobody.
+void remove_partials_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + kOutputTempSuffix + "-";
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d))
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) remove_unheld_local(folder + "/" + e->d_name);
+  ::closedir(d);
+}
+
+}  // namespace
+
 int begin_chain(const char* sys_path) {
   std::string path = resolve_path(sys_path);
   if (path.size() + 16 >= sizeof g_chain_copy) {
@@ -363,6 +439,7 @@ int begin_chain(const char* sys_path) {
   }
   if (!claim_local(path)) return -1;
   guard_outputs();
+  remove_partials_of(path);
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
     int e = errno;
@@ -438,6 +515,15 @@ bool chain_part_lost() {
   for (const Output& o : g_outputs)
     if (o.used && o.chain) return true;
   return false;
+}
+
+bool remove_if_unheld(const char* sys_path) { return remove_unheld_local(local_path(sys_path)); }
+
+bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+bool chain_piece() {
+  const char* copy = std::getenv(kChainCopyVar);
+  return copy && *copy;
 }
 
 bool chain_part_done() { return !std::getenv(kChainCopyVar) || (g_chain_written && !chain_part_lost()); }

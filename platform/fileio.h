@@ -71,6 +71,9 @@ inline constexpr char kOutputTempSuffix[] = ".partial";
 void discard_output(int handle);
 // Whether the handle is an output not closed yet.
 bool is_output(int handle);
+// Whether an output is open and not closed: a program that ends now loses
+// what it was writing (it is put back).
+bool output_open();
 // Closes the output and makes it final; 0, or -1 when the close or the
 // rename fails (the output is then put back).
 int close_output(int handle);
@@ -86,6 +89,10 @@ void rollback_outputs();
 // holds it. Readers are never blocked: only writers claim.
 bool claim_file(const char* sys_path);
 void release_file(const char* sys_path);
+// The program that holds the file's claim: its name and process number
+// ("budpay26, proces 4711"), or empty when no holder is found (none, or
+// one this process may not see).
+std::string claim_holder(const char* sys_path);
 
 // ---- a chain of programs writing one file ----
 // A program that starts others which write, one after another, one file
@@ -106,10 +113,16 @@ int end_chain(bool keep);
 // chain: finished, nothing lost.
 bool chain_part_done();
 bool chain_part_lost();
+// Whether this program was started by a chain for its part.
+bool chain_piece();
+// The exit code of a program that stopped without doing its job (a
+// refusal, a damaged or busy file, a stopped chain), one for the whole
+// suite; 0 is a job done or left from its menu, 3 the end of a key script.
+inline constexpr int kExitRefused = 1;
 // The exit code that tells the chain a program stopped before its part was
 // done: an end with code 0 while the part is being lost (exit_program),
 // or a message-and-exit before it was done (fail_fast).
-inline constexpr int kChainPieceStopped = 4;
+inline constexpr int kChainPieceStopped = kExitRefused;
 // 0 when the file or folder exists, -1 otherwise.
 int access_file(const char* sys_path);
 // Whether the file exists and carries no write permission at all: a file
@@ -126,5 +139,11 @@ int rename_file(const char* from, const char* to);
 int link_file(const char* from, const char* to);
 // Names in a folder (not "." and ".."), unsorted; empty when absent.
 std::vector<std::string> list_dir(const char* sys_folder);
+// Removes a file that no program holds (no writer's lock on it, as a file
+// being written under open_output has): what a program stopped by force
+// left. True when it was removed.
+bool remove_if_unheld(const char* sys_path);
+// Whether a process of this number runs (or runs under another user).
+bool process_alive(long pid);
 
 }  // namespace plat

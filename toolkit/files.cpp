@@ -23,12 +23,11 @@ const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
 
 namespace {
 
+// Prints the message at the cursor, waits for a key and ends with code.
 [[noreturn]] void message_key_exit(int code, const char* fmt, va_list ap) {
   vcprintf(fmt, ap);
   MYgetch();
-  // In a chain of programs writing one file, an end here before this
-  // program's part is written stops the chain.
-  plat::exit_program(plat::chain_part_done() ? code : plat::kChainPieceStopped);
+  plat::exit_program(code);
 }
 
 }  // namespace
@@ -36,13 +35,24 @@ namespace {
 void fail_fast(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  message_key_exit(start.refusal_exit, fmt, ap);
+  // The program did not do its job: code 1. A program of a chain whose
+  // part is written already lets the chain go on.
+  message_key_exit(plat::chain_piece() && plat::chain_part_done() ? 0 : plat::kExitRefused, fmt, ap);
 }
 
 void end_after_key(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   message_key_exit(0, fmt, ap);
+}
+
+std::string busy_message(const char* path) {
+  std::vector<char> line(std::strlen(path) + sizeof kFileBusy);
+  std::snprintf(line.data(), line.size(), kFileBusy, path);
+  std::string m = line.data();
+  std::string holder = plat::claim_holder(path);
+  if (!holder.empty()) m += "\nIl foloseste programul " + holder + ".";
+  return m;
 }
 
 namespace {
@@ -186,7 +196,7 @@ void read_system_drive() { start.disk_sistem = plat::system_drive(); }
 int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path); }
 
 void claim_for_writing(const char* path) {
-  if (!plat::claim_file(path)) fail_fast(kFileBusy, path);
+  if (!plat::claim_file(path)) fail_fast("%s", busy_message(path).c_str());
 }
 
 int16_t open_declaration(const char* path, int mode) {
@@ -195,7 +205,7 @@ int16_t open_declaration(const char* path, int mode) {
   if (append && plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
   int h = plat::open_output(path, append);
   if (h <= 0) {
-    if (errno == EWOULDBLOCK) fail_fast(kFileBusy, path);
+    if (errno == EWOULDBLOCK) fail_fast("%s", busy_message(path).c_str());
     if (!append) fail_fast(kNotCreated, path, std::strerror(errno));
     refuse_open(path);
   }
@@ -253,7 +263,10 @@ WholeWrite WholeFileWriter::finish(std::string& message) {
     case WholeWrite::read_only:
       return say(outcome_, "\nFisier %s protejat.", full_.c_str());
     case WholeWrite::not_created:
-      if (open_error_ == EWOULDBLOCK) return say(outcome_, kFileBusy, full_.c_str());
+      if (open_error_ == EWOULDBLOCK) {
+        message = busy_message(full_.c_str());
+        return outcome_;
+      }
       return say(outcome_, kNotCreated, full_.c_str(), std::strerror(open_error_));
     case WholeWrite::not_written:
       plat::discard_output(h);

@@ -17,13 +17,12 @@
 // them it offers ("MsEdge" is the fourth).
 extern const char browsere[4][10];
 
-// The one routine of every "message, a key, exit": prints the message at
-// the cursor, waits for a key and ends the program with
-// start.refusal_exit (a program that stops without doing its job).
+// The one routine of every "message, a key, end" of a program that stops
+// without doing its job (a refusal, a damaged, absent or busy file):
+// prints the message at the cursor, waits for a key and ends the program
+// with code 1 (plat::kExitRefused).
 [[noreturn]] void fail_fast(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// The exit code of a program that stopped without doing its job.
-inline constexpr uint8_t kExitRefused = 1;
-// The same for a program's ordinary end after its job: exit code 0.
+// The same for a program whose job is done ("SFARSIT PROGRAM."): code 0.
 [[noreturn]] void end_after_key(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // What a program makes of the month of its parameter string.
@@ -48,6 +47,9 @@ void read_system_drive();
 
 // A file another program is writing (platform claim_file): refused, kept.
 inline constexpr char kFileBusy[] = "\nFisier %s folosit de alt program.";
+// kFileBusy for the file and, on the next line, the program that holds it
+// when it can be found: "Il foloseste programul budpay26, proces 4711.".
+std::string busy_message(const char* path);
 // Claims the file at a path of the system's form for this program's writes
 // until it ends (platform claim_file): a program that reads a file, lets
 // the user change it and writes it back claims it before reading, so that

@@ -33,10 +33,6 @@ struct StartupGlobals {
   uint8_t setari[128] = {};     // settings_record
   char disk_sistem = 'C';       // system drive letter
   uint8_t mask_browser = 0;     // 1 when the chosen browser is installed
-  // fail_fast's exit code outside a chain: 0 as the system ends, or 1 in
-  // the programs that tell a refusal from a job done (set before the
-  // command line is read).
-  uint8_t refusal_exit = 0;
 };
 // Room of a name recorded for a handle: a folder of kFolderMax and a file
 // name.

@@ -157,6 +157,15 @@ uint32_t magnitude_of(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) 
 
 double round_to_lei(amount_hundredths x) { return x >= 0 ? std::floor(x * 0.01 + 0.5) : std::ceil(x * 0.01 - 0.5); }
 
+bool amount_fits(double amount, int integer_digits, double scale) {
+  if (!std::isfinite(amount)) return false;
+  double limit = 1;
+  for (int i = 0; i < integer_digits; ++i) limit *= 10;
+  // The whole part as the declaration writes it: rounded half away from
+  // zero, as "%.0f" and "%.2f" of the amounts the programs keep round.
+  return std::fabs(amount) / scale < limit - 0.5;
+}
+
 void Scr6(double v, char* out, uint8_t ndec) { write_scaled(v, kMillionths, ndec, out); }
 void Scr5(double v, char* out, uint8_t ndec) { write_scaled(v, kHundredK, ndec, out); }
 void Scr4(double v, char* out, uint8_t ndec) { write_scaled(v, kTenK, ndec, out); }

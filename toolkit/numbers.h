@@ -49,6 +49,21 @@ using amount_hundredths = double;
 // Whole lei of an amount in hundredths, half away from zero.
 double round_to_lei(amount_hundredths x);
 
+// ---- amounts a declaration can hold ----
+// Integer digits of the declarations' amount types: the tax forms' whole
+// lei (Int15SType and the like) and the D406's SAFmonetaryType (18 digits,
+// 2 of them decimals).
+constexpr int kDeclarationDigits = 15;
+constexpr int kAuditFileDigits = 16;
+// Whether an amount read from a unit's file can stand in a declaration
+// whose type holds `integer_digits` integer digits: finite, with a whole
+// part of at most that many digits once divided by `scale` (100 for an
+// amount kept in hundredths). Anything else only a damaged file holds.
+bool amount_fits(double amount, int integer_digits, double scale = 1);
+// The message of a record whose amount no declaration can hold: the file
+// and the record's number (from 1).
+inline constexpr char kDamagedAmount[] = "\nFisier %s corupt: inregistrarea %lu are o suma eronata.";
+
 // ---- writers ----
 void Scr6(double v, char* out, uint8_t ndec);
 void Scr5(double v, char* out, uint8_t ndec);

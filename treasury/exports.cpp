@@ -13,6 +13,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/numbers.h"
 #include "toolkit/start_program.h"
 #include "toolkit/xml_writer.h"
 #include "treasury/messages.h"
@@ -158,6 +159,14 @@ void framed(const std::string& text) {
   cprintf("\n%s%s%s", bl.c_str(), dashes.c_str(), br.c_str());
 }
 
+// An order whose amount no declaration can hold (only a damaged file holds
+// one) is refused, named by its record, before anything is written.
+void refuse_damaged_amounts(const OrderFile& f, const std::vector<uint32_t>& records) {
+  for (uint32_t r : records)
+    if (!amount_fits(f.record(r).amount, kDeclarationDigits, 100))
+      fail_fast(kDamagedAmount, f.name().c_str(), static_cast<unsigned long>(r) + 1);
+}
+
 }  // namespace
 
 void export_text(TreasuryState& s) {
@@ -168,6 +177,7 @@ void export_text(TreasuryState& s) {
   if (plat::access_file(without.c_str()) != 0) fail_fast("%s", msg::kNoTreasuryProgram);
   NumberRange range = ask_export_range();
   std::vector<uint32_t> records = exported(s.orders, range);
+  refuse_damaged_amounts(s.orders, records);
   std::string text;
   unsigned counter = 0;
   for (uint32_t r : records) text += import_line(++counter, s.orders.record(r), s.orders.header()) + "\r\n";
@@ -192,6 +202,7 @@ void export_xml(TreasuryState& s) {
   NumberRange range = ask_export_range();
   const OrderFile& f = s.orders;
   std::vector<uint32_t> records = exported(f, range);
+  refuse_damaged_amounts(f, records);
   if (records.empty()) {
     cprintf("%s", msg::kNothingToExport);
     return;

@@ -78,15 +78,18 @@ void OrderFile::open(const char* folder, const std::string& name, const std::str
       CLOSE(h);
     }
     rewrite();
-  } else {
-    // A length that does not fit is refused and the file kept: it holds
-    // the year's orders.
-    CheckedFile f = open_checked_records(folder, name.c_str(), RCSORD, RCSORD_ANTET);
-    read_all(f.handle, &antetd_ordine_, RCSORD_ANTET);
-    records_.resize(f.count);
-    read_all(f.handle, records_.data(), static_cast<uint64_t>(f.count) * RCSORD);
-    CLOSE(f.handle);
   }
+  // One program at a time keeps the orders: the file is held from before
+  // it is read until the program ends, so a second copy is refused here
+  // rather than write back a list without the first one's orders.
+  claim_for_writing((folder_ + name_).c_str());
+  // A length that does not fit is refused and the file kept: it holds
+  // the year's orders.
+  CheckedFile f = open_checked_records(folder, name.c_str(), RCSORD, RCSORD_ANTET);
+  read_all(f.handle, &antetd_ordine_, RCSORD_ANTET);
+  records_.resize(f.count);
+  read_all(f.handle, records_.data(), static_cast<uint64_t>(f.count) * RCSORD);
+  CLOSE(f.handle);
 
   cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(records_.size()));
   cprintf("%lu Sortare", static_cast<unsigned long>(records_.size()));

@@ -154,13 +154,16 @@ class OrderFile {
   // Start-up: creates the file when it is missing (from last year's header
   // when that file holds one, else from `fresh`), refuses a file whose
   // length does not fit the layout with "\nFisier %s corupt." (the file is
-  // kept) and builds the index. An existing file is only read here.
+  // kept) and builds the index. An existing file is only read here. The
+  // file is held (claim_for_writing) until the program ends: a second
+  // program is refused, naming it.
   void open(const char* folder, const std::string& name, const std::string& last_year_name,
             const payment_order_header& fresh);
 
   payment_order_header& header() { return antetd_ordine_; }
   const payment_order_header& header() const { return antetd_ordine_; }
   uint32_t count() const { return static_cast<uint32_t>(records_.size()); }  // nartord
+  const std::string& name() const { return name_; }
   const payment_order& record(uint32_t r) const { return records_[r]; }
   const std::vector<OrderIndexEntry>& index() const { return index_; }
 

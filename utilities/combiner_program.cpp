@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "platform/console.h"
@@ -41,6 +44,15 @@ constexpr uint8_t kScreenAttr = 0x3F;
 constexpr uint8_t kCurrentAttr = 0x4F;
 constexpr int kWindowLines = 21;  // unit lines on rows 4 to 24
 constexpr int kFlags = 9;
+// A cumulated unit without the open items of the month after the range:
+// the unit, its file, the result's file left absent.
+constexpr char kClosingItemsMissing[] =
+    "\nUnitatea %04u nu are %s: rezultatul ramane fara %s.";
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
 
 // The unit screen `E`, as drawn.
 constexpr std::string_view kUnitScreen[25] = {
@@ -413,8 +425,22 @@ void cumulate(const State& s) {
 
   // The open items at the start of the month after the range are the
   // range's closing items (what a D406 of the range's last month reads).
+  // Only a sum of every unit's is the result's: when a unit lacks them,
+  // the result is left without them too, as that unit is, and says so.
   const int after = s.pnlal < 12 && s.delal <= s.pnlal ? s.pnlal + 1 : 0;
-  if (after && (s.mask[3] || s.mask[6]))
+  bool closing_whole = true;
+  for (const MonthStep& step : kMonthSteps) {
+    if (!after || !step.closing_items || !s.mask[step.option - 1]) continue;
+    const std::string& folder = step.folder == DataFolder::suppliers ? s.pathf : s.pathc;
+    for (uint16_t u : cumulated) {
+      const FileName name = unit_file(step.tmpl, u, after);
+      if (record_file_exists(folder.c_str(), name)) continue;
+      cprintf(kClosingItemsMissing, u, name.c_str(), unit_file(step.tmpl, rez, after).c_str());
+      closing_whole = false;
+      break;
+    }
+  }
+  if (after && closing_whole && (s.mask[3] || s.mask[6]))
     cprintf("\nSe cumuleaza si soldurile de la inceputul lunii %02u (soldurile de inchidere ale lunii %02u).", after,
             s.pnlal);
   // The month files are only checked here (their lengths, the slot counts
@@ -455,6 +481,8 @@ void cumulate(const State& s) {
         r.parts.push_back(std::move(part));
       }
       r.slots = target_slots(step, slots);
+      r.absent = m == after && r.parts.size() < cumulated.size();
+      if (r.absent) r.parts.clear();
       out.push_back(std::move(r));
     }
   }
@@ -553,9 +581,46 @@ bool put_back(const ResultFile& f, const Kept& k) {
   return plat::rename_file(k.link.c_str(), path.c_str()) == 0;
 }
 
+// A result file the cumulation leaves absent: an earlier one is removed
+// (kept for putting back like every file replaced).
+WholeWrite remove_result(const ResultFile& f, const Kept& k, std::string& message) {
+  const std::string path = f.folder + f.name;
+  if (!k.existed || plat::unlink_file(path.c_str()) == 0) return WholeWrite::done;
+  message = "\nNu pot sterge fisierul " + path + ": " + std::strerror(errno) + ".";
+  return WholeWrite::not_replaced;
+}
+
+// What a stopped run left beside the result files: the second names of
+// the files it kept (".old-" and the number of a process that has ended)
+// and the files it was writing (".partial-", held by no program now).
+void remove_leftovers(const std::vector<ResultFile>& files) {
+  std::map<std::string, std::set<std::string>> names;  // folder: result names, upper case
+  for (const ResultFile& f : files) names[f.folder].insert(upper(f.name));
+  for (const auto& [folder, results] : names) {
+    for (const std::string& entry : plat::list_dir(folder.c_str())) {
+      const std::string e = upper(entry);
+      for (const char* mark : {".OLD-", ".PARTIAL-"}) {
+        const size_t at = e.find(mark);
+        if (at == std::string::npos || !results.count(e.substr(0, at))) continue;
+        const std::string path = folder + entry;
+        const std::string rest = e.substr(at + std::strlen(mark));
+        if (mark[1] == 'O') {
+          char* end = nullptr;
+          const long pid = std::strtol(rest.c_str(), &end, 10);
+          if (!rest.empty() && *end == '\0' && !plat::process_alive(pid)) plat::unlink_file(path.c_str());
+        } else {
+          plat::remove_if_unheld(path.c_str());
+        }
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void write_result_files(const std::vector<ResultFile>& files) {
+  remove_leftovers(files);
   // Every result file that exists is kept first: a second name of it where
   // the file system allows one (nothing read), else its bytes.
   std::vector<Kept> kept(files.size());
@@ -587,8 +652,9 @@ void write_result_files(const std::vector<ResultFile>& files) {
     const ResultFile& f = files[i];
     std::string message;
     const WholeWrite written =
-        f.step ? write_month_file(f, buffer.data(), message)
-               : try_write_file_whole(f.folder.c_str(), f.name.c_str(), f.bytes.data(), f.bytes.size(), message);
+        f.absent ? remove_result(f, kept[i], message)
+        : f.step ? write_month_file(f, buffer.data(), message)
+                 : try_write_file_whole(f.folder.c_str(), f.name.c_str(), f.bytes.data(), f.bytes.size(), message);
     if (written == WholeWrite::done) continue;
     // The files replaced so far are put back as they were.
     std::string left;

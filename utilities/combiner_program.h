@@ -37,6 +37,7 @@ struct ResultFile {
   const MonthStep* step = nullptr;
   uint16_t slots = 0;  // a counted month file's
   std::vector<MonthPart> parts;
+  bool absent = false;  // the result holds no such file: an earlier one is removed
 };
 // Writes the result unit's files, each whole, in order, only after every
 // one that exists has been kept (a second name of it, or its bytes where

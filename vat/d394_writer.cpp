@@ -151,7 +151,6 @@ std::string compose_address(const declaration_identification& id) {
 }
 
 void run_writer(const WriterEdition& edition, int argc, char** argv) {
-  start.refusal_exit = kExitRefused;
   parse_command_line(argc, argv, MonthRule::any);
   banner.aplic = kVatModule;
   prez(edition.title, "Actualizare Declaratia 394");

@@ -23,7 +23,6 @@
 namespace vat {
 
 void start_vat_program(int argc, char** argv, const char* title, const char* subtitle) {
-  start.refusal_exit = kExitRefused;
   parse_command_line(argc, argv);
   banner.aplic = kVatModule;
   prez(title, subtitle);

@@ -180,7 +180,7 @@ void run_option(const LauncherState& s, int option) {
   D406Path file = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
   if (plat::begin_chain(file.Nume) != 0) {
-    if (errno == EWOULDBLOCK) stop_launcher(kFileBusy, file.Nume);
+    if (errno == EWOULDBLOCK) stop_launcher("%s", busy_message(file.Nume).c_str());
     stop_launcher(kFileNotPrepared, file.Nume, std::strerror(errno));
   }
   for (const Piece& p : s.pieces) {

@@ -227,16 +227,22 @@ bool repair_invoices(PartnerFile<customer_invoice>& f, const uint8_t* own_bitmap
   return changed;
 }
 
+// An amount in hundredths the D406 cannot hold (not finite, more than 16
+// integer digits) is a damaged record: named, and nothing written.
+void check_amount(double hundredths, const std::string& file, size_t i) {
+  if (!amount_fits(hundredths, kAuditFileDigits, 100))
+    fail_fast(kDamagedAmount, file.c_str(), static_cast<unsigned long>(i + 1));
+}
+
 template <class R>
 void check_amounts(const PartnerFile<R>& f) {
-  for (const R& r : f.records) {
+  for (size_t i = 0; i < f.records.size(); ++i) {
     double a[3];
     if constexpr (std::is_same_v<R, supplier_document>)
-      Traits<Suppliers>::amounts(r, a);
+      Traits<Suppliers>::amounts(f.records[i], a);
     else
-      Traits<Customers>::amounts(r, a);
-    for (double x : a)
-      if (!std::isfinite(x)) fail_fast(msg::kCorupt, f.name.c_str());
+      Traits<Customers>::amounts(f.records[i], a);
+    for (double x : a) check_amount(x, f.name, i);
   }
 }
 
@@ -325,8 +331,8 @@ void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   FileName fs = next_month_file(nume_FS, start.ILUNA, start.IANUL);
   if (record_file_exists(folder.c_str(), fs)) {
     l.open_items = read_file<supplier_open_item>(folder, fs);
-    for (const supplier_open_item& r : l.open_items.records)
-      if (!std::isfinite(r.amount)) fail_fast(msg::kCorupt, l.open_items.name.c_str());
+    for (size_t i = 0; i < l.open_items.records.size(); ++i)
+      check_amount(l.open_items.records[i].amount, l.open_items.name, i);
     Progress p(l.open_items.name, l.open_items.records.size());
     l.open_item_index = auditfile::open_item_index(l.open_items);
     p.sorted(l.open_item_index.size());

@@ -13,6 +13,7 @@
 #include "toolkit/xml_writer.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
+#include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 
 namespace partners {
@@ -132,8 +133,11 @@ void show_reading(const std::string& name, uint32_t count) {
   cprintf("%lu", static_cast<unsigned long>(count));
 }
 
-void require_finite(double x, const std::string& name) {
-  if (!std::isfinite(x)) fail_fast(msg::kCorupt, name.c_str());
+// An amount in hundredths the D406 cannot hold (not finite, more than 16
+// integer digits) is a damaged record: named, and nothing written.
+void require_amount(double hundredths, const std::string& name, size_t i) {
+  if (!amount_fits(hundredths, kAuditFileDigits, 100))
+    fail_fast(kDamagedAmount, name.c_str(), static_cast<unsigned long>(i + 1));
 }
 
 // The partner file: its length refused without the full stop the ledger
@@ -152,7 +156,7 @@ PartnerFile<R> read_partners(const std::string& folder, const char* name) {
 template <class S, class Item>
 void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) {
   show_reading(f.name, f.size());
-  for (const Item& r : f.records) require_finite(r.amount, f.name);
+  for (size_t i = 0; i < f.records.size(); ++i) require_amount(f.records[i].amount, f.name, i);
   for (const Item& r : f.records) {
     uint16_t code = MasterTraits<S>::partner(r);
     if (code == 0 || !m.partner(code)) continue;
@@ -206,9 +210,9 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
       map_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, month, year));
   auditfile::require_record_numbers(documents.name, documents.records.size());
   show_reading(documents.name, documents.size());
-  for (const auto& r : documents.records) {
-    require_finite(r.value_with_vat, documents.name);
-    require_finite(r.vat_amount, documents.name);
+  for (size_t i = 0; i < documents.records.size(); ++i) {
+    require_amount(documents.records[i].value_with_vat, documents.name, i);
+    require_amount(documents.records[i].vat_amount, documents.name, i);
   }
   for (const auto& r : documents.records) {
     uint16_t code = T::partner(r);
@@ -221,7 +225,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   auto payments = read_counted_file<typename T::payment>(folder, month_file(T::kPayments, month, year));
   auditfile::require_record_numbers(payments.name, payments.size());
   show_reading(payments.name, payments.size());
-  for (uint32_t i = 0; i < payments.size(); ++i) require_finite(payments.at(i).amount, payments.name);
+  for (uint32_t i = 0; i < payments.size(); ++i) require_amount(payments.at(i).amount, payments.name, i);
   for (uint32_t i = 0; i < payments.size(); ++i) {
     auto r = payments.at(i);
     uint16_t code = T::partner(r);

@@ -95,6 +95,9 @@ void fill_screen_tables(AnnualState& s) {
 // The record file of the right length read into art; a file of another
 // length kept beside it as a copy and created anew.
 void open_record(AnnualState& s) {
+  // One program at a time edits the statements: the record is held until
+  // the program ends.
+  claim_for_writing((s.folder + s.record_name).c_str());
   const uint32_t RCSB = s.edition->RCSB();
   for (;;) {
     if (!record_file_exists(s.folder.c_str(), s.record_name.c_str())) create_record(s);

@@ -91,6 +91,9 @@ void read_token(InterimState& s) {
 // length (another edition's, or damaged) kept beside it as a copy and
 // created anew.
 void open_record(InterimState& s) {
+  // One program at a time edits the statements: the record is held until
+  // the program ends.
+  claim_for_writing((s.folder + s.record_name).c_str());
   const uint32_t RCSB = s.edition->RCSB();
   if (!record_file_exists(s.folder.c_str(), s.record_name.c_str())) create_record(s);
   for (;;) {

@@ -121,7 +121,7 @@ TEST(SalesPrograms, QuarterlyPiecesRefuseAMonthEndingNoQuarter) {
     lay_customer_unit(sb, u);
     fs::path file = start_d406(sb, 5, 2026, "before\r\n");
     harness::Run r = sb.run_deliverable(program, {"C", params(5, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Numai la trimestru"), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), "before\r\n");
   }
@@ -323,7 +323,7 @@ TEST(SalesPrograms, HeaderWithASourceAbsentAppendsNothing) {
   fs::path file = start_d406(sb, 6, 2026, "before\r\n");
   harness::Run r = sb.run_deliverable("audfcs00", {"C", params(6, 2026)},
                                       kWholeRange + kListToViewer + kWholeRange + kWholeRange + "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("26CGDEMO.F04 absent"), std::string::npos) << r.last().text();
   EXPECT_EQ(harness::read_file(file), "before\r\n");
 }

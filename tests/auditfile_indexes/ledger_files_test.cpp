@@ -56,7 +56,7 @@ TEST(LedgerFiles, RecordFilesOfAWholeNumberOfRecordsAreReadAndOthersAreCorrupt) 
     EXPECT_EQ(harness::by_value(empty.row20), "records=0");
     for (size_t len : {3 * c.size + 1, c.size - 1}) {
       Probe bad = read_through_probe(sb, c.kind, c.name, std::string(len, '\0'));
-      EXPECT_EQ(bad.exit_code, 0);
+      EXPECT_EQ(bad.exit_code, 1);
       EXPECT_NE(bad.text.find(std::string("Fisier ") + c.name + " corupt."), std::string::npos) << bad.text;
       EXPECT_EQ(harness::by_value(bad.row20), "");
     }
@@ -122,7 +122,7 @@ TEST(LedgerFiles, AFileTooLargeForSixteenBitRecordNumbersIsRefusedNotWrapped) {
   Probe fits = read_through_probe(sb, "supplier_index", "26FRDEMO.HHH", std::string(65535 * size_t{75}, '\0'));
   EXPECT_EQ(harness::by_value(fits.row20), "records=0");  // every slot empty, none indexed
   Probe big = read_through_probe(sb, "supplier_index", "26FRDEMO.HHH", std::string(65536 * size_t{75}, '\0'));
-  EXPECT_EQ(big.exit_code, 0);
+  EXPECT_EQ(big.exit_code, 1);
   EXPECT_NE(big.text.find("Fisier 26FRDEMO.HHH prea mare: 65536 inregistrari, cel mult 65535."), std::string::npos)
       << big.text;
 }

@@ -169,7 +169,8 @@ TEST(VatRegisterEndToEnd, WhatTheFileCannotHoldIsAReadError) {
     harness::write_file(sb.drive('C') / "GLX70" / "TVAI.FFF", c.bytes);
     sb.set_env("PROBE", c.code);
     harness::Run r = sb.run(harness::testbin_dir() / "partners_probe", {"vat_register", "C:\\GLX70\\"}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    // 0 where the user stops it (Esc, x), 1 where it refuses.
+    EXPECT_LE(r.exit_code, 1);
     EXPECT_EQ(r.last().row(20), c.row20);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
   }

@@ -4,6 +4,7 @@
 // way leaves the earlier file as it was and the launcher names it. One
 // writer of a file at a time: a second one refuses, naming the file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -112,6 +113,34 @@ TEST_F(SampleChain, AWholeChainReplacesTheEarlierFile) {
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
 }
 
+// A launcher killed while its chain ran leaves its copy of the file (and a
+// piece's temporary of it) beside the file: the next chain removes them.
+TEST_F(SampleChain, WhatAKilledChainLeftBesideTheFileIsRemovedByTheNext) {
+  harness::write_file(folder / "406_0126.xml.partial-Ab12Cd", earlier);
+  harness::write_file(folder / "406_0126.xml.partial-Ab12Cd.partial-Xy34Zw", "<AuditFile>");
+  harness::write_file(folder / "406_0226.xml.partial-Ab12Cd", "another period's");
+  harness::Run r = run(kEnoughKeys);
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), complete);
+  EXPECT_EQ(names_in(folder), (std::vector<std::string>{"406_0126.xml", "406_0226.xml.partial-Ab12Cd"}));
+}
+
+// Under a file-size limit below the earlier file the copy cannot be made:
+// the launcher says so, ends with 1 and leaves the earlier file.
+TEST_F(SampleChain, AFileSizeLimitStopsTheLauncherWithItsMessage) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = earlier.size() / 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  harness::Run r = run(kEnoughKeys);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.last().text().find("Nu pot pregati fisierul " + kFileName + ": File too large."), std::string::npos)
+      << r.last().text();
+  expect_earlier_file_alone();
+}
+
 // Another program writing the file: the launcher and a piece run by hand
 // refuse, naming it, and leave it whole; once it is free the chain runs.
 TEST_F(SampleChain, ASecondWriterOfTheFileRefuses) {
@@ -124,7 +153,7 @@ TEST_F(SampleChain, ASecondWriterOfTheFileRefuses) {
     expect_earlier_file_alone();
 
     harness::Run piece = sb.run_deliverable("audflcl1", {"C", kParams}, kEnoughKeys);
-    EXPECT_EQ(piece.exit_code, 0);
+    EXPECT_EQ(piece.exit_code, 1);
     EXPECT_NE(piece.last().text().find("Fisier " + kFileName + " folosit de alt program."), std::string::npos)
         << piece.last().text();
     expect_earlier_file_alone();

@@ -155,8 +155,8 @@ TEST(CompleteMonthly, EveryGenerationDemandsItsDeclarationData) {
       j.unit.edition = data.edition;
       lay_journal_unit(sb, j);
       harness::Run r = sb.run_deliverable(c.program, {"C", params(2, 2028)}, kEnterEverywhere);
-      EXPECT_EQ(r.exit_code, 0);
       bool own = c.edition == data.edition;
+      EXPECT_EQ(r.exit_code, own ? 0 : 1);
       EXPECT_EQ(harness::fs::exists(d406_dir(sb) / "406_0228.xml"), own) << r.last().text();
       if (!own) {
         EXPECT_NE(r.last().text().find("Fisier 28XXDEMO.BAL corupt."), std::string::npos);
@@ -286,7 +286,8 @@ TEST(CompleteMonthly, AnyInputThatFailsLeavesAnEarlierFileAsItWas) {
     const std::string earlier = "<AuditFile>an earlier file</AuditFile>\r\n";
     harness::write_file(file, earlier);
     harness::Run r = sb.run_deliverable("audflcl", {"C", params(2, 2028)}, c.keys + "k");
-    EXPECT_EQ(r.exit_code, 0);
+    // 0 where the user stops it (Esc, x), 1 where it refuses.
+    EXPECT_LE(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), earlier);
   }

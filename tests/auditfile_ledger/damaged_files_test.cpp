@@ -58,7 +58,7 @@ TEST(DamagedFiles, AmountsOfAnySizeAreWrittenWholeAndNonFiniteOnesRefused) {
     v.accounts = c.accounts;
     lay_unit(sb, v);
     harness::Run r = sb.run_deliverable("audflclt", {"C", params(3, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, std::isnan(c.opening) ? 1 : 0);
     harness::fs::path file = d406_dir(sb) / "406_0326.xml";
     if (std::isnan(c.opening)) {
       EXPECT_NE(r.last().text().find("Fisier 26AADEMO.BAL corupt."), std::string::npos) << r.last().text();
@@ -96,7 +96,7 @@ TEST(DamagedFiles, AnAccountCodePastEverySymbolIsRefused) {
     for (int i = 0; i < 4; ++i) bytes[48 + 212 + i] = static_cast<char>((code >> (8 * i)) & 0xFF);
     harness::write_file(archive, bytes);
     harness::Run r = sb.run_deliverable("audflclt", {"C", params(3, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Fisier 26AADEMO.BAL corupt."), std::string::npos) << r.last().text();
     EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
   }
@@ -187,7 +187,7 @@ TEST(DamagedFiles, AFiscalCodeNoRealFileHoldsIsRefusedBeforeAnyFile) {
       v.header.fiscal_code = code;
       lay_unit(sb, v);
       harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
-      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.exit_code, 1);
       EXPECT_NE(r.last().text().find("Fisier ANTEDEMO.BAL corupt."), std::string::npos) << r.last().text();
       EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
     }
@@ -216,7 +216,7 @@ TEST(DamagedFiles, AWriteThatFailsLeavesNoPartOfANewDeclaration) {
         }
         sb.set_env("SUITE_FAIL_WRITES_AFTER", std::to_string(n));
         harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
-        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(r.last().text().find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos)
             << r.last().text();
         std::vector<std::string> left;
@@ -243,7 +243,8 @@ TEST(DamagedFiles, AWriteThatFailsCutsAnAppendedDeclarationBackToItsLength) {
     sb.set_env("PROBE", "append|C:\\decl.xml|50");
     sb.set_env("SUITE_FAIL_WRITES_AFTER", std::to_string(n));
     harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"declaration", "DEMO012600107d\\"}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    // 0 where the user stops it (Esc, x), 1 where it refuses.
+    EXPECT_LE(r.exit_code, 1);
     std::string after = harness::read_file(sb.drive('C') / "decl.xml");
     if (n >= 5000) {
       EXPECT_NE(r.last().text().find("closed"), std::string::npos) << r.last().text();

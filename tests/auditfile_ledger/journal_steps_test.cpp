@@ -386,7 +386,7 @@ TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {
     harness::fs::path file = d406_dir(sb) / (c.month == 1 ? "406_0126.xml" : c.month == 2 ? "406_0226.xml" : "406_0326.xml");
     harness::write_file(file, kEarlier);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), kEarlier);
   }
@@ -396,7 +396,7 @@ TEST(JournalSteps, AMissingD406FileIsReportedAndNotCreated) {
   Sandbox sb;
   lay_journal_unit(sb, january_unit());
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("406_0126.xml absent."), std::string::npos) << r.last().text();
   EXPECT_FALSE(harness::fs::exists(d406_dir(sb) / "406_0126.xml"));
 }

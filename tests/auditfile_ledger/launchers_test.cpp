@@ -139,7 +139,7 @@ TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
     lay_unit(sb, 2026, c.unit);
     fs::path dir = lay_programs(sb, c.launcher, kMonthlyC);
     harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.screens.size(), 2u);  // the key of the message, then the end
     EXPECT_EQ(r.last().row(2), c.message);
     EXPECT_FALSE(fs::exists(sb.root() / "log.txt"));
@@ -243,7 +243,7 @@ TEST(Launchers, EachDemandsTheLengthOfItsEdition) {
     lay_unit(sb, 2026, {c.edition, c.vat_period, static_cast<int>(c.edition->length()) - 1});
     fs::path dir = lay_programs(sb, c.launcher, kMonthlyC);
     harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.last().row(2), "Fisier 26XXDEMO.BAL corupt.");
     EXPECT_FALSE(fs::exists(sb.root() / "log.txt"));
   }

@@ -375,7 +375,7 @@ TEST(LedgerPieces, EmptyArchiveStillGivesAWholeQuarterlyDocument) {
   UnitValues v;
   lay_unit(sb, v);
   harness::Run r = sb.run_deliverable("audflblt", {"C", params(12, 2026)}, "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  ASSERT_EQ(r.exit_code, 1) << r.last().text();
   // audflblt demands the 23700-byte record: this unit's is 22740 bytes.
   EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL corupt."), std::string::npos);
 
@@ -397,7 +397,7 @@ TEST(LedgerPieces, QuarterlyPiecesRefuseAMonthThatEndsNoQuarter) {
     Sandbox sb;
     lay_unit(sb, june_unit());
     harness::Run r = sb.run_deliverable(program, {"C", params(5, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("\nNumai la trimestru"), std::string::npos) << r.last().text();
     EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
   }
@@ -434,7 +434,7 @@ TEST(LedgerPieces, DeclarationDataOfAnotherLengthStopsEveryPieceBeforeAnyFile) {
       harness::fs::path earlier = d406_dir(sb) / c.file;
       harness::write_file(earlier, "earlier");
       harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
-      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.exit_code, 1);
       EXPECT_NE(r.last().text().find("\nFisier 26XXDEMO.BAL corupt."), std::string::npos) << r.last().text();
       EXPECT_EQ(std::distance(harness::fs::directory_iterator(d406_dir(sb)), harness::fs::directory_iterator{}), 1);
       EXPECT_EQ(harness::read_file(earlier), "earlier");
@@ -507,7 +507,7 @@ TEST(LedgerPieces, MissingInputsStopBeforeAnyFile) {
     lay_unit(sb, january_unit());
     c.spoil(sb);
     harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
     EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
   }
@@ -730,7 +730,7 @@ TEST(LedgerPieces, AMonthOutsideTheCalendarIsRefusedAndNothingWritten) {
       Sandbox sb;
       lay_unit(sb, january_unit());
       harness::Run r = sb.run_deliverable(program, {"C", params(month, 2026)}, "k");
-      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.exit_code, 1);
       EXPECT_NE(r.last().text().find("INTRATI CORECT."), std::string::npos) << r.last().text();
       EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
     }

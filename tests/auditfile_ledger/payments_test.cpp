@@ -577,7 +577,7 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
     };
     for (const Step& s : steps) {
       harness::Run r = sb.run_deliverable(s.program, {"C", params(6, 2026)}, s.keys + "k");
-      ASSERT_EQ(r.exit_code, 0) << s.program << r.last().text();
+      ASSERT_EQ(r.exit_code, s.program.ends_with("_1") ? 1 : 0) << s.program << r.last().text();
       if (s.program.ends_with("_1")) {
         EXPECT_NE(r.last().text().find("26CBDEMO.L05 absent"), std::string::npos) << r.last().text();
       }

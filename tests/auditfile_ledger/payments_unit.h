@@ -199,7 +199,8 @@ inline void expect_refused(harness::Sandbox& sb, const std::string& program, int
                            const std::string& message) {
   std::string before = harness::read_file(d406_file(sb, month));
   harness::Run r = sb.run_deliverable(program, {"C", params(month, 2026)}, keys + "k");
-  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  // 0 where the user stops it (Esc, x), 1 where it refuses.
+  EXPECT_LE(r.exit_code, 1) << r.last().text();
   EXPECT_NE(r.last().text().find(message), std::string::npos) << r.last().text();
   EXPECT_EQ(harness::read_file(d406_file(sb, month)), before);
 }

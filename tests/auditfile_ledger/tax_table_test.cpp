@@ -115,7 +115,8 @@ TEST(TaxTable, RefusalsLeaveTheFileAsItWas) {
     harness::fs::path file = d406_dir(sb) / "406_0125.xml";
     harness::write_file(file, kEarlier);
     harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, c.keys);
-    EXPECT_EQ(r.exit_code, 0);
+    // 0 where the user stops it (Esc, x), 1 where it refuses.
+    EXPECT_LE(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), kEarlier);
   }
@@ -140,7 +141,7 @@ TEST(TaxTable, AMissingD406FileIsReportedAndNotCreated) {
   v.edition = &decl_2024_jul_2025;
   lay_unit(sb, v);
   harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("406_0125.xml absent."), std::string::npos) << r.last().text();
   EXPECT_FALSE(harness::fs::exists(d406_dir(sb) / "406_0125.xml"));
 }

@@ -280,7 +280,7 @@ TEST(PartnerFrame, StartUpRefusalsLeaveTheD406FileAsItWas) {
     lay(sb, l);
     lay_d406(sb, 3, c.year);
     harness::Run r = run_probe(sb, "S", 3, c.year, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(d406_file(sb, 3, c.year)), kEarlierPieces);
   }
@@ -310,7 +310,7 @@ TEST(PartnerFrame, TheCurrencyFilesAreReadWhenTheLedgerKeepsCurrencies) {
     if (c.curs) put(suppliers_dir(sb), "CURSDEMO.BAL", std::string(c.curs_size, '\0'));
     lay_d406(sb, 3, 2026);
     harness::Run r = run_probe(sb, "S", 3, 2026, c.message.empty() ? kAll : "k");
-    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_EQ(r.exit_code, c.message.empty() ? 0 : 1) << r.last().text();
     if (c.message.empty()) {
       EXPECT_EQ(appended(sb, 3, 2026).size(), 5u);
     } else {

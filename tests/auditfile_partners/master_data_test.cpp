@@ -417,7 +417,7 @@ TEST(MasterData, AMissingOrDamagedInputLeavesTheD406FileAsItWas) {
          d.value_with_vat = std::nan("");
          harness::write_file(suppliers_dir(sb) / name(nume_FF, 2026, 3), builders::bytes_of(d));
        },
-       "Fisier 26FFDEMO.F03 corupt."},
+       "Fisier 26FFDEMO.F03 corupt: inregistrarea 1 are o suma eronata."},
       {"suppliers, a payments file of one byte", "audfspn",
        [](Sandbox& sb) { harness::write_file(suppliers_dir(sb) / name(nume_FY, 2026, 3), "x"); },
        "Fisier 26FYDEMO.F03 corupt."},
@@ -433,7 +433,7 @@ TEST(MasterData, AMissingOrDamagedInputLeavesTheD406FileAsItWas) {
     lay_d406(sb, 3, 2026);
     c.spoil(sb);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(3, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     std::string screen = r.last().text() + "\n";
     EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
     if (fs::exists(d406_file(sb, 3, 2026))) {
@@ -449,7 +449,7 @@ TEST(MasterData, CustomersWithoutTheD406FileStopAndWriteNothing) {
     lay_customer_december(sb);
     put(customers_dir(sb), name(nume_CS, 2026, 10), "");
     harness::Run r = sb.run_deliverable(program, {"C", params(12, 2026)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Fisier C:\\xml\\12345674\\406_1226.xml absent."), std::string::npos)
         << r.last().text();
     EXPECT_FALSE(fs::exists(d406_file(sb, 12, 2026)));

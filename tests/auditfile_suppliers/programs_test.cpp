@@ -286,7 +286,7 @@ TEST(SupplierPrograms, QuarterlyPiecesRefuseAMonthThatEndsNoQuarter) {
   for (const char* program : {"audfsp-2", "audfsp-1", "audfsp-0", "audfsp_2", "audfsp_1", "audfsp_0", "audfsp00"}) {
     SCOPED_TRACE(program);
     harness::Run r = sb.run_deliverable(program, {"C", params(5)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Numai la trimestru"), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
   }
@@ -301,7 +301,7 @@ TEST(SupplierPrograms, AbsentD406FileStopsEveryPiece) {
     SCOPED_TRACE(program);
     const bool asks = std::string(program) != "audfsp00";
     harness::Run r = sb.run_deliverable(program, {"C", params(3)}, asks ? kAll + "k" : "k");
-    EXPECT_EQ(r.exit_code, 0) << text_of(r);
+    EXPECT_EQ(r.exit_code, 1) << text_of(r);
     const std::string screen = r.last().text();
     EXPECT_NE(screen.find("406_0326.xml absent."), std::string::npos) << screen;
     EXPECT_EQ(text_of(r).find("De la   furnizor:") != std::string::npos, asks);
@@ -309,19 +309,34 @@ TEST(SupplierPrograms, AbsentD406FileStopsEveryPiece) {
   }
 }
 
-// A document line holding an amount no real file holds (NaN) is a damaged
-// file: refused with the standard message before the D406 file is touched.
+// A document line holding an amount the D406 cannot hold (not finite, or
+// more than the 16 integer digits of its amounts) is a damaged record:
+// refused, naming the file and the record, before the D406 file is touched.
 TEST(SupplierPrograms, DamagedAmountIsRefused) {
-  Sandbox sb;
-  LedgerValues v = alfa_ledger();
-  v.documents[3][0].vat_amount = std::numeric_limits<double>::quiet_NaN();
-  const fs::path file = lay_unit(sb, v, 3, "BEFORE\r\n");
-  for (const char* program : {"audfspn2", "audfspn1"}) {
-    SCOPED_TRACE(program);
-    harness::Run r = sb.run_deliverable(program, {"C", params(3)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.last().text().find("26FFDEMO.F03 corupt."), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+  struct Case {
+    const char* what;
+    double amount;
+  } const cases[] = {
+      {"NaN", std::numeric_limits<double>::quiet_NaN()},
+      {"infinity", std::numeric_limits<double>::infinity()},
+      {"1e300", 1e300},
+      {"-DBL_MAX", -std::numeric_limits<double>::max()},
+      {"17 integer digits of lei", 1e18},
+  };
+  for (const Case& c : cases) {
+    Sandbox sb;
+    LedgerValues v = alfa_ledger();
+    v.documents[3][0].vat_amount = c.amount;
+    const fs::path file = lay_unit(sb, v, 3, "BEFORE\r\n");
+    for (const char* program : {"audfspn2", "audfspn1"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + program);
+      harness::Run r = sb.run_deliverable(program, {"C", params(3)}, "k");
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.last().text().find("Fisier 26FFDEMO.F03 corupt: inregistrarea 1 are o suma eronata."),
+                std::string::npos)
+          << r.last().text();
+      EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+    }
   }
 }
 
@@ -356,7 +371,7 @@ TEST(SupplierPrograms, AFailedWriteLeavesTheD406FileAsItWas) {
     const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
     sb.set_env("SUITE_FAIL_WRITES_AFTER", after);
     harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList + "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(partners_test::shows(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << text_of(r);
     EXPECT_EQ(harness::read_file(file), before_journal());
   }

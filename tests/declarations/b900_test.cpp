@@ -175,7 +175,7 @@ TEST(Notar, AnAmountsFileOfBrokenLengthIsRefusedAndKept) {
   std::string bytes(53, '\1');
   harness::write_file(unit_dir(sb) / "26NTDEMO.BAL", bytes);
   harness::Run r = sb.run(notar, {"x", params(8)}, " ");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "corupt"));
   EXPECT_EQ(harness::read_file(unit_dir(sb) / "26NTDEMO.BAL"), bytes);
 }

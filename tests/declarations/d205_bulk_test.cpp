@@ -155,7 +155,7 @@ TEST(D205Bulk, AnIncomeTypeOfThirtyOrMoreIsRefusedWhenTheFileIsRead) {
     fs::path f = beneficiary_file(sb, c.year);
     std::string before = harness::read_file(f);
     harness::Run r = run(sb, c.keys);
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
     EXPECT_TRUE(shown(r, std::string("Fisier ") + c.file + " corupt: inregistrarea 2 are tipul de venit " +
                              std::to_string(c.type) + "."))
         << r.last().text();

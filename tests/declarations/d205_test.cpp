@@ -3,7 +3,9 @@
 // import, and a beneficiary file of broken length.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,40 @@ TEST(D205, EveryKindOfBeneficiaryPassesTheSchema) {
   EXPECT_LT(xml.find("tip_venit='16'"), xml.find("tip_venit='29'"));
 }
 
+// An amount no D205 can hold (Int15SType: not finite, or more than 15
+// integer digits) only a damaged file holds: the declaration refuses it as
+// a damaged record, naming the file and the record, and writes nothing.
+TEST(D205, AnAmountTheDeclarationCannotHoldIsRefusedAndNothingWritten) {
+  struct Case {
+    const char* what;
+    double amount;
+    double builders::BeneficiaryValues::*field;
+  } const cases[] = {
+      {"NaN gain", std::nan(""), &builders::BeneficiaryValues::first_amount},
+      {"infinite expenses", std::numeric_limits<double>::infinity(), &builders::BeneficiaryValues::second_amount},
+      {"1e300 base", 1e300, &builders::BeneficiaryValues::base},
+      {"16 digits of tax", 1e15, &builders::BeneficiaryValues::tax},
+      {"-infinite base", -std::numeric_limits<double>::infinity(), &builders::BeneficiaryValues::base},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay(sb);
+    // In key order the damaged beneficiary is the file's second record.
+    builders::BeneficiaryValues sound{.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 1000,
+                                      .tax = 100};
+    builders::BeneficiaryValues damaged{.income_type = 9, .cnp = 2900202123455, .name = "Turcan Maria", .base = 1000,
+                                        .tax = 100};
+    damaged.*c.field = c.amount;
+    builders::write_beneficiaries(unit_files(sb, 2026), {sound, damaged});
+    harness::Run r = run(sb, "SD\r ");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shown(r, "Fisier 26IGDEMO.BAL corupt: inregistrarea 2 are o suma eronata.")) << r.last().text();
+    EXPECT_FALSE(shown(r, "S-a scris fisierul"));
+    EXPECT_FALSE(fs::exists(xml_dir(sb) / "205_2026.xml"));
+  }
+}
+
 TEST(D205, ADeclarationWithoutBeneficiariesIsNotWritten) {
   Sandbox sb;
   lay(sb);
@@ -364,7 +400,7 @@ TEST(D205, ABeneficiaryFileOneByteTooLongIsRefusedAndKept) {
     std::string bytes = harness::read_file(f) + "x";
     harness::write_file(f, bytes);
     harness::Run r = run(sb, " ", 2026, program);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, "Fisier 26IGDEMO.BAL corupt."));
     EXPECT_EQ(harness::read_file(f), bytes);
   }

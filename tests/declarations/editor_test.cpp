@@ -110,7 +110,7 @@ TEST(Editor, ARecordAnotherProgramIsWritingIsRefused) {
   {
     harness::WriterLock other(record_path(sb, 2026));
     harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, "26XXDEMO.BAL folosit de alt program.")) << r.last().text();
     EXPECT_FALSE(shown(r, "DATE DE IDENTIFICARE A PLATITORULUI"));
   }
@@ -305,7 +305,7 @@ TEST(Editor, ARecordOfNoEditionsLengthIsRefusedAndKept) {
   lay_header(sb, 2026);
   harness::write_file(record_path(sb, 2026), std::string(1000, 'R'));
   harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, "\r");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Fisier 26XXDEMO.BAL corupt."));
   EXPECT_EQ(harness::read_file(record_path(sb, 2026)), std::string(1000, 'R'));
 }
@@ -329,7 +329,7 @@ TEST(Editor, StartUpRefusals) {
     h.fiscal_code = c.fiscal_code;
     builders::write_unit_header(f, h);
     harness::Run r = sb.run_deliverable("identc26", {"x", params(2, c.year)}, "\r");
-    EXPECT_EQ(r.exit_code, 0) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_TRUE(shown(r, c.message)) << c.what;
     EXPECT_FALSE(fs::exists(record_path(sb, c.year))) << c.what;
   }

@@ -260,7 +260,7 @@ TEST(Hub, StartUpFailuresEndTheHubWithTheirMessage) {
     c.change(sb, u);
     lay_unit(sb, u);
     harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "x");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
     EXPECT_FALSE(shown(r, "Optiune ("));
   }

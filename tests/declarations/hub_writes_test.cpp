@@ -250,7 +250,7 @@ TEST(HubWrites, AMissingMicroRateEndsTheHubAndKeepsTheEarlierD100) {
   harness::write_file(xml_dir(sb) / "100_0326.xml", "earlier xml");
   harness::write_file(xml_dir(sb) / "100_0326.pdf", "earlier pdf");
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DAx");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "La 'Impozit micro' nu este precizata cota in 6 !"));
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "100_0326.xml"), "earlier xml");
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "100_0326.pdf"), "earlier pdf");

@@ -93,7 +93,8 @@ class Fuzzer {
     std::string problem;
     try {
       harness::Run r = sb.run_deliverable(in.program->name, {"C", params}, in.keys);
-      if (r.exit_code != 0 && r.exit_code != 3)
+      // 0 done, 1 refused (a damaged file named), 3 the keys ran out.
+      if (r.exit_code != 0 && r.exit_code != 1 && r.exit_code != 3)
         problem = "exit code " + std::to_string(r.exit_code) + "\n" + r.stderr_text;
       else
         problem = check_output(sb, in);

@@ -31,7 +31,7 @@ TEST(HalfYearProgram, fssh2025_MayIsRefusedAndCreatesNothing) {
   Sandbox sb;
   lay_unit(sb);
   harness::Run r = sb.run_deliverable("fssh2025", {"x", params(5)}, "x");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Numai in luna 06 !"));
   EXPECT_FALSE(fs::exists(halfyear_record(sb)));
   EXPECT_FALSE(fs::exists(sb.drive('C') / "xml"));

@@ -1,11 +1,19 @@
 #include "tests/harness/harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -117,36 +125,48 @@ std::vector<std::string> Sandbox::environment() {
   return out;
 }
 
-Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys) {
-  fs::path keys_file = root_ / "keys.bin", out_file = root_ / "stdout.txt", err_file = root_ / "stderr.txt",
-           trace = root_ / "trace.txt";
-  write_file(keys_file, keys);
-  fs::remove(trace);
+namespace {
 
-  std::vector<std::string> env_strings = environment();
+// Starts the program under timeout (a guard against one that waits
+// forever) in the sandbox's working folder with the environment given, its
+// input set up by `input`, its output and errors into the files named.
+pid_t spawn_guarded(Sandbox& sb, const fs::path& program, const std::vector<std::string>& args,
+                    std::vector<std::string> env, const std::function<void(posix_spawn_file_actions_t*)>& input,
+                    const fs::path& out, const fs::path& err) {
   std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
+  for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-
-  // A guard against a program that waits forever: timeout ends it.
   std::vector<std::string> words{"timeout", "60", program.string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, keys_file.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string cwd = work_dir().string();
+  input(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string cwd = sb.work_dir().string();
   posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
   pid_t pid;
-  int rc = posix_spawnp(&pid, "timeout", &fa, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawnp(&pid, "timeout", &fa, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&fa);
-  Run r;
   if (rc != 0) throw std::runtime_error("cannot start " + program.string());
+  return pid;
+}
+
+}  // namespace
+
+Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys) {
+  fs::path keys_file = root_ / "keys.bin", out_file = root_ / "stdout.txt", err_file = root_ / "stderr.txt",
+           trace = root_ / "trace.txt";
+  write_file(keys_file, keys);
+  fs::remove(trace);
+  const pid_t pid = spawn_guarded(
+      *this, program, args, environment(),
+      [&](posix_spawn_file_actions_t* fa) { posix_spawn_file_actions_addopen(fa, 0, keys_file.c_str(), O_RDONLY, 0); },
+      out_file, err_file);
+  Run r;
   int ws = 0;
   while (waitpid(pid, &ws, 0) < 0) {
   }
@@ -165,6 +185,105 @@ Run Sandbox::run(const fs::path& program, const std::vector<std::string>& args, 
 
 Run Sandbox::run_deliverable(const std::string& name, const std::vector<std::string>& args, const std::string& keys) {
   return run(bin_dir() / name, args, keys);
+}
+
+// What the trace reader shares with the test: the trace so far, and the
+// reader itself. The trace ends at kTraceEnd, which the test writes into
+// the pipe once the program has ended.
+constexpr char kTraceEnd[] = "\n=== end of trace ===\n";
+struct Started::Shared {
+  std::mutex m;
+  std::condition_variable changed;
+  std::string trace;
+  bool ended = false;
+  std::thread reader;
+};
+
+Started::Started(Sandbox& sb, const fs::path& program, const std::vector<std::string>& args)
+    : root_(sb.root()), shared_(new Shared) {
+  static int serial = 0;
+  const std::string tag = std::to_string(++serial);
+  const fs::path fifo = root_ / ("trace-" + tag + ".fifo");
+  if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+  // Read and write: the pipe never reads as ended between two screens.
+  trace_fd_ = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  int keys[2];
+  if (trace_fd_ < 0 || ::pipe2(keys, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  keys_fd_ = keys[1];
+  std::vector<std::string> env;
+  for (std::string& e : sb.environment())
+    env.push_back(e.rfind("CONSOLE_TRACE=", 0) == 0 ? "CONSOLE_TRACE=" + fifo.string() : e);
+  const pid_t pid = spawn_guarded(
+      sb, program, args, env, [&](posix_spawn_file_actions_t* fa) { posix_spawn_file_actions_adddup2(fa, keys[0], 0); },
+      root_ / ("stdout-" + tag + ".txt"), root_ / ("stderr-" + tag + ".txt"));
+  ::close(keys[0]);
+  pid_ = pid;
+  shared_->reader = std::thread([this] { read_trace(); });
+}
+
+void Started::read_trace() {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(trace_fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    std::lock_guard<std::mutex> lock(shared_->m);
+    if (n > 0) shared_->trace.append(buf, static_cast<size_t>(n));
+    const size_t end = shared_->trace.find(kTraceEnd);
+    if (n <= 0 || end != std::string::npos) {
+      if (end != std::string::npos) shared_->trace.erase(end);
+      shared_->ended = true;
+      shared_->changed.notify_all();
+      return;
+    }
+    shared_->changed.notify_all();
+  }
+}
+
+Started::~Started() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);  // timeout passes it on to the program
+    int ws;
+    ::waitpid(pid_, &ws, 0);
+    pid_ = -1;
+  }
+  if (keys_fd_ >= 0) ::close(keys_fd_);
+  if (shared_->reader.joinable()) {
+    (void)!::write(trace_fd_, kTraceEnd, sizeof kTraceEnd - 1);
+    shared_->reader.join();
+  }
+  if (trace_fd_ >= 0) ::close(trace_fd_);
+  delete shared_;
+}
+
+void Started::send(const std::string& keys) {
+  if (::write(keys_fd_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    throw std::runtime_error("keys not sent");
+}
+
+void Started::wait_for_key(int n) {
+  const std::string mark = "--- key " + std::to_string(n) + " cursor";
+  std::unique_lock<std::mutex> lock(shared_->m);
+  if (!shared_->changed.wait_for(lock, std::chrono::minutes(1), [&] {
+        return shared_->ended || shared_->trace.find(mark) != std::string::npos;
+      }) ||
+      shared_->trace.find(mark) == std::string::npos)
+    throw std::runtime_error("the program did not wait for key " + std::to_string(n));
+}
+
+Run Started::finish() {
+  ::close(keys_fd_);
+  keys_fd_ = -1;
+  int ws = 0;
+  while (::waitpid(pid_, &ws, 0) < 0) {
+  }
+  pid_ = -1;
+  (void)!::write(trace_fd_, kTraceEnd, sizeof kTraceEnd - 1);
+  shared_->reader.join();
+  Run r;
+  r.exit_code = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  r.screens = parse_trace(shared_->trace);
+  if (r.screens.empty()) r.screens.push_back(Screen{});
+  return r;
 }
 
 fs::path lay_programs(Sandbox& sb, const std::string& program, const std::vector<std::string>& stubs) {

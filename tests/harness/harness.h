@@ -83,6 +83,32 @@ fs::path bin_dir();
 fs::path testbin_dir();
 fs::path source_dir();
 
+// A program started and left running, for what another program sees while
+// it runs: its keys come through a pipe as they are sent, its screens
+// through a named pipe read as it draws them.
+class Started {
+ public:
+  Started(Sandbox& sb, const fs::path& program, const std::vector<std::string>& args);
+  ~Started();
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+  void send(const std::string& keys);
+  // Returns once the program waits for its n-th key (its screen traced
+  // then); throws when that does not come within a minute.
+  void wait_for_key(int n);
+  // Ends its keys (what was sent is all) and waits for the program's end.
+  Run finish();
+
+ private:
+  void read_trace();
+  fs::path root_;
+  int pid_ = -1;
+  int keys_fd_ = -1;
+  int trace_fd_ = -1;
+  struct Shared;
+  Shared* shared_;
+};
+
 std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& bytes);
 std::vector<Screen> parse_trace(const std::string& trace);

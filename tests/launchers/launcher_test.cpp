@@ -136,7 +136,9 @@ TEST(Launchers, StartTheProgramTheirTableNamesWithTheSameCommandLine) {
     builders::write_unit_header(unit_files(sb, c.year), h);
     fs::path dir = lay_programs(sb, c.launcher, c.stubs);
     harness::Run r = sb.run(dir / c.launcher, {"X", params(c.month, c.year)}, c.keys);
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    // A launcher that refuses (nothing started, a message) ends with 1;
+    // one that finds no program for the period ends silently with 0.
+    EXPECT_EQ(r.exit_code, c.want_log.empty() && !c.want_screen.empty() ? 1 : 0) << r.stderr_text;
     EXPECT_EQ(logged(sb), c.want_log.empty() ? "" : c.want_log + " X " + params(c.month, c.year) + "\n");
     if (!c.want_screen.empty()) {
       EXPECT_NE(r.last().text().find(c.want_screen), std::string::npos) << r.last().text();
@@ -160,7 +162,7 @@ TEST(Launchers, AUnitHeaderOfAnotherLengthIsCorruptAndNothingStarts) {
     fs::resize_file(header, 256);
     fs::path dir = lay_programs(sb, launcher, {"fsgy2024", "fssy2024", "fssh2025", "fsrq2025"});
     harness::Run r = sb.run(dir / launcher, {"X", params(6, 2025)}, "\r");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(logged(sb), "");
     EXPECT_NE(r.last().text().find("Fisier ANTEDEMO.BAL corupt."), std::string::npos) << r.last().text();
   }

@@ -35,7 +35,7 @@ TEST(AccountArchive, OneByteMoreIsCorruptAndTheFileIsKept) {
   builders::fs::path f = builders::write_account_archive(p.unit, three_accounts());
   builders::fs::resize_file(f, 48 + 3 * 212 + 1);
   harness::Run r = p.run("archive");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "Fisier 26AA0001.BAL corupt.");
   EXPECT_EQ(r.last().text().find("accounts="), std::string::npos);
   EXPECT_EQ(builders::fs::file_size(f), 48u + 3 * 212 + 1);
@@ -60,7 +60,7 @@ TEST(AccountArchive, HeaderAloneHoldsNoAccountsAndShorterIsCorrupt) {
 TEST(AccountArchive, AbsentArchiveEndsWithTheOpenMessage) {
   ProbeUnit p;
   harness::Run r = p.run("archive");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "Fisier C:\\GLX70\\UNIT\\26AA0001.BAL absent.");
 }
 

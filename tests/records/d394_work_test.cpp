@@ -84,7 +84,7 @@ TEST(D394Work, LengthNotAMultipleOf256IsCorruptAndKept) {
   builders::fs::path f = builders::write_d394_work(p.unit, 1, {.ranges = {{.series = "A", .allocated_from = 1, .allocated_to = 9}}});
   builders::fs::resize_file(f, 300);
   harness::Run r = p.run("d394", 1);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "Fisier 26AC0001.B01 corupt.");
   EXPECT_EQ(builders::fs::file_size(f), 300u);
 }

@@ -97,7 +97,7 @@ TEST(Declaration, ProbeReadsItsOwnEditionAndRefusesTheOthersKeepingTheFile) {
       ProbeUnit p;
       builders::fs::path f = builders::write_declaration(p.unit, written.e, sample());
       harness::Run r = p.run("declaration", 1, expected.probe_name);
-      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.exit_code, &written.e == &expected.e ? 0 : 1);
       if (&written.e == &expected.e) {
         EXPECT_EQ(r.last().row(20), "declaration=" + std::to_string(written.length) + " name=[GAMA CONSTRUCT SRL" +
                                         std::string(20, ' ') + "]");

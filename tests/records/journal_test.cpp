@@ -49,7 +49,7 @@ TEST(Journal, LengthNotAMultipleOf50IsCorruptAndKept) {
   builders::fs::path f = builders::write_journal(p.unit, 1, {{.number = 1, .debit = "5311", .credit = "411", .lei = 5}});
   builders::fs::resize_file(f, 51);
   harness::Run r = p.run("journal", 1);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "Fisier 26DD0001.L01 corupt.");
   EXPECT_EQ(builders::fs::file_size(f), 51u);
 }

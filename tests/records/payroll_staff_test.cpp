@@ -80,7 +80,7 @@ TEST(PayrollStaff, RecordsShorterThanThePartReadEndInAReadFailure) {
   set_size_field(f, "0100");
   builders::fs::resize_file(f, 48 + 7 * 100);
   harness::Run r = p.run("staff", 3);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "EROARE CITIRE fisier 26PP0001.F03.");
   EXPECT_EQ(r.last().row(20), "");
 }

@@ -46,7 +46,7 @@ TEST(UnitHeader, RefusesLengthOtherThan257AndKeepsTheFile) {
     builders::fs::path f = builders::write_unit_header(p.unit);
     builders::fs::resize_file(f, 257 + delta);
     harness::Run r = p.run("unit");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Fisier ANTE0001.BAL corupt."), std::string::npos) << r.last().text();
     EXPECT_EQ(r.last().text().find("unit="), std::string::npos);
     EXPECT_EQ(builders::fs::file_size(f), static_cast<uintmax_t>(257 + delta));

@@ -101,7 +101,7 @@ TEST(AnnualProgram, AMonthOutsideTheYearIsRefused) {
   Sandbox sb;
   lay_unit(sb, 2025);
   harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(13, 2025)}, "x");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("INTRATI CORECT."), std::string::npos);
   EXPECT_FALSE(fs::exists(record_path(sb, 2025)));
 }
@@ -286,7 +286,7 @@ TEST(AnnualImport, AMissingCurrentArchiveEndsWithoutTouchingTheRecord) {
   builders::write_balance_sheet(unit_files(sb, 2025), kLayoutLarge2025, v);
   const std::string before = harness::read_file(record_path(sb, 2025));
   harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "1x");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("absent"), std::string::npos);
   EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
 }
@@ -301,7 +301,7 @@ TEST(AnnualImport, ADamagedArchiveEndsWithoutTouchingTheRecord) {
   ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
   const std::string before = harness::read_file(record_path(sb, 2025));
   harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "1x");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("corupt"), std::string::npos);
   EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
 }
@@ -334,7 +334,7 @@ TEST(AnnualImport, AnArchiveIsTakenWholeAcrossItsReadingBlocks) {
     ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
     const std::string before = harness::read_file(record_path(sb, 2025));
     harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "10");
-    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    ASSERT_EQ(r.exit_code, c.damaged ? 1 : 0) << r.stderr_text << r.last().text();
     if (c.damaged) {
       EXPECT_NE(r.last().text().find("corupt"), std::string::npos);
       EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);

@@ -20,7 +20,7 @@ TEST(QuarterlyProgram, fssq2025_AMonthThatEndsNoQuarterIsRefusedAndCreatesNothin
   Sandbox sb;
   lay_unit(sb);
   harness::Run r = sb.run_deliverable("fssq2025", {"x", params(5)}, "x");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_NE(r.last().text().find("Numai in luni terminale de trimestru !"), std::string::npos);
   for (int q = 1; q <= 4; ++q) EXPECT_FALSE(fs::exists(record_path(sb, q)));
   EXPECT_FALSE(fs::exists(sb.drive('C') / "xml"));
@@ -195,7 +195,7 @@ TEST(QuarterlyProgram, AnArchiveShorterThanItsHeaderIsCorrupt) {
   builders::write_balance_sheet(unit_files(sb, 2025), kLayoutQuarterSmall2025, v, 2025, '2');
   harness::write_file(unit_dir(sb) / "25AADEMO.BAL", std::string(20, '\0'));
   harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "1x");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_NE(r.last().text().find("corupt"), std::string::npos) << r.last().text();
   BalanceSheetRecord rec = read_record(record_path(sb, 2), kLayoutQuarterSmall2025);
   EXPECT_EQ(rec.get(F10, 1, 2), 55.0);

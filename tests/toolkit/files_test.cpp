@@ -62,7 +62,7 @@ TEST(Files, FailuresPrintTheirMessagesAndEndAfterAKey) {
     if (c.skip) continue;
     sb.set_env("PROBE", c.probe);
     harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"files", "DEMO012600107d\\"}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     ASSERT_EQ(r.screens.size(), 2u) << "one key, then the end";
     EXPECT_EQ(message(r.last()), c.want);
   }

@@ -177,7 +177,7 @@ TEST_F(Listing, HtmlFileHasAPagePerDocumentAndOpensInTheBrowser) {
 TEST_F(Listing, NoBrowserIsTold) {
   sb_.set_env("BROWSER", (sb_.root() / "none").string());
   harness::Run r = report("24|1|gatov", "irap\rk");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("Nu pot lansa Internet Explorer."), std::string::npos) << r.last().text();
   EXPECT_EQ(read_file(work("RAP.HTM")), kHead + kHtml1 + kEnd + "\r\n");
 }
@@ -228,7 +228,7 @@ TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
 
 TEST_F(Listing, AListingFileThatCannotBeOpenedEndsTheProgram) {
   harness::Run r = report("24|1|gatov", "dNODIR\\REP\rk");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   // The folder is absent: the message names the file and the reason.
   EXPECT_NE(r.last().text().find("Nu pot crea fisierul NODIR\\REP.lst: No such file or directory."), std::string::npos)
       << r.last().text();
@@ -239,7 +239,7 @@ TEST_F(Listing, InapoiTellsWhenTheFileCannotBeOpenedAgain) {
   // The viewer leaves a folder where the listing was.
   write_file(prog() / "VWR", "#!/bin/sh\nrm \"$2\" && mkdir \"$2\"\n");
   harness::Run r = report("24|1|inapoi", "e\rk");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("Nu pot deschide L.LST."), std::string::npos) << r.last().text();
 }
 

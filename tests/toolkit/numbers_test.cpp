@@ -202,6 +202,38 @@ TEST(Numbers, LeiRoundHalfAwayFromZero) {
 
 // The digits shown are those of the C library's "%.Nf" of the scaled
 // absolute value, for whole and fractional stored values of every size.
+// What a declaration's amount type holds: finite, and no more integer
+// digits than it has once the scale is taken off; the whole part is the
+// rounded one the writers print.
+TEST(Numbers, AmountFitsHoldsTheDigitsOfTheDeclarationsType) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double amount;
+    int digits;
+    double scale;
+    bool fits;
+  } const cases[] = {
+      {0, 15, 1, true},
+      {999999999999999.0, 15, 1, true},
+      {-999999999999999.0, 15, 1, true},
+      {999999999999999.25, 15, 1, true},   // printed 999999999999999
+      {999999999999999.5, 15, 1, false},   // printed 1000000000000000
+      {1e15, 15, 1, false},
+      {1e300, 15, 1, false},
+      {-std::numeric_limits<double>::max(), 15, 1, false},
+      {std::nan(""), 15, 1, false},
+      {inf, 15, 1, false},
+      {-inf, 16, 100, false},
+      {99999999999999900.0, 16, 100, true},  // 999,999,999,999,999.00 in hundredths
+      {1e18, 16, 100, false},                // 10^16 lei
+      {1e17, 15, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.amount) + " digits " + std::to_string(c.digits));
+    EXPECT_EQ(amount_fits(c.amount, c.digits, c.scale), c.fits);
+  }
+}
+
 TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
   struct Member {
     const char* name;

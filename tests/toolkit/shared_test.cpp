@@ -91,7 +91,7 @@ TEST(Arena, ARequestBeyond32BitsIsRefused) {
   harness::Sandbox sb;
   sb.set_env("MEMORIE", "4194304M");  // 4 TB: GOL would wrap
   harness::Run r = sb.run(harness::testbin_dir() / "toolkit_probe", {"alloc", "DEMO012600107d\\"}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "Nu pot sa aloc 4398046511104 baiti de memorie.");
 }
 

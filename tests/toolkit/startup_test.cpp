@@ -21,7 +21,7 @@ TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
     SCOPED_TRACE(c.args.size());
     Sandbox sb;
     harness::Run r = sb.run(probe(), c.args, "xy");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.last().row(1), "");
     EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
     EXPECT_EQ(r.last().row(3), "Parametri: <cuvant> UUUULLAAMMV<director>\\ (ex. DEMO0126001C:\\GLX70\\DEMO\\)");
@@ -126,7 +126,7 @@ TEST(Startup, ShortSettingsFileIsAReadFailure) {
   Sandbox sb;
   harness::write_file(sb.work_dir().parent_path() / "setari.tvs", std::string(20, 'x'));
   harness::Run r = sb.run(probe(), {"startup", "0001012600d\\"}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("EROARE CITIRE fisier " + (sb.work_dir().parent_path() / "setari.tvs").string() + "."),
             std::string::npos)
       << r.last().text();
@@ -154,7 +154,7 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
     SCOPED_TRACE(c.params.substr(0, 20));
     Sandbox sb;
     harness::Run r = sb.run(probe(), {"startup", c.params}, "k");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, c.why ? 1 : 0);
     EXPECT_EQ(r.last().row(2) == "INTRATI CORECT.", c.why != nullptr) << r.last().text();
     if (c.why) {
       EXPECT_EQ(r.last().row(3), c.why);
@@ -165,7 +165,7 @@ TEST(Startup, ParameterStringsTheGlobalsCannotHoldAreRefusedSayingWhy) {
 TEST(Startup, ADataFolderLongerThanThePlatformAllowsIsSaidToBeTooLong) {
   Sandbox sb;
   harness::Run r = sb.run(probe(), {"startup", "00010126001" + std::string(4097, 'd')}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "INTRATI CORECT.") << r.last().text();
   EXPECT_EQ(r.last().row(3), "Director prea lung (peste 4096 caractere).") << r.last().text();
 }

@@ -254,7 +254,7 @@ TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {
   Sandbox sb;
   sb.set_env("PROBE", "out.xml|1000|2000");
   harness::Run r = sb.run(probe(), {"xml", kParams}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   std::string t = r.last().text();
   EXPECT_NE(t.find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << t;
   EXPECT_EQ(t.find("written"), std::string::npos) << t;

@@ -102,7 +102,7 @@ TEST(Viewer, FindsTheFileByItsSystemPath) {
 TEST(Viewer, AMissingFileIsTold) {
   Sandbox sb;
   harness::Run r = sb.run_deliverable("VWR", {"1", "NU.LST"}, "k");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("Fisier NU.LST absent."), std::string::npos) << r.last().text();
 }
 

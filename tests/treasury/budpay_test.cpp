@@ -45,7 +45,7 @@ TEST(Budpay, budpay26_RefusesAnOrderFileOfTheWrongLengthAndKeepsIt) {
     std::string damaged(1175 + extra, 'Q');
     harness::write_file(order_file(sb), damaged);
     harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "k");
-    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
     EXPECT_NE(r.last().text().find("Fisier 26OPDEMO.BAL corupt."), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(order_file(sb)), damaged);
   }
@@ -90,6 +90,47 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   EXPECT_EQ(harness::by_value(o.due_date.day), 25);
   EXPECT_EQ(harness::by_value(o.due_date.month), 4);
   EXPECT_EQ(harness::by_value(o.payment_date.day), 10);
+}
+
+namespace {
+
+// The keys of budpay26_StoresATypedOrder: order `number` of tax 1 for
+// `lei` lei, then the menu.
+std::string typed_order(const std::string& number, const std::string& lei) {
+  const std::string enter = harness::kEnter;
+  return "A" + number + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter +
+         "250426" + "Impozit profit" + enter + lei + enter + "100426" + enter + enter + harness::kUp();
+}
+
+}  // namespace
+
+// Two copies on one order file would each write back the orders it read:
+// while the first runs, a second is refused at start, naming the file and
+// the first, and each order typed is kept.
+TEST(Budpay, budpay26_ASecondCopyIsRefusedWhileTheFirstHoldsTheOrderFile) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  harness::Started first(sb, harness::bin_dir() / "budpay26", {"C", params(3)});
+  first.wait_for_key(1);  // at the menu, the file read
+
+  harness::Run second = sb.run_deliverable("budpay26", {"C", params(3)}, typed_order("2", "7") + "T");
+  EXPECT_EQ(second.exit_code, 1);
+  const std::string shown = second.last().text();
+  EXPECT_NE(shown.find("26OPDEMO.BAL folosit de alt program."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Il foloseste programul budpay26, proces "), std::string::npos) << shown;
+  EXPECT_EQ(second.screens.front().what, "key 1") << "refused before any key but the message's";
+
+  first.send(typed_order("1", "12.5") + "T");
+  EXPECT_EQ(first.finish().exit_code, 0);
+  harness::Run later = sb.run_deliverable("budpay26", {"C", params(3)}, typed_order("2", "7") + "T");
+  EXPECT_EQ(later.exit_code, 0) << later.last().text();
+
+  const std::vector<payment_order> orders = read_orders(sb);
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(harness::by_value(orders[0].order_number), 1);
+  EXPECT_EQ(static_cast<double>(orders[0].amount), 1250.0);
+  EXPECT_EQ(harness::by_value(orders[1].order_number), 2);
+  EXPECT_EQ(static_cast<double>(orders[1].amount), 700.0);
 }
 
 TEST(Budpay, budpay26_HeaderEditorNamesATreasuryAccount) {

@@ -236,7 +236,7 @@ TEST(Closing3, RefusesAUnitWhoseChartLacksWhatItPostsTo) {
   const std::string before = harness::read_file(journal);
   fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
   harness::Run r = sb.run(dir / "closing3", {"X", "DEMO0126001C:\\GLX70\\DEMO\\"}, "19\r371\r\r");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_NE(r.last().text().find("Planul de conturi nu are conturile: 378 4428. Inchiderea nu se face."),
             std::string::npos)
       << r.last().text();

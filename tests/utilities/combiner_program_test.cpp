@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <libxml/xpath.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -229,6 +231,79 @@ std::vector<std::string> names_under(const fs::path& root) {
   return out;
 }
 
+// The open items at the start of the month after the range are the
+// range's closing items: summed when every cumulated unit has them; when
+// one lacks them, the screen names it and the result is left without them
+// (an earlier file of the result removed), as that unit is.
+TEST(Combiner, NextMonthsOpenItemsOnlyWhenEveryUnitHasThem) {
+  struct Case {
+    const char* what;
+    bool third_has_february;
+    std::vector<double> february;  // the result's amounts; empty: no file
+  } const cases[] = {
+      {"both units have them", true, {300, 400}},
+      {"unit 0003 lacks them", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    Folders f = lay_units(sb);
+    auto item = [](uint16_t partner, double amount) {
+      return builders::bytes_of(builders::make_supplier_item({.partner = partner, .number = 1, .amount = amount}));
+    };
+    harness::write_file(f.suppliers / "26FS0002.F01", item(5, 100));
+    harness::write_file(f.suppliers / "26FS0002.F02", item(5, 300));
+    harness::write_file(f.suppliers / "26FS0003.F01", item(7, 200));
+    if (c.third_has_february) harness::write_file(f.suppliers / "26FS0003.F02", item(7, 400));
+    harness::write_file(f.suppliers / "26FS0001.F02", item(9, 999));  // an earlier result's
+
+    harness::Run r = sb.run_deliverable("combiner", {"X", params()}, keys_choosing("NNNDNNNNN"));
+    ASSERT_EQ(r.exit_code, 0) << all_text(r);
+    const std::string text = all_text(r);
+    const auto january = records_of<supplier_open_item>(f.suppliers / "26FS0001.F01");
+    ASSERT_EQ(january.size(), 2u);
+    EXPECT_EQ(static_cast<double>(january[0].amount), 100);
+    EXPECT_EQ(static_cast<double>(january[1].amount), 200);
+    EXPECT_EQ(fs::exists(f.suppliers / "26FS0001.F02"), !c.february.empty());
+    if (!c.february.empty()) {
+      const auto february = records_of<supplier_open_item>(f.suppliers / "26FS0001.F02");
+      ASSERT_EQ(february.size(), c.february.size());
+      for (size_t i = 0; i < february.size(); ++i) EXPECT_EQ(static_cast<double>(february[i].amount), c.february[i]);
+      EXPECT_NE(text.find("Se cumuleaza si soldurile de la inceputul lunii 02"), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find("Unitatea 0003 nu are 26FS0003.F02: rezultatul ramane fara 26FS0001.F02."),
+                std::string::npos)
+          << text;
+      EXPECT_EQ(text.find("Se cumuleaza si soldurile"), std::string::npos) << text;
+    }
+  }
+}
+
+// A run stopped by force leaves beside the result files the second names
+// of the files it kept (".old-" and its process number) and the files it
+// was writing (".partial-"): the next run removes those of its own result
+// files that no running program holds, and nothing else.
+TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  const std::string own_pid = std::to_string(::getpid());
+  const fs::path gone[] = {f.data / "26AA0001.BAL.old-999999999", f.suppliers / "26FF0001.F01.partial-Ab12Cd",
+                           f.suppliers / "26FF0001.F01.old-999999998"};
+  // A running program's (this test's number), another unit's, one being
+  // written (held).
+  const fs::path kept[] = {f.data / ("26AA0001.BAL.old-" + own_pid), f.suppliers / "26FF0009.F01.partial-Ab12Cd",
+                           f.suppliers / "26FF0001.F01.partial-Held01"};
+  for (const fs::path& p : gone) harness::write_file(p, "left");
+  for (const fs::path& p : kept) harness::write_file(p, "left");
+  harness::WriterLock held(kept[2]);
+
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  ASSERT_EQ(r.exit_code, 0) << all_text(r);
+  for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0001.F01").size(), 2u);
+}
+
 // Month files far larger than the pieces the program reads and writes
 // them in: each result file is its parts cumulated in memory, with records
 // left out and records widened across the pieces' edges; a second run,
@@ -330,12 +405,13 @@ TEST(Combiner, RefusalsComeBeforeAnyWrite) {
     const char* name;
     std::string keys;
     const char* says;
+    int exit_code;  // 0: left by the user (Del, nothing chosen); 1: refused
   } const cases[] = {
-      {"no result unit", "CC" + end + "x" + del, "Nu exista unitate REZULTANTA"},
-      {"two result units", "RR" + end + "x" + del, "Sunt 2 unitati REZULTANTE (trebuie doar una)"},
-      {"nothing cumulated", "R" + end + "x" + del, "Nu exista unitati ce se CUMULEAZA"},
-      {"no kind chosen", "RCC" + end + "\r\r" + "NNNNNNNNN" + end + "x", "Nu exista selectii"},
-      {"wrong access word", "RCC" + end + "\r\rD" + end + "CUMULX" + "x", "Abandon !"},
+      {"no result unit", "CC" + end + "x" + del, "Nu exista unitate REZULTANTA", 0},
+      {"two result units", "RR" + end + "x" + del, "Sunt 2 unitati REZULTANTE (trebuie doar una)", 0},
+      {"nothing cumulated", "R" + end + "x" + del, "Nu exista unitati ce se CUMULEAZA", 0},
+      {"no kind chosen", "RCC" + end + "\r\r" + "NNNNNNNNN" + end + "x", "Nu exista selectii", 0},
+      {"wrong access word", "RCC" + end + "\r\rD" + end + "CUMULX" + "x", "Abandon !", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +419,7 @@ TEST(Combiner, RefusalsComeBeforeAnyWrite) {
     Folders f = lay_units(sb);
     const auto before = files_of(sb.drive('C'), "000");
     harness::Run r = sb.run_deliverable("combiner", {"X", params()}, c.keys);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_NE(all_text(r).find(c.says), std::string::npos) << all_text(r);
     EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
   }

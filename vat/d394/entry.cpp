@@ -92,6 +92,9 @@ void open_work_file(EntryState& s) {
     }
     write_d394_work(start.pathd, s.nume_now_file, carried.data(), static_cast<uint32_t>(carried.size()));
   }
+  // One program at a time edits the period's lines: the file is held
+  // until the program ends.
+  claim_for_writing((std::string(start.pathd) + s.nume_now_file.c_str()).c_str());
   // A damaged file holds typed data: it is refused and kept.
   s.work = read_d394_work(start.pathd, s.nume_now_file);
 }
@@ -195,7 +198,7 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
       // A writer that stopped (or could not start) wrote no declaration:
       // so the data entry ends too, the end of the keys kept as such.
       int rc = finish(s);
-      if (rc != 0) plat::exit_program(rc == 3 ? 3 : kExitRefused);
+      if (rc != 0) plat::exit_program(rc == 3 ? 3 : plat::kExitRefused);
       return;
     }
     if (c == "PA") plaje_alocate(s);
