@@ -64,6 +64,11 @@ struct RowsByPrefix {
   }
 };
 
+const RowsByPrefix& chart_rows() {
+  static const RowsByPrefix rows;
+  return rows;
+}
+
 // v[from] + ... + v[to]; 0 when to < from (the turnover before January).
 double sum(const double* v, int from, int to) {
   double s = 0;
@@ -124,7 +129,7 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // One pass over the archive, a block of records at a time. The sums are
   // of whole hundredths, exact in any order; the accounts that join no row
   // are reported afterwards in the order of their codes.
-  static const RowsByPrefix rows;
+  const RowsByPrefix& rows = chart_rows();
   std::vector<account_balance_record> unjoined;
   uint32_t kept = 0;
   each_record<account_balance_record>(f.handle, f.count, [&](uint32_t, const account_balance_record& a) {
@@ -154,6 +159,23 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // reaches: refused as damaged, never written as "inf".
   for (const ChartSums& row : totals.rows)
     if (!finite(row)) fail_fast(msg::kCorupt, name);
+}
+
+void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before) {
+  // A row the account joins; none (class 8 or 9, or no row) changes nothing.
+  auto row = [&](uint32_t account) -> ChartSums* {
+    int r = account / kFifthDigitWeight < kFourDigitPrefixes ? chart_rows().find(account) : -1;
+    return r >= 0 ? &totals.rows[r] : nullptr;
+  };
+  ChartSums* d = row(debit);
+  ChartSums* c = row(credit);
+  if (before) {
+    if (d) d->dp += amount;
+    if (c) c->cp += amount;
+  } else {
+    if (d) d->dm -= amount;
+    if (c) c->cm -= amount;
+  }
 }
 
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
