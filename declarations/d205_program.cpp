@@ -156,7 +156,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
         return Step::stay;
       }
       if (s == Step::accept && !is_income_type(static_cast<unsigned>(v))) {
-        beep();
+        eroare("Tip de venit inexistent.");
         return Step::stay;
       }
       if (s == Step::accept) r.income_type = static_cast<uint8_t>(v);
@@ -192,7 +192,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
       else
         normalise_name(r.name, 32, name, 32);
       if (!std::isalpha(static_cast<unsigned char>(name[0]))) {
-        beep();
+        eroare("Camp obligatoriu: Nume.");  // no letter typed: normalising drops the rest
         return Step::stay;
       }
       std::memcpy(r.name, name, 32);
@@ -221,7 +221,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
         code[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1] ? out[1] : ' ')));
       }
       if (country_row(code) < 0) {
-        beep();
+        eroare("Cod de tara inexistent.");
         return Step::stay;
       }
       r.country[0] = code[0];

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "declarations/editor_tables.h"
 #include "records/declaration.h"
@@ -134,6 +136,9 @@ int32_t debit_65810(const uint8_t* records, size_t count, uint32_t k65810, unsig
 
 // The normalisation of every pass over the 77 slots of month m.
 void normalise_obligations(declaration_month_head& head, unsigned m);
+// The lines of an obligation's name on the D100 screen, beside its number
+// "%u." of number_width characters: broken between words, 50 columns in all.
+std::vector<std::string_view> name_lines(const char* name, int number_width);
 
 // Runs the screens; each returns when the user passes its end.
 void identification_screen(EditorState& s);

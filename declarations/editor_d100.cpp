@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "declarations/editor.h"
 #include "declarations/editor_screen.h"
 #include "records/obligations.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
+#include "toolkit/wrap.h"
 
 namespace editor {
 
@@ -62,6 +65,16 @@ void set_amount(d100_amounts& a, int c, int32_t v) {
   }
 }
 
+// A quarterly obligation outside a quarter's last month, or an annual one
+// in December: the month's D100 does not hold it, and its amounts and mark
+// are cleared at every pass. Why, as the status line says it; nullptr
+// when the obligation belongs to the month.
+const char* out_of_month(const ImpoRow& row, unsigned m) {
+  if (row.periodicity == 'T' && m % 3 != 0) return "Obligatie trimestriala: se declara numai in lunile 3, 6, 9 si 12.";
+  if (row.periodicity == 'A' && m == 12) return "Obligatie anuala: nu se declara in luna 12.";
+  return nullptr;
+}
+
 // The name as it is shown: "%%" is the stored text of a single '%'.
 void shown_name(const char* stored, char* out, size_t size) {
   size_t n = 0;
@@ -109,14 +122,13 @@ void draw(EditorState& s, int poz_tax) {
     char number[8], name[200];
     std::snprintf(number, sizeof number, "%u.", row.slot);
     int L = static_cast<int>(std::strlen(number));
-    char line1[256];
     shown_name(row.name, name, sizeof name);
-    std::snprintf(line1, sizeof line1, "%s%s", number, name);
-    int total = static_cast<int>(std::strlen(line1));
-    e.text(2, y, line1, kTemplateAttr, std::min(50, total));
-    int at = 50;
-    for (int line = 1; line < 4 && at < total; ++line, at += 50 - L)
-      e.text(2 + L, y + line, line1 + at, kTemplateAttr, std::min(50 - L, total - at));
+    // "%u." and the name broken between words over the band's four lines,
+    // every line after the number's column (the table's names fit so).
+    e.text(2, y, number, kTemplateAttr, L);
+    int line = 0;
+    for (std::string_view l : name_lines(name, L))
+      e.text(2 + L, y + line++, l.data(), kTemplateAttr, static_cast<int>(l.size()));
     char code[8];
     std::snprintf(code, sizeof code, "%03u", row.code);
     for (int i = 0; i < 3; ++i) e.text(2, y + 1 + i, code + i, kAlertAttr, 1);
@@ -141,6 +153,10 @@ void draw(EditorState& s, int poz_tax) {
 
 }  // namespace
 
+std::vector<std::string_view> name_lines(const char* name, int number_width) {
+  return wrap_caption(name, static_cast<size_t>(50 - number_width));
+}
+
 void normalise_obligations(declaration_month_head& head, unsigned m) {
   for (unsigned i = 0; i < kImpoRows; ++i) {
     d100_amounts a = head.d100[i];
@@ -154,8 +170,7 @@ void normalise_obligations(declaration_month_head& head, unsigned m) {
       a.suma_plata = std::max(a.suma_dat, a.suma_ded);
     }
     if (a.suma_dat || a.suma_ded || a.suma_plata || a.suma_rest) head.declared[i] = 1;
-    bool cleared = (impo[i].periodicity == 'T' && m % 3 != 0) || (m == 12 && impo[i].periodicity == 'A');
-    if (cleared) {
+    if (out_of_month(impo[i], m)) {
       a = d100_amounts{};
       head.declared[i] = 0;
     }
@@ -225,16 +240,26 @@ void obligations_screen(EditorState& s) {
         beep();
         continue;
     }
+    // What the next pass would clear is refused as it is typed.
+    const char* outside = out_of_month(impo[slot], s.month);
     if (c == 0) {
       char l = text[0] == 'd' ? 'D' : text[0] == 'n' ? 'N' : text[0];
       if (l != 'D' && l != 'N') {
-        beep();
+        eroare("Declarat: D sau N.");
+        continue;
+      }
+      if (l == 'D' && outside) {
+        eroare(outside);
         continue;
       }
       head.declared[slot] = l == 'D' ? 1 : 0;
     } else {
       int64_t v = std::strtoll(text, nullptr, 10);
       if (std::strchr(text, '-')) v = -v;
+      if (v != 0 && outside) {
+        eroare(outside);
+        continue;
+      }
       set_amount(head.d100[slot], c, static_cast<int32_t>(v));
     }
     ++s.nr, s.sens = 1;

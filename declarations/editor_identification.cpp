@@ -1,8 +1,11 @@
 // The identification screen of the declaration data editor.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "declarations/editor.h"
 #include "declarations/editor_screen.h"
@@ -11,7 +14,9 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
+#include "toolkit/iban.h"
 #include "toolkit/start_program.h"
+#include "toolkit/wrap.h"
 
 namespace editor {
 
@@ -117,16 +122,34 @@ void afis_CAEN(const EditorState& s) {
   Gettext(1, 1, 80, 25, w.cells);
   for (int y = 1; y <= 24; ++y)
     for (int x = 26; x <= 80; ++x) w.cells[y - 1][x - 1][0] = ' ', w.cells[y - 1][x - 1][1] = 0x07;
-  for (unsigned i = 0; i < 12 && s.pozk + i < s.edition->caen->count; ++i) {
-    const CaenClass& c = s.edition->caen->rows[s.pozk + i];
+  // Each class: the code and its name broken between words, 50 columns a
+  // line, the lines after the first over a rule from the sixth column; a
+  // class of one line gets a rule of its own while the page has room.
+  const unsigned count = std::min<unsigned>(12, static_cast<unsigned>(s.edition->caen->count - s.pozk));
+  std::vector<std::string_view> lines[12];
+  int spare = 24;
+  for (unsigned i = 0; i < count; ++i) {
+    lines[i] = wrap_caption(s.edition->caen->rows[s.pozk + i].name, 50);
+    if (lines[i].empty()) lines[i].push_back({});
+    spare -= static_cast<int>(lines[i].size());
+  }
+  char rule[56];
+  std::memset(rule, '-', 55);
+  rule[55] = '\0';
+  int y = 1;
+  for (unsigned i = 0; i < count && y <= 24; ++i) {
     char line[64];
-    std::snprintf(line, sizeof line, "%04u %-50.50s", c.code, c.name);
-    w.text(26, 2 * i + 1, line, kCurrentAttr, 55);
-    char rule[56];
-    std::memset(rule, '-', 55);
-    rule[55] = '\0';
-    w.text(26, 2 * i + 2, rule, kCurrentAttr);
-    if (std::strlen(c.name) > 50) w.text(31, 2 * i + 2, c.name + 50, kCurrentAttr, 50);
+    std::snprintf(line, sizeof line, "%04u %-50.*s", s.edition->caen->rows[s.pozk + i].code,
+                  static_cast<int>(lines[i][0].size()), lines[i][0].data());
+    w.text(26, y++, line, kCurrentAttr, 55);
+    for (size_t j = 1; j < lines[i].size() && y <= 24; ++j, ++y) {
+      w.text(26, y, rule, kCurrentAttr);
+      w.text(31, y, lines[i][j].data(), kCurrentAttr, static_cast<int>(lines[i][j].size()));
+    }
+    if (lines[i].size() == 1 && spare > 0 && y <= 24) {
+      w.text(26, y++, rule, kCurrentAttr);
+      --spare;
+    }
   }
   w.show();
 }
@@ -182,22 +205,41 @@ void stored_text(const EditorState& s, char* out) {
   }
 }
 
+// A refused value: the reason on the status line; false.
+bool refuse(const char* why) {
+  eroare(why);
+  return false;
+}
+
+// The message of a required field left empty, by field: its label.
+const char* empty_message(int nr) {
+  switch (nr) {
+    case 1: return "Camp obligatoriu: Denumire.";
+    case 2: return "Camp obligatoriu: Localitate.";
+    case 12: return "Camp obligatoriu: Judet.";
+    case 13: return "Camp obligatoriu: Nume patron.";
+    case 14: return "Camp obligatoriu: Functie.";
+    case 17: return "Camp obligatoriu: Banca.";
+    default: return "Camp obligatoriu: Cod CAEN.";
+  }
+}
+
 // The acceptance of field nr: true stores the value; false leaves the
-// stored one (after the beep or a message).
+// stored one, the reason on the status line.
 bool accept(EditorState& s, char* text) {
   declaration_identification& id = s.artdl.id();
   const Field& f = kFields[s.nr];
   auto text_field = [&](char* field, size_t width, bool required) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s", text);
-    if (required && blank_first(buf)) return false;
+    if (required && blank_first(buf)) return refuse(empty_message(s.nr));
     pad(buf, field, width);
     return true;
   };
   long number = std::strtol(text, nullptr, 10);
   switch (s.nr) {
     case 0:
-      return accept_fiscal_code(text, id.fiscal_code);
+      return accept_fiscal_code(text, id.fiscal_code) || refuse("Cod fiscal eronat.");
     case 1:
       return text_field(id.name, 38, true);
     case 2:
@@ -218,10 +260,7 @@ bool accept(EditorState& s, char* text) {
       id.sector = static_cast<uint8_t>(number);
       return true;
     case 10:
-      if (!caut_codp(static_cast<uint32_t>(number))) {
-        eroare("Cod postal inexistent.");
-        return false;
-      }
+      if (!caut_codp(static_cast<uint32_t>(number))) return refuse("Cod postal inexistent.");
       id.postal_code = static_cast<uint32_t>(number);
       return true;
     case 11:
@@ -229,20 +268,17 @@ bool accept(EditorState& s, char* text) {
     case 12:
       return text_field(id.county, 15, true);
     case 13:
-      if (blank_first(text)) return false;
+      if (blank_first(text)) return refuse(empty_message(s.nr));
       manager_case(text, id.manager);
       return true;
     case 14:
-      if (blank_first(text)) return false;
+      if (blank_first(text)) return refuse(empty_message(s.nr));
       text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
       return text_field(id.manager_function, 30, true);
     case 15: {
       size_t n = std::strlen(text);
       while (n > 0 && text[n - 1] == ' ') --n;
-      if (n > 0 && text[0] == ' ') {
-        eroare("Email eronat.");
-        return false;
-      }
+      if (n > 0 && text[0] == ' ') return refuse("Email eronat.");
       return text_field(id.email, 50, false);
     }
     case 16: {
@@ -255,34 +291,31 @@ bool accept(EditorState& s, char* text) {
         std::memcpy(id.iban, kNoAccount, 24);
         return true;
       }
-      if (ver_IBAN(iban) != 0) return false;
+      if (ver_IBAN(iban) != 0) return refuse(iban_refusal(iban));
       std::memcpy(id.iban, iban, 24);
       bank_name(iban, id.bank);
       return true;
     }
     case 17:
-      if (blank_first(text)) return false;
+      if (blank_first(text)) return refuse(empty_message(s.nr));
       text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
       return text_field(id.bank, 24, true);
     case 18:
-      if (number == 0) return false;
-      if (!find_caen(*s.edition, static_cast<uint16_t>(number))) {
-        eroare("Cod CAEN inexistent.");
-        return false;
-      }
+      if (number == 0) return refuse(empty_message(s.nr));
+      if (!find_caen(*s.edition, static_cast<uint16_t>(number))) return refuse("Cod CAEN inexistent.");
       id.caen = static_cast<uint16_t>(number);
       return true;
     case 19:
-      if (number != 0 && number != 1 && number != 3) return false;
+      if (number != 0 && number != 1 && number != 3) return refuse("Raportare TVA: 0, 1 sau 3.");
       id.vat_period = static_cast<uint8_t>(number);
       return true;
     case 20:
-      if (number != 0 && number != 1 && number != 3) return false;
+      if (number != 0 && number != 1 && number != 3) return refuse("REDIZEZ: 0, 1 sau 3.");
       id.periods = static_cast<uint8_t>((id.periods & ~3u) | static_cast<unsigned>(number));
       return true;
     case 21: {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-      if (c != 'D' && c != 'N') return false;
+      if (c != 'D' && c != 'N') return refuse("TVA la incasare: D sau N.");
       id.periods = static_cast<uint8_t>(c == 'D' ? id.periods | 4u : id.periods & ~4u);
       return true;
     }
@@ -398,10 +431,6 @@ void identification_screen(EditorState& s) {
     if (accept(s, text)) {
       ++s.nr;
       s.sens = 1;
-    } else if (s.nr != 10 && s.nr != 15 && s.nr != 18) {
-      beep();
-    } else if (s.nr == 18 && std::strtol(text, nullptr, 10) == 0) {
-      beep();
     }
   }
   save_record(s);

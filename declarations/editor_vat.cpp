@@ -138,6 +138,7 @@ void VatScreens::draw_rows() {
   draw_e2(e);
   int poz_TVA = 4 * (s.nr / 8);
   const vat_amounts deductible = s.artdl.row(m, t.deductible.target);
+  std::string more;  // the end of a caption longer than its four lines
   for (int k = 0; k < 4 && poz_TVA + k < n; ++k) {
     int r = poz_TVA + k, y = 4 + 5 * k;
     const VatReturnRow& row = tva.rows[r];
@@ -146,10 +147,15 @@ void VatScreens::draw_rows() {
     tva_caption(row, caption, sizeof caption);
     const char* text = caption;
     while (*text == ' ') ++text;
-    // Broken between words where the caption fits its four lines so.
-    int line = 0;
-    for (std::string_view l : wrap_caption(text, 56, 4))
-      e.text(2, y + line++, std::string(l).c_str(), kTemplateAttr);
+    // Broken between words; what its four lines cannot hold goes on on the
+    // status line (the current row's, else the first such row's of the page).
+    std::vector<std::string_view> lines = wrap_caption(text, 56);
+    for (size_t i = 0; i < lines.size() && i < 4; ++i)
+      e.text(2, y + static_cast<int>(i), std::string(lines[i]).c_str(), kTemplateAttr);
+    if (lines.size() > 4 && (more.empty() || r == s.nr / 2)) {
+      more = std::string(row.form_row) + ". (continuare)";
+      for (size_t i = 4; i < lines.size(); ++i) more += " " + std::string(lines[i]);
+    }
     char v[11];
     if (row.base) {
       amount_text(a.base, v);
@@ -204,6 +210,7 @@ void VatScreens::draw_rows() {
   char v[11];
   amount_text(int64_t{s.artdl.row(m, t.final_payable).vat} - s.artdl.row(m, t.final_negative).vat, v, "0");
   e.text(70, 24, v, kTemplateAttr, 10);
+  if (!more.empty()) e.text(1, 25, more.c_str(), kTemplateAttr, std::min<int>(80, static_cast<int>(more.size())));
   e.show();
 }
 

@@ -39,7 +39,7 @@ struct Backend {
   termios saved{};
   TerminalKeys own_keys;
   KeySource* keys = &own_keys;
-  std::deque<uint8_t> burst;  // bytes of the last read not yet decoded
+  std::deque<uint8_t> burst;  // bytes of the last read (a script's marked burst) not yet handed out
   std::deque<int> pending;    // bytes of a decoded key still to hand out
   const char* trace = nullptr;
   unsigned long keys_read = 0;
@@ -199,14 +199,52 @@ void new_line() {
 // Console colour index (bit 0 blue, 1 green, 2 red, 3 bright) to ANSI.
 int ansi_colour(int i) { return ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2); }
 
-// One byte of stdin for the script backend.
-int read_script_byte() {
+// One byte of stdin for the script backend, read alone: a program started
+// from this one reads the rest of the same script.
+int read_stdin_byte() {
   unsigned char c;
   for (;;) {
     ssize_t r = ::read(STDIN_FILENO, &c, 1);
     if (r == 1) return c;
     if (r < 0 && errno == EINTR) continue;
     return -1;
+  }
+}
+
+// The next byte of the key script: the rest of a marked burst first; a
+// burst's marks are taken out and its bytes, up to the closing mark, kept
+// together as the terminal keeps the bytes of one read. -1 at the end.
+int read_script_byte(Backend& b) {
+  for (;;) {
+    if (!b.pending.empty()) {
+      int c = b.pending.front();
+      b.pending.pop_front();
+      return c;
+    }
+    if (!b.burst.empty()) {
+      int c = b.burst.front();
+      b.burst.pop_front();
+      return c;
+    }
+    int c = read_stdin_byte();
+    if (c != 0) return c;
+    // 0 begins a scan code: read it now (it follows at once in any script).
+    int scan = read_stdin_byte();
+    if (scan != kScriptBurstOpen) {
+      if (scan >= 0) b.pending.push_back(scan);
+      return 0;
+    }
+    for (;;) {
+      int x = read_stdin_byte();
+      if (x < 0) break;
+      if (x == 0) {
+        int y = read_stdin_byte();
+        if (y == kScriptBurstClose || y < 0) break;
+        b.burst.push_back(0);
+        x = y;
+      }
+      b.burst.push_back(static_cast<uint8_t>(x));
+    }
   }
 }
 
@@ -370,7 +408,7 @@ int read_key_byte() {
     b.pending.pop_front();
     return k;
   }
-  int c = read_script_byte();
+  int c = read_script_byte(b);
   if (c < 0) {
     static const char msg[] = "console: end of the key script\n";
     write_all(STDERR_FILENO, msg, sizeof msg - 1);
@@ -387,6 +425,20 @@ void discard_typeahead() {
   // bytes as the last one (Esc and a key typed at once) goes too.
   b.pending.clear();
   b.keys->flush();
+}
+
+bool keys_waiting() {
+  Backend& b = backend();
+  return !b.burst.empty() || !b.pending.empty();
+}
+
+std::string drop_waiting_keys() {
+  Backend& b = backend();
+  std::string dropped(b.pending.begin(), b.pending.end());
+  dropped.append(b.burst.begin(), b.burst.end());
+  b.burst.clear();
+  b.pending.clear();
+  return dropped;
 }
 
 void use_terminal_keys(KeySource* source) {

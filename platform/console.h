@@ -10,6 +10,13 @@
 //    the end of the input the program ends with exit code 3. CONSOLE_TRACE
 //    names a file that receives the screen as text at every key read and
 //    at the end.
+//
+// A burst is keys that reach the program together, as a paste does: in the
+// terminal backend the bytes of one read of the terminal; in the script
+// backend the bytes between the marks 0 0xFE and 0 0xFF (no key gives
+// those scan codes; the marks themselves are never handed out, and a
+// script without them has no burst). While a key of a burst is handled,
+// keys_waiting() tells that more of the burst follows.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +54,13 @@ int read_key_byte();
 // kept. Called after a whole key was read, never between an extended
 // key's two bytes.
 void discard_typeahead();
+// Whether more keys of the burst of the last key wait to be read.
+bool keys_waiting();
+// Drops the keys of that burst still waiting; the bytes dropped.
+std::string drop_waiting_keys();
+// The script backend's marks around a burst: 0 and these scan codes.
+constexpr int kScriptBurstOpen = 0xFE;
+constexpr int kScriptBurstClose = 0xFF;
 void bell();
 void sleep_ms(int ms);
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/console.h"
 #include "toolkit/console.h"
 #include "toolkit/shared.h"
 
@@ -33,6 +34,58 @@ Key read_key() {
 
 void set_cursor_shape() { _setcursortype(INSERT + 1); }
 
+constexpr char kPasteCut[] = "Textul lipit nu incape in camp: restul a fost ignorat.";
+
+// A note on the status line while a field is edited: row 25 comes back as
+// it was when the editor returns, unless the note is kept (an editor that
+// returns at once leaves it for the user to read). A field on row 25
+// itself gets no note.
+class StatusNote {
+ public:
+  StatusNote() = default;
+  StatusNote(const StatusNote&) = delete;
+  StatusNote& operator=(const StatusNote&) = delete;
+  ~StatusNote() {
+    if (shown_ && !kept_) puttext(1, 25, 80, 25, saved_);
+  }
+  void keep() { kept_ = true; }
+  void show(const char* msg) {
+    int x = wherex(), y = wherey();
+    if (y == 25) return;
+    if (!shown_) Gettext(1, 25, 80, 25, saved_);
+    shown_ = true;
+    gotoxy(1, 25);
+    cprintf("%-79.79s", msg);
+    gotoxy(x, y);
+  }
+
+ private:
+  uint8_t saved_[2 * 80];
+  bool shown_ = false, kept_ = false;
+};
+
+// A paste (keys that came in one burst) never runs on past the field it
+// is in: once a key fills the field, what is left of the burst is dropped.
+// True when that held more than the line end that closes a pasted line:
+// the text was cut, which the beep and the note say.
+bool paste_cut(StatusNote& note) {
+  if (!plat::keys_waiting()) return false;
+  std::string rest = plat::drop_waiting_keys();
+  for (char c : rest)
+    if (c != '\r' && c != '\n') {
+      beep();
+      note.show(kPasteCut);
+      return true;
+    }
+  return false;
+}
+
+// The field ends here: what is left of a paste is dropped and the note,
+// if any, stays.
+void paste_cut_at_end(StatusNote& note) {
+  if (paste_cut(note)) note.keep();
+}
+
 }  // namespace
 
 int cit_text(uint8_t len, char* out) {
@@ -45,6 +98,7 @@ int cit_text(uint8_t len, char* out) {
   std::memset(out, ' ', len);
   out[len] = '\0';
   auto ch = [&](int i) -> uint8_t& { return cells[2 * i]; };
+  StatusNote note;
   int pos = 0;
   while (pos < len) {
     puttext(ix, iy, ix + len - 1, iy, cells);
@@ -88,13 +142,20 @@ int cit_text(uint8_t len, char* out) {
     }
     if (c == kCtrlV) {
       uclip();
-      for (const char* p = clip; *p && pos + 1 < len; ++p) ch(pos++) = static_cast<uint8_t>(*p);
+      const char* p = clip;
+      for (; *p && pos + 1 < len; ++p) ch(pos++) = static_cast<uint8_t>(*p);
+      if (*p) {
+        beep();
+        note.show(kPasteCut);
+      }
       continue;
     }
     if (c < 32) continue;
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
+    // A pasted text that fills the field stays in it, on its last cell.
+    if (pos == len && paste_cut(note)) pos = len - 1;
   }
   for (int i = 0; i < len; ++i) out[i] = static_cast<char>(ch(i));
   out[len] = '\0';
@@ -105,6 +166,7 @@ int cit_text(uint8_t len, char* out) {
 int citire_text(uint8_t len, char* out) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
+  StatusNote note;
   int n = 0;
   while (n < len) {
     gotoxy(ix + n, iy);
@@ -136,6 +198,7 @@ int citire_text(uint8_t len, char* out) {
     out[n + 1] = '\0';
     ++n;
   }
+  paste_cut_at_end(note);
   return 0;
 }
 
@@ -143,6 +206,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   int width = int_digits + dec_digits + (dec_digits > 0 ? 1 : 0) + (sign_mode > 0 ? 1 : 0);
   std::memset(out, 0, static_cast<size_t>(width) + 1);
   int x0 = wherex(), y0 = wherey();
+  StatusNote note;
   int i = 0, ni = 0, nd = 0;
   bool point = false;
   auto blank_field = [&] {
@@ -210,27 +274,29 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         continue;
       }
       store(c);
+      paste_cut_at_end(note);
       return 0;
     }
+    // A digit with no room left: a paste that brought it stops here.
+    if (point ? nd == dec_digits : ni == int_digits) {
+      if (!paste_cut(note)) beep();
+      continue;
+    }
     if (!point) {
-      if (ni == int_digits) {
-        beep();
-        continue;
-      }
       if (i == 0) blank_field();
       store(c);
       ++ni;
-      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0) return 0;
-      if (sign_mode == -1 && dec_digits == 0 && i == 0 && c == '0') return 0;
+      if (sign_mode == -1 && dec_digits == 0 && i == 0 && c == '0') {
+        paste_cut_at_end(note);
+        return 0;
+      }
+      // A full field ends, unless a paste overran it: then it stays.
+      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && !paste_cut(note)) return 0;
       ++i;
     } else {
-      if (nd == dec_digits) {
-        beep();
-        continue;
-      }
       store(c);
       ++nd;
-      if (nd == dec_digits && sign_mode <= 0) return 0;
+      if (nd == dec_digits && sign_mode <= 0 && !paste_cut(note)) return 0;
       ++i;
     }
   }
@@ -248,8 +314,11 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     }
   };
   show();
+  StatusNote note;
   for (;;) {
-    if (p >= len) return 0;
+    // A pasted text that fills the area stays in it, on its last place.
+    if (p >= len && !paste_cut(note)) return 0;
+    if (p >= len) p = len - 1;
     gotoxy(x + p % width, y + p / width);
     Key k = read_key();
     if (k.ext) {

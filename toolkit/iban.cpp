@@ -17,3 +17,15 @@ int iban_remainder(const char* iban) {
   }
   return static_cast<int>(r);
 }
+
+const char* iban_refusal(const char* iban) {
+  int n = 24;
+  while (n > 0 && iban[n - 1] == ' ') --n;
+  if (n < 24) return "IBAN eronat: are mai putin de 24 de caractere.";
+  if (iban[0] != 'R' || iban[1] != 'O') return "IBAN eronat: nu incepe cu RO.";
+  int r = iban_remainder(iban);
+  if (r < 0) return "IBAN eronat: numai cifre si litere.";
+  int check = 98 - r;
+  if (iban[2] != '0' + check / 10 || iban[3] != '0' + check % 10) return "IBAN eronat: cifrele de control sunt gresite.";
+  return nullptr;
+}

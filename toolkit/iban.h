@@ -9,3 +9,7 @@
 // blank, a sign or the end of the text). The two check digits that make
 // the account valid are 98 minus the remainder.
 int iban_remainder(const char* iban);
+
+// Why a 24-character Romanian IBAN (upper-cased, blank-padded) is refused,
+// as the status line says it; nullptr when it passes the check.
+const char* iban_refusal(const char* iban);

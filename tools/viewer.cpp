@@ -11,12 +11,14 @@
 #include "platform/console.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
+#include "toolkit/wrap.h"
 
 namespace {
 
 constexpr int kTextRows = plat::kRows - 1;
 constexpr int kSideStep = 8;
 constexpr uint8_t kTextAttr = 0x07, kStatusAttr = 0x70;
+constexpr char kKeys[] = "  Linia %zu/%zu  Coloana %zu  PgUp PgDn Home End Esc=iesire";
 
 struct Line {
   size_t start, length;
@@ -29,6 +31,20 @@ struct Viewer {
   size_t widest = 0;
   size_t top = 0;
   size_t left = 0;
+  // A name too long for the status line beside the keys: its own rows
+  // above the status line, whole, which the text gives up.
+  std::vector<std::string_view> name_rows;
+  int text_rows = kTextRows;
+
+  // After split: the status line at its widest (the last line, the last
+  // column) tells whether the name fits beside the keys.
+  void place_name() {
+    char widest_keys[plat::kCols + 1];
+    int keys = std::snprintf(widest_keys, sizeof widest_keys, kKeys, lines.size(), lines.size(), last_left() + 1);
+    if (name.size() + 1 + static_cast<size_t>(keys) <= plat::kCols - 1) return;
+    name_rows = wrap_caption(name, plat::kCols - 1);
+    text_rows = kTextRows - static_cast<int>(std::min<size_t>(name_rows.size(), kTextRows - 1));
+  }
 
   // Lines end at LF; the CR before it and form feeds (page breaks) are not
   // shown.
@@ -50,12 +66,13 @@ struct Viewer {
     for (const Line& l : lines) widest = std::max(widest, l.length);
   }
 
-  size_t last_top() const { return lines.size() > kTextRows ? lines.size() - kTextRows : 0; }
+  size_t rows() const { return static_cast<size_t>(text_rows); }
+  size_t last_top() const { return lines.size() > rows() ? lines.size() - rows() : 0; }
   size_t last_left() const { return widest > plat::kCols ? widest - plat::kCols : 0; }
 
   void draw() {
     plat::ScreenBuffer& s = plat::screen();
-    for (int r = 0; r < kTextRows; ++r) {
+    for (int r = 0; r < text_rows; ++r) {
       size_t i = top + static_cast<size_t>(r);
       for (int c = 0; c < plat::kCols; ++c) {
         uint8_t ch = ' ';
@@ -64,15 +81,17 @@ struct Viewer {
         s.cells[r][c] = plat::Cell{ch, kTextAttr};
       }
     }
-    // The keys always show; a name too long for the rest of the line
-    // loses its beginning ("..." in its place).
+    for (int r = text_rows; r < kTextRows; ++r) {
+      const std::string_view l = name_rows[static_cast<size_t>(r - text_rows)];
+      for (int c = 0; c < plat::kCols; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        s.cells[r][c] = plat::Cell{static_cast<uint8_t>(c > 0 && i - 1 < l.size() ? l[i - 1] : ' '), kStatusAttr};
+      }
+    }
+    // The keys always show, the name beside them when it fits.
     char where[plat::kCols + 1];
-    int used = std::snprintf(where, sizeof where, "  Linia %zu/%zu  Coloana %zu  PgUp PgDn Home End Esc=iesire",
-                             std::min(top + 1, lines.size()), lines.size(), left + 1);
-    size_t room = plat::kCols - 1 - static_cast<size_t>(std::min(used, plat::kCols - 1));
-    std::string shown = name;
-    if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : "";
-    const std::string status = " " + shown + where;
+    std::snprintf(where, sizeof where, kKeys, std::min(top + 1, lines.size()), lines.size(), left + 1);
+    const std::string status = " " + (name_rows.empty() ? name : std::string()) + where;
     for (int c = 0; c < plat::kCols; ++c) {
       const size_t i = static_cast<size_t>(c);
       s.cells[kTextRows][c] = plat::Cell{static_cast<uint8_t>(i < status.size() ? status[i] : ' '), kStatusAttr};
@@ -89,8 +108,8 @@ struct Viewer {
     switch (plat::read_key_byte()) {
       case 72: if (top > 0) --top; break;                                  // Up
       case 80: top = std::min(top + 1, last_top()); break;                // Down
-      case 73: top = top > kTextRows ? top - kTextRows : 0; break;        // PgUp
-      case 81: top = std::min(top + kTextRows, last_top()); break;        // PgDn
+      case 73: top = top > rows() ? top - rows() : 0; break;              // PgUp
+      case 81: top = std::min(top + rows(), last_top()); break;           // PgDn
       case 71: top = 0; left = 0; break;                                  // Home
       case 79: top = last_top(); break;                                   // End
       case 75: left = left > kSideStep ? left - kSideStep : 0; break;    // Left
@@ -113,6 +132,7 @@ int main(int argc, char** argv) {
   CLOSE(h);
   if (std::atoi(argv[1]) == 4) plain_frames(v.text.data(), v.text.size());
   v.split();
+  v.place_name();
   do v.draw();
   while (v.key());
   plat::exit_program(0);

@@ -11,6 +11,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/iban.h"
 #include "toolkit/shared.h"
 #include "treasury/form.h"
 #include "treasury/iban.h"
@@ -57,7 +58,8 @@ class OrderForm {
   // Reads a text of `len` characters at (x, y) from what the form shows.
   int text(int x, int y, int len, char* out, bool down_keeps = true);
   int date(int x, int y, const date3& current, date3& value, bool& six_digits);
-  void refuse() { beep(); }
+  // A refused value: the reason on the status line.
+  void refuse(const char* why) { eroare(why); }
   void next() {
     dir_ = 1;
     ++field_;
@@ -277,14 +279,14 @@ bool OrderForm::step() {
       k = number(8, 4, 5, o_.order_number, v, false);
       if (k == kEsc || k == kUp) return false;
       if (k != kAccepted) return beep(), true;
-      if (v <= 0) return refuse(), true;
+      if (v <= 0) return refuse(msg::kNumberZero), true;
       if (v > 65535) return eroare(msg::kNumberTooLarge), true;
       Search f = s_.orders.caut(static_cast<uint16_t>(v));
       if (!edit_) {
         if (f.found) return eroare(msg::kNumberInUse), true;
         o_.order_number = static_cast<uint16_t>(v);
       } else {
-        if (!f.found) return refuse(), true;
+        if (!f.found) return refuse(msg::kNoSuchOrder), true;
         record_ = s_.orders.index()[f.loc].record;
         o_ = s_.orders.record(record_);
         paragraphs_from_account();
@@ -296,7 +298,7 @@ bool OrderForm::step() {
       show_box_kinds();
       k = number(20, 4, 1, o_.order_kind, v, false);
       if (k != kAccepted) return moved(k), true;
-      if (edit_ ? v > 3 : (v != 0 && v != 2)) return refuse(), true;
+      if (edit_ ? v > 3 : (v != 0 && v != 2)) return refuse(edit_ ? msg::kKindEdit : msg::kKindAdd), true;
       o_.order_kind = static_cast<uint8_t>(v);
       next();
       return true;
@@ -311,7 +313,7 @@ bool OrderForm::step() {
       for (int i = 0; i < 3; ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[i])));
       if (!(std::memcmp(buf, "   ", 3) == 0 ||
             (buf[0] == '2' && std::isdigit(static_cast<unsigned char>(buf[1])) && buf[2] >= 'A' && buf[2] <= 'L')))
-        return refuse(), true;
+        return refuse(msg::kBadSector), true;
       std::memcpy(o_.budget_sector, buf, 3);
       next();
       return true;
@@ -339,7 +341,7 @@ bool OrderForm::step() {
         return true;
       }
       // Headings cannot be chosen.
-      if (v < 1 || static_cast<size_t>(v) > count || rows[v - 1].second == 0) return refuse(), true;
+      if (v < 1 || static_cast<size_t>(v) > count || rows[v - 1].second == 0) return refuse(msg::kBadClass), true;
       uint8_t& paragraph = functional ? functional_paragraph_ : economic_paragraph_;
       if (!ask_paragraph(rows[v - 1], paragraph)) return true;
       (functional ? o_.functional_class : o_.economic_class) = static_cast<uint16_t>(v);
@@ -357,7 +359,7 @@ bool OrderForm::step() {
       k = number(20, 6, 2, o_.payer_slot, v);
       if (k != kAccepted) return moved(k), true;
       if (v < 1 || v > 15 || static_cast<unsigned char>(h.bank_slots[v - 1].bank_name[0]) <= ' ')
-        return refuse(), true;
+        return refuse(msg::kBadSlot), true;
       o_.payer_slot = static_cast<uint8_t>(v);
       std::memcpy(o_.payer_iban, h.bank_slots[v - 1].iban, 24);
       std::memcpy(o_.payer_bic, h.bank_slots[v - 1].bic, 8);
@@ -371,7 +373,7 @@ bool OrderForm::step() {
       if (k == kPgUp || k == kPgDn) return next_taxe(k, s_.poz, s_.taxes.size()), true;
       if (k != kAccepted) return moved(k), true;
       const payable_tax_row* row = v ? find_tax(s_.taxes, static_cast<unsigned>(v)) : nullptr;
-      if (v != 0 && !row) return refuse(), true;
+      if (v != 0 && !row) return refuse(msg::kNoSuchTax), true;
       payment_order before = o_;
       o_.tax_code = static_cast<uint8_t>(v);
       if (row) std::memcpy(o_.obligation_name, row->name, 72);
@@ -406,7 +408,7 @@ bool OrderForm::step() {
       }
       if (v == kTaxBalanceTransfer && !balance_transfer()) {
         o_ = before;
-        return refuse(), true;
+        return refuse(msg::kTransferFromTreasury), true;
       }
       next();
       return true;
@@ -425,8 +427,8 @@ bool OrderForm::step() {
       k = number(20, 12, 3, o_.treasury_code, v);
       if (k == kPgUp || k == kPgDn) return next_trez(k, s_.pozt), true;
       if (k != kAccepted) return moved(k), true;
-      if (v <= 0 || v > 999) return refuse(), true;
-      if (o_.tax_code == kTaxEnvironment && v != kFundTreasury) return refuse(), true;
+      if (v <= 0 || v > 999) return refuse(msg::kBadTreasury), true;
+      if (o_.tax_code == kTaxEnvironment && v != kFundTreasury) return refuse(msg::kFundTreasuryOnly), true;
       // A treasury the table lacks is accepted: its account is built with
       // valid check digits, and it is shown without a town.
       o_.treasury_code = static_cast<uint16_t>(v);
@@ -443,7 +445,7 @@ bool OrderForm::step() {
       show_box(CODD, 26, 1);
       k = number(20, 13, 2, o_.document_code, v);
       if (k != kAccepted) return moved(k), true;
-      if (!CODD.has(static_cast<unsigned>(v))) return refuse(), true;
+      if (!CODD.has(static_cast<unsigned>(v))) return refuse(msg::kBadDocument), true;
       o_.document_code = static_cast<uint8_t>(v);
       next();
       return true;
@@ -456,7 +458,7 @@ bool OrderForm::step() {
       show_box(CATF, 42, 1);
       k = number(20, 14, 2, o_.fiscal_category, v);
       if (k != kAccepted) return moved(k), true;
-      if (!CATF.has(static_cast<unsigned>(v))) return refuse(), true;
+      if (!CATF.has(static_cast<unsigned>(v))) return refuse(msg::kBadCategory), true;
       o_.fiscal_category = static_cast<uint8_t>(v);
       next();
       return true;
@@ -469,9 +471,9 @@ bool OrderForm::step() {
       show_box(PER, 64, 2);
       k = number(20, 15, 1, o_.periodicity, v);
       if (k != kAccepted) return moved(k), true;
-      if (!PER.has(static_cast<unsigned>(v))) return refuse(), true;
+      if (!PER.has(static_cast<unsigned>(v))) return refuse(msg::kBadPeriodicity), true;
       if (v == 2 && ((o_.document_code != 0 && o_.fiscal_category != 0) || o_.tax_code == kTaxEnvironment))
-        return refuse(), true;
+        return refuse(msg::kOccasionalRefused), true;
       o_.periodicity = static_cast<uint8_t>(v);
       next();
       return true;
@@ -483,7 +485,7 @@ bool OrderForm::step() {
       }
       k = number(44, 15, 2, o_.period_year ? o_.period_year : start.IANUL % 100, v);
       if (k != kAccepted) return moved(k), true;
-      if (v == 0) return refuse(), true;
+      if (v == 0) return refuse(msg::kYearZero), true;
       o_.period_year = static_cast<uint8_t>(v);
       due_from_period(o_);
       next();
@@ -494,6 +496,7 @@ bool OrderForm::step() {
       // Month, quarter or half-year, by the periodicity.
       static constexpr uint8_t kPeriodicity[] = {1, 3, 6};
       static constexpr int kX[] = {52, 66, 78}, kDigits[] = {2, 1, 1}, kMax[] = {12, 4, 2};
+      static constexpr const char* kRange[] = {msg::kBadMonth, msg::kBadQuarter, msg::kBadHalf};
       int i = field_ - 12;
       uint8_t* target = i == 0 ? &o_.period_month : i == 1 ? &o_.period_quarter : &o_.period_half;
       if (o_.periodicity != kPeriodicity[i]) {
@@ -504,7 +507,7 @@ bool OrderForm::step() {
       long shown = *target ? *target : i == 0 ? start.ILUNA : i == 1 ? (start.ILUNA + 2) / 3 : (start.ILUNA + 5) / 6;
       k = number(kX[i], 15, kDigits[i], shown, v);
       if (k != kAccepted) return moved(k), true;
-      if (v < 1 || v > kMax[i]) return refuse(), true;
+      if (v < 1 || v > kMax[i]) return refuse(kRange[i]), true;
       *target = static_cast<uint8_t>(v);
       due_from_period(o_);
       next();
@@ -521,7 +524,7 @@ bool OrderForm::step() {
       k = date(20, 16, o_.due_date, d, six);
       if (k != kAccepted) return moved(k), true;
       if (!six || d.day != 25 || d.month < 1 || d.month > 12 || d.year == 0 || d.year < o_.period_year)
-        return refuse(), true;
+        return refuse(msg::kBadDueDate), true;
       o_.due_date = d;
       next();
       return true;
@@ -529,7 +532,7 @@ bool OrderForm::step() {
     case 16:
       k = text(20, 17, 60, buf);
       if (k != kAccepted) return moved(k), true;
-      if (std::strspn(buf, " ") >= 60) return refuse(), true;
+      if (std::strspn(buf, " ") >= 60) return refuse(msg::kExplanationEmpty), true;
       std::memcpy(o_.explanation, buf, 60);
       next();
       return true;
@@ -546,7 +549,7 @@ bool OrderForm::step() {
       }
       if (k != kAccepted) return moved(k), true;
       double hundredths = std::floor(value * 100 + 0.1);
-      if (!(hundredths > 0) || !std::isfinite(hundredths)) return refuse(), true;
+      if (!(hundredths > 0) || !std::isfinite(hundredths)) return refuse(msg::kAmountZero), true;
       o_.amount = hundredths;
       next();
       return true;
@@ -558,7 +561,7 @@ bool OrderForm::step() {
       if (k != kAccepted) return moved(k), true;
       unsigned days = 0;
       if (d.month >= 1 && d.month <= 12) days = d.month == 2 ? (d.year % 4 == 0 ? 29u : 28u) : tz[d.month - 1];
-      if (!six || d.month < 1 || d.month > 12 || d.year <= 9 || d.day < 1 || d.day > days) return refuse(), true;
+      if (!six || d.month < 1 || d.month > 12 || d.year <= 9 || d.day < 1 || d.day > days) return refuse(msg::kBadPaymentDate), true;
       o_.payment_date = d;
       next();
       return true;
@@ -575,7 +578,7 @@ bool OrderForm::step() {
       for (int i = 0; i < 24; ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[i])));
       std::memcpy(o_.beneficiary_iban, buf, 24);
       uint16_t rest = 0;
-      if (len != 24 || std::memcmp(buf, "RO", 2) != 0 || ver_IBAN1(buf, rest) != 0) return refuse(), true;
+      if (len != 24 || std::memcmp(buf, "RO", 2) != 0 || ver_IBAN1(buf, rest) != 0) return refuse(iban_refusal(buf)), true;
       if (std::memcmp(buf + 4, "TREZ", 4) != 0) {
         if (const Bank* b = find_bank(buf + 4)) {
           put_padded(o_.beneficiary_bank, b->name);
@@ -587,7 +590,7 @@ bool OrderForm::step() {
                       std::isdigit(static_cast<unsigned char>(buf[10]));
         if (digits) {
           const Treasury* t = find_treasury(static_cast<unsigned>(std::atoi(std::string(buf + 8, 3).c_str())));
-          if (!t) return refuse(), true;
+          if (!t) return refuse(msg::kNoSuchTreasury), true;
           treasury_bank_name(o_.beneficiary_bank, sizeof o_.beneficiary_bank, *t);
         } else {
           put_padded(o_.beneficiary_bank, "Trezoreria Statului Roman");
@@ -606,7 +609,7 @@ bool OrderForm::step() {
       k = text(20, 21, 50, buf);
       if (k != kAccepted) return moved(k), true;
       buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-      if (!std::isalpha(static_cast<unsigned char>(buf[0]))) return refuse(), true;
+      if (!std::isalpha(static_cast<unsigned char>(buf[0]))) return refuse(buf[0] == ' ' ? msg::kBankEmpty : msg::kNotALetter), true;
       std::memcpy(o_.beneficiary_bank, buf, 50);
       next();
       return true;
@@ -628,7 +631,7 @@ bool OrderForm::step() {
         k = text(20, 22, 40, buf);
         if (k != kAccepted) return moved(k), true;
         buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-        if (!std::isalpha(static_cast<unsigned char>(buf[0]))) return refuse(), true;
+        if (!std::isalpha(static_cast<unsigned char>(buf[0]))) return refuse(buf[0] == ' ' ? msg::kNameEmpty : msg::kNotALetter), true;
         std::memcpy(o_.beneficiary_name, buf, 40);
       } else {
         k = text(20, 23, 13, buf);

@@ -8,6 +8,7 @@
 
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
+#include "toolkit/iban.h"
 #include "treasury/iban.h"
 #include "treasury/picklists.h"
 #include "treasury/screen_image.h"
@@ -79,12 +80,13 @@ bool derived(const payer_bank_slot& s) {
   return std::memcmp(s.iban + 4, "TREZ", 4) == 0 || std::memcmp(s.iban + 4, "    ", 4) == 0;
 }
 
-// Step 4 + 3(k-1): the slot's IBAN; false when refused.
+// Step 4 + 3(k-1): the slot's IBAN; false when refused, with the reason on
+// the status line.
 bool slot_iban(payer_bank_slot& s, const char* typed) {
   for (int i = 0; i < 24; ++i) s.iban[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[i])));
   if (std::memcmp(s.iban, std::string(24, ' ').c_str(), 24) == 0) return true;
   uint16_t rest = 0;
-  if (std::memcmp(s.iban, "RO", 2) != 0 || ver_IBAN1(s.iban, rest) != 0) return false;
+  if (std::memcmp(s.iban, "RO", 2) != 0 || ver_IBAN1(s.iban, rest) != 0) return eroare(iban_refusal(s.iban)), false;
   if (std::memcmp(s.iban + 4, "TREZ", 4) == 0) {
     unsigned code = static_cast<unsigned>(std::atoi(std::string(s.iban + 8, 3).c_str()));
     if (const Treasury* t = find_treasury(code)) treasury_bank_name(s.bank_name, sizeof s.bank_name, *t);
@@ -154,7 +156,7 @@ void date_soc(TreasuryState& st) {
       }
     } else if (part == 0) {
       k = text_field(5, 10 + slot, 24, buf);
-      if (k == kAccepted) ok = slot_iban(h.bank_slots[slot], buf);
+      if (k == kAccepted && !slot_iban(h.bank_slots[slot], buf)) continue;
     } else if (part == 1) {
       k = text_field(30, 10 + slot, 8, buf);
       if (k == kAccepted) std::memcpy(h.bank_slots[slot].bic, buf, 8);

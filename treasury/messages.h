@@ -7,6 +7,33 @@ inline constexpr const char kCorrupt[] = "\nFisier %s corupt.";
 inline constexpr const char kNumberInUse[] = "Numar existent.";
 // Order numbers are 16 bits in the file.
 inline constexpr const char kNumberTooLarge[] = "Numar prea mare (maxim 65535).";
+// Refusals of the order form, by field.
+inline constexpr const char kNumberZero[] = "Numarul ordinului nu poate fi 0.";
+inline constexpr const char kKindAdd[] = "Tip: 0 sau 2.";
+inline constexpr const char kKindEdit[] = "Tip: 0, 1, 2 sau 3.";
+inline constexpr const char kBadSector[] = "Sector: 3 blancuri, sau 2, o cifra si o litera de la A la L.";
+inline constexpr const char kBadClass[] = "Cod inexistent in lista (sau titlu de capitol).";
+inline constexpr const char kBadSlot[] = "Banca inexistenta in datele societatii.";
+inline constexpr const char kNoSuchTax[] = "Taxa inexistenta in lista.";
+inline constexpr const char kTransferFromTreasury[] = "Taxa 206 numai dintr-un cont de trezorerie.";
+inline constexpr const char kBadTreasury[] = "Cod trezorerie eronat.";
+inline constexpr const char kFundTreasuryOnly[] = "Taxa 205 se plateste numai la trezoreria 706.";
+inline constexpr const char kNoSuchTreasury[] = "Trezorerie inexistenta in tabel.";
+inline constexpr const char kBadDocument[] = "Cod document fiscal inexistent.";
+inline constexpr const char kBadCategory[] = "Categorie fiscala inexistenta.";
+inline constexpr const char kBadPeriodicity[] = "Periodicitate inexistenta.";
+inline constexpr const char kOccasionalRefused[] = "Periodicitatea 2 nu e permisa pentru aceasta taxa.";
+inline constexpr const char kYearZero[] = "Anul nu poate fi 0.";
+inline constexpr const char kBadMonth[] = "Luna: de la 1 la 12.";
+inline constexpr const char kBadQuarter[] = "Trimestrul: de la 1 la 4.";
+inline constexpr const char kBadHalf[] = "Semestrul: 1 sau 2.";
+inline constexpr const char kBadDueDate[] = "Data scadenta: zzllaa, ziua 25, anul nu inaintea perioadei.";
+inline constexpr const char kExplanationEmpty[] = "Camp obligatoriu: Explicatii.";
+inline constexpr const char kAmountZero[] = "Suma de platit trebuie sa fie peste 0.";
+inline constexpr const char kBadPaymentDate[] = "Data platii eronata (zzllaa).";
+inline constexpr const char kBankEmpty[] = "Camp obligatoriu: Banca beneficiar.";
+inline constexpr const char kNameEmpty[] = "Camp obligatoriu: Denum. beneficiar.";
+inline constexpr const char kNotALetter[] = "Primul caracter trebuie sa fie o litera.";
 inline constexpr const char kSubtitle[] = "Actualizare ORDINE de plata TREZORERIE";
 inline constexpr const char kMenu[] =
     "\nD=Datele societatii      A=Adaugari"

@@ -130,6 +130,24 @@ constexpr Field kFields[9] = {
 };
 constexpr int kValueX = 26;
 
+// The label of a field as the form shows it now (its runs of blanks as one
+// blank, its dots dropped).
+std::string label_of(const d394_header_record& h, int field) {
+  const char* label = field == 0   ? "CUI reprezentant"
+                      : field <= 5 ? kRepLabels[double{h.rep_code} != 0][field - 1]
+                                   : kPreparerLabels[preparer_is_firm(h.preparer_code)][field - 6];
+  std::string out;
+  for (const char* p = label; *p && *p != '.'; ++p)
+    if (*p != ' ' || (!out.empty() && out.back() != ' ')) out += *p;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// A required field left empty: the refusal names it on the status line.
+void refuse_empty(const d394_header_record& h, int field) {
+  eroare(("Camp obligatoriu: " + label_of(h, field) + ".").c_str());
+}
+
 char* text_of(d394_header_record& h, int field) {
   switch (field) {
     case 1: return h.rep_name;
@@ -201,8 +219,7 @@ double code_of(const char* text) {
   return std::isfinite(v) && v > 0 ? std::floor(v) : 0;
 }
 
-// Checks and stores a code; false (after the message, or a beep for a
-// missing preparer's code) when refused.
+// Checks and stores a code; false (after the message) when refused.
 bool store_code(d394_header_record& h, int field, double code, double own) {
   if (field == 0) {
     if (code != 0) {
@@ -212,7 +229,7 @@ bool store_code(d394_header_record& h, int field, double code, double own) {
     h.rep_code = code;
     return true;
   }
-  if (code == 0) return beep(), false;
+  if (code == 0) return refuse_empty(h, field), false;
   if (code < kPersonalFrom) {
     if (val_CUI(code) != 0) return eroare("CUI eronat !"), false;
     if (code == own) return eroare("Firma nu se poate autointocmi !"), false;
@@ -226,7 +243,7 @@ bool store_code(d394_header_record& h, int field, double code, double own) {
 bool store_text(d394_header_record& h, int field, const char* typed) {
   const Field& f = kFields[field];
   std::string t = normalise_text(typed, f.width);
-  if (f.required && is_blank(t.data(), t.size())) return beep(), false;
+  if (f.required && is_blank(t.data(), t.size())) return refuse_empty(h, field), false;
   double rep = h.rep_code, preparer = h.preparer_code;
   if ((field == 1 && rep == 0) || (field == 7 && preparer >= kPersonalFrom)) capitalise_words(t.data(), t.size());
   if (field == 7 && preparer < kPersonalFrom)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "auditfile/ledger/messages.h"
@@ -33,6 +34,7 @@ constexpr int16_t kSkipped = -2;
 
 struct RowsByPrefix {
   int16_t row[kFourDigitPrefixes];
+  uint32_t code[kChartRows];  // each row's own symbol, packed
 
   RowsByPrefix() {
     // A row of c digits begins the 11^(4-c) symbols that share them; rows
@@ -47,6 +49,7 @@ struct RowsByPrefix {
         first += static_cast<uint32_t>(digits[i] - '0' + 1) * span;
       }
       for (uint32_t p = first; p < first + span; ++p) row[p] = static_cast<int16_t>(r);
+      code[r] = first * kFifthDigitWeight;
     }
     // Only symbols whose first three characters are digits join a row;
     // classes 8 and 9 are left out whatever the chart holds.
@@ -116,6 +119,21 @@ void report_unjoined(const char* symbol, const AccountAmounts& a, int m) {
   if (MYgetch() == 'x') plat::exit_program(0);
 }
 
+// The analytic accounts' sums by row, then by code, the records of one
+// code added together.
+void add_analytics(const RowsByPrefix& rows, std::vector<account_balance_record>& records, int m,
+                   ChartTotals& totals) {
+  std::stable_sort(records.begin(), records.end(), [&](const account_balance_record& x, const account_balance_record& y) {
+    const int rx = rows.find(x.account), ry = rows.find(y.account);
+    return rx != ry ? rx < ry : x.account < y.account;
+  });
+  for (const account_balance_record& a : records) {
+    if (totals.analytics.empty() || totals.analytics.back().account != a.account)
+      totals.analytics.push_back({a.account, static_cast<int16_t>(rows.find(a.account)), {}});
+    add(totals.analytics.back().sums, amounts_of(a), m);
+  }
+}
+
 }  // namespace
 
 void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals) {
@@ -130,7 +148,7 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // of whole hundredths, exact in any order; the accounts that join no row
   // are reported afterwards in the order of their codes.
   const RowsByPrefix& rows = chart_rows();
-  std::vector<account_balance_record> unjoined;
+  std::vector<account_balance_record> unjoined, analytic;
   uint32_t kept = 0;
   each_record<account_balance_record>(f.handle, f.count, [&](uint32_t, const account_balance_record& a) {
     if (a.account == 0) return;
@@ -144,9 +162,12 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     ++kept;
     if (r < 0)
       unjoined.push_back(a);
-    else
+    else if (account == rows.code[r])
       add(totals.rows[r], amounts, m);
+    else
+      analytic.push_back(a);
   });
+  add_analytics(rows, analytic, m, totals);
   cprintf(msg::kSorting, static_cast<unsigned long>(kept));
   std::stable_sort(unjoined.begin(), unjoined.end(),
                    [](const account_balance_record& x, const account_balance_record& y) { return x.account < y.account; });
@@ -159,16 +180,27 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // reaches: refused as damaged, never written as "inf".
   for (const ChartSums& row : totals.rows)
     if (!finite(row)) fail_fast(msg::kCorupt, name);
+  for (const AnalyticSums& a : totals.analytics)
+    if (!finite(a.sums)) fail_fast(msg::kCorupt, name);
 }
 
 void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before) {
-  // A row the account joins; none (class 8 or 9, or no row) changes nothing.
-  auto row = [&](uint32_t account) -> ChartSums* {
-    int r = account / kFifthDigitWeight < kFourDigitPrefixes ? chart_rows().find(account) : -1;
-    return r >= 0 ? &totals.rows[r] : nullptr;
+  // The sums the account is counted in: its row's when its symbol is the
+  // row's, else its own analytic sums; none (class 8 or 9, no row, or an
+  // analytic account the archive does not hold) changes nothing.
+  auto sums_of = [&](uint32_t account) -> ChartSums* {
+    const RowsByPrefix& rows = chart_rows();
+    const int r = rows.find(account);
+    if (r < 0) return nullptr;
+    if (account == rows.code[r]) return &totals.rows[r];
+    auto it = std::lower_bound(totals.analytics.begin(), totals.analytics.end(), std::pair{r, account},
+                               [](const AnalyticSums& a, const std::pair<int, uint32_t>& key) {
+                                 return a.row != key.first ? a.row < key.first : a.account < key.second;
+                               });
+    return it != totals.analytics.end() && it->account == account ? &it->sums : nullptr;
   };
-  ChartSums* d = row(debit);
-  ChartSums* c = row(credit);
+  ChartSums* d = sums_of(debit);
+  ChartSums* c = sums_of(credit);
   if (before) {
     if (d) d->dp += amount;
     if (c) c->cp += amount;
@@ -178,51 +210,72 @@ void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double
   }
 }
 
+namespace {
+
+// One Account line: the row's text (type and description), the account's
+// identifier and its sums.
+void write_account(const HeaderStyle& style, const char (&text)[121], const Escaped& id, BalanceRule rule,
+                   unsigned month, const ChartSums& s) {
+  bool debit = text[9] == 'A';  // AccountType Activ
+  double d_prior = s.dp, c_prior = s.cp;  // turnover before the period
+  bool balances = true;
+  if (rule == BalanceRule::Quarterly) {
+    balances = month % 3 == 0 && month >= 3 && month <= 12;
+    d_prior = month > 3 && balances ? s.dq[month / 3 - 2] : 0;
+    c_prior = month > 3 && balances ? s.cq[month / 3 - 2] : 0;
+  }
+  double open, close;
+  if (rule == BalanceRule::Sign) {
+    // The sign of the balance at the start of the month (January: at its
+    // end) chooses; each side counts only its own year opening.
+    double credit_minus_debit = month == 1 ? (s.oc + s.cm) - (s.od + s.dm) : (s.oc + s.cp) - (s.od + s.dp);
+    debit = credit_minus_debit < 0;
+    open = debit ? s.od + s.dp - s.cp : s.oc + s.cp - s.dp;
+    close = debit ? s.od + s.dm - s.cm : s.oc + s.cm - s.dm;
+  } else {
+    open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
+    close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;
+  }
+  // Sized for two amounts of any size: the line is never cut.
+  char pair[2 * kFixedTextRoom + 128] = "";
+  if (balances) {
+    const char* side = debit ? "Debit" : "Credit";
+    std::snprintf(pair, sizeof pair,
+                  "<Opening%sBalance>%.2f</Opening%sBalance><Closing%sBalance>%.2f</Closing%sBalance>", side,
+                  open * 0.01, side, side, close * 0.01, side);
+  }
+  // The chart's padded columns, written without their padding.
+  Escaped description = escape_field(text + 21, 100);
+  Escaped type = escape_field(text + 9, 12);
+  put_line(style, "   \t\t\t",
+           "<Account><AccountID>%s</AccountID><AccountDescription>%s</AccountDescription>"
+           "<AccountType>%s</AccountType>%s</Account>",
+           id.text, description.text, type.text, pair);
+}
+
+bool moved(const ChartSums& s) { return s.od != 0 || s.oc != 0 || s.dm != 0 || s.cm != 0; }
+
+}  // namespace
+
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
                     const ChartTotals& totals) {
   put_line(style, " \t\t", "<GeneralLedgerAccounts>");
+  size_t next = 0;  // the first analytic account not yet written
   for (int r = 0; r < kChartRows; ++r) {
-    const ChartSums& s = totals.rows[r];
-    if (s.od == 0 && s.oc == 0 && s.dm == 0 && s.cm == 0) continue;
+    const bool row_moved = moved(totals.rows[r]);
+    const bool has_analytics = next < totals.analytics.size() && totals.analytics[next].row == r;
+    if (!row_moved && !has_analytics) continue;
     char text[121];
     chart_text(conturi1[r], chart, text);
-
-    bool debit = text[9] == 'A';  // AccountType Activ
-    double d_prior = s.dp, c_prior = s.cp;  // turnover before the period
-    bool balances = true;
-    if (rule == BalanceRule::Quarterly) {
-      balances = month % 3 == 0 && month >= 3 && month <= 12;
-      d_prior = month > 3 && balances ? s.dq[month / 3 - 2] : 0;
-      c_prior = month > 3 && balances ? s.cq[month / 3 - 2] : 0;
+    if (row_moved) write_account(style, text, escape_field(text + 5, 4), rule, month, totals.rows[r]);
+    // Its analytic accounts under their own symbols, as the journals post them.
+    for (; next < totals.analytics.size() && totals.analytics[next].row == r; ++next) {
+      const AnalyticSums& a = totals.analytics[next];
+      if (!moved(a.sums)) continue;
+      char symbol[10];
+      despachetez_cont(a.account, symbol);
+      write_account(style, text, escape_field(symbol, 9), rule, month, a.sums);
     }
-    double open, close;
-    if (rule == BalanceRule::Sign) {
-      // The sign of the balance at the start of the month (January: at its
-      // end) chooses; each side counts only its own year opening.
-      double credit_minus_debit = month == 1 ? (s.oc + s.cm) - (s.od + s.dm) : (s.oc + s.cp) - (s.od + s.dp);
-      debit = credit_minus_debit < 0;
-      open = debit ? s.od + s.dp - s.cp : s.oc + s.cp - s.dp;
-      close = debit ? s.od + s.dm - s.cm : s.oc + s.cm - s.dm;
-    } else {
-      open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
-      close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;
-    }
-    // Sized for two amounts of any size: the line is never cut.
-    char pair[2 * kFixedTextRoom + 128] = "";
-    if (balances) {
-      const char* side = debit ? "Debit" : "Credit";
-      std::snprintf(pair, sizeof pair,
-                    "<Opening%sBalance>%.2f</Opening%sBalance><Closing%sBalance>%.2f</Closing%sBalance>", side,
-                    open * 0.01, side, side, close * 0.01, side);
-    }
-    // The chart's padded columns, written without their padding.
-    Escaped id = escape_field(text + 5, 4);
-    Escaped description = escape_field(text + 21, 100);
-    Escaped type = escape_field(text + 9, 12);
-    put_line(style, "   \t\t\t",
-             "<Account><AccountID>%s</AccountID><AccountDescription>%s</AccountDescription>"
-             "<AccountType>%s</AccountType>%s</Account>",
-             id.text, description.text, type.text, pair);
   }
   put_line(style, " \t\t", "</GeneralLedgerAccounts>");
 }

@@ -3,6 +3,7 @@
 // balances or turnover, each with its opening and closing balance.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "reference/chart.h"
 #include "auditfile/ledger/d406_file.h"
@@ -27,19 +28,32 @@ struct ChartSums {
   double dq[3] = {}, cq[3] = {};  // turnover of months 1 to 3, 1 to 6, 1 to 9
 };
 
+// An account below the level of its chart row (44281 of row 4428): the
+// journals post it under its own symbol, so it is listed at its own level,
+// with the row's type and description, and its amounts are not the row's.
+struct AnalyticSums {
+  uint32_t account;  // packed_account_code
+  int16_t row;       // its chart row
+  ChartSums sums;
+};
+
 struct ChartTotals {
-  ChartSums rows[kChartRows];
+  ChartSums rows[kChartRows];          // the accounts whose symbol is the row's
+  std::vector<AnalyticSums> analytics;  // by row, then by code; one per code
 };
 
 // Reads the account archive folder + name and adds each account (empty
 // records and accounts of classes 8 and 9 left out) to the chart row whose
-// digits begin its symbol, for month m. An account that joins no row is
-// shown with its turnover and a key is awaited: 'x' ends the program, any
-// other key leaves the account out.
+// digits begin its symbol, for month m: to the row's own sums when its
+// symbol is the row's, else to its own analytic sums. Every account of the
+// archive is so counted in one listed row only. An account that joins no
+// row is shown with its turnover and a key is awaited: 'x' ends the
+// program, any other key leaves the account out.
 void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals);
 
 // A note of the month that a file covering part of it leaves out, in the
-// sums of its accounts' rows: a note dated before the file's first day
+// sums its accounts are counted in (a row's, or an analytic account's own,
+// as join_archive counts them): a note dated before the file's first day
 // moves into the opening balance (`before`), any other leaves the closing
 // one; so that every account rolls forward through the entries written.
 // (The month's sign rule: opening from the turnover before the period,
@@ -47,7 +61,8 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
 void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before);
 
 // Writes the section for month m (a quarter's last month under the
-// quarterly rule).
+// quarterly rule): each row with balances or turnover, then its analytic
+// accounts with balances or turnover.
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
                     const ChartTotals& totals);
 

@@ -54,6 +54,8 @@ void element(const char* prefix, const char* tag, const Escaped& e, bool optiona
 
 void write_asset_file(const unit_header& antet, declaration_identification& id, unsigned year) {
   Escaped county = county_code(antet, id);
+  // The year's file: stamped as of the year's last day.
+  const FileStamp stamp = file_stamp(12, year);
   xml_line("<?xml version='1.0'?>");
   xml_line("<!-- Declaratie 406 obtinuta cu programul KIVO -->");
   xml_line("<nsSAFT:AuditFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -63,10 +65,10 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
   xml_line("    <nsSAFT:AuditFileVersion>1.0</nsSAFT:AuditFileVersion>");
   xml_line("    <nsSAFT:AuditFileCountry>RO</nsSAFT:AuditFileCountry>");
   xml_line("    <nsSAFT:AuditFileRegion>RO-%s</nsSAFT:AuditFileRegion>", county.text);
-  xml_line("    <nsSAFT:AuditFileDateCreated>%02u-12-31</nsSAFT:AuditFileDateCreated>", year);
+  xml_line("    <nsSAFT:AuditFileDateCreated>%s</nsSAFT:AuditFileDateCreated>", stamp.date_created);
   xml_line("    <nsSAFT:SoftwareCompanyName>Torva Soft</nsSAFT:SoftwareCompanyName>");
   xml_line("    <nsSAFT:SoftwareID>KIVO</nsSAFT:SoftwareID>");
-  xml_line("    <nsSAFT:SoftwareVersion>%02u</nsSAFT:SoftwareVersion>", year);
+  xml_line("    <nsSAFT:SoftwareVersion>%s</nsSAFT:SoftwareVersion>", stamp.software_version);
   xml_line("    <nsSAFT:Company>");
   xml_line("        <nsSAFT:RegistrationNumber>%.0f</nsSAFT:RegistrationNumber>", antet.fiscal_code);
   element("        ", "Name", escape_field(id.name, sizeof id.name), false);

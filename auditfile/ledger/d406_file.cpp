@@ -87,10 +87,17 @@ unsigned last_day(unsigned month, unsigned year) {
   return days[month - 1];
 }
 
+FileStamp file_stamp(unsigned month, unsigned year) {
+  FileStamp s;
+  std::snprintf(s.date_created, sizeof s.date_created, "%04u-%02u-%02u", year % 10000, month % 100,
+                last_day(month, year));
+  std::snprintf(s.software_version, sizeof s.software_version, "%04u", year % 10000);
+  return s;
+}
+
 const HeaderStyle kMonthlyHeader{
     .tabs = true,
-    .date_created = nullptr,
-    .software_version = nullptr,
+    .date_indented = true,
     .quarter = false,
     .one_selection_line = false,
     .comment = 'L',
@@ -98,8 +105,7 @@ const HeaderStyle kMonthlyHeader{
 };
 const HeaderStyle kQuarterlyHeader{
     .tabs = true,
-    .date_created = "2023-08-10",
-    .software_version = "2023",
+    .date_indented = false,
     .quarter = true,
     .one_selection_line = false,
     .comment = 'T',
@@ -107,8 +113,7 @@ const HeaderStyle kQuarterlyHeader{
 };
 const HeaderStyle kCompleteMonthlyHeader{
     .tabs = false,
-    .date_created = "2023-08-10",
-    .software_version = "2023",
+    .date_indented = false,
     .quarter = false,
     .one_selection_line = true,
     .comment = 'L',
@@ -186,16 +191,11 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   put_line(st, L2, "<AuditFileCountry>RO</AuditFileCountry>");
   // The unit's own county, the one its address gives.
   put_line(st, L2, "<AuditFileRegion>RO-%s</AuditFileRegion>", county.text);
-  if (st.date_created)
-    put_line(st, L2, "<AuditFileDateCreated>%s</AuditFileDateCreated>", st.date_created);
-  else
-    put_line(st, L3, "<AuditFileDateCreated>%02u-%02u-%02u</AuditFileDateCreated>", year, month, end_day);
+  const FileStamp stamp = file_stamp(month, year);
+  put_line(st, st.date_indented ? L3 : L2, "<AuditFileDateCreated>%s</AuditFileDateCreated>", stamp.date_created);
   put_line(st, L2, "<SoftwareCompanyName>TORVA SOFT</SoftwareCompanyName>");
   put_line(st, L2, "<SoftwareID>KIVO</SoftwareID>");
-  if (st.software_version)
-    put_line(st, L2, "<SoftwareVersion>%s</SoftwareVersion>", st.software_version);
-  else
-    put_line(st, L2, "<SoftwareVersion>%02u</SoftwareVersion>", year);
+  put_line(st, L2, "<SoftwareVersion>%s</SoftwareVersion>", stamp.software_version);
   put_line(st, L2, "<Company>");
   put_line(st, L3, "<RegistrationNumber>%.0f</RegistrationNumber>", antet.fiscal_code);
   text_element(st, L3, "Name", escape_field(id.name, sizeof id.name), false);

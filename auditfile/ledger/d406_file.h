@@ -83,11 +83,19 @@ void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::s
 unsigned last_day(unsigned month, unsigned year);
 
 // ---- prolog and header ----
+// The stamp of every D406 file the suite writes: AuditFileDateCreated is
+// the last day of the period the file covers (of month m of year; a
+// quarter's or a year's last month), SoftwareVersion the year.
+struct FileStamp {
+  char date_created[16];      // "YYYY-MM-DD"
+  char software_version[8];   // "YYYY"
+};
+FileStamp file_stamp(unsigned month, unsigned year);
+
 // How a creating program writes its header.
 struct HeaderStyle {
   bool tabs;                     // false: every line prefix loses its tabs
-  const char* date_created;      // fixed AuditFileDateCreated; nullptr: the month's last day
-  const char* software_version;  // fixed SoftwareVersion; nullptr: the year
+  bool date_indented;            // the AuditFileDateCreated line four blanks deeper
   bool quarter;                  // selection from the quarter's first day
   bool one_selection_line;       // start and end dates on one line
   char comment;                  // HeaderComment: L monthly, T quarterly

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -114,6 +115,7 @@ bool NoteReader::next(NoteRow& row) {
     row.credit = credit;
     row.ordinal = ordinal;
     row.amount = amount;
+    row.partner = e.partner;
     return true;
   }
 }
@@ -268,7 +270,9 @@ namespace {
 //   N note number          M the note's month    E its day (2 digits each)
 //   T the description      t the line's description        B BatchID
 //   S SystemID             d debit account   c credit account   A amount
-//   Y the year             F "00" and the unit's own fiscal code
+//   Y the year             P and a digit: a CustomerID or SupplierID (the
+//                          PartnerSlot), "00" and the unit's own fiscal
+//                          code unless the line is a partner's
 struct TemplateLine {
   const char* prefix;
   const char* text;
@@ -284,14 +288,14 @@ constexpr TemplateLine kHead[] = {
     {"             \t", "<BatchID>@B</BatchID>"},
     {"             \t", "<SystemEntryDate>@Y-@M-@E</SystemEntryDate>"},
     {"             \t", "<GLPostingDate>@Y-@M-@E</GLPostingDate>"},
-    {"             \t", "<CustomerID>@F</CustomerID>"},
-    {"             \t", "<SupplierID>@F</SupplierID>"},
+    {"             \t", "<CustomerID>@P0</CustomerID>"},
+    {"             \t", "<SupplierID>@P1</SupplierID>"},
     {"             \t", "<SystemID>@S</SystemID>"},
     {"             \t", "<TransactionLine>"},
     {"                 ", "<RecordID>1</RecordID>"},
     {"                 ", "<AccountID>@d</AccountID>"},
-    {"                 ", "<CustomerID>@F</CustomerID>"},
-    {"                 ", "<SupplierID>@F</SupplierID>"},
+    {"                 ", "<CustomerID>@P2</CustomerID>"},
+    {"                 ", "<SupplierID>@P3</SupplierID>"},
     {"                 ", "<Description>@t</Description>"},
     {"                 ", "<DebitAmount>"},
 };
@@ -322,8 +326,8 @@ constexpr TemplateLine kCreditStart[] = {
     {"             ", "<TransactionLine>"},
     {"                 ", "<RecordID>2</RecordID>"},
     {"                 ", "<AccountID>@c</AccountID>"},
-    {"                 ", "<CustomerID>@F</CustomerID>"},
-    {"                 ", "<SupplierID>@F</SupplierID>"},
+    {"                 ", "<CustomerID>@P4</CustomerID>"},
+    {"                 ", "<SupplierID>@P5</SupplierID>"},
     {"                 ", "<Description>@t</Description>"},
     {"                 ", "<CreditAmount>"},
 };
@@ -344,16 +348,17 @@ constexpr char kNoExplanationsLine[] = "Articol Contabil";
 }  // namespace
 
 TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
-                                     const reference::Explanations* explanations)
-    : explanations_(explanations), month_in_ids_(style.month_in_ids) {
+                                     const reference::Explanations* explanations, NotePartners* partners)
+    : explanations_(explanations), partners_(partners), month_in_ids_(style.month_in_ids) {
   char own[40];
   std::snprintf(own, sizeof own, "00%.0f", fiscal_code);
+  own_ = own;
   char year_text[8];
   std::snprintf(year_text, sizeof year_text, "%04u", year);
 
   // Constants go into the text; every other value ends a segment. Lines
   // are joined by CR LF.
-  Segment current{"", 0};
+  Segment current{"", 0, 0};
   bool first = true;
   for (std::span<const TemplateLine> part : kTransaction) {
     for (const TemplateLine& line : part) {
@@ -367,16 +372,18 @@ TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_co
           continue;
         }
         char field = *++p;
+        const uint8_t slot = field == 'P' ? static_cast<uint8_t>(*++p - '0') : 0;
         if (field == 'Y') {
           current.text += year_text;
-        } else if (field == 'F') {
+        } else if (field == 'P' && !partners_) {
           current.text += own;
         } else if ((field == 'T' || field == 't') && !explanations_) {
           current.text += field == 'T' ? kNoExplanations : kNoExplanationsLine;
         } else {
           current.field = field;
+          current.slot = slot;
           segments_.push_back(std::move(current));
-          current = {"", 0};
+          current = {"", 0, 0};
         }
       }
     }
@@ -413,8 +420,25 @@ void TransactionWriter::write(const NoteRow& row) {
   char amount[kAmountRoom];
   size_t amount_len = format_amount(row.amount, amount);
   const std::string* text = explanations_ ? &description(row.explanation) : nullptr;
+  // A row with a partner number: its line on the partner's account is the
+  // partner's, and so is the transaction.
+  std::string_view ids[kSlots];
+  if (partners_) {
+    for (std::string_view& id : ids) id = own_;
+    const uint32_t partner = row.partner;
+    if (partner != 0) {
+      const NotePartners::Line lines[2] = {partners_->line(partner, row.debit), partners_->line(partner, row.credit)};
+      for (int l = 1; l >= 0; --l) {
+        if (lines[l].side == NotePartners::Line::none) continue;
+        const int place = lines[l].side == NotePartners::Line::customer ? 0 : 1;
+        ids[kDebitCustomer + 2 * l + place] = lines[l].id;
+        ids[kHeadCustomer + place] = lines[l].id;
+      }
+    }
+  }
 
-  // Every byte is ASCII but the descriptions, which are UTF-8 already.
+  // Every byte is ASCII but the descriptions and the partners'
+  // identifiers, which are UTF-8 already.
   XmlWriter& o = xml_out;
   for (const Segment& s : segments_) {
     o.raw(s.text);
@@ -450,6 +474,9 @@ void TransactionWriter::write(const NoteRow& row) {
         break;
       case 'A':
         o.raw({amount, amount_len});
+        break;
+      case 'P':
+        o.raw(ids[s.slot]);
         break;
     }
   }
@@ -519,6 +546,9 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // that is missing or damaged stops the step.
   reference::UnitChart chart;
   chart.read(start.pathd, patch_name(reference::nume_cont, {.chart = chart_code}));
+  // The partners the notes name, by the master data's identifiers.
+  auto partners = std::make_unique<NotePartners>();
+  partners->read(ledger_folders(in.antet.ledger_generations, start.pathd));
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);
@@ -529,7 +559,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;
   write_entry_totals(style, tally);
   write_journal_open(style);
-  TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr);
+  TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr, partners.get());
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
     for (NoteRow row; notes.next(row);)

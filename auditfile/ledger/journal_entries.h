@@ -17,6 +17,7 @@
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/ledger_piece.h"
+#include "auditfile/ledger/note_partners.h"
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "reference/unit_chart.h"
@@ -39,11 +40,12 @@ struct NoteRow {
   uint32_t credit;       // 11 packed_account_code
   uint32_t ordinal;      // 15 the record's 1-based place in the journal, empty records counted
   double amount;         // 19 amount_hundredths
+  uint32_t partner;      // 27 partner number; 0 none
 };
 
 #pragma pack(pop)
 
-static_assert(sizeof(NoteRow) == 27);
+static_assert(sizeof(NoteRow) == 31);
 static_assert(offsetof(NoteRow, year) == 2);
 static_assert(offsetof(NoteRow, month) == 3);
 static_assert(offsetof(NoteRow, day) == 4);
@@ -52,6 +54,7 @@ static_assert(offsetof(NoteRow, debit) == 7);
 static_assert(offsetof(NoteRow, credit) == 11);
 static_assert(offsetof(NoteRow, ordinal) == 15);
 static_assert(offsetof(NoteRow, amount) == 19);
+static_assert(offsetof(NoteRow, partner) == 27);
 
 // Notes 905 and 915: the supplier and customer journal steps write their
 // transactions.
@@ -169,20 +172,30 @@ class TransactionWriter {
  public:
   // `explanations` is null when the unit keeps no explanation texts
   // ("Articol contabil"); with it, a note's description is the text of its
-  // explanation code, empty when there is none.
+  // explanation code, empty when there is none. `partners` names the
+  // partner of a row's partner line (note_partners.h); null: every line
+  // stands for the unit itself ("00" and its fiscal code), as in a file
+  // without master data.
   TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
-                    const reference::Explanations* explanations);
+                    const reference::Explanations* explanations, NotePartners* partners = nullptr);
   void write(const NoteRow& row);
 
  private:
   struct Segment {
     std::string text;  // written as it is
     char field;        // then this value; 0 none
+    uint8_t slot;      // of a partner field: the PartnerSlot
+  };
+  // The CustomerID and SupplierID places of a transaction.
+  enum PartnerSlot : uint8_t {
+    kHeadCustomer, kHeadSupplier, kDebitCustomer, kDebitSupplier, kCreditCustomer, kCreditSupplier, kSlots
   };
   const std::string& description(uint16_t code);
 
   std::vector<Segment> segments_;
   const reference::Explanations* explanations_;
+  NotePartners* partners_;
+  std::string own_;  // "00" and the unit's fiscal code
   bool month_in_ids_;
   RecordVector<int32_t> text_of_code_;     // index into texts_, -1 not looked up yet
   std::vector<std::string> texts_;         // escaped explanation texts

@@ -821,9 +821,12 @@ void open_d406(Frame<S>& f, const char* message) {
   xml_out.attach(open_declaration(f.d406_path.c_str(), kModeAppend));
 }
 
-template <class S>
-void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
-  writer.begin(f);
+namespace {
+
+// The document lines of a section walk, each with its partner; one whose
+// partner is not found is reported (when `report`) and left out.
+template <class S, class Visit>
+void each_section_document(const Frame<S>& f, TypeSet types, bool report, Visit visit) {
   const auto& l = f.ledger;
   uint16_t current = 65535;
   const typename S::partner_record* partner = nullptr;
@@ -839,13 +842,27 @@ void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
       partner = l.partner(e.partner);
     }
     if (!partner) {
-      cprintf(Traits<S>::kMissing, static_cast<unsigned>(e.partner), static_cast<unsigned>(d.document_type),
-              static_cast<unsigned long>(d.document_number));
+      if (report)
+        cprintf(Traits<S>::kMissing, static_cast<unsigned>(e.partner), static_cast<unsigned>(d.document_type),
+                static_cast<unsigned long>(d.document_number));
       continue;
     }
     if (Traits<S>::left_out(*partner)) continue;
-    writer.document(f, d, *partner);
+    visit(d, *partner);
   }
+}
+
+}  // namespace
+
+template <class S>
+void check_section(const Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
+  each_section_document(f, types, false, [&](const auto& d, const auto& partner) { writer.check(f, d, partner); });
+}
+
+template <class S>
+void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
+  writer.begin(f);
+  each_section_document(f, types, true, [&](const auto& d, const auto& partner) { writer.document(f, d, partner); });
   writer.end(f);
 }
 
@@ -862,6 +879,7 @@ void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int ar
   if (edition.end_when_empty && no_documents(*f)) end_section();
   ask_range(*f);
   measure_documents(*f, edition.types, edition.nothing_message);
+  check_section(*f, writer, edition.types);
   open_d406(*f, edition.message);
   list_documents(*f, edition.types);
   walk_section(*f, writer, edition.types);
@@ -890,6 +908,7 @@ std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition& edition, in
   template uint32_t measure_documents(Frame<S>&, TypeSet, bool);                                      \
   template ListingTotals list_documents(Frame<S>&, TypeSet);                                          \
   template void open_d406(Frame<S>&, const char*);                                                    \
+  template void check_section(const Frame<S>&, SectionWriter<S>&, TypeSet);                           \
   template void walk_section(Frame<S>&, SectionWriter<S>&, TypeSet);                                  \
   template void run_section(const SectionEdition&, SectionWriter<S>&, int, char**);                   \
   template std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition&, int, int, char**);

@@ -210,10 +210,15 @@ struct Frame {
 // range, a type of the edition, partner found and not of category 3), end
 // after the last one (the closing lines). Lines go out through ledger::xml_line
 // or man and sc.
+//
+// check sees every document line the walk will reach before the D406 file
+// is opened: a writer refuses there (fail_fast) what it cannot write, so
+// the file is never touched.
 template <class S>
 class SectionWriter {
  public:
   virtual ~SectionWriter() = default;
+  virtual void check(const Frame<S>&, const typename S::document_record&, const typename S::partner_record&) {}
   virtual void begin(Frame<S>&) {}
   virtual void document(Frame<S>& f, const typename S::document_record& doc,
                         const typename S::partner_record& partner) = 0;
@@ -251,6 +256,9 @@ ListingTotals list_documents(Frame<S>& f, TypeSet types);
 // the period for appending ("Fisier ... absent." when it does not exist).
 template <class S>
 void open_d406(Frame<S>& f, const char* message);
+// The writer's check of every document line walk_section will hand it.
+template <class S>
+void check_section(const Frame<S>& f, SectionWriter<S>& writer, TypeSet types);
 // begin, the documents, end; a document whose partner is not found is
 // reported on the console and left out.
 template <class S>

@@ -9,4 +9,13 @@ namespace suppliers::msg {
 inline constexpr const char kDestinationMissing[] =
     "\nDestinatia %u lipseste: documentul %u/%lu de la furnizorul %u omis.";
 
+// Added: a foreign document without the foreign VAT code its tax block
+// needs stops the piece before the D406 file is touched, naming the
+// document (invoice or fiscal receipt, number, line), the supplier (code,
+// name) and what is missing: the code for goods ("bunuri") or services
+// ("servicii").
+inline constexpr const char kForeignCodeMissing[] =
+    "\nLipseste codul TVA extern - %s: %s %lu linia %u,\nde la furnizorul %u %.*s."
+    "\nCompletati codul TVA extern al documentului si reluati.";
+
 }  // namespace suppliers::msg

@@ -44,9 +44,6 @@ constexpr CodeRow kDomestic[3][2] = {
     {{"390901", "390902", "390903", "390906", "390907"}, {"391101", "391102", "391103", "391104", "391105"}},
 };
 
-constexpr char kMissingServices[] = "Lipseste codul TVA extern la aceasta factura - servicii";
-constexpr char kMissingGoods[] = "Lipseste codul TVA extern la aceasta factura - bunuri";
-
 }  // namespace
 
 SupplierId document_supplier_id(const supplier_record& s) {
@@ -95,11 +92,9 @@ DocumentAmounts amounts_of(const supplier_document& doc) {
 
 const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_vat_code) {
   const bool eu = category == 2 || category == 5;
-  const bool eu_services = eu && services;
-  if (external_vat_code == 0) return eu_services ? kMissingServices : kMissingGoods;
   int row = rate_row(external_vat_code);
   if (row < 0) return nullptr;
-  return eu_services ? kEuServices[row] : eu ? kEuGoods[row] : kOutsideEu[row];
+  return eu && services ? kEuServices[row] : eu ? kEuGoods[row] : kOutsideEu[row];
 }
 
 const char* reverse_charge_tax_code(uint8_t vat_rate) {

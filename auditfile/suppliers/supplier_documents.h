@@ -65,9 +65,20 @@ double deductible_half(double hundredths);
 
 // A foreign document's code by its foreign VAT rate (external_vat_code):
 // EU services 3007xx, EU goods 3002xx, outside the EU (and categories 6 and
-// 7) 3005xx; a missing rate (0) gives the sentence that tells the user to
-// add it, which the validator then shows.
+// 7) 3005xx. A missing rate (0) has no code: the pieces refuse such a
+// document before they write (foreign_code_missing), never putting a
+// sentence in a code's place.
 const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_vat_code);
+// Whether a document of a supplier of that category lacks the foreign VAT
+// code its tax block needs.
+inline bool foreign_code_missing(const supplier_document& doc, uint8_t category) {
+  return !is_domestic(category) && doc.external_vat_code == 0;
+}
+// Whether a foreign document takes the services column: an EU supplier's
+// on a services destination.
+inline bool eu_services(uint8_t category, const expense_destination* dest) {
+  return (category == 2 || category == 5) && dest && dest->services == 1;
+}
 // A domestic reverse-charge document's code by its rate.
 const char* reverse_charge_tax_code(uint8_t vat_rate);
 

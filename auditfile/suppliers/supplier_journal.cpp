@@ -49,7 +49,7 @@ enum class Amount : uint8_t {
 };
 
 enum class Tax : uint8_t {
-  foreign,          // 300, the foreign code, the foreign rate, base the gross value, no tax
+  foreign,          // 300, the foreign code, the document's rate, base the net value, tax the VAT
   zero_rate,        // 300, 308302, 0 %, base the gross value, no tax
   short_zero,       // 000, 000000, no tax
   full_zero,        // 000, 000000, 0 %, base 0.00, no tax, period
@@ -277,9 +277,12 @@ void write_tax_block(XmlWriter& o, const TransactionInHand& t, Tax tax) {
   const bool collection = on_collection(doc);
   switch (tax) {
     case X::foreign: {
+      // The purchase invoice's block: an intra-community acquisition's base
+      // is the net value and its tax the self-assessed VAT, at the
+      // document's rate.
       const bool services = t.dest && t.dest->services == 1;
-      write_rated_block(o, t.when, foreign_tax_code(t.category, services, doc.external_vat_code),
-                        doc.external_vat_code, a.gross, 0.0);
+      write_rated_block(o, t.when, foreign_tax_code(t.category, services, doc.external_vat_code), doc.vat_rate,
+                        a.net, a.vat);
       return;
     }
     case X::zero_rate:

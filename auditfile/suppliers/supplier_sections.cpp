@@ -39,10 +39,25 @@ LineDestination line_destination(const Frame& f, const supplier_document& doc) {
   return {false, nullptr};
 }
 
+// A foreign document line without its foreign VAT code stops the piece:
+// its tax block has no code to write.
+void check_foreign_code(const Frame& f, const supplier_document& doc, const supplier_record& supplier) {
+  const uint8_t category = category_of(supplier);
+  if (!foreign_code_missing(doc, category)) return;
+  const expense_destination* dest = doc.destination_code ? f.ledger.destination(doc.destination_code) : nullptr;
+  fail_fast(msg::kForeignCodeMissing, eu_services(category, dest) ? "servicii" : "bunuri",
+            doc.document_type == 1 ? "factura" : "bonul fiscal", static_cast<unsigned long>(doc.document_number),
+            static_cast<unsigned>(doc.line_number), static_cast<unsigned>(supplier.code),
+            ledger::text_length(supplier.name, sizeof supplier.name), supplier.name);
+}
+
 // Writes the transactions, or with a tally only counts them.
 class JournalWriter : public Writer {
  public:
   explicit JournalWriter(bool closes, ledger::EntryTally* tally = nullptr) : closes_(closes), tally_(tally) {}
+  void check(const Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
+    check_foreign_code(f, doc, supplier);
+  }
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     LineDestination d = line_destination(f, doc);
     if (!d.usable) return;
@@ -78,6 +93,9 @@ class InvoiceWriter : public Writer {
   // write false: the entries are only counted (the quarter's header).
   InvoiceWriter(bool write, bool opens, bool closes) : write_(write), opens_(opens), closes_(closes) {}
 
+  void check(const Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
+    check_foreign_code(f, doc, supplier);
+  }
   void begin(Frame& f) override {
     if (write_) entries_.reserve(f.ledger.document_index.size());
   }

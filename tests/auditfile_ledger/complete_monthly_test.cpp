@@ -117,6 +117,10 @@ TEST(CompleteMonthly, audflcl_WritesAWholeDocumentWithEnterAtEveryPrompt) {
                       "         <SelectionStartDate>2028-02-01</SelectionStartDate><SelectionEndDate>2028-02-29"
                       "</SelectionEndDate>"),
             lines.end());
+  // Stamped as every D406 file: the period's last day and its year.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     <AuditFileDateCreated>2028-02-29</AuditFileDateCreated>"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "     <SoftwareVersion>2028</SoftwareVersion>"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), " <MasterFiles>"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), " </GeneralLedgerAccounts>"), lines.end());
   // Note 2 (class 8) counts nowhere; notes 1 and 3 in the order the sort

@@ -41,10 +41,13 @@ std::string header(const char* count, const char* debit, const char* credit) {
 }
 
 TEST(D406Readback, FindsEachWayAFileFailsToAddUp) {
-  // 5121 opens at 100.00 debit, 4428 at 0; 5121 pays 30.50 to 44281 (an
-  // analytic account of 4428), then 4428 holds 30.50 debit.
+  // 5121 opens at 100.00 debit against 1012's 100.00 credit; 5121 pays
+  // 30.50 to 44281 (an analytic account of 4428, listed at its own level),
+  // which then holds 30.50 debit: the balances add up to nothing at either
+  // end.
   const std::string bank = account("5121", "Debit", "100.00", "69.50");
-  const std::string vat = account("4428", "Debit", "0.00", "30.50");
+  const std::string capital = account("1012", "Credit", "100.00", "100.00");
+  const std::string vat = account("44281", "Debit", "0.00", "30.50");
   const std::string pay = transaction("44281", "5121", "30.50");
   struct Case {
     const char* what;
@@ -52,19 +55,30 @@ TEST(D406Readback, FindsEachWayAFileFailsToAddUp) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"adds up", small_file(bank + vat, header("1", "30.50", "30.50"), pay), {}},
+      {"adds up", small_file(bank + capital + vat, header("1", "30.50", "30.50"), pay), {}},
       {"a closing balance the entries do not reach",
-       small_file(account("5121", "Debit", "100.00", "70.00") + vat, header("1", "30.50", "30.50"), pay),
-       {"Account 5121: opening 100.00 + movements -30.50 = 69.50, closing 70.00 (debit balances positive)"}},
+       small_file(account("5121", "Debit", "100.00", "70.00") + capital + vat, header("1", "30.50", "30.50"), pay),
+       {"Account 5121: opening 100.00 + movements -30.50 = 69.50, closing 70.00 (debit balances positive)",
+        "the closing balances of the accounts add up to 0.50, not 0.00"}},
       {"a credit-side account",
-       small_file(bank + account("4428", "Credit", "0.00", "30.50"), header("1", "30.50", "30.50"), pay),
-       {"Account 4428: opening 0.00 + movements 30.50 = 30.50, closing -30.50 (debit balances positive)"}},
+       small_file(bank + capital + account("44281", "Credit", "0.00", "30.50"), header("1", "30.50", "30.50"), pay),
+       {"Account 44281: opening 0.00 + movements 30.50 = 30.50, closing -30.50 (debit balances positive)",
+        "the closing balances of the accounts add up to -61.00, not 0.00"}},
       {"an entry account the file does not list",
-       small_file(bank + vat, header("2", "31.50", "31.50"), pay + transaction("4426", "5121", "1.00")),
+       small_file(bank + capital + vat, header("2", "31.50", "31.50"), pay + transaction("4426", "5121", "1.00")),
        {"AccountID '4426' of GeneralLedgerEntries is no Account of the file",
         "Account 5121: opening 100.00 + movements -31.50 = 68.50, closing 69.50 (debit balances positive)"}},
+      {"an analytic account's amounts in its synthetic row only",
+       small_file(bank + capital + account("4428", "Debit", "0.00", "30.50"), header("1", "30.50", "30.50"), pay),
+       {"AccountID '44281' of GeneralLedgerEntries is no Account of the file",
+        "Account 4428: opening 0.00 + movements 0.00 = 0.00, closing 30.50 (debit balances positive)"}},
+      {"an amount in two listed rows",
+       small_file(bank + capital + account("4428", "Debit", "0.00", "30.50") + vat, header("1", "30.50", "30.50"),
+                  pay),
+       {"Account 4428: opening 0.00 + movements 0.00 = 0.00, closing 30.50 (debit balances positive)",
+        "the closing balances of the accounts add up to 30.50, not 0.00"}},
       {"a count and totals that are not the file's",
-       small_file(bank + vat, header("2", "30.51", "30.49"), pay),
+       small_file(bank + capital + vat, header("2", "30.51", "30.49"), pay),
        {"NumberOfEntries '2', the file holds 1 Transaction elements",
         "TotalDebit '30.51', the debit lines add up to 30.50", "TotalCredit '30.49', the credit lines add up to 30.50"}},
   };
@@ -72,6 +86,92 @@ TEST(D406Readback, FindsEachWayAFileFailsToAddUp) {
     SCOPED_TRACE(c.what);
     harness::D406Readback r = harness::read_d406_back(c.xml);
     EXPECT_EQ(r.errors, c.want);
+  }
+}
+
+// ---- from the documents to their postings ----
+
+// A tax block: code, rate, base and tax.
+std::string tax_block(const char* code, const char* rate, const char* base, const char* tax) {
+  return std::string("<TaxInformation><TaxType>300</TaxType><TaxCode>") + code + "</TaxCode><TaxPercentage>" + rate +
+         "</TaxPercentage><TaxBase>" + base + "</TaxBase><TaxAmount><Amount>" + tax +
+         "</Amount></TaxAmount></TaxInformation>";
+}
+
+// A journal line of document 9 naming a supplier.
+std::string supplier_line(const char* acct, const char* element, const char* amount, const char* supplier,
+                          const std::string& tax) {
+  return std::string("<TransactionLine><AccountID>") + acct + "</AccountID><SourceDocumentID>9</SourceDocumentID>" +
+         "<CustomerID>0</CustomerID><SupplierID>" + supplier + "</SupplierID><" + element + "><Amount>" + amount +
+         "</Amount></" + element + ">" + tax + "</TransactionLine>";
+}
+
+// Invoice 9 of 01DE1, an intra-community acquisition: 100.00 at 21 %, its
+// VAT of 21.00 self-assessed; the supplier's master data moves from 0.00 to
+// `closing` credit. The journal posts 371 = 401 100.00 with `block` on both
+// lines (the supplier's own lines naming `on_401`), then 44281 = 44282
+// 21.00 without a base.
+std::string purchase_file(const std::string& block, const char* on_401, const char* closing, bool invoice = true) {
+  const std::string accounts = account("371", "Debit", "0.00", "100.00") + account("401", "Credit", "0.00", "100.00") +
+                               account("44281", "Debit", "0.00", "21.00") +
+                               account("44282", "Credit", "0.00", "21.00");
+  const std::string zero = "<TaxInformation><TaxType>000</TaxType><TaxAmount><Amount>0.00</Amount></TaxAmount>"
+                           "</TaxInformation>";
+  const std::string lines = "<Transaction>" + supplier_line("371", "DebitAmount", "100.00", "01DE1", block) +
+                            supplier_line("401", "CreditAmount", "100.00", on_401, block) +
+                            supplier_line("44281", "DebitAmount", "21.00", "01DE1", zero) +
+                            supplier_line("44282", "CreditAmount", "21.00", "01DE1", zero) + "</Transaction>";
+  const std::string invoices =
+      invoice ? "<Invoice><InvoiceNo>9</InvoiceNo><SupplierInfo><SupplierID>01DE1</SupplierID></SupplierInfo>"
+                "<InvoiceLine>" + tax_block("300204", "21", "100.00", "21.00") + "</InvoiceLine></Invoice>"
+              : "";
+  return "<?xml version='1.0'?><AuditFile xmlns='urn:x'><MasterFiles><GeneralLedgerAccounts>" + accounts +
+         "</GeneralLedgerAccounts><Suppliers><Supplier><SupplierID>01DE1</SupplierID><AccountID>401</AccountID>"
+         "<OpeningCreditBalance>0.00</OpeningCreditBalance><ClosingCreditBalance>" + closing +
+         "</ClosingCreditBalance></Supplier></Suppliers></MasterFiles><GeneralLedgerEntries>" +
+         header("1", "121.00", "121.00") + "<Journal>" + lines + "</Journal></GeneralLedgerEntries>" +
+         "<SourceDocuments><PurchaseInvoices>" + invoices + "</PurchaseInvoices></SourceDocuments></AuditFile>";
+}
+
+TEST(D406Readback, FollowsForeignPurchasesAndPartnersFromTheirDocuments) {
+  const std::string good = tax_block("300204", "21", "100.00", "21.00");
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::vector<std::string> want;
+    uint64_t foreign_lines;
+  };
+  const Case cases[] = {
+      {"the invoice's block, the supplier's movement", purchase_file(good, "01DE1", "100.00"), {}, 2},
+      {"the gross value as base and no tax",
+       purchase_file(tax_block("300204", "21", "121.00", "0.00"), "01DE1", "100.00"),
+       {"entry line of document 9 of supplier 01DE1: tax block 300204/21/121.00/0.00, the invoice's "
+        "300204/21/100.00/21.00 (code/rate/base/tax)",
+        "entry line of document 9 of supplier 01DE1: tax block 300204/21/121.00/0.00, the invoice's "
+        "300204/21/100.00/21.00 (code/rate/base/tax)"},
+       2},
+      {"the foreign rate in place of the document's",
+       purchase_file(tax_block("300204", "19", "100.00", "21.00"), "01DE1", "100.00"),
+       {"entry line of document 9 of supplier 01DE1: tax block 300204/19/100.00/21.00, the invoice's "
+        "300204/21/100.00/21.00 (code/rate/base/tax)",
+        "entry line of document 9 of supplier 01DE1: tax block 300204/19/100.00/21.00, the invoice's "
+        "300204/21/100.00/21.00 (code/rate/base/tax)"},
+       2},
+      {"no invoice", purchase_file(good, "01DE1", "100.00", false),
+       {"document 9 of supplier 01DE1 has entry lines with a tax block and no Invoice in PurchaseInvoices",
+        "document 9 of supplier 01DE1 has entry lines with a tax block and no Invoice in PurchaseInvoices"},
+       0},
+      {"the supplier's line under the unit's own code", purchase_file(good, "00123", "100.00"),
+       {"Supplier 01DE1 on account 401: its entry lines move 0.00, its master data -100.00 (debit positive)"}, 1},
+      {"a master data that moves otherwise", purchase_file(good, "01DE1", "90.00"),
+       {"Supplier 01DE1 on account 401: its entry lines move -100.00, its master data -90.00 (debit positive)"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::D406Readback r = harness::read_d406_back(c.xml);
+    EXPECT_EQ(r.errors, c.want);
+    EXPECT_EQ(r.foreign_purchase_lines, c.foreign_lines);
+    EXPECT_EQ(r.partners, 1u);
   }
 }
 

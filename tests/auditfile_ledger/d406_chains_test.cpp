@@ -1,15 +1,24 @@
 // The D406 chains on the bundled sample unit and on a large unit of its
 // shape, end to end through their launchers, and the complete monthly file:
 // the finished file adds up as the books do (every account rolls forward,
-// the entries' count and totals are those it holds), names only
-// partners and tax codes it lists, its invoice sections add up, every
-// customer document of the month stands in them at its amount without VAT,
-// the header names the unit's county, and the file passes the published
-// schema.
+// each entry account is listed and the listed accounts hold the books once,
+// the entries' count and totals are those it holds), names only partners
+// and tax codes it lists, its invoice sections add up, every customer
+// document of the month stands in them at its amount without VAT, a
+// foreign purchase's entry lines carry its invoice's tax block, every
+// partner's entry lines move it as its master data does, the header names
+// the unit's county and is stamped with the period's last day, and the
+// file passes the published schema.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "records/account_archive.h"
+#include "toolkit/account_code.h"
 
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/d406_readback.h"
@@ -26,37 +35,59 @@ const std::string kEnters(400, '\r');
 
 // Lays out the unit (mksample with `args` after the mode and the examples
 // folder, the sandbox's drive C as root) from the examples, with `vat_period`
-// in place of the sample's, then runs `launcher` for `month` of 2026.
-std::string run_chain(Sandbox& sb, const std::vector<std::string>& mode, const std::string& vat_period,
-                      const std::string& launcher, const std::string& month, const std::string& file_suffix = "") {
+// in place of the sample's and `edit` applied to the examples folder.
+void lay_sample(Sandbox& sb, const std::vector<std::string>& mode, const std::string& vat_period,
+                const std::function<void(const fs::path&)>& edit = {}) {
   fs::path examples = sb.root() / "examples";
   fs::copy(harness::source_dir() / "examples" / "sample", examples);
   std::string ini = harness::read_file(examples / "unit.ini");
   const std::string from = "vat_period = 1";
   ini.replace(ini.find(from), from.size(), "vat_period = " + vat_period);
   harness::write_file(examples / "unit.ini", ini);
+  if (edit) edit(examples);
 
   std::vector<std::string> args = {mode[0], examples.string(), sb.drive('C').string()};
   args.insert(args.end(), mode.begin() + 1, mode.end());
   harness::Run made = sb.run(harness::bin_dir() / "mksample", args);
   EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
+}
 
-  harness::Run r = sb.run_deliverable(launcher, {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+fs::path d406_file(Sandbox& sb, const std::string& month, const std::string& file_suffix = "") {
+  return sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26" + file_suffix + ".xml");
+}
+
+harness::Run run_launcher(Sandbox& sb, const std::string& launcher, const std::string& month) {
+  return sb.run_deliverable(launcher, {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+}
+
+// Runs `launcher` for `month` of 2026 on the unit laid; the file it wrote.
+std::string run_laid_chain(Sandbox& sb, const std::string& launcher, const std::string& month,
+                           const std::string& file_suffix = "") {
+  harness::Run r = run_launcher(sb, launcher, month);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
-  fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26" + file_suffix + ".xml");
+  fs::path file = d406_file(sb, month, file_suffix);
   EXPECT_TRUE(fs::exists(file)) << r.last().text();
   if (!fs::exists(file)) return {};
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
   return harness::read_file(file);
 }
 
-// The file adds up as the books do.
-void expect_adds_up(const std::string& xml) {
+// lay_sample, then run_laid_chain.
+std::string run_chain(Sandbox& sb, const std::vector<std::string>& mode, const std::string& vat_period,
+                      const std::string& launcher, const std::string& month, const std::string& file_suffix = "") {
+  lay_sample(sb, mode, vat_period);
+  return run_laid_chain(sb, launcher, month, file_suffix);
+}
+
+// The file adds up as the books do; what the read-back followed from the
+// documents to their postings.
+harness::D406Readback expect_adds_up(const std::string& xml) {
   harness::D406Readback back = harness::read_d406_back(xml);
   EXPECT_GT(back.accounts, 10u);
   EXPECT_GT(back.transactions, 10u);
   EXPECT_EQ(back.debit, back.credit);
   for (const std::string& e : back.errors) ADD_FAILURE() << e;
+  return back;
 }
 
 // Every invoice and payment points at the journal's transaction that
@@ -65,14 +96,26 @@ void expect_documents_posted(const std::string& xml) {
   for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
 }
 
-void expect_consistent(const std::string& xml) {
-  ASSERT_FALSE(xml.empty());
+// Every Account of the file whose AccountID is `id`, whole.
+std::vector<std::string> accounts_named(const std::string& xml, const std::string& id) {
+  std::vector<std::string> found;
+  const std::string from = "<Account><AccountID>" + id + "</AccountID>";
+  for (size_t at = xml.find(from); at != std::string::npos; at = xml.find(from, at + 1))
+    found.push_back(xml.substr(at, xml.find("</Account>", at) + 10 - at));
+  return found;
+}
+
+// What a chain's finished file holds; the read-back's counts.
+harness::D406Readback expect_consistent(const std::string& xml) {
+  EXPECT_FALSE(xml.empty());
+  if (xml.empty()) return {};
   EXPECT_NE(xml.find("</AuditFile>"), std::string::npos);
-  expect_adds_up(xml);
+  harness::D406Readback back = expect_adds_up(xml);
   expect_documents_posted(xml);
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
   EXPECT_NE(xml.find("<AuditFileRegion>RO-CJ</AuditFileRegion>"), std::string::npos);
+  return back;
 }
 
 size_t count(const std::string& text, const std::string& what) {
@@ -93,7 +136,24 @@ std::string element_with(const std::string& xml, const std::string& tag, const s
 TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
   Sandbox sb;
   std::string xml = run_chain(sb, {"sample"}, "1", "runr426l", "01");
-  expect_consistent(xml);
+  harness::D406Readback back = expect_consistent(xml);
+  // Invoice 90017 of the German supplier: its two lines of 4,000.00 carry
+  // the invoice's block (300204, 21 %, 4,000.00 and the self-assessed
+  // 840.00). Every partner of the month is followed to its postings, the
+  // receipts and payments of the ordinary notes among them.
+  EXPECT_EQ(back.foreign_purchase_lines, 2u);
+  EXPECT_GE(back.partners, 10u);
+  EXPECT_NE(xml.find("<TaxPercentage>21</TaxPercentage>\r\n"
+                     "                        <TaxBase>4000.00</TaxBase>\r\n"
+                     "                        <TaxAmount>\r\n"
+                     "                            <Amount>840.00</Amount>"),
+            std::string::npos);
+  // The partner journals post 44281 and 44282, listed at their own level.
+  EXPECT_EQ(accounts_named(xml, "44281").size(), 1u);
+  EXPECT_EQ(accounts_named(xml, "44282").size(), 1u);
+  EXPECT_EQ(accounts_named(xml, "4428").size(), 0u);
+  EXPECT_NE(xml.find("<AuditFileDateCreated>2026-01-31</AuditFileDateCreated>"), std::string::npos);
+  EXPECT_NE(xml.find("<SoftwareVersion>2026</SoftwareVersion>"), std::string::npos);
   // January's customer lines without VAT: invoices 1001 (12,000.00 and
   // 3,000.00), 1002 (9,500.00), 1003 (2,200.00), 1004 (6,000.00), 1005
   // (1,800.00); with fiscal receipt 501 (420.00, the occasional customers)
@@ -139,7 +199,14 @@ TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
 TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
   Sandbox sb;
   std::string xml = run_chain(sb, {"sample"}, "3", "runr4162", "03");
-  expect_consistent(xml);
+  harness::D406Readback back = expect_consistent(xml);
+  // Invoices 90017 (January) and 90112 (March) of the German supplier; all
+  // thirteen partners followed to their postings; stamped as of the
+  // quarter's last day.
+  EXPECT_EQ(back.foreign_purchase_lines, 4u);
+  EXPECT_EQ(back.partners, 13u);
+  EXPECT_NE(xml.find("<AuditFileDateCreated>2026-03-31</AuditFileDateCreated>"), std::string::npos);
+  EXPECT_NE(xml.find("<SoftwareVersion>2026</SoftwareVersion>"), std::string::npos);
   // The seven customers and six suppliers all trade in the quarter.
   EXPECT_EQ(count(xml, "<Customer>"), 7u);
   EXPECT_EQ(count(xml, "<Supplier>"), 6u);
@@ -158,7 +225,10 @@ TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
 TEST(D406Chains, runr426l_LargeUnitNamesWhatItUses) {
   Sandbox sb;
   std::string xml = run_chain(sb, {"large", "2000", "20000", "2000", "1"}, "1", "runr426l", "01");
-  expect_consistent(xml);
+  harness::D406Readback back = expect_consistent(xml);
+  // Every fiftieth supplier trades from another EU state.
+  EXPECT_GT(back.foreign_purchase_lines, 0u);
+  EXPECT_GT(back.partners, 1000u);
 }
 
 // The complete monthly file, written whole by one program from the
@@ -170,22 +240,88 @@ TEST(D406Chains, audflcl_SampleJanuaryCompleteFileAddsUp) {
   expect_adds_up(xml);
   expect_documents_posted(xml);
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
+  EXPECT_EQ(accounts_named(xml, "44281").size(), 1u);
+  EXPECT_EQ(accounts_named(xml, "4428").size(), 0u);
+  EXPECT_NE(xml.find("<AuditFileDateCreated>2026-01-31</AuditFileDateCreated>"), std::string::npos);
+  EXPECT_NE(xml.find("<SoftwareVersion>2026</SoftwareVersion>"), std::string::npos);
 }
 
-}  // namespace
+// 44281 holds 500.00 debit from the year's opening (against 4423), which
+// the month's end leaves where it is: it shows on 44281, with its own
+// entries, and on no other row; the books still add up once.
+TEST(D406Chains, ABalanceLeftOn44281ShowsOnItsOwnAccount) {
+  struct Case {
+    const char* launcher;
+    const char* account;  // the 44281 Account the file must hold
+  } const cases[] = {
+      {"runr426l",
+       "<Account><AccountID>44281</AccountID><AccountDescription>TVA neexigibila</AccountDescription>"
+       "<AccountType>Bifunctional</AccountType><OpeningCreditBalance>-500.00</OpeningCreditBalance>"
+       "<ClosingCreditBalance>-500.00</ClosingCreditBalance></Account>"},
+      // The complete file takes the pair by the balance's sign.
+      {"audflcl",
+       "<Account><AccountID>44281</AccountID><AccountDescription>TVA neexigibila</AccountDescription>"
+       "<AccountType>Bifunctional</AccountType><OpeningDebitBalance>500.00</OpeningDebitBalance>"
+       "<ClosingDebitBalance>500.00</ClosingDebitBalance></Account>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1");
+    // The archive's opening balances: 500.00 more on 44281's debit and on
+    // 4423's credit.
+    const fs::path archive = sb.drive('C') / "GLX70" / "DEMO" / "26AADEMO.BAL";
+    std::string bytes = harness::read_file(archive);
+    for (size_t at = kArchiveHeaderSize; at + kAccountRecordSize <= bytes.size(); at += kAccountRecordSize) {
+      uint32_t code;
+      std::memcpy(&code, bytes.data() + at, sizeof code);
+      size_t field = code == impachetez_cont("44281") ? offsetof(account_balance_record, debit)
+                     : code == impachetez_cont("4423") ? offsetof(account_balance_record, credit)
+                                                       : 0;
+      if (field == 0) continue;
+      double opening;
+      std::memcpy(&opening, bytes.data() + at + field, sizeof opening);
+      opening += 50000;
+      std::memcpy(bytes.data() + at + field, &opening, sizeof opening);
+    }
+    harness::write_file(archive, bytes);
 
-namespace {
+    std::string xml = run_laid_chain(sb, c.launcher, "01");
+    ASSERT_FALSE(xml.empty());
+    expect_adds_up(xml);
+    EXPECT_EQ(accounts_named(xml, "44281"), std::vector<std::string>{c.account});
+    EXPECT_EQ(accounts_named(xml, "4428").size(), 0u);
+    EXPECT_NE(xml.find("<AccountID>44281</AccountID>\r\n"), std::string::npos);  // an entry line posts it
+  }
+}
 
-// The sample unit laid out for January in the sandbox's drive C.
-void lay_sample(Sandbox& sb) {
-  harness::Run made = sb.run(harness::bin_dir() / "mksample",
-                             {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
-  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+// The German supplier's invoice 90017 entered without a rate: no foreign
+// VAT code. The chain stops at the supplier journal, naming the invoice,
+// the supplier and what is missing; the launcher ends with an error and
+// the earlier file of the month stays as it was.
+TEST(D406Chains, runr426l_AnEuInvoiceWithoutItsForeignCodeStopsTheChain) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
+    std::string purchases = harness::read_file(examples / "purchases.csv");
+    const std::string from = "1;22;5;1;90017;1;1;4000.00;21;0";
+    ASSERT_NE(purchases.find(from), std::string::npos);
+    purchases.replace(purchases.find(from), from.size(), "1;22;5;1;90017;1;1;4000.00;0;0");
+    harness::write_file(examples / "purchases.csv", purchases);
+  });
+  const fs::path file = d406_file(sb, "01");
+  fs::create_directories(file.parent_path());
+  harness::write_file(file, "the earlier file\r\n");
+  harness::Run r = run_launcher(sb, "runr426l", "01");
+  EXPECT_NE(r.exit_code, 0);
+  std::string screens;
+  for (const auto& s : r.screens) screens += s.text() + "\n";
+  EXPECT_NE(screens.find("Lipseste codul TVA extern - bunuri: factura 90017 linia 1,"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("de la furnizorul 5 OBSTGROSSHANDEL DEMO GMBH."), std::string::npos) << screens;
+  EXPECT_NE(screens.find("Programul audfspn2 nu s-a incheiat."), std::string::npos) << screens;
+  EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
 }
 
 const char kJanuary[] = "DEMO0126001C:\\GLX70\\DEMO\\";
-
-fs::path january_file(Sandbox& sb) { return sb.drive('C') / "xml" / "913572461" / "406_0126.xml"; }
 
 // Whether a screen of the run showed the text.
 bool shown(const harness::Run& r, const std::string& text) {
@@ -209,12 +345,12 @@ std::vector<std::string> header_faults(const harness::D406Readback& back) {
 // closing balances).
 TEST(D406Chains, audflcl_ADayRangeGivesAFileOfThoseDaysThatAddsUp) {
   Sandbox sb;
-  lay_sample(sb);
+  lay_sample(sb, {"sample"}, "1");
   // Option 1, from day 1, to day 15, every note.
   harness::Run r = sb.run_deliverable("audflcl", {"C", kJanuary}, std::string("\r\r15\r\r\r") + kEnters);
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shown(r, "Fisierul cuprinde doar o parte din luna: zilele 1-15, notele 1-65535.")) << r.last().text();
-  std::string xml = harness::read_file(january_file(sb));
+  std::string xml = harness::read_file(d406_file(sb, "01"));
   EXPECT_NE(xml.find("<SelectionStartDate>2026-01-01</SelectionStartDate><SelectionEndDate>2026-01-15</SelectionEndDate>"),
             std::string::npos);
   // January's notes of days 1 to 15: the partner documents of those days
@@ -222,7 +358,7 @@ TEST(D406Chains, audflcl_ADayRangeGivesAFileOfThoseDaysThatAddsUp) {
   EXPECT_NE(xml.find("<TransactionID>9</TransactionID>"), std::string::npos);
   EXPECT_EQ(xml.find("<TransactionID>10</TransactionID>"), std::string::npos);
   expect_adds_up(xml);
-  EXPECT_EQ(ledger_test::schema_errors(january_file(sb)), std::vector<std::string>{});
+  EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
 // The monthly chain piece by piece, the sales journal asked for customers
@@ -230,7 +366,7 @@ TEST(D406Chains, audflcl_ADayRangeGivesAFileOfThoseDaysThatAddsUp) {
 // lowered by what the sales journal left out, and the screen says so.
 TEST(D406Chains, AChainWhoseSalesJournalTakesPartOfTheCustomersCountsWhatItHolds) {
   Sandbox sb;
-  lay_sample(sb);
+  lay_sample(sb, {"sample"}, "1");
   for (const char* piece : {"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2", "audfcsn0",
                             "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"}) {
     SCOPED_TRACE(piece);
@@ -240,11 +376,11 @@ TEST(D406Chains, AChainWhoseSalesJournalTakesPartOfTheCustomersCountsWhatItHolds
     if (narrowed)
       EXPECT_TRUE(shown(r, "Fisierul are doar partenerii 1-3: nr. si totalurile notelor corectate.")) << r.last().text();
   }
-  std::string xml = harness::read_file(january_file(sb));
+  std::string xml = harness::read_file(d406_file(sb, "01"));
   harness::D406Readback back = harness::read_d406_back(xml);
   EXPECT_EQ(header_faults(back), std::vector<std::string>{});
   EXPECT_GT(back.transactions, 10u);
-  EXPECT_EQ(ledger_test::schema_errors(january_file(sb)), std::vector<std::string>{});
+  EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -46,8 +46,10 @@ TEST(DamagedFiles, AmountsOfAnySizeAreWrittenWholeAndNonFiniteOnesRefused) {
       {"an infinite turnover", {{"4111", 0, 0, months({{1, kInf}})}}, kNaN},
       {"a negative infinite credit", {{"401", 0, -kInf}}, kNaN},
       {"an infinite amount in a month past the period", {{"401", 0, 0, {}, months({{12, kInf}})}}, kNaN},
-      // Each finite, their sum in the chart row beyond any double.
-      {"a row whose sum overflows", {{"4111", 1.5e306}, {"411101", 1.5e306}}, kNaN},
+      // Each finite, their sum in the chart row beyond any double; an
+      // analytic account's records add up on its own line the same way.
+      {"a row whose sum overflows", {{"4111", 1.5e306}, {"4111", 1.5e306}}, kNaN},
+      {"an analytic account whose sum overflows", {{"411101", 1.5e306}, {"411101", 1.5e306}}, kNaN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "auditfile/ledger/tax_table.h"
+#include "builders/partner_builders.h"
 #include "platform/cp852.h"
 #include "tests/auditfile_ledger/journal_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
@@ -425,6 +426,60 @@ TEST(JournalSteps, audflcl2_RunsOnTheSampleUnit) {
     EXPECT_NE(xml.find(" \t</MasterFiles>\r\n \t<GeneralLedgerEntries>\r\n"), std::string::npos);
     EXPECT_NE(xml.find("<TransactionID>"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A ledger's partner file aaXXDEMO.HHH in its folder beside GLX70.
+template <class Values>
+void write_partner_file(Sandbox& sb, const char* ledger, const char* kind, const std::vector<Values>& values) {
+  std::vector<decltype(builders::make(values.front()))> records;
+  for (const Values& v : values) records.push_back(builders::make(v));
+  harness::write_file(sb.drive('C') / ledger / "DEMO" / (std::string("26") + kind + "DEMO.HHH"),
+                      builders::bytes_of(records));
+}
+
+// A note whose row holds a partner number: its line on that partner's own
+// account (customer 3 on 4111, supplier 3 on 401) carries the partner's
+// identifier, as the master data lists it, and so does the transaction;
+// every other line, and a row whose partner has no line of its own (note 3)
+// or is in no ledger (note 4), stands for the unit itself.
+TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
+  Sandbox sb;
+  JournalUnit j;
+  j.journals[1] = {
+      {.number = 1, .debit = "5121", .credit = "4111", .lei = 100.00, .day = 5, .partner = 3},
+      {.number = 2, .debit = "401", .credit = "5121", .lei = 50.00, .day = 6, .partner = 3},
+      {.number = 3, .debit = "5121", .credit = "707", .lei = 10.00, .day = 7, .partner = 3},
+      {.number = 4, .debit = "5121", .credit = "4111", .lei = 5.00, .day = 8, .partner = 9},
+  };
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  write_partner_file(sb, "CST5", "CL",
+                     std::vector<builders::CustomerValues>{{.code = 3, .name = "CLIENT", .fiscal_code = "RO18590001"}});
+  write_partner_file(sb, "SPL5", "FR",
+                     std::vector<builders::SupplierValues>{
+                         {.code = 3, .name = "FURNIZOR", .fiscal_code = "1850101223344", .account = 401}});
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+
+  // The places of the identifiers in a transaction's lines: the header's,
+  // then the debit line's and the credit line's CustomerID and SupplierID.
+  constexpr size_t kHead = 9, kDebit = 15, kCredit = 38;
+  auto with = [](std::vector<std::string> t, size_t at, const std::string& tag, const std::string& id) {
+    t[at] = t[at].substr(0, t[at].find('<')) + "<" + tag + ">" + id + "</" + tag + ">";
+    return t;
+  };
+  std::vector<std::string> receipt = transaction_lines({"1", "01", "2026-01-05", "1", "1", "5121", "4111", "100.00"}, true);
+  receipt = with(with(receipt, kHead, "CustomerID", "0018590001"), kCredit, "CustomerID", "0018590001");
+  std::vector<std::string> payment = transaction_lines({"2", "01", "2026-01-06", "2", "2", "401", "5121", "50.00"}, true);
+  payment = with(with(payment, kHead + 1, "SupplierID", "031850101223344"), kDebit + 1, "SupplierID",
+                 "031850101223344");
+  expect_lines(harness::read_file(file),
+               std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("4", "165.00") + receipt +
+                   payment + transaction_lines({"3", "01", "2026-01-07", "3", "3", "5121", "707", "10.00"}, true) +
+                   transaction_lines({"4", "01", "2026-01-08", "4", "4", "5121", "4111", "5.00"}, true));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // worked out line by line from what each program must write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTypesExpensesAndRevenues
   UnitValues v;
   v.accounts = {
       {"4111", 1000.00, 0, months({{1, 500.00}, {3, 10.00}}), months({{2, 200.00}})},
-      {"411101", 0, 0, months({{3, 5.00}})},                    // an analytic account of 4111
+      {"411101", 0, 0, months({{3, 5.00}})},                    // an analytic account of 4111: its own line
       {"601", 0, 0, months({{1, 70.00}})},                      // an expense: Activ
       {"707", 0, 0, {}, months({{2, 40.00}})},                  // a revenue: Pasiv
       {"4118", 0, 25.00},                                       // an Activ row with a credit balance
@@ -130,14 +131,63 @@ TEST(LedgerPieces, MonthlyFirstStepTakesTheYearToDateAndTypesExpensesAndRevenues
   harness::Run r = sb.run_deliverable("audflcl1", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / "406_0326.xml"));
-  ASSERT_EQ(lines.size(), 44u + 7u);
+  ASSERT_EQ(lines.size(), 44u + 8u);
   EXPECT_EQ(lines[7], "         \t<AuditFileDateCreated>2026-03-31</AuditFileDateCreated>");
   EXPECT_EQ(lines[45], account_line("105", "Rezerve din reevaluare", "Pasiv", "Credit", "0.00", "0.00"));
-  EXPECT_EQ(lines[46], account_line("4111", "Clienti", "Activ", "Debit", "1300.00", "1315.00"));
-  EXPECT_EQ(lines[47], account_line("4118", "Clienti incerti sau in litigiu", "Activ", "Debit", "-25.00", "-25.00"));
-  EXPECT_EQ(lines[48], account_line("601", "Cheltuieli cu materiile prime", "Activ", "Debit", "70.00", "70.00"));
-  EXPECT_EQ(lines[49],
+  EXPECT_EQ(lines[46], account_line("4111", "Clienti", "Activ", "Debit", "1300.00", "1310.00"));
+  EXPECT_EQ(lines[47], account_line("411101", "Clienti", "Activ", "Debit", "0.00", "5.00"));
+  EXPECT_EQ(lines[48], account_line("4118", "Clienti incerti sau in litigiu", "Activ", "Debit", "-25.00", "-25.00"));
+  EXPECT_EQ(lines[49], account_line("601", "Cheltuieli cu materiile prime", "Activ", "Debit", "70.00", "70.00"));
+  EXPECT_EQ(lines[50],
             account_line("707", "Venituri din vanzarea marfurilor", "Pasiv", "Credit", "40.00", "40.00"));
+}
+
+// An account below its chart row's level is listed under its own symbol,
+// with its own balances, as the journals post it; the row keeps only the
+// account that is the row itself, so no amount stands in two rows. 4428
+// (Bifunctional: the credit pair) holds 10.00 credit; 44281 opens at
+// 100.00 debit and takes 50.00 debit and 120.00 credit in January: -100.00
+// to -30.00, a balance left at the month's end; 44282 takes 40.00 credit.
+// A row without an account of its own (4111 here) is not written for its
+// analytic account's sake (411101, 7.00 debit).
+TEST(LedgerPieces, AnalyticAccountsAreListedAtTheirOwnLevelWithTheirOwnBalances) {
+  UnitValues v;
+  v.accounts = {
+      {"44282", 0, 0, {}, months({{1, 40.00}})},
+      {"4428", 0, 10.00},
+      {"44281", 100.00, 0, months({{1, 50.00}}), months({{1, 120.00}})},
+      {"411101", 7.00, 0},
+  };
+  struct Case {
+    const char* program;
+    std::string params;
+    const char* file;
+    std::vector<std::string> want;
+  } const cases[] = {
+      {"audflcl1", params(1, 2026), "406_0126.xml",
+       {account_line("411101", "Clienti", "Activ", "Debit", "7.00", "7.00"),
+        account_line("4428", "TVA neexigibila", "Bifunctional", "Credit", "10.00", "10.00"),
+        account_line("44281", "TVA neexigibila", "Bifunctional", "Credit", "-100.00", "-30.00"),
+        account_line("44282", "TVA neexigibila", "Bifunctional", "Credit", "0.00", "40.00")}},
+      // The quarter ending in March: the same balances, its opening the year's.
+      {"audflclt", params(3, 2026), "406_0326.xml",
+       {account_line("411101", "Clienti", "Activ", "Debit", "7.00", "7.00"),
+        account_line("4428", "TVA neexigibila", "Bifunctional", "Credit", "10.00", "10.00"),
+        account_line("44281", "TVA neexigibila", "Bifunctional", "Credit", "-100.00", "-30.00"),
+        account_line("44282", "TVA neexigibila", "Bifunctional", "Credit", "0.00", "40.00")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable(c.program, {"C", c.params}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / c.file));
+    auto from = std::find(lines.begin(), lines.end(), " \t\t<GeneralLedgerAccounts>");
+    ASSERT_NE(from, lines.end());
+    EXPECT_EQ(std::vector<std::string>(from + 1, std::min(from + 1 + c.want.size(), lines.end())), c.want);
+    EXPECT_EQ(from[1 + c.want.size()], " \t\t</GeneralLedgerAccounts>");
+  }
 }
 
 TEST(LedgerPieces, HeaderLinesFollowTheUnitAndThePeriod) {
@@ -247,8 +297,9 @@ const std::vector<std::string> kJuneAccounts = {
     " \t\t</GeneralLedgerAccounts>",
 };
 
+// Stamped, as every D406 file, with the period's last day and its year.
 std::vector<std::string> quarterly_header(const std::string& start, const std::string& end) {
-  return header("     \t<AuditFileDateCreated>2023-08-10</AuditFileDateCreated>", "2023", start, end, 'T');
+  return header("     \t<AuditFileDateCreated>" + end + "</AuditFileDateCreated>", end.substr(0, 4), start, end, 'T');
 }
 
 void expect_well_formed(const harness::fs::path& file) {

@@ -125,12 +125,8 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
 }
 
 // Every shape of the journal and every kind of entry in one month: the
-// finished document passes the schema, except where a foreign invoice
-// lacks its foreign VAT rate: there the tax code holds the sentence that
-// asks for it, which the validator shows the user (on both journal lines
-// and on the entry).
-TEST(SupplierPrograms, EveryShapePassesTheSchemaButAMissingForeignRate) {
-  Sandbox sb;
+// finished document passes the schema.
+LedgerValues every_shape() {
   LedgerValues v;
   v.suppliers = {alfa(),
                  builders::make(builders::SupplierValues{.code = 7, .name = "BETA GMBH", .locality = "Wien",
@@ -153,28 +149,58 @@ TEST(SupplierPrograms, EveryShapePassesTheSchemaButAMissingForeignRate) {
       make_doc({.supplier = 8, .number = 8, .value = 60, .destination = 2, .external = 5, .retail = 80,
                 .retail_rate = 5}),
       make_doc({.supplier = 9, .number = 9, .value = 70, .external = 11}),
-      make_doc({.supplier = 9, .number = 10, .value = 80, .external = 0}),
   };
-  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  return v;
+}
+
+TEST(SupplierPrograms, EveryShapePassesTheSchema) {
+  Sandbox sb;
+  const fs::path file = lay_unit(sb, every_shape(), 3, before_journal());
   ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
   append_lines(file, skeleton_middle());
   ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
   append_lines(file, skeleton_end());
 
-  int missing_rate = 0;
-  std::vector<std::string> other;
-  for (const std::string& e : ledger_test::schema_errors(file)) {
-    if (e.find("TaxCode': [facet 'maxLength'] The value has a length of '53'") != std::string::npos)
-      ++missing_rate;
-    else
-      other.push_back(e);
-  }
-  EXPECT_EQ(missing_rate, 3);
-  EXPECT_EQ(other, std::vector<std::string>{});
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
   PurchaseInvoicesRead back = read_purchase_invoices(file);
-  EXPECT_EQ(back.entries, 10);  // the fiscal receipt's among them
+  EXPECT_EQ(back.entries, 9);  // nine documents, the fiscal receipt's among them
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
+}
+
+// A foreign document without its foreign VAT rate has no tax code: the
+// journal and the invoices pieces each stop before they touch the file,
+// naming the document, its supplier and what is missing (goods, or
+// services for an EU supplier's services destination).
+TEST(SupplierPrograms, AForeignDocumentWithoutItsForeignRateStopsThePieceBeforeTheFile) {
+  const expense_destination services = builders::make(builders::ExpenseDestinationValues{
+      .code = 3, .text = "Servicii", .account = "628", .services = 1});
+  struct Case {
+    const char* what;
+    Doc doc;
+    const char* program;
+    const char* missing;   // the message's first line
+    const char* supplier;  // and its second
+  } const cases[] = {
+      {"outside the EU, goods", {.supplier = 9, .number = 10, .value = 80, .external = 0}, "audfspn2",
+       "Lipseste codul TVA extern - bunuri: factura 10 linia 1,", "de la furnizorul 9 DELTA."},
+      {"an EU receipt of services", {.supplier = 7, .type = 7, .number = 11, .value = 80, .destination = 3},
+       "audfspn2", "Lipseste codul TVA extern - servicii: bonul fiscal 11 linia 1,", "de la furnizorul 7 BETA GMBH."},
+      {"an EU invoice of goods", {.supplier = 7, .number = 12, .value = 80, .external = 0}, "audfspn1",
+       "Lipseste codul TVA extern - bunuri: factura 12 linia 1,", "de la furnizorul 7 BETA GMBH."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    LedgerValues v = every_shape();
+    v.destinations.push_back(services);
+    v.documents[3].push_back(make_doc(c.doc));
+    const fs::path file = lay_unit(sb, v, 3, before_journal());
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(3)}, kAllAndList + "k");
+    EXPECT_NE(text_of(r).find(c.missing), std::string::npos) << text_of(r);
+    EXPECT_NE(text_of(r).find(c.supplier), std::string::npos) << text_of(r);
+    EXPECT_EQ(harness::read_file(file), before_journal());
+  }
 }
 
 // The quarter ending in March: audfsp00 counts an invoice of 119.00 (net

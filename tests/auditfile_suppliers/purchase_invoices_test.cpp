@@ -56,12 +56,12 @@ TEST(PurchaseInvoices, KindsOfDocument) {
        &plain, "                    <SupplierID>0018590001</SupplierID>", "RO", "100.00", "341304"},
       {"EU services, foreign rate 9", {.value = 121, .vat = 21, .rate = 21, .external = 9}, alfa(5, "ATU1234567"),
        &services, "                <SupplierID>01ATU1234567</SupplierID>", "AT", "100.00", "300702"},
+      // The pieces refuse such a line before they write; the entry itself
+      // has no code for it, never a sentence in a code's place.
       {"EU goods, rate missing", {.value = 100, .external = 0}, alfa(2, "DE1"), &plain,
-       "                <SupplierID>01DE1</SupplierID>", "DE",
-       "100.00", "Lipseste codul TVA extern la aceasta factura - bunuri"},
+       "                <SupplierID>01DE1</SupplierID>", "DE", "100.00", ""},
       {"EU services, rate missing", {.value = 100, .external = 0}, alfa(2, "DE1"), &services,
-       "                <SupplierID>01DE1</SupplierID>", "DE",
-       "100.00", "Lipseste codul TVA extern la aceasta factura - servicii"},
+       "                <SupplierID>01DE1</SupplierID>", "DE", "100.00", ""},
       {"outside the EU, a bare prefix", {.value = 100, .external = 11}, alfa(4, "DE"), &services,
        "                <SupplierID>02DE5</SupplierID>", "DE", "100.00", "300505"},
       {"category 6: no identifier", {.value = 100, .external = 24}, alfa(6, "US77"), &plain, "", "US", "100.00", ""},

@@ -83,14 +83,14 @@ TEST(TaxCodes, TheNomenclatureRows) {
       EXPECT_EQ(foreign_tax_code(2, false, other), nullptr);
     }
   }
-  EXPECT_EQ(str(foreign_tax_code(2, true, 0)), "Lipseste codul TVA extern la aceasta factura - servicii");
-  EXPECT_EQ(str(foreign_tax_code(2, false, 0)), "Lipseste codul TVA extern la aceasta factura - bunuri");
-  EXPECT_EQ(str(foreign_tax_code(4, true, 0)), "Lipseste codul TVA extern la aceasta factura - bunuri");
+  // A missing foreign rate has no code (the pieces refuse the document).
+  EXPECT_EQ(foreign_tax_code(2, true, 0), nullptr);
+  EXPECT_EQ(foreign_tax_code(2, false, 0), nullptr);
+  EXPECT_EQ(foreign_tax_code(4, true, 0), nullptr);
 }
 
 // Whatever the rate, category and destination, a code the purchases write
-// is one the file's TaxTable lists (a missing foreign rate writes a
-// sentence in its place, for the validator to point at).
+// is one the file's TaxTable lists (a missing foreign rate has none).
 TEST(TaxCodes, EveryCodeIsInTheTaxTable) {
   std::set<std::string> listed;
   for (const ledger::TaxCodeRow& r : ledger::partner_tax_codes()) listed.insert(r.code);

@@ -170,6 +170,29 @@ TEST(D205, AKnownKeyAndABadCodeAreRefusedOnTheStatusLine) {
   EXPECT_EQ(builders::read_beneficiaries(beneficiary_file(sb, 2026)).size(), 2u);
 }
 
+// A refused value says why on the status line (a key for the message);
+// Esc then leaves the screen and TP the program.
+TEST(D205, RefusedValuesSayWhy) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* message;
+  } const cases[] = {
+      {"an income type of no table", "AI99k\x1bTP", "Tip de venit inexistent."},
+      {"a name left empty", "AI161800101221144\rk\x1bTP", "Camp obligatoriu: Nume."},
+      {"a name of no letter", "AI1618001012211447-\rk\x1bTP", "Camp obligatoriu: Nume."},
+      {"a country of no table", "AI161800101221144Ion\rZZk\x1bTP", "Cod de tara inexistent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay(sb);
+    harness::Run r = run(sb, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.message)) << r.last().text();
+  }
+}
+
 TEST(D205, TwoTypeNineRecordsGiveOneSectionAndTwoBlocksInCodeOrder) {
   Sandbox sb;
   builders::DeclarationValues decl;

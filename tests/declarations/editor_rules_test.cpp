@@ -14,6 +14,7 @@
 #include "records/account_archive.h"
 #include "records/obligations.h"
 #include "tests/harness/by_value.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
@@ -70,6 +71,15 @@ TEST(EditorRules, PostalCodes) {
       {70000 + 5005, false},
   };
   for (const Case& c : cases) EXPECT_EQ(caut_codp(c.code), c.found) << c.code;
+}
+
+// Walking the sample unit's identification with Enter passes its postal code.
+TEST(EditorRules, TheSampleUnitsPostalCodeIsFound) {
+  std::string ini = harness::read_file(harness::source_dir() / "examples/sample/unit.ini");
+  const std::string key = "\npostal_code = ";
+  size_t at = ini.find(key);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(caut_codp(static_cast<uint32_t>(std::stoul(ini.substr(at + key.size())))));
 }
 
 TEST(EditorRules, CaenWindowPagesByTwelve) {

@@ -137,8 +137,11 @@ TEST(Editor, AWrongIbanIsRefusedAndAKnownBankFillsItsName) {
   builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
   // Down through the 16 fields before the IBAN, the IBAN typed whole.
   std::string to_iban = repeat(down(), 16);
-  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + esc() + esc());
+  // The refusal says why and waits for a key.
+  harness::Run r =
+      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + "k" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "IBAN eronat: cifrele de control sunt gresite.")) << r.last().text();
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
   EXPECT_EQ(text(rec.id().iban, 24), "RO65BTRLRONCRT0123456789");
   EXPECT_EQ(text(rec.id().bank, 24), "BANCA VECHE             ");
@@ -179,8 +182,14 @@ TEST(Editor, CaptionsBreakBetweenWordsAndTheD100FrameIsClosed) {
   harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + repeat(pgdn(), 16) + leave_vat());
   // Second lines of captions that 56 characters a line would cut mid-word
   // ("conform a|rt.294", "intracomunitare" split).
+  // Row 3 needs five lines: four in its place, the fifth on the status
+  // line. An obligation's name goes on after its number's column between
+  // words ("de PJ" was cut after "de ").
   for (const char* line : {"│art.294 alin.(2) lit.a) si d) din Codul Fiscal",
-                           "│intracomunitare care nu beneficiaza de scutire in statul│"})
+                           "│intracomunitare care nu beneficiaza de scutire in statul│",
+                           "│intracomunitare de bunuri scutite conform art. 294 alin.│",
+                           "3. (continuare) (2) lit b) si c) din Codul fiscal, din care:",
+                           "│1 PJ cu sediul social in Romania"})
     EXPECT_TRUE(on_a_screen(r, line)) << line;
   bool d100 = false;
   for (const harness::Screen& s : r.screens) {
@@ -357,12 +366,66 @@ TEST(Editor, RefusedLookUpsKeepTheStoredValue) {
   }
 }
 
+TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
+  struct Case {
+    const char* what;
+    int field;
+    std::string typed;  // up to the refusal
+    const char* message;
+  } const cases[] = {
+      {"name left blank", 1, std::string(38, ' '), "Camp obligatoriu: Denumire."},
+      {"IBAN too short", 16, "RO49" + std::string(20, ' '), "IBAN eronat: are mai putin de 24 de caractere."},
+      {"IBAN of another country", 16, "DE89370400440532013000XX", "IBAN eronat: nu incepe cu RO."},
+      {"IBAN with a sign", 16, "RO49AAAA1B3100759384000-", "IBAN eronat: numai cifre si litere."},
+      {"VAT period 5", 19, "5", "Raportare TVA: 0, 1 sau 3."},
+      {"REDIZEZ 2", 20, "2", "REDIZEZ: 0, 1 sau 3."},
+      {"VAT on collection X", 21, "x", "TVA la incasare: D sau N."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    with_record(sb);
+    // The message waits for a key; then Esc ends the screen.
+    // Down keeps each stored value on the way; the stored CAEN class of
+    // revision 2 is typed anew as its class of revision 3 (a full field).
+    std::string to_field = c.field <= 18 ? repeat(down(), c.field) : repeat(down(), 18) + "6210" + repeat(down(), c.field - 19);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_field + c.typed + "k" + esc() + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.message)) << r.screens[r.screens.size() - 2].text();
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(text(rec.id().name, 13), "SOFT CLUJ SRL");
+    EXPECT_EQ(text(rec.id().iban, 24), "RO65BTRLRONCRT0123456789");
+    EXPECT_EQ(harness::by_value(rec.id().vat_period), 3);
+  }
+}
+
+// In January a quarterly obligation is not declared: its mark and its
+// amount are refused as typed, with the reason, instead of being dropped
+// at the next pass.
+TEST(Editor, AQuarterlyObligationOutsideAQuartersMonthIsRefusedAsTyped) {
+  Sandbox sb;
+  with_record(sb);  // a quarterly VAT payer: no VAT return in January
+  // Slot 1 (code 102, quarterly): D, a key for the message, Down to its
+  // amount, 500, a key, Esc.
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + "Dk" + down() + "500\rk" + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  int shown_times = 0;
+  for (const harness::Screen& s : r.screens)
+    if (s.row(25).find("Obligatie trimestriala: se declara numai in lunile 3, 6, 9 si 12.") == 0) ++shown_times;
+  EXPECT_EQ(shown_times, 2);
+  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+  EXPECT_EQ(rec.head(1).declared[0], 0);
+  EXPECT_EQ(harness::by_value(rec.head(1).d100[0].suma_dat), 0);
+}
+
 TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {
   Sandbox sb;
   with_record(sb);
   harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "0111 Cultivarea cerealelor"));
+  // A name longer than its 50 columns goes on between words over the rule.
+  EXPECT_TRUE(shown(r, "-----plantelor leguminoase si a plantelor oleaginoase--"));
   EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).id().caen), 6210);
   // The second page starts at the thirteenth class.
   bool paged = false;

@@ -71,6 +71,28 @@ TEST_F(PastedKeys, AStreetPastedIntoTheIdentificationFieldIsTakenWhole) {
   EXPECT_STREQ(out, "ABCDEF STR. NOUA        ");
 }
 
+TEST_F(PastedKeys, APasteLongerThanTheFieldStopsThereAndTheNextReadIsTyped) {
+  // One read brings ten characters for a field of four: the rest of that
+  // read is dropped and the field stays; the Enter of the next read ends it.
+  struct Case {
+    const char* name;
+    std::vector<BurstSource::Burst> bursts;
+    const char* want;
+  } const cases[] = {
+      {"the rest dropped", {{"ABCDEFGHIJ"}, {"\r"}}, "ABCD"},
+      {"the last cell typed over", {{"ABCDEFGHIJ"}, {"Z"}}, "ABCZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BurstSource source(c.bursts);
+    feed(source);
+    char out[5];
+    EXPECT_EQ(cit_text(4, out), 0);
+    EXPECT_STREQ(out, c.want);
+    EXPECT_EQ(source.left(), 0u);
+  }
+}
+
 TEST_F(PastedKeys, AKeyWaitingBeforeTheReadIsDroppedAndTheNextBurstKept) {
   // "A" read alone; "x" arrived after it, while the program was busy, and
   // is typed ahead; the paste that comes next is taken whole.

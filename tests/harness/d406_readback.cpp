@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace harness {
 
@@ -45,6 +47,26 @@ struct Account {
   std::optional<int64_t> opening, closing;  // debit less credit
 };
 
+// A tax block as a line carries it.
+struct TaxBlock {
+  std::string code, rate;
+  int64_t base = 0, tax = 0;
+  bool operator==(const TaxBlock&) const = default;
+  std::string text() const { return code + "/" + rate + "/" + lei(base) + "/" + lei(tax); }
+};
+
+// An entry line of a foreign supplier's document.
+struct ForeignLine {
+  std::string supplier, document;
+  TaxBlock block;
+};
+
+// A partner of the master data.
+struct Partner {
+  std::string account;
+  Account balances;
+};
+
 class Reader {
  public:
   explicit Reader(D406Readback& out) : out_(out) {}
@@ -63,6 +85,21 @@ class Reader {
       in_line_ = true;
       line_account_.clear();
       line_amount_ = 0;
+      line_customer_.clear();
+      line_supplier_.clear();
+      line_document_.clear();
+      line_block_ = {};
+      line_has_base_ = false;
+    } else if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
+      in_partner_ = true;
+      partner_id_.clear();
+      partner_ = {};
+    } else if (name == "Invoice" && parent == "PurchaseInvoices") {
+      in_invoice_ = true;
+      invoice_no_.clear();
+      invoice_supplier_.clear();
+    } else if (name == "InvoiceLine" && in_invoice_) {
+      line_block_ = {};
     }
   }
 
@@ -76,6 +113,18 @@ class Reader {
     } else if (name == "TransactionLine" && in_line_) {
       in_line_ = false;
       movements_[line_account_] += line_amount_;
+      if (!line_customer_.empty()) partner_moves_["C " + line_customer_ + " " + line_account_] += line_amount_;
+      if (!line_supplier_.empty()) partner_moves_["S " + line_supplier_ + " " + line_account_] += line_amount_;
+      const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
+      if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
+    } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
+      in_partner_ = false;
+      const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_;
+      if (!partners_.emplace(key, partner_).second) error(name + " " + partner_id_ + " twice in the master data");
+    } else if (name == "InvoiceLine" && in_invoice_) {
+      invoice_blocks_[invoice_supplier_ + " " + invoice_no_].push_back(line_block_);
+    } else if (name == "Invoice" && in_invoice_) {
+      in_invoice_ = false;
     }
   }
 
@@ -83,6 +132,19 @@ class Reader {
     if (path_.empty()) return;
     const std::string& name = path_.back();
     const std::string& parent = path_.size() > 1 ? path_[path_.size() - 2] : std::string();
+    if (in_line_ || in_invoice_) tax_text(name, parent, value);
+    if (in_partner_) {
+      if ((name == "CustomerID" || name == "SupplierID") && (parent == "Customer" || parent == "Supplier"))
+        partner_id_ = value;
+      if (name == "AccountID") partner_.account = value;
+      if (name == "OpeningDebitBalance") add(partner_.balances.opening, value, 1);
+      if (name == "OpeningCreditBalance") add(partner_.balances.opening, value, -1);
+      if (name == "ClosingDebitBalance") add(partner_.balances.closing, value, 1);
+      if (name == "ClosingCreditBalance") add(partner_.balances.closing, value, -1);
+    } else if (in_invoice_) {
+      if (name == "InvoiceNo" && parent == "Invoice") invoice_no_ = value;
+      if (name == "SupplierID" && parent == "SupplierInfo") invoice_supplier_ = value;
+    }
     if (in_account_) {
       if (name == "AccountID") account_id_ = value;
       if (name == "OpeningDebitBalance") add(account_.opening, value, 1);
@@ -91,6 +153,9 @@ class Reader {
       if (name == "ClosingCreditBalance") add(account_.closing, value, -1);
     } else if (in_line_) {
       if (name == "AccountID" && parent == "TransactionLine") line_account_ = value;
+      if (name == "CustomerID" && parent == "TransactionLine" && value != "0") line_customer_ = value;
+      if (name == "SupplierID" && parent == "TransactionLine" && value != "0") line_supplier_ = value;
+      if (name == "SourceDocumentID" && parent == "TransactionLine") line_document_ = value;
       if (name == "Amount" && (parent == "DebitAmount" || parent == "CreditAmount")) {
         int64_t v = amount(value);
         if (parent == "DebitAmount") {
@@ -112,27 +177,28 @@ class Reader {
 
   void finish() {
     check_header();
-    // Each entry account's movement joins the Account it belongs to.
-    std::map<std::string, int64_t> moved;
-    for (const auto& [id, movement] : movements_) {
-      const std::string* owner = nullptr;
-      for (size_t len = id.size(); len > 0 && !owner; --len) {
-        auto it = accounts_.find(id.substr(0, len));
-        if (it != accounts_.end()) owner = &it->first;
-      }
-      if (!owner) {
-        error("AccountID '" + id + "' of GeneralLedgerEntries is no Account of the file");
-        continue;
-      }
-      moved[*owner] += movement;
-    }
+    // Each entry account's movement is its very Account's.
+    for (const auto& [id, movement] : movements_)
+      if (!accounts_.count(id)) error("AccountID '" + id + "' of GeneralLedgerEntries is no Account of the file");
+    int64_t openings = 0, closings = 0;
+    bool balanced = false;
     for (const auto& [id, a] : accounts_) {
       if (!a.opening || !a.closing) continue;
-      int64_t m = moved.count(id) ? moved[id] : 0;
+      balanced = true;
+      openings += *a.opening;
+      closings += *a.closing;
+      auto it = movements_.find(id);
+      int64_t m = it == movements_.end() ? 0 : it->second;
       if (*a.opening + m != *a.closing)
         error("Account " + id + ": opening " + lei(*a.opening) + " + movements " + lei(m) + " = " +
               lei(*a.opening + m) + ", closing " + lei(*a.closing) + " (debit balances positive)");
     }
+    if (balanced && openings != 0)
+      error("the opening balances of the accounts add up to " + lei(openings) + ", not 0.00");
+    if (balanced && closings != 0)
+      error("the closing balances of the accounts add up to " + lei(closings) + ", not 0.00");
+    check_foreign_lines();
+    check_partners();
   }
 
  private:
@@ -148,6 +214,61 @@ class Reader {
     to = to.value_or(0) + sign * amount(value);
   }
 
+  // A tax element of an entry line or an invoice line.
+  void tax_text(const std::string& name, const std::string& parent, const std::string& value) {
+    if (parent == "TaxInformation") {
+      if (name == "TaxCode") line_block_.code = value;
+      if (name == "TaxPercentage") line_block_.rate = value;
+      if (name == "TaxBase") {
+        line_block_.base = amount(value);
+        line_has_base_ = true;
+      }
+    } else if (parent == "TaxAmount" && name == "Amount") {
+      line_block_.tax = amount(value);
+    }
+  }
+
+  // Each foreign document's entry line with a tax base carries the block of
+  // one of the document's invoice lines.
+  void check_foreign_lines() {
+    for (const ForeignLine& l : foreign_lines_) {
+      auto it = invoice_blocks_.find(l.supplier + " " + l.document);
+      if (it == invoice_blocks_.end()) {
+        error("document " + l.document + " of supplier " + l.supplier +
+              " has entry lines with a tax block and no Invoice in PurchaseInvoices");
+        continue;
+      }
+      bool found = false;
+      std::string blocks;
+      for (const TaxBlock& b : it->second) {
+        found = found || b == l.block;
+        blocks += (blocks.empty() ? "" : ", ") + b.text();
+      }
+      ++out_.foreign_purchase_lines;
+      if (!found)
+        error("entry line of document " + l.document + " of supplier " + l.supplier + ": tax block " +
+              l.block.text() + ", the invoice's " + blocks + " (code/rate/base/tax)");
+    }
+  }
+
+  // Each partner's lines on its account move its balance as its master
+  // data says.
+  void check_partners() {
+    for (const auto& [key, p] : partners_) {
+      ++out_.partners;
+      if (!p.balances.opening || !p.balances.closing) {
+        error(key + ": no opening or closing balance in the master data");
+        continue;
+      }
+      auto it = partner_moves_.find(key + " " + p.account);
+      const int64_t m = it == partner_moves_.end() ? 0 : it->second;
+      const int64_t want = *p.balances.closing - *p.balances.opening;
+      if (m != want)
+        error((key[0] == 'C' ? "Customer " : "Supplier ") + key.substr(2) + " on account " + p.account +
+              ": its entry lines move " + lei(m) + ", its master data " + lei(want) + " (debit positive)");
+    }
+  }
+
   void check_header() {
     char count[24];
     std::snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(out_.transactions));
@@ -161,7 +282,19 @@ class Reader {
   }
 
   D406Readback& out_;
-  bool in_account_ = false, in_entries_ = false, in_line_ = false;
+  bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
+  // The entry line or invoice line in hand.
+  std::string line_customer_, line_supplier_, line_document_;
+  TaxBlock line_block_;
+  bool line_has_base_ = false;
+  std::vector<ForeignLine> foreign_lines_;
+  std::map<std::string, int64_t> partner_moves_;  // "C id account", "S id account": debit less credit
+  // The master data's partners ("C id", "S id") and the invoice in hand.
+  std::string partner_id_;
+  Partner partner_;
+  std::map<std::string, Partner> partners_;
+  std::string invoice_no_, invoice_supplier_;
+  std::map<std::string, std::vector<TaxBlock>> invoice_blocks_;  // by "supplier number"
   std::string account_id_;
   Account account_;
   std::map<std::string, Account> accounts_;

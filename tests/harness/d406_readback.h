@@ -3,12 +3,19 @@
 //   - every Account of GeneralLedgerAccounts rolls forward: its opening
 //     balance plus the debits less the credits of the GeneralLedgerEntries
 //     lines on it equals its closing balance, to the ban;
-//   - every AccountID of an entry line is an Account of the file: the
-//     Account whose AccountID is the line's or begins it (an analytic
-//     account, 44281, belongs to its synthetic row, 4428, as the accounts
-//     section adds the unit's accounts up by the chart's rows);
+//   - every AccountID of an entry line is an Account of the file, the very
+//     one (an analytic account, 44281, is listed at its own level);
+//   - the listed accounts hold the books once: their opening balances add
+//     up to nothing, and so do their closing balances (an amount listed in
+//     two rows would not);
 //   - NumberOfEntries is the number of Transaction elements, TotalDebit and
-//     TotalCredit the sums of their debit and credit lines.
+//     TotalCredit the sums of their debit and credit lines;
+//   - every entry line of a foreign supplier's document (a SupplierID of
+//     kind 01 or 02) that carries a tax base carries the tax block of a line
+//     of that document in PurchaseInvoices: code, rate, base and tax;
+//   - for every Customer and Supplier of the master data, the entry lines
+//     naming it on its AccountID move its balance from its opening to its
+//     closing.
 // The file is read as a stream, so a large unit's file costs no more memory
 // than its accounts. Users link libxml2.
 #pragma once
@@ -23,6 +30,8 @@ struct D406Readback {
   uint64_t accounts = 0;            // Account elements
   uint64_t transactions = 0;        // Transaction elements of GeneralLedgerEntries
   int64_t debit = 0, credit = 0;    // their lines' sums, in bani
+  uint64_t foreign_purchase_lines = 0;  // entry lines whose tax block was matched to an invoice's
+  uint64_t partners = 0;                // Customer and Supplier elements whose movement was checked
 };
 
 // The file's text (UTF-8).

@@ -26,6 +26,11 @@ inline std::string kIns() { return ext(82); }
 inline std::string kEnd() { return ext(79); }
 inline std::string kHome() { return ext(71); }
 inline std::string kF(int n) { return ext(n <= 10 ? 58 + n : 122 + n); }
+// Keys that reach the program together, as a paste does: the script
+// backend's marks around them.
+inline std::string burst(const std::string& keys) {
+  return std::string("\0\xFE", 2) + keys + std::string("\0\xFF", 2);
+}
 
 struct Screen {
   std::string what;            // "key N" or "end"

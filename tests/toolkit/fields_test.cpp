@@ -104,12 +104,17 @@ const Case kCases[] = {
     {"long text backspace first beeps", "cit_txt", "4|6|abc", "\bQ\x1b", "rc=79 text=[Qbc   ]"},
 };
 
+// One editor of the probe run on its keys.
+harness::Run run_editor(const char* scenario, const char* probe, const std::string& keys) {
+  Sandbox sb;
+  sb.set_env("PROBE", probe);
+  return sb.run(testbin_dir() / "toolkit_probe", {scenario, "DEMO012600107d\\"}, keys);
+}
+
 TEST(Fields, EditorsFollowTheirKeys) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Sandbox sb;
-    sb.set_env("PROBE", c.probe);
-    harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {c.scenario, "DEMO012600107d\\"}, c.keys);
+    harness::Run r = run_editor(c.scenario, c.probe, c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.last().row(20), c.want);
   }
@@ -139,6 +144,41 @@ TEST(Fields, PasteStopsBeforeTheLastCell) {
   sb.set_env("PROBE", "6|");
   harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16Z");
   EXPECT_EQ(r.last().row(20), "rc=0 out=[01234Z] ix=5 iy=5");
+}
+
+// A paste (keys in one burst) stops at the end of its field: the rest is
+// dropped, with the note on the status line while the field is edited (an
+// editor that ends at once leaves it there); a pasted line end alone is no
+// text lost. Typed keys keep the editors' ways.
+TEST(Fields, APasteNeverRunsOnPastItsField) {
+  const std::string note = "Textul lipit nu incape in camp: restul a fost ignorat.";
+  struct PasteCase {
+    Case run;
+    bool noted;
+    bool note_stays = false;
+  } const cases[] = {
+      {{"text: the rest dropped, the field stays", "cit_text", "3|", burst("abcdef") + "\r", "rc=0 out=[abc] ix=5 iy=5"}, true},
+      {{"text: the last cell can still be typed over", "cit_text", "3|", burst("abcdef") + "Z", "rc=0 out=[abZ] ix=5 iy=5"}, true},
+      {{"text: a pasted line that fits is taken with its line end", "cit_text", "3|", burst("abc\r"), "rc=0 out=[abc] ix=5 iy=5"}, false},
+      {{"text: a paste that fits leaves the field to the keys", "cit_text", "5|", burst("ab") + "cd\r", "rc=0 out=[abcd ] ix=5 iy=5"}, false},
+      {{"text: typing past the end still moves on", "cit_text", "3|", "abc", "rc=0 out=[abc] ix=5 iy=5"}, false},
+      {{"number: whole digits full stay for Enter", "numar", "2|0|0", burst("123") + "\r", "rc=0 out=[12]"}, true},
+      {{"number: no room for a digit", "numar", "3|2|0", burst("12345.678") + "\r", "rc=0 out=[123]"}, true},
+      {{"number: decimals full stay for Enter", "numar", "3|2|0", burst("1.234") + "\r", "rc=0 out=[1.23]"}, true},
+      {{"number: a pasted sign ends the field, the rest dropped", "numar", "6|0|1", burst("12-34"), "rc=0 out=[12-]"}, true, true},
+      {{"answer: a full answer ends, the rest dropped", "citire_text", "3", burst("abcdef"), "rc=0 out=[abc]"}, true, true},
+      {{"long text: the rest dropped, the last place kept", "cit_txt", "4|6|", burst("abcdefgh") + "\x1b", "rc=79 text=[abcdef]"}, true},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.run.name);
+    harness::Run r = run_editor(c.run.scenario, c.run.probe, c.run.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.last().row(20), c.run.want);
+    bool noted = false;
+    for (const Screen& s : r.screens) noted = noted || s.row(25) == note;
+    EXPECT_EQ(noted, c.noted);
+    EXPECT_EQ(r.last().row(25), c.note_stays ? note : "");  // else the status line as it was
+  }
 }
 
 TEST(Fields, StatusLineMessageShowsItsFirst79AndClearsAfterAKey) {

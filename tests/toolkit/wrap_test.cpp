@@ -1,4 +1,4 @@
-// Captions broken between words where they fit, cut where they do not.
+// Captions broken between words, every word kept.
 #include "toolkit/wrap.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +8,35 @@
 
 namespace {
 
-TEST(WrapCaption, BreaksBetweenWordsWhenTheWholeTextFits) {
+TEST(WrapCaption, BreaksBetweenWordsAndDropsNothing) {
   struct Case {
     const char* text;
-    size_t width, lines;
+    size_t width;
     std::vector<std::string> want;
   } const cases[] = {
-      {"conform art.294 beneficiaza", 12, 3, {"conform", "art.294", "beneficiaza"}},
-      {"ab cd", 5, 1, {"ab cd"}},
-      {"abc def", 3, 2, {"abc", "def"}},
-      {"ab  cd ef", 5, 2, {"ab", "cd ef"}},
-      // Broken between words it would need a third line: cut as it comes.
-      {"abcd ef ghij", 5, 2, {"abcd ", "ef gh"}},
-      // A word wider than a line.
-      {"abcdefgh ij", 4, 3, {"abcd", "efgh", " ij"}},
-      {"", 4, 2, {}},
+      {"conform art.294 beneficiaza", 12, {"conform", "art.294", "beneficiaza"}},
+      {"ab cd", 5, {"ab cd"}},
+      {"abc def", 3, {"abc", "def"}},
+      {"ab  cd ef", 5, {"ab", "cd ef"}},
+      // More lines than a screen may give: still between words, all kept.
+      {"abcd ef ghij", 5, {"abcd", "ef", "ghij"}},
+      // Only a word wider than a line is cut.
+      {"abcdefgh ij", 4, {"abcd", "efgh", "ij"}},
+      {"  ab ", 4, {"ab"}},
+      {"", 4, {}},
+      // The VAT return's row 3 in the 56 columns of its screen: five lines.
+      {"3.Livrari de bunuri sau prestari de servicii pentru care locul livrarii/locul prestarii este in afara "
+       "Romaniei (in UE sau in afara UE), precum si livrari intracomunitare de bunuri scutite conform art. 294 "
+       "alin. (2) lit b) si c) din Codul fiscal, din care:",
+       56,
+       {"3.Livrari de bunuri sau prestari de servicii pentru care", "locul livrarii/locul prestarii este in afara Romaniei",
+        "(in UE sau in afara UE), precum si livrari", "intracomunitare de bunuri scutite conform art. 294 alin.",
+        "(2) lit b) si c) din Codul fiscal, din care:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<std::string> got;
-    for (std::string_view l : wrap_caption(c.text, c.width, c.lines)) got.emplace_back(l);
+    for (std::string_view l : wrap_caption(c.text, c.width)) got.emplace_back(l);
     EXPECT_EQ(got, c.want);
   }
 }

@@ -35,15 +35,27 @@ TEST(Viewer, PagesWithTheUsualKeysAndEndsOnEsc) {
   EXPECT_EQ(r.screens[3].row(25).rfind(" L.LST  Linia 25/60", 0), 0u) << r.screens[3].row(25);
 }
 
-TEST(Viewer, TheStatusLineFits80ColumnsWithTheKeysWhole) {
-  Sandbox sb;
-  const std::string folder = "un-dosar-cu-un-nume-foarte-lung-pentru-liste";
-  fs::create_directories(sb.work_dir() / folder);
-  write_file(sb.work_dir() / folder / "RAPORT.lst", "a\r\nb\r\n");
-  harness::Run r = sb.run_deliverable("VWR", {"1", folder + "\\RAPORT.lst"}, "\x1b");
-  const std::string status = r.last().row(25);
-  EXPECT_EQ(status, " ...pentru-liste\\RAPORT.lst  Linia 1/2  Coloana 1  PgUp PgDn Home End Esc=iesire");
-  EXPECT_EQ(status.size(), 80u);
+// A name too long to stand beside the keys gets the rows above the status
+// line, whole (cut only where it is wider than a row); the keys stay whole.
+TEST(Viewer, ALongFileNameIsShownWholeAboveTheStatusLine) {
+  struct Case {
+    std::string folder;
+    std::vector<std::string> name_rows;  // rows 23 and 24, or 24 alone
+  } const cases[] = {
+      {"un-dosar-cu-un-nume-foarte-lung-pentru-liste", {" un-dosar-cu-un-nume-foarte-lung-pentru-liste\\RAPORT.lst"}},
+      {std::string(70, 'd'), {" " + std::string(70, 'd') + "\\RAPORT.l", " st"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    Sandbox sb;
+    fs::create_directories(sb.work_dir() / c.folder);
+    write_file(sb.work_dir() / c.folder / "RAPORT.lst", "a\r\nb\r\n");
+    harness::Run r = sb.run_deliverable("VWR", {"1", c.folder + "\\RAPORT.lst"}, "\x1b");
+    EXPECT_EQ(r.last().row(25), "   Linia 1/2  Coloana 1  PgUp PgDn Home End Esc=iesire");
+    for (size_t i = 0; i < c.name_rows.size(); ++i)
+      EXPECT_EQ(r.last().row(static_cast<int>(25 - c.name_rows.size() + i)), c.name_rows[i]);
+    EXPECT_EQ(r.last().row(1), "a");
+  }
 }
 
 TEST(Viewer, ShowsBoxCharactersAndPlainFramesInMode4) {

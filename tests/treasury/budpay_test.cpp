@@ -207,3 +207,37 @@ TEST(Budpay, budpay26_TheTreasuryPickListLeavesTheFormsBorder) {
     EXPECT_TRUE(row.size() >= 3 && row.compare(row.size() - 3, 3, edge) == 0) << row;
   }
 }
+
+// A refused value says why on the status line (a key for the message) and
+// the field is asked again: an explanation left blank, a beneficiary's
+// IBAN with wrong check digits.
+TEST(Budpay, budpay26_RefusedValuesSayWhy) {
+  const std::string enter = harness::kEnter;
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* message;
+  } const cases[] = {
+      {"explanation left blank",
+       "A" + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter + "250426" + enter +
+           "k" + "Impozit profit" + enter + "12.5" + enter + "100426" + enter + enter + harness::kUp() + "T",
+       "Camp obligatoriu: Explicatii."},
+      // No tax: the beneficiary's account is typed.
+      {"IBAN with wrong check digits",
+       "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" +
+           "RO49AAAA1B31007593840001" + "k" + "RO49AAAA1B31007593840000" + "Banca X" + enter + "Firma Y" + enter +
+           enter + harness::kUp() + "T",
+       "IBAN eronat: cifrele de control sunt gresite."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    bool shown = false;
+    for (const harness::Screen& s : r.screens) shown = shown || s.row(25).find(c.message) != std::string::npos;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(harness::read_file(order_file(sb)).size(), 1175u + 423u);  // the order then stored
+  }
+}

@@ -282,6 +282,35 @@ TEST(D394Writer, vxm39426_TheFormStartsANewMonthFromTheLastAndNormalisesWhatIsTy
   EXPECT_TRUE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
 }
 
+// A required field of the header form left empty is refused with its
+// label on the status line (a key for the message), then Esc saves.
+TEST(D394Writer, vxm39426_AnEmptyRequiredFieldIsNamedOnTheStatusLine) {
+  struct Case {
+    const char* what;
+    void (*change)(vat::d394_header_record&);
+    std::string keys;
+    const char* message;
+  } const cases[] = {
+      {"empowered person's name", [](vat::d394_header_record& h) { builders::put_text(h.rep_name, ""); }, "\r\r",
+       "Camp obligatoriu: Nume imputernicit."},
+      {"preparer's code", [](vat::d394_header_record& h) { h.preparer_code = 0; }, "\r\r\r\r\r\r\r",
+       "Camp obligatoriu: CNP intocmit."},
+      {"preparer's name", [](vat::d394_header_record& h) { builders::put_text(h.preparer_name, ""); },
+       "\r\r\r\r\r\r\r\r", "Camp obligatoriu: Denumire intocmit."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    lay_unit(sb, "0001");
+    vat::d394_header_record h = header_values();
+    c.change(h);
+    write_header(sb, "0001", h);
+    write_work(sb, "0001", {});
+    harness::Run r = write_d394(sb, "0001", 1, c.keys + "k" + kRunKeys);
+    EXPECT_TRUE(shown(r, c.message)) << r.last().text();
+  }
+}
+
 TEST(D394Writer, TheHubValidatesTheFileTheWriterWrote) {
   harness::Sandbox sb;
   lay_unit(sb, "0001");

@@ -1,0 +1,31 @@
+#include "auditfile/ledger/note_partners.h"
+
+#include "platform/cp852.h"
+
+namespace ledger {
+
+void NotePartners::read(const LedgerFolders& folders) { partners_.read(folders); }
+
+std::string_view NotePartners::id_of(const payment_partner_record& p, bool supplier) {
+  if (ids_.empty()) ids_.resize(partners_.work().size());
+  std::string& id = ids_[static_cast<size_t>(&p - partners_.work().data())];
+  if (id.empty()) {
+    // The payments' identifier of the partner, the master data's; never
+    // the unit's own, which a partner is only without a record.
+    PartnerIdText t = payment_partner_id(&p, supplier, 0);
+    id = plat::cp852_to_utf8(std::string_view(t.text, static_cast<size_t>(t.len)));
+  }
+  return id;
+}
+
+NotePartners::Line NotePartners::line(uint32_t code, uint32_t account) {
+  if (code == 0 || code > 0xFFFF) return {};
+  const auto number = static_cast<uint16_t>(code);
+  if (const payment_partner_record* c = partners_.caut_cl(number); c && c->account == account)
+    return {Line::customer, id_of(*c, false)};
+  if (const payment_partner_record* s = partners_.caut_fr(number); s && s->account == account)
+    return {Line::supplier, id_of(*s, true)};
+  return {};
+}
+
+}  // namespace ledger
