@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       .subtitle = "Preluare facturi Furnizori",
       .documents = nume_FF,
       .month = partners::DocumentMonth::current,
-      .types = partners::kInvoiceType,
+      .types = suppliers::kPurchaseInvoiceTypes,
       .message = "\nS-au adaugat facturile de la furnizori in fisierul %s",
       .nothing_message = false,
       .end_when_empty = false,

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
                   .subtitle = "Preluare facturi Furnizori luna curenta",
                   .documents = nume_FF,
                   .month = partners::DocumentMonth::current,
-                  .types = partners::kInvoiceType,
+                  .types = suppliers::kPurchaseInvoiceTypes,
                   .message = "\nS-au adaugat facturile de la furnizori din luna curenta in fisierul %s",
                   .nothing_message = false,
                   .end_when_empty = false,

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
                   .subtitle = "Preluare facturi Furnizori luna-1",
                   .documents = nume_FF,
                   .month = partners::DocumentMonth::quarter_second,
-                  .types = partners::kInvoiceType,
+                  .types = suppliers::kPurchaseInvoiceTypes,
                   .message = "\nS-au adaugat facturile de la furnizori din luna-1 in fisierul %s",
                   .nothing_message = false,
                   .end_when_empty = false,

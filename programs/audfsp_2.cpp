@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
                   .subtitle = "Preluare facturi Furnizori luna-2",
                   .documents = nume_FF,
                   .month = partners::DocumentMonth::quarter_first,
-                  .types = partners::kInvoiceType,
+                  .types = suppliers::kPurchaseInvoiceTypes,
                   .message = "\nS-au adaugat facturile de la furnizori din luna-2 in fisierul %s",
                   .nothing_message = false,
                   .end_when_empty = false,

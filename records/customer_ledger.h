@@ -133,7 +133,8 @@ struct customer_open_item {
 };
 
 // aaCYuuuu.Fll: a u16 Nr_max (invoices a receipt can name), then records of
-// 27 + 5 x Nr_max bytes, of which these two fields are read.
+// 27 + 5 x Nr_max bytes: the two fields below, then the invoices paid
+// (paid_document, ledger_shared.h).
 constexpr uint32_t kCustomerReceiptBase = 27;
 //   off  size  field
 //     0    2   customer_code

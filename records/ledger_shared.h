@@ -32,7 +32,22 @@ struct exchange_rate_record {
   uint32_t rates[12 * 31];
 };
 
+// The documents a payment (aaFY) or a receipt (aaCY) settles: Nr_max slots
+// of 5 bytes after the record's own fields, in the order the ledger paired
+// them.
+//   off  size  field
+//     0    1   document_type    0 = empty slot
+//     1    4   document_number
+struct paid_document {
+  uint8_t document_type;
+  uint32_t document_number;
+};
+
 #pragma pack(pop)
+
+constexpr uint32_t kPaidDocumentSize = 5;
+static_assert(sizeof(paid_document) == kPaidDocumentSize);
+static_assert(offsetof(paid_document, document_number) == 1);
 
 constexpr uint32_t kCurrencyRecordSize = 28;
 constexpr uint32_t kExchangeRateRecordSize = 1491;

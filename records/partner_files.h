@@ -68,6 +68,12 @@ struct CountedFile : CountedBytes {
     std::memcpy(&h, bytes.data() + static_cast<size_t>(i) * record_size, sizeof h);
     return h;
   }
+  // Slot k (below nr_max) of record i.
+  paid_document paid(uint32_t i, uint32_t k) const {
+    paid_document d;
+    std::memcpy(&d, bytes.data() + static_cast<size_t>(i) * record_size + sizeof(Head) + k * sizeof d, sizeof d);
+    return d;
+  }
 };
 
 template <class Head>

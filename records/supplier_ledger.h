@@ -134,8 +134,8 @@ struct supplier_open_item {
 };
 
 // aaFYuuuu.Fll: a u16 Nr_max (how many documents a payment can name), then
-// records of 28 + 5 x Nr_max bytes; the audit-file programs read the two
-// fields below and nothing of the documents paid.
+// records of 28 + 5 x Nr_max bytes: the two fields below, then the
+// documents paid (paid_document, ledger_shared.h).
 constexpr uint32_t kSupplierPaymentBase = 28;
 //   off  size  field
 //     0    2   code    supplier code; 0 = empty

@@ -10,6 +10,7 @@
 
 #include "auditfile/customers/sales_journal.h"
 #include "auditfile/ledger/messages.h"
+#include "auditfile/partners/part_of_partners.h"
 #include "toolkit/console.h"
 #include "records/record_file.h"
 #include "toolkit/files.h"
@@ -126,6 +127,13 @@ void run_sales_journal(const JournalEdition& edition, int argc, char** argv) {
   partners::list_documents(*f, e.types);
   JournalSection section;
   walk_journal(*f, d, section, e.types);
+  xml_out.close();
+  partners::lower_for_left_out_partners(*f, [&](CustomerFrame& g) {
+    ledger::EntryTally t;
+    JournalSection counter(&t);
+    walk_journal(g, d, counter, e.types);
+    return t;
+  });
   partners::end_section();
 }
 

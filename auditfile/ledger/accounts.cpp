@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "auditfile/ledger/messages.h"
@@ -65,6 +66,11 @@ struct RowsByPrefix {
     return p < kFourDigitPrefixes ? row[p] : -1;
   }
 };
+
+const RowsByPrefix& chart_rows() {
+  static const RowsByPrefix rows;
+  return rows;
+}
 
 // v[from] + ... + v[to]; 0 when to < from (the turnover before January).
 double sum(const double* v, int from, int to) {
@@ -141,7 +147,7 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // One pass over the archive, a block of records at a time. The sums are
   // of whole hundredths, exact in any order; the accounts that join no row
   // are reported afterwards in the order of their codes.
-  static const RowsByPrefix rows;
+  const RowsByPrefix& rows = chart_rows();
   std::vector<account_balance_record> unjoined, analytic;
   uint32_t kept = 0;
   each_record<account_balance_record>(f.handle, f.count, [&](uint32_t, const account_balance_record& a) {
@@ -176,6 +182,32 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     if (!finite(row)) fail_fast(msg::kCorupt, name);
   for (const AnalyticSums& a : totals.analytics)
     if (!finite(a.sums)) fail_fast(msg::kCorupt, name);
+}
+
+void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before) {
+  // The sums the account is counted in: its row's when its symbol is the
+  // row's, else its own analytic sums; none (class 8 or 9, no row, or an
+  // analytic account the archive does not hold) changes nothing.
+  auto sums_of = [&](uint32_t account) -> ChartSums* {
+    const RowsByPrefix& rows = chart_rows();
+    const int r = rows.find(account);
+    if (r < 0) return nullptr;
+    if (account == rows.code[r]) return &totals.rows[r];
+    auto it = std::lower_bound(totals.analytics.begin(), totals.analytics.end(), std::pair{r, account},
+                               [](const AnalyticSums& a, const std::pair<int, uint32_t>& key) {
+                                 return a.row != key.first ? a.row < key.first : a.account < key.second;
+                               });
+    return it != totals.analytics.end() && it->account == account ? &it->sums : nullptr;
+  };
+  ChartSums* d = sums_of(debit);
+  ChartSums* c = sums_of(credit);
+  if (before) {
+    if (d) d->dp += amount;
+    if (c) c->cp += amount;
+  } else {
+    if (d) d->dm -= amount;
+    if (c) c->cm -= amount;
+  }
 }
 
 namespace {

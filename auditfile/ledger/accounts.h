@@ -51,6 +51,15 @@ struct ChartTotals {
 // program, any other key leaves the account out.
 void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals);
 
+// A note of the month that a file covering part of it leaves out, in the
+// sums its accounts are counted in (a row's, or an analytic account's own,
+// as join_archive counts them): a note dated before the file's first day
+// moves into the opening balance (`before`), any other leaves the closing
+// one; so that every account rolls forward through the entries written.
+// (The month's sign rule: opening from the turnover before the period,
+// closing from the turnover up to its end.)
+void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before);
+
 // Writes the section for month m (a quarter's last month under the
 // quarterly rule): each row with balances or turnover, then its analytic
 // accounts with balances or turnover.

@@ -125,6 +125,19 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   reference::UnitChart chart;
   chart.read(start.pathd, patch_name(reference::nume_cont, {.chart = chart_code}));
   JournalMonth notes = read_notes(start.pathd, journal, month, year, choice.range);
+  // A file of part of the month says so, and claims what it holds: the
+  // days it covers, and balances that roll forward through its entries
+  // (the notes before its first day in the opening balances, the notes
+  // left out after them not in the closing ones).
+  const bool part = !choice.range.whole(last_day(month, year));
+  if (part) {
+    cprintf(msg::kPartOfMonth, choice.range.first_day, choice.range.last_day, choice.range.first_note,
+            choice.range.last_note);
+    NoteReader all(start.pathd, journal, month, year, {}, false);
+    for (NoteRow row; all.next(row);)
+      if (!choice.range.takes(row, month, year))
+        leave_out_note(*chart_totals, row.debit, row.credit, row.amount, choice.range.before(row, month, year));
+  }
   if (choice.option == 1) {
     // Month, then year, then note number; a note's records in file order.
     uint32_t n = static_cast<uint32_t>(notes.rows.size());
@@ -139,7 +152,7 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   cprintf(msg::kLookForImport, file.Nume);
   create_d406(file);
   const HeaderStyle& st = kCompleteMonthlyHeader;
-  write_header(st, in.antet, in.artdl.id(), month, year);
+  write_header(st, in.antet, in.artdl.id(), month, year, {choice.range.first_day, choice.range.last_day});
   put_line(st, " ", "<MasterFiles>");
   write_accounts(st, kStandardChart, BalanceRule::Sign, month, *chart_totals);
   put_line(st, " ", "<Customers></Customers>");

@@ -74,6 +74,12 @@ void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view am
   o.raw(indent).raw("<ExchangeRate>1.0000</ExchangeRate>\r\n");
 }
 
+void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
+                                   uint64_t number) {
+  o.raw(indent).raw('<').raw(tag).raw('>').number(note).raw('_').number(number);
+  o.raw("</").raw(tag).raw('>').eol();
+}
+
 unsigned last_day(unsigned month, unsigned year) {
   static constexpr uint8_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 31;
@@ -170,7 +176,7 @@ void text_element(const HeaderStyle& st, const char* prefix, const char* tag, co
 }  // namespace
 
 void write_header(const HeaderStyle& st, const unit_header& antet, declaration_identification& id, unsigned month,
-                  unsigned year) {
+                  unsigned year, SelectedDays days) {
   write_prolog(st);
   Escaped county = county_code(antet, id);
   unsigned end_day = last_day(month, year);
@@ -220,13 +226,14 @@ void write_header(const HeaderStyle& st, const unit_header& antet, declaration_i
   put_line(st, L2, "</Company>");
   put_line(st, L2, "<DefaultCurrencyCode>RON</DefaultCurrencyCode>");
   put_line(st, L2, "<SelectionCriteria>");
+  const unsigned first_day = days.first, selected_end = days.last ? days.last : end_day;
   if (st.one_selection_line) {
     put_line(st, L3,
-             "<SelectionStartDate>%02u-%02u-01</SelectionStartDate><SelectionEndDate>%02u-%02u-%02u</SelectionEndDate>",
-             year, first_month, year, month, end_day);
+             "<SelectionStartDate>%02u-%02u-%02u</SelectionStartDate><SelectionEndDate>%02u-%02u-%02u</SelectionEndDate>",
+             year, first_month, first_day, year, month, selected_end);
   } else {
-    put_line(st, L3, "<SelectionStartDate>%02u-%02u-01</SelectionStartDate>", year, first_month);
-    put_line(st, L3, "<SelectionEndDate>%02u-%02u-%02u</SelectionEndDate>", year, month, end_day);
+    put_line(st, L3, "<SelectionStartDate>%02u-%02u-%02u</SelectionStartDate>", year, first_month, first_day);
+    put_line(st, L3, "<SelectionEndDate>%02u-%02u-%02u</SelectionEndDate>", year, month, selected_end);
   }
   put_line(st, L2, "</SelectionCriteria>");
   put_line(st, L2, "<HeaderComment>%c</HeaderComment><SegmentIndex>1</SegmentIndex>", st.comment);

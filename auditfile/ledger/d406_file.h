@@ -67,6 +67,18 @@ Escaped county_code(const unit_header& antet, declaration_identification& id);
 // exchange rate 1.
 void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view amount);
 
+// The partner documents stand in the journal under these two notes; the
+// supplier and customer journals write them.
+inline constexpr uint16_t kSupplierDocumentsNote = 905;
+inline constexpr uint16_t kCustomerDocumentsNote = 915;
+
+// A partner document's journal transaction is known by its note, '_' and
+// the document's number ("905_6101"): the line `<tag>` with that ID under
+// `indent`. The journal's Transaction and the invoice it posts carry the
+// one ID.
+void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
+                                   uint64_t number);
+
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);
 
@@ -103,9 +115,15 @@ void xml_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
+// Which days of the period a file covers; `last` 0: to the period's end.
+struct SelectedDays {
+  unsigned first = 1, last = 0;
+};
+
 // Prolog, comment line, AuditFile start tag and Header, for month m of
-// year (the quarter's last month for a quarterly style).
+// year (the quarter's last month for a quarterly style); the selection's
+// dates are the days the file covers.
 void write_header(const HeaderStyle& style, const unit_header& antet, declaration_identification& id,
-                  unsigned month, unsigned year);
+                  unsigned month, unsigned year, SelectedDays days = {});
 
 }  // namespace ledger

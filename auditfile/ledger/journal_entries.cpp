@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/tax_table.h"
@@ -73,8 +77,17 @@ bool NoteReader::refill() {
   return true;
 }
 
+bool NoteRange::takes(const NoteRow& row, unsigned month, unsigned year) const {
+  const bool own_month = row.year == year - 1900 && row.month == month;
+  if (own_month && (row.day < first_day || row.day > last_day)) return false;
+  return row.number >= first_note && row.number <= last_note;
+}
+
+bool NoteRange::before(const NoteRow& row, unsigned month, unsigned year) const {
+  return row.year == year - 1900 && row.month == month && row.day < first_day;
+}
+
 bool NoteReader::next(NoteRow& row) {
-  const unsigned own_year = year_ - 1900;
   for (;;) {
     if (at_ == chunk_.size() && !refill()) return false;
     const journal_entry& e = chunk_[at_++];
@@ -90,14 +103,13 @@ bool NoteReader::next(NoteRow& row) {
     if (!std::isfinite(amount) || month < 1 || month > 12 || day < 1 || day > last_day(month, year_))
       refuse_damaged(name_.c_str());
     unsigned note_year = e.year <= 49 ? e.year + 100u : e.year;
-    if (note_year == own_year && month == month_ && (day < range_.first_day || day > range_.last_day)) continue;
-    if (number < range_.first_note || number > range_.last_note) continue;
     uint32_t debit = e.debit, credit = e.credit;
     if (off_balance(debit) || off_balance(credit)) continue;
     row.number = number;
     row.year = static_cast<uint8_t>(note_year);
     row.month = month;
     row.day = day;
+    if (!range_.takes(row, month_, year_)) continue;
     row.explanation = e.explanation;
     row.debit = debit;
     row.credit = credit;
@@ -140,6 +152,107 @@ void write_entry_totals(const JournalStyle& style, const EntryTally& tally) {
            static_cast<unsigned long long>(tally.transactions));
   put_line(st, "     \t", "<TotalDebit>%s</TotalDebit>", debit);
   put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", credit);
+}
+
+namespace {
+
+// "-1234.56" as hundredths; false for anything else.
+bool parse_hundredths(std::string_view text, int64_t& out) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  int64_t v = 0;
+  size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) v = v * 10 + (text[i] - '0');
+  if (digits == 0 || digits > 15 || text.size() != i + 3 || text[i] != '.' || text[i + 1] < '0' || text[i + 1] > '9' ||
+      text[i + 2] < '0' || text[i + 2] > '9')
+    return false;
+  v = v * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
+  out = negative ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+bool lower_entry_totals(const char* path, const EntryTally& left_out) {
+  // The three lines follow the GeneralLedgerEntries start tag: the file is
+  // read up to a little past it, a piece at a time.
+  constexpr std::string_view kStart = "<GeneralLedgerEntries>";
+  constexpr size_t kAfter = 1024;
+  int16_t h = OPEN(path, kModeReadWrite);
+  std::string window;
+  uint64_t window_at = 0;  // the file offset of window[0]
+  size_t found = std::string::npos;
+  std::vector<char> chunk(60000);
+  for (;;) {
+    unsigned n = READ(h, chunk.data(), static_cast<unsigned>(chunk.size()));
+    window.append(chunk.data(), n);
+    if (found == std::string::npos) found = window.find(kStart);
+    if (n == 0 || (found != std::string::npos && window.size() - found >= kAfter)) break;
+    if (found == std::string::npos && window.size() > kStart.size()) {
+      const size_t keep = kStart.size();
+      window_at += window.size() - keep;
+      window.erase(0, window.size() - keep);
+    }
+  }
+  struct Patch {
+    size_t at;
+    std::string text;
+  };
+  std::vector<Patch> patches;
+  size_t from = found;
+  auto value_of = [&](std::string_view tag, std::string_view& value, size_t& line_end) {
+    if (from == std::string::npos) return false;
+    const std::string open = "<" + std::string(tag) + ">", close = "</" + std::string(tag) + ">";
+    size_t a = window.find(open, from);
+    size_t b = a == std::string::npos ? a : window.find(close, a);
+    line_end = b == std::string::npos ? b : window.find("\r\n", b);
+    if (line_end == std::string::npos) return false;
+    value = std::string_view(window).substr(a + open.size(), b - a - open.size());
+    from = line_end;
+    return true;
+  };
+  // The value, its end tag and blanks to the line's end.
+  auto replace = [&](std::string_view tag, std::string_view value, size_t line_end, std::string_view text) {
+    const size_t value_at = static_cast<size_t>(value.data() - window.data());
+    std::string line = std::string(text) + "</" + std::string(tag) + ">";
+    if (line.size() > line_end - value_at) return false;
+    line.resize(line_end - value_at, ' ');
+    patches.push_back({value_at, std::move(line)});
+    return true;
+  };
+  bool ok = true;
+  std::string_view value;
+  size_t line_end = 0;
+  ok = ok && value_of("NumberOfEntries", value, line_end);
+  if (ok) {
+    uint64_t count = 0;
+    ok = !value.empty() && value.size() <= 18;
+    for (char c : value) {
+      if (c < '0' || c > '9') ok = false;
+      count = count * 10 + static_cast<uint64_t>(c - '0');
+    }
+    ok = ok && count >= left_out.transactions;
+    char text[24];
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(count - left_out.transactions));
+    ok = ok && replace("NumberOfEntries", value, line_end, text);
+  }
+  for (auto [tag, less] : {std::pair<std::string_view, double>{"TotalDebit", left_out.debit},
+                           std::pair<std::string_view, double>{"TotalCredit", left_out.credit}}) {
+    int64_t total = 0;
+    ok = ok && value_of(tag, value, line_end) && parse_hundredths(value, total);
+    if (!ok) break;
+    char text[kAmountRoom];
+    size_t n = format_amount(static_cast<double>(total - std::llround(less)), text);
+    ok = replace(tag, value, line_end, std::string_view(text, n));
+  }
+  if (ok)
+    for (const Patch& p : patches) {
+      LSEEK(h, static_cast<long>(window_at + p.at), 0);
+      WRITE(h, p.text.data(), static_cast<unsigned>(p.text.size()));
+    }
+  CLOSE(h);
+  return ok;
 }
 
 void write_journal_open(const JournalStyle& style) {

@@ -58,7 +58,7 @@ static_assert(offsetof(NoteRow, partner) == 27);
 
 // Notes 905 and 915: the supplier and customer journal steps write their
 // transactions.
-inline bool partner_note(uint16_t number) { return number == 905 || number == 915; }
+inline bool partner_note(uint16_t number) { return number == kSupplierDocumentsNote || number == kCustomerDocumentsNote; }
 
 // Whether an account lies outside the balance, in class 8 or 9: its symbol
 // begins with 8 or 9. (The account's dotted form in the unit's chart always
@@ -71,6 +71,15 @@ bool off_balance(uint32_t account);
 struct NoteRange {
   unsigned first_day = 1, last_day = 31;
   unsigned first_note = 1, last_note = 65535;
+  // Whether a row of the journal of `month` of `year` (its year as the row
+  // holds it) lies in the range; `before`, when not, whether it is dated in
+  // that month before the first day.
+  bool takes(const NoteRow& row, unsigned month, unsigned year) const;
+  bool before(const NoteRow& row, unsigned month, unsigned year) const;
+  // Whether every note of a month of `days` days is taken.
+  bool whole(unsigned days) const {
+    return first_day <= 1 && last_day >= days && first_note <= 1 && last_note >= 65535;
+  }
 };
 
 // Reads a journal in pieces through one buffer and gives, one by one, the
@@ -146,6 +155,13 @@ struct EntryTally {
 
 // NumberOfEntries, TotalDebit and TotalCredit.
 void write_entry_totals(const JournalStyle& style, const EntryTally& tally);
+// The same three of the finished D406 file at `path` (the system's form),
+// lowered in place by what a partner journal piece left out of the
+// count the journal step wrote (its range of partners was narrower than
+// every partner): each value is rewritten in its own line, blanks after
+// its end tag filling what it no longer takes. False, the file unchanged,
+// when the lines are not found or a value would not fit its line.
+bool lower_entry_totals(const char* path, const EntryTally& left_out);
 // The Journal's start tag and its identification.
 void write_journal_open(const JournalStyle& style);
 

@@ -28,6 +28,8 @@ inline constexpr const char kFirstDay[] = "\nDe la ziua (zz):";
 inline constexpr const char kLastDay[] = "Pana la ziua (zz):";
 inline constexpr const char kFirstNote[] = "\nDe la nota(nnn):";
 inline constexpr const char kLastNote[] = "Pana la nota(nnn):";
+// A file of part of the month: the days and notes it covers.
+inline constexpr const char kPartOfMonth[] = "\nFisierul cuprinde doar o parte din luna: zilele %u-%u, notele %u-%u.";
 inline constexpr const char kSignWithQ[] = "\n36 cu Q, pentru semnarea declaratiei";
 inline constexpr const char kArenaTooSmall[] = "\nNu pot sa aloc %lu baiti de memorie.";
 

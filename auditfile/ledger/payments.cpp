@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
+#include <tuple>
+#include <unordered_map>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
@@ -19,6 +22,8 @@
 #include "platform/paths.h"
 #include "auditfile/ledger/messages.h"
 #include "records/file_names.h"
+#include "records/journal.h"
+#include "records/partner_files.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
 #include "toolkit/console.h"
@@ -231,6 +236,160 @@ EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners)
   return EntryFate::payment;
 }
 
+// ---- references ----
+
+namespace {
+
+int64_t whole_hundredths(double amount) { return std::llround(amount); }
+
+// What a register entry and the note that posts it share.
+struct PostingKey {
+  uint8_t month, day;
+  uint32_t debit, credit;
+  int64_t amount;
+  bool operator==(const PostingKey&) const = default;
+};
+
+struct PostingKeyHash {
+  size_t operator()(const PostingKey& k) const {
+    uint64_t h = (uint64_t{k.month} << 8 | k.day) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t{k.debit} << 32 | k.credit) + 0x7F4A7C15u + (h << 6) + (h >> 2);
+    h ^= static_cast<uint64_t>(k.amount) + 0x9E3779B9u + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+  }
+};
+
+uint16_t partner_of(const cash_bank_entry& e) { return e.supplier_code ? e.supplier_code : e.customer_code; }
+
+// A note that may post an entry: its group (the entries of its key), its
+// partner, its number, in journal order.
+struct Candidate {
+  uint32_t group;
+  uint32_t partner;
+  uint16_t note;
+  bool used = false;
+};
+
+void find_notes(const std::vector<cash_bank_entry>& payments, unsigned month, unsigned year,
+                std::vector<PaymentReference>& refs) {
+  FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
+  if (!record_file_exists(start.pathd, journal)) return;
+  std::unordered_map<PostingKey, uint32_t, PostingKeyHash> groups;
+  std::vector<uint32_t> group_of(payments.size());
+  for (size_t i = 0; i < payments.size(); ++i) {
+    const cash_bank_entry& e = payments[i];
+    PostingKey k{static_cast<uint8_t>(month), e.day, e.debit_account, e.credit_account, whole_hundredths(e.amount)};
+    group_of[i] = groups.try_emplace(k, static_cast<uint32_t>(groups.size())).first->second;
+  }
+  std::vector<Candidate> notes;
+  const unsigned year2 = year % 100;
+  scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
+    const uint16_t number = n.number;
+    const double amount = n.amount;
+    if (number == 0 || partner_note(number) || n.year != year2 || !std::isfinite(amount)) return;
+    const uint32_t debit = n.debit, credit = n.credit;
+    if (off_balance(debit) || off_balance(credit)) return;
+    auto g = groups.find({n.month, n.day, debit, credit, whole_hundredths(amount)});
+    if (g != groups.end()) notes.push_back({g->second, n.partner, number});
+  });
+
+  // The entry's partner's notes first, then any of its group: a cursor
+  // per group and partner over the notes in that order, then one per group
+  // over the group's notes in journal order.
+  auto cursors = [&](auto less, auto key_of) {
+    std::vector<uint32_t> order(notes.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(notes[a], notes[b]); });
+    std::unordered_map<uint64_t, size_t> first;  // key: its first place in `order`
+    for (size_t i = order.size(); i-- > 0;) first[key_of(notes[order[i]])] = i;
+    return std::pair{std::move(order), std::move(first)};
+  };
+  auto take = [&](const std::vector<uint32_t>& order, std::unordered_map<uint64_t, size_t>& next, uint64_t key,
+                  auto same) -> Candidate* {
+    auto at = next.find(key);
+    if (at == next.end()) return nullptr;
+    size_t& k = at->second;
+    while (k < order.size() && same(notes[order[k]]) && notes[order[k]].used) ++k;
+    if (k == order.size() || !same(notes[order[k]])) return nullptr;
+    Candidate* n = &notes[order[k++]];
+    n->used = true;
+    return n;
+  };
+
+  auto [by_partner, partner_next] = cursors(
+      [](const Candidate& a, const Candidate& b) { return a.group != b.group ? a.group < b.group : a.partner < b.partner; },
+      [](const Candidate& c) { return uint64_t{c.group} << 32 | c.partner; });
+  for (size_t i = 0; i < payments.size(); ++i) {
+    const uint32_t g = group_of[i], p = partner_of(payments[i]);
+    if (Candidate* n = take(by_partner, partner_next, uint64_t{g} << 32 | p,
+                            [&](const Candidate& c) { return c.group == g && c.partner == p; }))
+      refs[i].note = n->note;
+  }
+  auto [by_group, group_next] = cursors([](const Candidate& a, const Candidate& b) { return a.group < b.group; },
+                                        [](const Candidate& c) { return uint64_t{c.group}; });
+  for (size_t i = 0; i < payments.size(); ++i) {
+    if (refs[i].note != 0) continue;
+    const uint32_t g = group_of[i];
+    if (Candidate* n = take(by_group, group_next, g, [&](const Candidate& c) { return c.group == g; }))
+      refs[i].note = n->note;
+  }
+}
+
+uint16_t paid_partner(const supplier_payment& r) { return r.code; }
+uint16_t paid_partner(const customer_receipt& r) { return r.customer_code; }
+
+// The documents the ledger's records of one side name, by partner and
+// amount, in file order: the one document a record names, or 0.
+template <class Head>
+void read_paid(const std::string& folder, const char* tmpl, unsigned month, bool supplier,
+               std::map<std::tuple<bool, uint16_t, int64_t>, std::vector<uint32_t>>& paid) {
+  FileName name = patch_name(tmpl, {.month = static_cast<int>(month)});
+  if (!record_file_exists(folder.c_str(), name)) return;
+  CountedFile<Head> f = read_counted_file<Head>(folder.c_str(), name);
+  for (uint32_t i = 0; i < f.size(); ++i) {
+    const Head r = f.at(i);
+    const uint16_t code = paid_partner(r);
+    const double amount = r.amount;
+    if (code == 0) continue;
+    if (!std::isfinite(amount)) fail_fast(msg::kCorupt, name.c_str());
+    uint32_t document = 0, named = 0;
+    for (uint32_t k = 0; k < f.nr_max; ++k) {
+      paid_document d = f.paid(i, k);
+      if (d.document_type == 0) continue;
+      ++named;
+      document = d.document_number;
+    }
+    paid[{supplier, code, whole_hundredths(amount)}].push_back(named == 1 ? document : 0);
+  }
+}
+
+void find_documents(const std::vector<cash_bank_entry>& payments, unsigned month, const LedgerFolders& folders,
+                    std::vector<PaymentReference>& refs) {
+  std::map<std::tuple<bool, uint16_t, int64_t>, std::vector<uint32_t>> paid;
+  read_paid<supplier_payment>(folders.suppliers, nume_FY, month, true, paid);
+  read_paid<customer_receipt>(folders.customers, nume_CY, month, false, paid);
+  std::map<std::tuple<bool, uint16_t, int64_t>, size_t> taken;
+  for (size_t i = 0; i < payments.size(); ++i) {
+    const cash_bank_entry& e = payments[i];
+    if (partner_of(e) == 0) continue;
+    std::tuple<bool, uint16_t, int64_t> key{e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)};
+    auto it = paid.find(key);
+    if (it == paid.end()) continue;
+    size_t& k = taken[key];
+    if (k < it->second.size()) refs[i].document = it->second[k++];
+  }
+}
+
+}  // namespace
+
+std::vector<PaymentReference> find_payment_references(const std::vector<cash_bank_entry>& payments, unsigned month,
+                                                      unsigned year, const LedgerFolders& folders) {
+  std::vector<PaymentReference> refs(payments.size());
+  find_notes(payments, month, year, refs);
+  find_documents(payments, month, folders, refs);
+  return refs;
+}
+
 // ---- lines ----
 
 void write_payments_opening(const PaymentTotals& t) {
@@ -357,23 +516,26 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const payment_p
   append_kept(name);
 }
 
-void PaymentWriter::write(const cash_bank_entry& e) {
+void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref) {
   const payment_partner_record* supplier = e.supplier_code ? partners_.caut_fr(e.supplier_code) : nullptr;
   const payment_partner_record* customer = e.customer_code ? partners_.caut_cl(e.customer_code) : nullptr;
   const bool receipt = side_bits(e) == kRegisterDebit;
   char amount[kAmountRoom];
   const std::string_view amount_text(amount, format_amount(e.amount, amount));
-  // The document number goes in five times: formatted once.
-  char digits[kNumberRoom];
+  // The document number goes in up to five times: formatted once.
+  char digits[kNumberRoom], note_digits[kNumberRoom], settled_digits[kNumberRoom];
   const std::string_view number(digits, format_uint(e.document_number, digits));
+  const std::string_view note = ref.note ? std::string_view(note_digits, format_uint(ref.note, note_digits)) : number;
+  const std::string_view settled =
+      ref.document ? std::string_view(settled_digits, format_uint(ref.document, settled_digits)) : number;
 
   // Every byte is ASCII but the kept texts, which are UTF-8 already.
   XmlWriter& o = xml_out;
   o.raw("        <Payment>\r\n            <PaymentRefNo>");
-  o.raw(form_.numbered ? number : std::string_view("1", 1));
+  o.raw(number);
   o.raw("</PaymentRefNo>\r\n");
   o.raw(period_);
-  o.raw("            <TransactionID>").raw(number);
+  o.raw("            <TransactionID>").raw(note);
   o.raw("</TransactionID>\r\n            <TransactionDate>").raw(date_).number(e.day, 2);
   o.raw(
       "</TransactionDate>\r\n"
@@ -387,7 +549,7 @@ void PaymentWriter::write(const cash_bank_entry& e) {
       "            <PaymentLine>\r\n"
       "                <LineNumber>1</LineNumber>\r\n"
       "                <SourceDocumentID>");
-  o.raw(form_.numbered ? number : std::string_view("1", 1));
+  o.raw(settled);
   o.raw("</SourceDocumentID>\r\n                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
   o.raw("</AccountID>\r\n                <CustomerID>");
   append_kept(partner_id(customer, false));

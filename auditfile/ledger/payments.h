@@ -45,6 +45,9 @@ inline constexpr const char kSignAdvice[] = "\nAcum mergi in 36, optiunea P si s
 // An entry whose partner is not in the ledger's file: shown and left out.
 inline constexpr const char kNoSupplier[] = "\nFurnizorul %u lipseste: documentul %lu nu se scrie.";
 inline constexpr const char kNoCustomer[] = "\nClientul %u lipseste: documentul %lu nu se scrie.";
+// An entry no note of the journal posts: written with its document number
+// as TransactionID.
+inline constexpr const char kNoNote[] = "\nDocumentul %lu din %02u.%02u nu are nota in jurnal.";
 }  // namespace msg
 
 #pragma pack(push, 1)
@@ -217,9 +220,32 @@ void write_payments_opening(const PaymentTotals& t);
 // SourceDocuments and AuditFile.
 void write_document_end();
 
+// What the books record of a payment: the journal note that posts its
+// register entry and the partner's document it settles.
+struct PaymentReference {
+  uint32_t note = 0;      // the note's number; 0: no note of the journal posts the entry
+  uint32_t document = 0;  // the document settled; 0: the ledger names none
+};
+
+// The references of the payments, register entries in register order, of
+// `month` of `year`:
+// - the note: of the month's journal (aaDDuuuu.Lll in the data folder), a
+//   note the journal step writes as a Transaction (not 905 or 915, no
+//   account of class 8 or 9), dated the entry's day, on its debit and
+//   credit accounts, of its amount; a note of the entry's partner first,
+//   then any other, each note taken once, in journal order;
+// - the document: the entry's partner's record of the same amount in the
+//   ledger's payments (aaFYuuuu.Fll) or receipts (aaCYuuuu.Fll) of the
+//   month, records taken once in file order, when the record names one
+//   document (a record that names several splits no amount among them).
+// Files that are absent give no references; a file of a wrong length, or
+// an amount that is no number, is "Fisier %s corupt.".
+std::vector<PaymentReference> find_payment_references(const std::vector<cash_bank_entry>& payments, unsigned month,
+                                                      unsigned year, const LedgerFolders& folders);
+
 // How the payments of one program are written.
 struct PaymentForm {
-  bool numbered;   // PaymentRefNo and SourceDocumentID the document number, the register named
+  bool numbered;   // the description names the register
   unsigned month;  // Period and the month of TransactionDate
   unsigned year;
   double unit_fiscal_code;  // the unit itself, on a side without partner
@@ -233,7 +259,10 @@ struct PaymentForm {
 class PaymentWriter {
  public:
   PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
-  void write(const cash_bank_entry& e);
+  // PaymentRefNo, BatchID and SystemID: the entry's document number;
+  // TransactionID: the note that posts it; SourceDocumentID: the document
+  // it settles (each the document number when the books name none).
+  void write(const cash_bank_entry& e, const PaymentReference& ref);
 
  private:
   // A text of texts_; len kNotYet until it is made.

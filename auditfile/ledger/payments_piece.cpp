@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/ledger_piece.h"
@@ -120,9 +121,9 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   st->partners.read(folders);
   st->partners.write_work_file();
   FileName register_name = patch_name(nume_CB, {.month = static_cast<int>(month)});
-  // The register goes three times through one small buffer rather than
-  // being held: checked and counted, then the range's payments counted,
-  // then written. Each entry's place in the register is counted from 1.
+  // The register goes twice through one small buffer: checked and counted,
+  // then the range's payments counted and kept to be written. Each entry's
+  // place in the register is counted from 1.
   auto each_entry = [&](auto visit) {
     uint32_t at = 0;
     return scan_cash_bank(start.pathd, register_name, month, start.IANUL,
@@ -134,11 +135,13 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   // What is written, counted first; partners the ledgers lack are named
   // here, before anything is written.
   PaymentTotals totals;
+  std::vector<cash_bank_entry> payments;
   each_entry([&](uint32_t at, const cash_bank_entry& e) {
     if (at < range.first || at > range.last) return;
     switch (check_entry(e, st->partners)) {
       case EntryFate::payment:
         totals.add(e);
+        payments.push_back(e);
         break;
       case EntryFate::no_supplier:
         cprintf(msg::kNoSupplier, static_cast<unsigned>(e.supplier_code), static_cast<unsigned long>(e.document_number));
@@ -151,6 +154,14 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
     }
   });
 
+  // The note that posts each payment and the document it settles; an
+  // entry the journal does not post is named.
+  const std::vector<PaymentReference> refs = find_payment_references(payments, month, start.IANUL, folders);
+  for (size_t i = 0; i < payments.size(); ++i)
+    if (refs[i].note == 0)
+      cprintf(msg::kNoNote, static_cast<unsigned long>(payments[i].document_number),
+              static_cast<unsigned>(payments[i].day), month);
+
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, st->antet.fiscal_code, start.ILUNA, start.IANUL);
@@ -160,9 +171,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
 
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code}, st->partners, st->chart);
-  each_entry([&](uint32_t at, const cash_bank_entry& e) {
-    if (at >= range.first && at <= range.last && check_entry(e, st->partners) == EntryFate::payment) writer.write(e);
-  });
+  for (size_t i = 0; i < payments.size(); ++i) writer.write(payments[i], refs[i]);
   if (flow.closing) write_document_end();
   xml_out.close();
   gatov();

@@ -889,6 +889,8 @@ void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int ar
   open_d406(*f, edition.message);
   list_documents(*f, edition.types);
   walk_section(*f, writer, edition.types);
+  xml_out.close();
+  writer.closed(*f);
   end_section();
 }
 

@@ -223,6 +223,8 @@ class SectionWriter {
   virtual void document(Frame<S>& f, const typename S::document_record& doc,
                         const typename S::partner_record& partner) = 0;
   virtual void end(Frame<S>&) {}
+  // After the walk, once the D406 file is closed.
+  virtual void closed(Frame<S>&) {}
 };
 
 // The steps. Each ends the program through fail_fast on a refusal.

@@ -21,6 +21,10 @@ inline constexpr const char kCustomerTo[] = "Pana la client:";
 // out of the section, never written with another partner's identity.
 inline constexpr const char kSupplierMissing[] = "\nFurnizorul %u lipseste din fisier: documentul %u/%lu omis.";
 inline constexpr const char kCustomerMissing[] = "\nClientul %u lipseste din fisier: documentul %u/%lu omis.";
+// Added: a journal piece whose range leaves partners out; the count and
+// totals of the journal's entries are made those of the file.
+inline constexpr const char kPartOfPartners[] = "\nFisierul are doar partenerii %u-%u: nr. si totalurile notelor corectate.";
+inline constexpr const char kEntryTotalsNotLowered[] = "\nFisierul are doar partenerii %u-%u: nr. si totalurile notelor necorectate.";
 // Added: a repaired ledger file that could not be put in place of the old
 // one (the old one is kept whole).
 

@@ -98,10 +98,11 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   o.raw(P16).raw("<Period>").number(m, 2).raw("</Period>").eol();
   o.raw(P16).raw("<PeriodYear>").number(y, 4).raw("</PeriodYear>").eol();
   o.date_element(P16, "InvoiceDate", y, m, day);
-  o.fixed_line(P16, "<InvoiceType>380</InvoiceType>");
+  o.fixed_line(P16, doc.document_type == 1 ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>905</BatchID>");
-  o.fixed_line(P16, "<TransactionID>905</TransactionID>");
+  // The journal's transaction of the document (the supplier journal's ID).
+  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.document_number);
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", doc.line_number);
   // The line's account is required: a line without a destination has it

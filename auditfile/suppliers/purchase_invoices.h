@@ -1,5 +1,6 @@
 // The PurchaseInvoices section of the D406 file: one Invoice for every line
-// of a supplier invoice (document type 1), with its one InvoiceLine, and the
+// of a supplier document the journal posts (an invoice, InvoiceType 380; a
+// receipt or fiscal receipt, 751), with its one InvoiceLine, and the
 // section's start, totals and end.
 //
 // The totals are counted by the rule the entries are written by: an entry
@@ -11,9 +12,6 @@
 #include "records/supplier_ledger.h"
 
 namespace suppliers {
-
-// Only invoices become entries; receipts stay in the journal.
-inline bool is_invoice(const supplier_document& doc) { return doc.document_type == 1; }
 
 // The amount an entry carries in its InvoiceLineAmount, in hundredths: the
 // value without VAT (TaxInformation carries the VAT).

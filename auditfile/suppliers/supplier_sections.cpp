@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "auditfile/partners/part_of_partners.h"
 #include "auditfile/suppliers/messages.h"
 #include "auditfile/suppliers/purchase_invoices.h"
 #include "auditfile/suppliers/supplier_documents.h"
@@ -69,6 +70,15 @@ class JournalWriter : public Writer {
   }
   void end(Frame&) override {
     if (closes_) write_journal_end();
+  }
+  void closed(Frame& f) override {
+    if (tally_) return;
+    partners::lower_for_left_out_partners(f, [](Frame& g) {
+      ledger::EntryTally t;
+      JournalWriter counter(false, &t);
+      partners::walk_section(g, counter, g.edition->types);
+      return t;
+    });
   }
 
  private:

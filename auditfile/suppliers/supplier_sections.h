@@ -10,6 +10,12 @@
 
 namespace suppliers {
 
+// The documents that become purchase invoices: every document the supplier
+// journal posts (invoices, receipts, fiscal receipts), so that each posting
+// has its document, as the customers' fiscal receipts have theirs in the
+// sales invoices.
+inline constexpr partners::TypeSet kPurchaseInvoiceTypes = partners::kJournalTypes;
+
 struct JournalEdition {
   partners::SectionEdition section;
   bool closes;  // writes the end of the Journal and of the GeneralLedgerEntries

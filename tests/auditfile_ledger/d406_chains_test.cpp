@@ -90,6 +90,12 @@ harness::D406Readback expect_adds_up(const std::string& xml) {
   return back;
 }
 
+// Every invoice and payment points at the journal's transaction that
+// posts it.
+void expect_documents_posted(const std::string& xml) {
+  for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
+}
+
 // Every Account of the file whose AccountID is `id`, whole.
 std::vector<std::string> accounts_named(const std::string& xml, const std::string& id) {
   std::vector<std::string> found;
@@ -105,6 +111,7 @@ harness::D406Readback expect_consistent(const std::string& xml) {
   if (xml.empty()) return {};
   EXPECT_NE(xml.find("</AuditFile>"), std::string::npos);
   harness::D406Readback back = expect_adds_up(xml);
+  expect_documents_posted(xml);
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
   EXPECT_NE(xml.find("<AuditFileRegion>RO-CJ</AuditFileRegion>"), std::string::npos);
@@ -115,6 +122,15 @@ size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// The element of `tag` (Payment, Invoice) whose `key` line is `value`.
+std::string element_with(const std::string& xml, const std::string& tag, const std::string& key,
+                         const std::string& value) {
+  size_t at = xml.find("<" + key + ">" + value + "</" + key + ">");
+  if (at == std::string::npos) return {};
+  size_t from = xml.rfind("<" + tag + ">", at), to = xml.find("</" + tag + ">", at);
+  return from == std::string::npos || to == std::string::npos ? std::string() : xml.substr(from, to - from);
 }
 
 TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
@@ -157,6 +173,27 @@ TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
   EXPECT_NE(xml.find("<TaxCode>310351</TaxCode><Description>Livrari de bunuri si prestari de serv. taxabile cu cota "
                      "11%</Description><TaxPercentage>11.00</TaxPercentage>"),
             std::string::npos);
+  // Each payment names the note that posts it and the document it settles.
+  // The register's rows are January's notes 1 to 18 in date order: 9003
+  // (invoice 412 of 15.12.2025) the third, 104 (cash to the bank, no
+  // document) the sixteenth, 9014 (20,000.00 of invoice 6101) the last.
+  struct Paid {
+    const char* ref;
+    const char* note;
+    const char* document;
+  };
+  for (const Paid& p : {Paid{"9003", "3", "412"}, Paid{"104", "16", "104"}, Paid{"9014", "18", "6101"}}) {
+    SCOPED_TRACE(p.ref);
+    std::string payment = element_with(xml, "Payment", "PaymentRefNo", p.ref);
+    EXPECT_NE(payment.find(std::string("<TransactionID>") + p.note + "</TransactionID>"), std::string::npos) << payment;
+    EXPECT_NE(payment.find(std::string("<SourceDocumentID>") + p.document + "</SourceDocumentID>"), std::string::npos)
+        << payment;
+  }
+  // An invoice carries its journal transaction's ID.
+  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "1001").find("<TransactionID>915_1001</TransactionID>"),
+            std::string::npos);
+  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "6101").find("<TransactionID>905_6101</TransactionID>"),
+            std::string::npos);
 }
 
 TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
@@ -175,6 +212,14 @@ TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
   EXPECT_EQ(count(xml, "<Supplier>"), 6u);
   for (const char* id : {"01DE999000111", "02CH7", "032861115000341", "01DE555000123"})
     EXPECT_NE(xml.find(std::string(">") + id + "</RegistrationNumber>"), std::string::npos) << id;
+  // February's fiscal receipt 88812 of TELECOM PROBA (50.00 and 10.50 VAT)
+  // stands in the purchase invoices, as the customers' receipts stand in
+  // the sales invoices, and points at its journal transaction.
+  std::string receipt = element_with(xml, "Invoice", "InvoiceNo", "88812");
+  EXPECT_NE(receipt.find("<InvoiceType>751</InvoiceType>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<TransactionID>905_88812</TransactionID>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<Amount>50.00</Amount>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<DebitCreditIndicator>D</DebitCreditIndicator>"), std::string::npos) << receipt;
 }
 
 TEST(D406Chains, runr426l_LargeUnitNamesWhatItUses) {
@@ -193,6 +238,7 @@ TEST(D406Chains, audflcl_SampleJanuaryCompleteFileAddsUp) {
   std::string xml = run_chain(sb, {"sample"}, "1", "audflcl", "01");
   ASSERT_FALSE(xml.empty());
   expect_adds_up(xml);
+  expect_documents_posted(xml);
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
   EXPECT_EQ(accounts_named(xml, "44281").size(), 1u);
   EXPECT_EQ(accounts_named(xml, "4428").size(), 0u);
@@ -273,6 +319,68 @@ TEST(D406Chains, runr426l_AnEuInvoiceWithoutItsForeignCodeStopsTheChain) {
   EXPECT_NE(screens.find("de la furnizorul 5 OBSTGROSSHANDEL DEMO GMBH."), std::string::npos) << screens;
   EXPECT_NE(screens.find("Programul audfspn2 nu s-a incheiat."), std::string::npos) << screens;
   EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+}
+
+const char kJanuary[] = "DEMO0126001C:\\GLX70\\DEMO\\";
+
+// Whether a screen of the run showed the text.
+bool shown(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The read-back's complaints about the entries' count and totals.
+std::vector<std::string> header_faults(const harness::D406Readback& back) {
+  std::vector<std::string> faults;
+  for (const std::string& e : back.errors)
+    if (e.rfind("NumberOfEntries", 0) == 0 || e.rfind("TotalDebit", 0) == 0 || e.rfind("TotalCredit", 0) == 0)
+      faults.push_back(e);
+  return faults;
+}
+
+// Days 1 to 15 of January: the file says which days it covers, the screen
+// that it covers part of the month, and every account rolls forward
+// through the entries it holds (the notes of days 16 to 31 are not in its
+// closing balances).
+TEST(D406Chains, audflcl_ADayRangeGivesAFileOfThoseDaysThatAddsUp) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  // Option 1, from day 1, to day 15, every note.
+  harness::Run r = sb.run_deliverable("audflcl", {"C", kJanuary}, std::string("\r\r15\r\r\r") + kEnters);
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "Fisierul cuprinde doar o parte din luna: zilele 1-15, notele 1-65535.")) << r.last().text();
+  std::string xml = harness::read_file(d406_file(sb, "01"));
+  EXPECT_NE(xml.find("<SelectionStartDate>2026-01-01</SelectionStartDate><SelectionEndDate>2026-01-15</SelectionEndDate>"),
+            std::string::npos);
+  // January's notes of days 1 to 15: the partner documents of those days
+  // and the register's rows 9001 to 9008 (notes 1 to 9).
+  EXPECT_NE(xml.find("<TransactionID>9</TransactionID>"), std::string::npos);
+  EXPECT_EQ(xml.find("<TransactionID>10</TransactionID>"), std::string::npos);
+  expect_adds_up(xml);
+  EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
+}
+
+// The monthly chain piece by piece, the sales journal asked for customers
+// 1 to 3 only: the entries' count and totals the journal step wrote are
+// lowered by what the sales journal left out, and the screen says so.
+TEST(D406Chains, AChainWhoseSalesJournalTakesPartOfTheCustomersCountsWhatItHolds) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  for (const char* piece : {"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2", "audfcsn0",
+                            "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"}) {
+    SCOPED_TRACE(piece);
+    const bool narrowed = std::string(piece) == "audfcsn2";
+    harness::Run r = sb.run_deliverable(piece, {"C", kJanuary}, narrowed ? std::string("1\r3\r") + kEnters : kEnters);
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    if (narrowed)
+      EXPECT_TRUE(shown(r, "Fisierul are doar partenerii 1-3: nr. si totalurile notelor corectate.")) << r.last().text();
+  }
+  std::string xml = harness::read_file(d406_file(sb, "01"));
+  harness::D406Readback back = harness::read_d406_back(xml);
+  EXPECT_EQ(header_faults(back), std::vector<std::string>{});
+  EXPECT_GT(back.transactions, 10u);
+  EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
 }  // namespace

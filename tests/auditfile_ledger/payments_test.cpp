@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builders/ledger_files.h"
 #include "tests/auditfile_ledger/payments_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
 
@@ -20,9 +21,9 @@ using harness::Sandbox;
 
 // What one payment holds; its 37 lines follow from it.
 struct Want {
-  std::string ref;          // PaymentRefNo and SourceDocumentID
+  std::string ref;          // SourceDocumentID: the document settled
   std::string period;       // Period, and the month of the date
-  std::string number;       // TransactionID, BatchID, SystemID
+  std::string number;       // PaymentRefNo, BatchID, SystemID; TransactionID without a note
   std::string day;
   std::string description;
   std::string account;
@@ -30,15 +31,16 @@ struct Want {
   std::string supplier_id;
   char indicator;
   std::string amount;
+  std::string note = {};    // TransactionID: the note that posts it
 };
 
 std::vector<std::string> payment(const Want& w) {
   return {
       "        <Payment>",
-      "            <PaymentRefNo>" + w.ref + "</PaymentRefNo>",
+      "            <PaymentRefNo>" + w.number + "</PaymentRefNo>",
       "            <Period>" + w.period + "</Period>",
       "            <PeriodYear>2026</PeriodYear>",
-      "            <TransactionID>" + w.number + "</TransactionID>",
+      "            <TransactionID>" + (w.note.empty() ? w.number : w.note) + "</TransactionID>",
       "            <TransactionDate>2026-" + w.period + "-" + w.day + "</TransactionDate>",
       "            <PaymentMethod>03</PaymentMethod>",
       "            <Description>" + w.description + "</Description>",
@@ -119,8 +121,8 @@ const std::vector<Entry> kJanuary = {
 
 const std::vector<std::string> kJanuaryPayments =
     opening("2", "100.00", "50.00") +
-    payment({"1", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D', "100.00"}) +
-    payment({"1", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789", 'C',
+    payment({"101", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D', "100.00"}) +
+    payment({"9001", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789", 'C',
              "50.00"});
 
 // Sections 2 to 10 of a monthly run, as the pieces that write them would
@@ -136,17 +138,33 @@ const std::vector<std::string> kMiddleSections = {
     "     </PurchaseInvoices>",
 };
 
+// audflcl3 on January, Enter at both range fields, after audflcl1 and the
+// middle sections: the run, the file and what it held before the run.
+struct MonthlyPayments {
+  fs::path file;
+  std::string before;
+  harness::Run run;
+};
+
+MonthlyPayments run_monthly_payments(Sandbox& sb) {
+  MonthlyPayments m;
+  harness::Run first = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+  EXPECT_EQ(first.exit_code, 0) << first.last().text();
+  m.file = d406_file(sb, 1);
+  harness::write_file(m.file, harness::read_file(m.file) + crlf(kMiddleSections));
+  m.before = harness::read_file(m.file);
+  m.run = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  return m;
+}
+
 TEST(Payments, audflcl3_AppendsTheMonthsPaymentsAndClosesTheDocument) {
   Sandbox sb;
   lay_payments_unit(sb);
   write_register(sb, 1, kJanuary);
-  harness::Run first = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
-  ASSERT_EQ(first.exit_code, 0) << first.last().text();
-  fs::path file = d406_file(sb, 1);
-  harness::write_file(file, harness::read_file(file) + crlf(kMiddleSections));
-  std::string before = harness::read_file(file);
-
-  harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  MonthlyPayments m = run_monthly_payments(sb);
+  const fs::path& file = m.file;
+  const std::string& before = m.before;
+  const harness::Run& r = m.run;
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::string text = r.last().text();
   EXPECT_NE(text.find("Secvente:2"), std::string::npos) << text;
@@ -168,6 +186,67 @@ TEST(Payments, audflcl3_AppendsTheMonthsPaymentsAndClosesTheDocument) {
     size_t line = std::stoul(e.substr(5));
     EXPECT_LT(line, first_line) << e;
   }
+}
+
+// A payment points at what the books record of it: TransactionID the note
+// that posts its register entry (the entry's day, accounts and amount, its
+// partner's note first, never 905 or 915), SourceDocumentID the document the
+// partner ledger's record of it names. The receipt 9003 of 8,000.00 settles
+// 5,000.00 of invoice 412 and 3,000.00 of invoice 1001: two entries, two
+// notes, two ledger records, two payments naming 412 and 1001.
+TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  write_register(sb, 1,
+                 {
+                     {kBankRegister, kRegisterDebit, "5121", "4111", 5000.00, 12, 9003, 0, 7},
+                     {kBankRegister, kRegisterDebit, "5121", "4111", 3000.00, 12, 9003, 0, 7},
+                     {kBankRegister, kRegisterCredit, "401", "5121", 50.00, 20, 9001, 9, 0},
+                     {kCashRegister, kRegisterCredit, "581", "5311", 1500.00, 29, 104, 0, 0},
+                     {kBankRegister, kRegisterDebit, "5121", "4111", 100.00, 3, 77, 0, 3},
+                 });
+  builders::UnitFiles files;
+  files.data_folder = unit_dir(sb);
+  files.unit = "DEMO";
+  files.year = 2026;
+  builders::write_journal(files, 1,
+                          {
+                              {.number = 6, .debit = "5121", .credit = "4111", .lei = 5000.00, .day = 12, .partner = 3},
+                              {.number = 1, .debit = "5121", .credit = "4111", .lei = 3000.00, .day = 12, .partner = 7},
+                              {.number = 2, .debit = "5121", .credit = "4111", .lei = 5000.00, .day = 12, .partner = 7},
+                              {.number = 905, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20, .partner = 9},
+                              {.number = 3, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20, .partner = 9},
+                              {.number = 4, .debit = "581", .credit = "5311", .lei = 1500.00, .day = 28},
+                              {.number = 5, .debit = "581", .credit = "5311", .lei = 1500.00, .day = 29},
+                              {.number = 7, .debit = "5121", .credit = "4111", .lei = 100.00, .day = 4, .partner = 3},
+                          });
+  // The ledgers' records, the 3,000.00 first; the supplier's payment names
+  // two documents and splits no amount between them.
+  harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CYDEMO.F01",
+                      builders::customer_receipts_file(2, {{7, 300000, {{1, 1001}}}, {7, 500000, {{1, 412}}}}));
+  harness::write_file(sb.drive('C') / "SPL5" / "DEMO" / "26FYDEMO.F01",
+                      builders::supplier_payments_file(2, {{9, 5000, {{1, 5120}, {1, 5121}}}}));
+  MonthlyPayments m = run_monthly_payments(sb);
+  const fs::path& file = m.file;
+  const std::string& before = m.before;
+  const harness::Run& r = m.run;
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("Documentul 77 din 03.01 nu are nota in jurnal."), std::string::npos)
+      << r.last().text();
+  const std::string own = "0012345674";
+  expect_lines(harness::read_file(file).substr(before.size()),
+               opening("5", "8100.00", "1550.00") +
+                   payment({"412", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
+                            "5000.00", "2"}) +
+                   payment({"1001", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
+                            "3000.00", "1"}) +
+                   payment({"9001", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", own, "01DE123456789",
+                            'C', "50.00", "3"}) +
+                   payment({"104", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'C', "1500.00",
+                            "5"}) +
+                   payment({"77", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
+                            "100.00"}) +
+                   kDocumentEnd);
 }
 
 // The register of the numbered form's cases, with its expected payments.
@@ -284,7 +363,7 @@ TEST(Payments, TheRangeChoosesTheEntries) {
     for (int i = from; i <= to; ++i) {
       sum += i;
       std::string n = std::to_string(i);
-      lines = lines + payment({"1", "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
+      lines = lines + payment({n, "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
                                "0012345674", 'D', n + ".00"});
     }
     char total[16];

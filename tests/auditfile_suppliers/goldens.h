@@ -147,7 +147,7 @@ inline const std::vector<std::string> kAlfa77Entry = {
     "                <InvoiceType>380</InvoiceType>",
     "                <SelfBillingIndicator>0</SelfBillingIndicator>",
     "                <BatchID>905</BatchID>",
-    "                <TransactionID>905</TransactionID>",
+    "                <TransactionID>905_77</TransactionID>",
     "                <InvoiceLine>",
     "                    <LineNumber>1</LineNumber>",
     "                    <AccountID>371</AccountID>",

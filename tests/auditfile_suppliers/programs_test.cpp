@@ -76,11 +76,11 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
 }
 
 // The totals count exactly the entries written, with the amounts they
-// carry: a category-3 supplier's invoice, a receipt, an invoice of an
-// unknown supplier and one of an unknown destination are listed or
-// reported but written nowhere; every entry carries its value without VAT
-// (100.00 + 100.00 + 50.00). The journal leaves out the same lines and writes
-// the receipt.
+// carry: a category-3 supplier's invoice, an invoice of an unknown supplier
+// and one of an unknown destination are listed or reported but written
+// nowhere; the receipt stands among the entries as in the journal; every
+// entry carries its value without VAT (100.00 + 100.00 + 10.00 + 50.00).
+// The journal leaves out the same lines.
 TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   Sandbox sb;
   LedgerValues v;
@@ -114,11 +114,11 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
     EXPECT_NE(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
   for (const char* id : {"905_80", "905_81", "905_83"})
     EXPECT_EQ(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
-  EXPECT_NE(text.find("            <NumberOfEntries>3</NumberOfEntries>\r\n"
-                      "            <TotalDebit>250.00</TotalDebit>\r\n"),
+  EXPECT_NE(text.find("            <NumberOfEntries>4</NumberOfEntries>\r\n"
+                      "            <TotalDebit>260.00</TotalDebit>\r\n"),
             std::string::npos);
   PurchaseInvoicesRead back = read_purchase_invoices(file);
-  EXPECT_EQ(back.entries, 3);
+  EXPECT_EQ(back.entries, 4);
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
@@ -163,7 +163,7 @@ TEST(SupplierPrograms, EveryShapePassesTheSchema) {
 
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
   PurchaseInvoicesRead back = read_purchase_invoices(file);
-  EXPECT_EQ(back.entries, 8);  // nine documents, the receipt without an entry
+  EXPECT_EQ(back.entries, 9);  // nine documents, the fiscal receipt's among them
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
 }
@@ -204,36 +204,38 @@ TEST(SupplierPrograms, AForeignDocumentWithoutItsForeignRateStopsThePieceBeforeT
 }
 
 // The quarter ending in March: audfsp00 counts an invoice of 119.00 (net
-// 100.00) in January and a credit note of -19.00 with -3.03 VAT (net
-// -15.97) in February (NumberOfEntries 2, TotalDebit 84.03); the three
-// month pieces write those entries with their own months and audfsp_0
-// closes the section.
+// 100.00) in January, a credit note of -19.00 with -3.03 VAT (net -15.97)
+// in February and a receipt of 50.00 in March (NumberOfEntries 3,
+// TotalDebit 134.03); the three month pieces write those entries with
+// their own months and audfsp_0 closes the section.
 TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   Sandbox sb;
   LedgerValues v = alfa_ledger();
   v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
   v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
-  v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};  // a receipt: no entry
+  v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};  // a receipt
   const fs::path file = lay_unit(sb, v, 3, before_journal());
 
-  // March has no invoice (no page prompt); February's listing chooses the
-  // destination, which January's keeps.
+  // March's listing (its first) chooses the destination, which the other
+  // months keep.
   harness::Run r = sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_EQ(harness::read_file(file), before_journal() + crlf({"        <PurchaseInvoices>",
-                                                                "            <NumberOfEntries>2</NumberOfEntries>",
-                                                                "            <TotalDebit>84.03</TotalDebit>",
+                                                                "            <NumberOfEntries>3</NumberOfEntries>",
+                                                                "            <TotalDebit>134.03</TotalDebit>",
                                                                 "            <TotalCredit>0.00</TotalCredit>"}));
   for (const char* program : {"audfsp_2", "audfsp_1"}) {
     r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << program << text_of(r);
   }
-  r = sb.run_deliverable("audfsp_0", {"C", params(3)}, kAll);
+  r = sb.run_deliverable("audfsp_0", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   const std::string text = harness::read_file(file);
   EXPECT_NE(text.find("<InvoiceDate>2026-01-10</InvoiceDate>"), std::string::npos);
   EXPECT_NE(text.find("<InvoiceDate>2026-02-20</InvoiceDate>"), std::string::npos);
   EXPECT_NE(text.find("                        <Amount>-15.97</Amount>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("<InvoiceNo>13</InvoiceNo>"), std::string::npos);
+  EXPECT_NE(text.find("<InvoiceType>751</InvoiceType>"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 29), "        </PurchaseInvoices>\r\n");
 
   // The rest of the document around it, for the schema.
@@ -241,7 +243,7 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
                       text.substr(before_journal().size()) + crlf(skeleton_end());
   harness::write_file(file, whole);
   PurchaseInvoicesRead back = read_purchase_invoices(file);
-  EXPECT_EQ(back.entries, 2);
+  EXPECT_EQ(back.entries, 3);
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace harness {
@@ -359,6 +360,66 @@ D406Readback read_d406_back(const std::string& xml) {
 
 D406Readback read_d406_file_back(const std::string& path) {
   return read_back(xmlReaderForFile(path.c_str(), nullptr, kParseOptions));
+}
+
+// ---- documents to their postings ----
+
+namespace {
+
+std::vector<std::string> transaction_id_faults(xmlTextReaderPtr r) {
+  if (!r) return {"not read"};
+  std::unordered_set<std::string> posted;  // the journal's TransactionIDs
+  struct Reference {
+    std::string what, id;
+  };
+  std::vector<Reference> references;  // the documents', in file order
+  std::vector<std::string> path;
+  std::string document;  // the InvoiceNo or PaymentRefNo of the document being read
+  bool in_entries = false;
+  int status;
+  while ((status = xmlTextReaderRead(r)) == 1) {
+    const int type = xmlTextReaderNodeType(r);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      std::string name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r));
+      if (name == "GeneralLedgerEntries") in_entries = true;
+      if (name == "Invoice" || name == "Payment") document = name + " ?";
+      if (!xmlTextReaderIsEmptyElement(r)) path.push_back(std::move(name));
+    } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      if (!path.empty() && path.back() == "GeneralLedgerEntries") in_entries = false;
+      if (!path.empty()) path.pop_back();
+    } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) && path.size() >= 2) {
+      const xmlChar* v = xmlTextReaderConstValue(r);
+      const std::string value = v ? reinterpret_cast<const char*>(v) : "";
+      const std::string& name = path.back();
+      const std::string& parent = path[path.size() - 2];
+      if (name == "InvoiceNo" && parent == "Invoice") document = "Invoice " + value;
+      if (name == "PaymentRefNo" && parent == "Payment") document = "Payment " + value;
+      if (name != "TransactionID") continue;
+      if (in_entries && parent == "Transaction")
+        posted.insert(value);
+      else if (parent == "Invoice" || parent == "Payment")
+        references.push_back({document, value});
+    }
+  }
+  xmlFreeTextReader(r);
+  if (status != 0) return {"not well formed"};
+  std::vector<std::string> faults;
+  for (const Reference& ref : references)
+    if (!posted.count(ref.id))
+      faults.push_back(ref.what + ": TransactionID '" + ref.id + "' is no Transaction of GeneralLedgerEntries");
+  return faults;
+}
+
+}  // namespace
+
+std::vector<std::string> d406_transaction_id_faults(const std::string& xml) {
+  if (xml.size() > static_cast<size_t>(INT32_MAX)) return {"not read: larger than 2 GB"};
+  return transaction_id_faults(
+      xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), "d406.xml", nullptr, kParseOptions));
+}
+
+std::vector<std::string> d406_file_transaction_id_faults(const std::string& path) {
+  return transaction_id_faults(xmlReaderForFile(path.c_str(), nullptr, kParseOptions));
 }
 
 }  // namespace harness

@@ -40,4 +40,11 @@ D406Readback read_d406_back(const std::string& xml);
 // The file itself, read as a stream (for files of any size).
 D406Readback read_d406_file_back(const std::string& path);
 
+// Every Invoice's and every Payment's TransactionID is the TransactionID
+// of a Transaction of GeneralLedgerEntries: one complaint for each that is
+// not (naming its InvoiceNo or PaymentRefNo), empty when all are. The file
+// is read as a stream.
+std::vector<std::string> d406_transaction_id_faults(const std::string& xml);
+std::vector<std::string> d406_file_transaction_id_faults(const std::string& path);
+
 }  // namespace harness

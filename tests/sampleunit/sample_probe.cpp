@@ -82,14 +82,25 @@ void general_ledger(int months) {
       debit += a.debit[m];
       credit += a.credit[m];
     }
-    // The lines of the partner documents' notes 905 and 915.
+    // The lines of the partner documents' notes 905 and 915, and the
+    // ordinary notes: "notes 1-N" when they are numbered 1 to N (905 and
+    // 915 skipped) in the order they start, each note's lines together (no
+    // number stands for two notes).
     size_t supplier_lines = 0, customer_lines = 0;
+    uint32_t ordinary = 0, last = 0;
+    bool numbered = true;
     for (const journal_entry& e : notes) {
       supplier_lines += e.number == 905;
       customer_lines += e.number == 915;
+      if (e.number == 905 || e.number == 915 || e.number == last) continue;
+      last = e.number;
+      do ++ordinary;
+      while (ordinary == 905 || ordinary == 915);
+      numbered = numbered && e.number == ordinary;
     }
-    std::printf("GLX70/%s %zu 905:%zu 915:%zu%s\n", name(nume_doc, m).c_str(), notes.size(), supplier_lines,
-                customer_lines, debit == credit ? "" : " unbalanced");
+    std::printf("GLX70/%s %zu 905:%zu 915:%zu notes %s%s\n", name(nume_doc, m).c_str(), notes.size(), supplier_lines,
+                customer_lines, numbered ? ("1-" + std::to_string(ordinary)).c_str() : "out of order",
+                debit == credit ? "" : " unbalanced");
     sum_line("GLX70", name(nume_CB, m), read_partner_file<cash_bank_entry>(gl.c_str(), name(nume_CB, m)).records,
              [](const cash_bank_entry& e) { return e.amount; });
   }

@@ -57,17 +57,20 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 // (no 704), March 10. The partner documents stand under notes 905 and 915,
 // a line for the net and one for the VAT of each document line with VAT,
 // one line for each without: suppliers 13 a month (six document lines with
-// VAT, one without), customers 14, 11 and 13.
+// VAT, one without), customers 14, 11 and 13. The ordinary notes are
+// numbered from 1 each month: a note for each register row (18, 20, 19),
+// the three labels of notes.csv, the VAT moved, the VAT settled and the
+// closing into 121: 24, 26 and 25.
 const char* const kSampleReadBack =
     "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
     "GLX70/26XXDEMO.BAL 22740 payable 544 884 852\n"
     "GLX70/26AADEMO.BAL 32 total 0.00 401 -34689.20 4111 41493.50 4423 -851.40 5121 27449.50 5311 37.60 "
     "607 0.00 121 27420.00 4426 0.00 44281 0.00 44282 0.00\n"
-    "GLX70/26DDDEMO.L01 66 905:13 915:14\n"
+    "GLX70/26DDDEMO.L01 66 905:13 915:14 notes 1-24\n"
     "GLX70/26CBDEMO.L01 18 72211.20\n"
-    "GLX70/26DDDEMO.L02 64 905:13 915:11\n"
+    "GLX70/26DDDEMO.L02 64 905:13 915:11 notes 1-26\n"
     "GLX70/26CBDEMO.L02 20 63445.50\n"
-    "GLX70/26DDDEMO.L03 66 905:13 915:13\n"
+    "GLX70/26DDDEMO.L03 66 905:13 915:13 notes 1-25\n"
     "GLX70/26CBDEMO.L03 19 81104.40\n"
     "SPL5/ANTEDEMO.HHH RO913572461 code 913572461 valid rate 21 pairing 1\n"
     "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2 codes v v v v - v\n"
@@ -150,8 +153,10 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   // line for each of the chart's 11 accounts of classes 6 and 7:
   // (20,000 - 16,000 - 7 - 4 - 11) / 2 = 1,989 of them.
   // The documents' lines are all under 905 and 915 (8,000 a side): the
-  // ordinary notes, numbered past 915, skip those two numbers.
-  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000\n"), std::string::npos) << t;
+  // ordinary notes, the three labels, the 1,989 transfers and the three
+  // month-end notes (1,995), are numbered past 915 and skip those two
+  // numbers: 1 to 1,997.
+  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-1997\n"), std::string::npos) << t;
   EXPECT_NE(t.find(" 607 0.00 "), std::string::npos) << t;
   EXPECT_NE(t.find("SPL5/26FRDEMO.HHH 200 "), std::string::npos) << t;
   EXPECT_NE(t.find("SPL5/26FFDEMO.F01 4000 "), std::string::npos) << t;

@@ -82,11 +82,14 @@ class Poster {
 
   size_t account(const std::string& symbol, const char* where) const;
   void post(int day, size_t debit, size_t credit, Money amount, uint32_t partner);
-  // The next ordinary note: from 1, after 65535 from 1 again, never the
-  // numbers of the partner documents' notes.
+  // The next ordinary note: from 1 each month, after 65535 from 1 again,
+  // never the numbers of the partner documents' notes. Its own counter: a
+  // partner document posted in between changes the note in use, not the
+  // ordinary notes' count.
   uint16_t next_note() {
-    do note_ = static_cast<uint16_t>(note_ == 0xFFFF ? 1 : note_ + 1);
-    while (note_ == kSupplierDocumentsNote || note_ == kCustomerDocumentsNote);
+    do ordinary_ = static_cast<uint16_t>(ordinary_ == 0xFFFF ? 1 : ordinary_ + 1);
+    while (ordinary_ == kSupplierDocumentsNote || ordinary_ == kCustomerDocumentsNote);
+    note_ = ordinary_;
     return note_;
   }
   static uint64_t doc_key(bool customer, uint16_t partner, uint8_t type, uint32_t number) {
@@ -123,7 +126,8 @@ class Poster {
   // The VAT return's rows of the period so far, in hundredths.
   std::vector<VatRowSums> period_rows_;
   int month_ = 0;
-  uint16_t note_ = 0;
+  uint16_t note_ = 0;      // the note posted to
+  uint16_t ordinary_ = 0;  // the last ordinary note of the month
 };
 
 size_t Poster::account(const std::string& symbol, const char* where) const {
@@ -278,8 +282,10 @@ void Poster::cash(const CashRow& c) {
   e.supplier_code = c.supplier;
   e.customer_code = c.customer;
   b_.cash_bank[month_ - 1].push_back(e);
-  if (c.supplier) b_.supplier_payments[month_ - 1].push_back({c.supplier, amount});
-  if (c.customer) b_.customer_receipts[month_ - 1].push_back({c.customer, amount});
+  paid_document paid{};
+  if (doc) paid = {doc->type, doc->number};
+  if (c.supplier) b_.supplier_payments[month_ - 1].push_back({c.supplier, amount, paid});
+  if (c.customer) b_.customer_receipts[month_ - 1].push_back({c.customer, amount, paid});
 }
 
 // The VAT the partner documents left on 44281 and 44282 to 4426 and 4427,
@@ -461,6 +467,7 @@ Books Poster::run() {
   std::vector<Event> events;
   for (month_ = 1; month_ <= f.months; ++month_) {
     note_ = 0;
+    ordinary_ = 0;
     label_notes_.clear();
     events.clear();
     for (uint32_t i = 0; i < u_.lines.size(); ++i)

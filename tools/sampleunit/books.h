@@ -17,10 +17,12 @@
 
 namespace sample {
 
-// A payment or receipt of a partner in a month (aaFY, aaCY).
+// A payment or receipt of a partner in a month (aaFY, aaCY), with the
+// document it pays (type 0: none).
 struct PartnerPayment {
   uint16_t code;
   Money amount;
+  paid_document document{};
 };
 
 // The month's VAT-return rows, in hundredths, by row code.
