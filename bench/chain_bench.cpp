@@ -102,15 +102,13 @@ struct Unit {
 };
 
 struct Figures {
-  std::vector<double> seconds, floors;
-  long peak_kb = 0;
+  bench::Rounds rounds;
   uintmax_t in_bytes = 0, out_bytes = 0;
 };
 
 void report(const char* name, const Figures& f) {
-  double t = bench::median(f.seconds), fl = bench::median(f.floors);
-  std::printf("%-10s %9.3f s  floor %8.3f s  x %5.2f  in %8.1f MB  out %8.1f MB  peak %7.1f MB\n", name, t, fl,
-              fl > 0 ? t / fl : 0, f.in_bytes / 1e6, f.out_bytes / 1e6, f.peak_kb / 1e3);
+  std::printf("%-10s %s  in %8.1f MB  out %8.1f MB  peak %7.1f MB\n", name, f.rounds.text().c_str(), f.in_bytes / 1e6,
+              f.out_bytes / 1e6, f.rounds.peak_kb / 1e3);
 }
 
 }  // namespace
@@ -118,7 +116,9 @@ void report(const char* name, const Figures& f) {
 int main() {
   const int scale = env_int("CHAIN_BENCH_SCALE", 1);
   const int rounds = env_int("CHAIN_BENCH_ROUNDS", 3);
-  std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds, medians\n", scale, rounds);
+  std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds, medians of the wall time, the CPU\n"
+              "time, the floor (cat of the inputs and the fastest of three dd writes of the output) and its MB/s\n",
+              scale, rounds);
   Unit u(scale);
 
   // Who reads what: one run under strace.
@@ -152,15 +152,13 @@ int main() {
         std::fprintf(stderr, "chain_bench: the chain failed (exit %d)\n", r.status);
         return 1;
       }
-      chain.seconds.push_back(r.seconds);
-      chain.peak_kb = std::max(chain.peak_kb, r.peak_rss_kb);
       chain.out_bytes = std::max<uintmax_t>(chain_written, fs::file_size(out));
       std::vector<fs::path> inputs;
       for (const fs::path& f : chain_inputs)
         if (f != out) inputs.push_back(f);
       chain.in_bytes = bench::total_size(inputs);
       u.clear_output();
-      chain.floors.push_back(bench::floor_seconds(inputs, chain.out_bytes, u.root));
+      chain.rounds.add(r, bench::measure_floor(inputs, chain.out_bytes, u.root));
     }
 
     // The pieces by hand, in the launcher's order, each appending to what
@@ -179,15 +177,13 @@ int main() {
       fs::path o = u.output();
       uintmax_t now = o.empty() ? 0 : fs::file_size(o);
       Figures& f = each[p.program];
-      f.seconds.push_back(pr.seconds);
-      f.peak_kb = std::max(f.peak_kb, pr.peak_rss_kb);
       // What it added to the file, or all it wrote where strace counted it.
       f.out_bytes = std::max<uintmax_t>(p.written, now > before ? now - before : now);
       std::vector<fs::path> inputs_p;
       for (const fs::path& x : p.read)
         if (x != o) inputs_p.push_back(x);
       f.in_bytes = bench::total_size(inputs_p);
-      f.floors.push_back(bench::floor_seconds(inputs_p, f.out_bytes, u.root));
+      f.rounds.add(pr, bench::measure_floor(inputs_p, f.out_bytes, u.root));
       before = now;
     }
   }

@@ -175,8 +175,8 @@ struct BenchUnits {
 
 void BM_combiner(benchmark::State& state) {
   static BenchUnits u;
-  std::vector<double> runs, floors, removals;
-  long peak_kb = 0;
+  bench::Rounds rounds;
+  std::vector<double> removals;
   for (auto _ : state) {
     sync();
     const bench::ProcessRun r = bench::run_process(u.argv, u.root / "work", u.keys, u.env);
@@ -185,26 +185,22 @@ void BM_combiner(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(r.seconds);
-    runs.push_back(r.seconds);
-    peak_kb = std::max(peak_kb, r.peak_rss_kb);
-    floors.push_back(bench::floor_seconds(u.read, u.written(), u.root));
+    rounds.add(r, bench::measure_floor(u.read, u.written(), u.root));
     removals.push_back(u.removal_seconds());
   }
   uintmax_t largest = 0;
   for (const fs::path& p : u.read) largest = std::max(largest, fs::file_size(p));
-  const double floor = bench::median(floors);
-  state.counters["floor_ms"] = floor * 1000;
-  state.counters["x_floor"] = floor > 0 ? bench::median(runs) / floor : 0;
+  bench::floor_counters(state, rounds);
   // The same against the floor and the removal of as many bytes of files
   // on disk, which replacing the result files costs the file system.
   const double removal = bench::median(removals);
   state.counters["removal_ms"] = removal * 1000;
-  state.counters["x_floor_removal"] = bench::median(runs) / (floor + removal);
+  state.counters["x_floor_removal"] = bench::median(rounds.wall) / (bench::median(rounds.floor) + removal);
   state.counters["read_MB"] = static_cast<double>(bench::total_size(u.read)) / 1e6;
   state.counters["written_MB"] = static_cast<double>(u.written()) / 1e6;
-  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
+  state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1024;
   state.counters["x_largest_input"] =
-      static_cast<double>(peak_kb) * 1024 / static_cast<double>(std::max<uintmax_t>(largest, 1));
+      static_cast<double>(rounds.peak_kb) * 1024 / static_cast<double>(std::max<uintmax_t>(largest, 1));
 }
 BENCHMARK(BM_combiner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,29 +4,27 @@
 // for writing the file at all.
 //
 // The machine may be shared: each size runs five times, and the counters
-// take the fastest run of each side. out_MB the bytes the step appended,
-// step_s and dd_s the fastest times, x_dd their ratio, ns_per_note the
-// step's time per note (flat across the sizes when the step is linear).
+// take the fastest run of each side, the dd side being the fastest of
+// three writes in each round (bench/program_bench.h). out_MB the bytes the
+// step appended, step_s and dd_s the fastest times, cpu_s the step's CPU
+// time in its fastest run, dd_MBps the fastest write's rate, x_dd their
+// ratio, ns_per_note the step's time per note (flat across the sizes when
+// the step is linear).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/program_bench.h"
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/unit_chart_files.h"
 #include "builders/unit_files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -76,28 +74,6 @@ void lay_unit(const fs::path& root, uint32_t notes) {
   write_journal(unit.data().c_str(), unit.name(nume_doc, 1), records);
 }
 
-// The wall time of a program run with its keys on stdin; -1 when it does
-// not end with exit code 0.
-double seconds_of(const std::vector<std::string>& argv, const std::string& keys_file) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, keys_file.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  auto t1 = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&fa);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(t1 - t0).count();
-}
-
 void BM_JournalStep(benchmark::State& state) {
   const uint32_t notes = static_cast<uint32_t>(state.range(0));
   const fs::path root = fs::temp_directory_path() / ("journal_bench_" + std::to_string(getpid()));
@@ -105,42 +81,36 @@ void BM_JournalStep(benchmark::State& state) {
   lay_unit(root, notes);
   const fs::path folder = root / "c" / "xml" / "12345674";
   fs::create_directories(folder);
-  const fs::path out = folder / "406_0126.xml", dd_out = folder / "dd.out";
-  const std::string keys = (root / "keys").string();
+  const fs::path out = folder / "406_0126.xml", keys = root / "keys";
   std::ofstream(keys) << "kkkk";
   setenv("DRIVE_C", (root / "c").c_str(), 1);
   setenv("SystemDrive", "C:", 1);
 
-  double step = 1e9, dd = 1e9;
+  double step = 1e9, dd = 1e9, cpu = 0, dd_mb_s = 0;
   uintmax_t bytes = 0;
   for (auto _ : state) {
     // Each run starts with no dirty pages of the other: the kernel's
     // write-back would otherwise slow down whichever runs second.
     std::ofstream(out, std::ios::trunc).close();  // the earlier sections, empty here
     sync();
-    double t = seconds_of({SUITE_BIN_DIR "/audflcl2", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, keys);
+    bench::ProcessRun r =
+        bench::run_process({SUITE_BIN_DIR "/audflcl2", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, folder, keys);
     bytes = fs::file_size(out);
-    if (t < 0 || bytes == 0) {
+    if (r.status != 0 || bytes == 0) {
       state.SkipWithError("audflcl2 failed");
       break;
     }
-    step = std::min(step, t);
+    if (r.seconds < step) step = r.seconds, cpu = r.cpu_seconds;
     fs::remove(out);
-    sync();
-    double d = seconds_of({"dd", "if=/dev/zero", "of=" + dd_out.string(), "bs=1M", "count=" + std::to_string(bytes),
-                            "iflag=count_bytes", "status=none"},
-                           keys);
-    if (d < 0) {
-      state.SkipWithError("dd failed");
-      break;
-    }
-    dd = std::min(dd, d);
-    fs::remove(dd_out);
-    state.SetIterationTime(t);
+    bench::Floor f = bench::measure_floor({}, bytes, folder);
+    if (f.seconds() < dd) dd = f.seconds(), dd_mb_s = f.mb_per_s();
+    state.SetIterationTime(r.seconds);
   }
   state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["step_s"] = step;
+  state.counters["cpu_s"] = cpu;
   state.counters["dd_s"] = dd;
+  state.counters["dd_MBps"] = dd_mb_s;
   state.counters["x_dd"] = dd > 0 ? step / dd : 0;
   state.counters["ns_per_note"] = step * 1e9 / notes;
   if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);

@@ -1,22 +1,21 @@
 // The account-archive join of the D406 first step at scale: `audflcl1` on a
 // unit whose archive holds 1,000,000 accounts, against `cat` reading the
-// same input files, in one run. Prints the best of several runs of each and
-// their ratio (the program should stay within 5 x cat).
+// the floor measured beside each run (bench/program_bench.h: `cat` of the
+// same input files and the fastest of three `dd` writes of the file's
+// bytes). Prints the medians of the wall time, the CPU time, the floor and
+// its MB/s, and their ratio (the program should stay within 5 x the floor).
 //
 //   ledger_join_bench [accounts] [runs]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/program_bench.h"
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/unit_files.h"
@@ -24,8 +23,6 @@
 #include "records/record_file.h"
 #include "reference/chart.h"
 #include "toolkit/account_code.h"
-
-extern char** environ;
 
 namespace {
 
@@ -59,38 +56,13 @@ std::vector<account_balance_record> generated_archive(uint32_t n) {
   return out;
 }
 
-// Runs the argument vector with stdin from `keys` and stdout and stderr to
-// /dev/null; returns the seconds it took.
-double timed_run(const std::vector<std::string>& argv, const fs::path& keys) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, keys.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", args[0]);
-    std::exit(1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  auto t1 = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&fa);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s ended with status %d\n", args[0], status);
-    std::exit(1);
-  }
-  return std::chrono::duration<double>(t1 - t0).count();
-}
-
-double best_of(int runs, const std::vector<std::string>& argv, const fs::path& keys) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) best = std::min(best, timed_run(argv, keys));
-  return best;
+// The file the first step wrote under the drive's xml folder, or nothing.
+fs::path written_file(const fs::path& drive) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(drive / "xml", ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file()) return it->path();
+  return {};
 }
 
 }  // namespace
@@ -115,16 +87,29 @@ int main(int argc, char** argv) {
 
   const std::string program = std::string(SUITE_BIN_DIR) + "/audflcl1";
   std::vector<std::string> run_program = {program, "C", "DEMO0626001C:\\GLX70\\DEMO\\"};
-  std::vector<std::string> run_cat = {"cat", archive.string(), declaration.string(), header.string()};
-  // Once each first, so that both find the files in the page cache.
-  timed_run(run_cat, keys);
-  timed_run(run_program, keys);
-  double cat_s = best_of(runs, run_cat, keys);
-  double program_s = best_of(runs, run_program, keys);
-  std::printf("accounts %u, archive %.1f MB, best of %d runs\n", n, fs::file_size(archive) / 1e6, runs);
-  std::printf("cat       %8.1f ms\n", cat_s * 1e3);
-  std::printf("audflcl1  %8.1f ms\n", program_s * 1e3);
-  std::printf("ratio     %8.1f x cat\n", program_s / cat_s);
+  const std::vector<fs::path> inputs{archive, declaration, header};
+  // Once first, so that it finds the files in the page cache as every
+  // timed run does.
+  bench::run_process(run_program, root, keys);
+  bench::Rounds rounds;
+  uintmax_t out_bytes = 0;
+  for (int i = 0; i < runs; ++i) {
+    std::error_code ec;
+    fs::remove_all(drive / "xml", ec);
+    sync();
+    bench::ProcessRun r = bench::run_process(run_program, root, keys);
+    fs::path out = written_file(drive);
+    if (r.status != 0 || out.empty()) {
+      std::fprintf(stderr, "audflcl1 ended with status %d\n", r.status);
+      return 1;
+    }
+    out_bytes = fs::file_size(out);
+    fs::remove_all(drive / "xml", ec);
+    rounds.add(r, bench::measure_floor(inputs, out_bytes, root));
+  }
+  std::printf("accounts %u, archive %.1f MB, file %.1f MB, medians of %d runs\n", n, fs::file_size(archive) / 1e6,
+              out_bytes / 1e6, runs);
+  std::printf("audflcl1 %s\n", rounds.text().c_str());
   fs::remove_all(root);
   return 0;
 }

@@ -185,9 +185,8 @@ struct Step {
 
 // What the rounds measured of a step.
 struct StepFigures {
-  std::vector<double> seconds, floors;
+  bench::Rounds rounds;
   uintmax_t written = 0;
-  long peak_kb = 0;
 };
 
 uint32_t rounds() {
@@ -220,16 +219,14 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
       };
       if (round == 0) {
         run();
-        bench::floor_seconds(st.read, out[i].written, u.root);
+        bench::measure_floor(st.read, out[i].written, u.root);
         continue;
       }
-      double floor = 0;
-      if (round % 2 == 0) floor = bench::floor_seconds(st.read, out[i].written, u.root);
+      bench::Floor floor;
+      if (round % 2 == 0) floor = bench::measure_floor(st.read, out[i].written, u.root);
       bench::ProcessRun r = run();
-      if (round % 2 == 1) floor = bench::floor_seconds(st.read, out[i].written, u.root);
-      out[i].seconds.push_back(r.seconds);
-      out[i].floors.push_back(floor);
-      out[i].peak_kb = std::max(out[i].peak_kb, r.peak_rss_kb);
+      if (round % 2 == 1) floor = bench::measure_floor(st.read, out[i].written, u.root);
+      out[i].rounds.add(r, floor);
     }
   }
   return out;
@@ -253,14 +250,15 @@ const std::vector<StepFigures>& figures() {
 // x_floor_high are the smallest and the largest of them.
 void report(benchmark::State& state, size_t step) {
   const StepFigures& f = figures()[step];
+  const bench::Rounds& r = f.rounds;
   size_t i = 0;
-  for (auto _ : state) state.SetIterationTime(f.seconds[i++ % f.seconds.size()]);
+  for (auto _ : state) state.SetIterationTime(r.wall[i++ % r.wall.size()]);
   std::vector<double> ratios;
-  for (size_t r = 0; r < f.seconds.size(); ++r) ratios.push_back(f.floors[r] > 0 ? f.seconds[r] / f.floors[r] : 0);
-  state.counters["floor_ms"] = bench::median(f.floors) * 1000;
+  for (size_t k = 0; k < r.wall.size(); ++k) ratios.push_back(r.floor[k] > 0 ? r.wall[k] / r.floor[k] : 0);
+  bench::floor_counters(state, r);
   state.counters["written_MB"] = static_cast<double>(f.written) / 1e6;
   state.counters["entries"] = entries_per_month();
-  state.counters["peak_MB"] = static_cast<double>(f.peak_kb) / 1024;
+  state.counters["peak_MB"] = static_cast<double>(r.peak_kb) / 1024;
   state.counters["x_floor"] = bench::median(ratios);
   state.counters["x_floor_low"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["x_floor_high"] = *std::max_element(ratios.begin(), ratios.end());

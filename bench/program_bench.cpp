@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,22 +25,58 @@ ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd
   // On Linux the usage wait4 reports covers the process and every
   // descendant it waited for: the launcher's figure is its pieces' peak.
   r.peak_rss_kb = ru.ru_maxrss;
+  r.cpu_seconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                  static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   return r;
 }
 
-double floor_seconds(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir) {
+Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir) {
+  Floor f;
+  f.read_bytes = total_size(inputs);
+  f.written_bytes = bytes;
   sync();
-  std::vector<std::string> cat{"cat"};
-  for (const fs::path& p : inputs) cat.push_back(p.string());
-  double s = inputs.empty() ? 0 : run_process(cat, scratch_dir, {}).seconds;
-  sync();
-  fs::path out = scratch_dir / "floor.dd";
-  s += run_process({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
-                    "iflag=count_bytes", "status=none"},
-                   scratch_dir, {})
-           .seconds;
-  fs::remove(out);
-  return s;
+  if (!inputs.empty()) {
+    std::vector<std::string> cat{"cat"};
+    for (const fs::path& p : inputs) cat.push_back(p.string());
+    f.read_seconds = run_process(cat, scratch_dir, {}).seconds;
+  }
+  const fs::path out = scratch_dir / "floor.dd";
+  for (int i = 0; i < 3; ++i) {
+    sync();
+    double s = run_process({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
+                            "iflag=count_bytes", "status=none"},
+                           scratch_dir, {})
+                   .seconds;
+    f.write_seconds = i == 0 ? s : std::min(f.write_seconds, s);
+    // Its pages, still to be written back, go with it.
+    fs::remove(out);
+  }
+  return f;
+}
+
+double Floor::mb_per_s() const {
+  double s = seconds();
+  return s > 0 ? static_cast<double>(read_bytes + written_bytes) / 1e6 / s : 0;
+}
+
+void Rounds::add(const ProcessRun& run, const Floor& f) {
+  wall.push_back(run.seconds);
+  cpu.push_back(run.cpu_seconds);
+  floor.push_back(f.seconds());
+  floor_mb_s.push_back(f.mb_per_s());
+  peak_kb = std::max(peak_kb, run.peak_rss_kb);
+}
+
+double Rounds::ratio() const {
+  double f = median(floor);
+  return f > 0 ? median(wall) / f : 0;
+}
+
+std::string Rounds::text() const {
+  char line[160];
+  std::snprintf(line, sizeof line, "%9.3f s  cpu %8.3f s  floor %8.3f s (%7.1f MB/s)  x %5.2f", median(wall),
+                median(cpu), median(floor), median(floor_mb_s), ratio());
+  return line;
 }
 
 namespace {

@@ -1,8 +1,9 @@
 // What the program benchmarks share: running a built program as a process
-// (argument vector, keys on stdin, screen output dropped) with its wall time
-// and peak memory, and the floor that a program's run is measured against:
-// `cat` of every file it reads plus `dd` writing as many bytes as it
-// writes, each after a `sync`, so that neither pays for the other's pages.
+// (argument vector, keys on stdin, screen output dropped) with its wall
+// time, CPU time and peak memory, and the floor that a program's run is
+// measured against: `cat` of every file it reads plus the fastest of three
+// `dd` writes of as many bytes as it writes, each after a `sync`, so that
+// neither pays for the other's pages.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +16,9 @@ namespace fs = std::filesystem;
 
 struct ProcessRun {
   double seconds = 0;
-  int status = -1;       // exit code, or -1 when it did not exit
-  long peak_rss_kb = 0;  // the largest resident set of it and every process it waited for
+  double cpu_seconds = 0;  // user and system time of it and every process it waited for
+  int status = -1;         // exit code, or -1 when it did not exit
+  long peak_rss_kb = 0;    // the largest resident set of it and every process it waited for
 };
 
 // Runs `argv` in `cwd` with stdin from `keys` (nothing when empty) and the
@@ -24,11 +26,45 @@ struct ProcessRun {
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                        const std::vector<std::string>& env_extra = {});
 
-// `cat` of `inputs` to /dev/null, then `dd bs=256K` writing `bytes` into a
-// scratch file of `scratch_dir` (removed after), each after a sync; the
-// seconds of both. A larger block size spends more time in the kernel on
-// some machines than the write itself costs.
-double floor_seconds(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir);
+// The floor of one round: `cat` of the inputs to /dev/null, then `dd
+// bs=256K` writing `bytes` into a scratch file three times (removed after
+// each), each after a sync; the fastest of the three writes counts. The
+// kernel's copy into the page cache varies from one write to the next more
+// than the programs do, and the fastest of the same bytes in the same round
+// is what the machine can do then. A larger block size spends more time in
+// the kernel on some machines than the write itself costs.
+struct Floor {
+  double read_seconds = 0;
+  double write_seconds = 0;  // the fastest write
+  uintmax_t read_bytes = 0, written_bytes = 0;
+  double seconds() const { return read_seconds + write_seconds; }
+  // The bytes read and written over the floor's seconds, in MB/s.
+  double mb_per_s() const;
+};
+Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir);
+
+double median(std::vector<double> v);
+
+// The rounds of one program, each beside the floor measured in it.
+struct Rounds {
+  std::vector<double> wall, cpu, floor, floor_mb_s;
+  long peak_kb = 0;
+  void add(const ProcessRun& run, const Floor& f);
+  // The median wall time over the median floor.
+  double ratio() const;
+  // One line: the medians of the wall time, the CPU time, the floor and its
+  // MB/s, and the ratio.
+  std::string text() const;
+};
+
+// The same figures as counters of a Google Benchmark state.
+template <class State>
+void floor_counters(State& state, const Rounds& r) {
+  state.counters["cpu_ms"] = median(r.cpu) * 1000;
+  state.counters["floor_ms"] = median(r.floor) * 1000;
+  state.counters["floor_MBps"] = median(r.floor_mb_s);
+  state.counters["x_floor"] = r.ratio();
+}
 
 // The regular files under `root` that a run of `argv` opens for reading,
 // and the bytes it writes into files under `root` (listings and scratch
@@ -45,7 +81,5 @@ std::vector<ProgramFiles> files_read(const std::vector<std::string>& argv, const
 
 // The sum of the files' sizes.
 uintmax_t total_size(const std::vector<fs::path>& files);
-
-double median(std::vector<double> v);
 
 }  // namespace bench

@@ -1,9 +1,10 @@
 // The annual statements' import (fssy2025, menu option 1, twelve months)
 // on a large unit, run as the program it is, against the floor measured in
-// the same run: `cat` of every file the import reads and `dd` writing the
-// bytes of the record it writes, `sync` before each timed command. Reports
-// the ratio of the medians and the import's peak memory against its
-// largest input.
+// the same run (bench/program_bench.h): `cat` of every file the import
+// reads and the fastest of three `dd` writes of the record's bytes, `sync`
+// before each timed command. Reports the medians of the wall time, the CPU
+// time and the floor with its MB/s, their ratio, and the import's peak
+// memory against its largest input.
 //
 //   statements_bench                 60,000 accounts, 1,000,000 notes a month
 //   STATEMENTS_BENCH_NOTES=n         notes a month
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/spawn.h"
+#include "bench/program_bench.h"
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/unit_files.h"
@@ -31,7 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 uint32_t setting(const char* name, uint32_t fallback) {
   const char* v = std::getenv(name);
@@ -41,20 +40,6 @@ uint32_t setting(const char* name, uint32_t fallback) {
 fs::path bin_dir() {
   const char* d = std::getenv("SUITE_BIN_DIR");
   return d ? fs::path(d) : fs::path(SUITE_BIN_DIR_DEFAULT);
-}
-
-struct Outcome {
-  double seconds;
-  long peak_kb;  // the child's peak resident memory
-};
-
-// Runs a program (an argument vector, no shell) with `keys` on stdin and
-// its output dropped, after a sync; returns its time and peak memory.
-Outcome run(const std::vector<std::string>& words, const fs::path& keys, const std::vector<std::string>& env_extra) {
-  ::sync();
-  const auto t0 = Clock::now();
-  rusage usage = bench::spawn_and_wait(words, fs::current_path().string(), keys.string(), env_extra);
-  return {std::chrono::duration<double>(Clock::now() - t0).count(), usage.ru_maxrss};
 }
 
 // The unit DEMO of 2025 under <root>/c: archives of 2025 and 2024, the
@@ -140,46 +125,25 @@ struct BenchUnit {
     if (!std::getenv("STATEMENTS_BENCH_KEEP")) fs::remove_all(root);
   }
 
-  Outcome start_program() const {
-    return run({(bin_dir() / "fssy2025").string(), "x", "DEMO1225001C:\\GLX70\\DEMO\\"}, keys,
-               {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
+  bench::ProcessRun start_program() const {
+    ::sync();
+    return bench::run_process({(bin_dir() / "fssy2025").string(), "x", "DEMO1225001C:\\GLX70\\DEMO\\"}, root, keys,
+                              {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
   }
 
-  // cat of the files read, then dd of the record's bytes.
-  double floor() const {
-    std::vector<std::string> cat{"cat"};
-    for (const fs::path& p : inputs) cat.push_back(p.string());
-    const fs::path out = root / "dd.out";
-    double s = run(cat, keys, {}).seconds;
-    s += run({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(fs::file_size(record)),
-              "iflag=count_bytes", "status=none"},
-             keys, {})
-             .seconds;
-    fs::remove(out);
-    return s;
-  }
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 void BM_fssy2025_import(benchmark::State& state) {
   static BenchUnit u;
-  std::vector<double> runs, floors;
-  long peak_kb = 0;
+  bench::Rounds rounds;
   for (auto _ : state) {
-    const Outcome o = u.start_program();
+    const bench::ProcessRun o = u.start_program();
     state.SetIterationTime(o.seconds);
-    runs.push_back(o.seconds);
-    peak_kb = std::max(peak_kb, o.peak_kb);
-    floors.push_back(u.floor());
+    rounds.add(o, bench::measure_floor(u.inputs, fs::file_size(u.record), u.root));
   }
-  state.counters["floor_ms"] = median(floors) * 1000;
-  state.counters["x_floor"] = median(runs) / median(floors);
-  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
-  state.counters["x_largest_input"] = static_cast<double>(peak_kb) * 1024 / static_cast<double>(u.largest);
+  bench::floor_counters(state, rounds);
+  state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1024;
+  state.counters["x_largest_input"] = static_cast<double>(rounds.peak_kb) * 1024 / static_cast<double>(u.largest);
 }
 BENCHMARK(BM_fssy2025_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -2,23 +2,19 @@
 // unit of `mksample large` (50,000 partners a side, about 60,000 supplier
 // and 57,000 customer invoice lines a month): the generator of the base
 // `vtxbva26`, the data entry's import `vde39426` IM and the writer
-// `vxm39426`, each against the floor measured in the same run (`cat` of
-// every file it reads, `dd` writing as many bytes as it writes, a `sync`
-// before each timed command), medians of the rounds; and each one's peak
-// memory against its largest input file.
+// `vxm39426`, each against the floor measured in the same run
+// (bench/program_bench.h: `cat` of every file it reads, the fastest of
+// three `dd` writes of as many bytes as it writes, a `sync` before each
+// timed command), medians of the rounds with the CPU time and the floor's
+// MB/s; and each one's peak memory against its largest input file.
 //
 //   vat_bench                          all three, January
 //   VAT_BENCH_KEEP=1                   keeps the generated unit
 //   SUITE_BIN_DIR                      where the programs are
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,38 +22,24 @@
 #include <string>
 #include <vector>
 
-#include "bench/spawn.h"
+#include "bench/program_bench.h"
 #include "vat/d394_header.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 fs::path bin_dir() {
   const char* d = std::getenv("SUITE_BIN_DIR");
   return d ? fs::path(d) : fs::path(SUITE_BIN_DIR_DEFAULT);
 }
 
-struct Outcome {
-  double seconds;
-  double peak_mb;  // the child's largest resident set
-};
-
-// Runs a program with stdin from `keys` (or /dev/null), its output dropped,
-// in `cwd`, after a sync; returns its time and peak memory.
-Outcome run(const std::vector<std::string>& words, const fs::path& cwd, const std::string& keys,
-            const std::vector<std::string>& env_extra) {
+// Runs a program with stdin from `keys` (or nothing), its output dropped,
+// in `cwd`, after a sync.
+bench::ProcessRun run(const std::vector<std::string>& words, const fs::path& cwd, const std::string& keys,
+                      const std::vector<std::string>& env_extra) {
   sync();
-  auto t0 = Clock::now();
-  rusage ru = bench::spawn_and_wait(words, cwd.string(), keys.empty() ? "/dev/null" : keys, env_extra);
-  return {std::chrono::duration<double>(Clock::now() - t0).count(), static_cast<double>(ru.ru_maxrss) / 1024.0};
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return bench::run_process(words, cwd, keys, env_extra);
 }
 
 // The large unit DEMO of 2026 under <root>, drive C.
@@ -71,7 +53,7 @@ struct BenchUnit {
 
   BenchUnit() {
     fs::create_directories(root / "work");
-    Outcome made = run({(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", root.string()},
+    bench::ProcessRun made = run({(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", root.string()},
                        root, "", {});
     (void)made;
     if (!fs::exists(data / "26XXDEMO.BAL")) throw std::runtime_error("mksample large failed");
@@ -87,24 +69,10 @@ struct BenchUnit {
   fs::path work() const { return data / "26ACDEMO.B01"; }
   fs::path xml() const { return root / "xml" / "913572461" / "394_0126.XML"; }
 
-  Outcome program(const std::string& name, const std::string& key_text) const {
+  bench::ProcessRun program(const std::string& name, const std::string& key_text) const {
     std::ofstream(keys, std::ios::binary) << key_text;
     return run({(bin_dir() / name).string(), "x", params}, root / "work", keys.string(),
                {"DRIVE_C=" + root.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
-  }
-
-  // cat of the files read, dd of the bytes written.
-  double floor(const std::vector<fs::path>& read, uintmax_t written) const {
-    std::vector<std::string> cat{"cat"};
-    for (const fs::path& p : read) cat.push_back(p.string());
-    fs::path out = root / "dd.out";
-    double s = run(cat, root, "", {}).seconds;
-    s += run({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(written),
-              "iflag=count_bytes", "status=none"},
-             root, "", {})
-             .seconds;
-    fs::remove(out);
-    return s;
   }
 
   // The generator's inputs for January: the unit's header and declaration
@@ -132,21 +100,17 @@ template <class Prepare>
 void measure(benchmark::State& state, const std::string& program, const std::string& keys, Prepare prepare,
              const std::vector<fs::path>& read, const fs::path& output) {
   const BenchUnit& u = unit();
-  std::vector<double> times, floors;
-  double peak = 0;
+  bench::Rounds rounds;
   for (auto _ : state) {
     prepare();
-    Outcome o = u.program(program, keys);
+    bench::ProcessRun o = u.program(program, keys);
     state.SetIterationTime(o.seconds);
-    times.push_back(o.seconds);
-    peak = std::max(peak, o.peak_mb);
-    floors.push_back(u.floor(read, fs::exists(output) ? fs::file_size(output) : 0));
+    rounds.add(o, bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root));
   }
   uintmax_t largest = 0;
   for (const fs::path& p : read) largest = std::max(largest, fs::file_size(p));
-  double f = median(floors);
-  state.counters["floor_ms"] = f * 1000;
-  state.counters["x_floor"] = f > 0 ? median(times) / f : 0;
+  bench::floor_counters(state, rounds);
+  const double peak = static_cast<double>(rounds.peak_kb) / 1024;
   state.counters["peak_MB"] = peak;
   state.counters["x_largest_input"] = peak * 1024 * 1024 / static_cast<double>(std::max<uintmax_t>(largest, 1));
 }

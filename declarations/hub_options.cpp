@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "declarations/validation.h"
@@ -230,6 +231,39 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   if (plat::access_file(pdf.c_str()) != 0) return;
   cprintf("\nS-a creat fisierul %s", pdf.c_str());
   offer_pdf_reader(s, pdf);
+}
+
+void show_validation_errors(const std::string& err_file) {
+  if (plat::access_file(err_file.c_str()) != 0) {
+    cprintf("\nValidatorul nu a scris fisierul %s", err_file.c_str());
+    return;
+  }
+  // The result file is a run of blocks: a line "<L>: <where>" (E error, F
+  // fatal, A warning) and its lines indented by one blank. The first error
+  // blocks are shown whole, as far as the screen allows.
+  constexpr unsigned kShownBlocks = 3, kShownLines = 10;
+  std::string text = read_whole(err_file);
+  unsigned errors = 0;
+  bool in_error = false;
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = text.find('\n', i);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line(text.data() + i, end - i);
+    i = end;
+    if (line.size() >= 3 && line[1] == ':' && line[2] == ' ') {
+      in_error = line[0] == 'E' || line[0] == 'F';
+      if (in_error) ++errors;
+    } else if (line.empty() || line[0] != ' ') {
+      in_error = false;
+    }
+    if (in_error && errors <= kShownBlocks && lines.size() < kShownLines) lines.push_back(shown(std::string(line)));
+  }
+  if (errors == 0) return;
+  cprintf("\nValidarea a gasit erori: %u (toate in fisierul %s)", errors, err_file.c_str());
+  for (const std::string& l : lines) cprintf("\n%.79s", l.c_str());
+  cprintf("\nApasa o tasta...");
+  MYgetch();
 }
 
 void show_error_file(const HubState& s) {

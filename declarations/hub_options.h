@@ -30,6 +30,10 @@ std::string declaration_file(const HubState& s, const DeclarationFileOption& o, 
 
 void validate_declaration_file(const HubState& s, const DeclarationFileOption& o);
 void show_error_file(const HubState& s);
+// The validator's verdict on the screen: when its result file (a path of
+// the system's form) holds errors, their count and the first of them, and
+// a key; nothing when it holds none; a line when there is no file.
+void show_validation_errors(const std::string& err_file);
 void show_newest_xml(const HubState& s);
 
 // Where a text has characters above 127: the offsets of the first byte of

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "declarations/hub_options.h"
+#include "platform/fileio.h"
 #include "platform/outside.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
@@ -124,7 +126,12 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   std::vector<std::string> tail = validator_arguments(choice, form_code, plat::resolve_path(xml),
                                                       plat::resolve_path(error_file(s.disk_sistem)), password, driver);
   args.insert(args.end(), tail.begin(), tail.end());
+  // The result file of an earlier run goes first: what is shown after this
+  // run is this run's verdict. In graphical mode the user reads it there.
+  std::string err = error_file(s.disk_sistem);
+  if (choice != kGraphical) plat::unlink_file(err.c_str());
   sh(words[0], args);
+  if (choice != kGraphical) show_validation_errors(err);
   return choice;
 }
 

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "platform/console.h"
@@ -235,23 +234,6 @@ void show_with_viewer(const char* name) {
   sh(std::string(start.pathp) + "VWR", {std::to_string(start.tip_prn), system_form(name)});
 }
 
-// A browser handed a file may pass it to an instance already running and
-// end at once; the file is moved to a private temporary folder first, so
-// that it outlives the deletion while the browser still reads it.
-std::string keep_for_browser(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  std::string tmpl = (fs::temp_directory_path(ec) / "suite-listing-XXXXXX").string();
-  if (ec || !::mkdtemp(tmpl.data())) return path;
-  fs::path to = fs::path(tmpl) / fs::path(path).filename();
-  fs::rename(path, to, ec);
-  if (ec) {
-    fs::copy_file(path, to, ec);
-    if (ec) return path;
-  }
-  return to.string();
-}
-
 }  // namespace
 
 int apasa() {
@@ -424,15 +406,16 @@ void inapoi() {
   if (choice == 2) put("\f");
 }
 
+// The file stays where the user named it: a browser may hand it to an
+// instance already running and end at once, and the page is the user's
+// listing, kept like a text listing is.
 void GATA() {
   close_listing();
   std::string path = absolute_path(listing.nume_fisier);
   clrscr();
-  std::string shown = keep_for_browser(path);
   unsigned i = start.setari[1];
   if (i >= sizeof browsere / sizeof browsere[0]) i = 0;
-  sh(browsere[i], shown);
-  plat::unlink_file(path.c_str());
+  sh(browsere[i], path);
   plat::exit_program(0);
 }
 

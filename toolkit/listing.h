@@ -54,7 +54,7 @@ void cernrpag();
 // otherwise gatov.
 void inapoi();
 // Ends a program whose HTML listing file the program has closed: shows it
-// in the browser of the settings file, deletes it, exit code 0.
+// in the browser of the settings file, where it stays, exit code 0.
 [[noreturn]] void GATA();
 
 // The box characters of code page 852 turned into '-' and '|' (viewer

@@ -90,13 +90,86 @@ TEST(Hub, AnInvalidD406GetsNoPdfAndItsErrorsShowInTheErrorFile) {
   harness::write_file(xml_dir(sb) / "406_0326.pdf", "old");
   fs::path viewer = recorder(sb, "viewer");
   sb.set_env("VWR", viewer.string());
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P260");
+  // P, choice 2, a key after the errors shown, 6, then 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P2k60");
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "406_0326.pdf"));  // the earlier one went first
   EXPECT_FALSE(shown(r, "S-a creat fisierul"));
   std::string err = harness::read_file(scratch(sb) / "1.err");
   EXPECT_EQ(err.rfind("E: Bogus", 0), 0u) << err;
+  EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)"));
+  EXPECT_TRUE(shown(r, "E: Bogus"));
   // Option 6 shows the error file in the viewer, viewer mode first.
   EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\1\\1.err"}));
+}
+
+// The validator's verdict on the screen before the menu returns: the count
+// of the error (E) and fatal (F) blocks and the first three of them whole;
+// warnings alone say nothing; a validator that wrote no result says so, and
+// the result of an earlier run is never shown as this one's.
+TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
+  struct Case {
+    const char* name;
+    std::string result;  // what the validator writes; empty: nothing
+    const char* keys;    // the option, the choice, a key after the errors, 0
+    std::vector<std::string> on_screen, not_on_screen;
+  };
+  const std::string e1 = "E: obligatie (1) [cod_oblig=604]\n eroare regula: R15.1: scadenta eronata\n";
+  const std::string a1 = "A: validari globale\n atentionare atribut: email: Email invalid ('x@')\n";
+  const std::string f1 = "F: validari globale\n eroare structura: sectiune necunoscuta ('x')\n";
+  const std::string e2 = "E: validari globale\n suma de control eronata\n eroare regula: R28: totalPlata_A\n";
+  const std::string e3 = "E: sectiune (3)\n eroare atribut: data_doc: data eronata\n";
+  const std::string e4 = "E: sectiune (4)\n eroare atribut: cif: CUI invalid\n";
+  const Case cases[] = {
+      {"the D394 of option 4 with a fatal error", f1, "41k0",
+       {"Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)", "F: validari globale",
+        " eroare structura: sectiune necunoscuta ('x')"},
+       {}},
+      {"two errors and a warning", e1 + a1 + e2, "P1k0",
+       {"Validarea a gasit erori: 2 (toate in fisierul C:\\1\\1.err)", "E: obligatie (1) [cod_oblig=604]",
+        " eroare regula: R15.1: scadenta eronata", "E: validari globale", " suma de control eronata",
+        " eroare regula: R28: totalPlata_A", "Apasa o tasta..."},
+       {"atentionare atribut"}},
+      {"five errors, the first three shown", f1 + e2 + a1 + e3 + e4 + e1, "P1k0",
+       {"Validarea a gasit erori: 5", " eroare structura: sectiune necunoscuta ('x')", " eroare regula: R28",
+        " eroare atribut: data_doc: data eronata"},
+       {"CUI invalid", "R15.1", "atentionare"}},
+      {"warnings alone", a1 + "ok", "P10", {}, {"Validarea a gasit erori", "Apasa o tasta..."}},
+      {"no result written", "", "P10", {"Validatorul nu a scris fisierul C:\\1\\1.err"}, {"Validarea a gasit erori"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_unit(sb);
+    d406(sb);
+    harness::write_file(xml_dir(sb) / "394_0326.xml", "<?xml version=\"1.0\"?><declaratie394/>");
+    // A result of an earlier run, holding an error.
+    harness::write_file(scratch(sb) / "1.err", "E: veche\n eroare: din rularea de dinainte\n");
+    fs::path result = sb.root() / "result.txt";
+    if (!c.result.empty()) harness::write_file(result, c.result);
+    // The words after the command: task, form, XML, result file, ...
+    write_script(sb.root() / "validator", c.result.empty() ? "exit 0\n" : "cp '" + result.string() + "' \"$4\"\n");
+    sb.set_env("VALIDATOR", (sb.root() / "validator").string());
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    for (const std::string& t : c.on_screen) EXPECT_TRUE(shown(r, t)) << t << "\n" << r.last().text();
+    for (const std::string& t : c.not_on_screen) EXPECT_FALSE(shown(r, t)) << t;
+    EXPECT_FALSE(shown(r, "din rularea de dinainte"));
+    // The menu came back after the verdict.
+    EXPECT_NE(r.last().text().rfind("Optiune (0,1,3,4"), std::string::npos) << r.last().text();
+  }
+}
+
+// A damaged D406 (cut short) through the stand-in: the fatal error is on
+// the screen.
+TEST(Hub, ADamagedD406IsSaidToFailOnTheScreen) {
+  Sandbox sb;
+  lay_unit(sb);
+  std::string text = valid_d406();
+  d406(sb, text.substr(0, text.size() / 2));
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P1k0");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)")) << r.last().text();
+  EXPECT_TRUE(shown(r, "F: validari globale"));
 }
 
 TEST(Hub, ValidationOnlyDeletesTheUnsignedPdfAndKeepsTheSignedOne) {

@@ -85,6 +85,7 @@ Sandbox::Sandbox() {
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
   root_ = tmpl;
   fs::create_directories(root_ / "home");
+  fs::create_directories(temp_dir());
 }
 
 Sandbox::~Sandbox() {
@@ -119,6 +120,7 @@ std::vector<std::string> Sandbox::environment() {
   env["SystemDrive"] = "C:";
   env["DRIVE_C"] = drive('C').string();
   env["CONSOLE_TRACE"] = (root_ / "trace.txt").string();
+  env["TMPDIR"] = temp_dir().string();
   for (const auto& [k, v] : env_) env[k] = v;
   std::vector<std::string> out;
   for (const auto& [k, v] : env) out.push_back(k + "=" + v);

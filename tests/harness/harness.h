@@ -61,11 +61,14 @@ class Sandbox {
   fs::path drive(char letter);
   // The working folder the programs start in (its parent holds setari.tvs).
   fs::path work_dir();
+  // The temporary folder the runs see (TMPDIR): inside the sandbox, so
+  // that whatever a program leaves there goes with it.
+  fs::path temp_dir() const { return root_ / "tmp"; }
   // Environment entries added to every run (over the defaults).
   void set_env(const std::string& name, const std::string& value) { env_[name] = value; }
 
-  // The environment a run sees ("NAME=value"): the test's own, drive C: and
-  // the trace in the sandbox, what set_env added.
+  // The environment a run sees ("NAME=value"): the test's own, drive C:,
+  // the temporary folder and the trace in the sandbox, what set_env added.
   std::vector<std::string> environment();
   // Runs a program given by its path; args are argv[1..].
   Run run(const fs::path& program, const std::vector<std::string>& args, const std::string& keys = "");

@@ -166,6 +166,57 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   EXPECT_TRUE(t.size() > 4 && t.compare(t.size() - 4, 4, "end\n") == 0) << t;
 }
 
+// Copies of the sample under unit codes 0001 and 0002 with one folder name
+// lie side by side in the same data folders, where the cumulation finds
+// them both: every file of the sample's DEMO is there under each code.
+TEST(SampleUnit, UnitsWithOneFolderNameShareTheirDataFolders) {
+  Sandbox sb;
+  ASSERT_EQ(make_sample(sb, sb.root() / "demo").exit_code, 0);
+  for (const char* code : {"0001", "0002"}) {
+    fs::path examples = sb.root() / (std::string("examples") + code);
+    fs::copy(source_dir() / "examples" / "sample", examples);
+    std::string ini = read_file(examples / "unit.ini");
+    ini.replace(ini.find("code = DEMO"), 11, std::string("code = ") + code + "\nfolder = FIRME");
+    write_file(examples / "unit.ini", ini);
+    ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), (sb.root() / "units").string()}).exit_code,
+              0);
+  }
+  // A file named with the unit code is there under each code; one named
+  // without it (the chart of code 00) is the units' one file.
+  auto demo = files_below(sb.root() / "demo"), units = files_below(sb.root() / "units");
+  size_t coded = 0, shared = 0;
+  for (const auto& [path, bytes] : demo) {
+    if (path.find("/DEMO/") == std::string::npos) continue;
+    std::string other = path;
+    other.replace(other.find("/DEMO/"), 6, "/FIRME/");
+    size_t name = other.rfind("DEMO");
+    if (name == std::string::npos) {
+      ++shared;
+      EXPECT_EQ(units.count(other), 1u) << other;
+      continue;
+    }
+    ++coded;
+    for (const char* code : {"0001", "0002"}) {
+      std::string mine = other;
+      mine.replace(name, 4, code);
+      EXPECT_EQ(units.count(mine), 1u) << mine;
+    }
+  }
+  EXPECT_GT(coded, 30u);
+  // Both units' files, the shared ones and the register of the ledgers'
+  // folder, nothing else.
+  EXPECT_EQ(units.size(), 2 * coded + shared + 1);
+  EXPECT_EQ(units.count("GLX70/TVAI.FFF"), 1u);
+
+  // The cumulation lists both units of the folder.
+  fs::create_directories(sb.work_dir());
+  sb.set_env("DRIVE_C", (sb.root() / "units").string());
+  harness::Run r = sb.run(bin_dir() / "combiner", {"x", "00010326001C:\\GLX70\\FIRME\\"}, "");
+  std::string t = r.last().text();
+  EXPECT_NE(t.find("│0001│ N │    913572461│CASA EXEMPLU DISTRIBUTIE SRL"), std::string::npos) << t;
+  EXPECT_NE(t.find("│0002│ N │    913572461│CASA EXEMPLU DISTRIBUTIE SRL"), std::string::npos) << t;
+}
+
 TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
   struct Case {
     const char* file;

@@ -48,15 +48,18 @@ bool has_part(const std::vector<std::string>& lines, const std::string& part) {
 struct ListingRun {
   Sandbox sb;
   fs::path dir;
-  explicit ListingRun(const builders::BalanceSheetValues& v = {}) {
+  std::string program;
+  explicit ListingRun(const builders::BalanceSheetValues& v = {}, const std::string& edition = "fsgy2025",
+                      const BalanceSheetLayout& layout = kLayoutLarge2025, const std::vector<std::string>& stubs = {"VWR"})
+      : program(edition) {
     lay_unit(sb, 2025);
-    builders::write_balance_sheet(unit_files(sb, 2025), kLayoutLarge2025, v);
-    dir = harness::lay_programs(sb, "fsgy2025", {"VWR"});
-    // The program folder holds the viewer's stub only: the validator the
-    // start-up looks for is the build's.
+    builders::write_balance_sheet(unit_files(sb, 2025), layout, v);
+    dir = harness::lay_programs(sb, program, stubs);
+    // The program folder holds the stubs only: the validator the start-up
+    // looks for is the build's.
     sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
   }
-  harness::Run run(const std::string& keys) { return sb.run(dir / "fsgy2025", {"x", params(12, 2025)}, keys); }
+  harness::Run run(const std::string& keys) { return sb.run(dir / program, {"x", params(12, 2025)}, keys); }
   std::string file(const char* name) { return harness::read_file(sb.work_dir() / name); }
 };
 
@@ -129,23 +132,39 @@ TEST(AnnualListings, AnHtmlListingWithoutABrowserReturnsAndTheNextAsksAgain) {
 }
 
 // With the browser found, the page is offered to the editor REWR, then
-// shown in the browser, and the program ends.
-TEST(AnnualListings, AnHtmlListingWithABrowserGoesToTheEditorAndTheBrowser) {
-  ListingRun t;
-  fs::path dir = harness::lay_programs(t.sb, "fsgy2025", {"VWR", "REWR", "browser"});
-  t.sb.set_env("BROWSER", (dir / "browser").string());
-  harness::Run r = t.run("6iRAP\rda");
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  std::vector<std::string> log = harness::stub_log(t.sb);
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0], "REWR " + (t.sb.work_dir() / "RAP.HTM").string());
-  EXPECT_EQ(log[1].substr(0, 8), "browser ");
-  EXPECT_EQ(log[1].substr(log[1].size() - 8), "/RAP.HTM");
-  EXPECT_FALSE(fs::exists(t.sb.work_dir() / "RAP.HTM"));
-  bool asked = false;
-  for (const harness::Screen& s : r.screens)
-    if (s.text().find("Mai umblati pe fisierul") != std::string::npos) asked = true;
-  EXPECT_TRUE(asked);
+// shown in the browser, and the program ends; the page stays in the folder
+// the user is in, and nothing is put in a temporary folder.
+TEST(AnnualListings, AnHtmlListingWithABrowserIsShownAndStaysWhereItIsNamed) {
+  struct Case {
+    const char* program;
+    const BalanceSheetLayout* layout;
+    const char* keys;
+    const char* file;
+    bool edited;  // DA to "Mai umblati pe fisierul"
+  };
+  const Case cases[] = {
+      {"fsgy2025", &kLayoutLarge2025, "6iRAP\rda", "RAP.HTM", true},
+      {"fssy2025", &kLayoutSmall2025, "82500\rddiNOTE\r\r", "NOTE.HTM", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ListingRun t({}, c.program, *c.layout, {"VWR", "REWR", "browser"});
+    builders::write_account_archive(unit_files(t.sb, 2025), {{"4111", 1200, 0}});
+    t.sb.set_env("BROWSER", (t.dir / "browser").string());
+    harness::Run r = t.run(c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const std::string page = (t.sb.work_dir() / c.file).string();
+    std::vector<std::string> want;
+    if (c.edited) want.push_back("REWR " + page);
+    want.push_back("browser " + page);
+    EXPECT_EQ(harness::stub_log(t.sb), want);
+    EXPECT_EQ(t.file(c.file).find("<html>"), 0u);
+    EXPECT_TRUE(fs::is_empty(t.sb.temp_dir()));
+    bool asked = false;
+    for (const harness::Screen& s : r.screens)
+      if (s.text().find("Mai umblati pe fisierul " + page) != std::string::npos) asked = true;
+    EXPECT_TRUE(asked);
+  }
 }
 
 // The notes as an HTML page: the signature block, the images of the

@@ -269,21 +269,16 @@ TEST_F(Listing, TheRealViewerShowsTheListingWithKeysFromTheSameInput) {
   EXPECT_TRUE(shown) << r.last().text();
 }
 
-TEST_F(Listing, GataMovesTheFileAsideForTheBrowserAndDeletesIt) {
+TEST_F(Listing, GataShowsTheFileInTheBrowserWhereItIsNamedAndKeepsIt) {
   stub(sb_.root() / "browser", "\"$1\"");
   sb_.set_env("BROWSER", (sb_.root() / "browser").string());
   sb_.set_env("PROBE", "RAP.HTM|<html>x</html>");
   harness::Run r = sb_.run(prog() / "listing_probe", {"gata", kMode1});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_FALSE(fs::exists(work("RAP.HTM")));
+  EXPECT_EQ(read_file(work("RAP.HTM")), "<html>x</html>");
   EXPECT_EQ(read_file(seen()), "<html>x</html>|");
-  std::string words = read_file(log());
-  size_t open = words.find("][");
-  ASSERT_NE(open, std::string::npos) << words;
-  fs::path shown = words.substr(open + 2, words.size() - open - 4);
-  EXPECT_EQ(shown.filename(), "RAP.HTM");
-  EXPECT_TRUE(shown.is_absolute());
-  fs::remove_all(shown.parent_path());
+  EXPECT_EQ(read_file(log()), "[" + (sb_.root() / "browser").string() + "][" + work("RAP.HTM").string() + "]\n");
+  EXPECT_TRUE(fs::is_empty(sb_.temp_dir()));
 }
 
 // A row handed over with its length gives the bytes Scr gives it, in every

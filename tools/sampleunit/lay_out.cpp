@@ -249,11 +249,11 @@ void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
 
 void lay_out(const Unit& u, const Books& b, const fs::path& root) {
   Names name(u.firm);
-  Folder gl(root / "GLX70" / u.firm.code);
+  Folder gl(root / "GLX70" / u.firm.folder);
   lay_general_ledger(u, b, gl, name);
-  lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.code), name);
-  lay_customers(u, b, Folder(root / "CST5" / u.firm.code), name);
-  lay_payroll(u, Folder(root / "PAY9" / u.firm.code), name);
+  lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.folder), name);
+  lay_customers(u, b, Folder(root / "CST5" / u.firm.folder), name);
+  lay_payroll(u, Folder(root / "PAY9" / u.firm.folder), name);
 
   std::vector<builders::RegisterFirm> firms;
   for (const OnCollection& o : u.register_firms) firms.push_back({o.fiscal_code, o.name, days_between(o.from, o.to)});

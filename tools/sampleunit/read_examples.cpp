@@ -58,6 +58,11 @@ Firm read_firm(const std::string& folder) {
   Firm f;
   f.code = ini.text("unit", "code");
   if (f.code.size() != 4) throw InputError(folder + "/unit.ini: the unit code has four characters");
+  // Units laid out under one folder name share their data folders, as the
+  // units a cumulation takes do.
+  f.folder = ini.text_or("unit", "folder", f.code);
+  if (f.folder.empty() || f.folder.find_first_of("/\\.") != std::string::npos)
+    throw InputError(folder + "/unit.ini: the folder is a name without '/', '\\' or '.'");
   f.year = static_cast<int>(ini.number("unit", "year"));
   f.months = static_cast<int>(ini.number("unit", "months"));
   if (f.months < 1 || f.months > 12) throw InputError(folder + "/unit.ini: months must be 1 to 12");

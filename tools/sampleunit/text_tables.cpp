@@ -75,6 +75,11 @@ const std::string& Ini::text(const std::string& section, const std::string& key)
   return it->second;
 }
 
+std::string Ini::text_or(const std::string& section, const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(section + "." + key);
+  return it == values_.end() ? fallback : it->second;
+}
+
 long Ini::number(const std::string& section, const std::string& key) const {
   bool ok;
   long v = parse_long(text(section, key), ok);

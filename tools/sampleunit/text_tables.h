@@ -23,6 +23,8 @@ class Ini {
   // The value of section.key; a missing key is an error.
   const std::string& text(const std::string& section, const std::string& key) const;
   long number(const std::string& section, const std::string& key) const;
+  // The value of section.key, or `fallback` when the key is missing.
+  std::string text_or(const std::string& section, const std::string& key, const std::string& fallback) const;
 
  private:
   std::string path_;

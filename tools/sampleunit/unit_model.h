@@ -14,7 +14,8 @@ namespace sample {
 using Money = int64_t;
 
 struct Firm {
-  std::string code;  // the unit code, four characters
+  std::string code;    // the unit code, four characters
+  std::string folder;  // the name of its data folders (the code unless set)
   int year = 0;
   int months = 0;    // the months from January that have documents
   std::string name, trade_register, fiscal_code, county, locality, street, number;
