@@ -117,7 +117,7 @@ PlaceTreasury treasury_of_place(std::string_view locality, std::string_view coun
   if (p.county != kBucharest && !key.empty()) {
     for (size_t i = 0; i < kTreasuries; ++i) {
       const Treasury& t = treasuries[i];
-      if (p.county == t.county && place_key(t.town) == key) {
+      if (p.county == t.county && (place_key(t.town) == key || (t.also && key == t.also))) {
         p.treasury = &t;
         p.from = TreasuryFrom::locality;
         return p;

@@ -80,6 +80,7 @@ struct Treasury {
   uint16_t code;
   const char* town;
   const char* county = "";
+  const char* also = nullptr;  // the town's key as the localities' table spells it, where the table does not
 };
 extern const Treasury treasuries[];
 extern const size_t kTreasuries;

@@ -6,7 +6,8 @@
 
 namespace treasury {
 
-// {code, town_ascii, county} of every row of treasuries.csv, in file order.
+// {code, town_ascii, county} of every row of treasuries.csv, in file order,
+// and the localities' spelling of a town the table spells otherwise.
 const Treasury treasuries[] = {
     {2, "Alba Iulia", "AB"},
     {3, "Blaj", "AB"},
@@ -15,7 +16,7 @@ const Treasury treasuries[] = {
     {6, "Campeni", "AB"},
     {9, "Cugir", "AB"},
     {21, "Arad", "AR"},
-    {22, "Chisinau Cris", "AR"},
+    {22, "Chisinau Cris", "AR", "CHISINEUCRIS"},
     {24, "Ineu", "AR"},
     {25, "Lipova", "AR"},
     {28, "Sebis", "AR"},
@@ -80,7 +81,7 @@ const Treasury treasuries[] = {
     {238, "Harsova", "CT"},
     {256, "Sfantu Gheorghe", "CV"},
     {271, "Targoviste", "DB"},
-    {273, "Gaiesti", "DB"},
+    {273, "Gaiesti", "DB", "GAESTI"},
     {274, "Moreni", "DB"},
     {275, "Pucioasa", "DB"},
     {276, "Titu", "DB"},

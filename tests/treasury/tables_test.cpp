@@ -69,6 +69,9 @@ TEST(TreasuryOfPlace, TheLocalityOrItsCountyNamesTheTreasury) {
       {"SF. GHEORGHE", "Covasna", 0, 256, TreasuryFrom::locality},
       {"Dr.Tr.Severin", "Mehedinti", 0, 461, TreasuryFrom::locality},
       {"SATU MARE", "Satu-Mare", 0, 546, TreasuryFrom::locality},
+      // The table writes "Gaiesti" and "Chisinau Cris".
+      {"Găești", "Dambovita", 0, 273, TreasuryFrom::locality},
+      {"CHISINEU-CRIS", "Arad", 0, 22, TreasuryFrom::locality},
       // A locality the table lacks: its county's treasury, named after
       // the county (Ilfov) or the seat's.
       {"FLORESTI", "Cluj", 0, 216, TreasuryFrom::county},

@@ -10,7 +10,8 @@ county holds, from the project's copies of the public tables:
 A treasury's county is the county of its town. A town that several
 counties hold (Urziceni, Costesti ...) is placed by the treasury codes,
 which run in one block per county: of its counties, the one whose other
-treasuries stand next to it in code order. A treasury named after a county
+treasuries stand next to it in code order. Two towns the table spells
+otherwise (SPELLINGS) also carry the localities' spelling, as a key. A treasury named after a county
 (Ilfov) is that county's; Bucharest and its sectors are county "B". Every
 treasury must come out with one county and every county's treasuries must
 form one block of codes, or the script stops.
@@ -32,6 +33,10 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 TREASURIES = ROOT / "treasury" / "data" / "treasuries.csv"
 LOCALITIES = ROOT / "reference" / "data" / "postal_codes_localities.csv"
 COUNTIES = ROOT / "tests" / "data" / "reference" / "counties.csv"
+
+# Towns the treasury table spells otherwise than the localities' table:
+# the localities' spelling, which must be a seat of the treasury's county.
+SPELLINGS = {"Chisinau Cris": "Chișineu-Criș", "Gaiesti": "Găești"}
 
 ROMANIAN = str.maketrans("ăâîșşțţĂÂÎȘŞȚŢ", "AAISSTTAAISSTT")
 ABBREVIATIONS = {"TG": "TARGU", "RM": "RAMNICU", "SF": "SFANTU", "DR": "DROBETA"}
@@ -142,10 +147,20 @@ def main():
               "// reference/data/postal_codes_localities.csv and tests/data/reference/counties.csv:\n"
               "// do not edit.\n")
     out.write('#include "treasury/places.h"\n#include "treasury/tables.h"\n\nnamespace treasury {\n\n')
-    out.write("// {code, town_ascii, county} of every row of treasuries.csv, in file order.\n")
+    seats = {(place_key(p["locality"]), p["county_iso"]) for p in localities
+             if place_key(p["locality"]) == place_key(p["municipality"])}
+    out.write("// {code, town_ascii, county} of every row of treasuries.csv, in file order,\n"
+              "// and the localities' spelling of a town the table spells otherwise.\n")
     out.write("const Treasury treasuries[] = {\n")
     for t, c in zip(treasuries, county):
-        out.write("    {%d, %s, %s},\n" % (int(t["code"]), c_string(t["town_ascii"]), c_string(c)))
+        also = SPELLINGS.get(t["town_ascii"])
+        if also is None:
+            out.write("    {%d, %s, %s},\n" % (int(t["code"]), c_string(t["town_ascii"]), c_string(c)))
+            continue
+        if (place_key(also), c) not in seats:
+            fail("%s is no town of county %s" % (also, c))
+        out.write("    {%d, %s, %s, %s},\n" % (int(t["code"]), c_string(t["town_ascii"]), c_string(c),
+                                              c_string(place_key(also))))
     out.write("};\nconst size_t kTreasuries = sizeof treasuries / sizeof treasuries[0];\n\n")
     out.write("// The localities whose name only one county holds: {place_key, county}, by key.\n")
     out.write("const LocalityCounty kLocalityCounties[] = {\n")
