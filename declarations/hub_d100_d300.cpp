@@ -247,7 +247,7 @@ void write_header(const HubState& s, const MonthFiles& f, const Declarant& who) 
   static constexpr char ND[] = "ND";
   // The schema requires the bank and the account: a blank one is written
   // empty.
-  xml_printf(" banca='%s'", escaped_field(id.bank).c_str());
+  xml_printf(" banca='%s'", escaped(without_separators(xml_value(id.bank, sizeof id.bank))).c_str());
   xml_printf(" cont='%s'", escaped_field(id.iban).c_str());
   xml_printf(" caen='%04u'", id.caen % 10000u);
   xml_printf(" tip_decont='%c'", id.vat_period == 3 ? 'T' : 'L');

@@ -199,9 +199,14 @@ std::string unit_address(const declaration_identification& id) {
     std::snprintf(p, sizeof p, " Cod postal:%06lu", static_cast<unsigned long>(postal));
     a += p;
   }
-  for (char& c : a)
+  return without_separators(a);
+}
+
+std::string without_separators(std::string_view text) {
+  std::string t(text);
+  for (char& c : t)
     if (c == ',' || c == '#') c = ' ';
-  return a;
+  return std::string(xml_value(t.data(), t.size()));
 }
 
 }  // namespace hub

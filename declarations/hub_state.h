@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "declarations/micro_tax.h"
@@ -94,5 +95,10 @@ std::string declarant_attributes(const declaration_identification& id);
 // block, staircase, floor, apartment and postal code that are not blank;
 // commas and '#' become blanks.
 std::string unit_address(const declaration_identification& id);
+
+// A text of the D300 head where the validator refuses ',' and '#' (the
+// address, the bank): each becomes a blank, and the blanks on either side
+// are dropped.
+std::string without_separators(std::string_view text);
 
 }  // namespace hub

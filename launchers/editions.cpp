@@ -150,7 +150,8 @@ void runr09_choose(Launch& l) {
   l.program = name;
 }
 
-// ---- runr10: the newest annual selector of the last five years ----
+// ---- runr10: the newest annual selector of the last five years (fsry2025
+// serves 2025 and the years after it, fsry2024 the year 2024) ----
 
 void runr10_choose(Launch& l) {
   for (unsigned i = 0; i < 5; ++i) {
@@ -211,6 +212,19 @@ void fsrh_choose(Launch& l) {
   fail_fast(kNoHalfYearProgram, l.period.year);
 }
 
+// The annual statements' programs of one year, by entity class.
+struct AnnualPrograms {
+  const char* non_profit;
+  const char* micro;
+  const char* small;
+  const char* large;
+};
+// Non-profit units have no 2025 edition among the suite's statements
+// programs: the 2024 one stays the program named for them.
+constexpr AnnualPrograms kAnnual2024{"FSMN2024", "FSMY2024", "FSSY2024", "FSGY2024"};
+constexpr AnnualPrograms kAnnual2025{"FSMN2024", "FSMY2025", "FSSY2025", "FSGY2025"};
+
+template <const AnnualPrograms& P>
 void fsry_choose(Launch& l) {
   struct Kind {
     const char* text;
@@ -219,13 +233,13 @@ void fsry_choose(Launch& l) {
   const unit_header& a = l.antet;
   Kind k{nullptr, nullptr};
   if (a.entity_kind == 2)
-    k = {"(entitate non profit).", "FSMN2024"};
+    k = {"(entitate non profit).", P.non_profit};
   else if (a.balance_variant == 2)
-    k = {"(microentitate).", "FSMY2024"};
+    k = {"(microentitate).", P.micro};
   else if (a.balance_variant == 0)
-    k = {"(entitate mica).", "FSSY2024"};
+    k = {"(entitate mica).", P.small};
   else if (a.balance_variant == 3)
-    k = {"(entitate mijlocie/mare).", "FSGY2024"};
+    k = {"(entitate mijlocie/mare).", P.large};
   else
     fail_fast(kNoAnnualProgram, a.balance_variant);
   cprintf("\n%s", k.text);
@@ -339,6 +353,7 @@ const LauncherEdition kRunr35 = dispatcher(kRunr35Rules, true);
 const LauncherEdition kRunr38 = dispatcher(kRunr38Rules, false);
 const LauncherEdition kFsrq2025 = selector("F S R Q 2 0 2 5", "Bilant TRIMESTRU 2025", fsrq_choose);
 const LauncherEdition kFsrh2025 = selector("F S R H 2 0 2 5", "Bilant SEMESTRU 2025", fsrh_choose);
-const LauncherEdition kFsry2024 = selector("F S R Y 2 0 2 4", "Bilant AN 2024", fsry_choose);
+const LauncherEdition kFsry2024 = selector("F S R Y 2 0 2 4", "Bilant AN 2024", fsry_choose<kAnnual2024>);
+const LauncherEdition kFsry2025 = selector("F S R Y 2 0 2 5", "Bilant AN 2025", fsry_choose<kAnnual2025>);
 
 }  // namespace launchers

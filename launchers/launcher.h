@@ -84,7 +84,7 @@ int start_named(const LauncherEdition& e, const Launch& l, const std::string& na
 
 // The launchers' editions.
 extern const LauncherEdition kRunr21, kRunr02, kRunr09, kRunr10, kRunr36, kRunr34, kRunr12, kRunr32,
-    kRunr33, kRunr15, kRunr22, kRunr08, kRunr35, kRunr38, kFsrq2025, kFsrh2025, kFsry2024;
+    kRunr33, kRunr15, kRunr22, kRunr08, kRunr35, kRunr38, kFsrq2025, kFsrh2025, kFsry2024, kFsry2025;
 
 // runr21's table of clients with a converter of their own: the declaration
 // record's fiscal code (13 characters, as the record holds it) and the

@@ -77,8 +77,11 @@ unsigned county_number(const char code[2]) {
   // Rows 0 to 39 are the counties numbered 1 to 40; then Calarasi and
   // Giurgiu, whose numbers follow the 40s; the last row is no county.
   static constexpr unsigned kLastRows[] = {51, 52};
+  // A one-letter code is padded on either side: the table writes
+  // Bucharest "B ", the administrations' list " B".
+  const char c0 = code[0] == ' ' ? code[1] : code[0], c1 = code[0] == ' ' ? ' ' : code[1];
   for (int r = 0; r < kCountyRows - 1; ++r)
-    if (DENJD[r].code[0] == code[0] && DENJD[r].code[1] == code[1])
+    if (DENJD[r].code[0] == c0 && DENJD[r].code[1] == c1)
       return r < 40 ? static_cast<unsigned>(r + 1) : kLastRows[r - 40];
   return 0;
 }

@@ -20,7 +20,7 @@ extern const CountyRow DENJD[kCountyRows];
 int caut_judet(const char* field15);
 
 // The county number of a two-letter county code (Bucharest "B" and a
-// blank): 1 to 40 in the standard order, Calarasi 51 and Giurgiu 52, as the
+// blank, or a blank and "B"): 1 to 40 in the standard order, Calarasi 51 and Giurgiu 52, as the
 // authority numbers them; 0 for a code that names no county.
 unsigned county_number(const char code[2]);
 

@@ -26,7 +26,4 @@ inline constexpr TreasuryEdition kBudpay26{"B U D P A Y 2 6", &decl_2026, 2873, 
 inline constexpr TreasuryEdition kBudpay25{"B U D P A Y 2 5", &decl_aug_dec_2025, 2873, kAccounts2025, 2};
 inline constexpr TreasuryEdition kBudpay24{"B U D P A Y 2 4", &decl_2024_jul_2025, 2777, kAccounts2024, 3};
 
-// The treasury of a new header: Municipiul Bucuresti.
-inline constexpr uint16_t kDefaultTreasury = 700;
-
 }  // namespace treasury

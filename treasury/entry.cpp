@@ -419,9 +419,11 @@ bool OrderForm::step() {
         field_ += dir_;
         return true;
       }
+      // An order without a treasury takes the header's; a header without
+      // one (a place the table names no treasury of) leaves it to be typed.
       if (o_.treasury_code == 0) {
         o_.treasury_code = o_.tax_code == kTaxEnvironment ? kFundTreasury : h.treasury_code;
-        return true;
+        if (o_.treasury_code != 0) return true;
       }
       afis_trez(s_.pozt);
       k = number(20, 12, 3, o_.treasury_code, v);

@@ -170,7 +170,8 @@ void refuse_damaged_amounts(const OrderFile& f, const std::vector<uint32_t>& rec
 }  // namespace
 
 void export_text(TreasuryState& s) {
-  say_default_treasury(s);
+  say_treasury(s);
+  header_treasury(s);
   std::string folder;
   if (!ask_treasury_folder(folder)) return;
   std::string without = folder.substr(0, folder.size() - 1);
@@ -198,7 +199,8 @@ void export_xml(TreasuryState& s) {
     MYgetch();
     return;
   }
-  say_default_treasury(s);
+  say_treasury(s);
+  header_treasury(s);
   NumberRange range = ask_export_range();
   const OrderFile& f = s.orders;
   std::vector<uint32_t> records = exported(f, range);

@@ -223,7 +223,8 @@ void Import(TreasuryState& s) {
     MYgetch();
     return;
   }
-  say_default_treasury(s);
+  say_treasury(s);
+  header_treasury(s);
   const unsigned month = start.ILUNA, year2 = start.IANUL % 100u;
   const DeclarationRecord& d = s.artdl;
 

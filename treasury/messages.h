@@ -58,10 +58,17 @@ inline constexpr const char kNoTaxRow[] = "\nNu gasesc taxa %u in ordine (suma:%
 inline constexpr const char kNumbersExhausted[] =
     "\nNumerele celor %u ordine ar depasi 65535. Nu am importat nimic.";
 
-// The unit's locality is not in the treasury table: the accounts use the
-// header's treasury.
-inline constexpr const char kDefaultTreasury[] =
-    "\nLocalitatea '%s' nu e in tabelul trezoreriilor.\nConturile sunt la trezoreria TREZ%03u %s.";
+// Which treasury the unit's place takes when the table does not name its
+// locality, and which one the header's accounts use.
+inline constexpr const char kLocalityNotInTable[] = "\nLocalitatea '%s' nu e in tabelul trezoreriilor.";
+inline constexpr const char kCountyTreasury[] = "\nTrezoreria judetului %s: TREZ%03u %s.";
+inline constexpr const char kPlaceUnknown[] =
+    "\nLocalitatea '%s' si judetul '%s' nu sunt in tabelul trezoreriilor.";
+inline constexpr const char kLocalityTreasury[] = "\nTrezoreria localitatii '%s': TREZ%03u %s.";
+inline constexpr const char kHeaderTreasury[] = "\nConturile sunt la trezoreria TREZ%03u %s.";
+// Neither the locality nor the county names a treasury and the header has
+// none: the import asks for it (and keeps it in the header).
+inline constexpr const char kAskTreasury[] = "\nCodul trezoreriei unitatii (1-999):";
 
 // A bank slot of the header whose IBAN does not begin with 'R'.
 inline constexpr const char kBadSlotIban[] = "\nBanca %u are IBAN gresit: '%24.24s'. Corectati cu D=Datele societatii.";

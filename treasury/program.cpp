@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -52,11 +53,11 @@ void start_budpay(TreasuryState& s, int argc, char** argv) {
 
   FileName name = patch_name(nume_ordin);
   FileName last_year = patch_name(nume_ordin, {.year = start.IANUL - 1});
-  // A new header pays the treasury of the unit's locality; the compiled
-  // default only stands in for a locality the table lacks.
-  const Treasury* t = unit_treasury(s);
+  // A new header pays the treasury of the unit's place; where neither the
+  // locality nor the county names one it has none, and the import asks.
+  const PlaceTreasury place = unit_treasury(s);
   s.orders.open(start.pathd, name.c_str(), last_year.c_str(),
-                header_from_declaration(s.artdl.id(), t ? t->code : kDefaultTreasury));
+                header_from_declaration(s.artdl.id(), place.treasury ? place.treasury->code : 0));
   // A slot without a valid IBAN is shown, never erased: orders name their
   // slot by number.
   for (unsigned k : bad_slots(s.orders.header()))
@@ -83,19 +84,77 @@ char read_option() {
 
 }  // namespace
 
-const Treasury* unit_treasury(const TreasuryState& s) {
-  const declaration_identification& id = s.artdl.id();
-  if (const Treasury* t = find_treasury_of_locality({id.locality, sizeof id.locality}, id.sector)) return t;
-  return find_treasury_of_locality({s.antet.locality, sizeof s.antet.locality}, id.sector);
+namespace {
+
+// A field of the declaration record, else the unit header's.
+std::string place_field(const char* declared, size_t n, const char* header, size_t m) {
+  std::string v = trimmed(declared, n);
+  return v.empty() ? trimmed(header, m) : v;
 }
 
-void say_default_treasury(const TreasuryState& s) {
-  if (unit_treasury(s)) return;
-  unsigned code = s.orders.header().treasury_code;
+std::string unit_locality(const TreasuryState& s) {
+  const declaration_identification& id = s.artdl.id();
+  return place_field(id.locality, sizeof id.locality, s.antet.locality, sizeof s.antet.locality);
+}
+
+std::string unit_county(const TreasuryState& s) {
+  const declaration_identification& id = s.artdl.id();
+  return place_field(id.county, sizeof id.county, s.antet.county, sizeof s.antet.county);
+}
+
+const char* town_of(unsigned code) {
   const Treasury* t = find_treasury(code);
-  std::string locality = trimmed(s.artdl.id().locality);
-  if (locality.empty()) locality = trimmed(s.antet.locality);
-  cprintf(msg::kDefaultTreasury, locality.c_str(), code % 1000u, t ? t->town : "");
+  return t ? t->town : "";
+}
+
+}  // namespace
+
+PlaceTreasury unit_treasury(const TreasuryState& s) {
+  return treasury_of_place(unit_locality(s), unit_county(s), s.artdl.id().sector);
+}
+
+void say_treasury(const TreasuryState& s) {
+  const PlaceTreasury p = unit_treasury(s);
+  const unsigned code = s.orders.header().treasury_code % 1000u;
+  const std::string locality = unit_locality(s);
+  switch (p.from) {
+    case TreasuryFrom::locality:
+      if (p.treasury->code == code) return;
+      cprintf(msg::kLocalityTreasury, locality.c_str(), unsigned{p.treasury->code}, p.treasury->town);
+      break;
+    case TreasuryFrom::county:
+      cprintf(msg::kLocalityNotInTable, locality.c_str());
+      cprintf(msg::kCountyTreasury, county_name(p.county).c_str(), unsigned{p.treasury->code}, p.treasury->town);
+      break;
+    case TreasuryFrom::unknown:
+      cprintf(msg::kPlaceUnknown, locality.c_str(), unit_county(s).c_str());
+      break;
+  }
+  if (code != 0) cprintf(msg::kHeaderTreasury, code, town_of(code));
+}
+
+unsigned header_treasury(TreasuryState& s) {
+  payment_order_header& h = s.orders.header();
+  if (h.treasury_code != 0) return h.treasury_code;
+  cprintf("%s", msg::kAskTreasury);
+  const int x = wherex(), y = wherey();
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("   ");
+    gotoxy(x, y);
+    char buf[8] = "";
+    if (citire_numar(3, 0, 0, buf) == 0) {
+      const unsigned long v = std::strtoul(buf, nullptr, 10);
+      // A treasury the table lacks is taken, as in the header editor.
+      if (v >= 1 && v <= 999) {
+        h.treasury_code = static_cast<uint16_t>(v);
+        s.orders.write_header();
+        cprintf(msg::kHeaderTreasury, static_cast<unsigned>(v), town_of(static_cast<unsigned>(v)));
+        return h.treasury_code;
+      }
+    }
+    beep();
+  }
 }
 
 void run_budpay(const TreasuryEdition& edition, int argc, char** argv) {

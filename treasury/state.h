@@ -9,6 +9,7 @@
 #include "records/unit_header.h"
 #include "treasury/edition.h"
 #include "treasury/order_file.h"
+#include "treasury/places.h"
 #include "treasury/tables.h"
 
 namespace treasury {
@@ -29,12 +30,16 @@ struct TreasuryState {
   bool budget_funded() const { return antet.entity_kind == 3; }
 };
 
-// The treasury of the unit's locality: the declaration record's, else the
-// unit header's; null when the table lacks both.
-const Treasury* unit_treasury(const TreasuryState& s);
-// When the table lacks the unit's locality, says on the screen which
-// treasury the header names (the one the orders' accounts use).
-void say_default_treasury(const TreasuryState& s);
+// The treasury of the unit's place: the locality and county of the
+// declaration record, each where blank taken from the unit header.
+PlaceTreasury unit_treasury(const TreasuryState& s);
+// Says on the screen which treasury the unit's place takes when the table
+// does not name its locality, or when the header's treasury (the one the
+// orders' accounts use) is another.
+void say_treasury(const TreasuryState& s);
+// The header's treasury; when it has none (a new file of a unit whose
+// place names no treasury), asks for it and keeps it in the header.
+unsigned header_treasury(TreasuryState& s);
 
 // The quarterly sums of the D100 obligations of the declaration record in
 // memory, for the month of the run. False when a sum would not fit its

@@ -1,16 +1,13 @@
 // The reference tables of the payment-order program. The tax rows and the
 // banks are the program's own published lists; the treasuries are
-// generated from data/treasuries.csv (columns code and town_ascii).
+// generated into treasuries.cpp (data/gen_treasuries.py).
 #include "treasury/tables.h"
 #include "treasury/text.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "platform/cp852.h"
 
 namespace treasury {
 
@@ -240,201 +237,6 @@ const Bank banks[kBanks] = {
     {"MILBROBU", "BANCA MILLENNIUM SA"},
 };
 
-// Generated from data/treasuries.csv: {code, town_ascii} of every row.
-const Treasury treasuries[] = {
-    {2, "Alba Iulia"},
-    {3, "Blaj"},
-    {4, "Aiud"},
-    {5, "Sebes"},
-    {6, "Campeni"},
-    {9, "Cugir"},
-    {21, "Arad"},
-    {22, "Chisinau Cris"},
-    {24, "Ineu"},
-    {25, "Lipova"},
-    {28, "Sebis"},
-    {32, "Savarsin"},
-    {46, "Pitesti"},
-    {47, "Campulung"},
-    {48, "Curtea de Arges"},
-    {49, "Mioveni"},
-    {50, "Costesti"},
-    {51, "Topoloveni"},
-    {61, "Bacau"},
-    {62, "Onesti"},
-    {63, "Moinesti"},
-    {66, "Buhusi"},
-    {71, "Podu Turcului"},
-    {76, "Oradea"},
-    {78, "Beius"},
-    {81, "Alesd"},
-    {82, "Marghita"},
-    {83, "Salonta"},
-    {101, "Bistrita"},
-    {102, "Beclean"},
-    {103, "Nasaud"},
-    {104, "Sangeorz Bai"},
-    {116, "Botosani"},
-    {117, "Dorohoi"},
-    {118, "Darabani"},
-    {119, "Saveni"},
-    {131, "Brasov"},
-    {132, "Fagaras"},
-    {133, "Rupea"},
-    {136, "Sacele"},
-    {137, "Codlea"},
-    {138, "Rasnov"},
-    {151, "Braila"},
-    {152, "Insuratei"},
-    {153, "Faurei"},
-    {154, "Ianca"},
-    {166, "Buzau"},
-    {167, "Ramnicu Sarat"},
-    {169, "Patarlagele"},
-    {170, "Pogoanele"},
-    {181, "Resita"},
-    {182, "Caransebes"},
-    {185, "Moldova Noua"},
-    {187, "Oravita"},
-    {188, "Otelul Rosu"},
-    {190, "Bozovici"},
-    {201, "Calarasi"},
-    {202, "Oltenita"},
-    {203, "Lehliu Gara"},
-    {204, "Budesti"},
-    {216, "Cluj Napoca"},
-    {217, "Dej"},
-    {218, "Gherla"},
-    {219, "Turda"},
-    {221, "Huedin"},
-    {231, "Constanta"},
-    {232, "Medgidia"},
-    {233, "Mangalia"},
-    {236, "Eforie"},
-    {238, "Harsova"},
-    {256, "Sfantu Gheorghe"},
-    {271, "Targoviste"},
-    {273, "Gaiesti"},
-    {274, "Moreni"},
-    {275, "Pucioasa"},
-    {276, "Titu"},
-    {291, "Craiova"},
-    {306, "Galati"},
-    {307, "Tecuci"},
-    {308, "Tg.Bujor"},
-    {321, "Giurgiu"},
-    {336, "Tg.Jiu"},
-    {337, "Tg.Carbunesti"},
-    {338, "Motru"},
-    {339, "Novaci"},
-    {340, "Rovinari"},
-    {351, "Miercurea Ciuc"},
-    {366, "Deva"},
-    {367, "Hunedoara"},
-    {368, "Petrosani"},
-    {369, "Brad"},
-    {370, "Orastie"},
-    {371, "Hateg"},
-    {391, "Slobozia"},
-    {392, "Fetesti"},
-    {393, "Urziceni"},
-    {406, "Iasi"},
-    {407, "Pascani"},
-    {408, "Tg.Frumos"},
-    {409, "Harlau"},
-    {410, "Raducaneni"},
-    {421, "Ilfov"},
-    {422, "Buftea"},
-    {436, "Baia Mare"},
-    {437, "Sighetul Marmatiei"},
-    {440, "Targu Lapus"},
-    {441, "Viseul de Sus"},
-    {461, "Drobeta-Turnu Severin"},
-    {462, "Baia de Arama"},
-    {463, "Orsova"},
-    {464, "Strehaia"},
-    {465, "Vanju Mare"},
-    {476, "Targu Mures"},
-    {477, "Reghin"},
-    {478, "Sighisoara"},
-    {479, "Tarnaveni"},
-    {480, "Ludus"},
-    {482, "Sovata"},
-    {491, "Piatra Neamt"},
-    {492, "Roman"},
-    {493, "Targu Neamt"},
-    {494, "Bicaz"},
-    {506, "Slatina"},
-    {507, "Caracal"},
-    {508, "Bals"},
-    {509, "Corabia"},
-    {521, "Ploiesti"},
-    {522, "Campina"},
-    {524, "Mizil"},
-    {526, "Slanic"},
-    {528, "Valenii de Munte"},
-    {529, "Busteni"},
-    {539, "Boldesti - Scaeni"},
-    {546, "Satu Mare"},
-    {547, "Carei"},
-    {548, "Negresti Oas"},
-    {549, "Tasnad"},
-    {561, "Zalau"},
-    {562, "Cehu Silvaniei"},
-    {563, "Simleul Silvaniei"},
-    {564, "Jibou"},
-    {576, "Sibiu"},
-    {577, "Medias"},
-    {578, "Agnita"},
-    {581, "Avrig"},
-    {585, "Saliste"},
-    {591, "Suceava"},
-    {592, "Campulung Moldovenesc"},
-    {593, "Falticeni"},
-    {594, "Gura Humorului"},
-    {595, "Radauti"},
-    {596, "Siret"},
-    {597, "Vatra Dornei"},
-    {606, "Alexandria"},
-    {607, "Turnu Magurele"},
-    {608, "Rosiori de Vede"},
-    {609, "Videle"},
-    {610, "Zimnicea"},
-    {621, "Timisoara"},
-    {623, "Lugoj"},
-    {624, "Deta"},
-    {625, "Jimbolia"},
-    {626, "Buzias"},
-    {627, "Sannicolau Mare"},
-    {628, "Faget"},
-    {641, "Tulcea"},
-    {642, "Macin"},
-    {644, "Sulina"},
-    {645, "Babadag"},
-    {646, "Baia"},
-    {656, "Vaslui"},
-    {657, "Barlad"},
-    {658, "Husi"},
-    {659, "Negresti"},
-    {671, "Ramnicu Valcea"},
-    {672, "Dragasani"},
-    {674, "Horezu"},
-    {676, "Gura Lotrului"},
-    {679, "Balcesti"},
-    {682, "Babeni"},
-    {691, "Focsani"},
-    {692, "Adjud"},
-    {694, "Panciu"},
-    {700, "Bucuresti"},
-    {701, "Sector 1"},
-    {702, "Sector 2"},
-    {703, "Sector 3"},
-    {704, "Sector 4"},
-    {705, "Sector 5"},
-    {706, "Sector 6"},
-};
-const size_t kTreasuries = sizeof treasuries / sizeof treasuries[0];
-
 namespace {
 
 payable_tax_row make_row(uint8_t code, const char* account, unsigned obligation, const char* name) {
@@ -485,39 +287,6 @@ const Bank* find_bank(const char* code4) {
 const Treasury* find_treasury(unsigned code) {
   for (size_t i = 0; i < kTreasuries; ++i)
     if (treasuries[i].code == code) return &treasuries[i];
-  return nullptr;
-}
-
-namespace {
-
-// A place name as it is compared: capitals, Romanian letters without
-// their diacritics, hyphens and blanks left out.
-std::string place_key(std::string_view name) {
-  std::string key;
-  for (char ch : name) {
-    auto b = static_cast<uint8_t>(ch);
-    char32_t c = b < 128 ? b : plat::cp852_to_unicode(b);
-    switch (c) {
-      case U'ă': case U'Ă': case U'â': case U'Â': c = 'A'; break;
-      case U'î': case U'Î': c = 'I'; break;
-      case U'ș': case U'Ș': case U'ş': case U'Ş': c = 'S'; break;
-      case U'ț': case U'Ț': case U'ţ': case U'Ţ': c = 'T'; break;
-      default: break;
-    }
-    if (c == '-' || c == ' ') continue;
-    key += c < 128 ? static_cast<char>(std::toupper(static_cast<int>(c))) : '?';
-  }
-  return key;
-}
-
-}  // namespace
-
-const Treasury* find_treasury_of_locality(std::string_view locality, unsigned sector) {
-  std::string key = place_key(locality);
-  if (key.empty()) return nullptr;
-  if (key == "BUCURESTI" && sector >= 1 && sector <= 6) key = "SECTOR" + std::to_string(sector);
-  for (size_t i = 0; i < kTreasuries; ++i)
-    if (place_key(treasuries[i].town) == key) return &treasuries[i];
   return nullptr;
 }
 

@@ -71,20 +71,20 @@ extern const Bank banks[kBanks];
 // The first bank whose code equals the four characters, or null.
 const Bank* find_bank(const char* code4);
 
-// A treasury of `banci_op`: its three-digit code and its town. The table
-// holds the treasuries that the public list names (see data/PROVENANCE.md).
+// A treasury of `banci_op`: its three-digit code, its town and its county
+// (ISO 3166-2:RO code, "B" for Bucharest and its sectors). The table holds
+// the treasuries that the public list names (see data/PROVENANCE.md), in
+// ascending code; each county's treasuries follow one another, its seat's
+// first.
 struct Treasury {
   uint16_t code;
   const char* town;
+  const char* county = "";
+  const char* also = nullptr;  // the town's key as the localities' table spells it, where the table does not
 };
 extern const Treasury treasuries[];
 extern const size_t kTreasuries;
 const Treasury* find_treasury(unsigned code);
-// The treasury of a locality (code page 852 text): names compare without
-// regard to case, diacritics, hyphens and blanks ("CLUJ-NAPOCA" is the
-// table's "Cluj Napoca"); Bucharest with a sector of 1 to 6 is that
-// sector's treasury. Null when the table lacks the locality.
-const Treasury* find_treasury_of_locality(std::string_view locality, unsigned sector);
 
 // A row of the budget classifications of budget-funded units: the
 // functional `a1` (chapter, subchapter, paragraph) and the economic `a2`

@@ -72,8 +72,11 @@ void report_unclosed(const UnclosedBalances& u, int year, unsigned months) {
   if (u.accounts == 0) return;
   cprintf("\nConturile claselor 6 si 7 nu sunt inchise in 121 la %02u.%04d: %u conturi cu sold.", months, year,
           u.accounts);
-  cprintf("\nRaman in afara: venituri %.0f lei, cheltuieli %.0f lei, rezultat %.0f lei.", u.revenue, u.expenses,
-          u.revenue - u.expenses);
+  // The profit and loss takes every class 6 and 7 account by its debit
+  // turnover: the expenses are all there, the revenue only as far as the
+  // closing notes debited it; the result of 121 lacks what was not closed.
+  cprintf("\nRaman in afara: venituri %.0f lei, rezultat %.0f lei.", u.revenue, u.revenue - u.expenses);
+  cprintf("\nCheltuielile (%.0f lei) se preiau din rulajul debitor.", u.expenses);
   cprintf("\nApasa o tasta...");
   MYgetch();
 }

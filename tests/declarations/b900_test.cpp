@@ -157,6 +157,27 @@ TEST(Notar, CountiesFollowTheirNumbersAndAnUnknownCountyIsReportedNotWritten) {
   EXPECT_FALSE(fs::exists(sb2.drive('C') / "xml" / "B900_0826.XML"));
 }
 
+// The administrations' list writes Bucharest as a blank then "B": its
+// administrations are declared under county 40, after the other counties.
+TEST(Notar, ABucharestAdministrationIsDeclaredUnderCountyForty) {
+  Sandbox sb;
+  fs::path notar = lay_notar(sb, decl_2026, 2026);
+  constexpr uint32_t kBucharest = 4505286;
+  builders::write_admin(notar.parent_path(), {{"AB", "Alba Iulia", kAlbaIulia}, {" B", "Bucuresti", kBucharest}});
+  builders::write_notary_amounts(unit_files(sb, 2026), {{kBucharest, {{8, 70}}}, {kAlbaIulia, {{8, 20}}}});
+  harness::Run r = sb.run(notar, {"x", params(8)}, "X1T");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_FALSE(shown(r, "judet necunoscut"));
+  std::string xml = harness::read_file(xml_dir(sb) / "B900_0826.xml");
+  EXPECT_NE(xml.find(" suma_distrib='45'\r\n totalPlata_A='90'\r\n"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(" <distrib\r\n  cod_judet='01'\r\n  den_uat='Alba Iulia'\r\n  cif_uat='4562126'\r\n"
+                     "  total_impozit='20'\r\n  cota='10'\r\n />\r\n"
+                     " <distrib\r\n  cod_judet='40'\r\n  den_uat='Bucuresti'\r\n  cif_uat='4505286'\r\n"
+                     "  total_impozit='70'\r\n  cota='35'\r\n />\r\n</b900>"),
+            std::string::npos)
+      << xml;
+}
+
 // The amounts file comes into being with its first write: one that fails
 // (a full disk) leaves no file, empty or not.
 TEST(Notar, AFailedFirstWriteLeavesNoAmountsFile) {

@@ -135,6 +135,27 @@ TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0326.pdf"));
 }
 
+// The validator refuses ',' and '#' in the bank's name as in the address:
+// both are written as blanks, and the stand-in then says ok.
+TEST(HubWrites, TheD300BankNameIsWrittenWithoutCommaAndHash) {
+  Sandbox sb;
+  HubUnit u;
+  u.declaration.vat_period = 3;
+  u.declaration.bank = "Banca Ex, Suc. #1";
+  builders::DeclarationMonth m;
+  m.month = 3;
+  m.vat_rows = {{"9", 1000, 210}};
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  // Validation only.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA10");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::string text = harness::read_file(xml_dir(sb) / "300_0326.xml");
+  EXPECT_EQ(root_attributes(text)["banca"], "Banca Ex  Suc.  1");
+  EXPECT_EQ(schema_errors(text, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+}
+
 // The micro-enterprise file of DEMO: 2026's second quarter at 1 %.
 void micro_second_quarter_2026(Sandbox& sb) {
   std::string micro(152, '\0');

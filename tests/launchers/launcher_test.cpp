@@ -146,6 +146,34 @@ TEST(Launchers, StartTheProgramTheirTableNamesWithTheSameCommandLine) {
   }
 }
 
+// runr10 starts the annual selector of the year, which starts the edition
+// of the statements for the unit's class: the 2025 editions serve 2025 and
+// the years after it until an edition of their own comes.
+TEST(Launchers, TheAnnualStatementsOfEachYearReachTheirEdition) {
+  struct Case {
+    int year;
+    uint8_t balance_variant;
+    const char* want;
+  } const cases[] = {
+      {2024, 3, "fsgy2024"}, {2024, 0, "fssy2024"}, {2025, 3, "fsgy2025"},
+      {2025, 0, "fssy2025"}, {2025, 2, "fsmy2025"}, {2026, 3, "fsgy2025"},
+      {2026, 2, "fsmy2025"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " variant " + std::to_string(c.balance_variant));
+    Sandbox sb;
+    builders::UnitHeaderValues h;
+    h.balance_variant = c.balance_variant;
+    builders::write_unit_header(unit_files(sb, c.year), h);
+    lay_programs(sb, "fsry2024", {});
+    lay_programs(sb, "fsry2025", {});
+    fs::path dir = lay_programs(sb, "runr10", {"fsgy2024", "fssy2024", "fsmy2024", "fsgy2025", "fssy2025", "fsmy2025"});
+    harness::Run r = sb.run(dir / "runr10", {"X", params(12, c.year)}, "\r");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(logged(sb), std::string(c.want) + " X " + params(12, c.year) + "\n");
+  }
+}
+
 TEST(Launchers, AMissingProgramIsReportedAndTheLauncherEndsNormally) {
   Sandbox sb;
   fs::path dir = lay_programs(sb, "runr34", {});

@@ -78,4 +78,18 @@ TEST(Counties, RowsAreTheReferenceCountiesAndOtherCountries) {
   EXPECT_STREQ(DENJD[42].code, "AT");
 }
 
+TEST(Counties, NumbersFollowTheAuthorityAndBucharestIsPaddedEitherSide) {
+  struct Case {
+    const char* code;
+    unsigned want;
+  } cases[] = {
+      {"AB", 1}, {"CJ", 12}, {"VN", 39}, {"B ", 40}, {" B", 40}, {"CL", 51},
+      {"GR", 52}, {"AT", 0},  {"  ", 0},  {"ZZ", 0},  {"B7", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(county_number(c.code), c.want);
+  }
+}
+
 }  // namespace

@@ -424,7 +424,10 @@ TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaits) {
   harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "1\r4\r\x1b" "0");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   EXPECT_TRUE(screens_hold(r, "Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold."));
-  EXPECT_TRUE(screens_hold(r, "Raman in afara: venituri 501 lei, cheltuieli 301 lei, rezultat 200 lei."));
+  // The expenses are taken by their debit turnover: the import leaves out
+  // the revenue and the result only.
+  EXPECT_TRUE(screens_hold(r, "Raman in afara: venituri 501 lei, rezultat 200 lei."));
+  EXPECT_TRUE(screens_hold(r, "Cheltuielile (301 lei) se preiau din rulajul debitor."));
   EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200"));
   EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301"));
   EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));

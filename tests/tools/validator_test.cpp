@@ -159,7 +159,10 @@ TEST(Validator, KnownDifferencesOfThePublishedSchemas) {
   std::string d100 = read_file(sample("d100-doc-example-1.xml"));
   std::string d100_email = d100;
   d100_email.replace(d100_email.find(" luna="), 0, " email=\"a@b.ro\"");
+  std::string d300 = read_file(sample("d300-doc-example-1.xml"));
   const Case cases[] = {
+      {"D300 bank name with a comma and '#'", "D300", replaced(d300, "banca=\"Banca Exemplu\"", "banca=\"Banca Ex, Suc. #1\""),
+       "E: validari globale\n eroare regula: R15: banca (Banca Ex, Suc. #1) nu poate contine caracterele ',' si '#'\n"},
       {"D205 successor code without d_succ 1", "D205", d205_cifss,
        "E: validari globale\n eroare regula: cifSS trebuie sa lipseasca atunci cand d_succ nu este 1\n"},
       {"D100 e-mail attribute the schema lacks", "D100", d100_email,

@@ -34,8 +34,12 @@ builders::PayrollD112Values payroll(int month, double lei) {
 // March 2026: a monthly VAT of 1000 lei (the D300's balance payable), the
 // obligation 102 (slot 1, paid into the single account) of 500 lei, and the
 // payroll's D112 with one row of budget code 480 and 300.00 lei.
-void lay_march(harness::Sandbox& sb) {
+void lay_march(harness::Sandbox& sb, const char* locality = "CLUJ", const char* county = "Bucuresti") {
   builders::DeclarationValues v = firma_test();
+  v.locality = locality;
+  v.county = county;
+  builders::UnitHeaderValues h;
+  h.county = county;
   v.vat_period = 1;
   v.payroll_period = 1;
   builders::DeclarationMonth march;
@@ -45,7 +49,7 @@ void lay_march(harness::Sandbox& sb) {
   profit.payable = 500;
   march.obligations = {profit};
   v.months = {march};
-  lay_unit(sb, v);
+  lay_unit(sb, v, h);
   builders::UnitFiles u = unit_files(sb);
   DeclarationRecord d = builders::make_declaration(decl_2026, v);
   vat_amounts row = d.row(3, decl_2026.tva_rows - 2);
@@ -82,11 +86,12 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::vector<payment_order> orders = live(read_orders(sb));
   ASSERT_EQ(orders.size(), 3u) << r.last().text();
-  // The table has no "CLUJ": the header took the compiled treasury, and the
-  // import says which.
+  // The table has no "CLUJ" in the unit's county, Bucharest: the header
+  // took the county's treasury, and the import says which.
   std::string all;
   for (const auto& s : r.screens) all += s.text() + "\n";
   EXPECT_NE(all.find("Localitatea 'CLUJ' nu e in tabelul trezoreriilor."), std::string::npos) << all;
+  EXPECT_NE(all.find("Trezoreria judetului Bucuresti: TREZ700 Bucuresti."), std::string::npos) << all;
   EXPECT_NE(all.find("Conturile sunt la trezoreria TREZ700 Bucuresti."), std::string::npos) << all;
 
   struct Want {
@@ -125,6 +130,44 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
     // No obligation code in the fixed rows and in 170: no evidence code.
     EXPECT_EQ(std::string(o.payment_evidence_code, 23), std::string(23, ' '));
   }
+}
+
+// A unit in a county's locality the table lacks pays its county's
+// treasury, and the import says so.
+TEST(BudpayImport, budpay26_ALocalityTheTableLacksPaysItsCountysTreasury) {
+  harness::Sandbox sb;
+  lay_march(sb, "FLORESTI", "Cluj");
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, import_keys() + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("Localitatea 'FLORESTI' nu e in tabelul trezoreriilor."), std::string::npos) << all;
+  EXPECT_NE(all.find("Trezoreria judetului Cluj: TREZ216 Cluj Napoca."), std::string::npos) << all;
+  std::vector<payment_order> orders = live(read_orders(sb));
+  ASSERT_EQ(orders.size(), 3u);
+  for (const payment_order& o : orders) EXPECT_EQ(std::string(o.beneficiary_iban + 4, 7), "TREZ216");
+}
+
+// Where neither the locality nor the county names a treasury, the import
+// asks for it before it makes an order, and the header keeps it.
+TEST(BudpayImport, budpay26_AnUnknownPlaceMakesTheImportAskForTheTreasury) {
+  harness::Sandbox sb;
+  lay_march(sb, "NICAIERI", "");
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" "000" "408" + enter + enter + "100426" "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string all;
+  for (const auto& s : r.screens) all += s.text() + "\n";
+  EXPECT_NE(all.find("Localitatea 'NICAIERI' si judetul '' nu sunt in tabelul trezoreriilor."), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("Codul trezoreriei unitatii (1-999):"), std::string::npos) << all;
+  // 0 is no treasury: asked again.
+  EXPECT_NE(all.find("Conturile sunt la trezoreria TREZ408 Tg.Frumos."), std::string::npos) << all;
+  std::vector<payment_order> orders = live(read_orders(sb));
+  ASSERT_EQ(orders.size(), 3u);
+  for (const payment_order& o : orders) EXPECT_EQ(std::string(o.beneficiary_iban + 4, 7), "TREZ408");
+  payment_order_header h;
+  std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+  EXPECT_EQ(harness::by_value(h.treasury_code), 408);
 }
 
 TEST(BudpayImport, budpay26_ASecondImportReplacesTheFirstAndKeepsTypedOrders) {

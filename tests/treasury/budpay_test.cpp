@@ -38,6 +38,36 @@ TEST(Budpay, budpay26_CreatesTheOrderFileFromTheDeclaration) {
   EXPECT_EQ(harness::by_value(h.treasury_code), 700);
 }
 
+// A new order file pays the treasury of the unit's place: its locality's
+// as the table spells it, else its county's; a place that names neither
+// leaves the header without a treasury, for the import to ask.
+TEST(Budpay, budpay26_ANewOrderFileTakesTheTreasuryOfTheUnitsPlace) {
+  struct Case {
+    const char* locality;
+    const char* county;  // the declaration record's and the unit header's
+    uint8_t sector;
+    unsigned want;
+  } const cases[] = {
+      {"FLORESTI", "Cluj", 0, 216},         {"TARGU JIU", "Gorj", 0, 336},   {"TARGU FRUMOS", "Iasi", 0, 408},
+      {"SIGHETU MARMATIEI", "Maramures", 0, 437}, {"VOLUNTARI", "Ilfov", 0, 421}, {"CLUJ-NAPOCA", "Cluj", 0, 216},
+      {"BUCURESTI", "Bucuresti", 3, 703},   {"NICAIERI", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locality);
+    harness::Sandbox sb;
+    builders::DeclarationValues v = firma_test();
+    v.locality = c.locality;
+    v.county = c.county;
+    v.sector = c.sector;
+    builders::UnitHeaderValues h;
+    h.county = c.county;
+    lay_unit(sb, v, h);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(harness::by_value(header_of(harness::read_file(order_file(sb))).treasury_code), c.want);
+  }
+}
+
 TEST(Budpay, budpay26_RefusesAnOrderFileOfTheWrongLengthAndKeepsIt) {
   for (size_t extra : {size_t{1}, size_t{423 + 1}}) {
     harness::Sandbox sb;

@@ -1,33 +1,170 @@
-// The treasury of a unit's locality from the treasury table.
+// The treasury of a unit's place: the treasury table's names however they
+// are spelt, the county's treasury for a locality the table lacks, and the
+// counties of the treasuries and of the localities as the reference tables
+// give them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/cp852.h"
+#include "tests/harness/harness.h"
+#include "treasury/places.h"
 #include "treasury/tables.h"
 
 using namespace treasury;
 
-TEST(TreasuryTable, TheLocalityNamesItsTreasuryWhateverItsSpelling) {
+namespace {
+
+// UTF-8 as a person writes it, in code page 852 (which has the cedilla
+// forms of s and t only).
+std::string cp852(std::string utf8) {
+  for (auto [from, to] : {std::pair<std::string, std::string>{"ș", "ş"}, {"ț", "ţ"}, {"Ș", "Ş"}, {"Ț", "Ţ"}})
+    for (size_t at = 0; (at = utf8.find(from, at)) != std::string::npos;) utf8.replace(at, from.size(), to);
+  return plat::utf8_to_cp852(utf8);
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& path) {
+  std::ifstream f(path);
+  EXPECT_TRUE(f) << path;
+  std::vector<std::vector<std::string>> out;
+  std::string line;
+  std::getline(f, line);
+  while (std::getline(f, line)) {
+    std::vector<std::string> cols(1);
+    for (char ch : line) {
+      if (ch == ',') cols.emplace_back();
+      else if (ch != '\r') cols.back() += ch;
+    }
+    out.push_back(cols);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(TreasuryOfPlace, TheLocalityOrItsCountyNamesTheTreasury) {
   struct Case {
     std::string locality;  // UTF-8, as a person writes it
+    std::string county;    // as the unit's files write it
     unsigned sector;
-    unsigned want;  // 0: the table lacks it
+    unsigned want;  // 0: neither is known
+    TreasuryFrom from;
   } const cases[] = {
-      {"CLUJ-NAPOCA", 0, 216},
-      {"Cluj Napoca", 0, 216},
-      {"cluj-napoca        ", 0, 216},
-      {"TÂRGU MUREŞ", 0, 476},
-      {"Târgu-Mureş", 0, 476},
-      {"BUCURESTI", 3, 703},
-      {"Bucureşti", 0, 700},
-      {"CLUJ", 0, 0},
-      {"", 0, 0},
+      // The table's own spellings: "Tg.Jiu", "Tg.Frumos", "Sighetul Marmatiei", "Cluj Napoca".
+      {"TARGU JIU", "Gorj", 0, 336, TreasuryFrom::locality},
+      {"Târgu-Jiu", "GORJ", 0, 336, TreasuryFrom::locality},
+      {"TG. JIU", "Gorj", 0, 336, TreasuryFrom::locality},
+      {"TARGU FRUMOS", "Iasi", 0, 408, TreasuryFrom::locality},
+      {"SIGHETU MARMATIEI", "Maramures", 0, 437, TreasuryFrom::locality},
+      {"Sighetu Marmației", "Maramureş", 0, 437, TreasuryFrom::locality},
+      {"CLUJ-NAPOCA", "Cluj", 0, 216, TreasuryFrom::locality},
+      {"cluj napoca        ", "", 0, 216, TreasuryFrom::locality},
+      {"TÂRGU MUREŞ", "Mures", 0, 476, TreasuryFrom::locality},
+      {"RM. VALCEA", "Valcea", 0, 671, TreasuryFrom::locality},
+      {"Rm.Sarat", "Buzau", 0, 167, TreasuryFrom::locality},
+      {"SF. GHEORGHE", "Covasna", 0, 256, TreasuryFrom::locality},
+      {"Dr.Tr.Severin", "Mehedinti", 0, 461, TreasuryFrom::locality},
+      {"SATU MARE", "Satu-Mare", 0, 546, TreasuryFrom::locality},
+      // The table writes "Gaiesti" and "Chisinau Cris".
+      {"Găești", "Dambovita", 0, 273, TreasuryFrom::locality},
+      {"CHISINEU-CRIS", "Arad", 0, 22, TreasuryFrom::locality},
+      // A locality the table lacks: its county's treasury, named after
+      // the county (Ilfov) or the seat's.
+      {"FLORESTI", "Cluj", 0, 216, TreasuryFrom::county},
+      {"VOLUNTARI", "Ilfov", 0, 421, TreasuryFrom::county},
+      // A town of the table's name in another county is not that treasury.
+      {"COSTESTI", "Valcea", 0, 671, TreasuryFrom::county},
+      {"COSTESTI", "Arges", 0, 50, TreasuryFrom::locality},
+      {"URZICENI", "Satu Mare", 0, 546, TreasuryFrom::county},
+      // No county in the unit's files: the locality's, where only one
+      // county has a locality of that name.
+      {"VOLUNTARI", "", 0, 421, TreasuryFrom::county},
+      {"TARGU JIU", "", 0, 336, TreasuryFrom::locality},
+      {"FLORESTI", "", 0, 0, TreasuryFrom::unknown},
+      // Bucharest only for a unit in Bucharest: its sector's, else 700.
+      {"BUCURESTI", "Bucuresti", 3, 703, TreasuryFrom::locality},
+      {"Bucureşti", "", 0, 700, TreasuryFrom::locality},
+      {"", "BUCURESTI", 6, 706, TreasuryFrom::county},
+      // Neither known.
+      {"NICAIERI", "", 0, 0, TreasuryFrom::unknown},
+      {"", "", 0, 0, TreasuryFrom::unknown},
+      {"CLUJ", "ALTE TARI", 0, 0, TreasuryFrom::unknown},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.locality);
-    std::string cp852 = plat::utf8_to_cp852(c.locality);
-    const Treasury* t = find_treasury_of_locality(cp852, c.sector);
-    EXPECT_EQ(t ? t->code : 0u, c.want);
+    SCOPED_TRACE(c.locality + " / " + c.county + " / " + std::to_string(c.sector));
+    PlaceTreasury p = treasury_of_place(cp852(c.locality), cp852(c.county), c.sector);
+    EXPECT_EQ(p.treasury ? p.treasury->code : 0u, c.want);
+    EXPECT_EQ(p.from, c.from);
   }
+}
+
+TEST(TreasuryOfPlace, KeysSpellOutAbbreviationsAndDropArticleAndSeparators) {
+  struct Case {
+    std::string name;
+    std::string want;
+  } const cases[] = {
+      {"Tg.Jiu", "TARGUJIU"},          {"Târgu Jiu", "TARGUJIU"},   {"Sighetul Marmaţiei", "SIGHETUMARMATIEI"},
+      {"Dr.Tr. Severin", "DROBETATURNUSEVERIN"}, {"Drobeta-Turnu Severin", "DROBETATURNUSEVERIN"},
+      {"Rm. Vâlcea", "RAMNICUVALCEA"}, {"Sf.Gheorghe", "SFANTUGHEORGHE"}, {"  ", ""},
+      {"UL", "UL"},                    {"Boldeşti - Scăeni", "BOLDESTISCAENI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(place_key(cp852(c.name)), c.want);
+  }
+}
+
+// Every treasury's county holds its town, the county seat's treasury comes
+// first in each county and the table is the reference table's rows.
+TEST(TreasuryOfPlace, TheTableIsTheReferenceTreasuriesWithTheirCounties) {
+  const auto rows = csv_rows((harness::source_dir() / "treasury/data/treasuries.csv").string());
+  ASSERT_EQ(rows.size(), kTreasuries);
+  for (size_t i = 0; i < kTreasuries; ++i) {
+    SCOPED_TRACE(rows[i][0]);
+    EXPECT_EQ(treasuries[i].code, std::stoul(rows[i][0]));
+    EXPECT_EQ(std::string(treasuries[i].town), rows[i][3]);
+  }
+  // Worked out from the county-seat treasuries of the reference table's
+  // provenance note: the first treasury of each county.
+  const std::map<std::string, unsigned> seats = {
+      {"AB", 2},   {"AR", 21},  {"AG", 46},  {"BC", 61},  {"BH", 76},  {"BN", 101}, {"BT", 116}, {"BV", 131},
+      {"BR", 151}, {"BZ", 166}, {"CS", 181}, {"CL", 201}, {"CJ", 216}, {"CT", 231}, {"CV", 256}, {"DB", 271},
+      {"DJ", 291}, {"GL", 306}, {"GR", 321}, {"GJ", 336}, {"HR", 351}, {"HD", 366}, {"IL", 391}, {"IS", 406},
+      {"IF", 421}, {"MM", 436}, {"MH", 461}, {"MS", 476}, {"NT", 491}, {"OT", 506}, {"PH", 521}, {"SM", 546},
+      {"SJ", 561}, {"SB", 576}, {"SV", 591}, {"TR", 606}, {"TM", 621}, {"TL", 641}, {"VS", 656}, {"VL", 671},
+      {"VN", 691}, {"B", 700},
+  };
+  std::map<std::string, unsigned> first;
+  for (size_t i = 0; i < kTreasuries; ++i) first.emplace(treasuries[i].county, treasuries[i].code);
+  EXPECT_EQ(first, seats);
+}
+
+// The localities' counties: every locality of the reference table whose
+// name only one county holds is found in that county through the
+// program's own key.
+TEST(TreasuryOfPlace, EveryLocalityOfOneCountyIsFoundInIt) {
+  const auto rows = csv_rows((harness::source_dir() / "reference/data/postal_codes_localities.csv").string());
+  ASSERT_GT(rows.size(), 13000u);
+  struct Named {
+    std::string name;  // code page 852
+    std::set<std::string> counties;
+  };
+  std::map<std::string, Named> by_key;
+  for (const auto& r : rows) {
+    Named& n = by_key[place_key(cp852(r[1]))];
+    n.name = cp852(r[1]);
+    n.counties.insert(r[2]);
+  }
+  size_t single = 0;
+  for (const auto& [key, n] : by_key) {
+    if (n.counties.size() != 1 || key.empty()) continue;
+    ++single;
+    SCOPED_TRACE(key);
+    EXPECT_EQ(treasury_of_place(n.name, "", 0).county, *n.counties.begin());
+  }
+  EXPECT_EQ(single, kLocalityCountyCount);
 }

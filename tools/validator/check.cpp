@@ -404,6 +404,13 @@ CheckResult check_declaration(const std::string& form_code, const std::string& x
     // successor's declaration.
     if (std::strcmp(form->form, "D205") == 0 && has_attribute(root, "cifSS") && attribute(root, "d_succ") != "1")
       r.findings.push_back({Level::error, kGlobal, "regula", "cifSS trebuie sa lipseasca atunci cand d_succ nu este 1"});
+    // It refuses ',' and '#' in the D300's bank name (its rule R15).
+    if (std::strcmp(form->form, "D300") == 0) {
+      const std::string bank = attribute(root, "banca");
+      if (bank.find_first_of(",#") != std::string::npos)
+        r.findings.push_back({Level::error, kGlobal, "regula",
+                              "R15: banca (" + bank + ") nu poate contine caracterele ',' si '#'"});
+    }
   }
   xmlFreeDoc(doc);
   return r;
