@@ -373,8 +373,9 @@ TEST(D406Chains, AChainWhoseSalesJournalTakesPartOfTheCustomersCountsWhatItHolds
     const bool narrowed = std::string(piece) == "audfcsn2";
     harness::Run r = sb.run_deliverable(piece, {"C", kJanuary}, narrowed ? std::string("1\r3\r") + kEnters : kEnters);
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    if (narrowed)
+    if (narrowed) {
       EXPECT_TRUE(shown(r, "Fisierul are doar partenerii 1-3: nr. si totalurile notelor corectate.")) << r.last().text();
+    }
   }
   std::string xml = harness::read_file(d406_file(sb, "01"));
   harness::D406Readback back = harness::read_d406_back(xml);
