@@ -121,9 +121,11 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
     char symbol[16] = "4423";
     if (a.account != impachetez_cont(symbol)) continue;
     vat_payable = true;
-    EXPECT_EQ(a.credit[1], 0);
-    EXPECT_EQ(a.credit[2], 0);
-    EXPECT_EQ(a.credit[3], 227940);
+    // Copied out: the record is packed, and the check takes references.
+    const double january = a.credit[1], february = a.credit[2], march = a.credit[3];
+    EXPECT_EQ(january, 0);
+    EXPECT_EQ(february, 0);
+    EXPECT_EQ(march, 227940);
   }
   EXPECT_TRUE(vat_payable);
 
