@@ -267,8 +267,10 @@ namespace {
 
 // The transaction, line by line: the prefix of blanks and tabs, then the
 // text, in which @ and a letter stand for a value:
-//   N note number          M the note's month    E its day (2 digits each)
-//   T the description      t the line's description        B BatchID
+//   M the note's month     E its day (2 digits each)
+//   B the note's ID, TransactionID and BatchID: its number, after its month
+//     and '-' ("02-12") in a style with month_in_ids
+//   T the description      t the line's description
 //   S SystemID             d debit account   c credit account   A amount
 //   Y the year             P and a digit: a CustomerID or SupplierID (the
 //                          PartnerSlot), "00" and the unit's own fiscal
@@ -280,7 +282,7 @@ struct TemplateLine {
 
 constexpr TemplateLine kHead[] = {
     {"         \t", "<Transaction>"},
-    {"             \t", "<TransactionID>@N</TransactionID>"},
+    {"             \t", "<TransactionID>@B</TransactionID>"},
     {"             \t", "<Period>@M</Period>"},
     {"             \t", "<PeriodYear>@Y</PeriodYear>"},
     {"             \t", "<TransactionDate>@Y-@M-@E</TransactionDate>"},
@@ -444,9 +446,6 @@ void TransactionWriter::write(const NoteRow& row) {
     o.raw(s.text);
     switch (s.field) {
       case 0:
-        break;
-      case 'N':
-        o.number(number);
         break;
       case 'M':
         o.number(month, 2);

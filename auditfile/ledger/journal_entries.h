@@ -133,7 +133,9 @@ struct JournalStyle {
   const char* journal_id;
   const char* description;
   const char* type;
-  bool month_in_ids;         // BatchID and SystemID begin with the note's month
+  // TransactionID, BatchID and SystemID begin with the note's month ("02-12"):
+  // a quarter's three journals number their notes from 1 each.
+  bool month_in_ids;
 };
 
 extern const JournalStyle kJournalStepStyle;        // monthly journal steps

@@ -435,6 +435,10 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
                 "            <Period>%02u</Period>\r\n            <PeriodYear>%04u</PeriodYear>\r\n", form.month,
                 form.year);
   period_ = text;
+  if (form.month_in_ids) {
+    std::snprintf(text, sizeof text, "%02u-", form.month);
+    note_prefix_ = text;
+  }
   PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
   own_id_ = keep(own.text, static_cast<size_t>(own.len));
 }
@@ -535,7 +539,9 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   o.raw(number);
   o.raw("</PaymentRefNo>\r\n");
   o.raw(period_);
-  o.raw("            <TransactionID>").raw(note);
+  o.raw("            <TransactionID>");
+  if (ref.note) o.raw(note_prefix_);
+  o.raw(note);
   o.raw("</TransactionID>\r\n            <TransactionDate>").raw(date_).number(e.day, 2);
   o.raw(
       "</TransactionDate>\r\n"

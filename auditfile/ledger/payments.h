@@ -249,6 +249,8 @@ struct PaymentForm {
   unsigned month;  // Period and the month of TransactionDate
   unsigned year;
   double unit_fiscal_code;  // the unit itself, on a side without partner
+  bool month_in_ids;        // a note's TransactionID begins with the month
+                            // ("02-12"), as the quarterly journal writes it
 };
 
 // Writes the Payment of each entry whose fate is `payment`. The whole
@@ -260,7 +262,8 @@ class PaymentWriter {
  public:
   PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
   // PaymentRefNo, BatchID and SystemID: the entry's document number;
-  // TransactionID: the note that posts it; SourceDocumentID: the document
+  // TransactionID: the note that posts it, as the journal names it;
+  // SourceDocumentID: the document
   // it settles (each the document number when the books name none).
   void write(const cash_bank_entry& e, const PaymentReference& ref);
 
@@ -284,6 +287,7 @@ class PaymentWriter {
   const AccountNames& chart_;
   std::string date_;    // "YYYY-MM-" of TransactionDate
   std::string period_;  // the Period and PeriodYear lines
+  std::string note_prefix_;  // before a note's number: "MM-" or nothing
   Span own_id_;         // the unit itself
   std::vector<Span> ids_, names_;  // by work record
   std::unordered_map<uint32_t, Span> account_names_;

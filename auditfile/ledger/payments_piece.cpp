@@ -170,7 +170,8 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   if (flow.closing) cprintf(msg::kSignAdvice);
 
   if (flow.opening) write_payments_opening(totals);
-  PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code}, st->partners, st->chart);
+  PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code, flow.quarterly}, st->partners,
+                       st->chart);
   for (size_t i = 0; i < payments.size(); ++i) writer.write(payments[i], refs[i]);
   if (flow.closing) write_document_end();
   xml_out.close();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/harness/d406_readback.h"
 
@@ -172,6 +173,47 @@ TEST(D406Readback, FollowsForeignPurchasesAndPartnersFromTheirDocuments) {
     EXPECT_EQ(r.errors, c.want);
     EXPECT_EQ(r.foreign_purchase_lines, c.foreign_lines);
     EXPECT_EQ(r.partners, 1u);
+  }
+}
+
+// A journal Transaction of `id` in `period`.
+std::string posting(const char* id, const char* period) {
+  return std::string("<Transaction><TransactionID>") + id + "</TransactionID><Period>" + period +
+         "</Period></Transaction>";
+}
+
+// A file of these journal Transactions and SourceDocuments.
+std::string posted_file(const std::string& transactions, const std::string& documents) {
+  return "<?xml version='1.0'?><AuditFile xmlns='urn:x'><GeneralLedgerEntries><Journal>" + transactions +
+         "</Journal></GeneralLedgerEntries><SourceDocuments>" + documents + "</SourceDocuments></AuditFile>";
+}
+
+TEST(D406Readback, EachDocumentPointsAtAPostingAndEachPostingHasOnePeriod) {
+  const std::string payment = "<Payments><Payment><PaymentRefNo>77</PaymentRefNo>"
+                              "<TransactionID>02-3</TransactionID></Payment></Payments>";
+  const std::string invoice = "<SalesInvoices><Invoice><InvoiceNo>6101</InvoiceNo>"
+                              "<TransactionID>915_6101</TransactionID></Invoice></SalesInvoices>";
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"a quarter's notes 3 told by their month, a note of two records in one month",
+       posted_file(posting("01-3", "01") + posting("02-3", "02") + posting("02-3", "02") +
+                       posting("915_6101", "03"),
+                   payment + invoice),
+       {}},
+      {"note 3 of two months under one ID",
+       posted_file(posting("3", "01") + posting("3", "02") + posting("3", "03") + posting("915_6101", "03"), invoice),
+       {"Transaction 3: in Period 01 and in Period 02"}},
+      {"documents pointing at no posting", posted_file(posting("3", "02"), payment + invoice),
+       {"Payment 77: TransactionID '02-3' is no Transaction of GeneralLedgerEntries",
+        "Invoice 6101: TransactionID '915_6101' is no Transaction of GeneralLedgerEntries"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(harness::d406_transaction_id_faults(c.xml), c.want);
   }
 }
 

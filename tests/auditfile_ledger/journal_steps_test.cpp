@@ -197,18 +197,22 @@ TEST(JournalSteps, audflm02_TellsEachMonthsNotesByTheirMonth) {
 
   std::vector<std::string> ids;
   for (const std::string& l : lines)
-    if (l.find("<BatchID>") != std::string::npos || l.find("<SystemID>") != std::string::npos ||
+    if (l.find("<TransactionID>") != std::string::npos || l.find("<BatchID>") != std::string::npos ||
+        l.find("<SystemID>") != std::string::npos ||
         l.find("<Period>") != std::string::npos || l.find("<TransactionDate>") != std::string::npos)
       ids.push_back(l);
   EXPECT_EQ(ids, (std::vector<std::string>{
+                     "             \t<TransactionID>01-12</TransactionID>",
                      "             \t<Period>01</Period>",
                      "             \t<TransactionDate>2026-01-31</TransactionDate>",
                      "             \t<BatchID>01-12</BatchID>",
                      "             \t<SystemID>01-1</SystemID>",
+                     "             \t<TransactionID>02-12</TransactionID>",
                      "             \t<Period>02</Period>",
                      "             \t<TransactionDate>2026-02-02</TransactionDate>",
                      "             \t<BatchID>02-12</BatchID>",
                      "             \t<SystemID>02-2</SystemID>",
+                     "             \t<TransactionID>03-12</TransactionID>",
                      "             \t<Period>03</Period>",
                      "             \t<TransactionDate>2026-03-04</TransactionDate>",
                      "             \t<BatchID>03-12</BatchID>",

@@ -670,6 +670,32 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
   }
 }
 
+// In the quarterly file the journal names a note by its month and number
+// ("04-3"): three months' notes are each numbered from 1. A payment posted
+// by April's note 3 names it so; one that no note posts keeps its document
+// number.
+TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
+  Sandbox sb;
+  lay_quarter(sb);
+  builders::UnitFiles files;
+  files.data_folder = unit_dir(sb);
+  files.unit = "DEMO";
+  files.year = 2026;
+  builders::write_journal(files, 4,
+                          {{.number = 3, .debit = "5121", .credit = "4111", .lei = 300.00, .day = 2, .partner = 7}});
+  write_open_document(sb, 6);
+  harness::Run r = sb.run_deliverable("audflm_2", {"C", params(6, 2026)}, std::string(kEnter) + kEnter + "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_NE(r.last().text().find("Documentul 201 din 30.04 nu are nota in jurnal."), std::string::npos)
+      << r.last().text();
+  expect_lines(harness::read_file(d406_file(sb, 6)),
+               kOpenDocument +
+                   payment({"9101", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
+                            "0012345674", 'D', "300.00", "04-3"}) +
+                   payment({"201", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674",
+                            "01DE123456789", 'C', "40.50"}));
+}
+
 TEST(PaymentTotals, ThePeriodChoosesTheDays) {
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -368,7 +369,12 @@ namespace {
 
 std::vector<std::string> transaction_id_faults(xmlTextReaderPtr r) {
   if (!r) return {"not read"};
-  std::unordered_set<std::string> posted;  // the journal's TransactionIDs
+  // The journal's TransactionIDs, each with the Period of its first
+  // Transaction: an ID stands for one posting, so it has one Period.
+  std::unordered_map<std::string, std::string> posted;
+  std::unordered_set<std::string> in_two_periods;
+  std::string transaction;  // the TransactionID of the Transaction being read
+  std::vector<std::string> faults;
   struct Reference {
     std::string what, id;
   };
@@ -394,16 +400,20 @@ std::vector<std::string> transaction_id_faults(xmlTextReaderPtr r) {
       const std::string& parent = path[path.size() - 2];
       if (name == "InvoiceNo" && parent == "Invoice") document = "Invoice " + value;
       if (name == "PaymentRefNo" && parent == "Payment") document = "Payment " + value;
+      if (in_entries && parent == "Transaction" && name == "Period") {
+        auto [at, first] = posted.try_emplace(transaction, value);
+        if (!first && at->second != value && in_two_periods.insert(transaction).second)
+          faults.push_back("Transaction " + transaction + ": in Period " + at->second + " and in Period " + value);
+      }
       if (name != "TransactionID") continue;
       if (in_entries && parent == "Transaction")
-        posted.insert(value);
+        transaction = value;
       else if (parent == "Invoice" || parent == "Payment")
         references.push_back({document, value});
     }
   }
   xmlFreeTextReader(r);
   if (status != 0) return {"not well formed"};
-  std::vector<std::string> faults;
   for (const Reference& ref : references)
     if (!posted.count(ref.id))
       faults.push_back(ref.what + ": TransactionID '" + ref.id + "' is no Transaction of GeneralLedgerEntries");

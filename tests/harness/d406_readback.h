@@ -41,9 +41,11 @@ D406Readback read_d406_back(const std::string& xml);
 D406Readback read_d406_file_back(const std::string& path);
 
 // Every Invoice's and every Payment's TransactionID is the TransactionID
-// of a Transaction of GeneralLedgerEntries: one complaint for each that is
-// not (naming its InvoiceNo or PaymentRefNo), empty when all are. The file
-// is read as a stream.
+// of a Transaction of GeneralLedgerEntries (each complaint names the
+// InvoiceNo or PaymentRefNo), and each TransactionID of GeneralLedgerEntries
+// stands in one Period only: the transactions of one note share it, two
+// months' notes never do. Empty when all is so. The file is read as a
+// stream.
 std::vector<std::string> d406_transaction_id_faults(const std::string& xml);
 std::vector<std::string> d406_file_transaction_id_faults(const std::string& path);
 
