@@ -76,13 +76,7 @@ void put_bank(char bank[24], const char* prefix, const char* name) {
 
 }  // namespace
 
-int ver_IBAN(const char* iban) {
-  if (iban[0] != 'R' || iban[1] != 'O') return 1;
-  int r = iban_remainder(iban);
-  if (r < 0) return 1;
-  int check = 98 - r;  // 2 to 98
-  return iban[2] == '0' + check / 10 && iban[3] == '0' + check % 10 ? 0 : 1;
-}
+int ver_IBAN(const char* iban) { return iban_refusal(iban) ? 1 : 0; }
 
 bool bank_name(const char* iban, char bank[24]) {
   if (std::strncmp(iban + 4, "TREZ", 4) == 0) {

@@ -30,6 +30,12 @@
 
 namespace partners {
 
+void require_amount(double hundredths, const std::string& name, size_t i) {
+  if (!amount_fits(hundredths, kAuditFileDigits, 100))
+    fail_fast(kDamagedAmount, name.c_str(), static_cast<unsigned long>(i + 1));
+}
+
+
 int document_month(DocumentMonth which, int iluna) {
   if (which == DocumentMonth::current) return iluna;
   if (iluna < 3 || iluna > 12 || iluna % 3 != 0) return 0;
@@ -227,13 +233,6 @@ bool repair_invoices(PartnerFile<customer_invoice>& f, const uint8_t* own_bitmap
   return changed;
 }
 
-// An amount in hundredths the D406 cannot hold (not finite, more than 16
-// integer digits) is a damaged record: named, and nothing written.
-void check_amount(double hundredths, const std::string& file, size_t i) {
-  if (!amount_fits(hundredths, kAuditFileDigits, 100))
-    fail_fast(kDamagedAmount, file.c_str(), static_cast<unsigned long>(i + 1));
-}
-
 template <class R>
 void check_amounts(const PartnerFile<R>& f) {
   for (size_t i = 0; i < f.records.size(); ++i) {
@@ -242,7 +241,7 @@ void check_amounts(const PartnerFile<R>& f) {
       Traits<Suppliers>::amounts(f.records[i], a);
     else
       Traits<Customers>::amounts(f.records[i], a);
-    for (double x : a) check_amount(x, f.name, i);
+    for (double x : a) require_amount(x, f.name, i);
   }
 }
 
@@ -332,7 +331,7 @@ void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   if (record_file_exists(folder.c_str(), fs)) {
     l.open_items = read_file<supplier_open_item>(folder, fs);
     for (size_t i = 0; i < l.open_items.records.size(); ++i)
-      check_amount(l.open_items.records[i].amount, l.open_items.name, i);
+      require_amount(l.open_items.records[i].amount, l.open_items.name, i);
     Progress p(l.open_items.name, l.open_items.records.size());
     l.open_item_index = auditfile::open_item_index(l.open_items);
     p.sorted(l.open_item_index.size());

@@ -319,4 +319,9 @@ FileName month_file(const char* tmpl, int month, int year);
 // The same for the month after (January of the next year after December).
 FileName next_month_file(const char* tmpl, int month, int year);
 
+// An amount in hundredths the D406 cannot hold (not finite, more than 16
+// integer digits) is a damaged record: record i + 1 of the file named, and
+// nothing written.
+void require_amount(double hundredths, const std::string& name, size_t i);
+
 }  // namespace partners

@@ -133,13 +133,6 @@ void show_reading(const std::string& name, uint32_t count) {
   cprintf("%lu", static_cast<unsigned long>(count));
 }
 
-// An amount in hundredths the D406 cannot hold (not finite, more than 16
-// integer digits) is a damaged record: named, and nothing written.
-void require_amount(double hundredths, const std::string& name, size_t i) {
-  if (!amount_fits(hundredths, kAuditFileDigits, 100))
-    fail_fast(kDamagedAmount, name.c_str(), static_cast<unsigned long>(i + 1));
-}
-
 // The partner file: its length refused without the full stop the ledger
 // programs have always shown for it.
 template <class R>
