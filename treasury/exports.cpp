@@ -170,8 +170,7 @@ void refuse_damaged_amounts(const OrderFile& f, const std::vector<uint32_t>& rec
 }  // namespace
 
 void export_text(TreasuryState& s) {
-  say_treasury(s);
-  header_treasury(s);
+  if (header_treasury(s) == 0) return;
   std::string folder;
   if (!ask_treasury_folder(folder)) return;
   std::string without = folder.substr(0, folder.size() - 1);
@@ -199,8 +198,7 @@ void export_xml(TreasuryState& s) {
     MYgetch();
     return;
   }
-  say_treasury(s);
-  header_treasury(s);
+  if (header_treasury(s) == 0) return;
   NumberRange range = ask_export_range();
   const OrderFile& f = s.orders;
   std::vector<uint32_t> records = exported(f, range);

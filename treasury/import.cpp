@@ -223,8 +223,7 @@ void Import(TreasuryState& s) {
     MYgetch();
     return;
   }
-  say_treasury(s);
-  header_treasury(s);
+  if (header_treasury(s) == 0) return;
   const unsigned month = start.ILUNA, year2 = start.IANUL % 100u;
   const DeclarationRecord& d = s.artdl;
 

@@ -134,6 +134,7 @@ void say_treasury(const TreasuryState& s) {
 }
 
 unsigned header_treasury(TreasuryState& s) {
+  say_treasury(s);
   payment_order_header& h = s.orders.header();
   if (h.treasury_code != 0) return h.treasury_code;
   cprintf("%s", msg::kAskTreasury);
@@ -143,7 +144,9 @@ unsigned header_treasury(TreasuryState& s) {
     cprintf("   ");
     gotoxy(x, y);
     char buf[8] = "";
-    if (citire_numar(3, 0, 0, buf) == 0) {
+    const int rc = citire_numar(3, 0, 0, buf);
+    if (rc == 79) return 0;  // Esc: the user leaves the option
+    if (rc == 0) {
       const unsigned long v = std::strtoul(buf, nullptr, 10);
       // A treasury the table lacks is taken, as in the header editor.
       if (v >= 1 && v <= 999) {

@@ -37,8 +37,10 @@ PlaceTreasury unit_treasury(const TreasuryState& s);
 // does not name its locality, or when the header's treasury (the one the
 // orders' accounts use) is another.
 void say_treasury(const TreasuryState& s);
-// The header's treasury; when it has none (a new file of a unit whose
-// place names no treasury), asks for it and keeps it in the header.
+// Says the treasury of the unit's place beside the header's, and returns
+// the header's; when it has none (a new file of a unit whose place names no
+// treasury), asks for it and keeps it in the header. 0 when the user
+// leaves with Esc.
 unsigned header_treasury(TreasuryState& s);
 
 // The quarterly sums of the D100 obligations of the declaration record in

@@ -170,6 +170,17 @@ TEST(BudpayImport, budpay26_AnUnknownPlaceMakesTheImportAskForTheTreasury) {
   EXPECT_EQ(harness::by_value(h.treasury_code), 408);
 }
 
+TEST(BudpayImport, budpay26_EscAtTheTreasuryQuestionLeavesTheImport) {
+  harness::Sandbox sb;
+  lay_march(sb, "NICAIERI", "");
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" "\x1b" "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(live(read_orders(sb)).empty());
+  payment_order_header h;
+  std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+  EXPECT_EQ(harness::by_value(h.treasury_code), 0);
+}
+
 TEST(BudpayImport, budpay26_ASecondImportReplacesTheFirstAndKeepsTypedOrders) {
   harness::Sandbox sb;
   lay_march(sb);
