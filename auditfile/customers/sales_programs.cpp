@@ -10,6 +10,7 @@
 
 #include "auditfile/customers/sales_journal.h"
 #include "auditfile/ledger/messages.h"
+#include "auditfile/ledger/section_totals.h"
 #include "auditfile/partners/part_of_partners.h"
 #include "toolkit/console.h"
 #include "records/record_file.h"
@@ -96,6 +97,12 @@ class InvoiceSection : public Section {
   }
   void end(CustomerFrame&) override {
     if (edition_.closes_section) write_sales_invoices_end();
+  }
+  // The header was written by another piece, over ranges of its own: the
+  // piece that closes the section makes it what the section holds.
+  void closed(CustomerFrame& f) override {
+    partners::say_part_of_partners(f, f.edition->types);
+    if (edition_.closes_section) ledger::settle_section_and_say(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
   }
 
  private:

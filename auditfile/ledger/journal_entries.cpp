@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "auditfile/ledger/messages.h"
+#include "auditfile/ledger/section_totals.h"
 #include "auditfile/ledger/tax_table.h"
 #include "platform/cp852.h"
 #include "records/file_names.h"
@@ -154,103 +155,17 @@ void write_entry_totals(const JournalStyle& style, const EntryTally& tally) {
   put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", credit);
 }
 
-namespace {
-
-// "-1234.56" as hundredths; false for anything else.
-bool parse_hundredths(std::string_view text, int64_t& out) {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++i;
-  int64_t v = 0;
-  size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) v = v * 10 + (text[i] - '0');
-  if (digits == 0 || digits > 15 || text.size() != i + 3 || text[i] != '.' || text[i + 1] < '0' || text[i + 1] > '9' ||
-      text[i + 2] < '0' || text[i + 2] > '9')
-    return false;
-  v = v * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
-  out = negative ? -v : v;
-  return true;
-}
-
-}  // namespace
-
 bool lower_entry_totals(const char* path, const EntryTally& left_out) {
-  // The three lines follow the GeneralLedgerEntries start tag: the file is
-  // read up to a little past it, a piece at a time.
-  constexpr std::string_view kStart = "<GeneralLedgerEntries>";
-  constexpr size_t kAfter = 1024;
   int16_t h = OPEN(path, kModeReadWrite);
-  std::string window;
-  uint64_t window_at = 0;  // the file offset of window[0]
-  size_t found = std::string::npos;
-  std::vector<char> chunk(60000);
-  for (;;) {
-    unsigned n = READ(h, chunk.data(), static_cast<unsigned>(chunk.size()));
-    window.append(chunk.data(), n);
-    if (found == std::string::npos) found = window.find(kStart);
-    if (n == 0 || (found != std::string::npos && window.size() - found >= kAfter)) break;
-    if (found == std::string::npos && window.size() > kStart.size()) {
-      const size_t keep = kStart.size();
-      window_at += window.size() - keep;
-      window.erase(0, window.size() - keep);
-    }
-  }
-  struct Patch {
-    size_t at;
-    std::string text;
-  };
-  std::vector<Patch> patches;
-  size_t from = found;
-  auto value_of = [&](std::string_view tag, std::string_view& value, size_t& line_end) {
-    if (from == std::string::npos) return false;
-    const std::string open = "<" + std::string(tag) + ">", close = "</" + std::string(tag) + ">";
-    size_t a = window.find(open, from);
-    size_t b = a == std::string::npos ? a : window.find(close, a);
-    line_end = b == std::string::npos ? b : window.find("\r\n", b);
-    if (line_end == std::string::npos) return false;
-    value = std::string_view(window).substr(a + open.size(), b - a - open.size());
-    from = line_end;
-    return true;
-  };
-  // The value, its end tag and blanks to the line's end.
-  auto replace = [&](std::string_view tag, std::string_view value, size_t line_end, std::string_view text) {
-    const size_t value_at = static_cast<size_t>(value.data() - window.data());
-    std::string line = std::string(text) + "</" + std::string(tag) + ">";
-    if (line.size() > line_end - value_at) return false;
-    line.resize(line_end - value_at, ' ');
-    patches.push_back({value_at, std::move(line)});
-    return true;
-  };
-  bool ok = true;
-  std::string_view value;
-  size_t line_end = 0;
-  ok = ok && value_of("NumberOfEntries", value, line_end);
+  TotalsLines lines;
+  bool ok = read_totals_lines(h, "<GeneralLedgerEntries>", lines) && lines.values.entries >= left_out.transactions;
   if (ok) {
-    uint64_t count = 0;
-    ok = !value.empty() && value.size() <= 18;
-    for (char c : value) {
-      if (c < '0' || c > '9') ok = false;
-      count = count * 10 + static_cast<uint64_t>(c - '0');
-    }
-    ok = ok && count >= left_out.transactions;
-    char text[24];
-    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(count - left_out.transactions));
-    ok = ok && replace("NumberOfEntries", value, line_end, text);
+    SectionTotals lowered = lines.values;
+    lowered.entries -= left_out.transactions;
+    lowered.debit -= std::llround(left_out.debit);
+    lowered.credit -= std::llround(left_out.credit);
+    ok = rewrite_totals(h, lines, lowered);
   }
-  for (auto [tag, less] : {std::pair<std::string_view, double>{"TotalDebit", left_out.debit},
-                           std::pair<std::string_view, double>{"TotalCredit", left_out.credit}}) {
-    int64_t total = 0;
-    ok = ok && value_of(tag, value, line_end) && parse_hundredths(value, total);
-    if (!ok) break;
-    char text[kAmountRoom];
-    size_t n = format_amount(static_cast<double>(total - std::llround(less)), text);
-    ok = replace(tag, value, line_end, std::string_view(text, n));
-  }
-  if (ok)
-    for (const Patch& p : patches) {
-      LSEEK(h, static_cast<long>(window_at + p.at), 0);
-      WRITE(h, p.text.data(), static_cast<unsigned>(p.text.size()));
-    }
   CLOSE(h);
   return ok;
 }

@@ -160,9 +160,9 @@ void write_entry_totals(const JournalStyle& style, const EntryTally& tally);
 // The same three of the finished D406 file at `path` (the system's form),
 // lowered in place by what a partner journal piece left out of the
 // count the journal step wrote (its range of partners was narrower than
-// every partner): each value is rewritten in its own line, blanks after
-// its end tag filling what it no longer takes. False, the file unchanged,
-// when the lines are not found or a value would not fit its line.
+// every partner): each value is re-laid within its own line
+// (section_totals.h). False, the file unchanged, when the lines are not
+// found or a value would not fit its line.
 bool lower_entry_totals(const char* path, const EntryTally& left_out);
 // The Journal's start tag and its identification.
 void write_journal_open(const JournalStyle& style);

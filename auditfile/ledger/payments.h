@@ -48,6 +48,8 @@ inline constexpr const char kNoCustomer[] = "\nClientul %u lipseste: documentul 
 // An entry no note of the journal posts: written with its document number
 // as TransactionID.
 inline constexpr const char kNoNote[] = "\nDocumentul %lu din %02u.%02u nu are nota in jurnal.";
+// A range that leaves out entries of the month's register.
+inline constexpr const char kPartOfRegister[] = "\nFisierul are doar secventele %lu-%lu din %lu ale lunii %u.";
 }  // namespace msg
 
 #pragma pack(push, 1)

@@ -11,6 +11,7 @@
 #include "auditfile/ledger/ledger_piece.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/payments.h"
+#include "auditfile/ledger/section_totals.h"
 #include "records/file_names.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -175,6 +176,12 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   for (size_t i = 0; i < payments.size(); ++i) writer.write(payments[i], refs[i]);
   if (flow.closing) write_document_end();
   xml_out.close();
+  if (range.first > 1 || range.last < entries)
+    cprintf(msg::kPartOfRegister, static_cast<unsigned long>(range.first), static_cast<unsigned long>(range.last),
+            static_cast<unsigned long>(entries), month);
+  // The quarter's totals were written by another piece, over a period of
+  // its own: the piece that closes the section makes them what it holds.
+  if (flow.closing && !flow.opening) settle_section_and_say(file.Nume, SectionKind::payments);
   gatov();
 }
 

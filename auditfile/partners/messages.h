@@ -25,6 +25,9 @@ inline constexpr const char kCustomerMissing[] = "\nClientul %u lipseste din fis
 // totals of the journal's entries are made those of the file.
 inline constexpr const char kPartOfPartners[] = "\nFisierul are doar partenerii %u-%u: nr. si totalurile notelor corectate.";
 inline constexpr const char kEntryTotalsNotLowered[] = "\nFisierul are doar partenerii %u-%u: nr. si totalurile notelor necorectate.";
+// Added: a document piece whose range leaves out partners that have
+// documents of the month.
+inline constexpr const char kPartOfPartnersDocuments[] = "\nFisierul are doar documentele partenerilor %u-%u.";
 // Added: a repaired ledger file that could not be put in place of the old
 // one (the old one is kept whole).
 

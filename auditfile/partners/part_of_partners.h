@@ -35,4 +35,16 @@ void lower_for_left_out_partners(Frame<S>& f, Count count) {
     cprintf(msg::kEntryTotalsNotLowered, from, to);
 }
 
+// Says that the file has only the documents of the range's partners when
+// the range leaves out a partner with a document line of `types`.
+template <class S>
+void say_part_of_partners(const Frame<S>& f, TypeSet types) {
+  if (takes_every_partner(f.range)) return;
+  for (const auditfile::document_entry& e : f.ledger.document_index)
+    if (e.partner != 0 && !f.range.has(e.partner) && types.has(f.ledger.documents.records[e.record].document_type)) {
+      cprintf(msg::kPartOfPartnersDocuments, static_cast<unsigned>(f.range.from), static_cast<unsigned>(f.range.to));
+      return;
+    }
+}
+
 }  // namespace partners

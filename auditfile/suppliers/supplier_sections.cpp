@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "auditfile/ledger/section_totals.h"
 #include "auditfile/partners/part_of_partners.h"
 #include "auditfile/suppliers/messages.h"
 #include "auditfile/suppliers/purchase_invoices.h"
@@ -115,6 +116,13 @@ class InvoiceWriter : public Writer {
     const InvoiceMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
     for (const Entry& e : entries_) write_invoice(when, *e.doc, *e.supplier, e.dest);
     if (closes_) write_invoices_end();
+  }
+  // A section opened by another piece, over ranges of its own: the piece
+  // that closes it makes its header what it holds.
+  void closed(Frame& f) override {
+    if (!write_) return;
+    partners::say_part_of_partners(f, f.edition->types);
+    if (closes_ && !opens_) ledger::settle_section_and_say(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices);
   }
   const InvoiceTotals& totals() const { return totals_; }
 

@@ -369,9 +369,9 @@ TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
   }
 }
 
-// Each source counts within the range asked for it, as its piece will.
-TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
-  Sandbox sb;
+// Customers 5 and 9, each with an invoice and an invoice with fiscal
+// receipt in January, laid out with the file the journal left.
+fs::path lay_two_customers(Sandbox& sb) {
   CustomerUnit u = sample_unit();
   u.customers.push_back({.code = 9, .name = "Altul", .fiscal_code = "RO20000005", .category = 1});
   u.invoices[1] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
@@ -379,6 +379,13 @@ TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
   u.receipts[1] = u.invoices[1];
   lay_customer_unit(sb, u);
   fs::path file = start_d406(sb, 1, 2026, "");
+  return file;
+}
+
+// Each source counts within the range asked for it, as its piece will.
+TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
+  Sandbox sb;
+  fs::path file = lay_two_customers(sb);
   expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)},
                                 range_keys(1, 5) + kListToViewer + range_keys(6, 65534)));
   std::vector<std::string> header = appended(file, "");
@@ -387,6 +394,56 @@ TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
   expect_ran(sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, range_keys(1, 5) + kListToViewer));
   expect_ran(sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, range_keys(6, 65534) + kListToViewer));
   expect_totals_tell_the_truth(appended(file, ""));
+}
+
+// While the header piece waits for the second source's range, the first
+// source's listing is in L.LST already: the file holds every row listed
+// whenever the program waits for a key.
+TEST(SalesPrograms, TheListingIsInItsFileWhileTheProgramWaitsForAKey) {
+  Sandbox sb;
+  lay_two_customers(sb);
+  harness::Started header(sb, harness::bin_dir() / "audfcsn0", {"C", params(1, 2026)});
+  header.send(kWholeRange + kListToViewer);
+  header.wait_for_key(4);  // the first field of the second range
+  const std::string rows = harness::read_file(sb.work_dir() / "L.LST");
+  EXPECT_NE(rows.find("Client Unu SRL"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("Altul"), std::string::npos) << rows;
+  header.send(kWholeRange);
+  EXPECT_EQ(header.finish().exit_code, 0);
+}
+
+// The header's ranges and the invoice pieces' ranges differ: the piece that
+// closes the section makes the header what the section holds, lower or
+// higher, and the screen says what the file leaves out. A header without
+// totals lines cannot take them in place: the screen says so.
+TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
+  struct Case {
+    const char* name;
+    std::string header_keys, invoice_keys;
+    const char* invoice_screen;  // on the invoices piece's last screen
+    const char* closing_screen;
+  } cases[] = {
+      {"invoices narrowed", kWholeRange + kListToViewer + kWholeRange, range_keys(1, 5) + kListToViewer,
+       "Fisierul are doar documentele partenerilor 1-5.",
+       "Nr. si totalurile facturilor catre clienti: corectate (3 scrise)."},
+      {"header narrowed", range_keys(1, 5) + kListToViewer + range_keys(1, 5), kWholeRange + kListToViewer, "",
+       "Nr. si totalurile facturilor catre clienti: corectate (4 scrise)."},
+      {"header without totals", range_keys(60000, 60001) + range_keys(60000, 60001), kWholeRange + kListToViewer, "",
+       "Nr. si totalurile facturilor catre clienti: necorectate (4 scrise)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    fs::path file = lay_two_customers(sb);
+    expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)}, c.header_keys));
+    harness::Run invoices = sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, c.invoice_keys);
+    expect_ran(invoices);
+    if (*c.invoice_screen) EXPECT_NE(invoices.last().text().find(c.invoice_screen), std::string::npos) << invoices.last().text();
+    harness::Run closing = sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
+    expect_ran(closing);
+    EXPECT_NE(closing.last().text().find(c.closing_screen), std::string::npos) << closing.last().text();
+    if (std::string(c.name) != "header without totals") expect_totals_tell_the_truth(appended(file, ""));
+  }
 }
 
 // An empty invoice file: the invoices piece ends at once, asking nothing;

@@ -670,6 +670,53 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
   }
 }
 
+// The totals asked for a period of their own, the months' pieces for
+// ranges of entries of their own: the piece that closes the section makes
+// its count and totals what it holds, and a piece that leaves entries out
+// says so.
+TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
+  struct Case {
+    const char* name;
+    std::string totals_keys, april_keys;
+    std::vector<std::string> want;
+    const char* april_screen;
+    const char* closing_screen;
+  } cases[] = {
+      {"totals of 15 to 30 June, every entry written", std::string("150626") + kEnter, std::string(kEnter) + kEnter,
+       // Each line keeps its length: a longer value takes from the indentation.
+       std::vector<std::string>{"    <Payments>", "        <NumberOfEntries>3</NumberOfEntries>",
+                                "      <TotalDebit>300.00</TotalDebit>", "        <TotalCredit>1040.50</TotalCredit>"} +
+           kAprilPayments + kJunePayments,
+       "",
+       "Nr. si totalurile incasarilor si platilor: corectate (3 scrise)."},
+      {"every entry counted, April's second alone written", std::string(kEnter) + kEnter, "22",
+       // A shorter value leaves blanks after its end tag.
+       std::vector<std::string>{"    <Payments>", "        <NumberOfEntries>2</NumberOfEntries>",
+                                "        <TotalDebit>0.00</TotalDebit>  ", "        <TotalCredit>1040.50</TotalCredit>"} +
+           std::vector<std::string>(kAprilPayments.begin() + kAprilPayments.size() / 2,
+                                                                   kAprilPayments.end()) +
+           kJunePayments,
+       "Fisierul are doar secventele 2-2 din 2 ale lunii 4.",
+       "Nr. si totalurile incasarilor si platilor: corectate (2 scrise)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_quarter(sb);
+    write_open_document(sb, 6);
+    ASSERT_EQ(sb.run_deliverable("audflm00", {"C", params(6, 2026)}, c.totals_keys + "k").exit_code, 0);
+    harness::Run april = sb.run_deliverable("audflm_2", {"C", params(6, 2026)}, c.april_keys + "k");
+    ASSERT_EQ(april.exit_code, 0) << april.last().text();
+    if (*c.april_screen) EXPECT_NE(april.last().text().find(c.april_screen), std::string::npos) << april.last().text();
+    harness::Run june = sb.run_deliverable("audflm_0", {"C", params(6, 2026)}, std::string(kEnter) + kEnter + "k");
+    ASSERT_EQ(june.exit_code, 0) << june.last().text();
+    EXPECT_NE(june.last().text().find(c.closing_screen), std::string::npos) << june.last().text();
+    fs::path file = d406_file(sb, 6);
+    expect_lines(harness::read_file(file), kOpenDocument + c.want + kDocumentEnd);
+    expect_payments_agree(file);
+  }
+}
+
 // In the quarterly file the journal names a note by its month and number
 // ("04-3"): three months' notes are each numbered from 1. A payment posted
 // by April's note 3 names it so; one that no note posts keeps its document

@@ -248,6 +248,37 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
 }
 
+// January's piece asked for suppliers 6 on leaves ALFA's invoice out: it
+// says so, and audfsp_0, which closes the section, lowers the header that
+// audfsp00 wrote for all three months to the entries written.
+TEST(SupplierPrograms, TheClosingPieceMakesTheQuartersHeaderWhatTheSectionHolds) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
+  v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
+  v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  ASSERT_EQ(sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll).exit_code, 0);
+  harness::Run r = sb.run_deliverable("audfsp_2", {"C", params(3)}, "6\r\r");
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_NE(r.last().text().find("Fisierul are doar documentele partenerilor 6-65535."), std::string::npos)
+      << r.last().text();
+  ASSERT_EQ(sb.run_deliverable("audfsp_1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  r = sb.run_deliverable("audfsp_0", {"C", params(3)}, kAllAndList);
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_NE(r.last().text().find("Nr. si totalurile facturilor de la furnizori: corectate (2 scrise)."),
+            std::string::npos)
+      << r.last().text();
+  const std::string text = harness::read_file(file);
+  EXPECT_EQ(text.find("<InvoiceNo>11</InvoiceNo>"), std::string::npos);
+  // Each line keeps its length: a shorter value leaves blanks after its end tag.
+  EXPECT_NE(text.find("        <PurchaseInvoices>\r\n"
+                      "            <NumberOfEntries>2</NumberOfEntries>\r\n"
+                      "            <TotalDebit>34.03</TotalDebit> \r\n"
+                      "            <TotalCredit>0.00</TotalCredit>\r\n"),
+            std::string::npos);
+}
+
 // The quarterly journal pieces read their own month's documents and write
 // that month; only audfsp-0 closes the journal.
 TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
