@@ -50,6 +50,7 @@ struct Backend {
 
 ScreenBuffer g_screen;
 Backend* g_backend = nullptr;
+void (*g_key_wait)() = nullptr;
 
 // The terminal's size, read at every drawing; a resize interrupts the wait
 // for a key so the screen is drawn again at once.
@@ -391,6 +392,8 @@ void refresh() {
   write_all(STDOUT_FILENO, o.data(), o.size());
 }
 
+void on_key_wait(void (*hook)()) { g_key_wait = hook; }
+
 int read_key_byte() {
   Backend& b = backend();
   if (!b.pending.empty()) {
@@ -398,6 +401,7 @@ int read_key_byte() {
     b.pending.pop_front();
     return k;
   }
+  if (g_key_wait) g_key_wait();
   ++b.keys_read;
   append_trace(("key " + std::to_string(b.keys_read)).c_str());
   if (b.terminal) {

@@ -49,6 +49,10 @@ void put_text(const char* s, size_t n);
 
 // One byte of the key stream; extended keys come as 0xE0 and a scan code.
 int read_key_byte();
+// A routine run whenever the program is about to wait for a new key, so
+// that what it holds in memory for a file is in the file while the user
+// may look at it (the listing's rows).
+void on_key_wait(void (*hook)());
 // Drops keys typed ahead (terminal backend only): those that arrived after
 // the read that brought the last key; the rest of that read (a paste) is
 // kept. Called after a whole key was read, never between an extended

@@ -102,16 +102,18 @@ void put(const char* s, size_t n) {
 void put(const char* s) { put(s, std::strlen(s)); }
 
 // A program that ends without closing its listing (exit_program) still
-// leaves in the file every row it wrote, as the system's streams did.
-void flush_at_exit() {
+// leaves in the file every row it wrote, as the system's streams did; and
+// while it waits for a key the file holds every row written so far.
+void flush_held_rows() {
   if (listing.fis >= 0) buf.flush();
 }
 
 // Opens the listing file: "w" anew or "a" for appending; -1 when it cannot
 // be opened.
 int open_stream(const char* name, char mode) {
-  static const bool flushed_at_exit = std::atexit(flush_at_exit) == 0;
+  static const bool flushed_at_exit = std::atexit(flush_held_rows) == 0;
   (void)flushed_at_exit;
+  plat::on_key_wait(flush_held_rows);
   int flags = plat::kWriteOnly | plat::kCreate | (mode == 'w' ? plat::kTruncate : plat::kAppend);
   buf.used = 0;
   buf.failed = false;
