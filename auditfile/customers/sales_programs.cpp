@@ -183,6 +183,7 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
   InvoiceTally total;
   bool month_invoices_empty = false;
   bool month_receipts_file_empty = false;
+  bool narrowed = false;
   for (size_t i = 0; i < edition.sources.size(); ++i) {
     const InvoiceSource& s = edition.sources[i];
     partners::read_ledger(f, documents_of(s.file), partners::document_month(s.month, start.ILUNA));
@@ -191,6 +192,7 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
     if (i == 1) month_receipts_file_empty = f.ledger.documents.records.empty();
     if (empty && s.file == InvoiceFile::invoices) continue;
     partners::ask_range(f);
+    narrowed = narrowed || !partners::takes_every_partner(f.range);
     partners::measure_documents(f, types_of(s.file), false);
     partners::list_documents(f, types_of(s.file));
     total += tally_invoices(s.file, f.ledger, f.ledger.documents.records, f.range);
@@ -198,7 +200,9 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
 
   partners::open_d406(f, edition.section.message);
   write_sales_invoices_start();
-  if (header_has_totals(edition.filer, total, month_invoices_empty, month_receipts_file_empty))
+  // Counted over ranges that leave partners out, the lines are written even
+  // on 0, for the piece that closes the section to set.
+  if (narrowed || header_has_totals(edition.filer, total, month_invoices_empty, month_receipts_file_empty))
     write_sales_invoices_totals(total);
   partners::end_section();
 }

@@ -104,7 +104,8 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
   D406Path file = d406_path(start.disk_sistem, antet.fiscal_code, start.ILUNA, start.IANUL);
   append_d406(file);
   cprintf(msg::kTotalsWritten, file.Nume);
-  write_payments_opening(totals);
+  const bool whole_quarter = period.from.key() == dflt.from.key() && period.to.key() == dflt.to.key();
+  write_payments_opening(totals, !whole_quarter);
   xml_out.close();
   gatov();
 }

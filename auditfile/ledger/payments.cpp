@@ -392,9 +392,9 @@ std::vector<PaymentReference> find_payment_references(const std::vector<cash_ban
 
 // ---- lines ----
 
-void write_payments_opening(const PaymentTotals& t) {
+void write_payments_opening(const PaymentTotals& t, bool always) {
   fixed_line("    <Payments>");
-  if (t.debit == 0 && t.credit == 0) return;
+  if (t.debit == 0 && t.credit == 0 && !always) return;
   xml_line("        <NumberOfEntries>%lu</NumberOfEntries>", static_cast<unsigned long>(t.count));
   xml_line("        <TotalDebit>%.2f</TotalDebit>", t.debit / 100);
   xml_line("        <TotalCredit>%.2f</TotalCredit>", t.credit / 100);

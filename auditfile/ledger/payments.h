@@ -216,8 +216,9 @@ struct PaymentTotals {
   }
 };
 
-// "    <Payments>", then the count and totals when a total is not 0.
-void write_payments_opening(const PaymentTotals& t);
+// "    <Payments>", then the count and totals when a total is not 0 or
+// `always` (totals of a part of the quarter, which the closing step sets).
+void write_payments_opening(const PaymentTotals& t, bool always = false);
 // The ends of Payments, an empty MovementOfGoods, the ends of
 // SourceDocuments and AuditFile.
 void write_document_end();

@@ -46,9 +46,9 @@ void write_invoices_start() {
   o.fixed_line("        ", "<PurchaseInvoices>");
 }
 
-void write_invoices_totals(const InvoiceTotals& totals) {
+void write_invoices_totals(const InvoiceTotals& totals, bool always) {
   // Whenever the section holds an entry, so that its count is stated.
-  if (totals.entries == 0) return;
+  if (totals.entries == 0 && !always) return;
   XmlWriter& o = xml_out;
   o.number_element(P12, "NumberOfEntries", totals.entries);
   o.amount_element(P12, "TotalDebit", totals.hundredths / 100);

@@ -40,7 +40,9 @@ struct InvoiceMonth {
 
 void write_invoices_start();
 // NumberOfEntries, TotalDebit and TotalCredit, when there is an entry.
-void write_invoices_totals(const InvoiceTotals& totals);
+// `always`: also with no entry (0 and 0.00), for a header counted over
+// ranges that leave partners out, whose lines the closing piece sets.
+void write_invoices_totals(const InvoiceTotals& totals, bool always = false);
 // The Invoice of one invoice line (dest nullptr: the line names no
 // destination).
 void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const supplier_record& supplier,

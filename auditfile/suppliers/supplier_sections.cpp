@@ -171,9 +171,11 @@ void run_invoices_header(const partners::SectionEdition& edition, int argc, char
   CLOSE(OPEN(path.c_str(), kModeRead));
 
   InvoiceTotals quarter;
+  bool narrowed = false;
   for (int back = 0; back < 3; ++back) {
     partners::read_ledger(*f, edition.documents, start.ILUNA - back);
     partners::ask_range(*f);
+    narrowed = narrowed || !partners::takes_every_partner(f->range);
     partners::measure_documents(*f, edition.types, edition.nothing_message);
     partners::list_documents(*f, edition.types);
     InvoiceWriter counter(false, false, false);
@@ -182,7 +184,7 @@ void run_invoices_header(const partners::SectionEdition& edition, int argc, char
   }
   partners::open_d406(*f, edition.message);
   write_invoices_start();
-  write_invoices_totals(quarter);
+  write_invoices_totals(quarter, narrowed);
   partners::end_section();
 }
 

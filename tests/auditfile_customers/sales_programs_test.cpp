@@ -414,8 +414,7 @@ TEST(SalesPrograms, TheListingIsInItsFileWhileTheProgramWaitsForAKey) {
 
 // The header's ranges and the invoice pieces' ranges differ: the piece that
 // closes the section makes the header what the section holds, lower or
-// higher, and the screen says what the file leaves out. A header without
-// totals lines cannot take them in place: the screen says so.
+// higher, and the screen says what the file leaves out.
 TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
   struct Case {
     const char* name;
@@ -428,8 +427,10 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
        "Nr. si totalurile facturilor catre clienti: corectate (3 scrise)."},
       {"header narrowed", range_keys(1, 5) + kListToViewer + range_keys(1, 5), kWholeRange + kListToViewer, "",
        "Nr. si totalurile facturilor catre clienti: corectate (4 scrise)."},
-      {"header without totals", range_keys(60000, 60001) + range_keys(60000, 60001), kWholeRange + kListToViewer, "",
-       "Nr. si totalurile facturilor catre clienti: necorectate (4 scrise)."},
+      // Counted over ranges that leave partners out, the header has its lines
+      // even on 0, so that they can be set.
+      {"header counting nothing", range_keys(60000, 60001) + range_keys(60000, 60001), kWholeRange + kListToViewer,
+       "", "Nr. si totalurile facturilor catre clienti: corectate (4 scrise)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -442,7 +443,7 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
     harness::Run closing = sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
     expect_ran(closing);
     EXPECT_NE(closing.last().text().find(c.closing_screen), std::string::npos) << closing.last().text();
-    if (std::string(c.name) != "header without totals") expect_totals_tell_the_truth(appended(file, ""));
+    expect_totals_tell_the_truth(appended(file, ""));
   }
 }
 

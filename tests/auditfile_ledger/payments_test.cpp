@@ -758,7 +758,8 @@ TEST(PaymentTotals, ThePeriodChoosesTheDays) {
       {"29 February 2024 is a date; October 2025 lies between", 6, std::string("290224") + "020426",
        opening("2", "310.00", "0.00")},
       {"from October of the year before", 6, std::string("011025") + kEnter, opening("4", "310.00", "1040.50")},
-      {"an end before a typed start: nothing", 6, std::string("010726") + kEnter, {}},
+      // A part of the quarter: its lines even on 0, for the closing step to set.
+      {"an end before a typed start: nothing", 6, std::string("010726") + kEnter, opening("0", "0.00", "0.00")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

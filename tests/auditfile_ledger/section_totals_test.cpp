@@ -1,0 +1,82 @@
+// A section header re-laid in place, and a section recounted from a file.
+#include "auditfile/ledger/section_totals.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/harness/harness.h"
+
+namespace {
+
+TEST(SectionTotals, ALineIsReLaidWithinItsOwnBytes) {
+  struct Case {
+    const char* line;
+    const char* tag;
+    const char* value;
+    const char* want;  // nullptr: refused
+  } cases[] = {
+      {"    <TotalDebit>10.00</TotalDebit>", "TotalDebit", "9.00", "    <TotalDebit>9.00</TotalDebit> "},
+      {"    <TotalDebit>10.00</TotalDebit>", "TotalDebit", "1000.00", "  <TotalDebit>1000.00</TotalDebit>"},
+      {"    <TotalDebit>10.00</TotalDebit>", "TotalDebit", "100000.00", "<TotalDebit>100000.00</TotalDebit>"},
+      {"    <TotalDebit>10.00</TotalDebit>", "TotalDebit", "1000000.00", nullptr},
+      {"     \t<NumberOfEntries>9</NumberOfEntries>", "NumberOfEntries", "10",
+       "     <NumberOfEntries>10</NumberOfEntries>"},
+      {"    <TotalCredit>10.00</TotalCredit>", "TotalDebit", "1.00", nullptr},
+      {"    <TotalDebit>10.00", "TotalDebit", "1.00", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " <- " + c.value);
+    std::string out;
+    const bool ok = ledger::relay_line(c.line, c.tag, c.value, out);
+    EXPECT_EQ(ok, c.want != nullptr);
+    if (ok) {
+      EXPECT_EQ(out, c.want);
+      EXPECT_EQ(out.size(), std::string(c.line).size());
+    }
+  }
+}
+
+// The last section of its kind is the one recounted; a section that is not
+// closed, or an amount that is no number, leaves the file as it was.
+TEST(SectionTotals, TheLastClosedSectionIsRecounted) {
+  const std::string head =
+      "<AuditFile>\r\n    <Payments>\r\n        <NumberOfEntries>1</NumberOfEntries>\r\n"
+      "        <TotalDebit>5.00</TotalDebit>\r\n        <TotalCredit>0.00</TotalCredit>\r\n";
+  auto payment = [](char side, const char* amount) {
+    return std::string("        <Payment>\r\n            <PaymentLine>\r\n                <DebitCreditIndicator>") +
+           side + "</DebitCreditIndicator>\r\n                <PaymentLineAmount>\r\n                    <Amount>" +
+           amount + "</Amount>\r\n                </PaymentLineAmount>\r\n                <TaxAmount>\r\n"
+           "                    <Amount>9.99</Amount>\r\n                </TaxAmount>\r\n"
+           "            </PaymentLine>\r\n        </Payment>\r\n";
+  };
+  const std::string end = "     </Payments>\r\n</AuditFile>\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    ledger::Settled want;
+    const char* header;  // the header's lines after, when corrected
+  } cases[] = {
+      {"as written", head + payment('D', "5.00") + end, ledger::Settled::unchanged, nullptr},
+      {"one more on each side", head + payment('D', "5.00") + payment('D', "1.50") + payment('C', "-2.25") + end,
+       ledger::Settled::corrected,
+       "        <NumberOfEntries>3</NumberOfEntries>\r\n        <TotalDebit>6.50</TotalDebit>\r\n"
+       "       <TotalCredit>-2.25</TotalCredit>\r\n"},
+      {"not closed", head + payment('D', "7.00"), ledger::Settled::not_corrected, nullptr},
+      {"an amount that is no number", head + payment('D', "7,00") + end, ledger::Settled::not_corrected, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    const std::filesystem::path file = sb.root() / "406.xml";
+    harness::write_file(file, c.text);
+    ledger::SectionTotals held;
+    EXPECT_EQ(ledger::settle_section_totals(file.c_str(), ledger::SectionKind::payments, &held), c.want);
+    const std::string after = harness::read_file(file);
+    EXPECT_EQ(after.size(), c.text.size());
+    if (c.header)
+      EXPECT_NE(after.find(std::string("    <Payments>\r\n") + c.header), std::string::npos) << after;
+    else
+      EXPECT_EQ(after, c.text);
+  }
+}
+
+}  // namespace
