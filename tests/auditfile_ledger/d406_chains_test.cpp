@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -361,26 +362,33 @@ TEST(D406Chains, audflcl_ADayRangeGivesAFileOfThoseDaysThatAddsUp) {
   EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
-// The monthly chain piece by piece, the sales journal asked for customers
-// 1 to 3 only: the entries' count and totals the journal step wrote are
-// lowered by what the sales journal left out, and the screen says so.
-TEST(D406Chains, AChainWhoseSalesJournalTakesPartOfTheCustomersCountsWhatItHolds) {
+// The monthly chain piece by piece, the sales journal and the sales
+// invoices asked for customers 1 to 3 only: the entries' count and totals
+// the journal step wrote are lowered by what the sales journal left out,
+// the sales invoices' header by the piece that closes the section, and the
+// screen says each.
+TEST(D406Chains, AChainWhoseSalesPiecesTakePartOfTheCustomersCountsWhatItHolds) {
   Sandbox sb;
   lay_sample(sb, {"sample"}, "1");
+  const std::map<std::string, const char*> said = {
+      {"audfcsn2", "Fisierul are doar partenerii 1-3: nr. si totalurile notelor corectate."},
+      {"audfcsn1", "Fisierul are doar documentele partenerilor 1-3."},
+      {"audfcsn3", "Nr. si totalurile facturilor catre clienti: corectate ("},
+  };
   for (const char* piece : {"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2", "audfcsn0",
                             "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"}) {
     SCOPED_TRACE(piece);
-    const bool narrowed = std::string(piece) == "audfcsn2";
+    const std::string name = piece;
+    const bool narrowed = name == "audfcsn2" || name == "audfcsn1";
     harness::Run r = sb.run_deliverable(piece, {"C", kJanuary}, narrowed ? std::string("1\r3\r") + kEnters : kEnters);
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    if (narrowed) {
-      EXPECT_TRUE(shown(r, "Fisierul are doar partenerii 1-3: nr. si totalurile notelor corectate.")) << r.last().text();
-    }
+    if (said.count(name)) EXPECT_TRUE(shown(r, said.at(name))) << r.last().text();
   }
   std::string xml = harness::read_file(d406_file(sb, "01"));
   harness::D406Readback back = harness::read_d406_back(xml);
   EXPECT_EQ(header_faults(back), std::vector<std::string>{});
   EXPECT_GT(back.transactions, 10u);
+  EXPECT_EQ(harness::d406_invoice_total_faults(xml), std::vector<std::string>{});
   EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
