@@ -412,6 +412,27 @@ TEST(SalesPrograms, TheListingIsInItsFileWhileTheProgramWaitsForAKey) {
   EXPECT_EQ(header.finish().exit_code, 0);
 }
 
+// A range that lists nothing is never offered for paging, and leaves no
+// listing file.
+TEST(SalesPrograms, AnEmptyListingIsNotOfferedForPaging) {
+  struct Case {
+    const char* program;
+    std::string keys;
+  } cases[] = {{"audfcsn2", range_keys(60000, 60001)},
+               {"audfcsn0", range_keys(60000, 60001) + range_keys(60000, 60001)},
+               {"audfcsn1", range_keys(60000, 60001)},
+               {"audfcsn3", range_keys(60000, 60001)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    lay_two_customers(sb);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(1, 2026)}, c.keys);
+    expect_ran(r);
+    for (const harness::Screen& s : r.screens) EXPECT_EQ(s.text().find("Pag:1"), std::string::npos) << s.text();
+    EXPECT_FALSE(fs::exists(sb.work_dir() / "L.LST"));
+  }
+}
+
 // The header's ranges and the invoice pieces' ranges differ: the piece that
 // closes the section makes the header what the section holds, lower or
 // higher, and the screen says what the file leaves out.
