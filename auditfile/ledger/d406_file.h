@@ -72,12 +72,13 @@ void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view am
 inline constexpr uint16_t kSupplierDocumentsNote = 905;
 inline constexpr uint16_t kCustomerDocumentsNote = 915;
 
-// A partner document's journal transaction is known by its note, '_' and
-// the document's number ("905_6101"): the line `<tag>` with that ID under
-// `indent`. The journal's Transaction and the invoice it posts carry the
-// one ID.
+// A partner document's journal transaction is known by its note, the
+// partner's code and the document's number ("905_7_6101"): two suppliers
+// number their documents alike, and a receipt report can bear an invoice's
+// number. The line `<tag>` with that ID under `indent`. The journal's
+// Transaction and the invoice it posts carry the one ID.
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint64_t number);
+                                   uint16_t partner, uint64_t number);
 
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);

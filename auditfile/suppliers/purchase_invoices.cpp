@@ -102,7 +102,7 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>905</BatchID>");
   // The journal's transaction of the document (the supplier journal's ID).
-  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.document_number);
+  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code, doc.document_number);
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", doc.line_number);
   // The line's account is required: a line without a destination has it

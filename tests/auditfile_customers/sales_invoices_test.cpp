@@ -62,7 +62,7 @@ std::vector<std::string> element(const Expected& e) {
              P16 + "<InvoiceType>" + e.type + "</InvoiceType>",
              P16 + "<SelfBillingIndicator>0</SelfBillingIndicator>",
              P16 + "<BatchID>915</BatchID>",
-             P16 + "<TransactionID>915_" + e.number + "</TransactionID>",
+             P16 + "<TransactionID>915_5_" + e.number + "</TransactionID>",
              P16 + "<InvoiceLine>",
              P20 + "<LineNumber>" + e.line_number + "</LineNumber>",
          } +

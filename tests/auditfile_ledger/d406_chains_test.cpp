@@ -191,9 +191,9 @@ TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
         << payment;
   }
   // An invoice carries its journal transaction's ID.
-  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "1001").find("<TransactionID>915_1001</TransactionID>"),
+  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "1001").find("<TransactionID>915_1_1001</TransactionID>"),
             std::string::npos);
-  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "6101").find("<TransactionID>905_6101</TransactionID>"),
+  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "6101").find("<TransactionID>905_1_6101</TransactionID>"),
             std::string::npos);
 }
 
@@ -218,7 +218,7 @@ TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
   // the sales invoices, and points at its journal transaction.
   std::string receipt = element_with(xml, "Invoice", "InvoiceNo", "88812");
   EXPECT_NE(receipt.find("<InvoiceType>751</InvoiceType>"), std::string::npos) << receipt;
-  EXPECT_NE(receipt.find("<TransactionID>905_88812</TransactionID>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<TransactionID>905_4_88812</TransactionID>"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("<Amount>50.00</Amount>"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("<DebitCreditIndicator>D</DebitCreditIndicator>"), std::string::npos) << receipt;
 }

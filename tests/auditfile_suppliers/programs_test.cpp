@@ -45,7 +45,7 @@ std::string text_of(const harness::Run& r) {
 }
 
 // The acceptance case of the monthly chain: audfspn2 appends transaction
-// 905_77 and closes the journal; audfspn1 writes the section with one entry
+// 905_5_77 and closes the journal; audfspn1 writes the section with one entry
 // of 100.00 (119.00 less its VAT); the finished document passes the
 // schema and its totals are those of its entries.
 TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
@@ -73,6 +73,31 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
   EXPECT_DOUBLE_EQ(back.total_debit, 100.00);
+}
+
+// Two suppliers number a document alike: each invoice points at its own
+// supplier's transaction, never at the other's.
+TEST(SupplierPrograms, TwoSuppliersDocumentsOfOneNumberKeepTheirOwnTransactions) {
+  Sandbox sb;
+  LedgerValues v = alfa_ledger();
+  v.suppliers.push_back(builders::make(builders::SupplierValues{
+      .code = 6, .name = "GAMA SRL", .locality = "Brasov", .fiscal_code = "RO18590001", .category = 1, .ordinal = 2,
+      .account = 401}));
+  v.documents[3] = {make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}),
+                    make_doc({.supplier = 6, .number = 77, .value = 238, .vat = 38, .rate = 19})};
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
+  append_lines(file, skeleton_middle());
+  ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
+  const std::string text = harness::read_file(file);
+  for (const char* id : {"905_5_77", "905_6_77"}) {
+    SCOPED_TRACE(id);
+    const std::string tag = std::string("<TransactionID>") + id + "</TransactionID>";
+    const size_t transaction = text.find(tag), invoice = text.rfind(tag);
+    ASSERT_NE(transaction, std::string::npos);
+    EXPECT_LT(transaction, text.find("<PurchaseInvoices>"));
+    EXPECT_GT(invoice, text.find("<PurchaseInvoices>"));
+  }
 }
 
 // The totals count exactly the entries written, with the amounts they
@@ -110,9 +135,9 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   append_lines(file, skeleton_end());
 
   const std::string text = harness::read_file(file);
-  for (const char* id : {"905_77", "905_78", "905_79", "905_82"})
+  for (const char* id : {"905_5_77", "905_5_78", "905_5_79", "905_7_82"})
     EXPECT_NE(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
-  for (const char* id : {"905_80", "905_81", "905_83"})
+  for (const char* id : {"905_5_80", "905_6_81", "905_8_83"})
     EXPECT_EQ(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
   EXPECT_NE(text.find("            <NumberOfEntries>4</NumberOfEntries>\r\n"
                       "            <TotalDebit>260.00</TotalDebit>\r\n"),
@@ -300,7 +325,7 @@ TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
     harness::Run r = sb.run_deliverable(c.program, {"C", params(6)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << text_of(r);
     const std::string text = harness::read_file(file);
-    EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_" + c.number +
+    EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_5_" + c.number +
                              "</TransactionID>\r\n                <Period>" + c.period + "</Period>\r\n",
                          0),
               0u);

@@ -29,7 +29,7 @@ Lines head(const std::string& number, const std::string& month, const std::strin
            const std::string& description, const std::string& supplier_id) {
   return {
       "            <Transaction>",
-      B16 + "<TransactionID>905_" + number + "</TransactionID>",
+      B16 + "<TransactionID>905_5_" + number + "</TransactionID>",
       B16 + "<Period>" + month + "</Period>",
       B16 + "<PeriodYear>2026</PeriodYear>",
       B16 + "<TransactionDate>" + date + "</TransactionDate>",
@@ -38,7 +38,7 @@ Lines head(const std::string& number, const std::string& month, const std::strin
       B16 + "<GLPostingDate>" + date + "</GLPostingDate>",
       B16 + "<CustomerID>0</CustomerID>",
       B16 + "<SupplierID>" + supplier_id + "</SupplierID>",
-      B16 + "<SystemID>905_" + number + "</SystemID>",
+      B16 + "<SystemID>905_5_" + number + "</SystemID>",
   };
 }
 
