@@ -12,7 +12,8 @@ int ver_IBAN1(const char* text, uint16_t& rest) {
   int r = iban_remainder(text);
   if (r < 0) return 1;  // lower case, blanks and signs are never valid
   rest = static_cast<uint16_t>(98 - r);  // 2 to 98
-  return (text[2] == '0' + rest / 10 && text[3] == '0' + rest % 10) ? 0 : 1;
+  // The verdict is the one check's, which the editors' messages come from.
+  return iban_refusal(text) ? 1 : 0;
 }
 
 void set_check_digits(char* iban) {
