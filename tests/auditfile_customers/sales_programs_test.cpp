@@ -460,7 +460,9 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
     expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)}, c.header_keys));
     harness::Run invoices = sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, c.invoice_keys);
     expect_ran(invoices);
-    if (*c.invoice_screen) EXPECT_NE(invoices.last().text().find(c.invoice_screen), std::string::npos) << invoices.last().text();
+    if (*c.invoice_screen) {
+      EXPECT_NE(invoices.last().text().find(c.invoice_screen), std::string::npos) << invoices.last().text();
+    }
     harness::Run closing = sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
     expect_ran(closing);
     EXPECT_NE(closing.last().text().find(c.closing_screen), std::string::npos) << closing.last().text();

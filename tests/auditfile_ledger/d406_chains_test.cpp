@@ -382,7 +382,9 @@ TEST(D406Chains, AChainWhoseSalesPiecesTakePartOfTheCustomersCountsWhatItHolds) 
     const bool narrowed = name == "audfcsn2" || name == "audfcsn1";
     harness::Run r = sb.run_deliverable(piece, {"C", kJanuary}, narrowed ? std::string("1\r3\r") + kEnters : kEnters);
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    if (said.count(name)) EXPECT_TRUE(shown(r, said.at(name))) << r.last().text();
+    if (said.count(name)) {
+      EXPECT_TRUE(shown(r, said.at(name))) << r.last().text();
+    }
   }
   std::string xml = harness::read_file(d406_file(sb, "01"));
   harness::D406Readback back = harness::read_d406_back(xml);

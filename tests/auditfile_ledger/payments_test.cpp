@@ -707,7 +707,9 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
     ASSERT_EQ(sb.run_deliverable("audflm00", {"C", params(6, 2026)}, c.totals_keys + "k").exit_code, 0);
     harness::Run april = sb.run_deliverable("audflm_2", {"C", params(6, 2026)}, c.april_keys + "k");
     ASSERT_EQ(april.exit_code, 0) << april.last().text();
-    if (*c.april_screen) EXPECT_NE(april.last().text().find(c.april_screen), std::string::npos) << april.last().text();
+    if (*c.april_screen) {
+      EXPECT_NE(april.last().text().find(c.april_screen), std::string::npos) << april.last().text();
+    }
     harness::Run june = sb.run_deliverable("audflm_0", {"C", params(6, 2026)}, std::string(kEnter) + kEnter + "k");
     ASSERT_EQ(june.exit_code, 0) << june.last().text();
     EXPECT_NE(june.last().text().find(c.closing_screen), std::string::npos) << june.last().text();
