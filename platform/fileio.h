@@ -119,10 +119,6 @@ bool chain_piece();
 // refusal, a damaged or busy file, a stopped chain), one for the whole
 // suite; 0 is a job done or left from its menu, 3 the end of a key script.
 inline constexpr int kExitRefused = 1;
-// The exit code that tells the chain a program stopped before its part was
-// done: an end with code 0 while the part is being lost (exit_program),
-// or a message-and-exit before it was done (fail_fast).
-inline constexpr int kChainPieceStopped = kExitRefused;
 // 0 when the file or folder exists, -1 otherwise.
 int access_file(const char* sys_path);
 // Whether the file exists and carries no write permission at all: a file

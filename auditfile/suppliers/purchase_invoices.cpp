@@ -26,7 +26,7 @@ InvoiceKind invoice_kind(const supplier_document& doc, uint8_t category) {
 const char* invoice_tax_code(const supplier_document& doc, uint8_t category, const expense_destination* dest) {
   switch (invoice_kind(doc, category)) {
     case InvoiceKind::foreign:
-      return foreign_tax_code(category, dest && dest->services == 1, doc.external_vat_code);
+      return foreign_tax_code(category, services_destination(dest), doc.external_vat_code);
     case InvoiceKind::reverse_charge:
       return reverse_charge_tax_code(doc.vat_rate);
     case InvoiceKind::domestic:

@@ -91,7 +91,7 @@ DocumentAmounts amounts_of(const supplier_document& doc) {
 }
 
 const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_vat_code) {
-  const bool eu = category == 2 || category == 5;
+  const bool eu = is_eu(category);
   int row = rate_row(external_vat_code);
   if (row < 0) return nullptr;
   return eu && services ? kEuServices[row] : eu ? kEuGoods[row] : kOutsideEu[row];

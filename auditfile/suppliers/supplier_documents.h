@@ -74,10 +74,14 @@ const char* foreign_tax_code(uint8_t category, bool services, uint8_t external_v
 inline bool foreign_code_missing(const supplier_document& doc, uint8_t category) {
   return !is_domestic(category) && doc.external_vat_code == 0;
 }
+// Whether a supplier of that category is in the EU (categories 2 and 5).
+inline bool is_eu(uint8_t category) { return category == 2 || category == 5; }
+// Whether a document line goes to a destination of services.
+inline bool services_destination(const expense_destination* dest) { return dest && dest->services == 1; }
 // Whether a foreign document takes the services column: an EU supplier's
 // on a services destination.
 inline bool eu_services(uint8_t category, const expense_destination* dest) {
-  return (category == 2 || category == 5) && dest && dest->services == 1;
+  return is_eu(category) && services_destination(dest);
 }
 // A domestic reverse-charge document's code by its rate.
 const char* reverse_charge_tax_code(uint8_t vat_rate);

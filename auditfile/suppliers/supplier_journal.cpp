@@ -280,9 +280,8 @@ void write_tax_block(XmlWriter& o, const TransactionInHand& t, Tax tax) {
       // The purchase invoice's block: an intra-community acquisition's base
       // is the net value and its tax the self-assessed VAT, at the
       // document's rate.
-      const bool services = t.dest && t.dest->services == 1;
-      write_rated_block(o, t.when, foreign_tax_code(t.category, services, doc.external_vat_code), doc.vat_rate,
-                        a.net, a.vat);
+      write_rated_block(o, t.when, foreign_tax_code(t.category, services_destination(t.dest), doc.external_vat_code),
+                        doc.vat_rate, a.net, a.vat);
       return;
     }
     case X::zero_rate:
