@@ -102,7 +102,9 @@ class InvoiceSection : public Section {
   // piece that closes the section makes it what the section holds.
   void closed(CustomerFrame& f) override {
     partners::say_part_of_partners(f, f.edition->types);
-    if (edition_.closes_section) ledger::settle_section_and_say(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
+    if (!partners::takes_every_partner(f.range))
+      ledger::mark_section_partial(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
+    if (edition_.closes_section) ledger::settle_marked_section(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
   }
 
  private:
@@ -204,6 +206,8 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
   // on 0, for the piece that closes the section to set.
   if (narrowed || header_has_totals(edition.filer, total, month_invoices_empty, month_receipts_file_empty))
     write_sales_invoices_totals(total);
+  xml_out.close();
+  if (narrowed) ledger::mark_section_partial(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
   partners::end_section();
 }
 

@@ -9,6 +9,7 @@
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/ledger_piece.h"
 #include "auditfile/ledger/messages.h"
+#include "auditfile/ledger/section_totals.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/console.h"
@@ -107,6 +108,7 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
   const bool whole_quarter = period.from.key() == dflt.from.key() && period.to.key() == dflt.to.key();
   write_payments_opening(totals, !whole_quarter);
   xml_out.close();
+  if (!whole_quarter) mark_section_partial(file.Nume, SectionKind::payments);
   gatov();
 }
 

@@ -176,12 +176,14 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   for (size_t i = 0; i < payments.size(); ++i) writer.write(payments[i], refs[i]);
   if (flow.closing) write_document_end();
   xml_out.close();
-  if (range.first > 1 || range.last < entries)
+  if (range.first > 1 || range.last < entries) {
     cprintf(msg::kPartOfRegister, static_cast<unsigned long>(range.first), static_cast<unsigned long>(range.last),
             static_cast<unsigned long>(entries), month);
+    mark_section_partial(file.Nume, SectionKind::payments);
+  }
   // The quarter's totals were written by another piece, over a period of
   // its own: the piece that closes the section makes them what it holds.
-  if (flow.closing && !flow.opening) settle_section_and_say(file.Nume, SectionKind::payments);
+  if (flow.closing && !flow.opening) settle_marked_section(file.Nume, SectionKind::payments);
   gatov();
 }
 

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <string>
 
+#include "platform/fileio.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/xml_writer.h"
@@ -20,34 +22,56 @@ namespace {
 
 constexpr size_t kChunk = size_t{1} << 20;
 
-// Calls visit(offset, line) for each line from `from` on, the line without
-// its CR LF, until visit returns false or the file ends. False when the
-// file cannot be read.
+// The reading buffer of one recount, not zero-filled: both walks below
+// share it.
+struct Buffer {
+  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kChunk);
+  size_t size = kChunk;
+  void grow(size_t keep) {
+    auto more = std::make_unique_for_overwrite<char[]>(size * 2);
+    std::memcpy(more.get(), bytes.get(), keep);
+    bytes = std::move(more);
+    size *= 2;
+  }
+};
+
+// Calls visit(offset, line, text) for each line from `from` on: `line`
+// without its CR LF, `text` the same without its indentation. Stops when
+// visit returns false or the file ends. False when the file cannot be
+// read. The lines are short: each is walked byte by byte, once.
 template <class Visit>
-bool each_line(int fd, uint64_t from, Visit visit) {
-  std::vector<char> buf(kChunk);
+bool each_line(int fd, uint64_t from, Buffer& buf, Visit visit) {
   size_t have = 0;
-  uint64_t base = from;  // the file offset of buf[0]
+  uint64_t base = from;  // the file offset of buf.bytes[0]
   for (;;) {
-    ssize_t n = ::pread(fd, buf.data() + have, buf.size() - have, static_cast<off_t>(base + have));
+    ssize_t n = ::pread(fd, buf.bytes.get() + have, buf.size - have, static_cast<off_t>(base + have));
     if (n < 0) return false;
     have += static_cast<size_t>(n);
-    size_t pos = 0;
-    for (;;) {
-      const char* start = buf.data() + pos;
-      const char* nl = static_cast<const char*>(std::memchr(start, '\n', have - pos));
-      if (!nl && n > 0) break;
-      size_t len = nl ? static_cast<size_t>(nl - start) : have - pos;
-      if (!nl && len == 0) return true;
-      std::string_view line(start, len);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (!visit(base + pos, line)) return true;
-      if (!nl) return true;
-      pos += len + 1;
+    const char* const data = buf.bytes.get();
+    const char* const end = data + have;
+    const char* p = data;
+    while (p < end) {
+      const char* line = p;
+      while (p < end && (*p == ' ' || *p == '\t')) ++p;
+      const char* text = p;
+      while (p < end && *p != '\n') ++p;
+      if (p == end && n > 0) {
+        p = line;  // an unfinished line waits for the next read
+        break;
+      }
+      const char* stop = p > text && p[-1] == '\r' ? p - 1 : p;
+      const char* from_line = std::min(text, stop);
+      if (!visit(base + static_cast<uint64_t>(line - data), std::string_view(line, static_cast<size_t>(stop - line)),
+                 std::string_view(from_line, static_cast<size_t>(stop - from_line))))
+        return true;
+      if (p == end) return true;
+      ++p;
     }
+    if (n == 0) return true;
+    const size_t pos = static_cast<size_t>(p - data);
     // A line longer than the buffer makes room for itself.
-    if (pos == 0 && have == buf.size()) buf.resize(buf.size() * 2);
-    std::memmove(buf.data(), buf.data() + pos, have - pos);
+    if (pos == 0 && have == buf.size) buf.grow(have);
+    std::memmove(buf.bytes.get(), buf.bytes.get() + pos, have - pos);
     base += pos;
     have -= pos;
   }
@@ -55,21 +79,21 @@ bool each_line(int fd, uint64_t from, Visit visit) {
 
 // The offset of the first (`last` false) or last occurrence of `needle`
 // in the file; -1 when there is none or the file cannot be read.
-int64_t find_in_file(int fd, std::string_view needle, bool last) {
+int64_t find_in_file(int fd, std::string_view needle, bool last, Buffer& buf) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return -1;
   const int64_t size = st.st_size;
-  const int64_t step = static_cast<int64_t>(kChunk);
   const int64_t overlap = static_cast<int64_t>(needle.size()) - 1;
-  std::vector<char> buf(kChunk + needle.size());
+  const int64_t step = static_cast<int64_t>(buf.size) - overlap;
+  char* const data = buf.bytes.get();
   for (int64_t begin = last ? std::max<int64_t>(0, size - step) : 0; begin >= 0 && begin < size;) {
     const int64_t end = std::min(size, begin + step + overlap);
-    ssize_t n = ::pread(fd, buf.data(), static_cast<size_t>(end - begin), static_cast<off_t>(begin));
+    ssize_t n = ::pread(fd, data, static_cast<size_t>(end - begin), static_cast<off_t>(begin));
     if (n < 0) return -1;
     int64_t found = -1;
-    for (const char* p = buf.data(); const void* hit = ::memmem(p, static_cast<size_t>(buf.data() + n - p),
-                                                                 needle.data(), needle.size());) {
-      found = begin + (static_cast<const char*>(hit) - buf.data());
+    for (const char* p = data;
+         const void* hit = ::memmem(p, static_cast<size_t>(data + n - p), needle.data(), needle.size());) {
+      found = begin + (static_cast<const char*>(hit) - data);
       if (!last) return found;
       p = static_cast<const char*>(hit) + 1;
     }
@@ -104,9 +128,10 @@ bool element_value(std::string_view trimmed, std::string_view tag, std::string_v
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// Takes a header line of the three into `lines`; `seen` marks which.
-bool take_totals_line(uint64_t at, std::string_view line, TotalsLines& lines, unsigned& seen) {
-  std::string_view t = trim_indent(line), value;
+// Takes a header line of the three (`t` the line without its indentation)
+// into `lines`; `seen` marks which.
+bool take_totals_line(uint64_t at, std::string_view line, std::string_view t, TotalsLines& lines, unsigned& seen) {
+  std::string_view value;
   if (element_value(t, "NumberOfEntries", value)) {
     uint64_t count = 0;
     if (value.empty() || value.size() > 18) return false;
@@ -137,13 +162,16 @@ bool take_totals_line(uint64_t at, std::string_view line, TotalsLines& lines, un
 struct KindTags {
   std::string_view start, end, entry, amount_holder;
   const char* said;  // what the screen calls the section
+  const char* mark;  // the suffix of its mark
 };
 
 const KindTags& tags_of(SectionKind kind) {
   static const KindTags kTags[] = {
-      {"<SalesInvoices>", "</SalesInvoices>", "<Invoice>", "<InvoiceLineAmount>", "facturilor catre clienti"},
-      {"<PurchaseInvoices>", "</PurchaseInvoices>", "<Invoice>", "<InvoiceLineAmount>", "facturilor de la furnizori"},
-      {"<Payments>", "</Payments>", "<Payment>", "<PaymentLineAmount>", "incasarilor si platilor"},
+      {"<SalesInvoices>", "</SalesInvoices>", "<Invoice>", "<InvoiceLineAmount>", "facturilor catre clienti",
+       ".sales.part"},
+      {"<PurchaseInvoices>", "</PurchaseInvoices>", "<Invoice>", "<InvoiceLineAmount>", "facturilor de la furnizori",
+       ".purchases.part"},
+      {"<Payments>", "</Payments>", "<Payment>", "<PaymentLineAmount>", "incasarilor si platilor", ".payments.part"},
   };
   return kTags[static_cast<int>(kind)];
 }
@@ -151,16 +179,18 @@ const KindTags& tags_of(SectionKind kind) {
 }  // namespace
 
 bool read_totals_lines(int handle, std::string_view start, TotalsLines& lines) {
-  const int64_t at = find_in_file(handle, start, false);
+  Buffer buf;
+  const int64_t at = find_in_file(handle, start, false, buf);
   unsigned seen = 0;
   bool first = true;
-  bool read = at >= 0 && each_line(handle, static_cast<uint64_t>(at), [&](uint64_t offset, std::string_view line) {
+  auto take = [&](uint64_t offset, std::string_view line, std::string_view t) {
     if (first) {
       first = false;
       return true;
     }
-    return take_totals_line(offset, line, lines, seen) && seen != 7;
-  });
+    return take_totals_line(offset, line, t, lines, seen) && seen != 7;
+  };
+  bool read = at >= 0 && each_line(handle, static_cast<uint64_t>(at), buf, take);
   return read && seen == 7;
 }
 
@@ -216,28 +246,35 @@ bool rewrite_totals(int handle, const TotalsLines& lines, const SectionTotals& t
 Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals* held_out) {
   const KindTags& tags = tags_of(kind);
   int16_t h = OPEN(path, kModeReadWrite);
-  const int64_t start = find_in_file(h, tags.start, true);
+  Buffer buf;
+  const int64_t start = find_in_file(h, tags.start, true, buf);
   TotalsLines lines;
   unsigned seen = 0;
   SectionTotals held;
   bool in_entries = false, expect_amount = false, debit_side = false, ended = false, bad = false;
   const bool payments = kind == SectionKind::payments;
-  bool read = start >= 0 && each_line(h, static_cast<uint64_t>(start), [&](uint64_t at, std::string_view line) {
-    std::string_view t = trim_indent(line);
-    if (t.empty() || t[0] != '<') return true;
-    if (starts_with(t, tags.end)) {
+  // Only a few tags count; the first letter after '<' passes over the
+  // rest of the lines at once.
+  const char entry_letter = tags.entry[1];
+  auto count = [&](uint64_t at, std::string_view line, std::string_view t) {
+    if (t.size() < 2 || t[0] != '<') return true;
+    const char letter = t[1];
+    if (letter == '/') {
+      if (!starts_with(t, tags.end)) return true;
       ended = true;
       return false;
     }
-    if (!in_entries && take_totals_line(at, line, lines, seen)) return true;
-    if (starts_with(t, tags.entry)) {
-      ++held.entries;
-      in_entries = true;
-    } else if (starts_with(t, tags.amount_holder)) {
-      expect_amount = true;
-    } else if (payments && starts_with(t, "<DebitCreditIndicator>")) {
-      debit_side = starts_with(t, "<DebitCreditIndicator>D<");
-    } else if (expect_amount && starts_with(t, "<Amount>")) {
+    if (!in_entries && (letter == 'N' || letter == 'T') && take_totals_line(at, line, t, lines, seen)) return true;
+    if (letter == entry_letter) {
+      if (starts_with(t, tags.entry)) {
+        ++held.entries;
+        in_entries = true;
+      } else if (starts_with(t, tags.amount_holder)) {
+        expect_amount = true;
+      }
+    } else if (letter == 'D') {
+      if (payments && starts_with(t, "<DebitCreditIndicator>")) debit_side = starts_with(t, "<DebitCreditIndicator>D<");
+    } else if (letter == 'A' && expect_amount && starts_with(t, "<Amount>")) {
       std::string_view value;
       int64_t hundredths = 0;
       if (!element_value(t, "Amount", value) || !parse_hundredths(value, hundredths)) {
@@ -250,7 +287,8 @@ Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals*
       expect_amount = false;
     }
     return true;
-  });
+  };
+  bool read = start >= 0 && each_line(h, static_cast<uint64_t>(start), buf, count);
   Settled result = Settled::unchanged;
   SectionTotals nothing;
   if (!read || !ended || bad || (seen != 0 && seen != 7))
@@ -278,6 +316,25 @@ void settle_section_and_say(const char* path, SectionKind kind) {
               tags_of(kind).said, static_cast<unsigned long long>(held.entries));
       return;
   }
+}
+
+void mark_section_partial(const char* path, SectionKind kind) {
+  const std::string mark = std::string(path) + tags_of(kind).mark;
+  int fd = plat::open_file(mark.c_str(), plat::kWriteOnly | plat::kCreate);
+  // Without its mark the section is recounted by no piece: said, so that
+  // its header is not taken on trust.
+  if (fd < 0) {
+    cprintf("\nNu pot crea %s: nr. si totalurile %s nu vor fi verificate.", mark.c_str(), tags_of(kind).said);
+    return;
+  }
+  ::close(fd);
+}
+
+void settle_marked_section(const char* path, SectionKind kind) {
+  const std::string mark = std::string(path) + tags_of(kind).mark;
+  if (plat::access_file(mark.c_str()) != 0) return;
+  settle_section_and_say(path, kind);
+  plat::unlink_file(mark.c_str());
 }
 
 }  // namespace ledger

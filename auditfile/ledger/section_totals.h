@@ -63,4 +63,13 @@ Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals*
 // could not change the header.
 void settle_section_and_say(const char* path, SectionKind kind);
 
+// A section whose pieces all take every document (every partner, every
+// entry, the whole period) has, by their one rule of counting, the header
+// its entries add up to; only one that some piece wrote or counted over a
+// narrower range needs the recount. Such a piece marks the file (a mark
+// beside it, "<file>.<section>.part"), and the piece closing the section
+// recounts a marked section and removes the mark.
+void mark_section_partial(const char* path, SectionKind kind);
+void settle_marked_section(const char* path, SectionKind kind);
+
 }  // namespace ledger

@@ -122,7 +122,9 @@ class InvoiceWriter : public Writer {
   void closed(Frame& f) override {
     if (!write_) return;
     partners::say_part_of_partners(f, f.edition->types);
-    if (closes_ && !opens_) ledger::settle_section_and_say(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices);
+    if (!partners::takes_every_partner(f.range))
+      ledger::mark_section_partial(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices);
+    if (closes_ && !opens_) ledger::settle_marked_section(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices);
   }
   const InvoiceTotals& totals() const { return totals_; }
 
@@ -185,6 +187,8 @@ void run_invoices_header(const partners::SectionEdition& edition, int argc, char
   partners::open_d406(*f, edition.message);
   write_invoices_start();
   write_invoices_totals(quarter, narrowed);
+  xml_out.close();
+  if (narrowed) ledger::mark_section_partial(f->d406_path.c_str(), ledger::SectionKind::purchase_invoices);
   partners::end_section();
 }
 

@@ -467,6 +467,8 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
     expect_ran(closing);
     EXPECT_NE(closing.last().text().find(c.closing_screen), std::string::npos) << closing.last().text();
     expect_totals_tell_the_truth(appended(file, ""));
+    // The mark a narrowed piece left beside the file goes with the recount.
+    EXPECT_FALSE(fs::exists(file.string() + ".sales.part"));
   }
 }
 

@@ -155,6 +155,9 @@ TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
   EXPECT_EQ(accounts_named(xml, "4428").size(), 0u);
   EXPECT_NE(xml.find("<AuditFileDateCreated>2026-01-31</AuditFileDateCreated>"), std::string::npos);
   EXPECT_NE(xml.find("<SoftwareVersion>2026</SoftwareVersion>"), std::string::npos);
+  // Every piece took every partner: no section is marked for a recount.
+  for (const auto& e : fs::directory_iterator(d406_file(sb, "01").parent_path()))
+    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
   // January's customer lines without VAT: invoices 1001 (12,000.00 and
   // 3,000.00), 1002 (9,500.00), 1003 (2,200.00), 1004 (6,000.00), 1005
   // (1,800.00); with fiscal receipt 501 (420.00, the occasional customers)

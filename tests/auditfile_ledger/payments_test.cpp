@@ -716,6 +716,7 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
     fs::path file = d406_file(sb, 6);
     expect_lines(harness::read_file(file), kOpenDocument + c.want + kDocumentEnd);
     expect_payments_agree(file);
+    EXPECT_FALSE(fs::exists(file.string() + ".payments.part"));
   }
 }
 
