@@ -61,6 +61,17 @@ TEST(SectionTotals, TheLastClosedSectionIsRecounted) {
        "        <NumberOfEntries>3</NumberOfEntries>\r\n        <TotalDebit>6.50</TotalDebit>\r\n"
        "       <TotalCredit>-2.25</TotalCredit>\r\n"},
       {"not closed", head + payment('D', "7.00"), ledger::Settled::not_corrected, nullptr},
+      // Past the reading buffer, the section's start several reads back,
+      // and a line longer than the buffer among the payments.
+      {"thirty thousand payments and a long line",
+       head + [&] {
+         std::string many;
+         for (int i = 0; i < 30000; ++i) many += payment(i % 3 ? 'D' : 'C', "1.00");
+         return many + "        <!-- " + std::string(3u << 20, 'x') + " -->\r\n";
+       }() + end,
+       ledger::Settled::corrected,
+       "    <NumberOfEntries>30000</NumberOfEntries>\r\n    <TotalDebit>20000.00</TotalDebit>\r\n"
+       "    <TotalCredit>10000.00</TotalCredit>\r\n"},
       {"an amount that is no number", head + payment('D', "7,00") + end, ledger::Settled::not_corrected, nullptr},
   };
   for (const Case& c : cases) {
@@ -73,7 +84,7 @@ TEST(SectionTotals, TheLastClosedSectionIsRecounted) {
     const std::string after = harness::read_file(file);
     EXPECT_EQ(after.size(), c.text.size());
     if (c.header)
-      EXPECT_NE(after.find(std::string("    <Payments>\r\n") + c.header), std::string::npos) << after;
+      EXPECT_NE(after.find(std::string("    <Payments>\r\n") + c.header), std::string::npos) << after.substr(0, 400);
     else
       EXPECT_EQ(after, c.text);
   }
