@@ -60,9 +60,8 @@ bool each_line(int fd, uint64_t from, Buffer& buf, Visit visit) {
         break;
       }
       const char* stop = p > text && p[-1] == '\r' ? p - 1 : p;
-      const char* from_line = std::min(text, stop);
       if (!visit(base + static_cast<uint64_t>(line - data), std::string_view(line, static_cast<size_t>(stop - line)),
-                 std::string_view(from_line, static_cast<size_t>(stop - from_line))))
+                 std::string_view(text, static_cast<size_t>(stop - text))))
         return true;
       if (p == end) return true;
       ++p;
