@@ -529,7 +529,7 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   // The document number goes in up to five times: formatted once.
   char digits[kNumberRoom], note_digits[kNumberRoom], settled_digits[kNumberRoom];
   const std::string_view number(digits, format_uint(e.document_number, digits));
-  const std::string_view note = ref.note ? std::string_view(note_digits, format_uint(ref.note, note_digits)) : number;
+  const std::string_view note(note_digits, ref.note ? format_uint(ref.note, note_digits) : 0);
   const std::string_view settled =
       ref.document ? std::string_view(settled_digits, format_uint(ref.document, settled_digits)) : number;
 
@@ -539,10 +539,10 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   o.raw(number);
   o.raw("</PaymentRefNo>\r\n");
   o.raw(period_);
-  o.raw("            <TransactionID>");
-  if (ref.note) o.raw(note_prefix_);
-  o.raw(note);
-  o.raw("</TransactionID>\r\n            <TransactionDate>").raw(date_).number(e.day, 2);
+  // An entry no note posts names no transaction: its document number
+  // could be an unrelated note's.
+  if (ref.note) o.raw("            <TransactionID>").raw(note_prefix_).raw(note).raw("</TransactionID>\r\n");
+  o.raw("            <TransactionDate>").raw(date_).number(e.day, 2);
   o.raw(
       "</TransactionDate>\r\n"
       "            <PaymentMethod>03</PaymentMethod>\r\n"

@@ -45,8 +45,7 @@ inline constexpr const char kSignAdvice[] = "\nAcum mergi in 36, optiunea P si s
 // An entry whose partner is not in the ledger's file: shown and left out.
 inline constexpr const char kNoSupplier[] = "\nFurnizorul %u lipseste: documentul %lu nu se scrie.";
 inline constexpr const char kNoCustomer[] = "\nClientul %u lipseste: documentul %lu nu se scrie.";
-// An entry no note of the journal posts: written with its document number
-// as TransactionID.
+// An entry no note of the journal posts: written without a TransactionID.
 inline constexpr const char kNoNote[] = "\nDocumentul %lu din %02u.%02u nu are nota in jurnal.";
 // A range that leaves out entries of the month's register.
 inline constexpr const char kPartOfRegister[] = "\nFisierul are doar secventele %lu-%lu din %lu ale lunii %u.";
@@ -265,7 +264,8 @@ class PaymentWriter {
  public:
   PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
   // PaymentRefNo, BatchID and SystemID: the entry's document number;
-  // TransactionID: the note that posts it, as the journal names it;
+  // TransactionID: the note that posts it, as the journal names it (none
+  // when no note does);
   // SourceDocumentID: the document
   // it settles (each the document number when the books name none).
   void write(const cash_bank_entry& e, const PaymentReference& ref);

@@ -23,7 +23,7 @@ using harness::Sandbox;
 struct Want {
   std::string ref;          // SourceDocumentID: the document settled
   std::string period;       // Period, and the month of the date
-  std::string number;       // PaymentRefNo, BatchID, SystemID; TransactionID without a note
+  std::string number;       // PaymentRefNo, BatchID, SystemID
   std::string day;
   std::string description;
   std::string account;
@@ -31,16 +31,16 @@ struct Want {
   std::string supplier_id;
   char indicator;
   std::string amount;
-  std::string note = {};    // TransactionID: the note that posts it
+  std::string note = {};    // TransactionID: the note that posts it; none without
 };
 
 std::vector<std::string> payment(const Want& w) {
-  return {
+  std::vector<std::string> lines = {
       "        <Payment>",
       "            <PaymentRefNo>" + w.number + "</PaymentRefNo>",
       "            <Period>" + w.period + "</Period>",
       "            <PeriodYear>2026</PeriodYear>",
-      "            <TransactionID>" + (w.note.empty() ? w.number : w.note) + "</TransactionID>",
+      "            <TransactionID>" + w.note + "</TransactionID>",
       "            <TransactionDate>2026-" + w.period + "-" + w.day + "</TransactionDate>",
       "            <PaymentMethod>03</PaymentMethod>",
       "            <Description>" + w.description + "</Description>",
@@ -74,6 +74,9 @@ std::vector<std::string> payment(const Want& w) {
       "            </PaymentLine>",
       "        </Payment>",
   };
+  // A payment no note posts names no transaction.
+  if (w.note.empty()) lines.erase(lines.begin() + 4);
+  return lines;
 }
 
 const std::vector<std::string> kDocumentEnd = {
@@ -193,7 +196,8 @@ TEST(Payments, audflcl3_AppendsTheMonthsPaymentsAndClosesTheDocument) {
 // partner's note first, never 905 or 915), SourceDocumentID the document the
 // partner ledger's record of it names. The receipt 9003 of 8,000.00 settles
 // 5,000.00 of invoice 412 and 3,000.00 of invoice 1001: two entries, two
-// notes, two ledger records, two payments naming 412 and 1001.
+// notes, two ledger records, two payments naming 412 and 1001. Receipt 77,
+// which no note posts, names no transaction.
 TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
   Sandbox sb;
   lay_payments_unit(sb);
