@@ -401,7 +401,8 @@ int read_key_byte() {
     b.pending.pop_front();
     return k;
   }
-  if (g_key_wait) g_key_wait();
+  // Keys of a paste already read are no wait.
+  if (g_key_wait && b.burst.empty()) g_key_wait();
   ++b.keys_read;
   append_trace(("key " + std::to_string(b.keys_read)).c_str());
   if (b.terminal) {

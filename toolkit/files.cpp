@@ -46,6 +46,12 @@ void end_after_key(const char* fmt, ...) {
   message_key_exit(0, fmt, ap);
 }
 
+void fail_after_part(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  message_key_exit(plat::kExitRefused, fmt, ap);
+}
+
 std::string busy_message(const char* path) {
   std::vector<char> line(std::strlen(path) + sizeof kFileBusy);
   std::snprintf(line.data(), line.size(), kFileBusy, path);

@@ -24,6 +24,10 @@ extern const char browsere[4][10];
 [[noreturn]] void fail_fast(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The same for a program whose job is done ("SFARSIT PROGRAM."): code 0.
 [[noreturn]] void end_after_key(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// fail_fast for a program that has written its part but leaves the file
+// wrong (a header it could not put right): code 1 even in a chain, which
+// then keeps the file it had.
+[[noreturn]] void fail_after_part(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // What a program makes of the month of its parameter string.
 enum class MonthRule {

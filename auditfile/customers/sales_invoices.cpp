@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "auditfile/indexes/partner_id.h"
+#include "auditfile/ledger/section_totals.h"
 #include "reference/counties.h"
 
 namespace customers {
@@ -34,10 +35,8 @@ void write_sales_invoices_start() {
   put_line("        ", "<SalesInvoices>");
 }
 
-void write_sales_invoices_totals(const InvoiceTally& tally) {
-  put_number(P12, "NumberOfEntries", static_cast<unsigned long>(tally.count));
-  put_value(P12, "TotalDebit", "0.00");
-  put_amount(P12, "TotalCredit", tally.amount);
+void write_sales_invoices_totals(const InvoiceTally& tally, bool room) {
+  ledger::write_totals_lines(P12, tally.count, 0, tally.amount, room);
 }
 
 void write_sales_invoices_end() { put_line("        ", "</SalesInvoices>"); }

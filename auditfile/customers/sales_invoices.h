@@ -57,8 +57,9 @@ InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std:
 // "    <SourceDocuments>" and "        <SalesInvoices>".
 void write_sales_invoices_start();
 // NumberOfEntries, TotalDebit (0.00: the sales are all credit) and
-// TotalCredit.
-void write_sales_invoices_totals(const InvoiceTally& tally);
+// TotalCredit; `room` for a header counted over ranges that leave
+// partners out, whose lines the closing piece sets.
+void write_sales_invoices_totals(const InvoiceTally& tally, bool room = false);
 // "        </SalesInvoices>".
 void write_sales_invoices_end();
 

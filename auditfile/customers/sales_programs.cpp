@@ -95,21 +95,22 @@ class InvoiceSection : public Section {
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
     if (becomes_invoice(edition_.file, line, &customer)) writer_->write(line, customer);
   }
-  void end(CustomerFrame&) override {
-    if (edition_.closes_section) write_sales_invoices_end();
-  }
   // The header was written by another piece, over ranges of its own: the
   // piece that closes the section makes it what the section holds.
+  void end(CustomerFrame& f) override {
+    if (edition_.closes_section) write_sales_invoices_end();
+    section_end_.prepare(f.d406_path.c_str(), ledger::SectionKind::sales_invoices,
+                         !partners::takes_every_partner(f.range), false, edition_.closes_section);
+  }
   void closed(CustomerFrame& f) override {
     partners::say_part_of_partners(f, f.edition->types);
-    if (!partners::takes_every_partner(f.range))
-      ledger::mark_section_partial(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
-    if (edition_.closes_section) ledger::settle_marked_section(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
+    section_end_.finish();
   }
 
  private:
   const InvoiceEdition& edition_;
   std::optional<SalesInvoiceWriter> writer_;
+  ledger::SectionEnd section_end_;
 };
 
 const char* documents_of(InvoiceFile file) { return file == InvoiceFile::invoices ? nume_CF : nume_CG; }
@@ -136,13 +137,15 @@ void run_sales_journal(const JournalEdition& edition, int argc, char** argv) {
   partners::list_documents(*f, e.types);
   JournalSection section;
   walk_journal(*f, d, section, e.types);
-  xml_out.close();
-  partners::lower_for_left_out_partners(*f, [&](CustomerFrame& g) {
+  partners::LeftOutPartners left;
+  left.prepare(*f, [&](CustomerFrame& g) {
     ledger::EntryTally t;
     JournalSection counter(&t);
     walk_journal(g, d, counter, e.types);
     return t;
   });
+  xml_out.close();
+  left.finish();
   partners::end_section();
 }
 
@@ -205,7 +208,7 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
   // Counted over ranges that leave partners out, the lines are written even
   // on 0, for the piece that closes the section to set.
   if (narrowed || header_has_totals(edition.filer, total, month_invoices_empty, month_receipts_file_empty))
-    write_sales_invoices_totals(total);
+    write_sales_invoices_totals(total, narrowed);
   xml_out.close();
   if (narrowed) ledger::mark_section_partial(f.d406_path.c_str(), ledger::SectionKind::sales_invoices);
   partners::end_section();

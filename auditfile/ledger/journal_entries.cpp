@@ -155,19 +155,17 @@ void write_entry_totals(const JournalStyle& style, const EntryTally& tally) {
   put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", credit);
 }
 
-bool lower_entry_totals(const char* path, const EntryTally& left_out) {
-  int16_t h = OPEN(path, kModeReadWrite);
+bool lowered_entry_totals(const char* path, const EntryTally& left_out, TotalsPatch& patch) {
+  int16_t h = OPEN(path, kModeRead);
   TotalsLines lines;
   bool ok = read_totals_lines(h, "<GeneralLedgerEntries>", lines) && lines.values.entries >= left_out.transactions;
-  if (ok) {
-    SectionTotals lowered = lines.values;
-    lowered.entries -= left_out.transactions;
-    lowered.debit -= std::llround(left_out.debit);
-    lowered.credit -= std::llround(left_out.credit);
-    ok = rewrite_totals(h, lines, lowered);
-  }
   CLOSE(h);
-  return ok;
+  if (!ok) return false;
+  SectionTotals lowered = lines.values;
+  lowered.entries -= left_out.transactions;
+  lowered.debit -= std::llround(left_out.debit);
+  lowered.credit -= std::llround(left_out.credit);
+  return relay_totals(lines, lowered, patch);
 }
 
 void write_journal_open(const JournalStyle& style) {

@@ -18,6 +18,7 @@
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/ledger_piece.h"
 #include "auditfile/ledger/note_partners.h"
+#include "auditfile/ledger/section_totals.h"
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "reference/unit_chart.h"
@@ -157,13 +158,13 @@ struct EntryTally {
 
 // NumberOfEntries, TotalDebit and TotalCredit.
 void write_entry_totals(const JournalStyle& style, const EntryTally& tally);
-// The same three of the finished D406 file at `path` (the system's form),
-// lowered in place by what a partner journal piece left out of the
+// The patch that lowers the same three lines of the D406 file at `path`
+// (the system's form) by what a partner journal piece left out of the
 // count the journal step wrote (its range of partners was narrower than
-// every partner): each value is re-laid within its own line
-// (section_totals.h). False, the file unchanged, when the lines are not
-// found or a value would not fit its line.
-bool lower_entry_totals(const char* path, const EntryTally& left_out);
+// every partner), each value re-laid within its own line
+// (section_totals.h). Reads only. False when the lines are not found or a
+// value would not fit its line.
+bool lowered_entry_totals(const char* path, const EntryTally& left_out, TotalsPatch& patch);
 // The Journal's start tag and its identification.
 void write_journal_open(const JournalStyle& style);
 

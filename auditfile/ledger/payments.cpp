@@ -2,6 +2,7 @@
 // the register, the rule that makes an entry a payment, and the lines of a
 // payment.
 #include "auditfile/ledger/payments.h"
+#include "auditfile/ledger/section_totals.h"
 
 #include <algorithm>
 #include <charconv>
@@ -395,9 +396,7 @@ std::vector<PaymentReference> find_payment_references(const std::vector<cash_ban
 void write_payments_opening(const PaymentTotals& t, bool always) {
   fixed_line("    <Payments>");
   if (t.debit == 0 && t.credit == 0 && !always) return;
-  xml_line("        <NumberOfEntries>%lu</NumberOfEntries>", static_cast<unsigned long>(t.count));
-  xml_line("        <TotalDebit>%.2f</TotalDebit>", t.debit / 100);
-  xml_line("        <TotalCredit>%.2f</TotalCredit>", t.credit / 100);
+  write_totals_lines("        ", t.count, t.debit, t.credit, always);
 }
 
 void write_document_end() {

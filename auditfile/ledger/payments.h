@@ -216,7 +216,8 @@ struct PaymentTotals {
 };
 
 // "    <Payments>", then the count and totals when a total is not 0 or
-// `always` (totals of a part of the quarter, which the closing step sets).
+// `always` (totals of a part of the quarter, with room for any value,
+// which the closing step sets).
 void write_payments_opening(const PaymentTotals& t, bool always = false);
 // The ends of Payments, an empty MovementOfGoods, the ends of
 // SourceDocuments and AuditFile.

@@ -175,15 +175,16 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
                        st->chart);
   for (size_t i = 0; i < payments.size(); ++i) writer.write(payments[i], refs[i]);
   if (flow.closing) write_document_end();
-  xml_out.close();
-  if (range.first > 1 || range.last < entries) {
-    cprintf(msg::kPartOfRegister, static_cast<unsigned long>(range.first), static_cast<unsigned long>(range.last),
-            static_cast<unsigned long>(entries), month);
-    mark_section_partial(file.Nume, SectionKind::payments);
-  }
   // The quarter's totals were written by another piece, over a period of
   // its own: the piece that closes the section makes them what it holds.
-  if (flow.closing && !flow.opening) settle_marked_section(file.Nume, SectionKind::payments);
+  const bool narrowed = range.first > 1 || range.last < entries;
+  SectionEnd section_end;
+  section_end.prepare(file.Nume, SectionKind::payments, narrowed, flow.opening, flow.closing);
+  xml_out.close();
+  if (narrowed)
+    cprintf(msg::kPartOfRegister, static_cast<unsigned long>(range.first), static_cast<unsigned long>(range.last),
+            static_cast<unsigned long>(entries), month);
+  section_end.finish();
   gatov();
 }
 

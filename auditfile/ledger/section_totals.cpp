@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/fileio.h"
 #include "toolkit/console.h"
@@ -220,36 +221,48 @@ bool relay_line(std::string_view line, std::string_view tag, std::string_view va
   return true;
 }
 
-bool rewrite_totals(int handle, const TotalsLines& lines, const SectionTotals& totals) {
+bool relay_totals(const TotalsLines& lines, const SectionTotals& totals, TotalsPatch& patch) {
   char count[24], debit[kAmountRoom], credit[kAmountRoom];
   std::snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(totals.entries));
   const size_t nd = format_amount(static_cast<double>(totals.debit), debit);
   const size_t nc = format_amount(static_cast<double>(totals.credit), credit);
-  struct Patch {
-    const TotalsLines::Line* line;
+  const struct {
+    const TotalsLines::Line& line;
     std::string_view tag, value;
+  } wanted[] = {{lines.entries, "NumberOfEntries", count},
+                {lines.debit, "TotalDebit", {debit, nd}},
+                {lines.credit, "TotalCredit", {credit, nc}}};
+  patch.lines.clear();
+  for (const auto& w : wanted) {
     std::string text;
-  } patches[] = {{&lines.entries, "NumberOfEntries", count, {}},
-                 {&lines.debit, "TotalDebit", {debit, nd}, {}},
-                 {&lines.credit, "TotalCredit", {credit, nc}, {}}};
-  for (Patch& p : patches)
-    if (!relay_line(p.line->text, p.tag, p.value, p.text)) return false;
+    if (!relay_line(w.line.text, w.tag, w.value, text)) return false;
+    if (text != w.line.text) patch.lines.push_back({w.line.at, std::move(text)});
+  }
+  return true;
+}
+
+bool write_totals_patch(const char* path, const TotalsPatch& patch) {
+  if (patch.lines.empty()) return true;
+  // The file is final: it is claimed for the few bytes, as for any write.
+  claim_for_writing(path);
+  int16_t h = OPEN(path, kModeReadWrite);
   bool ok = true;
-  for (const Patch& p : patches)
-    if (p.text != p.line->text)
-      ok = ::pwrite(handle, p.text.data(), p.text.size(), static_cast<off_t>(p.line->at)) ==
-               static_cast<ssize_t>(p.text.size()) && ok;
+  for (const TotalsPatch::Line& l : patch.lines)
+    ok = ::pwrite(h, l.text.data(), l.text.size(), static_cast<off_t>(l.at)) == static_cast<ssize_t>(l.text.size()) &&
+         ok;
+  CLOSE(h);
   return ok;
 }
 
-Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals* held_out) {
+Recount recount_section(const char* path, SectionKind kind) {
   const KindTags& tags = tags_of(kind);
-  int16_t h = OPEN(path, kModeReadWrite);
+  int16_t h = OPEN(path, kModeRead);
   Buffer buf;
   const int64_t start = find_in_file(h, tags.start, true, buf);
   TotalsLines lines;
   unsigned seen = 0;
-  SectionTotals held;
+  Recount r;
+  SectionTotals& held = r.held;
   bool in_entries = false, expect_amount = false, debit_side = false, ended = false, bad = false;
   const bool payments = kind == SectionKind::payments;
   // Only a few tags count; the first letter after '<' passes over the
@@ -288,52 +301,86 @@ Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals*
     return true;
   };
   bool read = start >= 0 && each_line(h, static_cast<uint64_t>(start), buf, count);
-  Settled result = Settled::unchanged;
+  CLOSE(h);
   SectionTotals nothing;
   if (!read || !ended || bad || (seen != 0 && seen != 7))
-    result = Settled::not_corrected;
+    r.result = Settled::not_corrected;
   else if (seen == 0)
-    result = held == nothing ? Settled::unchanged : Settled::not_corrected;
-  else if (!(held == lines.values))
-    result = rewrite_totals(h, lines, held) ? Settled::corrected : Settled::not_corrected;
-  CLOSE(h);
-  if (held_out) *held_out = held;
-  return result;
+    r.result = held == nothing ? Settled::unchanged : Settled::not_corrected;
+  else if (held == lines.values)
+    r.result = Settled::unchanged;
+  else
+    r.result = relay_totals(lines, held, r.patch) ? Settled::corrected : Settled::not_corrected;
+  return r;
 }
 
-void settle_section_and_say(const char* path, SectionKind kind) {
-  SectionTotals held;
-  switch (settle_section_totals(path, kind, &held)) {
-    case Settled::unchanged:
-      return;
-    case Settled::corrected:
-      cprintf("\nNr. si totalurile %s: corectate (%llu scrise).", tags_of(kind).said,
-              static_cast<unsigned long long>(held.entries));
-      return;
-    case Settled::not_corrected:
-      cprintf("\nNr. si totalurile %s: necorectate (%llu scrise).\nRulati din nou cu aceleasi intervale.",
-              tags_of(kind).said, static_cast<unsigned long long>(held.entries));
-      return;
+Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals* held_out) {
+  Recount r = recount_section(path, kind);
+  if (r.result == Settled::corrected && !write_totals_patch(path, r.patch)) r.result = Settled::not_corrected;
+  if (held_out) *held_out = r.held;
+  return r.result;
+}
+
+namespace {
+
+std::string mark_of(const char* path, SectionKind kind) { return std::string(path) + tags_of(kind).mark; }
+
+}  // namespace
+
+void SectionEnd::prepare(const char* path, SectionKind kind, bool narrowed, bool opens, bool closes) {
+  path_ = path;
+  kind_ = kind;
+  mark_ = narrowed && !opens;
+  settle_ = closes && !opens && (mark_ || plat::access_file(mark_of(path, kind).c_str()) == 0);
+  if (!settle_) return;
+  xml_out.flush();
+  recount_ = recount_section(path, kind);
+  if (recount_.result == Settled::not_corrected)
+    fail_fast("\nNr. si totalurile %s: necorectate (%llu scrise).\nRulati din nou cu aceleasi intervale.",
+              tags_of(kind).said, static_cast<unsigned long long>(recount_.held.entries));
+}
+
+void SectionEnd::finish() {
+  const std::string mark = mark_of(path_.c_str(), kind_);
+  if (mark_ && !settle_) {
+    int fd = plat::open_file(mark.c_str(), plat::kWriteOnly | plat::kCreate);
+    // Without its mark no piece would recount the section: the program
+    // stops, so that a chain keeps the file it had.
+    if (fd < 0)
+      fail_after_part("\nNu pot crea %s: nr. si totalurile %s nu pot fi verificate.", mark.c_str(),
+                      tags_of(kind_).said);
+    ::close(fd);
+  }
+  if (!settle_) return;
+  if (recount_.result == Settled::corrected) {
+    if (!write_totals_patch(path_.c_str(), recount_.patch))
+      fail_after_part("\nNr. si totalurile %s: nerescrise in fisierul %s.", tags_of(kind_).said, path_.c_str());
+    cprintf("\nNr. si totalurile %s: corectate (%llu scrise).", tags_of(kind_).said,
+            static_cast<unsigned long long>(recount_.held.entries));
+  }
+  plat::unlink_file(mark.c_str());
+}
+
+void write_totals_lines(std::string_view indent, uint64_t entries, double debit, double credit, bool room) {
+  // Wide enough for any count and any amount the writers can write.
+  constexpr size_t kRoom = 24;
+  char count[24], debit_text[kAmountRoom], credit_text[kAmountRoom];
+  const std::pair<std::string_view, std::string_view> lines[] = {
+      {"NumberOfEntries", {count, format_uint(entries, count)}},
+      {"TotalDebit", {debit_text, format_amount(debit, debit_text)}},
+      {"TotalCredit", {credit_text, format_amount(credit, credit_text)}}};
+  XmlWriter& o = xml_out;
+  for (const auto& [tag, value] : lines) {
+    o.raw(indent).raw('<').raw(tag).raw('>').raw(value).raw("</").raw(tag).raw('>');
+    if (room && value.size() < kRoom) o.raw(std::string(kRoom - value.size(), ' '));
+    o.eol();
   }
 }
 
 void mark_section_partial(const char* path, SectionKind kind) {
-  const std::string mark = std::string(path) + tags_of(kind).mark;
-  int fd = plat::open_file(mark.c_str(), plat::kWriteOnly | plat::kCreate);
-  // Without its mark the section is recounted by no piece: said, so that
-  // its header is not taken on trust.
-  if (fd < 0) {
-    cprintf("\nNu pot crea %s: nr. si totalurile %s nu vor fi verificate.", mark.c_str(), tags_of(kind).said);
-    return;
-  }
-  ::close(fd);
-}
-
-void settle_marked_section(const char* path, SectionKind kind) {
-  const std::string mark = std::string(path) + tags_of(kind).mark;
-  if (plat::access_file(mark.c_str()) != 0) return;
-  settle_section_and_say(path, kind);
-  plat::unlink_file(mark.c_str());
+  SectionEnd end;
+  end.prepare(path, kind, true, false, false);
+  end.finish();
 }
 
 }  // namespace ledger

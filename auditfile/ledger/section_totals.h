@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ledger {
 
@@ -40,36 +41,77 @@ bool parse_hundredths(std::string_view text, int64_t& out);
 // The line with `value` between its tags, as long as `line`: false when it
 // does not fit even without its indentation, or is no element of `tag`.
 bool relay_line(std::string_view line, std::string_view tag, std::string_view value, std::string& out);
-// Rewrites the three lines of `lines` with `totals` in the open file;
-// nothing is written unless all three fit.
-bool rewrite_totals(int handle, const TotalsLines& lines, const SectionTotals& totals);
+// The lines of a header to rewrite: where each starts and its new text.
+struct TotalsPatch {
+  struct Line {
+    uint64_t at;
+    std::string text;
+  };
+  std::vector<Line> lines;
+};
+// The patch that gives the three lines of `lines` the values `totals`;
+// false when a value does not fit its line.
+bool relay_totals(const TotalsLines& lines, const SectionTotals& totals, TotalsPatch& patch);
+// Writes the patch into the file at `path` (the system's form), which is
+// claimed for it; false when a write fails.
+bool write_totals_patch(const char* path, const TotalsPatch& patch);
 
 // The sections whose header the closing piece recounts.
 enum class SectionKind { sales_invoices, purchase_invoices, payments };
 
 enum class Settled {
   unchanged,      // the header already was what the section holds
-  corrected,      // rewritten to what it holds
-  not_corrected,  // it has no header lines, or they could not be re-laid
+  corrected,      // rewritten (or to be) to what it holds
+  not_corrected,  // it has no header lines, or they cannot be re-laid
 };
 
-// Recounts the last section of `kind` in the finished D406 file at `path`
-// (the system's form): its Invoice or Payment elements and their line
-// amounts (payments by their debit or credit side), and puts its header
-// right. `held` gets what the section holds.
+// What the last section of `kind` in the D406 file at `path` holds: its
+// Invoice or Payment elements and their line amounts (payments by their
+// debit or credit side), and the patch that puts its header right. Reads
+// only.
+struct Recount {
+  Settled result = Settled::unchanged;
+  SectionTotals held;
+  TotalsPatch patch;
+};
+Recount recount_section(const char* path, SectionKind kind);
+// recount_section, and the patch written.
 Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals* held = nullptr);
-
-// settle_section_totals, and on the screen what it did when it changed or
-// could not change the header.
-void settle_section_and_say(const char* path, SectionKind kind);
 
 // A section whose pieces all take every document (every partner, every
 // entry, the whole period) has, by their one rule of counting, the header
 // its entries add up to; only one that some piece wrote or counted over a
 // narrower range needs the recount. Such a piece marks the file (a mark
-// beside it, "<file>.<section>.part"), and the piece closing the section
-// recounts a marked section and removes the mark.
+// beside it, "<file>.<section>.part"); the piece closing a section another
+// opened recounts it when marked and removes the mark.
+//
+// The end of a piece that writes part of a section, in two steps.
+// prepare(), its output flushed but still open: a section it closes is
+// recounted when marked or narrowed by the piece itself; a header that
+// cannot be put right stops the program there, so its part is put back.
+// finish(), once its output is closed: the header rewritten (and said),
+// the mark set or removed. A piece that opens the section counts its own
+// range and marks nothing.
+class SectionEnd {
+ public:
+  void prepare(const char* path, SectionKind kind, bool narrowed, bool opens, bool closes);
+  void finish();
+
+ private:
+  std::string path_;
+  SectionKind kind_ = SectionKind::sales_invoices;
+  bool mark_ = false, settle_ = false;
+  Recount recount_;
+};
+
+// The mark of a header piece that counted over a narrower range (its file
+// closed).
 void mark_section_partial(const char* path, SectionKind kind);
-void settle_marked_section(const char* path, SectionKind kind);
+
+// A section's NumberOfEntries, TotalDebit and TotalCredit under `indent`
+// (totals in hundredths). With `room` (a header counted over a narrower
+// range, which the closing piece may set to any count or amount) blanks
+// follow each end tag, so that any value fits its line.
+void write_totals_lines(std::string_view indent, uint64_t entries, double debit, double credit, bool room);
 
 }  // namespace ledger

@@ -22,7 +22,8 @@ inline constexpr const char kCustomerTo[] = "Pana la client:";
 inline constexpr const char kSupplierMissing[] = "\nFurnizorul %u lipseste din fisier: documentul %u/%lu omis.";
 inline constexpr const char kCustomerMissing[] = "\nClientul %u lipseste din fisier: documentul %u/%lu omis.";
 // Added: a journal piece whose range leaves partners out; the count and
-// totals of the journal's entries are made those of the file.
+// totals of the journal's entries are made those of the file (when they
+// cannot be, the piece stops with code 1).
 inline constexpr const char kPartOfPartners[] = "\nFisierul are doar partenerii %u-%u: nr. si totalurile notelor corectate.";
 inline constexpr const char kEntryTotalsNotLowered[] = "\nFisierul are doar partenerii %u-%u: nr. si totalurile notelor necorectate.";
 // Added: a document piece whose range leaves out partners that have

@@ -3,6 +3,7 @@
 #include "auditfile/suppliers/purchase_invoices.h"
 
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/ledger/section_totals.h"
 #include "toolkit/xml_writer.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
@@ -49,10 +50,7 @@ void write_invoices_start() {
 void write_invoices_totals(const InvoiceTotals& totals, bool always) {
   // Whenever the section holds an entry, so that its count is stated.
   if (totals.entries == 0 && !always) return;
-  XmlWriter& o = xml_out;
-  o.number_element(P12, "NumberOfEntries", totals.entries);
-  o.amount_element(P12, "TotalDebit", totals.hundredths / 100);
-  o.fixed_line(P12, "<TotalCredit>0.00</TotalCredit>");
+  ledger::write_totals_lines(P12, totals.entries, totals.hundredths, 0, always);
 }
 
 void write_invoices_end() {

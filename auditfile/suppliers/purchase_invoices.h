@@ -40,8 +40,9 @@ struct InvoiceMonth {
 
 void write_invoices_start();
 // NumberOfEntries, TotalDebit and TotalCredit, when there is an entry.
-// `always`: also with no entry (0 and 0.00), for a header counted over
-// ranges that leave partners out, whose lines the closing piece sets.
+// `always`: also with no entry (0 and 0.00), and with room for any value,
+// for a header counted over ranges that leave partners out, whose lines
+// the closing piece sets.
 void write_invoices_totals(const InvoiceTotals& totals, bool always = false);
 // The Invoice of one invoice line (dest nullptr: the line names no
 // destination).

@@ -69,22 +69,22 @@ class JournalWriter : public Writer {
     const JournalMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
     write_transaction(when, doc, supplier, d.dest);
   }
-  void end(Frame&) override {
-    if (closes_) write_journal_end();
-  }
-  void closed(Frame& f) override {
+  void end(Frame& f) override {
     if (tally_) return;
-    partners::lower_for_left_out_partners(f, [](Frame& g) {
+    if (closes_) write_journal_end();
+    left_.prepare(f, [](Frame& g) {
       ledger::EntryTally t;
       JournalWriter counter(false, &t);
       partners::walk_section(g, counter, g.edition->types);
       return t;
     });
   }
+  void closed(Frame&) override { left_.finish(); }
 
  private:
   bool closes_;
   ledger::EntryTally* tally_;
+  partners::LeftOutPartners left_;
 };
 
 // The purchase-invoice entries of a walk, kept until its end so that the
@@ -116,15 +116,15 @@ class InvoiceWriter : public Writer {
     const InvoiceMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
     for (const Entry& e : entries_) write_invoice(when, *e.doc, *e.supplier, e.dest);
     if (closes_) write_invoices_end();
+    // A section opened by another piece, over ranges of its own: the piece
+    // that closes it makes its header what it holds.
+    section_end_.prepare(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices,
+                         !partners::takes_every_partner(f.range), opens_, closes_);
   }
-  // A section opened by another piece, over ranges of its own: the piece
-  // that closes it makes its header what it holds.
   void closed(Frame& f) override {
     if (!write_) return;
     partners::say_part_of_partners(f, f.edition->types);
-    if (!partners::takes_every_partner(f.range))
-      ledger::mark_section_partial(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices);
-    if (closes_ && !opens_) ledger::settle_marked_section(f.d406_path.c_str(), ledger::SectionKind::purchase_invoices);
+    section_end_.finish();
   }
   const InvoiceTotals& totals() const { return totals_; }
 
@@ -136,6 +136,7 @@ class InvoiceWriter : public Writer {
   };
   bool write_, opens_, closes_;
   InvoiceTotals totals_;
+  ledger::SectionEnd section_end_;
   std::vector<Entry> entries_;
 };
 

@@ -340,8 +340,11 @@ TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
       {"a month without invoice lines, with fiscal receipts outside the range",
        "audfcsn0", 1, {{1, {}}}, {{1, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}}}},
        range_keys(6, 9),
-       {P12 + "<NumberOfEntries>0</NumberOfEntries>", P12 + "<TotalDebit>0.00</TotalDebit>",
-        P12 + "<TotalCredit>0.00</TotalCredit>"}},
+       // Counted over a narrower range: room after each value, for the
+       // closing piece to set any count or amount.
+       {P12 + "<NumberOfEntries>0</NumberOfEntries>" + std::string(23, ' '),
+        P12 + "<TotalDebit>0.00</TotalDebit>" + std::string(20, ' '),
+        P12 + "<TotalCredit>0.00</TotalCredit>" + std::string(20, ' ')}},
       {"a month without any line", "audfcsn0", 1, {{1, {}}}, {{1, {}}}, kWholeRange, {}},
       {"a month whose invoices add up to 0", "audfcsn0", 1,
        {{1, {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1},
@@ -415,19 +418,23 @@ TEST(SalesPrograms, TheListingIsInItsFileWhileTheProgramWaitsForAKey) {
 // A range that lists nothing is never offered for paging, and leaves no
 // listing file.
 TEST(SalesPrograms, AnEmptyListingIsNotOfferedForPaging) {
+  // The file holds none of the earlier pieces' lines: the journal piece,
+  // which leaves every customer out, finds no entry totals to lower, and
+  // the closing invoices piece no section to recount; both stop with 1.
   struct Case {
     const char* program;
     std::string keys;
-  } cases[] = {{"audfcsn2", range_keys(60000, 60001)},
-               {"audfcsn0", range_keys(60000, 60001) + range_keys(60000, 60001)},
-               {"audfcsn1", range_keys(60000, 60001)},
-               {"audfcsn3", range_keys(60000, 60001)}};
+    int exit_code;
+  } cases[] = {{"audfcsn2", range_keys(60000, 60001) + "k", 1},
+               {"audfcsn0", range_keys(60000, 60001) + range_keys(60000, 60001), 0},
+               {"audfcsn1", range_keys(60000, 60001), 0},
+               {"audfcsn3", range_keys(60000, 60001) + "k", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     Sandbox sb;
     lay_two_customers(sb);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(1, 2026)}, c.keys);
-    expect_ran(r);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.last().text();
     for (const harness::Screen& s : r.screens) EXPECT_EQ(s.text().find("Pag:1"), std::string::npos) << s.text();
     EXPECT_FALSE(fs::exists(sb.work_dir() / "L.LST"));
   }
@@ -470,6 +477,30 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
     // The mark a narrowed piece left beside the file goes with the recount.
     EXPECT_FALSE(fs::exists(file.string() + ".sales.part"));
   }
+}
+
+// A marked section whose header cannot be put right (an amount in it that
+// is no number) stops the closing piece with code 1 before its part is
+// final: the file is as it was, and the mark stays for the next run.
+TEST(SalesPrograms, AHeaderThatCannotBePutRightStopsTheClosingPiece) {
+  Sandbox sb;
+  fs::path file = lay_two_customers(sb);
+  const std::string before = "    <SourceDocuments>\r\n        <SalesInvoices>\r\n"
+                            "            <NumberOfEntries>1</NumberOfEntries>\r\n"
+                            "            <TotalDebit>0.00</TotalDebit>\r\n"
+                            "            <TotalCredit>1.00</TotalCredit>\r\n"
+                            "            <Invoice>\r\n                <InvoiceLineAmount>\r\n"
+                            "                    <Amount>1,00</Amount>\r\n                </InvoiceLineAmount>\r\n"
+                            "            </Invoice>\r\n";
+  harness::write_file(file, before);
+  const fs::path mark = file.string() + ".sales.part";
+  harness::write_file(mark, "");
+  harness::Run r = sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer + "k");
+  EXPECT_EQ(r.exit_code, 1) << r.last().text();
+  EXPECT_NE(r.last().text().find("Nr. si totalurile facturilor catre clienti: necorectate"), std::string::npos)
+      << r.last().text();
+  EXPECT_TRUE(fs::exists(mark));
+  EXPECT_EQ(harness::read_file(file), before) << "the piece's part put back";
 }
 
 // An empty invoice file: the invoices piece ends at once, asking nothing;

@@ -92,6 +92,16 @@ std::vector<std::string> opening(const std::string& count, const std::string& de
   };
 }
 
+// The same written for a part of the quarter: each value followed by
+// blanks up to 24 characters, room for the closing step to set any value.
+std::vector<std::string> opening_with_room(const std::string& count, const std::string& debit,
+                                           const std::string& credit) {
+  std::vector<std::string> lines = opening(count, debit, credit);
+  const std::string values[] = {count, debit, credit};
+  for (int i = 0; i < 3; ++i) lines[1 + i] += std::string(24 - values[i].size(), ' ');
+  return lines;
+}
+
 // Customer 7 and supplier 9 of the first case of the issue, and a few more.
 const std::vector<builders::CustomerValues> kCustomers = {
     {.code = 7, .name = "CLIENT SAPTE SRL", .fiscal_code = "RO87654321", .category = 1, .name_rank = 2},
@@ -687,9 +697,8 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
     const char* closing_screen;
   } cases[] = {
       {"totals of 15 to 30 June, every entry written", std::string("150626") + kEnter, std::string(kEnter) + kEnter,
-       // Each line keeps its length: a longer value takes from the indentation.
-       std::vector<std::string>{"    <Payments>", "        <NumberOfEntries>3</NumberOfEntries>",
-                                "      <TotalDebit>300.00</TotalDebit>", "        <TotalCredit>1040.50</TotalCredit>"} +
+       // The period's header has room after each value (written with it).
+       opening_with_room("3", "300.00", "1040.50") +
            kAprilPayments + kJunePayments,
        "",
        "Nr. si totalurile incasarilor si platilor: corectate (3 scrise)."},
@@ -757,16 +766,16 @@ TEST(PaymentTotals, ThePeriodChoosesTheDays) {
     std::string keys;
     std::vector<std::string> want;
   } cases[] = {
-      {"15 to 30 June", 6, std::string("150626") + kEnter, opening("1", "0.00", "1000.00")},
-      {"1 to 2 April", 6, std::string(kEnter) + "020426", opening("1", "300.00", "0.00")},
+      {"15 to 30 June", 6, std::string("150626") + kEnter, opening_with_room("1", "0.00", "1000.00")},
+      {"1 to 2 April", 6, std::string(kEnter) + "020426", opening_with_room("1", "300.00", "0.00")},
       {"refused: 31 February 2025, 29 February 2026, a short date, an end before the start", 6,
        std::string("310225") + "290226" + "0104" + kEnter + "010426" + "310326" + "020426",
-       opening("1", "300.00", "0.00")},
+       opening_with_room("1", "300.00", "0.00")},
       {"29 February 2024 is a date; October 2025 lies between", 6, std::string("290224") + "020426",
-       opening("2", "310.00", "0.00")},
-      {"from October of the year before", 6, std::string("011025") + kEnter, opening("4", "310.00", "1040.50")},
+       opening_with_room("2", "310.00", "0.00")},
+      {"from October of the year before", 6, std::string("011025") + kEnter, opening_with_room("4", "310.00", "1040.50")},
       // A part of the quarter: its lines even on 0, for the closing step to set.
-      {"an end before a typed start: nothing", 6, std::string("010726") + kEnter, opening("0", "0.00", "0.00")},
+      {"an end before a typed start: nothing", 6, std::string("010726") + kEnter, opening_with_room("0", "0.00", "0.00")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
