@@ -579,8 +579,8 @@ bool OrderForm::step() {
       while (len > 0 && buf[len - 1] == ' ') --len;
       for (int i = 0; i < 24; ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[i])));
       std::memcpy(o_.beneficiary_iban, buf, 24);
-      uint16_t rest = 0;
-      if (len != 24 || std::memcmp(buf, "RO", 2) != 0 || ver_IBAN1(buf, rest) != 0) return refuse(iban_refusal(buf)), true;
+      // A text shorter than 24 is refused by the check as well.
+      if (const char* why = iban_refusal(buf)) return refuse(why), true;
       if (std::memcmp(buf + 4, "TREZ", 4) != 0) {
         if (const Bank* b = find_bank(buf + 4)) {
           put_padded(o_.beneficiary_bank, b->name);

@@ -85,8 +85,7 @@ bool derived(const payer_bank_slot& s) {
 bool slot_iban(payer_bank_slot& s, const char* typed) {
   for (int i = 0; i < 24; ++i) s.iban[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[i])));
   if (std::memcmp(s.iban, std::string(24, ' ').c_str(), 24) == 0) return true;
-  uint16_t rest = 0;
-  if (std::memcmp(s.iban, "RO", 2) != 0 || ver_IBAN1(s.iban, rest) != 0) return eroare(iban_refusal(s.iban)), false;
+  if (const char* why = iban_refusal(s.iban)) return eroare(why), false;
   if (std::memcmp(s.iban + 4, "TREZ", 4) == 0) {
     unsigned code = static_cast<unsigned>(std::atoi(std::string(s.iban + 8, 3).c_str()));
     if (const Treasury* t = find_treasury(code)) treasury_bank_name(s.bank_name, sizeof s.bank_name, *t);

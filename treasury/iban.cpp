@@ -17,11 +17,10 @@ int ver_IBAN1(const char* text, uint16_t& rest) {
 }
 
 void set_check_digits(char* iban) {
-  iban[2] = iban[3] = '0';
-  uint16_t rest = 0;
-  ver_IBAN1(iban, rest);
-  iban[2] = static_cast<char>('0' + rest / 10);
-  iban[3] = static_cast<char>('0' + rest % 10);
+  const int r = iban_remainder(iban);
+  const unsigned check = r < 0 ? 0 : static_cast<unsigned>(98 - r);
+  iban[2] = static_cast<char>('0' + check / 10);
+  iban[3] = static_cast<char>('0' + check % 10);
 }
 
 void tax_account(char* iban, unsigned treasury_code, const payable_tax_row& row) {
