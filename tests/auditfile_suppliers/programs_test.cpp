@@ -12,6 +12,7 @@
 #include "tests/auditfile_suppliers/goldens.h"
 #include "tests/auditfile_suppliers/section_text.h"
 #include "tests/auditfile_suppliers/supplier_unit.h"
+#include "tests/harness/d406_readback.h"
 
 namespace {
 
@@ -75,17 +76,23 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   EXPECT_DOUBLE_EQ(back.total_debit, 100.00);
 }
 
-// Two suppliers number a document alike: each invoice points at its own
-// supplier's transaction, never at the other's.
-TEST(SupplierPrograms, TwoSuppliersDocumentsOfOneNumberKeepTheirOwnTransactions) {
-  Sandbox sb;
+// ALFA (code 5) with its invoice 77 of 119.00 (19.00 VAT) and GAMA SRL
+// (code 6) with its invoice `gama_number` of 238.00 (38.00 VAT), in March.
+LedgerValues alfa_and_gama(uint32_t gama_number) {
   LedgerValues v = alfa_ledger();
   v.suppliers.push_back(builders::make(builders::SupplierValues{
       .code = 6, .name = "GAMA SRL", .locality = "Brasov", .fiscal_code = "RO18590001", .category = 1, .ordinal = 2,
       .account = 401}));
   v.documents[3] = {make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}),
-                    make_doc({.supplier = 6, .number = 77, .value = 238, .vat = 38, .rate = 19})};
-  const fs::path file = lay_unit(sb, v, 3, before_journal());
+                    make_doc({.supplier = 6, .number = gama_number, .value = 238, .vat = 38, .rate = 19})};
+  return v;
+}
+
+// Two suppliers number a document alike: each invoice points at its own
+// supplier's transaction, never at the other's.
+TEST(SupplierPrograms, TwoSuppliersDocumentsOfOneNumberKeepTheirOwnTransactions) {
+  Sandbox sb;
+  const fs::path file = lay_unit(sb, alfa_and_gama(77), 3, before_journal());
   ASSERT_EQ(sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList).exit_code, 0);
   append_lines(file, skeleton_middle());
   ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
@@ -98,6 +105,45 @@ TEST(SupplierPrograms, TwoSuppliersDocumentsOfOneNumberKeepTheirOwnTransactions)
     EXPECT_LT(transaction, text.find("<PurchaseInvoices>"));
     EXPECT_GT(invoice, text.find("<PurchaseInvoices>"));
   }
+}
+
+// The journal step counted every supplier's transactions in the entries'
+// header; the supplier journal asked for suppliers 6 on writes only GAMA's
+// and lowers the header by ALFA's, in place, saying so. Worked out by hand:
+// ALFA's 119.00 invoice debits 100.00 + 19.00 and credits 100.00 + 19.00,
+// GAMA's 238.00 one 200.00 + 38.00 each side.
+TEST(SupplierPrograms, audfspn2_ANarrowerSupplierRangeLowersTheEntriesHeaderByWhatItLeftOut) {
+  Sandbox sb;
+  const auto header = [](const char* entries, const char* amount) {
+    return crlf({std::string("  <NumberOfEntries>") + entries + "</NumberOfEntries>",
+                 std::string("  <TotalDebit>") + amount + "</TotalDebit>",
+                 std::string("  <TotalCredit>") + amount + "</TotalCredit>"});
+  };
+  const std::string before = before_journal(), tag = " <GeneralLedgerEntries>\r\n";
+  ASSERT_NE(before.find(tag), std::string::npos);
+  const size_t after_tag = before.find(tag) + tag.size();
+  const std::string both = before.substr(0, after_tag) + header("2", "357.00") + before.substr(after_tag);
+  const fs::path file = lay_unit(sb, alfa_and_gama(78), 3, both);
+
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, "6\r\r\r");
+  ASSERT_EQ(r.exit_code, 0) << text_of(r);
+  EXPECT_NE(text_of(r).find("Fisierul are doar partenerii 6-65535: nr. si totalurile notelor corectate."),
+            std::string::npos)
+      << text_of(r);
+  const std::string text = harness::read_file(file);
+  EXPECT_EQ(text.substr(0, after_tag), before.substr(0, after_tag));
+  EXPECT_EQ(text.substr(after_tag, header("1", "238.00").size()), header("1", "238.00"));
+  EXPECT_EQ(text.find("<TransactionID>905_5_77</TransactionID>"), std::string::npos);
+  EXPECT_NE(text.find("<TransactionID>905_6_78</TransactionID>"), std::string::npos);
+
+  // Read back whole, the header is what the journal holds.
+  append_lines(file, skeleton_middle() + Lines{"  <PurchaseInvoices></PurchaseInvoices>"} + skeleton_end());
+  const harness::D406Readback back = harness::read_d406_back(harness::read_file(file));
+  EXPECT_EQ(back.transactions, 1u);
+  EXPECT_EQ(back.debit, 23800);
+  EXPECT_EQ(back.credit, 23800);
+  for (const std::string& e : back.errors)
+    for (const char* field : {"NumberOfEntries", "TotalDebit", "TotalCredit"}) EXPECT_NE(e.rfind(field, 0), 0u) << e;
 }
 
 // The totals count exactly the entries written, with the amounts they

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -402,6 +403,51 @@ TEST(BudpayExport, budpay26_WithoutAPdfReaderNoF1129) {
   std::string all;
   for (const auto& s : r.screens) all += s.text() + "\n";
   EXPECT_NE(all.find("Nu aveti Adobe instalat !"), std::string::npos) << all;
+}
+
+// An order whose amount no declaration can hold (not a number, or more
+// than 15 digits of lei) comes only from a damaged file: either export
+// stops on it, naming the file and the record, and writes nothing.
+TEST(BudpayExport, budpay26_BothExportsRefuseAnOrderWithADamagedAmountAndWriteNothing) {
+  struct Amount {
+    const char* what;
+    double hundredths;
+  } const amounts[] = {{"not a number", std::nan("")}, {"1e16 lei", 1e18}};
+  struct Export {
+    const char* what;
+    std::string keys;  // the export asked over every number
+    fs::path written;  // under drive C
+  } const exports[] = {{"text", "X" + enter + enter + enter, fs::path("MF") / "ORDINE.TXT"},
+                       {"F1129", "Z" + enter + enter, fs::path("XML") / "12345678" / "BUDPAY.xml"}};
+  struct Case {
+    Amount amount;
+    Export exported;
+  };
+  std::vector<Case> cases;
+  for (const Amount& a : amounts)
+    for (const Export& e : exports) cases.push_back({a, e});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.exported.what) + ", " + c.amount.what);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    // Either export would write: the treasury's folder, the blank form and
+    // a PDF reader are there.
+    lay_treasury_folder(sb);
+    fs::path prog = sb.root() / "prog";
+    fs::create_directories(prog);
+    fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+    harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
+    sb.set_env("PDF_VIEWER", "true");
+    write_orders(sb, header(), {order(values(1, 0, 1, 3, 1250)), order(values(2, 0, 1, 3, c.amount.hundredths))});
+    const std::string before = harness::read_file(order_file(sb));
+    harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, c.exported.keys + "k");
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text << r.last().text();
+    EXPECT_NE(r.last().text().find("Fisier 26OPDEMO.BAL corupt: inregistrarea 2 are o suma eronata."),
+              std::string::npos)
+        << r.last().text();
+    EXPECT_FALSE(fs::exists(sb.drive('C') / c.exported.written));
+    EXPECT_EQ(harness::read_file(order_file(sb)), before);
+  }
 }
 
 namespace {

@@ -98,6 +98,30 @@ TEST(D394Entry, vde39426_RefusesADamagedWorkFileAndKeepsIt) {
   EXPECT_EQ(fs::file_size(f), 257u);
 }
 
+// Two copies on one period's work file would each write back the lines it
+// read: while the first runs, a second is refused at start, naming the file
+// and the first, and leaves the file as it is.
+TEST(D394Entry, vde39426_ASecondCopyIsRefusedWhileTheFirstHoldsTheWorkFile) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  const std::string before = harness::read_file(f);
+  harness::Started first(sb, harness::bin_dir() / "vde39426", {"x", params("0001", 1)});
+  first.wait_for_key(1);  // at the menu, the work file read
+
+  harness::Run second = run(sb, "x" + kEsc);
+  EXPECT_EQ(second.exit_code, 1);
+  const std::string shown = second.last().text();
+  EXPECT_NE(shown.find("26AC0001.B01 folosit de alt program."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Il foloseste programul vde39426, proces "), std::string::npos) << shown;
+  EXPECT_EQ(second.screens.front().what, "key 1") << "refused before any key but the message's";
+  EXPECT_EQ(harness::read_file(f), before);
+
+  first.send(kEsc);
+  EXPECT_EQ(first.finish().exit_code, 0);
+  EXPECT_EQ(harness::read_file(f), before);
+}
+
 TEST(D394Entry, vde39426_StartUpRefusals) {
   struct Case {
     const char* what;
