@@ -323,10 +323,8 @@ const char* client_program(const char fiscal_code[13]) {
   return nullptr;
 }
 
-const LauncherEdition kRunr21 = with(dispatcher(kRunr21Rules, false), [](LauncherEdition& e) {
-  e.returns_status = true;
-  e.after = runr21_after;
-});
+const LauncherEdition kRunr21 =
+    with(dispatcher(kRunr21Rules, false), [](LauncherEdition& e) { e.after = runr21_after; });
 const LauncherEdition kRunr02 = with(dispatcher(kRunr02Rules, false), [](LauncherEdition& e) {
   e.before = runr02_before;
   e.choose = runr02_choose;
@@ -338,16 +336,14 @@ const LauncherEdition kRunr09 = with(dispatcher(kRunr09Rules, true), [](Launcher
 const LauncherEdition kRunr10 = with(LauncherEdition{}, [](LauncherEdition& e) { e.choose = runr10_choose; });
 const LauncherEdition kRunr36 = dispatcher(kRunr36Rules, true);
 const LauncherEdition kRunr34 = dispatcher(kRunr34Rules, false);
-const LauncherEdition kRunr12 =
-    with(dispatcher(kRunr12Rules, false), [](LauncherEdition& e) { e.returns_status = true; });
+const LauncherEdition kRunr12 = dispatcher(kRunr12Rules, false);
 const LauncherEdition kRunr32 = with(dispatcher(kRunr32Rules, true), [](LauncherEdition& e) {
   e.unit = UnitCheck::header;
   e.before = runr32_before;
 });
 const LauncherEdition kRunr33 = dispatcher(kRunr33Rules, true);
 const LauncherEdition kRunr15 = dispatcher(kRunr15Rules, false);
-const LauncherEdition kRunr22 =
-    with(dispatcher(kRunr22Rules, false), [](LauncherEdition& e) { e.returns_status = true; });
+const LauncherEdition kRunr22 = dispatcher(kRunr22Rules, false);
 const LauncherEdition kRunr08 = with(dispatcher(kRunr08Rules, false), [](LauncherEdition& e) { e.after = runr08_after; });
 const LauncherEdition kRunr35 = dispatcher(kRunr35Rules, true);
 const LauncherEdition kRunr38 = dispatcher(kRunr38Rules, false);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/fileio.h"
 #include "records/file_names.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
@@ -63,7 +64,10 @@ void run_launcher(const LauncherEdition& e, int argc, char** argv) {
   if (l.program.empty()) plat::exit_program(0);
   int status = start_named(e, l, l.program);
   if (e.after) status = e.after(l, status);
-  plat::exit_program(e.returns_status && status > 0 ? status : 0);
+  // The started program's end is the launcher's: one that did not do its
+  // job, or could not be started (-1), leaves the launcher's undone; the
+  // end of a key script (3) is passed on as it is.
+  plat::exit_program(status == 0 || status == 3 ? status : plat::kExitRefused);
 }
 
 }  // namespace launchers

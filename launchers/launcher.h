@@ -60,14 +60,13 @@ struct LauncherEdition {
   size_t rule_count = 0;
   bool add_exe = false;             // the names lack ".EXE": the command adds it
   UnitCheck unit = UnitCheck::none;
-  bool returns_status = false;      // ends with the started program's status, not 0
   // Before the unit is read: may end the launcher (runr32's month rule).
   void (*before)(Launch&) = nullptr;
   // After the rules: may replace launch.program, or end the launcher when
   // there is nothing to start.
   void (*choose)(Launch&) = nullptr;
   // After the program has ended: may start more, or end otherwise. Its
-  // return value is the launcher's status where the edition returns one.
+  // return value is the status the launcher ends with.
   int (*after)(const Launch&, int status) = nullptr;
 };
 

@@ -174,11 +174,29 @@ TEST(Launchers, TheAnnualStatementsOfEachYearReachTheirEdition) {
   }
 }
 
-TEST(Launchers, AMissingProgramIsReportedAndTheLauncherEndsNormally) {
+// The launcher ends as the program it started: a job done 0, a refusal or
+// any other failure 1, the end of a key script 3.
+TEST(Launchers, TheLauncherEndsAsTheProgramItStarted) {
+  const struct {
+    int program, launcher;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    fs::path dir = lay_programs(sb, "runr34", {"DCHUBK26.EXE"});
+    harness::write_file(dir / "DCHUBK26.EXE", "#!/bin/sh\nexit " + std::to_string(c.program) + "\n");
+    harness::Run r = sb.run(dir / "runr34", {"X", params(3, 2026)});
+    EXPECT_EQ(r.exit_code, c.launcher) << r.last().text();
+  }
+}
+
+// A program that could not be started did not do the launcher's job:
+// the launcher ends with 1.
+TEST(Launchers, AMissingProgramIsReportedAndTheLauncherEndsWith1) {
   Sandbox sb;
   fs::path dir = lay_programs(sb, "runr34", {});
   harness::Run r = sb.run(dir / "runr34", {"X", params(3, 2026)});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("DCHUBK26.EXE' is not recognized"), std::string::npos) << r.last().text();
 }
 
