@@ -227,11 +227,14 @@ void write_account(const HeaderStyle& style, const char (&text)[121], const Esca
   double open, close;
   if (rule == BalanceRule::Sign) {
     // The sign of the balance at the start of the month (January: at its
-    // end) chooses; each side counts only its own year opening.
-    double credit_minus_debit = month == 1 ? (s.oc + s.cm) - (s.od + s.dm) : (s.oc + s.cp) - (s.od + s.dp);
-    debit = credit_minus_debit < 0;
-    open = debit ? s.od + s.dp - s.cp : s.oc + s.cp - s.dp;
-    close = debit ? s.od + s.dm - s.cm : s.oc + s.cm - s.dm;
+    // end) chooses the side; both balances are net on it, each with the
+    // whole year opening, so that they add up whatever the side (an
+    // account opening on the credit side may close on the debit one).
+    const double open_credit = (s.oc - s.od) + (s.cp - s.dp), close_credit = (s.oc - s.od) + (s.cm - s.dm);
+    debit = (month == 1 ? close_credit : open_credit) < 0;
+    // 0 - x, not -x: a nil balance is 0.00, never -0.00.
+    open = debit ? 0.0 - open_credit : open_credit;
+    close = debit ? 0.0 - close_credit : close_credit;
   } else {
     open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
     close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;

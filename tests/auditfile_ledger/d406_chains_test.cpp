@@ -343,26 +343,48 @@ std::vector<std::string> header_faults(const harness::D406Readback& back) {
   return faults;
 }
 
-// Days 1 to 15 of January: the file says which days it covers, the screen
-// that it covers part of the month, and every account rolls forward
-// through the entries it holds (the notes of days 16 to 31 are not in its
-// closing balances).
+// Part of January: the file says which days it covers, the screen that it
+// covers part of the month, and every account rolls forward through the
+// entries it holds: the notes after the last day are not in its closing
+// balances, those before the first day are in its opening ones.
 TEST(D406Chains, audflcl_ADayRangeGivesAFileOfThoseDaysThatAddsUp) {
+  struct Case {
+    const char* name;
+    std::string keys;  // option 1, from day, to day, from note, to note
+    const char* said;
+    const char* dates;
+  } cases[] = {
+      {"days 1 to 15", "\r\r15\r\r\r", "Fisierul cuprinde doar o parte din luna: zilele 1-15, notele 1-65535.",
+       "<SelectionStartDate>2026-01-01</SelectionStartDate><SelectionEndDate>2026-01-15</SelectionEndDate>"},
+      {"days 16 to 31", "\r16\r\r\r\r", "Fisierul cuprinde doar o parte din luna: zilele 16-31, notele 1-65535.",
+       "<SelectionStartDate>2026-01-16</SelectionStartDate><SelectionEndDate>2026-01-31</SelectionEndDate>"},
+      {"notes 3 to 20", "\r\r\r3\r20\r", "Fisierul cuprinde doar o parte din luna: zilele 1-31, notele 3-20.",
+       "<SelectionStartDate>2026-01-01</SelectionStartDate><SelectionEndDate>2026-01-31</SelectionEndDate>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1");
+    harness::Run r = sb.run_deliverable("audflcl", {"C", kJanuary}, c.keys + kEnters);
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(shown(r, c.said)) << r.last().text();
+    std::string xml = harness::read_file(d406_file(sb, "01"));
+    EXPECT_NE(xml.find(c.dates), std::string::npos);
+    expect_adds_up(xml);
+    EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
+  }
+}
+
+// January's notes of days 1 to 15: the partner documents of those days and
+// the register's rows 9001 to 9008 (notes 1 to 9).
+TEST(D406Chains, audflcl_DaysOneToFifteenHoldTheirNotesOnly) {
   Sandbox sb;
   lay_sample(sb, {"sample"}, "1");
-  // Option 1, from day 1, to day 15, every note.
   harness::Run r = sb.run_deliverable("audflcl", {"C", kJanuary}, std::string("\r\r15\r\r\r") + kEnters);
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  EXPECT_TRUE(shown(r, "Fisierul cuprinde doar o parte din luna: zilele 1-15, notele 1-65535.")) << r.last().text();
   std::string xml = harness::read_file(d406_file(sb, "01"));
-  EXPECT_NE(xml.find("<SelectionStartDate>2026-01-01</SelectionStartDate><SelectionEndDate>2026-01-15</SelectionEndDate>"),
-            std::string::npos);
-  // January's notes of days 1 to 15: the partner documents of those days
-  // and the register's rows 9001 to 9008 (notes 1 to 9).
   EXPECT_NE(xml.find("<TransactionID>9</TransactionID>"), std::string::npos);
   EXPECT_EQ(xml.find("<TransactionID>10</TransactionID>"), std::string::npos);
-  expect_adds_up(xml);
-  EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
 // The monthly chain piece by piece, the sales journal and the sales
