@@ -2,6 +2,7 @@
 // the register, the rule that makes an entry a payment, and the lines of a
 // payment.
 #include "auditfile/ledger/payments.h"
+#include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/section_totals.h"
 
 #include <algorithm>
@@ -352,7 +353,7 @@ void read_paid(const std::string& folder, const char* tmpl, unsigned month, bool
     const uint16_t code = paid_partner(r);
     const double amount = r.amount;
     if (code == 0) continue;
-    if (!std::isfinite(amount)) fail_fast(msg::kCorupt, name.c_str());
+    require_amount(amount, name.c_str(), i);
     uint32_t document = 0, named = 0;
     for (uint32_t k = 0; k < f.nr_max; ++k) {
       paid_document d = f.paid(i, k);

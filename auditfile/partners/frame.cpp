@@ -30,11 +30,6 @@
 
 namespace partners {
 
-void require_amount(double hundredths, const std::string& name, size_t i) {
-  if (!amount_fits(hundredths, kAuditFileDigits, 100))
-    fail_fast(kDamagedAmount, name.c_str(), static_cast<unsigned long>(i + 1));
-}
-
 
 int document_month(DocumentMonth which, int iluna) {
   if (which == DocumentMonth::current) return iluna;

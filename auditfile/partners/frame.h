@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "auditfile/indexes/ledger_indexes.h"
+#include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/indexes/partner_index.h"
 #include "auditfile/indexes/vat_register.h"
@@ -319,9 +320,6 @@ FileName month_file(const char* tmpl, int month, int year);
 // The same for the month after (January of the next year after December).
 FileName next_month_file(const char* tmpl, int month, int year);
 
-// An amount in hundredths the D406 cannot hold (not finite, more than 16
-// integer digits) is a damaged record: record i + 1 of the file named, and
-// nothing written.
-void require_amount(double hundredths, const std::string& name, size_t i);
+using ledger::require_amount;
 
 }  // namespace partners

@@ -263,6 +263,26 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                    kDocumentEnd);
 }
 
+// A partner ledger's payment record whose amount no D406 can hold (not a
+// number, more than 16 integer digits) is a damaged record: named, and
+// nothing written.
+TEST(Payments, ADamagedAmountInAPartnerLedgersPaymentRecordStopsTheStep) {
+  for (double amount : {std::nan(""), 1e20}) {
+    SCOPED_TRACE(amount);
+    Sandbox sb;
+    lay_payments_unit(sb);
+    write_register(sb, 1, {{kBankRegister, kRegisterDebit, "5121", "4111", 30.00, 12, 9003, 0, 7}});
+    harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CYDEMO.F01",
+                        builders::customer_receipts_file(2, {{7, 3000, {{1, 1001}}}, {7, amount, {{1, 412}}}}));
+    MonthlyPayments m = run_monthly_payments(sb);
+    EXPECT_EQ(m.run.exit_code, 1) << m.run.last().text();
+    EXPECT_NE(m.run.last().text().find("Fisier 26CYDEMO.F01 corupt: inregistrarea 2 are o suma eronata."),
+              std::string::npos)
+        << m.run.last().text();
+    EXPECT_EQ(harness::read_file(m.file), m.before);
+  }
+}
+
 // The register of the numbered form's cases, with its expected payments.
 struct NumberedCase {
   const char* name;
