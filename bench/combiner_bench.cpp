@@ -193,9 +193,12 @@ void BM_combiner(benchmark::State& state) {
   bench::floor_counters(state, rounds);
   // The same against the floor and the removal of as many bytes of files
   // on disk, which replacing the result files costs the file system.
-  const double removal = bench::median(removals);
-  state.counters["removal_ms"] = removal * 1000;
-  state.counters["x_floor_removal"] = bench::median(rounds.wall) / (bench::median(rounds.floor) + removal);
+  // Each round's run over its floor and its removal, as x_floor is.
+  std::vector<double> with_removal;
+  for (size_t k = 0; k < rounds.wall.size(); ++k)
+    with_removal.push_back(rounds.wall[k] / std::max(rounds.floor[k] + removals[k], 1e-9));
+  state.counters["removal_ms"] = bench::median(removals) * 1000;
+  state.counters["x_floor_removal"] = bench::median(with_removal);
   state.counters["read_MB"] = static_cast<double>(bench::total_size(u.read)) / 1e6;
   state.counters["written_MB"] = static_cast<double>(u.written()) / 1e6;
   state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1024;

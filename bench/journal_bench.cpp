@@ -1,15 +1,18 @@
 // The monthly journal step audflcl2 on a generated unit of 250,000, 500,000
-// and 1,000,000 notes in a month, run as the program it is, against `dd`
-// writing as many bytes into the same folder in the same run: the floor
-// for writing the file at all.
+// and 1,000,000 notes in a month, run as the program it is, against the
+// floor measured in the same round (bench/program_bench.h): `cat` of every
+// file the step reads and the fastest of three `dd` writes of the bytes it
+// appends, a `sync` before each timed command.
 //
-// The machine may be shared: each size runs five times, and the counters
-// take the fastest run of each side, the dd side being the fastest of
-// three writes in each round (bench/program_bench.h). out_MB the bytes the
-// step appended, step_s and dd_s the fastest times, cpu_s the step's CPU
-// time in its fastest run, dd_MBps the fastest write's rate, x_dd their
-// ratio, ns_per_note the step's time per note (flat across the sizes when
-// the step is linear).
+// The machine may be shared: each size runs five rounds, each the step and
+// then its floor, and the counters are those of every program benchmark
+// (cpu_ms, floor_ms, floor_MBps, x_floor with x_floor_low and
+// x_floor_high), with out_MB the bytes the step appended and ns_per_note
+// the median run's time per note (flat across the sizes when the step is
+// linear).
+//
+//   journal_bench --benchmark_filter=/250000   the smallest size only
+//   JOURNAL_BENCH_KEEP=1                       keeps the generated unit
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,8 +40,9 @@ const char* const kAccounts[][2] = {
 };
 
 // A unit DEMO of January 2026 with `notes` notes in its journal, its chart
-// and a hundred explanation texts, under root/c (drive C).
-void lay_unit(const fs::path& root, uint32_t notes) {
+// and a hundred explanation texts, under root/c (drive C); returns the
+// files the step reads.
+std::vector<fs::path> lay_unit(const fs::path& root, uint32_t notes) {
   builders::UnitFiles unit;
   unit.data_folder = root / "c" / "GLX70" / "DEMO";
   unit.unit = "DEMO";
@@ -46,14 +50,15 @@ void lay_unit(const fs::path& root, uint32_t notes) {
   fs::create_directories(unit.data_folder);
   builders::UnitHeaderValues h;
   h.explanations_kept = true;
-  builders::write_unit_header(unit, h);
-  builders::write_declaration(unit, decl_2026, builders::DeclarationValues{});
+  std::vector<fs::path> read;
+  read.push_back(builders::write_unit_header(unit, h));
+  read.push_back(builders::write_declaration(unit, decl_2026, builders::DeclarationValues{}));
   std::vector<std::string> symbols;
   for (const auto& pair : kAccounts) symbols.insert(symbols.end(), {pair[0], pair[1]});
-  builders::write_unit_chart(unit, 0, builders::chart_of(symbols));
+  read.push_back(builders::write_unit_chart(unit, 0, builders::chart_of(symbols)));
   std::vector<builders::Explanation> texts;
   for (uint16_t c = 1; c <= 100; ++c) texts.push_back({c, "Nota contabila & explicatie " + std::to_string(c)});
-  builders::write_explanations(unit, 0, texts);
+  read.push_back(builders::write_explanations(unit, 0, texts));
 
   std::vector<journal_entry> records;
   records.reserve(notes);
@@ -72,13 +77,15 @@ void lay_unit(const fs::path& root, uint32_t notes) {
     records.push_back(builders::make_note(n, 1, 2026));
   }
   write_journal(unit.data().c_str(), unit.name(nume_doc, 1), records);
+  read.push_back(unit.data_folder / unit.name(nume_doc, 1).c_str());
+  return read;
 }
 
 void BM_JournalStep(benchmark::State& state) {
   const uint32_t notes = static_cast<uint32_t>(state.range(0));
   const fs::path root = fs::temp_directory_path() / ("journal_bench_" + std::to_string(getpid()));
   fs::remove_all(root);
-  lay_unit(root, notes);
+  const std::vector<fs::path> read = lay_unit(root, notes);
   const fs::path folder = root / "c" / "xml" / "12345674";
   fs::create_directories(folder);
   const fs::path out = folder / "406_0126.xml", keys = root / "keys";
@@ -86,7 +93,7 @@ void BM_JournalStep(benchmark::State& state) {
   setenv("DRIVE_C", (root / "c").c_str(), 1);
   setenv("SystemDrive", "C:", 1);
 
-  double step = 1e9, dd = 1e9, cpu = 0, dd_mb_s = 0;
+  bench::Rounds rounds;
   uintmax_t bytes = 0;
   for (auto _ : state) {
     // Each run starts with no dirty pages of the other: the kernel's
@@ -100,19 +107,16 @@ void BM_JournalStep(benchmark::State& state) {
       state.SkipWithError("audflcl2 failed");
       break;
     }
-    if (r.seconds < step) step = r.seconds, cpu = r.cpu_seconds;
+    // Its pages, still to be written back, go with it.
     fs::remove(out);
-    bench::Floor f = bench::measure_floor({}, bytes, folder);
-    if (f.seconds() < dd) dd = f.seconds(), dd_mb_s = f.mb_per_s();
+    rounds.add(r, bench::measure_floor(read, bytes, folder));
     state.SetIterationTime(r.seconds);
   }
-  state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["step_s"] = step;
-  state.counters["cpu_s"] = cpu;
-  state.counters["dd_s"] = dd;
-  state.counters["dd_MBps"] = dd_mb_s;
-  state.counters["x_dd"] = dd > 0 ? step / dd : 0;
-  state.counters["ns_per_note"] = step * 1e9 / notes;
+  if (!rounds.wall.empty()) {
+    bench::floor_counters(state, rounds);
+    state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["ns_per_note"] = bench::median(rounds.wall) * 1e9 / notes;
+  }
   if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);
 }
 BENCHMARK(BM_JournalStep)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

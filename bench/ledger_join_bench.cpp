@@ -1,8 +1,7 @@
 // The account-archive join of the D406 first step at scale: `audflcl1` on a
-// unit whose archive holds 1,000,000 accounts, against `cat` reading the
-// the floor measured beside each run (bench/program_bench.h: `cat` of the
-// same input files and the fastest of three `dd` writes of the file's
-// bytes). Prints the medians of the wall time, the CPU time, the floor and
+// unit whose archive holds 1,000,000 accounts, against the floor measured
+// beside each run (bench/program_bench.h: `cat` of the files the step
+// reads and the fastest of three `dd` writes of the file's bytes). Prints the medians of the wall time, the CPU time, the floor and
 // its MB/s, and their ratio (the program should stay within 5 x the floor).
 //
 //   ledger_join_bench [accounts] [runs]

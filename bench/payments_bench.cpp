@@ -187,6 +187,7 @@ struct Step {
 struct StepFigures {
   bench::Rounds rounds;
   uintmax_t written = 0;
+  int failed_status = 0;  // the exit code of a run that failed, which ends the step's rounds
 };
 
 uint32_t rounds() {
@@ -207,11 +208,15 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
   for (uint32_t round = 0; round <= n; ++round) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& st = steps[i];
+      if (out[i].failed_status != 0) continue;
       // The bytes the floor writes are those of the step's own run: the
       // warm-up round learns them.
       auto run = [&] {
         bench::ProcessRun r = u.run_step(st.program, st.month);
-        out[i].written = fs::file_size(u.d406(st.month)) - u.opening.size();
+        std::error_code ec;
+        uintmax_t size = fs::file_size(u.d406(st.month), ec);
+        if (r.status != 0 || ec || size < u.opening.size()) out[i].failed_status = r.status != 0 ? r.status : -1;
+        out[i].written = out[i].failed_status != 0 ? 0 : size - u.opening.size();
         // Its pages, still to be written back, are dropped so that dd
         // does not wait for them.
         fs::remove(u.d406(st.month));
@@ -219,12 +224,14 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
       };
       if (round == 0) {
         run();
+        if (out[i].failed_status != 0) continue;
         bench::measure_floor(st.read, out[i].written, u.root);
         continue;
       }
       bench::Floor floor;
       if (round % 2 == 0) floor = bench::measure_floor(st.read, out[i].written, u.root);
       bench::ProcessRun r = run();
+      if (out[i].failed_status != 0) continue;
       if (round % 2 == 1) floor = bench::measure_floor(st.read, out[i].written, u.root);
       out[i].rounds.add(r, floor);
     }
@@ -245,23 +252,22 @@ const std::vector<StepFigures>& figures() {
   return f;
 }
 
-// A step's rounds reported. x_floor is the median of the rounds' own
-// ratios, each against the floor measured beside it; x_floor_low and
-// x_floor_high are the smallest and the largest of them.
+// A step's rounds reported: the figures every benchmark reports
+// (bench/program_bench.h), with the bytes written, the register's size and
+// the peak memory.
 void report(benchmark::State& state, size_t step) {
   const StepFigures& f = figures()[step];
   const bench::Rounds& r = f.rounds;
+  if (f.failed_status != 0) {
+    state.SkipWithError(("the step ended with status " + std::to_string(f.failed_status)).c_str());
+    return;
+  }
   size_t i = 0;
   for (auto _ : state) state.SetIterationTime(r.wall[i++ % r.wall.size()]);
-  std::vector<double> ratios;
-  for (size_t k = 0; k < r.wall.size(); ++k) ratios.push_back(r.floor[k] > 0 ? r.wall[k] / r.floor[k] : 0);
   bench::floor_counters(state, r);
   state.counters["written_MB"] = static_cast<double>(f.written) / 1e6;
   state.counters["entries"] = entries_per_month();
   state.counters["peak_MB"] = static_cast<double>(r.peak_kb) / 1024;
-  state.counters["x_floor"] = bench::median(ratios);
-  state.counters["x_floor_low"] = *std::min_element(ratios.begin(), ratios.end());
-  state.counters["x_floor_high"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 void BM_audflcl3(benchmark::State& state) { report(state, 0); }

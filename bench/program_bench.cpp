@@ -67,15 +67,29 @@ void Rounds::add(const ProcessRun& run, const Floor& f) {
   peak_kb = std::max(peak_kb, run.peak_rss_kb);
 }
 
-double Rounds::ratio() const {
-  double f = median(floor);
-  return f > 0 ? median(wall) / f : 0;
+std::vector<double> Rounds::ratios() const {
+  std::vector<double> r;
+  r.reserve(wall.size());
+  for (size_t k = 0; k < wall.size(); ++k) r.push_back(floor[k] > 0 ? wall[k] / floor[k] : 0);
+  return r;
+}
+
+double Rounds::ratio() const { return median(ratios()); }
+
+double Rounds::ratio_low() const {
+  std::vector<double> r = ratios();
+  return r.empty() ? 0 : *std::min_element(r.begin(), r.end());
+}
+
+double Rounds::ratio_high() const {
+  std::vector<double> r = ratios();
+  return r.empty() ? 0 : *std::max_element(r.begin(), r.end());
 }
 
 std::string Rounds::text() const {
-  char line[160];
-  std::snprintf(line, sizeof line, "%9.3f s  cpu %8.3f s  floor %8.3f s (%7.1f MB/s)  x %5.2f", median(wall),
-                median(cpu), median(floor), median(floor_mb_s), ratio());
+  char line[200];
+  std::snprintf(line, sizeof line, "%9.3f s  cpu %8.3f s  floor %8.3f s (%7.1f MB/s)  x %5.2f (%.2f-%.2f)",
+                median(wall), median(cpu), median(floor), median(floor_mb_s), ratio(), ratio_low(), ratio_high());
   return line;
 }
 

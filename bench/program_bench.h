@@ -45,15 +45,21 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
 
 double median(std::vector<double> v);
 
-// The rounds of one program, each beside the floor measured in it.
+// The rounds of one program, each beside the floor measured in it. Every
+// benchmark reports the same ratio: each run's wall time over the floor of
+// its own round, the median of those, and their smallest and largest.
 struct Rounds {
   std::vector<double> wall, cpu, floor, floor_mb_s;
   long peak_kb = 0;
   void add(const ProcessRun& run, const Floor& f);
-  // The median wall time over the median floor.
+  // Each round's wall time over its floor (0 for a floor of no time).
+  std::vector<double> ratios() const;
+  // The median of the rounds' ratios, the smallest and the largest.
   double ratio() const;
+  double ratio_low() const;
+  double ratio_high() const;
   // One line: the medians of the wall time, the CPU time, the floor and its
-  // MB/s, and the ratio.
+  // MB/s, and the ratio with its range.
   std::string text() const;
 };
 
@@ -64,6 +70,8 @@ void floor_counters(State& state, const Rounds& r) {
   state.counters["floor_ms"] = median(r.floor) * 1000;
   state.counters["floor_MBps"] = median(r.floor_mb_s);
   state.counters["x_floor"] = r.ratio();
+  state.counters["x_floor_low"] = r.ratio_low();
+  state.counters["x_floor_high"] = r.ratio_high();
 }
 
 // The regular files under `root` that a run of `argv` opens for reading,

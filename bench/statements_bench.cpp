@@ -138,6 +138,10 @@ void BM_fssy2025_import(benchmark::State& state) {
   bench::Rounds rounds;
   for (auto _ : state) {
     const bench::ProcessRun o = u.start_program();
+    if (o.status != 0) {
+      state.SkipWithError(("fssy2025 ended with status " + std::to_string(o.status)).c_str());
+      return;
+    }
     state.SetIterationTime(o.seconds);
     rounds.add(o, bench::measure_floor(u.inputs, fs::file_size(u.record), u.root));
   }

@@ -104,6 +104,10 @@ void measure(benchmark::State& state, const std::string& program, const std::str
   for (auto _ : state) {
     prepare();
     bench::ProcessRun o = u.program(program, keys);
+    if (o.status != 0) {
+      state.SkipWithError((program + " ended with status " + std::to_string(o.status)).c_str());
+      return;
+    }
     state.SetIterationTime(o.seconds);
     rounds.add(o, bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root));
   }
