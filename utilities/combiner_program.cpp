@@ -620,6 +620,13 @@ void remove_leftovers(const std::vector<ResultFile>& files) {
 }  // namespace
 
 void write_result_files(const std::vector<ResultFile>& files) {
+  // Every result file is claimed before anything beside it is touched: one
+  // another program holds (writing it) is refused, not replaced or removed
+  // under it, and the files claimed stay this run's until it ends.
+  for (const ResultFile& f : files) {
+    const std::string path = f.folder + f.name;
+    if (!plat::claim_file(path.c_str())) fail_fast("%s%s", busy_message(path.c_str()).c_str(), kUnchanged);
+  }
   remove_leftovers(files);
   // Every result file that exists is kept first: a second name of it where
   // the file system allows one (nothing read), else its bytes.

@@ -40,9 +40,10 @@ struct ResultFile {
   bool absent = false;  // the result holds no such file: an earlier one is removed
 };
 // Writes the result unit's files, each whole, in order, only after every
-// one that exists has been kept (a second name of it, or its bytes where
-// the file system gives none) to put it back, and none is marked read-only
-// or unreadable; a refusal then ends the program with nothing written.
+// one has been claimed (one another program holds is refused), every one
+// that exists has been kept (a second name of it, or its bytes where the
+// file system gives none) to put it back, and none is marked read-only or
+// unreadable; a refusal then ends the program with nothing written.
 // When a write (or the read of a part) fails part-way, the files already
 // replaced are put back as they were (a file that did not exist is
 // removed) and the program ends saying so, or listing the files it could

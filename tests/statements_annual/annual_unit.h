@@ -3,10 +3,13 @@
 // payroll folder C:\PAY9\DEMO\; no Java, no PDF reader, no browser (the
 // validator stand-in of bin/ is found).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "builders/balance_sheet_files.h"
 #include "builders/declaration_files.h"
@@ -70,6 +73,23 @@ inline BalanceSheetRecord read_record(harness::Sandbox& sb, int year, const annu
   EXPECT_EQ(bytes.size(), r.size());
   std::memcpy(r.data(), bytes.data(), std::min<size_t>(bytes.size(), r.size()));
   return r;
+}
+
+// Two copies on one record would each write back what it read: with a
+// first copy of `program` at its menu (the record held, also one it
+// created at start), a second is refused at start naming the record and
+// the first; the first then ends from its menu.
+inline void expect_second_copy_refused(harness::Sandbox& sb, const std::string& program,
+                                       const std::vector<std::string>& args, const std::string& record_name) {
+  harness::Started first(sb, harness::bin_dir() / program, args);
+  first.wait_for_key(1);  // at the menu, the record read
+  harness::Run second = sb.run_deliverable(program, args, "0");
+  EXPECT_EQ(second.exit_code, 1);
+  const std::string said = second.last().text();
+  EXPECT_NE(said.find(record_name + " folosit de alt program."), std::string::npos) << said;
+  EXPECT_NE(said.find("Il foloseste programul " + program + ", proces "), std::string::npos) << said;
+  first.send("0");
+  EXPECT_EQ(first.finish().exit_code, 0);
 }
 
 }  // namespace annual_test

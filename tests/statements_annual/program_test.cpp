@@ -66,6 +66,24 @@ TEST(AnnualProgram, fssy2025_FirstStartTakesTheHeaderAndTheDeclaration) {
   EXPECT_EQ(cf, 12345674.0);
 }
 
+// Two copies on one record would each write back what it read: while the
+// first runs (the record held, also one it created at start), a second is
+// refused at start naming the record and the first, and the first ends
+// with its record whole.
+TEST(AnnualProgram, fsgy2025_ASecondCopyIsRefusedWhileTheFirstHoldsTheRecord) {
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "record present" : "record absent");
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    builders::BalanceSheetValues v;
+    v.cells = {{F10, 1, 1, 77}};
+    if (present) builders::write_balance_sheet(unit_files(sb, 2025), kLayoutLarge2025, v);
+    expect_second_copy_refused(sb, "fsgy2025", {"x", params(12, 2025)}, "25BADEMO.BIL");
+    ASSERT_EQ(harness::read_file(record_path(sb, 2025)).size(), 12088u);
+    EXPECT_EQ(read_record(sb, 2025, kFsgy2025).get(F10, 1, 1), present ? 77.0 : 0.0);
+  }
+}
+
 TEST(AnnualProgram, ARecordOfAnotherLengthIsKeptBesideItAndCreatedAnew) {
   Sandbox sb;
   lay_unit(sb, 2025);

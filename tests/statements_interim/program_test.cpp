@@ -44,6 +44,24 @@ TEST(QuarterlyProgram, EachQuarterHasItsOwnRecordTakingTheHeadFromTheUnit) {
   EXPECT_TRUE(shown(r, "Optiune (0-7):"));
 }
 
+// Two copies on one quarter's record would each write back what it read:
+// while the first runs (the record held, also one it created at start), a
+// second is refused at start naming the record and the first, and the
+// first ends with its record whole.
+TEST(QuarterlyProgram, fssq2025_ASecondCopyIsRefusedWhileTheFirstHoldsTheRecord) {
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "record present" : "record absent");
+    Sandbox sb;
+    lay_unit(sb);
+    builders::BalanceSheetValues v;
+    v.cells = {{F10, 1, 1, 77}};
+    if (present) builders::write_balance_sheet(unit_files(sb, 2025), kLayoutQuarterSmall2025, v, 2025, '3');
+    annual_test::expect_second_copy_refused(sb, "fssq2025", {"x", params(9)}, "25B3DEMO.BIL");
+    const BalanceSheetRecord rec = read_record(record_path(sb, 3), kLayoutQuarterSmall2025);
+    EXPECT_EQ(rec.get(F10, 1, 1), present ? 77.0 : 0.0);
+  }
+}
+
 // A record of the other program's length is kept beside it as a copy
 // before it is created anew.
 TEST(QuarterlyProgram, ARecordOfTheOtherProgramsLengthIsKeptAndRecreated) {

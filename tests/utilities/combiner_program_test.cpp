@@ -279,6 +279,34 @@ TEST(Combiner, NextMonthsOpenItemsOnlyWhenEveryUnitHasThem) {
   }
 }
 
+// An earlier result file the run would remove, held by another program
+// (writing it): the run is refused before touching anything, naming the
+// file, and the held file and the whole result unit stay as they were.
+TEST(Combiner, AResultFileAnotherProgramHoldsIsNeitherRemovedNorReplaced) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  auto item = [](uint16_t partner) {
+    return builders::bytes_of(builders::make_supplier_item({.partner = partner, .number = 1, .amount = 100}));
+  };
+  harness::write_file(f.suppliers / "26FS0002.F01", item(5));
+  harness::write_file(f.suppliers / "26FS0002.F02", item(5));
+  harness::write_file(f.suppliers / "26FS0003.F01", item(7));
+  const std::string earlier = item(9);
+  harness::write_file(f.suppliers / "26FS0001.F02", earlier);  // a run removes it: 0003 has no February
+  harness::write_file(f.suppliers / "26FS0001.F02.partial-Ab12Cd", "left");  // a leftover, kept too
+  harness::WriterLock held(f.suppliers / "26FS0001.F02");
+  const auto before = files_of(sb.drive('C'), "0001");
+
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, keys_choosing("NNNDNNNNN"));
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string text = r.last().text();
+  EXPECT_NE(text.find("26FS0001.F02 folosit de alt program."), std::string::npos) << text;
+  EXPECT_NE(text.find("Il foloseste programul "), std::string::npos) << text;
+  EXPECT_NE(text.find("Unitatea rezultanta a ramas neschimbata."), std::string::npos) << text;
+  EXPECT_EQ(harness::read_file(f.suppliers / "26FS0001.F02"), earlier);
+  EXPECT_EQ(files_of(sb.drive('C'), "0001"), before);
+}
+
 // A run stopped by force leaves beside the result files the second names
 // of the files it kept (".old-" and its process number) and the files it
 // was writing (".partial-"): the next run removes those of its own result
