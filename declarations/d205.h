@@ -72,6 +72,7 @@ int fc(uint8_t type_a, double cnp_a, uint8_t type_b, double cnp_b);
 
 struct WorkCopy {
   std::vector<beneficiary_record> records;  // the work copy (the system's MANEVRA.MAN)
+  std::vector<uint32_t> file_number;        // per record: its number in the beneficiary file (from 1), 0 when added since
   std::vector<IndexEntry> q;                // sorted by fc
 
   // `caut`: the entry of the key, or where it would go (found false).
@@ -88,7 +89,8 @@ struct WorkCopy {
   // for deletion.
   std::vector<beneficiary_record> flushed() const;
   // Builds the work copy from the file's records: valid records, the first
-  // of each key (a later one with the same key is dropped).
+  // of each key (a later one with the same key is dropped), each with its
+  // number in the file.
   void rebuild(const std::vector<beneficiary_record>& file);
 };
 
@@ -111,12 +113,33 @@ struct TypeTotals {
 // type 1..29), d_rec for a corrective one. The identification's fields
 // beginning with "." are taken as empty.
 void write_d205(const UnitPart& unit, const WorkCopy& w, const bool selected[30], unsigned year, bool corrective);
-// The first beneficiary of the selected types, counted as the file holds
-// them (from 1), with an amount the declaration cannot hold (not finite,
-// or more than 15 integer digits): only a damaged file holds one. 0: none.
-unsigned long damaged_beneficiary(const WorkCopy& w, const bool selected[30]);
 // The totals by type of the valid records of the work copy.
 void type_totals(const WorkCopy& w, TypeTotals T[30]);
+// totalPlata_A: every number the sect_II lines of the selected types write.
+double control_sum(const TypeTotals T[30], const bool selected[30]);
+
+// Whether a code can stand in cifR as a personal code: a whole number of
+// 13 digits, the first not 0 (the schema's [1-9]\d{12}; the record holds
+// no fiscal code). Its check digit is not asked: the listing marks such
+// codes and the declaration carries them.
+bool declarable_code(double cnp);
+
+// What a beneficiary file holds that no D205 can: a code that is not
+// declarable, an amount past Int15SType (not finite, or more than 15
+// integer digits), or amounts whose totals pass it.
+enum class Damage { none, code, amount, total };
+struct DamagedBeneficiary {
+  Damage what = Damage::none;
+  unsigned long record = 0;  // its number in the beneficiary file, from 1
+};
+// The first damaged beneficiary of the selected types, in the order the
+// declaration writes them. For totals past the width: the record holding
+// the largest amount summed into the first total that passes (a type's
+// row, else totalPlata_A); of equal ones the first in the file.
+DamagedBeneficiary damaged_beneficiary(const WorkCopy& w, const bool selected[30]);
+inline constexpr char kDamagedCode[] = "\nFisier %s corupt: inregistrarea %lu are un CNP eronat.";
+// One screen line (80 columns) even for a record number of five digits.
+inline constexpr char kDamagedTotal[] = "\nFisier %s corupt: inregistrarea %lu duce totalurile peste 15 cifre.";
 
 // The unit's e-mail reduced to its first address (start-up step).
 void first_address(char email[50]);

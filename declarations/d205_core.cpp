@@ -146,6 +146,7 @@ WorkCopy::Found WorkCopy::caut(uint8_t type, double cnp) const {
 void WorkCopy::add(const beneficiary_record& r) {
   Found f = caut(r.income_type, r.cnp);
   records.push_back(r);
+  file_number.push_back(0);
   q.insert(q.begin() + static_cast<long>(f.at), IndexEntry{r.income_type, r.cnp, static_cast<uint32_t>(records.size() - 1)});
 }
 
@@ -168,15 +169,19 @@ std::vector<beneficiary_record> WorkCopy::flushed() const {
 
 void WorkCopy::rebuild(const std::vector<beneficiary_record>& file) {
   records.clear();
+  file_number.clear();
   q.clear();
   records.reserve(file.size());
+  file_number.reserve(file.size());
   q.reserve(file.size());
-  for (const beneficiary_record& r : file) {
+  for (size_t i = 0; i < file.size(); ++i) {
+    const beneficiary_record& r = file[i];
     if (!valid(r)) continue;
     if (caut(r.income_type, r.cnp).found) continue;
     beneficiary_record k = r;
     k.flags = static_cast<uint8_t>((k.flags | kSeenValid) & ~kMarkedForDeletion);
     add(k);
+    file_number.back() = static_cast<uint32_t>(i + 1);
   }
 }
 
@@ -212,17 +217,65 @@ void first_address(char email[50]) {
   std::memset(email + b, ' ', 50 - b);
 }
 
-unsigned long damaged_beneficiary(const WorkCopy& w, const bool selected[30]) {
-  unsigned long n = 0;
+double control_sum(const TypeTotals T[30], const bool selected[30]) {
+  double control = 0;
+  for (int t = 1; t < 30; ++t)
+    if (selected[t]) control += T[t].count + T[t].first + T[t].second + T[t].base + T[t].tax;
+  return control;
+}
+
+bool declarable_code(double cnp) { return cnp >= 1e12 && cnp < 1e13 && std::floor(cnp) == cnp; }
+
+namespace {
+
+bool row_fits(const TypeTotals& t) {
+  for (double v : {t.count, t.first, t.second, t.base, t.tax})
+    if (!amount_fits(v, kDeclarationDigits)) return false;
+  return true;
+}
+
+// The amounts of a record that its type's totals sum, as type_totals sums
+// them (a dividend's first two amounts are not summed).
+double largest_summed(uint8_t type, const beneficiary_record& r) {
+  double m = std::max(std::fabs(double{r.base}), std::fabs(double{r.tax}));
+  if (type != 8) m = std::max({m, std::fabs(double{r.first_amount}), std::fabs(double{r.second_amount})});
+  return m;
+}
+
+}  // namespace
+
+DamagedBeneficiary damaged_beneficiary(const WorkCopy& w, const bool selected[30]) {
+  auto chosen = [&](const IndexEntry& e) { return e.type != 0 && e.type < 30 && e.cnp != 0 && selected[e.type]; };
   for (const IndexEntry& e : w.q) {
-    if (e.type == 0 || e.cnp == 0) continue;
-    ++n;
-    if (e.type > 29 || !selected[e.type]) continue;
+    if (!chosen(e)) continue;
     const beneficiary_record& r = w.records[e.rec];
+    if (!declarable_code(r.cnp)) return {Damage::code, w.file_number[e.rec]};
     for (double a : {double{r.first_amount}, double{r.second_amount}, double{r.base}, double{r.tax}})
-      if (!amount_fits(a, kDeclarationDigits)) return n;
+      if (!amount_fits(a, kDeclarationDigits)) return {Damage::amount, w.file_number[e.rec]};
   }
-  return 0;
+  // Every amount fits, so every total is finite: the totals as the
+  // declaration writes them.
+  TypeTotals T[30];
+  type_totals(w, T);
+  unsigned over = 0;  // the type whose row passes, 30 for totalPlata_A
+  for (unsigned t = 1; t < 30 && over == 0; ++t)
+    if (selected[t] && !row_fits(T[t])) over = t;
+  if (over == 0 && !amount_fits(control_sum(T, selected), kDeclarationDigits)) over = 30;
+  if (over == 0) return {};
+  // Amounts typed on the screens have at most 7 digits: totals that pass
+  // 15 digits hold a larger one, read from the file.
+  DamagedBeneficiary d{Damage::total, 0};
+  double largest = -1;
+  for (const IndexEntry& e : w.q) {
+    if (!chosen(e) || (over < 30 && e.type != over)) continue;
+    const double m = largest_summed(e.type, w.records[e.rec]);
+    const unsigned long n = w.file_number[e.rec];
+    if (m > largest || (m == largest && n < d.record)) {
+      largest = m;
+      d.record = n;
+    }
+  }
+  return d;
 }
 
 void write_d205(const UnitPart& unit, const WorkCopy& w, const bool selected[30], unsigned year, bool corrective) {
@@ -234,9 +287,7 @@ void write_d205(const UnitPart& unit, const WorkCopy& w, const bool selected[30]
   type_totals(w, T);
   const unsigned ver = year > 2016 ? 3 : 2;
 
-  double control = 0;
-  for (int t = 1; t < 30; ++t)
-    if (selected[t]) control += T[t].count + T[t].first + T[t].second + T[t].base + T[t].tax;
+  const double control = control_sum(T, selected);
 
   xml_printf("<?xml version='1.0'?>");
   xml_printf("<declaratie205");

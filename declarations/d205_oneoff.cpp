@@ -17,6 +17,7 @@
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/listing.h"
+#include "toolkit/numbers.h"
 #include "toolkit/xml_writer.h"
 
 namespace d205 {
@@ -86,7 +87,7 @@ std::string esc(const std::string& s) { return ghilimez_text(s); }
 
 void write_pdf_form_import(const Client& c, const PayoutTotals& t) {
   const char* xfa = "xmlns:xfa='http://www.xfa.org/schema/xfa-data/1.0/' xfa:dataNode='dataGroup'";
-  const double control = t.nrcr + t.baza + t.impozit;
+  const double control = payout_control(t);
   xml_printf("<?xml version='1.0' encoding='UTF-8'?>");
   xml_printf("<form1>");
   xml_printf(" <uC>");
@@ -188,7 +189,7 @@ void write_declaration(const Client& c, const PayoutTotals& t) {
              esc(c.prenume_declar).c_str(), esc(c.functie_declar).c_str());
   xml_printf(" \tcui='%s' den='%s'", esc(c.cif).c_str(), esc(c.den).c_str());
   xml_printf("\tadresa='%s'", esc(c.adresa).c_str());
-  xml_printf("\ttotalPlata_A='%.0f'", t.nrcr + t.baza + t.impozit);
+  xml_printf("\ttotalPlata_A='%.0f'", payout_control(t));
   xml_printf("\txmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'");
   xml_printf("\txsi:schemaLocation='mfp:anaf:dgti:d205:declaratie:v3 d205.xsd'");
   xml_printf("\txmlns='mfp:anaf:dgti:d205:declaratie:v3'>");
@@ -211,6 +212,14 @@ void write_declaration(const Client& c, const PayoutTotals& t) {
 
 }  // namespace
 
+double payout_control(const PayoutTotals& t) { return t.nrcr + t.baza + t.impozit; }
+
+bool payout_totals_fit(const PayoutTotals& t) {
+  for (double v : {t.baza, t.impozit, payout_control(t)})
+    if (!amount_fits(v, kDeclarationDigits)) return false;
+  return true;
+}
+
 Client parse_client(const std::string& text) {
   Client c;
   size_t i = 0;
@@ -231,6 +240,8 @@ Client parse_client(const std::string& text) {
       r.cnp = std::strtod(line.substr(0, semi).c_str(), nullptr);
       r.name = trim(line.substr(semi + 1, semi2 - semi - 1)).substr(0, 34);
       r.amount = std::strtod(line.substr(semi2 + 1).c_str(), nullptr);
+      if (!amount_fits(r.amount, kDeclarationDigits))
+        throw std::invalid_argument("line " + std::to_string(number) + ": amount " + line);
       c.rows.push_back(r);
       continue;
     }
@@ -256,11 +267,18 @@ Client parse_client(const std::string& text) {
 }
 
 void run_oneoff(const char* list_text, OneOffKind kind) {
-  Client c = parse_client(list_text);
+  Client c;
+  try {
+    c = parse_client(list_text);
+  } catch (const std::invalid_argument& e) {
+    fail_fast("\nLista compilata e eronata: %s", e.what());
+  }
   // The listing's destination is asked once; a stop there ends the run.
   if (apasa()) plat::exit_program(0);
   std::vector<dividend_record> recs;
   PayoutTotals t = first_pass(c, recs);
+  // Nothing is written when a total would not fit the declaration.
+  if (!payout_totals_fit(t)) fail_fast("\nTotalurile listei trec de 15 cifre: nu s-a scris nimic.");
   NameParts parts;
   parts.unit = c.unit.c_str();
   parts.year = static_cast<int>(c.year);

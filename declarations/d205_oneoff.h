@@ -28,8 +28,9 @@ struct Client {
   std::vector<PayoutRow> rows;
 };
 
-// Reads the build's text; a line that is neither is a fault of the build
-// (std::invalid_argument naming it).
+// Reads the build's text; a line that is neither, or a payment no D205
+// can hold (not finite, or more than 15 integer digits), is a fault of
+// the build (std::invalid_argument naming it).
 Client parse_client(const std::string& text);
 
 enum class OneOffKind { pdf_form_import, declaration };
@@ -39,6 +40,10 @@ struct PayoutTotals {
   unsigned nrcr = 0;
   double baza = 0, impozit = 0;
 };
+// totalPlata_A: the count and the two sums.
+double payout_control(const PayoutTotals& t);
+// Whether every total the D205 writes fits its 15 digits.
+bool payout_totals_fit(const PayoutTotals& t);
 
 // The program: the dividend file, the listing of refused codes and the XML.
 [[noreturn]] void run_oneoff(const char* list_text, OneOffKind kind);

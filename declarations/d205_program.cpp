@@ -450,9 +450,19 @@ void salvare(Ben& b) {
     MYgetch();
     return;
   }
-  // An amount no declaration can hold is a damaged record: named, and
-  // nothing written.
-  if (unsigned long n = damaged_beneficiary(b.w, selected)) fail_fast(kDamagedAmount, b.file.c_str(), n);
+  // A code or an amount no declaration can hold is a damaged record: named
+  // by its number in the file, and nothing written.
+  const DamagedBeneficiary d = damaged_beneficiary(b.w, selected);
+  switch (d.what) {
+    case Damage::none:
+      break;
+    case Damage::code:
+      fail_fast(kDamagedCode, b.file.c_str(), d.record);
+    case Damage::amount:
+      fail_fast(kDamagedAmount, b.file.c_str(), d.record);
+    case Damage::total:
+      fail_fast(kDamagedTotal, b.file.c_str(), d.record);
+  }
   const char drive = start.disk_sistem;
   const std::string folder = std::string(1, drive) + ":\\xml\\" + b.unit.cod_fiscal;
   hub::make_folder(std::string(1, drive) + ":\\XML");

@@ -61,6 +61,29 @@ TEST(D205OneOff, TheClientListIsReadWithItsValues) {
   EXPECT_THROW(d205::parse_client("what\n"), std::invalid_argument);
 }
 
+// A payment or totals no D205 can hold (Int15SType) are a fault of the
+// build: the list is refused, nothing is written from it.
+TEST(D205OneOff, PaymentsAndTotalsTheDeclarationCannotHoldAreRefused) {
+  for (const char* amount : {"nan", "inf", "-inf", "1e300", "1000000000000000"}) {
+    SCOPED_TRACE(amount);
+    EXPECT_THROW(d205::parse_client(std::string("1800101221144;POP ION;") + amount + "\n"), std::invalid_argument);
+  }
+  EXPECT_NO_THROW(d205::parse_client("1800101221144;POP ION;999999999999999\n"));
+  struct Case {
+    d205::PayoutTotals t;
+    bool fits;
+  } const cases[] = {
+      {{2, 9e14, 1e14}, false},                // totalPlata_A 1000000000000002
+      {{2, 1.8e15, 1}, false},                 // BAZA
+      {{1, 999999999999990, 8}, true},         // totalPlata_A 999999999999999
+      {{1, 10, 999999999999999}, false},       // IMPOZIT fits, totalPlata_A does not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t.baza);
+    EXPECT_EQ(d205::payout_totals_fit(c.t), c.fits);
+  }
+}
+
 TEST(D205OneOff, DivvarnoWritesADeclarationWhoseTotalsAreItsListsSums) {
   Sandbox sb;
   harness::Run r = run_build(sb, "divvarno", "GLX70/DIVV", "xml/12345674");

@@ -3,6 +3,7 @@
 // import, and a beneficiary file of broken length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -99,6 +100,43 @@ TEST(D205Unit, TheWorkCopyKeepsTheFirstOfAKeyAndFlushesInKeyOrder) {
   EXPECT_EQ(double{out[1].base}, 1.0);
   w.records[w.q[0].rec].flags |= kMarkedForDeletion;
   EXPECT_EQ(w.flushed().size(), 1u);
+}
+
+// A damaged record is named by its number in the file: records dropped
+// at start-up still count, key order does not; after a flush, by its
+// number in the rewritten file.
+TEST(D205Unit, ADamagedRecordIsNamedByItsNumberInTheFile) {
+  using builders::make_beneficiary;
+  std::vector<beneficiary_record> file = {
+      make_beneficiary({.income_type = 0, .cnp = 1800101221144, .name = "A"}),  // no type: dropped
+      make_beneficiary({.income_type = 16, .cnp = 1800101221144, .name = "B", .base = 1}),
+      make_beneficiary({.income_type = 16, .cnp = 1800101221144, .name = "C", .base = 1}),  // same key: dropped
+      make_beneficiary({.income_type = 16, .cnp = 1.5, .name = "D", .base = 1}),
+      make_beneficiary({.income_type = 9, .cnp = 2900202123455, .name = "E", .base = 1}),
+  };
+  bool all[30];
+  std::fill(std::begin(all), std::end(all), true);
+  d205::WorkCopy w;
+  w.rebuild(file);
+  d205::DamagedBeneficiary d = d205::damaged_beneficiary(w, all);
+  EXPECT_EQ(d.what, d205::Damage::code);
+  EXPECT_EQ(d.record, 4u);
+  // The flush writes 9, then 16 by code: 1.5 before 1800101221144.
+  w.rebuild(w.flushed());
+  d = d205::damaged_beneficiary(w, all);
+  EXPECT_EQ(d.record, 2u);
+  // A type not declared is not looked at.
+  bool nine_only[30] = {};
+  nine_only[9] = true;
+  EXPECT_EQ(d205::damaged_beneficiary(w, nine_only).what, d205::Damage::none);
+
+  struct Case {
+    double cnp;
+    bool declarable;
+  } const codes[] = {{1750315400014, true},  {1000000000000, true},   {9999999999999, true}, {999999999999, false},
+                     {10000000000000, false}, {-1750315400014, false}, {1750315400014.5, false},
+                     {std::nan(""), false},   {-std::numeric_limits<double>::infinity(), false}};
+  for (const Case& c : codes) EXPECT_EQ(d205::declarable_code(c.cnp), c.declarable) << c.cnp;
 }
 
 TEST(D205Unit, RatesFollowTheScreensLabels) {
@@ -303,6 +341,83 @@ TEST(D205, AnAmountTheDeclarationCannotHoldIsRefusedAndNothingWritten) {
     EXPECT_TRUE(shown(r, "Fisier 26IGDEMO.BAL corupt: inregistrarea 2 are o suma eronata.")) << r.last().text();
     EXPECT_FALSE(shown(r, "S-a scris fisierul"));
     EXPECT_FALSE(fs::exists(xml_dir(sb) / "205_2026.xml"));
+  }
+}
+
+// A code cifR cannot take (the schema's [1-9]\d{12}: a whole code of 13
+// digits) or totals past Int15SType only a damaged file holds: the
+// declaration names the record by its number in the file (not its place
+// in key order), ends with 1, and leaves the earlier declaration as it was.
+TEST(D205, ADamagedCodeOrTotalsPastTheWidthAreRefusedByTheRecordsNumberInTheFile) {
+  using V = builders::BeneficiaryValues;
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<V> file;
+    const char* want;  // the message, or nullptr for a declaration written
+  } const cases[] = {
+      // The damaged record first in the file, second in key order (type 16
+      // after type 9).
+      {"NaN code", {{.income_type = 16, .cnp = std::nan(""), .name = "Turcan Maria", .base = 10, .tax = 1},
+                    {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      {"infinite code", {{.income_type = 16, .cnp = inf, .name = "Turcan Maria", .base = 10, .tax = 1},
+                         {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      {"301 digits", {{.income_type = 16, .cnp = 1e300, .name = "Turcan Maria", .base = 10, .tax = 1},
+                      {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      {"negative", {{.income_type = 16, .cnp = -1, .name = "Turcan Maria", .base = 10, .tax = 1},
+                    {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      {"fraction", {{.income_type = 16, .cnp = 1.5, .name = "Turcan Maria", .base = 10, .tax = 1},
+                    {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      {"14 digits", {{.income_type = 16, .cnp = 17503154000140, .name = "Turcan Maria", .base = 10, .tax = 1},
+                     {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      {"12 digits, written with a leading 0",
+       {{.income_type = 16, .cnp = 750315400014, .name = "Turcan Maria", .base = 10, .tax = 1},
+        {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 10, .tax = 1}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 are un CNP eronat."},
+      // Two of 9e14 (base and tax): Tbaza and Timp of 18e14, totalPlata_A
+      // 3600000000000002. Of the two equal amounts the file's first is
+      // named, the second in key order.
+      {"a type's totals past 15 digits",
+       {{.income_type = 9, .cnp = 2900202123455, .name = "Turcan Maria", .base = 9e14, .tax = 9e14},
+        {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 9e14, .tax = 9e14}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 1 duce totalurile peste 15 cifre."},
+      // Each type's row fits; totalPlata_A = 2 + 5e14 + 6e14 does not. The
+      // larger amount is the file's second record.
+      {"totalPlata_A past 15 digits",
+       {{.income_type = 9, .cnp = 2900202123455, .name = "Turcan Maria", .base = 5e14},
+        {.income_type = 16, .cnp = 1750315400014, .name = "Popa Vasile", .base = 6e14}},
+       "Fisier 26IGDEMO.BAL corupt: inregistrarea 2 duce totalurile peste 15 cifre."},
+      // At the width: 1 + 999999999999990 + 8 = 999999999999999.
+      {"totals of 15 digits",
+       {{.income_type = 16, .cnp = 1750315400014, .name = "Popa Vasile", .base = 999999999999990, .tax = 8}},
+       nullptr},
+  };
+  const std::string earlier = "<?xml version='1.0'?>\r\n<declaratie205 an='2026'/>\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay(sb);
+    builders::write_beneficiaries(unit_files(sb, 2026), c.file);
+    fs::create_directories(xml_dir(sb));
+    harness::write_file(xml_dir(sb) / "205_2026.xml", earlier);
+    harness::Run r = run(sb, c.want ? "SD\r " : "SD\r TP");
+    const std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
+    if (!c.want) {
+      ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+      EXPECT_EQ(schema_findings(xml), "") << xml;
+      EXPECT_NE(xml.find(" totalPlata_A='999999999999999'\r\n"), std::string::npos) << xml;
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shown(r, c.want)) << r.last().text();
+    EXPECT_FALSE(shown(r, "S-a scris fisierul"));
+    EXPECT_EQ(xml, earlier);
   }
 }
 
