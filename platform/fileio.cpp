@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/paths.h"
 
@@ -416,17 +417,37 @@ bool remove_unheld_local(const std::string& path) {
   return removed;
 }
 
-// With the file claimed: the copies and temporaries beside it that a
-// program stopped by force left ("<name>.partial-..."), held by nobody.
-void remove_partials_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + kOutputTempSuffix + "-";
-  DIR* d = ::opendir(folder.c_str());
+std::string upper_name(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The leftovers beside the files of a folder of this machine (see
+// remove_leftovers).
+void remove_leftovers_local(const std::string& folder, const std::set<std::string>& names) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return;
-  while (dirent* e = ::readdir(d))
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) remove_unheld_local(folder + "/" + e->d_name);
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::string> gone;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = upper_name(e->d_name);
+    for (const char* mark : {".PARTIAL-", ".OLD-", ".NEW-"}) {
+      const size_t at = name.find(mark);
+      if (at == std::string::npos || !names.count(name.substr(0, at))) continue;
+      const std::string rest = name.substr(at + std::strlen(mark));
+      if (mark[1] == 'P') {
+        gone.push_back(base + e->d_name);
+      } else {
+        char* stop = nullptr;
+        const long pid = std::strtol(rest.c_str(), &stop, 10);
+        if (!rest.empty() && *stop == '\0' && !process_alive(pid)) ::unlink((base + e->d_name).c_str());
+      }
+      break;
+    }
+  }
   ::closedir(d);
+  for (const std::string& p : gone) remove_unheld_local(p);
 }
 
 }  // namespace
@@ -439,7 +460,9 @@ int begin_chain(const char* sys_path) {
   }
   if (!claim_local(path)) return -1;
   guard_outputs();
-  remove_partials_of(path);
+  const size_t slash = path.rfind('/');
+  remove_leftovers_local(slash == std::string::npos ? "" : path.substr(0, slash),
+                         {upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1))});
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
     int e = errno;
@@ -517,7 +540,11 @@ bool chain_part_lost() {
   return false;
 }
 
-bool remove_if_unheld(const char* sys_path) { return remove_unheld_local(local_path(sys_path)); }
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names) {
+  std::set<std::string> upper;
+  for (const std::string& n : names) upper.insert(upper_name(n));
+  remove_leftovers_local(resolve_path(sys_folder), upper);
+}
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
