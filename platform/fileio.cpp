@@ -26,6 +26,7 @@ namespace {
 // it starts).
 constexpr char kChainFileVar[] = "SUITE_CHAIN_FILE";
 constexpr char kChainCopyVar[] = "SUITE_CHAIN_COPY";
+constexpr char kChainOwnerVar[] = "SUITE_CHAIN_OWNER";  // the process number of the program that began it
 
 // The path of this machine a file of the system's form is used under: the
 // chain's copy in place of the chain's file, else the file itself.
@@ -161,6 +162,11 @@ void put_back(Output& o) {
   else
     ::unlink(o.temp);
 }
+
+// In a program started by a chain: the chain's copy and the program that
+// began it, read at start (the signal handler reads no environment).
+char g_piece_copy[4096 + 80];
+long g_chain_owner = 0;
 
 void on_fatal_signal(int sig) {
   rollback_outputs();
@@ -369,7 +375,26 @@ void rollback_outputs() {
     if (o.used) put_back(o);
   // A chain not ended: its copy goes, the file stays as it was.
   if (g_chain_copy[0]) ::unlink(g_chain_copy);
+  // A piece whose chain's program is gone (killed outright: this piece
+  // then gets SIGTERM) removes the chain's copy, which nobody else will.
+  if (g_piece_copy[0] && g_chain_owner > 0 && ::getppid() != g_chain_owner) ::unlink(g_piece_copy);
 }
+
+namespace {
+
+// A program started by a chain guards its outputs from its start, so that
+// whenever it is ended the chain's copy is seen to.
+[[maybe_unused]] const bool g_piece_guarded = [] {
+  const char* copy = std::getenv(kChainCopyVar);
+  const char* owner = std::getenv(kChainOwnerVar);
+  if (!copy || !*copy || !owner || std::strlen(copy) >= sizeof g_piece_copy) return false;
+  std::memcpy(g_piece_copy, copy, std::strlen(copy) + 1);
+  g_chain_owner = std::strtol(owner, nullptr, 10);
+  guard_outputs();
+  return true;
+}();
+
+}  // namespace
 
 bool claim_file(const char* sys_path) { return claim_local(local_path(sys_path)); }
 
@@ -513,6 +538,7 @@ int begin_chain(const char* sys_path) {
   }
   ::setenv(kChainFileVar, path.c_str(), 1);
   ::setenv(kChainCopyVar, g_chain_copy, 1);
+  ::setenv(kChainOwnerVar, std::to_string(::getpid()).c_str(), 1);
   return 0;
 }
 
@@ -521,6 +547,7 @@ int end_chain(bool keep) {
   std::string path = file ? file : "";
   ::unsetenv(kChainFileVar);
   ::unsetenv(kChainCopyVar);
+  ::unsetenv(kChainOwnerVar);
   int rc = 0;
   // No copy: the file was absent and no program of the chain made it.
   if (keep && std::rename(g_chain_copy, path.c_str()) != 0 && errno != ENOENT) rc = -1;
