@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/paths.h"
 
@@ -25,6 +26,7 @@ namespace {
 // it starts).
 constexpr char kChainFileVar[] = "SUITE_CHAIN_FILE";
 constexpr char kChainCopyVar[] = "SUITE_CHAIN_COPY";
+constexpr char kChainOwnerVar[] = "SUITE_CHAIN_OWNER";  // the process number of the program that began it
 
 // The path of this machine a file of the system's form is used under: the
 // chain's copy in place of the chain's file, else the file itself.
@@ -160,6 +162,11 @@ void put_back(Output& o) {
   else
     ::unlink(o.temp);
 }
+
+// In a program started by a chain: the chain's copy and the program that
+// began it, read at start (the signal handler reads no environment).
+char g_piece_copy[4096 + 80];
+long g_chain_owner = 0;
 
 void on_fatal_signal(int sig) {
   rollback_outputs();
@@ -368,7 +375,26 @@ void rollback_outputs() {
     if (o.used) put_back(o);
   // A chain not ended: its copy goes, the file stays as it was.
   if (g_chain_copy[0]) ::unlink(g_chain_copy);
+  // A piece whose chain's program is gone (killed outright: this piece
+  // then gets SIGTERM) removes the chain's copy, which nobody else will.
+  if (g_piece_copy[0] && g_chain_owner > 0 && ::getppid() != g_chain_owner) ::unlink(g_piece_copy);
 }
+
+namespace {
+
+// A program started by a chain guards its outputs from its start, so that
+// whenever it is ended the chain's copy is seen to.
+[[maybe_unused]] const bool g_piece_guarded = [] {
+  const char* copy = std::getenv(kChainCopyVar);
+  const char* owner = std::getenv(kChainOwnerVar);
+  if (!copy || !*copy || !owner || std::strlen(copy) >= sizeof g_piece_copy) return false;
+  std::memcpy(g_piece_copy, copy, std::strlen(copy) + 1);
+  g_chain_owner = std::strtol(owner, nullptr, 10);
+  guard_outputs();
+  return true;
+}();
+
+}  // namespace
 
 bool claim_file(const char* sys_path) { return claim_local(local_path(sys_path)); }
 
@@ -416,17 +442,37 @@ bool remove_unheld_local(const std::string& path) {
   return removed;
 }
 
-// With the file claimed: the copies and temporaries beside it that a
-// program stopped by force left ("<name>.partial-..."), held by nobody.
-void remove_partials_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + kOutputTempSuffix + "-";
-  DIR* d = ::opendir(folder.c_str());
+std::string upper_name(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// The leftovers beside the files of a folder of this machine (see
+// remove_leftovers).
+void remove_leftovers_local(const std::string& folder, const std::set<std::string>& names) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return;
-  while (dirent* e = ::readdir(d))
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) remove_unheld_local(folder + "/" + e->d_name);
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::vector<std::string> gone;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = upper_name(e->d_name);
+    for (const char* mark : {".PARTIAL-", ".OLD-", ".NEW-"}) {
+      const size_t at = name.find(mark);
+      if (at == std::string::npos || !names.count(name.substr(0, at))) continue;
+      const std::string rest = name.substr(at + std::strlen(mark));
+      if (mark[1] == 'P') {
+        gone.push_back(base + e->d_name);
+      } else {
+        char* stop = nullptr;
+        const long pid = std::strtol(rest.c_str(), &stop, 10);
+        if (!rest.empty() && *stop == '\0' && !process_alive(pid)) ::unlink((base + e->d_name).c_str());
+      }
+      break;
+    }
+  }
   ::closedir(d);
+  for (const std::string& p : gone) remove_unheld_local(p);
 }
 
 }  // namespace
@@ -439,7 +485,9 @@ int begin_chain(const char* sys_path) {
   }
   if (!claim_local(path)) return -1;
   guard_outputs();
-  remove_partials_of(path);
+  const size_t slash = path.rfind('/');
+  remove_leftovers_local(slash == std::string::npos ? "" : path.substr(0, slash),
+                         {upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1))});
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
     int e = errno;
@@ -490,6 +538,7 @@ int begin_chain(const char* sys_path) {
   }
   ::setenv(kChainFileVar, path.c_str(), 1);
   ::setenv(kChainCopyVar, g_chain_copy, 1);
+  ::setenv(kChainOwnerVar, std::to_string(::getpid()).c_str(), 1);
   return 0;
 }
 
@@ -498,6 +547,7 @@ int end_chain(bool keep) {
   std::string path = file ? file : "";
   ::unsetenv(kChainFileVar);
   ::unsetenv(kChainCopyVar);
+  ::unsetenv(kChainOwnerVar);
   int rc = 0;
   // No copy: the file was absent and no program of the chain made it.
   if (keep && std::rename(g_chain_copy, path.c_str()) != 0 && errno != ENOENT) rc = -1;
@@ -517,7 +567,11 @@ bool chain_part_lost() {
   return false;
 }
 
-bool remove_if_unheld(const char* sys_path) { return remove_unheld_local(local_path(sys_path)); }
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names) {
+  std::set<std::string> upper;
+  for (const std::string& n : names) upper.insert(upper_name(n));
+  remove_leftovers_local(resolve_path(sys_folder), upper);
+}
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 

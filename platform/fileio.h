@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,10 +136,12 @@ int rename_file(const char* from, const char* to);
 int link_file(const char* from, const char* to);
 // Names in a folder (not "." and ".."), unsorted; empty when absent.
 std::vector<std::string> list_dir(const char* sys_folder);
-// Removes a file that no program holds (no writer's lock on it, as a file
-// being written under open_output has): what a program stopped by force
-// left. True when it was removed.
-bool remove_if_unheld(const char* sys_path);
+// What programs stopped by force left beside the files `names` of a
+// folder (names compared without regard to case): "<name>.partial-..."
+// (outputs and chain copies) held by no program, and the kept and staged
+// copies "<name>.old-<pid>" and "<name>.new-<pid>" of a process that has
+// ended. Every program that cleans up after another does it here.
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names);
 // Whether a process of this number runs (or runs under another user).
 bool process_alive(long pid);
 

@@ -230,16 +230,16 @@ std::vector<account_balance_record> sum_archives(const std::vector<std::span<con
 }
 
 const MonthStep kMonthSteps[kMonthStepCount] = {
-    // template  folder                  size               base                   kept                supplier  customer option journal closing
-    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1,      2,     true,   false},
-    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25,      3,     false,  false},
-    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1,      4,     false,  true},
-    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1,      5,     false,  false},
-    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1,      6,     false,  false},
-    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0,       7,     false,  true},
-    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false},
-    {nume_CG,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false},
-    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0,       9,     false,  false},
+    // template  folder                  size               base                   kept                supplier  customer option journal closing number      width
+    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1,      2,     true,   false,  4,          2},
+    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25,      3,     false,  false,  19,         4},
+    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1,      4,     false,  true,   -1,         0},
+    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1,      5,     false,  false,  -1,         0},
+    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1,      6,     false,  false,  -1,         0},
+    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0,       7,     false,  true,   -1,         0},
+    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false,  -1,         0},
+    {nume_CG,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false,  -1,         0},
+    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0,       9,     false,  false,  -1,         0},
 };
 
 namespace {
@@ -303,6 +303,54 @@ void translate_journal_partner(uint8_t* r, const MonthSource& s) {
 
 }  // namespace
 
+namespace {
+
+uint32_t number_of(const MonthStep& step, const uint8_t* r) {
+  const uint8_t* p = r + step.number_at;
+  return step.number_width == 2 ? u16_at(p) : static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
+}
+
+void put_number(const MonthStep& step, uint8_t* r, uint32_t v) {
+  uint8_t* p = r + step.number_at;
+  for (int i = 0; i < step.number_width; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The partner notes: their transactions are the partners' documents.
+bool reserved_number(const MonthStep& step, uint32_t n) {
+  return step.journal_partner && (n == 905 || n == 915);
+}
+
+}  // namespace
+
+bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
+                  NumberMap& out) {
+  out.clear();
+  const uint32_t size = step.record_size;
+  std::vector<uint32_t> numbers;
+  for (size_t at = 0; at + size <= records.size(); at += size) {
+    const uint8_t* r = records.data() + at;
+    if (!kept(step, r)) continue;
+    const uint32_t n = number_of(step, r);
+    if (n != 0 && !reserved_number(step, n)) numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  if (first) {
+    if (!numbers.empty()) highest = std::max(highest, numbers.back());
+    return true;
+  }
+  const uint64_t limit = step.number_width == 2 ? 0xFFFF : 0xFFFFFFFF;
+  uint64_t next = highest;
+  for (uint32_t n : numbers) {
+    do ++next;
+    while (reserved_number(step, static_cast<uint32_t>(next)));
+    if (next > limit) return false;
+    out.emplace_back(n, static_cast<uint32_t>(next));
+  }
+  highest = static_cast<uint32_t>(next);
+  return true;
+}
+
 uint16_t target_slots(const MonthStep& step, const std::vector<uint16_t>& source_slots) {
   if (step.record_size != 0) return 0;
   uint16_t slots = kLeastSlots;
@@ -329,6 +377,11 @@ size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource&
     translate(to, step.supplier_at, source.suppliers);
     translate(to, step.customer_at, source.customers);
     if (step.journal_partner) translate_journal_partner(to, source);
+    if (source.numbers && !source.numbers->empty()) {
+      const uint32_t n = number_of(step, to);
+      const auto it = std::lower_bound(source.numbers->begin(), source.numbers->end(), std::make_pair(n, 0u));
+      if (it != source.numbers->end() && it->first == n) put_number(step, to, it->second);
+    }
     to += size;
   }
   return static_cast<size_t>(to - out);

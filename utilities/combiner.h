@@ -126,6 +126,8 @@ struct MonthStep {
   int option;             // the option (2 to 9) that chooses the step
   bool journal_partner;   // the journal's partner code, translated on the side its note names
   bool closing_items;     // open items at a month's start: the month after the range is the range's closing
+  int number_at;          // offset of a number each unit gives apart (notes, register documents), -1 none
+  uint8_t number_width;   // its bytes, 2 or 4
 };
 // The invoices with fiscal receipt go with the customer invoices (option 8).
 constexpr size_t kMonthStepCount = 9;
@@ -140,13 +142,28 @@ JournalPartner journal_partner_side(const journal_entry& e);
 
 inline constexpr uint16_t kLeastSlots = 3;  // a counted target holds at least this slot count
 
+// A unit's note numbers (or register document numbers) of a month and
+// their numbers in the result, sorted by the first; a number not in it
+// stays as it is.
+using NumberMap = std::vector<std::pair<uint32_t, uint32_t>>;
+// Each unit's numbers of a month kept apart in the result, so that note 1
+// of one unit and note 1 of another stay two notes (two transactions of
+// the D406): the first unit's file keeps its numbers; a later unit's
+// numbers take, in their order, the numbers above the highest the result
+// holds so far (the partner notes 905 and 915 stay as they are and are
+// never given). Only records the step keeps count. False when the numbers
+// run past what the field holds.
+bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
+                  NumberMap& out);
+
 // One cumulated unit's file of a month: its records (after the slot count
-// of a counted file) and the maps of its codes.
+// of a counted file) and the maps of its codes and numbers.
 struct MonthSource {
   std::span<const uint8_t> records;
   uint16_t slots = 0;  // counted files
   const CodeMap* suppliers = nullptr;
   const CodeMap* customers = nullptr;
+  const NumberMap* numbers = nullptr;
 };
 // The slot count of a counted target: the largest of its sources', at
 // least 3; 0 for a file of fixed records.

@@ -7,6 +7,7 @@
 // back when one of them fails.
 #include "utilities/combiner_program.h"
 
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -46,13 +47,19 @@ constexpr int kWindowLines = 21;  // unit lines on rows 4 to 24
 constexpr int kFlags = 9;
 // A cumulated unit without the open items of the month after the range:
 // the unit, its file, the result's file left absent.
+// A unit that cannot be listed: the list would shift under the keys.
+constexpr char kHeaderDamaged[] =
+    "\nFisier %s corupt (lg:%lu # RCS:%lu): unitatea %04u nu poate fi listata.\nNimic nu a fost scris.";
+constexpr char kHeaderUnreadable[] = "\nEROARE CITIRE fisier %s: unitatea %04u nu poate fi listata.\nNimic nu a fost scris.";
+constexpr char kHeaderAbsent[] =
+    "\nUnitatea %04u are fisierul %s, dar nu are antetul %s%s.\nNimic nu a fost scris.";
+// The units' notes (register documents) of a month, numbered apart, run
+// past what the field holds.
+constexpr char kNumbersRunOut[] =
+    "\nNumerele notelor (documentelor) unitatilor cumulate nu incap in %s (cel mult %lu).\nNimic nu a fost scris.";
 constexpr char kClosingItemsMissing[] =
     "\nUnitatea %04u nu are %s: rezultatul ramane fara %s.";
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The unit screen `E`, as drawn.
 constexpr std::string_view kUnitScreen[25] = {
@@ -147,8 +154,36 @@ struct State {
 
 // ---- the unit list ----
 
-// Every unit whose header ANTEuuuu.BAL in the data folder is exactly one
-// header long; others are left out without a word.
+FileName unit_file(const char* tmpl, uint16_t unit, int month = -1) {
+  char code[8];  // unit codes have four digits
+  std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(unit));
+  return patch_name(tmpl, {.unit = code, .year = start.IANUL, .month = month});
+}
+
+
+// A unit's files of the year the combiner reads or writes (ANTEuuuu.BAL
+// aside), by folder: a unit is known by any of them.
+struct UnitFileKinds {
+  const std::string* folder;
+  std::vector<const char*> templates;
+};
+
+// The code of a file name of the template's form "aaKKuuuu.*" for the
+// year (case aside), or 0.
+int unit_of(const std::string& name, const char* tmpl) {
+  if (name.size() != 12 || name[8] != '.') return 0;
+  char year[3];
+  std::snprintf(year, sizeof year, "%02u", static_cast<unsigned>(start.IANUL % 100));
+  if (name.compare(0, 2, year) != 0 || strncasecmp(name.c_str() + 2, tmpl + 2, 2) != 0) return 0;
+  if (!std::all_of(name.begin() + 4, name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) return 0;
+  return std::atoi(name.substr(4, 4).c_str());
+}
+
+// Every unit whose header ANTEuuuu.BAL in the data folder is whole. A
+// header of another length, or one no real file holds, ends the program
+// naming it, and so does a unit that has files of the year but no header:
+// left out of the list, it would move the lines under the keys typed and
+// another unit would take its place, perhaps as the result.
 void scan_units(State& s) {
   std::vector<bool> seen(10000, false);
   for (const std::string& name : plat::list_dir(start.pathd)) {
@@ -158,12 +193,31 @@ void scan_units(State& s) {
     const int code = std::atoi(name.substr(4, 4).c_str());
     if (code < 1 || seen[code]) continue;
     std::string bytes;
-    if (!try_read_file_whole((std::string(start.pathd) + name).c_str(), bytes) || bytes.size() != kUnitHeaderSize)
-      continue;
-    seen[code] = true;
+    const std::string path = std::string(start.pathd) + name;
+    if (!try_read_file_whole(path.c_str(), bytes)) fail_fast(kHeaderUnreadable, path.c_str(), code);
     unit_header h;
-    std::memcpy(&h, bytes.data(), sizeof h);
+    if (bytes.size() == kUnitHeaderSize) std::memcpy(&h, bytes.data(), sizeof h);
+    if (bytes.size() != kUnitHeaderSize || !fiscal_code_valid(h.fiscal_code))
+      fail_fast(kHeaderDamaged, path.c_str(), static_cast<unsigned long>(bytes.size()),
+                static_cast<unsigned long>(kUnitHeaderSize), code);
+    seen[code] = true;
     insert_unit(s.units, UnitEntry{static_cast<uint16_t>(code), h.fiscal_code, std::string(h.name, sizeof h.name), 'N'});
+  }
+  std::vector<const char*> data{nume_arh}, suppliers{nume_FR}, customers{nume_CL};
+  for (const MonthStep& step : kMonthSteps)
+    (step.folder == DataFolder::data ? data : step.folder == DataFolder::suppliers ? suppliers : customers)
+        .push_back(step.tmpl);
+  const std::string pathd = start.pathd;
+  const UnitFileKinds kinds[] = {{&pathd, data}, {&s.pathf, suppliers}, {&s.pathc, customers}};
+  for (const UnitFileKinds& k : kinds) {
+    for (const std::string& name : plat::list_dir(k.folder->c_str())) {
+      for (const char* tmpl : k.templates) {
+        const int code = unit_of(name, tmpl);
+        if (code < 1 || seen[code]) continue;
+        const FileName header = unit_file(nume_ant, static_cast<uint16_t>(code));
+        fail_fast(kHeaderAbsent, code, (*k.folder + name).c_str(), pathd.c_str(), header.c_str());
+      }
+    }
   }
 }
 
@@ -343,12 +397,6 @@ void show_read(const char* name, uint32_t count) {
   cprintf("\n%s citire:%lu/%lu", name, static_cast<unsigned long>(count), static_cast<unsigned long>(count));
 }
 
-FileName unit_file(const char* tmpl, uint16_t unit, int month = -1) {
-  char code[8];  // unit codes have four digits
-  std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(unit));
-  return patch_name(tmpl, {.unit = code, .year = start.IANUL, .month = month});
-}
-
 template <class R>
 RecordVector<R> read_master(const std::string& folder, const char* tmpl, uint16_t unit) {
   const FileName name = unit_file(tmpl, unit);
@@ -458,6 +506,7 @@ void cumulate(const State& s) {
       r.name = unit_file(step.tmpl, rez, m).c_str();
       r.step = &step;
       std::vector<uint16_t> slots;
+      uint32_t highest = 0;  // the highest number the result's file holds so far
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
         if (!record_file_exists(folder.c_str(), name)) continue;
@@ -475,6 +524,14 @@ void cumulate(const State& s) {
           CLOSE(f.handle);
         }
         show_read(name, part.count);
+        if (step.number_at >= 0) {
+          std::string bytes;
+          const std::string path = folder + name.c_str();
+          if (!try_read_file_whole(path.c_str(), bytes)) fail_fast("\nEROARE CITIRE fisier %s.", path.c_str());
+          const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+          if (!number_apart(step, std::span<const uint8_t>(b, bytes.size()), r.parts.empty(), highest, part.numbers))
+            fail_fast(kNumbersRunOut, r.name.c_str(), step.number_width == 2 ? 65535ul : 4294967295ul);
+        }
         part.suppliers = &suppliers.maps[i];
         part.customers = &customers.maps[i];
         slots.push_back(part.slots);
@@ -486,7 +543,7 @@ void cumulate(const State& s) {
       out.push_back(std::move(r));
     }
   }
-  write_result_files(out);
+  write_result_files(out, rez);
 }
 
 }  // namespace
@@ -506,20 +563,6 @@ namespace {
 
 constexpr char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
 
-// A result file's old contents, kept until every file is written, to put
-// it back when a later one fails.
-struct Kept {
-  bool existed = false;
-  std::string link;   // a second name of the old file; empty: `bytes` hold it
-  std::string bytes;
-};
-
-// The second names given back once the files are written or put back.
-void drop_links(const std::vector<Kept>& kept) {
-  for (const Kept& k : kept)
-    if (!k.link.empty()) plat::unlink_file(k.link.c_str());
-}
-
 // Month files are read and written in pieces of about this many bytes,
 // each read, translated and written while it is in the processor's cache.
 constexpr size_t kPiece = 256 * 1024;
@@ -533,8 +576,8 @@ size_t piece_records(const ResultFile& f) {
 // part read into `buffer` where its kept records, laid at the buffer's
 // start, take its place, then written. A part that cannot be read abandons
 // the file (left as it was).
-WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& message) {
-  WholeFileWriter w(f.folder.c_str(), f.name.c_str());
+WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_t* buffer, std::string& message) {
+  WholeFileWriter w(f.folder.c_str(), name.c_str());
   if (w.failed()) return w.finish(message);
   const uint32_t skip = f.step->record_size == 0 ? 2 : 0;
   if (skip) {
@@ -554,7 +597,7 @@ WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& m
       uint8_t* at = buffer + n * (size - from);
       ok = plat::read_fully(h, at, n * from) == n * from;
       if (!ok) break;
-      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers};
+      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers};
       w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
     }
     if (h > 0) ::close(h);
@@ -567,59 +610,149 @@ WholeWrite write_month_file(const ResultFile& f, uint8_t* buffer, std::string& m
   return w.finish(message);
 }
 
-// Puts a replaced file back as it was kept, all or nothing; a file that
-// did not exist is removed.
-bool put_back(const ResultFile& f, const Kept& k) {
-  const std::string path = f.folder + f.name;
-  if (!k.existed) return plat::unlink_file(path.c_str()) == 0;
-  std::string ignored;
-  if (k.link.empty())
-    return try_write_file_whole(f.folder.c_str(), f.name.c_str(), k.bytes.data(), k.bytes.size(), ignored) ==
-           WholeWrite::done;
-  // The old file under its own name again, at once: no byte to write, so
-  // it needs no room on a full disk.
-  return plat::rename_file(k.link.c_str(), path.c_str()) == 0;
+// ---- the replacement of the result files, one transaction ----
+//
+// The new files are written whole beside the result files first
+// ("<name>.new-<pid>"), each old one kept under a second name
+// ("<name>.old-<pid>"); nothing of the result unit has changed yet. Then a
+// journal CUMUuuuu.JRN in the data folder names every result file, its new
+// file (or none: the file is removed) and its kept one, and only then are
+// the new files renamed into place, with the signals that end a program
+// held back until the last rename is done and the journal removed. A stop
+// before the journal leaves the unit all old (the next run removes what
+// was left beside it); SIGTERM or Ctrl+C during the renames takes effect
+// after them, all new; a run killed outright during them leaves the
+// journal, and the next run finishes the renames before anything else.
+
+constexpr char kJournalTemplate[] = "CUMUuuuu.JRN";
+constexpr char kJournalHead[] = "CUMULARE";
+constexpr char kJournalEnd[] = "SFARSIT";
+constexpr char kNone[] = "-";
+constexpr char kFinished[] =
+    "\nCumularea in unitatea %04u fusese oprita in timpul inlocuirii fisierelor (%s)."
+    "\nInlocuirea a fost terminata acum: unitatea are toate fisierele noi.";
+constexpr char kNotFinished[] =
+    "\nCumularea in unitatea %04u fusese oprita in timpul inlocuirii fisierelor (%s)."
+    "\nNu pot inlocui %s: %s.\nRelansati programul dupa ce fisierul poate fi scris.";
+
+// The signals that end a program, held back while the files are renamed.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The test hook: SUITE_COMBINER_SIGNAL_AT "k:signal" raises the signal
+// before the k-th rename, to stop the run there as a user or a crash would.
+void signal_hook(size_t rename) {
+  const char* at = std::getenv("SUITE_COMBINER_SIGNAL_AT");
+  if (!at || !*at) return;
+  char* rest = nullptr;
+  const unsigned long k = std::strtoul(at, &rest, 10);
+  if (k == rename && rest && *rest == ':') ::raise(std::atoi(rest + 1));
 }
 
-// A result file the cumulation leaves absent: an earlier one is removed
-// (kept for putting back like every file replaced).
-WholeWrite remove_result(const ResultFile& f, const Kept& k, std::string& message) {
-  const std::string path = f.folder + f.name;
-  if (!k.existed || plat::unlink_file(path.c_str()) == 0) return WholeWrite::done;
-  message = "\nNu pot sterge fisierul " + path + ": " + std::strerror(errno) + ".";
-  return WholeWrite::not_replaced;
+// One line of the journal per result file: its path, its new file, its
+// kept old one ("-" for none), separated by tabs.
+struct JournalLine {
+  std::string path, fresh, old;
+};
+
+std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines) {
+  std::string t = std::string(kJournalHead) + " " + std::to_string(unit) + "\n";
+  for (const JournalLine& l : lines) t += l.path + "\t" + l.fresh + "\t" + l.old + "\n";
+  return t + kJournalEnd + "\n";
 }
 
-// What a stopped run left beside the result files: the second names of
-// the files it kept (".old-" and the number of a process that has ended)
-// and the files it was writing (".partial-", held by no program now).
-void remove_leftovers(const std::vector<ResultFile>& files) {
-  std::map<std::string, std::set<std::string>> names;  // folder: result names, upper case
-  for (const ResultFile& f : files) names[f.folder].insert(upper(f.name));
-  for (const auto& [folder, results] : names) {
-    for (const std::string& entry : plat::list_dir(folder.c_str())) {
-      const std::string e = upper(entry);
-      for (const char* mark : {".OLD-", ".PARTIAL-"}) {
-        const size_t at = e.find(mark);
-        if (at == std::string::npos || !results.count(e.substr(0, at))) continue;
-        const std::string path = folder + entry;
-        const std::string rest = e.substr(at + std::strlen(mark));
-        if (mark[1] == 'O') {
-          char* end = nullptr;
-          const long pid = std::strtol(rest.c_str(), &end, 10);
-          if (!rest.empty() && *end == '\0' && !plat::process_alive(pid)) plat::unlink_file(path.c_str());
-        } else {
-          plat::remove_if_unheld(path.c_str());
-        }
-        break;
-      }
+// The lines of a journal; false when it is not whole (its unit then 0).
+bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines) {
+  unit = 0;
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    rows.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::string head = std::string(kJournalHead) + " ";
+  if (rows.size() < 2 || rows.front().rfind(head, 0) != 0 || rows.back() != kJournalEnd) return false;
+  for (size_t i = 1; i + 1 < rows.size(); ++i) {
+    const size_t a = rows[i].find('\t'), b = a == std::string::npos ? a : rows[i].find('\t', a + 1);
+    if (b == std::string::npos) return false;
+    lines.push_back({rows[i].substr(0, a), rows[i].substr(a + 1, b - a - 1), rows[i].substr(b + 1)});
+  }
+  unit = static_cast<uint16_t>(std::atoi(rows.front().c_str() + head.size()));
+  return true;
+}
+
+// The renames of a journal's lines from `from` on: each new file into
+// place (one renamed already is in place), a file left absent removed.
+// The line that failed, or lines.size().
+size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from) {
+  for (size_t i = from; i < lines.size(); ++i) {
+    const JournalLine& l = lines[i];
+    signal_hook(i + 1);
+    if (l.fresh == kNone) {
+      if (plat::unlink_file(l.path.c_str()) != 0 && errno != ENOENT) return i;
+    } else if (plat::rename_file(l.fresh.c_str(), l.path.c_str()) != 0 &&
+               !(errno == ENOENT && plat::access_file(l.path.c_str()) == 0)) {
+      return i;
     }
   }
+  return lines.size();
+}
+
+void drop_old(const std::vector<JournalLine>& lines) {
+  for (const JournalLine& l : lines)
+    if (l.old != kNone) plat::unlink_file(l.old.c_str());
 }
 
 }  // namespace
 
-void write_result_files(const std::vector<ResultFile>& files) {
+void finish_interrupted_cumulations() {
+  for (const std::string& entry : plat::list_dir(start.pathd)) {
+    if (entry.size() != 12 || strncasecmp(entry.c_str(), "CUMU", 4) != 0 || strcasecmp(entry.c_str() + 8, ".JRN") != 0)
+      continue;
+    const std::string path = std::string(start.pathd) + entry;
+    // A run replacing its files now holds its journal.
+    if (!plat::claim_file(path.c_str())) fail_fast("%s", busy_message(path.c_str()).c_str());
+    std::string text;
+    uint16_t unit = 0;
+    std::vector<JournalLine> lines;
+    if (!try_read_file_whole(path.c_str(), text)) fail_fast("\nEROARE CITIRE fisier %s.", path.c_str());
+    // A journal not whole was never acted on: the renames begin after it is.
+    if (!parse_journal(text, unit, lines)) {
+      plat::unlink_file(path.c_str());
+      plat::release_file(path.c_str());
+      continue;
+    }
+    for (const JournalLine& l : lines)
+      if (!plat::claim_file(l.path.c_str())) fail_fast("%s", busy_message(l.path.c_str()).c_str());
+    const size_t failed = rename_into_place(lines, 0);
+    if (failed < lines.size())
+      fail_fast(kNotFinished, unit, path.c_str(), lines[failed].path.c_str(), std::strerror(errno));
+    drop_old(lines);
+    plat::unlink_file(path.c_str());
+    for (const JournalLine& l : lines) plat::release_file(l.path.c_str());
+    plat::release_file(path.c_str());
+    cprintf(kFinished, unit, path.c_str());
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+    clrscr();
+  }
+}
+
+void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
   // Every result file is claimed before anything beside it is touched: one
   // another program holds (writing it) is refused, not replaced or removed
   // under it, and the files claimed stay this run's until it ends.
@@ -627,51 +760,98 @@ void write_result_files(const std::vector<ResultFile>& files) {
     const std::string path = f.folder + f.name;
     if (!plat::claim_file(path.c_str())) fail_fast("%s%s", busy_message(path.c_str()).c_str(), kUnchanged);
   }
-  remove_leftovers(files);
-  // Every result file that exists is kept first: a second name of it where
-  // the file system allows one (nothing read), else its bytes.
-  std::vector<Kept> kept(files.size());
+  std::map<std::string, std::set<std::string>> names;  // by folder
+  for (const ResultFile& f : files) names[f.folder].insert(f.name);
+  for (const auto& [folder, in_folder] : names) plat::remove_leftovers(folder.c_str(), in_folder);
+  const std::string pid = std::to_string(::getpid());
+  std::vector<JournalLine> lines(files.size());
+  std::vector<bool> existed(files.size(), false);
+  std::vector<std::string> old_bytes(files.size());
+  // Every result file that exists is kept, for putting back should a
+  // rename fail: a second name of it where the file system allows one
+  // (nothing read), else its bytes.
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string path = files[i].folder + files[i].name;
-    if (plat::access_file(path.c_str()) != 0) continue;
-    if (plat::read_only_file(path.c_str())) {
-      drop_links(kept);
-      fail_fast("\nFisier %s protejat.%s", path.c_str(), kUnchanged);
+    const ResultFile& f = files[i];
+    JournalLine& l = lines[i];
+    l.path = f.folder + f.name;
+    l.fresh = f.absent ? kNone : l.path + ".new-" + pid;
+    l.old = kNone;
+    if (plat::access_file(l.path.c_str()) != 0) continue;
+    if (plat::read_only_file(l.path.c_str())) {
+      drop_old(lines);
+      fail_fast("\nFisier %s protejat.%s", l.path.c_str(), kUnchanged);
     }
-    kept[i].existed = true;
-    const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
+    existed[i] = true;
+    const int h = plat::open_file(l.path.c_str(), plat::kReadOnly | plat::kBinary);
     if (h > 0) ::close(h);
-    const std::string link = path + ".old-" + std::to_string(::getpid());
-    if (h > 0 && plat::link_file(path.c_str(), link.c_str()) == 0) {
-      kept[i].link = link;
-    } else if (!try_read_file_whole(path.c_str(), kept[i].bytes)) {
-      drop_links(kept);
-      fail_fast("\nEROARE CITIRE fisier %s.%s", path.c_str(), kUnchanged);
+    const std::string link = l.path + ".old-" + pid;
+    if (h > 0 && plat::link_file(l.path.c_str(), link.c_str()) == 0) {
+      l.old = link;
+    } else if (!try_read_file_whole(l.path.c_str(), old_bytes[i])) {
+      drop_old(lines);
+      fail_fast("\nEROARE CITIRE fisier %s.%s", l.path.c_str(), kUnchanged);
     }
   }
-  // One buffer of a piece serves every month file.
-  size_t largest = 0;
+  // The new files written whole beside the result files.
+  size_t largest = 0;  // one buffer of a piece serves every month file
   for (const ResultFile& f : files)
     if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
   RecordVector<uint8_t> buffer(std::max<size_t>(largest, 1));
-
+  auto drop_new = [&](size_t upto) {
+    for (size_t j = 0; j < upto; ++j)
+      if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
+  };
   for (size_t i = 0; i < files.size(); ++i) {
     const ResultFile& f = files[i];
+    if (f.absent) continue;
+    const std::string name = f.name + ".new-" + pid;
     std::string message;
     const WholeWrite written =
-        f.absent ? remove_result(f, kept[i], message)
-        : f.step ? write_month_file(f, buffer.data(), message)
-                 : try_write_file_whole(f.folder.c_str(), f.name.c_str(), f.bytes.data(), f.bytes.size(), message);
+        f.step ? write_month_file(f, name, buffer.data(), message)
+               : try_write_file_whole(f.folder.c_str(), name.c_str(), f.bytes.data(), f.bytes.size(), message);
     if (written == WholeWrite::done) continue;
+    drop_new(i);
+    drop_old(lines);
+    fail_fast("%s%s", message.c_str(), kUnchanged);
+  }
+
+  // The journal, then the renames.
+  const std::string journal = std::string(start.pathd) + unit_file(kJournalTemplate, unit).c_str();
+  const std::string text = journal_text(unit, lines);
+  HeldSignals held;
+  std::string message;
+  if (!plat::claim_file(journal.c_str()) ||
+      try_write_file_whole(start.pathd, unit_file(kJournalTemplate, unit).c_str(), text.data(), text.size(),
+                           message) != WholeWrite::done) {
+    if (message.empty()) message = busy_message(journal.c_str());
+    drop_new(files.size());
+    drop_old(lines);
+    fail_fast("%s%s", message.c_str(), kUnchanged);
+  }
+  const size_t failed = rename_into_place(lines, 0);
+  if (failed < lines.size()) {
+    message = "\nNu pot inlocui fisierul " + lines[failed].path + ": " + std::strerror(errno) + ".";
     // The files replaced so far are put back as they were.
     std::string left;
-    for (size_t j = 0; j < i; ++j)
-      if (!put_back(files[j], kept[j])) left += "\n  " + files[j].folder + files[j].name;
-    drop_links(kept);
-    if (left.empty()) fail_fast("%s%s", message.c_str(), kUnchanged);
-    fail_fast("%s\nFisiere ale unitatii rezultante deja inlocuite:%s", message.c_str(), left.c_str());
+    for (size_t j = 0; j < failed; ++j) {
+      const JournalLine& l = lines[j];
+      std::string ignored;
+      const bool back = l.old != kNone ? plat::rename_file(l.old.c_str(), l.path.c_str()) == 0
+                        : existed[j]   ? try_write_file_whole(files[j].folder.c_str(), files[j].name.c_str(),
+                                                              old_bytes[j].data(), old_bytes[j].size(),
+                                                              ignored) == WholeWrite::done
+                                       : plat::unlink_file(l.path.c_str()) == 0 || errno == ENOENT;
+      if (!back) left += "\n  " + l.path;
+    }
+    if (left.empty()) plat::unlink_file(journal.c_str());
+    drop_new(files.size());
+    if (!left.empty()) fail_fast("%s\nFisiere ale unitatii rezultante deja inlocuite:%s", message.c_str(), left.c_str());
+    drop_old(lines);
+    fail_fast("%s%s", message.c_str(), kUnchanged);
   }
-  drop_links(kept);
+  plat::unlink_file(journal.c_str());
+  plat::release_file(journal.c_str());
+  drop_old(lines);
 }
 
 void run_combiner(int argc, char** argv) {
@@ -683,6 +863,7 @@ void run_combiner(int argc, char** argv) {
   s->pnlal = start.ILUNA;
   std::snprintf(s->year_line, sizeof s->year_line, "Se cumuleaza in anul %04u", static_cast<unsigned>(start.IANUL));
   expand(s->year_line, 36);
+  finish_interrupted_cumulations();
   scan_units(*s);
   if (s->units.size() < 2) fail_fast("\nNu exista unitati.");
   choose_units(*s);

@@ -25,6 +25,7 @@ struct MonthPart {
   uint32_t count = 0;
   const CodeMap* suppliers = nullptr;
   const CodeMap* customers = nullptr;
+  NumberMap numbers;  // its notes' (register documents') numbers in the result
 };
 // A file of the result unit as it will be written whole: its bytes built
 // in memory (held by the caller until written), or, for a month file
@@ -39,15 +40,19 @@ struct ResultFile {
   std::vector<MonthPart> parts;
   bool absent = false;  // the result holds no such file: an earlier one is removed
 };
-// Writes the result unit's files, each whole, in order, only after every
-// one has been claimed (one another program holds is refused), every one
-// that exists has been kept (a second name of it, or its bytes where the
-// file system gives none) to put it back, and none is marked read-only or
-// unreadable; a refusal then ends the program with nothing written.
-// When a write (or the read of a part) fails part-way, the files already
-// replaced are put back as they were (a file that did not exist is
-// removed) and the program ends saying so, or listing the files it could
-// not put back.
-void write_result_files(const std::vector<ResultFile>& files);
+// Replaces the result unit's files (of `unit`) as one transaction, only
+// after every one has been claimed (one another program holds is
+// refused), every one that exists has been kept (a second name of it, or
+// its bytes where the file system gives none) to put it back, and none is
+// marked read-only or unreadable: the new files are written whole beside
+// them, then renamed into place under a journal, with the signals that end
+// a program held back. A refusal or a failed write ends the program with
+// the unit unchanged; a rename that fails puts back the files replaced
+// (or lists those it could not put back).
+void write_result_files(const std::vector<ResultFile>& files, uint16_t unit);
+// A run killed while it renamed its files left its journal in the data
+// folder: the renames are finished, the screen says so, and a key goes on.
+// Every run does this first.
+void finish_interrupted_cumulations();
 
 }  // namespace utilities

@@ -4,7 +4,11 @@
 // way leaves the earlier file as it was and the launcher names it. One
 // writer of a file at a time: a second one refuses, naming the file.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -123,6 +127,35 @@ TEST_F(SampleChain, WhatAKilledChainLeftBesideTheFileIsRemovedByTheNext) {
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_EQ(harness::read_file(file), complete);
   EXPECT_EQ(names_in(folder), (std::vector<std::string>{"406_0126.xml", "406_0226.xml.partial-Ab12Cd"}));
+}
+
+// A launcher stopped on its own (not its piece) while its first piece
+// waits for a key: SIGTERM and Ctrl+C are passed on to the piece, which
+// ends, and only then does the launcher end; killed outright, its piece is
+// ended by its death. Either way the piece ends and nothing is left
+// beside the earlier file.
+TEST_F(SampleChain, ALauncherStoppedWhileItsFirstPieceRunsStopsItAndLeavesNoCopy) {
+  for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", kParams});
+    chain.wait_for_key(1);
+    const int launcher = chain.program_pid();
+    ASSERT_GT(launcher, 0);
+    const std::vector<int> pieces = harness::children_of(launcher);
+    ASSERT_EQ(pieces.size(), 1u);
+    const int piece = static_cast<int>(::syscall(SYS_pidfd_open, pieces.front(), 0));
+    ASSERT_GE(piece, 0);
+    ASSERT_EQ(::kill(launcher, sig), 0);
+    // The piece's end, as the kernel reports it (no waiting on a clock
+    // but the guard's).
+    pollfd ended{piece, POLLIN, 0};
+    const int polled = ::poll(&ended, 1, 60 * 1000);
+    EXPECT_EQ(polled, 1) << "the piece goes on";
+    if (polled != 1) ::kill(pieces.front(), SIGKILL);
+    ::close(piece);
+    chain.finish();
+    expect_earlier_file_alone();
+  }
 }
 
 // Under a file-size limit below the earlier file the copy cannot be made:

@@ -288,6 +288,30 @@ Run Started::finish() {
   return r;
 }
 
+std::vector<int> children_of(int pid) {
+  std::vector<int> out;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (comm) state ppid ...": the name may hold blanks, the last ')' ends it.
+    std::ifstream in(e.path() / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    int ppid = 0;
+    if (rest >> state >> ppid && ppid == pid) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+int Started::program_pid() const {
+  const std::vector<int> c = pid_ > 0 ? children_of(pid_) : std::vector<int>{};
+  return c.size() == 1 ? c.front() : -1;
+}
+
 fs::path lay_programs(Sandbox& sb, const std::string& program, const std::vector<std::string>& stubs) {
   fs::path dir = sb.root() / "prog";
   fs::create_directories(dir);

@@ -101,6 +101,8 @@ class Started {
   void wait_for_key(int n);
   // Ends its keys (what was sent is all) and waits for the program's end.
   Run finish();
+  // The process the program runs as (the guard's child); -1 when none.
+  int program_pid() const;
 
  private:
   void read_trace();
@@ -111,6 +113,9 @@ class Started {
   struct Shared;
   Shared* shared_;
 };
+
+// The processes whose parent is `pid`.
+std::vector<int> children_of(int pid);
 
 std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& bytes);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <libxml/xpath.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "records/supplier_ledger.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/by_value.h"
+#include "tests/harness/d406_readback.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
@@ -332,6 +336,82 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0001.F01").size(), 2u);
 }
 
+// The result unit's files under the drive, by path below it, and whatever
+// else a run leaves beside them.
+std::map<std::string, std::string> result_unit(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && (name.find("0001") != std::string::npos || name.find(".JRN") != std::string::npos))
+      out[fs::relative(e.path(), root).string()] = harness::read_file(e.path());
+  }
+  return out;
+}
+
+// The result unit before a run (files of an earlier cumulation, which the
+// run replaces or leaves) and after a whole one.
+struct OldAndNew {
+  std::map<std::string, std::string> before, after;
+};
+void lay_earlier_result(const Folders& f) {
+  harness::write_file(f.suppliers / "26FR0001.HHH",
+                      builders::bytes_of(builders::make(SupplierValues{3, "FURNIZOR VECHI", "", "RO999"})));
+  builders::Account own{"5121"};
+  own.debit[0] = 1;
+  builders::write_account_archive(unit(f, "0001"), {own});
+  harness::write_file(f.suppliers / "26FF0001.F01", std::string(80, '\x01'));
+}
+OldAndNew old_and_new() {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  lay_earlier_result(f);
+  OldAndNew o;
+  o.before = result_unit(sb.drive('C'));
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  EXPECT_EQ(r.exit_code, 0) << all_text(r);
+  o.after = result_unit(sb.drive('C'));
+  return o;
+}
+
+// The result files are replaced as one: a run stopped by SIGTERM or Ctrl+C
+// at any of its renames ends once they are all done (the unit all new);
+// one killed outright there leaves its journal, and the next run finishes
+// the renames before anything else, saying so (the unit all new, nothing
+// left beside it).
+TEST(Combiner, AStopDuringTheRenamesLeavesTheResultUnitWhole) {
+  const OldAndNew want = old_and_new();
+  ASSERT_NE(want.before, want.after);
+  // Archive, the two masters, supplier documents and payments, customer
+  // invoices and invoices with fiscal receipt of January: 7 renames.
+  for (int at : {1, 4, 7}) {
+    for (int sig : {SIGTERM, SIGINT, SIGKILL}) {
+      SCOPED_TRACE("signal " + std::to_string(sig) + " at rename " + std::to_string(at));
+      harness::Sandbox sb;
+      Folders f = lay_units(sb);
+      lay_earlier_result(f);
+      sb.set_env("SUITE_COMBINER_SIGNAL_AT", std::to_string(at) + ":" + std::to_string(sig));
+      harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+      EXPECT_NE(r.exit_code, 0);
+      sb.set_env("SUITE_COMBINER_SIGNAL_AT", "");
+      if (sig != SIGKILL) {
+        EXPECT_EQ(result_unit(sb.drive('C')), want.after);
+        continue;
+      }
+      EXPECT_TRUE(fs::exists(f.data / "CUMU0001.JRN"));
+      EXPECT_NE(result_unit(sb.drive('C')), want.after);
+      // The next run: the renames finished, a key, then the unit list.
+      harness::Run next = sb.run_deliverable("combiner", {"X", params()}, "x" + harness::kDel());
+      EXPECT_EQ(next.exit_code, 0) << all_text(next);
+      ASSERT_GE(next.screens.size(), 2u);
+      const std::string first = next.screens.front().text();
+      EXPECT_NE(first.find("Cumularea in unitatea 0001 fusese oprita"), std::string::npos) << first;
+      EXPECT_NE(first.find("Inlocuirea a fost terminata acum"), std::string::npos) << first;
+      EXPECT_NE(next.screens[1].text().find("Tastati una"), std::string::npos) << all_text(next);
+      EXPECT_EQ(result_unit(sb.drive('C')), want.after);
+    }
+  }
+}
+
 // Month files far larger than the pieces the program reads and writes
 // them in: each result file is its parts cumulated in memory, with records
 // left out and records widened across the pieces' edges; a second run,
@@ -377,12 +457,15 @@ TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
   const CodeMap cmap[] = {code_map(cust[0], merged_cust), code_map(cust[1], merged_cust)};
   std::string journal[2], pay[2];
   std::vector<MonthSource> journals, payments;
+  NumberMap notes[2];  // the second unit's notes numbered after the first's
+  uint32_t highest = 0;
   for (int i = 0; i < 2; ++i) {
     journal[i] = harness::read_file(f.data / ("26DD" + std::string(units[i].code) + ".L01"));
     pay[i] = harness::read_file(f.suppliers / ("26FY" + std::string(units[i].code) + ".F01"));
     const auto* j = reinterpret_cast<const uint8_t*>(journal[i].data());
     const auto* p = reinterpret_cast<const uint8_t*>(pay[i].data());
-    journals.push_back({std::span(j, journal[i].size()), 0, &smap[i], &cmap[i]});
+    ASSERT_TRUE(number_apart(kMonthSteps[0], std::span(j, journal[i].size()), i == 0, highest, notes[i]));
+    journals.push_back({std::span(j, journal[i].size()), 0, &smap[i], &cmap[i], &notes[i]});
     payments.push_back({std::span(p + 2, pay[i].size() - 2), units[i].slots, &smap[i], &cmap[i]});
   }
   const std::vector<uint8_t> want_journal = cumulate_month(kMonthSteps[0], journals);
@@ -454,8 +537,7 @@ TEST(Combiner, RefusalsComeBeforeAnyWrite) {
 }
 
 // The unit screen lists units by fiscal code, the lower code first among
-// equal ones; a header of another length is left out; fewer than two
-// units end the program.
+// equal ones; fewer than two units end the program.
 TEST(Combiner, TheUnitList) {
   harness::Sandbox sb;
   Folders f = folders(sb);
@@ -469,8 +551,6 @@ TEST(Combiner, TheUnitList) {
     h.fiscal_code = u.fiscal;
     builders::write_unit_header(unit(f, u.code), h);
   }
-  harness::write_file(f.data / "ANTE0009.BAL", std::string(256, ' '));
-  harness::write_file(f.data / "ANTE0010.BAL", std::string(258, ' '));
   harness::Run r = sb.run_deliverable("combiner", {"X", params()}, harness::kDel());
   const harness::Screen& s = r.screens.front();
   const struct {
@@ -490,6 +570,63 @@ TEST(Combiner, TheUnitList) {
   builders::write_unit_header(unit(g, "0001"));
   harness::Run r1 = one.run_deliverable("combiner", {"X", params()}, "x");
   EXPECT_NE(r1.last().text().find("Nu exista unitati."), std::string::npos) << r1.last().text();
+}
+
+// A unit that cannot be listed (its header damaged, or absent while it has
+// files of the year) would shift the lines under the keys, making another
+// unit the result: the program stops at start naming it, exit 1, nothing
+// written, whatever keys follow.
+TEST(Combiner, AUnitWithoutAWholeHeaderStopsTheRunBeforeAnything) {
+  struct Case {
+    const char* what;
+    std::string header;  // ANTE0002.BAL's bytes; "-" removes it
+    const char* file;    // a file of unit 0002 of the year, laid besides (empty: none)
+    const char* says;
+  } const cases[] = {
+      {"header of 256 bytes", std::string(256, ' '), "", "ANTE0002.BAL corupt (lg:256 # RCS:257)"},
+      {"header of 258 bytes", std::string(258, ' '), "", "ANTE0002.BAL corupt (lg:258 # RCS:257)"},
+      {"header with a fiscal code no file holds", "nan", "", "ANTE0002.BAL corupt (lg:257 # RCS:257)"},
+      {"no header, an archive", "-", "GLX70/DEMO/26AA0002.BAL", "Unitatea 0002 are fisierul"},
+      {"no header, supplier documents", "-", "SPL5/DEMO/26ff0002.f01", "Unitatea 0002 are fisierul"},
+      {"no header, a customer master", "-", "CST5/DEMO/26CL0002.HHH", "Unitatea 0002 are fisierul"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    Folders f = lay_units(sb);
+    const fs::path header = f.data / "ANTE0002.BAL";
+    if (c.header == "-") {
+      fs::remove(header);
+    } else if (c.header == "nan") {
+      std::string h = harness::read_file(header);
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      std::memcpy(h.data() + 58, &nan, sizeof nan);
+      harness::write_file(header, h);
+    } else {
+      harness::write_file(header, c.header);
+    }
+    if (*c.file) harness::write_file(sb.drive('C') / c.file, std::string(48, '\0'));
+    const auto before = files_of(sb.drive('C'), "000");
+    harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = all_text(r);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_NE(text.find("Nimic nu a fost scris."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Tastati una"), std::string::npos) << text;
+    EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+  }
+  // Another year's files of a unit without a header are not this run's.
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  fs::remove(f.data / "ANTE0002.BAL");
+  fs::remove(f.data / "26AA0002.BAL");
+  fs::remove_all(f.suppliers);
+  fs::remove_all(f.customers);
+  fs::create_directories(f.suppliers);
+  harness::write_file(f.data / "25AA0002.BAL", std::string(48, '\0'));
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, harness::kDel());
+  EXPECT_EQ(r.exit_code, 0) << all_text(r);
+  EXPECT_NE(r.screens.front().text().find("Tastati una"), std::string::npos) << all_text(r);
 }
 
 const char* const kUnits[] = {"0001", "0002", "0003"};  // 0003 is the result
@@ -636,6 +773,43 @@ std::map<std::string, std::vector<double>> balances(const std::string& xml) {
   return out;
 }
 
+// The texts of the elements `xpath` finds.
+std::vector<std::string> texts(const std::string& xml, const char* xpath) {
+  std::vector<std::string> out;
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "406.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return out;
+  xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
+  xmlXPathObjectPtr set = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath), ctx);
+  for (int i = 0; set && set->nodesetval && i < set->nodesetval->nodeNr; ++i) {
+    xmlChar* t = xmlNodeGetContent(set->nodesetval->nodeTab[i]);
+    out.push_back(t ? reinterpret_cast<const char*>(t) : "");
+    xmlFree(t);
+  }
+  xmlXPathFreeObject(set);
+  xmlXPathFreeContext(ctx);
+  xmlFreeDoc(doc);
+  return out;
+}
+
+// Per TransactionID of the journal's notes (the partner notes' documents
+// aside): the dates and descriptions of its transactions. One note's
+// articles share them.
+std::map<std::string, std::set<std::string>> notes_of(const std::string& xml) {
+  const char* tx = "//*[local-name()='GeneralLedgerEntries']//*[local-name()='Transaction']";
+  const std::vector<std::string> ids = texts(xml, (std::string(tx) + "/*[local-name()='TransactionID']").c_str());
+  const std::vector<std::string> dates = texts(xml, (std::string(tx) + "/*[local-name()='TransactionDate']").c_str());
+  const std::vector<std::string> what = texts(xml, (std::string(tx) + "/*[local-name()='Description']").c_str());
+  std::map<std::string, std::set<std::string>> out;
+  EXPECT_EQ(ids.size(), dates.size());
+  EXPECT_EQ(ids.size(), what.size());
+  for (size_t i = 0; i < ids.size() && i < dates.size() && i < what.size(); ++i)
+    if (ids[i].rfind("905_", 0) != 0 && ids[i].rfind("915_", 0) != 0) out[ids[i]].insert(dates[i] + " " + what[i]);
+  return out;
+}
+
+size_t distinct(const std::vector<std::string>& v) { return std::set<std::string>(v.begin(), v.end()).size(); }
+
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -687,6 +861,20 @@ TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
   EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
   EXPECT_GT(count_of(xml, "<Customer>"), 0u);
   EXPECT_GT(count_of(xml, "<Supplier>"), 0u);
+  // Each unit's notes keep apart: as many notes as the two units hold,
+  // each of one date and description; the payments' reference numbers too.
+  const auto notes = notes_of(xml), notes_one = notes_of(one), notes_two = notes_of(two);
+  ASSERT_FALSE(notes_one.empty());
+  EXPECT_EQ(notes.size(), notes_one.size() + notes_two.size());
+  for (const auto& [id, seen] : notes) EXPECT_EQ(seen.size(), 1u) << id;
+  const char* refs = "//*[local-name()='Payment']/*[local-name()='PaymentRefNo']";
+  EXPECT_GT(distinct(texts(one, refs)), 0u);
+  EXPECT_EQ(distinct(texts(xml, refs)), distinct(texts(one, refs)) + distinct(texts(two, refs)));
+  const harness::D406Readback back = harness::read_d406_back(xml);
+  EXPECT_TRUE(back.errors.empty()) << (back.errors.empty() ? "" : back.errors.front());
+  const std::vector<std::string> id_faults = harness::d406_transaction_id_faults(xml);
+  EXPECT_TRUE(id_faults.empty()) << (id_faults.empty() ? "" : id_faults.front());
+
   const auto sum = balances(xml), first = balances(one), second = balances(two);
   ASSERT_FALSE(sum.empty());
   EXPECT_EQ(sum.size(), first.size());

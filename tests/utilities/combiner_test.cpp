@@ -288,3 +288,49 @@ TEST(Combiner, UnitsAreListedByFiscalCodeThenCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Journal lines of the note numbers given (0: an empty record).
+std::vector<uint8_t> journal_of(const std::vector<uint16_t>& numbers) {
+  std::vector<uint8_t> out(numbers.size() * sizeof(journal_entry), 0);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    out[i * sizeof(journal_entry) + 4] = static_cast<uint8_t>(numbers[i]);
+    out[i * sizeof(journal_entry) + 5] = static_cast<uint8_t>(numbers[i] >> 8);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The first unit keeps its note numbers; a later one's take, in their
+// order, the numbers above the highest so far, past the partner notes 905
+// and 915, which stay; numbers past the field are refused.
+TEST(Combiner, EachUnitsNotesAreNumberedApart) {
+  using namespace utilities;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<uint16_t>> units;  // each unit's journal, in order
+    std::vector<utilities::NumberMap> want;
+    bool fits;
+  } const cases[] = {
+      {"two units of notes 1 and 2", {{2, 1, 2, 0}, {1, 2, 2}}, {{}, {{1, 3}, {2, 4}}}, true},
+      {"partner notes stay, never given", {{903, 905, 915}, {1, 2, 3, 905, 915}}, {{}, {{1, 904}, {2, 906}, {3, 907}}}, true},
+      {"a third unit after both", {{5}, {7}, {1}}, {{}, {{7, 6}}, {{1, 7}}}, true},
+      {"past 65535", {{65534}, {1, 2}}, {{}, {}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint32_t highest = 0;
+    bool fits = true;
+    for (size_t i = 0; i < c.units.size(); ++i) {
+      const std::vector<uint8_t> j = journal_of(c.units[i]);
+      NumberMap got;
+      fits = number_apart(kMonthSteps[0], j, i == 0, highest, got) && fits;
+      if (c.fits) {
+        EXPECT_EQ(got, c.want[i]) << i;
+      }
+    }
+    EXPECT_EQ(fits, c.fits);
+  }
+}
