@@ -547,3 +547,42 @@ TEST(BudpayImport, budpay26_TheSampleUnitPaysTheTreasuryOfItsLocality) {
   EXPECT_TRUE(found) << xml;
 }
 
+// A Bucharest unit whose address line runs past its 40 characters keeps its
+// sector in the header of a new order file, in ORDINE.TXT and in the F1129.
+TEST(BudpayExport, budpay26_ABucharestAddressKeepsItsSectorInBothExports) {
+  harness::Sandbox sb;
+  builders::DeclarationValues v = firma_test();
+  v.locality = "BUCURESTI";
+  v.county = "Bucuresti";
+  v.street = "Calea Victoriei";
+  v.street_number = "10";
+  v.block = "";
+  v.staircase = "";
+  v.sector = 1;
+  builders::UnitHeaderValues uh;
+  uh.county = "Bucuresti";
+  lay_unit(sb, v, uh);
+  lay_treasury_folder(sb);
+  fs::path prog = sb.root() / "prog";
+  fs::create_directories(prog);
+  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
+  sb.set_env("PDF_VIEWER", "true");
+  // The first run makes the order file and its header.
+  ASSERT_EQ(sb.run(prog / "budpay26", {"C", params(3)}, "T").exit_code, 0);
+  payment_order_header h;
+  std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+  EXPECT_EQ(std::string(h.unit_address, 40), "BUCURESTI,Calea Victoriei,nr:10,sect:1  ");
+  EXPECT_EQ(harness::by_value(h.treasury_code), 701);
+  write_orders(sb, h, {order(values(1, 0, 1, 3, 1250))});
+  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "X" + enter + enter + enter + "Z" + enter + enter + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string text = harness::read_file(sb.drive('C') / "MF" / "ORDINE.TXT");
+  EXPECT_NE(text.find(",BUCURESTI Calea Victoriei nr:10 sect:1,"), std::string::npos) << text;
+  std::string xml = harness::read_file(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml");
+  EXPECT_NE(xml.find(" adresa_ip='BUCURESTI Calea Victoriei nr 10 sect 1'"), std::string::npos) << xml;
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  EXPECT_NE(doc, nullptr) << xml;
+  if (doc) xmlFreeDoc(doc);
+}
