@@ -65,12 +65,14 @@ void set_amount(d100_amounts& a, int c, int32_t v) {
   }
 }
 
-// A quarterly obligation outside a quarter's last month, or an annual one
-// in December: the month's D100 does not hold it, and its amounts and mark
-// are cleared at every pass. Why, as the status line says it; nullptr
+// A quarterly obligation outside a quarter's last month, a half-yearly one
+// outside June and December, or an annual one in December: the month's
+// D100 does not hold it, and its amounts and mark are cleared at every
+// pass. Why, as the status line says it; nullptr
 // when the obligation belongs to the month.
 const char* out_of_month(const ImpoRow& row, unsigned m) {
   if (row.periodicity == 'T' && m % 3 != 0) return "Obligatie trimestriala: se declara numai in lunile 3, 6, 9 si 12.";
+  if (row.periodicity == 'S' && m % 6 != 0) return "Obligatie semestriala: se declara numai in lunile 6 si 12.";
   if (row.periodicity == 'A' && m == 12) return "Obligatie anuala: nu se declara in luna 12.";
   return nullptr;
 }

@@ -10,22 +10,17 @@
 #include <vector>
 
 #include "declarations/hub_state.h"
+#include "records/d100.h"
 
 namespace hub {
 
-struct DueDate {
-  unsigned day, month, year;
-};
+// The D100's own rules, shared with the payment orders that pay it.
+using ::DueDate;
+using ::d100_due;
+using ::evidence_number;
+using ::d100_evidence;
+using ::declared_obligations;
 
-// The due date of a D100 obligation of month M of year Y.
-DueDate d100_due(uint16_t code, unsigned month, unsigned year);
-
-// The 23-digit evidence number: the seven digits of the prefix, the month
-// and the year (two digits each), the due day, month and year (two digits
-// each), "0000" and the sum of the first 21 digits' values in two digits.
-std::string evidence_number(std::string_view prefix7, unsigned month, unsigned year, const DueDate& due);
-// A D100 obligation's: "10", the code, "01".
-std::string d100_evidence(uint16_t code, unsigned month, unsigned year);
 // The D300's: "1030101", or "1030201" for a quarterly unit (VAT period 3),
 // due on the 25th of the following month.
 std::string d300_evidence(uint8_t vat_period, unsigned month, unsigned year);
@@ -38,10 +33,6 @@ unsigned d300_month(uint8_t vat_period, unsigned month);
 // else "5503XXXXXX" for 628 and "20470101XX" for the others).
 std::string budget_account(uint16_t code, const HubEdition& e);
 
-// The `impo` rows declared in the month's D100: flagged in the month's
-// block, quarterly rows only in months 3, 6, 9 and 12, half-yearly rows
-// only in 6 and 12.
-std::vector<size_t> declared_obligations(const DeclarationRecord& r, unsigned month);
 // `suma_control`: the four amounts of every declared obligation.
 double d100_total(const DeclarationRecord& r, unsigned month, const std::vector<size_t>& declared);
 // The D300's control sum: the bases of the rows that have one, the VAT of

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "declarations/micro_tax.h"
+#include "records/d100.h"
 #include "records/declaration.h"
 #include "records/unit_header.h"
 
@@ -77,10 +78,9 @@ std::string token_password(const payroll_unit_record& r);
 // Steps 11's checks: the status of a payroll record that was read.
 uint8_t signature_status(const payroll_unit_record& r, const std::string& cod_fiscal);
 
-// Obligations of quarterly ('T') and half-yearly ('S') rows gathered into
-// the last month of the current month's quarter and half-year. False when
-// a gathered amount would not fit its 32-bit field (nothing is changed).
-bool gather_obligations(DeclarationRecord& artdl, unsigned month);
+// Obligations gathered into their period's last month, as the D100 and
+// the payment orders take them.
+using ::gather_obligations;
 
 // NULs of the bank and IBAN become blanks; a field whose first character
 // is '.' is blanked over its width.

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       .updated_time = "20:45:53",
       .d300_versions = kD300,
       .d300_version_count = 3,
-      .budget_account_620 = "20030118XX",
+      .budget_account_620 = kAccount620Before2026,
       .temei_set = 1,
       .registration_page = "/inregcalificat",
   };

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       .updated_time = "16:22:52",
       .d300_versions = kD300,
       .d300_version_count = 1,
-      .budget_account_620 = "20030118XX",
+      .budget_account_620 = kAccount620Before2026,
       .temei_set = 1,
       .registration_page = "/inregcalificat",
   };

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
       .updated_time = "13:58:18",
       .d300_versions = kD300,
       .d300_version_count = 1,
-      .budget_account_620 = "20A031800X",
+      .budget_account_620 = kAccount620From2026,
       // The D300 v12 schema takes the legal-ground mark as 0 or 2.
       .temei_set = 2,
       .registration_page = "/Inreg150/",

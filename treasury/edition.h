@@ -1,10 +1,11 @@
 // What differs between the editions of the payment-order program: the
-// banner, the declaration record, the payroll header size and the budget
-// accounts of three rows of the tax list.
+// banner, the declaration record, the payroll header size and the D100's
+// budget account of obligation 620.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "records/d100.h"
 #include "records/declaration.h"
 #include "treasury/tables.h"
 
@@ -14,16 +15,11 @@ struct TreasuryEdition {
   const char* title;                       // banner
   const DeclarationEdition* declaration;   // record length and month blocks
   uint32_t payroll_header_size;            // RCS_112
-  const BudgetAccountOverride* overrides;  // rows whose account differs
-  size_t override_count;
+  const char* account_620;                 // the D100's budget account of obligation 620
 };
 
-inline constexpr BudgetAccountOverride kAccounts2025[] = {{120, "20030118XX"}, {160, "20030118XX"}};
-inline constexpr BudgetAccountOverride kAccounts2024[] = {
-    {120, "20030118XX"}, {160, "20030118XX"}, {161, "20A121200X"}};
-
-inline constexpr TreasuryEdition kBudpay26{"B U D P A Y 2 6", &decl_2026, 2873, nullptr, 0};
-inline constexpr TreasuryEdition kBudpay25{"B U D P A Y 2 5", &decl_aug_dec_2025, 2873, kAccounts2025, 2};
-inline constexpr TreasuryEdition kBudpay24{"B U D P A Y 2 4", &decl_2024_jul_2025, 2777, kAccounts2024, 3};
+inline constexpr TreasuryEdition kBudpay26{"B U D P A Y 2 6", &decl_2026, 2873, kAccount620From2026};
+inline constexpr TreasuryEdition kBudpay25{"B U D P A Y 2 5", &decl_aug_dec_2025, 2873, kAccount620Before2026};
+inline constexpr TreasuryEdition kBudpay24{"B U D P A Y 2 4", &decl_2024_jul_2025, 2777, kAccount620Before2026};
 
 }  // namespace treasury

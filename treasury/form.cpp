@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "records/d100.h"
 #include "toolkit/console.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
@@ -29,14 +31,14 @@ void evidence_code(const payment_order& o, const std::vector<payable_tax_row>& t
     case 6: period_first = 6u * o.period_half; break;
     default: return;  // a periodicity outside the table gives no code
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "%02u%03u%02u%02u%02u%02u%02u%02u0000", o.document_code % 100u,
-                row->obligation_code % 1000u, o.fiscal_category % 100u, period_first % 100u,
-                o.period_year % 100u, o.due_date.day % 100u, o.due_date.month % 100u, o.due_date.year % 100u);
-  unsigned sum = 0;
-  for (int i = 0; i < 21; ++i) sum += static_cast<unsigned>(text[i] - '0');
-  std::snprintf(text + 21, sizeof text - 21, "%02u", sum % 100u);
-  std::memcpy(out, text, 23);
+  // The D100's own rule, so that an order of a declared obligation carries
+  // the D100's evidence number.
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%02u%03u%02u", o.document_code % 100u, row->obligation_code % 1000u,
+                o.fiscal_category % 100u);
+  const std::string code = evidence_number(prefix, period_first, o.period_year,
+                                           DueDate{o.due_date.day, o.due_date.month, o.due_date.year});
+  std::memcpy(out, code.data(), 23);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "records/d100.h"
 #include "records/file_names.h"
 #include "records/obligations.h"
 #include "records/payroll_d112.h"
@@ -105,22 +106,16 @@ void read_payroll_month(const TreasuryState& s, unsigned month, PayrollTotals& t
   }
 }
 
-// An order to make: its tax, periodicity, whole lei and, for an
-// establishment, its fiscal code.
+// An order to make: its tax, periodicity, whole lei, for an establishment
+// its fiscal code, and for a D100 obligation its code (which gives the
+// order the D100's due date).
 struct Planned {
   uint8_t tax_code;
   uint8_t periodicity;
   int64_t lei;
   double establishment = 0;
+  uint16_t obligation = 0;
 };
-
-// The 1-based position in the published tax list of the first row with the
-// obligation code, 0 when none has it.
-unsigned tax_of_obligation(uint16_t code) {
-  for (size_t i = 0; i < kTaxSources; ++i)
-    if (std::strtoul(impo_op[i].obligation, nullptr, 10) == code) return static_cast<unsigned>(i + 1);
-  return 0;
-}
 
 unsigned digits_of(unsigned v) {
   unsigned n = 1;
@@ -180,7 +175,7 @@ void cer_zi(const payment_order_header& h, Payment& p) {
 
 // `pun_restul`: the period and due date, the treasury beneficiary of the
 // tax and the evidence code.
-void pun_restul(payment_order& o, const TreasuryState& s) {
+void pun_restul(payment_order& o, const TreasuryState& s, uint16_t obligation) {
   unsigned month = start.ILUNA, year2 = start.IANUL % 100u, due_month = 1;
   o.period_year = static_cast<uint8_t>(year2);
   o.period_month = o.period_quarter = o.period_half = 0;
@@ -207,6 +202,11 @@ void pun_restul(payment_order& o, const TreasuryState& s) {
     due_year = (year2 + 1) % 100;
   }
   o.due_date = {25, static_cast<uint8_t>(due_month), static_cast<uint8_t>(due_year)};
+  if (obligation != 0) {
+    // A D100 obligation is due when the D100 says.
+    const DueDate due = d100_due(obligation, month, start.IANUL);
+    o.due_date = {static_cast<uint8_t>(due.day), static_cast<uint8_t>(due.month), static_cast<uint8_t>(due.year % 100)};
+  }
   if (o.tax_code >= 1 && o.tax_code <= 204) {
     const payable_tax_row* row = find_tax(s.taxes, o.tax_code);
     if (row) std::memcpy(o.obligation_name, row->name, sizeof o.obligation_name);
@@ -216,6 +216,32 @@ void pun_restul(payment_order& o, const TreasuryState& s) {
 }
 
 }  // namespace
+
+D100Orders d100_orders(const DeclarationRecord& d, unsigned month, const std::vector<payable_tax_row>& taxes,
+                       const char* account_620) {
+  D100Orders out;
+  const declaration_month_head& head = d.head(month);
+  for (size_t i : declared_obligations(d, month)) {
+    const int32_t amount = d100_amounts(head.d100[i]).suma_plata;
+    if (amount <= 0) continue;
+    if (impo[i].flag != 0) {
+      out.single += amount;
+      continue;
+    }
+    // The first row of the obligation whose account is the D100's.
+    const std::string account = d100_budget_account(impo[i].code, account_620);
+    const payable_tax_row* row = nullptr;
+    for (const payable_tax_row& t : taxes)
+      if (!row && t.obligation_code == impo[i].code && std::string(t.budget_account, 10) == account) row = &t;
+    if (!row) {
+      out.missing_code = impo[i].code;
+      out.missing_lei = amount;
+      return out;
+    }
+    out.own.push_back({row->tax_code, impo[i].code, amount});
+  }
+  return out;
+}
 
 void Import(TreasuryState& s) {
   if (s.budget_funded()) {
@@ -273,23 +299,12 @@ void Import(TreasuryState& s) {
     int32_t amount = d.row(month, d.edition().tva_rows - 2).vat;
     if (amount > 0) plan.push_back({vat == 3 ? kTaxVatQuarterly : kTaxVatMonthly, vat_periodicity, amount});
   }
-  int64_t single = 0;
-  const declaration_month_head& head = d.head(month);
-  for (size_t i = 0; i < kImpoRows; ++i) {
-    int32_t amount = d100_amounts(head.d100[i]).suma_plata;
-    if (!head.declared[i] || amount <= 0) continue;
-    if (impo[i].flag != 0) {
-      single += amount;
-      continue;
-    }
-    unsigned tax = tax_of_obligation(impo[i].code);
-    if (tax == 0) {
-      // Reported and left out; the others are imported.
-      cprintf(msg::kNoTaxRow, static_cast<unsigned>(impo[i].code), static_cast<double>(amount));
-      continue;
-    }
-    plan.push_back({static_cast<uint8_t>(tax), kMonthly, amount});
-  }
+  const D100Orders d100 = d100_orders(d, month, s.taxes, s.edition->account_620);
+  if (d100.missing_code != 0)
+    fail_fast(msg::kNoTaxRow, unsigned{d100.missing_code}, static_cast<double>(d100.missing_lei));
+  for (const D100Order& o : d100.own)
+    plan.push_back({o.tax_code, kMonthly, o.lei, 0, o.obligation});
+  int64_t single = d100.single;
   if (payroll.read) {
     for (const auto& e : payroll.aa2)
       if (e.lei > 0) plan.push_back({kTaxConsolidated, static_cast<uint8_t>(salary), e.lei, e.fiscal_code});
@@ -372,7 +387,7 @@ void Import(TreasuryState& s) {
     o.payment_date = pay.date;
     o.treasury_code = h.treasury_code;
     o.order_kind = kind;
-    pun_restul(o, s);
+    pun_restul(o, s, p.obligation);
     if (p.establishment != 0) {
       char cf[32];
       std::snprintf(cf, sizeof cf, "%-13.0f", p.establishment);

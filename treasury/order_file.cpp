@@ -23,19 +23,46 @@ bool slot_blank(const payer_bank_slot& s) {
 }  // namespace
 
 std::string address_line(const declaration_identification& id) {
-  std::string line;
-  auto part = [&](const char* label, const std::string& value) {
-    if (!value.empty()) line += label + value + ",";
+  constexpr size_t kWidth = 40;
+  const std::string locality = trimmed(id.locality), street = trimmed(id.street);
+  const std::string sector = id.sector != 0 ? std::to_string(id.sector) : "";
+  // The line with the labels given; the street cut to `street_room`.
+  auto line_of = [&](const char* const labels[7], size_t street_room) {
+    std::string line;
+    auto part = [&](const char* label, const std::string& value) {
+      if (!value.empty()) line += label + value + ",";
+    };
+    part(labels[0], locality);
+    part(labels[1], street.substr(0, street_room));
+    part(labels[2], trimmed(id.street_number));
+    part(labels[3], trimmed(id.block));
+    part(labels[4], trimmed(id.staircase));
+    part(labels[5], trimmed(id.apartment));
+    part(labels[6], sector);
+    if (!line.empty()) line.pop_back();
+    return line;
   };
-  part("", trimmed(id.locality));
-  part("str:", trimmed(id.street));
-  part("nr:", trimmed(id.street_number));
-  part("bl:", trimmed(id.block));
-  part("sc:", trimmed(id.staircase));
-  part("apt:", trimmed(id.apartment));
-  if (id.sector != 0) part("sector:", std::to_string(id.sector));
-  if (!line.empty()) line.pop_back();
-  if (line.size() > 40) line.resize(40);
+  static const char* const kLabels[7] = {"", "str:", "nr:", "bl:", "sc:", "apt:", "sector:"};
+  std::string line = line_of(kLabels, street.size());
+  if (line.size() <= kWidth || sector.empty()) {
+    if (line.size() > kWidth) line.resize(kWidth);
+    return line;
+  }
+  // A Bucharest address keeps its sector: shorter labels, then the street
+  // cut to what is left, then whatever still does not fit cut before the
+  // sector.
+  static const char* const kShort[7] = {"", "", "nr:", "bl:", "sc:", "ap:", "sect:"};
+  line = line_of(kShort, street.size());
+  if (line.size() > kWidth) {
+    const size_t over = line.size() - kWidth;
+    line = line_of(kShort, street.size() > over ? street.size() - over : 0);
+  }
+  if (line.size() > kWidth) {
+    const std::string tail = ",sect:" + sector;
+    std::string head = line.substr(0, line.size() - tail.size()).substr(0, kWidth - tail.size());
+    while (!head.empty() && head.back() == ',') head.pop_back();
+    line = head + tail;
+  }
   return line;
 }
 

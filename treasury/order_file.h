@@ -135,7 +135,9 @@ struct OrderIndexEntry {
 // slot 1 with the declaration's bank and IBAN.
 payment_order_header header_from_declaration(const declaration_identification& id, uint16_t treasury_code);
 // The address line: locality, str:, nr:, bl:, sc:, apt:, sector: parts that
-// are not blank, comma-separated, cut to 40 (NUL-terminated, unpadded).
+// are not blank, comma-separated, cut to 40 (NUL-terminated, unpadded). A
+// line with a sector that is too long is compacted instead (no "str:",
+// "ap:", "sect:", then the street shortened) and never loses the sector.
 std::string address_line(const declaration_identification& id);
 // The slots (1 to 15) that hold something but no IBAN beginning with 'R':
 // the user mends them in the header editor; nothing is erased or moved,

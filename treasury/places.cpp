@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -15,12 +16,15 @@ namespace treasury {
 namespace {
 
 constexpr char kBucharest[] = "B";
+// The width of the locality field of the unit's files: a name that fills it
+// may have been cut.
+constexpr size_t kLocalityWidth = 20;
 
 // A byte of a place name: its capital without diacritics; 0 for the
 // characters that part words; '?' for a letter the key does not know.
 char key_char(char ch) {
   auto b = static_cast<uint8_t>(ch);
-  if (b == 0 || ch == ' ' || ch == '-' || ch == '.') return 0;
+  if (b == 0 || ch == ' ' || ch == '-' || ch == '.' || ch == ',') return 0;
   if (b < 128) return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
   switch (plat::cp852_to_unicode(b)) {
     case U'ă': case U'Ă': case U'â': case U'Â': return 'A';
@@ -29,6 +33,125 @@ char key_char(char ch) {
     case U'ț': case U'Ț': case U'ţ': case U'Ţ': return 'T';
     default: return '?';
   }
+}
+
+// A word that gives a place's rank, not its name ("Municipiul" is
+// "MUNICIPIU" once its article is off).
+bool rank_word(const std::string& w) {
+  static const char* const ranks[] = {"MUN", "MUNICIPIU", "ORAS", "COMUNA", "COM", "SAT"};
+  for (const char* r : ranks)
+    if (w == r) return true;
+  return false;
+}
+
+// A key in the old orthography's terms: the old spelling wrote 'i' (or 'î')
+// where the new one writes 'â' (Tirgu, Rimnicu, Cimpulung), so the two
+// letters count as one; a town's former name counts as its present one.
+std::string old_spelling_fold(std::string key) {
+  for (char& c : key)
+    if (c == 'I') c = 'A';
+  // Folded already: "Campulung Muscel" is Campulung.
+  static const std::pair<const char*, const char*> former[] = {{"CAMPULUNGMUSCEL", "CAMPULUNG"}};
+  for (const auto& [was, is] : former)
+    if (key == was) return is;
+  return key;
+}
+
+// A unit's locality as the look-up takes it: its key, its key without the
+// rank written before the name, and the sector a Bucharest locality names
+// ("Sector 2", "Sectorul 2", "Sect. 2"; 0 none).
+struct PlaceName {
+  std::string key, without_rank;
+  unsigned sector = 0;
+};
+
+PlaceName place_name(std::string_view locality) {
+  std::vector<std::string> words = place_words(locality);
+  PlaceName n;
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if ((w == "SECTOR" || w == "SECTORU" || w == "SECT" || w == "SEC") && i + 1 < words.size() &&
+        words[i + 1].size() == 1 && words[i + 1][0] >= '1' && words[i + 1][0] <= '6') {
+      n.sector = static_cast<unsigned>(words[i + 1][0] - '0');
+      ++i;
+      continue;
+    }
+    // "C-lung" is Campulung.
+    if (w == "C" && i + 1 < words.size() && words[i + 1] == "LUNG") {
+      kept.push_back("CAMPULUNG");
+      ++i;
+      continue;
+    }
+    kept.push_back(w);
+  }
+  size_t first = 0;
+  while (first + 1 < kept.size() && rank_word(kept[first])) ++first;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    n.key += kept[i];
+    if (i >= first) n.without_rank += kept[i];
+  }
+  return n;
+}
+
+size_t trimmed_length(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
+  return n;
+}
+
+// The table's towns as they are compared, built once: each town's key, its
+// old-spelling fold, and the localities' spelling where the table's differs.
+struct TownKeys {
+  std::string key, folded, also;
+};
+
+const std::vector<TownKeys>& town_keys() {
+  static const std::vector<TownKeys> keys = [] {
+    std::vector<TownKeys> k;
+    k.reserve(kTreasuries);
+    for (size_t i = 0; i < kTreasuries; ++i) {
+      const Treasury& t = treasuries[i];
+      std::string key = place_key(t.town);
+      std::string folded = old_spelling_fold(key);
+      k.push_back({std::move(key), std::move(folded), t.also ? t.also : ""});
+    }
+    return k;
+  }();
+  return keys;
+}
+
+// The town of the county's treasuries a locality names: by its key, with or
+// without its rank; then in the old spelling; then, for a name that fills
+// its field, the one town whose name begins with it.
+const Treasury* town_treasury(const std::string& county, const PlaceName& name, bool cut) {
+  const std::vector<TownKeys>& keys = town_keys();
+  const std::string* forms[] = {&name.key, &name.without_rank};
+  for (bool folded : {false, true}) {
+    for (const std::string* form : forms) {
+      if (form->empty()) continue;
+      const std::string key = folded ? old_spelling_fold(*form) : *form;
+      for (size_t i = 0; i < kTreasuries; ++i) {
+        if (county != treasuries[i].county) continue;
+        const TownKeys& k = keys[i];
+        if ((folded ? k.folded : k.key) == key || (!folded && k.also == key)) return &treasuries[i];
+      }
+    }
+  }
+  if (!cut) return nullptr;
+  for (const std::string* form : forms) {
+    if (form->empty()) continue;
+    const std::string key = old_spelling_fold(*form);
+    const Treasury* only = nullptr;
+    int found = 0;
+    for (size_t i = 0; i < kTreasuries; ++i) {
+      if (county != treasuries[i].county || keys[i].folded.compare(0, key.size(), key) != 0) continue;
+      only = &treasuries[i];
+      ++found;
+    }
+    if (found == 1) return only;
+  }
+  return nullptr;
 }
 
 // The county code of a county table row, without its padding blank.
@@ -64,11 +187,12 @@ std::string county_of_locality(const std::string& key) {
 const Treasury* county_treasury(const std::string& county, unsigned sector) {
   if (county == kBucharest) return find_treasury(sector >= 1 && sector <= 6 ? 700 + sector : 700);
   const std::string named = place_key(county_name(county));
+  const std::vector<TownKeys>& keys = town_keys();
   const Treasury* seat = nullptr;
   for (size_t i = 0; i < kTreasuries; ++i) {
     const Treasury& t = treasuries[i];
     if (county != t.county) continue;
-    if (place_key(t.town) == named) return &t;
+    if (keys[i].key == named) return &t;
     if (!seat) seat = &t;
   }
   return seat;
@@ -76,7 +200,7 @@ const Treasury* county_treasury(const std::string& county, unsigned sector) {
 
 }  // namespace
 
-std::string place_key(std::string_view name) {
+std::vector<std::string> place_words(std::string_view name) {
   std::vector<std::string> words(1);
   for (char ch : name) {
     char c = key_char(ch);
@@ -86,19 +210,23 @@ std::string place_key(std::string_view name) {
       words.back() += c;
     }
   }
-  std::string key;
+  if (words.back().empty()) words.pop_back();
   std::string before;
   for (std::string& w : words) {
-    if (w.empty()) continue;
     if (w == "TG") w = "TARGU";
     else if (w == "RM") w = "RAMNICU";
     else if (w == "SF") w = "SFANTU";
     else if (w == "DR") w = "DROBETA";
     else if (w == "TR" && before == "DROBETA") w = "TURNU";
     if (w.size() > 2 && w.compare(w.size() - 2, 2, "UL") == 0) w.pop_back();
-    key += w;
     before = w;
   }
+  return words;
+}
+
+std::string place_key(std::string_view name) {
+  std::string key;
+  for (const std::string& w : place_words(name)) key += w;
   return key;
 }
 
@@ -110,22 +238,29 @@ std::string county_name(const std::string& code) {
 
 PlaceTreasury treasury_of_place(std::string_view locality, std::string_view county, unsigned sector) {
   PlaceTreasury p;
-  const std::string key = place_key(locality);
+  const PlaceName name = place_name(locality);
   p.county = county_code(county);
-  if (p.county.empty() && !key.empty()) p.county = county_of_locality(key);
+  if (p.county.empty()) {
+    for (const std::string* key : {&name.key, &name.without_rank})
+      if (p.county.empty() && !key->empty()) p.county = county_of_locality(*key);
+    // "Sector 2" alone, or after Bucharest's name.
+    if (p.county.empty() && name.sector != 0 && (name.without_rank.empty() || name.without_rank == "BUCURESTI"))
+      p.county = kBucharest;
+  }
   if (p.county.empty()) return p;
-  if (p.county != kBucharest && !key.empty()) {
-    for (size_t i = 0; i < kTreasuries; ++i) {
-      const Treasury& t = treasuries[i];
-      if (p.county == t.county && (place_key(t.town) == key || (t.also && key == t.also))) {
-        p.treasury = &t;
-        p.from = TreasuryFrom::locality;
-        return p;
-      }
+  if (p.county != kBucharest) {
+    if (const Treasury* t = town_treasury(p.county, name, trimmed_length(locality) >= kLocalityWidth)) {
+      p.treasury = t;
+      p.from = TreasuryFrom::locality;
+      return p;
     }
   }
+  // A sector written in the locality stands where the sector field is 0.
+  if (sector == 0) sector = name.sector;
   p.treasury = county_treasury(p.county, sector);
-  if (p.treasury) p.from = p.county == kBucharest && key == "BUCURESTI" ? TreasuryFrom::locality : TreasuryFrom::county;
+  if (p.treasury)
+    p.from = p.county == kBucharest && (name.without_rank == "BUCURESTI" || name.sector != 0) ? TreasuryFrom::locality
+                                                                                             : TreasuryFrom::county;
   return p;
 }
 

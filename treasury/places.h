@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "treasury/tables.h"
 
@@ -26,6 +27,9 @@ extern const size_t kLocalityCountyCount;
 // "Rm." (Ramnicu), "Sf." (Sfantu) and "Dr.Tr." (Drobeta-Turnu) written
 // out, and a word's article "-ul" taken as "-u" (Sighetul is Sighetu).
 std::string place_key(std::string_view name);
+// The words of that key, each with its abbreviation written out and its
+// article taken off.
+std::vector<std::string> place_words(std::string_view name);
 
 // How the treasury of a place was found.
 enum class TreasuryFrom : uint8_t {
@@ -47,7 +51,12 @@ struct PlaceTreasury {
 // counts only in the unit's county; a locality the table lacks takes its
 // county's treasury: the one named after the county (Ilfov), else the
 // county seat's. Bucharest takes the sector's treasury for a sector of 1
-// to 6, else 700.
+// to 6 (where the sector is 0, the one the locality names: "Sector 2"),
+// else 700. A locality is found with or without its rank ("Mun.",
+// "Municipiul", "Oras", "Comuna", "Com.", "Sat"), in the old spelling
+// (Tirgu, Rimnicu, Cimpulung; "Campulung Muscel") and, where it fills its
+// 20-character field, by its beginning when one town of the county's
+// begins so ("Campulung Moldovenes").
 PlaceTreasury treasury_of_place(std::string_view locality, std::string_view county, unsigned sector);
 
 // The county's name as the county table writes it ("Bucuresti" for "B"),

@@ -46,7 +46,7 @@ void start_budpay(TreasuryState& s, int argc, char** argv) {
   make_folder(folder);
   s.Nume = std::string(folder) + "\\";
 
-  s.taxes = build_tax_list(s.edition->overrides, s.edition->override_count);
+  s.taxes = build_tax_list(s.edition->account_620);
 
   s.artdl = read_declaration(start.pathd, patch_name(nume_decl), *s.edition->declaration);
   if (!quarterly_sums(s.artdl, start.ILUNA)) fail_fast("%s", msg::kSumTooLarge);
@@ -138,7 +138,7 @@ unsigned header_treasury(TreasuryState& s) {
   payment_order_header& h = s.orders.header();
   if (h.treasury_code != 0) return h.treasury_code;
   cprintf("%s", msg::kAskTreasury);
-  const int x = wherex(), y = wherey();
+  int x = wherex(), y = wherey();
   for (;;) {
     gotoxy(x, y);
     cprintf("   ");
@@ -146,17 +146,23 @@ unsigned header_treasury(TreasuryState& s) {
     char buf[8] = "";
     const int rc = citire_numar(3, 0, 0, buf);
     if (rc == 79) return 0;  // Esc: the user leaves the option
-    if (rc == 0) {
-      const unsigned long v = std::strtoul(buf, nullptr, 10);
-      // A treasury the table lacks is taken, as in the header editor.
-      if (v >= 1 && v <= 999) {
-        h.treasury_code = static_cast<uint16_t>(v);
-        s.orders.write_header();
-        cprintf(msg::kHeaderTreasury, static_cast<unsigned>(v), town_of(static_cast<unsigned>(v)));
-        return h.treasury_code;
-      }
+    if (rc != 0) {
+      beep();
+      continue;
     }
-    beep();
+    // Only a treasury of the table: its accounts are built from its code.
+    const unsigned long v = std::strtoul(buf, nullptr, 10);
+    const Treasury* t = v >= 1 && v <= 999 ? find_treasury(static_cast<unsigned>(v)) : nullptr;
+    if (!t) {
+      cprintf("\n%s", msg::kNoSuchTreasury);
+      cprintf("%s", msg::kAskTreasury);
+      x = wherex(), y = wherey();
+      continue;
+    }
+    h.treasury_code = t->code;
+    s.orders.write_header();
+    cprintf(msg::kHeaderTreasury, unsigned{t->code}, t->town);
+    return h.treasury_code;
   }
 }
 

@@ -1,9 +1,11 @@
-// The quarterly sums of the start-up: quarterly obligations are declared
-// in the quarter's last month, so their amounts are gathered there before
-// the import takes the obligations of the month.
+// The quarterly sums of the start-up: quarterly and half-yearly
+// obligations are declared in their period's last month, so their amounts
+// are gathered there, as the D100 gathers them, before the import takes the
+// obligations of the month.
 #include <cstdint>
 #include <limits>
 
+#include "records/d100.h"
 #include "records/obligations.h"
 #include "treasury/state.h"
 
@@ -44,7 +46,11 @@ bool quarterly_sums(DeclarationRecord& artdl, unsigned month) {
     return true;
   }
   unsigned m1 = month - 2, m2 = month - 1, m3 = month;
-  auto quarterly = [&](const ImpoRow& r) { return r.periodicity == 'T' || (salary_quarterly && salary_row(r)); };
+  // The salary rows of a quarterly payroll; the quarterly and half-yearly
+  // rows are gathered below as the D100 gathers them.
+  auto quarterly = [&](const ImpoRow& r) {
+    return salary_quarterly && salary_row(r) && r.periodicity != 'T' && r.periodicity != 'S';
+  };
   // Every sum is checked before anything changes.
   for (size_t i = 0; i < kImpoRows; ++i) {
     if (!quarterly(impo[i]) || impo[i].slot == 9) continue;
@@ -54,6 +60,7 @@ bool quarterly_sums(DeclarationRecord& artdl, unsigned month) {
       if (!fits(sum)) return false;
     }
   }
+  if (!gather_obligations(artdl, month)) return false;
   for (size_t i = 0; i < kImpoRows; ++i) {
     if (!quarterly(impo[i])) continue;
     if (impo[i].slot != 9) {

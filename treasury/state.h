@@ -48,6 +48,24 @@ unsigned header_treasury(TreasuryState& s);
 // 32-bit field (nothing is changed then).
 bool quarterly_sums(DeclarationRecord& artdl, unsigned month);
 
+// What the month's D100 makes the import pay: an order of its own for each
+// declared obligation so paid (its tax row is the first of its code whose
+// account is the one the D100 declares), the sum paid into the single
+// account, and the first obligation that no row pays (0: none).
+struct D100Order {
+  uint8_t tax_code;
+  uint16_t obligation;
+  int64_t lei;
+};
+struct D100Orders {
+  std::vector<D100Order> own;
+  int64_t single = 0;
+  uint16_t missing_code = 0;
+  int64_t missing_lei = 0;
+};
+D100Orders d100_orders(const DeclarationRecord& d, unsigned month, const std::vector<payable_tax_row>& taxes,
+                       const char* account_620);
+
 // The operations of the menu: the header editor, entry and change.
 void date_soc(TreasuryState& s);
 void adaugari(TreasuryState& s);

@@ -4,6 +4,10 @@
 #include "treasury/tables.h"
 #include "treasury/text.h"
 
+#include "records/d100.h"
+#include "records/obligations.h"
+
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,16 +257,38 @@ constexpr const char* kFundAccount = kFundIban + 11;
 
 }  // namespace
 
-std::vector<payable_tax_row> build_tax_list(const BudgetAccountOverride* overrides, size_t count) {
+std::vector<payable_tax_row> build_tax_list(const char* account_620) {
+  // An obligation the D100 declares and an order of its own pays goes into
+  // the account the D100 declares for it, whatever the published list says.
+  auto own_order = [](unsigned obligation) {
+    for (const ImpoRow& r : impo)
+      if (r.code == obligation && r.flag == 0) return true;
+    return false;
+  };
   std::vector<payable_tax_row> list;
-  list.reserve(kTaxRows);
+  list.reserve(kTaxSources + kImpoRows + 5);
   for (const TaxSource& s : impo_op) {
-    const char* account = s.budget_account;
-    for (size_t i = 0; i < count; ++i)
-      if (overrides[i].code == s.code) account = overrides[i].budget_account;
     // "XXX" has no digits: its value is 0.
     unsigned obligation = static_cast<unsigned>(std::strtoul(s.obligation, nullptr, 10));
-    list.push_back(make_row(s.code, account, obligation, s.name));
+    std::string account = s.budget_account;
+    if (obligation != 0 && own_order(obligation))
+      account = d100_budget_account(static_cast<uint16_t>(obligation), account_620);
+    list.push_back(make_row(s.code, account.c_str(), obligation, s.name));
+  }
+  // Such an obligation the published list lacks has a row of its own after
+  // the list's, named as the D100's editor names it.
+  unsigned next = kTaxSources + 1;
+  for (const ImpoRow& r : impo) {
+    if (r.flag != 0) continue;
+    bool listed = false;
+    for (const payable_tax_row& t : list) listed = listed || t.obligation_code == r.code;
+    if (listed) continue;
+    assert(next < kTaxVatMonthly);
+    std::string name;
+    for (const char* p = r.name; *p; ++p)
+      if (!(p[0] == '%' && p[1] == '%')) name += *p;  // "%%" is the stored text of '%'
+    list.push_back(make_row(static_cast<uint8_t>(next++), d100_budget_account(r.code, account_620).c_str(), r.code,
+                            name.c_str()));
   }
   list.push_back(make_row(kTaxVatMonthly, "20A100101X", 0, "TVA lunar"));
   list.push_back(make_row(kTaxVatQuarterly, "20A100101X", 0, "TVA trimestrial"));

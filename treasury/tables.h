@@ -19,12 +19,6 @@ struct TaxSource {
 constexpr size_t kTaxSources = 178;
 extern const TaxSource impo_op[kTaxSources];
 
-// A row of an edition whose budget account differs from the list's.
-struct BudgetAccountOverride {
-  uint8_t code;
-  const char* budget_account;
-};
-
 #pragma pack(push, 1)
 // `payable_tax_row` (85 bytes): a row of the tax list.
 struct payable_tax_row {
@@ -45,11 +39,12 @@ constexpr uint8_t kTaxVatQuarterly = 200;
 constexpr uint8_t kTaxConsolidated = 202;
 constexpr uint8_t kTaxEnvironment = 205;
 constexpr uint8_t kTaxBalanceTransfer = 206;
-constexpr size_t kTaxRows = kTaxSources + 5;  // nart4
 
-// The tax list: the 178 rows in order (with the edition's accounts), then
-// the five fixed rows.
-std::vector<payable_tax_row> build_tax_list(const BudgetAccountOverride* overrides, size_t count);
+// The tax list (`nart4` rows): the 178 rows in order, then a row from 179 on
+// for each obligation the D100 declares and an order of its own pays that
+// the 178 lack, then the five fixed rows. A row of such an obligation has
+// the budget account the D100 declares for it (620's is the edition's).
+std::vector<payable_tax_row> build_tax_list(const char* account_620);
 // The first row with the code, or null.
 const payable_tax_row* find_tax(const std::vector<payable_tax_row>& list, unsigned code);
 

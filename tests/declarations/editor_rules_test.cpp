@@ -235,7 +235,9 @@ TEST(EditorRules, ObligationsNormalisation) {
       {"quarterly in January", 1, 1, {100, 0, 0, 0}, {0, 0, 0, 0}, 0},
       {"quarterly in March", 3, 1, {100, 0, 0, 0}, {100, 0, 100, 0}, 1},
       {"annual in December", 12, 75, {100, 0, 0, 0}, {0, 0, 0, 0}, 0},
-      {"half-yearly as monthly", 1, 6, {100, 0, 0, 0}, {100, 0, 100, 0}, 1},
+      // The D100 declares a half-yearly obligation in June and December only.
+      {"half-yearly in March", 3, 6, {100, 0, 0, 0}, {0, 0, 0, 0}, 0},
+      {"half-yearly in June", 6, 6, {100, 0, 0, 0}, {100, 0, 100, 0}, 1},
       {"negative due", 2, 26, {-5, 0, 0, 0}, {-5, -5, 0, 0}, 1},
   };
   for (const Case& c : cases) {

@@ -399,23 +399,40 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
   }
 }
 
-// In January a quarterly obligation is not declared: its mark and its
-// amount are refused as typed, with the reason, instead of being dropped
-// at the next pass.
-TEST(Editor, AQuarterlyObligationOutsideAQuartersMonthIsRefusedAsTyped) {
-  Sandbox sb;
-  with_record(sb);  // a quarterly VAT payer: no VAT return in January
-  // Slot 1 (code 102, quarterly): D, a key for the message, Down to its
-  // amount, 500, a key, Esc.
-  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + "Dk" + down() + "500\rk" + esc());
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  int shown_times = 0;
-  for (const harness::Screen& s : r.screens)
-    if (s.row(25).find("Obligatie trimestriala: se declara numai in lunile 3, 6, 9 si 12.") == 0) ++shown_times;
-  EXPECT_EQ(shown_times, 2);
-  DeclarationRecord rec = read_record(sb, 2026, decl_2026);
-  EXPECT_EQ(rec.head(1).declared[0], 0);
-  EXPECT_EQ(harness::by_value(rec.head(1).d100[0].suma_dat), 0);
+// Outside its period's last month a quarterly or half-yearly obligation is
+// not declared: its mark and its amount are refused as typed, with the
+// reason, instead of being dropped at the next pass (or, for a half-yearly
+// one, kept out of the D100 and still paid).
+TEST(Editor, AnObligationOutsideItsPeriodsMonthIsRefusedAsTyped) {
+  struct Case {
+    const char* what;
+    int month;
+    std::string to_slot;  // keys from the first mark to the slot's mark
+    size_t slot;          // row index
+    const char* message;
+  } const cases[] = {
+      {"quarterly 102 in January", 1, "", 0, "Obligatie trimestriala: se declara numai in lunile 3, 6, 9 si 12."},
+      // PgDn to slot 5 (150: mark, due), slot 6 (121: mark, due, bonus),
+      // then slot 7 (130, half-yearly).
+      {"half-yearly 130 in February", 2, harness::ext(81) + repeat(down(), 5), 6,
+       "Obligatie semestriala: se declara numai in lunile 6 si 12."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    with_record(sb);  // a quarterly VAT payer: no VAT return in these months
+    // D, a key for the message, Down to its amount, 500, a key, Esc.
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(c.month)},
+                                        esc() + c.to_slot + "Dk" + down() + "500\rk" + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    int shown_times = 0;
+    for (const harness::Screen& s : r.screens)
+      if (s.row(25).find(c.message) == 0) ++shown_times;
+    EXPECT_EQ(shown_times, 2) << r.last().text();
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(rec.head(c.month).declared[c.slot], 0);
+    EXPECT_EQ(harness::by_value(rec.head(c.month).d100[c.slot].suma_dat), 0);
+  }
 }
 
 TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {

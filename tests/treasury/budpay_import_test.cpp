@@ -154,14 +154,21 @@ TEST(BudpayImport, budpay26_ALocalityTheTableLacksPaysItsCountysTreasury) {
 TEST(BudpayImport, budpay26_AnUnknownPlaceMakesTheImportAskForTheTreasury) {
   harness::Sandbox sb;
   lay_march(sb, "NICAIERI", "");
-  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" "000" "408" + enter + enter + "100426" "T");
+  // 0, then 999 and 200, which no treasury has, then 408.
+  harness::Run r =
+      sb.run_deliverable("budpay26", {"C", params(3)}, "I" "000" "999" "200" "408" + enter + enter + "100426" "T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::string all;
   for (const auto& s : r.screens) all += s.text() + "\n";
   EXPECT_NE(all.find("Localitatea 'NICAIERI' si judetul '' nu sunt in tabelul trezoreriilor."), std::string::npos)
       << all;
   EXPECT_NE(all.find("Codul trezoreriei unitatii (1-999):"), std::string::npos) << all;
-  // 0 is no treasury: asked again.
+  // A code the table lacks is asked again, with the reason, each time.
+  size_t refused = 0;
+  for (size_t at = 0; (at = all.find("Trezorerie inexistenta in tabel.", at)) != std::string::npos; ++at) ++refused;
+  EXPECT_GE(refused, 2u) << all;
+  EXPECT_EQ(r.last().text().find("TREZ999"), std::string::npos);
+  EXPECT_EQ(r.last().text().find("TREZ200"), std::string::npos);
   EXPECT_NE(all.find("Conturile sunt la trezoreria TREZ408 Tg.Frumos."), std::string::npos) << all;
   std::vector<payment_order> orders = live(read_orders(sb));
   ASSERT_EQ(orders.size(), 3u);
@@ -314,7 +321,9 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
   EXPECT_EQ(xml, want);
 }
 
-TEST(BudpayImport, budpay26_AnObligationWithoutATaxRowIsReportedAndLeftOut) {
+// Obligation 255, which the published tax list lacks, is paid by a row of
+// its own into the account the D100 declares.
+TEST(BudpayImport, budpay26_AnObligationThePublishedListLacksIsPaidByItsOwnRow) {
   harness::Sandbox sb;
   builders::DeclarationValues v = firma_test();
   v.vat_period = 0;
@@ -322,7 +331,7 @@ TEST(BudpayImport, budpay26_AnObligationWithoutATaxRowIsReportedAndLeftOut) {
   builders::DeclarationMonth march;
   march.month = 3;
   builders::Obligation yachts, jewels;
-  yachts.slot = 69;  // obligation 255: the tax list has no row for it
+  yachts.slot = 69;  // obligation 255: the row after the published list's
   yachts.payable = 40;
   jewels.slot = 67;  // obligation 253: tax 168, paid by an order of its own
   jewels.payable = 70;
@@ -331,16 +340,17 @@ TEST(BudpayImport, budpay26_AnObligationWithoutATaxRowIsReportedAndLeftOut) {
   lay_unit(sb, v);
   harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, import_keys() + "T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-  std::string all;
-  for (const auto& s : r.screens) all += s.text() + "\n";
-  EXPECT_NE(all.find("Nu gasesc taxa 255 in ordine (suma:40)."), std::string::npos) << all;
   std::vector<payment_order> orders = live(read_orders(sb));
-  ASSERT_EQ(orders.size(), 1u);
+  ASSERT_EQ(orders.size(), 2u);
   EXPECT_EQ(orders[0].tax_code, 168);
   EXPECT_EQ(static_cast<double>(orders[0].amount), 7000.0);
   // Document 10, obligation 253, category 01, March 2026, due 25/04/26:
   // the digits 1+0+2+5+3+0+1+0+3+2+6+2+5+0+4+2+6 sum to 42.
   EXPECT_EQ(std::string(orders[0].payment_evidence_code, 23), "10253010326250426000042");
+  EXPECT_EQ(orders[1].tax_code, 179);
+  EXPECT_EQ(static_cast<double>(orders[1].amount), 4000.0);
+  EXPECT_EQ(std::string(orders[1].beneficiary_iban + 11, 10), "2014010505");
+  EXPECT_EQ(std::string(orders[1].payment_evidence_code, 23), "10255010326250426000044");
 }
 
 TEST(BudpayImport, budpay26_ImportNumbersBeyond16BitsStopBeforeWriting) {
@@ -535,4 +545,44 @@ TEST(BudpayImport, budpay26_TheSampleUnitPaysTheTreasuryOfItsLocality) {
     EXPECT_EQ(row.at("iban_beneficiar"), std::string(excise->beneficiary_iban, 24));
   }
   EXPECT_TRUE(found) << xml;
+}
+
+// A Bucharest unit whose address line runs past its 40 characters keeps its
+// sector in the header of a new order file, in ORDINE.TXT and in the F1129.
+TEST(BudpayExport, budpay26_ABucharestAddressKeepsItsSectorInBothExports) {
+  harness::Sandbox sb;
+  builders::DeclarationValues v = firma_test();
+  v.locality = "BUCURESTI";
+  v.county = "Bucuresti";
+  v.street = "Calea Victoriei";
+  v.street_number = "10";
+  v.block = "";
+  v.staircase = "";
+  v.sector = 1;
+  builders::UnitHeaderValues uh;
+  uh.county = "Bucuresti";
+  lay_unit(sb, v, uh);
+  lay_treasury_folder(sb);
+  fs::path prog = sb.root() / "prog";
+  fs::create_directories(prog);
+  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
+  sb.set_env("PDF_VIEWER", "true");
+  // The first run makes the order file and its header.
+  ASSERT_EQ(sb.run(prog / "budpay26", {"C", params(3)}, "T").exit_code, 0);
+  payment_order_header h;
+  std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+  EXPECT_EQ(std::string(h.unit_address, 40), "BUCURESTI,Calea Victoriei,nr:10,sect:1  ");
+  EXPECT_EQ(harness::by_value(h.treasury_code), 701);
+  write_orders(sb, h, {order(values(1, 0, 1, 3, 1250))});
+  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "X" + enter + enter + enter + "Z" + enter + enter + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::string text = harness::read_file(sb.drive('C') / "MF" / "ORDINE.TXT");
+  EXPECT_NE(text.find(",BUCURESTI Calea Victoriei nr:10 sect:1,"), std::string::npos) << text;
+  std::string xml = harness::read_file(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml");
+  EXPECT_NE(xml.find(" adresa_ip='BUCURESTI Calea Victoriei nr 10 sect 1'"), std::string::npos) << xml;
+  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  EXPECT_NE(doc, nullptr) << xml;
+  if (doc) xmlFreeDoc(doc);
 }

@@ -1,4 +1,5 @@
 #include "treasury/form.h"
+#include "records/d100.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ payment_order monthly_tax_one() {
 }  // namespace
 
 TEST(EvidenceCode, FollowsTheOrderFields) {
-  std::vector<payable_tax_row> taxes = build_tax_list(nullptr, 0);
+  std::vector<payable_tax_row> taxes = build_tax_list(kAccount620From2026);
   struct Case {
     const char* what;
     void (*change)(payment_order&);

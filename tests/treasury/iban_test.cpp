@@ -37,7 +37,7 @@ TEST(VerIban1, RefusesWhatIsNotAValidCapitalIban) {
 }
 
 TEST(TreasuryAccounts, TaxOneAtTreasury706) {
-  std::vector<payable_tax_row> taxes = build_tax_list(nullptr, 0);
+  std::vector<payable_tax_row> taxes = build_tax_list(kAccount620From2026);
   char iban[25] = {};
   tax_account(iban, 706, *find_tax(taxes, 1));
   // "RO" + check digits + "TREZ706" + budget account 20010101XX + "XXX".
@@ -50,7 +50,7 @@ TEST(TreasuryAccounts, TaxOneAtTreasury706) {
 }
 
 TEST(TreasuryAccounts, VatAccountsEndInTvaAndFundAccountIsRebuilt) {
-  std::vector<payable_tax_row> taxes = build_tax_list(nullptr, 0);
+  std::vector<payable_tax_row> taxes = build_tax_list(kAccount620From2026);
   char iban[25] = {};
   tax_account(iban, 706, *find_tax(taxes, 200));
   EXPECT_EQ(std::string(iban + 4), "TREZ70620A100101XTVA");
@@ -63,16 +63,49 @@ TEST(TreasuryAccounts, VatAccountsEndInTvaAndFundAccountIsRebuilt) {
 }
 
 TEST(TaxList, HoldsTheRowsOfTheEditions) {
-  std::vector<payable_tax_row> taxes = build_tax_list(nullptr, 0);
-  ASSERT_EQ(taxes.size(), 183u);
+  std::vector<payable_tax_row> taxes = build_tax_list(kAccount620From2026);
+  // The 178 published rows, the rows of obligations 255 and 256, which the
+  // D100 declares and the published list lacks, and the five fixed rows.
+  ASSERT_EQ(taxes.size(), 185u);
   const unsigned last[] = {199, 200, 202, 205, 206};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(harness::by_value(taxes[178 + i].tax_code), last[i]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(harness::by_value(taxes[180 + i].tax_code), last[i]);
   EXPECT_EQ(harness::by_value(find_tax(taxes, 170)->obligation_code), 0);
   EXPECT_EQ(harness::by_value(find_tax(taxes, 171)->obligation_code), 0);
   EXPECT_EQ(harness::by_value(find_tax(taxes, 1)->obligation_code), 100);
   EXPECT_EQ(std::string(find_tax(taxes, 120)->budget_account, 10), "20A031800X");
-  std::vector<payable_tax_row> t24 = build_tax_list(kAccounts2024, 3);
+  std::vector<payable_tax_row> t24 = build_tax_list(kAccount620Before2026);
   EXPECT_EQ(std::string(find_tax(t24, 120)->budget_account, 10), "20030118XX");
-  EXPECT_EQ(std::string(find_tax(t24, 161)->budget_account, 10), "20A121200X");
+  EXPECT_EQ(std::string(find_tax(t24, 160)->budget_account, 10), "20030118XX");
   EXPECT_EQ(std::string(find_tax(taxes, 205)->budget_account, 10), "74181050XX");
+}
+
+// The rows of the obligations an order of its own pays carry the account
+// the D100 declares (shared/data/budget_codes.csv agrees), in every edition.
+TEST(TaxList, PaysEachOwnOrderObligationIntoTheD100sAccount) {
+  struct Case {
+    unsigned tax;
+    unsigned obligation;
+    const char* account;
+    const char* name;  // its beginning
+  } const cases[] = {
+      {39, 238, "20A140108X", "Accize kerosen"},
+      {153, 944, "20A141200X", "Contributie alcool import"},
+      {161, 712, "20A121200X", "Impozit pe veniturile din activitatile"},
+      {169, 254, "2014010504", "Accize confectii blanuri"},
+      {162, 781, "20A300804X", "Dividende de virat"},
+      {101, 504, "20A160103X", "Taxa anuala autorizare jocuri"},
+      {179, 255, "2014010505", "Accize pentru iahturi"},
+      {180, 256, "2014010506", "Accize pentru autoturisme"},
+  };
+  for (const char* account_620 : {kAccount620From2026, kAccount620Before2026}) {
+    std::vector<payable_tax_row> taxes = build_tax_list(account_620);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.tax);
+      const payable_tax_row* row = find_tax(taxes, c.tax);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(harness::by_value(row->obligation_code), c.obligation);
+      EXPECT_EQ(std::string(row->budget_account, 10), c.account);
+      EXPECT_EQ(std::string(row->name, std::strlen(c.name)), c.name);
+    }
+  }
 }

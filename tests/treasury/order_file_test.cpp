@@ -25,24 +25,36 @@ TEST(OrderHeader, AddressLineFromTheDeclaration) {
     const char *block, *staircase, *apartment;
     uint8_t sector;
     std::string want;
+    const char* locality = "CLUJ";
+    const char* street = "Horea";
+    const char* number = "3";
   } cases[] = {
       {"A1", "B", "", 0, "CLUJ,str:Horea,nr:3,bl:A1,sc:B"},
       {"", "", "", 3, "CLUJ,str:Horea,nr:3,sector:3"},
       {"", "", "12", 0, "CLUJ,str:Horea,nr:3,apt:12"},
-      {"BLOCUL1", "SCARA", "12345", 6, "CLUJ,str:Horea,nr:3,bl:BLOCU,sc:SCARA,ap"},
+      {"BLOCUL1", "SCARA", "12345", 0, "CLUJ,str:Horea,nr:3,bl:BLOCU,sc:SCARA,ap"},
+      // A line with a sector keeps it: shorter labels first ("...nr:10,sect"
+      // was all the spelt-out line kept) ...
+      {"", "", "", 1, "BUCURESTI,Calea Victoriei,nr:10,sect:1", "BUCURESTI", "Calea Victoriei", "10"},
+      // ... then the street shortened ...
+      {"", "", "4", 2, "BUCURESTI,Soseaua Stef,nr:10,ap:4,sect:2", "BUCURESTI", "Soseaua Stefan cel Mare", "10"},
+      // ... then what still does not fit cut before the sector.
+      {"BLOCUL1", "SCARA", "12345", 6, "CLUJ,nr:3,bl:BLOCU,sc:SCARA,ap:12,sect:6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
     declaration_identification id;
     std::memset(&id, ' ', sizeof id);
-    put(id.locality, "CLUJ");
-    put(id.street, "Horea");
-    put(id.street_number, "3");
+    put(id.locality, c.locality);
+    put(id.street, c.street);
+    put(id.street_number, c.number);
     put(id.block, c.block);
     put(id.staircase, c.staircase);
     put(id.apartment, c.apartment);
     id.sector = c.sector;
-    EXPECT_EQ(address_line(id), c.want);
+    const std::string line = address_line(id);
+    EXPECT_EQ(line, c.want);
+    EXPECT_LE(line.size(), 40u);
   }
 }
 

@@ -102,6 +102,62 @@ TEST(TreasuryOfPlace, TheLocalityOrItsCountyNamesTheTreasury) {
   }
 }
 
+// A place written with its rank, in the old spelling, with its
+// abbreviation, or cut at its 20-character field pays its own treasury, not
+// its county seat's; a sector written in a Bucharest locality is the unit's
+// sector when its own field is 0.
+TEST(TreasuryOfPlace, RankOldSpellingAndACutNameStillNameTheTown) {
+  struct Case {
+    std::string locality;  // UTF-8, as a person writes it
+    std::string county;
+    unsigned sector;
+    unsigned want;
+  } const cases[] = {
+      {"Mun. Medias", "Sibiu", 0, 577},
+      {"Mun.Mediaş", "", 0, 577},
+      {"Municipiul Turda", "Cluj", 0, 219},
+      {"Oras Sovata", "Mures", 0, 482},
+      {"Oraş Eforie", "Constanţa", 0, 236},
+      {"ORAȘ EFORIE", "Constanta", 0, 236},
+      {"Oras Deta", "Timis", 0, 624},
+      {"Mun. Salonta", "Bihor", 0, 83},
+      {"Comuna Deta", "Timis", 0, 624},
+      {"Com. Sovata", "Mures", 0, 482},
+      {"Sat Deta", "Timis", 0, 624},
+      // The 20 characters of the field: the one town that begins so.
+      {"Câmpulung Moldovenes", "Suceava", 0, 592},
+      {"CAMPULUNG MOLDOVENES", "Suceava", 0, 592},
+      {"C-lung Moldovenesc", "Suceava", 0, 592},
+      {"C-LUNG MOLDOVENESC", "", 0, 592},
+      // Old spellings and names.
+      {"Tirgu Neamt", "Neamt", 0, 493},
+      {"Tîrgu Neamţ", "Neamt", 0, 493},
+      {"Tg. Neamt", "Neamt", 0, 493},
+      {"Rimnicu Sarat", "Buzau", 0, 167},
+      {"Rîmnicu Sărat", "Buzău", 0, 167},
+      {"Campulung Muscel", "Arges", 0, 47},
+      {"Cimpulung Muscel", "Arges", 0, 47},
+      {"Câmpulung", "Argeş", 0, 47},
+      // Bucharest: its rank, and the sector its locality names.
+      {"Mun. Bucuresti", "Bucuresti", 3, 703},
+      {"Sector 2", "Bucuresti", 0, 702},
+      {"Bucuresti Sector 2", "", 0, 702},
+      {"Bucureşti, sectorul 4", "Bucureşti", 0, 704},
+      {"Mun. Bucuresti Sect. 6", "", 0, 706},
+      // The sector field holds over the locality's.
+      {"Sector 2", "Bucuresti", 5, 705},
+      // A name shorter than its field is not taken by its beginning.
+      {"Campulung Moldov", "Suceava", 0, 591},
+      // A locality named with a rank word keeps its name ("Sat Nou").
+      {"Sat Nou", "", 0, 116},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locality + " / " + c.county + " / " + std::to_string(c.sector));
+    PlaceTreasury p = treasury_of_place(cp852(c.locality), cp852(c.county), c.sector);
+    EXPECT_EQ(p.treasury ? p.treasury->code : 0u, c.want);
+  }
+}
+
 TEST(TreasuryOfPlace, KeysSpellOutAbbreviationsAndDropArticleAndSeparators) {
   struct Case {
     std::string name;
