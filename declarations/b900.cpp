@@ -22,6 +22,7 @@
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "reference/counties.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -495,18 +496,19 @@ void write_b900(const UnitIdentity& unit, const Distribution& d, const std::vect
 void run_notar(int argc, char** argv) {
   auto n = std::make_unique<Notar>();
   start_notar(*n, argc, argv);
+  StatusLine note;
   for (;;) {
     reafis(*n);
     gotoxy(9, 1);
     char answer[4] = "";
-    int r = citire_text(1, answer);
+    int r = read_choice(1, answer);
     char c = n->menu;
     if (r == 0)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     else if (r != 13 && r != 80)
       c = 0;
     if (c != 'A' && c != 'E' && c != 'X' && c != 'T') {
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     n->menu = c;

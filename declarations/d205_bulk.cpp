@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -37,6 +38,7 @@ std::string number_text(double v) {
 bool ask_dn(const char* prompt, char shown = 0) {
   cprintf("%s", prompt);
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     if (shown) {
@@ -44,11 +46,11 @@ bool ask_dn(const char* prompt, char shown = 0) {
       gotoxy(x, y);
     }
     char a[4] = "";
-    int r = citire_text(1, a);
+    int r = read_choice(1, a);
     if (r == 13 && shown) return shown == 'D';
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
     if (r == 0 && (c == 'D' || c == 'N')) return c == 'D';
-    beep();
+    note.refuse(kAnswerDN);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <strings.h>
 
 #include "declarations/d205_program.h"
@@ -16,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -412,13 +414,14 @@ void browse(Ben& b, bool deleting) {
 bool ask_dn(const char* prompt) {
   cprintf("%s", prompt);
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     char a[4] = "";
-    int r = citire_text(1, a);
+    int r = read_choice(1, a);
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
     if (r == 0 && (c == 'D' || c == 'N')) return c == 'D';
-    beep();
+    note.refuse(kAnswerDN);
   }
 }
 
@@ -572,7 +575,19 @@ void menu_screen(const Ben& b) {
   clrscr();
   prez(b.ed->title, b.ed->subtitle);
   textattr(kAttr);
-  for (const char* row : EX) cprintf("\n %-78.78s", row);
+  // A row of two options wider than the screen shows them on two rows,
+  // each whole.
+  for (const char* row : EX) {
+    std::string_view r = row;
+    size_t gap = r.find("  ");
+    size_t second = r.find_first_not_of(' ', gap);
+    if (r.size() <= 78 || gap == std::string_view::npos || second == std::string_view::npos) {
+      cprintf("\n %-78.78s", row);
+      continue;
+    }
+    cprintf("\n %-78.*s", static_cast<int>(gap), row);
+    cprintf("\n %-78.78s", row + second);
+  }
   textattr(0x07);
   cprintf("\nOptiune (PI,AI,MI,SI,LC,SD,VI,ST,AT,RT,IM,TP):");
 }
@@ -652,22 +667,23 @@ void run_d205(const Edition& e, int argc, char** argv) {
     menu_screen(*b);
     int x = wherex(), y = wherey();
     std::string cmd;
+    StatusLine note;
     for (;;) {
       gotoxy(x, y);
       char a[4] = "";
-      int r = citire_text(2, a);
+      int r = read_choice(2, a);
       if (r == 79) {
         cmd = "TP";
         break;
       }
       if (r != 0) {
-        beep();
+        note.refuse(kNotAnOption);
         continue;
       }
       cmd = {static_cast<char>(std::toupper(static_cast<unsigned char>(a[0]))),
              static_cast<char>(std::toupper(static_cast<unsigned char>(a[1])))};
       if (std::find(std::begin(kCommands), std::end(kCommands), cmd) != std::end(kCommands)) break;
-      beep();
+      note.refuse(kNotAnOption);
     }
     if (cmd == "AI") adaugari(*b);
     if (cmd == "MI") browse(*b, false);

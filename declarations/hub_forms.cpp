@@ -16,6 +16,7 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "records/vat_return_rows.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -47,16 +48,17 @@ void make_declaration_folders(const HubState& s) {
 // and any digit above `last` beep and read again.
 unsigned read_digit(unsigned first, unsigned last) {
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     _putch(' ');
     gotoxy(x, y);
     char typed[4] = "";
-    if (citire_numar(1, 0, 0, typed) == 0) {
+    if (read_digit_choice(typed) == 0) {
       unsigned d = static_cast<unsigned>(typed[0] - '0');
       if (d >= first && d <= last) return d;
     }
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -146,6 +147,7 @@ namespace {
 // on an empty field gives `on_enter` when it is 0 or 1, else beeps.
 bool read_da_nu(const char* shown, int on_enter) {
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%s", shown);
@@ -159,7 +161,7 @@ bool read_da_nu(const char* shown, int on_enter) {
       if (a == 'D' && b == 'A') return true;
       if (a == 'N' && b == 'U') return false;
     }
-    beep();
+    note.refuse(kAnswerDaNu);
   }
 }
 
@@ -172,18 +174,19 @@ bool ask_da_nu(const char* shown) {
 
 char read_letter(const std::function<bool(char)>& accept, bool esc_ends) {
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     _putch(' ');
     gotoxy(x, y);
     char answer[4] = "";
-    int r = citire_text(1, answer);
+    int r = read_choice(1, answer);
     if (r == 79 && esc_ends) return '\x1b';
     if (r == 0) {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       if (accept(c)) return c;
     }
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 
@@ -219,7 +222,7 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   std::string old_pdf = pdf_path(xml, kValidatePdf);
   if (plat::access_file(old_pdf.c_str()) == 0) plat::unlink_file(old_pdf.c_str());
   if (plat::access_file(xml.c_str()) != 0) {
-    cprintf("\nNu exista fisierul %s", xml.c_str());
+    cprintf_laid("\nNu exista fisierul %s", xml.c_str());
     MYgetch();
     return;
   }
@@ -229,13 +232,13 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   if (choice != kValidatePdf && choice != kValidatePdfSign) return;
   std::string pdf = pdf_path(xml, choice);
   if (plat::access_file(pdf.c_str()) != 0) return;
-  cprintf("\nS-a creat fisierul %s", pdf.c_str());
+  cprintf_laid("\nS-a creat fisierul %s", pdf.c_str());
   offer_pdf_reader(s, pdf);
 }
 
 void show_validation_errors(const std::string& err_file) {
   if (plat::access_file(err_file.c_str()) != 0) {
-    cprintf("\nValidatorul nu a scris fisierul %s", err_file.c_str());
+    cprintf_laid("\nValidatorul nu a scris fisierul %s", err_file.c_str());
     return;
   }
   // The result file is a run of blocks: a line "<L>: <where>" (E error, F
@@ -260,8 +263,10 @@ void show_validation_errors(const std::string& err_file) {
     if (in_error && errors <= kShownBlocks && lines.size() < kShownLines) lines.push_back(shown(std::string(line)));
   }
   if (errors == 0) return;
-  cprintf("\nValidarea a gasit erori: %u (toate in fisierul %s)", errors, err_file.c_str());
-  for (const std::string& l : lines) cprintf("\n%.79s", l.c_str());
+  cprintf_laid("\nValidarea a gasit erori: %u (toate in fisierul %s)", errors, err_file.c_str());
+  // Each line whole, broken between words: the reason of an error often
+  // comes at the end of a long line.
+  for (const std::string& l : lines) cprintf_laid("\n%s", l.c_str());
   cprintf("\nApasa o tasta...");
   MYgetch();
 }

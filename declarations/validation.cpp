@@ -10,6 +10,7 @@
 #include "platform/outside.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/clipboard.h"
 #include "platform/paths.h"
 #include "toolkit/console.h"
@@ -90,20 +91,21 @@ int read_validation_choice(bool can_sign, const std::string& password, const cha
   cprintf("\nOptiune (0,1,2%s):", can_sign ? ",3" : "");
   int x = wherex(), y = wherey();
   int last = can_sign ? kValidatePdfSign : kValidatePdf;
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%d", last);
     gotoxy(x, y);
     char answer[4] = "";
-    int r = citire_text(1, answer);
+    int r = read_choice(1, answer);
     if (r == 13) return last;
     if (r != 0) {
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     int choice = std::atoi(answer);
     if (choice > last || choice < 0) {
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     return choice;

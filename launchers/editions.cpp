@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "records/declaration.h"
 #include "records/file_names.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -107,12 +108,13 @@ void runr02_before(Launch& l) {
   cprintf("\n3.Model nou   (din mai/2007)");
   cprintf("\nOptiune (1,2,3):");
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("3");
     gotoxy(x, y);
     char answer[8] = {};
-    int r = citire_numar(1, 0, 0, answer);
+    int r = read_digit_choice(answer);
     if (r == 13) {
       l.choice = 3;
       return;
@@ -122,7 +124,7 @@ void runr02_before(Launch& l) {
       l.choice = v;
       return;
     }
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

@@ -46,6 +46,8 @@ struct Backend {
   std::string out;          // terminal output being composed
   long long shown_at = -1000;  // when the terminal was last drawn, in ms
   bool small = false;          // the request for room is shown, not the screen
+  bool in_burst = false;       // the last byte handed out came with other keys
+  unsigned long pasted = 0;    // bytes handed out that came with other keys
 };
 
 ScreenBuffer g_screen;
@@ -76,8 +78,6 @@ void read_terminal_size() {
   g_below_len = std::strlen(below);
   std::memcpy(g_below, below, g_below_len + 1);
 }
-
-bool terminal_too_small() { return g_term_rows < kRows || g_term_cols < kCols; }
 
 // The one line shown while the terminal is smaller than the screen.
 constexpr char kTooSmall[] = "Terminal prea mic: marimea minima este 80 x 25";
@@ -182,6 +182,12 @@ Backend& backend() {
     enter_raw(b);
     static const char clear[] = "\x1b[0m\x1b[2J";
     write_all(STDOUT_FILENO, clear, sizeof clear - 1);
+  } else if (const char* size = std::getenv("SUITE_TERMINAL_SIZE")) {
+    int cols = 0, rows = 0;
+    if (std::sscanf(size, "%dx%d", &cols, &rows) == 2 && cols > 0 && rows > 0) {
+      g_term_cols = cols;
+      g_term_rows = rows;
+    }
   }
   std::atexit(at_exit);
   return b;
@@ -225,7 +231,8 @@ int read_script_byte(Backend& b) {
       b.pending.pop_front();
       return c;
     }
-    if (!b.burst.empty()) {
+    b.in_burst = !b.burst.empty();
+    if (b.in_burst) {
       int c = b.burst.front();
       b.burst.pop_front();
       return c;
@@ -284,6 +291,11 @@ ScreenBuffer& screen() {
 }
 
 bool terminal_backend() { return backend().terminal; }
+
+bool terminal_too_small() {
+  backend();
+  return g_term_rows < kRows || g_term_cols < kCols;
+}
 
 void put_byte(uint8_t c) {
   backend();
@@ -394,24 +406,25 @@ void refresh() {
 
 void on_key_wait(void (*hook)()) { g_key_wait = hook; }
 
-int read_key_byte() {
-  Backend& b = backend();
-  if (!b.pending.empty()) {
-    int k = b.pending.front();
-    b.pending.pop_front();
-    return k;
-  }
+namespace {
+
+// The first byte of the next key; the rest of it waits in `pending`
+// (terminal) or in the script.
+int read_first_key_byte(Backend& b) {
   // Keys of a paste already read are no wait.
   if (g_key_wait && b.burst.empty()) g_key_wait();
   ++b.keys_read;
   append_trace(("key " + std::to_string(b.keys_read)).c_str());
   if (b.terminal) {
     refresh();
+    // A key is pasted when the read that brought it brought others too.
+    bool first_of_read = b.burst.empty();
     while (b.pending.empty()) {
       int c = next_terminal_byte(b, -1);
       if (c < 0) exit_program(0);
       decode_terminal_key(b, c);
     }
+    b.in_burst = !first_of_read || !b.burst.empty();
     int k = b.pending.front();
     b.pending.pop_front();
     return k;
@@ -425,6 +438,29 @@ int read_key_byte() {
   return c;
 }
 
+}  // namespace
+
+int read_key_byte() {
+  Backend& b = backend();
+  int k;
+  if (!b.pending.empty()) {
+    k = b.pending.front();
+    b.pending.pop_front();
+  } else {
+    for (;;) {
+      k = read_first_key_byte(b);
+      if (!terminal_too_small()) break;
+      // The screen is hidden: the key goes whole, its scan code too.
+      if (b.terminal)
+        b.pending.clear();
+      else if (k == 0 || k == 0xE0)
+        read_script_byte(b);
+    }
+  }
+  if (b.in_burst) ++b.pasted;
+  return k;
+}
+
 void discard_typeahead() {
   Backend& b = backend();
   if (!b.terminal) return;
@@ -434,6 +470,8 @@ void discard_typeahead() {
   b.pending.clear();
   b.keys->flush();
 }
+
+unsigned long pasted_key_bytes() { return backend().pasted; }
 
 bool keys_waiting() {
   Backend& b = backend();

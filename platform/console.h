@@ -60,6 +60,9 @@ void on_key_wait(void (*hook)());
 void discard_typeahead();
 // Whether more keys of the burst of the last key wait to be read.
 bool keys_waiting();
+// How many key bytes read so far came in a burst with other keys (a
+// paste): an answer read between two counts that differ was pasted.
+unsigned long pasted_key_bytes();
 // Drops the keys of that burst still waiting; the bytes dropped.
 std::string drop_waiting_keys();
 // The script backend's marks around a burst: 0 and these scan codes.
@@ -72,6 +75,13 @@ void sleep_ms(int ms);
 void refresh();
 
 bool terminal_backend();
+
+// While the terminal is smaller than the screen it shows one line asking
+// for room instead of the screen, and every key is dropped unread: the
+// program's screen is hidden, so nothing typed may act on it (Ctrl+C still
+// ends the program, as a signal). The script backend takes the size from
+// SUITE_TERMINAL_SIZE ("columns x rows"), for tests; unset, it has room.
+bool terminal_too_small();
 
 // Around a child program that uses the same terminal and stdin.
 void suspend_console();

@@ -1,11 +1,16 @@
 // Console primitives over the platform's cell buffer.
 #include "toolkit/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/clipboard.h"
 #include "platform/console.h"
+#include "toolkit/wrap.h"
 
 const uint8_t Ch[22] = {82, 83, 79, 77, 75, 72, 80, 59, 60, 61, 62,
                         63, 64, 65, 66, 67, 68, 133, 134, 71, 73, 81};
@@ -94,6 +99,48 @@ int vcprintf(const char* fmt, va_list ap) {
     std::vsnprintf(big.data(), big.size(), fmt, ap);
     plat::put_text(big.data(), static_cast<size_t>(n));
   }
+  return n;
+}
+
+int vcprintf_laid(const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n < 0) return n;
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), fmt, ap);
+  text.resize(static_cast<size_t>(n));
+  constexpr size_t kWidth = plat::kCols - 1;
+  std::string_view all = text;
+  for (size_t start = 0;;) {
+    size_t end = all.find('\n', start);
+    std::string_view line = all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    size_t indent = std::min(line.find_first_not_of(' '), line.size());
+    plat::put_text(line.data(), indent);
+    line.remove_prefix(indent);
+    if (indent > kWidth / 4) indent = 0;
+    size_t at = static_cast<size_t>(plat::screen().x);
+    std::vector<std::string_view> parts = wrap_text(line, at < kWidth ? kWidth - at : 0, kWidth - indent);
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) {
+        plat::put_byte('\n');
+        for (size_t k = 0; k < indent; ++k) plat::put_byte(' ');
+      }
+      plat::put_text(parts[i].data(), parts[i].size());
+    }
+    if (end == std::string_view::npos) break;
+    plat::put_byte('\n');
+    start = end + 1;
+  }
+  return n;
+}
+
+int cprintf_laid(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int n = vcprintf_laid(fmt, ap);
+  va_end(ap);
   return n;
 }
 

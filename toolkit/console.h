@@ -33,6 +33,12 @@ bool is_command_key(int scan);
 // Output at the cursor, as printf and putch to the console.
 int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int vcprintf(const char* fmt, va_list ap);
+// Output at the cursor laid for reading, for messages: a line that would
+// run past column 79 breaks at a blank, or after a path separator within a
+// long path, never inside a word; a broken line goes on indented as its
+// line began.
+int cprintf_laid(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int vcprintf_laid(const char* fmt, va_list ap);
 void _putch(int c);
 // Attribute of the text written by cprintf and _putch.
 void textattr(uint8_t attr);

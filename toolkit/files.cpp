@@ -23,9 +23,10 @@ const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
 
 namespace {
 
-// Prints the message at the cursor, waits for a key and ends with code.
+// Prints the message at the cursor (a long path broken, not cut), waits
+// for a key and ends with code.
 [[noreturn]] void message_key_exit(int code, const char* fmt, va_list ap) {
-  vcprintf(fmt, ap);
+  vcprintf_laid(fmt, ap);
   MYgetch();
   plat::exit_program(code);
 }

@@ -1,5 +1,6 @@
 // The paged listing and its destinations: the viewer, a named text file,
 // an HTML file in a browser.
+#include "toolkit/choices.h"
 #include "toolkit/listing.h"
 
 #include <stdlib.h>
@@ -160,6 +161,9 @@ void open_viewer_listing(uint8_t destination) {
 
 // "Fisier de iesire:" and a field of 40 characters showing "L"; Enter on
 // it takes "L"; trailing blanks are dropped.
+// A name of the listing file refused: ".lst" is added to it.
+constexpr char kNoFileName[] = "Tastati un nume fara punct si fara spatii: se adauga .lst.";
+
 void ask_file_name() {
   cprintf("\nFisier de iesire:");
   int x = wherex(), y = wherey();
@@ -249,14 +253,20 @@ int apasa() {
       put(kHtmlHead);
       return 0;
   }
+  // The prompt goes on a new line at every turn, the page scrolling: a
+  // refusal says why after the answer, on the prompt's own line.
+  auto refuse = [](const char* why) {
+    beep();
+    cprintf("  %s", why);
+  };
   for (;;) {
     cprintf("\nPag:%u (e,x,d,?,i,w,c,Enter):", listing.pag + 1u);
     char answer[4] = {};
-    int rc = citire_text(1, answer);
+    int rc = read_choice(1, answer);
     if (rc == 13) {
       answer[0] = 'E';
     } else if (rc != 0) {
-      beep();
+      refuse(kNotAnOption);
       continue;
     }
     switch (std::toupper(static_cast<unsigned char>(answer[0]))) {
@@ -275,7 +285,7 @@ int apasa() {
           ask_file_name();
           // A name left empty (only blanks typed) is refused as well.
           if (listing.nume_fisier[0] && !std::strpbrk(listing.nume_fisier, ". ")) break;
-          beep();
+          refuse(kNoFileName);
         }
         size_t n = std::strlen(listing.nume_fisier);
         bool append = listing.nume_fisier[n - 1] == '+';

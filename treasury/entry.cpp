@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -225,12 +226,13 @@ bool OrderForm::balance_transfer() {
   for (const payer_bank_slot& sl : h.bank_slots) {
     if (strncasecmp(sl.bic, kTreasuryBic, 8) == 0 || sl.bank_name[0] == ' ') continue;
     cprintf("\n%40.40s %24.24s (D,N):", sl.bank_name, sl.iban);
+    StatusLine note;
     for (;;) {
       char a[2];
-      int k = citire_text(1, a);
+      int k = read_choice(1, a);
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
       if (k != kAccepted || (c != 'D' && c != 'N')) {
-        beep();
+        note.refuse(kAnswerDN);
         continue;
       }
       if (c == 'D') {

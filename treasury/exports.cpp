@@ -78,7 +78,7 @@ bool ask_treasury_folder(std::string& folder) {
     int64_t length = file_length(h);
     if (length != static_cast<int64_t>(kFolderFileSize)) {
       CLOSE(h);
-      cprintf(msg::kCorrupt, nume_cale);
+      cprintf_laid(msg::kCorrupt, nume_cale);
       return false;
     }
     read_all(h, cale, kFolderFileSize);
@@ -211,7 +211,7 @@ void export_xml(TreasuryState& s) {
   // it before anything is written.
   std::string form = std::string(start.pathp) + "BUDPAY.pdf";
   if (plat::access_file(form.c_str()) != 0) {
-    cprintf(msg::kNoForm, form.c_str());
+    cprintf_laid(msg::kNoForm, form.c_str());
     MYgetch();
     return;
   }
@@ -284,8 +284,8 @@ void export_xml(TreasuryState& s) {
 
   std::string copy = s.Nume + "BUDPAY.PDF";
   write_file_whole(s.Nume.c_str(), "BUDPAY.PDF", form_bytes.data(), form_bytes.size());
-  cprintf("\nImportati fisierul %sBUDPAY.XML", s.Nume.c_str());
-  cprintf("\nApoi transmiteti fisierul %s", copy.c_str());
+  cprintf_laid("\nImportati fisierul %sBUDPAY.XML", s.Nume.c_str());
+  cprintf_laid("\nApoi transmiteti fisierul %s", copy.c_str());
   // The full Acrobat when it is there, else the Reader.
   sh(s.mask_adobe == 2 ? "Acrobat" : "Acrord32", copy);
 }

@@ -16,6 +16,7 @@
 #include "records/obligations.h"
 #include "records/payroll_d112.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -344,18 +345,19 @@ void Import(TreasuryState& s) {
   cprintf("\nOptiune (1,3):");
   x = wherex(), y = wherey();
   uint8_t kind = 1;
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("1");
     gotoxy(x, y);
     char buf[8] = "";
-    int k = citire_numar(1, 0, 0, buf);
+    int k = read_digit_choice(buf);
     if (k == kEnter) break;
     if (k == kAccepted && (buf[0] == '1' || buf[0] == '3')) {
       kind = static_cast<uint8_t>(buf[0] - '0');
       break;
     }
-    beep();
+    note.refuse(kNotAnOption);
   }
   // Numbers are 16 bits in the file: nothing is written when one would
   // not fit.

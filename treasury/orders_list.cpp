@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp852.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/listing.h"
@@ -122,18 +123,19 @@ void stergeri(TreasuryState& s) {
     }
     o = f.record(f.index()[found.loc].record);
     // The answer step.
+    StatusLine note;
     for (;;) {
       reafis(o, s.taxes, "STERGERI");
       gotoxy(76, 4);
       char a[2] = "";
-      if (citire_text(1, a) != kAccepted) {
-        beep();
+      if (read_choice(1, a) != kAccepted) {
+        note.refuse(kAnswerDN);
         continue;
       }
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
       if (c == 'N') break;
       if (c != 'D') {
-        beep();
+        note.refuse(kAnswerDN);
         continue;
       }
       f.remove(found.loc);

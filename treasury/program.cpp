@@ -11,6 +11,7 @@
 #include "platform/fileio.h"
 #include "platform/outside.h"
 #include "records/file_names.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -67,18 +68,19 @@ void start_budpay(TreasuryState& s, int argc, char** argv) {
 // Reads a menu letter at the prompt; refusals beep and ask again.
 char read_option() {
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     _putch(' ');
     gotoxy(x, y);
     char a[2] = "";
-    if (citire_text(1, a) != 0) {
-      beep();
+    if (read_choice(1, a) != 0) {
+      note.refuse(kNotAnOption);
       continue;
     }
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
     if (c && std::string("DAMSIEFOXZT").find(c) != std::string::npos) return c;
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "records/account_archive.h"
 #include "records/file_names.h"
 #include "records/journal.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -72,15 +73,16 @@ uint32_t ask_analytic() {
 
 // D posts, N does not; other answers beep.
 bool ask_post() {
+  StatusLine note;
   for (;;) {
     cprintf("\nInregistrati nota (D,N):");
     char answer[4] = {};
-    if (citire_text(1, answer) == 0) {
+    if (read_choice(1, answer) == 0) {
       const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       if (c == 'D') return true;
       if (c == 'N') return false;
     }
-    beep();
+    note.refuse(kAnswerDN);
   }
 }
 

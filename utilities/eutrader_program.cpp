@@ -17,6 +17,7 @@
 #include "records/record_file.h"
 #include "records/supplier_ledger.h"
 #include "records/unit_header.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -261,10 +262,11 @@ void changing(State& s, bool deleting) {
     draw(s);
     gotoxy(2, 14);
     cprintf("Stergeti (D,N)...:");
+    StatusLine note;
     for (;;) {
       char a[4] = {};
       gotoxy(20, 14);
-      if (citire_text(1, a) == 0) {
+      if (read_choice(1, a) == 0) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
         if (c == 'D') {
           s.reg.remove(s.cur.code);
@@ -275,7 +277,7 @@ void changing(State& s, bool deleting) {
         }
         if (c == 'N') break;
       }
-      beep();
+      note.refuse(kAnswerDN);
     }
   }
 }
@@ -353,13 +355,14 @@ void run_eutrader(int argc, char** argv) {
   claim_for_writing((std::string(start.pathd) + s->register_name).c_str());
   s->reg = OperatorRegister(read_record_file_if_present<operator_record>(start.pathd, s->register_name.c_str()));
 
+  StatusLine note;
   for (;;) {
     s->cur.code = 0;
     s->menu = ' ';
     draw(*s);
     gotoxy(20, 2);
     char a[4] = {};
-    if (citire_text(1, a) != 0) { beep(); continue; }
+    if (read_choice(1, a) != 0) { note.refuse(kNotAnOption); continue; }
     s->menu = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
     switch (s->menu) {
       case 'A': adding(*s); break;
@@ -367,7 +370,7 @@ void run_eutrader(int argc, char** argv) {
       case 'S': changing(*s, true); break;
       case 'E': listing_run(*s); break;
       case 'T': clrscr(); std::exit(0);
-      default: beep();
+      default: note.refuse(kNotAnOption);
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "records/file_names.h"
@@ -13,6 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/wrap.h"
 #include "treasury/screen_image.h"
 #include "vat/fiscal_checks.h"
 #include "vat/frame.h"
@@ -181,12 +184,17 @@ void draw_header_form(const HeaderFormUnit& unit, const d394_header_record& h, u
   f.put(17, 4, buf);
   f.put(2, 5, "Tip declaratie:");
   f.put(17, 5, id.vat_period == 1 ? "LUNARA      " : id.vat_period == 3 ? "TRIMESTRIALA" : "            ");
+  // The address over two rows, broken between its parts, so that its end
+  // (the county and the postal code) shows; the telephone and the e-mail
+  // share the row below.
   f.put(2, 6, "Sediul social :");
-  f.put(17, 6, unit.address, std::min<size_t>(std::strlen(unit.address), 63));
-  f.put(2, 7, "Telefon.......:");
-  f.put(17, 7, id.telephone, 10);
-  f.put(2, 8, "Email.........:");
-  f.put(17, 8, id.email, 40);
+  std::vector<std::string_view> address = wrap_caption(unit.address, 63);
+  for (size_t i = 0; i < address.size() && i < 2; ++i)
+    f.put(17, 6 + static_cast<int>(i), address[i].data(), address[i].size());
+  f.put(2, 8, "Telefon.......:");
+  f.put(17, 8, id.telephone, 10);
+  f.put(29, 8, "Email:");
+  f.put(36, 8, id.email, 40);
   f.put(2, 9, "Sistem de TVA :");
   f.put(17, 9, (id.periods & 4) ? "TVA la incasare" : "NORMAL         ");
   f.put(2, 11, "CUI reprezentant fiscal:          (sau imputernicit)  Se pune zero daca e CNP");

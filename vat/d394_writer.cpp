@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -72,6 +73,7 @@ unsigned ask_declared_month(unsigned delal, unsigned pnlal) {
 bool ask_default_no(const char* question, const std::string& file) {
   cprintf(question, file.c_str());
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("Nu");
@@ -83,7 +85,7 @@ bool ask_default_no(const char* question, const std::string& file) {
     char b = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1])));
     if (k == 0 && a == 'D' && b == 'A') return true;
     if (k == 0 && a == 'N' && b == 'U') return false;
-    beep();
+    note.refuse(kAnswerDaNu);
   }
 }
 

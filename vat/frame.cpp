@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -166,16 +167,17 @@ void write_base(const char* folder, const char* name, std::span<const vat_transa
 namespace {
 
 // Runs read(out) at the answer's place, after a blank there, until it
-// accepts what was typed.
+// accepts what was typed; a refusal says why.
 template <class Read>
-void answer_at(int x, int y, Read read) {
+void answer_at(int x, int y, const char* why, Read read) {
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     _putch(' ');
     gotoxy(x, y);
     char out[8] = "";
     if (read(out)) return;
-    beep();
+    note.refuse(why);
   }
 }
 
@@ -186,7 +188,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 bool ask_da_nu(const char* question) {
   cprintf("%s", question);
   bool yes = false;
-  answer_at(wherex(), wherey(), [&](char* out) {
+  answer_at(wherex(), wherey(), kAnswerDaNu, [&](char* out) {
     if (citire_text(2, out) != 0) return false;
     yes = upper(out[0]) == 'D' && upper(out[1]) == 'A';
     return yes || (upper(out[0]) == 'N' && upper(out[1]) == 'U');
@@ -197,8 +199,8 @@ bool ask_da_nu(const char* question) {
 char ask_letter(const char* question, const char* allowed) {
   cprintf("%s", question);
   char c = 0;
-  answer_at(wherex(), wherey(), [&](char* out) {
-    if (citire_text(1, out) != 0) return false;
+  answer_at(wherex(), wherey(), kNotAnOption, [&](char* out) {
+    if (read_choice(1, out) != 0) return false;
     c = upper(out[0]);
     return c && std::strchr(allowed, c);
   });
@@ -208,8 +210,8 @@ char ask_letter(const char* question, const char* allowed) {
 int ask_digit(const char* question, const char* allowed) {
   cprintf("%s", question);
   int d = 0;
-  answer_at(wherex(), wherey(), [&](char* out) {
-    if (citire_numar(1, 0, 0, out) != 0 || !out[0] || !std::strchr(allowed, out[0])) return false;
+  answer_at(wherex(), wherey(), kNotAnOption, [&](char* out) {
+    if (read_digit_choice(out) != 0 || !out[0] || !std::strchr(allowed, out[0])) return false;
     d = out[0] - '0';
     return true;
   });

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -31,9 +32,11 @@ void show_date(int x, int y, uint32_t date) {
 
 // One bound of the range: shown at (x, y), read over it as ddmm; Enter on
 // an empty field keeps it. Accepted within [low, high] and the period's
-// months.
+// months; a refusal says why on the status line.
 uint32_t ask_date(int x, int y, uint32_t shown, uint32_t low, uint32_t high) {
-  unsigned year = shown / 10000, first_month = low / 100 % 100, last_month = high / 100 % 100;
+  unsigned year = shown / 10000;
+  StatusLine note;
+  char why[80];
   for (;;) {
     show_date(x, y, shown);
     gotoxy(x, y);
@@ -42,20 +45,27 @@ uint32_t ask_date(int x, int y, uint32_t shown, uint32_t low, uint32_t high) {
     if (r == 13) std::snprintf(out, sizeof out, "%02lu%02lu", static_cast<unsigned long>(shown % 100),
                                static_cast<unsigned long>(shown / 100 % 100));
     else if (r != 0) {
-      beep();
+      note.refuse(kDateAsDdmm);
       continue;
     }
     bool digits = std::strlen(out) == 4;
     for (int i = 0; digits && i < 4; ++i) digits = std::isdigit(static_cast<unsigned char>(out[i]));
     if (!digits) {
-      beep();
+      note.refuse(kDateAsDdmm);
       continue;
     }
     unsigned day = (out[0] - '0') * 10u + (out[1] - '0'), month = (out[2] - '0') * 10u + (out[3] - '0');
     uint32_t date = ymd(year, month, day);
-    if (month < first_month || month > last_month || month < 1 || month > 12 || day < 1 || day > tz[month - 1] ||
-        date < low || date > high) {
-      beep();
+    if (month >= 1 && month <= 12 && (day < 1 || day > tz[month - 1])) {
+      std::snprintf(why, sizeof why, kNoSuchDay, day, month, static_cast<unsigned>(tz[month - 1]));
+      note.refuse(why);
+      continue;
+    }
+    if (month < 1 || month > 12 || date < low || date > high) {
+      std::snprintf(why, sizeof why, kDateOutside, static_cast<unsigned>(low % 100),
+                    static_cast<unsigned>(low / 100 % 100), static_cast<unsigned>(high % 100),
+                    static_cast<unsigned>(high / 100 % 100));
+      note.refuse(why);
       continue;
     }
     show_date(x, y, date);

@@ -15,6 +15,7 @@
 #include "platform/fileio.h"
 #include "records/file_names.h"
 #include "records/unit_header.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -152,7 +153,7 @@ void read_unit_header(LauncherState& s) {
 void stop_launcher(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  vcprintf(fmt, ap);
+  vcprintf_laid(fmt, ap);
   va_end(ap);
   MYgetch();
   plat::exit_program(1);
@@ -227,18 +228,19 @@ void draw_menu(const LauncherState& s) {
 // One accepted answer of the menu: a digit, T, A to J or L, upper-cased;
 // Esc counts as T.
 char read_choice(const LauncherState& s) {
+  StatusLine note;
   for (;;) {
     gotoxy(s.menu_column, kMenuPromptRow);
     char answer[4] = {};
-    int r = citire_text(1, answer);
+    int r = ::read_choice(1, answer);
     if (r == 79) return 'T';
     if (r != 0) {
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     if ((c >= '0' && c <= '9') || c == 'T' || (c >= 'A' && c <= 'J') || c == 'L') return c;
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

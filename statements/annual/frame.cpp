@@ -22,6 +22,7 @@
 #include "statements/annual/state.h"
 #include "statements/annual/submission.h"
 #include "statements/annual/tables.h"
+#include "toolkit/choices.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -175,17 +176,18 @@ void print_menu() {
 // than 7, A or B beeps and is read again.
 int read_option() {
   const int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     _putch(' ');
     gotoxy(x, y);
     char a[2] = "";
-    int k = citire_text(1, a);
+    int k = read_choice(1, a);
     if (k == 79) return 0;
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
     if (k == 0 && c >= '0' && c <= '9' && c != '7') return c - '0';
     if (k == 0 && (c == 'A' || c == 'B')) return c - 'A' + 10;
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

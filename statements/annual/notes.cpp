@@ -13,6 +13,7 @@
 #include "statements/annual/reports.h"
 #include "statements/annual/state.h"
 #include "toolkit/account_code.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/listing.h"
@@ -186,16 +187,17 @@ std::string seat(const balance_sheet_head& h) {
 bool ask_yes_no(const char* prompt) {
   cprintf("%s", prompt);
   const int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf(" ");
     gotoxy(x, y);
     char a[2] = "";
-    if (citire_text(1, a) == 0) {
+    if (read_choice(1, a) == 0) {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
       if (c == 'D' || c == 'N') return c == 'D';
     }
-    beep();
+    note.refuse(kAnswerDN);
   }
 }
 

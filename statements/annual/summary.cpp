@@ -13,6 +13,7 @@
 #include "statements/annual/report_text.h"
 #include "statements/annual/reports.h"
 #include "statements/annual/tables.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -273,6 +274,7 @@ void html_close_out() {
   cprintf("\nMai umblati pe fisierul %s (Da,Nu):", name.c_str());
   const int x = wherex(), y = wherey();
   bool edit = false;
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("Nu");
@@ -289,7 +291,7 @@ void html_close_out() {
       }
       if (c0 == 'N' && c1 == 'U') break;
     }
-    beep();
+    note.refuse(kAnswerDaNu);
   }
   if (edit) sh(std::string(start.pathp) + "REWR", std::vector<std::string>{name});
   GATA();

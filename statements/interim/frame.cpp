@@ -22,6 +22,7 @@
 #include "records/record_file.h"
 #include "statements/annual/record_head.h"
 #include "statements/annual/submission.h"
+#include "toolkit/choices.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -140,18 +141,19 @@ int read_option(const InterimState& s) {
   for (size_t i = 0; i < s.edition->menu_count; ++i)
     if (s.edition->menu[i].key > highest) highest = s.edition->menu[i].key;
   const int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     _putch(' ');
     gotoxy(x, y);
     char a[8] = "";
-    int k = citire_numar(1, 0, 0, a);
+    int k = read_digit_choice(a);
     if (k == 79) return 0;
     if (k == 0 && a[0] != '\0') {
       int n = std::atoi(a);
       if (n >= 0 && n <= highest) return n;
     }
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

@@ -119,6 +119,9 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
   const std::string e2 = "E: validari globale\n suma de control eronata\n eroare regula: R28: totalPlata_A\n";
   const std::string e3 = "E: sectiune (3)\n eroare atribut: data_doc: data eronata\n";
   const std::string e4 = "E: sectiune (4)\n eroare atribut: cif: CUI invalid\n";
+  // A reason at the end of a line wider than the screen.
+  const std::string e5 = "E: obligatie (1) [cod_oblig=604]\n eroare regula: R15.1: scadenta eronata pentru obligatia 604 "
+                         "din declaratia depusa, corectati data\n";
   const Case cases[] = {
       {"the D394 of option 4 with a fatal error", f1, "41k0",
        {"Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)", "F: validari globale",
@@ -133,6 +136,9 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
        {"Validarea a gasit erori: 5", " eroare structura: sectiune necunoscuta ('x')", " eroare regula: R28",
         " eroare atribut: data_doc: data eronata"},
        {"CUI invalid", "R15.1", "atentionare"}},
+      {"the first error's reason on a second row", e5, "P1k0",
+       {" eroare regula: R15.1: scadenta eronata pentru obligatia 604 din declaratia", " depusa, corectati data"},
+       {}},
       {"warnings alone", a1 + "ok", "P10", {}, {"Validarea a gasit erori", "Apasa o tasta..."}},
       {"no result written", "", "P10", {"Validatorul nu a scris fisierul C:\\1\\1.err"}, {"Validarea a gasit erori"}},
   };

@@ -206,6 +206,29 @@ TEST_F(Terminal, RedrawsOnAResizeAndAsksForRoomWhileTooSmall) {
   expect_restored();
 }
 
+// Keys typed while the terminal is too small reach nothing: the field
+// shown before is as it was once there is room again.
+TEST_F(Terminal, KeysTypedWhileTooSmallDoNothing) {
+  start_probe("4|AB", "cit_text " + kParams);
+  tmux("resize-window -t " + session_ + " -x 60 -y 20");
+  ASSERT_TRUE(eventually([&] { return shows("Terminal prea mic"); })) << pane(false);
+  // Letters that would type over the field, F2 and Esc that would end it.
+  for (const char* k : {"x", "y", "F2", "Escape"}) {
+    int before = refreshes();
+    keys({k});
+    ASSERT_TRUE(eventually([&] { return refreshes() > before; })) << k;
+  }
+  EXPECT_FALSE(ended());
+  tmux("resize-window -t " + session_ + " -x 100 -y 30");
+  ASSERT_TRUE(eventually([&] { return !shows("Terminal prea mic"); })) << pane(false);
+  int before = refreshes();
+  keys({"Right"});
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+  EXPECT_TRUE(shows("rc=0 out=[AB  ] ix=5 iy=5")) << pane(false);
+}
+
 TEST_F(Terminal, TheLastScreenStaysWholeWithThePromptBelowIt) {
   struct Case {
     const char* name;

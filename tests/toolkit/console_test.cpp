@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "tests/harness/harness.h"
@@ -71,6 +72,49 @@ TEST(Console, LongFormattedOutputIsWrittenWhole) {
   EXPECT_EQ(cprintf("%-600d|", 7), 601);
   EXPECT_EQ(plat::screen().cells[0][0].ch, '7');
   EXPECT_EQ(plat::screen().cells[7][40].ch, '|');  // character 601: row 8, column 41
+}
+
+std::string row_text(int y) {
+  std::string s;
+  for (const plat::Cell& c : plat::screen().cells[y - 1]) s += static_cast<char>(c.ch);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A message laid for reading: no word and no folder name is cut at the
+// right edge; a long path breaks after a separator, an indented line goes
+// on indented.
+TEST(Console, LaidMessagesBreakBetweenWordsAndAfterPathSeparators) {
+  struct Case {
+    int x;  // where the message starts on row 2
+    const char* text;
+    std::vector<std::string> rows;  // rows 2 on
+  } const cases[] = {
+      {1, "\nProgramul audfcsn nu s-a incheiat.\nFisierul C:\\UNITATI\\FIRMA CU NUME LUNG SRL\\DECLARATII\\"
+          "DECLARATII 2026\\AUDIT FINANCIAR\\406_0326.xml a ramas cel de dinainte.",
+       {"", "Programul audfcsn nu s-a incheiat.",
+        "Fisierul C:\\UNITATI\\FIRMA CU NUME LUNG SRL\\DECLARATII\\DECLARATII 2026\\AUDIT",
+        "FINANCIAR\\406_0326.xml a ramas cel de dinainte."}},
+      {61, "Fisier C:\\A\\406_0326.xml absent.", {"Fisier", "C:\\A\\406_0326.xml absent."}},
+      // A path wider than a line: broken after its separators.
+      {1, "C:\\" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\BBBB.XML",
+       {"C:\\", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\", "BBBB.XML"}},
+      // The validator's indented lines stay indented when they go on.
+      {1, " eroare regula: R15.1: scadenta eronata pentru obligatia 604 din declaratia depusa, corectati data",
+       {" eroare regula: R15.1: scadenta eronata pentru obligatia 604 din declaratia",
+        " depusa, corectati data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    clrscr();
+    gotoxy(c.x, 2);
+    cprintf_laid("%s", c.text);
+    for (size_t i = 0; i < c.rows.size(); ++i) {
+      std::string want = (i == 0 && c.x > 1 ? std::string(static_cast<size_t>(c.x - 1), ' ') : "") + c.rows[i];
+      while (!want.empty() && want.back() == ' ') want.pop_back();
+      EXPECT_EQ(row_text(2 + static_cast<int>(i)), want) << i;
+    }
+  }
 }
 
 TEST(Console, ClipboardTextIsCutTo99Characters) {

@@ -41,4 +41,30 @@ TEST(WrapCaption, BreaksBetweenWordsAndDropsNothing) {
   }
 }
 
+TEST(WrapText, BreaksALongPathAfterASeparatorAndStartsAWordThatDoesNotFitOnTheNextLine) {
+  struct Case {
+    const char* text;
+    size_t first_width, width;
+    std::vector<std::string> want;
+  } const cases[] = {
+      // A path wider than a line breaks after its last separator that fits.
+      {"Fisierul C:\\GLX70\\DEMO\\DECLARATII\\406_0326.xml", 30, 30,
+       {"Fisierul", "C:\\GLX70\\DEMO\\DECLARATII\\", "406_0326.xml"}},
+      {"/home/a/b/cccccccc", 8, 8, {"/home/a/", "b/", "cccccccc"}},
+      // A word with no separator is still cut at the width.
+      {"abcdefghij", 4, 4, {"abcd", "efgh", "ij"}},
+      // Text that goes on a line: what does not fit its room starts the next.
+      {"ab cdefg", 4, 10, {"ab", "cdefg"}},
+      {"cdefg hi", 3, 10, {"", "cdefg hi"}},
+      // A path wider than a line breaks in the room left, at a separator.
+      {"C:\\A\\BBBBBBBBB", 5, 10, {"C:\\A\\", "BBBBBBBBB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> got;
+    for (std::string_view l : wrap_text(c.text, c.first_width, c.width)) got.emplace_back(l);
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 }  // namespace

@@ -36,14 +36,15 @@ TEST(Viewer, PagesWithTheUsualKeysAndEndsOnEsc) {
 }
 
 // A name too long to stand beside the keys gets the rows above the status
-// line, whole (cut only where it is wider than a row); the keys stay whole.
+// line, whole (broken after a path separator where it is wider than a
+// row); the keys stay whole.
 TEST(Viewer, ALongFileNameIsShownWholeAboveTheStatusLine) {
   struct Case {
     std::string folder;
     std::vector<std::string> name_rows;  // rows 23 and 24, or 24 alone
   } const cases[] = {
       {"un-dosar-cu-un-nume-foarte-lung-pentru-liste", {" un-dosar-cu-un-nume-foarte-lung-pentru-liste\\RAPORT.lst"}},
-      {std::string(70, 'd'), {" " + std::string(70, 'd') + "\\RAPORT.l", " st"}},
+      {std::string(70, 'd'), {" " + std::string(70, 'd') + "\\", " RAPORT.lst"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

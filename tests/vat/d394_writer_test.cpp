@@ -4,6 +4,7 @@
 // file it wrote.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,34 @@ TEST(D394Writer, vxm39426_TheRepresentativesCodeIsChecked) {
   vat::d394_header_record h;
   std::memcpy(&h, saved.data(), sizeof h);
   EXPECT_EQ(double{h.rep_code}, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The header form's address over two rows, broken between its parts: the
+// county and the postal code at its end show whole; the telephone and the
+// e-mail share the row below.
+TEST(D394Writer, TheHeaderFormShowsALongAddressWholeWithItsPostalCode) {
+  declaration_identification id{};
+  std::memcpy(id.telephone, "0264123456", 10);
+  std::memcpy(id.email, "office@firma.ro", 15);
+  const char address[] =
+      "CLUJ-NAPOCA, str:BULEVARDUL 21 DECEMBRIE 1989, nr:123A, bl:A12, sc:B, et:4, apt:56, jud:CLUJ, Cod:400001";
+  vat::HeaderFormUnit unit{&id, address, 12345674};
+  vat::d394_header_record h{};
+  uint8_t cells[25][80][2];
+  vat::draw_header_form(unit, h, cells);
+  auto row = [&](int y) {
+    std::string s;
+    for (int x = 0; x < 79; ++x) s += cells[y - 1][x][0] >= ' ' ? static_cast<char>(cells[y - 1][x][0]) : ' ';
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  EXPECT_EQ(row(6), "\xB3Sediul social :CLUJ-NAPOCA, str:BULEVARDUL 21 DECEMBRIE 1989, nr:123A, bl:A12,");
+  EXPECT_EQ(row(7), "\xB3               sc:B, et:4, apt:56, jud:CLUJ, Cod:400001");
+  EXPECT_EQ(row(8), "\xB3Telefon.......:0264123456  Email: office@firma.ro");
 }
 
 }  // namespace

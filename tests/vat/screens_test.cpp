@@ -97,15 +97,22 @@ TEST(ChoiceScreen, EscAtOnceTakesTheInvoicesOnly) {
   EXPECT_EQ(+base[1].doc_number, 3u);
 }
 
-TEST(DateRange, AnswersOutsideThePeriodBeepAndTheRangeLimitsTheLines) {
+TEST(DateRange, AnswersOutsideThePeriodAreRefusedWithTheReasonAndTheRangeLimitsTheLines) {
   Sandbox sb;
   lay_two_types(sb);
-  // "3102" is another month, "3201" no day: refused; "0401" from the 4th;
-  // Enter keeps the 31st.
+  // "3102" is no day of February, "3201" no day at all, "0103" another
+  // month: refused, each saying why; "0401" from the 4th; Enter keeps the
+  // 31st.
   harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)},
-                                      std::string("3102") + "3201" + "0401" + "\r1" + harness::kEsc + "0x");
+                                      std::string("3102") + "3201" + "0103" + "0401" + "\r1" + harness::kEsc + "0x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "De la data (zzll):04/01/2026  Pana la data (zzll):31/01/2026"));
+  for (const char* why : {"Ziua 31 nu exista in luna 02 (are 28 zile).", "Ziua 32 nu exista in luna 01 (are 31 zile).",
+                          "Data trebuie sa fie intre 01.01 si 31.01."}) {
+    bool on_status_line = false;
+    for (const harness::Screen& s : r.screens) on_status_line = on_status_line || s.row(25).find(why) == 0;
+    EXPECT_TRUE(on_status_line) << why;
+  }
   std::vector<vat::vat_transaction_record> base = read_base(base_path(sb, "0001"));
   ASSERT_EQ(base.size(), 1u);
   EXPECT_EQ(base[0].day, 4);

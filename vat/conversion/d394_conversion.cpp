@@ -19,6 +19,7 @@
 #include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -327,14 +328,15 @@ constexpr int kEsc = 79;  // Esc and End both end the editor with 79
 char ask_source_drive() {
   cprintf("\nDisc cu fisier XML de citit (A-Z sau END):");
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     char out[8] = "";
-    int k = citire_text(1, out);
+    int k = read_choice(1, out);
     if (k == kEsc) plat::exit_program(0);
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
     if (k == 0 && c >= 'A' && c <= 'Z') return c;
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -33,18 +34,19 @@ void ListCursor::show(int32_t count) {
 }
 
 int read_action(int x, int y) {
+  StatusLine note;
   for (;;) {
     char buf[4] = "";
     gotoxy(x, y);
-    int k = citire_text(1, buf);
+    int k = read_choice(1, buf);
     if (k == kAccepted) {
       int c = std::toupper(static_cast<unsigned char>(buf[0]));
       if (c == 'A' || c == 'M' || c == 'S') return c;
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     if (k == kUp || k == kDown || k == kPgUp || k == kPgDn || k == kEnterKey || k == kEscKey) return k;
-    beep();
+    note.refuse(kNotAnOption);
   }
 }
 

@@ -1,0 +1,46 @@
+// Answers at prompts: the reason of a refusal on the status line, and the
+// choices of menus and one-key questions, which a paste never makes.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// A note on the status line (row 25) for as long as the object lives: row
+// 25 comes back as it was when it goes. A prompt on row 25 itself gets
+// its note on row 24. The cursor stays where it was.
+class StatusLine {
+ public:
+  StatusLine() = default;
+  ~StatusLine();
+  StatusLine(const StatusLine&) = delete;
+  StatusLine& operator=(const StatusLine&) = delete;
+  // Takes the row as it is now, to be put back; show() does so itself
+  // the first time.
+  void reserve();
+  void show(const char* msg);
+  // A refused answer: the beep and why, so that no refusal is a beep alone.
+  void refuse(const char* why);
+
+ private:
+  int row_ = 0;  // the row the note is on, 0 before the first
+  bool shown_ = false;
+  uint8_t saved_[2 * 80];
+};
+
+// The note shown when a paste reaches a menu or a one-key question.
+extern const char kPasteIsNoChoice[];
+// Why a typed answer is refused: a key that is no option of the menu; an
+// answer other than D or N; other than Da or Nu.
+extern const char kNotAnOption[];
+extern const char kAnswerDN[];
+extern const char kAnswerDaNu[];
+
+// Reads a choice with `read` (an editor of `width` cells at the cursor)
+// until one is typed. An answer any key of which came in a paste (a burst
+// of keys) chooses nothing: the rest of the paste is dropped, the field
+// shows what it showed before, the status line says why, and the answer is
+// read again. Returns what `read` returned for the typed answer.
+int typed_choice(int width, const std::function<int()>& read);
+// A choice of up to len characters at the cursor, read with citire_text.
+int read_choice(uint8_t len, char* out);
+// A one-digit choice at the cursor, read with citire_numar.
+int read_digit_choice(char* out);
