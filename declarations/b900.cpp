@@ -154,7 +154,7 @@ void edit_amount(Notar& n) {
     reafis(n);
     gotoxy(7, n.lin);
     char text[16];
-    int r = citire_numar(8, 0, 0, text);
+    int r = citire_suma({8, 0, 0}, text);
     uint32_t v;
     if (r == 72 || r == 13 || r == 80 || r == 79) return;
     if (!number_typed(r, text, v)) {

@@ -117,11 +117,12 @@ void draw_record(const Ben& b, const beneficiary_record& r, bool pick_list) {
 
 enum class Step { accept, back, stay, end };
 
-// The number fields: the integer part of what is typed.
-Step number_field(int x, int y, uint8_t digits, double& value) {
+// The number fields: the integer part of what is typed; an amount is read
+// in the forms the suite shows amounts (1.500, 1.500,00).
+Step number_field(int x, int y, uint8_t digits, double& value, bool amount = false) {
   gotoxy(x, y);
   char text[24];
-  int r = citire_numar(digits, 0, 0, text);
+  int r = amount ? citire_suma({digits, 0, 0}, text) : citire_numar(digits, 0, 0, text);
   if (r == 0) {
     value = std::floor(std::strtod(text, nullptr));
     return Step::accept;
@@ -248,7 +249,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
     }
     default: {
       double v = field == 5 ? r.first_amount : field == 6 ? r.second_amount : field == 7 ? r.base : r.tax;
-      Step s = number_field(23, y, 7, v);
+      Step s = number_field(23, y, 7, v, true);
       if (s == Step::end) {
         if (adding) return s;
         beep();

@@ -204,7 +204,7 @@ void obligations_screen(EditorState& s) {
       key = citire_text(1, text);
     } else {
       gotoxy(70, y + c - 1);
-      key = citire_numar(9, 0, 1, text);
+      key = citire_suma({9, 0, 1}, text);
     }
     int page = 20 * (s.nr / 20);
     switch (key) {

@@ -182,6 +182,8 @@ int read_field(EditorState& s, char* out) {
       return citire_numar(1, 0, 0, out);
     case 21:
       return citire_text(1, out);
+    case 16:
+      return cit_text(static_cast<uint8_t>(f.len), out, kIbanField);
     default:
       return cit_text(static_cast<uint8_t>(f.len), out);
   }

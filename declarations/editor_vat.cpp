@@ -219,7 +219,7 @@ void VatScreens::read_row_field() {
   const VatReturnRow& row = tva.rows[r];
   gotoxy(59 + 11 * c, 4 + 5 * (r % 4));
   char text[16] = "";
-  int key = citire_numar(9, 0, 1, text);
+  int key = citire_suma({9, 0, 1}, text);
   int poz_TVA = 4 * (s.nr / 8);
   switch (key) {
     case kEsc:
@@ -353,7 +353,7 @@ void VatScreens::read_second_page_field() {
   bool mark = k >= 14 && k != 18;
   int key = mark ? citire_text(1, text)
                  : k == 18 ? citire_numar(3, 2, 0, text)
-                 : k == 8 || k == 11 ? citire_numar(6, 0, 0, text) : citire_numar(9, 0, 1, text);
+                 : k == 8 || k == 11 ? citire_numar(6, 0, 0, text) : citire_suma({9, 0, 1}, text);
   auto next = [&] { ++s.nr, s.sens = 1; };
   switch (key) {
     case kUp:

@@ -1,7 +1,10 @@
 // Field editors over the console primitives.
 #include "toolkit/fields.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "toolkit/console.h"
@@ -10,7 +13,7 @@
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27, kBackspace = 8, kCtrlV = 22;
+constexpr int kEnter = 13, kLineFeed = 10, kEsc = 27, kBackspace = 8, kCtrlV = 22;
 constexpr int kIns = 82, kDel = 83, kEnd = 79, kRight = 77, kLeft = 75;
 constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81;
 constexpr uint8_t kFieldAttr = 0x70;
@@ -35,6 +38,14 @@ Key read_key() {
 void set_cursor_shape() { _setcursortype(INSERT + 1); }
 
 constexpr char kPasteCut[] = "Textul lipit nu incape in camp: restul a fost ignorat.";
+
+// Why the number editor refuses a key.
+constexpr char kOnlyDigits[] = "In acest camp se scriu numai cifre.";
+constexpr char kNoDecimals[] = "Acest camp nu are zecimale.";
+constexpr char kOnePoint[] = "Zecimalele au inceput deja.";
+constexpr char kNoSignHere[] = "Acest camp nu primeste semn.";
+constexpr char kSignAfterDigits[] = "Semnul se scrie dupa cifre.";
+constexpr char kFieldFull[] = "Campul e plin: nu mai incap cifre.";
 
 // A note on the status line while a field is edited: row 25 comes back as
 // it was when the editor returns, unless the note is kept (an editor that
@@ -88,7 +99,7 @@ void paste_cut_at_end(StatusNote& note) {
 
 }  // namespace
 
-int cit_text(uint8_t len, char* out) {
+int cit_text(uint8_t len, char* out, const TextRule& rule) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
   set_cursor_shape();
@@ -98,12 +109,35 @@ int cit_text(uint8_t len, char* out) {
   std::memset(out, ' ', len);
   out[len] = '\0';
   auto ch = [&](int i) -> uint8_t& { return cells[2 * i]; };
+  auto clear_from = [&](int from) {
+    for (int i = from; i < len; ++i) ch(i) = ' ';
+  };
   StatusNote note;
+  // A numeric cell is left only with an amount its field can hold.
+  auto acceptable = [&] {
+    if (!rule.amount) return true;
+    char text[256];
+    for (int i = 0; i < len; ++i) text[i] = static_cast<char>(ch(i));
+    TypedAmount a;
+    if (parse_amount(std::string_view(text, len), *rule.amount, a)) return true;
+    beep();
+    note.show(a.why);
+    return false;
+  };
+  // Until a key edits it, the field holds what it showed; the first
+  // character typed or pasted replaces that whole.
+  bool untouched = true;
   int pos = 0;
-  while (pos < len) {
+  for (;;) {
+    if (pos >= len) {
+      if (acceptable()) break;
+      pos = len - 1;
+    }
     puttext(ix, iy, ix + len - 1, iy, cells);
     gotoxy(ix + pos, iy);
     Key k = read_key();
+    bool first = untouched;
+    untouched = false;
     if (k.ext) {
       switch (k.code) {
         case kDel:
@@ -128,8 +162,11 @@ int cit_text(uint8_t len, char* out) {
       }
     }
     int c = k.code;
-    if (c == kEnter) {
+    if (c == kEnter || c == kLineFeed) {
+      // A line end inside a paste ends the paste there; the field stays.
+      if (paste_cut(note)) continue;
       if (pos == 0) return 13;
+      if (!acceptable()) continue;
       break;
     }
     if (c == kEsc) return 79;
@@ -140,17 +177,30 @@ int cit_text(uint8_t len, char* out) {
       --pos;
       continue;
     }
+    if (c == kClearToEnd) {
+      clear_from(pos);
+      continue;
+    }
     if (c == kCtrlV) {
       uclip();
+      if (first) clear_from(0);
       const char* p = clip;
-      for (; *p && pos + 1 < len; ++p) ch(pos++) = static_cast<uint8_t>(*p);
-      if (*p) {
+      for (; *p && *p != '\r' && *p != '\n' && pos + 1 < len; ++p)
+        if (!(rule.no_blanks && *p == ' ')) ch(pos++) = static_cast<uint8_t>(*p);
+      bool cut = false;
+      for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
+      if (cut) {
         beep();
         note.show(kPasteCut);
       }
       continue;
     }
     if (c < 32) continue;
+    if (c == ' ' && rule.no_blanks) {
+      untouched = first;
+      continue;
+    }
+    if (first) clear_from(0);
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
@@ -232,15 +282,17 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     }
     if (c == ',') c = '.';
     bool digit = c >= '0' && c <= '9';
-    if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
+    auto refuse = [&](const char* why) {
       beep();
+      note.show(why);
+    };
+    if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
+      refuse(kOnlyDigits);
       continue;
     }
     if (c == kBackspace) {
-      if (i == 0) {
-        beep();
-        continue;
-      }
+      // Nothing typed yet: nothing to take back.
+      if (i == 0) continue;
       --i;
       char gone = out[i];
       out[i] = '\0';
@@ -256,7 +308,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     }
     if (c == '.') {
       if (dec_digits == 0 || point) {
-        beep();
+        refuse(dec_digits == 0 ? kNoDecimals : kOnePoint);
         continue;
       }
       if (i == 0) blank_field();
@@ -270,7 +322,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (c == '-' || c == '+') {
       bool allowed = c == '-' ? sign_mode > 0 : sign_mode == 2;
       if (!allowed || i == 0 || after_point) {
-        beep();
+        refuse(allowed ? kSignAfterDigits : kNoSignHere);
         continue;
       }
       store(c);
@@ -279,7 +331,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     }
     // A digit with no room left: a paste that brought it stops here.
     if (point ? nd == dec_digits : ni == int_digits) {
-      if (!paste_cut(note)) beep();
+      if (!paste_cut(note)) refuse(kFieldFull);
       continue;
     }
     if (!point) {
@@ -302,6 +354,112 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   }
 }
 
+int citire_suma(const AmountField& f, char* out) {
+  const int width = f.int_digits + f.dec_digits + (f.dec_digits > 0 ? 1 : 0) + (f.sign_mode > 0 ? 1 : 0);
+  std::memset(out, 0, static_cast<size_t>(width) + 1);
+  const int x0 = wherex(), y0 = wherey();
+  StatusNote note;
+  std::string typed;
+  // The field shows the end of what was typed when that is wider.
+  auto show = [&] {
+    size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
+    gotoxy(x0, y0);
+    for (int k = 0; k < width; ++k) _putch(from + k < typed.size() ? typed[from + static_cast<size_t>(k)] : ' ');
+  };
+  // A paste is taken whole or not at all: a refused key of a paste drops
+  // the rest of it and takes back what it had typed.
+  bool in_burst = false;
+  size_t burst_start = 0;
+  auto refuse = [&](const char* why, bool pasted) {
+    beep();
+    if (pasted) {
+      plat::drop_waiting_keys();
+      typed.resize(burst_start);
+      in_burst = false;
+      show();
+    }
+    note.show(why);
+  };
+  auto finish = [&](bool pasted) {
+    TypedAmount a;
+    if (!parse_amount(typed, f, a)) {
+      refuse(a.why, pasted);
+      return false;
+    }
+    amount_field_text(a, out);
+    paste_cut_at_end(note);
+    return true;
+  };
+  for (;;) {
+    gotoxy(x0 + std::min(static_cast<int>(typed.size()), width), y0);
+    Key k = read_key();
+    if (k.ext) return k.code;
+    const bool waiting = plat::keys_waiting();
+    if (!in_burst && waiting) burst_start = typed.size();
+    const bool pasted = in_burst || waiting;
+    in_burst = waiting;
+    int c = k.code;
+    if (c == kEsc) return 79;
+    if (c == kEnter || c == kLineFeed) {
+      if (paste_cut(note)) continue;
+      if (typed.find_first_not_of(" ") == std::string::npos) {
+        std::memset(out, 0, static_cast<size_t>(width) + 1);
+        return 13;
+      }
+      if (finish(false)) return 0;
+      continue;
+    }
+    if (c == kBackspace) {
+      if (!typed.empty()) typed.pop_back();
+      show();
+      continue;
+    }
+    const bool digit = c >= '0' && c <= '9';
+    if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
+    if (c == '-' || c == '+') {
+      if (c == '-' ? f.sign_mode < 1 : f.sign_mode != 2) {
+        refuse(kAmountNoSign, pasted);
+        continue;
+      }
+      typed.push_back(static_cast<char>(c));
+      show();
+      // A sign after the digits ends the field, as in citire_numar.
+      if (typed.size() > 1 && finish(pasted)) return 0;
+      continue;
+    }
+    if (!digit && c != '.' && c != ',') {
+      refuse(kAmountLetters, pasted);
+      continue;
+    }
+    size_t comma = typed.find(',');
+    if (digit && comma == std::string::npos) {
+      int n = 0;
+      for (char t : typed) n += (t >= '1' && t <= '9') || (n > 0 && t == '0');
+      if (n + (n > 0 || c != '0') > f.int_digits) {
+        char why[80];
+        std::snprintf(why, sizeof why, "Suma are prea multe cifre: cel mult %u inainte de virgula.",
+                      static_cast<unsigned>(f.int_digits));
+        refuse(why, pasted);
+        continue;
+      }
+    }
+    if (typed.size() >= 40) {
+      refuse(kAmountLetters, pasted);
+      continue;
+    }
+    typed.push_back(static_cast<char>(c));
+    show();
+    // The decimals the field keeps all typed end it; a lone 0 where the
+    // field says so.
+    bool decimals_full = f.dec_digits > 0 && comma != std::string::npos && digit &&
+                         typed.size() - comma - 1 == f.dec_digits;
+    bool lone_zero = f.sign_mode == -1 && f.dec_digits == 0 && typed == "0";
+    if ((decimals_full && f.sign_mode <= 0) || lone_zero) {
+      if (finish(pasted)) return 0;
+    }
+  }
+}
+
 int cit_txt(int x, int y, int width, int len, char* text) {
   int rows = (len + width - 1) / width;
   set_cursor_shape();
@@ -315,12 +473,17 @@ int cit_txt(int x, int y, int width, int len, char* text) {
   };
   show();
   StatusNote note;
+  // As in cit_text, the first character typed or pasted before any
+  // editing key replaces the whole text.
+  bool untouched = true;
   for (;;) {
     // A pasted text that fills the area stays in it, on its last place.
     if (p >= len && !paste_cut(note)) return 0;
     if (p >= len) p = len - 1;
     gotoxy(x + p % width, y + p / width);
     Key k = read_key();
+    bool first = untouched;
+    untouched = false;
     if (k.ext) {
       switch (k.code) {
         case kDown: case kUp: case kPgUp: case kPgDn:
@@ -354,7 +517,16 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     }
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter) return p == 0 ? 13 : 0;
+    if (c == kEnter || c == kLineFeed) {
+      // A line end inside a paste ends the paste there; the text stays.
+      if (paste_cut(note)) continue;
+      return p == 0 ? 13 : 0;
+    }
+    if (c == kClearToEnd) {
+      std::memset(text + p, ' ', static_cast<size_t>(len - p));
+      show();
+      continue;
+    }
     if (c == kBackspace) {
       if (p == 0) {
         beep();
@@ -366,6 +538,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
       show();
       continue;
     }
+    if (first && p == 0) std::memset(text, ' ', static_cast<size_t>(len));
     if (INSERT) std::memmove(text + p + 1, text + p, static_cast<size_t>(len - p - 1));
     text[p] = static_cast<char>(c);
     ++p;

@@ -5,15 +5,40 @@
 #include <cstdint>
 
 #include "toolkit/globals.h"
+#include "toolkit/typed_amount.h"
 
+
+// How cit_text takes what is typed or pasted into its field.
+struct TextRule {
+  // A code written without blanks (an IBAN): blanks typed or pasted are
+  // left out, so its printed form in groups is taken whole.
+  bool no_blanks = false;
+  // A numeric cell: accepted only as an amount of this field (the reason
+  // of a refusal shown, the field kept for correction).
+  const AmountField* amount = nullptr;
+};
+
+// An IBAN's field: its printed form, in groups of four, is taken whole.
+inline constexpr TextRule kIbanField{true, nullptr};
+
+// The key that clears a text field from the cursor to its end: Ctrl+K.
+constexpr int kClearToEnd = 11;
 
 // Edits the len cells shown at the cursor; out gets len characters and NUL.
-int cit_text(uint8_t len, char* out);
+// The first character typed or pasted, before any editing key, replaces
+// what the field showed; arrows, Backspace, Del and Ins edit it in place.
+int cit_text(uint8_t len, char* out, const TextRule& rule = {});
 // Reads up to len characters with echo.
 int citire_text(uint8_t len, char* out);
 // Reads a number of int_digits and dec_digits; sign_mode -1 no sign and a
 // lone leading 0 ends the field, 0 no sign, 1 trailing '-', 2 '-' or '+'.
 int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out);
+// Reads an amount of field f into an empty field, with citire_numar's
+// keys: typed or pasted in the forms the suite shows (1.500,00), read by
+// parse_amount, a refusal said on the status line. On 0, out holds it as
+// citire_numar gives a number (digits, '.', decimals, trailing sign); out
+// holds int_digits + dec_digits + 3 characters.
+int citire_suma(const AmountField& f, char* out);
 // Edits len characters laid out over rows of width from (x, y).
 int cit_txt(int x, int y, int width, int len, char* text);
 // Shows msg on row 25 and waits for one key.

@@ -57,7 +57,7 @@ class OrderForm {
   // `current` as if typed).
   int number(int x, int y, int digits, long current, long& value, bool down_keeps = true);
   // Reads a text of `len` characters at (x, y) from what the form shows.
-  int text(int x, int y, int len, char* out, bool down_keeps = true);
+  int text(int x, int y, int len, char* out, bool down_keeps = true, const TextRule& rule = {});
   int date(int x, int y, const date3& current, date3& value, bool& six_digits);
   // A refused value: the reason on the status line.
   void refuse(const char* why) { eroare(why); }
@@ -103,9 +103,9 @@ int OrderForm::number(int x, int y, int digits, long current, long& value, bool 
   return k;
 }
 
-int OrderForm::text(int x, int y, int len, char* out, bool down_keeps) {
+int OrderForm::text(int x, int y, int len, char* out, bool down_keeps, const TextRule& rule) {
   gotoxy(x, y);
-  int k = cit_text(static_cast<uint8_t>(len), out);
+  int k = cit_text(static_cast<uint8_t>(len), out, rule);
   if (k == kEnter || (down_keeps && k == kDown)) {
     // The field's current value is what the form shows.
     uint8_t cells[2 * 128];
@@ -543,7 +543,7 @@ bool OrderForm::step() {
     case 17: {
       char num[32];
       gotoxy(20, 19);
-      k = citire_numar(11, 2, -1, num);
+      k = citire_suma({11, 2, -1}, num);
       double value = 0;
       if (k == kEnter || k == kDown) {
         value = o_.amount / 100.0;
@@ -575,14 +575,15 @@ bool OrderForm::step() {
         field_ += dir_;
         return true;
       }
-      k = text(20, 20, 24, buf);
+      k = text(20, 20, 24, buf, true, kIbanField);
       if (k != kAccepted) return moved(k), true;
       size_t len = std::strlen(buf);
       while (len > 0 && buf[len - 1] == ' ') --len;
       for (int i = 0; i < 24; ++i) buf[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[i])));
-      std::memcpy(o_.beneficiary_iban, buf, 24);
-      // A text shorter than 24 is refused by the check as well.
+      // A text shorter than 24 is refused by the check as well; a refused
+      // IBAN never reaches the order.
       if (const char* why = iban_refusal(buf)) return refuse(why), true;
+      std::memcpy(o_.beneficiary_iban, buf, 24);
       if (std::memcmp(buf + 4, "TREZ", 4) != 0) {
         if (const Bank* b = find_bank(buf + 4)) {
           put_padded(o_.beneficiary_bank, b->name);

@@ -62,9 +62,9 @@ void draw(const payment_order_header& h) {
 
 // Reads a text field at (x, y); Enter before anything is typed, or Down,
 // gives what the form shows.
-int text_field(int x, int y, int len, char* out) {
+int text_field(int x, int y, int len, char* out, const TextRule& rule = {}) {
   gotoxy(x, y);
-  int k = cit_text(static_cast<uint8_t>(len), out);
+  int k = cit_text(static_cast<uint8_t>(len), out, rule);
   if (k == kEnter || k == kDown) {
     uint8_t cells[2 * 80];
     Gettext(x, y, x + len - 1, y, cells);
@@ -81,11 +81,15 @@ bool derived(const payer_bank_slot& s) {
 }
 
 // Step 4 + 3(k-1): the slot's IBAN; false when refused, with the reason on
-// the status line.
+// the status line, and the slot as it was (a refused IBAN is never kept).
 bool slot_iban(payer_bank_slot& s, const char* typed) {
-  for (int i = 0; i < 24; ++i) s.iban[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[i])));
+  char iban[25];
+  for (int i = 0; i < 24; ++i) iban[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[i])));
+  iban[24] = '\0';
+  if (std::memcmp(iban, std::string(24, ' ').c_str(), 24) != 0)
+    if (const char* why = iban_refusal(iban)) return eroare(why), false;
+  std::memcpy(s.iban, iban, 24);
   if (std::memcmp(s.iban, std::string(24, ' ').c_str(), 24) == 0) return true;
-  if (const char* why = iban_refusal(s.iban)) return eroare(why), false;
   if (std::memcmp(s.iban + 4, "TREZ", 4) == 0) {
     unsigned code = static_cast<unsigned>(std::atoi(std::string(s.iban + 8, 3).c_str()));
     if (const Treasury* t = find_treasury(code)) treasury_bank_name(s.bank_name, sizeof s.bank_name, *t);
@@ -154,7 +158,7 @@ void date_soc(TreasuryState& st) {
         if (ok) h.treasury_code = static_cast<uint16_t>(v);
       }
     } else if (part == 0) {
-      k = text_field(5, 10 + slot, 24, buf);
+      k = text_field(5, 10 + slot, 24, buf, kIbanField);
       if (k == kAccepted && !slot_iban(h.bank_slots[slot], buf)) continue;
     } else if (part == 1) {
       k = text_field(30, 10 + slot, 8, buf);

@@ -211,7 +211,7 @@ NotesAnswers ask_answers() {
     cprintf("%9s", "");
     gotoxy(x, y);
     char out[16] = "";
-    if (citire_numar(9, 0, 0, out) == 0) {
+    if (citire_suma({9, 0, 0}, out) == 0) {
       a.salary = std::atof(out);
       break;
     }

@@ -181,25 +181,23 @@ void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, uns
     case kEnter:
       ++NR, sens = 1;
       break;
-    case 0:
-      art.set(form, slot, column, read_typed_amount(typed));
+    case 0: {
+      double value = 0;
+      if (!read_typed_amount(typed, value)) return beep();
+      art.set(form, slot, column, value);
       ++NR, sens = 1;
       break;
+    }
     default:
       beep();
   }
 }
 
-double read_typed_amount(const char* text) {
-  double v = 0;
-  bool negative = false;
-  for (const char* p = text; *p; ++p) {
-    if (*p >= '0' && *p <= '9')
-      v = v * 10 + (*p - '0');
-    else if (*p == '-')
-      negative = true;
-  }
-  return negative ? -v : v;
+bool read_typed_amount(const char* text, double& value) {
+  TypedAmount a;
+  if (!parse_amount(text, kCellAmount, a)) return false;
+  value = amount_value(a);
+  return true;
 }
 
 void cell_text(double v, int width, char* out) {
@@ -336,7 +334,9 @@ bool Editor::grid_cell() {
   int y = 4 + static_cast<int>(p.row - window_start(p.row));
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
-  int res = cit_text(static_cast<uint8_t>(g.cell_width[p.column - 1]), typed);
+  TextRule rule;
+  rule.amount = &kCellAmount;
+  int res = cit_text(static_cast<uint8_t>(g.cell_width[p.column - 1]), typed, rule);
   int own_first = first_cell(texte.npz, p.form);
   switch (res) {
     case kPgUp:

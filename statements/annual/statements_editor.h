@@ -9,6 +9,8 @@
 
 #include "records/balance_sheet.h"
 #include "statements/annual/edition.h"
+#include "toolkit/numbers.h"
+#include "toolkit/typed_amount.h"
 
 namespace annual {
 
@@ -37,9 +39,12 @@ RegisterCheck check_trade_register(const char* typed, const char* first_letters,
 enum class PreparerCodeCheck { accepted, beep, invalid };
 PreparerCodeCheck check_preparer_code(const char* typed, char out[13]);
 
-// A typed amount: its digits as whole lei, negative when a '-' stands
-// anywhere; every other character is ignored (an empty text is 0).
-double read_typed_amount(const char* text);
+// A form cell: whole lei, a '-' before or after the digits.
+inline constexpr AmountField kCellAmount{kDeclarationDigits, 0, 1};
+
+// A typed amount of a cell, read as the toolkit reads every amount
+// (1.500 or 1.500,00 is 1500); false when the text is no such amount.
+bool read_typed_amount(const char* text, double& value);
 
 // The keys every form grid answers alike once a cell was read (`res` as
 // the text editor returns it, `typed` the text): F1/F2 add or take one leu,

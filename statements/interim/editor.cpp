@@ -176,7 +176,9 @@ bool Editor::grid_cell() {
   const int y = 4 + static_cast<int>(p.row - window_start(p.row, e.cursor_line));
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
-  const int res = cit_text(11, typed);
+  TextRule rule;
+  rule.amount = &annual::kCellAmount;
+  const int res = cit_text(11, typed, rule);
   const int last_form = form_count(s) - 1;
   switch (res) {
     case kPgUp:

@@ -65,15 +65,21 @@ TEST(PreparerCode, ChecksBeforeStoring) {
   }
 }
 
-TEST(TypedAmount, DigitsSignAndTheRestIgnored) {
+// A cell's amount is read as every amount is: whole lei, a sign before or
+// after; a text that is no amount (bani, letters, nothing) is refused.
+TEST(TypedAmount, CellAmountsInTheFormsTheScreensShow) {
   struct Case {
     const char* typed;
+    bool taken;
     double want;
-  } cases[] = {{"1.234      ", 1234}, {"12,50", 1250}, {"-500", -500}, {"500-", -500}, {"", 0}, {"  abc ", 0},
-               {"      1.234", 1234}, {"51234", 51234}};
+  } cases[] = {{"1.234      ", true, 1234}, {"12,50", false, 0},  {"12,00", true, 12},   {"-500", true, -500},
+               {"500-", true, -500},        {"", false, 0},       {"  abc ", false, 0}, {"      1.234", true, 1234},
+               {"51234", true, 51234},      {"1.5", false, 0},    {"12-34", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(read_typed_amount(c.typed), c.want);
+    double v = 0;
+    EXPECT_EQ(read_typed_amount(c.typed, v), c.taken);
+    EXPECT_EQ(v, c.want);
   }
 }
 

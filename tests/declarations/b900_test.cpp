@@ -202,3 +202,42 @@ TEST(Notar, AnAmountsFileOfBrokenLengthIsRefusedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A month's amount in the forms the screens show: 1.500, 1.500,00, 1500,00
+// and 1500 are 1500 lei; 1.5 and letters are refused with the reason
+// (Esc then leaves the amount as it was).
+TEST(Notar, AMonthsAmountInTheFormsTheScreensShow) {
+  struct AmountCase {
+    std::string typed;
+    uint32_t want;
+    const char* message;
+  } const cases[] = {
+      {"1.500\r", 1500, ""},
+      {"1.500,00\r", 1500, ""},
+      {"1500,00\r", 1500, ""},
+      {"1500\r", 1500, ""},
+      {harness::burst("1.500,00\r"), 1500, ""},
+      {"1.5\r\x1b", 0, "Suma nu e clara"},
+      {harness::burst("15a0") + "\x1b", 0, "Suma se scrie cu cifre"},
+  };
+  for (const AmountCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sandbox sb;
+    fs::path notar = lay_notar(sb, decl_2026, 2026);
+    harness::Run r = sb.run(notar, {"x", params(8, 2026)}, "A4562126\r" + c.typed + "\x1bT");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    if (*c.message) {
+      EXPECT_TRUE(shown(r, c.message));
+    }
+    std::string amounts = harness::read_file(unit_dir(sb) / "26NTDEMO.BAL");
+    if (c.want == 0 && amounts.empty()) continue;
+    ASSERT_EQ(amounts.size(), 52u);
+    notary_amounts rec;
+    std::memcpy(&rec, amounts.data(), sizeof rec);
+    EXPECT_EQ(uint32_t{rec.amount[7]}, c.want);
+  }
+}
+
+}  // namespace

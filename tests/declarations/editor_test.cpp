@@ -374,7 +374,8 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
     const char* message;
   } const cases[] = {
       {"name left blank", 1, std::string(38, ' '), "Camp obligatoriu: Denumire."},
-      {"IBAN too short", 16, "RO49" + std::string(20, ' '), "IBAN eronat: are mai putin de 24 de caractere."},
+      // Blanks typed into an IBAN are left out: Enter ends the short one.
+      {"IBAN too short", 16, "RO49\r", "IBAN eronat: are mai putin de 24 de caractere."},
       {"IBAN of another country", 16, "DE89370400440532013000XX", "IBAN eronat: nu incepe cu RO."},
       {"IBAN with a sign", 16, "RO49AAAA1B3100759384000-", "IBAN eronat: numai cifre si litere."},
       {"VAT period 5", 19, "5", "Raportare TVA: 0, 1 sau 3."},

@@ -26,19 +26,9 @@ std::string padded(const std::string& s, size_t n) { return s + std::string(n - 
 // characters into 60), then the amount, the payment date and the rest.
 void budpay_unit(Sandbox& sb) { budpay_test::lay_unit(sb); }
 std::string budpay_keys() {
-  std::string keys = "A";
-  keys += kEnter + kEnter + kEnter;  // number 1, kind 0, payer slot 1
-  keys += "1" + kEnter;              // tax 1
-  keys += kEnter;                    // the unit's treasury
-  keys += kEnter + kEnter + kEnter;  // document 10, category 1, monthly
-  keys += kEnter + kEnter;           // year 26, month 3
-  keys += "250426";                  // due date
-  keys += harness::burst("PLATA IMPOZIT PE PROFIT TRIMESTRUL IV 2025 CONFORM DECLARATIEI 101 DEPUSE LA TERMEN") + kEnter;
-  keys += "1500" + kEnter;
-  keys += "100426";                  // payment date
-  keys += kEnter + kEnter;           // beneficiary name and fiscal code
-  keys += harness::kUp() + "T";
-  return keys;
+  return budpay_test::order_keys(
+      harness::burst("PLATA IMPOZIT PE PROFIT TRIMESTRUL IV 2025 CONFORM DECLARATIEI 101 DEPUSE LA TERMEN") + kEnter,
+      "1500" + kEnter);
 }
 void budpay_check(Sandbox& sb) {
   std::string bytes = harness::read_file(budpay_test::order_file(sb));

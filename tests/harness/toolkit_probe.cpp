@@ -62,7 +62,12 @@ int main(int argc, char** argv) {
     cprintf("%s", at(1).c_str());
     gotoxy(5, 5);
     char out[300];
-    int rc = cit_text(static_cast<uint8_t>(len), out);
+    // A third value picks a rule: a cell of whole lei, or an IBAN.
+    static constexpr AmountField kCell{15, 0, 1};
+    TextRule rule;
+    if (at(2) == "amount") rule.amount = &kCell;
+    if (at(2) == "iban") rule = kIbanField;
+    int rc = cit_text(static_cast<uint8_t>(len), out, rule);
     result("rc=%d out=[%s] ix=%u iy=%u", rc, out, ix, iy);
     return 0;
   }
@@ -80,6 +85,16 @@ int main(int argc, char** argv) {
     gotoxy(5, 5);
     int rc = citire_numar(static_cast<uint8_t>(num(at(0))), static_cast<uint8_t>(num(at(1))),
                           static_cast<int8_t>(num(at(2))), out);
+    result("rc=%d out=[%s]", rc, out);
+    return 0;
+  }
+  if (what == "suma") {
+    char out[64];
+    gotoxy(5, 5);
+    cprintf("%s", at(3).c_str());  // what the field showed
+    gotoxy(5, 5);
+    AmountField f{static_cast<uint8_t>(num(at(0))), static_cast<uint8_t>(num(at(1))), static_cast<int8_t>(num(at(2)))};
+    int rc = citire_suma(f, out);
     result("rc=%d out=[%s]", rc, out);
     return 0;
   }

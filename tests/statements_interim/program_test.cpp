@@ -255,13 +255,25 @@ TEST(QuarterlyProgram, StaleAnnexesOfTheQuarterAreRemovedAtStartUp) {
 
 // Option 2: PgDn from the name field to the first F10 cell, then typed
 // text or F1; the keys end there, and the record is in the file already
-// with its totals.
+// with its totals. A cell takes an amount in the forms the screens show;
+// a text that is no amount is refused and stores nothing. A figure typed
+// or pasted over a filled cell replaces it (Up comes back to the cell).
 TEST(QuarterlyProgram, EditorStoresTypedAmountsAndTheTotalsFollow) {
   struct Case {
     std::string keys;
     double want;
   };
-  const Case cases[] = {{"12-34\r", -1234}, {"abc\r", 0}, {harness::ext(59), 1}};
+  const std::string back = harness::kUp(), right = harness::kRight();
+  const Case cases[] = {{"1.234-\r", -1234},
+                        {"-1234\r", -1234},
+                        {"12-34\r", 0},
+                        {"abc\r", 0},
+                        {"1.500,00\r", 1500},
+                        {"1,5\r", 0},
+                        {harness::ext(59), 1},
+                        {"36.000\r" + back + "1500\r", 1500},
+                        {"9.680\r" + back + harness::burst("1.500\r"), 1500},
+                        {"36.000\r" + back + right + right + right + right + right + right + "\b\r", 6000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Sandbox sb;

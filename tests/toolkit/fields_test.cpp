@@ -25,7 +25,7 @@ const Case kCases[] = {
     {"text del at 0", "cit_text", "6|ABC", kDel(), "rc=83 out=[      ] ix=5 iy=5"},
     {"text left at 0", "cit_text", "6|ABC", kLeft(), "rc=75 out=[      ] ix=5 iy=5"},
     {"text end at 0 is esc", "cit_text", "6|ABC", kEnd(), "rc=79 out=[      ] ix=5 iy=5"},
-    {"text up later is ignored", "cit_text", "6|ABC", "X" + kUp() + kEnter, "rc=0 out=[XBC   ] ix=5 iy=5"},
+    {"text up later is ignored, the first key replaced the text", "cit_text", "6|ABC", "X" + kUp() + kEnter, "rc=0 out=[X     ] ix=5 iy=5"},
     {"text last cell accepts", "cit_text", "3|", "abc", "rc=0 out=[abc] ix=5 iy=5"},
     {"text insert mode shifts right", "cit_text", "5|ABCD", kIns() + "x" + kEnter, "rc=0 out=[xABCD] ix=5 iy=5"},
     {"text backspace and del", "cit_text", "6|ABCDE", kRight() + kRight() + "\b" + kDel() + kEnter,
@@ -83,7 +83,7 @@ const Case kCases[] = {
     {"long text typing fills rows", "cit_txt", "4|10|", "abcdefghij", "rc=0 text=[abcdefghij]"},
     {"long text enter first", "cit_txt", "4|10|abc", kEnter, "rc=13 text=[abc       ]"},
     {"long text down first", "cit_txt", "4|10|abc", kDown(), "rc=80 text=[abc       ]"},
-    {"long text down later accepts", "cit_txt", "4|10|abc", "x" + kDown(), "rc=0 text=[xbc       ]"},
+    {"long text down later accepts", "cit_txt", "4|10|abc", "x" + kDown(), "rc=0 text=[x         ]"},
     {"long text end later blanks", "cit_txt", "4|10|abc", "x" + kEnd(), "rc=13 text=[          ]"},
     {"long text left from first wraps to last", "cit_txt", "4|6|abcdef", kLeft() + "Z", "rc=0 text=[abcdeZ]"},
     {"long text backspace", "cit_txt", "4|6|abcdef", kRight() + kRight() + "\b\x1b", "rc=79 text=[acdef ]"},
@@ -97,10 +97,10 @@ const Case kCases[] = {
      kRight() + kRight() + kRight() + kRight() + kLeft() + "Z\x1b", "rc=79 text=[abcZef]"},
     {"long text insert mode shifts the rest", "cit_txt", "4|6|abcdef", kIns() + "Z\x1b", "rc=79 text=[Zabcde]"},
     {"long text other command keys beep", "cit_txt", "4|6|abcdef", kHome() + kF(1) + "Q\x1b", "rc=79 text=[Qbcdef]"},
-    {"long text enter later accepts", "cit_txt", "4|6|abc", "x\r", "rc=0 text=[xbc   ]"},
+    {"long text enter later accepts", "cit_txt", "4|6|abc", "x\r", "rc=0 text=[x     ]"},
     {"long text up, pgup and pgdn first", "cit_txt", "4|6|abc", ext(73), "rc=73 text=[abc   ]"},
     {"long text end first is esc", "cit_txt", "4|6|abc", kEnd(), "rc=79 text=[abc   ]"},
-    {"long text control characters are typed", "cit_txt", "4|6|abc", "\x01\x1b", "rc=79 text=[ bc   ]"},  // shown as a blank
+    {"long text control characters are typed", "cit_txt", "4|6|abc", kRight() + "\x01\x1b", "rc=79 text=[a c   ]"},  // shown as a blank
     {"long text backspace first beeps", "cit_txt", "4|6|abc", "\bQ\x1b", "rc=79 text=[Qbc   ]"},
 };
 
@@ -132,7 +132,7 @@ TEST(Fields, CitTextShowsTheFieldInTheEditColours) {
   Sandbox sb;
   sb.set_env("PROBE", "4|AB");
   harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "x\r");
-  EXPECT_EQ(r.last().row(5), "    xB");
+  EXPECT_EQ(r.last().row(5), "    x");  // the first key replaced what the field showed
   EXPECT_EQ(r.screens[1].cursor_x, 6);  // after one character the cursor is on the next cell
 }
 
@@ -179,6 +179,111 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
     EXPECT_EQ(noted, c.noted);
     EXPECT_EQ(r.last().row(25), c.note_stays ? note : "");  // else the status line as it was
   }
+}
+
+// What a person types or pastes is what the field holds: the first key
+// replaces a shown value, editing keys edit it in place, Ctrl+K clears
+// from the cursor on, a line end in a paste ends the paste in its field,
+// an IBAN's printed form is taken without its blanks, and a numeric cell
+// takes only an amount, saying why it refuses one.
+TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
+  const std::string cut = "Textul lipit nu incape in camp: restul a fost ignorat.";
+  struct HoldCase {
+    Case run;
+    const char* note;  // shown on row 25 while the field was edited, or ""
+  } const cases[] = {
+      {{"a shorter paste over a longer text leaves no tail", "cit_text", "15|STR. EXEMPLULUI", burst("STR. MARE") + "\r",
+        "rc=0 out=[STR. MARE      ] ix=5 iy=5"}, ""},
+      {{"a shorter typed text leaves no tail", "cit_text", "20|SOCIETATEA EXEMPLU", "ABC\r",
+        "rc=0 out=[ABC                 ] ix=5 iy=5"}, ""},
+      {{"Ctrl+K clears from the cursor on", "cit_text", "10|ABCDEFGHIJ", kRight() + kRight() + kRight() + "\x0b\r",
+        "rc=0 out=[ABC       ] ix=5 iy=5"}, ""},
+      {{"a line end inside a paste ends the paste there", "cit_text", "30|", burst("PLATA TVA IANUARIE\r2500") + "\r",
+        "rc=0 out=[PLATA TVA IANUARIE            ] ix=5 iy=5"}, cut.c_str()},
+      {{"a line feed inside a paste ends it too", "cit_text", "10|", burst("BL. A4\nSC. 2") + "\r",
+        "rc=0 out=[BL. A4    ] ix=5 iy=5"}, cut.c_str()},
+      {{"a line end inside a long text's paste", "cit_txt", "4|10|", burst("ab\rcd") + "\x1b", "rc=79 text=[ab        ]"},
+       cut.c_str()},
+      {{"an IBAN pasted in its printed form", "cit_text", "24||iban", burst("RO49 AAAA 1B31 0075 9384 0000\r"),
+        "rc=0 out=[RO49AAAA1B31007593840000] ix=5 iy=5"}, ""},
+      {{"an IBAN typed in groups", "cit_text", "24||iban", "RO49 AAAA 1B31 0075 9384 0000",
+        "rc=0 out=[RO49AAAA1B31007593840000] ix=5 iy=5"}, ""},
+      {{"a figure typed over a filled cell replaces it", "cit_text", "11|     36.000|amount", "1500\r",
+        "rc=0 out=[1500       ] ix=5 iy=5"}, ""},
+      {{"a figure pasted over a filled cell replaces it", "cit_text", "11|      9.680|amount", burst("1.500,00\r"),
+        "rc=0 out=[1.500,00   ] ix=5 iy=5"}, ""},
+      {{"arrows and Backspace edit a cell in place", "cit_text", "11|     36.000|amount",
+        kRight() + kRight() + kRight() + kRight() + kRight() + "4\r", "rc=0 out=[     46.000] ix=5 iy=5"}, ""},
+      {{"Backspace in a cell takes a digit out", "cit_text", "11|     36.000|amount",
+        kRight() + kRight() + kRight() + kRight() + kRight() + kRight() + "\b\r", "rc=0 out=[     6.000 ] ix=5 iy=5"}, ""},
+      {{"a cell refuses what could mean two amounts", "cit_text", "11|     36.000|amount", "1.5\r\x1b",
+        "rc=79 out=[           ] ix=5 iy=5"}, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
+      {{"a cell refuses letters", "cit_text", "11||amount", "12a3\r\x1b", "rc=79 out=[           ] ix=5 iy=5"},
+       "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale."},
+      {{"a corrected cell is taken", "cit_text", "11||amount", "1.5\r\b\b\b1,5\r\b\b\b1.500\r",
+        "rc=0 out=[1.500      ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
+  };
+  for (const HoldCase& c : cases) {
+    SCOPED_TRACE(c.run.name);
+    harness::Run r = run_editor(c.run.scenario, c.run.probe, c.run.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.last().row(20), c.run.want);
+    bool noted = false;
+    for (const Screen& s : r.screens) noted = noted || (*c.note && s.row(25) == c.note);
+    EXPECT_EQ(noted, *c.note != '\0');
+  }
+}
+
+// The amount fields take the forms the screens show as that amount, in
+// fields of lei and bani and of whole lei alike; what could mean two
+// amounts, or holds a letter, is refused with the reason, the field kept.
+TEST(Fields, AmountFieldsReadTheSuitesForms) {
+  struct AmountCase {
+    const char* name;
+    const char* probe;  // int digits|decimals|sign mode|what the field showed
+    std::string keys;
+    const char* want;
+    const char* note = "";
+  } const cases[] = {
+      {"1.500,00 ends a field of bani itself", "11|2|-1", "1.500,00", "rc=0 out=[1500.00]"},
+      {"1.500", "11|2|-1", "1.500\r", "rc=0 out=[1500.00]"},
+      {"1500,00", "11|2|-1", "1500,00", "rc=0 out=[1500.00]"},
+      {"1500", "11|2|-1", "1500\r", "rc=0 out=[1500.00]"},
+      {"1,5 is one leu fifty", "11|2|-1", "1,5\r", "rc=0 out=[1.50]"},
+      {"whole lei: 1.500,00", "8|0|0", "1.500,00\r", "rc=0 out=[1500]"},
+      {"whole lei: 1.500", "8|0|0", "1.500\r", "rc=0 out=[1500]"},
+      {"whole lei: 1500,00", "8|0|0", "1500,00\r", "rc=0 out=[1500]"},
+      {"whole lei: 1500", "8|0|0", "1500\r", "rc=0 out=[1500]"},
+      {"a full field waits for Enter: 1500,00 is not cut at 1500", "4|0|0", "1500,00\r", "rc=0 out=[1500]"},
+      {"a sign after the digits ends the field", "9|0|1", "1.500-", "rc=0 out=[1500-]"},
+      {"a sign before the digits", "9|0|1", "-1.500\r", "rc=0 out=[1500-]"},
+      {"a pasted amount", "11|2|-1", burst("1.500,00\r"), "rc=0 out=[1500.00]"},
+      {"the first key replaces the value shown", "9|0|1|36.000", "1500\r", "rc=0 out=[1500]"},
+      {"1.5 is refused, the field kept", "11|2|-1", "1.5\r\x1b", "rc=79 out=[]",
+       "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
+      {"a pasted amount with a letter is refused whole", "8|0|0", burst("12a3") + "\r", "rc=13 out=[]",
+       "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale."},
+      {"a pasted amount too long is refused whole", "4|0|0", burst("123456") + "\r", "rc=13 out=[]",
+       "Suma are prea multe cifre: cel mult 4 inainte de virgula."},
+      {"a sign where the field takes none", "8|0|0", "-\r", "rc=13 out=[]", "Suma nu poate avea semn in acest camp."},
+      {"bani in a field of whole lei", "8|0|0", "1500,50\r\x1b", "rc=79 out=[]", "Suma se scrie in lei intregi, fara bani."},
+      {"a line end inside a pasted amount", "8|0|0", burst("1.500\r2500") + "\r", "rc=0 out=[1500]",
+       "Textul lipit nu incape in camp: restul a fost ignorat."},
+  };
+  for (const AmountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Run r = run_editor("suma", c.probe, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.last().row(20), c.want);
+    bool noted = false;
+    for (const Screen& s : r.screens) noted = noted || (*c.note && s.row(25) == c.note);
+    EXPECT_EQ(noted, *c.note != '\0');
+  }
+  // Typed letters: refused with the reason as they come, never taken.
+  harness::Run r = run_editor("suma", "8|0|0", "12a");
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.last().row(25), "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale.");
+  EXPECT_EQ(r.last().row(5), "    12");
 }
 
 TEST(Fields, StatusLineMessageShowsItsFirst79AndClearsAfterAKey) {

@@ -95,7 +95,7 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   keys += enter + enter;         // year 26, month 3
   keys += "250426";              // due date: a full field ends itself
   keys += "Impozit profit" + enter;
-  keys += "12.5" + enter;
+  keys += "12,5" + enter;
   keys += "100426";              // payment date
   keys += enter + enter;         // beneficiary name and fiscal code
   keys += harness::kUp();        // leave at the next number
@@ -150,7 +150,7 @@ TEST(Budpay, budpay26_ASecondCopyIsRefusedWhileTheFirstHoldsTheOrderFile) {
   EXPECT_NE(shown.find("Il foloseste programul budpay26, proces "), std::string::npos) << shown;
   EXPECT_EQ(second.screens.front().what, "key 1") << "refused before any key but the message's";
 
-  first.send(typed_order("1", "12.5") + "T");
+  first.send(typed_order("1", "12,5") + "T");
   EXPECT_EQ(first.finish().exit_code, 0);
   harness::Run later = sb.run_deliverable("budpay26", {"C", params(3)}, typed_order("2", "7") + "T");
   EXPECT_EQ(later.exit_code, 0) << later.last().text();
@@ -202,7 +202,7 @@ TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
   keys += enter + enter;         // year 26, month 3
   keys += "250426";
   keys += "Plata" + enter;
-  keys += "12.5" + enter;
+  keys += "12,5" + enter;
   keys += "100426";
   keys += enter + enter;         // beneficiary name and fiscal code
   keys += harness::kUp();
@@ -291,7 +291,7 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
   } const cases[] = {
       {"explanation left blank",
        "A" + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter + "250426" + enter +
-           "k" + "Impozit profit" + enter + "12.5" + enter + "100426" + enter + enter + harness::kUp() + "T",
+           "k" + "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + harness::kUp() + "T",
        "Camp obligatoriu: Explicatii."},
       // No tax: the beneficiary's account is typed.
       {"IBAN with wrong check digits",

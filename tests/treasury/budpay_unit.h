@@ -165,4 +165,23 @@ inline std::vector<payment_order> read_orders(harness::Sandbox& sb) {
   return out;
 }
 
+// The keys of an order of tax 1 typed on the entry form up to its
+// explanation, then `explanation` and `amount` as given, the payment date
+// 10.04.26, the beneficiary kept, Up to leave at the next number, and T.
+inline std::string order_keys(const std::string& explanation, const std::string& amount) {
+  const std::string enter = harness::kEnter;
+  std::string keys = "A";
+  keys += enter + enter + enter;  // number 1, kind 0, payer slot 1
+  keys += "1" + enter;            // tax 1
+  keys += enter;                  // the unit's treasury
+  keys += enter + enter + enter;  // document 10, category 1, monthly
+  keys += enter + enter;          // year 26, month 3
+  keys += "250426";               // due date
+  keys += explanation + amount;
+  keys += "100426";               // payment date
+  keys += enter + enter;          // beneficiary name and fiscal code
+  keys += harness::kUp() + "T";
+  return keys;
+}
+
 }  // namespace budpay_test
