@@ -211,13 +211,13 @@ const char* AccountNames::name(uint32_t account) const {
 
 namespace {
 
-// An entry in use whose amount is no number, or whose day is no day of its
-// month, is a date or an amount no declaration can hold: the file is
-// damaged.
-void check_register_entry(const cash_bank_entry& e, unsigned days, const char* name) {
+// An entry in use whose day is no day of its month is a date no
+// declaration can hold: the file is damaged; so is one whose amount the
+// D406 cannot hold (record i + 1 named).
+void check_register_entry(const cash_bank_entry& e, unsigned days, const char* name, uint32_t i) {
   if (register_bits(e) == 0) return;
-  double amount = e.amount;
-  if (!std::isfinite(amount) || e.day < 1 || e.day > days) fail_fast(msg::kCorupt, name);
+  if (e.day < 1 || e.day > days) fail_fast(msg::kCorupt, name);
+  require_amount(e.amount, name, i);
 }
 
 }  // namespace
@@ -225,10 +225,18 @@ void check_register_entry(const cash_bank_entry& e, unsigned days, const char* n
 uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
                         const std::function<void(const cash_bank_entry&)>& visit) {
   unsigned days = last_day(month, year);
+  uint32_t i = 0;
   return scan_records<cash_bank_entry>(folder, name, [&](const cash_bank_entry& e) {
-    check_register_entry(e, days, name);
+    check_register_entry(e, days, name, i++);
     visit(e);
   });
+}
+
+RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
+  RecordVector<cash_bank_entry> entries = read_record_file<cash_bank_entry>(folder, name);
+  const unsigned days = last_day(month, year);
+  for (uint32_t i = 0; i < entries.size(); ++i) check_register_entry(entries[i], days, name, i);
+  return entries;
 }
 
 EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
@@ -236,6 +244,20 @@ EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners)
   if (e.supplier_code != 0 && !partners.has_supplier(e.supplier_code)) return EntryFate::no_supplier;
   if (e.customer_code != 0 && !partners.has_customer(e.customer_code)) return EntryFate::no_customer;
   return EntryFate::payment;
+}
+
+bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
+  switch (check_entry(e, partners)) {
+    case EntryFate::payment:
+      return true;
+    case EntryFate::no_supplier:
+      fail_fast(msg::kNoSupplier, static_cast<unsigned>(e.supplier_code), static_cast<unsigned long>(e.document_number));
+    case EntryFate::no_customer:
+      fail_fast(msg::kNoCustomer, static_cast<unsigned>(e.customer_code), static_cast<unsigned long>(e.document_number));
+    case EntryFate::empty:
+      break;
+  }
+  return false;
 }
 
 // ---- references ----
