@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -233,7 +234,8 @@ uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, un
 }
 
 RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
-  RecordVector<cash_bank_entry> entries = read_record_file<cash_bank_entry>(folder, name);
+  // Mapped, not copied: the register is only read.
+  RecordVector<cash_bank_entry> entries = map_record_file<cash_bank_entry>(folder, name);
   const unsigned days = last_day(month, year);
   for (uint32_t i = 0; i < entries.size(); ++i) check_register_entry(entries[i], days, name, i);
   return entries;
@@ -294,7 +296,7 @@ struct Candidate {
   bool used = false;
 };
 
-void find_notes(const std::vector<cash_bank_entry>& payments, unsigned month, unsigned year,
+void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
                 std::vector<PaymentReference>& refs) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
@@ -387,7 +389,7 @@ void read_paid(const std::string& folder, const char* tmpl, unsigned month, bool
   }
 }
 
-void find_documents(const std::vector<cash_bank_entry>& payments, unsigned month, const LedgerFolders& folders,
+void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
                     std::vector<PaymentReference>& refs) {
   std::map<std::tuple<bool, uint16_t, int64_t>, std::vector<uint32_t>> paid;
   read_paid<supplier_payment>(folders.suppliers, nume_FY, month, true, paid);
@@ -406,7 +408,7 @@ void find_documents(const std::vector<cash_bank_entry>& payments, unsigned month
 
 }  // namespace
 
-std::vector<PaymentReference> find_payment_references(const std::vector<cash_bank_entry>& payments, unsigned month,
+std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
                                                       unsigned year, const LedgerFolders& folders) {
   std::vector<PaymentReference> refs(payments.size());
   find_notes(payments, month, year, refs);

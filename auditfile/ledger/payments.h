@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -255,7 +256,7 @@ struct PaymentReference {
 //   document (a record that names several splits no amount among them).
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
-std::vector<PaymentReference> find_payment_references(const std::vector<cash_bank_entry>& payments, unsigned month,
+std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
                                                       unsigned year, const LedgerFolders& folders);
 
 // How the payments of one program are written.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "auditfile/ledger/d406_file.h"
@@ -96,7 +97,7 @@ Range ask_range(uint32_t count) {
 
 // The entries no note of the journal posts: one named as such, several
 // counted on one line with the first few named.
-void say_entries_without_note(const std::vector<cash_bank_entry>& payments, const std::vector<PaymentReference>& refs,
+void say_entries_without_note(std::span<const cash_bank_entry> payments, const std::vector<PaymentReference>& refs,
                               unsigned month) {
   unsigned long without = 0;
   size_t first = 0;
@@ -157,12 +158,25 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   // What is written, counted first; a partner the ledgers lack stops the
   // piece here, before anything is written.
   PaymentTotals totals;
-  std::vector<cash_bank_entry> payments;
+  bool every_one = true;  // every entry of the range is a payment
   for (uint32_t at = range.first; at <= range.last; ++at) {
     const cash_bank_entry& e = entries[at - 1];
-    if (!payment_entry(e, st->partners)) continue;
-    totals.add(e);
-    payments.push_back(e);
+    if (payment_entry(e, st->partners))
+      totals.add(e);
+    else
+      every_one = false;
+  }
+  // The payments where the register holds them when they follow one
+  // another there, else gathered.
+  std::vector<cash_bank_entry> gathered;
+  std::span<const cash_bank_entry> payments;
+  if (every_one) {
+    payments = std::span<const cash_bank_entry>(entries.data() + range.first - 1, totals.count);
+  } else {
+    gathered.reserve(totals.count);
+    for (uint32_t at = range.first; at <= range.last; ++at)
+      if (check_entry(entries[at - 1], st->partners) == EntryFate::payment) gathered.push_back(entries[at - 1]);
+    payments = gathered;
   }
 
   // The note that posts each payment and the document it settles; the
