@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "auditfile/customers/messages.h"
 #include "auditfile/customers/sales_journal.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/section_totals.h"
@@ -37,10 +38,21 @@ Reports console_reports() {
   return {[](const std::string& text) { cprintf("\n%s", text.c_str()); }};
 }
 
+// A line the piece writes names a destination the ledger holds, or none.
+void check_destination(const CustomerFrame& f, const customer_invoice& line) {
+  if (line.destination_code == 0 || f.ledger.destination(line.destination_code)) return;
+  fail_fast(msg::kDestinationMissing, static_cast<unsigned>(line.destination_code),
+            static_cast<unsigned>(line.document_type), static_cast<unsigned long>(line.document_number),
+            static_cast<unsigned>(line.customer_code));
+}
+
 // Writes the transactions, or with a tally only counts them.
 class JournalSection : public Section {
  public:
   explicit JournalSection(ledger::EntryTally* tally = nullptr) : tally_(tally) {}
+  void check(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
+    if (journal_takes(line, &customer)) check_destination(f, line);
+  }
   void begin(CustomerFrame& f) override {
     if (!tally_)
       writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
@@ -77,12 +89,18 @@ JournalDocuments read_journal_documents(CustomerFrame& f, const char* invoices, 
   return d;
 }
 
-// Walks the invoices in the frame, then the invoices with fiscal receipt.
-void walk_journal(CustomerFrame& f, JournalDocuments& d, JournalSection& section, partners::TypeSet types) {
-  partners::walk_section(f, section, types);
-  std::swap(f.ledger.documents, d.receipts);
-  std::swap(f.ledger.document_index, d.receipt_index);
-  partners::walk_section(f, section, types);
+// Walks the invoices in the frame, then the invoices with fiscal receipt;
+// with `check`, only the writer's check of each line.
+void walk_journal(CustomerFrame& f, JournalDocuments& d, JournalSection& section, partners::TypeSet types,
+                  bool check = false) {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (check)
+      partners::check_section(f, section, types);
+    else
+      partners::walk_section(f, section, types);
+    std::swap(f.ledger.documents, d.receipts);
+    std::swap(f.ledger.document_index, d.receipt_index);
+  }
 }
 
 class InvoiceSection : public Section {
@@ -91,6 +109,9 @@ class InvoiceSection : public Section {
   void begin(CustomerFrame& f) override {
     writer_.emplace(edition_.file, f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL,
                     console_reports());
+  }
+  void check(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
+    if (becomes_invoice(edition_.file, line, &customer)) check_destination(f, line);
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
     if (becomes_invoice(edition_.file, line, &customer)) writer_->write(line, customer);
@@ -133,9 +154,10 @@ void run_sales_journal(const JournalEdition& edition, int argc, char** argv) {
   if (e.end_when_empty && partners::no_documents(*f) && d.no_receipts()) partners::end_section();
   partners::ask_range(*f);
   partners::measure_documents(*f, e.types, e.nothing_message);
-  partners::open_d406(*f, e.message);
-  partners::list_documents(*f, e.types);
   JournalSection section;
+  walk_journal(*f, d, section, e.types, true);
+  partners::open_d406(*f, e.message, ledger::D406Stage::journal);
+  partners::list_documents(*f, e.types);
   walk_journal(*f, d, section, e.types);
   partners::LeftOutPartners left;
   left.prepare(*f, [&](CustomerFrame& g) {
@@ -167,7 +189,7 @@ ledger::EntryTally journal_tally(int argc, char** argv, unsigned month) {
 void run_sales_invoices(const InvoiceEdition& edition, int argc, char** argv) {
   refuse_month_ending_no_quarter(edition.filer, argc, argv);
   InvoiceSection section(edition);
-  partners::run_section(edition.section, section, argc, argv);
+  partners::run_section(edition.section, section, ledger::D406Stage::sales, argc, argv);
 }
 
 bool header_has_totals(Filer filer, const InvoiceTally& total, bool month_invoices_empty,
@@ -203,7 +225,7 @@ void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** ar
     total += tally_invoices(s.file, f.ledger, f.ledger.documents.records, f.range);
   }
 
-  partners::open_d406(f, edition.section.message);
+  partners::open_d406(f, edition.section.message, ledger::D406Stage::entries);
   write_sales_invoices_start();
   // Counted over ranges that leave partners out, the lines are written even
   // on 0, for the piece that closes the section to set.

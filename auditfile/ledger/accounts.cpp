@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
 #include "records/account_archive.h"
@@ -100,12 +101,13 @@ void add(ChartSums& row, const AccountAmounts& a, int m) {
 }
 
 // Every balance written is a sum of some of these with either sign: when
-// their magnitudes add up to a finite number, so does each balance.
-bool finite(const ChartSums& s) {
+// their magnitudes add up to an amount the D406 can hold, so does each
+// balance.
+bool fits(const ChartSums& s) {
   double all = 0;
   for (double v : {s.od, s.oc, s.dm, s.cm, s.dp, s.cp, s.dq[0], s.dq[1], s.dq[2], s.cq[0], s.cq[1], s.cq[2]})
     all += std::fabs(v);
-  return std::isfinite(all);
+  return amount_fits(all, kAuditFileDigits, 100);
 }
 
 // "Nu gasesc contul": the account, its turnover of months 1 to m and a key.
@@ -150,10 +152,14 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   const RowsByPrefix& rows = chart_rows();
   std::vector<account_balance_record> unjoined, analytic;
   uint32_t kept = 0;
-  each_record<account_balance_record>(f.handle, f.count, [&](uint32_t, const account_balance_record& a) {
+  each_record<account_balance_record>(f.handle, f.count, [&](uint32_t i, const account_balance_record& a) {
     if (a.account == 0) return;
     AccountAmounts amounts = amounts_of(a);
-    if (!finite_amounts(amounts)) refuse_damaged(name);
+    // An amount the D406 cannot hold is a damaged record.
+    for (int k = 0; k < 13; ++k) {
+      require_amount(amounts.debit[k], name, i);
+      require_amount(amounts.credit[k], name, i);
+    }
     // No account code packs past the last four-character symbol.
     const uint32_t account = a.account;
     if (account / kFifthDigitWeight >= kFourDigitPrefixes) refuse_damaged(name);
@@ -176,12 +182,12 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     despachetez_cont(a.account, symbol);
     report_unjoined(symbol, amounts_of(a), m);
   }
-  // Amounts near the largest double add up to an infinity no real archive
-  // reaches: refused as damaged, never written as "inf".
+  // Amounts that each fit can add up past what the D406 holds (or to an
+  // infinity) in no real archive: refused as damaged, never written.
   for (const ChartSums& row : totals.rows)
-    if (!finite(row)) fail_fast(msg::kCorupt, name);
+    if (!fits(row)) fail_fast(msg::kCorupt, name);
   for (const AnalyticSums& a : totals.analytics)
-    if (!finite(a.sums)) fail_fast(msg::kCorupt, name);
+    if (!fits(a.sums)) fail_fast(msg::kCorupt, name);
 }
 
 void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before) {

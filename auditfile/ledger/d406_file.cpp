@@ -33,7 +33,10 @@ void make_d406_folder(const D406Path& p) {
 
 void create_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeCreate)); }
 
-void append_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeAppend)); }
+void append_d406(const D406Path& p, D406Stage follows) {
+  check_d406_before_append(p.Nume, follows);
+  xml_out.attach(open_declaration(p.Nume, kModeAppend));
+}
 
 int text_length(const char* field, int width) {
   return static_cast<int>(field_length(field, static_cast<size_t>(width)));

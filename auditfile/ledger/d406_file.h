@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "auditfile/ledger/d406_state.h"
 #include "records/declaration.h"
 #include "records/unit_header.h"
 #include "toolkit/xml_writer.h"
@@ -30,8 +31,9 @@ void make_d406_folder(const D406Path& p);
 // Creates or empties the file (mode 256) and points `xml_out` at it.
 void create_d406(const D406Path& p);
 // Opens the existing file for appending (mode 9; absent: "Fisier %s
-// absent.") and points `xml_out` at it.
-void append_d406(const D406Path& p);
+// absent.") and points `xml_out` at it, once check_d406_before_append has
+// found it ending with the part `follows` (d406_state.h).
+void append_d406(const D406Path& p, D406Stage follows);
 
 // ---- texts ----
 // Length of a fixed-width text without its trailing blanks (a NUL ends it).

@@ -5,9 +5,9 @@
 
 namespace ledger {
 
-void require_amount(double hundredths, const std::string& name, size_t i) {
+void require_amount(double hundredths, const char* name, size_t i) {
   if (!amount_fits(hundredths, kAuditFileDigits, 100))
-    fail_fast(kDamagedAmount, name.c_str(), static_cast<unsigned long>(i + 1));
+    fail_fast(kDamagedAmount, name, static_cast<unsigned long>(i + 1));
 }
 
 }  // namespace ledger

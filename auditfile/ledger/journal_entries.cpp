@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/section_totals.h"
 #include "auditfile/ledger/tax_table.h"
@@ -23,6 +24,7 @@
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
+#include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 
 namespace ledger {
@@ -99,10 +101,11 @@ bool NoteReader::next(NoteRow& row) {
     if (number == 0) continue;
     double amount = e.amount;
     uint8_t day = e.day, month = e.month;
-    // Only a damaged journal holds an amount that is no number or a date
-    // that is no day; either would reach the file as it is.
-    if (!std::isfinite(amount) || month < 1 || month > 12 || day < 1 || day > last_day(month, year_))
-      refuse_damaged(name_.c_str());
+    // Only a damaged journal holds a date that is no day, or an amount that
+    // is no number or more than the D406 holds; either would reach the
+    // file as it is.
+    if (month < 1 || month > 12 || day < 1 || day > last_day(month, year_)) refuse_damaged(name_.c_str());
+    require_amount(amount, name_.c_str(), ordinal - 1);
     unsigned note_year = e.year <= 49 ? e.year + 100u : e.year;
     uint32_t debit = e.debit, credit = e.credit;
     if (off_balance(debit) || off_balance(credit)) continue;
@@ -127,12 +130,14 @@ JournalMonth read_notes(const char* folder, const char* name, unsigned month, un
   {
     NoteReader notes(folder, name, month, year, range);
     NoteRow row;
+    double all = 0;
     while (notes.next(row)) {
       m.rows.push_back(row);
       m.total += row.amount;
+      all += std::fabs(row.amount);
     }
-    // Amounts no journal holds can still add up past any number.
-    if (!std::isfinite(m.total)) refuse_damaged(name);
+    // Amounts that each fit can still add up past what the D406 holds.
+    if (!amount_fits(all, kAuditFileDigits, 100)) refuse_damaged(name);
     notes.sorted(static_cast<uint32_t>(m.rows.size()));
   }
   return m;
@@ -155,17 +160,19 @@ void write_entry_totals(const JournalStyle& style, const EntryTally& tally) {
   put_line(st, "     \t", "<TotalCredit>%s</TotalCredit>", credit);
 }
 
-bool lowered_entry_totals(const char* path, const EntryTally& left_out, TotalsPatch& patch) {
+bool lowered_entry_totals(const char* path, const EntryTally& left_out, EntryLowering& lowering) {
   int16_t h = OPEN(path, kModeRead);
   TotalsLines lines;
   bool ok = read_totals_lines(h, "<GeneralLedgerEntries>", lines) && lines.values.entries >= left_out.transactions;
   CLOSE(h);
   if (!ok) return false;
-  SectionTotals lowered = lines.values;
+  lowering.from = lines.values;
+  SectionTotals& lowered = lowering.to;
+  lowered = lines.values;
   lowered.entries -= left_out.transactions;
   lowered.debit -= std::llround(left_out.debit);
   lowered.credit -= std::llround(left_out.credit);
-  return relay_totals(lines, lowered, patch);
+  return relay_totals(lines, lowered, lowering.patch);
 }
 
 void write_journal_open(const JournalStyle& style) {
@@ -435,12 +442,15 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year);
     uint32_t rows = 0;
-    double all = 0;  // every row's amount: a journal whose sum is no number is damaged
+    // Every row's amount: a journal whose amounts add up past what the D406
+    // holds is damaged.
+    double all = 0;
     for (NoteRow row; notes.next(row); ++rows) {
-      all += row.amount;
+      all += std::fabs(row.amount);
       if (!partner_note(row.number)) tally += {1, row.amount, row.amount};
     }
-    if (!std::isfinite(all)) refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
+    if (!amount_fits(all, kAuditFileDigits, 100))
+      refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
     notes.sorted(rows);
   }
   bool partners_counted = false;
@@ -465,7 +475,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);
   cprintf(msg::kNotesAdded, file.Nume);
-  append_d406(file);
+  append_d406(file, D406Stage::suppliers);
   write_master_files_tail(edition.tax_entries);
   xml_line(" \t<GeneralLedgerEntries>");
   const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;

@@ -164,7 +164,7 @@ void write_entry_totals(const JournalStyle& style, const EntryTally& tally);
 // every partner), each value re-laid within its own line
 // (section_totals.h). Reads only. False when the lines are not found or a
 // value would not fit its line.
-bool lowered_entry_totals(const char* path, const EntryTally& left_out, TotalsPatch& patch);
+bool lowered_entry_totals(const char* path, const EntryTally& left_out, EntryLowering& lowering);
 // The Journal's start tag and its identification.
 void write_journal_open(const JournalStyle& style);
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -211,13 +212,13 @@ const char* AccountNames::name(uint32_t account) const {
 
 namespace {
 
-// An entry in use whose amount is no number, or whose day is no day of its
-// month, is a date or an amount no declaration can hold: the file is
-// damaged.
-void check_register_entry(const cash_bank_entry& e, unsigned days, const char* name) {
+// An entry in use whose day is no day of its month is a date no
+// declaration can hold: the file is damaged; so is one whose amount the
+// D406 cannot hold (record i + 1 named).
+void check_register_entry(const cash_bank_entry& e, unsigned days, const char* name, uint32_t i) {
   if (register_bits(e) == 0) return;
-  double amount = e.amount;
-  if (!std::isfinite(amount) || e.day < 1 || e.day > days) fail_fast(msg::kCorupt, name);
+  if (e.day < 1 || e.day > days) fail_fast(msg::kCorupt, name);
+  require_amount(e.amount, name, i);
 }
 
 }  // namespace
@@ -225,10 +226,19 @@ void check_register_entry(const cash_bank_entry& e, unsigned days, const char* n
 uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
                         const std::function<void(const cash_bank_entry&)>& visit) {
   unsigned days = last_day(month, year);
+  uint32_t i = 0;
   return scan_records<cash_bank_entry>(folder, name, [&](const cash_bank_entry& e) {
-    check_register_entry(e, days, name);
+    check_register_entry(e, days, name, i++);
     visit(e);
   });
+}
+
+RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year) {
+  // Mapped, not copied: the register is only read.
+  RecordVector<cash_bank_entry> entries = map_record_file<cash_bank_entry>(folder, name);
+  const unsigned days = last_day(month, year);
+  for (uint32_t i = 0; i < entries.size(); ++i) check_register_entry(entries[i], days, name, i);
+  return entries;
 }
 
 EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
@@ -236,6 +246,20 @@ EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners)
   if (e.supplier_code != 0 && !partners.has_supplier(e.supplier_code)) return EntryFate::no_supplier;
   if (e.customer_code != 0 && !partners.has_customer(e.customer_code)) return EntryFate::no_customer;
   return EntryFate::payment;
+}
+
+bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
+  switch (check_entry(e, partners)) {
+    case EntryFate::payment:
+      return true;
+    case EntryFate::no_supplier:
+      fail_fast(msg::kNoSupplier, static_cast<unsigned>(e.supplier_code), static_cast<unsigned long>(e.document_number));
+    case EntryFate::no_customer:
+      fail_fast(msg::kNoCustomer, static_cast<unsigned>(e.customer_code), static_cast<unsigned long>(e.document_number));
+    case EntryFate::empty:
+      break;
+  }
+  return false;
 }
 
 // ---- references ----
@@ -272,7 +296,7 @@ struct Candidate {
   bool used = false;
 };
 
-void find_notes(const std::vector<cash_bank_entry>& payments, unsigned month, unsigned year,
+void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
                 std::vector<PaymentReference>& refs) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
@@ -365,7 +389,7 @@ void read_paid(const std::string& folder, const char* tmpl, unsigned month, bool
   }
 }
 
-void find_documents(const std::vector<cash_bank_entry>& payments, unsigned month, const LedgerFolders& folders,
+void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
                     std::vector<PaymentReference>& refs) {
   std::map<std::tuple<bool, uint16_t, int64_t>, std::vector<uint32_t>> paid;
   read_paid<supplier_payment>(folders.suppliers, nume_FY, month, true, paid);
@@ -384,7 +408,7 @@ void find_documents(const std::vector<cash_bank_entry>& payments, unsigned month
 
 }  // namespace
 
-std::vector<PaymentReference> find_payment_references(const std::vector<cash_bank_entry>& payments, unsigned month,
+std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
                                                       unsigned year, const LedgerFolders& folders) {
   std::vector<PaymentReference> refs(payments.size());
   find_notes(payments, month, year, refs);

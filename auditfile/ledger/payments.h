@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,11 +43,18 @@ inline constexpr const char kEntryCount[] = "\nSecvente:%lu";
 inline constexpr const char kFromEntry[] = "\nDe la secventa:";
 inline constexpr const char kToEntry[] = "Pana la secventa:";
 inline constexpr const char kSignAdvice[] = "\nAcum mergi in 36, optiunea P si semneaza declaratia";
-// An entry whose partner is not in the ledger's file: shown and left out.
-inline constexpr const char kNoSupplier[] = "\nFurnizorul %u lipseste: documentul %lu nu se scrie.";
-inline constexpr const char kNoCustomer[] = "\nClientul %u lipseste: documentul %lu nu se scrie.";
+// An entry whose partner is not in the ledger's file stops the piece before
+// the D406 file is touched: left out, the file would not add up.
+inline constexpr const char kNoSupplier[] =
+    "\nFurnizorul %u lipseste: documentul %lu nu se poate scrie.\nCompletati furnizorul si reluati.";
+inline constexpr const char kNoCustomer[] =
+    "\nClientul %u lipseste: documentul %lu nu se poate scrie.\nCompletati clientul si reluati.";
 // An entry no note of the journal posts: written without a TransactionID.
+// One such entry is named; several are counted on one line, the first
+// kNoNoteNamed of them named ("12 din 03.01, ...").
 inline constexpr const char kNoNote[] = "\nDocumentul %lu din %02u.%02u nu are nota in jurnal.";
+inline constexpr const char kNoNotes[] = "\n%lu documente nu au nota in jurnal: %s";
+inline constexpr unsigned kNoNoteNamed = 3;
 // A range that leaves out entries of the month's register.
 inline constexpr const char kPartOfRegister[] = "\nFisierul are doar secventele %lu-%lu din %lu ale lunii %u.";
 }  // namespace msg
@@ -189,15 +197,20 @@ inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
 // declaration can hold): "Fisier %s corupt.".
 uint32_t scan_cash_bank(const char* folder, const char* name, unsigned month, unsigned year,
                         const std::function<void(const cash_bank_entry&)>& visit);
+// The same register read whole, every entry checked as scan_cash_bank does.
+RecordVector<cash_bank_entry> read_cash_bank(const char* folder, const char* name, unsigned month, unsigned year);
 
 // What becomes of a register entry.
 enum class EntryFate : uint8_t {
   empty,             // register bits 0: not a payment
   payment,           // written, counted
-  no_supplier,       // names a supplier the supplier ledger lacks: left out
-  no_customer,       // names a customer the customer ledger lacks: left out
+  no_supplier,       // names a supplier the supplier ledger lacks: refused
+  no_customer,       // names a customer the customer ledger lacks: refused
 };
 EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners);
+// check_entry, an entry naming a partner the ledgers lack refused with the
+// partner and the document named; whether the entry is a payment.
+bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners);
 
 // Count and totals of the payments written, in hundredths. An entry of
 // side 1 is a debit; every other side is written as a credit and counts
@@ -243,7 +256,7 @@ struct PaymentReference {
 //   document (a record that names several splits no amount among them).
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
-std::vector<PaymentReference> find_payment_references(const std::vector<cash_bank_entry>& payments, unsigned month,
+std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
                                                       unsigned year, const LedgerFolders& folders);
 
 // How the payments of one program are written.

@@ -3,8 +3,10 @@
 // and the range asked, before the file is opened; Esc at the range leaves
 // the file as it was.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "auditfile/ledger/d406_file.h"
@@ -93,6 +95,31 @@ Range ask_range(uint32_t count) {
   return r;
 }
 
+// The entries no note of the journal posts: one named as such, several
+// counted on one line with the first few named.
+void say_entries_without_note(std::span<const cash_bank_entry> payments, const std::vector<PaymentReference>& refs,
+                              unsigned month) {
+  unsigned long without = 0;
+  size_t first = 0;
+  char named[msg::kNoNoteNamed * 24 + 8] = "";
+  size_t used = 0;
+  for (size_t i = 0; i < payments.size(); ++i) {
+    if (refs[i].note != 0) continue;
+    if (++without == 1) first = i;
+    if (without <= msg::kNoNoteNamed)
+      used += static_cast<size_t>(std::snprintf(named + used, sizeof named - used, "%s%lu din %02u.%02u",
+                                                without > 1 ? ", " : "",
+                                                static_cast<unsigned long>(payments[i].document_number),
+                                                static_cast<unsigned>(payments[i].day), month));
+  }
+  if (without == 1)
+    cprintf(msg::kNoNote, static_cast<unsigned long>(payments[first].document_number),
+            static_cast<unsigned>(payments[first].day), month);
+  if (without <= 1) return;
+  if (without > msg::kNoNoteNamed) std::snprintf(named + used, sizeof named - used, ", ...");
+  cprintf(msg::kNoNotes, without, named);
+}
+
 // One program's state.
 struct PaymentsState {
   unit_header antet{};
@@ -122,51 +149,45 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   st->partners.read(folders);
   st->partners.write_work_file();
   FileName register_name = patch_name(nume_CB, {.month = static_cast<int>(month)});
-  // The register goes twice through one small buffer: checked and counted,
-  // then the range's payments counted and kept to be written. Each entry's
-  // place in the register is counted from 1.
-  auto each_entry = [&](auto visit) {
-    uint32_t at = 0;
-    return scan_cash_bank(start.pathd, register_name, month, start.IANUL,
-                          [&](const cash_bank_entry& e) { visit(++at, e); });
-  };
-  const uint32_t entries = each_entry([](uint32_t, const cash_bank_entry&) {});
+  // The register read once, checked; each entry's place in it counted
+  // from 1.
+  const RecordVector<cash_bank_entry> entries = read_cash_bank(start.pathd, register_name, month, start.IANUL);
+  const auto count = static_cast<uint32_t>(entries.size());
 
-  Range range = ask_range(entries);
-  // What is written, counted first; partners the ledgers lack are named
-  // here, before anything is written.
+  Range range = ask_range(count);
+  // What is written, counted first; a partner the ledgers lack stops the
+  // piece here, before anything is written.
   PaymentTotals totals;
-  std::vector<cash_bank_entry> payments;
-  each_entry([&](uint32_t at, const cash_bank_entry& e) {
-    if (at < range.first || at > range.last) return;
-    switch (check_entry(e, st->partners)) {
-      case EntryFate::payment:
-        totals.add(e);
-        payments.push_back(e);
-        break;
-      case EntryFate::no_supplier:
-        cprintf(msg::kNoSupplier, static_cast<unsigned>(e.supplier_code), static_cast<unsigned long>(e.document_number));
-        break;
-      case EntryFate::no_customer:
-        cprintf(msg::kNoCustomer, static_cast<unsigned>(e.customer_code), static_cast<unsigned long>(e.document_number));
-        break;
-      case EntryFate::empty:
-        break;
-    }
-  });
+  bool every_one = true;  // every entry of the range is a payment
+  for (uint32_t at = range.first; at <= range.last; ++at) {
+    const cash_bank_entry& e = entries[at - 1];
+    if (payment_entry(e, st->partners))
+      totals.add(e);
+    else
+      every_one = false;
+  }
+  // The payments where the register holds them when they follow one
+  // another there, else gathered.
+  std::vector<cash_bank_entry> gathered;
+  std::span<const cash_bank_entry> payments;
+  if (every_one) {
+    payments = std::span<const cash_bank_entry>(entries.data() + range.first - 1, totals.count);
+  } else {
+    gathered.reserve(totals.count);
+    for (uint32_t at = range.first; at <= range.last; ++at)
+      if (check_entry(entries[at - 1], st->partners) == EntryFate::payment) gathered.push_back(entries[at - 1]);
+    payments = gathered;
+  }
 
-  // The note that posts each payment and the document it settles; an
-  // entry the journal does not post is named.
+  // The note that posts each payment and the document it settles; the
+  // entries the journal does not post are named.
   const std::vector<PaymentReference> refs = find_payment_references(payments, month, start.IANUL, folders);
-  for (size_t i = 0; i < payments.size(); ++i)
-    if (refs[i].note == 0)
-      cprintf(msg::kNoNote, static_cast<unsigned long>(payments[i].document_number),
-              static_cast<unsigned>(payments[i].day), month);
+  say_entries_without_note(payments, refs, month);
 
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, st->antet.fiscal_code, start.ILUNA, start.IANUL);
-  append_d406(file);
+  append_d406(file, flow.opening ? D406Stage::purchases_closed : D406Stage::payments);
   cprintf(flow.written_message, file.Nume);
   if (flow.closing) cprintf(msg::kSignAdvice);
 
@@ -177,13 +198,13 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   if (flow.closing) write_document_end();
   // The quarter's totals were written by another piece, over a period of
   // its own: the piece that closes the section makes them what it holds.
-  const bool narrowed = range.first > 1 || range.last < entries;
+  const bool narrowed = range.first > 1 || range.last < count;
   SectionEnd section_end;
   section_end.prepare(file.Nume, SectionKind::payments, narrowed, flow.opening, flow.closing);
   xml_out.close();
   if (narrowed)
     cprintf(msg::kPartOfRegister, static_cast<unsigned long>(range.first), static_cast<unsigned long>(range.last),
-            static_cast<unsigned long>(entries), month);
+            static_cast<unsigned long>(count), month);
   section_end.finish();
   gatov();
 }

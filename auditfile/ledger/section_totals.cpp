@@ -212,7 +212,11 @@ bool parse_hundredths(std::string_view text, int64_t& out) {
 bool relay_line(std::string_view line, std::string_view tag, std::string_view value, std::string& out) {
   std::string_view t = trim_indent(line), old;
   if (!element_value(t, tag, old)) return false;
-  std::string element = "<" + std::string(tag) + ">" + std::string(value) + "</" + std::string(tag) + ">";
+  // Appended piece by piece: a chain of + trips -Wrestrict in g++ 12's
+  // Release build.
+  std::string element;
+  element.reserve(2 * tag.size() + value.size() + 5);
+  element.append("<").append(tag).append(">").append(value).append("</").append(tag).append(">");
   if (element.size() > line.size()) return false;
   const size_t indent = std::min(line.size() - t.size(), line.size() - element.size());
   out.assign(line.substr(0, indent));
@@ -250,6 +254,8 @@ bool write_totals_patch(const char* path, const TotalsPatch& patch) {
   for (const TotalsPatch::Line& l : patch.lines)
     ok = ::pwrite(h, l.text.data(), l.text.size(), static_cast<off_t>(l.at)) == static_cast<ssize_t>(l.text.size()) &&
          ok;
+  // Synced before the caller removes the mark of the rewrite.
+  ok = ::fsync(h) == 0 && ok;
   CLOSE(h);
   return ok;
 }
@@ -325,38 +331,118 @@ namespace {
 
 std::string mark_of(const char* path, SectionKind kind) { return std::string(path) + tags_of(kind).mark; }
 
+bool mark_present(const std::string& mark) { return plat::access_file(mark.c_str()) == 0; }
+
+// Creates an empty mark; false when it cannot be created.
+bool set_mark(const std::string& mark) {
+  int fd = plat::open_file(mark.c_str(), plat::kWriteOnly | plat::kCreate);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+constexpr char kCorrected[] = "\nNr. si totalurile %s: corectate (%llu scrise).";
+constexpr char kNotCorrected[] = "\nNr. si totalurile %s: necorectate (%llu scrise).\nRulati din nou cu aceleasi intervale.";
+
 }  // namespace
+
+std::string section_mark(const char* path, SectionKind kind) { return mark_of(path, kind); }
+
+void settle_marked_section(const char* path, SectionKind kind) {
+  Recount r = recount_section(path, kind);
+  const auto held = static_cast<unsigned long long>(r.held.entries);
+  if (r.result == Settled::not_corrected) fail_fast(kNotCorrected, tags_of(kind).said, held);
+  if (r.result == Settled::corrected) {
+    if (!write_totals_patch(path, r.patch))
+      fail_fast("\nNr. si totalurile %s: nerescrise in fisierul %s.", tags_of(kind).said, path);
+    cprintf(kCorrected, tags_of(kind).said, held);
+  }
+  plat::unlink_file(mark_of(path, kind).c_str());
+}
+
+namespace {
+
+std::string entries_mark(const char* path) { return std::string(path) + ".entries.part"; }
+
+uint64_t length_of(const char* path) {
+  int16_t h = OPEN(path, kModeRead);
+  const int64_t n = file_length(h);
+  CLOSE(h);
+  return n < 0 ? 0 : static_cast<uint64_t>(n);
+}
+
+}  // namespace
+
+bool write_lowering(const char* path, const EntryLowering& l) {
+  if (l.patch.lines.empty()) return true;
+  char text[160];
+  const int n = std::snprintf(text, sizeof text, "%llu %llu %lld %lld %llu %lld %lld\n",
+                              static_cast<unsigned long long>(length_of(path)),
+                              static_cast<unsigned long long>(l.from.entries), static_cast<long long>(l.from.debit),
+                              static_cast<long long>(l.from.credit), static_cast<unsigned long long>(l.to.entries),
+                              static_cast<long long>(l.to.debit), static_cast<long long>(l.to.credit));
+  std::string message;
+  const std::string mark = entries_mark(path);
+  if (try_write_file_whole("", mark.c_str(), text, static_cast<uint64_t>(n), message) != WholeWrite::done) return false;
+  if (!write_totals_patch(path, l.patch)) return false;
+  plat::unlink_file(mark.c_str());
+  return true;
+}
+
+bool finish_cut_lowering(const char* path) {
+  const std::string mark = entries_mark(path);
+  std::string text;
+  if (!try_read_file_whole(mark.c_str(), text)) return true;
+  unsigned long long size = 0, from_n = 0, to_n = 0;
+  long long from_d = 0, from_c = 0, to_d = 0, to_c = 0;
+  const bool read = std::sscanf(text.c_str(), "%llu %llu %lld %lld %llu %lld %lld", &size, &from_n, &from_d, &from_c,
+                                &to_n, &to_d, &to_c) == 7;
+  if (read && size != length_of(path)) {
+    plat::unlink_file(mark.c_str());
+    return true;
+  }
+  if (!read) return false;
+  int16_t h = OPEN(path, kModeRead);
+  TotalsLines lines;
+  const bool found = read_totals_lines(h, "<GeneralLedgerEntries>", lines);
+  CLOSE(h);
+  const SectionTotals& v = lines.values;
+  const SectionTotals to{to_n, to_d, to_c};
+  if (!found || (v.entries != from_n && v.entries != to_n) || (v.debit != from_d && v.debit != to_d) ||
+      (v.credit != from_c && v.credit != to_c))
+    return false;
+  TotalsPatch patch;
+  if (!relay_totals(lines, to, patch) || !write_totals_patch(path, patch)) return false;
+  plat::unlink_file(mark.c_str());
+  return true;
+}
 
 void SectionEnd::prepare(const char* path, SectionKind kind, bool narrowed, bool opens, bool closes) {
   path_ = path;
   kind_ = kind;
   mark_ = narrowed && !opens;
-  settle_ = closes && !opens && (mark_ || plat::access_file(mark_of(path, kind).c_str()) == 0);
+  settle_ = closes && !opens && (mark_ || mark_present(mark_of(path, kind)));
   if (!settle_) return;
   xml_out.flush();
   recount_ = recount_section(path, kind);
   if (recount_.result == Settled::not_corrected)
-    fail_fast("\nNr. si totalurile %s: necorectate (%llu scrise).\nRulati din nou cu aceleasi intervale.",
-              tags_of(kind).said, static_cast<unsigned long long>(recount_.held.entries));
+    fail_fast(kNotCorrected, tags_of(kind).said, static_cast<unsigned long long>(recount_.held.entries));
 }
 
 void SectionEnd::finish() {
   const std::string mark = mark_of(path_.c_str(), kind_);
-  if (mark_ && !settle_) {
-    int fd = plat::open_file(mark.c_str(), plat::kWriteOnly | plat::kCreate);
-    // Without its mark no piece would recount the section: the program
-    // stops, so that a chain keeps the file it had.
-    if (fd < 0)
-      fail_after_part("\nNu pot crea %s: nr. si totalurile %s nu pot fi verificate.", mark.c_str(),
-                      tags_of(kind_).said);
-    ::close(fd);
-  }
+  // Without its mark no piece would recount the section, nor finish a
+  // rewrite cut short: the program stops, so that a chain keeps the file
+  // it had.
+  const bool rewrite = settle_ && recount_.result == Settled::corrected;
+  if (((mark_ && !settle_) || rewrite) && !mark_present(mark) && !set_mark(mark))
+    fail_after_part("\nNu pot crea %s: nr. si totalurile %s nu pot fi verificate.", mark.c_str(),
+                    tags_of(kind_).said);
   if (!settle_) return;
-  if (recount_.result == Settled::corrected) {
+  if (rewrite) {
     if (!write_totals_patch(path_.c_str(), recount_.patch))
       fail_after_part("\nNr. si totalurile %s: nerescrise in fisierul %s.", tags_of(kind_).said, path_.c_str());
-    cprintf("\nNr. si totalurile %s: corectate (%llu scrise).", tags_of(kind_).said,
-            static_cast<unsigned long long>(recount_.held.entries));
+    cprintf(kCorrected, tags_of(kind_).said, static_cast<unsigned long long>(recount_.held.entries));
   }
   plat::unlink_file(mark.c_str());
 }

@@ -108,6 +108,38 @@ class SectionEnd {
 // closed).
 void mark_section_partial(const char* path, SectionKind kind);
 
+// ---- rewrites that may be cut ----
+// A header is rewritten in place only with a mark beside the file, set
+// before the first line is written and removed once every line is written
+// and synced: a rewrite cut short always leaves its mark, which the next
+// piece to open the file honours (d406_state.h).
+//
+// The mark of a section: "<file>.sales.part", ".purchases.part",
+// ".payments.part".
+std::string section_mark(const char* path, SectionKind kind);
+// A marked section the file holds closed: recounted and its header put
+// right (said on the screen), the mark removed; a header that cannot be put
+// right stops the program (code 1), the file as it was.
+void settle_marked_section(const char* path, SectionKind kind);
+
+// The lowering of the journal entries' header by a partner journal piece
+// whose range left partners out: the three values before and after, and
+// the patch from one to the other.
+struct EntryLowering {
+  SectionTotals from, to;
+  TotalsPatch patch;
+};
+// The mark set ("<file>.entries.part": the file's length and the values
+// before and after), the patch written and synced, the mark removed; false
+// when any of it fails (the mark then stays when it was set).
+bool write_lowering(const char* path, const EntryLowering& lowering);
+// A lowering cut short (its mark beside the file at `path`): on the file
+// it was cut in (the same length, each header value the one before or
+// after) the header is given the values after and the mark removed (true);
+// a mark of another file (another length) is removed (true); a header that
+// is neither, or cannot be rewritten, gives false, the mark kept.
+bool finish_cut_lowering(const char* path);
+
 // A section's NumberOfEntries, TotalDebit and TotalCredit under `indent`
 // (totals in hundredths). With `room` (a header counted over a narrower
 // range, which the closing piece may set to any count or amount) blanks

@@ -237,7 +237,7 @@ void run_tax_table_piece(const PieceEdition& edition, int argc, char** argv) {
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);
   cprintf(msg::kTaxTableAdded, file.Nume);
-  append_d406(file);
+  append_d406(file, D406Stage::suppliers);
   xml_line("    <TaxTable>");
   for (size_t i = 0; i < std::size(kTaxTableAccounts); ++i) {
     const TaxAccount& t = kTaxTableAccounts[i];

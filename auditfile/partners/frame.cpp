@@ -812,10 +812,11 @@ ListingTotals list_documents(Frame<S>& f, TypeSet types) {
 }
 
 template <class S>
-void open_d406(Frame<S>& f, const char* message) {
+void open_d406(Frame<S>& f, const char* message, ledger::D406Stage follows) {
   read_system_drive();
   f.d406_path = d406_file(start.disk_sistem, f.ledger.fiscal_digits, start.ILUNA, start.IANUL);
   cprintf(message, f.d406_path.c_str());
+  ledger::check_d406_before_append(f.d406_path.c_str(), follows);
   // All or nothing: whatever ends the program before end_section cuts the
   // file back to what it held.
   xml_out.attach(open_declaration(f.d406_path.c_str(), kModeAppend));
@@ -824,9 +825,10 @@ void open_d406(Frame<S>& f, const char* message) {
 namespace {
 
 // The document lines of a section walk, each with its partner; one whose
-// partner is not found is reported (when `report`) and left out.
+// partner is not found stops the program, naming both (check_section meets
+// it before the D406 file is opened).
 template <class S, class Visit>
-void each_section_document(const Frame<S>& f, TypeSet types, bool report, Visit visit) {
+void each_section_document(const Frame<S>& f, TypeSet types, Visit visit) {
   const auto& l = f.ledger;
   uint16_t current = 65535;
   const typename S::partner_record* partner = nullptr;
@@ -841,12 +843,9 @@ void each_section_document(const Frame<S>& f, TypeSet types, bool report, Visit 
       current = e.partner;
       partner = l.partner(e.partner);
     }
-    if (!partner) {
-      if (report)
-        cprintf(Traits<S>::kMissing, static_cast<unsigned>(e.partner), static_cast<unsigned>(d.document_type),
+    if (!partner)
+      fail_fast(Traits<S>::kMissing, static_cast<unsigned>(e.partner), static_cast<unsigned>(d.document_type),
                 static_cast<unsigned long>(d.document_number));
-      continue;
-    }
     if (Traits<S>::left_out(*partner)) continue;
     visit(d, *partner);
   }
@@ -856,13 +855,13 @@ void each_section_document(const Frame<S>& f, TypeSet types, bool report, Visit 
 
 template <class S>
 void check_section(const Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
-  each_section_document(f, types, false, [&](const auto& d, const auto& partner) { writer.check(f, d, partner); });
+  each_section_document(f, types, [&](const auto& d, const auto& partner) { writer.check(f, d, partner); });
 }
 
 template <class S>
 void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
   writer.begin(f);
-  each_section_document(f, types, true, [&](const auto& d, const auto& partner) { writer.document(f, d, partner); });
+  each_section_document(f, types, [&](const auto& d, const auto& partner) { writer.document(f, d, partner); });
   writer.end(f);
 }
 
@@ -872,7 +871,8 @@ void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
 }
 
 template <class S>
-void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int argc, char** argv) {
+void run_section(const SectionEdition& edition, SectionWriter<S>& writer, ledger::D406Stage follows, int argc,
+                 char** argv) {
   auto f = std::make_unique<Frame<S>>();
   start_frame(*f, edition, argc, argv);
   read_ledger(*f, edition.documents, document_month(edition.month, start.ILUNA));
@@ -880,7 +880,7 @@ void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int ar
   ask_range(*f);
   measure_documents(*f, edition.types, edition.nothing_message);
   check_section(*f, writer, edition.types);
-  open_d406(*f, edition.message);
+  open_d406(*f, edition.message, follows);
   list_documents(*f, edition.types);
   walk_section(*f, writer, edition.types);
   xml_out.close();
@@ -907,10 +907,10 @@ std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition& edition, in
   template Range ask_range(Frame<S>&);                                                                \
   template uint32_t measure_documents(Frame<S>&, TypeSet, bool);                                      \
   template ListingTotals list_documents(Frame<S>&, TypeSet);                                          \
-  template void open_d406(Frame<S>&, const char*);                                                    \
+  template void open_d406(Frame<S>&, const char*, ledger::D406Stage);                                 \
   template void check_section(const Frame<S>&, SectionWriter<S>&, TypeSet);                           \
   template void walk_section(Frame<S>&, SectionWriter<S>&, TypeSet);                                  \
-  template void run_section(const SectionEdition&, SectionWriter<S>&, int, char**);                   \
+  template void run_section(const SectionEdition&, SectionWriter<S>&, ledger::D406Stage, int, char**); \
   template std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition&, int, int, char**);
 
 PARTNERS_INSTANTIATE(Suppliers)

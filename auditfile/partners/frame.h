@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "auditfile/indexes/ledger_indexes.h"
+#include "auditfile/ledger/d406_state.h"
 #include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/indexes/partner_index.h"
@@ -255,13 +256,16 @@ template <class S>
 ListingTotals list_documents(Frame<S>& f, TypeSet types);
 // Prints the edition's message with the path and opens the D406 file of
 // the period for appending ("Fisier ... absent." when it does not exist).
+// Every input is checked by then: the file must end with the part the
+// piece `follows` (ledger::check_d406_before_append), else it is refused
+// and kept.
 template <class S>
-void open_d406(Frame<S>& f, const char* message);
+void open_d406(Frame<S>& f, const char* message, ledger::D406Stage follows);
 // The writer's check of every document line walk_section will hand it.
 template <class S>
 void check_section(const Frame<S>& f, SectionWriter<S>& writer, TypeSet types);
-// begin, the documents, end; a document whose partner is not found is
-// reported on the console and left out.
+// begin, the documents, end. A document whose partner is not found stops
+// the program, naming both (check_section first: before the file opens).
 template <class S>
 void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types);
 // Writes what is buffered to the D406 file, closes it and ends the program
@@ -290,7 +294,8 @@ std::unique_ptr<Frame<S>> start_counting_frame(const SectionEdition& edition, in
 
 // main of a partner-section program: every step above in order.
 template <class S>
-[[noreturn]] void run_section(const SectionEdition& edition, SectionWriter<S>& writer, int argc, char** argv);
+[[noreturn]] void run_section(const SectionEdition& edition, SectionWriter<S>& writer, ledger::D406Stage follows,
+                              int argc, char** argv);
 
 // ---- shared by the master-data programs too ----
 

@@ -259,6 +259,9 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
   std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
   cprintf(message, path.c_str());
+  // Customers follow the accounts, suppliers the customers.
+  ledger::check_d406_before_append(
+      path.c_str(), std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts);
   xml_out.attach(open_declaration(path.c_str(), kModeAppend));
   ledger::xml_line(" \t\t<%s>", element);
   for (uint32_t code = 1; code < 65536; ++code) {

@@ -17,10 +17,16 @@ inline constexpr const char kSupplierTo[] = "Pana la   furnizor:";
 inline constexpr const char kCustomerFrom[] = "\nDe la client:";
 inline constexpr const char kCustomerTo[] = "Pana la client:";
 
-// Added: a document whose partner the master file does not hold is left
-// out of the section, never written with another partner's identity.
-inline constexpr const char kSupplierMissing[] = "\nFurnizorul %u lipseste din fisier: documentul %u/%lu omis.";
-inline constexpr const char kCustomerMissing[] = "\nClientul %u lipseste din fisier: documentul %u/%lu omis.";
+// Added: a document whose partner the master file does not hold stops the
+// piece before the D406 file is touched (partner, document type and
+// number): left out, the file would no longer add up; written, it would
+// carry no partner's identity.
+inline constexpr const char kSupplierMissing[] =
+    "\nFurnizorul %u lipseste din fisier: documentul %u/%lu nu se poate scrie."
+    "\nCompletati furnizorul si reluati.";
+inline constexpr const char kCustomerMissing[] =
+    "\nClientul %u lipseste din fisier: documentul %u/%lu nu se poate scrie."
+    "\nCompletati clientul si reluati.";
 // Added: a journal piece whose range leaves partners out; the count and
 // totals of the journal's entries are made those of the file (when they
 // cannot be, the piece stops with code 1).

@@ -39,12 +39,14 @@ class LeftOutPartners {
     from_ = asked.from;
     to_ = asked.to;
     path_ = f.d406_path;
-    if (!ledger::lowered_entry_totals(path_.c_str(), left, patch_)) fail_fast(msg::kEntryTotalsNotLowered, from_, to_);
+    if (!ledger::lowered_entry_totals(path_.c_str(), left, lowering_)) fail_fast(msg::kEntryTotalsNotLowered, from_, to_);
     lowered_ = true;
   }
   void finish() {
     if (!lowered_) return;
-    if (!ledger::write_totals_patch(path_.c_str(), patch_)) fail_after_part(msg::kEntryTotalsNotLowered, from_, to_);
+    // Marked while it is written: a lowering cut short is finished by the
+    // next piece that opens the file.
+    if (!ledger::write_lowering(path_.c_str(), lowering_)) fail_after_part(msg::kEntryTotalsNotLowered, from_, to_);
     cprintf(msg::kPartOfPartners, from_, to_);
   }
 
@@ -52,7 +54,7 @@ class LeftOutPartners {
   bool lowered_ = false;
   unsigned from_ = 0, to_ = 0;
   std::string path_;
-  ledger::TotalsPatch patch_;
+  ledger::EntryLowering lowering_;
 };
 
 // Says that the file has only the documents of the range's partners when

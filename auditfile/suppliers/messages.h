@@ -4,10 +4,12 @@
 namespace suppliers::msg {
 
 // Added: a document line whose destination the destination file does not
-// hold is left out, never written with another destination's account and
-// text (destination, document type and number, supplier).
+// hold stops the piece before the D406 file is touched, never written with
+// another destination's account and text, nor left out (destination,
+// document type and number, supplier).
 inline constexpr const char kDestinationMissing[] =
-    "\nDestinatia %u lipseste: documentul %u/%lu de la furnizorul %u omis.";
+    "\nDestinatia %u lipseste: documentul %u/%lu de la furnizorul %u nu se poate scrie."
+    "\nCompletati destinatia si reluati.";
 
 // Added: a foreign document without the foreign VAT code its tax block
 // needs stops the piece before the D406 file is touched, naming the

@@ -25,19 +25,14 @@ using Frame = partners::Frame<partners::Suppliers>;
 using Writer = partners::SectionWriter<partners::Suppliers>;
 
 // The destination a line names: none (code 0), or the one found. A code
-// the file does not hold is reported; the line is then left out.
-struct LineDestination {
-  bool usable;
-  const expense_destination* dest;
-};
-
-LineDestination line_destination(const Frame& f, const supplier_document& doc) {
-  if (doc.destination_code == 0) return {true, nullptr};
-  if (const expense_destination* d = f.ledger.destination(doc.destination_code)) return {true, d};
-  cprintf(msg::kDestinationMissing, static_cast<unsigned>(doc.destination_code),
-          static_cast<unsigned>(doc.document_type), static_cast<unsigned long>(doc.document_number),
-          static_cast<unsigned>(doc.supplier_code));
-  return {false, nullptr};
+// the file does not hold stops the piece (the writers' check meets it
+// before the D406 file is opened): the line has no account to post.
+const expense_destination* line_destination(const Frame& f, const supplier_document& doc) {
+  if (doc.destination_code == 0) return nullptr;
+  if (const expense_destination* d = f.ledger.destination(doc.destination_code)) return d;
+  fail_fast(msg::kDestinationMissing, static_cast<unsigned>(doc.destination_code),
+            static_cast<unsigned>(doc.document_type), static_cast<unsigned long>(doc.document_number),
+            static_cast<unsigned>(doc.supplier_code));
 }
 
 // A foreign document line without its foreign VAT code stops the piece:
@@ -57,17 +52,17 @@ class JournalWriter : public Writer {
  public:
   explicit JournalWriter(bool closes, ledger::EntryTally* tally = nullptr) : closes_(closes), tally_(tally) {}
   void check(const Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
+    line_destination(f, doc);
     check_foreign_code(f, doc, supplier);
   }
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
-    LineDestination d = line_destination(f, doc);
-    if (!d.usable) return;
+    const expense_destination* dest = line_destination(f, doc);
     if (tally_) {
-      *tally_ += transaction_tally(doc, supplier, d.dest);
+      *tally_ += transaction_tally(doc, supplier, dest);
       return;
     }
     const JournalMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
-    write_transaction(when, doc, supplier, d.dest);
+    write_transaction(when, doc, supplier, dest);
   }
   void end(Frame& f) override {
     if (tally_) return;
@@ -95,6 +90,7 @@ class InvoiceWriter : public Writer {
   InvoiceWriter(bool write, bool opens, bool closes) : write_(write), opens_(opens), closes_(closes) {}
 
   void check(const Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
+    line_destination(f, doc);
     check_foreign_code(f, doc, supplier);
   }
   void begin(Frame& f) override {
@@ -102,10 +98,9 @@ class InvoiceWriter : public Writer {
   }
 
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
-    LineDestination d = line_destination(f, doc);
-    if (!d.usable) return;
+    const expense_destination* dest = line_destination(f, doc);
     totals_.add(doc);
-    if (write_) entries_.push_back({&doc, &supplier, d.dest});
+    if (write_) entries_.push_back({&doc, &supplier, dest});
   }
   void end(Frame& f) override {
     if (!write_) return;
@@ -144,7 +139,7 @@ class InvoiceWriter : public Writer {
 
 void run_journal(const JournalEdition& edition, int argc, char** argv) {
   JournalWriter writer(edition.closes);
-  partners::run_section(edition.section, writer, argc, argv);
+  partners::run_section(edition.section, writer, ledger::D406Stage::journal, argc, argv);
 }
 
 ledger::EntryTally journal_tally(int argc, char** argv, unsigned month) {
@@ -161,7 +156,8 @@ ledger::EntryTally journal_tally(int argc, char** argv, unsigned month) {
 
 void run_invoices(const InvoicesEdition& edition, int argc, char** argv) {
   InvoiceWriter writer(true, edition.opens, edition.closes);
-  partners::run_section(edition.section, writer, argc, argv);
+  partners::run_section(edition.section, writer,
+                        edition.opens ? ledger::D406Stage::sales_closed : ledger::D406Stage::purchases, argc, argv);
 }
 
 void run_invoices_header(const partners::SectionEdition& edition, int argc, char** argv) {
@@ -185,7 +181,7 @@ void run_invoices_header(const partners::SectionEdition& edition, int argc, char
     partners::walk_section(*f, counter, edition.types);
     quarter += counter.totals();
   }
-  partners::open_d406(*f, edition.message);
+  partners::open_d406(*f, edition.message, ledger::D406Stage::sales_closed);
   write_invoices_start();
   write_invoices_totals(quarter, narrowed);
   xml_out.close();

@@ -531,19 +531,24 @@ TEST(SalesPrograms, EmptyInvoiceFiles) {
   }
 }
 
-// A destination the ledger does not hold is said on the screen; the line
-// is written without it.
-TEST(SalesPrograms, UnknownDestinationIsReported) {
+// A line whose destination the ledger does not hold stops the sales pieces
+// before the D406 file is touched, naming destination, document and
+// customer.
+TEST(SalesPrograms, UnknownDestinationStopsThePiece) {
   Sandbox sb;
   CustomerUnit u = sample_unit();
   u.invoices[1] = {{.partner = 5, .type = 1, .number = 77, .value_with_vat = 100, .destination = 4, .line = 1}};
   lay_customer_unit(sb, u);
   fs::path file = start_d406(sb, 1, 2026, "");
-  harness::Run r = sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
-  expect_ran(r);
-  EXPECT_NE(r.last().text().find("Doc 77: destinatia 4 lipseste din fisierul destinatiilor"), std::string::npos)
-      << r.last().text();
-  EXPECT_EQ(values_of(appended(file, ""), "AccountID"), (std::vector<std::string>{"4111", ""}));
+  for (const char* program : {"audfcsn1", "audfcsn2"}) {
+    SCOPED_TRACE(program);
+    harness::Run r = sb.run_deliverable(program, {"C", params(1, 2026)}, kWholeRange + kListToViewer);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.last().text().find("Destinatia 4 lipseste: documentul 1/77 al clientului 5 nu se poate scrie."),
+              std::string::npos)
+        << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "");
+  }
 }
 
 }  // namespace

@@ -196,13 +196,58 @@ TEST_F(SampleChain, ASecondWriterOfTheFileRefuses) {
   EXPECT_EQ(ledger_test::not_well_formed(file), "");
 }
 
-// A piece run by hand writes the file it is given, as it always has.
-TEST_F(SampleChain, APieceRunByHandAppendsToTheFile) {
-  harness::Run r = sb.run_deliverable("audfspn1", {"C", kParams}, kEnoughKeys);
-  EXPECT_EQ(r.exit_code, 0);
-  std::string now = harness::read_file(file);
-  EXPECT_GT(now.size(), earlier.size());
-  EXPECT_EQ(now.substr(0, earlier.size()), earlier);
+// A document whose supplier is missing from the master file (supplier 1's
+// code changed to 99) stops the chain before the earlier file is replaced:
+// the screen names supplier and document, the launcher ends with code 1.
+TEST_F(SampleChain, AMissingSupplierStopsTheChain) {
+  const fs::path master = sb.drive('C') / "SPL5" / "DEMO" / "26FRDEMO.HHH";
+  std::string bytes = harness::read_file(master);
+  bool changed = false;
+  for (size_t at = 0; at + 75 <= bytes.size(); at += 75)
+    if (static_cast<unsigned char>(bytes[at]) == 1 && bytes[at + 1] == 0) {
+      bytes[at] = 99;
+      changed = true;
+    }
+  ASSERT_TRUE(changed);
+  harness::write_file(master, bytes);
+  harness::Run r = run(kEnoughKeys);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.stderr_text.find("stopped piece: "), std::string::npos) << r.stderr_text;
+  bool named = false;
+  for (const harness::Screen& s : r.screens)
+    named = named || s.text().find("Furnizorul 1 lipseste din fisier: documentul") != std::string::npos;
+  EXPECT_TRUE(named) << r.last().text();
+  expect_earlier_file_alone();
+}
+
+// A piece started on a finished file, by hand or from the menu's option 2,
+// refuses: code 1, the file byte for byte as it was.
+TEST_F(SampleChain, APieceStartedOnAFinishedFileRefusesIt) {
+  for (const char* program : {"audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfcsn0", "audfspn1", "audflcl3"}) {
+    SCOPED_TRACE(program);
+    harness::Run r = sb.run_deliverable(program, {"C", kParams}, kEnoughKeys);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.last().text().find("este incheiat (</AuditFile>)"), std::string::npos) << r.last().text();
+    expect_earlier_file_alone();
+  }
+  harness::Run menu = sb.run_deliverable("runr4061", {"C", kParams}, std::string("2") + kEnoughKeys);
+  EXPECT_EQ(menu.exit_code, 1);
+  expect_earlier_file_alone();
+}
+
+// A piece started on a file that lacks the part it follows refuses it the
+// same way, naming what the file ends with.
+TEST_F(SampleChain, APieceStartedOutOfOrderRefusesTheFile) {
+  ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", kParams}, kEnoughKeys).exit_code, 0);
+  const std::string started = harness::read_file(file);
+  for (const char* program : {"audfspn", "audflcl2", "audfspn1", "audflcl3"}) {
+    SCOPED_TRACE(program);
+    harness::Run r = sb.run_deliverable(program, {"C", kParams}, kEnoughKeys);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.last().text().find("se termina cu </GeneralLedgerAccounts>"), std::string::npos)
+        << r.last().text();
+    EXPECT_EQ(harness::read_file(file), started);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ using harness::Sandbox;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr char kDamagedFirst[] = "Fisier 26AADEMO.BAL corupt: inregistrarea 1 are o suma eronata.";
 
 // The text of the first element named tag in the xml, or "(none)".
 std::string element(const std::string& xml, const std::string& tag) {
@@ -33,23 +34,33 @@ std::string element(const std::string& xml, const std::string& tag) {
   return xml.substr(a, b - a);
 }
 
-TEST(DamagedFiles, AmountsOfAnySizeAreWrittenWholeAndNonFiniteOnesRefused) {
+// An amount of the archive is written whole with every digit the D406's
+// amounts hold (16 integer digits); one with more, or no number at all, is
+// a damaged record (named), and so is a row or an analytic account whose
+// amounts add up past that: refused before any file.
+TEST(DamagedFiles, AmountsTheD406HoldsAreWrittenWholeAndOthersRefused) {
   struct Case {
     const char* name;
     std::vector<builders::Account> accounts;
-    double opening;  // the 4111 opening written, in lei; NaN when the archive is refused
+    double opening;      // the 4111 opening written, in lei; NaN when the archive is refused
+    const char* refusal;  // the screen's words then
   } const cases[] = {
-      {"a debit of 1e31 lei", {{"4111", 1e31}}, 1e31},
-      {"the largest amounts a double holds", {{"4111", 1e306}}, 1e306},
-      {"a negative amount of 1e200 lei", {{"4111", -1e200}}, -1e200},
-      {"an opening that is not a number", {{"4111", kNaN}}, kNaN},
-      {"an infinite turnover", {{"4111", 0, 0, months({{1, kInf}})}}, kNaN},
-      {"a negative infinite credit", {{"401", 0, -kInf}}, kNaN},
-      {"an infinite amount in a month past the period", {{"401", 0, 0, {}, months({{12, kInf}})}}, kNaN},
-      // Each finite, their sum in the chart row beyond any double; an
-      // analytic account's records add up on its own line the same way.
-      {"a row whose sum overflows", {{"4111", 1.5e306}, {"4111", 1.5e306}}, kNaN},
-      {"an analytic account whose sum overflows", {{"411101", 1.5e306}, {"411101", 1.5e306}}, kNaN},
+      {"a debit of 1e13 lei", {{"4111", 1e13}}, 1e13, ""},
+      {"a negative amount of 1e13 lei", {{"4111", -1e13}}, -1e13, ""},
+      {"a debit of 1e16 lei: seventeen integer digits", {{"4111", 1e16}}, kNaN, kDamagedFirst},
+      {"a debit of 1e31 lei", {{"4111", 1e31}}, kNaN, kDamagedFirst},
+      {"the largest amounts a double holds", {{"4111", 1e306}}, kNaN, kDamagedFirst},
+      {"a negative amount of 1e200 lei", {{"4111", -1e200}}, kNaN, kDamagedFirst},
+      {"an opening that is not a number", {{"4111", kNaN}}, kNaN, kDamagedFirst},
+      {"an infinite turnover", {{"4111", 0, 0, months({{1, kInf}})}}, kNaN, kDamagedFirst},
+      {"a negative infinite credit", {{"401", 0, -kInf}}, kNaN, kDamagedFirst},
+      {"an infinite amount in a month past the period", {{"401", 0, 0, {}, months({{12, kInf}})}}, kNaN,
+       kDamagedFirst},
+      // Each fits, their sum in the chart row does not; an analytic
+      // account's records add up on its own line the same way.
+      {"a row whose sum has seventeen digits", {{"4111", 6e15}, {"4111", 6e15}}, kNaN, "Fisier 26AADEMO.BAL corupt."},
+      {"an analytic account whose sum has seventeen digits", {{"411101", 6e15}, {"411101", 6e15}}, kNaN,
+       "Fisier 26AADEMO.BAL corupt."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +72,7 @@ TEST(DamagedFiles, AmountsOfAnySizeAreWrittenWholeAndNonFiniteOnesRefused) {
     EXPECT_EQ(r.exit_code, std::isnan(c.opening) ? 1 : 0);
     harness::fs::path file = d406_dir(sb) / "406_0326.xml";
     if (std::isnan(c.opening)) {
-      EXPECT_NE(r.last().text().find("Fisier 26AADEMO.BAL corupt."), std::string::npos) << r.last().text();
+      EXPECT_NE(r.last().text().find(c.refusal), std::string::npos) << r.last().text();
       EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
       continue;
     }
@@ -103,15 +114,16 @@ TEST(DamagedFiles, AnAccountCodePastEverySymbolIsRefused) {
 }
 
 // The turnover of an account outside the chart is shown before the key:
-// the text of 1e31 lei and more is formatted whole (then cut to its twelve
-// columns on screen), never into a buffer too small for it.
+// the text of the largest amount the D406 holds is formatted whole (then
+// cut to its twelve columns on screen), never into a buffer too small for
+// it; a larger one is a damaged record, refused before.
 TEST(DamagedFiles, AnUnjoinedAccountOfAnySizeIsShown) {
   struct Case {
     double debit;   // lei in January
     const char* shown;
   } const cases[] = {
-      {1e31, "Nu gasesc contul 4099         RD:9.999.999.99"},  // 1e33 hundredths x 0.01 falls just below 1e31
-      {-1.5e306, "Nu gasesc contul 4099         RD:-1."},
+      {9e15, "Nu gasesc contul 4099         RD:9.000.000.00"},
+      {-9e15, "Nu gasesc contul 4099         RD:-9.000.000.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -352,9 +352,12 @@ TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {
        [](JournalUnit&, Sandbox& sb) { harness::write_file(unit_dir(sb) / "26DDDEMO.L01", std::string(51, '\0')); },
        "Fisier 26DDDEMO.L01 corupt."},
       {"an amount that is no number", "audflcl2", 1,
-       [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = std::nan(""); }, "Fisier 26DDDEMO.L01 corupt."},
-      {"amounts that add up past any number", "audflcl2", 1,
-       [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = j.journals[1][1].lei = 1e306; },
+       [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = std::nan(""); },
+       "Fisier 26DDDEMO.L01 corupt: inregistrarea 1 are o suma eronata."},
+      {"an amount of 1e300 lei", "audflcl2", 1, [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = 1e300; },
+       "Fisier 26DDDEMO.L01 corupt: inregistrarea 1 are o suma eronata."},
+      {"amounts that add up past what the D406 holds", "audflcl2", 1,
+       [](JournalUnit& j, Sandbox&) { j.journals[1][0].lei = j.journals[1][1].lei = 6e15; },
        "Fisier 26DDDEMO.L01 corupt."},
       {"a day that is no day", "audflcl2", 1, [](JournalUnit& j, Sandbox&) { j.journals[1][0].day = 32; },
        "Fisier 26DDDEMO.L01 corupt."},
@@ -422,7 +425,8 @@ TEST(JournalSteps, audflcl2_RunsOnTheSampleUnit) {
     char params[40], name[16];
     std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
     std::snprintf(name, sizeof name, "406_%02d26.xml", month);
-    ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params}, "k").exit_code, 0);
+    for (const char* program : {"audflcl1", "audfcsn", "audfspn"})
+      ASSERT_EQ(sb.run_deliverable(program, {"C", params}, std::string(40, '\r')).exit_code, 0) << program;
     harness::Run r = sb.run_deliverable("audflcl2", {"C", params}, "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     EXPECT_NE(r.last().text().find("S-au adaugat notele contabile"), std::string::npos) << r.last().text();

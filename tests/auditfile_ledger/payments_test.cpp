@@ -363,12 +363,17 @@ TEST(Payments, PartnersTheLedgersLackAreNamedAndLeftOut) {
                      kJanuary[1],
                  });
   write_open_document(sb, 1);
+  const std::string before = harness::read_file(d406_file(sb, 1));
   harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(r.exit_code, 1) << r.last().text();
   std::string text = r.last().text();
-  EXPECT_NE(text.find("Furnizorul 77 lipseste: documentul 9100 nu se scrie."), std::string::npos) << text;
-  EXPECT_NE(text.find("Clientul 55 lipseste: documentul 102 nu se scrie."), std::string::npos) << text;
-  expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + kJanuaryPayments + kDocumentEnd);
+  EXPECT_NE(text.find("Furnizorul 77 lipseste: documentul 9100 nu se poate scrie."), std::string::npos) << text;
+  EXPECT_EQ(harness::read_file(d406_file(sb, 1)), before);
+  // Out of the range, the entries do not stop the piece: entries 2 and 4.
+  r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string("2\r4\r") + "k");
+  ASSERT_EQ(r.exit_code, 1) << r.last().text();
+  EXPECT_NE(r.last().text().find("Clientul 55 lipseste: documentul 102 nu se poate scrie."), std::string::npos);
+  EXPECT_EQ(harness::read_file(d406_file(sb, 1)), before);
 }
 
 TEST(Payments, WithoutThePartnerFilesEveryPartnerIsMissing) {
@@ -378,19 +383,26 @@ TEST(Payments, WithoutThePartnerFilesEveryPartnerIsMissing) {
   write_chart(sb, kChart);
   write_register(sb, 1, kJanuary);
   write_open_document(sb, 1);
+  const std::string before = harness::read_file(d406_file(sb, 1));
   harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(r.exit_code, 1) << r.last().text();
   EXPECT_NE(r.last().text().find("Clientul 7 lipseste"), std::string::npos) << r.last().text();
-  EXPECT_NE(r.last().text().find("Furnizorul 9 lipseste"), std::string::npos) << r.last().text();
-  expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + std::vector<std::string>{"    <Payments>"} +
-                                                         kDocumentEnd);
+  EXPECT_EQ(harness::read_file(d406_file(sb, 1)), before);
 }
 
-TEST(Payments, TheRangeChoosesTheEntries) {
-  // Five receipts of 1.00 to 5.00 lei, documents 1 to 5.
+// audflcl3 on five receipts of 1.00 to 5.00 lei of January 1st, documents
+// 1 to 5, which no note posts.
+harness::Run run_on_five_receipts(Sandbox& sb, const std::string& keys) {
   std::vector<Entry> five;
   for (int i = 1; i <= 5; ++i)
     five.push_back({kBankRegister, kRegisterDebit, "5121", "4111", static_cast<double>(i), 1, static_cast<uint32_t>(i), 0, 7});
+  lay_payments_unit(sb);
+  write_register(sb, 1, five);
+  write_open_document(sb, 1);
+  return sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, keys + "k");
+}
+
+TEST(Payments, TheRangeChoosesTheEntries) {
   auto wanted = [](int from, int to) {
     double sum = 0;
     std::vector<std::string> lines;
@@ -417,12 +429,34 @@ TEST(Payments, TheRangeChoosesTheEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sb;
-    lay_payments_unit(sb);
-    write_register(sb, 1, five);
-    write_open_document(sb, 1);
-    harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, c.keys + "k");
+    harness::Run r = run_on_five_receipts(sb, c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + wanted(c.from, c.to) + kDocumentEnd);
+  }
+}
+
+// Entries no note posts are said on one line for the many: their count and
+// the first three named; one alone keeps its own line.
+TEST(Payments, EntriesWithoutANoteAreCountedOnOneLine) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* said;
+  } const cases[] = {
+      {"all five", std::string(kEnter) + kEnter,
+       "5 documente nu au nota in jurnal: 1 din 01.01, 2 din 01.01, 3 din 01.01, ..."},
+      {"2 to 3", "23", "2 documente nu au nota in jurnal: 2 din 01.01, 3 din 01.01"},
+      {"the fifth alone", std::string("5") + kEnter, "Documentul 5 din 01.01 nu are nota in jurnal."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    harness::Run r = run_on_five_receipts(sb, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_NE(r.last().text().find(c.said), std::string::npos) << r.last().text();
+    if (std::string(c.name) != "the fifth alone") {
+      EXPECT_EQ(r.last().text().find("Documentul"), std::string::npos) << r.last().text();
+    }
   }
 }
 
@@ -553,7 +587,14 @@ TEST(Payments, RefusalsLeaveTheFileAsItWas) {
          e.amount = std::nan("");
          harness::write_file(register_path(sb, 1), builders::bytes_of(e));
        },
-       "", "Fisier 26CBDEMO.L01 corupt."},
+       "", "Fisier 26CBDEMO.L01 corupt: inregistrarea 1 are o suma eronata."},
+      {"an amount of 1e300", "audflcl3", 1,
+       [](Sandbox& sb) {
+         cash_bank_entry e = make_entry(kJanuary[0]);
+         e.amount = 1e300;
+         harness::write_file(register_path(sb, 1), builders::bytes_of(e));
+       },
+       "", "Fisier 26CBDEMO.L01 corupt: inregistrarea 1 are o suma eronata."},
       {"a day the month lacks", "audflcl3", 2,
        [](Sandbox& sb) {
          Entry e = kJanuary[0];
@@ -622,15 +663,13 @@ TEST(Payments, TheWorkFileHoldsEveryPartnerCustomersFirst) {
 // ---- a quarterly run ----
 
 // April: a bank receipt from customer 7 and a cash payment to supplier 9;
-// May: none; June: a bank payment of 4423 and a receipt of a missing
-// customer.
+// May: none; June: a bank payment of 4423.
 const std::vector<Entry> kApril = {
     {kBankRegister, kRegisterDebit, "5121", "4111", 300.00, 2, 9101, 0, 7},
     {kCashRegister, kRegisterCredit, "401", "5311", 40.50, 30, 201, 9, 0},
 };
 const std::vector<Entry> kJune = {
     {kBankRegister, kRegisterCredit, "4423", "5121", 1000.00, 25, 9201, 0, 0},
-    {kBankRegister, kRegisterDebit, "5121", "4111", 5.00, 26, 9202, 0, 99},
 };
 
 const std::vector<std::string> kAprilPayments =
@@ -661,8 +700,6 @@ TEST(PaymentTotals, audflm00_WritesTheQuartersCountAndTotals) {
   EXPECT_NE(text.find("S-au adaugat totalurile Casa/Banca in fisierul C:\\xml\\12345674\\406_0626.xml"),
             std::string::npos)
       << text;
-  // The receipt of customer 99, whom the ledger lacks, is not written and
-  // so not counted.
   expect_lines(harness::read_file(d406_file(sb, 6)), kOpenDocument + opening("3", "300.00", "1040.50"));
 }
 
@@ -767,12 +804,13 @@ TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
   builders::write_journal(files, 4,
                           {{.number = 3, .debit = "5121", .credit = "4111", .lei = 300.00, .day = 2, .partner = 7}});
   write_open_document(sb, 6);
+  harness::write_file(d406_file(sb, 6), harness::read_file(d406_file(sb, 6)) + "    <Payments>\r\n");
   harness::Run r = sb.run_deliverable("audflm_2", {"C", params(6, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_NE(r.last().text().find("Documentul 201 din 30.04 nu are nota in jurnal."), std::string::npos)
       << r.last().text();
   expect_lines(harness::read_file(d406_file(sb, 6)),
-               kOpenDocument +
+               kOpenDocument + std::vector<std::string>{"    <Payments>"} +
                    payment({"9101", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
                             "0012345674", 'D', "300.00", "04-3"}) +
                    payment({"201", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674",

@@ -34,14 +34,18 @@ constexpr SectionEdition kCustomerInvoices{"P R O B A", "Proba Clienti", nume_CF
 constexpr SectionEdition kCustomerReceipts{"P R O B A", "Proba Clienti bon", nume_CG, DocumentMonth::current,
                                            kEveryType, kMessage, false, true};
 
+// The tests' D406 files hold none of the chain's parts.
+constexpr ledger::D406Stage kProbeFollows = ledger::D406Stage::unknown;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* which = argc > 1 ? argv[1] : "S";
   if (std::strcmp(which, "C") == 0 || std::strcmp(which, "G") == 0) {
     ProbeWriter<Customers> w;
-    run_section(which[0] == 'C' ? kCustomerInvoices : kCustomerReceipts, w, argc, argv);
+    run_section(which[0] == 'C' ? kCustomerInvoices : kCustomerReceipts, w, kProbeFollows, argc, argv);
   }
   ProbeWriter<Suppliers> w;
-  run_section(std::strcmp(which, "Q") == 0 ? kSupplierFirstMonth : kSupplierJournal, w, argc, argv);
+  run_section(std::strcmp(which, "Q") == 0 ? kSupplierFirstMonth : kSupplierJournal, w, kProbeFollows, argc,
+              argv);
 }

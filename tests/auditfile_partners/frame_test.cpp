@@ -191,7 +191,7 @@ TEST(PartnerFrame, TheRangeChoosesTheSuppliersAndRefusesWhatNoCodeCanBe) {
   }
 }
 
-TEST(PartnerFrame, ADocumentOfAnUnknownSupplierIsReportedAndLeftOut) {
+TEST(PartnerFrame, ADocumentOfAnUnknownSupplierStopsThePieceBeforeTheFile) {
   Sandbox sb;
   SupplierLedger l = three_suppliers();
   l.suppliers[1].category = 3;  // left out of the audit file
@@ -201,10 +201,9 @@ TEST(PartnerFrame, ADocumentOfAnUnknownSupplierIsReportedAndLeftOut) {
   lay(sb, l);
   lay_d406(sb, 3, 2026);
   harness::Run r = run_probe(sb, "S", 3, 2026, kAll);
-  ASSERT_EQ(r.exit_code, 0);
-  EXPECT_TRUE(shows(r, "Furnizorul 1 lipseste din fisier: documentul 1/10 omis."));
-  EXPECT_TRUE(shows(r, "Furnizorul 9 lipseste din fisier: documentul 1/99 omis."));
-  EXPECT_EQ(appended(sb, 3, 2026), probe_section({d_line(3, 1, 30, 1, "TREI SRL")}));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(shows(r, "Furnizorul 1 lipseste din fisier: documentul 1/10 nu se poate scrie."));
+  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
 }
 
 TEST(PartnerFrame, StoppingTheListingNeverCutsTheSection) {

@@ -129,7 +129,7 @@ TEST(SampleUnit, audfspn_WritesTheSuppliersOfMarchWithTheirOpenItems) {
                                                sb.drive('C').string()});
   ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
   const std::string params = "DEMO0326001C:\\GLX70\\DEMO\\";
-  for (const char* program : {"audflcl1", "audfspn"}) {
+  for (const char* program : {"audflcl1", "audfcsn", "audfspn"}) {
     harness::Run r = sb.run_deliverable(program, {"C", params}, "k");
     ASSERT_EQ(r.exit_code, 0) << program << "\n" << r.last().text();
   }

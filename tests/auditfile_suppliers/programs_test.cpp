@@ -147,9 +147,7 @@ TEST(SupplierPrograms, audfspn2_ANarrowerSupplierRangeLowersTheEntriesHeaderByWh
 }
 
 // The totals count exactly the entries written, with the amounts they
-// carry: a category-3 supplier's invoice, an invoice of an unknown supplier
-// and one of an unknown destination are listed or reported but written
-// nowhere; the receipt stands among the entries as in the journal; every
+// carry: a category-3 supplier's invoice is listed but written nowhere; the receipt stands among the entries as in the journal; every
 // entry carries its value without VAT (100.00 + 100.00 + 10.00 + 50.00).
 // The journal leaves out the same lines.
 TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
@@ -164,17 +162,13 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
       make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}),
       make_doc({.number = 78, .value = 121, .vat = 21, .rate = 21, .reverse = 1}),
       make_doc({.type = 3, .number = 79, .value = 10}),
-      make_doc({.number = 80, .value = 5, .destination = 9}),
       make_doc({.supplier = 6, .number = 81, .value = 1000}),
       make_doc({.supplier = 7, .number = 82, .value = 50, .external = 21}),
-      make_doc({.supplier = 8, .number = 83, .value = 2000}),
   };
   const fs::path file = lay_unit(sb, v, 3, before_journal());
 
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_NE(text_of(r).find("Destinatia 9 lipseste: documentul 1/80 de la furnizorul 5 omis."), std::string::npos);
-  EXPECT_NE(text_of(r).find("Furnizorul 8 lipseste din fisier: documentul 1/83 omis."), std::string::npos);
   append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
@@ -183,7 +177,7 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   const std::string text = harness::read_file(file);
   for (const char* id : {"905_5_77", "905_5_78", "905_5_79", "905_7_82"})
     EXPECT_NE(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
-  for (const char* id : {"905_5_80", "905_6_81", "905_8_83"})
+  for (const char* id : {"905_6_81"})
     EXPECT_EQ(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
   EXPECT_NE(text.find("            <NumberOfEntries>4</NumberOfEntries>\r\n"
                       "            <TotalDebit>260.00</TotalDebit>\r\n"),
@@ -193,6 +187,41 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   EXPECT_EQ(back.number_of_entries, back.entries);
   EXPECT_DOUBLE_EQ(back.total_debit, back.amounts);
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+}
+
+// A document whose supplier or destination its master file lacks stops the
+// journal and the invoices pieces before the D406 file is touched: named on
+// the screen, code 1, the file byte for byte as it was. Nothing is left out
+// of a file that ends with code 0.
+TEST(SupplierPrograms, AMissingSupplierOrDestinationStopsThePiece) {
+  struct Case {
+    const char* name;
+    Doc doc;
+    const char* said;
+  } const cases[] = {
+      {"supplier 8 missing", {.supplier = 8, .number = 83, .value = 2000},
+       "Furnizorul 8 lipseste din fisier: documentul 1/83 nu se poate scrie."},
+      {"destination 9 missing", {.number = 80, .value = 5, .destination = 9},
+       "Destinatia 9 lipseste: documentul 1/80 de la furnizorul 5 nu se poate scrie."},
+  };
+  for (const Case& c : cases) {
+    for (const char* program : {"audfspn2", "audfspn1"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + program);
+      Sandbox sb;
+      LedgerValues v;
+      v.suppliers = {alfa()};
+      v.destinations = {goods()};
+      v.documents[3] = {make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}), make_doc(c.doc)};
+      const bool journal = std::string(program) == "audfspn2";
+      const fs::path file = lay_unit(sb, v, 3, journal ? before_journal() : "");
+      if (!journal) append_lines(file, skeleton_middle());
+      const std::string before = harness::read_file(file);
+      harness::Run r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
+      EXPECT_EQ(r.exit_code, 1) << text_of(r);
+      EXPECT_NE(text_of(r).find(c.said), std::string::npos) << text_of(r);
+      EXPECT_EQ(harness::read_file(file), before);
+    }
+  }
 }
 
 // Every shape of the journal and every kind of entry in one month: the
@@ -274,6 +303,9 @@ TEST(SupplierPrograms, AForeignDocumentWithoutItsForeignRateStopsThePieceBeforeT
   }
 }
 
+// A quarterly file whose sales invoices are closed: what audfsp00 follows.
+std::string after_sales() { return before_journal() + crlf(kJournalEnd) + crlf(skeleton_middle()); }
+
 // The quarter ending in March: audfsp00 counts an invoice of 119.00 (net
 // 100.00) in January, a credit note of -19.00 with -3.03 VAT (net -15.97)
 // in February and a receipt of 50.00 in March (NumberOfEntries 3,
@@ -285,13 +317,13 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
   v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
   v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};  // a receipt
-  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  const fs::path file = lay_unit(sb, v, 3, after_sales());
 
   // March's listing (its first) chooses the destination, which the other
   // months keep.
   harness::Run r = sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), before_journal() + crlf({"        <PurchaseInvoices>",
+  EXPECT_EQ(harness::read_file(file), after_sales() + crlf({"        <PurchaseInvoices>",
                                                                 "            <NumberOfEntries>3</NumberOfEntries>",
                                                                 "            <TotalDebit>134.03</TotalDebit>",
                                                                 "            <TotalCredit>0.00</TotalCredit>"}));
@@ -310,8 +342,7 @@ TEST(SupplierPrograms, audfsp00_SumsTheQuartersThreeMonths) {
   EXPECT_EQ(text.substr(text.size() - 29), "        </PurchaseInvoices>\r\n");
 
   // The rest of the document around it, for the schema.
-  std::string whole = before_journal() + crlf(kJournalEnd) + crlf(skeleton_middle()) +
-                      text.substr(before_journal().size()) + crlf(skeleton_end());
+  std::string whole = text + crlf(skeleton_end());
   harness::write_file(file, whole);
   PurchaseInvoicesRead back = read_purchase_invoices(file);
   EXPECT_EQ(back.entries, 3);
@@ -328,7 +359,7 @@ TEST(SupplierPrograms, TheClosingPieceMakesTheQuartersHeaderWhatTheSectionHolds)
   v.documents[1] = {make_doc({.number = 11, .day = 10, .value = 119, .vat = 19, .rate = 19})};
   v.documents[2] = {make_doc({.number = 12, .day = 20, .value = -19, .vat = -3.03, .rate = 19})};
   v.documents[3] = {make_doc({.type = 3, .number = 13, .value = 50})};
-  const fs::path file = lay_unit(sb, v, 3, before_journal());
+  const fs::path file = lay_unit(sb, v, 3, after_sales());
   ASSERT_EQ(sb.run_deliverable("audfsp00", {"C", params(3)}, kAll + kAllAndList + kAll).exit_code, 0);
   harness::Run r = sb.run_deliverable("audfsp_2", {"C", params(3)}, "6\r\r");
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
@@ -516,10 +547,11 @@ TEST(SupplierPrograms, EmptyMonthStillClosesTheSections) {
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAll + "k");
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_NE(text_of(r).find("Nu e nimic de listat."), std::string::npos);
+  append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file),
-            crlf(kJournalEnd + Lines{"        <PurchaseInvoices>", "        </PurchaseInvoices>"}));
+  EXPECT_EQ(harness::read_file(file), crlf(kJournalEnd + skeleton_middle() +
+                                           Lines{"        <PurchaseInvoices>", "        </PurchaseInvoices>"}));
 }
 
 }  // namespace

@@ -147,16 +147,19 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   const std::string& t = r.stdout_text;
   // January: 2,000 documents of two lines a side, each line a net and a VAT
-  // line (16,000), the sample's 7 notes, 2 moving the documents' VAT, 2 of
-  // its settlement, 5 closing 607, 641, 6461, 6811 and 707 into 121, and
-  // transfers there and back to come near 20,000 with room for a closing
-  // line for each of the chart's 11 accounts of classes 6 and 7:
-  // (20,000 - 16,000 - 7 - 4 - 11) / 2 = 1,989 of them.
+  // line (16,000), every other document paid in the month (2,000 register
+  // entries, a note each), the sample's 7 notes, 2 moving the documents'
+  // VAT, 2 of its settlement, 5 closing 607, 641, 6461, 6811 and 707 into
+  // 121, and transfers there and back to come near 20,000 with room for a
+  // closing line for each of the chart's 11 accounts of classes 6 and 7:
+  // (20,000 - 16,000 - 2,000 - 7 - 4 - 11) / 2 = 989 of them.
   // The documents' lines are all under 905 and 915 (8,000 a side): the
-  // ordinary notes, the three labels, the 1,989 transfers and the three
-  // month-end notes (1,995), are numbered past 915 and skip those two
-  // numbers: 1 to 1,997.
-  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-1997\n"), std::string::npos) << t;
+  // register's 2,000 notes, the ordinary notes, the three labels, the 989
+  // transfers and the three month-end notes (2,995), are numbered past 915
+  // and skip those two numbers: 1 to 2,997.
+  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-2997\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("GLX70/26CBDEMO.L01 2000 "), std::string::npos) << t;  // January's register
+  EXPECT_NE(t.find("GLX70/26CBDEMO.L02 4000 "), std::string::npos) << t;  // the rest of January's, half of February's
   EXPECT_NE(t.find(" 607 0.00 "), std::string::npos) << t;
   EXPECT_NE(t.find("SPL5/26FRDEMO.HHH 200 "), std::string::npos) << t;
   EXPECT_NE(t.find("SPL5/26FFDEMO.F01 4000 "), std::string::npos) << t;

@@ -84,6 +84,8 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
 
   uint32_t docs = std::max<uint32_t>(shape.invoice_lines / 2, 1);
   uint32_t number = 100000;
+  // Every other document is paid in its own month, the rest in the month
+  // after: every month's register holds entries, January's too.
   std::vector<DocumentLine> previous;  // documents of the month before, paid this month
   for (int m = 1; m <= u.firm.months; ++m) {
     std::vector<DocumentLine> month_docs;
@@ -107,10 +109,16 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
         }
         month_docs.push_back(l);
       }
-    for (const DocumentLine& l : previous) {
+    std::vector<DocumentLine> paid = std::move(previous), later;
+    const size_t from_before = paid.size();
+    for (size_t i = 0; i < month_docs.size(); ++i) (i % 2 == 0 ? paid : later).push_back(month_docs[i]);
+    for (size_t i = 0; i < paid.size(); ++i) {
+      const DocumentLine& l = paid[i];
       CashRow c;
       c.month = m;
-      c.day = static_cast<int>(1 + rnd.below(28));
+      // A document of the month is paid on its day or after it.
+      c.day = i < from_before ? static_cast<int>(1 + rnd.below(28))
+                              : l.day + static_cast<int>(rnd.below(static_cast<uint32_t>(29 - l.day)));
       c.bank = true;
       c.receipt = l.customer_side;
       c.document = l.number;
@@ -136,9 +144,9 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
     // of classes 6 and 7 at most to close them, the rest filler.
     uint64_t closing = 0;
     for (const ChartAccount& a : u.chart) closing += !a.symbol.empty() && (a.symbol[0] == '6' || a.symbol[0] == '7');
-    uint64_t posted = 8ull * docs + previous.size() + notes + 4 + closing;
+    uint64_t posted = 8ull * docs + paid.size() + notes + 4 + closing;
     u.transfers.push_back(shape.journal_lines > posted ? static_cast<uint32_t>((shape.journal_lines - posted) / 2) : 0);
-    previous = std::move(month_docs);
+    previous = std::move(later);
   }
   return u;
 }

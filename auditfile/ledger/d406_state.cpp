@@ -1,0 +1,132 @@
+// The end of the D406 file read back to its last landmark tag, and the
+// check of every appending piece.
+#include "auditfile/ledger/d406_state.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "auditfile/ledger/section_totals.h"
+#include "platform/fileio.h"
+#include "toolkit/console.h"
+#include "toolkit/files.h"
+
+namespace ledger {
+
+namespace {
+
+struct Landmark {
+  std::string_view tag;
+  D406Stage stage;
+};
+
+// The tags that tell how far the chain has written; the last one in the
+// file gives its stage. Texts are escaped, so '<' begins a tag only.
+constexpr Landmark kLandmarks[] = {
+    {"</AuditFile>", D406Stage::finished},
+    {"<Payment>", D406Stage::payments},
+    {"<Payments>", D406Stage::payments},
+    {"</PurchaseInvoices>", D406Stage::purchases_closed},
+    {"<SupplierInfo>", D406Stage::purchases},
+    {"<PurchaseInvoices>", D406Stage::purchases},
+    {"</SalesInvoices>", D406Stage::sales_closed},
+    {"<CustomerInfo>", D406Stage::sales},
+    {"<SalesInvoices>", D406Stage::sales},
+    {"</GeneralLedgerEntries>", D406Stage::entries},
+    {"<Transaction>", D406Stage::journal},
+    {"<Journal>", D406Stage::journal},
+    {"</Suppliers>", D406Stage::suppliers},
+    {"</Customers>", D406Stage::customers},
+    {"</GeneralLedgerAccounts>", D406Stage::accounts},
+};
+constexpr size_t kLongestTag = 24;
+
+// How the screen names what a file ends with.
+const char* stage_said(D406Stage s) {
+  switch (s) {
+    case D406Stage::accounts: return "</GeneralLedgerAccounts>";
+    case D406Stage::customers: return "</Customers>";
+    case D406Stage::suppliers: return "</Suppliers>";
+    case D406Stage::journal: return "<Journal> deschis";
+    case D406Stage::entries: return "</GeneralLedgerEntries>";
+    case D406Stage::sales: return "<SalesInvoices> deschis";
+    case D406Stage::sales_closed: return "</SalesInvoices>";
+    case D406Stage::purchases: return "<PurchaseInvoices> deschis";
+    case D406Stage::purchases_closed: return "</PurchaseInvoices>";
+    case D406Stage::payments: return "<Payments> deschis";
+    case D406Stage::finished: return "</AuditFile>";
+    case D406Stage::unknown: break;
+  }
+  return "alt text";
+}
+
+constexpr char kFinished[] =
+    "\nFisierul %s este incheiat (</AuditFile>): nu i se mai adauga nimic."
+    "\nPentru un fisier nou reluati de la pasul 1.";
+constexpr char kOutOfOrder[] =
+    "\nFisierul %s se termina cu %s, nu cu %s:"
+    "\nprogramele s-au rulat in alta ordine. Reluati de la pasul 1.";
+constexpr char kLoweringCut[] =
+    "\nNr. si totalurile notelor: rescrierea lor s-a intrerupt si nu poate fi incheiata."
+    "\nFisier %s. Reluati de la pasul 1.";
+
+}  // namespace
+
+D406Stage d406_stage(const char* path) {
+  int16_t h = OPEN(path, kModeRead);
+  const int64_t size = file_length(h);
+  constexpr int64_t kChunk = 64 * 1024;
+  std::vector<char> buf(static_cast<size_t>(kChunk) + kLongestTag);
+  D406Stage found = D406Stage::unknown;
+  // Every '<' below `unseen` is yet to be looked at; the bytes after it
+  // that a tag may need are read with the chunk.
+  for (int64_t unseen = size; unseen > 0 && found == D406Stage::unknown;) {
+    const int64_t begin = std::max<int64_t>(0, unseen - kChunk);
+    const int64_t end = std::min<int64_t>(size, unseen + static_cast<int64_t>(kLongestTag));
+    const ssize_t n = ::pread(h, buf.data(), static_cast<size_t>(end - begin), static_cast<off_t>(begin));
+    if (n != end - begin) break;
+    const char* const data = buf.data();
+    size_t limit = static_cast<size_t>(unseen - begin);
+    while (found == D406Stage::unknown) {
+      const void* hit = ::memrchr(data, '<', limit);
+      if (!hit) break;
+      const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+      const std::string_view rest(data + at, static_cast<size_t>(n) - at);
+      for (const Landmark& l : kLandmarks)
+        if (rest.substr(0, l.tag.size()) == l.tag) {
+          found = l.stage;
+          break;
+        }
+      limit = at;
+    }
+    unseen = begin;
+  }
+  CLOSE(h);
+  return found;
+}
+
+void check_d406_before_append(const char* path, D406Stage follows) {
+  if (plat::access_file(path) != 0) return;
+  const D406Stage stage = d406_stage(path);
+  // A section header rewrite cut short: its mark stands beside a section
+  // the file holds closed (a piece that still has to close it recounts it
+  // itself).
+  const struct {
+    SectionKind kind;
+    D406Stage closed_from;
+  } sections[] = {{SectionKind::sales_invoices, D406Stage::sales_closed},
+                  {SectionKind::purchase_invoices, D406Stage::purchases_closed},
+                  {SectionKind::payments, D406Stage::finished}};
+  for (const auto& s : sections)
+    if (stage >= s.closed_from && plat::access_file(section_mark(path, s.kind).c_str()) == 0)
+      settle_marked_section(path, s.kind);
+  if (!finish_cut_lowering(path)) fail_fast(kLoweringCut, path);
+  if (stage == follows || stage == D406Stage::unknown) return;
+  if (stage == D406Stage::finished) fail_fast(kFinished, path);
+  fail_fast(kOutOfOrder, path, stage_said(stage), stage_said(follows));
+}
+
+}  // namespace ledger
