@@ -281,8 +281,8 @@ void Poster::cash(const CashRow& c) {
   for (size_t i = 0; i < docs.size(); ++i) {
     Money part = i + 1 < docs.size() ? docs[i]->open : rest;
     if (part <= 0 || part > docs[i]->open || part > rest)
-      throw InputError(where + ": document " + std::to_string(docs[i]->number) + " is paid " + in_lei(part) +
-                       " of " + in_lei(docs[i]->open) + " open");
+      throw InputError(where + ": " + in_lei(amount) + " does not pay document " + std::to_string(docs[i]->number) +
+                       " (" + in_lei(docs[i]->open) + " open) and the documents before it");
     docs[i]->open -= part;
     rest -= part;
     paid.push_back({docs[i]->type, docs[i]->number});
