@@ -38,6 +38,9 @@ constexpr char kWritten[] = "\nS-a adaugat balanta clientilor in fisierul %s";
 // Added: a domestic customer whose county is not in the county table is
 // written without a Region (never with another customer's).
 constexpr char kNoCounty[] = "\nClientul %u: judetul %.15s negasit, fara Region.";
+// Added: a foreign customer without a fiscal code whose county and
+// locality name no country.
+constexpr char kNoCountry[] = "\nClientul %u %.40s: fara cod fiscal si fara tara (judet/localitate).";
 
 struct IdPrefixes {
   const char* registration;
@@ -108,7 +111,8 @@ void write_customer(const customer_record& c, const partners::partner_sums_recor
   ledger::Escaped region;
   region.len = 0;
   if (row >= 0) region = ledger::escape_field(reference::DENJD[row].code, 2);
-  const ledger::Escaped country = domestic ? ledger::escape("RO", 2) : ledger::escape_field(c.fiscal_code, 2);
+  const std::string country_code = auditfile::customer_country(c);
+  const ledger::Escaped country = ledger::escape(country_code.c_str(), static_cast<int>(country_code.size()));
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
   partners::write_master_element(kCustomer,
                                  {.registration_prefix = p.registration,
@@ -126,6 +130,13 @@ void write_customer(const customer_record& c, const partners::partner_sums_recor
 void run_customers_master(const MasterEdition& e, int argc, char** argv) {
   auto m = std::make_unique<partners::MasterData<partners::Customers>>();
   partners::collect_master_data(*m, e, argc, argv, take);
+  // A foreign partner whose data names no country has no address the file
+  // can hold: refused before anything is written, naming it.
+  for (uint32_t code = 1; code < 65536; ++code) {
+    if (!m->sums.listed(static_cast<uint16_t>(code))) continue;
+    const customer_record& p = *m->partner(static_cast<uint16_t>(code));
+    if (auditfile::customer_country(p).empty()) fail_fast(kNoCountry, static_cast<unsigned>(p.code), p.name);
+  }
   partners::write_master_section(*m, e, kWritten, "Customers", write_customer);
 }
 

@@ -92,7 +92,8 @@ void SalesInvoiceWriter::take_customer(const customer_record& c) {
     // never the code of a customer read before.
     if (!region_) reports_.unknown_county(c.code, c.county, 15);
   }
-  country_ = domestic ? ledger::escape("RO", 2) : escaped_field(c.fiscal_code, 2);
+  const std::string country = auditfile::customer_country(c);
+  country_ = ledger::escape(country.c_str(), static_cast<int>(country.size()));
 }
 
 void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record& c) {
@@ -141,7 +142,8 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>915</BatchID>");
   // The journal's transaction of the document (the sales journal's ID).
-  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code, number);
+  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code,
+                                     f.document_type, number);
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", f.line_number);
   // A line without a destination has no account: the element, which the

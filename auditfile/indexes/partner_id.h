@@ -18,6 +18,7 @@ enum class PartnerIdKind : uint8_t {
   company,    // "00" and the digits of the code
   eu,         // "01" and the code as stored
   non_eu,     // "02" and the code as stored, then the partner code when the code is a bare country
+  foreign_no_code,  // "02", the country and the partner code: a foreign partner without a code of its own
   personal,   // "03" and the digits of a personal numeric code
   no_code,    // the fixed "080000000000000" of a domestic customer without a code
   ledger_number,  // "03" and the partner's number in its ledger: a domestic supplier without a code
@@ -28,24 +29,38 @@ struct PartnerId {
   std::string text;  // the whole identifier, kind digits included, unescaped; empty for none
 };
 
-// By category, fiscal code (13 places, as the ledgers store it) and the
-// partner's number in its ledger:
+// By category, fiscal code (13 places, as the ledgers store it), the
+// partner's number in its ledger and its country (partner_country):
 //   0, 1  first place neither 'R' nor a digit   customer: "080000000000000"
 //                                               supplier: "03" and its number
 //         a digit first and a twelfth place     "03" and the digits (a personal code)
 //         any other code                        "00" and the digits
 //   2, 5                                        "01" and the code as stored
+//   2, 5 and a code of at most two places       "02", the code (or, without one, the
+//                                               country) and the number
 //   4                                           "02" and the code as stored, then the
 //                                               number when the third place is blank
+//   4 without a code                            "02", the country and the number
 //   3, 6, 7 and above                           none
 // The code as stored loses the blanks on either side.
-PartnerId customer_identifier(unsigned category, const char* fiscal_code13, uint16_t number);
-PartnerId supplier_identifier(unsigned category, const char* fiscal_code13, uint16_t number);
+PartnerId customer_identifier(unsigned category, const char* fiscal_code13, uint16_t number,
+                              const std::string& country);
+PartnerId supplier_identifier(unsigned category, const char* fiscal_code13, uint16_t number,
+                              const std::string& country);
 
 PartnerId customer_identifier(const customer_record& c);
 // Only the low three bits of a supplier's category count (bit 3 marks an
 // affiliated supplier).
 PartnerId supplier_identifier(const supplier_record& s);
+
+// The Country of a partner's address: "RO" for a domestic partner
+// (category 0, 1); for a foreign one the first two places of its fiscal
+// code as stored (its country prefix), or, when it has none, the country
+// its other texts name (a customer's county, then the locality: an ISO
+// code or the Romanian name). Empty when nothing names one: such a
+// partner's address cannot be written.
+std::string customer_country(const customer_record& c);
+std::string supplier_country(const supplier_record& s);
 
 using ::trimmed;  // the toolkit's: a fixed-width text without trailing blanks
 

@@ -169,7 +169,7 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     if (r < 0)
       unjoined.push_back(a);
     else if (account == rows.code[r])
-      add(totals.rows[r], amounts, m);
+      add(totals.rows[r], amounts, m), totals.row_held[r] = true;
     else
       analytic.push_back(a);
   });
@@ -190,23 +190,34 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     if (!fits(a.sums)) fail_fast(msg::kCorupt, name);
 }
 
+namespace {
+
+// The sums an account is counted in: its row's when its symbol is the
+// row's, else its own analytic sums, made (zero) when `make` and the
+// archive does not hold it; none for class 8 or 9 or no row.
+ChartSums* sums_of(ChartTotals& totals, uint32_t account, bool make) {
+  const RowsByPrefix& rows = chart_rows();
+  const int r = rows.find(account);
+  if (r < 0) return nullptr;
+  if (account == rows.code[r]) return &totals.rows[r];
+  auto it = std::lower_bound(totals.analytics.begin(), totals.analytics.end(), std::pair{r, account},
+                             [](const AnalyticSums& a, const std::pair<int, uint32_t>& key) {
+                               return a.row != key.first ? a.row < key.first : a.account < key.second;
+                             });
+  if (it != totals.analytics.end() && it->account == account) return &it->sums;
+  if (!make) return nullptr;
+  return &totals.analytics.insert(it, AnalyticSums{account, static_cast<int16_t>(r), {}})->sums;
+}
+
+bool moved(const ChartSums& s) { return s.od != 0 || s.oc != 0 || s.dm != 0 || s.cm != 0; }
+
+}  // namespace
+
 void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before) {
-  // The sums the account is counted in: its row's when its symbol is the
-  // row's, else its own analytic sums; none (class 8 or 9, no row, or an
-  // analytic account the archive does not hold) changes nothing.
-  auto sums_of = [&](uint32_t account) -> ChartSums* {
-    const RowsByPrefix& rows = chart_rows();
-    const int r = rows.find(account);
-    if (r < 0) return nullptr;
-    if (account == rows.code[r]) return &totals.rows[r];
-    auto it = std::lower_bound(totals.analytics.begin(), totals.analytics.end(), std::pair{r, account},
-                               [](const AnalyticSums& a, const std::pair<int, uint32_t>& key) {
-                                 return a.row != key.first ? a.row < key.first : a.account < key.second;
-                               });
-    return it != totals.analytics.end() && it->account == account ? &it->sums : nullptr;
-  };
-  ChartSums* d = sums_of(debit);
-  ChartSums* c = sums_of(credit);
+  // An account in no sums (class 8 or 9, no row, or an analytic account
+  // the archive does not hold) changes nothing.
+  ChartSums* d = sums_of(totals, debit, false);
+  ChartSums* c = sums_of(totals, credit, false);
   if (before) {
     if (d) d->dp += amount;
     if (c) c->cp += amount;
@@ -214,6 +225,18 @@ void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double
     if (d) d->dm -= amount;
     if (c) c->cm -= amount;
   }
+}
+
+void name_account(ChartTotals& totals, uint32_t account) {
+  if (ChartSums* s = sums_of(totals, account, true)) s->named = true;
+}
+
+bool any_unmoved(const ChartTotals& totals) {
+  for (int r = 0; r < kChartRows; ++r)
+    if (totals.row_held[r] && !moved(totals.rows[r])) return true;
+  for (const AnalyticSums& a : totals.analytics)
+    if (!moved(a.sums)) return true;
+  return false;
 }
 
 namespace {
@@ -262,7 +285,8 @@ void write_account(const HeaderStyle& style, const char (&text)[121], const Esca
            id.text, description.text, type.text, pair);
 }
 
-bool moved(const ChartSums& s) { return s.od != 0 || s.oc != 0 || s.dm != 0 || s.cm != 0; }
+// Listed: with balances or turnover, or named by a journal line.
+bool listed(const ChartSums& s) { return s.named || moved(s); }
 
 }  // namespace
 
@@ -271,7 +295,7 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
   put_line(style, " \t\t", "<GeneralLedgerAccounts>");
   size_t next = 0;  // the first analytic account not yet written
   for (int r = 0; r < kChartRows; ++r) {
-    const bool row_moved = moved(totals.rows[r]);
+    const bool row_moved = listed(totals.rows[r]);
     const bool has_analytics = next < totals.analytics.size() && totals.analytics[next].row == r;
     if (!row_moved && !has_analytics) continue;
     char text[121];
@@ -280,7 +304,7 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
     // Its analytic accounts under their own symbols, as the journals post them.
     for (; next < totals.analytics.size() && totals.analytics[next].row == r; ++next) {
       const AnalyticSums& a = totals.analytics[next];
-      if (!moved(a.sums)) continue;
+      if (!listed(a.sums)) continue;
       char symbol[10];
       despachetez_cont(a.account, symbol);
       write_account(style, text, escape_field(symbol, 9), rule, month, a.sums);

@@ -22,6 +22,7 @@ enum class BalanceRule : uint8_t {
 
 // The sums of one chart row, in hundredths.
 struct ChartSums {
+  bool named = false;             // a journal line of the file names the account
   double od = 0, oc = 0;          // year opening, debit and credit
   double dm = 0, cm = 0;          // turnover of months 1 to m
   double dp = 0, cp = 0;          // turnover of months 1 to m - 1
@@ -39,6 +40,7 @@ struct AnalyticSums {
 
 struct ChartTotals {
   ChartSums rows[kChartRows];          // the accounts whose symbol is the row's
+  bool row_held[kChartRows] = {};      // the archive holds the row's own account
   std::vector<AnalyticSums> analytics;  // by row, then by code; one per code
 };
 
@@ -60,9 +62,20 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
 // closing from the turnover up to its end.)
 void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before);
 
+// An account a journal line of the file names (a note giving a row): it is
+// listed even when its balances and its turnover are nothing (a document
+// and its storno in one month), with balances of 0.00 that the lines roll
+// forward. An account of class 8 or 9, or of no chart row, changes nothing.
+void name_account(ChartTotals& totals, uint32_t account);
+
+// Whether an account joined from the archive has neither balance nor
+// turnover: only then can a journal line name an account the section would
+// leave out.
+bool any_unmoved(const ChartTotals& totals);
+
 // Writes the section for month m (a quarter's last month under the
-// quarterly rule): each row with balances or turnover, then its analytic
-// accounts with balances or turnover.
+// quarterly rule): each row with balances or turnover or named, then its
+// analytic accounts with balances or turnover or named.
 void write_accounts(const HeaderStyle& style, const ChartEdition& chart, BalanceRule rule, unsigned month,
                     const ChartTotals& totals);
 

@@ -138,6 +138,12 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
       if (!choice.range.takes(row, month, year))
         leave_out_note(*chart_totals, row.debit, row.credit, row.amount, choice.range.before(row, month, year));
   }
+  // Every account a transaction names is listed, also one whose month nets
+  // to nothing.
+  for (const NoteRow& row : notes.rows) {
+    name_account(*chart_totals, row.debit);
+    name_account(*chart_totals, row.credit);
+  }
   if (choice.option == 1) {
     // Month, then year, then note number; a note's records in file order.
     uint32_t n = static_cast<uint32_t>(notes.rows.size());

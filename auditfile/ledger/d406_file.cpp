@@ -78,8 +78,9 @@ void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view am
 }
 
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint16_t partner, uint64_t number) {
-  o.raw(indent).raw('<').raw(tag).raw('>').number(note).raw('_').number(partner).raw('_').number(number);
+                                   uint16_t partner, uint8_t type, uint64_t number) {
+  o.raw(indent).raw('<').raw(tag).raw('>').number(note).raw('_').number(partner).raw('_').number(type);
+  o.raw('_').number(number);
   o.raw("</").raw(tag).raw('>').eol();
 }
 

@@ -75,12 +75,13 @@ inline constexpr uint16_t kSupplierDocumentsNote = 905;
 inline constexpr uint16_t kCustomerDocumentsNote = 915;
 
 // A partner document's journal transaction is known by its note, the
-// partner's code and the document's number ("905_7_6101"): two suppliers
-// number their documents alike, and a receipt report can bear an invoice's
-// number. The line `<tag>` with that ID under `indent`. The journal's
-// Transaction and the invoice it posts carry the one ID.
+// partner's code, the document's type and its number ("905_7_1_6101"): two
+// suppliers number their documents alike, and a partner's invoice and its
+// fiscal receipt or Z report can bear one number. The line `<tag>` with
+// that ID under `indent`. The journal's Transaction and the invoice it
+// posts carry the one ID.
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint16_t partner, uint64_t number);
+                                   uint16_t partner, uint8_t type, uint64_t number);
 
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);

@@ -3,9 +3,12 @@
 // was.
 #include "auditfile/ledger/ledger_piece.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "auditfile/ledger/journal_entries.h"
 #include "auditfile/ledger/messages.h"
+#include "records/record_file.h"
 #include "records/file_names.h"
 #include "records/unit_header.h"
 #include "toolkit/console.h"
@@ -42,6 +45,29 @@ const LedgerFlow kMonthlyFirstStep{&kStandardChart, BalanceRule::Monthly, &kMont
 const LedgerFlow kQuarterlyFirstStep{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, nullptr};
 const LedgerFlow kCompleteQuarterly{&kStandardChart, BalanceRule::Quarterly, &kQuarterlyHeader, true, kEmptySections};
 
+namespace {
+
+// The accounts the journal lines of the period's file name, from the notes
+// of its journals (the partner documents' notes 905 and 915 among them,
+// which post what the partner journals write): a month's, or the three of
+// a quarter ending in `month`. Read only when the archive holds an account
+// the section would otherwise leave out; a journal that is absent names
+// nothing here (its own step says so).
+void name_journal_accounts(ChartTotals& chart, unsigned month, unsigned months, unsigned year) {
+  if (!any_unmoved(chart)) return;
+  for (unsigned m = month + 1 - std::min(month, months); m <= month; ++m) {
+    FileName journal = patch_name(nume_doc, {.month = static_cast<int>(m)});
+    if (!record_file_exists(start.pathd, journal)) continue;
+    NoteReader notes(start.pathd, journal, m, year, {}, false);
+    for (NoteRow row; notes.next(row);) {
+      name_account(chart, row.debit);
+      name_account(chart, row.credit);
+    }
+  }
+}
+
+}  // namespace
+
 LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const char* subtitle,
                                const DeclarationEdition& declaration, bool quarter_end_only) {
   parse_command_line(argc, argv);
@@ -64,6 +90,8 @@ void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv) {
                                       flow.quarter_end_only);
   auto chart = std::make_unique<ChartTotals>();
   join_archive(start.pathd, patch_name(nume_arh), start.ILUNA, *chart);
+  // The whole files write no journal.
+  if (!flow.tail) name_journal_accounts(*chart, start.ILUNA, flow.rule == BalanceRule::Quarterly ? 3 : 1, start.IANUL);
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);

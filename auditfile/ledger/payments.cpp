@@ -107,9 +107,14 @@ bool PaymentPartners::note_code(CodeSlots& side, uint16_t code) {
   return true;
 }
 
-void PaymentPartners::add(CodeSlots& side, const payment_partner_record& p, uint16_t rank) {
+void PaymentPartners::add(CodeSlots& side, const payment_partner_record& p, uint16_t rank, const std::string& country) {
   ++kept_;
   work_.push_back(p);
+  // Kept beside the work records only once a partner has one.
+  if (!country.empty() || !countries_.empty()) {
+    countries_.resize(work_.size());
+    std::memcpy(countries_.back().data(), country.data(), std::min<size_t>(country.size(), 2));
+  }
   Slot& s = side[p.code];
   // Lower rank wins; of equal ranks the first read stays.
   if (s.record == 0 || rank < s.rank) s = {static_cast<uint32_t>(work_.size()), rank};
@@ -136,12 +141,19 @@ payment_partner_record work_record(uint16_t code, const char* name, const char (
 
 void PaymentPartners::add_customer(const customer_record& c) {
   if (c.code == 0 || note_code(customer_, c.code)) return;
-  add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank);
+  add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank,
+      c.category > 1 ? auditfile::customer_country(c) : std::string());
 }
 
 void PaymentPartners::add_supplier(const supplier_record& s) {
   if (s.code == 0 || note_code(supplier_, s.code)) return;
-  add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal);
+  add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal,
+      (s.category & 7u) > 1 ? auditfile::supplier_country(s) : std::string());
+}
+
+std::string PaymentPartners::country(const payment_partner_record& p) const {
+  const size_t at = static_cast<size_t>(&p - work_.data());
+  return at < countries_.size() ? std::string(countries_[at].data(), strnlen(countries_[at].data(), 2)) : std::string();
 }
 
 namespace {
@@ -364,14 +376,85 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
 uint16_t paid_partner(const supplier_payment& r) { return r.code; }
 uint16_t paid_partner(const customer_receipt& r) { return r.customer_code; }
 
-// The documents the ledger's records of one side name, by partner and
-// amount, in file order: the one document a record names, or 0.
-template <class Head>
-void read_paid(const std::string& folder, const char* tmpl, unsigned month, bool supplier,
-               std::map<std::tuple<bool, uint16_t, int64_t>, std::vector<uint32_t>>& paid) {
+// A document of one side's partner: partner, type, number.
+using DocumentKey = std::tuple<uint16_t, uint8_t, uint32_t>;
+// What is open of each document, in hundredths.
+using OpenAmounts = std::map<DocumentKey, int64_t>;
+
+// Adds each record of a month's file to what is open, when the file exists.
+template <class R, class Visit>
+void add_open(const std::string& folder, const char* tmpl, unsigned month, Visit visit) {
   FileName name = patch_name(tmpl, {.month = static_cast<int>(month)});
   if (!record_file_exists(folder.c_str(), name)) return;
+  RecordVector<R> records = read_record_file<R>(folder.c_str(), name);
+  for (size_t i = 0; i < records.size(); ++i) visit(records[i], name.c_str(), i);
+}
+
+// An open item of the owed side (kind 1) adds what is open of its document.
+void add_item(OpenAmounts& open, uint16_t partner, bool owed, uint8_t type, uint32_t number, double amount,
+              const char* name, size_t i) {
+  require_amount(amount, name, i);
+  if (partner != 0 && owed) open[{partner, type, number}] += whole_hundredths(amount);
+}
+
+// The ledger files that say what is open of a side's documents in a month:
+// the open items at its start (the owed side) and its document lines.
+struct SupplierSide {
+  using Head = supplier_payment;
+  static constexpr const char* kPayments = nume_FY;
+  static void open(const std::string& folder, unsigned month, OpenAmounts& open) {
+    add_open<supplier_open_item>(folder, nume_FS, month, [&](const supplier_open_item& r, const char* name, size_t i) {
+      add_item(open, r.supplier, r.kind == 1, r.type, r.number, r.amount, name, i);
+    });
+    add_open<supplier_document>(folder, nume_FF, month, [&](const supplier_document& r, const char* name, size_t i) {
+      const double value = r.value_with_vat, vat = r.vat_amount;
+      require_amount(value, name, i);
+      require_amount(vat, name, i);
+      // A reverse-charge document owes its supplier the value without VAT.
+      if (r.supplier_code != 0)
+        open[{r.supplier_code, r.document_type, r.document_number}] +=
+            whole_hundredths(r.reverse_charge ? value - vat : value);
+    });
+  }
+};
+struct CustomerSide {
+  using Head = customer_receipt;
+  static constexpr const char* kPayments = nume_CY;
+  static void open(const std::string& folder, unsigned month, OpenAmounts& open) {
+    add_open<customer_open_item>(folder, nume_CS, month, [&](const customer_open_item& r, const char* name, size_t i) {
+      add_item(open, r.customer_code, r.item_kind == 1, r.document_type, r.document_number, r.amount, name, i);
+    });
+    for (const char* tmpl : {nume_CF, nume_CG})
+      add_open<customer_invoice>(folder, tmpl, month, [&](const customer_invoice& r, const char* name, size_t i) {
+        const double value = r.value_with_vat;
+        require_amount(value, name, i);
+        if (r.customer_code != 0)
+          open[{r.customer_code, r.document_type, r.document_number}] += whole_hundredths(value);
+      });
+  }
+};
+
+// What a ledger record settles: its one document (0: none, or several),
+// and the index of its parts among the splits when it names several.
+struct PaidEntry {
+  uint32_t document;
+  int32_t split;  // -1: none
+};
+using PaidKey = std::tuple<bool, uint16_t, int64_t>;
+
+// The documents the ledger's records of one side name, by partner and
+// amount, in file order. When a record names several documents, the
+// records are walked again in file order, each taking from what is open of
+// its documents: a document but the last what is open of it, the last the
+// rest; the parts of each record that names several are kept.
+template <class Side>
+void read_paid(const std::string& folder, unsigned month, bool supplier, std::map<PaidKey, std::vector<PaidEntry>>& paid,
+               std::vector<std::vector<SettledPart>>& splits) {
+  using Head = typename Side::Head;
+  FileName name = patch_name(Side::kPayments, {.month = static_cast<int>(month)});
+  if (!record_file_exists(folder.c_str(), name)) return;
   CountedFile<Head> f = read_counted_file<Head>(folder.c_str(), name);
+  bool several = false;
   for (uint32_t i = 0; i < f.size(); ++i) {
     const Head r = f.at(i);
     const uint16_t code = paid_partner(r);
@@ -385,24 +468,63 @@ void read_paid(const std::string& folder, const char* tmpl, unsigned month, bool
       ++named;
       document = d.document_number;
     }
-    paid[{supplier, code, whole_hundredths(amount)}].push_back(named == 1 ? document : 0);
+    several = several || named > 1;
+    paid[{supplier, code, whole_hundredths(amount)}].push_back({named == 1 ? document : 0, -1});
+  }
+  if (!several) return;
+
+  OpenAmounts open;
+  Side::open(folder, month, open);
+  std::map<PaidKey, size_t> seen;
+  std::vector<paid_document> docs;
+  for (uint32_t i = 0; i < f.size(); ++i) {
+    const Head r = f.at(i);
+    const uint16_t code = paid_partner(r);
+    if (code == 0) continue;
+    const int64_t amount = whole_hundredths(r.amount);
+    const PaidKey key{supplier, code, amount};
+    PaidEntry& entry = paid[key][seen[key]++];
+    docs.clear();
+    for (uint32_t k = 0; k < f.nr_max; ++k) {
+      paid_document d = f.paid(i, k);
+      if (d.document_type != 0) docs.push_back(d);
+    }
+    std::vector<SettledPart> parts;
+    int64_t rest = amount;
+    for (size_t k = 0; k < docs.size(); ++k) {
+      int64_t& left = open[{code, docs[k].document_type, docs[k].document_number}];
+      const int64_t part = k + 1 < docs.size() ? std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0)) : rest;
+      left -= part;
+      rest -= part;
+      // A document of which nothing is open (or known open) takes nothing.
+      if (part != 0) parts.push_back({docs[k].document_number, static_cast<double>(part)});
+    }
+    if (parts.size() == 1) entry.document = parts[0].document;
+    if (parts.size() > 1) {
+      entry.split = static_cast<int32_t>(splits.size());
+      splits.push_back(std::move(parts));
+    }
   }
 }
 
 void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
                     std::vector<PaymentReference>& refs) {
-  std::map<std::tuple<bool, uint16_t, int64_t>, std::vector<uint32_t>> paid;
-  read_paid<supplier_payment>(folders.suppliers, nume_FY, month, true, paid);
-  read_paid<customer_receipt>(folders.customers, nume_CY, month, false, paid);
-  std::map<std::tuple<bool, uint16_t, int64_t>, size_t> taken;
+  std::map<PaidKey, std::vector<PaidEntry>> paid;
+  std::vector<std::vector<SettledPart>> splits;
+  read_paid<SupplierSide>(folders.suppliers, month, true, paid, splits);
+  read_paid<CustomerSide>(folders.customers, month, false, paid, splits);
+  std::map<PaidKey, size_t> taken;
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
     if (partner_of(e) == 0) continue;
-    std::tuple<bool, uint16_t, int64_t> key{e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)};
+    PaidKey key{e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)};
     auto it = paid.find(key);
     if (it == paid.end()) continue;
     size_t& k = taken[key];
-    if (k < it->second.size()) refs[i].document = it->second[k++];
+    if (k == it->second.size()) continue;
+    const PaidEntry& entry = it->second[k++];
+    refs[i].document = entry.document;
+    if (entry.split >= 0) refs[i].parts = std::move(splits[static_cast<size_t>(entry.split)]);
   }
 }
 
@@ -432,7 +554,8 @@ void write_document_end() {
   fixed_line("</AuditFile>");
 }
 
-PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code) {
+PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code,
+                                const std::string& country) {
   char raw[48];
   int n;
   if (!p) {
@@ -440,8 +563,8 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
   } else {
     // The partner's one identifier, the master data's; a partner the file
     // cannot name (category 3, 6, 7) stands as a line without a partner.
-    auditfile::PartnerId id = supplier ? auditfile::supplier_identifier(p->type, p->fiscal_code, p->code)
-                                       : auditfile::customer_identifier(p->type, p->fiscal_code, p->code);
+    auditfile::PartnerId id = supplier ? auditfile::supplier_identifier(p->type, p->fiscal_code, p->code, country)
+                                       : auditfile::customer_identifier(p->type, p->fiscal_code, p->code, country);
     n = id.kind == auditfile::PartnerIdKind::none ? std::snprintf(raw, sizeof raw, "0")
                                                   : std::snprintf(raw, sizeof raw, "%s", id.text.c_str());
   }
@@ -484,7 +607,7 @@ PaymentWriter::Span PaymentWriter::partner_id(const payment_partner_record* p, b
   if (ids_.empty()) ids_.resize(partners_.work().size());
   Span& s = ids_[static_cast<size_t>(p - partners_.work().data())];
   if (s.len == kNotYet) {
-    PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code);
+    PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code, partners_.country(*p));
     s = keep(id.text, static_cast<size_t>(id.len));
   }
   return s;
@@ -548,14 +671,10 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   const payment_partner_record* supplier = e.supplier_code ? partners_.caut_fr(e.supplier_code) : nullptr;
   const payment_partner_record* customer = e.customer_code ? partners_.caut_cl(e.customer_code) : nullptr;
   const bool receipt = side_bits(e) == kRegisterDebit;
-  char amount[kAmountRoom];
-  const std::string_view amount_text(amount, format_amount(e.amount, amount));
   // The document number goes in up to five times: formatted once.
-  char digits[kNumberRoom], note_digits[kNumberRoom], settled_digits[kNumberRoom];
+  char digits[kNumberRoom], note_digits[kNumberRoom];
   const std::string_view number(digits, format_uint(e.document_number, digits));
   const std::string_view note(note_digits, ref.note ? format_uint(ref.note, note_digits) : 0);
-  const std::string_view settled =
-      ref.document ? std::string_view(settled_digits, format_uint(ref.document, settled_digits)) : number;
 
   // Every byte is ASCII but the kept texts, which are UTF-8 already.
   XmlWriter& o = xml_out;
@@ -574,38 +693,45 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   append_description(e, supplier, customer);
   o.raw("</Description>\r\n            <BatchID>").raw(number);
   o.raw("</BatchID>\r\n            <SystemID>").raw(number);
-  o.raw(
-      "</SystemID>\r\n"
-      "            <PaymentLine>\r\n"
-      "                <LineNumber>1</LineNumber>\r\n"
-      "                <SourceDocumentID>");
-  o.raw(settled);
-  o.raw("</SourceDocumentID>\r\n                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
-  o.raw("</AccountID>\r\n                <CustomerID>");
-  append_kept(partner_id(customer, false));
-  o.raw("</CustomerID>\r\n                <SupplierID>");
-  append_kept(partner_id(supplier, true));
-  o.raw("</SupplierID>\r\n");
-  if (receipt)
-    o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
-  else
-    o.raw("                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
-  o.raw("                <PaymentLineAmount>\r\n");
-  write_ron_amount(o, "                    ", amount_text);
-  o.raw(
-      "                </PaymentLineAmount>\r\n"
-      "                <TaxInformation>\r\n"
-      "                    <TaxType>000</TaxType>\r\n"
-      "                    <TaxCode>000000</TaxCode>\r\n"
-      "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
-      "                    <TaxBase>0.00</TaxBase>\r\n"
-      "                    <TaxAmount>\r\n");
-  write_ron_amount(o, "                        ", "0.00");
-  o.raw(
-      "                    </TaxAmount>\r\n"
-      "                </TaxInformation>\r\n"
-      "            </PaymentLine>\r\n"
-      "        </Payment>\r\n");
+  o.raw("</SystemID>\r\n");
+  // One line, or one for each document of a record that names several.
+  const size_t lines = ref.parts.empty() ? 1 : ref.parts.size();
+  for (size_t l = 0; l < lines; ++l) {
+    const uint32_t document = ref.parts.empty() ? ref.document : ref.parts[l].document;
+    char amount[kAmountRoom];
+    const std::string_view amount_text(amount, format_amount(ref.parts.empty() ? e.amount : ref.parts[l].amount, amount));
+    o.raw("            <PaymentLine>\r\n                <LineNumber>").number(static_cast<unsigned long>(l + 1));
+    o.raw("</LineNumber>\r\n");
+    // A payment whose ledger record names no document names none: the
+    // entry's own number is no document.
+    if (document) o.raw("                <SourceDocumentID>").number(document).raw("</SourceDocumentID>\r\n");
+    o.raw("                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
+    o.raw("</AccountID>\r\n                <CustomerID>");
+    append_kept(partner_id(customer, false));
+    o.raw("</CustomerID>\r\n                <SupplierID>");
+    append_kept(partner_id(supplier, true));
+    o.raw("</SupplierID>\r\n");
+    if (receipt)
+      o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
+    else
+      o.raw("                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
+    o.raw("                <PaymentLineAmount>\r\n");
+    write_ron_amount(o, "                    ", amount_text);
+    o.raw(
+        "                </PaymentLineAmount>\r\n"
+        "                <TaxInformation>\r\n"
+        "                    <TaxType>000</TaxType>\r\n"
+        "                    <TaxCode>000000</TaxCode>\r\n"
+        "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
+        "                    <TaxBase>0.00</TaxBase>\r\n"
+        "                    <TaxAmount>\r\n");
+    write_ron_amount(o, "                        ", "0.00");
+    o.raw(
+        "                    </TaxAmount>\r\n"
+        "                </TaxInformation>\r\n"
+        "            </PaymentLine>\r\n");
+  }
+  o.raw("        </Payment>\r\n");
 }
 
 }  // namespace ledger

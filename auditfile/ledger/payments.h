@@ -14,6 +14,7 @@
 // (`check_entry`, `PaymentTotals::add`), so the totals written before the
 // payments agree with them.
 #pragma once
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -137,6 +138,9 @@ class PaymentPartners {
   const RecordVector<payment_partner_record>& work() const { return work_; }
   // Partners of non-zero code read so far.
   uint32_t kept() const { return kept_; }
+  // A foreign partner's country (auditfile::customer_country,
+  // supplier_country); empty for a domestic one. Records kept only.
+  std::string country(const payment_partner_record& p) const;
   // Creates MANEVRA.MAN in the current folder with the work records.
   void write_work_file() const;
 
@@ -157,7 +161,7 @@ class PaymentPartners {
     uint32_t r = side[code].record;
     return r ? &work_[r - 1] : nullptr;
   }
-  void add(CodeSlots& side, const payment_partner_record& p, uint16_t rank);
+  void add(CodeSlots& side, const payment_partner_record& p, uint16_t rank, const std::string& country);
   // The slot of a code when codes only are kept; false when the record is
   // to be made and added.
   bool note_code(CodeSlots& side, uint16_t code);
@@ -165,6 +169,7 @@ class PaymentPartners {
   Keep keep_;
   uint32_t kept_ = 0;
   RecordVector<payment_partner_record> work_;
+  std::vector<std::array<char, 2>> countries_;  // by work record, up to the last foreign one
   CodeSlots customer_;  // by code
   CodeSlots supplier_;
 };
@@ -236,11 +241,19 @@ void write_payments_opening(const PaymentTotals& t, bool always = false);
 // SourceDocuments and AuditFile.
 void write_document_end();
 
+// What a payment settles of one of several documents its ledger record
+// names.
+struct SettledPart {
+  uint32_t document;  // the document's number
+  double amount;      // hundredths
+};
+
 // What the books record of a payment: the journal note that posts its
-// register entry and the partner's document it settles.
+// register entry and the partner's documents it settles.
 struct PaymentReference {
   uint32_t note = 0;      // the note's number; 0: no note of the journal posts the entry
-  uint32_t document = 0;  // the document settled; 0: the ledger names none
+  uint32_t document = 0;  // the one document settled; 0: the ledger names none, or several
+  std::vector<SettledPart> parts;  // the documents of a record that names several, in its order
 };
 
 // The references of the payments, register entries in register order, of
@@ -250,10 +263,14 @@ struct PaymentReference {
 //   account of class 8 or 9), dated the entry's day, on its debit and
 //   credit accounts, of its amount; a note of the entry's partner first,
 //   then any other, each note taken once, in journal order;
-// - the document: the entry's partner's record of the same amount in the
+// - the documents: the entry's partner's record of the same amount in the
 //   ledger's payments (aaFYuuuu.Fll) or receipts (aaCYuuuu.Fll) of the
-//   month, records taken once in file order, when the record names one
-//   document (a record that names several splits no amount among them).
+//   month, records taken once in file order, and the documents it names.
+//   A record that names several splits its amount among them in its
+//   order: each but the last takes what is open of it (its open item at
+//   the month's start, aaFS/aaCS, and its lines of the month, aaFF or
+//   aaCF and aaCG, less what the records before took of it), the last
+//   the rest.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
 std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
@@ -279,9 +296,9 @@ class PaymentWriter {
   PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
   // PaymentRefNo, BatchID and SystemID: the entry's document number;
   // TransactionID: the note that posts it, as the journal names it (none
-  // when no note does);
-  // SourceDocumentID: the document
-  // it settles (each the document number when the books name none).
+  // when no note does); one PaymentLine, with the document it settles as
+  // its SourceDocumentID (none when the ledger names none), or one per
+  // document of a record that names several, each with its part.
   void write(const cash_bank_entry& e, const PaymentReference& ref);
 
  private:
@@ -317,7 +334,8 @@ struct PartnerIdText {
   char text[6 * 24 + 1];
   int len;
 };
-PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code);
+PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code,
+                                const std::string& country = {});
 
 // ---- the programs ----
 

@@ -25,6 +25,7 @@ void PartnerSums::adaug(uint16_t code, const partner_sums_record& s) {
     partner_sums_record r = s;
     r.code = code;
     records_.push_back(r);
+    named_.push_back(false);
     return;
   }
   partner_sums_record& r = records_[static_cast<size_t>(slot)];
@@ -39,6 +40,16 @@ void PartnerSums::adaug(uint16_t code, const partner_sums_record& s) {
 const partner_sums_record* PartnerSums::find(uint16_t code) const {
   int32_t slot = slot_[code];
   return slot < 0 ? nullptr : &records_[static_cast<size_t>(slot)];
+}
+
+void PartnerSums::name(uint16_t code) {
+  adaug(code, partner_sums_record{});
+  named_[static_cast<size_t>(slot_[code])] = true;
+}
+
+bool PartnerSums::listed(uint16_t code) const {
+  int32_t slot = slot_[code];
+  return slot >= 0 && (named_[static_cast<size_t>(slot)] || !all_zero(records_[static_cast<size_t>(slot)]));
 }
 
 void PartnerSums::write_work_file() const {
@@ -110,6 +121,8 @@ struct MasterTraits<Suppliers> {
   static bool main_side(const supplier_open_item& r) { return r.kind == 1; }
   static uint16_t partner(const supplier_document& r) { return r.supplier_code; }
   static uint16_t partner(const supplier_payment& r) { return r.code; }
+  template <class M>
+  static void name_other_documents(M&, const char*, int, int) {}
 };
 
 template <>
@@ -124,6 +137,15 @@ struct MasterTraits<Customers> {
   static bool main_side(const customer_open_item& r) { return r.item_kind == 1; }
   static uint16_t partner(const customer_invoice& r) { return r.customer_code; }
   static uint16_t partner(const customer_receipt& r) { return r.customer_code; }
+  // The invoices with fiscal receipt of a month, when the file exists.
+  template <class M>
+  static void name_other_documents(M& m, const char* folder, int month, int year) {
+    FileName name = month_file(nume_CG, month, year);
+    if (!record_file_exists(folder, name)) return;
+    auto receipts = map_partner_file<customer_invoice>(folder, name);
+    for (const customer_invoice& r : receipts.records)
+      if (r.customer_code != 0 && m.partner(r.customer_code)) m.sums.name(r.customer_code);
+  }
 };
 
 // The file's reading on the console: its name and record count, then the
@@ -199,33 +221,47 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   auditfile::require_record_numbers(opening_items.name, opening_items.records.size());
   add_open_items(m, opening_items, false);
 
-  auto documents =
-      map_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, month, year));
-  auditfile::require_record_numbers(documents.name, documents.records.size());
-  show_reading(documents.name, documents.size());
-  for (size_t i = 0; i < documents.records.size(); ++i) {
-    require_amount(documents.records[i].value_with_vat, documents.name, i);
-    require_amount(documents.records[i].vat_amount, documents.name, i);
-  }
-  for (const auto& r : documents.records) {
-    uint16_t code = T::partner(r);
-    if (code == 0 || !m.partner(code)) continue;
-    partner_sums_record s{};
-    s.invoiced = r.reverse_charge != 0 ? r.value_with_vat - r.vat_amount : r.value_with_vat;
-    m.sums.adaug(code, s);
-  }
+  // The quarter's documents and payments, each month's: a partner the
+  // quarter settled opens and closes it at 0.
+  const int first = e.quarter_opening ? quarter_first_month(month) : month;
+  for (int in = first; in <= month; ++in) {
+    // An earlier month of the quarter without the ledger's files adds
+    // nothing; the passed month's are required, as ever.
+    if (in < month && (!record_file_exists(folder, month_file(T::kDocuments, in, year)) ||
+                       !record_file_exists(folder, month_file(T::kPayments, in, year))))
+      continue;
+    auto documents = map_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, in, year));
+    auditfile::require_record_numbers(documents.name, documents.records.size());
+    show_reading(documents.name, documents.size());
+    for (size_t i = 0; i < documents.records.size(); ++i) {
+      require_amount(documents.records[i].value_with_vat, documents.name, i);
+      require_amount(documents.records[i].vat_amount, documents.name, i);
+    }
+    for (const auto& r : documents.records) {
+      uint16_t code = T::partner(r);
+      if (code == 0 || !m.partner(code)) continue;
+      partner_sums_record s{};
+      s.invoiced = r.reverse_charge != 0 ? r.value_with_vat - r.vat_amount : r.value_with_vat;
+      m.sums.adaug(code, s);
+      m.sums.name(code);
+    }
+    // Documents the sums do not take (a customer's invoices with fiscal
+    // receipt) still name their partners.
+    T::name_other_documents(m, folder, in, year);
 
-  auto payments = read_counted_file<typename T::payment>(folder, month_file(T::kPayments, month, year));
-  auditfile::require_record_numbers(payments.name, payments.size());
-  show_reading(payments.name, payments.size());
-  for (uint32_t i = 0; i < payments.size(); ++i) require_amount(payments.at(i).amount, payments.name, i);
-  for (uint32_t i = 0; i < payments.size(); ++i) {
-    auto r = payments.at(i);
-    uint16_t code = T::partner(r);
-    if (code == 0 || !m.partner(code)) continue;
-    partner_sums_record s{};
-    s.settled = r.amount;
-    m.sums.adaug(code, s);
+    auto payments = read_counted_file<typename T::payment>(folder, month_file(T::kPayments, in, year));
+    auditfile::require_record_numbers(payments.name, payments.size());
+    show_reading(payments.name, payments.size());
+    for (uint32_t i = 0; i < payments.size(); ++i) require_amount(payments.at(i).amount, payments.name, i);
+    for (uint32_t i = 0; i < payments.size(); ++i) {
+      auto r = payments.at(i);
+      uint16_t code = T::partner(r);
+      if (code == 0 || !m.partner(code)) continue;
+      partner_sums_record s{};
+      s.settled = r.amount;
+      m.sums.adaug(code, s);
+      m.sums.name(code);
+    }
   }
 
   auto closing_items = map_partner_file<Item>(folder, next_month_file(T::kOpenItems, month, year));
@@ -241,7 +277,7 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
   cprintf(msg::kReading, nume_MANEVRA, static_cast<unsigned long>(sums.count()));
   uint32_t n = 0;
   for (const partner_sums_record& r : sums.records())
-    if (!all_zero(r)) ++n;
+    if (sums.listed(r.code)) ++n;
   cprintf("%lu", static_cast<unsigned long>(n));
   if (e.nothing_message) {
     if (sums.count() == 0) cprintf(msg::kNothingToList);
@@ -266,7 +302,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   ledger::xml_line(" \t\t<%s>", element);
   for (uint32_t code = 1; code < 65536; ++code) {
     const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
-    if (!sums || all_zero(*sums)) continue;
+    if (!sums || !m.sums.listed(static_cast<uint16_t>(code))) continue;
     write(*m.partner(static_cast<uint16_t>(code)), *sums, e);
   }
   ledger::xml_line(" \t\t</%s>", element);

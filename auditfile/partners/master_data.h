@@ -66,12 +66,20 @@ class PartnerSums {
   const RecordVector<partner_sums_record>& records() const { return records_; }
   // The record of a code, nullptr when the partner was not met.
   const partner_sums_record* find(uint16_t code) const;
+  // A document or payment of the period names the partner: it is listed
+  // whatever its sums (a period that opens and closes at 0, a document and
+  // its storno).
+  void name(uint16_t code);
+  // Whether the master data lists the partner: a sum that is not 0, or
+  // named by a document or payment of the period.
+  bool listed(uint16_t code) const;
   // Writes MANEVRA.MAN in the current folder, whole.
   void write_work_file() const;
 
  private:
   RecordVector<int32_t> slot_;
   RecordVector<partner_sums_record> records_;
+  std::vector<bool> named_;  // by record
 };
 
 bool all_zero(const partner_sums_record& r);
@@ -137,7 +145,8 @@ struct MasterData {
 };
 
 // Start-up (arguments, banner, ledger folder, header), then the partner
-// file, the opening open items, the month's documents and payments and
+// file, the opening open items, the documents and payments of the period
+// (the month, or every month of the quarter for the quarterly edition) and
 // the next month's open items, each checked whole before the sums are
 // taken; MANEVRA.MAN is written at the end.
 template <class S>
@@ -148,13 +157,13 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
 // name, monthly and quarterly alike (category 3 is kept out of the file).
 bool takes_category(unsigned category);
 
-// Counts the partners with a non-zero sum (and, where the edition says
+// Counts the partners listed (PartnerSums::listed; where the edition says
 // so, tells when there are none); returns the count.
 uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& e);
 
 // Counts the partners, opens the D406 file of the period for appending
 // (printing `message` with its path), writes the element named `element`
-// with `write` for every partner with a sum in code order, and ends the
+// with `write` for every partner listed in code order, and ends the
 // program through gatov.
 template <class S>
 [[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message,

@@ -2,6 +2,8 @@
 // file has always had.
 #include "auditfile/suppliers/purchase_invoices.h"
 
+#include "auditfile/indexes/partner_id.h"
+
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/section_totals.h"
 #include "toolkit/xml_writer.h"
@@ -85,7 +87,8 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   if (is_domestic(category)) {
     o.fixed_line("                 \t\t", "<Country>RO</Country>");
   } else {
-    const ledger::Escaped country = field_text(supplier.fiscal_code, 2);
+    const std::string code = auditfile::supplier_country(supplier);
+    const ledger::Escaped country = ledger::escape(code.c_str(), static_cast<int>(code.size()));
     o.raw("                 \t\t<Country>").text(country.text, static_cast<size_t>(country.len));
     o.raw("</Country>").eol();
   }
@@ -100,7 +103,8 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>905</BatchID>");
   // The journal's transaction of the document (the supplier journal's ID).
-  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code, doc.document_number);
+  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code,
+                                     doc.document_type, doc.document_number);
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", doc.line_number);
   // The line's account is required: a line without a destination has it

@@ -31,6 +31,9 @@ const MasterEdition kQuarterlyMaster{
 namespace {
 
 constexpr char kWritten[] = "\nS-a adaugat balanta furnizorilor in fisierul %s";
+// Added: a foreign supplier without a fiscal code whose locality names no
+// country.
+constexpr char kNoCountry[] = "\nFurnizorul %u %.30s: fara cod fiscal si fara tara (localitate).";
 
 // Prefixes of the two identifier lines, as the system has always written
 // them for each kind.
@@ -67,8 +70,8 @@ void write_supplier(const supplier_record& s, const partners::partner_sums_recor
   const ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
   const ledger::Escaped name = ledger::escape_field(s.name, sizeof s.name);
   const ledger::Escaped city = ledger::escape_field(s.locality, sizeof s.locality);
-  const ledger::Escaped country =
-      (s.category & 7u) <= 1 ? ledger::escape("RO", 2) : ledger::escape_field(s.fiscal_code, 2);
+  const std::string country_code = auditfile::supplier_country(s);
+  const ledger::Escaped country = ledger::escape(country_code.c_str(), static_cast<int>(country_code.size()));
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
   partners::write_master_element(kSupplier,
                                  {.registration_prefix = p.registration,
@@ -86,6 +89,13 @@ void write_supplier(const supplier_record& s, const partners::partner_sums_recor
 void run_suppliers_master(const MasterEdition& e, int argc, char** argv) {
   auto m = std::make_unique<partners::MasterData<partners::Suppliers>>();
   partners::collect_master_data(*m, e, argc, argv, take);
+  // A foreign partner whose data names no country has no address the file
+  // can hold: refused before anything is written, naming it.
+  for (uint32_t code = 1; code < 65536; ++code) {
+    if (!m->sums.listed(static_cast<uint16_t>(code))) continue;
+    const supplier_record& p = *m->partner(static_cast<uint16_t>(code));
+    if (auditfile::supplier_country(p).empty()) fail_fast(kNoCountry, static_cast<unsigned>(p.code), p.name);
+  }
   partners::write_master_section(*m, e, kWritten, "Suppliers", write_supplier);
 }
 

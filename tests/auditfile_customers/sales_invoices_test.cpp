@@ -35,6 +35,7 @@ std::vector<std::string> invoice_of(InvoiceFile file, const TestLedger& l, unsig
 // The element of an invoice line of customer 5; the values that differ are given.
 struct Expected {
   std::string number, type, date, period, line_number, tax_code, rate, net, amount, vat;
+  std::string document_type = "1";  // of the TransactionID
   std::string customer_id_line = P20 + "<CustomerID>0020000005</CustomerID>";
   std::string region_line = P24 + "<Region>RO-CJ</Region>";
   std::vector<std::string> destination = {P20 + "<AccountID>707</AccountID>",
@@ -62,7 +63,7 @@ std::vector<std::string> element(const Expected& e) {
              P16 + "<InvoiceType>" + e.type + "</InvoiceType>",
              P16 + "<SelfBillingIndicator>0</SelfBillingIndicator>",
              P16 + "<BatchID>915</BatchID>",
-             P16 + "<TransactionID>915_5_" + e.number + "</TransactionID>",
+             P16 + "<TransactionID>915_5_" + e.document_type + "_" + e.number + "</TransactionID>",
              P16 + "<InvoiceLine>",
              P20 + "<LineNumber>" + e.line_number + "</LineNumber>",
          } +

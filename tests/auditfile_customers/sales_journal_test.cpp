@@ -91,7 +91,7 @@ std::vector<std::string> vat_line(int record, const std::string& account, const 
          };
 }
 
-// `document`: "<customer>_<number>".
+// `document`: "<customer>_<type>_<number>".
 std::vector<std::string> transaction_head(const std::string& document, const std::string& period,
                                           const std::string& date, const std::string& description,
                                           const std::string& customer_id) {
@@ -126,7 +126,7 @@ TEST(SalesJournal, RatedLineGivesFourLinesOfNetAndVat) {
       {.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900, .vat_amount = 1900,
        .vat_rate = 19, .destination = 1});
   expect_lines(journal_of(l, 1, line),
-               transaction_head("5_123", "01", "2026-01-15", "Contare factura nr 123 catre Client Unu SRL",
+               transaction_head("5_1_123", "01", "2026-01-15", "Contare factura nr 123 catre Client Unu SRL",
                                 "0020000005") +
                    full_line(1, "4111", "123", "0020000005", P16t, "Marfuri", "Debit", "100.00", "310309", "19",
                              "19.00", "01") +
@@ -171,7 +171,7 @@ TEST(SalesJournal, ForeignCustomerGivesTwoLinesWithItsForeignCode) {
   auto line = builders::invoice_line({.partner = 7, .type = 3, .number = 88, .day = 2, .value_with_vat = 50000,
                                       .vat_amount = 0, .vat_rate = 0, .destination = 3});
   expect_lines(journal_of(l, 4, line),
-               transaction_head("7_88", "04", "2026-04-02", "Contare factura nr 88 catre Kunde GmbH", "01DE123456789") +
+               transaction_head("7_3_88", "04", "2026-04-02", "Contare factura nr 88 catre Kunde GmbH", "01DE123456789") +
                    full_line(1, "4111", "88", "01DE123456789", P20, "Servicii", "Debit", "500.00", "310306", "0",
                              "0.00", "04") +
                    full_line(2, "704", "88", "01DE123456789", P16t, "Servicii", "Credit", "500.00", "310306", "0",
@@ -221,7 +221,7 @@ TEST(SalesJournal, ReverseChargeLine) {
   auto line = builders::invoice_line({.partner = 2, .number = 9, .day = 30, .value_with_vat = 100000,
                                       .vat_amount = 0, .vat_rate = 21, .destination = 1, .reverse_charge = 1});
   expect_lines(journal_of(l, 6, line),
-               transaction_head("2_9", "06", "2026-06-30",
+               transaction_head("2_1_9", "06", "2026-06-30",
                                 "Contare factura cu TAXARE INVERSA nr 9 catre A &amp; B &lt;Cereale&gt;",
                                 "080000000000000") +
                    full_line(1, "4111", "9", "080000000000000", P20, "Cereale", "Debit", "1000.00", "310312", "21",
@@ -270,7 +270,7 @@ TEST(SalesJournal, ZeroRateLineAndItsIdentifiers) {
     auto line = builders::invoice_line({.partner = 5, .number = 3, .day = 1, .value_with_vat = 5000,
                                         .vat_amount = 0, .vat_rate = 0, .destination = 1});
     expect_lines(journal_of(l, 2, line),
-                 transaction_head("5_3", "02", "2026-02-01", "Contare factura nr 3 catre Ion", c.id) +
+                 transaction_head("5_1_3", "02", "2026-02-01", "Contare factura nr 3 catre Ion", c.id) +
                      full_line(1, "4111", "3", c.id, P16t, "Marfuri", "Debit", "50.00", "310314", "0", "0.00", "02") +
                      full_line(2, "707", "3", c.id, P16t, "Marfuri", "Credit", "50.00", "310314", "0", "0.00", "02") +
                      std::vector<std::string>{P12 + "</Transaction>"});

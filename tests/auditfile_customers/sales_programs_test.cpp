@@ -58,7 +58,7 @@ TEST(SalesPrograms, audfcsn2_AppendsTheRatedTransactionOfTheMonth) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), P12 + "<Transaction>");
     EXPECT_EQ(lines.back(), P12 + "</Transaction>");
-    EXPECT_EQ(lines_with(lines, "<TransactionID>"), std::vector<std::string>{P16 + "<TransactionID>915_5_123</TransactionID>"});
+    EXPECT_EQ(lines_with(lines, "<TransactionID>"), std::vector<std::string>{P16 + "<TransactionID>915_5_1_123</TransactionID>"});
     EXPECT_EQ(lines_with(lines, "<Period>"), std::vector<std::string>{P16 + "<Period>01</Period>"});
     const std::string code = flags ? "310335" : "310309";
     EXPECT_EQ(lines_with(lines, "<TaxCode>"),
@@ -97,7 +97,7 @@ TEST(SalesPrograms, QuarterlyJournalPiecesReadTheirMonths) {
     expect_ran(sb.run_deliverable(c.program, {"C", params(6, 2026)}, kWholeRange + kListToViewer));
     std::vector<std::string> lines = appended(file, "");
     char want[64];
-    std::snprintf(want, sizeof want, "<TransactionID>915_5_%d</TransactionID>", 100 + c.month);
+    std::snprintf(want, sizeof want, "<TransactionID>915_5_1_%d</TransactionID>", 100 + c.month);
     EXPECT_EQ(lines_with(lines, "<TransactionID>").size(), 1u);
     EXPECT_EQ(lines_with(lines, want).size(), 1u);
     std::snprintf(want, sizeof want, "<Period>%02d</Period>", c.month);
@@ -182,9 +182,9 @@ TEST(SalesPrograms, audfcsn2_PostsTheInvoicesWithFiscalReceiptToo) {
     std::vector<builders::LineValues> invoices;
     std::vector<std::string> ids, descriptions;
   } cases[] = {
-      {"with invoices", {invoice}, {"915_5_123", "915_5_501"},
+      {"with invoices", {invoice}, {"915_5_1_123", "915_5_7_501"},
        {"Contare factura nr 123 catre Client Unu SRL", "Contare Raport Z nr 501"}},
-      {"without", {}, {"915_5_501"}, {"Contare Raport Z nr 501"}},
+      {"without", {}, {"915_5_7_501"}, {"Contare Raport Z nr 501"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

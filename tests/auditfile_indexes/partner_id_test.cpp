@@ -35,7 +35,7 @@ TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
       {4, "CH", 9, PartnerIdKind::non_eu, "02CH9"},
       {4, "CHE123", 17, PartnerIdKind::non_eu, "02CHE123"},
       {4, "C", 17, PartnerIdKind::non_eu, "02C17"},
-      {4, "", 17, PartnerIdKind::non_eu, "0217"},
+      {4, "", 17, PartnerIdKind::foreign_no_code, "0217"},  // no country in its data either
       {4, "US 12345", 17, PartnerIdKind::non_eu, "02US 1234517"},      // the third place decides, not the length
       {4, "U 123", 17, PartnerIdKind::non_eu, "02U 123"},
       {3, "RO12345678", 5, PartnerIdKind::none, ""},
@@ -89,6 +89,46 @@ TEST(SupplierIdentifier, ByCategoryAndCodeShape) {
     EXPECT_EQ(id.kind, c.kind);
     EXPECT_EQ(id.text, c.want);
   }
+}
+
+// A foreign partner without a code of its own takes its country from its
+// data (a customer's county, then the locality; a code or a Romanian name)
+// and an identifier of the country and its number; one whose data names no
+// country has no Country to write.
+TEST(PartnerCountry, AForeignPartnerWithoutACodeTakesItFromItsData) {
+  struct Case {
+    uint8_t category;
+    std::string fiscal_code, county, locality;
+    std::string country, id;
+  };
+  const Case cases[] = {
+      {1, "RO12345678", "CLUJ", "DEJ", "RO", "0012345678"},
+      {2, "DE123456789", "", "BERLIN", "DE", "01DE123456789"},
+      {4, "", "REGATUL UNIT", "LONDON", "GB", "02GB8"},
+      {4, "", " regatul unit ", "", "GB", "02GB8"},
+      {2, "", "fr", "PARIS", "FR", "02FR8"},
+      {5, "", "", "GERMANIA", "DE", "02DE8"},
+      {5, "FR", "", "", "FR", "02FR8"},  // a bare country: no code of its own
+      {4, "CH", "", "", "CH", "02CH8"},
+      {4, "", "", "LONDON", "", "028"},
+      {2, "", "ALTE TARI", "PARIS", "", "028"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("category " + std::to_string(c.category) + " [" + c.fiscal_code + "] [" + c.county + "] [" +
+                 c.locality + "]");
+    customer_record r = builders::make(builders::CustomerValues{.code = 8,
+                                                                .name = "CLIENT",
+                                                                .county = c.county,
+                                                                .locality = c.locality,
+                                                                .fiscal_code = c.fiscal_code,
+                                                                .category = c.category});
+    EXPECT_EQ(customer_country(r), c.country);
+    EXPECT_EQ(customer_identifier(r).text, c.id);
+  }
+  supplier_record s = builders::make(
+      builders::SupplierValues{.code = 8, .name = "FURNIZOR", .locality = "ITALIA", .fiscal_code = "", .category = 2});
+  EXPECT_EQ(supplier_country(s), "IT");
+  EXPECT_EQ(supplier_identifier(s).text, "02IT8");
 }
 
 }  // namespace

@@ -180,24 +180,34 @@ TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
   // Each payment names the note that posts it and the document it settles.
   // The register's rows are January's notes 1 to 18 in date order: 9003
   // (invoice 412 of 15.12.2025) the third, 104 (cash to the bank, no
-  // document) the sixteenth, 9014 (20,000.00 of invoice 6101) the last.
+  // document: it names none) the sixteenth, 9014 (20,000.00 of invoice
+  // 6101) the last.
   struct Paid {
     const char* ref;
     const char* note;
     const char* document;
   };
-  for (const Paid& p : {Paid{"9003", "3", "412"}, Paid{"104", "16", "104"}, Paid{"9014", "18", "6101"}}) {
+  for (const Paid& p : {Paid{"9003", "3", "412"}, Paid{"104", "16", nullptr}, Paid{"9014", "18", "6101"}}) {
     SCOPED_TRACE(p.ref);
     std::string payment = element_with(xml, "Payment", "PaymentRefNo", p.ref);
     EXPECT_NE(payment.find(std::string("<TransactionID>") + p.note + "</TransactionID>"), std::string::npos) << payment;
-    EXPECT_NE(payment.find(std::string("<SourceDocumentID>") + p.document + "</SourceDocumentID>"), std::string::npos)
-        << payment;
+    if (p.document) {
+      EXPECT_NE(payment.find(std::string("<SourceDocumentID>") + p.document + "</SourceDocumentID>"),
+                std::string::npos)
+          << payment;
+    } else {  // no document: none of its own making either
+      EXPECT_EQ(payment.find("<SourceDocumentID>"), std::string::npos) << payment;
+    }
   }
   // An invoice carries its journal transaction's ID.
-  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "1001").find("<TransactionID>915_1_1001</TransactionID>"),
+  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "1001").find("<TransactionID>915_1_1_1001</TransactionID>"),
             std::string::npos);
-  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "6101").find("<TransactionID>905_1_6101</TransactionID>"),
+  EXPECT_NE(element_with(xml, "Invoice", "InvoiceNo", "6101").find("<TransactionID>905_1_1_6101</TransactionID>"),
             std::string::npos);
+  // Invoice 1004: goods to Germany, an intra-community delivery of goods.
+  std::string goods = element_with(xml, "Invoice", "InvoiceNo", "1004");
+  EXPECT_NE(goods.find("<TaxCode>310301</TaxCode>"), std::string::npos) << goods;
+  EXPECT_EQ(goods.find("310306"), std::string::npos) << goods;
 }
 
 TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
@@ -221,7 +231,7 @@ TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
   // the sales invoices, and points at its journal transaction.
   std::string receipt = element_with(xml, "Invoice", "InvoiceNo", "88812");
   EXPECT_NE(receipt.find("<InvoiceType>751</InvoiceType>"), std::string::npos) << receipt;
-  EXPECT_NE(receipt.find("<TransactionID>905_4_88812</TransactionID>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<TransactionID>905_4_7_88812</TransactionID>"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("<Amount>50.00</Amount>"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("<DebitCreditIndicator>D</DebitCreditIndicator>"), std::string::npos) << receipt;
 }
@@ -325,6 +335,117 @@ TEST(D406Chains, runr426l_AnEuInvoiceWithoutItsForeignCodeStopsTheChain) {
   EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
 }
 
+// Rows added to (or put in place of) the examples' tables.
+struct RowEdit {
+  const char* file;
+  const char* row;
+  const char* replaces = nullptr;  // nullptr: the row is added at the end
+};
+
+void apply_rows(const fs::path& examples, const std::vector<RowEdit>& edits) {
+  for (const RowEdit& e : edits) {
+    std::string text = harness::read_file(examples / e.file);
+    if (e.replaces) {
+      size_t at = text.find(e.replaces);
+      ASSERT_NE(at, std::string::npos) << e.replaces;
+      text.replace(at, std::strlen(e.replaces), e.row);
+    } else {
+      if (!text.empty() && text.back() != '\n') text += '\n';
+      text += std::string(e.row) + "\n";
+    }
+    harness::write_file(examples / e.file, text);
+  }
+}
+
+// The TransactionID of every element of `tag` whose `key` line is `value`.
+std::vector<std::string> transaction_ids_of(const std::string& xml, const std::string& tag, const std::string& key,
+                                            const std::string& value) {
+  std::vector<std::string> ids;
+  const std::string line = "<" + key + ">" + value + "</" + key + ">";
+  for (size_t at = xml.find(line); at != std::string::npos; at = xml.find(line, at + 1)) {
+    size_t from = xml.rfind("<" + tag + ">", at), to = xml.find("</" + tag + ">", at);
+    if (from == std::string::npos || to == std::string::npos) continue;
+    std::string element = xml.substr(from, to - from);
+    size_t id = element.find("<TransactionID>");
+    if (id == std::string::npos) continue;
+    id += 15;
+    ids.push_back(element.substr(id, element.find('<', id) - id));
+  }
+  return ids;
+}
+
+// January of the sample with the documents a firm brings every month: a
+// supplier invoice on 628 cancelled by a storno in the same month (628
+// nets to nothing), an invoice and a fiscal receipt of one supplier under
+// one number, an invoice to the occasional customers under the number of
+// their Z report, and a receipt the ledger records against two invoices.
+const std::vector<RowEdit> kJanuaryDocuments = {
+    {"purchases.csv", "1;29;6;1;15;1;5;-1500.00;0;0"},
+    {"purchases.csv", "1;18;4;1;555;1;4;100.00;21;0"},
+    {"purchases.csv", "1;19;4;7;555;1;4;40.00;21;0"},
+    {"sales.csv", "CF;1;20;5;1;501;1;1;200.00;21"},
+    {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412+1:1001;10260.00", "1;12;bank;debit;9003;4111;;1;1:412;*"},
+};
+
+// Every account a journal line or an invoice line names is listed, 628
+// included although its month nets to nothing, and rolls forward.
+TEST(D406Chains, AnAccountWhoseMonthNetsToNothingIsListed) {
+  struct Case {
+    const char* launcher;
+    const char* balances;  // the pair its rule takes: by the account's type, or by the balance's sign
+  } const cases[] = {
+      {"runr426l", "<OpeningDebitBalance>0.00</OpeningDebitBalance><ClosingDebitBalance>0.00</ClosingDebitBalance>"},
+      {"audflcl", "<OpeningCreditBalance>0.00</OpeningCreditBalance><ClosingCreditBalance>0.00</ClosingCreditBalance>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) { apply_rows(examples, kJanuaryDocuments); });
+    std::string xml = run_laid_chain(sb, c.launcher, "01");
+    ASSERT_FALSE(xml.empty());
+    expect_adds_up(xml);
+    std::vector<std::string> listed = accounts_named(xml, "628");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find(c.balances), std::string::npos) << listed[0];
+    EXPECT_GE(count(xml, "<AccountID>628</AccountID>"), 3u);  // the Account and two journal lines at least
+  }
+}
+
+// A partner's documents of one number and different types are each their
+// own transaction, on the invoice and in the journal alike; the receipt
+// for invoices 412 and 1001 names each with what it settles of it.
+TEST(D406Chains, runr426l_EveryDocumentIsItsOwnAndEveryPaymentNamesWhatItSettles) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) { apply_rows(examples, kJanuaryDocuments); });
+  std::string xml = run_laid_chain(sb, "runr426l", "01");
+  ASSERT_FALSE(xml.empty());
+  expect_consistent(xml);
+  std::vector<std::string> ids555 = transaction_ids_of(xml, "Invoice", "InvoiceNo", "555");
+  ASSERT_EQ(ids555.size(), 2u);
+  EXPECT_NE(ids555[0], ids555[1]);
+  std::vector<std::string> ids501 = transaction_ids_of(xml, "Invoice", "InvoiceNo", "501");
+  ASSERT_EQ(ids501.size(), 2u);
+  EXPECT_NE(ids501[0], ids501[1]);
+  for (const std::string& id : {ids555[0], ids555[1], ids501[0], ids501[1]})
+    EXPECT_EQ(count(xml, "<TransactionID>" + id + "</TransactionID>"), 2u) << id;  // its journal transaction and its invoice
+
+  // 412 is open with 7,260.00: it takes that, 1001 the rest of 10,260.00.
+  std::string receipt = element_with(xml, "Payment", "PaymentRefNo", "9003");
+  EXPECT_NE(receipt.find("<LineNumber>1</LineNumber>\r\n                <SourceDocumentID>412</SourceDocumentID>"),
+            std::string::npos)
+      << receipt;
+  EXPECT_NE(receipt.find("<LineNumber>2</LineNumber>\r\n                <SourceDocumentID>1001</SourceDocumentID>"),
+            std::string::npos)
+      << receipt;
+  EXPECT_NE(receipt.find("<Amount>7260.00</Amount>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<Amount>3000.00</Amount>"), std::string::npos) << receipt;
+  EXPECT_EQ(receipt.find("9003</SourceDocumentID>"), std::string::npos) << receipt;
+  // A register row that pays no document names none.
+  std::string transfer = element_with(xml, "Payment", "PaymentRefNo", "104");
+  EXPECT_NE(transfer.find("<PaymentLine>"), std::string::npos) << transfer;
+  EXPECT_EQ(transfer.find("<SourceDocumentID>"), std::string::npos) << transfer;
+}
+
 const char kJanuary[] = "DEMO0126001C:\\GLX70\\DEMO\\";
 
 // Whether a screen of the run showed the text.
@@ -332,6 +453,76 @@ bool shown(const harness::Run& r, const std::string& text) {
   for (const harness::Screen& s : r.screens)
     if (s.text().find(text) != std::string::npos) return true;
   return false;
+}
+
+// The sample made a quarterly filer, with January's documents above and a
+// supplier with one invoice in January, paid in January: it opens and
+// closes the quarter at 0 and is listed, as every partner the file names;
+// the receipt for 412 and 1001 names both in the quarter too.
+TEST(D406Chains, runr4162_APartnerTheQuarterSettledIsListed) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "3", [](const fs::path& examples) {
+    apply_rows(examples, kJanuaryDocuments);
+    apply_rows(examples, {{"suppliers.csv", "7;HORECA TEST SRL;DEJ;980246917;1;401"},
+                          {"purchases.csv", "1;16;7;1;555;1;5;1000.00;21;0"},
+                          {"cash_bank.csv", "1;31;bank;credit;9103;401;7;;1:555;*"}});
+  });
+  std::string xml = run_laid_chain(sb, "runr4162", "03");
+  ASSERT_FALSE(xml.empty());
+  expect_consistent(xml);
+  EXPECT_EQ(count(xml, "<Supplier>"), 7u);
+  std::string horeca = element_with(xml, "Supplier", "SupplierID", "00980246917");
+  EXPECT_NE(horeca.find("<OpeningCreditBalance>0.00</OpeningCreditBalance>"), std::string::npos) << horeca;
+  EXPECT_NE(horeca.find("<ClosingCreditBalance>0.00</ClosingCreditBalance>"), std::string::npos) << horeca;
+  std::string receipt = element_with(xml, "Payment", "PaymentRefNo", "9003");
+  EXPECT_NE(receipt.find("<SourceDocumentID>412</SourceDocumentID>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<SourceDocumentID>1001</SourceDocumentID>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<Amount>3000.00</Amount>"), std::string::npos) << receipt;
+}
+
+// Foreign customers without a fiscal code: each takes its country from
+// its data (the county names it, by its code or its name) and an ID of its
+// own; the file passes the schema. Without a country anywhere in its data
+// the chain stops at the customers' master data, naming the customer, and
+// the earlier file stays.
+TEST(D406Chains, runr426l_AForeignCustomerWithoutACodeTakesItsCountryFromItsData) {
+  const std::vector<RowEdit> sales = {{"sales.csv", "CF;1;16;8;1;1020;1;1;1000.00;0"},
+                                      {"sales.csv", "CF;1;17;9;1;1021;1;1;2000.00;0"}};
+  {
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1", [&](const fs::path& examples) {
+      apply_rows(examples, {{"customers.csv", "8;NOCODE TRADING LTD;REGATUL UNIT;LONDON;HIGH STREET;1;;4;4111"},
+                            {"customers.csv", "9;SANS CODE SARL;fr;PARIS;RUE DEMO;2;;2;4111"}});
+      apply_rows(examples, sales);
+    });
+    std::string xml = run_laid_chain(sb, "runr426l", "01");
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    for (const char* id : {"02GB8", "02FR9"}) {
+      SCOPED_TRACE(id);
+      std::string customer = element_with(xml, "Customer", "CustomerID", id);
+      ASSERT_FALSE(customer.empty());
+      EXPECT_NE(customer.find(std::string("<Country>") + (id[3] == 'B' ? "GB" : "FR") + "</Country>"),
+                std::string::npos)
+          << customer;
+      EXPECT_GE(count(xml, std::string(">") + id + "</CustomerID>"), 3u);  // master data, journal, invoice
+    }
+  }
+  {
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1", [&](const fs::path& examples) {
+      apply_rows(examples, {{"customers.csv", "8;NOCODE TRADING LTD;;LONDON;HIGH STREET;1;;4;4111"},
+                            {"customers.csv", "9;SANS CODE SARL;;PARIS;RUE DEMO;2;;2;4111"}});
+      apply_rows(examples, sales);
+    });
+    const fs::path file = d406_file(sb, "01");
+    fs::create_directories(file.parent_path());
+    harness::write_file(file, "the earlier file\r\n");
+    harness::Run r = run_launcher(sb, "runr426l", "01");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shown(r, "Clientul 8 NOCODE TRADING LTD")) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+  }
 }
 
 // The read-back's complaints about the entries' count and totals.

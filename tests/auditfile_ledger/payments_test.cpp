@@ -21,7 +21,7 @@ using harness::Sandbox;
 
 // What one payment holds; its 37 lines follow from it.
 struct Want {
-  std::string ref;          // SourceDocumentID: the document settled
+  std::string ref;          // SourceDocumentID: the document settled; none when the ledger names none
   std::string period;       // Period, and the month of the date
   std::string number;       // PaymentRefNo, BatchID, SystemID
   std::string day;
@@ -74,6 +74,8 @@ std::vector<std::string> payment(const Want& w) {
       "            </PaymentLine>",
       "        </Payment>",
   };
+  // A payment whose ledger record names no document names none.
+  if (w.ref.empty()) lines.erase(lines.begin() + 12);
   // A payment no note posts names no transaction.
   if (w.note.empty()) lines.erase(lines.begin() + 4);
   return lines;
@@ -134,8 +136,8 @@ const std::vector<Entry> kJanuary = {
 
 const std::vector<std::string> kJanuaryPayments =
     opening("2", "100.00", "50.00") +
-    payment({"101", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D', "100.00"}) +
-    payment({"9001", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789", 'C',
+    payment({"", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D', "100.00"}) +
+    payment({"", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789", 'C',
              "50.00"});
 
 // Sections 2 to 10 of a monthly run, as the pieces that write them would
@@ -207,7 +209,8 @@ TEST(Payments, audflcl3_AppendsTheMonthsPaymentsAndClosesTheDocument) {
 // partner ledger's record of it names. The receipt 9003 of 8,000.00 settles
 // 5,000.00 of invoice 412 and 3,000.00 of invoice 1001: two entries, two
 // notes, two ledger records, two payments naming 412 and 1001. Receipt 77,
-// which no note posts, names no transaction.
+// which no note posts, names no transaction; it and the transfer 104, of
+// which no ledger record names a document, name no document.
 TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
   Sandbox sb;
   lay_payments_unit(sb);
@@ -235,7 +238,8 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                               {.number = 7, .debit = "5121", .credit = "4111", .lei = 100.00, .day = 4, .partner = 3},
                           });
   // The ledgers' records, the 3,000.00 first; the supplier's payment names
-  // two documents and splits no amount between them.
+  // two documents, the first with nothing open (the ledger holds no open
+  // items): the second takes the whole.
   harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CYDEMO.F01",
                       builders::customer_receipts_file(2, {{7, 300000, {{1, 1001}}}, {7, 500000, {{1, 412}}}}));
   harness::write_file(sb.drive('C') / "SPL5" / "DEMO" / "26FYDEMO.F01",
@@ -254,11 +258,11 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                             "5000.00", "2"}) +
                    payment({"1001", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
                             "3000.00", "1"}) +
-                   payment({"9001", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", own, "01DE123456789",
+                   payment({"5121", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", own, "01DE123456789",
                             'C', "50.00", "3"}) +
-                   payment({"104", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'C', "1500.00",
+                   payment({"", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'C', "1500.00",
                             "5"}) +
-                   payment({"77", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
+                   payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
                             "100.00"}) +
                    kDocumentEnd);
 }
@@ -294,44 +298,46 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   const NumberedCase cases[] = {
       {"customer receipt in cash",
        {kCashRegister, kRegisterDebit, "5311", "4111", 100.00, 12, 101, 0, 7},
-       {"101", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D',
+       {"", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D',
         "100.00"}},
       {"supplier payment by bank",
        {kBankRegister, kRegisterCredit, "401", "5121", 50.00, 20, 9001, 9, 0},
-       {"9001", "01", "9001", "20", "Achitare (banca) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
+       {"", "01", "9001", "20", "Achitare (banca) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
         'C', "50.00"}},
       {"a person's receipt, register bits 3 as a bank",
        {3, kRegisterDebit, "5121", "4111", 7.05, 3, 77, 0, 3},
-       {"77", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0012345674", 'D',
+       {"", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0012345674", 'D',
         "7.05"}},
       {"non-EU supplier known by its country alone",
        {kBankRegister, kRegisterCredit, "401", "5121", 1234.56, 31, 4000000000u, 4, 0},
-       {"4000000000", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0012345674", "02CH4", 'C',
+       {"", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0012345674", "02CH4", 'C',
         "1234.56"}},
       {"no partner, receipt: the credit account's name",
        {kBankRegister, kRegisterDebit, "5121", "581", 1500.00, 29, 9013, 0, 0},
-       {"9013", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0012345674", "0012345674", 'D',
+       {"", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0012345674", "0012345674", 'D',
         "1500.00"}},
       {"no partner, payment: the debit account's name",
        {kCashRegister, kRegisterCredit, "581", "5311", 1500.00, 29, 103, 0, 0},
-       {"103", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0012345674", "0012345674", 'C',
+       {"", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0012345674", "0012345674", 'C',
         "1500.00"}},
       {"an account the chart lacks, by its nine characters",
        {kBankRegister, kRegisterCredit, "462123456", "5121", -20.00, 2, 5, 0, 0},
-       {"5", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0012345674", "0012345674", 'C', "-20.00"}},
+       {"", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0012345674", "0012345674", 'C', "-20.00"}},
       {"a side of 0 is a credit",
        {kBankRegister, 0, "4423", "5121", 10.00, 25, 9010, 0, 0},
-       {"9010", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C',
+       {"", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C',
         "10.00"}},
   };
   Sandbox sb;
   lay_payments_unit(sb, &decl_2024_jul_2025);
   std::vector<Entry> entries;
   std::vector<std::string> payments;
+  std::vector<size_t> starts;  // of each case's payment among the lines
   for (const NumberedCase& c : cases) {
     entries.push_back(c.entry);
     // An empty entry between every two: never written, never counted.
     entries.push_back(Entry{.reg = 0, .side = kRegisterDebit, .lei = 99.00, .document = 1});
+    starts.push_back(payments.size());
     payments = payments + payment(c.want);
   }
   write_register(sb, 1, entries);
@@ -343,8 +349,9 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   // Case by case, so that a failure names its case.
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    size_t at = kOpenDocument.size() + 4 + 37 * i;
-    for (size_t k = 0; k < 37 && at + k < got.size(); ++k) EXPECT_EQ(got[at + k], want[at + k]);
+    const size_t at = kOpenDocument.size() + 4 + starts[i];
+    const size_t lines = (i + 1 < starts.size() ? starts[i + 1] : payments.size()) - starts[i];
+    for (size_t k = 0; k < lines && at + k < got.size(); ++k) EXPECT_EQ(got[at + k], want[at + k]);
   }
   EXPECT_EQ(got, want);
   expect_payments_agree(d406_file(sb, 1));
@@ -409,7 +416,7 @@ TEST(Payments, TheRangeChoosesTheEntries) {
     for (int i = from; i <= to; ++i) {
       sum += i;
       std::string n = std::to_string(i);
-      lines = lines + payment({n, "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
+      lines = lines + payment({"", "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
                                "0012345674", 'D', n + ".00"});
     }
     char total[16];
@@ -673,12 +680,12 @@ const std::vector<Entry> kJune = {
 };
 
 const std::vector<std::string> kAprilPayments =
-    payment({"9101", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674",
+    payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674",
              'D', "300.00"}) +
-    payment({"201", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
+    payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
              'C', "40.50"});
 const std::vector<std::string> kJunePayments = payment(
-    {"9201", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C', "1000.00"});
+    {"", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C', "1000.00"});
 
 void lay_quarter(Sandbox& sb) {
   lay_payments_unit(sb);
@@ -811,9 +818,9 @@ TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
       << r.last().text();
   expect_lines(harness::read_file(d406_file(sb, 6)),
                kOpenDocument + std::vector<std::string>{"    <Payments>"} +
-                   payment({"9101", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
+                   payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
                             "0012345674", 'D', "300.00", "04-3"}) +
-                   payment({"201", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674",
+                   payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674",
                             "01DE123456789", 'C', "40.50"}));
 }
 

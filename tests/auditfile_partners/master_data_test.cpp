@@ -151,6 +151,9 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
                            supplier_lines({kReg, "", "ALTII", "X", "XX", kIdNone, "401", "0.00", "0.00"}),
                            supplier_lines({kReg, "001234567890", "NOUA SRL", "BRASOV", "RO", kIdCompany, "401", "0.00",
                                      "0.00"}),
+                           // a document and its storno: its sums are 0, its documents stand in the file
+                           supplier_lines({kReg, "0022222222", "ZERO SRL", "BACAU", "RO", kIdCompany, "401", "0.00",
+                                     "0.00"}),
                        }));
   // The work file: one record per supplier met, in the order met (opening
   // items, documents, payments, closing items), the reverse-charge

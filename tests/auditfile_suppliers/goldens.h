@@ -13,7 +13,7 @@ namespace suppliers_test {
 // 301101, then the VAT of 19.00 on 44281 and 401.
 inline const std::vector<std::string> kAlfa77Transaction = {
     "            <Transaction>",
-    "                <TransactionID>905_5_77</TransactionID>",
+    "                <TransactionID>905_5_1_77</TransactionID>",
     "                <Period>03</Period>",
     "                <PeriodYear>2026</PeriodYear>",
     "                <TransactionDate>2026-03-15</TransactionDate>",
@@ -22,7 +22,7 @@ inline const std::vector<std::string> kAlfa77Transaction = {
     "                <GLPostingDate>2026-03-15</GLPostingDate>",
     "                <CustomerID>0</CustomerID>",
     "                <SupplierID>0018590001</SupplierID>",
-    "                <SystemID>905_5_77</SystemID>",
+    "                <SystemID>905_5_1_77</SystemID>",
     "                <TransactionLine>",
     "                \t<RecordID>1</RecordID>",
     "                \t<AccountID>371</AccountID>",
@@ -147,7 +147,7 @@ inline const std::vector<std::string> kAlfa77Entry = {
     "                <InvoiceType>380</InvoiceType>",
     "                <SelfBillingIndicator>0</SelfBillingIndicator>",
     "                <BatchID>905</BatchID>",
-    "                <TransactionID>905_5_77</TransactionID>",
+    "                <TransactionID>905_5_1_77</TransactionID>",
     "                <InvoiceLine>",
     "                    <LineNumber>1</LineNumber>",
     "                    <AccountID>371</AccountID>",

@@ -46,7 +46,7 @@ std::string text_of(const harness::Run& r) {
 }
 
 // The acceptance case of the monthly chain: audfspn2 appends transaction
-// 905_5_77 and closes the journal; audfspn1 writes the section with one entry
+// 905_5_1_77 and closes the journal; audfspn1 writes the section with one entry
 // of 100.00 (119.00 less its VAT); the finished document passes the
 // schema and its totals are those of its entries.
 TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
@@ -97,7 +97,7 @@ TEST(SupplierPrograms, TwoSuppliersDocumentsOfOneNumberKeepTheirOwnTransactions)
   append_lines(file, skeleton_middle());
   ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
   const std::string text = harness::read_file(file);
-  for (const char* id : {"905_5_77", "905_6_77"}) {
+  for (const char* id : {"905_5_1_77", "905_6_1_77"}) {
     SCOPED_TRACE(id);
     const std::string tag = std::string("<TransactionID>") + id + "</TransactionID>";
     const size_t transaction = text.find(tag), invoice = text.rfind(tag);
@@ -133,8 +133,8 @@ TEST(SupplierPrograms, audfspn2_ANarrowerSupplierRangeLowersTheEntriesHeaderByWh
   const std::string text = harness::read_file(file);
   EXPECT_EQ(text.substr(0, after_tag), before.substr(0, after_tag));
   EXPECT_EQ(text.substr(after_tag, header("1", "238.00").size()), header("1", "238.00"));
-  EXPECT_EQ(text.find("<TransactionID>905_5_77</TransactionID>"), std::string::npos);
-  EXPECT_NE(text.find("<TransactionID>905_6_78</TransactionID>"), std::string::npos);
+  EXPECT_EQ(text.find("<TransactionID>905_5_1_77</TransactionID>"), std::string::npos);
+  EXPECT_NE(text.find("<TransactionID>905_6_1_78</TransactionID>"), std::string::npos);
 
   // Read back whole, the header is what the journal holds.
   append_lines(file, skeleton_middle() + Lines{"  <PurchaseInvoices></PurchaseInvoices>"} + skeleton_end());
@@ -175,9 +175,9 @@ TEST(SupplierPrograms, audfspn1_CountsExactlyTheEntriesItWrites) {
   append_lines(file, skeleton_end());
 
   const std::string text = harness::read_file(file);
-  for (const char* id : {"905_5_77", "905_5_78", "905_5_79", "905_7_82"})
+  for (const char* id : {"905_5_1_77", "905_5_1_78", "905_5_3_79", "905_7_1_82"})
     EXPECT_NE(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
-  for (const char* id : {"905_6_81"})
+  for (const char* id : {"905_6_1_81"})
     EXPECT_EQ(text.find(std::string("<TransactionID>") + id + "</TransactionID>"), std::string::npos) << id;
   EXPECT_NE(text.find("            <NumberOfEntries>4</NumberOfEntries>\r\n"
                       "            <TotalDebit>260.00</TotalDebit>\r\n"),
@@ -402,7 +402,7 @@ TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
     harness::Run r = sb.run_deliverable(c.program, {"C", params(6)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << text_of(r);
     const std::string text = harness::read_file(file);
-    EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_5_" + c.number +
+    EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_5_1_" + c.number +
                              "</TransactionID>\r\n                <Period>" + c.period + "</Period>\r\n",
                          0),
               0u);

@@ -26,10 +26,10 @@ const std::string B28(28, ' ');
 // ---- the blocks of a transaction, as the layout gives them ----
 
 Lines head(const std::string& number, const std::string& month, const std::string& date,
-           const std::string& description, const std::string& supplier_id) {
+           const std::string& description, const std::string& supplier_id, const std::string& type = "1") {
   return {
       "            <Transaction>",
-      B16 + "<TransactionID>905_5_" + number + "</TransactionID>",
+      B16 + "<TransactionID>905_5_" + type + "_" + number + "</TransactionID>",
       B16 + "<Period>" + month + "</Period>",
       B16 + "<PeriodYear>2026</PeriodYear>",
       B16 + "<TransactionDate>" + date + "</TransactionDate>",
@@ -38,7 +38,7 @@ Lines head(const std::string& number, const std::string& month, const std::strin
       B16 + "<GLPostingDate>" + date + "</GLPostingDate>",
       B16 + "<CustomerID>0</CustomerID>",
       B16 + "<SupplierID>" + supplier_id + "</SupplierID>",
-      B16 + "<SystemID>905_5_" + number + "</SystemID>",
+      B16 + "<SystemID>905_5_" + type + "_" + number + "</SystemID>",
   };
 }
 
@@ -148,7 +148,7 @@ TEST(SupplierJournal, HalfDeductibleStornoReceipt) {
                              alfa(), &dest);
   const std::string id = "0018590001", n = "77";
   Lines want =
-      head(n, "03", "2026-03-15", "Contare bon fiscal deductibilitate 50% nr 77 de la ALFA &amp; CO", id);
+      head(n, "03", "2026-03-15", "Contare bon fiscal deductibilitate 50% nr 77 de la ALFA &amp; CO", id, "7");
   const Lines ded = rated("341304", "21", "-50.01", "-9.50", "03");
   const Lines non = rated("390906", "21", "-50.00", "-9.50", "03");
   want += line(1, "371", n, id, "Achizitie deductibilitate 50%", true, "-50.01", ded);
@@ -192,7 +192,7 @@ TEST(SupplierJournal, ReverseChargeTwoLines) {
   expense_destination dest = goods();
   Lines got = transaction_of({.type = 3, .value = 121, .vat = 21, .rate = 21, .reverse = 1}, alfa(), &dest);
   const std::string id = "0018590001", n = "77";
-  Lines want = head(n, "03", "2026-03-15", "Contare factura cu TAXARE INVERSA nr 77 de la ALFA &amp; CO", id);
+  Lines want = head(n, "03", "2026-03-15", "Contare factura cu TAXARE INVERSA nr 77 de la ALFA &amp; CO", id, "3");
   const Lines tax = rated("300906", "21", "100.00", "21.00", "03");
   want += line(1, "371", n, id, "Marfuri", true, "100.00", tax);
   want += line(2, "401", n, id, "Marfuri", false, "100.00", tax);
@@ -231,7 +231,7 @@ TEST(SupplierJournal, EuServicesTwoLines) {
   supplier_record s = alfa(2, "DE123456789");
   Lines got = transaction_of({.type = 3, .value = 500, .external = 9}, s, &dest);
   const std::string id = "01DE123456789", n = "77";
-  Lines want = head(n, "03", "2026-03-15", "Contare factura nr 77 de la ALFA &amp; CO", id);
+  Lines want = head(n, "03", "2026-03-15", "Contare factura nr 77 de la ALFA &amp; CO", id, "3");
   const Lines tax = rated("300702", "0", "500.00", "0.00", "03");
   want += line(1, "62801", n, id, "Servicii IT", true, "500.00", tax);
   want += line(2, "401", n, id, "Servicii IT", false, "500.00", tax);
@@ -298,7 +298,7 @@ TEST(SupplierJournal, ForeignRetailSixLines) {
 TEST(SupplierJournal, ZeroRateReceiptWithoutDestination) {
   Lines got = transaction_of({.type = 7, .value = 50, .destination = 0}, alfa(0, "1850101223344"), nullptr);
   const std::string id = "031850101223344", n = "77";
-  Lines want = head(n, "03", "2026-03-15", "Contare bon fiscal nr 77 de la ALFA &amp; CO", id);
+  Lines want = head(n, "03", "2026-03-15", "Contare bon fiscal nr 77 de la ALFA &amp; CO", id, "7");
   const Lines tax = rated("308302", "0", "50.00", "0.00", "03");
   want += line(1, "", n, id, "", true, "50.00", tax);
   want += line(2, "401", n, id, "", false, "50.00", tax);

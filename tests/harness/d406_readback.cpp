@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,9 +103,11 @@ class Reader {
     } else if (name == "InvoiceLine" && in_invoice_) {
       line_block_ = {};
     }
+    if (name == "InvoiceLine" && parent == "Invoice") in_invoice_line_ = true;
   }
 
   void element_end(const std::string& name) {
+    if (name == "InvoiceLine") in_invoice_line_ = false;
     if (name == "Account" && in_account_) {
       in_account_ = false;
       ++out_.accounts;
@@ -134,6 +137,7 @@ class Reader {
     const std::string& name = path_.back();
     const std::string& parent = path_.size() > 1 ? path_[path_.size() - 2] : std::string();
     if (in_line_ || in_invoice_) tax_text(name, parent, value);
+    if (in_invoice_line_ && name == "AccountID" && parent == "InvoiceLine") invoice_accounts_.insert(value);
     if (in_partner_) {
       if ((name == "CustomerID" || name == "SupplierID") && (parent == "Customer" || parent == "Supplier"))
         partner_id_ = value;
@@ -181,6 +185,8 @@ class Reader {
     // Each entry account's movement is its very Account's.
     for (const auto& [id, movement] : movements_)
       if (!accounts_.count(id)) error("AccountID '" + id + "' of GeneralLedgerEntries is no Account of the file");
+    for (const std::string& id : invoice_accounts_)
+      if (!accounts_.count(id)) error("AccountID '" + id + "' of an invoice line is no Account of the file");
     int64_t openings = 0, closings = 0;
     bool balanced = false;
     for (const auto& [id, a] : accounts_) {
@@ -284,6 +290,8 @@ class Reader {
 
   D406Readback& out_;
   bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
+  bool in_invoice_line_ = false;  // an InvoiceLine of either invoice section
+  std::set<std::string> invoice_accounts_;  // the invoice lines' AccountIDs
   // The entry line or invoice line in hand.
   std::string line_customer_, line_supplier_, line_document_;
   TaxBlock line_block_;
@@ -379,6 +387,10 @@ std::vector<std::string> transaction_id_faults(xmlTextReaderPtr r) {
     std::string what, id;
   };
   std::vector<Reference> references;  // the documents', in file order
+  // Each invoice's document (section, partner, type, number) by its
+  // TransactionID: an ID stands for one document.
+  std::unordered_map<std::string, std::string> document_of;
+  std::string invoice_partner, invoice_type, invoice_id, invoice_no, section;
   std::vector<std::string> path;
   std::string document;  // the InvoiceNo or PaymentRefNo of the document being read
   bool in_entries = false;
@@ -389,16 +401,28 @@ std::vector<std::string> transaction_id_faults(xmlTextReaderPtr r) {
       std::string name = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r));
       if (name == "GeneralLedgerEntries") in_entries = true;
       if (name == "Invoice" || name == "Payment") document = name + " ?";
+      if (name == "SalesInvoices" || name == "PurchaseInvoices") section = name;
+      if (name == "Invoice") invoice_partner.clear(), invoice_type.clear(), invoice_id.clear(), invoice_no.clear();
       if (!xmlTextReaderIsEmptyElement(r)) path.push_back(std::move(name));
     } else if (type == XML_READER_TYPE_END_ELEMENT) {
       if (!path.empty() && path.back() == "GeneralLedgerEntries") in_entries = false;
+      if (!path.empty() && path.back() == "Invoice" && !invoice_id.empty()) {
+        const std::string doc = section + " " + invoice_partner + " type " + invoice_type + " no " + invoice_no;
+        auto [at, first] = document_of.try_emplace(invoice_id, doc);
+        if (!first && at->second != doc)
+          faults.push_back("TransactionID '" + invoice_id + "' stands for " + at->second + " and for " + doc);
+      }
       if (!path.empty()) path.pop_back();
     } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) && path.size() >= 2) {
       const xmlChar* v = xmlTextReaderConstValue(r);
       const std::string value = v ? reinterpret_cast<const char*>(v) : "";
       const std::string& name = path.back();
       const std::string& parent = path[path.size() - 2];
-      if (name == "InvoiceNo" && parent == "Invoice") document = "Invoice " + value;
+      if (name == "InvoiceNo" && parent == "Invoice") document = "Invoice " + value, invoice_no = value;
+      if (name == "InvoiceType" && parent == "Invoice") invoice_type = value;
+      if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
+        invoice_partner = value;
+      if (name == "TransactionID" && parent == "Invoice") invoice_id = value;
       if (name == "PaymentRefNo" && parent == "Payment") document = "Payment " + value;
       if (in_entries && parent == "Transaction" && name == "Period") {
         auto [at, first] = posted.try_emplace(transaction, value);

@@ -3,8 +3,9 @@
 //   - every Account of GeneralLedgerAccounts rolls forward: its opening
 //     balance plus the debits less the credits of the GeneralLedgerEntries
 //     lines on it equals its closing balance, to the ban;
-//   - every AccountID of an entry line is an Account of the file, the very
-//     one (an analytic account, 44281, is listed at its own level);
+//   - every AccountID of an entry line or an invoice line is an Account of
+//     the file, the very one (an analytic account, 44281, is listed at its
+//     own level);
 //   - the listed accounts hold the books once: their opening balances add
 //     up to nothing, and so do their closing balances (an amount listed in
 //     two rows would not);
@@ -44,8 +45,10 @@ D406Readback read_d406_file_back(const std::string& path);
 // of a Transaction of GeneralLedgerEntries (each complaint names the
 // InvoiceNo or PaymentRefNo), and each TransactionID of GeneralLedgerEntries
 // stands in one Period only: the transactions of one note share it, two
-// months' notes never do. Empty when all is so. The file is read as a
-// stream.
+// months' notes never do; and an invoice's TransactionID stands for one
+// document (its section, partner, InvoiceType and InvoiceNo): a partner's
+// documents of one number and different types never share one. Empty when
+// all is so. The file is read as a stream.
 std::vector<std::string> d406_transaction_id_faults(const std::string& xml);
 std::vector<std::string> d406_file_transaction_id_faults(const std::string& path);
 

@@ -30,7 +30,12 @@ int days_in(int month, int year) {
   return month == 2 && year % 4 == 0 ? 29 : d[month - 1];
 }
 
-Money vat_of(Money net, uint8_t rate) { return (net * rate + 50) / 100; }
+// Rounded to the ban, half away from zero: a storno's VAT is the
+// document's with the sign turned.
+Money vat_of(Money net, uint8_t rate) {
+  Money v = ((net < 0 ? -net : net) * rate + 50) / 100;
+  return net < 0 ? -v : v;
+}
 int32_t lei(Money m) { return static_cast<int32_t>(m >= 0 ? (m + 50) / 100 : -((-m + 50) / 100)); }
 
 std::string in_lei(Money m) {
@@ -184,9 +189,9 @@ void Poster::purchase(const DocumentLine& l) {
   size_t goods = dest->second;
   Money vat = vat_of(l.net, l.vat_rate);
   note_ = kSupplierDocumentsNote;
-  bool acquisition = eu(s.category) && vat > 0;  // self-assessed: the supplier is owed the net amount
+  bool acquisition = eu(s.category) && vat != 0;  // self-assessed: the supplier is owed the net amount
   post(l.day, goods, owed_to, l.net, l.partner);
-  if (vat > 0)
+  if (vat != 0)
     post(l.day, account(kPendingDeductibleVat, "the partner documents"),
          acquisition ? account(kPendingCollectedVat, "the partner documents") : owed_to, vat, l.partner);
   open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open +=
@@ -219,7 +224,7 @@ void Poster::sale(const DocumentLine& l) {
   Money vat = vat_of(l.net, l.vat_rate);
   note_ = kCustomerDocumentsNote;
   post(l.day, owed_by, dest->second, l.net, l.partner);
-  if (vat > 0) post(l.day, owed_by, account(kPendingCollectedVat, "the partner documents"), vat, l.partner);
+  if (vat != 0) post(l.day, owed_by, account(kPendingCollectedVat, "the partner documents"), vat, l.partner);
   open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by).open += l.net + vat;
 
   customer_invoice inv = builders::invoice_line(line_values(l, vat));
@@ -243,26 +248,44 @@ void Poster::cash(const CashRow& c) {
   size_t reg = account(c.bank ? kBankAccount : kCashAccount, "cash_bank.csv");
   size_t counter = account(c.counter, "cash_bank.csv");
   std::string where = "cash_bank.csv: document " + std::to_string(c.document) + " of month " + std::to_string(c.month);
-  OpenDoc* doc = nullptr;
+  // The documents the row pays, in its order.
+  std::vector<OpenDoc*> docs;
   if (c.pays) {
     bool customer = c.customer != 0;
-    auto it = doc_at_.find(doc_key(customer, customer ? c.customer : c.supplier, c.doc_type, c.doc_number));
-    if (it == doc_at_.end()) throw InputError(where + " pays a document the partner does not have");
-    doc = &docs_[it->second];
-    if (doc->account != counter) throw InputError(where + ": the counter account is not the partner's account");
+    std::vector<CashRow::PaidRef> named{{c.doc_type, c.doc_number}};
+    named.insert(named.end(), c.more_docs.begin(), c.more_docs.end());
+    for (const CashRow::PaidRef& p : named) {
+      auto it = doc_at_.find(doc_key(customer, customer ? c.customer : c.supplier, p.type, p.number));
+      if (it == doc_at_.end()) throw InputError(where + " pays a document the partner does not have");
+      OpenDoc* doc = &docs_[it->second];
+      if (doc->account != counter) throw InputError(where + ": the counter account is not the partner's account");
+      if (std::find(docs.begin(), docs.end(), doc) != docs.end()) throw InputError(where + " names a document twice");
+      docs.push_back(doc);
+    }
   }
+  Money open = 0;
+  for (const OpenDoc* d : docs) open += d->open;
   Money amount = c.amount;
-  if (c.whole) amount = doc ? doc->open : (balance_[counter] < 0 ? -balance_[counter] : balance_[counter]);
+  if (c.whole) amount = !docs.empty() ? open : (balance_[counter] < 0 ? -balance_[counter] : balance_[counter]);
   // The VAT to pay stands on its account after a VAT period's settlement:
   // a quarterly filer's payment of "what it holds" in a month after one
   // that ended no period finds nothing there, and pays nothing.
-  if (amount == 0 && c.whole && !doc && !ends_vat_period(month_ - 1) &&
+  if (amount == 0 && c.whole && docs.empty() && !ends_vat_period(month_ - 1) &&
       counter == account(u_.firm.vat_payable, "unit.ini"))
     return;
   if (amount <= 0) throw InputError(where + ": nothing to pay");
-  if (doc) {
-    if (amount > doc->open) throw InputError(where + " pays more than is open");
-    doc->open -= amount;
+  if (!docs.empty() && amount > open) throw InputError(where + " pays more than is open");
+  // Each document but the last takes what is open of it, the last the rest.
+  std::vector<paid_document> paid;
+  Money rest = amount;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    Money part = i + 1 < docs.size() ? docs[i]->open : rest;
+    if (part <= 0 || part > docs[i]->open || part > rest)
+      throw InputError(where + ": " + in_lei(amount) + " does not pay document " + std::to_string(docs[i]->number) +
+                       " (" + in_lei(docs[i]->open) + " open) and the documents before it");
+    docs[i]->open -= part;
+    rest -= part;
+    paid.push_back({docs[i]->type, docs[i]->number});
   }
   next_note();
   uint32_t partner = c.supplier ? c.supplier : c.customer;
@@ -282,10 +305,8 @@ void Poster::cash(const CashRow& c) {
   e.supplier_code = c.supplier;
   e.customer_code = c.customer;
   b_.cash_bank[month_ - 1].push_back(e);
-  paid_document paid{};
-  if (doc) paid = {doc->type, doc->number};
   if (c.supplier) b_.supplier_payments[month_ - 1].push_back({c.supplier, amount, paid});
-  if (c.customer) b_.customer_receipts[month_ - 1].push_back({c.customer, amount, paid});
+  if (c.customer) b_.customer_receipts[month_ - 1].push_back({c.customer, amount, std::move(paid)});
 }
 
 // The VAT the partner documents left on 44281 and 44282 to 4426 and 4427,

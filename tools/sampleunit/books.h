@@ -18,11 +18,12 @@
 namespace sample {
 
 // A payment or receipt of a partner in a month (aaFY, aaCY), with the
-// document it pays (type 0: none).
+// documents it pays, in the order the register row names them (none: it
+// pays no document).
 struct PartnerPayment {
   uint16_t code;
   Money amount;
-  paid_document document{};
+  std::vector<paid_document> documents{};
 };
 
 // The month's VAT-return rows, in hundredths, by row code.

@@ -162,16 +162,21 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   }
 }
 
-// A month's payments of one side as the ledger's records: one slot, the
-// document each pays (empty when it names none).
+// A month's payments of one side as the ledger's records, the documents
+// each pays in its slots (none when it names none).
 std::vector<builders::Paid> paid_records(const std::vector<PartnerPayment>& payments) {
   std::vector<builders::Paid> paid;
   paid.reserve(payments.size());
-  for (const PartnerPayment& p : payments) {
-    paid.push_back({p.code, static_cast<double>(p.amount)});
-    if (p.document.document_type != 0) paid.back().documents.push_back(p.document);
-  }
+  for (const PartnerPayment& p : payments) paid.push_back({p.code, static_cast<double>(p.amount), p.documents});
   return paid;
+}
+
+// The slots a month's records carry: as many as the record that names the
+// most documents, at least one.
+uint16_t slots_of(const std::vector<PartnerPayment>& payments) {
+  size_t n = 1;
+  for (const PartnerPayment& p : payments) n = std::max(n, p.documents.size());
+  return static_cast<uint16_t>(n);
 }
 
 void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names& name) {
@@ -200,7 +205,7 @@ void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names&
   write(sp, name(nume_DS_furnizori), ds);
   for (int m = 1; m <= f.months; ++m) {
     write(sp, name(nume_FF, m), b.purchases[m - 1]);
-    write_bytes(sp, name(nume_FY, m), builders::supplier_payments_file(1, paid_records(b.supplier_payments[m - 1])));
+    write_bytes(sp, name(nume_FY, m), builders::supplier_payments_file(slots_of(b.supplier_payments[m - 1]), paid_records(b.supplier_payments[m - 1])));
   }
   for (int m = 1; m <= f.months + 1; ++m) write(sp, name(nume_FS, m), b.supplier_items[m - 1]);
 }
@@ -230,7 +235,7 @@ void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names&
   for (int m = 1; m <= f.months; ++m) {
     write(cs, name(nume_CF, m), b.invoices[m - 1]);
     write(cs, name(nume_CG, m), b.receipt_invoices[m - 1]);
-    write_bytes(cs, name(nume_CY, m), builders::customer_receipts_file(1, paid_records(b.customer_receipts[m - 1])));
+    write_bytes(cs, name(nume_CY, m), builders::customer_receipts_file(slots_of(b.customer_receipts[m - 1]), paid_records(b.customer_receipts[m - 1])));
   }
   for (int m = 1; m <= f.months + 1; ++m) write(cs, name(nume_CS, m), b.customer_items[m - 1]);
 }

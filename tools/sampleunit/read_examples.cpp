@@ -139,7 +139,7 @@ Unit read_examples(const std::string& folder) {
     l.number = static_cast<uint32_t>(r.number("number"));
     l.line = static_cast<uint16_t>(r.number("line"));
     l.destination = small(r, "destination", 255);
-    l.net = r.hundredths("net");
+    l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
     l.vat_rate = small(r, "vat_rate", 100);
     l.on_collection = small(r, "vat_on_collection", 1) != 0;
     u.lines.push_back(l);
@@ -157,7 +157,7 @@ Unit read_examples(const std::string& folder) {
     l.number = static_cast<uint32_t>(r.number("number"));
     l.line = small(r, "line", 255);
     l.destination = small(r, "destination", 255);
-    l.net = r.hundredths("net");
+    l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
     l.vat_rate = small(r, "vat_rate", 100);
     u.lines.push_back(l);
   }
@@ -177,14 +177,28 @@ Unit read_examples(const std::string& folder) {
     c.customer = optional_code(r, "customer");
     if (c.supplier && c.customer) r.fail("a row names a supplier or a customer, not both");
     if (!r.empty("pays")) {
-      unsigned type = 0;
-      unsigned long number = 0;
-      if (std::sscanf(r.text("pays").c_str(), "%u:%lu", &type, &number) != 2 || type < 1 || type > 9)
-        r.fail("pays is type:number");
+      // One document, or several joined by '+': "1:412+1:1001".
+      const std::string& pays = r.text("pays");
+      for (size_t from = 0; from <= pays.size();) {
+        size_t plus = pays.find('+', from);
+        std::string one = pays.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        unsigned type = 0;
+        unsigned long number = 0;
+        char tail = 0;
+        if (std::sscanf(one.c_str(), "%u:%lu%c", &type, &number, &tail) != 2 || type < 1 || type > 9 ||
+            number > 0xFFFFFFFFul)
+          r.fail("pays is type:number, or several joined by '+'");
+        if (!c.pays) {
+          c.doc_type = static_cast<uint8_t>(type);
+          c.doc_number = static_cast<uint32_t>(number);
+        } else {
+          c.more_docs.push_back({static_cast<uint8_t>(type), static_cast<uint32_t>(number)});
+        }
+        c.pays = true;
+        if (plus == std::string::npos) break;
+        from = plus + 1;
+      }
       if (!c.supplier && !c.customer) r.fail("a row that pays a document names its partner");
-      c.pays = true;
-      c.doc_type = static_cast<uint8_t>(type);
-      c.doc_number = static_cast<uint32_t>(number);
     }
     c.whole = r.text("amount") == "*";
     if (!c.whole) c.amount = r.hundredths("amount");

@@ -120,11 +120,14 @@ long Row::number(const char* column) const {
   return v;
 }
 
-int64_t Row::hundredths(const char* column) const {
-  const std::string& s = text(column);
+namespace {
+
+// "1234.5" or "1234.56" as hundredths; false for anything else (a sign
+// included).
+bool parse_hundredths(const std::string& s, int64_t& out) {
   size_t dot = s.find('.');
-  bool ok = true;
-  long whole = parse_long(s.substr(0, dot), ok);
+  bool ok = !s.empty() && s[0] != '-' && s[0] != '+';
+  long whole = ok ? parse_long(s.substr(0, dot), ok) : 0;
   long frac = 0;
   if (ok && dot != std::string::npos) {
     std::string f = s.substr(dot + 1);
@@ -132,8 +135,24 @@ int64_t Row::hundredths(const char* column) const {
     if (f.size() == 1) f += '0';
     frac = ok ? parse_long(f, ok) : 0;
   }
-  if (!ok || s[0] == '-' || s[0] == '+') fail(std::string(column) + " is not an amount in lei");
-  return static_cast<int64_t>(whole) * 100 + frac;
+  out = static_cast<int64_t>(whole) * 100 + frac;
+  return ok;
+}
+
+}  // namespace
+
+int64_t Row::hundredths(const char* column) const {
+  int64_t v;
+  if (!parse_hundredths(text(column), v)) fail(std::string(column) + " is not an amount in lei");
+  return v;
+}
+
+int64_t Row::signed_hundredths(const char* column) const {
+  const std::string& s = text(column);
+  const bool negative = !s.empty() && s[0] == '-';
+  int64_t v;
+  if (!parse_hundredths(negative ? s.substr(1) : s, v)) fail(std::string(column) + " is not an amount in lei");
+  return negative ? -v : v;
 }
 
 Date parse_date(const Row& row, const char* column) {

@@ -45,6 +45,7 @@ class Row {
   const std::string& text(const char* column) const;
   long number(const char* column) const;            // an integer
   int64_t hundredths(const char* column) const;     // lei with up to two decimals
+  int64_t signed_hundredths(const char* column) const;  // the same, '-' before it allowed
   bool empty(const char* column) const { return text(column).empty(); }
   // An error about this row.
   [[noreturn]] void fail(const std::string& what) const;

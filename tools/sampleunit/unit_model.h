@@ -87,6 +87,13 @@ struct CashRow {
   bool pays = false;    // names a document of the partner
   uint8_t doc_type = 0;
   uint32_t doc_number = 0;
+  // The documents it pays after the first ("1:412+1:1001"), in order: each
+  // but the last takes what is open of it, the last the rest.
+  struct PaidRef {
+    uint8_t type;
+    uint32_t number;
+  };
+  std::vector<PaidRef> more_docs;
   bool whole = false;   // "*": what is open of the document, or the account's balance
   Money amount = 0;
 };

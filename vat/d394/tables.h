@@ -2,12 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "reference/countries.h"
 #include "vat/d394_tables.h"
 
 namespace d394 {
 
 constexpr int kCounties = 42;
-constexpr int kCountries = 249;
 // The declaration's products and activities.
 constexpr int kProducts = vat::kDeclarationProducts;
 using vat::activity_table;
@@ -19,17 +19,14 @@ struct County {
   uint8_t number;    // 1 to 40, 51, 52
   const char* name;  // without diacritics
 };
-struct Country {
-  char code[3];      // ISO 3166 alpha-2
-  const char* name;  // Romanian name, upper case, without diacritics
-};
+using reference::Country;
+using reference::country_row;
+using reference::kCountries;
+using reference::tari;
 
 extern const County judetze[kCounties];
-extern const Country tari[kCountries];
 extern const char kBaseLetter852[129];
 
-// The row of a country code in `tari`, or -1.
-int country_row(const char* code2);
 // The row of a county number in `judetze`, or -1.
 int county_row(unsigned number);
 // A code page 852 byte without its diacritic: ASCII kept, letters to their
