@@ -212,7 +212,8 @@ bool parse_hundredths(std::string_view text, int64_t& out) {
 bool relay_line(std::string_view line, std::string_view tag, std::string_view value, std::string& out) {
   std::string_view t = trim_indent(line), old;
   if (!element_value(t, tag, old)) return false;
-  std::string element = "<" + std::string(tag) + ">" + std::string(value) + "</" + std::string(tag) + ">";
+  std::string element(1, '<');
+  element.append(tag).append(1, '>').append(value).append("</").append(tag).append(1, '>');
   if (element.size() > line.size()) return false;
   const size_t indent = std::min(line.size() - t.size(), line.size() - element.size());
   out.assign(line.substr(0, indent));
