@@ -154,7 +154,7 @@ void VatScreens::draw_rows() {
       e.text(2, y + static_cast<int>(i), std::string(lines[i]).c_str(), kTemplateAttr);
     if (lines.size() > 4 && (more.empty() || r == s.nr / 2)) {
       more = std::string(row.form_row) + ". (continuare)";
-      for (size_t i = 4; i < lines.size(); ++i) more += " " + std::string(lines[i]);
+      for (size_t i = 4; i < lines.size(); ++i) more.append(1, ' ').append(lines[i]);
     }
     char v[11];
     if (row.base) {

@@ -1,5 +1,6 @@
 // Cell buffer, console output semantics, the two backends and the trace.
 #include "platform/console.h"
+#include "platform/end_of_keys.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -53,6 +54,8 @@ struct Backend {
 ScreenBuffer g_screen;
 Backend* g_backend = nullptr;
 void (*g_key_wait)() = nullptr;
+// The exit code at the end of the input; -1: the backend's own (3, 0).
+int g_end_of_keys_code = -1;
 
 // The terminal's size, read at every drawing; a resize interrupts the wait
 // for a key so the screen is drawn again at once.
@@ -406,6 +409,8 @@ void refresh() {
 
 void on_key_wait(void (*hook)()) { g_key_wait = hook; }
 
+void set_end_of_keys_code(int code) { g_end_of_keys_code = code; }
+
 namespace {
 
 // The first byte of the next key; the rest of it waits in `pending`
@@ -421,7 +426,7 @@ int read_first_key_byte(Backend& b) {
     bool first_of_read = b.burst.empty();
     while (b.pending.empty()) {
       int c = next_terminal_byte(b, -1);
-      if (c < 0) exit_program(0);
+      if (c < 0) exit_program(g_end_of_keys_code < 0 ? 0 : g_end_of_keys_code);
       decode_terminal_key(b, c);
     }
     b.in_burst = !first_of_read || !b.burst.empty();
@@ -433,7 +438,7 @@ int read_first_key_byte(Backend& b) {
   if (c < 0) {
     static const char msg[] = "console: end of the key script\n";
     write_all(STDERR_FILENO, msg, sizeof msg - 1);
-    exit_program(3);
+    exit_program(g_end_of_keys_code < 0 ? 3 : g_end_of_keys_code);
   }
   return c;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/end_of_keys.h"
 #include "platform/fileio.h"
 #include "platform/outside.h"
 #include "platform/paths.h"
@@ -24,9 +25,12 @@ const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
 namespace {
 
 // Prints the message at the cursor (a long path broken, not cut), waits
-// for a key and ends with code.
+// for a key and ends with code. A refusal is decided, so the end of a key
+// script there ends with its code too; a finished job's last key met by the
+// end of the script stays 3, the script having run out.
 [[noreturn]] void message_key_exit(int code, const char* fmt, va_list ap) {
   vcprintf_laid(fmt, ap);
+  if (code != 0) plat::set_end_of_keys_code(code);
   MYgetch();
   plat::exit_program(code);
 }

@@ -91,7 +91,9 @@ struct Viewer {
     // The keys always show, the name beside them when it fits.
     char where[plat::kCols + 1];
     std::snprintf(where, sizeof where, kKeys, std::min(top + 1, lines.size()), lines.size(), left + 1);
-    const std::string status = " " + (name_rows.empty() ? name : std::string()) + where;
+    std::string status(1, ' ');
+    if (name_rows.empty()) status += name;
+    status += where;
     for (int c = 0; c < plat::kCols; ++c) {
       const size_t i = static_cast<size_t>(c);
       s.cells[kTextRows][c] = plat::Cell{static_cast<uint8_t>(i < status.size() ? status[i] : ' '), kStatusAttr};

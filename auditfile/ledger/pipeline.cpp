@@ -12,6 +12,7 @@
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
+#include "platform/end_of_keys.h"
 #include "platform/fileio.h"
 #include "records/file_names.h"
 #include "records/unit_header.h"
@@ -148,15 +149,17 @@ void read_unit_header(LauncherState& s) {
 }
 
 // Ends the launcher after a chain that did not finish: the message, a key,
-// a code other than 0.
-[[noreturn]] void stop_launcher(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void stop_launcher(const char* fmt, ...) {
+// code 1, or 3 when the piece stopped because the key script ran out (the
+// end of the script there ends the launcher with the same code).
+[[noreturn]] void stop_launcher(int code, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void stop_launcher(int code, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   vcprintf_laid(fmt, ap);
   va_end(ap);
+  plat::set_end_of_keys_code(code);
   MYgetch();
-  plat::exit_program(1);
+  plat::exit_program(code);
 }
 
 // Starts a piece and waits for it; its exit status (a missing piece: -1).
@@ -181,17 +184,19 @@ void run_option(const LauncherState& s, int option) {
   D406Path file = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
   if (plat::begin_chain(file.Nume) != 0) {
-    if (errno == EWOULDBLOCK) stop_launcher("%s", busy_message(file.Nume).c_str());
-    stop_launcher(kFileNotPrepared, file.Nume, std::strerror(errno));
+    if (errno == EWOULDBLOCK) stop_launcher(plat::kExitRefused, "%s", busy_message(file.Nume).c_str());
+    stop_launcher(plat::kExitRefused, kFileNotPrepared, file.Nume, std::strerror(errno));
   }
   for (const Piece& p : s.pieces) {
     if (option != 0 && p.option != option) continue;
-    if (run_piece(p, s.parameter_string) == 0) continue;
+    const int status = run_piece(p, s.parameter_string);
+    if (status == 0) continue;
     plat::end_chain(false);
     if (!plat::terminal_backend()) std::fprintf(stderr, "stopped piece: %s\n", p.name);
-    stop_launcher(kPieceStopped, p.name, file.Nume);
+    stop_launcher(status == 3 ? 3 : plat::kExitRefused, kPieceStopped, p.name, file.Nume);
   }
-  if (plat::end_chain(true) != 0) stop_launcher(kFileNotReplaced, file.Nume, std::strerror(errno));
+  if (plat::end_chain(true) != 0)
+    stop_launcher(plat::kExitRefused, kFileNotReplaced, file.Nume, std::strerror(errno));
 }
 
 void draw_menu(const LauncherState& s) {

@@ -289,7 +289,8 @@ bool HeadEditor::edit() {
 
   // A typed value: checked, then stored. Texts are padded to their width;
   // `first_blank_refused` refuses one that begins with a blank,
-  // `blank_rule` accepts that only when it is all blank.
+  // `blank_rule` accepts that only when it is all blank. A refused value
+  // says why on the status line and is edited again.
   long n = is_number ? std::atol(typed) : 0;
   char field[64];
   auto text_rule = [&](bool to_upper, bool first_blank_refused, bool blank_rule) -> bool {
@@ -302,63 +303,100 @@ bool HeadEditor::edit() {
     return true;
   };
   auto store = [&](char* to, size_t w) { std::memcpy(to, field, w); };
-  bool ok = true;
+  const char* why = nullptr;  // the refusal's reason
+  auto required = [&](bool to_upper, char* to, size_t w, const char* label) {
+    if (text_rule(to_upper, true, false))
+      store(to, w);
+    else
+      why = label;
+  };
+  auto optional = [&](char* to, size_t w) {
+    if (text_rule(true, false, true))
+      store(to, w);
+    else
+      why = "Nu incepe cu spatiu: lasa campul gol sau scrie de la inceput.";
+  };
   switch (id) {
     case HeadField::fiscal_code: break;
-    case HeadField::name: if ((ok = text_rule(false, true, false))) store(r.name, 50); break;
+    case HeadField::name: required(false, r.name, 50, "Camp obligatoriu: Denumire."); break;
     case HeadField::county:
-      ok = n >= 1 && n <= 52 && county_row(static_cast<uint8_t>(n)) != nullptr;
-      if (ok) r.county = static_cast<uint8_t>(n);
+      if (n >= 1 && n <= 52 && county_row(static_cast<uint8_t>(n)) != nullptr)
+        r.county = static_cast<uint8_t>(n);
+      else
+        why = "Cod judet inexistent: alege din lista.";
       break;
     case HeadField::trade_register: {
       char out[18];
       std::string message;
       switch (register_rule(typed, r.county, out, message)) {
         case RegisterVerdict::accepted: std::memcpy(r.trade_register, out, 18); break;
-        case RegisterVerdict::beep: ok = false; break;
+        case RegisterVerdict::beep:
+        {
+          const std::string county = std::to_string(r.county / 10 % 10) + std::to_string(r.county % 10);
+          message = "Numar R.Comert eronat: scrie J" + county + "/numar/an (ex. J" + county + "/1234/2019).";
+        }
+          [[fallthrough]];
         case RegisterVerdict::message: eroare(message.c_str()); return true;
       }
       break;
     }
     case HeadField::ownership:
-      ok = n != 0 && ownership_row(static_cast<uint8_t>(n)) != nullptr;
-      if (ok) r.ownership = static_cast<uint8_t>(n);
+      if (n != 0 && ownership_row(static_cast<uint8_t>(n)) != nullptr)
+        r.ownership = static_cast<uint8_t>(n);
+      else
+        why = "Cod proprietate inexistent: alege din lista.";
       break;
     case HeadField::caen:
-      ok = n != 0 && caen_name(caen_classes, static_cast<uint16_t>(n)) != nullptr;
-      if (ok) r.caen = static_cast<uint16_t>(n);
+      if (n != 0 && caen_name(caen_classes, static_cast<uint16_t>(n)) != nullptr)
+        r.caen = static_cast<uint16_t>(n);
+      else
+        why = "Cod CAEN inexistent: alege din lista.";
       break;
-    case HeadField::locality: if ((ok = text_rule(true, true, false))) store(r.locality, 30); break;
-    case HeadField::street: if ((ok = text_rule(true, false, true))) store(r.street, 30); break;
-    case HeadField::number: if ((ok = text_rule(true, false, true))) store(r.street_number, 7); break;
+    case HeadField::locality: required(true, r.locality, 30, "Camp obligatoriu: Localitate."); break;
+    case HeadField::street: optional(r.street, 30); break;
+    case HeadField::number: optional(r.street_number, 7); break;
     case HeadField::sector:
-      ok = n >= 1 && n <= 6;
-      if (ok) r.sector = static_cast<uint8_t>(n);
+      if (n >= 1 && n <= 6)
+        r.sector = static_cast<uint8_t>(n);
+      else
+        why = "Sectorul: de la 1 la 6.";
       break;
-    case HeadField::block: if ((ok = text_rule(true, false, true))) store(r.block, 4); break;
-    case HeadField::staircase: if ((ok = text_rule(true, false, true))) store(r.staircase, 2); break;
-    case HeadField::apartment: if ((ok = text_rule(true, false, true))) store(r.apartment, 3); break;
+    case HeadField::block: optional(r.block, 4); break;
+    case HeadField::staircase: optional(r.staircase, 2); break;
+    case HeadField::apartment: optional(r.apartment, 3); break;
     case HeadField::telephone: {
       text_rule(false, false, false);
       size_t len = 10;
       while (len > 0 && field[len - 1] == ' ') --len;
+      bool digits = true;
       for (size_t i = 0; i < len; ++i)
-        if (field[i] < '0' || field[i] > '9') ok = false;
-      if (ok) store(r.telephone, 10);
+        if (field[i] < '0' || field[i] > '9') digits = false;
+      if (digits)
+        store(r.telephone, 10);
+      else
+        why = "Telefon: doar cifre, fara spatii.";
       break;
     }
-    case HeadField::preparer: if ((ok = text_rule(true, true, false))) store(r.preparer, 30); break;
+    case HeadField::preparer: required(true, r.preparer, 30, "Camp obligatoriu: Intocmit de persoana."); break;
     case HeadField::preparer_type:
-      ok = n >= 1 && n <= 5;
-      if (ok) r.preparer_type = static_cast<uint8_t>(n);
+      if (n >= 1 && n <= 5)
+        r.preparer_type = static_cast<uint8_t>(n);
+      else
+        why = "Tip de persoana: de la 1 la 5.";
       break;
     case HeadField::preparer_number: text_rule(true, false, false); store(r.preparer_number, 15); break;
     case HeadField::preparer_code: {
       // The code is checked whole before it is stored: a refused one never
       // reaches the record.
       char out[13];
-      ok = check_preparer_code(typed, out) == PreparerCodeCheck::accepted;
-      if (ok) std::memcpy(preparer_code, out, 13);
+      switch (check_preparer_code(typed, out)) {
+        case PreparerCodeCheck::accepted: std::memcpy(preparer_code, out, 13); break;
+        case PreparerCodeCheck::beep:
+          why = r.preparer_type == 5 ? "Cod fiscal intocmit: codul fiscal al firmei, doar cifre."
+                                     : "Cod fiscal intocmit: CNP-ul persoanei, doar cifre.";
+          break;
+        case PreparerCodeCheck::invalid: why = "Cod fiscal intocmit eronat (cifra de control)."; break;
+      }
       break;
     }
     case HeadField::auditor:
@@ -368,13 +406,13 @@ bool HeadEditor::edit() {
       break;
     case HeadField::auditor_number: text_rule(false, false, false); store(r.auditor_number, 16); break;
     case HeadField::auditor_code: text_rule(false, false, false); store(r.auditor_fiscal_code, auditor_code_width); break;
-    case HeadField::administrator: if ((ok = text_rule(true, true, false))) store(r.administrator, 30); break;
+    case HeadField::administrator: required(true, r.administrator, 30, "Camp obligatoriu: Nume administrator."); break;
     case HeadField::image1: text_rule(true, false, false); store(r.image1, 30); break;
     case HeadField::image2: text_rule(true, false, false); store(r.image2, 30); break;
     case HeadField::image3: text_rule(true, false, false); store(r.image3, 30); break;
   }
-  if (!ok) {
-    beep();
+  if (why) {
+    eroare(why);
     return true;
   }
   ++NR, sens = 1;

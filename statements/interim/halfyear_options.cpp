@@ -84,6 +84,23 @@ RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char o
     std::memcpy(out, f, 18);
     return RegisterVerdict::accepted;
   }
+  // The register's newer form: the letter, the year of registration and
+  // the rest of the number, 13 digits in all (J2019001234120).
+  if ((f[0] == 'J' || f[0] == 'C') && std::strspn(f + 1, "0123456789") == 13 &&
+      std::strspn(f + 14, " ") == 4) {
+    unsigned year = 0;
+    for (int i = 1; i <= 4; ++i) year = year * 10 + static_cast<unsigned>(f[i] - '0');
+    if (year < 1990) {
+      message = "Pune anul din 4 cifre.";
+      return RegisterVerdict::message;
+    }
+    if (std::strspn(f + 5, "0") >= 9) {
+      message = "Lipseste numarul de inregistrare.";
+      return RegisterVerdict::message;
+    }
+    std::memcpy(out, f, 18);
+    return RegisterVerdict::accepted;
+  }
   char digits[4];
   std::snprintf(digits, sizeof digits, "%02u", county % 100u);
   if ((f[0] != 'J' && f[0] != 'C') || f[1] != digits[0] || f[2] != digits[1] || f[3] != '/') {

@@ -29,6 +29,9 @@ TEST(TradeRegister, Checks) {
       {"F10/1/2005", "JCF", RegisterCheck::accepted, "F10/1/2005        "},
       {"F10/1/2005", "JC", RegisterCheck::wrong_letter, nullptr},
       {"10/1/2005", "JC", RegisterCheck::wrong_letter, nullptr},
+      // The sample's number and the register's newer form.
+      {"J12/99999/2019", "JC", RegisterCheck::accepted, "J12/99999/2019    "},
+      {"J2010000123456", "JC", RegisterCheck::accepted, "J2010000123456    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.typed + "' with " + c.letters);

@@ -38,9 +38,11 @@ TEST(IdentificationEditor, SectorOnlyInBucharest) {
   {
     harness::Sandbox sb;
     fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
-    // Sector 7 is refused, 3 is stored; the cursor goes on to the block.
-    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7" + "3" + kEsc + "\r");
+    // Sector 7 is refused saying why (a key acknowledges it), 3 is stored;
+    // the cursor goes on to the block.
+    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7" + "k" + "3" + kEsc + "\r");
     EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(shown(r, "Sectorul: de la 1 la 6."));
     BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
     EXPECT_EQ(by_value(art.head().county), 40);
     EXPECT_EQ(by_value(art.head().sector), 3);

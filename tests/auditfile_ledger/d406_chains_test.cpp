@@ -610,4 +610,32 @@ TEST(D406Chains, AChainWhoseSalesPiecesTakePartOfTheCustomersCountsWhatItHolds) 
   EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
 }
 
+// A refusal whose "press a key" meets the end of an empty key script ends
+// the launcher with 1; the file of the period is not written.
+TEST(D406Chains, RefusalsMetByAnEmptyKeyScriptEndWith1) {
+  struct Case {
+    const char* name;
+    const char* launcher;
+    const char* month;
+    const char* spoiled;  // a file of the data folder cut to 7 bytes, or none
+    const char* shown;
+  } const cases[] = {
+      {"a damaged unit header", "runr4162", "03", "ANTEDEMO.BAL", "corupt"},
+      {"a month that ends no quarter", "runr4162", "02", nullptr, "Numai la trimestru"},
+      {"a quarterly filer at the monthly launcher", "runr426l", "03", nullptr, "Firma nu face SAFT lunar"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "3");
+    if (c.spoiled) fs::resize_file(sb.drive('C') / "GLX70" / "DEMO" / c.spoiled, 7);
+    harness::Run r = sb.run_deliverable(c.launcher, {"C", std::string("DEMO") + c.month + "26001C:\\GLX70\\DEMO\\"}, "");
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
+    bool shown = false;
+    for (const harness::Screen& screen : r.screens) shown = shown || screen.text().find(c.shown) != std::string::npos;
+    EXPECT_TRUE(shown) << r.last().text();
+    EXPECT_FALSE(fs::exists(d406_file(sb, c.month)));
+  }
+}
+
 }  // namespace

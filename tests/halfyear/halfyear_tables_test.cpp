@@ -145,6 +145,12 @@ TEST(HalfYearRegister, RuleCases) {
       {"J40/123/2010", 12, RegisterVerdict::message, "Sa incepi cu J12/ sau C12/"},
       {"X40/123/2010", 40, RegisterVerdict::message, "Sa incepi cu J40/ sau C40/"},
       {"J40/123/20A0", 40, RegisterVerdict::beep, nullptr},
+      // The register's newer form: the letter and 13 digits from the year.
+      {"J2010000123456", 40, RegisterVerdict::accepted, nullptr},
+      {"J2019001234120", 12, RegisterVerdict::accepted, nullptr},
+      {"J1989001234120", 12, RegisterVerdict::message, "Pune anul din 4 cifre."},
+      {"J2019000000000", 12, RegisterVerdict::message, "Lipseste numarul de inregistrare."},
+      {"J12/99999/2019", 12, RegisterVerdict::accepted, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

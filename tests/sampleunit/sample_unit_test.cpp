@@ -263,4 +263,55 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
   }
 }
 
+// ADMIN.BAL, the B900 program's list of administrative units: made from a
+// table in its order, a unit without a fiscal code left out; a wrong row
+// is refused naming its line, and nothing is written then.
+TEST(SampleUnit, TheListOfAdministrativeUnitsIsMadeFromATable) {
+  Sandbox sb;
+  const std::string head = "# units\ncounty;name;fiscal_code;note\n";
+  write_file(sb.root() / "good.csv", head + "CJ;CLUJ-NAPOCA;4305857;x\nCJ;AITON;;x\nB;BUCURESTI;4267117;x\n");
+  fs::path out = sb.root() / "ADMIN.BAL";
+  harness::Run r = sb.run(bin_dir() / "mksample", {"admin", (sb.root() / "good.csv").string(), out.string()});
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_NE(r.stdout_text.find("2 administrative units"), std::string::npos) << r.stdout_text;
+  EXPECT_NE(r.stdout_text.find("1 without a fiscal code left out"), std::string::npos) << r.stdout_text;
+  const std::string bytes = read_file(out);
+  ASSERT_EQ(bytes.size(), 2u * 28u);
+  EXPECT_EQ(bytes.substr(0, 24), "CJCLUJ-NAPOCA           ");
+  EXPECT_EQ(bytes.substr(24, 4), std::string("\xC1\xB3\x41\x00", 4));  // 4305857
+  EXPECT_EQ(bytes.substr(28, 24), "B BUCURESTI             ");
+
+  struct Case {
+    const char* row;
+    const char* why;
+  } const cases[] = {
+      {"CJ;CLUJ-NAPOCA;4305858;x", "good.csv:3: fiscal code 4305858 fails its check digit"},
+      {"XX;NICAIERI;4305857;x", "good.csv:3: county XX names no county"},
+      {"CJ;UN NUME MAI LUNG DE DOUAZECI;4305857;x", "good.csv:3: the name is longer than 22 characters"},
+      {"CJ;CLUJ;4305857;x\nCJ;NAPOCA;4305857;x", "good.csv:4: fiscal code 4305857 comes twice"},
+      {"CJ;FLORE\xC8\x98TI;;x", "good.csv:3: a character code page 852 lacks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    write_file(sb.root() / "good.csv", head + c.row + "\n");
+    fs::path none = sb.root() / "none.BAL";
+    harness::Run bad = sb.run(bin_dir() / "mksample", {"admin", (sb.root() / "good.csv").string(), none.string()});
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.stderr_text.find(c.why), std::string::npos) << bad.stderr_text;
+    EXPECT_FALSE(fs::exists(none));
+  }
+}
+
+// The build's ADMIN.BAL beside the programs holds Cluj-Napoca, the sample
+// unit's town, with its fiscal code.
+TEST(SampleUnit, TheBuildPutsTheListOfAdministrativeUnitsBesideThePrograms) {
+  const std::string bytes = read_file(bin_dir() / "ADMIN.BAL");
+  ASSERT_EQ(bytes.size() % 28, 0u);
+  bool cluj = false;
+  for (size_t at = 0; at < bytes.size(); at += 28)
+    cluj = cluj || (bytes.substr(at, 24) == "CJCLUJ-NAPOCA           " &&
+                    bytes.substr(at + 24, 4) == std::string("\xC1\xB3\x41\x00", 4));
+  EXPECT_TRUE(cluj);
+}
+
 }  // namespace

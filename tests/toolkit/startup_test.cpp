@@ -44,13 +44,32 @@ TEST(Startup, TraceRowsMayBeginLikeItsSeparator) {
   EXPECT_EQ(r.screens[0].cursor_y, 25);
 }
 
-TEST(Startup, KeyScriptRunningOutEndsWithCode3) {
-  Sandbox sb;
-  harness::Run r = sb.run(probe(), {"a", "b", "c"}, "");
-  EXPECT_EQ(r.exit_code, 3);
-  EXPECT_NE(r.stderr_text.find("end of the key script"), std::string::npos);
-  EXPECT_EQ(r.last().what, "end");
-  EXPECT_EQ(r.last().row(2), "INTRATI CORECT.");
+// A refusal's "press a key" met by the end of the key script ends the
+// program as the refusal does (1); a script that runs out while the job is
+// still undecided ends it with 3.
+TEST(Startup, TheEndOfTheKeyScriptEndsAsTheJobStands) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string probe;  // PROBE
+    int code;
+    const char* shown;
+  } const cases[] = {
+      {{"a", "b", "c"}, "", 1, "INTRATI CORECT."},
+      {{"files", "DEMO012600107d\\"}, "read|C:\\absent.dat|0", 1, "absent"},
+      {{"files", "DEMO012600107d\\"}, "records|C:\\three.dat|2|0|exact", 1, "corupt"},
+      {{"eroare", "DEMO012600107d\\"}, "Mesaj", 3, "Mesaj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Sandbox sb;
+    harness::write_file(sb.drive('C') / "three.dat", "abc");
+    if (!c.probe.empty()) sb.set_env("PROBE", c.probe);
+    harness::Run r = sb.run(probe(), c.args, "");
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_NE(r.stderr_text.find("end of the key script"), std::string::npos);
+    EXPECT_EQ(r.last().what, "end");
+    EXPECT_NE(r.last().text().find(c.shown), std::string::npos) << r.last().text();
+  }
 }
 
 TEST(Startup, AProgramPathWithoutAFolderLeavesTheProgramFolderEmpty) {

@@ -3,10 +3,12 @@
 //
 //   mksample sample <examples folder> <root>
 //   mksample large <examples folder> <root> [partners [journal lines [invoice lines [months]]]]
+//   mksample admin <list of administrative units> <ADMIN.BAL>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tools/sampleunit/admin_list.h"
 #include "tools/sampleunit/books.h"
 #include "tools/sampleunit/lay_out.h"
 #include "tools/sampleunit/unit_model.h"
@@ -17,7 +19,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: mksample sample <examples folder> <root>\n"
                "       mksample large <examples folder> <root> [partners [journal lines [invoice lines [months]]]]\n"
-               "       (journal lines a month, invoice lines a month on each side, at most 65535)\n");
+               "       (journal lines a month, invoice lines a month on each side, at most 65535)\n"
+               "       mksample admin <list of administrative units> <ADMIN.BAL>\n");
   return 2;
 }
 
@@ -33,6 +36,13 @@ int main(int argc, char** argv) {
   if (argc < 4) return usage();
   std::string mode = argv[1];
   try {
+    if (mode == "admin") {
+      if (argc != 4) return usage();
+      sample::AdminListCounts n = sample::write_admin_list(argv[2], argv[3]);
+      std::printf("mksample: %zu administrative units in %s, %zu without a fiscal code left out\n", n.written, argv[3],
+                  n.without_code);
+      return 0;
+    }
     sample::Unit unit = sample::read_examples(argv[2]);
     if (mode == "large") {
       sample::LargeShape shape;

@@ -1,0 +1,87 @@
+// ADMIN.BAL from a table of administrative units.
+#include "tools/sampleunit/admin_list.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "platform/cp852.h"
+#include "records/notary.h"
+#include "reference/counties.h"
+#include "toolkit/fiscal_codes.h"
+#include "tools/sampleunit/text_tables.h"
+
+namespace sample {
+
+namespace {
+
+// A name must come through whole: a character code page 852 lacks (the
+// comma-below ș and ț among them) would be dropped from it silently.
+void check_characters(const std::string& list) {
+  std::ifstream in(list);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    size_t characters = 0;
+    for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
+    if (plat::utf8_to_cp852(line).size() != characters)
+      throw InputError(list + ":" + std::to_string(n) +
+                       ": a character code page 852 lacks (write s and t with a cedilla, or plain letters)");
+  }
+}
+
+}  // namespace
+
+AdminListCounts write_admin_list(const std::string& list, const std::string& out) {
+  check_characters(list);
+  Table t = Table::read(list);
+  AdminListCounts counts;
+  std::vector<uat_record> records;
+  std::set<uint32_t> codes;
+  for (const Row& r : t.rows) {
+    uat_record u{};
+    const std::string& county = r.text("county");
+    if (county.empty() || county.size() > 2) r.fail("county " + county + " is not a county code");
+    u.county[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(county[0])));
+    u.county[1] = county.size() > 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(county[1]))) : ' ';
+    if (reference::county_number(u.county) == 0) r.fail("county " + county + " names no county");
+    const std::string& name = r.text("name");
+    if (name.empty()) r.fail("the name is empty");
+    if (name.size() > sizeof u.name) r.fail("the name is longer than " + std::to_string(sizeof u.name) + " characters");
+    std::memset(u.name, ' ', sizeof u.name);
+    std::memcpy(u.name, name.data(), name.size());
+    const std::string& code = r.text("fiscal_code");
+    if (code.empty()) {
+      ++counts.without_code;
+      continue;
+    }
+    if (code.size() > 10 || code.find_first_not_of("0123456789") != std::string::npos ||
+        !company_check_digit_ok(std::strtod(code.c_str(), nullptr)))
+      r.fail("fiscal code " + code + " fails its check digit");
+    const unsigned long long value = std::strtoull(code.c_str(), nullptr, 10);
+    if (value == 0 || value > UINT32_MAX) r.fail("fiscal code " + code + " does not fit the list's record");
+    u.fiscal_code = static_cast<uint32_t>(value);
+    if (!codes.insert(u.fiscal_code).second) r.fail("fiscal code " + code + " comes twice");
+    records.push_back(u);
+  }
+  // Written beside, then renamed over the list: a reader never meets half.
+  const std::string part = out + ".part";
+  {
+    std::ofstream f(part, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(records.data()),
+            static_cast<std::streamsize>(records.size() * sizeof(uat_record)));
+    if (!f.flush()) throw InputError(part + ": cannot be written");
+  }
+  if (std::rename(part.c_str(), out.c_str()) != 0) {
+    std::remove(part.c_str());
+    throw InputError(out + ": cannot be written");
+  }
+  counts.written = records.size();
+  return counts;
+}
+
+}  // namespace sample
