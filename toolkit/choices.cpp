@@ -14,7 +14,7 @@ const char kAnswerDN[] = "Raspundeti cu D (da) sau N (nu).";
 const char kAnswerDaNu[] = "Raspundeti cu Da sau Nu.";
 
 StatusLine::~StatusLine() {
-  if (shown_) puttext(1, row_, 80, row_, saved_);
+  if (shown_ && !kept_) puttext(1, row_, 80, row_, saved_);
 }
 
 void StatusLine::reserve() {

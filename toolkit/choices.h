@@ -5,8 +5,9 @@
 #include <functional>
 
 // A note on the status line (row 25) for as long as the object lives: row
-// 25 comes back as it was when it goes. A prompt on row 25 itself gets
-// its note on row 24. The cursor stays where it was.
+// 25 comes back as it was when it goes, unless the note is kept (an editor
+// that returns at once leaves it for the user to read). A prompt or field
+// on row 25 itself gets its note on row 24. The cursor stays where it was.
 class StatusLine {
  public:
   StatusLine() = default;
@@ -19,10 +20,11 @@ class StatusLine {
   void show(const char* msg);
   // A refused answer: the beep and why, so that no refusal is a beep alone.
   void refuse(const char* why);
+  void keep() { kept_ = true; }
 
  private:
   int row_ = 0;  // the row the note is on, 0 before the first
-  bool shown_ = false;
+  bool shown_ = false, kept_ = false;
   uint8_t saved_[2 * 80];
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/shared.h"
 
@@ -47,39 +48,11 @@ constexpr char kNoSignHere[] = "Acest camp nu primeste semn.";
 constexpr char kSignAfterDigits[] = "Semnul se scrie dupa cifre.";
 constexpr char kFieldFull[] = "Campul e plin: nu mai incap cifre.";
 
-// A note on the status line while a field is edited: row 25 comes back as
-// it was when the editor returns, unless the note is kept (an editor that
-// returns at once leaves it for the user to read). A field on row 25
-// itself gets no note.
-class StatusNote {
- public:
-  StatusNote() = default;
-  StatusNote(const StatusNote&) = delete;
-  StatusNote& operator=(const StatusNote&) = delete;
-  ~StatusNote() {
-    if (shown_ && !kept_) puttext(1, 25, 80, 25, saved_);
-  }
-  void keep() { kept_ = true; }
-  void show(const char* msg) {
-    int x = wherex(), y = wherey();
-    if (y == 25) return;
-    if (!shown_) Gettext(1, 25, 80, 25, saved_);
-    shown_ = true;
-    gotoxy(1, 25);
-    cprintf("%-79.79s", msg);
-    gotoxy(x, y);
-  }
-
- private:
-  uint8_t saved_[2 * 80];
-  bool shown_ = false, kept_ = false;
-};
-
 // A paste (keys that came in one burst) never runs on past the field it
 // is in: once a key fills the field, what is left of the burst is dropped.
 // True when that held more than the line end that closes a pasted line:
 // the text was cut, which the beep and the note say.
-bool paste_cut(StatusNote& note) {
+bool paste_cut(StatusLine& note) {
   if (!plat::keys_waiting()) return false;
   std::string rest = plat::drop_waiting_keys();
   for (char c : rest)
@@ -93,7 +66,7 @@ bool paste_cut(StatusNote& note) {
 
 // The field ends here: what is left of a paste is dropped and the note,
 // if any, stays.
-void paste_cut_at_end(StatusNote& note) {
+void paste_cut_at_end(StatusLine& note) {
   if (paste_cut(note)) note.keep();
 }
 
@@ -112,7 +85,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   auto clear_from = [&](int from) {
     for (int i = from; i < len; ++i) ch(i) = ' ';
   };
-  StatusNote note;
+  StatusLine note;
   // A numeric cell is left only with an amount its field can hold.
   auto acceptable = [&] {
     if (!rule.amount) return true;
@@ -216,7 +189,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
 int citire_text(uint8_t len, char* out) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
-  StatusNote note;
+  StatusLine note;
   int n = 0;
   while (n < len) {
     gotoxy(ix + n, iy);
@@ -256,7 +229,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   int width = int_digits + dec_digits + (dec_digits > 0 ? 1 : 0) + (sign_mode > 0 ? 1 : 0);
   std::memset(out, 0, static_cast<size_t>(width) + 1);
   int x0 = wherex(), y0 = wherey();
-  StatusNote note;
+  StatusLine note;
   int i = 0, ni = 0, nd = 0;
   bool point = false;
   auto blank_field = [&] {
@@ -358,7 +331,7 @@ int citire_suma(const AmountField& f, char* out) {
   const int width = f.int_digits + f.dec_digits + (f.dec_digits > 0 ? 1 : 0) + (f.sign_mode > 0 ? 1 : 0);
   std::memset(out, 0, static_cast<size_t>(width) + 1);
   const int x0 = wherex(), y0 = wherey();
-  StatusNote note;
+  StatusLine note;
   std::string typed;
   // The field shows the end of what was typed when that is wider.
   auto show = [&] {
@@ -472,7 +445,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     }
   };
   show();
-  StatusNote note;
+  StatusLine note;
   // As in cit_text, the first character typed or pasted before any
   // editing key replaces the whole text.
   bool untouched = true;
