@@ -380,6 +380,9 @@ uint16_t paid_partner(const customer_receipt& r) { return r.customer_code; }
 using DocumentKey = std::tuple<uint16_t, uint8_t, uint32_t>;
 // What is open of each document, in hundredths.
 using OpenAmounts = std::map<DocumentKey, int64_t>;
+// The key of a document, its parts taken by value: the records are packed,
+// and a tuple built in place would bind references to unaligned fields.
+DocumentKey document_key(uint16_t partner, uint8_t type, uint32_t number) { return {partner, type, number}; }
 
 // Adds each record of a month's file to what is open, when the file exists.
 template <class R, class Visit>
@@ -394,7 +397,7 @@ void add_open(const std::string& folder, const char* tmpl, unsigned month, Visit
 void add_item(OpenAmounts& open, uint16_t partner, bool owed, uint8_t type, uint32_t number, double amount,
               const char* name, size_t i) {
   require_amount(amount, name, i);
-  if (partner != 0 && owed) open[{partner, type, number}] += whole_hundredths(amount);
+  if (partner != 0 && owed) open[document_key(partner, type, number)] += whole_hundredths(amount);
 }
 
 // The ledger files that say what is open of a side's documents in a month:
@@ -412,7 +415,7 @@ struct SupplierSide {
       require_amount(vat, name, i);
       // A reverse-charge document owes its supplier the value without VAT.
       if (r.supplier_code != 0)
-        open[{r.supplier_code, r.document_type, r.document_number}] +=
+        open[document_key(r.supplier_code, r.document_type, r.document_number)] +=
             whole_hundredths(r.reverse_charge ? value - vat : value);
     });
   }
@@ -429,7 +432,7 @@ struct CustomerSide {
         const double value = r.value_with_vat;
         require_amount(value, name, i);
         if (r.customer_code != 0)
-          open[{r.customer_code, r.document_type, r.document_number}] += whole_hundredths(value);
+          open[document_key(r.customer_code, r.document_type, r.document_number)] += whole_hundredths(value);
       });
   }
 };
@@ -492,7 +495,7 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, std::ma
     std::vector<SettledPart> parts;
     int64_t rest = amount;
     for (size_t k = 0; k < docs.size(); ++k) {
-      int64_t& left = open[{code, docs[k].document_type, docs[k].document_number}];
+      int64_t& left = open[document_key(code, docs[k].document_type, docs[k].document_number)];
       const int64_t part = k + 1 < docs.size() ? std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0)) : rest;
       left -= part;
       rest -= part;
