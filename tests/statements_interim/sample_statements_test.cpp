@@ -19,7 +19,9 @@
 #include "statements/annual/totals.h"
 #include "statements/interim/halfyear.h"
 #include "statements/interim/quarterly.h"
+#include "tests/annual_xml/schema_check.h"
 #include "tests/harness/harness.h"
+#include "tests/statements_interim/interim_unit.h"
 
 namespace {
 
@@ -112,6 +114,15 @@ TEST(SampleStatements, TheMicroProgramsHeaderPassesWithEnterAlone) {
   std::memcpy(shipped.data(), bytes.data(), bytes.size());
   EXPECT_EQ(shipped.get(F10, 1, 2), 1234) << r.last().text();
   EXPECT_EQ(bytes.substr(kLayoutMicro2025.preparer_fiscal_code()), "1900101120005");
+
+  // The declaration names its preparer's code, and stays valid.
+  sb.set_env("VALIDATOR", (bin_dir() / "validator").string());
+  sb.set_env("VWR", interim_test::recorder(sb, "viewer").string());
+  sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "420");
+  const std::string text = read_file(sb.drive('C') / "xml" / "913572461" / "FSRY_2025.xml");
+  ASSERT_NE(text.find("<Bilant1005"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find(" cif_intocmit='1900101120005'"), std::string::npos);
+  EXPECT_EQ(annual_xml_test::schema_errors(text, "1005"), std::vector<std::string>{});
 }
 
 TEST(SampleStatements, TheMicroProgramsDetailAgreesWithItsProfitAndLoss) {
