@@ -40,10 +40,7 @@ inline constexpr char kModule[] = "Situatii financiare anuale";
 // header, the declaration record and the most recent of the three earlier
 // years' records; every value 0.
 void create_record(AnnualState& s) {
-  fill_new_head(s.art, s.antet, s.folder, s.edition->declaration_length);
-  std::vector<std::string> earlier;
-  for (int k = 1; k <= 3; ++k) earlier.push_back(patch_name(nume_bil, {.year = start.IANUL - k}).c_str());
-  take_earlier_head(s.art, s.folder, earlier);
+  make_annual_record(s.art, s.antet, s.folder, s.edition->declaration_length, start.IANUL);
   save_record(s);
 }
 

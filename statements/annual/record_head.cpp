@@ -106,6 +106,14 @@ void take_earlier_head(BalanceSheetRecord& art, const std::string& folder, const
   }
 }
 
+void make_annual_record(BalanceSheetRecord& art, const unit_header& u, const std::string& folder,
+                        uint32_t declaration_length_of_edition, int year) {
+  fill_new_head(art, u, folder, declaration_length_of_edition);
+  std::vector<std::string> earlier;
+  for (int k = 1; k <= 3; ++k) earlier.push_back(patch_name(nume_bil, {.year = year - k}).c_str());
+  take_earlier_head(art, folder, earlier);
+}
+
 void check_fiscal_code(double cf) {
   if (cf < 100) fail_fast("\nCod fiscal absent.");
   if (cf > 10000000000.0) fail_fast("\nUnitatea este cu CNP. Nu face bilant.");

@@ -28,6 +28,13 @@ void fill_new_head(BalanceSheetRecord& art, const unit_header& u, const std::str
 // first) that is at least that long, over the head.
 void take_earlier_head(BalanceSheetRecord& art, const std::string& folder, const std::vector<std::string>& earlier);
 
+// The record of a unit's first start of the annual statements of `year`:
+// the head (fill_new_head), over it the most recent of the three earlier
+// years' records (take_earlier_head); every value 0. The names take the
+// unit code of the startup globals.
+void make_annual_record(BalanceSheetRecord& art, const unit_header& u, const std::string& folder,
+                        uint32_t declaration_length, int year);
+
 // Fiscal code below 100, a personal numeric code, or a wrong check digit:
 // the message, a key and the end of the program.
 void check_fiscal_code(double cf);

@@ -37,7 +37,7 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
   ASSERT_EQ(make_sample(sb, sb.root() / "one").exit_code, 0);
   ASSERT_EQ(make_sample(sb, sb.root() / "two").exit_code, 0);
   auto one = files_below(sb.root() / "one"), two = files_below(sb.root() / "two");
-  EXPECT_EQ(one.size(), 44u);
+  EXPECT_EQ(one.size(), 45u);  // with the annual statements record
   EXPECT_TRUE(one == two);
 }
 

@@ -5,7 +5,9 @@
 // first quarter; the books are closed into 121 every month.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -17,7 +19,9 @@
 #include "statements/annual/totals.h"
 #include "statements/interim/halfyear.h"
 #include "statements/interim/quarterly.h"
+#include "tests/annual_xml/schema_check.h"
 #include "tests/harness/harness.h"
+#include "tests/statements_interim/interim_unit.h"
 
 namespace {
 
@@ -73,6 +77,9 @@ TEST(SampleStatements, TheAnnualProgramsGiveTheBooksFigures) {
   lay_sample_2025(sb);
   {
     SCOPED_TRACE("fssy2025");
+    // The sample ships the micro edition's record; a small entity's program
+    // starts without one.
+    fs::remove(sb.drive('C') / "GLX70" / "DEMO" / "25BADEMO.BIL");
     BalanceSheetRecord rec = imported(sb, "fssy2025", 12, "25BADEMO.BIL", kLayoutSmall2025);
     // Turnover, total revenue and expenses, the net loss; the result row.
     expect_figures(rec, {{F20, 1, 101460}, {F20, 74, 101460}, {F20, 75, 128880}, {F20, 83, 0}, {F20, 84, 27420},
@@ -85,6 +92,37 @@ TEST(SampleStatements, TheAnnualProgramsGiveTheBooksFigures) {
                      [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); }),
               std::vector<std::string>{});
   }
+}
+
+// The statements header as shipped: Enter on each of its fields passes
+// them all (the preparer's code among them, from the sample's data) and the
+// next key goes to the first amount of F10.
+TEST(SampleStatements, TheMicroProgramsHeaderPassesWithEnterAlone) {
+  Sandbox sb;
+  lay_sample_2025(sb);
+  const fs::path record = sb.drive('C') / "GLX70" / "DEMO" / "25BADEMO.BIL";
+  BalanceSheetRecord shipped(kLayoutMicro2025);
+  ASSERT_EQ(fs::file_size(record), shipped.size());
+  EXPECT_EQ(read_file(record).substr(kLayoutMicro2025.preparer_fiscal_code()), "1900101120005");
+  EXPECT_EQ(read_file(record).at(offsetof(balance_sheet_head, preparer_type)), 4);
+
+  harness::Run r = sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"},
+                             "2" + std::string(24, '\r') + "1.234\r");
+  for (const Screen& s : r.screens) EXPECT_EQ(s.text().find("Cod fiscal intocmit"), std::string::npos) << s.text();
+  const std::string bytes = read_file(record);
+  ASSERT_EQ(bytes.size(), shipped.size());
+  std::memcpy(shipped.data(), bytes.data(), bytes.size());
+  EXPECT_EQ(shipped.get(F10, 1, 2), 1234) << r.last().text();
+  EXPECT_EQ(bytes.substr(kLayoutMicro2025.preparer_fiscal_code()), "1900101120005");
+
+  // The declaration names its preparer's code, and stays valid.
+  sb.set_env("VALIDATOR", (bin_dir() / "validator").string());
+  sb.set_env("VWR", interim_test::recorder(sb, "viewer").string());
+  sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "420");
+  const std::string text = read_file(sb.drive('C') / "xml" / "913572461" / "FSRY_2025.xml");
+  ASSERT_NE(text.find("<Bilant1005"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find(" cif_intocmit='1900101120005'"), std::string::npos);
+  EXPECT_EQ(annual_xml_test::schema_errors(text, "1005"), std::vector<std::string>{});
 }
 
 TEST(SampleStatements, TheMicroProgramsDetailAgreesWithItsProfitAndLoss) {

@@ -1,6 +1,7 @@
 #include "tools/sampleunit/lay_out.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -16,6 +17,10 @@
 #include "builders/partner_builders.h"
 #include "builders/unit_chart_files.h"
 #include "builders/unit_files.h"
+#include "statements/annual/edition.h"
+#include "statements/annual/record_head.h"
+#include "toolkit/files.h"
+#include "toolkit/globals.h"
 
 namespace sample {
 
@@ -250,12 +255,29 @@ void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
   for (int m = 1; m <= u.firm.months; ++m) write_payroll_staff(pay.c_str(), name(nume_per, m), staff);
 }
 
+// The annual statements record of the micro entity (the unit header's
+// variant) as its program creates it on the first start, with the preparer
+// (type 4, a natural person) and the personal code the unit header has no
+// field for; the program keeps using a record it finds.
+void lay_statements(const Unit& u, const Folder& gl, const Names& name) {
+  if (u.firm.preparer_code.empty()) return;
+  const annual::AnnualEdition& e = u.firm.year <= 2024 ? annual::kFsmy2024 : annual::kFsmy2025;
+  std::snprintf(start.unit_code, sizeof start.unit_code, "%.4s", u.firm.code.c_str());
+  std::snprintf(start.year_chars, sizeof start.year_chars, "%02u", static_cast<unsigned>(u.firm.year) % 100u);
+  BalanceSheetRecord art(*e.layout);
+  annual::make_annual_record(art, read_unit_header(gl.c_str(), name(nume_ant)), gl.path, e.declaration_length,
+                             u.firm.year);
+  std::memcpy(art.preparer_fiscal_code(), u.firm.preparer_code.data(), kPreparerFiscalCodeSize);
+  write_file_whole(gl.c_str(), name(nume_bil).c_str(), art.data(), art.size());
+}
+
 }  // namespace
 
 void lay_out(const Unit& u, const Books& b, const fs::path& root) {
   Names name(u.firm);
   Folder gl(root / "GLX70" / u.firm.folder);
   lay_general_ledger(u, b, gl, name);
+  lay_statements(u, gl, name);
   lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.folder), name);
   lay_customers(u, b, Folder(root / "CST5" / u.firm.folder), name);
   lay_payroll(u, Folder(root / "PAY9" / u.firm.folder), name);

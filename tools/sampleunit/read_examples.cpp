@@ -78,6 +78,11 @@ Firm read_firm(const std::string& folder) {
   f.postal_code = static_cast<uint32_t>(ini.number("unit", "postal_code"));
   f.manager = ini.text("unit", "manager");
   f.telephone = ini.text("unit", "telephone");
+  f.preparer_code = ini.text_or("unit", "preparer_code", "");
+  if (!f.preparer_code.empty() &&
+      (f.preparer_code.size() != 13 || digits(f.preparer_code) != f.preparer_code ||
+       val_CF(std::strtod(f.preparer_code.c_str(), nullptr)) != 0))
+    throw InputError(folder + "/unit.ini: the preparer's code is not a personal code of 13 digits");
   f.email = ini.text("unit", "email");
   f.iban = ini.text("unit", "iban");
   f.bank = ini.text("unit", "bank");

@@ -21,6 +21,7 @@ struct Firm {
   std::string name, trade_register, fiscal_code, county, locality, street, number;
   uint32_t postal_code = 0;
   std::string manager, telephone, email, iban, bank;
+  std::string preparer_code;  // the statements preparer's personal code; blank: no statements record laid
   uint8_t vat_period = 1;
   uint16_t caen = 0;
   uint8_t standard_vat_rate = 0, pairing = 1, currencies_used = 0;
