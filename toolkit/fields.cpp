@@ -57,8 +57,7 @@ bool paste_cut(StatusLine& note) {
   std::string rest = plat::drop_waiting_keys();
   for (char c : rest)
     if (c != '\r' && c != '\n') {
-      beep();
-      note.show(kPasteCut);
+      note.refuse(kPasteCut);
       return true;
     }
   return false;
@@ -93,8 +92,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     for (int i = 0; i < len; ++i) text[i] = static_cast<char>(ch(i));
     TypedAmount a;
     if (parse_amount(std::string_view(text, len), *rule.amount, a)) return true;
-    beep();
-    note.show(a.why);
+    note.refuse(a.why);
     return false;
   };
   // Until a key edits it, the field holds what it showed; the first
@@ -163,8 +161,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       bool cut = false;
       for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
       if (cut) {
-        beep();
-        note.show(kPasteCut);
+        note.refuse(kPasteCut);
       }
       continue;
     }
@@ -256,8 +253,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (c == ',') c = '.';
     bool digit = c >= '0' && c <= '9';
     auto refuse = [&](const char* why) {
-      beep();
-      note.show(why);
+      note.refuse(why);
     };
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
       refuse(kOnlyDigits);
