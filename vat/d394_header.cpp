@@ -221,6 +221,11 @@ namespace {
 
 constexpr int kAccepted = 0, kEmpty = 13, kEsc = 79, kUp = 72, kDown = 80;
 
+// Why the form refuses a key: Up at its first field; a key that is no
+// command of a field.
+constexpr char kFirstField[] = "Sunteti in primul camp al formularului.";
+constexpr char kFormKeys[] = "Tasta fara rol aici: Enter, sus/jos sau Esc (salveaza si continua).";
+
 // A code typed or kept: the whole number read from the start of the text.
 double code_of(const char* text) {
   double v = std::strtod(text, nullptr);
@@ -264,10 +269,12 @@ bool store_text(d394_header_record& h, int field, const char* typed) {
 
 void run_form(const HeaderFormUnit& unit, d394_header_record& h) {
   static uint8_t cells[25][80][2];
+  RefusalNote note;
   int field = 0;
   for (;;) {
     draw_header_form(unit, h, cells);
     puttext(1, 1, 80, 25, cells);
+    note.show();
     const Field& f = kFields[field];
     gotoxy(kValueX, f.row);
     char typed[64] = "";
@@ -275,7 +282,7 @@ void run_form(const HeaderFormUnit& unit, d394_header_record& h) {
     if (k == kEsc) return;
     if (k == kUp) {
       if (field == 0)
-        beep();
+        note.refuse(kFirstField);
       else
         --field;
       continue;
@@ -290,7 +297,7 @@ void run_form(const HeaderFormUnit& unit, d394_header_record& h) {
         typed[f.width] = '\0';
       }
     } else if (k != kAccepted) {
-      beep();
+      note.refuse(kFormKeys);
       continue;
     }
     bool ok = f.code ? store_code(h, field, code_of(typed), unit.own_code) : store_text(h, field, typed);

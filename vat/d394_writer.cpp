@@ -45,12 +45,18 @@ std::vector<uint8_t> read_declaration_record(const DeclarationEdition& e) {
   return artdl;
 }
 
+// Why the declared month is refused: a key other than its digits or
+// Enter; a month outside the quarter (the month, the quarter's months).
+constexpr char kMonthKeys[] = "Tastati luna din doua cifre (ll) sau Enter pentru cea aratata.";
+constexpr char kMonthOutside[] = "Luna %02u nu este in trimestru: tastati %02u, %02u sau %02u.";
+
 // The month written into a quarterly filer's declaration: one of the
 // quarter's months, the run's month by default.
 unsigned ask_declared_month(unsigned delal, unsigned pnlal) {
   cprintf("\nAici, puneti alta luna numai daca iese de la TVA trimestrial !");
   cprintf("\nLuna de trecut in declaratie (ll):");
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%02u", pnlal);
@@ -61,11 +67,13 @@ unsigned ask_declared_month(unsigned delal, unsigned pnlal) {
     if (k == 0)
       m = static_cast<unsigned>(std::atoi(out));
     else if (k != 13) {
-      beep();
+      note.refuse(kMonthKeys);
       continue;
     }
     if (m >= delal && m <= pnlal && m >= 1 && m <= 12) return m;
-    beep();
+    char why[96];
+    std::snprintf(why, sizeof why, kMonthOutside, m, delal, delal + 1, pnlal);
+    note.refuse(why);
   }
 }
 

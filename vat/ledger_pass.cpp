@@ -12,6 +12,7 @@
 
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -229,6 +230,11 @@ void count_lines(Generator& g, Family f) {
 
 // ---- the choice screen ----
 
+// Why the choice screen refuses an answer: an answer other than Da or Nu;
+// Da for a type other than invoices; a key that is no command of it.
+constexpr char kOnlyInvoicesTaken[] = "Se preiau numai facturile (tip 1): celelalte tipuri se vad, nu se aleg.";
+constexpr char kChoiceKeys[] = "Tasta fara rol aici: Da, Nu, Enter, sagetile sau Esc (gata alegerea).";
+
 const char* choice_template() {
   static const ChoiceTemplate t;
   return t.area;
@@ -258,6 +264,7 @@ bool choose_cells(Generator& g, Family f) {
   }
 
   clrscr();
+  RefusalNote note;
   int t = 1, c = 0, dir = 1;
   for (;;) {
     while (g.tip_doc[t][from + c] == 0) step(t, c, dir);
@@ -285,6 +292,7 @@ bool choose_cells(Generator& g, Family f) {
     put(6 + 25 * c, y, nullptr, 12, kCurrent);
     put(24 + 25 * c, y, nullptr, 2, kCurrent);
     puttext(1, 1, 80, 25, cells);
+    note.show();
     gotoxy(24 + 25 * c, y);
     char out[4] = "";
     int r = citire_text(2, out);
@@ -300,17 +308,17 @@ bool choose_cells(Generator& g, Family f) {
       char b = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1])));
       bool nu = a == 'N' && b == 'U', da = a == 'D' && b == 'A';
       if (!nu && !da) {
-        beep();
+        note.refuse(kAnswerDaNu);
         continue;
       }
       if (nu) g.masti[t][from + c] = 0;
       // Only invoices can be taken: other types are shown, never chosen.
       if (da && t == 1) g.masti[t][from + c] = 1;
-      if (da && t != 1) beep();
+      if (da && t != 1) note.refuse(kOnlyInvoicesTaken);
       dir = 1;
       step(t, c, dir);
     } else {
-      beep();
+      note.refuse(kChoiceKeys);
     }
   }
   clrscr();

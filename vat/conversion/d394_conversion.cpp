@@ -324,6 +324,11 @@ namespace {
 
 constexpr int kEsc = 79;  // Esc and End both end the editor with 79
 
+// Why the file's number is refused: none typed; a number past the list
+// (the number, the last one).
+constexpr char kFileNumberKeys[] = "Tastati numarul fisierului din lista (0 iese din program).";
+constexpr char kNoSuchFile[] = "Fisierul %lu nu este in lista: tastati un numar de la 0 la %lu.";
+
 // "Disc cu fisier XML de citit": a letter A-Z, or Esc/End to stop.
 char ask_source_drive() {
   cprintf("\nDisc cu fisier XML de citit (A-Z sau END):");
@@ -358,6 +363,7 @@ uint32_t choose_file(const std::vector<std::string>& names) {
   }
   cprintf("\nNumar fisier de citit (0-%*lu):", w, static_cast<unsigned long>(n));
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     char out[16] = "";
@@ -367,7 +373,13 @@ uint32_t choose_file(const std::vector<std::string>& names) {
       if (v == 0) plat::exit_program(0);
       return static_cast<uint32_t>(v);
     }
-    beep();
+    if (k != 0) {
+      note.refuse(kFileNumberKeys);
+      continue;
+    }
+    char why[96];
+    std::snprintf(why, sizeof why, kNoSuchFile, v, static_cast<unsigned long>(n));
+    note.refuse(why);
   }
 }
 
