@@ -1,5 +1,7 @@
 // No refusal of the VAT programs is a beep alone: every key or value an
-// editor refuses shows why on the status line while the same field waits.
+// editor refuses shows why on the status line while the same field waits,
+// and the value refused is not stored. A paste at the data entry's menu or
+// at a "press a key" wait is no answer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,15 +19,187 @@ namespace {
 using namespace vat_test;
 using harness::by_value;
 using harness::Sandbox;
+using Records = std::vector<d394_work_record>;
 
 const std::string kEsc = harness::kEsc;
-const std::string kUp = harness::kUp(), kDown = harness::kDown(), kF1 = harness::kF(1);
+const std::string kUp = harness::kUp(), kDown = harness::kDown(), kF1 = harness::kF(1), kPgDn = harness::ext(81);
 
 // Whether a screen of the run shows the text on its status line.
 bool noted(const harness::Run& r, const std::string& text) {
   for (const harness::Screen& s : r.screens)
     if (s.row(25).find(text) != std::string::npos || s.row(24).find(text) != std::string::npos) return true;
   return false;
+}
+
+Records read_work(const fs::path& p) {
+  std::string bytes = harness::read_file(p);
+  Records v(bytes.size() / RCS_now);
+  if (!v.empty()) std::memcpy(v.data(), bytes.data(), v.size() * RCS_now);
+  return v;
+}
+
+Records with_code(const Records& v, const char* code) {
+  Records out;
+  for (const auto& r : v)
+    if (d394::has_code(r, code)) out.push_back(r);
+  return out;
+}
+
+// Ranges "A" 1-1000 used 1-100 and "B" 1-50, not used.
+builders::D394WorkValues two_ranges() {
+  builders::D394WorkValues v;
+  v.ranges = {{.series = "A", .allocated_from = 1, .allocated_to = 1000, .used_from = 1, .used_to = 100},
+              {.series = "B", .allocated_from = 1, .allocated_to = 50}};
+  return v;
+}
+
+struct Case {
+  const char* name;
+  std::string keys;
+  const char* note;
+  // What the work file holds afterwards: the refused value is not there.
+  std::function<void(const Records&)> check;
+  bool no_ranges = false;
+};
+
+void run_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_unit(sb, "0001");
+    builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, c.no_ranges ? builders::D394WorkValues{} : two_ranges());
+    harness::Run r = sb.run_deliverable("vde39426", {"x", params("0001", 1)}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(noted(r, c.note)) << c.note << "\n" << r.last().text();
+    if (c.check) c.check(read_work(work_path(sb, "0001")));
+  }
+}
+
+d394_range_record range_at(const Records& all, size_t i) {
+  Records v = with_code(all, d394::kRange);
+  EXPECT_GT(v.size(), i);
+  return v.size() > i ? d394::as<d394_range_record>(v[i]) : d394_range_record{};
+}
+
+partner_line only_line(const Records& all) {
+  Records v = with_code(all, d394::kPartnerLine);
+  EXPECT_EQ(v.size(), 1u);
+  return v.empty() ? partner_line{} : d394::as<partner_line>(v[0]);
+}
+
+TEST(RefusalNotes, vde39426_MenuAndRangesSayWhy) {
+  const std::vector<Case> cases = {
+      {"menu: no option", "ZZ" + kEsc, "Optiunea ZZ nu exista: tastati una din cele aratate.", nullptr},
+      {"menu: Enter with no option before", "\r" + kEsc, "Tastati cele doua litere ale optiunii (ex. DF) sau Esc.",
+       nullptr},
+      {"PA: Up at the first row", "PA" + kUp + kEsc + kEsc, "Sunteti pe primul rand al listei.", nullptr},
+      {"PA: Down past the last row", "PA" + kDown + kDown + kEsc + kEsc, "Sunteti pe ultimul rand al listei.", nullptr},
+      {"PA: a first number 0", "PAM\r0\r" + kUp + kUp + kEsc + kEsc,
+       "\"De la nr\" nu poate fi 0: plaja incepe de la 1 sau mai mult.",
+       [](const Records& all) { EXPECT_EQ(by_value(range_at(all, 0).allocated_from), 1u); }},
+      {"PA: a last number below the first", "PAM\r10\r5\r" + kUp + kUp + kUp + kEsc + kEsc,
+       "\"Pana la nr\" 5 este mai mic decat \"De la nr\" 10.",
+       [](const Records& all) { EXPECT_EQ(by_value(range_at(all, 0).allocated_to), 1000u); }},
+      {"PA: Esc inside a row", "PAM" + kEsc + kUp + kEsc + kEsc, "Tasta fara rol aici; Esc iese numai din coloana A,M,S.",
+       nullptr},
+      {"PF: no ranges", "PF5\r" + kEsc + kEsc, "Nu exista plaje: adaugati-le cu optiunea PA. Esc iese.", nullptr, true},
+      {"PF: Enter over an empty used number", "PF" + kDown + "\r" + kEsc + kEsc,
+       "Tastati primul numar folosit (0: plaja nefolosita in perioada).",
+       [](const Records& all) { EXPECT_EQ(by_value(range_at(all, 1).used_from), 0u); }},
+      {"PF: a last used number below the first", "PF50\r10\r" + kEsc + kUp + kEsc + kEsc,
+       "\"Pana la nr\" 10 este mai mic decat \"De la nr\" 50.",
+       [](const Records& all) { EXPECT_EQ(by_value(range_at(all, 0).used_to), 100u); }},
+  };
+  run_cases(cases);
+}
+
+TEST(RefusalNotes, vde39426_InvoiceListsSayWhy) {
+  const std::vector<Case> cases = {
+      {"FS: M on an empty list", "FSM" + kEsc + kEsc, "Lista este goala: tastati A pentru a adauga un rand.", nullptr},
+      {"FS: number 0", "FSAA\r0\r" + kUp + kUp + kEsc + kEsc, "Numarul facturii nu poate fi 0.",
+       [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kCancelled).empty()); }},
+      {"EB: an issuer's code below 11", "EBAS1\r7\r5\r" + kUp + kUp + kUp + kEsc + kEsc,
+       "Cod fiscal 5 prea mic: codul emitentului este de la 11 in sus.",
+       [](const Records& all) {
+         Records eb = with_code(all, d394::kByBeneficiary);
+         ASSERT_EQ(eb.size(), 1u);
+         EXPECT_EQ(by_value(d394::as<d394_issued_record>(eb[0]).issuer_code), 0.0);
+       }},
+      {"EB: no issuer's name", "EBAS1\r7\r20000005\r" + kUp + kUp + kUp + kUp + kEsc + kEsc,
+       "Denumirea emitentului lipseste sau incepe cu un spatiu.", nullptr},
+      {"FA: an amount of 0", "FAAA\r5\r0\r" + kUp + kUp + kUp + kEsc + kEsc,
+       "Suma 0 nu se tasteaza: Enter trece la suma urmatoare.",
+       [](const Records& all) {
+         Records fa = with_code(all, d394::kSelfInvoice);
+         ASSERT_EQ(fa.size(), 1u);
+         EXPECT_EQ(by_value(d394::as<d394_self_invoice_record>(fa[0]).base[0]), 0.0);
+       }},
+      {"FA: Up at the first invoice", "FAA" + kEsc + kUp + kUp + kEsc + kEsc, "Sunteti pe primul rand al listei.",
+       nullptr},
+  };
+  run_cases(cases);
+}
+
+TEST(RefusalNotes, vde39426_PartnerLinesSayWhy) {
+  // A purchase from a VAT payer up to its products: 20000005, one
+  // document of 100 and 21, no reverse charge, not on collection, a name.
+  const std::string payer = "DFAF1121" + std::string("20000005\r") + "1\r100\r21\r" + "NN" + "FIRMA\r";
+  const std::vector<Case> cases = {
+      {"no side", "DFAX" + kEsc + kEsc, "Tastati F (furnizori) sau C (clienti).",
+       [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kPartnerLine).empty()); }},
+      {"partner type 9", "DFAF9" + kEsc + kEsc, "Tipul partenerului este de la 1 la 4 (vezi caseta).",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).partner_type), 0); }},
+      {"rate 7", "DFAF1107" + kEsc + kEsc, "Cota 7% nu se declara: cotele sunt 21, 11, 19, 9, 5, 24, 20, 0.",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).vat_rate), 0); }},
+      {"a code of one digit", "DFAF1121" + std::string("5\r") + kEsc + kEsc,
+       "Cod fiscal 5: un CUI are de la 2 la 9 cifre, un CNP 13.",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).fiscal_code), 0.0); }},
+      {"a personal code for a VAT payer", "DFAF1121" + std::string("1800101123456") + kEsc + kEsc,
+       "Platitorul de TVA (tip 1) se declara cu CUI, nu cu CNP.",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).fiscal_code), 0.0); }},
+      {"reverse charge neither D nor N", "DFAF1121" + std::string("20000005\r") + "1\r100\r21\r" + "X" + kEsc + kEsc,
+       "Raspundeti cu D (da) sau N (nu).",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
+      {"Romania for a foreign partner", "DFAF3121" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "RO" + kEsc + kEsc,
+       "Partenerul strain (tip 3 sau 4) nu poate avea tara RO.",
+       [](const Records& all) { EXPECT_EQ(std::string(only_line(all).country, 2), "RO"); }},
+      {"a country not in the list", "DFAF3121" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "ZZ" + kEsc + kEsc,
+       "Tara ZZ nu exista: tastati codul de 2 litere din lista.",
+       [](const Records& all) { EXPECT_EQ(std::string(only_line(all).country, 2), "RO"); }},
+      {"a product for non-payers only", payer + "32\r" + kEsc + kEsc,
+       "Produsul 32 se declara numai la neplatitori de TVA (tip 2).",
+       [](const Records& all) {
+         d394_product_line p;
+         partner_line l = only_line(all);
+         std::memcpy(&p, &l.products[0], sizeof p);
+         EXPECT_EQ(by_value(p.product_code), 0u);
+       }},
+      {"PgDn on the last page", "DF" + kPgDn + kEsc + kEsc, "Sunteti pe ultima pagina a listei.", nullptr},
+      {"a key that is no command", "DFA" + kF1 + kEsc + kEsc,
+       "Tasta fara rol aici: Enter, sagetile sau Esc (salveaza si iese).", nullptr},
+  };
+  run_cases(cases);
+}
+
+// A paste at the menu runs no option; at the import's closing "press a
+// key" it is no answer either: the key typed after it goes on.
+TEST(RefusalNotes, vde39426_APasteIsNoAnswerAtTheMenuOrAKeyWait) {
+  const std::string note = "Un text lipit nu este o alegere: tastati optiunea.";
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, two_ranges());
+  harness::Run menu = sb.run_deliverable("vde39426", {"x", params("0001", 1)}, harness::burst("DF") + kEsc);
+  EXPECT_EQ(menu.exit_code, 0) << menu.stderr_text;
+  EXPECT_TRUE(noted(menu, note));
+  EXPECT_FALSE(shown(menu, "TRANZACTII EFECTUATE")) << menu.last().text();
+
+  write_base(base_path(sb, "0001"), invoice_100());
+  harness::Run wait = sb.run_deliverable("vde39426", {"x", params("0001", 1)}, "IM" + harness::burst("xx") + "x" + kEsc);
+  EXPECT_EQ(wait.exit_code, 0) << wait.stderr_text;
+  EXPECT_TRUE(noted(wait, note));
+  EXPECT_TRUE(shown(wait, "S-au generat 2 pozitii importate."));
+  // The typed key went on to the menu, which Esc left.
+  EXPECT_TRUE(wait.last().text().find("Functie sau END:") != std::string::npos) << wait.last().text();
 }
 
 // The generator's choice screen, the writer's header form and its

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -21,6 +22,10 @@
 namespace d394 {
 
 namespace {
+
+// Why the menu refuses an answer: not two letters; a code of no option.
+constexpr char kMenuCode[] = "Tastati cele doua litere ale optiunii (ex. DF) sau Esc.";
+constexpr char kNoSuchOption[] = "Optiunea %s nu exista: tastati una din cele aratate.";
 
 // The menu: code, text, column, row.
 struct MenuRow {
@@ -163,12 +168,15 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
   EntryState s;
   s.edition = &edition;
   start_up(s, argc, argv);
+  vat::RefusalNote note;
   for (;;) {
     draw_menu(s);
     char code[3] = "";
     for (;;) {
+      note.show();
       gotoxy(19, 2);
-      int k = cit_text(2, code);
+      // A pasted code runs no option: the menu waits for a typed one.
+      int k = typed_choice(2, [&] { return cit_text(2, code); });
       if (k == kEscKey) {
         std::memcpy(code, "TP", 3);
         break;
@@ -176,13 +184,13 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
       if (k == kEnterKey) {
         std::memcpy(code, s.ta, 3);
       } else if (k != kAccepted) {
-        beep();
+        note.refuse(kMenuCode);
         continue;
       }
       code[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
       code[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
       if (code[0] == ' ' || code[1] == ' ') {
-        beep();
+        note.refuse(kMenuCode);
         continue;
       }
       break;
@@ -218,7 +226,7 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
     else if (c == "DF") date_facturi(s);
     else if (c == "IX") import_kantrix(s);
     else if (c == "IY") import_felda(s);
-    else beep();
+    else note.refusef(kNoSuchOption, code);
   }
 }
 

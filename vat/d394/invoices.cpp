@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -17,6 +19,17 @@
 namespace d394 {
 
 namespace {
+
+// Why the invoice lists refuse a value: an invoice number 0; an issuer's
+// code missing or below 11 (the code); an issuer's name missing or
+// beginning with a blank; a self-invoice amount typed as 0; a key that is
+// no command of an amount.
+constexpr char kNumberZero[] = "Numarul facturii nu poate fi 0.";
+constexpr char kIssuerCodeEmpty[] = "Tastati codul fiscal al emitentului.";
+constexpr char kIssuerCodeSmall[] = "Cod fiscal %lu prea mic: codul emitentului este de la 11 in sus.";
+constexpr char kIssuerName[] = "Denumirea emitentului lipseste sau incepe cu un spatiu.";
+constexpr char kAmountZero[] = "Suma 0 nu se tasteaza: Enter trece la suma urmatoare.";
+constexpr char kAmountKeys[] = "Tasta fara rol aici: suma, Enter, sagetile sau Esc (gata sumele).";
 
 // `invoice_entry` and `issued_entry` in one: series, number and, for EB
 // and ET, the issuer.
@@ -130,17 +143,19 @@ void draw(const char* title, const std::vector<Invoice>& v, const ListCursor& c,
 template <class Draw, class Field>
 void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit_field) {
   ListCursor c;
+  vat::RefusalNote note;
   for (;;) {
     draw_list(c, 0);
+    note.show();
     int32_t n = static_cast<int32_t>(v.size());
     int a = read_action(kActionX, n ? c.row_y() : kFirstListRow);
     if (a == kEscKey) return;
     if (a == kUp || a == kDown) {
-      c.move(a == kUp ? -1 : 1, n);
+      c.move(a == kUp ? -1 : 1, n, note);
       continue;
     }
     if ((a == 'M' || a == 'S') && n == 0) {
-      beep();
+      note.refuse(kEmptyList);
       continue;
     }
     if (a == 'S') {
@@ -159,13 +174,14 @@ void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit
       c.cur = static_cast<int32_t>(v.size()) - 1;
       c.show(static_cast<int32_t>(v.size()));
     } else if (a != 'M') {
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     int f = 1;
     while (f >= 1 && f <= fields) {
       draw_list(c, static_cast<char>(a));
-      f = edit_field(v[c.cur], c.cur, c.row_y(), f);
+      note.show();
+      f = edit_field(v[c.cur], c.cur, c.row_y(), f, note);
     }
     if (f > fields && c.cur + 1 < static_cast<int32_t>(v.size())) {
       ++c.cur;
@@ -175,14 +191,14 @@ void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit
 }
 
 // The series field of an entry: the next field, the same one, or 0.
-int series_field(Invoice& e, int y, int f, const std::vector<Range>* used) {
+int series_field(Invoice& e, int y, int f, const std::vector<Range>* used, vat::RefusalNote& note) {
   case_warning(true);
   char buf[16];
   int k = read_text(kSeriesX, y, 10, buf);
   case_warning(false);
   if (k == kUp || k == kLeft) return f - 1;
   if (k != kAccepted && k != kEnterKey && k != kDown && k != kRight) {
-    beep();
+    note.refuse(kListFieldKeys);
     return f;
   }
   char series[10];
@@ -198,23 +214,31 @@ int series_field(Invoice& e, int y, int f, const std::vector<Range>* used) {
 // A number field of `digits` at x: the typed value into `value`; 1 when
 // accepted (typed, or Enter/Down keeping a non-zero `current`), 0 to go
 // back, -1 to stay.
-int number_field(int x, int y, int digits, uint32_t current, uint32_t& value) {
+int number_field(int x, int y, int digits, uint32_t current, uint32_t& value, vat::RefusalNote& note) {
   double v = 0;
   int k = read_number(x, y, digits, 0, v);
   if (k == kUp || k == kLeft) return 0;
   if (k == kAccepted) {
-    if (v == 0 || !fits_u32(v)) {
-      beep();
+    if (v == 0) {
+      note.refuse(kNumberZero);
+      return -1;
+    }
+    if (!fits_u32(v)) {
+      note.refusef(kTooLarge, v, 4294967295.0);
       return -1;
     }
     value = static_cast<uint32_t>(v);
     return 1;
   }
-  if ((k == kEnterKey || k == kDown) && current != 0) {
+  if (k == kEnterKey || k == kDown) {
+    if (current == 0) {
+      note.refuse(kNumberZero);
+      return -1;
+    }
     value = current;
     return 1;
   }
-  beep();
+  note.refuse(kListFieldKeys);
   return -1;
 }
 
@@ -231,10 +255,10 @@ void facturi1(EntryState& s, const char* code) {
   auto draw_list = [&](const ListCursor& c, char action) {
     draw(title, v, c, action, false);
   };
-  list_editor(v, draw_list, 2, [&](Invoice& e, int32_t, int y, int f) {
-    if (f == 1) return series_field(e, y, f, &ranges);
+  list_editor(v, draw_list, 2, [&](Invoice& e, int32_t, int y, int f, vat::RefusalNote& note) {
+    if (f == 1) return series_field(e, y, f, &ranges, note);
     uint32_t number = 0;
-    int r = number_field(kNumberX, y, 9, e.number, number);
+    int r = number_field(kNumberX, y, 9, e.number, number, note);
     if (r == 0) return f - 1;
     if (r < 0) return f;
     if (!number_used(ranges, e.series, number)) {
@@ -255,11 +279,11 @@ void facturi2(EntryState& s, const char* code) {
   auto draw_list = [&](const ListCursor& c, char action) {
     draw(title, v, c, action, true);
   };
-  list_editor(v, draw_list, 4, [&](Invoice& e, int32_t index, int y, int f) {
-    if (f == 1) return series_field(e, y, f, nullptr);
+  list_editor(v, draw_list, 4, [&](Invoice& e, int32_t index, int y, int f, vat::RefusalNote& note) {
+    if (f == 1) return series_field(e, y, f, nullptr, note);
     if (f == 2) {
       uint32_t number = 0;
-      int r = number_field(kNumberX, y, 9, e.number, number);
+      int r = number_field(kNumberX, y, 9, e.number, number, note);
       if (r == 0) return f - 1;
       if (r < 0) return f;
       Invoice probe = e;
@@ -282,11 +306,11 @@ void facturi2(EntryState& s, const char* code) {
       } else if ((k == kEnterKey || k == kDown) && e.issuer_code != 0) {
         fc = e.issuer_code;
       } else {
-        beep();
+        note.refuse(k == kEnterKey || k == kDown ? kIssuerCodeEmpty : kListFieldKeys);
         return f;
       }
       if (fc < 11) {
-        beep();
+        note.refusef(kIssuerCodeSmall, static_cast<unsigned long>(fc));
         return f;
       }
       if (fc == s.CUI_firma) {
@@ -309,11 +333,11 @@ void facturi2(EntryState& s, const char* code) {
     if (k == kUp || k == kLeft) return f - 1;
     if (k == kEnterKey || k == kDown) std::memcpy(buf, e.issuer_name, 37);
     else if (k != kAccepted) {
-      beep();
+      note.refuse(kListFieldKeys);
       return f;
     }
     if (buf[0] == ' ') {
-      beep();
+      note.refuse(kIssuerName);
       return f;
     }
     std::memcpy(e.issuer_name, buf, 37);
@@ -402,6 +426,7 @@ void facturi_autofacturare(EntryState& s) {
     return c != 0 ? c < 0 : x.number < y.number;
   });
   int32_t cur = 0, top = 0;
+  vat::RefusalNote note;
   auto store = [&](const d394_self_invoice_record& r) {
     s.work[entries[cur]] = record_of(r);
     s.save();
@@ -410,18 +435,19 @@ void facturi_autofacturare(EntryState& s) {
     if (cur < top) top = cur;
     if (cur >= top + 3) top = cur - 2;
     draw_self(s, entries, cur, top);
+    note.show();
     int32_t n = static_cast<int32_t>(entries.size());
     int y = 6 + 6 * (cur - top);
     int a = read_action(kSelfActionX, y);
     if (a == kEscKey) return;
     if (a == kUp || a == kDown) {
       int32_t to = cur + (a == kUp ? -1 : 1);
-      if (n == 0 || to < 0 || to >= n) beep();
+      if (n == 0 || to < 0 || to >= n) note.refuse(n == 0 ? kEmptyList : to < 0 ? kFirstRow : kLastRow);
       else cur = to;
       continue;
     }
     if ((a == 'M' || a == 'S') && n == 0) {
-      beep();
+      note.refuse(kEmptyList);
       continue;
     }
     if (a == 'S') {
@@ -441,7 +467,7 @@ void facturi_autofacturare(EntryState& s) {
       entries.push_back(static_cast<uint32_t>(s.work.size() - 1));
       cur = static_cast<int32_t>(entries.size()) - 1;
     } else if (a != 'M') {
-      beep();
+      note.refuse(kNotAnOption);
       continue;
     }
     // Fields: 1 series, 2 number, then base and VAT of each rate.
@@ -450,6 +476,7 @@ void facturi_autofacturare(EntryState& s) {
       if (cur < top) top = cur;
       if (cur >= top + 3) top = cur - 2;
       draw_self(s, entries, cur, top);
+      note.show();
       y = 6 + 6 * (cur - top);
       d394_self_invoice_record r = key_of(entries[cur]);
       if (f == 1) {
@@ -459,7 +486,7 @@ void facturi_autofacturare(EntryState& s) {
         case_warning(false);
         if (k == kUp || k == kLeft) break;
         if (k != kAccepted && k != kEnterKey && k != kDown && k != kRight) {
-          beep();
+          note.refuse(kListFieldKeys);
           continue;
         }
         char series[10];
@@ -475,7 +502,7 @@ void facturi_autofacturare(EntryState& s) {
       }
       if (f == 2) {
         uint32_t number = 0;
-        int res = number_field(kSelfNumberX, y, 9, r.number, number);
+        int res = number_field(kSelfNumberX, y, 9, r.number, number, note);
         if (res == 0) {
           f = 1;
           continue;
@@ -533,8 +560,12 @@ void facturi_autofacturare(EntryState& s) {
         ++f;
         continue;
       }
-      if (k != kAccepted || v == 0) {
-        beep();
+      if (k != kAccepted) {
+        note.refuse(kAmountKeys);
+        continue;
+      }
+      if (v == 0) {
+        note.refuse(kAmountZero);
         continue;
       }
       v = std::trunc(v);

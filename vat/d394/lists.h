@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vat/d394/state.h"
+#include "vat/frame.h"
 
 namespace d394 {
 
@@ -17,14 +18,16 @@ constexpr int kFirstListRow = 6;
 struct ListCursor {
   int32_t cur = 0;
   int32_t top = 0;
-  // Moves by delta, beeping at the ends; keeps the current row on screen.
-  bool move(int32_t delta, int32_t count);
+  // Moves by delta and keeps the current row on screen; past an end of
+  // the list refused with the reason.
+  bool move(int32_t delta, int32_t count, vat::RefusalNote& note);
   void show(int32_t count);
   int row_y() const { return kFirstListRow + (cur - top); }
 };
 
 // The action column: 'A', 'M', 'S' (upper-cased), or the key: kUp, kDown,
-// kPgUp, kPgDn, kEnterKey, kEscKey. Other letters beep and are read again.
+// kPgUp, kPgDn, kEnterKey, kEscKey. Other keys are refused with the reason
+// and read again.
 int read_action(int x, int y);
 
 // `range_entry`: an invoice number range.

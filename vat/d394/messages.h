@@ -28,4 +28,14 @@ inline constexpr char kAbandon[] = "\nDin cauza a %u erori ABANDONAM. Corectati 
 inline constexpr char kDoesNotFit[] = "\nValoare prea mare pentru %s. ABANDONAM.";
 inline constexpr char kImported[] = "\nS-au generat %lu pozitii importate.";
 
+// Why the list editors refuse a key or a value where the system only
+// beeps: the ends of the list, an empty list, a key that is no command of
+// a field, a number its field cannot hold (the value, the largest).
+inline constexpr char kFirstRow[] = "Sunteti pe primul rand al listei.";
+inline constexpr char kLastRow[] = "Sunteti pe ultimul rand al listei.";
+inline constexpr char kLastPage[] = "Sunteti pe ultima pagina a listei.";
+inline constexpr char kEmptyList[] = "Lista este goala: tastati A pentru a adauga un rand.";
+inline constexpr char kListFieldKeys[] = "Tasta fara rol aici; Esc iese numai din coloana A,M,S.";
+inline constexpr char kTooLarge[] = "Valoarea %.0f nu incape in camp: cel mult %.0f.";
+
 }  // namespace d394

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -19,6 +20,40 @@ namespace d394 {
 
 namespace {
 
+// Why a partner line's field refuses a value or a key: the side, the
+// partner and document types, a rate the declaration does not take (the
+// rate, the rates it takes), a code of no length of a fiscal code (the
+// code), a personal code for a VAT payer or with a wrong check digit, an
+// empty name, a country not in the list or Romania for a foreign partner,
+// a county not in the list, a product not in the list or not for the
+// partner's type (the code), a key that is no command of a field.
+constexpr char kSide[] = "Tastati F (furnizori) sau C (clienti).";
+constexpr char kPartnerType[] = "Tipul partenerului este de la 1 la 4 (vezi caseta).";
+constexpr char kDocumentType[] = "Tipul documentului este de la 1 la 5 (vezi caseta).";
+constexpr char kRateNotDeclared[] = "Cota %.0f%% nu se declara: cotele sunt %s.";
+constexpr char kCodeLength[] = "Cod fiscal %.0f: un CUI are de la 2 la 9 cifre, un CNP 13.";
+constexpr char kPayerHasCui[] = "Platitorul de TVA (tip 1) se declara cu CUI, nu cu CNP.";
+constexpr char kBadPersonalCode[] = "CNP %.0f eronat: cifra de control nu se potriveste.";
+constexpr char kNameRequired[] = "Denumirea partenerului este obligatorie.";
+constexpr char kNoSuchCountry[] = "Tara %.2s nu exista: tastati codul de 2 litere din lista.";
+constexpr char kForeignNotRo[] = "Partenerul strain (tip 3 sau 4) nu poate avea tara RO.";
+constexpr char kNoSuchCounty[] = "Judetul %.0f nu exista: tastati un numar din lista.";
+constexpr char kNoSuchProduct[] = "Codul de produs %.0f nu exista: tastati unul din lista.";
+constexpr char kProductPayersOnly[] = "Produsul %.0f se declara numai la platitori de TVA (tip 1).";
+constexpr char kProductNonPayersOnly[] = "Produsul %.0f se declara numai la neplatitori de TVA (tip 2).";
+constexpr char kLineKeys[] = "Tasta fara rol aici: Enter, sagetile sau Esc (salveaza si iese).";
+
+// The rates the declaration takes, as the refusal lists them: "21, 11,
+// 19, 9, 5, 24, 20, 0".
+const std::string& declared_rates_text() {
+  static const std::string text = [] {
+    std::string t;
+    for (uint8_t r : vat::declared_rates)
+      if (r != 0) t += std::to_string(r) + ", ";
+    return t + "0";
+  }();
+  return text;
+}
 
 // `line_index_entry`: side and fiscal code as read on entry (the side
 // follows the side field), position in the work copy.
@@ -73,6 +108,7 @@ class LineEditor {
   std::vector<partner_line> lines_;
   std::vector<IndexEntry> index_;
   ListCursor c_;
+  vat::RefusalNote note_;
   int dir_ = 1;
   int country_top_ = 0;
 };
@@ -135,6 +171,7 @@ void LineEditor::draw(char action) {
     if (l.line_flags & 1) at(kCollectionX, "D");
     at(kNameX, std::string(l.partner_name, 10).c_str());
   }
+  note_.show();
 }
 
 // The countries from the page's first row, the line's own highlighted.
@@ -259,7 +296,7 @@ int LineEditor::field(partner_line& l, int f) {
       return true;
     }
     if (k != kAccepted) {
-      beep();
+      note_.refuse(kLineKeys);
       next = f;
       return true;
     }
@@ -274,12 +311,12 @@ int LineEditor::field(partner_line& l, int f) {
       int k = letter(kSideX, y, ch);
       // A new line has no side yet: Enter cannot keep it.
       if ((k == kEnterKey || k == kDown || k == kRight) && l.side == 0) {
-        beep();
+        note_.refuse(kSide);
         return f;
       }
       if (keys(k, next)) return next;
       if (ch != 'F' && ch != 'C') {
-        beep();
+        note_.refuse(kSide);
         return f;
       }
       l.side = ch == 'F' ? 1 : 2;
@@ -297,13 +334,14 @@ int LineEditor::field(partner_line& l, int f) {
       uint8_t& target = f == 2 ? l.partner_type : l.document_type;
       int top = f == 2 ? 4 : 5;
       int k = number(f == 2 ? kTypeX : kDocX, y, 1, 0, v);
+      const char* why = f == 2 ? kPartnerType : kDocumentType;
       if ((k == kEnterKey || k == kDown || k == kRight) && (target < 1 || target > top)) {
-        beep();
+        note_.refuse(why);
         return f;
       }
       if (keys(k, next)) return next;
       if (v < 1 || v > top) {
-        beep();
+        note_.refuse(why);
         return f;
       }
       target = static_cast<uint8_t>(v);
@@ -314,7 +352,7 @@ int LineEditor::field(partner_line& l, int f) {
       if (keys(k, next)) return next;
       // The rates a line may have: those the declaration takes.
       if (v > 99 || !vat::declared_rate(static_cast<unsigned>(v))) {
-        beep();
+        note_.refusef(kRateNotDeclared, v, declared_rates_text().c_str());
         return f;
       }
       l.vat_rate = static_cast<uint8_t>(v);
@@ -324,7 +362,7 @@ int LineEditor::field(partner_line& l, int f) {
       int k = number(kCodeX, y, 13, 0, v);
       if (keys(k, next)) return next;
       if (v >= 1 && v <= 9) {
-        beep();
+        note_.refusef(kCodeLength, v);
         return f;
       }
       if (v >= 10 && v < 1e9) {
@@ -339,11 +377,15 @@ int LineEditor::field(partner_line& l, int f) {
         s_.firms.look_up(v, l.partner_name);
       } else if (v >= 1e9 && v < 1e11) {
         // Ten digits or more: neither a company code nor a personal code.
-        beep();
+        note_.refusef(kCodeLength, v);
         return f;
       } else if (v >= 1e11) {
-        if (l.partner_type == 1 || !personal_code_ok(v)) {
-          beep();
+        if (l.partner_type == 1) {
+          note_.refuse(kPayerHasCui);
+          return f;
+        }
+        if (!personal_code_ok(v)) {
+          note_.refusef(kBadPersonalCode, v);
           return f;
         }
       }
@@ -354,7 +396,7 @@ int LineEditor::field(partner_line& l, int f) {
       int k = number(kCountX, y, 4, 0, v);
       if (keys(k, next)) return next;
       if (!fits_u16(v)) {
-        beep();
+        note_.refusef(kTooLarge, v, 65535.0);
         return f;
       }
       l.invoice_count = static_cast<uint16_t>(v);
@@ -379,7 +421,7 @@ int LineEditor::field(partner_line& l, int f) {
       int k = letter(f == 9 ? kReverseX : kCollectionX, y, ch);
       if (keys(k, next)) return next;
       if (ch != 'D' && ch != 'N') {
-        beep();
+        note_.refuse(kAnswerDN);
         return f;
       }
       if (f == 9) l.reverse_charge = ch == 'D' ? 2 : 1;
@@ -393,7 +435,7 @@ int LineEditor::field(partner_line& l, int f) {
       if (keys(k, next)) return next;
       tidy(l.partner_name, 40);
       if (l.partner_name[0] == ' ') {
-        beep();
+        note_.refuse(kNameRequired);
         return f;
       }
       return forward();
@@ -426,8 +468,12 @@ int LineEditor::field(partner_line& l, int f) {
       if (keys(k, next)) return next;
       code[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[0])));
       code[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[1])));
-      if (country_row(code) < 0 || ((l.partner_type == 3 || l.partner_type == 4) && code[0] == 'R' && code[1] == 'O')) {
-        beep();
+      if (country_row(code) < 0) {
+        note_.refusef(kNoSuchCountry, code);
+        return f;
+      }
+      if ((l.partner_type == 3 || l.partner_type == 4) && code[0] == 'R' && code[1] == 'O') {
+        note_.refuse(kForeignNotRo);
         return f;
       }
       l.country[0] = code[0];
@@ -439,7 +485,7 @@ int LineEditor::field(partner_line& l, int f) {
       int k = number(16, 7, 2, 0, v);
       if (keys(k, next)) return next;
       if (county_row(static_cast<unsigned>(v)) < 0 || v == 0) {
-        beep();
+        note_.refusef(kNoSuchCounty, v);
         return f;
       }
       l.county = static_cast<uint8_t>(v);
@@ -481,9 +527,16 @@ int LineEditor::field(partner_line& l, int f) {
     if (keys(k, next)) return next;
     if (v != 0) {
       int row = product_row(static_cast<uint32_t>(v));
-      if (row < 0 || (Cereale[row].restriction == 2 && l.partner_type == 1) ||
-          (Cereale[row].restriction == 1 && l.partner_type == 2)) {
-        beep();
+      if (row < 0) {
+        note_.refusef(kNoSuchProduct, v);
+        return f;
+      }
+      if (Cereale[row].restriction == 2 && l.partner_type == 1) {
+        note_.refusef(kProductNonPayersOnly, v);
+        return f;
+      }
+      if (Cereale[row].restriction == 1 && l.partner_type == 2) {
+        note_.refusef(kProductPayersOnly, v);
         return f;
       }
     }
@@ -527,7 +580,7 @@ void LineEditor::run() {
     int a = read_action(9, n ? c_.row_y() : kFirstListRow);
     if (a == kEscKey) break;
     if (a == kUp || a == kDown || a == kEnterKey) {
-      c_.move(a == kUp ? -1 : 1, n);
+      c_.move(a == kUp ? -1 : 1, n, note_);
       continue;
     }
     if (a == kPgUp) {
@@ -536,7 +589,7 @@ void LineEditor::run() {
       continue;
     }
     if (a == kPgDn) {
-      if (c_.top + kListRows >= n) beep();
+      if (c_.top + kListRows >= n) note_.refuse(kLastPage);
       else {
         c_.cur = std::min(n - 1, c_.cur + kListRows);
         c_.top = std::min(c_.top + kListRows, n - 1);
@@ -545,7 +598,7 @@ void LineEditor::run() {
       continue;
     }
     if ((a == 'M' || a == 'S') && n == 0) {
-      beep();
+      note_.refuse(kEmptyList);
       continue;
     }
     if (a == 'S') {
@@ -571,7 +624,7 @@ void LineEditor::run() {
       c_.cur = static_cast<int32_t>(index_.size()) - 1;
       c_.show(static_cast<int32_t>(index_.size()));
     } else if (a != 'M') {
-      beep();
+      note_.refuse(kNotAnOption);
       continue;
     }
     int f = 1;

@@ -16,10 +16,10 @@
 
 namespace d394 {
 
-bool ListCursor::move(int32_t delta, int32_t count) {
+bool ListCursor::move(int32_t delta, int32_t count, vat::RefusalNote& note) {
   int32_t to = cur + delta;
   if (count == 0 || to < 0 || to >= count) {
-    beep();
+    note.refuse(count == 0 ? kEmptyList : to < 0 ? kFirstRow : kLastRow);
     return false;
   }
   cur = to;
@@ -111,6 +111,17 @@ bool number_used(const std::vector<Range>& ranges, const char* series, uint32_t 
 
 namespace {
 
+// Why the range editors refuse a value: a range's first number 0, a last
+// number below the first (last, first), no range to mark as used, a used
+// number left empty, a key that is no command of a used number's field.
+constexpr char kFromZero[] = "\"De la nr\" nu poate fi 0: plaja incepe de la 1 sau mai mult.";
+constexpr char kToBelowFrom[] = "\"Pana la nr\" %lu este mai mic decat \"De la nr\" %lu.";
+constexpr char kNoRanges[] = "Nu exista plaje: adaugati-le cu optiunea PA. Esc iese.";
+constexpr char kUsedFromEmpty[] = "Tastati primul numar folosit (0: plaja nefolosita in perioada).";
+constexpr char kUsedToEmpty[] = "Tastati ultimul numar folosit (0: plaja nefolosita in perioada).";
+constexpr char kUsedFromKeys[] = "Tasta fara rol aici: numarul, Enter, sageata dreapta, sus/jos sau Esc.";
+constexpr char kUsedFieldKeys[] = "Tasta fara rol aici; Esc iese numai din coloana \"De la nr\" folosit.";
+
 // The range screen's columns: the ordinal, the action letter, the series
 // and the four numbers, each number shown "%10lu" so that its field (nine
 // digits) starts one column further right.
@@ -156,10 +167,11 @@ void afis_plaje(const EntryState& s, const std::vector<Range>& v, const ListCurs
 
 // The series, then the two allocated numbers, of the current entry; false
 // when the editor goes back to the action column.
-void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char action) {
+void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char action, vat::RefusalNote& note) {
   int field = 1;
   while (field >= 1 && field <= 3) {
     afis_plaje(s, v, c, action);
+    note.show();
     Range& e = v[c.cur];
     int y = c.row_y();
     if (field == 1) {
@@ -175,30 +187,34 @@ void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char 
       } else if (k == kUp || k == kLeft) {
         return;
       } else {
-        beep();
+        note.refuse(kListFieldKeys);
       }
       continue;
     }
     double value = 0;
     uint32_t& target = field == 2 ? e.allocated_from : e.allocated_to;
     int k = read_number(field == 2 ? kFromX : kToX, y, 9, 0, value);
-    if (k == kAccepted) {
-      if (value == 0 || !fits_u32(value) || (field == 3 && value < e.allocated_from)) {
-        beep();
+    bool typed = k == kAccepted, kept = k == kEnterKey || k == kDown || k == kRight;
+    if (typed || kept) {
+      double n = typed ? value : target;
+      if (field == 2 && n == 0) {
+        note.refuse(kFromZero);
         continue;
       }
-      target = static_cast<uint32_t>(value);
-      ++field;
-    } else if (k == kEnterKey || k == kDown || k == kRight) {
-      if (target == 0 || (field == 3 && target < e.allocated_from)) {
-        beep();
+      if (field == 3 && n < e.allocated_from) {
+        note.refusef(kToBelowFrom, static_cast<unsigned long>(n), static_cast<unsigned long>(e.allocated_from));
         continue;
       }
+      if (!fits_u32(n)) {
+        note.refusef(kTooLarge, n, 4294967295.0);
+        continue;
+      }
+      target = static_cast<uint32_t>(n);
       ++field;
     } else if (k == kUp || k == kLeft) {
       --field;
     } else {
-      beep();
+      note.refuse(kListFieldKeys);
     }
   }
   // Passed the last field: the next row becomes current.
@@ -213,16 +229,18 @@ void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char 
 void plaje_alocate(EntryState& s) {
   std::vector<Range> v = init_plaje(s);
   ListCursor c;
+  vat::RefusalNote note;
   for (;;) {
     afis_plaje(s, v, c, 0);
+    note.show();
     int32_t n = static_cast<int32_t>(v.size());
     int a = read_action(kActionX, n ? c.row_y() : kFirstListRow);
     if (a == kEscKey) break;
     if (a == kUp || a == kDown) {
-      c.move(a == kUp ? -1 : 1, n);
+      c.move(a == kUp ? -1 : 1, n, note);
     } else if (a == 'S') {
       if (n == 0) {
-        beep();
+        note.refuse(kEmptyList);
         continue;
       }
       afis_plaje(s, v, c, 'S');
@@ -236,15 +254,15 @@ void plaje_alocate(EntryState& s) {
       v.push_back(e);
       c.cur = static_cast<int32_t>(v.size()) - 1;
       c.show(static_cast<int32_t>(v.size()));
-      edit_range(s, v, c, 'A');
+      edit_range(s, v, c, 'A', note);
     } else if (a == 'M') {
       if (n == 0) {
-        beep();
+        note.refuse(kEmptyList);
         continue;
       }
-      edit_range(s, v, c, 'M');
+      edit_range(s, v, c, 'M', note);
     } else {
-      beep();
+      note.refuse(kNotAnOption);
     }
   }
   repun_plaje(s, v);
@@ -253,15 +271,17 @@ void plaje_alocate(EntryState& s) {
 void plaje_folosite(EntryState& s) {
   std::vector<Range> v = init_plaje(s);
   ListCursor c;
+  vat::RefusalNote note;
   int field = 1;
   for (;;) {
     afis_plaje(s, v, c, 0);
+    note.show();
     int32_t n = static_cast<int32_t>(v.size());
     if (n == 0) {
       // Nothing to mark: only Esc leaves.
       double ignored = 0;
       if (read_number(kUsedFromX, kFirstListRow, 9, 0, ignored) == kEscKey) break;
-      beep();
+      note.refuse(kNoRanges);
       continue;
     }
     Range& e = v[c.cur];
@@ -271,34 +291,44 @@ void plaje_folosite(EntryState& s) {
       int k = read_number(kUsedFromX, y, 9, 0, value);
       if (k == kEscKey) break;
       if (k == kUp || k == kDown) {
-        c.move(k == kUp ? -1 : 1, n);
+        c.move(k == kUp ? -1 : 1, n, note);
       } else if (k == kAccepted) {
         if (!fits_u32(value)) {
-          beep();
+          note.refusef(kTooLarge, value, 4294967295.0);
           continue;
         }
         e.used_from = static_cast<uint32_t>(value);
         field = 2;
       } else if ((k == kEnterKey || k == kRight) && e.used_from != 0) {
         field = 2;
+      } else if (k == kEnterKey || k == kRight) {
+        note.refuse(kUsedFromEmpty);
       } else {
-        beep();
+        note.refuse(kUsedFromKeys);
       }
       continue;
     }
     int k = read_number(kUsedToX, y, 9, 0, value);
-    if (k == kAccepted) {
-      if (!fits_u32(value) || value < e.used_from) {
-        beep();
+    if (k == kAccepted || k == kEnterKey) {
+      double n = k == kAccepted ? value : e.used_to;
+      if (k == kEnterKey && n == 0) {
+        note.refuse(kUsedToEmpty);
         continue;
       }
-      e.used_to = static_cast<uint32_t>(value);
-    } else if (k == kEnterKey && e.used_to != 0 && e.used_to >= e.used_from) {
+      if (n < e.used_from) {
+        note.refusef(kToBelowFrom, static_cast<unsigned long>(n), static_cast<unsigned long>(e.used_from));
+        continue;
+      }
+      if (!fits_u32(n)) {
+        note.refusef(kTooLarge, n, 4294967295.0);
+        continue;
+      }
+      e.used_to = static_cast<uint32_t>(n);
     } else if (k == kUp || k == kLeft) {
       field = 1;
       continue;
     } else {
-      beep();
+      note.refuse(kUsedFieldKeys);
       continue;
     }
     field = 1;

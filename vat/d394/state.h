@@ -52,7 +52,7 @@ constexpr int kAccepted = 0, kEnterKey = 13, kEscKey = 79, kUp = 72, kDown = 80,
               kPgUp = 73, kPgDn = 81;
 
 // The deletion question in a box at the top left: true for "DA", false for
-// "NU"; anything else beeps and asks again.
+// "NU"; anything else is refused with the reason and asked again.
 bool stergi();
 // Text at (x, y) with the attribute.
 void put_at(int x, int y, const char* text, uint8_t attr = 0x1F);
@@ -81,8 +81,8 @@ int read_number(int x, int y, int digits, int sign, double& value);
 // A text of up to len characters at (x, y), blank-padded into out (len + 1);
 // Enter on an empty field returns kEnterKey and leaves `out`.
 int read_text(int x, int y, int len, char* out);
-// A whole number typed into an unsigned 32-bit field: false (with a beep)
-// when it does not fit.
+// A whole number typed into an unsigned 32-bit (16-bit) field: false when
+// it does not fit.
 bool fits_u32(double v);
 bool fits_u16(double v);
 
