@@ -181,6 +181,47 @@ TEST(RefusalNotes, vde39426_PartnerLinesSayWhy) {
   run_cases(cases);
 }
 
+TEST(RefusalNotes, vde39426_SectionFormsSayWhy) {
+  const std::vector<Case> cases = {
+      {"AN: Up at the first cell", "AN" + kUp + kEsc + kEsc, "Sunteti in prima casuta a formularului.", nullptr},
+      {"AN: a count past 16 bits", "AN70000\r" + kEsc + kEsc, "Valoarea 70000 nu incape in camp: cel mult 65535.",
+       [](const Records& all) {
+         Records an = with_code(all, d394::kGoodsByDocument);
+         ASSERT_EQ(an.size(), 1u);
+         EXPECT_EQ(by_value(d394::as<d394_goods_record>(an[0]).cells[0][0].count), 0);
+       }},
+      {"AN: a value of 0 with documents", "AN3\r0\r" + kUp + kEsc + kEsc,
+       "Valoarea nu poate fi 0 cand numarul de documente nu este 0.", nullptr},
+      {"AN: Esc in a value", "AN3\r" + kEsc + "1500\r" + kEsc + kEsc,
+       "Esc iese numai dintr-o casuta Nrd (numarul de documente).",
+       [](const Records& all) {
+         auto r = d394::as<d394_goods_record>(with_code(all, d394::kGoodsByDocument).at(0));
+         EXPECT_EQ(by_value(r.cells[0][0].value), 1500u);
+       }},
+      {"LS: Esc in a base", "LS2\r" + kEsc + "300\r" + kEsc + kEsc,
+       "Esc iese numai dintr-o casuta Nrfac (numarul de facturi).", nullptr},
+      {"DR: neither D nor N", "DRX" + kEsc + kEsc, "Raspundeti cu D (da) sau N (nu).", nullptr},
+      {"RS: a key that is no command", "RS" + kF1 + kEsc + kEsc,
+       "Tasta fara rol aici: tastati valoarea, Enter sau sagetile.", nullptr},
+      {"VM: no receipts with a register", "VM1\r0\r" + kEsc + kEsc,
+       "Numarul de bonuri nu poate fi 0 cand s-au folosit case de marcat.",
+       [](const Records& all) {
+         auto r = d394::as<d394_cash_record>(with_code(all, d394::kCashRegisters).at(0));
+         EXPECT_EQ(by_value(r.months[0].receipts), 0u);
+       }},
+      {"VM: Esc in a base", "VM1\r5\r" + kEsc + std::string(8, '\r') + kEsc,
+       "Esc trece la luna urmatoare numai din primele doua casute.", nullptr},
+      {"AD: neither D nor N", "ADX" + kEsc + kEsc, "Raspundeti cu D (da) sau N (nu).", nullptr},
+      {"AD: Up at the first row", "AD" + kUp + kEsc + kEsc, "Sunteti pe primul rand al listei.", nullptr},
+      {"AD: a key that is no command", "AD" + kF1 + kEsc + kEsc,
+       "Tastati D (desfasurata) sau N, sagetile sus/jos, Enter sau Esc.", nullptr},
+      {"AD: Esc in a VAT amount without a total", "ADD\r" + kEsc + kUp + kUp + kEsc + kEsc,
+       "Esc iese dintr-o casuta TVA numai dupa ce un total este completat.",
+       [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kActivity).empty()); }},
+  };
+  run_cases(cases);
+}
+
 // A paste at the menu runs no option; at the import's closing "press a
 // key" it is no answer either: the key typed after it goes on.
 TEST(RefusalNotes, vde39426_APasteIsNoAnswerAtTheMenuOrAKeyWait) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -21,6 +22,21 @@ namespace d394 {
 
 namespace {
 
+// Why a form refuses a key or a value: Up at its first cell; a key that
+// is no command of a cell; Esc where the form is not left (one message a
+// form); a value of 0 where a count says there is one; an activity's
+// letter or key; Esc in an activity's VAT without a total.
+constexpr char kFirstCell[] = "Sunteti in prima casuta a formularului.";
+constexpr char kGridKeys[] = "Tasta fara rol aici: tastati valoarea, Enter sau sagetile.";
+constexpr char kEscInGoodsCount[] = "Esc iese numai dintr-o casuta Nrd (numarul de documente).";
+constexpr char kEscInSuppliesCount[] = "Esc iese numai dintr-o casuta Nrfac (numarul de facturi).";
+constexpr char kEscInPurchasesCount[] = "Esc iese numai dintr-o casuta Numar (numarul de documente).";
+constexpr char kEscInRegisters[] = "Esc trece la luna urmatoare numai din primele doua casute.";
+constexpr char kValueZero[] = "Valoarea nu poate fi 0 cand numarul de documente nu este 0.";
+constexpr char kReceiptsZero[] = "Numarul de bonuri nu poate fi 0 cand s-au folosit case de marcat.";
+constexpr char kActivityKeys[] = "Tastati D (desfasurata) sau N, sagetile sus/jos, Enter sau Esc.";
+constexpr char kActivityEsc[] = "Esc iese dintr-o casuta TVA numai dupa ce un total este completat.";
+
 // One cell of a grid: where it is typed, how, where its value shows, and
 // the value it edits in the section's record.
 struct Cell {
@@ -31,7 +47,7 @@ struct Cell {
   std::function<double()> get;
   std::function<void(double)> set;
   std::function<bool()> offered = [] { return true; };  // else set to 0 and passed over
-  bool zero_beeps = false;
+  const char* zero_refused = nullptr;  // a value of 0 is refused, and why
   bool esc_ok = true;  // Esc here writes the record back and leaves
   double max = 4294967295.0;  // a larger typed value does not fit its field: refused
   int width = 0;       // places shown from x (0: digits + 2)
@@ -92,10 +108,12 @@ void show_value(const Cell& c) {
 }
 
 // Runs the grid: Enter, Right, Down forward (after the last cell to the
-// first, or out when `wrap` is false); Up, Left back (a beep at the first
-// cell); Esc where the cell allows it. Returns when left.
-void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool wrap = true,
+// first, or out when `wrap` is false); Up, Left back (refused at the first
+// cell); Esc where the cell allows it, elsewhere refused with
+// `esc_refused`. Returns when left.
+void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const char* esc_refused, bool wrap = true,
               const std::function<void(Cell&)>& on_reach = nullptr) {
+  vat::RefusalNote note;
   int i = 0, dir = 1;
   int n = static_cast<int>(cells.size());
   for (;;) {
@@ -116,6 +134,7 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
     if (on_reach) on_reach(c);
     draw();
     for (const Cell& x : cells) show_value(x);
+    note.show();
     double v = 0;
     int k;
     if (c.letter) {
@@ -127,7 +146,7 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
       if (k == kAccepted) {
         char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
         if (l != 'D' && l != 'N' && l != ' ') {
-          beep();
+          note.refuse(kAnswerDN);
           continue;
         }
         c.set(l == 'D' ? 1 : 0);
@@ -141,8 +160,12 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
       k = read_number(c.x, c.y, c.digits, c.sign, v);
       if (k == kAccepted) {
         v = std::trunc(v);
-        if ((v == 0 && c.zero_beeps) || std::fabs(v) > c.max) {
-          beep();
+        if (v == 0 && c.zero_refused) {
+          note.refuse(c.zero_refused);
+          continue;
+        }
+        if (std::fabs(v) > c.max) {
+          note.refusef(kTooLarge, std::fabs(v), c.max);
           continue;
         }
         c.set(v);
@@ -153,23 +176,23 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, bool 
     }
     if (k == kEscKey) {
       if (c.esc_ok) return;
-      beep();
+      note.refuse(esc_refused ? esc_refused : kGridKeys);
     } else if (k == kEnterKey || k == kDown || k == kRight) {
-      if (c.zero_beeps && c.get() == 0) {
-        beep();
+      if (c.zero_refused && c.get() == 0) {
+        note.refuse(c.zero_refused);
         continue;
       }
       dir = 1;
       ++i;
     } else if (k == kUp || k == kLeft) {
       if (i == 0) {
-        beep();
+        note.refuse(kFirstCell);
         continue;
       }
       dir = -1;
       --i;
     } else {
-      beep();
+      note.refuse(kGridKeys);
     }
   }
 }
@@ -198,21 +221,23 @@ void count_value_cells(std::vector<Cell>& cells, int x, int y, int count_digits,
                set(c);
              }};
   value.offered = [get] { return get().count != 0; };
-  value.zero_beeps = true;
+  value.zero_refused = kValueZero;
   value.esc_ok = false;
   value.width = value_width;
   value.two_rows = two_rows;
   cells.push_back(value);
 }
 
+// `esc_refused`: why Esc does not leave the form from a cell that does not
+// allow it (nullptr when every cell does).
 template <class Section>
 void edit_form(EntryState& s, const char* code, const std::function<void(Section&, std::vector<Cell>&)>& build,
-               const std::function<void()>& draw) {
+               const std::function<void()>& draw, const char* esc_refused = nullptr) {
   uint32_t at = s.form_record(code);
   Section r = as<Section>(s.work[at]);
   std::vector<Cell> cells;
   build(r, cells);
-  run_grid(cells, draw);
+  run_grid(cells, draw, esc_refused);
   s.work[at] = record_of(r);
   s.save();
 }
@@ -278,7 +303,8 @@ void achizitii_neplatitori(EntryState& s) {
           show_text(x, kTotalRow, 3, cell_text(n, false), true);
           show_text(x + 3, kTotalRow, 8, cell_text(v, true), true);
         }
-      });
+      },
+      kEscInGoodsCount);
 }
 
 // LS: two column groups of 32 places, the number of invoices then the base,
@@ -312,7 +338,8 @@ void livrari_simplificate(EntryState& s) {
           put_right(x + 22, 7, "Baza");
         }
         rate_rows(kFirstRow, 2);
-      });
+      },
+      kEscInSuppliesCount);
 }
 
 // AS: three column groups of 21 places, the number then the base; stored
@@ -347,7 +374,8 @@ void achizitii_simplificate(EntryState& s) {
           put_right(x + 18, 8, "Baza");
         }
         rate_rows(kFirstRow, 2);
-      });
+      },
+      kEscInPurchasesCount);
 }
 
 // DR: the 16 rows, a flag column of 5 places each; the cells that are no
@@ -483,7 +511,7 @@ void case_de_marcat(EntryState& s) {
     receipts.width = 8;
     receipts.dots = false;
     receipts.offered = uses;
-    receipts.zero_beeps = true;
+    receipts.zero_refused = kReceiptsZero;
     cells.push_back(receipts);
     for (int means = 0; means < 2; ++means)
       for (int rate = 0; rate < 4; ++rate) {
@@ -538,7 +566,7 @@ void case_de_marcat(EntryState& s) {
           }
           rate_rows(kFirstRow, 2, 4);
         },
-        false,
+        kEscInRegisters, false,
         [&](Cell& c) {
           // A VAT cell reached with its base set and no VAT gets the VAT of the base.
           for (int means = 0; means < 2; ++means)
@@ -577,6 +605,7 @@ void activitati(EntryState& s) {
   // from 14, one activity a row from row 6.
   constexpr int kLetterX = 3, kCodeX = 7, kNameX = 14, kFirstRow = 6;
   int cur = 0;
+  vat::RefusalNote note;
   auto draw_list = [&] {
     frame_screen({3, 5});
     centre_at(2, "Ati desfasurat astfel de activitati ?");
@@ -596,12 +625,13 @@ void activitati(EntryState& s) {
   };
   for (;;) {
     draw_list();
+    note.show();
     char buf[4] = "";
     gotoxy(kLetterX, kFirstRow + cur);
     int k = citire_text(1, buf);
     if (k == kEscKey) break;
     if (k == kUp) {
-      if (cur == 0) beep();
+      if (cur == 0) note.refuse(d394::kFirstRow);
       else --cur;
       continue;
     }
@@ -610,7 +640,7 @@ void activitati(EntryState& s) {
       continue;
     }
     if (k != kAccepted) {
-      beep();
+      note.refuse(kActivityKeys);
       continue;
     }
     char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
@@ -619,7 +649,7 @@ void activitati(EntryState& s) {
       continue;
     }
     if (l != 'D') {
-      beep();
+      note.refuse(kAnswerDN);
       continue;
     }
     act[cur].on = true;
@@ -659,6 +689,7 @@ void activitati(EntryState& s) {
       put_at(2, 6, "Livrari");
       put_at(2, 8, "Servicii");
       for (const Cell& x : cells) show_value(x);
+      note.show();
       Cell& c = cells[i];
       double v = 0;
       int key = read_number(c.x, c.y, c.digits, 1, v);
@@ -672,9 +703,9 @@ void activitati(EntryState& s) {
         else --i;
       } else if (key == kEscKey) {
         if (c.esc_ok || d.supplies[0] != 0 || d.services[0] != 0) leave = true;
-        else beep();
+        else note.refuse(kActivityEsc);
       } else {
-        beep();
+        note.refuse(kGridKeys);
       }
     }
     d.on = d.supplies[0] != 0 || d.services[0] != 0;
