@@ -57,6 +57,13 @@ constexpr char kHeaderAbsent[] =
 // past what the field holds.
 constexpr char kNumbersRunOut[] =
     "\nNumerele notelor (documentelor) unitatilor cumulate nu incap in %s (cel mult %lu).\nNimic nu a fost scris.";
+// A partner's documents numbered apart in the result run past what the
+// ledger's numbers hold.
+constexpr char kDocumentsRunOut[] =
+    "\nNumerele noi ale documentelor %s nu incap in numerotarea lor (cel mult %lu).\nNimic nu a fost scris.";
+// How many documents the run gives new numbers: those whose partner, type
+// and number another cumulated unit holds.
+constexpr char kDocumentsRenumbered[] = "\nDocumente cu numar nou (numarul lor era si in alta unitate): %lu";
 constexpr char kClosingItemsMissing[] =
     "\nUnitatea %04u nu are %s: rezultatul ramane fara %s.";
 
@@ -441,6 +448,46 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
   out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
 }
 
+// A cumulated unit's month file read whole, its length checked: the bytes,
+// and the slot count of a counted file.
+std::span<const uint8_t> read_month_whole(const std::string& folder, const FileName& name, const MonthStep& step,
+                                          std::string& bytes, uint16_t& slots) {
+  const std::string path = folder + name.c_str();
+  if (!try_read_file_whole(path.c_str(), bytes)) fail_fast("\nEROARE CITIRE fisier %s.", path.c_str());
+  const size_t head = step.record_size == 0 ? 2 : 0;
+  slots = 0;
+  if (bytes.size() < head) fail_fast("\nFisier %s corupt.", name.c_str());
+  if (head) slots = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8);
+  if ((bytes.size() - head) % month_record_size(step, slots) != 0) fail_fast("\nFisier %s corupt.", name.c_str());
+  return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()) + head, bytes.size() - head);
+}
+
+// The partner documents of one side numbered apart: every file of the side
+// that the run's months cover (the month after the range too, for the open
+// items), whichever kinds are chosen, so that a document's new number is
+// the same in its lines, its open items and the payments that settle it.
+void number_documents(const State& s, const std::vector<uint16_t>& cumulated, int after, bool suppliers,
+                      const std::vector<CodeMap>& codes, DocumentNumbering& out) {
+  const std::string& folder = suppliers ? s.pathf : s.pathc;
+  std::string bytes;
+  for (const MonthStep& step : kMonthSteps) {
+    if (!holds_documents(step) || supplier_documents(step) != suppliers) continue;
+    const int last = step.closing_items && after ? after : s.pnlal;
+    for (int m = s.delal; m <= last; ++m) {
+      for (size_t i = 0; i < cumulated.size(); ++i) {
+        const FileName name = unit_file(step.tmpl, cumulated[i], m);
+        if (!record_file_exists(folder.c_str(), name)) continue;
+        uint16_t slots = 0;
+        const std::span<const uint8_t> records = read_month_whole(folder, name, step, bytes, slots);
+        out.add(step, slots, records, i, codes[i]);
+      }
+    }
+  }
+  const uint32_t limit = suppliers ? kSupplierDocumentLimit : kCustomerDocumentLimit;
+  if (!out.number_apart(limit))
+    fail_fast(kDocumentsRunOut, suppliers ? "furnizorilor" : "clientilor", static_cast<unsigned long>(limit));
+}
+
 void cumulate(const State& s) {
   uint16_t rez = 0;
   std::vector<uint16_t> cumulated;
@@ -491,6 +538,16 @@ void cumulate(const State& s) {
   if (after && closing_whole && (s.mask[3] || s.mask[6]))
     cprintf("\nSe cumuleaza si soldurile de la inceputul lunii %02u (soldurile de inchidere ale lunii %02u).", after,
             s.pnlal);
+  // Documents of a side that is cumulated get their numbers in the result
+  // before any month file is laid.
+  DocumentNumbering supplier_docs(cumulated.size()), customer_docs(cumulated.size());
+  bool sides[2] = {false, false};  // suppliers, customers
+  for (const MonthStep& step : kMonthSteps)
+    if (s.mask[step.option - 1] && holds_documents(step)) sides[supplier_documents(step) ? 0 : 1] = true;
+  if (sides[0]) number_documents(s, cumulated, after, true, suppliers.maps, supplier_docs);
+  if (sides[1]) number_documents(s, cumulated, after, false, customers.maps, customer_docs);
+  if (sides[0] || sides[1])
+    cprintf(kDocumentsRenumbered, static_cast<unsigned long>(supplier_docs.renumbered() + customer_docs.renumbered()));
   // The month files are only checked here (their lengths, the slot counts
   // of counted files); they are read one at a time as their result file is
   // written.
@@ -534,6 +591,7 @@ void cumulate(const State& s) {
         }
         part.suppliers = &suppliers.maps[i];
         part.customers = &customers.maps[i];
+        if (holds_documents(step)) part.documents = &(supplier_documents(step) ? supplier_docs : customer_docs).map(i);
         slots.push_back(part.slots);
         r.parts.push_back(std::move(part));
       }
@@ -597,7 +655,8 @@ WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_
       uint8_t* at = buffer + n * (size - from);
       ok = plat::read_fully(h, at, n * from) == n * from;
       if (!ok) break;
-      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers};
+      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers,
+                               p.documents};
       w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
     }
     if (h > 0) ::close(h);
