@@ -352,8 +352,11 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
     const uint16_t partner = u16_at(r + at), in_result = codes(partner);
     for_each_document(step, slots, r, [&](int type_at, int number_at) {
       const uint32_t number = u32_at(r + number_at);
-      if (number != 0)
-        seen_.push_back({document_key(in_result, r[type_at], number), static_cast<uint32_t>(unit), partner});
+      if (number == 0) return;
+      const Seen d{document_key(in_result, r[type_at], number), static_cast<uint32_t>(unit), partner};
+      // A document's lines stand together: its key is kept once.
+      if (seen_.empty() || seen_.back().key != d.key || seen_.back().unit != d.unit || seen_.back().partner != partner)
+        seen_.push_back(d);
     });
   }
 }

@@ -400,6 +400,10 @@ void ask_access_word() {
 
 // ---- reading ----
 
+// Month files are read and written in pieces of about this many bytes,
+// each read, translated and written while it is in the processor's cache.
+constexpr size_t kPiece = 256 * 1024;
+
 void show_read(const char* name, uint32_t count) {
   cprintf("\n%s citire:%lu/%lu", name, static_cast<unsigned long>(count), static_cast<unsigned long>(count));
 }
@@ -448,28 +452,15 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
   out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
 }
 
-// A cumulated unit's month file read whole, its length checked: the bytes,
-// and the slot count of a counted file.
-std::span<const uint8_t> read_month_whole(const std::string& folder, const FileName& name, const MonthStep& step,
-                                          std::string& bytes, uint16_t& slots) {
-  const std::string path = folder + name.c_str();
-  if (!try_read_file_whole(path.c_str(), bytes)) fail_fast("\nEROARE CITIRE fisier %s.", path.c_str());
-  const size_t head = step.record_size == 0 ? 2 : 0;
-  slots = 0;
-  if (bytes.size() < head) fail_fast("\nFisier %s corupt.", name.c_str());
-  if (head) slots = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8);
-  if ((bytes.size() - head) % month_record_size(step, slots) != 0) fail_fast("\nFisier %s corupt.", name.c_str());
-  return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()) + head, bytes.size() - head);
-}
-
 // The partner documents of one side numbered apart: every file of the side
 // that the run's months cover (the month after the range too, for the open
 // items), whichever kinds are chosen, so that a document's new number is
 // the same in its lines, its open items and the payments that settle it.
+// Each file is read a piece at a time, its length checked first.
 void number_documents(const State& s, const std::vector<uint16_t>& cumulated, int after, bool suppliers,
                       const std::vector<CodeMap>& codes, DocumentNumbering& out) {
   const std::string& folder = suppliers ? s.pathf : s.pathc;
-  std::string bytes;
+  RecordVector<uint8_t> buffer;
   for (const MonthStep& step : kMonthSteps) {
     if (!holds_documents(step) || supplier_documents(step) != suppliers) continue;
     const int last = step.closing_items && after ? after : s.pnlal;
@@ -477,9 +468,22 @@ void number_documents(const State& s, const std::vector<uint16_t>& cumulated, in
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
         if (!record_file_exists(folder.c_str(), name)) continue;
+        const int16_t h = Open(folder.c_str(), name, kModeRead);
         uint16_t slots = 0;
-        const std::span<const uint8_t> records = read_month_whole(folder, name, step, bytes, slots);
-        out.add(step, slots, records, i, codes[i]);
+        if (step.record_size == 0) {
+          if (file_length(h) < 2) fail_fast("\nFisier %s corupt.", name.c_str());
+          READ(h, &slots, 2);
+        }
+        const uint32_t size = month_record_size(step, slots);
+        const uint32_t count = record_count(h, name, size, step.record_size == 0 ? 2 : 0);
+        const size_t per_piece = std::max<size_t>(1, kPiece / size);
+        buffer.resize(std::max(buffer.size(), per_piece * size));
+        for (size_t done = 0; done < count; done += per_piece) {
+          const size_t n = std::min<size_t>(per_piece, count - done);
+          read_all(h, buffer.data(), n * size);
+          out.add(step, slots, std::span<const uint8_t>(buffer.data(), n * size), i, codes[i]);
+        }
+        CLOSE(h);
       }
     }
   }
@@ -620,10 +624,6 @@ bool access_word_matches(const char typed[6]) {
 namespace {
 
 constexpr char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
-
-// Month files are read and written in pieces of about this many bytes,
-// each read, translated and written while it is in the processor's cache.
-constexpr size_t kPiece = 256 * 1024;
 
 // Records of the target's size a piece holds.
 size_t piece_records(const ResultFile& f) {
