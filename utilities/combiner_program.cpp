@@ -550,8 +550,6 @@ void cumulate(const State& s) {
     if (s.mask[step.option - 1] && holds_documents(step)) sides[supplier_documents(step) ? 0 : 1] = true;
   if (sides[0]) number_documents(s, cumulated, after, true, suppliers.maps, supplier_docs);
   if (sides[1]) number_documents(s, cumulated, after, false, customers.maps, customer_docs);
-  if (sides[0] || sides[1])
-    cprintf(kDocumentsRenumbered, static_cast<unsigned long>(supplier_docs.renumbered() + customer_docs.renumbered()));
   // The month files are only checked here (their lengths, the slot counts
   // of counted files); they are read one at a time as their result file is
   // written.
@@ -606,6 +604,8 @@ void cumulate(const State& s) {
     }
   }
   write_result_files(out, rez);
+  if (sides[0] || sides[1])
+    cprintf(kDocumentsRenumbered, static_cast<unsigned long>(supplier_docs.renumbered() + customer_docs.renumbered()));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // merged and the documents pointing at the new codes, the archive summed,
 // payment files widened; a failed write that leaves the result unit as it
 // was (or names what it replaced); the refusals before anything is written;
-// two units made from the sample cumulated into one whose D406 is whole.
+// two units made from the sample cumulated into one whose D406 is whole,
+// each unit's notes and partner documents kept apart.
 #include <gtest/gtest.h>
 #include <libxml/xpath.h>
 
@@ -738,11 +739,12 @@ Names names(const Sample& s, const std::string& unit) {
           names_of<customer_record>(s.customers / ("26CL" + unit + ".HHH"))};
 }
 
-// The D406 of January of a unit; its file's text.
-std::string d406_of(harness::Sandbox& sb, const std::string& unit) {
-  harness::Run r = sb.run_deliverable("runr426l", {"C", unit + "0126001C:\\GLX70\\DEMO\\"}, std::string(40, '\r'));
+// The D406 of a month (January unless said) of a unit; its file's text.
+std::string d406_of(harness::Sandbox& sb, const std::string& unit, const std::string& month = "01") {
+  harness::Run r =
+      sb.run_deliverable("runr426l", {"C", unit + month + "26001C:\\GLX70\\DEMO\\"}, std::string(40, '\r'));
   EXPECT_EQ(r.exit_code, 0) << unit << r.stderr_text << r.last().text();
-  return harness::read_file(sb.drive('C') / "xml" / "913572461" / "406_0126.xml");
+  return harness::read_file(sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml"));
 }
 
 // Per account of GeneralLedgerAccounts: its opening and closing debit and
@@ -871,12 +873,14 @@ DocumentsSaid documents_said(const std::string& xml) {
   return d;
 }
 
-// The partner documents of a unit's ledger files of the run (January, and
-// the open items at the start of February), by the side, the partner's
-// fiscal key, the type and the number; and whether every document a
-// payment of January settles is a line or an open item of its partner.
+// The partner documents of a unit's ledger files of the run (January to
+// `last`, and the open items at the start of the month after), by the
+// side, the partner's fiscal key, the type and the number; and whether
+// every document a payment of the run settles is a line or an open item of
+// its partner.
 struct LedgerDocuments {
   std::set<std::string> documents;
+  std::set<std::string> paid;  // the documents the payments settle
   bool payments_name_documents = true;
 };
 
@@ -895,20 +899,22 @@ std::map<uint32_t, std::string> fiscal_keys_of(const fs::path& master, uint16_t 
   return out;
 }
 
-LedgerDocuments ledger_documents(const Sample& s, const std::string& unit) {
+LedgerDocuments ledger_documents(const Sample& s, const std::string& unit, int last = 1) {
   LedgerDocuments out;
   const auto code = static_cast<uint16_t>(std::stoi(unit));
   const auto supplier_keys = fiscal_keys_of<supplier_record>(s.suppliers / ("26FR" + unit + ".HHH"), code);
   const auto customer_keys = fiscal_keys_of<customer_record>(s.customers / ("26CL" + unit + ".HHH"), code);
-  std::set<std::string> paid;
+  std::set<std::string>& paid = out.paid;
   for (const utilities::MonthStep& step : utilities::kMonthSteps) {
     if (!utilities::holds_documents(step)) continue;
     const bool suppliers = utilities::supplier_documents(step);
     const fs::path folder = suppliers ? s.suppliers : s.customers;
-    for (int month : {1, 2}) {
-      if (month == 2 && !step.closing_items) continue;
+    for (int month = 1; month <= last + 1; ++month) {
+      if (month > last && !step.closing_items) continue;
+      char ll[3];
+      std::snprintf(ll, sizeof ll, "%02d", month);
       std::string name = step.tmpl;
-      name.replace(0, 2, "26").replace(4, 4, unit).replace(10, 2, month == 1 ? "01" : "02");
+      name.replace(0, 2, "26").replace(4, 4, unit).replace(10, 2, ll);
       if (!fs::exists(folder / name)) continue;
       const std::string b = harness::read_file(folder / name);
       const bool counted = step.record_size == 0;
@@ -1023,6 +1029,7 @@ TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
   EXPECT_TRUE(ledger_two.payments_name_documents);
   EXPECT_TRUE(ledger_sum.payments_name_documents);
   EXPECT_EQ(ledger_sum.documents.size(), ledger_one.documents.size() + ledger_two.documents.size());
+  EXPECT_EQ(ledger_sum.paid.size(), ledger_one.paid.size() + ledger_two.paid.size());
   const DocumentsSaid said = documents_said(xml), said_one = documents_said(one), said_two = documents_said(two);
   ASSERT_FALSE(said_one.journal_ids.empty());
   ASSERT_FALSE(said_one.invoice_ids.empty());
@@ -1043,6 +1050,52 @@ TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
     for (size_t k = 0; k < values.size(); ++k)
       EXPECT_NEAR(values[k], first.at(account)[k] + second.at(account)[k], 0.005) << k;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// January and February cumulated: the documents of January that the
+// second unit numbers alike take their new numbers in February's open
+// items and in the February payments that settle them too, and the D406 of
+// February holds each unit's payments apart.
+TEST(Combiner, TwoSampleUnitsCumulatedForTwoMonthsKeepEachDocumentsNumberAcrossThem) {
+  harness::Sandbox sb;
+  const Sample s = lay_sample_units(sb);
+  change_second_unit(s);
+  const std::string one = d406_of(sb, "0001", "02"), two = d406_of(sb, "0002", "02");
+  harness::Run r = sb.run_deliverable("combiner", {"C", "00030226001C:\\GLX70\\DEMO\\"},
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                          "cumula" + "x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+
+  const LedgerDocuments ledger_one = ledger_documents(s, "0001", 2), ledger_two = ledger_documents(s, "0002", 2),
+                        ledger_sum = ledger_documents(s, "0003", 2);
+  const size_t clashing = common(ledger_one.documents, ledger_two.documents);
+  EXPECT_GT(clashing, common(ledger_documents(s, "0001").documents, ledger_documents(s, "0002").documents));
+  EXPECT_NE(all_text(r).find("Documente cu numar nou (numarul lor era si in alta unitate): " + std::to_string(clashing)),
+            std::string::npos)
+      << all_text(r);
+  EXPECT_TRUE(ledger_one.payments_name_documents);
+  EXPECT_TRUE(ledger_sum.payments_name_documents);
+  EXPECT_EQ(ledger_sum.documents.size(), ledger_one.documents.size() + ledger_two.documents.size());
+  EXPECT_EQ(ledger_sum.paid.size(), ledger_one.paid.size() + ledger_two.paid.size());
+
+  const std::string xml = d406_of(sb, "0003", "02");
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0226.xml";
+  const std::vector<std::string> errors = ledger_test::schema_errors(file);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  const harness::D406Readback back = harness::read_d406_back(xml);
+  EXPECT_TRUE(back.errors.empty()) << (back.errors.empty() ? "" : back.errors.front());
+  const std::vector<std::string> id_faults = harness::d406_transaction_id_faults(xml);
+  EXPECT_TRUE(id_faults.empty()) << (id_faults.empty() ? "" : id_faults.front());
+  const DocumentsSaid said = documents_said(xml), said_one = documents_said(one), said_two = documents_said(two);
+  ASSERT_FALSE(said_one.paid.empty());
+  EXPECT_EQ(said.journal_ids.size(), said_one.journal_ids.size() + said_two.journal_ids.size());
+  EXPECT_EQ(said.invoice_ids.size(), said_one.invoice_ids.size() + said_two.invoice_ids.size());
+  EXPECT_EQ(said.paid.size(), said_one.paid.size() + said_two.paid.size());
+  EXPECT_EQ(said.paid_in_file, said_one.paid_in_file + said_two.paid_in_file);
 }
 
 }  // namespace
