@@ -60,7 +60,7 @@ constexpr char kNumbersRunOut[] =
 // A partner's documents numbered apart in the result run past what the
 // ledger's numbers hold.
 constexpr char kDocumentsRunOut[] =
-    "\nNumerele noi ale documentelor %s nu incap in numerotarea lor (cel mult %lu).\nNimic nu a fost scris.";
+    "\nNumerele noi ale documentelor %s nu incap (cel mult %lu).\nNimic nu a fost scris.";
 // How many documents the run gives new numbers: those whose partner, type
 // and number another cumulated unit holds.
 constexpr char kDocumentsRenumbered[] = "\nDocumente cu numar nou (numarul lor era si in alta unitate): %lu";

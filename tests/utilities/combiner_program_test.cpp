@@ -537,6 +537,26 @@ TEST(Combiner, RefusalsComeBeforeAnyWrite) {
   }
 }
 
+// The one supplier of units 0002 and 0003 has an invoice of the last number
+// the field holds in each: the second would need a number past it, which
+// is refused, naming the limit, before anything is written.
+TEST(Combiner, ADocumentNumberPastItsFieldRefusedBeforeAnyWrite) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  harness::write_file(f.suppliers / "26FF0002.F01",
+                      builders::bytes_of(builders::supplier_line(LineValues{.partner = 5, .number = 0xFFFFFFFF})));
+  harness::write_file(f.suppliers / "26FF0003.F01",
+                      builders::bytes_of(builders::supplier_line(LineValues{.partner = 7, .number = 0xFFFFFFFF})));
+  const auto before = files_of(sb.drive('C'), "000");
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(all_text(r).find("Numerele noi ale documentelor furnizorilor nu incap (cel mult 4294967295)."),
+            std::string::npos)
+      << all_text(r);
+  EXPECT_NE(all_text(r).find("Nimic nu a fost scris."), std::string::npos) << all_text(r);
+  EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+}
+
 // The unit screen lists units by fiscal code, the lower code first among
 // equal ones; fewer than two units end the program.
 TEST(Combiner, TheUnitList) {
