@@ -8,6 +8,7 @@
 #include "records/cash_bank.h"
 #include "records/file_names.h"
 #include "records/journal.h"
+#include "records/ledger_shared.h"
 
 namespace utilities {
 
@@ -230,17 +231,24 @@ std::vector<account_balance_record> sum_archives(const std::vector<std::span<con
 }
 
 const MonthStep kMonthSteps[kMonthStepCount] = {
-    // template  folder                  size               base                   kept                supplier  customer option journal closing number      width
-    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1,      2,     true,   false,  4,          2},
-    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25,      3,     false,  false,  19,         4},
-    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1,      4,     false,  true,   -1,         0},
-    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1,      5,     false,  false,  -1,         0},
-    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1,      6,     false,  false,  -1,         0},
-    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0,       7,     false,  true,   -1,         0},
-    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false,  -1,         0},
-    {nume_CG,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false,  -1,         0},
-    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0,       9,     false,  false,  -1,         0},
+    // template  folder                  size               base                   kept                supplier  customer option journal closing number  width type document
+    {nume_doc, DataFolder::data,      kJournalEntrySize,     0,                    KeptBy::u16_at_4,   -1,        -1,      2,     true,   false,  4,      2,    -1,  -1},
+    {nume_CB,  DataFolder::data,      kCashBankEntrySize,    0,                    KeptBy::low_bits_0, 23,        25,      3,     false,  false,  19,     4,    -1,  -1},
+    {nume_FS,  DataFolder::suppliers, kSupplierOpenItemSize, 0,                    KeptBy::u16_at_0,   0,         -1,      4,     false,  true,   -1,     0,    3,   4},
+    {nume_FF,  DataFolder::suppliers, kSupplierDocumentSize, 0,                    KeptBy::u16_at_0,   0,         -1,      5,     false,  false,  -1,     0,    2,   3},
+    {nume_FY,  DataFolder::suppliers, 0,                     kSupplierPaymentBase, KeptBy::u16_at_0,   0,         -1,      6,     false,  false,  -1,     0,    -1,  -1},
+    {nume_CS,  DataFolder::customers, kCustomerOpenItemSize, 0,                    KeptBy::u16_at_0,   -1,        0,       7,     false,  true,   -1,     0,    4,   5},
+    {nume_CF,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false,  -1,     0,    2,   3},
+    {nume_CG,  DataFolder::customers, kCustomerInvoiceSize,  0,                    KeptBy::u16_at_0,   -1,        0,       8,     false,  false,  -1,     0,    2,   3},
+    {nume_CY,  DataFolder::customers, 0,                     kCustomerReceiptBase, KeptBy::u16_at_0,   -1,        0,       9,     false,  false,  -1,     0,    -1,  -1},
 };
+
+// The document fields of the table, as the records lay them.
+static_assert(offsetof(supplier_open_item, type) == 3 && offsetof(supplier_open_item, number) == 4);
+static_assert(offsetof(supplier_document, document_type) == 2 && offsetof(supplier_document, document_number) == 3);
+static_assert(offsetof(customer_open_item, document_type) == 4 && offsetof(customer_open_item, document_number) == 5);
+static_assert(offsetof(customer_invoice, document_type) == 2 && offsetof(customer_invoice, document_number) == 3);
+static_assert(offsetof(paid_document, document_type) == 0 && offsetof(paid_document, document_number) == 1);
 
 namespace {
 
@@ -305,9 +313,107 @@ void translate_journal_partner(uint8_t* r, const MonthSource& s) {
 
 namespace {
 
+uint32_t u32_at(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
+}
+void put_u32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The partner code of a record of a partner's file.
+int partner_at(const MonthStep& step) { return step.supplier_at >= 0 ? step.supplier_at : step.customer_at; }
+
+// Calls visit(type offset, number offset) for each document a kept record
+// of the step names: its own, or each slot of a payment (of `slots`) that
+// names one.
+template <class Visit>
+void for_each_document(const MonthStep& step, uint16_t slots, const uint8_t* r, Visit visit) {
+  if (step.document_at >= 0) {
+    visit(step.type_at, step.document_at);
+    return;
+  }
+  for (uint32_t k = 0, at = step.counted_base; k < slots; ++k, at += kPaidDocumentSize)
+    if (r[at] != 0) visit(at, at + 1);
+}
+
+}  // namespace
+
+void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<const uint8_t> records, size_t unit,
+                            const CodeMap& codes) {
+  if (!holds_documents(step)) return;
+  const uint32_t size = month_record_size(step, slots);
+  const int at = partner_at(step);
+  const size_t end = records.size() / size * size;
+  const size_t room = seen_.size() + records.size() / size * (step.document_at >= 0 ? 1 : slots);
+  if (room > seen_.capacity()) seen_.reserve(std::max(room, 2 * seen_.capacity()));
+  for (size_t i = 0; i < end; i += size) {
+    const uint8_t* r = records.data() + i;
+    if (!kept(step, r)) continue;
+    const uint16_t partner = u16_at(r + at), in_result = codes(partner);
+    for_each_document(step, slots, r, [&](int type_at, int number_at) {
+      const uint32_t number = u32_at(r + number_at);
+      if (number == 0) return;
+      const Seen d{document_key(in_result, r[type_at], number), static_cast<uint32_t>(unit), partner};
+      // A document's lines stand together: its key is kept once.
+      if (seen_.empty() || seen_.back().key != d.key || seen_.back().unit != d.unit || seen_.back().partner != partner)
+        seen_.push_back(d);
+    });
+  }
+}
+
+bool DocumentNumbering::number_apart(uint32_t limit) {
+  const auto order = [](const Seen& a, const Seen& b) {
+    return a.key != b.key ? a.key < b.key : a.unit != b.unit ? a.unit < b.unit : a.partner < b.partner;
+  };
+  std::sort(seen_.begin(), seen_.end(), order);
+  seen_.erase(std::unique(seen_.begin(), seen_.end(),
+                          [](const Seen& a, const Seen& b) {
+                            return a.key == b.key && a.unit == b.unit && a.partner == b.partner;
+                          }),
+              seen_.end());
+  for (DocumentMap& m : maps_) m.clear();
+  renumbered_ = 0;
+  // A partner's documents of one type (the key's high bits) at a time: the
+  // highest number there, then the documents an earlier one holds, in
+  // order of unit, partner code and number.
+  std::vector<Seen> clashing;
+  for (size_t i = 0, j; i < seen_.size(); i = j) {
+    const uint64_t space = seen_[i].key >> 32;
+    uint64_t highest = 0;
+    clashing.clear();
+    for (j = i; j < seen_.size() && seen_[j].key >> 32 == space; ++j) {
+      const uint32_t number = static_cast<uint32_t>(seen_[j].key);
+      // Numbers beyond the limit stay beyond every new number.
+      if (number <= limit) highest = std::max<uint64_t>(highest, number);
+      if (j > i && seen_[j].key == seen_[j - 1].key) clashing.push_back(seen_[j]);
+    }
+    std::sort(clashing.begin(), clashing.end(), [](const Seen& a, const Seen& b) {
+      return a.unit != b.unit       ? a.unit < b.unit
+             : a.partner != b.partner ? a.partner < b.partner
+                                      : a.key < b.key;
+    });
+    for (const Seen& c : clashing) {
+      if (++highest > limit) {
+        for (DocumentMap& m : maps_) m.clear();
+        renumbered_ = 0;
+        return false;
+      }
+      const uint64_t own = document_key(c.partner, static_cast<uint8_t>(c.key >> 32), static_cast<uint32_t>(c.key));
+      maps_[c.unit].emplace_back(own, static_cast<uint32_t>(highest));
+      ++renumbered_;
+    }
+  }
+  for (DocumentMap& m : maps_) std::sort(m.begin(), m.end());
+  seen_.clear();
+  seen_.shrink_to_fit();
+  return true;
+}
+
+namespace {
+
 uint32_t number_of(const MonthStep& step, const uint8_t* r) {
   const uint8_t* p = r + step.number_at;
-  return step.number_width == 2 ? u16_at(p) : static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24);
+  return step.number_width == 2 ? u16_at(p) : u32_at(p);
 }
 
 void put_number(const MonthStep& step, uint8_t* r, uint32_t v) {
@@ -362,6 +468,21 @@ uint32_t month_record_size(const MonthStep& step, uint16_t slots) {
   return step.record_size ? step.record_size : step.counted_base + 5u * slots;
 }
 
+namespace {
+
+// A kept record's documents given their numbers in the result.
+void renumber_documents(const MonthStep& step, const MonthSource& source, uint8_t* r) {
+  const uint16_t partner = u16_at(r + partner_at(step));
+  const DocumentMap& map = *source.documents;
+  for_each_document(step, source.slots, r, [&](int type_at, int number_at) {
+    const uint64_t key = document_key(partner, r[type_at], u32_at(r + number_at));
+    const auto it = std::lower_bound(map.begin(), map.end(), std::make_pair(key, uint32_t{0}));
+    if (it != map.end() && it->first == key) put_u32(r + number_at, it->second);
+  });
+}
+
+}  // namespace
+
 size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource& source, uint8_t* out) {
   const uint32_t size = month_record_size(step, slots);
   const uint32_t from = month_record_size(step, source.slots);
@@ -374,6 +495,8 @@ size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource&
     // memmove: the record may overlap its own place in the target.
     if (to != r) std::memmove(to, r, from);
     if (size > from) std::memset(to + from, 0, size - from);
+    // Documents by the unit's own partner codes: before these are translated.
+    if (source.documents && !source.documents->empty()) renumber_documents(step, source, to);
     translate(to, step.supplier_at, source.suppliers);
     translate(to, step.customer_at, source.customers);
     if (step.journal_partner) translate_journal_partner(to, source);

@@ -3,7 +3,8 @@
 // given its code in the result unit, and the data files of the cumulated
 // units summed (the account archive) or laid end to end month by month
 // (journals, cash/bank registers, partner documents) with their partner
-// codes translated.
+// codes translated, each unit's notes numbered apart, and a partner's
+// documents that two units number alike given numbers of their own.
 //
 // Everything here works on bytes in memory; the program checks every file
 // before it writes the result unit's files, and lays the month files'
@@ -128,6 +129,8 @@ struct MonthStep {
   bool closing_items;     // open items at a month's start: the month after the range is the range's closing
   int number_at;          // offset of a number each unit gives apart (notes, register documents), -1 none
   uint8_t number_width;   // its bytes, 2 or 4
+  int type_at;            // offsets of a partner document's type (u8) and number (u32) in a line or
+  int document_at;        // open item, -1 none; a counted file's slots name the documents paid
 };
 // The invoices with fiscal receipt go with the customer invoices (option 8).
 constexpr size_t kMonthStepCount = 9;
@@ -156,6 +159,64 @@ using NumberMap = std::vector<std::pair<uint32_t, uint32_t>>;
 bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
                   NumberMap& out);
 
+// ---- partner documents numbered apart ----
+
+// A partner's document, known by its partner's code, its type and its
+// number, as one key.
+constexpr uint64_t document_key(uint16_t partner, uint8_t type, uint32_t number) {
+  return uint64_t{partner} << 40 | uint64_t{type} << 32 | number;
+}
+// A unit's documents of one side whose numbers change in the result: the
+// key of each under the unit's own partner code, and its new number,
+// sorted by key; a document not in it keeps its number.
+using DocumentMap = std::vector<std::pair<uint64_t, uint32_t>>;
+
+// The highest document number of each side's files: the customer ledger
+// takes numbers up to 999,999,999 (its readers clear a record beyond);
+// the supplier ledger's field holds 32 bits.
+inline constexpr uint32_t kSupplierDocumentLimit = 0xFFFFFFFF;
+inline constexpr uint32_t kCustomerDocumentLimit = 999999999;
+
+// Whether the step's files hold partner documents (lines, open items, or
+// payments that name the documents they settle), and which side's.
+inline bool holds_documents(const MonthStep& step) { return step.document_at >= 0 || step.record_size == 0; }
+inline bool supplier_documents(const MonthStep& step) { return step.folder == DataFolder::suppliers; }
+
+// The documents of one side's files of the run, gathered unit by unit,
+// then numbered apart: the partner master files are merged by fiscal code,
+// so one supplier (customer) of two units is one partner in the result, and
+// its documents of one type and number in both would be one document of
+// the result (one ID in the D406). The first unit's documents keep their
+// numbers, and so does a later unit's document that no earlier unit holds
+// (partner in the result, type, number); one that an earlier unit holds
+// takes a number of its own, the same in every file and month of the run:
+// in its partner's numbers of that type, the next above the highest any
+// unit holds there (up to the side's limit), in order of unit, partner
+// code in its unit and number. Documents of number 0 are left as they are.
+class DocumentNumbering {
+ public:
+  explicit DocumentNumbering(size_t units) : maps_(units) {}
+  // The documents a month file of the step names, of the `unit`-th
+  // cumulated unit, its partner codes taken into the result by `codes`:
+  // the records after the slot count of a counted file, of `slots` slots.
+  void add(const MonthStep& step, uint16_t slots, std::span<const uint8_t> records, size_t unit, const CodeMap& codes);
+  // Gives the new numbers; false, and no map, when one would pass `limit`.
+  bool number_apart(uint32_t limit);
+  const DocumentMap& map(size_t unit) const { return maps_[unit]; }
+  // Documents given a new number.
+  size_t renumbered() const { return renumbered_; }
+
+ private:
+  struct Seen {
+    uint64_t key;      // partner in the result, type, number
+    uint32_t unit;
+    uint16_t partner;  // its code in its unit
+  };
+  std::vector<Seen> seen_;
+  std::vector<DocumentMap> maps_;
+  size_t renumbered_ = 0;
+};
+
 // One cumulated unit's file of a month: its records (after the slot count
 // of a counted file) and the maps of its codes and numbers.
 struct MonthSource {
@@ -164,6 +225,7 @@ struct MonthSource {
   const CodeMap* suppliers = nullptr;
   const CodeMap* customers = nullptr;
   const NumberMap* numbers = nullptr;
+  const DocumentMap* documents = nullptr;  // its partner documents' new numbers
 };
 // The slot count of a counted target: the largest of its sources', at
 // least 3; 0 for a file of fixed records.

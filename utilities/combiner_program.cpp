@@ -57,6 +57,13 @@ constexpr char kHeaderAbsent[] =
 // past what the field holds.
 constexpr char kNumbersRunOut[] =
     "\nNumerele notelor (documentelor) unitatilor cumulate nu incap in %s (cel mult %lu).\nNimic nu a fost scris.";
+// A partner's documents numbered apart in the result run past what the
+// ledger's numbers hold.
+constexpr char kDocumentsRunOut[] =
+    "\nNumerele noi ale documentelor %s nu incap (cel mult %lu).\nNimic nu a fost scris.";
+// How many documents the run gives new numbers: those whose partner, type
+// and number another cumulated unit holds.
+constexpr char kDocumentsRenumbered[] = "\nDocumente cu numar nou (numarul lor era si in alta unitate): %lu";
 constexpr char kClosingItemsMissing[] =
     "\nUnitatea %04u nu are %s: rezultatul ramane fara %s.";
 
@@ -393,6 +400,10 @@ void ask_access_word() {
 
 // ---- reading ----
 
+// Month files are read and written in pieces of about this many bytes,
+// each read, translated and written while it is in the processor's cache.
+constexpr size_t kPiece = 256 * 1024;
+
 void show_read(const char* name, uint32_t count) {
   cprintf("\n%s citire:%lu/%lu", name, static_cast<unsigned long>(count), static_cast<unsigned long>(count));
 }
@@ -439,6 +450,46 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
               side.codes - 1);
   for (const UnitMaster<R>& m : d.masters) d.maps.push_back(code_map(m, d.merged));
   out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
+}
+
+// The partner documents of one side numbered apart: every file of the side
+// that the run's months cover (the month after the range too, for the open
+// items), whichever kinds are chosen, so that a document's new number is
+// the same in its lines, its open items and the payments that settle it.
+// Each file is read a piece at a time, its length checked first.
+void number_documents(const State& s, const std::vector<uint16_t>& cumulated, int after, bool suppliers,
+                      const std::vector<CodeMap>& codes, DocumentNumbering& out) {
+  const std::string& folder = suppliers ? s.pathf : s.pathc;
+  RecordVector<uint8_t> buffer;
+  for (const MonthStep& step : kMonthSteps) {
+    if (!holds_documents(step) || supplier_documents(step) != suppliers) continue;
+    const int last = step.closing_items && after ? after : s.pnlal;
+    for (int m = s.delal; m <= last; ++m) {
+      for (size_t i = 0; i < cumulated.size(); ++i) {
+        const FileName name = unit_file(step.tmpl, cumulated[i], m);
+        if (!record_file_exists(folder.c_str(), name)) continue;
+        const int16_t h = Open(folder.c_str(), name, kModeRead);
+        uint16_t slots = 0;
+        if (step.record_size == 0) {
+          if (file_length(h) < 2) fail_fast("\nFisier %s corupt.", name.c_str());
+          READ(h, &slots, 2);
+        }
+        const uint32_t size = month_record_size(step, slots);
+        const uint32_t count = record_count(h, name, size, step.record_size == 0 ? 2 : 0);
+        const size_t per_piece = std::max<size_t>(1, kPiece / size);
+        buffer.resize(std::max(buffer.size(), per_piece * size));
+        for (size_t done = 0; done < count; done += per_piece) {
+          const size_t n = std::min<size_t>(per_piece, count - done);
+          read_all(h, buffer.data(), n * size);
+          out.add(step, slots, std::span<const uint8_t>(buffer.data(), n * size), i, codes[i]);
+        }
+        CLOSE(h);
+      }
+    }
+  }
+  const uint32_t limit = suppliers ? kSupplierDocumentLimit : kCustomerDocumentLimit;
+  if (!out.number_apart(limit))
+    fail_fast(kDocumentsRunOut, suppliers ? "furnizorilor" : "clientilor", static_cast<unsigned long>(limit));
 }
 
 void cumulate(const State& s) {
@@ -491,6 +542,14 @@ void cumulate(const State& s) {
   if (after && closing_whole && (s.mask[3] || s.mask[6]))
     cprintf("\nSe cumuleaza si soldurile de la inceputul lunii %02u (soldurile de inchidere ale lunii %02u).", after,
             s.pnlal);
+  // Documents of a side that is cumulated get their numbers in the result
+  // before any month file is laid.
+  DocumentNumbering supplier_docs(cumulated.size()), customer_docs(cumulated.size());
+  bool sides[2] = {false, false};  // suppliers, customers
+  for (const MonthStep& step : kMonthSteps)
+    if (s.mask[step.option - 1] && holds_documents(step)) sides[supplier_documents(step) ? 0 : 1] = true;
+  if (sides[0]) number_documents(s, cumulated, after, true, suppliers.maps, supplier_docs);
+  if (sides[1]) number_documents(s, cumulated, after, false, customers.maps, customer_docs);
   // The month files are only checked here (their lengths, the slot counts
   // of counted files); they are read one at a time as their result file is
   // written.
@@ -534,6 +593,7 @@ void cumulate(const State& s) {
         }
         part.suppliers = &suppliers.maps[i];
         part.customers = &customers.maps[i];
+        if (holds_documents(step)) part.documents = &(supplier_documents(step) ? supplier_docs : customer_docs).map(i);
         slots.push_back(part.slots);
         r.parts.push_back(std::move(part));
       }
@@ -544,6 +604,8 @@ void cumulate(const State& s) {
     }
   }
   write_result_files(out, rez);
+  if (sides[0] || sides[1])
+    cprintf(kDocumentsRenumbered, static_cast<unsigned long>(supplier_docs.renumbered() + customer_docs.renumbered()));
 }
 
 }  // namespace
@@ -562,10 +624,6 @@ bool access_word_matches(const char typed[6]) {
 namespace {
 
 constexpr char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
-
-// Month files are read and written in pieces of about this many bytes,
-// each read, translated and written while it is in the processor's cache.
-constexpr size_t kPiece = 256 * 1024;
 
 // Records of the target's size a piece holds.
 size_t piece_records(const ResultFile& f) {
@@ -597,7 +655,8 @@ WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_
       uint8_t* at = buffer + n * (size - from);
       ok = plat::read_fully(h, at, n * from) == n * from;
       if (!ok) break;
-      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers};
+      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers,
+                               p.documents};
       w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
     }
     if (h > 0) ::close(h);

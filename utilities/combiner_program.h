@@ -26,6 +26,7 @@ struct MonthPart {
   const CodeMap* suppliers = nullptr;
   const CodeMap* customers = nullptr;
   NumberMap numbers;  // its notes' (register documents') numbers in the result
+  const DocumentMap* documents = nullptr;  // its partner documents' numbers in the result
 };
 // A file of the result unit as it will be written whole: its bytes built
 // in memory (held by the caller until written), or, for a month file

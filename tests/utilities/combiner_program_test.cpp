@@ -2,7 +2,8 @@
 // merged and the documents pointing at the new codes, the archive summed,
 // payment files widened; a failed write that leaves the result unit as it
 // was (or names what it replaced); the refusals before anything is written;
-// two units made from the sample cumulated into one whose D406 is whole.
+// two units made from the sample cumulated into one whose D406 is whole,
+// each unit's notes and partner documents kept apart.
 #include <gtest/gtest.h>
 #include <libxml/xpath.h>
 
@@ -536,6 +537,26 @@ TEST(Combiner, RefusalsComeBeforeAnyWrite) {
   }
 }
 
+// The one supplier of units 0002 and 0003 has an invoice of the last number
+// the field holds in each: the second would need a number past it, which
+// is refused, naming the limit, before anything is written.
+TEST(Combiner, ADocumentNumberPastItsFieldRefusedBeforeAnyWrite) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  harness::write_file(f.suppliers / "26FF0002.F01",
+                      builders::bytes_of(builders::supplier_line(LineValues{.partner = 5, .number = 0xFFFFFFFF})));
+  harness::write_file(f.suppliers / "26FF0003.F01",
+                      builders::bytes_of(builders::supplier_line(LineValues{.partner = 7, .number = 0xFFFFFFFF})));
+  const auto before = files_of(sb.drive('C'), "000");
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(all_text(r).find("Numerele noi ale documentelor furnizorilor nu incap (cel mult 4294967295)."),
+            std::string::npos)
+      << all_text(r);
+  EXPECT_NE(all_text(r).find("Nimic nu a fost scris."), std::string::npos) << all_text(r);
+  EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+}
+
 // The unit screen lists units by fiscal code, the lower code first among
 // equal ones; fewer than two units end the program.
 TEST(Combiner, TheUnitList) {
@@ -738,11 +759,12 @@ Names names(const Sample& s, const std::string& unit) {
           names_of<customer_record>(s.customers / ("26CL" + unit + ".HHH"))};
 }
 
-// The D406 of January of a unit; its file's text.
-std::string d406_of(harness::Sandbox& sb, const std::string& unit) {
-  harness::Run r = sb.run_deliverable("runr426l", {"C", unit + "0126001C:\\GLX70\\DEMO\\"}, std::string(40, '\r'));
+// The D406 of a month (January unless said) of a unit; its file's text.
+std::string d406_of(harness::Sandbox& sb, const std::string& unit, const std::string& month = "01") {
+  harness::Run r =
+      sb.run_deliverable("runr426l", {"C", unit + month + "26001C:\\GLX70\\DEMO\\"}, std::string(40, '\r'));
   EXPECT_EQ(r.exit_code, 0) << unit << r.stderr_text << r.last().text();
-  return harness::read_file(sb.drive('C') / "xml" / "913572461" / "406_0126.xml");
+  return harness::read_file(sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml"));
 }
 
 // Per account of GeneralLedgerAccounts: its opening and closing debit and
@@ -773,22 +795,41 @@ std::map<std::string, std::vector<double>> balances(const std::string& xml) {
   return out;
 }
 
-// The texts of the elements `xpath` finds.
-std::vector<std::string> texts(const std::string& xml, const char* xpath) {
-  std::vector<std::string> out;
+// Rows of the nodes `xpath` finds: the text of each field (a path relative
+// to the node; empty when absent).
+std::vector<std::vector<std::string>> rows(const std::string& xml, const char* xpath,
+                                           const std::vector<std::string>& fields) {
+  std::vector<std::vector<std::string>> out;
   xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "406.xml", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) return out;
   xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
   xmlXPathObjectPtr set = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath), ctx);
   for (int i = 0; set && set->nodesetval && i < set->nodesetval->nodeNr; ++i) {
-    xmlChar* t = xmlNodeGetContent(set->nodesetval->nodeTab[i]);
-    out.push_back(t ? reinterpret_cast<const char*>(t) : "");
-    xmlFree(t);
+    std::vector<std::string>& row = out.emplace_back();
+    for (const std::string& f : fields) {
+      ctx->node = set->nodesetval->nodeTab[i];
+      xmlXPathObjectPtr v = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(f.c_str()), ctx);
+      std::string text;
+      if (v && v->nodesetval && v->nodesetval->nodeNr > 0) {
+        xmlChar* t = xmlNodeGetContent(v->nodesetval->nodeTab[0]);
+        text = t ? reinterpret_cast<const char*>(t) : "";
+        xmlFree(t);
+      }
+      xmlXPathFreeObject(v);
+      row.push_back(text);
+    }
   }
   xmlXPathFreeObject(set);
   xmlXPathFreeContext(ctx);
   xmlFreeDoc(doc);
+  return out;
+}
+
+// The texts of the elements `xpath` finds.
+std::vector<std::string> texts(const std::string& xml, const char* xpath) {
+  std::vector<std::string> out;
+  for (auto& row : rows(xml, xpath, {"."})) out.push_back(std::move(row[0]));
   return out;
 }
 
@@ -813,6 +854,120 @@ size_t distinct(const std::vector<std::string>& v) { return std::set<std::string
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// What a D406 says of the partners' documents: the IDs of the journal's
+// documents (notes 905 and 915) and of the invoices, the invoices by
+// partner and number, and the documents the payments settle, each by its
+// partner ("S" and the SupplierID, or "C" and the CustomerID, for each of
+// the two the line carries) and number.
+struct DocumentsSaid {
+  std::set<std::string> journal_ids, invoice_ids, invoices, paid;
+  size_t paid_in_file = 0;  // payment lines that settle an invoice of the file, of their partner
+};
+
+DocumentsSaid documents_said(const std::string& xml) {
+  DocumentsSaid d;
+  for (const std::string& id :
+       texts(xml, "//*[local-name()='GeneralLedgerEntries']//*[local-name()='Transaction']/*[local-name()='TransactionID']"))
+    if (id.rfind("905_", 0) == 0 || id.rfind("915_", 0) == 0) d.journal_ids.insert(id);
+  const char* sections[][2] = {{"PurchaseInvoices", "S"}, {"SalesInvoices", "C"}};
+  for (const auto& [section, side] : sections) {
+    const std::string path = std::string("//*[local-name()='") + section + "']/*[local-name()='Invoice']";
+    for (const auto& row : rows(xml, path.c_str(),
+                                {"*[local-name()='InvoiceNo']", "*[local-name()='TransactionID']",
+                                 ".//*[local-name()='SupplierID' or local-name()='CustomerID']"})) {
+      d.invoice_ids.insert(row[1]);
+      d.invoices.insert(std::string(side) + row[2] + "|" + row[0]);
+    }
+  }
+  for (const auto& row : rows(xml, "//*[local-name()='Payment']/*[local-name()='PaymentLine']",
+                              {"*[local-name()='SourceDocumentID']", "*[local-name()='SupplierID']",
+                               "*[local-name()='CustomerID']"})) {
+    if (row[0].empty()) continue;
+    const std::string supplier = "S" + row[1] + "|" + row[0], customer = "C" + row[2] + "|" + row[0];
+    d.paid.insert(supplier + " " + customer);
+    d.paid_in_file += d.invoices.count(supplier) + d.invoices.count(customer) > 0;
+  }
+  return d;
+}
+
+// The partner documents of a unit's ledger files of the run (January to
+// `last`, and the open items at the start of the month after), by the
+// side, the partner's fiscal key, the type and the number; and whether
+// every document a payment of the run settles is a line or an open item of
+// its partner.
+struct LedgerDocuments {
+  std::set<std::string> documents;
+  std::set<std::string> paid;  // the documents the payments settle
+  bool payments_name_documents = true;
+};
+
+// The partner's key in a master of the unit: its fiscal key, or, without
+// one, the key that the cumulation gives it (and writes into the result's).
+template <class R>
+std::map<uint32_t, std::string> fiscal_keys_of(const fs::path& master, uint16_t unit) {
+  std::map<uint32_t, std::string> out;
+  for (const R& r : records_of<R>(master)) {
+    char field[utilities::kFiscalField], key[32];
+    double k = utilities::fiscal_key(r.fiscal_code);
+    if (k == 0) k = utilities::put_substitute_key(field, unit, r.code);
+    std::snprintf(key, sizeof key, "%.0f", k);
+    out.emplace(r.code, key);
+  }
+  return out;
+}
+
+LedgerDocuments ledger_documents(const Sample& s, const std::string& unit, int last = 1) {
+  LedgerDocuments out;
+  const auto code = static_cast<uint16_t>(std::stoi(unit));
+  const auto supplier_keys = fiscal_keys_of<supplier_record>(s.suppliers / ("26FR" + unit + ".HHH"), code);
+  const auto customer_keys = fiscal_keys_of<customer_record>(s.customers / ("26CL" + unit + ".HHH"), code);
+  std::set<std::string>& paid = out.paid;
+  for (const utilities::MonthStep& step : utilities::kMonthSteps) {
+    if (!utilities::holds_documents(step)) continue;
+    const bool suppliers = utilities::supplier_documents(step);
+    const fs::path folder = suppliers ? s.suppliers : s.customers;
+    for (int month = 1; month <= last + 1; ++month) {
+      if (month > last && !step.closing_items) continue;
+      char ll[3];
+      std::snprintf(ll, sizeof ll, "%02d", month);
+      std::string name = step.tmpl;
+      name.replace(0, 2, "26").replace(4, 4, unit).replace(10, 2, ll);
+      if (!fs::exists(folder / name)) continue;
+      const std::string b = harness::read_file(folder / name);
+      const bool counted = step.record_size == 0;
+      const uint16_t slots = counted ? static_cast<uint16_t>(static_cast<uint8_t>(b[0]) | static_cast<uint8_t>(b[1]) << 8) : 0;
+      const uint32_t size = utilities::month_record_size(step, slots);
+      for (size_t at = counted ? 2 : 0; at + size <= b.size(); at += size) {
+        const auto* r = reinterpret_cast<const uint8_t*>(b.data() + at);
+        const uint16_t code = static_cast<uint16_t>(r[0] | r[1] << 8);
+        if (code == 0) continue;
+        const auto& keys = suppliers ? supplier_keys : customer_keys;
+        const std::string partner = std::string(suppliers ? "S" : "C") + (keys.count(code) ? keys.at(code) : "?");
+        auto document = [&](int type_at, int number_at) {
+          uint32_t n;
+          std::memcpy(&n, r + number_at, sizeof n);
+          if (n == 0) return;
+          const std::string key = partner + ":" + std::to_string(r[type_at]) + ":" + std::to_string(n);
+          (counted ? paid : out.documents).insert(key);
+        };
+        if (!counted) document(step.type_at, step.document_at);
+        for (uint32_t k = 0; counted && k < slots; ++k)
+          if (r[step.counted_base + 5 * k] != 0)
+            document(static_cast<int>(step.counted_base + 5 * k), static_cast<int>(step.counted_base + 5 * k + 1));
+      }
+    }
+  }
+  for (const std::string& p : paid) out.payments_name_documents = out.payments_name_documents && out.documents.count(p);
+  out.documents.insert(paid.begin(), paid.end());
+  return out;
+}
+
+size_t common(const std::set<std::string>& a, const std::set<std::string>& b) {
+  size_t n = 0;
+  for (const std::string& x : a) n += b.count(x);
   return n;
 }
 
@@ -875,6 +1030,37 @@ TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
   const std::vector<std::string> id_faults = harness::d406_transaction_id_faults(xml);
   EXPECT_TRUE(id_faults.empty()) << (id_faults.empty() ? "" : id_faults.front());
 
+  // Each unit's partner documents keep apart too: the second unit's that
+  // the first holds under the same partner (the masters merged), type and
+  // number take numbers of their own, which the screen counts, in their
+  // lines, open items and the payments that settle them alike. The D406
+  // then has as many documents, invoices and settled documents as the two
+  // units' files, and each payment that settles an invoice of the file
+  // names it with its partner.
+  const LedgerDocuments ledger_one = ledger_documents(s, "0001"), ledger_two = ledger_documents(s, "0002"),
+                        ledger_sum = ledger_documents(s, "0003");
+  const size_t clashing = common(ledger_one.documents, ledger_two.documents);
+  EXPECT_GT(clashing, 0u);
+  EXPECT_LT(clashing, ledger_two.documents.size());  // the firm only unit 0002 knows keeps its numbers
+  EXPECT_NE(all_text(r).find("Documente cu numar nou (numarul lor era si in alta unitate): " + std::to_string(clashing)),
+            std::string::npos)
+      << all_text(r);
+  EXPECT_TRUE(ledger_one.payments_name_documents);
+  EXPECT_TRUE(ledger_two.payments_name_documents);
+  EXPECT_TRUE(ledger_sum.payments_name_documents);
+  EXPECT_EQ(ledger_sum.documents.size(), ledger_one.documents.size() + ledger_two.documents.size());
+  EXPECT_EQ(ledger_sum.paid.size(), ledger_one.paid.size() + ledger_two.paid.size());
+  const DocumentsSaid said = documents_said(xml), said_one = documents_said(one), said_two = documents_said(two);
+  ASSERT_FALSE(said_one.journal_ids.empty());
+  ASSERT_FALSE(said_one.invoice_ids.empty());
+  ASSERT_GT(said_one.paid_in_file, 0u);
+  EXPECT_EQ(said.journal_ids.size(), said_one.journal_ids.size() + said_two.journal_ids.size());
+  EXPECT_EQ(said.invoice_ids.size(), said_one.invoice_ids.size() + said_two.invoice_ids.size());
+  EXPECT_EQ(said.invoices.size(), said_one.invoices.size() + said_two.invoices.size());
+  EXPECT_EQ(said.paid.size(), said_one.paid.size() + said_two.paid.size());
+  EXPECT_EQ(said.paid_in_file, said_one.paid_in_file + said_two.paid_in_file);
+  for (const std::string& id : said.invoice_ids) EXPECT_TRUE(said.journal_ids.count(id)) << id;
+
   const auto sum = balances(xml), first = balances(one), second = balances(two);
   ASSERT_FALSE(sum.empty());
   EXPECT_EQ(sum.size(), first.size());
@@ -884,6 +1070,52 @@ TEST(Combiner, TwoSampleUnitsCumulatedForJanuaryFileWhole) {
     for (size_t k = 0; k < values.size(); ++k)
       EXPECT_NEAR(values[k], first.at(account)[k] + second.at(account)[k], 0.005) << k;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// January and February cumulated: the documents of January that the
+// second unit numbers alike take their new numbers in February's open
+// items and in the February payments that settle them too, and the D406 of
+// February holds each unit's payments apart.
+TEST(Combiner, TwoSampleUnitsCumulatedForTwoMonthsKeepEachDocumentsNumberAcrossThem) {
+  harness::Sandbox sb;
+  const Sample s = lay_sample_units(sb);
+  change_second_unit(s);
+  const std::string one = d406_of(sb, "0001", "02"), two = d406_of(sb, "0002", "02");
+  harness::Run r = sb.run_deliverable("combiner", {"C", "00030226001C:\\GLX70\\DEMO\\"},
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                          "cumula" + "x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+
+  const LedgerDocuments ledger_one = ledger_documents(s, "0001", 2), ledger_two = ledger_documents(s, "0002", 2),
+                        ledger_sum = ledger_documents(s, "0003", 2);
+  const size_t clashing = common(ledger_one.documents, ledger_two.documents);
+  EXPECT_GT(clashing, common(ledger_documents(s, "0001").documents, ledger_documents(s, "0002").documents));
+  EXPECT_NE(all_text(r).find("Documente cu numar nou (numarul lor era si in alta unitate): " + std::to_string(clashing)),
+            std::string::npos)
+      << all_text(r);
+  EXPECT_TRUE(ledger_one.payments_name_documents);
+  EXPECT_TRUE(ledger_sum.payments_name_documents);
+  EXPECT_EQ(ledger_sum.documents.size(), ledger_one.documents.size() + ledger_two.documents.size());
+  EXPECT_EQ(ledger_sum.paid.size(), ledger_one.paid.size() + ledger_two.paid.size());
+
+  const std::string xml = d406_of(sb, "0003", "02");
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0226.xml";
+  const std::vector<std::string> errors = ledger_test::schema_errors(file);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  const harness::D406Readback back = harness::read_d406_back(xml);
+  EXPECT_TRUE(back.errors.empty()) << (back.errors.empty() ? "" : back.errors.front());
+  const std::vector<std::string> id_faults = harness::d406_transaction_id_faults(xml);
+  EXPECT_TRUE(id_faults.empty()) << (id_faults.empty() ? "" : id_faults.front());
+  const DocumentsSaid said = documents_said(xml), said_one = documents_said(one), said_two = documents_said(two);
+  ASSERT_FALSE(said_one.paid.empty());
+  EXPECT_EQ(said.journal_ids.size(), said_one.journal_ids.size() + said_two.journal_ids.size());
+  EXPECT_EQ(said.invoice_ids.size(), said_one.invoice_ids.size() + said_two.invoice_ids.size());
+  EXPECT_EQ(said.paid.size(), said_one.paid.size() + said_two.paid.size());
+  EXPECT_EQ(said.paid_in_file, said_one.paid_in_file + said_two.paid_in_file);
 }
 
 }  // namespace

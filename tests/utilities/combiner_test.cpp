@@ -334,3 +334,156 @@ TEST(Combiner, EachUnitsNotesAreNumberedApart) {
     EXPECT_EQ(fits, c.fits);
   }
 }
+
+namespace {
+
+template <class R>
+std::vector<uint8_t> file_of(const std::vector<R>& records) {
+  const auto* p = reinterpret_cast<const uint8_t*>(records.data());
+  return {p, p + records.size() * sizeof(R)};
+}
+
+// The documents of each record of a cumulated month file, as
+// "partner:type:number" (a payment's: the documents it settles).
+std::vector<std::string> documents_in(const utilities::MonthStep& step, const std::vector<uint8_t>& out) {
+  std::vector<std::string> docs;
+  const bool counted = step.record_size == 0;
+  const uint16_t slots = counted ? static_cast<uint16_t>(out[0] | out[1] << 8) : 0;
+  const uint32_t size = utilities::month_record_size(step, slots);
+  for (size_t at = counted ? 2 : 0; at + size <= out.size(); at += size) {
+    const uint8_t* r = out.data() + at;
+    std::string text = std::to_string(r[0] | r[1] << 8);
+    auto add = [&](int type_at, int number_at) {
+      uint32_t n;
+      std::memcpy(&n, r + number_at, sizeof n);
+      text += ":" + std::to_string(r[type_at]) + ":" + std::to_string(n);
+    };
+    if (!counted)
+      add(step.type_at, step.document_at);
+    else
+      for (uint32_t k = 0; k < slots; ++k)
+        if (r[step.counted_base + 5 * k]) add(static_cast<int>(step.counted_base + 5 * k), static_cast<int>(step.counted_base + 5 * k + 1));
+    docs.push_back(text);
+  }
+  return docs;
+}
+
+}  // namespace
+
+// Supplier 5 of the first unit and 7 of the second are one firm, partner 1
+// of the result; 8 of the second is a firm of its own, partner 2. The
+// second unit's invoices 10 (January) and 20 (February, paid in March, as
+// the first unit's invoice 20 is) clash with the first unit's: they take 21
+// and 22, above the highest number of the partner's invoices, in every
+// file that names them; its invoice 12, its fiscal receipt 10, partner 2's
+// invoice 10 and its open item of last year's invoice 3 keep their numbers,
+// as all the first unit's do. Whatever the order the files come in, the
+// numbers are the same.
+TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
+  using namespace utilities;
+  using builders::LineValues;
+  using builders::OpenItemValues;
+  CodeMap first, second;
+  first.add(5, 1);
+  second.add(7, 1);
+  second.add(8, 2);
+  const MonthStep &items = kMonthSteps[2], &lines = kMonthSteps[3], &payments = kMonthSteps[4];
+  struct File {
+    const MonthStep* step;
+    int month;
+    std::vector<uint8_t> unit[2];
+    std::vector<std::string> want;  // the result's records
+  };
+  auto pay = [](uint16_t code, std::vector<paid_document> docs) {
+    const std::string f = builders::supplier_payments_file(3, {{code, 100, std::move(docs)}});
+    return std::vector<uint8_t>(f.begin() + 2, f.end());
+  };
+  const File files[] = {
+      {&lines, 1,
+       {file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 5, .number = 10}),
+                                    builders::supplier_line(LineValues{.partner = 5, .number = 10, .line = 2}),
+                                    builders::supplier_line(LineValues{.partner = 5, .number = 11}),
+                                    builders::supplier_line(LineValues{.partner = 5, .number = 20}),
+                                    builders::supplier_line(LineValues{.partner = 5, .number = 0})}),
+        file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 7, .number = 10}),
+                                    builders::supplier_line(LineValues{.partner = 7, .number = 10, .line = 2}),
+                                    builders::supplier_line(LineValues{.partner = 7, .type = 7, .number = 10}),
+                                    builders::supplier_line(LineValues{.partner = 8, .number = 10}),
+                                    builders::supplier_line(LineValues{.partner = 7, .number = 12})})},
+       {"1:1:10", "1:1:10", "1:1:11", "1:1:20", "1:1:0", "1:1:21", "1:1:21", "1:7:10", "2:1:10", "1:1:12"}},
+      {&lines, 2, {{}, file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 7, .number = 20})})},
+       {"1:1:22"}},
+      {&items, 3,
+       {file_of<supplier_open_item>({builders::make_supplier_item(OpenItemValues{.partner = 5, .number = 20})}),
+        file_of<supplier_open_item>({builders::make_supplier_item(OpenItemValues{.partner = 7, .number = 20}),
+                                     builders::make_supplier_item(OpenItemValues{.partner = 7, .number = 3})})},
+       {"1:1:20", "1:1:22", "1:1:3"}},
+      {&payments, 3, {pay(5, {{1, 20}}), pay(7, {{1, 20}, {1, 3}, {7, 10}})}, {"1:1:20", "1:1:22:1:3:7:10"}},
+  };
+  auto numbering = [&](bool reversed) {
+    DocumentNumbering d(2);
+    for (size_t f = 0; f < std::size(files); ++f) {
+      const File& file = files[reversed ? std::size(files) - 1 - f : f];
+      for (size_t u = 0; u < 2; ++u)
+        d.add(*file.step, file.step->record_size ? 0 : 3, file.unit[reversed ? 1 - u : u], reversed ? 1 - u : u,
+              reversed == (u == 0) ? second : first);
+    }
+    EXPECT_TRUE(d.number_apart(kSupplierDocumentLimit));
+    return d;
+  };
+  const DocumentNumbering d = numbering(false);
+  EXPECT_EQ(d.renumbered(), 2u);
+  EXPECT_TRUE(d.map(0).empty());
+  EXPECT_EQ(d.map(1), (DocumentMap{{document_key(7, 1, 10), 21}, {document_key(7, 1, 20), 22}}));
+  EXPECT_EQ(numbering(true).map(1), d.map(1));
+  for (const File& f : files) {
+    SCOPED_TRACE(f.step->tmpl + std::to_string(f.month));
+    const uint16_t slots = f.step->record_size ? 0 : 3;
+    const std::vector<uint8_t> out = cumulate_month(
+        *f.step, {{f.unit[0], slots, &first, nullptr, nullptr, &d.map(0)}, {f.unit[1], slots, &second, nullptr, nullptr, &d.map(1)}});
+    EXPECT_EQ(documents_in(*f.step, out), f.want);
+  }
+}
+
+// A new number past what the side's numbers hold is refused: the customer
+// ledger's stop at 999,999,999, the supplier ledger's at the 32 bits of
+// the field. A number beyond the limit is no highest number to count from
+// (the customers' invoice 1,000,000,005; the suppliers' 32 bits hold it).
+TEST(Combiner, ANewDocumentNumberPastTheLimitIsRefused) {
+  using namespace utilities;
+  using builders::LineValues;
+  using builders::OpenItemValues;
+  struct Case {
+    const char* what;
+    uint32_t number;
+    uint32_t limit;
+    bool fits;
+    uint32_t given;
+  } const cases[] = {
+      {"customers: past 999,999,999", 999999999, kCustomerDocumentLimit, false, 0},
+      {"customers: the last number", 999999998, kCustomerDocumentLimit, true, 999999999},
+      {"suppliers: 32 bits", 999999999, kSupplierDocumentLimit, true, 1000000006},
+      {"suppliers: past 32 bits", 0xFFFFFFFF, kSupplierDocumentLimit, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodeMap first, second;
+    first.add(17, 3);
+    second.add(4, 3);
+    const std::vector<uint8_t> invoices = file_of<customer_invoice>(
+        {builders::invoice_line(LineValues{.partner = 17, .number = c.number}),
+         builders::invoice_line(LineValues{.partner = 17, .number = 1000000005})});  // beyond: not counted
+    const std::vector<uint8_t> items =
+        file_of<customer_open_item>({builders::make_customer_item(OpenItemValues{.partner = 4, .number = c.number})});
+    DocumentNumbering d(2);
+    d.add(kMonthSteps[6], 0, invoices, 0, first);
+    d.add(kMonthSteps[5], 0, items, 1, second);
+    EXPECT_EQ(d.number_apart(c.limit), c.fits);
+    if (c.fits) {
+      EXPECT_EQ(d.map(1), (DocumentMap{{document_key(4, 1, c.number), c.given}}));
+    } else {
+      EXPECT_TRUE(d.map(1).empty());
+      EXPECT_EQ(d.renumbered(), 0u);
+    }
+  }
+}
