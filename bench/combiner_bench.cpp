@@ -1,6 +1,8 @@
 // The cumulation program `combiner` at scale, run as the program it is: two
-// large units of `mksample large` (1,000,000 journal lines, 60,000 supplier
-// and 57,000 customer invoice lines a month, three months) cumulated into a
+// large units of `mksample large` (1,000,000 journal lines and 20,000
+// invoice lines a side a month, three months: each register entry is a
+// note, and the two units' notes of a month, numbered apart in the result,
+// must fit the note's 16-bit field) cumulated into a
 // third that holds none of their books or partners, every kind of data
 // chosen. The second unit's partners are other firms than the first's
 // (their fiscal codes moved), so the two units' 4,999 suppliers each take
@@ -90,7 +92,8 @@ struct BenchUnits {
     fs::create_directories(root / "work");
     const fs::path made = root / "made";
     bench::run_process(
-        {(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", made.string(), partners()},
+        {(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", made.string(), partners(),
+         "1000000", "20000"},
         root, {});
     for (const fs::path& to : folders) {
       const fs::path from = made / to.parent_path().filename() / "DEMO";

@@ -155,9 +155,9 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   // (20,000 - 16,000 - 2,000 - 7 - 4 - 11) / 2 = 989 of them.
   // The documents' lines are all under 905 and 915 (8,000 a side): the
   // register's 2,000 notes, the ordinary notes, the three labels, the 989
-  // transfers and the three month-end notes (2,995), are numbered past 915
-  // and skip those two numbers: 1 to 2,997.
-  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-2997\n"), std::string::npos) << t;
+  // transfers (100 a note: 10 notes) and the three month-end notes (2,016),
+  // are numbered past 915 and skip those two numbers: 1 to 2,018.
+  EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-2018\n"), std::string::npos) << t;
   EXPECT_NE(t.find("GLX70/26CBDEMO.L01 2000 "), std::string::npos) << t;  // January's register
   EXPECT_NE(t.find("GLX70/26CBDEMO.L02 4000 "), std::string::npos) << t;  // the rest of January's, half of February's
   EXPECT_NE(t.find(" 607 0.00 "), std::string::npos) << t;

@@ -521,7 +521,7 @@ Books Poster::run() {
     if (static_cast<size_t>(month_) <= u_.transfers.size() && u_.transfers[month_ - 1] > 0) {
       size_t cash_acct = account(kCashAccount, "transfers"), transfer = account(kTransferAccount, "transfers");
       for (uint32_t i = 0; i < u_.transfers[month_ - 1]; ++i) {
-        next_note();
+        if (i % kTransfersANote == 0) next_note();
         Money amount = 100 * (1 + i % 997);
         post(last_day, transfer, cash_acct, amount, 0);
         post(last_day, cash_acct, transfer, amount, 0);

@@ -129,9 +129,12 @@ struct Unit {
   std::vector<Employee> staff;
   std::vector<OnCollection> register_firms;
   // Internal transfers on the last day of month m (index m - 1), each
-  // posted there and back: a large unit's filler notes.
+  // posted there and back: a large unit's filler notes, kTransfersANote
+  // transfers a note, so that a month's notes keep numbers of their own in
+  // the note's 16-bit field (two such units cumulated as well).
   std::vector<uint32_t> transfers;
 };
+inline constexpr uint32_t kTransfersANote = 100;
 
 // Reads the unit from a folder of examples/.
 Unit read_examples(const std::string& folder);
