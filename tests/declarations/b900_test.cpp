@@ -279,7 +279,7 @@ TEST(Notar, EveryRefusedKeySaysWhyOnTheStatusLine) {
       {"a letter of no option", "QT", "Alegere necunoscuta: tastati una din optiunile aratate."},
       {"Up before the first record", "A" + harness::kUp() + "\x1bT", "Sus: nu este un UAT inaintea acestuia in fisier."},
       {"Down past the last record", "A" + harness::kDown() + "\x1bT", "Jos: nu este un UAT dupa acesta in fisier."},
-      {"PgDn past the list", "A" + harness::ext(81) + "\x1bT", "PgDn: lista nu mai are 40 de UAT-uri dupa acestea."},
+      {"PgDn past the list", "A" + harness::ext(81) + "\x1bT", "PgDn: lista nu mai are UAT-uri dupa cele aratate."},
       {"F3 at the code", "A" + f3 + "\x1bT", "Tasta fara efect: CUI si Enter, Sus/Jos fisierul, PgUp/PgDn lista, Esc meniul."},
       {"Enter without a code", "A\r\x1bT", "Tastati CUI-ul unui UAT din lista din dreapta."},
       {"a code of no administration", "A1234\r\x1bT", "CUI 1234 nu este in lista UAT (ADMIN.BAL)."},
