@@ -48,6 +48,16 @@ constexpr hub::HubEdition kSigningEdition{"Z I D E D", &decl_2026, "", "", nullp
 // Box characters of code page 852.
 constexpr char kH = '\xC4';
 
+// Why a key or a code is refused: at the UAT's code, at the month's
+// amount.
+constexpr char kCodeKeys[] = "Tasta fara efect: CUI si Enter, Sus/Jos fisierul, PgUp/PgDn lista, Esc meniul.";
+constexpr char kNoRecordBefore[] = "Sus: nu este un UAT inaintea acestuia in fisier.";
+constexpr char kNoRecordAfter[] = "Jos: nu este un UAT dupa acesta in fisier.";
+constexpr char kNoPageAfter[] = "PgDn: lista nu mai are UAT-uri dupa cele aratate.";
+constexpr char kNoCode[] = "Tastati CUI-ul unui UAT din lista din dreapta.";
+constexpr char kUnknownCode[] = "CUI %lu nu este in lista UAT (%s).";
+constexpr char kAmountKeys[] = "Tasta fara efect: suma lunii si Enter; Sus, Jos sau Esc revin la CUI.";
+
 // The program's state (the system's globals of `notar`).
 struct Notar {
   hub::HubState hub{kSigningEdition};
@@ -61,6 +71,7 @@ struct Notar {
   unsigned month = 1, year = 2000;
   int lin = 10;          // screen row of the month in the month table
   char menu = 'A';
+  editor::RefusalNote note;  // why the last key was refused
 };
 
 // Index of the UAT with the code, or -1.
@@ -153,12 +164,13 @@ void edit_amount(Notar& n) {
   for (;;) {
     reafis(n);
     gotoxy(7, n.lin);
+    n.note.show();
     char text[16];
     int r = citire_suma({8, 0, 0}, text);
     uint32_t v;
     if (r == 72 || r == 13 || r == 80 || r == 79) return;
     if (!number_typed(r, text, v)) {
-      beep();
+      n.note.refuse(kAmountKeys);
       continue;
     }
     n.artn.amount[n.month - 1] = v;
@@ -178,6 +190,7 @@ void actualizari(Notar& n) {
   for (;;) {
     reafis(n);
     gotoxy(5, 3);
+    n.note.show();
     char text[16];
     int r = citire_numar(8, 0, 0, text);
     uint32_t code = 0;
@@ -186,14 +199,14 @@ void actualizari(Notar& n) {
         return;
       case 72:
         if (n.amounts.empty() || n.pozitia == 0) {
-          beep();
+          n.note.refuse(kNoRecordBefore);
         } else {
           n.artn = n.amounts[--n.pozitia];
         }
         continue;
       case 80:
         if (n.pozitia + 1 >= n.amounts.size()) {
-          beep();
+          n.note.refuse(kNoRecordAfter);
         } else {
           n.artn = n.amounts[++n.pozitia];
         }
@@ -205,7 +218,7 @@ void actualizari(Notar& n) {
         if (n.poz + 40 < n.admin.size())
           n.poz += 40;
         else
-          beep();
+          n.note.refuse(kNoPageAfter);
         continue;
       case 13:
         code = n.artn.fiscal_code;
@@ -214,11 +227,17 @@ void actualizari(Notar& n) {
         number_typed(r, text, code);
         break;
       default:
-        beep();
+        n.note.refuse(kCodeKeys);
         continue;
     }
-    if (code == 0 || find_uat(n.admin, code) < 0) {
-      beep();
+    if (code == 0) {
+      n.note.refuse(kNoCode);
+      continue;
+    }
+    if (find_uat(n.admin, code) < 0) {
+      char why[96];
+      std::snprintf(why, sizeof why, kUnknownCode, static_cast<unsigned long>(code), nume_admin);
+      n.note.refuse(why);
       continue;
     }
     auto it = std::find_if(n.amounts.begin(), n.amounts.end(),
@@ -496,10 +515,10 @@ void write_b900(const UnitIdentity& unit, const Distribution& d, const std::vect
 void run_notar(int argc, char** argv) {
   auto n = std::make_unique<Notar>();
   start_notar(*n, argc, argv);
-  StatusLine note;
   for (;;) {
     reafis(*n);
     gotoxy(9, 1);
+    n->note.show();
     char answer[4] = "";
     int r = read_choice(1, answer);
     char c = n->menu;
@@ -508,7 +527,7 @@ void run_notar(int argc, char** argv) {
     else if (r != 13 && r != 80)
       c = 0;
     if (c != 'A' && c != 'E' && c != 'X' && c != 'T') {
-      note.refuse(kNotAnOption);
+      n->note.refuse(kNotAnOption);
       continue;
     }
     n->menu = c;

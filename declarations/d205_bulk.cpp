@@ -27,6 +27,11 @@ namespace {
 
 constexpr char kH = '\xC4', kV = '\xB3';
 
+// Why an answer is refused: an income type other than those of `Taxe`; a
+// recode onto the type it comes from.
+constexpr char kTypeCodes[] = "Cod taxa: 08, 09, 11, 12, 16, 18, 21, 22 sau 29; END sau Esc revine la meniu.";
+constexpr char kSameType[] = "Codul nou trebuie sa difere de cel vechi (%02u).";
+
 std::string number_text(double v) {
   char t[kNumberTextRoom];
   Scr0(v, t);
@@ -58,6 +63,7 @@ bool ask_dn(const char* prompt, char shown = 0) {
 unsigned ask_type(const char* prompt) {
   cprintf("%s", prompt);
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("  ");
@@ -67,7 +73,7 @@ unsigned ask_type(const char* prompt) {
     if (r == 79) return 0;
     unsigned v = r == 0 ? static_cast<unsigned>(std::atoi(t)) : 0;
     if (r == 0 && is_income_type(v)) return v;
-    beep();
+    note.refuse(kTypeCodes);
   }
 }
 
@@ -292,7 +298,7 @@ void verificare(Ben& b) {
     cprintf("\nTaxa %02u %013.0f %u %% x %.0f = %.0f diferit de %.0f", e.type, e.cnp, p, double{r.base}, expected,
             double{r.tax});
     cprintf(" %32.32s", std::string(r.name, 32).c_str());
-    if (MYgetch() == 'x') {
+    if (typed_key() == 'x') {
       // The work copy is written first: what was entered is kept.
       golesc(b);
       plat::exit_program(0);
@@ -353,11 +359,16 @@ void recod_taxa(Ben& b) {
   unsigned from = ask_type("\nCod taxa veche sau END:");
   if (from == 0) return;
   unsigned to;
-  for (;;) {
-    to = ask_type("\nCod taxa noua  sau END:");
-    if (to == 0) return;
-    if (to != from) break;
-    beep();
+  {
+    StatusLine note;
+    for (;;) {
+      to = ask_type("\nCod taxa noua  sau END:");
+      if (to == 0) return;
+      if (to != from) break;
+      char why[80];
+      std::snprintf(why, sizeof why, kSameType, from);
+      note.refuse(why);
+    }
   }
   // A person who already has a record under the new type would get two
   // under one key: the recode is refused and the persons named.

@@ -34,6 +34,21 @@ constexpr uint8_t kAttr = editor::kTemplateAttr;
 constexpr uint8_t kPickAttr = 0x1F;
 constexpr uint8_t kCursorAttr = editor::kAlertAttr;
 
+// Why a key is refused. The add and modify screens: the keys a field
+// takes; Esc, which the modify screen does not take.
+constexpr char kAddKeys[] = "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile.";
+constexpr char kModifyKeys[] = "Tasta fara efect: Sus/Jos/Enter muta campul; Sus pe Nume revine la lista.";
+constexpr char kCountryKeys[] = "Tasta fara efect: codul tarii, PgUp/PgDn lista tarilor, Sus/Jos/Enter.";
+constexpr char kEscInModify[] = "Esc nu iese din modificare: Sus pana la Nume revine la lista, fara salvare.";
+// The browse screens.
+constexpr char kListTop[] = "Sus: sunteti la inceputul listei.";
+constexpr char kListEnd[] = "Jos: sunteti la sfarsitul listei.";
+constexpr char kNoPageAfter[] = "PgDn: lista nu mai are o pagina dupa aceasta.";
+constexpr char kModifyListKeys[] = "Tasta fara efect: Enter modifica, Sus/Jos, PgUp/PgDn, Esc meniul.";
+constexpr char kDeleteListKeys[] = "Tasta fara efect: D sterge, N pastreaza, Sus/Jos, PgUp/PgDn, Esc meniul.";
+// The import's amount.
+constexpr char kImportSum[] = "Suma: tastati un numar de lei, de cel mult 6 cifre, apoi Enter.";
+
 // `EX`: the menu box (IM is accepted but not shown).
 constexpr const char* EX[8] = {
     "PI=Preluare Inregistari din anul precedent      AI=Adaugari de Inregistrari de la consola",
@@ -118,8 +133,9 @@ void draw_record(const Ben& b, const beneficiary_record& r, bool pick_list) {
 enum class Step { accept, back, stay, end };
 
 // The number fields: the integer part of what is typed; an amount is read
-// in the forms the suite shows amounts (1.500, 1.500,00).
-Step number_field(int x, int y, uint8_t digits, double& value, bool amount = false) {
+// in the forms the suite shows amounts (1.500, 1.500,00). A key the field
+// does not take is refused with `keys`.
+Step number_field(Ben& b, const char* keys, int x, int y, uint8_t digits, double& value, bool amount = false) {
   gotoxy(x, y);
   char text[24];
   int r = amount ? citire_suma({digits, 0, 0}, text) : citire_numar(digits, 0, 0, text);
@@ -130,7 +146,7 @@ Step number_field(int x, int y, uint8_t digits, double& value, bool amount = fal
   if (r == 13 || r == 80) return Step::accept;
   if (r == 72) return Step::back;
   if (r == 79) return Step::end;
-  beep();
+  b.note.refuse(keys);
   return Step::stay;
 }
 
@@ -150,12 +166,20 @@ int text_field(int x, int y, const char* shown, uint8_t len, char* out) {
 Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool adding) {
   draw_record(b, r, field == 3);
   const int y = 2 + field;
+  gotoxy(23, y);
+  b.note.show();
+  const char* keys = field == 3 ? kCountryKeys : adding ? kAddKeys : kModifyKeys;
+  // A text field's answer other than the value, Up, Down, Enter and Esc.
+  auto other_key = [&](int k) {
+    b.note.refuse(k == 79 ? kEscInModify : keys);
+    return Step::stay;
+  };
   switch (field) {
     case 0: {
       double v = r.income_type;
-      Step s = number_field(23, y, 2, v);
+      Step s = number_field(b, keys, 23, y, 2, v);
       if (s == Step::back) {
-        beep();
+        b.note.refuse(editor::kFirstField);
         return Step::stay;
       }
       if (s == Step::accept && !is_income_type(static_cast<unsigned>(v))) {
@@ -167,7 +191,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
     }
     case 1: {
       double v = r.cnp;
-      Step s = number_field(23, y, 13, v);
+      Step s = number_field(b, keys, 23, y, 13, v);
       if (s != Step::accept) return s;
       if (val_CNP(v) != 0) {
         eroare("CNP eronat.");
@@ -185,10 +209,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
       int k = text_field(23, y, r.name, 32, out);
       if (k == 72) return Step::back;
       if (k == 79 && adding) return Step::end;
-      if (k != 0 && k != 13 && k != 80) {
-        beep();
-        return Step::stay;
-      }
+      if (k != 0 && k != 13 && k != 80) return other_key(k);
       char name[32];
       if (k == 0)
         normalise_name(out, 32, name, 32);
@@ -214,10 +235,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
         if (b.pozt <= 225) b.pozt += 23;
         return Step::stay;
       }
-      if (k != 0 && k != 13 && k != 80) {
-        beep();
-        return Step::stay;
-      }
+      if (k != 0 && k != 13 && k != 80) return other_key(k);
       char code[2] = {r.country[0], r.country[1]};
       if (k == 0) {
         code[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
@@ -240,20 +258,16 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
       int k = text_field(23, y, r.foreign_id, 16, out);
       if (k == 72) return Step::back;
       if (k == 79 && adding) return Step::end;
-      if (k != 0 && k != 13 && k != 80) {
-        beep();
-        return Step::stay;
-      }
+      if (k != 0 && k != 13 && k != 80) return other_key(k);
       if (k == 0) std::memcpy(r.foreign_id, out, 16);
       return Step::accept;
     }
     default: {
       double v = field == 5 ? r.first_amount : field == 6 ? r.second_amount : field == 7 ? r.base : r.tax;
-      Step s = number_field(23, y, 7, v, true);
+      Step s = number_field(b, keys, 23, y, 7, v, true);
       if (s == Step::end) {
         if (adding) return s;
-        beep();
-        return Step::stay;
+        return other_key(79);
       }
       if (s != Step::accept) return s;
       if (field == 5) r.first_amount = v;
@@ -305,7 +319,7 @@ void modificare(Ben& b, uint32_t rec) {
   for (;;) {
     Step s = edit_field(b, r, field, direction, false);
     if (s == Step::end) {
-      beep();
+      b.note.refuse(kEscInModify);
       continue;
     }
     if (s == Step::back) {
@@ -363,12 +377,21 @@ void browse(Ben& b, bool deleting) {
     }
     img.show();
     gotoxy(deleting ? 37 : 48, 4 + static_cast<int>(cur - first));
+    b.note.show();
+    unsigned long pasted = plat::pasted_key_bytes();
     int k = MYgetch();
     bool ext = k == 0xE0 || k == 0;
     if (ext) k = MYgetch();
+    // A pasted key chooses nothing here, as at a menu: a paste of D's
+    // would mark one record after another.
+    if (plat::pasted_key_bytes() != pasted) {
+      plat::drop_waiting_keys();
+      b.note.refuse(kPasteIsNoChoice);
+      continue;
+    }
     auto down = [&](bool ring) {
       if (cur + 1 >= list.size()) {
-        if (ring) beep();
+        if (ring) b.note.refuse(kListEnd);
         return;
       }
       ++cur;
@@ -376,7 +399,7 @@ void browse(Ben& b, bool deleting) {
     };
     if (ext && k == 72) {
       if (cur == 0) {
-        beep();
+        b.note.refuse(kListTop);
       } else {
         if (cur == first) --first;
         --cur;
@@ -391,7 +414,7 @@ void browse(Ben& b, bool deleting) {
         first += 21;
         cur = first;
       } else {
-        beep();
+        b.note.refuse(kNoPageAfter);
       }
     } else if ((ext && k == 79) || (!ext && k == 27)) {
       if (deleting) golesc(b);
@@ -405,7 +428,7 @@ void browse(Ben& b, bool deleting) {
       r.flags = static_cast<uint8_t>(mark ? (r.flags | kMarkedForDeletion) : (r.flags & ~kMarkedForDeletion));
       down(false);
     } else {
-      beep();
+      b.note.refuse(deleting ? kDeleteListKeys : kModifyListKeys);
     }
   }
 }
@@ -508,16 +531,19 @@ void salvare(Ben& b) {
   x = wherex();
   y = wherey();
   double sum = 0;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("%6s", "");
-    gotoxy(x, y);
-    char t[16];
-    if (citire_numar(6, 0, 0, t) == 0) {
-      sum = std::floor(std::strtod(t, nullptr));
-      break;
+  {
+    StatusLine note;
+    for (;;) {
+      gotoxy(x, y);
+      cprintf("%6s", "");
+      gotoxy(x, y);
+      char t[16];
+      if (citire_numar(6, 0, 0, t) == 0) {
+        sum = std::floor(std::strtod(t, nullptr));
+        break;
+      }
+      note.refuse(kImportSum);
     }
-    beep();
   }
   keep_old_file(b);
   std::vector<beneficiary_record> recs;
@@ -533,8 +559,7 @@ void salvare(Ben& b) {
     double code = std::strtod(line.substr(0, 13).c_str(), nullptr);
     if (val_CNP(code) != 0) {
       cprintf("\nCNP eronat la %s", line.c_str());
-      int k = MYgetch();
-      if (k == 'x') {
+      if (typed_key() == 'x') {
         write_beneficiary_file(b, recs);
         plat::exit_program(0);
       }
@@ -594,6 +619,14 @@ void menu_screen(const Ben& b) {
 }
 
 }  // namespace
+
+int typed_key() {
+  return typed_choice(1, [] {
+    int k = MYgetch();
+    if (k == 0 || k == 0xE0) MYgetch();
+    return k;
+  });
+}
 
 std::vector<beneficiary_record> read_beneficiary_file(const char* name) {
   // An absent file reads as empty: it is made by the first save.

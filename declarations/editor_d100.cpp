@@ -22,6 +22,11 @@ namespace {
 constexpr int kEsc = 79, kEnter = 13, kUp = 72, kDown = 80, kRight = 77, kPgUp = 73, kPgDn = 81;
 constexpr int kLastField = 5 * static_cast<int>(kImpoRows) - 1;  // 384
 
+// Why a key is refused.
+constexpr char kLastFieldNote[] = "Sunteti pe ultimul camp: Jos nu mai are unde merge.";
+constexpr char kNoPageAfter[] = "PgDn: nu mai sunt 4 obligatii dupa aceasta; mergeti mai departe cu Jos.";
+constexpr char kObligationKeys[] = "Tasta fara efect: D/N sau suma, Sus/Jos/Enter, PgUp/PgDn, Esc incheie.";
+
 // Labels of the four amounts by declaration kind.
 constexpr char kAmountLabels[4][4][15] = {
     {"Datorata      ", "              ", "De plata      ", "De recuperat  "},
@@ -183,6 +188,7 @@ void normalise_obligations(declaration_month_head& head, unsigned m) {
 void obligations_screen(EditorState& s) {
   s.nr = 0, s.sens = 1;
   declaration_month_head& head = s.artdl.head(s.month);
+  RefusalNote note;
   for (;;) {
     normalise_obligations(head, s.month);
     if (s.nr > kLastField || s.nr < 0) s.nr = 0;
@@ -201,9 +207,11 @@ void obligations_screen(EditorState& s) {
     int key;
     if (c == 0) {
       gotoxy(53, y);
+      note.show();
       key = citire_text(1, text);
     } else {
       gotoxy(70, y + c - 1);
+      note.show();
       key = citire_suma({9, 0, 1}, text);
     }
     int page = 20 * (s.nr / 20);
@@ -212,7 +220,7 @@ void obligations_screen(EditorState& s) {
         return;
       case kUp:
         if (s.nr == 0) {
-          beep();
+          note.refuse(kFirstField);
         } else {
           --s.nr, s.sens = -1;
         }
@@ -221,7 +229,7 @@ void obligations_screen(EditorState& s) {
       case kRight:
       case kEnter:
         if (c == 4 && s.nr + 1 > kLastField) {
-          beep();
+          note.refuse(kLastFieldNote);
           continue;
         }
         ++s.nr, s.sens = 1;
@@ -231,7 +239,7 @@ void obligations_screen(EditorState& s) {
         continue;
       case kPgDn:
         if (s.nr + 20 > kLastField) {
-          beep();
+          note.refuse(kNoPageAfter);
           continue;
         }
         s.nr = page + 20, s.sens = 1;
@@ -239,7 +247,7 @@ void obligations_screen(EditorState& s) {
       case 0:
         break;
       default:
-        beep();
+        note.refuse(kObligationKeys);
         continue;
     }
     // What the next pass would clear is refused as it is typed.

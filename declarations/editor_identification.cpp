@@ -48,6 +48,15 @@ constexpr Field kFields[22] = {
 
 constexpr int kEsc = 79, kEnter = 13, kUp = 72, kDown = 80, kF1 = 59, kHome = 71, kPgUp = 73, kPgDn = 81;
 
+// Why a key is refused: the keys a field takes, by field; Home with
+// nothing on the clipboard.
+constexpr char kFieldKeys[] = "Tasta fara efect: Sus/Jos/Enter muta campul, Esc incheie ecranul.";
+constexpr char kNameKeys[] = "Tasta fara efect: F1 pagina fiscala, Home din clipboard, Sus/Jos/Enter, Esc.";
+constexpr char kCaenKeys[] = "Tasta fara efect: PgUp/PgDn lista CAEN, Sus/Jos/Enter, Esc.";
+constexpr char kEmptyClipboard[] = "Clipboard-ul este gol: Home nu are ce pune in Denumire.";
+
+const char* field_keys(int nr) { return nr == 1 ? kNameKeys : nr == 18 ? kCaenKeys : kFieldKeys; }
+
 void pad(const char* text, char* field, size_t width) {
   size_t n = std::strlen(text);
   for (size_t i = 0; i < width; ++i) field[i] = i < n ? text[i] : ' ';
@@ -377,6 +386,7 @@ void identification_screen(EditorState& s) {
   s.nr = 0;
   s.sens = 1;
   declaration_identification& id = s.artdl.id();
+  RefusalNote note;
   for (;;) {
     apply_pass_rules(id);
     reafis_ID(s);
@@ -394,12 +404,14 @@ void identification_screen(EditorState& s) {
       for (int i = 0; i < 3; ++i) box.text(50, 1 + i, rap_TVA[i], kCurrentAttr, 31);
       box.show();
     }
+    gotoxy(kFields[s.nr].x, kFields[s.nr].y);
+    note.show();
     char text[64] = "";
     int key = read_field(s, text);
     if (key == kEsc) break;
     if (key == kUp) {
       if (s.nr == 0) {
-        beep();
+        note.refuse(kFirstField);
       } else {
         --s.nr;
         s.sens = -1;
@@ -414,7 +426,7 @@ void identification_screen(EditorState& s) {
       // The clipboard's text, accepted as typed.
       uclip();
       if (clip[0] == '\0') {
-        beep();
+        note.refuse(kEmptyClipboard);
         continue;
       }
       std::snprintf(text, 39, "%.38s", clip);
@@ -427,7 +439,7 @@ void identification_screen(EditorState& s) {
     if (key == kEnter || key == kDown) {
       stored_text(s, text);
     } else if (key != 0) {
-      beep();
+      note.refuse(field_keys(s.nr));
       continue;
     }
     if (accept(s, text)) {

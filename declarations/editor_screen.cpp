@@ -3,10 +3,22 @@
 
 #include <cstdio>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/numbers.h"
 
 namespace editor {
+
+const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
+
+void RefusalNote::show() {
+  if (why_.empty()) return;
+  StatusLine note;
+  note.refuse(why_.c_str());
+  // The next drawing of the screen replaces it.
+  note.keep();
+  why_.clear();
+}
 
 void ScreenImage::clear(uint8_t attr) {
   for (auto& row : cells)

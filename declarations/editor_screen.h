@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace editor {
 
@@ -22,6 +24,22 @@ struct ScreenImage {
   void paint(int x, int y, int n, uint8_t attr);
   void show() const;
 };
+
+// The reason of a refused key or value on a screen that is drawn whole
+// again before its next key: refuse() keeps it, show() (with the screen
+// drawn and the cursor at the field to be read) gives the beep and puts it
+// on the status line, where it stays until the next drawing replaces it.
+class RefusalNote {
+ public:
+  void refuse(std::string why) { why_ = std::move(why); }
+  void show();
+
+ private:
+  std::string why_;
+};
+
+// The first field of a screen: Up has nowhere to go.
+extern const char kFirstField[];
 
 // An amount as the screens show it: the value with thousands dots, "%.0f"
 // when that exceeds 10 characters, right-aligned in 10; blank for 0 unless

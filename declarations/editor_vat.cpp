@@ -16,6 +16,7 @@
 #include "records/account_archive.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -29,6 +30,21 @@ namespace {
 
 constexpr int kEsc = 79, kEnter = 13, kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPgUp = 73, kPgDn = 81;
 constexpr int kF1 = 59, kF2 = 60, kF10 = 68;
+
+// Why a key or a value is refused. The row screen:
+constexpr char kFirstPage[] = "PgUp: sunteti pe prima pagina de randuri.";
+constexpr char kComputedRow[] = "Randul %s este un total calculat de program: nu se tasteaza.";
+constexpr char kRowKeys[] = "Tasta fara efect: suma, F10 calcul TVA, F1/F2 +/-1, PgUp/PgDn, Esc pagina 2.";
+constexpr char kPastTheFile[] = "F1/F2: suma ar iesi din limitele fisierului (-2.147.483.648 .. 2.147.483.647).";
+// The second page, by field: the keys it takes; a pro rata or a count of
+// invoices out of its range.
+constexpr char kAmountKeys[] = "Tasta fara efect: suma, F1/F2 +/-1, Sus, Jos/Enter/Dreapta, Esc la Da/Nu.";
+constexpr char kCountKeys[] = "Tasta fara efect: numarul de facturi, Sus, Jos/Enter, Esc la Da/Nu.";
+constexpr char kMarkKeys[] = "Tasta fara efect: D sau N, Sus, Jos/Enter/Dreapta.";
+constexpr char kLastMarksKeys[] = "Tasta fara efect: D sau N, Sus/Stanga, Jos/Enter/Dreapta.";
+constexpr char kProRataKeys[] = "Tasta fara efect: pro rata de la 0,01 la 100, Sus, Jos/Enter/Dreapta.";
+constexpr char kProRataRange[] = "Pro rata %s nu se poate: de la 0,01 la 100.";
+constexpr char kCountRange[] = "Numar de facturi %ld: fisierul tine cel mult 65.535.";
 
 // Box characters of code page 852.
 constexpr char kH = '\xC4', kV = '\xB3', kCross = '\xC5', kLeftT = '\xC3', kRightT = '\xB4';
@@ -61,6 +77,22 @@ void split_balance(DeclarationRecord& r, unsigned m, uint8_t a, uint8_t from, ui
 
 bool has_vat(const VatReturnRow& row) { return row.rates != 0; }
 
+// A message with its value filled in.
+template <class... Args>
+std::string formatted(const char* format, Args... args) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// A number as it was typed, its decimals after a comma as the screens
+// show them (the field editor keeps a typed comma as a point).
+std::string as_typed(const char* text) {
+  std::string t = text;
+  std::replace(t.begin(), t.end(), '.', ',');
+  return t;
+}
+
 // The value typed into a number field: digits, and a trailing '-'.
 int64_t typed_value(const char* text) {
   int64_t v = std::strtoll(text, nullptr, 10);
@@ -69,11 +101,11 @@ int64_t typed_value(const char* text) {
 
 // F1 and F2: the value plus or minus one (refused at the ends of its
 // range). False for any other key.
-bool plus_minus_one(int32_t& value, int key) {
+bool plus_minus_one(int32_t& value, int key, RefusalNote& note) {
   if (key != kF1 && key != kF2) return false;
   int64_t v = int64_t{value} + (key == kF1 ? 1 : -1);
   if (v != clamp32(v)) {
-    beep();
+    note.refuse(kPastTheFile);
   } else {
     value = static_cast<int32_t>(v);
   }
@@ -86,6 +118,7 @@ struct VatScreens {
   const VatTotals& t;
   unsigned m;
   int n;  // N
+  RefusalNote note{};
 
   int32_t field_value(int nr) {
     const vat_amounts a = s.artdl.row(m, static_cast<unsigned>(nr / 2));
@@ -218,6 +251,7 @@ void VatScreens::read_row_field() {
   int r = s.nr / 2, c = s.nr % 2;
   const VatReturnRow& row = tva.rows[r];
   gotoxy(59 + 11 * c, 4 + 5 * (r % 4));
+  note.show();
   char text[16] = "";
   int key = citire_suma({9, 0, 1}, text);
   int poz_TVA = 4 * (s.nr / 8);
@@ -226,7 +260,7 @@ void VatScreens::read_row_field() {
       s.nr = 2 * n, s.sens = 1;
       return;
     case kPgUp:
-      if (poz_TVA < 4) return beep();
+      if (poz_TVA < 4) return note.refuse(kFirstPage);
       s.nr = 2 * (poz_TVA - 4), s.sens = -1;
       return;
     case kPgDn:
@@ -236,7 +270,7 @@ void VatScreens::read_row_field() {
       return;
     case kUp:
     case kLeft:
-      if (s.nr == 0) return beep();
+      if (s.nr == 0) return note.refuse(kFirstField);
       --s.nr, s.sens = -1;
       return;
     case kDown:
@@ -245,9 +279,9 @@ void VatScreens::read_row_field() {
       ++s.nr, s.sens = 1;
       return;
   }
-  if (row.computed) return beep();
+  if (row.computed) return note.refuse(formatted(kComputedRow, row.form_row));
   int32_t value = field_value(s.nr);
-  if (plus_minus_one(value, key)) return set_field_value(s.nr, value);
+  if (plus_minus_one(value, key, note)) return set_field_value(s.nr, value);
   switch (key) {
     case kF10:
       if (c == 1) set_field_value(s.nr, vat_at(s.artdl.row(m, static_cast<unsigned>(r)).base, tva.rates[row_rate(row)]));
@@ -257,7 +291,7 @@ void VatScreens::read_row_field() {
       ++s.nr, s.sens = 1;
       return;
   }
-  beep();
+  note.refuse(kRowKeys);
 }
 
 constexpr const char* kX2Texts[] = {
@@ -349,11 +383,14 @@ void VatScreens::read_second_page_field() {
   int k = s.nr - 2 * n;
   vat_return_tail& tail = s.artdl.tail(m);
   gotoxy(kSecond[k].x, kSecond[k].y);
+  note.show();
   char text[16] = "";
   bool mark = k >= 14 && k != 18;
+  bool count = k == 8 || k == 11;
+  const char* keys = mark ? (k >= 19 ? kLastMarksKeys : kMarkKeys) : k == 18 ? kProRataKeys : count ? kCountKeys : kAmountKeys;
   int key = mark ? citire_text(1, text)
                  : k == 18 ? citire_numar(3, 2, 0, text)
-                 : k == 8 || k == 11 ? citire_numar(6, 0, 0, text) : citire_suma({9, 0, 1}, text);
+                 : count ? citire_numar(6, 0, 0, text) : citire_suma({9, 0, 1}, text);
   auto next = [&] { ++s.nr, s.sens = 1; };
   switch (key) {
     case kUp:
@@ -363,46 +400,46 @@ void VatScreens::read_second_page_field() {
     case kEnter:
       return next();
     case kRight:
-      if (k == 8 || k == 11) return beep();
+      if (count) return note.refuse(keys);
       return next();
     case kLeft:
       if (k == 19 || k == 20) {
         --s.nr, s.sens = -1;
         return;
       }
-      return beep();
+      return note.refuse(keys);
     case kEsc:
       if (k < 14) {
         s.nr = 2 * n + 14, s.sens = 1;
         return;
       }
-      return beep();
+      return note.refuse(keys);
   }
   if (mark) {
-    if (key != 0) return beep();
+    if (key != 0) return note.refuse(keys);
     char c = text[0] == 'd' ? 'D' : text[0] == 'n' ? 'N' : text[0];
-    if (c != 'D' && c != 'N') return beep();
+    if (c != 'D' && c != 'N') return note.refuse(kAnswerDN);
     *second_mark(tail, k) = c == 'D' ? 1 : 0;
     return next();
   }
   if (k == 18) {
-    if (key != 0) return beep();
+    if (key != 0) return note.refuse(keys);
     double value = std::strtod(text, nullptr);
     int64_t stored = static_cast<int64_t>(std::floor(100 * value + 0.1));
-    if (stored == 0 || stored > 10000) return beep();
+    if (stored == 0 || stored > 10000) return note.refuse(formatted(kProRataRange, as_typed(text).c_str()));
     tail.pro_rata = static_cast<uint16_t>(stored);
     return next();
   }
-  if (k == 8 || k == 11) {
-    if (key != 0) return beep();
-    long count = std::strtol(text, nullptr, 10);
-    if (count > 65535) return beep();  // the file keeps 16 bits
-    (k == 8 ? tail.issued_after_check : tail.received_after_check).count = static_cast<uint16_t>(count);
+  if (count) {
+    if (key != 0) return note.refuse(keys);
+    long typed = std::strtol(text, nullptr, 10);
+    if (typed > 65535) return note.refuse(formatted(kCountRange, typed));  // the file keeps 16 bits
+    (k == 8 ? tail.issued_after_check : tail.received_after_check).count = static_cast<uint16_t>(typed);
     return next();
   }
   int32_t value = second_amount(tail, k);
-  if (plus_minus_one(value, key)) return set_second_amount(tail, k, value);
-  if (key != 0) return beep();
+  if (plus_minus_one(value, key, note)) return set_second_amount(tail, k, value);
+  if (key != 0) return note.refuse(keys);
   set_second_amount(tail, k, static_cast<int32_t>(typed_value(text)));
   next();
 }

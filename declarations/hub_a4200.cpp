@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "declarations/editor_screen.h"
 #include "declarations/hub_forms.h"
 #include "declarations/hub_options.h"
 #include "declarations/validation.h"
@@ -46,6 +47,12 @@ constexpr size_t kWorkRecord = 500;
 
 // What the hub put in the scratch folder, one name a line.
 constexpr char kManifest[] = "HUBA4200.LST";
+
+// Why a key or a number is refused at the choice of the file.
+constexpr char kListStart[] = "Sus: lista incepe cu primul fisier.";
+constexpr char kListEnd[] = "Jos: ultimul fisier este deja primul pe ecran.";
+constexpr char kChoiceKeys[] = "Tastati numarul fisierului (0 sau END iese); Sus/Jos muta lista.";
+constexpr char kNoSuchFile[] = "Fisierul %lu nu exista: numerele merg de la 1 la %lu (0 iese).";
 
 struct Found {
   std::string path;  // the system's form: "X:\folder\name.p7s"
@@ -156,8 +163,11 @@ void draw_choices(const std::vector<Found>& index, size_t p) {
 std::string choose(const std::vector<Found>& index) {
   size_t p = 0;
   unsigned width = digits_of(index.size());
+  editor::RefusalNote note;
   for (;;) {
     draw_choices(index, p);
+    // The prompt is on row 25: the note goes on row 24.
+    note.show();
     char typed[16] = "";
     int r = citire_numar(static_cast<uint8_t>(width), 0, 0, typed);
     size_t k;
@@ -165,7 +175,7 @@ std::string choose(const std::vector<Found>& index) {
     if (r == 72 || r == 80) {
       bool back = r == 72;
       if (back ? p == 0 : p + 1 >= index.size())
-        beep();
+        note.refuse(back ? kListStart : kListEnd);
       else
         p = back ? p - 1 : p + 1;
       continue;
@@ -175,11 +185,13 @@ std::string choose(const std::vector<Found>& index) {
     else if (r == 0)
       k = std::strtoul(typed, nullptr, 10);
     else {
-      beep();
+      note.refuse(kChoiceKeys);
       continue;
     }
     if (k > index.size()) {
-      beep();
+      char why[128];
+      std::snprintf(why, sizeof why, kNoSuchFile, static_cast<unsigned long>(k), static_cast<unsigned long>(index.size()));
+      note.refuse(why);
       continue;
     }
     if (k == 0) return {};

@@ -8,6 +8,7 @@
 #include "declarations/hub_declare.h"
 #include "declarations/hub_options.h"
 #include "declarations/validation.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -17,26 +18,35 @@ namespace hub {
 
 namespace {
 
+// Why a number is refused: none typed; typed before.
+constexpr char kNumberKeys[] = "Tastati numarul casei de marcat (cel mult 10 cifre) si Enter, sau END.";
+constexpr char kTwice[] = "Casa de marcat %010llu este deja in lista.";
+
 // The numbers typed, in order, none twice; empty when the user left at the
 // first prompt.
 std::vector<uint64_t> read_register_numbers() {
   std::vector<uint64_t> numbers;
+  char why[96] = "";  // the last refusal's reason, shown with the prompt again
   for (;;) {
     cprintf(numbers.empty() ? "\nNumarul   de identificare al casei de marcat care n-a lucrat sau END:"
                             : "\nAlt numar de identificare al casei de marcat care n-a lucrat sau END:");
     int x = wherex(), y = wherey();
     cprintf("          ");
     gotoxy(x, y);
+    // Until the answer is read; the row comes back before the next prompt.
+    StatusLine note;
+    if (why[0]) note.refuse(why);
+    why[0] = '\0';
     char typed[16] = "";
     int r = citire_numar(10, 0, 0, typed);
     if (r == 79) return numbers;
     if (r != 0) {
-      beep();
+      std::snprintf(why, sizeof why, "%s", kNumberKeys);
       continue;
     }
     uint64_t n = std::strtoull(typed, nullptr, 10);
     if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) {
-      beep();
+      std::snprintf(why, sizeof why, kTwice, static_cast<unsigned long long>(n));
       continue;
     }
     numbers.push_back(n);

@@ -265,3 +265,37 @@ TEST(Notar, TheHubsBWritesTheSampleUnitsB900WithTheShippedList) {
 }
 
 }  // namespace
+
+// No refusal of the screen is a beep alone: a menu letter, a key or a code
+// it does not take says why on the status line until the next key, and no
+// amount is stored.
+TEST(Notar, EveryRefusedKeySaysWhyOnTheStatusLine) {
+  const std::string f3 = harness::kF(3);
+  struct Case {
+    const char* what;
+    std::string keys;  // the refusal, then the keys that end the run
+    std::string why;
+  } const cases[] = {
+      {"a letter of no option", "QT", "Alegere necunoscuta: tastati una din optiunile aratate."},
+      {"Up before the first record", "A" + harness::kUp() + "\x1bT", "Sus: nu este un UAT inaintea acestuia in fisier."},
+      {"Down past the last record", "A" + harness::kDown() + "\x1bT", "Jos: nu este un UAT dupa acesta in fisier."},
+      {"PgDn past the list", "A" + harness::ext(81) + "\x1bT", "PgDn: lista nu mai are UAT-uri dupa cele aratate."},
+      {"F3 at the code", "A" + f3 + "\x1bT", "Tasta fara efect: CUI si Enter, Sus/Jos fisierul, PgUp/PgDn lista, Esc meniul."},
+      {"Enter without a code", "A\r\x1bT", "Tastati CUI-ul unui UAT din lista din dreapta."},
+      {"a code of no administration", "A1234\r\x1bT", "CUI 1234 nu este in lista UAT (ADMIN.BAL)."},
+      {"F3 at the amount", "A4562126\r" + f3 + "\x1b\x1bT", "Tasta fara efect: suma lunii si Enter; Sus, Jos sau Esc revin la CUI."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    fs::path notar = lay_notar(sb, decl_2026, 2026);
+    harness::Run r = sb.run(notar, {"x", params(8, 2026)}, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(on_status_line(r, c.why)) << r.last().text();
+    // At most the record of the code chosen, without amounts.
+    std::string amounts = harness::read_file(unit_dir(sb) / "26NTDEMO.BAL");
+    ASSERT_LE(amounts.size(), 52u);
+    if (amounts.empty()) continue;
+    EXPECT_EQ(amounts.find_first_not_of('\0', 4), std::string::npos);
+  }
+}

@@ -522,3 +522,88 @@ TEST(D205, ABeneficiaryFileOneByteTooLongIsRefusedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two beneficiaries of type 9 in key order (as a flush writes them),
+// Ionescu first in the browse list.
+void lay_two(Sandbox& sb) {
+  lay(sb);
+  builders::write_beneficiaries(unit_files(sb, 2026),
+                                {{.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 1000, .tax = 100},
+                                 {.income_type = 9, .cnp = 2900202123455, .name = "Ionescu Maria", .base = 1000, .tax = 100}});
+}
+
+}  // namespace
+
+// No refusal of the D205 screens is a beep alone: a key a field, the
+// browse lists or a question does not take says why on the status line
+// until the next key, and the list is as it was.
+TEST(D205, EveryRefusedKeySaysWhyOnTheStatusLine) {
+  const std::string up = harness::kUp(), down = harness::kDown(), pgup = harness::ext(73), pgdn = harness::ext(81),
+                    f3 = harness::kF(3);
+  struct Case {
+    const char* what;
+    std::string keys;  // the refusal, then the keys that end the run
+    std::string why;
+  } const cases[] = {
+      {"Up on the income type", "AI" + up + "\x1bTP", "Sunteti pe primul camp: Sus nu mai are unde merge."},
+      {"F3 on the income type", "AI" + f3 + "\x1bTP", "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile."},
+      {"PgUp on the name", "AI161800101221144" + pgup + "\x1bTP",
+       "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile."},
+      {"F3 on the country", "AI161800101221144Ion\r" + f3 + "\x1bTP",
+       "Tasta fara efect: codul tarii, PgUp/PgDn lista tarilor, Sus/Jos/Enter."},
+      // The modify screen opens on the name: Esc refused, Up back to the list.
+      {"Esc on the modify screen", "MI\r\x1b" + up + "\x1bTP",
+       "Esc nu iese din modificare: Sus pana la Nume revine la lista, fara salvare."},
+      {"F3 on the modify screen", "MI\r" + f3 + up + "\x1bTP",
+       "Tasta fara efect: Sus/Jos/Enter muta campul; Sus pe Nume revine la lista."},
+      {"Up at the top of the list", "MI" + up + "\x1bTP", "Sus: sunteti la inceputul listei."},
+      {"Down at its end", "MI" + down + down + "\x1bTP", "Jos: sunteti la sfarsitul listei."},
+      {"PgDn on its only page", "MI" + pgdn + "\x1bTP", "PgDn: lista nu mai are o pagina dupa aceasta."},
+      {"a letter in the modify list", "MIx\x1bTP", "Tasta fara efect: Enter modifica, Sus/Jos, PgUp/PgDn, Esc meniul."},
+      {"Enter in the deletion list", "SI\r\x1bTP", "Tasta fara efect: D sterge, N pastreaza, Sus/Jos, PgUp/PgDn, Esc meniul."},
+      // A paste of D's would mark one record after another.
+      {"D's pasted in the deletion list", "SI" + harness::burst("DD") + "\x1bTP", "Un text lipit nu este o alegere: tastati optiunea."},
+      {"an income type of no table", "ST99\x1bTP", "Cod taxa: 08, 09, 11, 12, 16, 18, 21, 22 sau 29; END sau Esc revine la meniu."},
+      {"Enter on an empty income type", "AT\r\x1bTP", "Cod taxa: 08, 09, 11, 12, 16, 18, 21, 22 sau 29; END sau Esc revine la meniu."},
+      {"a recode onto the same type", "RT0909\x1bTP", "Codul nou trebuie sa difere de cel vechi (09)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_two(sb);
+    const std::string before = harness::read_file(beneficiary_file(sb, 2026));
+    harness::Run r = run(sb, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(on_status_line(r, c.why)) << r.last().text();
+    EXPECT_EQ(harness::read_file(beneficiary_file(sb, 2026)), before);
+  }
+}
+
+// A key pasted at a "press a key, x stops" wait is no answer: a pasted x
+// stops neither the tax check nor the import, and the typed key after it
+// goes on.
+TEST(D205, APastedXStopsNeitherTheTaxCheckNorTheImport) {
+  const std::string kPaste = "Un text lipit nu este o alegere: tastati optiunea.";
+  Sandbox sb;
+  lay(sb);
+  // A dividend taxed at 50 where 16 % of 1000 is 160.
+  builders::write_beneficiaries(unit_files(sb, 2026),
+                                {{.income_type = 8, .cnp = 2900202123455, .name = "Ionescu Maria", .base = 1000, .tax = 50}});
+  harness::Run check = run(sb, "VI" + harness::burst("x") + "  TP");
+  ASSERT_EQ(check.exit_code, 0) << check.stderr_text << check.last().text();
+  EXPECT_TRUE(on_status_line(check, kPaste));
+  EXPECT_TRUE(shown(check, "Aveti o neocncordanta de impozit."));
+
+  // The refused code first: the pasted x, then a key that skips it; the
+  // line after it is imported. An empty sum is refused first.
+  harness::write_file(sb.drive('C') / "lista.txt", "1800101221145 GRESIT NUME\r\n1800101221144 POPESCU ION\r\n");
+  harness::Run import = run(sb, "IMC:\\lista.txt\r\r1000\r" + harness::burst("x") + "  ");
+  ASSERT_EQ(import.exit_code, 0) << import.stderr_text << import.last().text();
+  EXPECT_TRUE(on_status_line(import, "Suma: tastati un numar de lei, de cel mult 6 cifre, apoi Enter."));
+  EXPECT_TRUE(on_status_line(import, kPaste));
+  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(double{recs[0].cnp}, 1800101221144.0);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "builders/unit_files.h"
@@ -550,3 +551,118 @@ TEST(Editor, ARecordOfAnOlderLayoutIsKeptAndCreatedFromLastYear) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string pgup() { return harness::ext(73); }
+std::string up() { return harness::kUp(); }
+
+}  // namespace
+
+// No refusal of the editor's screens is a beep alone: a key a field does
+// not take, or a value out of its range, says why on the status line until
+// the next key, and nothing is stored. The keys that follow the refusal
+// are the ones that would follow a beep.
+TEST(Editor, EveryRefusedKeySaysWhyOnTheStatusLine) {
+  struct Case {
+    const char* what;
+    builders::DeclarationValues record;
+    int month;
+    std::string keys;  // the refusal, then the keys that end the run
+    std::string why;
+    // What must still hold in the record written at the end.
+    std::function<void(const DeclarationRecord&)> kept;
+  };
+  builders::DeclarationValues quarterly = old_values(), monthly = old_values(), at_the_limit = old_values();
+  monthly.vat_period = 1;
+  at_the_limit.vat_period = 1;
+  at_the_limit.months.push_back({.month = 1, .obligations = {}, .vat_rows = {{"1", 2147483647, 0}}});
+  auto name_kept = [](const DeclarationRecord& r) { EXPECT_EQ(text(r.id().name, 13), "SOFT CLUJ SRL"); };
+  auto pro_rata_kept = [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).pro_rata), 10000); };
+  // The second page of January, from its first field (line A's value).
+  const std::string second_page = esc() + esc();
+  const Case cases[] = {
+      // The identification screen.
+      {"Up on the fiscal code", quarterly, 2, up() + esc() + esc(), "Sunteti pe primul camp: Sus nu mai are unde merge.",
+       name_kept},
+      {"Home with an empty clipboard", quarterly, 2, down() + harness::kHome() + esc() + esc(),
+       "Clipboard-ul este gol: Home nu are ce pune in Denumire.", name_kept},
+      {"PgUp on the name", quarterly, 2, down() + pgup() + esc() + esc(),
+       "Tasta fara efect: F1 pagina fiscala, Home din clipboard, Sus/Jos/Enter, Esc.", name_kept},
+      {"F3 on the locality", quarterly, 2, down() + down() + harness::kF(3) + esc() + esc(),
+       "Tasta fara efect: Sus/Jos/Enter muta campul, Esc incheie ecranul.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(text(r.id().locality, 11), "Cluj-Napoca"); }},
+      // The row screen of the VAT return.
+      {"PgUp on the first page", monthly, 1, esc() + pgup() + leave_vat(), "PgUp: sunteti pe prima pagina de randuri.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.row(1, 0).base), 0); }},
+      {"Up on the first row", monthly, 1, esc() + up() + leave_vat(), "Sunteti pe primul camp: Sus nu mai are unde merge.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.row(1, 0).base), 0); }},
+      // Five pages on: form row 16, then the base of the total collected.
+      {"a value typed into a total", monthly, 1, esc() + repeat(pgdn(), 5) + down() + down() + "5\r" + leave_vat(),
+       "Randul 19 este un total calculat de program: nu se tasteaza.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.row(1, 21).base), 0); }},
+      {"F3 on a row", monthly, 1, esc() + harness::kF(3) + leave_vat(),
+       "Tasta fara efect: suma, F10 calcul TVA, F1/F2 +/-1, PgUp/PgDn, Esc pagina 2.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.row(1, 0).base), 0); }},
+      {"F1 past what the file holds", at_the_limit, 1, esc() + harness::kF(1) + leave_vat(),
+       "F1/F2: suma ar iesi din limitele fisierului (-2.147.483.648 .. 2.147.483.647).",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.row(1, 0).base), 2147483647); }},
+      // The second page.
+      {"Left on line A", monthly, 1, second_page + harness::kLeft() + esc() + repeat("\r", 7) + esc(),
+       "Tasta fara efect: suma, F1/F2 +/-1, Sus, Jos/Enter/Dreapta, Esc la Da/Nu.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).line_a.base), 0); }},
+      {"Right on a count of invoices", monthly, 1, second_page + repeat(down(), 8) + harness::kRight() + esc() + repeat("\r", 7) + esc(),
+       "Tasta fara efect: numarul de facturi, Sus, Jos/Enter, Esc la Da/Nu.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).issued_after_check.count), 0); }},
+      {"a count of invoices past 16 bits", monthly, 1, second_page + repeat(down(), 8) + "70000\r" + esc() + repeat("\r", 7) + esc(),
+       "Numar de facturi 70000: fisierul tine cel mult 65.535.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).issued_after_check.count), 0); }},
+      {"Esc on a mark", monthly, 1, second_page + esc() + esc() + repeat("\r", 7) + esc(),
+       "Tasta fara efect: D sau N, Sus, Jos/Enter/Dreapta.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).reverse_charge[0]), 0); }},
+      {"a mark other than D or N", monthly, 1, second_page + esc() + "x" + repeat("\r", 7) + esc(), "Raspundeti cu D (da) sau N (nu).",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).reverse_charge[0]), 0); }},
+      {"a pro rata of 0", monthly, 1, second_page + esc() + repeat("\r", 4) + "0\r" + repeat("\r", 3) + esc(),
+       "Pro rata 0 nu se poate: de la 0,01 la 100.", pro_rata_kept},
+      {"a pro rata above 100", monthly, 1, second_page + esc() + repeat("\r", 4) + "100,5\r" + repeat("\r", 3) + esc(),
+       "Pro rata 100,5 nu se poate: de la 0,01 la 100.", pro_rata_kept},
+      {"Left on the pro rata", monthly, 1, second_page + esc() + repeat("\r", 4) + harness::kLeft() + repeat("\r", 3) + esc(),
+       "Tasta fara efect: pro rata de la 0,01 la 100, Sus, Jos/Enter/Dreapta.", pro_rata_kept},
+      {"Esc on the refund mark", monthly, 1, second_page + esc() + repeat("\r", 6) + esc() + "\r" + esc(),
+       "Tasta fara efect: D sau N, Sus/Stanga, Jos/Enter/Dreapta.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.tail(1).refund), 0); }},
+      // The obligations (a quarterly payer in February has no VAT return).
+      {"Up on the first obligation", quarterly, 2, esc() + up() + esc(), "Sunteti pe primul camp: Sus nu mai are unde merge.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.head(2).declared[0]), 0); }},
+      // Nineteen pages on, the last obligation stands alone: the
+      // twentieth PgDn has no page to go to.
+      {"PgDn on the last page", quarterly, 2, esc() + repeat(pgdn(), 20) + esc(),
+       "PgDn: nu mai sunt 4 obligatii dupa aceasta; mergeti mai departe cu Jos.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.head(2).declared[76]), 0); }},
+      {"F3 on a mark", quarterly, 2, esc() + harness::kF(3) + esc(),
+       "Tasta fara efect: D/N sau suma, Sus/Jos/Enter, PgUp/PgDn, Esc incheie.",
+       [](const DeclarationRecord& r) { EXPECT_EQ(harness::by_value(r.head(2).declared[0]), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    with_record(sb, c.record);
+    sb.set_env("CLIPBOARD_FILE", (sb.root() / "clipboard").string());
+    harness::write_file(sb.root() / "clipboard", "");
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(c.month)}, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(on_status_line(r, c.why)) << r.last().text();
+    c.kept(read_record(sb, 2026, decl_2026));
+  }
+}
+
+// An IBAN pasted in its printed form, in groups of four, is taken without
+// its blanks.
+TEST(Editor, AnIbanPastedInGroupsIsTakenWithoutItsBlanks) {
+  Sandbox sb;
+  with_record(sb);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)},
+                                      repeat(down(), 16) + harness::burst("RO49 AAAA 1B31 0075 9384 0000") + esc() + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_EQ(text(read_record(sb, 2026, decl_2026).id().iban, 24), "RO49AAAA1B31007593840000");
+}

@@ -560,4 +560,40 @@ TEST(HubWrites, ADriveWithoutReportsSaysSo) {
   EXPECT_TRUE(shown(r, "Nu sunt fisiere."));
 }
 
+// No refusal of options O and N is a beep alone: an answer they do not
+// take says why on the status line until the next key, and is not kept.
+TEST(HubWrites, RefusedAnswersOfTheCashRegisterOptionsSayWhy) {
+  Sandbox sb;
+  lay_unit(sb);
+  // O: Enter with nothing typed, a number, the same number again, End, N,
+  // the validation with PDF, Enter after the PDF's name, 0.
+  harness::Run o = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\r1234567\r1234567\r" + harness::kEnd() + "N2\r0");
+  EXPECT_EQ(o.exit_code, 0) << o.stderr_text << o.last().text();
+  EXPECT_TRUE(on_status_line(o, "Tastati numarul casei de marcat (cel mult 10 cifre) si Enter, sau END."));
+  EXPECT_TRUE(on_status_line(o, "Casa de marcat 0001234567 este deja in lista."));
+  EXPECT_NE(harness::read_file(xml_dir(sb) / "F4109_0326.XML").find("totalPlata_A='1'"), std::string::npos);
+
+  sb.set_env("BROWSER", "true");
+  fs::path e = sb.root() / "drive_e";
+  sb.set_env("DRIVE_E", e.string());
+  for (const char* name : {"r01.p7s", "r02.p7s"}) harness::write_file(e / name, "<z/>");
+  struct Case {
+    const char* what;
+    std::string keys;  // at the choice, before Esc leaves it
+    std::string why;
+  } const cases[] = {
+      {"Up at the first file", harness::kUp(), "Sus: lista incepe cu primul fisier."},
+      {"Down at the last", harness::kDown() + harness::kDown(), "Jos: ultimul fisier este deja primul pe ecran."},
+      {"F3", harness::kF(3), "Tastati numarul fisierului (0 sau END iese); Sus/Jos muta lista."},
+      {"a number past the list", "3", "Fisierul 3 nu exista: numerele merg de la 1 la 2 (0 iese)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Run n = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne" + c.keys + "\x1b" "0");
+    EXPECT_EQ(n.exit_code, 0) << n.stderr_text << n.last().text();
+    EXPECT_TRUE(on_status_line(n, c.why)) << n.last().text();
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / "HUBA4200.LST"));  // nothing chosen, nothing copied
+  }
+}
+
 }  // namespace
