@@ -312,3 +312,40 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
     EXPECT_EQ(harness::read_file(order_file(sb)).size(), 1175u + 423u);  // the order then stored
   }
 }
+
+// Every value or key the company data (D) and the order form (A) refuse
+// says why on the status line, and the order file keeps what it held.
+TEST(Budpay, budpay26_EveryRefusalOfTheFormsSaysWhyAndStoresNothing) {
+  const std::string esc = harness::kEsc, up = harness::kUp(), f3 = harness::kF(3);
+  struct Case {
+    const char* name;
+    std::string keys;  // from the menu to the refusal; then the form is left
+    const char* why;
+  } const cases[] = {
+      {"a name not beginning with a letter", "D1ABC\r" + esc, "Denumirea unitatii incepe cu o litera."},
+      {"a fiscal code with letters", "D\rRO12\r" + esc, "Codul fiscal se scrie numai cu cifre (fara RO)."},
+      {"an address after a blank", "D\r\r X\r" + esc, "Camp obligatoriu: Adresa (de la primul caracter)."},
+      {"treasury 0", "D\r\r\r0\r" + esc, "Codul trezoreriei nu poate fi 0 (PgUp, PgDn: tabelul)."},
+      {"a bank name not beginning with a letter", "D\r\r\r\r\r\r1BANCA\r" + esc, "Denumirea bancii incepe cu o litera."},
+      {"up at the first field", "D" + up + esc, "Sunteti la primul camp: Esc iese."},
+      {"a key the company data do not take", "D" + f3 + esc, "Tastati valoarea si Enter; sageata sus inapoi, Esc iese."},
+      {"a key the order's number does not take", "A" + f3 + esc, "Tastati numarul ordinului si Enter; Esc iese."},
+      {"a key an order's field does not take", "A\r" + f3 + up + esc,
+       "Tastati valoarea si Enter; sageata sus inapoi (Esc: din Numar)."},
+  };
+  harness::Sandbox untouched;
+  lay_unit(untouched);
+  ASSERT_EQ(untouched.run_deliverable("budpay26", {"C", params(3)}, "T").exit_code, 0);
+  const std::string before = harness::read_file(order_file(untouched));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys + "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    bool said = false;
+    for (const harness::Screen& s : r.screens) said = said || s.row(25).rfind(c.why, 0) == 0;
+    EXPECT_TRUE(said) << r.last().text();
+    EXPECT_EQ(harness::read_file(order_file(sb)), before);
+  }
+}
