@@ -121,9 +121,7 @@ TEST(RowEditor, EveryKeyTheEditorRefusesSaysWhy) {
     const std::string name_before(read_record(rec, kLayoutLarge2025).head().name, 50);
     harness::Run r = probe(sb, "edit|fsgy2025", c.keys + kEsc + "\r");
     EXPECT_EQ(r.exit_code, 0) << r.last().text();
-    bool said = false;
-    for (const harness::Screen& s : r.screens) said = said || s.row(25).rfind(c.why, 0) == 0;
-    EXPECT_TRUE(said) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 1), 0);
     EXPECT_EQ(std::string(read_record(rec, kLayoutLarge2025).head().name, 50), name_before);
   }

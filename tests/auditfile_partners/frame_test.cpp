@@ -209,9 +209,7 @@ TEST(PartnerFrame, ARefusedBoundSaysWhichCodesItTakes) {
     const std::string before = harness::read_file(d406_file(sb, 3, 2026));
     harness::Run r = run_probe(sb, "S", 3, 2026, c.keys);
     EXPECT_EQ(r.exit_code, 3);
-    bool said = false;
-    for (const harness::Screen& s : r.screens) said = said || s.row(25) == c.why || s.row(24) == c.why;
-    EXPECT_TRUE(said) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), before);
   }
 }

@@ -35,10 +35,6 @@ harness::Run run_probe(const Case& c) {
   return sb.run(testbin_dir() / "toolkit_probe", {c.scenario, "DEMO012600107d\\"}, c.keys);
 }
 
-bool noted(const harness::Run& r, const std::string& note) {
-  return std::any_of(r.screens.begin(), r.screens.end(), [&](const Screen& s) { return s.row(25) == note; });
-}
-
 TEST(Choices, APasteAnswersNothingAtAChoiceOrAStopWait) {
   const Case cases[] = {
       {"Da/Nu pasted, then typed", "choice", "2", burst("DA") + "NU", "rc=0 out=[NU]", kPasteNote},
@@ -55,7 +51,7 @@ TEST(Choices, APasteAnswersNothingAtAChoiceOrAStopWait) {
     harness::Run r = run_probe(c);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.last().row(20), c.want);
-    EXPECT_EQ(noted(r, kPasteNote), !c.note.empty()) << r.last().text();
+    EXPECT_EQ(harness::noted(r, kPasteNote), !c.note.empty()) << r.last().text();
   }
 }
 
@@ -70,7 +66,7 @@ TEST(Choices, TheTextAreaSaysWhyItRefusesAKey) {
     SCOPED_TRACE(c.name);
     harness::Run r = run_probe(c);
     EXPECT_EQ(r.last().row(20), c.want);
-    EXPECT_TRUE(noted(r, c.note)) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
   }
 }
 

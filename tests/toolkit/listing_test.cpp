@@ -220,9 +220,7 @@ TEST_F(Listing, EveryRefusedAnswerSaysWhy) {
     SCOPED_TRACE(c.name);
     harness::Run r = report("24|1|gatov", c.keys, "DEMO0126071C:\\D\\");
     EXPECT_EQ(r.exit_code, 3);
-    bool said = false;
-    for (const harness::Screen& s : r.screens) said = said || s.row(25) == c.why || s.row(24) == c.why;
-    EXPECT_TRUE(said) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     EXPECT_FALSE(fs::exists(work("L.LST")));
   }
 }

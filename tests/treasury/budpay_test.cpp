@@ -343,9 +343,7 @@ TEST(Budpay, budpay26_EveryRefusalOfTheFormsSaysWhyAndStoresNothing) {
     lay_unit(sb);
     harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys + "T");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    bool said = false;
-    for (const harness::Screen& s : r.screens) said = said || s.row(25).rfind(c.why, 0) == 0;
-    EXPECT_TRUE(said) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     EXPECT_EQ(harness::read_file(order_file(sb)), before);
   }
 }

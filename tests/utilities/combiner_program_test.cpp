@@ -914,9 +914,7 @@ TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
     lay_units(sb);
     harness::Run r = sb.run_deliverable("combiner", {"X", params()}, c.keys + harness::kDel());
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    bool said = false;
-    for (const harness::Screen& s : r.screens) said = said || s.row(25).rfind(c.why, 0) == 0;
-    EXPECT_TRUE(said) << all_text(r);
+    EXPECT_TRUE(harness::noted(r, c.why)) << all_text(r);
   }
 }
 

@@ -92,9 +92,7 @@ TEST(Eutrader, EveryRefusalSaysWhyAndStoresNothing) {
     const std::string leave = std::string(harness::kEsc) + harness::kEsc + harness::kEsc + "T";
     harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, c.keys + leave);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    bool said = false;
-    for (const auto& s : r.screens) said = said || s.row(25).rfind(c.why, 0) == 0;
-    EXPECT_TRUE(said) << all_text(r);
+    EXPECT_TRUE(harness::noted(r, c.why)) << all_text(r);
     const fs::path reg = sb.drive('C') / "GLX70" / "DEMO" / "OPER0001.BAL";
     EXPECT_TRUE(!fs::exists(reg) || fs::file_size(reg) == 0);
   }
