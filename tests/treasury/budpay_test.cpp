@@ -347,3 +347,37 @@ TEST(Budpay, budpay26_EveryRefusalOfTheFormsSaysWhyAndStoresNothing) {
     EXPECT_EQ(harness::read_file(order_file(sb)), before);
   }
 }
+
+// The export's questions refuse with the reason on the status line: a
+// folder that is no drive's path, a key at the treasury question (asked
+// when neither the unit's locality nor its county names one).
+TEST(Budpay, budpay26_TheExportsQuestionsSayWhyTheyRefuse) {
+  struct Case {
+    const char* name;
+    const char* locality;
+    const char* county;
+    std::string keys;
+    const char* why;
+  } const cases[] = {
+      {"a folder without its drive", "CLUJ-NAPOCA", "Cluj", "XORDINE\r", "Calea incepe cu discul, ca C:\\ORDINE\\ (litera, doua puncte, \\)."},
+      {"a key the treasury question does not take", "NICAIERI", "", "X" + harness::kF(3),
+       "Tastati codul trezoreriei (1-999) si Enter; Esc renunta."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    builders::DeclarationValues v = firma_test();
+    v.locality = c.locality;
+    v.county = c.county;
+    builders::UnitHeaderValues h;
+    h.county = c.county;
+    lay_unit(sb, v, h);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys);
+    EXPECT_EQ(r.exit_code, 3) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
+    // The treasury question stored nothing in the header.
+    if (std::string(c.county).empty()) {
+      EXPECT_EQ(harness::by_value(header_of(harness::read_file(order_file(sb))).treasury_code), 0);
+    }
+  }
+}
