@@ -19,6 +19,17 @@ payment_order_header header_of(const std::string& bytes) {
   return h;
 }
 
+// The unit laid in a place its declaration record and its header name.
+void lay_unit_in(harness::Sandbox& sb, const char* locality, const char* county, uint8_t sector = 0) {
+  builders::DeclarationValues v = firma_test();
+  v.locality = locality;
+  v.county = county;
+  v.sector = sector;
+  builders::UnitHeaderValues h;
+  h.county = county;
+  lay_unit(sb, v, h);
+}
+
 }  // namespace
 
 TEST(Budpay, budpay26_CreatesTheOrderFileFromTheDeclaration) {
@@ -55,13 +66,7 @@ TEST(Budpay, budpay26_ANewOrderFileTakesTheTreasuryOfTheUnitsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locality);
     harness::Sandbox sb;
-    builders::DeclarationValues v = firma_test();
-    v.locality = c.locality;
-    v.county = c.county;
-    v.sector = c.sector;
-    builders::UnitHeaderValues h;
-    h.county = c.county;
-    lay_unit(sb, v, h);
+    lay_unit_in(sb, c.locality, c.county, c.sector);
     harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "T");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(harness::by_value(header_of(harness::read_file(order_file(sb))).treasury_code), c.want);
@@ -366,12 +371,7 @@ TEST(Budpay, budpay26_TheExportsQuestionsSayWhyTheyRefuse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     harness::Sandbox sb;
-    builders::DeclarationValues v = firma_test();
-    v.locality = c.locality;
-    v.county = c.county;
-    builders::UnitHeaderValues h;
-    h.county = c.county;
-    lay_unit(sb, v, h);
+    lay_unit_in(sb, c.locality, c.county);
     harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys);
     EXPECT_EQ(r.exit_code, 3) << r.stderr_text << r.last().text();
     EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
