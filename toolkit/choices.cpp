@@ -1,6 +1,7 @@
 // Refusals that say why, and menu choices that must be typed.
 #include "toolkit/choices.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,7 @@ const char kPasteIsNoChoice[] = "Un text lipit nu este o alegere: tastati optiun
 const char kNotAnOption[] = "Alegere necunoscuta: tastati una din optiunile aratate.";
 const char kAnswerDN[] = "Raspundeti cu D (da) sau N (nu).";
 const char kAnswerDaNu[] = "Raspundeti cu Da sau Nu.";
+constexpr char kNumberBetween[] = "Tastati un numar de la %lu la %lu.";
 
 StatusLine::~StatusLine() {
   if (shown_ && !kept_) puttext(1, row_, 80, row_, saved_);
@@ -33,6 +35,11 @@ void StatusLine::show(const char* msg) {
   gotoxy(x, y);
 }
 
+void StatusLine::clear() {
+  if (shown_ && !kept_) puttext(1, row_, 80, row_, saved_);
+  shown_ = false;
+}
+
 void StatusLine::refuse(const char* why) {
   beep();
   show(why);
@@ -46,9 +53,16 @@ int typed_choice(int width, const std::function<int()>& read) {
   StatusLine note;
   note.reserve();
   for (;;) {
-    unsigned long pasted = plat::pasted_key_bytes();
+    unsigned long pasted = plat::pasted_key_bytes(), cut = pastes_cut();
+    // Keys of an earlier burst still waiting are a paste that ran on.
+    bool ran_on = plat::keys_waiting();
     int r = read();
-    if (plat::pasted_key_bytes() == pasted) return r;
+    unsigned long burst = plat::pasted_key_bytes() - pasted;
+    if (burst == 0) return r;
+    // At the terminal: the read's keys all taken, none left or cut off.
+    bool one_read_typed = plat::terminal_backend() && !ran_on && !plat::keys_waiting() && pastes_cut() == cut &&
+                          burst <= static_cast<unsigned long>(width);
+    if (one_read_typed) return r;
     plat::drop_waiting_keys();
     puttext(x, y, x + width - 1, y, shown.data());
     gotoxy(x, y);
@@ -62,4 +76,38 @@ int read_choice(uint8_t len, char* out) {
 
 int read_digit_choice(char* out) {
   return typed_choice(1, [&] { return citire_numar(1, 0, 0, out); });
+}
+
+void StatusLine::refuse_later(const char* why) {
+  beep();
+  std::snprintf(later_, sizeof later_, "%s", why);
+}
+
+void StatusLine::redrawn() {
+  if (!later_[0]) return;
+  show(later_);
+  later_[0] = '\0';
+}
+
+void refuse_outside(StatusLine& note, unsigned long low, unsigned long high) {
+  char why[64];
+  std::snprintf(why, sizeof why, kNumberBetween, low, high);
+  note.refuse(why);
+}
+
+void refuse_on_line(const char* why) {
+  beep();
+  cprintf("  %s", why);
+}
+
+bool stop_typed() {
+  StatusLine note;
+  for (;;) {
+    unsigned long pasted = plat::pasted_key_bytes();
+    int k = MYgetch();
+    if (k == 0 || k == 0xE0) k = -MYgetch();
+    if (plat::pasted_key_bytes() == pasted) return k == 'x';
+    plat::drop_waiting_keys();
+    note.refuse(kPasteIsNoChoice);
+  }
 }

@@ -21,11 +21,19 @@ class StatusLine {
   // A refused answer: the beep and why, so that no refusal is a beep alone.
   void refuse(const char* why);
   void keep() { kept_ = true; }
+  // The note goes now (the row as it was); a later show() brings one back.
+  void clear();
+  // For a form that draws the whole screen again before its next key: the
+  // beep now, and `why` shown by redrawn(), which the form calls once it
+  // has drawn (a note shown at once would be drawn over).
+  void refuse_later(const char* why);
+  void redrawn();
 
  private:
   int row_ = 0;  // the row the note is on, 0 before the first
   bool shown_ = false, kept_ = false;
   uint8_t saved_[2 * 80];
+  char later_[80] = "";
 };
 
 // The note shown when a paste reaches a menu or a one-key question.
@@ -40,9 +48,27 @@ extern const char kAnswerDaNu[];
 // until one is typed. An answer any key of which came in a paste (a burst
 // of keys) chooses nothing: the rest of the paste is dropped, the field
 // shows what it showed before, the status line says why, and the answer is
-// read again. Returns what `read` returned for the typed answer.
+// read again. Returns what `read` returned for the typed answer. At the
+// terminal, keys typed quickly may reach the program in one read: a read
+// that brought no more keys than the answer holds, and nothing after it,
+// is typed ("DA" at a Da/Nu question); the script backend marks its pastes,
+// so there every marked burst is one.
 int typed_choice(int width, const std::function<int()>& read);
 // A choice of up to len characters at the cursor, read with citire_text.
 int read_choice(uint8_t len, char* out);
 // A one-digit choice at the cursor, read with citire_numar.
 int read_digit_choice(char* out);
+
+// A number refused for lying outside [low, high]: the beep, and the range
+// on the status line.
+void refuse_outside(StatusLine& note, unsigned long low, unsigned long high);
+
+// A refusal at a prompt that is written again on a new line at every
+// turn: the beep, and why after the answer on the prompt's own line.
+void refuse_on_line(const char* why);
+
+// The wait after a message that a typed x ends the job and any other key
+// goes on from: true for x typed. A key that came in a paste answers
+// nothing (the paste is dropped, the status line says so, the wait goes
+// on); an extended key is read whole.
+bool stop_typed();

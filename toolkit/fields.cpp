@@ -47,16 +47,22 @@ constexpr char kOnePoint[] = "Zecimalele au inceput deja.";
 constexpr char kNoSignHere[] = "Acest camp nu primeste semn.";
 constexpr char kSignAfterDigits[] = "Semnul se scrie dupa cifre.";
 constexpr char kFieldFull[] = "Campul e plin: nu mai incap cifre.";
+// Why the text area editor refuses a key.
+constexpr char kTextAreaKeys[] = "In text: sageti, PgUp, PgDn, End, Ins, Del, Backspace, Enter, Esc.";
+constexpr char kNothingBefore[] = "Cursorul e la inceputul textului: nu e nimic de sters inainte.";
 
 // A paste (keys that came in one burst) never runs on past the field it
 // is in: once a key fills the field, what is left of the burst is dropped.
 // True when that held more than the line end that closes a pasted line:
 // the text was cut, which the beep and the note say.
+unsigned long g_pastes_cut = 0;
+
 bool paste_cut(StatusLine& note) {
   if (!plat::keys_waiting()) return false;
   std::string rest = plat::drop_waiting_keys();
   for (char c : rest)
     if (c != '\r' && c != '\n') {
+      ++g_pastes_cut;
       note.refuse(kPasteCut);
       return true;
     }
@@ -70,6 +76,8 @@ void paste_cut_at_end(StatusLine& note) {
 }
 
 }  // namespace
+
+unsigned long pastes_cut() { return g_pastes_cut; }
 
 int cit_text(uint8_t len, char* out, const TextRule& rule) {
   ix = static_cast<uint16_t>(wherex());
@@ -480,7 +488,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
           }
           continue;
         default:
-          beep();
+          note.refuse(kTextAreaKeys);
           continue;
       }
     }
@@ -498,7 +506,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     }
     if (c == kBackspace) {
       if (p == 0) {
-        beep();
+        note.refuse(kNothingBefore);
         continue;
       }
       std::memmove(text + p - 1, text + p, static_cast<size_t>(len - p));

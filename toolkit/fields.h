@@ -30,6 +30,9 @@ constexpr int kClearToEnd = 11;
 int cit_text(uint8_t len, char* out, const TextRule& rule = {});
 // Reads up to len characters with echo.
 int citire_text(uint8_t len, char* out);
+// How many pastes the editors have cut at the end of their field so far
+// (a pasted line end alone is no cut).
+unsigned long pastes_cut();
 // Reads a number of int_digits and dec_digits; sign_mode -1 no sign and a
 // lone leading 0 ends the field, 0 no sign, 1 trailing '-', 2 '-' or '+'.
 int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out);

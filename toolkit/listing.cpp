@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -163,11 +164,18 @@ void open_viewer_listing(uint8_t destination) {
 // it takes "L"; trailing blanks are dropped.
 // A name of the listing file refused: ".lst" is added to it.
 constexpr char kNoFileName[] = "Tastati un nume fara punct si fara spatii: se adauga .lst.";
+// Why the listing's other questions refuse an answer.
+constexpr char kFileNameKeys[] = "Tastati numele fisierului si Enter (Enter singur da L).";
+constexpr char kPageRows[] = "O pagina are intre 10 si 999 de randuri.";
+constexpr char kFromColumn[] = "Coloana de inceput este intre 001 si 999.";
+constexpr char kToColumn[] = "Coloana de sfarsit este intre %03u si 999.";
+constexpr char kRecreateOrAppend[] = "Tastati 1 (il recreati) sau 2 (adaugati in el).";
 
 void ask_file_name() {
   cprintf("\nFisier de iesire:");
   int x = wherex(), y = wherey();
   cprintf("L%40s", "");
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     char out[41];
@@ -177,7 +185,7 @@ void ask_file_name() {
       return;
     }
     if (rc != 0) {
-      beep();
+      note.refuse(kFileNameKeys);
       continue;
     }
     int n = 40;
@@ -189,11 +197,12 @@ void ask_file_name() {
 }
 
 // A number of up to `digits` digits at the cursor, `shown` written there
-// first; Enter on the empty field gives `if_empty`. Asked again, with a
-// beep, until `ok` takes the value.
+// first; Enter on the empty field gives `if_empty`. Asked again, with the
+// beep and `why` on the status line, until `ok` takes the value.
 template <typename Ok>
-unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, Ok ok) {
+unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, const char* why, Ok ok) {
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%s", shown);
@@ -202,7 +211,7 @@ unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, Ok ok)
     int rc = citire_numar(digits, 0, 0, out);
     unsigned v = rc == 13 ? if_empty : static_cast<unsigned>(std::atoi(out));
     if ((rc == 0 || rc == 13) && ok(v)) return v;
-    beep();
+    note.refuse(why);
   }
 }
 
@@ -210,10 +219,12 @@ unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, Ok ok)
 void ask_column_window() {
   cprintf("\nDin coloana (001-999):");
   int x = wherex(), y = wherey();
-  listing.LEFT = static_cast<uint16_t>(ask_number(3, "", 0, [](unsigned v) { return v != 0; }));
+  listing.LEFT = static_cast<uint16_t>(ask_number(3, "", 0, kFromColumn, [](unsigned v) { return v != 0; }));
   gotoxy(x + 3 + 4, y);
   cprintf("Pana in coloana (%u-999):", listing.LEFT);
-  listing.RIGHT = static_cast<uint16_t>(ask_number(3, "", 0, [](unsigned v) { return v >= listing.LEFT; }));
+  char why[64];
+  std::snprintf(why, sizeof why, kToColumn, listing.LEFT);
+  listing.RIGHT = static_cast<uint16_t>(ask_number(3, "", 0, why, [](unsigned v) { return v >= listing.LEFT; }));
 }
 
 // The system's form of a listing name: every '/' as '\'.
@@ -255,10 +266,7 @@ int apasa() {
   }
   // The prompt goes on a new line at every turn, the page scrolling: a
   // refusal says why after the answer, on the prompt's own line.
-  auto refuse = [](const char* why) {
-    beep();
-    cprintf("  %s", why);
-  };
+  auto refuse = refuse_on_line;
   for (;;) {
     cprintf("\nPag:%u (e,x,d,?,i,w,c,Enter):", listing.pag + 1u);
     char answer[4] = {};
@@ -377,7 +385,7 @@ void plain_frames(char* text, size_t n) {
 
 void cernrpag() {
   cprintf("\nNumar de randuri pe pagina:");
-  listing.nrpag = static_cast<uint16_t>(ask_number(3, "85 ", kViewerRows, [](unsigned v) { return v > 9; }));
+  listing.nrpag = static_cast<uint16_t>(ask_number(3, "85 ", kViewerRows, kPageRows, [](unsigned v) { return v > 9; }));
   listing.nr = static_cast<uint16_t>(listing.nrpag + 1);
 }
 
@@ -412,7 +420,7 @@ void inapoi() {
   cprintf("\n1.Il recreezi din nou (de la inceput)");
   cprintf("\n2.Adaugi in el (in continuare)");
   cprintf("\nOptiune (1,2):");
-  unsigned choice = ask_number(1, "1", 1, [](unsigned v) { return v == 1 || v == 2; });
+  unsigned choice = ask_number(1, "1", 1, kRecreateOrAppend, [](unsigned v) { return v == 1 || v == 2; });
   listing.fis = open_stream(listing.nume_fisier, choice == 1 ? 'w' : 'a');
   if (listing.fis < 0) fail_fast("\nNu pot deschide %s.", listing.nume_fisier);
   if (choice == 2) put("\f");

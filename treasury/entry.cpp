@@ -27,6 +27,11 @@ namespace {
 
 constexpr int kAccepted = 0, kEnter = 13, kUp = 72, kDown = 80, kEsc = 79, kPgUp = 73, kPgDn = 81;
 
+// Why the form refuses a key: the keys a field takes.
+constexpr char kNumberKeys[] = "Tastati numarul ordinului si Enter; Esc iese.";
+constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageata sus inapoi (Esc: din Numar).";
+constexpr char kParagraphKeys[] = "Tastati paragraful (2 cifre) si Enter; Esc sau sageata sus inapoi.";
+
 // Day 25 of the month after the period.
 void due_from_period(payment_order& o) {
   unsigned month = 1, year = o.period_year;
@@ -85,6 +90,9 @@ class OrderForm {
   int dir_ = 1;
   uint32_t record_ = 0;
   uint8_t functional_paragraph_ = 0, economic_paragraph_ = 0;
+  // A key refused, said over the form (and the list beside a field) once
+  // they are drawn again, as the next field is read.
+  StatusLine note_;
   const char* title() const { return edit_ ? "MODIFICARI" : "ADAUGARI"; }
   const payer_bank_slot& slot() const {
     return s_.orders.header().bank_slots[(o_.payer_slot >= 1 && o_.payer_slot <= 15) ? o_.payer_slot - 1 : 0];
@@ -93,6 +101,7 @@ class OrderForm {
 
 int OrderForm::number(int x, int y, int digits, long current, long& value, bool down_keeps) {
   char buf[32];
+  note_.redrawn();
   gotoxy(x, y);
   int k = citire_numar(static_cast<uint8_t>(digits), 0, 0, buf);
   if (k == kEnter || (down_keeps && k == kDown)) {
@@ -104,6 +113,7 @@ int OrderForm::number(int x, int y, int digits, long current, long& value, bool 
 }
 
 int OrderForm::text(int x, int y, int len, char* out, bool down_keeps, const TextRule& rule) {
+  note_.redrawn();
   gotoxy(x, y);
   int k = cit_text(static_cast<uint8_t>(len), out, rule);
   if (k == kEnter || (down_keeps && k == kDown)) {
@@ -119,6 +129,7 @@ int OrderForm::text(int x, int y, int len, char* out, bool down_keeps, const Tex
 
 int OrderForm::date(int x, int y, const date3& current, date3& value, bool& six_digits) {
   char buf[32];
+  note_.redrawn();
   gotoxy(x, y);
   int k = citire_numar(6, 0, 0, buf);
   if (k == kEnter || k == kDown) {
@@ -168,6 +179,7 @@ void OrderForm::beneficiary_of_tax() {
 }
 
 bool OrderForm::ask_paragraph(const BudgetClass& row, uint8_t& paragraph) {
+  StatusLine note;
   for (;;) {
     gotoxy(2, 25);
     cprintf("Paragraf %02u.%02u.", row.first % 100u, row.second % 100u);
@@ -182,7 +194,7 @@ bool OrderForm::ask_paragraph(const BudgetClass& row, uint8_t& paragraph) {
       paragraph = static_cast<uint8_t>(std::strtoul(buf, nullptr, 10));
       return true;
     }
-    beep();
+    note.refuse(kParagraphKeys);
   }
 }
 
@@ -267,12 +279,12 @@ bool OrderForm::step() {
   int k;
   char buf[128];
   auto moved = [&](int key) {
-    // Up goes back; anything else (Esc included) beeps.
+    // Up goes back; anything else (Esc included) is refused.
     if (key == kUp) {
       dir_ = -1;
       --field_;
     } else {
-      beep();
+      note_.refuse_later(kFieldKeys);
     }
   };
 
@@ -280,7 +292,7 @@ bool OrderForm::step() {
     case 0: {
       k = number(8, 4, 5, o_.order_number, v, false);
       if (k == kEsc || k == kUp) return false;
-      if (k != kAccepted) return beep(), true;
+      if (k != kAccepted) return note_.refuse_later(kNumberKeys), true;
       if (v <= 0) return refuse(msg::kNumberZero), true;
       if (v > 65535) return eroare(msg::kNumberTooLarge), true;
       Search f = s_.orders.caut(static_cast<uint16_t>(v));

@@ -10,6 +10,7 @@
 #include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -25,6 +26,9 @@
 namespace treasury {
 
 namespace {
+
+// Why the folder of the treasury program's orders is refused.
+constexpr char kFolderForm[] = "Calea incepe cu discul, ca C:\\ORDINE\\ (litera, doua puncte, \\).";
 
 constexpr int kAccepted = 0, kEnter = 13;
 constexpr char nume_cale[] = "CALEMF.BAL";
@@ -90,6 +94,7 @@ bool ask_treasury_folder(std::string& folder) {
   cprintf("\nCale ORDINE MF:");
   int x = wherex(), y = wherey();
   std::string text;
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%-60.60s", cale);
@@ -102,7 +107,7 @@ bool ask_treasury_folder(std::string& folder) {
       while (!text.empty() && text.back() == ' ') text.pop_back();
       if (text.size() >= 3 && text[1] == ':' && text[2] == '\\') break;
     }
-    beep();
+    note.refuse(kFolderForm);
   }
   if (text.back() != '\\') text += '\\';
   if (text.size() > kFolderFileSize) text.resize(kFolderFileSize);

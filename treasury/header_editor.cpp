@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/iban.h"
@@ -21,6 +22,15 @@ namespace {
 
 constexpr int kAccepted = 0, kEnter = 13, kUp = 72, kDown = 80, kEsc = 79, kPgUp = 73, kPgDn = 81;
 constexpr int kLastStep = 48;
+
+// Why a field of the company data is refused.
+constexpr char kUnitNameLetter[] = "Denumirea unitatii incepe cu o litera.";
+constexpr char kFiscalCodeDigits[] = "Codul fiscal se scrie numai cu cifre (fara RO).";
+constexpr char kAddressEmpty[] = "Camp obligatoriu: Adresa (de la primul caracter).";
+constexpr char kTreasuryZero[] = "Codul trezoreriei nu poate fi 0 (PgUp, PgDn: tabelul).";
+constexpr char kBankNameLetter[] = "Denumirea bancii incepe cu o litera.";
+constexpr char kFirstField[] = "Sunteti la primul camp: Esc iese.";
+constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageata sus inapoi, Esc iese.";
 
 void draw(const payment_order_header& h) {
   FormImage f;
@@ -110,6 +120,7 @@ void date_soc(TreasuryState& st) {
   st.pozt = 0;
   int step = 0, dir = 1;
   char buf[64];
+  StatusLine note;
   while (step <= kLastStep) {
     int slot = step >= 4 ? (step - 4) / 3 : -1, part = step >= 4 ? (step - 4) % 3 : -1;
     if (part > 0 && derived(h.bank_slots[slot])) {
@@ -117,31 +128,41 @@ void date_soc(TreasuryState& st) {
       continue;
     }
     draw(h);
+    // The note goes over the form, and over the list of treasuries.
+    if (step != 3) note.redrawn();
     int k;
-    bool ok = true;
+    // Why the value typed is refused; none while it is taken.
+    const char* why = nullptr;
     if (step == 0) {
       k = text_field(19, 2, 40, buf);
       if (k == kAccepted) {
         buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-        ok = std::isalpha(static_cast<unsigned char>(buf[0])) != 0;
-        if (ok) std::memcpy(h.unit_name, buf, 40);
+        if (!std::isalpha(static_cast<unsigned char>(buf[0])))
+          why = kUnitNameLetter;
+        else
+          std::memcpy(h.unit_name, buf, 40);
       }
     } else if (step == 1) {
       k = text_field(19, 3, 13, buf);
       if (k == kAccepted) {
         size_t n = 13;
         while (n > 0 && buf[n - 1] == ' ') --n;
-        ok = n > 0 && std::strspn(buf, "0123456789") >= n;
-        if (ok) std::memcpy(h.unit_fiscal_code, buf, 13);
+        if (n == 0 || std::strspn(buf, "0123456789") < n)
+          why = kFiscalCodeDigits;
+        else
+          std::memcpy(h.unit_fiscal_code, buf, 13);
       }
     } else if (step == 2) {
       k = text_field(19, 4, 40, buf);
       if (k == kAccepted) {
-        ok = buf[0] != ' ';
-        if (ok) std::memcpy(h.unit_address, buf, 40);
+        if (buf[0] == ' ')
+          why = kAddressEmpty;
+        else
+          std::memcpy(h.unit_address, buf, 40);
       }
     } else if (step == 3) {
       afis_trez(st.pozt);
+      note.redrawn();
       gotoxy(19, 5);
       k = citire_numar(3, 0, 0, buf);
       if (k == kPgUp || k == kPgDn) {
@@ -154,8 +175,10 @@ void date_soc(TreasuryState& st) {
       }
       if (k == kAccepted) {
         long v = std::strtol(buf, nullptr, 10);
-        ok = v != 0;
-        if (ok) h.treasury_code = static_cast<uint16_t>(v);
+        if (v == 0)
+          why = kTreasuryZero;
+        else
+          h.treasury_code = static_cast<uint16_t>(v);
       }
     } else if (part == 0) {
       k = text_field(5, 10 + slot, 24, buf, kIbanField);
@@ -166,22 +189,24 @@ void date_soc(TreasuryState& st) {
     } else {
       k = text_field(39, 10 + slot, 40, buf);
       if (k == kAccepted) {
-        ok = std::isalpha(static_cast<unsigned char>(buf[0])) != 0;
-        if (ok) std::memcpy(h.bank_slots[slot].bank_name, buf, 40);
+        if (!std::isalpha(static_cast<unsigned char>(buf[0])))
+          why = kBankNameLetter;
+        else
+          std::memcpy(h.bank_slots[slot].bank_name, buf, 40);
       }
     }
     if (k == kEsc) break;
     if (k == kUp) {
       if (step == 0) {
-        beep();
+        note.refuse_later(kFirstField);
       } else {
         dir = -1;
         --step;
       }
       continue;
     }
-    if (k != kAccepted || !ok) {
-      beep();
+    if (k != kAccepted || why) {
+      note.refuse_later(why ? why : kFieldKeys);
       continue;
     }
     dir = 1;

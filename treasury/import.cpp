@@ -134,6 +134,7 @@ void cer_zi(const payment_order_header& h, Payment& p) {
   if (p.date.day != 0) return;
   cprintf("\nZiua platii (zzllaa):");
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     char buf[16] = "";
@@ -145,10 +146,11 @@ void cer_zi(const payment_order_header& h, Payment& p) {
       unsigned days = month >= 1 && month <= 12 ? (month == 2 ? (year % 4 == 0 ? 29u : 28u) : tz[month - 1]) : 0;
       if (day >= 1 && day <= days && year > 9) {
         p.date = {static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint8_t>(year)};
+        note.clear();
         break;
       }
     }
-    beep();
+    note.refuse(msg::kBadPaymentDate);
   }
   auto named = [&](unsigned k) { return h.bank_slots[k - 1].bank_name[0] != ' '; };
   p.slot = 1;
@@ -170,7 +172,7 @@ void cer_zi(const payment_order_header& h, Payment& p) {
       p.slot = static_cast<unsigned>(v);
       return;
     }
-    beep();
+    refuse_outside(note, 1, listed);
   }
 }
 
@@ -326,6 +328,7 @@ void Import(TreasuryState& s) {
 
   cprintf("\nIncep cu numarul de ordin:");
   int x = wherex(), y = wherey();
+  StatusLine first_note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%-5u", static_cast<unsigned>(maxim + 1));
@@ -338,7 +341,7 @@ void Import(TreasuryState& s) {
       maxim = static_cast<uint32_t>(v - 1);
       break;
     }
-    beep();
+    refuse_outside(first_note, maxim + 1ul, 65280);
   }
   cprintf("\n1=Ordine de plata");
   cprintf("\n3=Foi de varsamant");

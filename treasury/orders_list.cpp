@@ -27,12 +27,16 @@ constexpr int kAccepted = 0, kEnter = 13, kUp = 72, kEsc = 79;
 
 bool has_live_orders(const OrderFile& f) { return !f.index().empty() && f.index().back().order_number != 0; }
 
+// Why the deletion's number step refuses a key.
+constexpr char kNumberKeys[] = "Tastati numarul ordinului si Enter; Esc iese.";
+
 const payment_order& highest(const OrderFile& f) { return f.record(f.index().back().record); }
 
 // A month 1 to 12, not below `least`, asked at the cursor with the month
 // of the run shown and taken on Enter.
 unsigned ask_month(unsigned least) {
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%02u", static_cast<unsigned>(start.ILUNA));
@@ -45,7 +49,7 @@ unsigned ask_month(unsigned least) {
     else if (k == kAccepted)
       v = std::strtoul(buf, nullptr, 10);
     if ((k == kEnter || k == kAccepted) && v >= least && v >= 1 && v <= 12) return static_cast<unsigned>(v);
-    beep();
+    refuse_outside(note, least > 1 ? least : 1, 12);
   }
 }
 
@@ -92,9 +96,12 @@ void stergeri(TreasuryState& s) {
   OrderFile& f = s.orders;
   if (!has_live_orders(f)) return;
   payment_order o = highest(f);
+  // A number refused, said over the form once it is drawn again.
+  StatusLine number_note;
   for (;;) {
     // The number step.
     reafis(o, s.taxes, "STERGERI");
+    number_note.redrawn();
     gotoxy(8, 4);
     char buf[16] = "";
     int k = citire_numar(4, 0, 0, buf);
@@ -105,11 +112,11 @@ void stergeri(TreasuryState& s) {
     else if (k == kAccepted)
       v = std::strtoul(buf, nullptr, 10);
     else {
-      beep();
+      number_note.refuse_later(kNumberKeys);
       continue;
     }
     if (v == 0 || v > 65535) {
-      beep();
+      number_note.refuse_later(v == 0 ? msg::kNumberZero : msg::kNumberTooLarge);
       continue;
     }
     Search found = f.caut(static_cast<uint16_t>(v));

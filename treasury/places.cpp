@@ -245,7 +245,7 @@ PlaceTreasury treasury_of_place(std::string_view locality, std::string_view coun
       if (p.county.empty() && !key->empty()) p.county = county_of_locality(*key);
     // "Sector 2" alone, or after Bucharest's name.
     if (p.county.empty() && name.sector != 0 && (name.without_rank.empty() || name.without_rank == "BUCURESTI"))
-      p.county = kBucharest;
+      p.county = std::string(kBucharest);  // moved in: assigning the literal trips g++ 12's false -Wrestrict
   }
   if (p.county.empty()) return p;
   if (p.county != kBucharest) {

@@ -23,6 +23,9 @@ namespace treasury {
 
 namespace {
 
+// Why the treasury question refuses a key.
+constexpr char kTreasuryKeys[] = "Tastati codul trezoreriei (1-999) si Enter; Esc renunta.";
+
 void make_folder(const std::string& sys_path) {
   if (plat::access_file(sys_path.c_str()) != 0) plat::make_dir(sys_path.c_str());
 }
@@ -141,6 +144,7 @@ unsigned header_treasury(TreasuryState& s) {
   if (h.treasury_code != 0) return h.treasury_code;
   cprintf("%s", msg::kAskTreasury);
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("   ");
@@ -149,7 +153,7 @@ unsigned header_treasury(TreasuryState& s) {
     const int rc = citire_numar(3, 0, 0, buf);
     if (rc == 79) return 0;  // Esc: the user leaves the option
     if (rc != 0) {
-      beep();
+      note.refuse(kTreasuryKeys);
       continue;
     }
     // Only a treasury of the table: its accounts are built from its code.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 
@@ -14,6 +15,7 @@ constexpr int kAccepted = 0, kEnter = 13;
 uint32_t ask_number(const char* prompt, int digits, uint32_t on_enter, uint32_t least) {
   cprintf("%s", prompt);
   int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%*s", digits, "");
@@ -26,7 +28,7 @@ uint32_t ask_number(const char* prompt, int digits, uint32_t on_enter, uint32_t 
       // Order numbers are 16 bits in the file.
       if (v != 0 && v >= least && v <= 65535) return static_cast<uint32_t>(v);
     }
-    beep();
+    refuse_outside(note, least > 1 ? least : 1, 65535);
   }
 }
 

@@ -23,8 +23,14 @@ namespace utilities {
 
 namespace {
 
+// Why the closing's questions refuse an answer; the question is written
+// again on a new line, so the reason goes after the answer.
+constexpr char kRates[] = "Cotele: 0, 5, 9, 11, 18, 19, 20, 21, 22, 24.";
+constexpr char kGoodsAccount[] = "Cont 371 sau analitic al lui.";
+constexpr char kAnalyticKeys[] = "Cifre si Enter, sau END.";
+
 // A number typed into a numeric field (Enter on an empty field, Esc and
-// command keys are refused with a beep by the caller).
+// command keys are refused by the caller).
 bool typed_number(uint8_t digits, unsigned long& value, int& rc) {
   char buf[16];
   std::memset(buf, ' ', digits);
@@ -42,7 +48,7 @@ unsigned ask_rate() {
     unsigned long v;
     int rc;
     if (typed_number(2, v, rc) && closing_rate_allowed(static_cast<unsigned>(v))) return static_cast<unsigned>(v);
-    beep();
+    refuse_on_line(kRates);
   }
 }
 
@@ -56,7 +62,7 @@ std::string ask_goods_account(unsigned rate) {
       std::snprintf(sym, sizeof sym, "%lu", v);
       if (std::strlen(sym) > 2 && std::strncmp(sym, "371", 3) == 0) return sym;
     }
-    beep();
+    refuse_on_line(kGoodsAccount);
   }
 }
 
@@ -67,11 +73,11 @@ uint32_t ask_analytic() {
     int rc;
     if (typed_number(9, v, rc)) return static_cast<uint32_t>(v);
     if (rc == 79) return 12345;
-    beep();
+    refuse_on_line(kAnalyticKeys);
   }
 }
 
-// D posts, N does not; other answers beep.
+// D posts, N does not; other answers are refused.
 bool ask_post() {
   StatusLine note;
   for (;;) {

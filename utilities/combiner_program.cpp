@@ -29,6 +29,7 @@
 #include "records/file_names.h"
 #include "records/partner_files.h"
 #include "records/unit_header.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -96,6 +97,17 @@ constexpr std::string_view kUnitScreen[25] = {
     "│    │   │             │                                       │               │",
     "└────┴───┴─────────────┴───────────────────────────────────────┴───────────────┘",
 };
+
+// Why the unit screen and the options screen refuse a key or a value.
+constexpr char kUnitKeys[] = "Tastati R, C sau N; sageti sus/jos, END continua, DEL abandoneaza.";
+constexpr char kFirstUnit[] = "Sunteti la prima unitate din lista.";
+constexpr char kLastUnit[] = "Sunteti la ultima unitate din lista: END continua lucrul.";
+constexpr char kMonthKeys[] = "Tastati luna (01-12) si Enter; END continua, DEL abandoneaza.";
+constexpr char kFirstOption[] = "Sunteti la primul camp.";
+constexpr char kFromMonth[] = "De la luna: de la 01 la 12.";
+constexpr char kToMonth[] = "Pana la luna: de la %02u (De la luna) la 12.";
+constexpr char kFlagKeys[] = "Tastati D (da) sau N (nu); END continua, DEL abandoneaza.";
+constexpr char kLastOption[] = "Sunteti la ultimul camp: END continua, DEL abandoneaza.";
 
 // The options screen `E1`, 38 x 20; row 2 takes the letter-spaced year.
 constexpr std::string_view kOptionsScreen[20] = {
@@ -278,11 +290,14 @@ void choose_units(State& s) {
       ++poz;
     return true;
   };
+  // A key refused, said over the screen once it is drawn again.
+  StatusLine note;
   for (;;) {
     draw_units(s, poz, lin);
+    note.redrawn();
     gotoxy(8, 4 + lin);
     char key[4] = {};
-    const int rc = citire_text(1, key);
+    const int rc = read_choice(1, key);
     if (rc == kDel) plat::exit_program(0);
     if (rc == kEnd) {
       if (selection_whole(s)) break;
@@ -290,18 +305,18 @@ void choose_units(State& s) {
     }
     if (rc == kUp) {
       if (poz + lin == 0)
-        beep();
+        note.refuse_later(kFirstUnit);
       else if (lin > 0)
         --lin;
       else
         --poz;
     } else if (rc == kDown || rc == 13) {
-      if (!down()) beep();
+      if (!down()) note.refuse_later(kLastUnit);
     } else if (rc == 0 && key[0] && std::strchr("RCN", std::toupper(static_cast<unsigned char>(key[0])))) {
       s.units[poz + lin].role = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
       down();
     } else {
-      beep();
+      note.refuse_later(kUnitKeys);
     }
   }
   clrscr();
@@ -324,6 +339,7 @@ void draw_options(const State& s) {
 void choose_options(State& s) {
   constexpr int kLast = 2 + kFlags - 1;
   int f = 0;
+  StatusLine note;
   for (;;) {
     draw_options(s);
     gotoxy(kFieldColumn, kFieldRows[f]);
@@ -338,22 +354,24 @@ void choose_options(State& s) {
         if (f == 1)
           f = 0;
         else
-          beep();
+          note.refuse(kFirstOption);
       } else if (rc == 0) {
         const int v = std::atoi(buf);
         const int low = f == 0 ? 1 : s.delal;
         if (v < low || v > 12) {
-          beep();
+          char why[64];
+          std::snprintf(why, sizeof why, kToMonth, static_cast<unsigned>(s.delal));
+          note.refuse(f == 0 ? kFromMonth : why);
           continue;
         }
         (f == 0 ? s.delal : s.pnlal) = static_cast<uint8_t>(v);
         ++f;
       } else {
-        beep();
+        note.refuse(kMonthKeys);
       }
       continue;
     }
-    const int rc = citire_text(1, buf);
+    const int rc = read_choice(1, buf);
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
     if (rc == kDel) plat::exit_program(0);
     if (rc == kEnd) break;
@@ -365,7 +383,7 @@ void choose_options(State& s) {
     } else if ((rc == kDown || rc == 13) && f < kLast) {
       ++f;
     } else {
-      beep();
+      note.refuse(rc == kDown || rc == 13 ? kLastOption : kFlagKeys);
     }
   }
   clrscr();

@@ -31,6 +31,16 @@ namespace {
 
 constexpr int kUp = 72;
 
+// Why the operators' form refuses a value or a key.
+constexpr char kNoSuchCountry[] = "Tara %.2s nu e in tabelul statelor UE: tastati codul de 2 litere (ex. DE).";
+constexpr char kVatNumberLead[] = "Codul operator UE se scrie de la primul caracter, fara spatii.";
+constexpr char kVatNumberForm[] = "Cod operator UE gresit pentru %s.";
+constexpr char kNameEmpty[] = "Camp obligatoriu: Denumire (de la primul caracter).";
+constexpr char kPartnerTooLarge[] = "Codul %lu nu exista: codurile de partener merg pana la 65535.";
+constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageti sus/jos, Esc iese.";
+constexpr char kCodeKeys[] = "Tastati codul operatorului si Enter; Esc sau sageata sus iese.";
+constexpr char kCodeZero[] = "Codul operator 0 nu se foloseste: tastati de la 1.";
+
 // `eu_partner_entry`: code, alphabetical ordinal, record index.
 struct EuPartner {
   uint16_t code;
@@ -132,6 +142,13 @@ bool edit_fields(State& s, bool adding) {
   operator_record& r = s.cur;
   int field = 2;
   int dir = 1;
+  StatusLine note;
+  char why[96];
+  // A value refused: the beep and why; the field is asked again.
+  auto refuse = [&](const char* fmt, auto... args) {
+    std::snprintf(why, sizeof why, fmt, args...);
+    note.refuse(why);
+  };
   while (field >= 2 && field <= 6) {
     draw(s);
     int rc = 0;
@@ -143,7 +160,7 @@ bool edit_fields(State& s, bool adding) {
         if (rc == 0) buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0]))),
                      buf[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[1])));
         else std::memcpy(buf, r.country, 2);
-        if (country_row(buf) < 0) { beep(); continue; }
+        if (country_row(buf) < 0) { refuse(kNoSuchCountry, buf); continue; }
         std::memcpy(r.country, buf, 2);
       }
     } else if (field == 3) {
@@ -160,7 +177,16 @@ bool edit_fields(State& s, bool adding) {
           std::memcpy(number, r.vat_number, 12);
         }
         std::string verdict = check_vat_number(s.reg, r.country, number, adding ? 0 : r.code);
-        if (verdict == "beep") { beep(); continue; }
+        if (verdict == "beep") {
+          const int row = country_row(r.country);
+          if (row < 0)
+            refuse(kNoSuchCountry, r.country);
+          else if (number[0] == ' ')
+            refuse("%s", kVatNumberLead);
+          else
+            refuse(kVatNumberForm, texte[row]);
+          continue;
+        }
         if (!verdict.empty()) { eroare(verdict.c_str()); continue; }
         if (adding && std::memcmp(number, r.vat_number, 12) != 0) std::memset(r.name, ' ', 180);
         std::memcpy(r.vat_number, number, 12);
@@ -173,7 +199,7 @@ bool edit_fields(State& s, bool adding) {
       if (rc == 0 || rc == 13) {
         size_t n = std::strlen(name);
         if (n < 180) std::memset(name + n, ' ', 180 - n);
-        if (name[0] == ' ') { beep(); continue; }
+        if (name[0] == ' ') { refuse("%s", kNameEmpty); continue; }
         std::memcpy(r.name, name, 180);
       }
     } else {
@@ -187,7 +213,7 @@ bool edit_fields(State& s, bool adding) {
       unsigned long v = sup ? r.supplier : r.customer;
       rc = number_field(20, sup ? 10 : 12, 5, v);
       if (rc == 0 || rc == 13) {
-        if (v > 65535) { beep(); continue; }
+        if (v > 65535) { refuse(kPartnerTooLarge, v); continue; }
         const uint16_t code = static_cast<uint16_t>(v);
         if (code == 0) {
           if (sup && s.qc.empty()) { eroare("Nu sunt clienti. Trebuie cod furnizor."); continue; }
@@ -212,7 +238,8 @@ bool edit_fields(State& s, bool adding) {
     }
     if (rc == kUp) { dir = -1; --field; continue; }
     if (rc == 79) return false;
-    if (rc != 0 && rc != 13 && rc != 80) { beep(); continue; }
+    if (rc != 0 && rc != 13 && rc != 80) { refuse("%s", kFieldKeys); continue; }
+    note.clear();
     dir = 1;
     ++field;
   }
@@ -223,13 +250,15 @@ void adding(State& s) {
   s.cur = blank_operator();
   if (!s.reg.index().empty()) s.cur = s.reg.records()[s.reg.index().back().record];
   s.cur.code = s.reg.next_code();
+  StatusLine note;
   for (;;) {
     draw(s);
     unsigned long v = s.cur.code;
     int rc = number_field(20, 4, 4, v);
     if (rc == 79 || rc == kUp) return;
-    if (rc != 0 && rc != 13) { beep(); continue; }
-    if (v == 0) { beep(); continue; }
+    if (rc != 0 && rc != 13) { note.refuse(kCodeKeys); continue; }
+    if (v == 0) { note.refuse(kCodeZero); continue; }
+    note.clear();
     s.cur.code = static_cast<uint16_t>(v);
     if (s.reg.find(s.cur.code)) { eroare("Operator existent."); continue; }
     if (!edit_fields(s, true)) continue;
@@ -243,12 +272,14 @@ void adding(State& s) {
 void changing(State& s, bool deleting) {
   if (!s.reg.has_live()) return;
   s.cur = s.reg.records()[s.reg.index().back().record];
+  StatusLine code_note;
   for (;;) {
     draw(s);
     unsigned long v = s.cur.code;
     int rc = number_field(20, 4, 4, v);
     if (rc == 79 || rc == kUp) return;
-    if (rc != 0 && rc != 13) { beep(); continue; }
+    if (rc != 0 && rc != 13) { code_note.refuse(kCodeKeys); continue; }
+    code_note.clear();
     const operator_record* found = s.reg.find(static_cast<uint16_t>(v));
     if (!found) { eroare("Operator inexistent."); continue; }
     s.cur = *found;

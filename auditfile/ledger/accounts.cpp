@@ -14,6 +14,7 @@
 #include "records/account_archive.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
@@ -118,7 +119,7 @@ void report_unjoined(const char* symbol, const AccountAmounts& a, int m) {
   cprintf(msg::kNoChartRow, symbol);
   cprintf(msg::kNoChartRowDebit, rd);
   cprintf(msg::kNoChartRowCredit, rc);
-  if (MYgetch() == 'x') plat::exit_program(0);
+  if (stop_typed()) plat::exit_program(0);
 }
 
 // The analytic accounts' sums by row, then by code, the records of one

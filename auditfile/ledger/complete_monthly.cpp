@@ -14,6 +14,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -46,10 +47,11 @@ constexpr const char* kAfterJournal[] = {
 };
 
 // A number of up to `digits` digits at the cursor, asked until it lies in
-// [low, high]; Enter on an empty field gives `empty`. A refusal beeps and
-// blanks the field.
+// [low, high]; Enter on an empty field gives `empty`. A refusal says the
+// range on the status line and blanks the field.
 unsigned ask_number(uint8_t digits, unsigned empty, unsigned low, unsigned high) {
   const int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     char out[16];
@@ -59,7 +61,7 @@ unsigned ask_number(uint8_t digits, unsigned empty, unsigned low, unsigned high)
       unsigned long v = std::strtoul(out, nullptr, 10);
       if (v >= low && v <= high) return static_cast<unsigned>(v);
     }
-    beep();
+    refuse_outside(note, low, high);
     gotoxy(x, y);
     for (int k = 0; k < digits; ++k) _putch(' ');
   }

@@ -12,6 +12,7 @@
 #include "auditfile/ledger/section_totals.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -57,13 +58,19 @@ PaymentTotals period_totals(const char* folder, const PaymentPeriod& period, con
 
 namespace {
 
+// Why a date of the period is refused.
+constexpr char kNoSuchDate[] = "Data se scrie zzllaa (6 cifre) si trebuie sa existe in calendar.";
+constexpr char kBeforeStart[] = "Sfarsitul perioadei nu poate fi inainte de %02u.%02u.%04u.";
+constexpr char kDateKeys[] = "Tastati data (zzllaa) si Enter; Esc iese fara sa scrie.";
+
 // Reads a date at the cursor, its default shown in the field: Enter on the
 // empty field takes the default; a date that is not valid, or earlier than
-// `not_before`, is refused with a beep and read again. Esc ends the
-// program with nothing written.
+// `not_before`, is refused with the reason on the status line and read
+// again. Esc ends the program with nothing written.
 PeriodDate read_date(const PeriodDate& dflt, const PeriodDate* not_before) {
   int x = wherex(), y = wherey();
   char field[8];
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%02u%02u%02u", dflt.day, dflt.month, dflt.year % 100);
@@ -72,8 +79,18 @@ PeriodDate read_date(const PeriodDate& dflt, const PeriodDate* not_before) {
     if (r == 79) gatov();
     if (r == 13) return dflt;
     PeriodDate d;
-    if (r == 0 && parse_period_date(field, d) && (!not_before || d.key() >= not_before->key())) return d;
-    beep();
+    if (r == 0 && !parse_period_date(field, d)) {
+      note.refuse(kNoSuchDate);
+      continue;
+    }
+    if (r == 0 && not_before && d.key() < not_before->key()) {
+      char why[80];
+      std::snprintf(why, sizeof why, kBeforeStart, not_before->day, not_before->month, not_before->year);
+      note.refuse(why);
+      continue;
+    }
+    if (r == 0) return d;
+    note.refuse(kDateKeys);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "auditfile/ledger/payments.h"
 #include "auditfile/ledger/section_totals.h"
 #include "records/file_names.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -62,9 +63,11 @@ unsigned digits_of(uint32_t n) {
 
 // Reads one range number at (x, y): Enter on the empty field gives
 // `dflt`; a number outside [low, high], or any other key, is refused with
-// a beep and read again. Esc ends the program with nothing written.
+// the range on the status line and read again. Esc ends the program with
+// nothing written.
 uint32_t read_entry_number(int x, int y, unsigned width, uint32_t low, uint32_t high, uint32_t dflt) {
   char field[16];
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%*s", static_cast<int>(width), "");
@@ -76,7 +79,7 @@ uint32_t read_entry_number(int x, int y, unsigned width, uint32_t low, uint32_t 
       unsigned long v = std::strtoul(field, nullptr, 10);
       if (v >= low && v <= high) return static_cast<uint32_t>(v);
     }
-    beep();
+    refuse_outside(note, low, high);
   }
 }
 

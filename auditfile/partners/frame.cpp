@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -404,15 +405,17 @@ int number_field(int x, int y, char* out) {
 }
 
 // One partner code at (x, y): Enter takes `if_empty`; a code from `lowest`
-// to 65534 is taken; anything else (0, 65535, more than 16 bits) beeps.
+// to 65534 is taken; anything else (0, 65535, more than 16 bits) is
+// refused with the range on the status line.
 uint16_t ask_code(int x, int y, uint16_t if_empty, unsigned long lowest) {
+  StatusLine note;
   for (;;) {
     char out[16] = {};
     int rc = number_field(x, y, out);
     if (rc == 13) return if_empty;
     unsigned long v = std::strtoul(out, nullptr, 10);
     if (rc == 0 && v >= lowest && v <= 65534) return static_cast<uint16_t>(v);
-    beep();
+    refuse_outside(note, lowest, 65534);
   }
 }
 

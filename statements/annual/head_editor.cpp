@@ -9,6 +9,7 @@
 #include "statements/annual/reference_tables.h"
 #include "statements/annual/statements_editor.h"
 #include "statements/annual/tables.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 
@@ -22,6 +23,12 @@ constexpr uint8_t kScreenAttr = 0x1F;  // white on blue: every template cell
 constexpr uint8_t kListAttr = 0x4F;    // white on red: the lists
 
 // Code page 852 single-line box characters.
+// Why a key is refused in the identification screen.
+constexpr char kNoMoreRows[] = "Lista nu mai are randuri in acea directie.";
+constexpr char kPgUpHere[] = "PgUp, PgDn rasfoiesc listele de coduri; in rest PgDn trece la tabel.";
+constexpr char kFirstField[] = "Sunteti la primul camp: Esc iese.";
+constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageti sus/jos, PgDn la tabel, Esc iese.";
+
 constexpr char kH = '\xC4', kV = '\xB3', kTL = '\xDA', kTR = '\xBF', kBL = '\xC0', kBR = '\xD9';
 
 constexpr int kEsc = 79, kEnter = 13, kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81;
@@ -229,6 +236,7 @@ bool HeadEditor::edit() {
   if (id == HeadField::caen) show_caen(caen_classes, *pozc);
   if (id == HeadField::preparer_type) show_preparer_types();
 
+  note.redrawn();
   gotoxy(p.x, p.y);
   char typed[64] = "";
   int res = is_number ? citire_numar(static_cast<uint8_t>(width), 0, 0, typed) : cit_text(static_cast<uint8_t>(width), typed);
@@ -239,7 +247,7 @@ bool HeadEditor::edit() {
       if ((res == kPgDn) == (pozp == 0))
         pozp = res == kPgDn ? 18 : 0;
       else
-        beep();
+        note.refuse_later(kNoMoreRows);
       return true;
     }
     if (id == HeadField::caen) {
@@ -249,20 +257,20 @@ bool HeadEditor::edit() {
       else if (res == kPgDn && *pozc + 18u < count)
         *pozc = static_cast<uint16_t>(*pozc + 18);
       else
-        beep();
+        note.refuse_later(kNoMoreRows);
       return true;
     }
     if (res == kPgDn) {
       NR = last + 1;
       sens = 1;
     } else {
-      beep();
+      note.refuse_later(kPgUpHere);
     }
     return true;
   }
   if (res == kUp) {
     if (NR == 1)
-      beep();
+      note.refuse_later(kFirstField);
     else
       --NR, sens = -1;
     return true;
@@ -283,7 +291,7 @@ bool HeadEditor::edit() {
       }
     }
   } else if (res != 0) {
-    beep();
+    note.refuse_later(kFieldKeys);
     return true;
   }
 

@@ -10,6 +10,7 @@
 
 #include "declarations/editor_screen.h"
 #include "records/balance_sheet.h"
+#include "toolkit/choices.h"
 
 namespace annual {
 
@@ -53,6 +54,9 @@ struct HeadEditor {
   int NR = 1;                    // the field being edited
   int sens = 1;                  // direction of the last move
   uint16_t pozp = 0;             // first ownership row shown
+  // A key refused, said once the caller has drawn the screen again; the
+  // statements' grid says its own refusals through it too.
+  StatusLine note{};
 
   // The texts the head derives from its codes, and the year.
   void derive(unsigned year);

@@ -201,11 +201,15 @@ bool ask_yes_no(const char* prompt) {
   }
 }
 
+// Why the salary question refuses a key.
+constexpr char kSalaryKeys[] = "Tastati salariul brut (lei intregi) si Enter.";
+
 NotesAnswers ask_answers() {
   NotesAnswers a;
   clrscr();
   cprintf("\nSalariul brut lunar al administratorului:");
   const int x = wherex(), y = wherey();
+  StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%9s", "");
@@ -215,7 +219,7 @@ NotesAnswers ask_answers() {
       a.salary = std::atof(out);
       break;
     }
-    beep();
+    note.refuse(kSalaryKeys);
   }
   a.rented = ask_yes_no("\nA detinut bunuri inchiriate (D,N).......:");
   a.leasing = ask_yes_no("\nAre incheiate contracte de leasing (D,N):");

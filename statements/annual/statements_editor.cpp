@@ -167,8 +167,12 @@ PreparerCodeCheck check_preparer_code(const char* typed, char out[13]) {
   return PreparerCodeCheck::accepted;
 }
 
+// Why a grid refuses a key or a typed text.
+constexpr char kNotAnAmount[] = "Suma in lei intregi: 1500 sau 1.500, cu - inainte sau dupa.";
+constexpr char kGridKeys[] = "Tabel: suma si Enter, sageti, F1 (+1 leu), F2 (-1 leu), PgUp, PgDn, Esc.";
+
 void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, unsigned slot, unsigned column, int& NR,
-              int& sens) {
+              int& sens, StatusLine& note) {
   switch (res) {
     case kF1:
     case kF2:
@@ -183,13 +187,13 @@ void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, uns
       break;
     case 0: {
       double value = 0;
-      if (!read_typed_amount(typed, value)) return beep();
+      if (!read_typed_amount(typed, value)) return note.refuse_later(kNotAnAmount);
       art.set(form, slot, column, value);
       ++NR, sens = 1;
       break;
     }
     default:
-      beep();
+      note.refuse_later(kGridKeys);
   }
 }
 
@@ -332,6 +336,7 @@ bool Editor::grid_cell() {
   }
   const GridLayout& g = p.form == F40 ? kES1 : kES;
   int y = 4 + static_cast<int>(p.row - window_start(p.row));
+  head.note.redrawn();
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
   TextRule rule;
@@ -354,7 +359,7 @@ bool Editor::grid_cell() {
     case kEsc:
       return false;
     default:
-      grid_key(res, typed, art, p.form, row.slot, p.column, NR, sens);
+      grid_key(res, typed, art, p.form, row.slot, p.column, NR, sens, head.note);
   }
   return true;
 }

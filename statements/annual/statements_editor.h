@@ -9,6 +9,7 @@
 
 #include "records/balance_sheet.h"
 #include "statements/annual/edition.h"
+#include "toolkit/choices.h"
 #include "toolkit/numbers.h"
 #include "toolkit/typed_amount.h"
 
@@ -49,9 +50,10 @@ bool read_typed_amount(const char* text, double& value);
 // The keys every form grid answers alike once a cell was read (`res` as
 // the text editor returns it, `typed` the text): F1/F2 add or take one leu,
 // Up goes back a cell, Down and Enter on, a typed amount is stored and the
-// cursor goes on, any other key beeps. PgUp, PgDn and Esc are the grid's own.
+// cursor goes on, any other key is refused through `note` (said once the
+// grid is drawn again). PgUp, PgDn and Esc are the grid's own.
 void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, unsigned slot, unsigned column, int& NR,
-              int& sens);
+              int& sens, StatusLine& note);
 
 // The text of an amount in a cell of `width` (at most 20): with thousands
 // points, or without them when that is too wide, right-aligned; an amount

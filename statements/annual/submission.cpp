@@ -16,6 +16,7 @@
 #include "statements/annual/state.h"
 #include "statements/annual/balance_xml.h"
 #include "statements/annual/totals.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
@@ -106,7 +107,7 @@ std::string write_working_xml(const SubmissionContext& c) {
     std::snprintf(text, sizeof text, "\nTip entitate:%%u (%s). Ar trebui %%u (microentitate)?",
                   balance_xml_form(e.entity).class_text);
     cprintf(text, e.tip_entitate, over_micro_thresholds(*c.art, e.entity) ? 1u : 0u);
-    if (MYgetch() == 'x') plat::exit_program(0);
+    if (stop_typed()) plat::exit_program(0);
   }
   BalanceSheetRecord copy = *c.art;
   FormCells cells(copy, e);

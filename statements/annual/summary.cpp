@@ -280,7 +280,7 @@ void html_close_out() {
     cprintf("Nu");
     gotoxy(x, y);
     char a[3] = "";
-    int k = citire_text(2, a);
+    int k = read_choice(2, a);
     if (k == 13) break;
     if (k == 0) {
       char c0 = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));

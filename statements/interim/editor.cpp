@@ -174,6 +174,7 @@ bool Editor::grid_cell() {
   }
   const GridForm& g = e.grid[p.form];
   const int y = 4 + static_cast<int>(p.row - window_start(p.row, e.cursor_line));
+  head.note.redrawn();
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
   TextRule rule;
@@ -201,7 +202,7 @@ bool Editor::grid_cell() {
     case kEsc:
       return false;
     default:
-      annual::grid_key(res, typed, art, p.form, row.slot, p.column, NR, sens);
+      annual::grid_key(res, typed, art, p.form, row.slot, p.column, NR, sens, head.note);
   }
   return true;
 }

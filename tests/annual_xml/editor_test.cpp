@@ -100,6 +100,33 @@ TEST(RowEditor, TypedAmountStoredAtOnceAndF1AddsOne) {
   EXPECT_TRUE(shown(r, "      1.235"));
 }
 
+// A key the identification screen or a form grid does not take is refused
+// with the keys it takes on the status line, the record as it was.
+TEST(RowEditor, EveryKeyTheEditorRefusesSaysWhy) {
+  const struct {
+    const char* name;
+    std::string keys;
+    const char* why;
+  } cases[] = {
+      {"up at the first field", kUp(), "Sunteti la primul camp: Esc iese."},
+      {"PgUp outside the code lists", harness::ext(73), "PgUp, PgDn rasfoiesc listele de coduri; in rest PgDn trece la tabel."},
+      {"a key the fields do not take", harness::kF(3), "Tastati valoarea si Enter; sageti sus/jos, PgDn la tabel, Esc iese."},
+      {"a key a grid does not take", kPgDn() + harness::kF(3),
+       "Tabel: suma si Enter, sageti, F1 (+1 leu), F2 (-1 leu), PgUp, PgDn, Esc."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+    const std::string name_before(read_record(rec, kLayoutLarge2025).head().name, 50);
+    harness::Run r = probe(sb, "edit|fsgy2025", c.keys + kEsc + "\r");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
+    EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 1), 0);
+    EXPECT_EQ(std::string(read_record(rec, kLayoutLarge2025).head().name, 50), name_before);
+  }
+}
+
 TEST(RowEditor, ADescriptionTheColumnCutsShowsWholeOnTheTopEdge) {
   harness::Sandbox sb;
   lay_record(sb, kLayoutSmall2025, unit_values());

@@ -191,6 +191,29 @@ TEST(PartnerFrame, TheRangeChoosesTheSuppliersAndRefusesWhatNoCodeCanBe) {
   }
 }
 
+// A refused bound says on the status line which codes the prompt takes.
+TEST(PartnerFrame, ARefusedBoundSaysWhichCodesItTakes) {
+  const struct {
+    const char* what;
+    std::string keys;
+    const char* why;
+  } cases[] = {
+      {"0 as the lower bound", "0\r", "Tastati un numar de la 1 la 65534."},
+      {"an upper bound below the lower", "2\r1\r", "Tastati un numar de la 2 la 65534."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay(sb, three_suppliers());
+    lay_d406(sb, 3, 2026);
+    const std::string before = harness::read_file(d406_file(sb, 3, 2026));
+    harness::Run r = run_probe(sb, "S", 3, 2026, c.keys);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
+    EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), before);
+  }
+}
+
 TEST(PartnerFrame, ADocumentOfAnUnknownSupplierStopsThePieceBeforeTheFile) {
   Sandbox sb;
   SupplierLedger l = three_suppliers();

@@ -29,6 +29,12 @@ const std::string& Screen::row(int y) const {
   return y >= 1 && y <= static_cast<int>(rows.size()) ? rows[y - 1] : empty;
 }
 
+bool noted(const Run& r, const std::string& note) {
+  for (const Screen& s : r.screens)
+    if (s.row(25).rfind(note, 0) == 0 || s.row(24).rfind(note, 0) == 0) return true;
+  return false;
+}
+
 std::string Screen::text() const {
   std::string t;
   for (const auto& r : rows) t += r + "\n";

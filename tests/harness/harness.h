@@ -49,6 +49,10 @@ struct Run {
   const Screen& last() const { return screens.back(); }
 };
 
+// Whether a note beginning with `note` stood on the status line (row 25,
+// or row 24 under a prompt on row 25) on some screen of the run.
+bool noted(const Run& r, const std::string& note);
+
 class Sandbox {
  public:
   Sandbox();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/harness/probe_values.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -104,6 +105,20 @@ int main(int argc, char** argv) {
     text.resize(static_cast<size_t>(len), ' ');
     int rc = cit_txt(3, 3, width, len, text.data());
     result("rc=%d text=[%s]", rc, text.c_str());
+    return 0;
+  }
+  if (what == "choice") {
+    char out[16] = "";
+    gotoxy(5, 5);
+    int rc = read_choice(static_cast<uint8_t>(num(at(0))), out);
+    result("rc=%d out=[%s]", rc, out);
+    return 0;
+  }
+  if (what == "stop") {
+    // A "press a key, x stops" wait, again and again: how many keys went on.
+    int went_on = 0;
+    while (!stop_typed()) ++went_on;
+    result("stopped after %d", went_on);
     return 0;
   }
   if (what == "eroare") {

@@ -203,6 +203,28 @@ TEST_F(Listing, RowsPerPageRefuse9AndTake10) {
   EXPECT_EQ(read_file(work("L.LST")), kPage1);
 }
 
+// Each refused answer of the listing's questions says why on the status
+// line while the question is asked again.
+TEST_F(Listing, EveryRefusedAnswerSaysWhy) {
+  const struct {
+    const char* name;
+    std::string keys;
+    const char* why;
+  } cases[] = {
+      {"rows per page below 10", "?9\r", "O pagina are intre 10 si 999 de randuri."},
+      {"first column 0", "c0\r", "Coloana de inceput este intre 001 si 999."},
+      {"last column before the first", "c5\r3\r", "Coloana de sfarsit este intre 005 si 999."},
+      {"a key the file name does not take", "d" + harness::kF(3), "Tastati numele fisierului si Enter (Enter singur da L)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Run r = report("24|1|gatov", c.keys, "DEMO0126071C:\\D\\");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
+    EXPECT_FALSE(fs::exists(work("L.LST")));
+  }
+}
+
 TEST_F(Listing, ColumnWindowAsksUntilItsBoundsFit) {
   // 0 is refused for the first column, 3 for the last (below 5).
   harness::Run r = report("24|1|gatov", "c0\r5\r3\r12\re", "DEMO0126071C:\\D\\");

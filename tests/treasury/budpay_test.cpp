@@ -19,6 +19,17 @@ payment_order_header header_of(const std::string& bytes) {
   return h;
 }
 
+// The unit laid in a place its declaration record and its header name.
+void lay_unit_in(harness::Sandbox& sb, const char* locality, const char* county, uint8_t sector = 0) {
+  builders::DeclarationValues v = firma_test();
+  v.locality = locality;
+  v.county = county;
+  v.sector = sector;
+  builders::UnitHeaderValues h;
+  h.county = county;
+  lay_unit(sb, v, h);
+}
+
 }  // namespace
 
 TEST(Budpay, budpay26_CreatesTheOrderFileFromTheDeclaration) {
@@ -55,13 +66,7 @@ TEST(Budpay, budpay26_ANewOrderFileTakesTheTreasuryOfTheUnitsPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locality);
     harness::Sandbox sb;
-    builders::DeclarationValues v = firma_test();
-    v.locality = c.locality;
-    v.county = c.county;
-    v.sector = c.sector;
-    builders::UnitHeaderValues h;
-    h.county = c.county;
-    lay_unit(sb, v, h);
+    lay_unit_in(sb, c.locality, c.county, c.sector);
     harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "T");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(harness::by_value(header_of(harness::read_file(order_file(sb))).treasury_code), c.want);
@@ -310,5 +315,69 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
     for (const harness::Screen& s : r.screens) shown = shown || s.row(25).find(c.message) != std::string::npos;
     EXPECT_TRUE(shown);
     EXPECT_EQ(harness::read_file(order_file(sb)).size(), 1175u + 423u);  // the order then stored
+  }
+}
+
+// Every value or key the company data (D) and the order form (A) refuse
+// says why on the status line, and the order file keeps what it held.
+TEST(Budpay, budpay26_EveryRefusalOfTheFormsSaysWhyAndStoresNothing) {
+  const std::string esc = harness::kEsc, up = harness::kUp(), f3 = harness::kF(3);
+  struct Case {
+    const char* name;
+    std::string keys;  // from the menu to the refusal; then the form is left
+    const char* why;
+  } const cases[] = {
+      {"a name not beginning with a letter", "D1ABC\r" + esc, "Denumirea unitatii incepe cu o litera."},
+      {"a fiscal code with letters", "D\rRO12\r" + esc, "Codul fiscal se scrie numai cu cifre (fara RO)."},
+      {"an address after a blank", "D\r\r X\r" + esc, "Camp obligatoriu: Adresa (de la primul caracter)."},
+      {"treasury 0", "D\r\r\r0\r" + esc, "Codul trezoreriei nu poate fi 0 (PgUp, PgDn: tabelul)."},
+      {"a bank name not beginning with a letter", "D\r\r\r\r\r\r1BANCA\r" + esc, "Denumirea bancii incepe cu o litera."},
+      {"up at the first field", "D" + up + esc, "Sunteti la primul camp: Esc iese."},
+      {"a key the company data do not take", "D" + f3 + esc, "Tastati valoarea si Enter; sageata sus inapoi, Esc iese."},
+      {"a key the order's number does not take", "A" + f3 + esc, "Tastati numarul ordinului si Enter; Esc iese."},
+      {"a key an order's field does not take", "A\r" + f3 + up + esc,
+       "Tastati valoarea si Enter; sageata sus inapoi (Esc: din Numar)."},
+  };
+  harness::Sandbox untouched;
+  lay_unit(untouched);
+  ASSERT_EQ(untouched.run_deliverable("budpay26", {"C", params(3)}, "T").exit_code, 0);
+  const std::string before = harness::read_file(order_file(untouched));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys + "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
+    EXPECT_EQ(harness::read_file(order_file(sb)), before);
+  }
+}
+
+// The export's questions refuse with the reason on the status line: a
+// folder that is no drive's path, a key at the treasury question (asked
+// when neither the unit's locality nor its county names one).
+TEST(Budpay, budpay26_TheExportsQuestionsSayWhyTheyRefuse) {
+  struct Case {
+    const char* name;
+    const char* locality;
+    const char* county;
+    std::string keys;
+    const char* why;
+  } const cases[] = {
+      {"a folder without its drive", "CLUJ-NAPOCA", "Cluj", "XORDINE\r", "Calea incepe cu discul, ca C:\\ORDINE\\ (litera, doua puncte, \\)."},
+      {"a key the treasury question does not take", "NICAIERI", "", "X" + harness::kF(3),
+       "Tastati codul trezoreriei (1-999) si Enter; Esc renunta."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit_in(sb, c.locality, c.county);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, c.keys);
+    EXPECT_EQ(r.exit_code, 3) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
+    // The treasury question stored nothing in the header.
+    if (std::string(c.county).empty()) {
+      EXPECT_EQ(harness::by_value(header_of(harness::read_file(order_file(sb))).treasury_code), 0);
+    }
   }
 }

@@ -263,3 +263,30 @@ TEST(Closing3, AnAmountTooWideForTheListingShowsStars) {
 }
 
 }  // namespace
+
+// A refused answer says why after it on the question's line; the question
+// comes again and nothing is posted.
+TEST(Closing3, EveryRefusedAnswerSaysWhy) {
+  const struct {
+    const char* name;
+    std::string keys;
+    const char* line;  // the question's line with the answer and why
+  } cases[] = {
+      {"a rate the closing does not post", "23", "Procent TVA:23  Cotele: 0, 5, 9, 11, 18, 19, 20, 21, 22, 24."},
+      {"a goods account outside 371", "19" + std::string("4011\r"), "(fara punct):4011  Cont 371 sau analitic al lui."},
+      {"no analytic of 707", "09" + std::string("371\r") + "\r", "Analitic cont 707 TVA 5 % sau END:  Cifre si Enter, sau END."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    builders::UnitFiles u = unit(sb);
+    lay_january(u);
+    const fs::path journal = u.data_folder / u.name(nume_doc, 1).c_str();
+    const std::string before = harness::read_file(journal);
+    fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+    harness::Run r = sb.run(dir / "closing3", {"X", params()}, c.keys);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.last().text().find(c.line), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(journal), before);
+  }
+}

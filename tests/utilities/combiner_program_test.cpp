@@ -1118,4 +1118,32 @@ TEST(Combiner, TwoSampleUnitsCumulatedForTwoMonthsKeepEachDocumentsNumberAcrossT
   EXPECT_EQ(said.paid_in_file, said_one.paid_in_file + said_two.paid_in_file);
 }
 
+// Every key the unit screen and the options screen refuse, and every month
+// out of range, says why on the status line; DEL then leaves with nothing
+// written.
+TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
+  const std::string end = harness::kEnd();
+  struct Case {
+    const char* name;
+    std::string keys;  // to the refusal
+    const char* why;
+  } const cases[] = {
+      {"a letter the units take not", "Q", "Tastati R, C sau N; sageti sus/jos, END continua, DEL abandoneaza."},
+      {"up at the first unit", harness::kUp(), "Sunteti la prima unitate din lista."},
+      {"down past the last unit", "\r\r\r", "Sunteti la ultima unitate din lista: END continua lucrul."},
+      {"month 13", "RCC" + end + "13", "De la luna: de la 01 la 12."},
+      {"an end month before the first", "RCC" + end + "0503", "Pana la luna: de la 05 (De la luna) la 12."},
+      {"up at the first option", "RCC" + end + harness::kUp(), "Sunteti la primul camp."},
+      {"a key the flags take not", "RCC" + end + "\r\rQ", "Tastati D (da) sau N (nu); END continua, DEL abandoneaza."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_units(sb);
+    harness::Run r = sb.run_deliverable("combiner", {"X", params()}, c.keys + harness::kDel());
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << all_text(r);
+  }
+}
+
 }  // namespace

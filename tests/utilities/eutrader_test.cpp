@@ -67,6 +67,37 @@ TEST(Eutrader, AddsAnOperatorRefusesADuplicateAndListsTheRegister) {
   EXPECT_NE(lst.find("\xB3   1\xB3U12345678   \xB3" "ALPEN GMBH"), std::string::npos) << lst;
 }
 
+// Every value or key the form refuses says why on the status line, and
+// nothing refused reaches the register.
+TEST(Eutrader, EveryRefusalSaysWhyAndStoresNothing) {
+  struct Case {
+    const char* name;
+    std::string keys;  // from the menu to the refusal
+    const char* why;
+  } const cases[] = {
+      {"a country outside the table", "A\rQQ", "Tara QQ nu e in tabelul statelor UE: tastati codul de 2 litere (ex. DE)."},
+      {"a VAT number not of its country's form", "A\rAT12345678\r", "Cod operator UE gresit pentru Austria (litera U si 8 cifre)."},
+      {"a VAT number after a blank", "A\rAT U1234567\r", "Codul operator UE se scrie de la primul caracter, fara spatii."},
+      {"a name after a blank", "A\rATU12345678\r X\r", "Camp obligatoriu: Denumire (de la primul caracter)."},
+      {"a partner code above 16 bits", "A\rATU12345678\rALPEN GMBH\r70000\r",
+       "Codul 70000 nu exista: codurile de partener merg pana la 65535."},
+      {"a key the fields do not take", "A\r" + harness::kF(3), "Tastati valoarea si Enter; sageti sus/jos, Esc iese."},
+      {"operator code 0", "A0\r", "Codul operator 0 nu se foloseste: tastati de la 1."},
+      {"a key the code field does not take", "A" + harness::kF(3), "Tastati codul operatorului si Enter; Esc sau sageata sus iese."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    const std::string leave = std::string(harness::kEsc) + harness::kEsc + harness::kEsc + "T";
+    harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, c.keys + leave);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << all_text(r);
+    const fs::path reg = sb.drive('C') / "GLX70" / "DEMO" / "OPER0001.BAL";
+    EXPECT_TRUE(!fs::exists(reg) || fs::file_size(reg) == 0);
+  }
+}
+
 // The register comes into being with its first write: one that fails
 // (a full disk) leaves no file, empty or not.
 TEST(Eutrader, AFailedFirstWriteLeavesNoRegister) {
