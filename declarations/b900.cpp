@@ -71,7 +71,7 @@ struct Notar {
   unsigned month = 1, year = 2000;
   int lin = 10;          // screen row of the month in the month table
   char menu = 'A';
-  editor::RefusalNote note;  // why the last key was refused
+  RefusalNote note;  // why the last key was refused
 };
 
 // Index of the UAT with the code, or -1.

@@ -298,7 +298,7 @@ void verificare(Ben& b) {
     cprintf("\nTaxa %02u %013.0f %u %% x %.0f = %.0f diferit de %.0f", e.type, e.cnp, p, double{r.base}, expected,
             double{r.tax});
     cprintf(" %32.32s", std::string(r.name, 32).c_str());
-    if (typed_key() == 'x') {
+    if (stop_typed()) {
       // The work copy is written first: what was entered is kept.
       golesc(b);
       plat::exit_program(0);

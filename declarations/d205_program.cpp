@@ -559,7 +559,7 @@ void salvare(Ben& b) {
     double code = std::strtod(line.substr(0, 13).c_str(), nullptr);
     if (val_CNP(code) != 0) {
       cprintf("\nCNP eronat la %s", line.c_str());
-      if (typed_key() == 'x') {
+      if (stop_typed()) {
         write_beneficiary_file(b, recs);
         plat::exit_program(0);
       }
@@ -619,14 +619,6 @@ void menu_screen(const Ben& b) {
 }
 
 }  // namespace
-
-int typed_key() {
-  return typed_choice(1, [] {
-    int k = MYgetch();
-    if (k == 0 || k == 0xE0) MYgetch();
-    return k;
-  });
-}
 
 std::vector<beneficiary_record> read_beneficiary_file(const char* name) {
   // An absent file reads as empty: it is made by the first save.

@@ -16,7 +16,7 @@ struct Ben {
   FileName file{};  // aaIGuuuu.BAL
   WorkCopy w;
   int pozt = 0;     // first row of the country pick list
-  editor::RefusalNote note;  // why the last key of a screen was refused
+  RefusalNote note;  // why the last key of a screen was refused
 };
 
 // An entry of the browse list (MI, SI, LC).
@@ -49,11 +49,6 @@ void sterg_taxa(Ben& b);
 void anul_taxa(Ben& b);
 void recod_taxa(Ben& b);
 [[noreturn]] void preluare(Ben& b);
-
-// A key at a "press a key, x stops" wait. A pasted key is no answer: the
-// rest of the paste is dropped, the status line says why, and the key is
-// awaited again. An extended key is read whole.
-int typed_key();
 
 // The old beneficiary file copied beside it (".OLD") before a command
 // makes it anew.

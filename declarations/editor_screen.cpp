@@ -11,15 +11,6 @@ namespace editor {
 
 const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
 
-void RefusalNote::show() {
-  if (why_.empty()) return;
-  StatusLine note;
-  note.refuse(why_.c_str());
-  // The next drawing of the screen replaces it.
-  note.keep();
-  why_.clear();
-}
-
 void ScreenImage::clear(uint8_t attr) {
   for (auto& row : cells)
     for (auto& c : row) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "toolkit/choices.h"
+
 namespace editor {
 
 constexpr uint8_t kTemplateAttr = 0x3F;  // white on cyan
@@ -23,19 +25,6 @@ struct ScreenImage {
   // The attribute of n cells.
   void paint(int x, int y, int n, uint8_t attr);
   void show() const;
-};
-
-// The reason of a refused key or value on a screen that is drawn whole
-// again before its next key: refuse() keeps it, show() (with the screen
-// drawn and the cursor at the field to be read) gives the beep and puts it
-// on the status line, where it stays until the next drawing replaces it.
-class RefusalNote {
- public:
-  void refuse(std::string why) { why_ = std::move(why); }
-  void show();
-
- private:
-  std::string why_;
 };
 
 // The first field of a screen: Up has nowhere to go.

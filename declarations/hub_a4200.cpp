@@ -163,7 +163,7 @@ void draw_choices(const std::vector<Found>& index, size_t p) {
 std::string choose(const std::vector<Found>& index) {
   size_t p = 0;
   unsigned width = digits_of(index.size());
-  editor::RefusalNote note;
+  RefusalNote note;
   for (;;) {
     draw_choices(index, p);
     // The prompt is on row 25: the note goes on row 24.

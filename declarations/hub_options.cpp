@@ -153,7 +153,7 @@ bool read_da_nu(const char* shown, int on_enter) {
     cprintf("%s", shown);
     gotoxy(x, y);
     char answer[4] = "";
-    int r = citire_text(2, answer);
+    int r = read_choice(2, answer);
     if (r == 13 && on_enter >= 0) return on_enter == 1;
     if (r == 0) {
       char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));

@@ -1,6 +1,7 @@
 // Refusals that say why, and menu choices that must be typed.
 #include "toolkit/choices.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -78,15 +79,26 @@ int read_digit_choice(char* out) {
   return typed_choice(1, [&] { return citire_numar(1, 0, 0, out); });
 }
 
-void StatusLine::refuse_later(const char* why) {
+void RefusalNote::refuse(const char* why) {
   beep();
-  std::snprintf(later_, sizeof later_, "%s", why);
+  std::snprintf(why_, sizeof why_, "%s", why);
 }
 
-void StatusLine::redrawn() {
-  if (!later_[0]) return;
-  show(later_);
-  later_[0] = '\0';
+void RefusalNote::refusef(const char* format, ...) {
+  beep();
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(why_, sizeof why_, format, args);
+  va_end(args);
+}
+
+void RefusalNote::show() {
+  if (!why_[0]) return;
+  StatusLine note;
+  note.show(why_);
+  // The next drawing of the screen takes it away.
+  note.keep();
+  why_[0] = '\0';
 }
 
 void refuse_outside(StatusLine& note, unsigned long low, unsigned long high) {
@@ -100,14 +112,16 @@ void refuse_on_line(const char* why) {
   cprintf("  %s", why);
 }
 
-bool stop_typed() {
+int typed_key() {
   StatusLine note;
   for (;;) {
     unsigned long pasted = plat::pasted_key_bytes();
     int k = MYgetch();
     if (k == 0 || k == 0xE0) k = -MYgetch();
-    if (plat::pasted_key_bytes() == pasted) return k == 'x';
+    if (plat::pasted_key_bytes() == pasted) return k;
     plat::drop_waiting_keys();
     note.refuse(kPasteIsNoChoice);
   }
 }
+
+bool stop_typed() { return typed_key() == 'x'; }

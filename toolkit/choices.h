@@ -3,6 +3,23 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+
+// A refusal in a form that draws the whole screen again before it reads
+// its next key, where a note shown at once would be drawn over: refuse()
+// beeps now and keeps why; show(), called once the form has drawn and put
+// the cursor at the field, puts it on the status line, where it stays until
+// the next drawing.
+class RefusalNote {
+ public:
+  void refuse(const char* why);
+  void refuse(const std::string& why) { refuse(why.c_str()); }
+  void refusef(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void show();
+
+ private:
+  char why_[80] = "";
+};
 
 // A note on the status line (row 25) for as long as the object lives: row
 // 25 comes back as it was when it goes, unless the note is kept (an editor
@@ -25,15 +42,15 @@ class StatusLine {
   void clear();
   // For a form that draws the whole screen again before its next key: the
   // beep now, and `why` shown by redrawn(), which the form calls once it
-  // has drawn (a note shown at once would be drawn over).
-  void refuse_later(const char* why);
-  void redrawn();
+  // has drawn (see RefusalNote).
+  void refuse_later(const char* why) { later_.refuse(why); }
+  void redrawn() { later_.show(); }
 
  private:
   int row_ = 0;  // the row the note is on, 0 before the first
   bool shown_ = false, kept_ = false;
   uint8_t saved_[2 * 80];
-  char later_[80] = "";
+  RefusalNote later_;
 };
 
 // The note shown when a paste reaches a menu or a one-key question.
@@ -67,8 +84,10 @@ void refuse_outside(StatusLine& note, unsigned long low, unsigned long high);
 // turn: the beep, and why after the answer on the prompt's own line.
 void refuse_on_line(const char* why);
 
-// The wait after a message that a typed x ends the job and any other key
-// goes on from: true for x typed. A key that came in a paste answers
+// A key for a "press a key" wait. A key that came in a paste answers
 // nothing (the paste is dropped, the status line says so, the wait goes
-// on); an extended key is read whole.
+// on); an extended key is read whole and returned as minus its scan code.
+int typed_key();
+// The wait after a message that a typed x ends the job and any other key
+// goes on from: true for x typed (read with typed_key).
 bool stop_typed();

@@ -87,7 +87,7 @@ bool ask_default_no(const char* question, const std::string& file) {
     cprintf("Nu");
     gotoxy(x, y);
     char out[8] = "";
-    int k = citire_text(2, out);
+    int k = read_choice(2, out);
     if (k == 13) return false;
     char a = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
     char b = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1])));

@@ -190,7 +190,7 @@ bool ask_da_nu(const char* question) {
   cprintf("%s", question);
   bool yes = false;
   answer_at(wherex(), wherey(), kAnswerDaNu, [&](char* out) {
-    if (citire_text(2, out) != 0) return false;
+    if (read_choice(2, out) != 0) return false;
     yes = upper(out[0]) == 'D' && upper(out[1]) == 'A';
     return yes || (upper(out[0]) == 'N' && upper(out[1]) == 'U');
   });
@@ -222,42 +222,5 @@ int ask_digit(const char* question, const char* allowed) {
 void arena_check(uint64_t bytes) { arena_need(bytes); }
 
 std::string base_name() { return patch_name(nume_394).c_str(); }
-
-void RefusalNote::refuse(const char* why) {
-  beep();
-  std::snprintf(why_, sizeof why_, "%s", why);
-}
-
-void RefusalNote::refusef(const char* format, ...) {
-  beep();
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(why_, sizeof why_, format, args);
-  va_end(args);
-}
-
-void RefusalNote::show() {
-  if (!why_[0]) return;
-  int x = wherex(), y = wherey();
-  // From row 1 the status line takes row 25, which holds no field here.
-  gotoxy(1, 1);
-  StatusLine note;
-  note.show(why_);
-  // The next drawing of the screen takes it away.
-  note.keep();
-  gotoxy(x, y);
-  why_[0] = '\0';
-}
-
-int typed_key() {
-  StatusLine note;
-  for (;;) {
-    unsigned long pasted = plat::pasted_key_bytes();
-    int k = MYgetch();
-    if (plat::pasted_key_bytes() == pasted) return k;
-    plat::drop_waiting_keys();
-    note.refuse(kPasteIsNoChoice);
-  }
-}
 
 }  // namespace vat

@@ -3,6 +3,7 @@
 // line, the summary of partner errors per side, and the transaction base
 // read whole.
 #pragma once
+#include "toolkit/choices.h"
 #include <cstdint>
 #include <span>
 #include <string>
@@ -89,23 +90,5 @@ void arena_check(uint64_t bytes);
 // The base's name for the run's month.
 std::string base_name();
 
-// The reason of a refused key or value on a screen that is drawn again
-// before its field is read again, which would wipe a note at once: the
-// beep comes at once, the reason is kept and shown on the status line
-// (row 25) by show(), called once the screen is drawn, for the user to
-// read while the next key is awaited. For screens with no field on row 25.
-class RefusalNote {
- public:
-  void refuse(const char* why);
-  void refusef(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  void show();
-
- private:
-  char why_[80] = "";
-};
-
-// A key for a "press a key" wait: keys that came in a paste are no answer
-// (dropped, with the status line saying why) and the key is awaited again.
-int typed_key();
 
 }  // namespace vat

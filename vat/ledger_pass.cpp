@@ -295,7 +295,7 @@ bool choose_cells(Generator& g, Family f) {
     note.show();
     gotoxy(24 + 25 * c, y);
     char out[4] = "";
-    int r = citire_text(2, out);
+    int r = read_choice(2, out);
     if (r == 79) break;
     if (r == 72 || r == 75) {
       dir = -1;

@@ -291,7 +291,7 @@ TEST(Notar, EveryRefusedKeySaysWhyOnTheStatusLine) {
     fs::path notar = lay_notar(sb, decl_2026, 2026);
     harness::Run r = sb.run(notar, {"x", params(8, 2026)}, c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    EXPECT_TRUE(on_status_line(r, c.why)) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     // At most the record of the code chosen, without amounts.
     std::string amounts = harness::read_file(unit_dir(sb) / "26NTDEMO.BAL");
     ASSERT_LE(amounts.size(), 52u);

@@ -576,7 +576,7 @@ TEST(D205, EveryRefusedKeySaysWhyOnTheStatusLine) {
     const std::string before = harness::read_file(beneficiary_file(sb, 2026));
     harness::Run r = run(sb, c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    EXPECT_TRUE(on_status_line(r, c.why)) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     EXPECT_EQ(harness::read_file(beneficiary_file(sb, 2026)), before);
   }
 }
@@ -593,7 +593,7 @@ TEST(D205, APastedXStopsNeitherTheTaxCheckNorTheImport) {
                                 {{.income_type = 8, .cnp = 2900202123455, .name = "Ionescu Maria", .base = 1000, .tax = 50}});
   harness::Run check = run(sb, "VI" + harness::burst("x") + "  TP");
   ASSERT_EQ(check.exit_code, 0) << check.stderr_text << check.last().text();
-  EXPECT_TRUE(on_status_line(check, kPaste));
+  EXPECT_TRUE(harness::noted(check, kPaste));
   EXPECT_TRUE(shown(check, "Aveti o neocncordanta de impozit."));
 
   // The refused code first: the pasted x, then a key that skips it; the
@@ -601,8 +601,8 @@ TEST(D205, APastedXStopsNeitherTheTaxCheckNorTheImport) {
   harness::write_file(sb.drive('C') / "lista.txt", "1800101221145 GRESIT NUME\r\n1800101221144 POPESCU ION\r\n");
   harness::Run import = run(sb, "IMC:\\lista.txt\r\r1000\r" + harness::burst("x") + "  ");
   ASSERT_EQ(import.exit_code, 0) << import.stderr_text << import.last().text();
-  EXPECT_TRUE(on_status_line(import, "Suma: tastati un numar de lei, de cel mult 6 cifre, apoi Enter."));
-  EXPECT_TRUE(on_status_line(import, kPaste));
+  EXPECT_TRUE(harness::noted(import, "Suma: tastati un numar de lei, de cel mult 6 cifre, apoi Enter."));
+  EXPECT_TRUE(harness::noted(import, kPaste));
   std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(double{recs[0].cnp}, 1800101221144.0);

@@ -651,7 +651,7 @@ TEST(Editor, EveryRefusedKeySaysWhyOnTheStatusLine) {
     harness::write_file(sb.root() / "clipboard", "");
     harness::Run r = sb.run_deliverable("identc26", {"x", params(c.month)}, c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-    EXPECT_TRUE(on_status_line(r, c.why)) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.why)) << r.last().text();
     c.kept(read_record(sb, 2026, decl_2026));
   }
 }

@@ -111,14 +111,6 @@ inline bool shown(const harness::Run& r, const std::string& text) {
   return false;
 }
 
-// Whether a screen of the run begins its status line with the text: row
-// 25, or row 24 where a prompt stands on row 25.
-inline bool on_status_line(const harness::Run& r, const std::string& text) {
-  for (const harness::Screen& s : r.screens)
-    if (s.row(25).find(text) == 0 || s.row(24).find(text) == 0) return true;
-  return false;
-}
-
 // A D406 the published schema accepts, in the production namespace.
 inline std::string valid_d406() {
   std::string t = harness::read_file(harness::source_dir() / "tests/data/anaf/samples/d406t-minimal.xml");

@@ -569,8 +569,8 @@ TEST(HubWrites, RefusedAnswersOfTheCashRegisterOptionsSayWhy) {
   // the validation with PDF, Enter after the PDF's name, 0.
   harness::Run o = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\r1234567\r1234567\r" + harness::kEnd() + "N2\r0");
   EXPECT_EQ(o.exit_code, 0) << o.stderr_text << o.last().text();
-  EXPECT_TRUE(on_status_line(o, "Tastati numarul casei de marcat (cel mult 10 cifre) si Enter, sau END."));
-  EXPECT_TRUE(on_status_line(o, "Casa de marcat 0001234567 este deja in lista."));
+  EXPECT_TRUE(harness::noted(o, "Tastati numarul casei de marcat (cel mult 10 cifre) si Enter, sau END."));
+  EXPECT_TRUE(harness::noted(o, "Casa de marcat 0001234567 este deja in lista."));
   EXPECT_NE(harness::read_file(xml_dir(sb) / "F4109_0326.XML").find("totalPlata_A='1'"), std::string::npos);
 
   sb.set_env("BROWSER", "true");
@@ -591,7 +591,7 @@ TEST(HubWrites, RefusedAnswersOfTheCashRegisterOptionsSayWhy) {
     SCOPED_TRACE(c.what);
     harness::Run n = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne" + c.keys + "\x1b" "0");
     EXPECT_EQ(n.exit_code, 0) << n.stderr_text << n.last().text();
-    EXPECT_TRUE(on_status_line(n, c.why)) << n.last().text();
+    EXPECT_TRUE(harness::noted(n, c.why)) << n.last().text();
     EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / "HUBA4200.LST"));  // nothing chosen, nothing copied
   }
 }

@@ -20,12 +20,6 @@ using harness::Sandbox;
 const std::string kNote = "Un text lipit nu este o alegere: tastati optiunea.";
 const std::string kEnter = harness::kEnter, kEsc = harness::kEsc;
 
-bool on_status_line(const harness::Run& r, const std::string& text) {
-  for (const harness::Screen& s : r.screens)
-    if (s.row(25).find(text) != std::string::npos) return true;
-  return false;
-}
-
 TEST(PastedChoices, APasteAtAMenuRunsNothingAndATypedKeyThenDoes) {
   struct Case {
     const char* program;
@@ -53,7 +47,7 @@ TEST(PastedChoices, APasteAtAMenuRunsNothingAndATypedKeyThenDoes) {
     harness::Run r = sb.run_deliverable(c.program, c.args, c.keys);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_FALSE(hub_test::shown(r, c.not_run)) << r.last().text();
-    EXPECT_TRUE(on_status_line(r, kNote));
+    EXPECT_TRUE(harness::noted(r, kNote));
     // The paste left nothing in the answer's place: the screen after it
     // shows the prompt as before.
     bool prompt_clean = false;

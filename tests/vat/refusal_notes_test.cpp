@@ -18,18 +18,12 @@ namespace {
 
 using namespace vat_test;
 using harness::by_value;
+using harness::noted;
 using harness::Sandbox;
 using Records = std::vector<d394_work_record>;
 
 const std::string kEsc = harness::kEsc;
 const std::string kUp = harness::kUp(), kDown = harness::kDown(), kF1 = harness::kF(1), kPgDn = harness::ext(81);
-
-// Whether a screen of the run shows the text on its status line.
-bool noted(const harness::Run& r, const std::string& text) {
-  for (const harness::Screen& s : r.screens)
-    if (s.row(25).find(text) != std::string::npos || s.row(24).find(text) != std::string::npos) return true;
-  return false;
-}
 
 Records read_work(const fs::path& p) {
   std::string bytes = harness::read_file(p);

@@ -27,7 +27,7 @@ namespace {
 bool run_converter(EntryState& s, const char* program, std::vector<converter_record>& out) {
   plat::unlink_file(kConverterFile);
   if (sh(std::string(start.pathp) + program, {s.first_argument, s.parameter_string}) < 0) {
-    vat::typed_key();
+    typed_key();
     return false;
   }
   if (!record_file_exists("", kConverterFile)) return false;

@@ -168,7 +168,7 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
   EntryState s;
   s.edition = &edition;
   start_up(s, argc, argv);
-  vat::RefusalNote note;
+  RefusalNote note;
   for (;;) {
     draw_menu(s);
     char code[3] = "";

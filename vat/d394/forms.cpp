@@ -113,7 +113,7 @@ void show_value(const Cell& c) {
 // `esc_refused`. Returns when left.
 void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const char* esc_refused, bool wrap = true,
               const std::function<void(Cell&)>& on_reach = nullptr) {
-  vat::RefusalNote note;
+  RefusalNote note;
   int i = 0, dir = 1;
   int n = static_cast<int>(cells.size());
   for (;;) {
@@ -605,7 +605,7 @@ void activitati(EntryState& s) {
   // from 14, one activity a row from row 6.
   constexpr int kLetterX = 3, kCodeX = 7, kNameX = 14, kFirstRow = 6;
   int cur = 0;
-  vat::RefusalNote note;
+  RefusalNote note;
   auto draw_list = [&] {
     frame_screen({3, 5});
     centre_at(2, "Ati desfasurat astfel de activitati ?");

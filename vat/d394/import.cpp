@@ -385,7 +385,7 @@ void Import(EntryState& s) {
     cprintf(kReverseDocument, static_cast<unsigned long>(e.doc_number), static_cast<unsigned>(e.doc_kind >> 1));
     cprintf(e.side == vat::kPurchase ? "\nFurnizor" : "\nClient  ");
     cprintf(" %40.40s", e.name);
-    vat::typed_key();
+    typed_key();
     px = wherex();
     py = wherey();
   }
@@ -492,7 +492,7 @@ void Import(EntryState& s) {
   const size_t lines = s.work.size() - first_line;
   s.save();
   cprintf(kImported, static_cast<unsigned long>(lines));
-  vat::typed_key();
+  typed_key();
 }
 
 }  // namespace d394

@@ -143,7 +143,7 @@ void draw(const char* title, const std::vector<Invoice>& v, const ListCursor& c,
 template <class Draw, class Field>
 void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit_field) {
   ListCursor c;
-  vat::RefusalNote note;
+  RefusalNote note;
   for (;;) {
     draw_list(c, 0);
     note.show();
@@ -191,7 +191,7 @@ void list_editor(std::vector<Invoice>& v, Draw draw_list, int fields, Field edit
 }
 
 // The series field of an entry: the next field, the same one, or 0.
-int series_field(Invoice& e, int y, int f, const std::vector<Range>* used, vat::RefusalNote& note) {
+int series_field(Invoice& e, int y, int f, const std::vector<Range>* used, RefusalNote& note) {
   case_warning(true);
   char buf[16];
   int k = read_text(kSeriesX, y, 10, buf);
@@ -214,7 +214,7 @@ int series_field(Invoice& e, int y, int f, const std::vector<Range>* used, vat::
 // A number field of `digits` at x: the typed value into `value`; 1 when
 // accepted (typed, or Enter/Down keeping a non-zero `current`), 0 to go
 // back, -1 to stay.
-int number_field(int x, int y, int digits, uint32_t current, uint32_t& value, vat::RefusalNote& note) {
+int number_field(int x, int y, int digits, uint32_t current, uint32_t& value, RefusalNote& note) {
   double v = 0;
   int k = read_number(x, y, digits, 0, v);
   if (k == kUp || k == kLeft) return 0;
@@ -255,7 +255,7 @@ void facturi1(EntryState& s, const char* code) {
   auto draw_list = [&](const ListCursor& c, char action) {
     draw(title, v, c, action, false);
   };
-  list_editor(v, draw_list, 2, [&](Invoice& e, int32_t, int y, int f, vat::RefusalNote& note) {
+  list_editor(v, draw_list, 2, [&](Invoice& e, int32_t, int y, int f, RefusalNote& note) {
     if (f == 1) return series_field(e, y, f, &ranges, note);
     uint32_t number = 0;
     int r = number_field(kNumberX, y, 9, e.number, number, note);
@@ -279,7 +279,7 @@ void facturi2(EntryState& s, const char* code) {
   auto draw_list = [&](const ListCursor& c, char action) {
     draw(title, v, c, action, true);
   };
-  list_editor(v, draw_list, 4, [&](Invoice& e, int32_t index, int y, int f, vat::RefusalNote& note) {
+  list_editor(v, draw_list, 4, [&](Invoice& e, int32_t index, int y, int f, RefusalNote& note) {
     if (f == 1) return series_field(e, y, f, nullptr, note);
     if (f == 2) {
       uint32_t number = 0;
@@ -426,7 +426,7 @@ void facturi_autofacturare(EntryState& s) {
     return c != 0 ? c < 0 : x.number < y.number;
   });
   int32_t cur = 0, top = 0;
-  vat::RefusalNote note;
+  RefusalNote note;
   auto store = [&](const d394_self_invoice_record& r) {
     s.work[entries[cur]] = record_of(r);
     s.save();

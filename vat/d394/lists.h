@@ -20,7 +20,7 @@ struct ListCursor {
   int32_t top = 0;
   // Moves by delta and keeps the current row on screen; past an end of
   // the list refused with the reason.
-  bool move(int32_t delta, int32_t count, vat::RefusalNote& note);
+  bool move(int32_t delta, int32_t count, RefusalNote& note);
   void show(int32_t count);
   int row_y() const { return kFirstListRow + (cur - top); }
 };

@@ -108,7 +108,7 @@ class LineEditor {
   std::vector<partner_line> lines_;
   std::vector<IndexEntry> index_;
   ListCursor c_;
-  vat::RefusalNote note_;
+  RefusalNote note_;
   int dir_ = 1;
   int country_top_ = 0;
 };

@@ -16,7 +16,7 @@
 
 namespace d394 {
 
-bool ListCursor::move(int32_t delta, int32_t count, vat::RefusalNote& note) {
+bool ListCursor::move(int32_t delta, int32_t count, RefusalNote& note) {
   int32_t to = cur + delta;
   if (count == 0 || to < 0 || to >= count) {
     note.refuse(count == 0 ? kEmptyList : to < 0 ? kFirstRow : kLastRow);
@@ -167,7 +167,7 @@ void afis_plaje(const EntryState& s, const std::vector<Range>& v, const ListCurs
 
 // The series, then the two allocated numbers, of the current entry; false
 // when the editor goes back to the action column.
-void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char action, vat::RefusalNote& note) {
+void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char action, RefusalNote& note) {
   int field = 1;
   while (field >= 1 && field <= 3) {
     afis_plaje(s, v, c, action);
@@ -229,7 +229,7 @@ void edit_range(const EntryState& s, std::vector<Range>& v, ListCursor& c, char 
 void plaje_alocate(EntryState& s) {
   std::vector<Range> v = init_plaje(s);
   ListCursor c;
-  vat::RefusalNote note;
+  RefusalNote note;
   for (;;) {
     afis_plaje(s, v, c, 0);
     note.show();
@@ -271,7 +271,7 @@ void plaje_alocate(EntryState& s) {
 void plaje_folosite(EntryState& s) {
   std::vector<Range> v = init_plaje(s);
   ListCursor c;
-  vat::RefusalNote note;
+  RefusalNote note;
   int field = 1;
   for (;;) {
     afis_plaje(s, v, c, 0);
