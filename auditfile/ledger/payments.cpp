@@ -92,27 +92,26 @@ LedgerFolders ledger_folders(uint8_t versions, const char* pathd) {
   return f;
 }
 
-PaymentPartners::CodeSlots PaymentPartners::code_slots() {
-  CodeSlots slots(static_cast<Slot*>(std::calloc(65536, sizeof(Slot))));
-  if (!slots) throw std::bad_alloc();
-  return slots;
+PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), slots_(2 * 65536) {
+  customer_ = slots_.data();
+  supplier_ = slots_.data() + 65536;
 }
 
-PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), customer_(code_slots()), supplier_(code_slots()) {}
-
-bool PaymentPartners::note_code(CodeSlots& side, uint16_t code) {
+bool PaymentPartners::note_code(Slot* side, uint16_t code) {
   if (keep_ != Keep::codes) return false;
   ++kept_;
   side[code].record = 1;
   return true;
 }
 
-void PaymentPartners::add(CodeSlots& side, const payment_partner_record& p, uint16_t rank, const std::string& country) {
+void PaymentPartners::add(Slot* side, const payment_partner_record& p, uint16_t rank, const std::string& country) {
   ++kept_;
   work_.push_back(p);
-  // Kept beside the work records only once a partner has one.
+  // Kept beside the work records only once a partner has one, with room
+  // for as many as the work records have.
   if (!country.empty() || !countries_.empty()) {
-    countries_.resize(work_.size());
+    if (countries_.capacity() < work_.capacity()) reserve_large(countries_, work_.capacity());
+    countries_.resize(work_.size(), {});
     std::memcpy(countries_.back().data(), country.data(), std::min<size_t>(country.size(), 2));
   }
   Slot& s = side[p.code];
@@ -309,7 +308,7 @@ struct Candidate {
 };
 
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
-                std::vector<PaymentReference>& refs) {
+                RecordVector<PaymentReference>& refs) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
   std::unordered_map<PostingKey, uint32_t, PostingKeyHash> groups;
@@ -511,11 +510,10 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, std::ma
 }
 
 void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
-                    std::vector<PaymentReference>& refs) {
+                    PaymentReferences& refs) {
   std::map<PaidKey, std::vector<PaidEntry>> paid;
-  std::vector<std::vector<SettledPart>> splits;
-  read_paid<SupplierSide>(folders.suppliers, month, true, paid, splits);
-  read_paid<CustomerSide>(folders.customers, month, false, paid, splits);
+  read_paid<SupplierSide>(folders.suppliers, month, true, paid, refs.splits);
+  read_paid<CustomerSide>(folders.customers, month, false, paid, refs.splits);
   std::map<PaidKey, size_t> taken;
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
@@ -526,17 +524,18 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
     size_t& k = taken[key];
     if (k == it->second.size()) continue;
     const PaidEntry& entry = it->second[k++];
-    refs[i].document = entry.document;
-    if (entry.split >= 0) refs[i].parts = std::move(splits[static_cast<size_t>(entry.split)]);
+    refs.of[i].document = entry.document;
+    if (entry.split >= 0) refs.of[i].split = static_cast<uint32_t>(entry.split) + 1;
   }
 }
 
 }  // namespace
 
-std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
-                                                      unsigned year, const LedgerFolders& folders) {
-  std::vector<PaymentReference> refs(payments.size());
-  find_notes(payments, month, year, refs);
+PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
+                                          const LedgerFolders& folders) {
+  PaymentReferences refs;
+  refs.of.resize(payments.size());
+  find_notes(payments, month, year, refs.of);
   find_documents(payments, month, folders, refs);
   return refs;
 }
@@ -589,13 +588,17 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
     std::snprintf(text, sizeof text, "%02u-", form.month);
     note_prefix_ = text;
   }
+  // Room for the texts of every partner at a typical length, in large
+  // pages: the texts are looked up at random, one per payment.
+  reserve_large(texts_, 64 * (size_t{partners.work().size()} + 1));
   PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
   own_id_ = keep(own.text, static_cast<size_t>(own.len));
 }
 
 PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   const size_t from = texts_.size();
-  // Made in a piece of the buffer's end: each byte takes at most three.
+  // Made in a piece of the buffer's end (left unfilled): each byte takes at
+  // most three.
   texts_.resize(from + 3 * n);
   char* out = texts_.data() + from;
   for (size_t i = 0; i < n; ++i) out += plat::cp852_to_utf8(static_cast<uint8_t>(text[i]), out);
@@ -603,29 +606,21 @@ PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   return {static_cast<uint32_t>(from), static_cast<uint32_t>(texts_.size() - from)};
 }
 
-PaymentWriter::Span PaymentWriter::partner_id(const payment_partner_record* p, bool supplier) {
-  if (!p) return own_id_;
+const PaymentWriter::PartnerTexts* PaymentWriter::partner_texts(uint16_t code, bool supplier) {
   // Made on the first payment that names a partner: a register without
   // one costs nothing per partner.
-  if (ids_.empty()) ids_.resize(partners_.work().size());
-  Span& s = ids_[static_cast<size_t>(p - partners_.work().data())];
-  if (s.len == kNotYet) {
-    PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code, partners_.country(*p));
-    s = keep(id.text, static_cast<size_t>(id.len));
-  }
-  return s;
-}
-
-// A name ends a payment's description up to its first NUL, without
-// trailing blanks, escaped.
-PaymentWriter::Span PaymentWriter::partner_name(const payment_partner_record& p) {
-  if (names_.empty()) names_.resize(partners_.work().size());
-  Span& s = names_[static_cast<size_t>(&p - partners_.work().data())];
-  if (s.len == kNotYet) {
-    Escaped e = escape(p.name, text_length(p.name, sizeof p.name));
-    s = keep(e.text, static_cast<size_t>(e.len));
-  }
-  return s;
+  if (partners_texts_.empty()) partners_texts_.resize(2 * 65536);
+  PartnerTexts& t = partners_texts_[(supplier ? 65536u : 0u) + code];
+  if (t.at != 0) return &t;
+  const payment_partner_record* p = supplier ? partners_.caut_fr(code) : partners_.caut_cl(code);
+  if (!p) return nullptr;
+  // A name ends a payment's description up to its first NUL, without
+  // trailing blanks, escaped.
+  Escaped e = escape(p->name, text_length(p->name, sizeof p->name));
+  const Span name = keep(e.text, static_cast<size_t>(e.len));
+  PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code, partners_.country(*p));
+  t = {name.from + 1, static_cast<uint16_t>(name.len), static_cast<uint16_t>(keep(id.text, static_cast<size_t>(id.len)).len)};
+  return &t;
 }
 
 PaymentWriter::Span PaymentWriter::account_name(uint32_t account) {
@@ -647,8 +642,8 @@ PaymentWriter::Span PaymentWriter::account_name(uint32_t account) {
   return at->second;
 }
 
-void PaymentWriter::append_description(const cash_bank_entry& e, const payment_partner_record* supplier,
-                                       const payment_partner_record* customer) {
+void PaymentWriter::append_description(const cash_bank_entry& e, const PartnerTexts* supplier,
+                                       const PartnerTexts* customer) {
   const bool receipt = side_bits(e) == kRegisterDebit;
   const bool partner = supplier || customer;
   // The word, with the register when numbered, then the partner's name or
@@ -663,16 +658,16 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const payment_p
     o.raw("Plata");
   if (form_.numbered) o.raw(register_bits(e) == kCashRegister ? " (casa)" : " (banca)");
   if (!(partner || (form_.numbered && receipt))) o.raw(':');
-  const Span name = partner ? partner_name(supplier ? *supplier : *customer)
-                             : account_name(receipt ? e.credit_account : e.debit_account);
+  const Span name = partner ? (supplier ? supplier : customer)->name_span()
+                            : account_name(receipt ? e.credit_account : e.debit_account);
   if (name.len == 0) return;
   o.raw(' ');
   append_kept(name);
 }
 
-void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref) {
-  const payment_partner_record* supplier = e.supplier_code ? partners_.caut_fr(e.supplier_code) : nullptr;
-  const payment_partner_record* customer = e.customer_code ? partners_.caut_cl(e.customer_code) : nullptr;
+void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts) {
+  const PartnerTexts* supplier = e.supplier_code ? partner_texts(e.supplier_code, true) : nullptr;
+  const PartnerTexts* customer = e.customer_code ? partner_texts(e.customer_code, false) : nullptr;
   const bool receipt = side_bits(e) == kRegisterDebit;
   // The document number goes in up to five times: formatted once.
   char digits[kNumberRoom], note_digits[kNumberRoom];
@@ -698,11 +693,11 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   o.raw("</BatchID>\r\n            <SystemID>").raw(number);
   o.raw("</SystemID>\r\n");
   // One line, or one for each document of a record that names several.
-  const size_t lines = ref.parts.empty() ? 1 : ref.parts.size();
+  const size_t lines = parts.empty() ? 1 : parts.size();
   for (size_t l = 0; l < lines; ++l) {
-    const uint32_t document = ref.parts.empty() ? ref.document : ref.parts[l].document;
+    const uint32_t document = parts.empty() ? ref.document : parts[l].document;
     char amount[kAmountRoom];
-    const std::string_view amount_text(amount, format_amount(ref.parts.empty() ? e.amount : ref.parts[l].amount, amount));
+    const std::string_view amount_text(amount, format_amount(parts.empty() ? e.amount : parts[l].amount, amount));
     o.raw("            <PaymentLine>\r\n                <LineNumber>").number(static_cast<unsigned long>(l + 1));
     o.raw("</LineNumber>\r\n");
     // A payment whose ledger record names no document names none: the
@@ -710,9 +705,9 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
     if (document) o.raw("                <SourceDocumentID>").number(document).raw("</SourceDocumentID>\r\n");
     o.raw("                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
     o.raw("</AccountID>\r\n                <CustomerID>");
-    append_kept(partner_id(customer, false));
+    append_kept(customer ? customer->id_span() : own_id_);
     o.raw("</CustomerID>\r\n                <SupplierID>");
-    append_kept(partner_id(supplier, true));
+    append_kept(supplier ? supplier->id_span() : own_id_);
     o.raw("</SupplierID>\r\n");
     if (receipt)
       o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
