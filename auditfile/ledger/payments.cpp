@@ -308,7 +308,7 @@ struct Candidate {
 };
 
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
-                RecordVector<PaymentReference>& refs) {
+                PaymentReferences& refs) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
   std::unordered_map<PostingKey, uint32_t, PostingKeyHash> groups;
@@ -360,7 +360,7 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     const uint32_t g = group_of[i], p = partner_of(payments[i]);
     if (Candidate* n = take(by_partner, partner_next, uint64_t{g} << 32 | p,
                             [&](const Candidate& c) { return c.group == g && c.partner == p; }))
-      refs[i].note = n->note;
+      refs.set(i).note = n->note;
   }
   auto [by_group, group_next] = cursors([](const Candidate& a, const Candidate& b) { return a.group < b.group; },
                                         [](const Candidate& c) { return uint64_t{c.group}; });
@@ -368,7 +368,7 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     if (refs[i].note != 0) continue;
     const uint32_t g = group_of[i];
     if (Candidate* n = take(by_group, group_next, g, [&](const Candidate& c) { return c.group == g; }))
-      refs[i].note = n->note;
+      refs.set(i).note = n->note;
   }
 }
 
@@ -524,8 +524,10 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
     size_t& k = taken[key];
     if (k == it->second.size()) continue;
     const PaidEntry& entry = it->second[k++];
-    refs.of[i].document = entry.document;
-    if (entry.split >= 0) refs.of[i].split = static_cast<uint32_t>(entry.split) + 1;
+    if (entry.document == 0 && entry.split < 0) continue;
+    PaymentReference& ref = refs.set(i);
+    ref.document = entry.document;
+    if (entry.split >= 0) ref.split = static_cast<uint32_t>(entry.split) + 1;
   }
 }
 
@@ -533,9 +535,8 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
 
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
                                           const LedgerFolders& folders) {
-  PaymentReferences refs;
-  refs.of.resize(payments.size());
-  find_notes(payments, month, year, refs.of);
+  PaymentReferences refs(payments.size());
+  find_notes(payments, month, year, refs);
   find_documents(payments, month, folders, refs);
   return refs;
 }
@@ -663,6 +664,19 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const PartnerTe
   if (name.len == 0) return;
   o.raw(' ');
   append_kept(name);
+}
+
+void PaymentWriter::fetch_partner_texts(const cash_bank_entry& e) const {
+  if (partners_texts_.empty()) return;
+  if (e.supplier_code) __builtin_prefetch(&partners_texts_[65536u + e.supplier_code]);
+  if (e.customer_code) __builtin_prefetch(&partners_texts_[e.customer_code]);
+}
+
+void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+  for (size_t i = 0; i < payments.size(); ++i) {
+    if (i + kFetchAhead < payments.size()) fetch_partner_texts(payments[i + kFetchAhead]);
+    write(payments[i], refs[i], refs.parts(refs[i]));
+  }
 }
 
 void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts) {

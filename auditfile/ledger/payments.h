@@ -256,19 +256,33 @@ struct PaymentReference {
   uint32_t split = 0;     // of a record that names several: 1 + its place in PaymentReferences::splits; else 0
 };
 
-// The references of a run's payments, one per payment in their order, and
-// the parts of the records that name several documents. A reference is
-// small and owns nothing: a register of many payments costs a few bytes
-// each.
-struct PaymentReferences {
-  RecordVector<PaymentReference> of;
-  std::vector<std::vector<SettledPart>> splits;
+// The references of a run's payments, by their place among the payments,
+// and the parts of the records that name several documents. A reference
+// is small and owns nothing, and the room for them is made only when the
+// books name something: a register the journal and the ledgers do not
+// post costs nothing per payment.
+class PaymentReferences {
+ public:
+  explicit PaymentReferences(size_t payments) : payments_(payments) {}
+  // The references of payment i; all zero when nothing names it.
+  const PaymentReference& operator[](size_t i) const { return by_payment_.empty() ? kNone : by_payment_[i]; }
+  // The references of payment i, to be set.
+  PaymentReference& set(size_t i) {
+    if (by_payment_.empty()) by_payment_.resize(payments_);
+    return by_payment_[i];
+  }
   // The documents, in their order, of a payment whose record names
   // several; none otherwise.
   std::span<const SettledPart> parts(const PaymentReference& r) const {
     if (r.split == 0) return {};
     return splits[r.split - 1];
   }
+  std::vector<std::vector<SettledPart>> splits;
+
+ private:
+  static constexpr PaymentReference kNone{};
+  size_t payments_;
+  RecordVector<PaymentReference> by_payment_;
 };
 
 // The references of the payments, register entries in register order, of
@@ -316,8 +330,15 @@ class PaymentWriter {
   // `parts`: the documents of a record that names several
   // (PaymentReferences::parts).
   void write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts);
+  // Writes the payments in their order, each with its references.
+  void write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs);
 
  private:
+  // Payments written while the partner texts of a later one are fetched
+  // into the cache: the partners of a register come in no order, and each
+  // lookup would otherwise wait for memory.
+  static constexpr size_t kFetchAhead = 8;
+  void fetch_partner_texts(const cash_bank_entry& e) const;
   // A text of texts_.
   struct Span {
     uint32_t from = 0, len = 0;
