@@ -11,8 +11,9 @@
 //   CHAIN_BENCH_ROUNDS=n          rounds (default 3); the figures are medians
 //   CHAIN_BENCH_KEEP=1            keeps the unit
 //   CHAIN_BENCH_PIECES="a b"      times only the pieces named, not the chain
-//                                 (a piece before them runs untimed when the
-//                                 file does not exist yet)
+//                                 (the pieces before each run untimed in every
+//                                 round, so that it finds the file it follows;
+//                                 none after the last one named runs)
 //
 // Each round runs the chain and its floor one after the other, so that a
 // busy machine slows both alike. The files each program reads and the
@@ -140,6 +141,10 @@ int main() {
 
   const std::set<std::string> named = pieces_named();
   auto timed = [&](const std::string& program) { return named.empty() || named.count(program) > 0; };
+  // The pieces that run in each round: all up to the last one timed.
+  size_t running = 0;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    if (timed(pieces[i].program)) running = i + 1;
   Figures chain;
   std::map<std::string, Figures> each;
   for (int round = 0; round < rounds; ++round) {
@@ -165,15 +170,24 @@ int main() {
     // the ones before it wrote.
     u.clear_output();
     uintmax_t before = 0;
-    for (const bench::ProgramFiles& p : pieces) {
+    for (size_t i = 0; i < running; ++i) {
+      const bench::ProgramFiles& p = pieces[i];
       if (!timed(p.program)) {
-        if (u.output().empty()) u.run(p.program);
+        if (u.run(p.program).status != 0) {
+          std::fprintf(stderr, "chain_bench: %s failed\n", p.program.c_str());
+          return 1;
+        }
         fs::path o = u.output();
         before = o.empty() ? 0 : fs::file_size(o);
         continue;
       }
       sync();
       bench::ProcessRun pr = u.run(p.program);
+      // A piece that refused timed its refusal, not its work.
+      if (pr.status != 0) {
+        std::fprintf(stderr, "chain_bench: %s ended with exit %d\n", p.program.c_str(), pr.status);
+        return 1;
+      }
       fs::path o = u.output();
       uintmax_t now = o.empty() ? 0 : fs::file_size(o);
       Figures& f = each[p.program];

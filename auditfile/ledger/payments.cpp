@@ -92,27 +92,26 @@ LedgerFolders ledger_folders(uint8_t versions, const char* pathd) {
   return f;
 }
 
-PaymentPartners::CodeSlots PaymentPartners::code_slots() {
-  CodeSlots slots(static_cast<Slot*>(std::calloc(65536, sizeof(Slot))));
-  if (!slots) throw std::bad_alloc();
-  return slots;
+PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), slots_(2 * 65536) {
+  customer_ = slots_.data();
+  supplier_ = slots_.data() + 65536;
 }
 
-PaymentPartners::PaymentPartners(Keep keep) : keep_(keep), customer_(code_slots()), supplier_(code_slots()) {}
-
-bool PaymentPartners::note_code(CodeSlots& side, uint16_t code) {
+bool PaymentPartners::note_code(Slot* side, uint16_t code) {
   if (keep_ != Keep::codes) return false;
   ++kept_;
   side[code].record = 1;
   return true;
 }
 
-void PaymentPartners::add(CodeSlots& side, const payment_partner_record& p, uint16_t rank, const std::string& country) {
+void PaymentPartners::add(Slot* side, const payment_partner_record& p, uint16_t rank, const std::string& country) {
   ++kept_;
   work_.push_back(p);
-  // Kept beside the work records only once a partner has one.
+  // Kept beside the work records only once a partner has one, with room
+  // for as many as the work records have.
   if (!country.empty() || !countries_.empty()) {
-    countries_.resize(work_.size());
+    if (countries_.capacity() < work_.capacity()) reserve_large(countries_, work_.capacity());
+    countries_.resize(work_.size(), {});
     std::memcpy(countries_.back().data(), country.data(), std::min<size_t>(country.size(), 2));
   }
   Slot& s = side[p.code];
@@ -285,7 +284,7 @@ struct PostingKey {
   uint8_t month, day;
   uint32_t debit, credit;
   int64_t amount;
-  bool operator==(const PostingKey&) const = default;
+  auto operator<=>(const PostingKey&) const = default;
 };
 
 struct PostingKeyHash {
@@ -295,6 +294,34 @@ struct PostingKeyHash {
     h ^= static_cast<uint64_t>(k.amount) + 0x9E3779B9u + (h << 6) + (h >> 2);
     return static_cast<size_t>(h);
   }
+};
+
+// The posting keys of the payments, one bit each by their hash: most lines
+// of a journal post no payment, and a line whose bit is clear is passed
+// over without a lookup of its key. A table of at least 16 bits a key
+// lets few lines through that post none.
+class PostingKeyBits {
+ public:
+  explicit PostingKeyBits(size_t keys) {
+    while (bits_ < 16 * keys) bits_ *= 2;
+    words_.assign(bits_ / 64, 0);
+  }
+  void add(const PostingKey& k) {
+    const size_t b = bit(k);
+    words_[b / 64] |= uint64_t{1} << (b % 64);
+  }
+  bool may_hold(const PostingKey& k) const {
+    const size_t b = bit(k);
+    return (words_[b / 64] >> (b % 64)) & 1;
+  }
+
+ private:
+  size_t bit(const PostingKey& k) const {
+    const uint64_t h = PostingKeyHash{}(k);
+    return static_cast<size_t>(h ^ (h >> 32)) & (bits_ - 1);
+  }
+  size_t bits_ = 4096;
+  std::vector<uint64_t> words_;
 };
 
 uint16_t partner_of(const cash_bank_entry& e) { return e.supplier_code ? e.supplier_code : e.customer_code; }
@@ -309,17 +336,30 @@ struct Candidate {
 };
 
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
-                std::vector<PaymentReference>& refs) {
+                PaymentReferences& refs) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
-  std::unordered_map<PostingKey, uint32_t, PostingKeyHash> groups;
+  // The payments' keys, sorted, each once: a key's place is the group of
+  // the payments of that key. Held in large pages, as the notes are.
+  auto key_of = [&](const cash_bank_entry& e) {
+    return PostingKey{static_cast<uint8_t>(month), e.day, e.debit_account, e.credit_account, whole_hundredths(e.amount)};
+  };
+  RecordVector<PostingKey> groups;
+  reserve_large(groups, payments.size());
+  for (const cash_bank_entry& e : payments) groups.push_back(key_of(e));
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  constexpr uint32_t kNoGroup = UINT32_MAX;
+  auto group_of_key = [&](const PostingKey& k) {
+    auto at = std::lower_bound(groups.begin(), groups.end(), k);
+    return at != groups.end() && *at == k ? static_cast<uint32_t>(at - groups.begin()) : kNoGroup;
+  };
+  PostingKeyBits keys(groups.size());
+  for (const PostingKey& k : groups) keys.add(k);
   std::vector<uint32_t> group_of(payments.size());
-  for (size_t i = 0; i < payments.size(); ++i) {
-    const cash_bank_entry& e = payments[i];
-    PostingKey k{static_cast<uint8_t>(month), e.day, e.debit_account, e.credit_account, whole_hundredths(e.amount)};
-    group_of[i] = groups.try_emplace(k, static_cast<uint32_t>(groups.size())).first->second;
-  }
-  std::vector<Candidate> notes;
+  for (size_t i = 0; i < payments.size(); ++i) group_of[i] = group_of_key(key_of(payments[i]));
+  RecordVector<Candidate> notes;
+  reserve_large(notes, payments.size());
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
     const uint16_t number = n.number;
@@ -327,49 +367,57 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     if (number == 0 || partner_note(number) || n.year != year2 || !std::isfinite(amount)) return;
     const uint32_t debit = n.debit, credit = n.credit;
     if (off_balance(debit) || off_balance(credit)) return;
-    auto g = groups.find({n.month, n.day, debit, credit, whole_hundredths(amount)});
-    if (g != groups.end()) notes.push_back({g->second, n.partner, number});
+    const PostingKey k{n.month, n.day, debit, credit, whole_hundredths(amount)};
+    if (!keys.may_hold(k)) return;
+    if (const uint32_t g = group_of_key(k); g != kNoGroup) notes.push_back({g, n.partner, number});
   });
 
   // The entry's partner's notes first, then any of its group: a cursor
   // per group and partner over the notes in that order, then one per group
-  // over the group's notes in journal order.
-  auto cursors = [&](auto less, auto key_of) {
-    std::vector<uint32_t> order(notes.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(notes[a], notes[b]); });
-    std::unordered_map<uint64_t, size_t> first;  // key: its first place in `order`
-    for (size_t i = order.size(); i-- > 0;) first[key_of(notes[order[i]])] = i;
-    return std::pair{std::move(order), std::move(first)};
+  // over the group's notes in journal order. The notes are sorted by the
+  // key, stably (journal order within a key); a key's notes are found by
+  // binary search, and its cursor is kept at the first of them: no table
+  // per key.
+  struct Cursors {
+    std::vector<uint32_t> order;  // notes by key
+    std::vector<uint32_t> next;   // at a key's first place in order: its next place to look at
   };
-  auto take = [&](const std::vector<uint32_t>& order, std::unordered_map<uint64_t, size_t>& next, uint64_t key,
-                  auto same) -> Candidate* {
-    auto at = next.find(key);
-    if (at == next.end()) return nullptr;
-    size_t& k = at->second;
-    while (k < order.size() && same(notes[order[k]]) && notes[order[k]].used) ++k;
-    if (k == order.size() || !same(notes[order[k]])) return nullptr;
-    Candidate* n = &notes[order[k++]];
+  auto cursors = [&](auto key_of) {
+    Cursors c;
+    c.order.resize(notes.size());
+    for (uint32_t i = 0; i < c.order.size(); ++i) c.order[i] = i;
+    std::stable_sort(c.order.begin(), c.order.end(),
+                     [&](uint32_t a, uint32_t b) { return key_of(notes[a]) < key_of(notes[b]); });
+    c.next.resize(notes.size());
+    for (uint32_t i = 0; i < c.next.size(); ++i) c.next[i] = i;
+    return c;
+  };
+  auto take = [&](Cursors& c, auto key_of, uint64_t key) -> Candidate* {
+    const auto holds = [&](size_t at) { return at < c.order.size() && key_of(notes[c.order[at]]) == key; };
+    const size_t first = static_cast<size_t>(
+        std::lower_bound(c.order.begin(), c.order.end(), key,
+                         [&](uint32_t a, uint64_t k) { return key_of(notes[a]) < k; }) -
+        c.order.begin());
+    if (!holds(first)) return nullptr;
+    uint32_t& k = c.next[first];
+    while (holds(k) && notes[c.order[k]].used) ++k;
+    if (!holds(k)) return nullptr;
+    Candidate* n = &notes[c.order[k++]];
     n->used = true;
     return n;
   };
 
-  auto [by_partner, partner_next] = cursors(
-      [](const Candidate& a, const Candidate& b) { return a.group != b.group ? a.group < b.group : a.partner < b.partner; },
-      [](const Candidate& c) { return uint64_t{c.group} << 32 | c.partner; });
+  const auto group_and_partner = [](const Candidate& c) { return uint64_t{c.group} << 32 | c.partner; };
+  Cursors by_partner = cursors(group_and_partner);
   for (size_t i = 0; i < payments.size(); ++i) {
-    const uint32_t g = group_of[i], p = partner_of(payments[i]);
-    if (Candidate* n = take(by_partner, partner_next, uint64_t{g} << 32 | p,
-                            [&](const Candidate& c) { return c.group == g && c.partner == p; }))
-      refs[i].note = n->note;
+    const uint64_t key = uint64_t{group_of[i]} << 32 | partner_of(payments[i]);
+    if (Candidate* n = take(by_partner, group_and_partner, key)) refs.set(i).note = n->note;
   }
-  auto [by_group, group_next] = cursors([](const Candidate& a, const Candidate& b) { return a.group < b.group; },
-                                        [](const Candidate& c) { return uint64_t{c.group}; });
+  const auto group = [](const Candidate& c) { return uint64_t{c.group}; };
+  Cursors by_group = cursors(group);
   for (size_t i = 0; i < payments.size(); ++i) {
     if (refs[i].note != 0) continue;
-    const uint32_t g = group_of[i];
-    if (Candidate* n = take(by_group, group_next, g, [&](const Candidate& c) { return c.group == g; }))
-      refs[i].note = n->note;
+    if (Candidate* n = take(by_group, group, group_of[i])) refs.set(i).note = n->note;
   }
 }
 
@@ -443,20 +491,27 @@ struct PaidEntry {
   uint32_t document;
   int32_t split;  // -1: none
 };
+// A ledger record's side (supplier), partner and amount in hundredths.
 using PaidKey = std::tuple<bool, uint16_t, int64_t>;
+struct PaidRecord {
+  PaidKey key;
+  PaidEntry entry;
+};
 
-// The documents the ledger's records of one side name, by partner and
-// amount, in file order. When a record names several documents, the
+// The documents the ledger's records of one side name, with their keys,
+// in file order, after `paid`'s. When a record names several documents, the
 // records are walked again in file order, each taking from what is open of
 // its documents: a document but the last what is open of it, the last the
 // rest; the parts of each record that names several are kept.
 template <class Side>
-void read_paid(const std::string& folder, unsigned month, bool supplier, std::map<PaidKey, std::vector<PaidEntry>>& paid,
+void read_paid(const std::string& folder, unsigned month, bool supplier, RecordVector<PaidRecord>& paid,
                std::vector<std::vector<SettledPart>>& splits) {
   using Head = typename Side::Head;
   FileName name = patch_name(Side::kPayments, {.month = static_cast<int>(month)});
   if (!record_file_exists(folder.c_str(), name)) return;
   CountedFile<Head> f = read_counted_file<Head>(folder.c_str(), name);
+  const size_t first = paid.size();
+  reserve_large(paid, first + f.size());
   bool several = false;
   for (uint32_t i = 0; i < f.size(); ++i) {
     const Head r = f.at(i);
@@ -472,21 +527,20 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, std::ma
       document = d.document_number;
     }
     several = several || named > 1;
-    paid[{supplier, code, whole_hundredths(amount)}].push_back({named == 1 ? document : 0, -1});
+    paid.push_back({{supplier, code, whole_hundredths(amount)}, {named == 1 ? document : 0, -1}});
   }
   if (!several) return;
 
   OpenAmounts open;
   Side::open(folder, month, open);
-  std::map<PaidKey, size_t> seen;
+  size_t at = first;  // the record's place in paid
   std::vector<paid_document> docs;
   for (uint32_t i = 0; i < f.size(); ++i) {
     const Head r = f.at(i);
     const uint16_t code = paid_partner(r);
     if (code == 0) continue;
     const int64_t amount = whole_hundredths(r.amount);
-    const PaidKey key{supplier, code, amount};
-    PaidEntry& entry = paid[key][seen[key]++];
+    PaidEntry& entry = paid[at++].entry;
     docs.clear();
     for (uint32_t k = 0; k < f.nr_max; ++k) {
       paid_document d = f.paid(i, k);
@@ -511,31 +565,38 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, std::ma
 }
 
 void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
-                    std::vector<PaymentReference>& refs) {
-  std::map<PaidKey, std::vector<PaidEntry>> paid;
-  std::vector<std::vector<SettledPart>> splits;
-  read_paid<SupplierSide>(folders.suppliers, month, true, paid, splits);
-  read_paid<CustomerSide>(folders.customers, month, false, paid, splits);
-  std::map<PaidKey, size_t> taken;
+                    PaymentReferences& refs) {
+  RecordVector<PaidRecord> paid;
+  read_paid<SupplierSide>(folders.suppliers, month, true, paid, refs.splits);
+  read_paid<CustomerSide>(folders.customers, month, false, paid, refs.splits);
+  // By key, each key's records in file order; a key's records found by
+  // binary search, with the place of the next one to take kept at the
+  // first of them.
+  std::stable_sort(paid.begin(), paid.end(), [](const PaidRecord& a, const PaidRecord& b) { return a.key < b.key; });
+  std::vector<uint32_t> next(paid.size());
+  for (uint32_t k = 0; k < next.size(); ++k) next[k] = k;
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
     if (partner_of(e) == 0) continue;
-    PaidKey key{e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)};
-    auto it = paid.find(key);
-    if (it == paid.end()) continue;
-    size_t& k = taken[key];
-    if (k == it->second.size()) continue;
-    const PaidEntry& entry = it->second[k++];
-    refs[i].document = entry.document;
-    if (entry.split >= 0) refs[i].parts = std::move(splits[static_cast<size_t>(entry.split)]);
+    const PaidKey key{e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)};
+    auto first = std::lower_bound(paid.begin(), paid.end(), key,
+                                  [](const PaidRecord& r, const PaidKey& k) { return r.key < k; });
+    if (first == paid.end() || first->key != key) continue;
+    uint32_t& k = next[static_cast<size_t>(first - paid.begin())];
+    if (k == paid.size() || paid[k].key != key) continue;
+    const PaidEntry& entry = paid[k++].entry;
+    if (entry.document == 0 && entry.split < 0) continue;
+    PaymentReference& ref = refs.set(i);
+    ref.document = entry.document;
+    if (entry.split >= 0) ref.split = static_cast<uint32_t>(entry.split) + 1;
   }
 }
 
 }  // namespace
 
-std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
-                                                      unsigned year, const LedgerFolders& folders) {
-  std::vector<PaymentReference> refs(payments.size());
+PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
+                                          const LedgerFolders& folders) {
+  PaymentReferences refs(payments.size());
   find_notes(payments, month, year, refs);
   find_documents(payments, month, folders, refs);
   return refs;
@@ -589,13 +650,17 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
     std::snprintf(text, sizeof text, "%02u-", form.month);
     note_prefix_ = text;
   }
+  // Room for the texts of every partner at a typical length, in large
+  // pages: the texts are looked up at random, one per payment.
+  reserve_large(texts_, 64 * (size_t{partners.work().size()} + 1));
   PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
   own_id_ = keep(own.text, static_cast<size_t>(own.len));
 }
 
 PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   const size_t from = texts_.size();
-  // Made in a piece of the buffer's end: each byte takes at most three.
+  // Made in a piece of the buffer's end (left unfilled): each byte takes at
+  // most three.
   texts_.resize(from + 3 * n);
   char* out = texts_.data() + from;
   for (size_t i = 0; i < n; ++i) out += plat::cp852_to_utf8(static_cast<uint8_t>(text[i]), out);
@@ -603,29 +668,21 @@ PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   return {static_cast<uint32_t>(from), static_cast<uint32_t>(texts_.size() - from)};
 }
 
-PaymentWriter::Span PaymentWriter::partner_id(const payment_partner_record* p, bool supplier) {
-  if (!p) return own_id_;
+const PaymentWriter::PartnerTexts* PaymentWriter::partner_texts(uint16_t code, bool supplier) {
   // Made on the first payment that names a partner: a register without
   // one costs nothing per partner.
-  if (ids_.empty()) ids_.resize(partners_.work().size());
-  Span& s = ids_[static_cast<size_t>(p - partners_.work().data())];
-  if (s.len == kNotYet) {
-    PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code, partners_.country(*p));
-    s = keep(id.text, static_cast<size_t>(id.len));
-  }
-  return s;
-}
-
-// A name ends a payment's description up to its first NUL, without
-// trailing blanks, escaped.
-PaymentWriter::Span PaymentWriter::partner_name(const payment_partner_record& p) {
-  if (names_.empty()) names_.resize(partners_.work().size());
-  Span& s = names_[static_cast<size_t>(&p - partners_.work().data())];
-  if (s.len == kNotYet) {
-    Escaped e = escape(p.name, text_length(p.name, sizeof p.name));
-    s = keep(e.text, static_cast<size_t>(e.len));
-  }
-  return s;
+  if (partners_texts_.empty()) partners_texts_.resize(2 * 65536);
+  PartnerTexts& t = partners_texts_[(supplier ? 65536u : 0u) + code];
+  if (t.at != 0) return &t;
+  const payment_partner_record* p = supplier ? partners_.caut_fr(code) : partners_.caut_cl(code);
+  if (!p) return nullptr;
+  // A name ends a payment's description up to its first NUL, without
+  // trailing blanks, escaped.
+  Escaped e = escape(p->name, text_length(p->name, sizeof p->name));
+  const Span name = keep(e.text, static_cast<size_t>(e.len));
+  PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code, partners_.country(*p));
+  t = {name.from + 1, static_cast<uint16_t>(name.len), static_cast<uint16_t>(keep(id.text, static_cast<size_t>(id.len)).len)};
+  return &t;
 }
 
 PaymentWriter::Span PaymentWriter::account_name(uint32_t account) {
@@ -647,8 +704,8 @@ PaymentWriter::Span PaymentWriter::account_name(uint32_t account) {
   return at->second;
 }
 
-void PaymentWriter::append_description(const cash_bank_entry& e, const payment_partner_record* supplier,
-                                       const payment_partner_record* customer) {
+void PaymentWriter::append_description(const cash_bank_entry& e, const PartnerTexts* supplier,
+                                       const PartnerTexts* customer) {
   const bool receipt = side_bits(e) == kRegisterDebit;
   const bool partner = supplier || customer;
   // The word, with the register when numbered, then the partner's name or
@@ -663,16 +720,29 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const payment_p
     o.raw("Plata");
   if (form_.numbered) o.raw(register_bits(e) == kCashRegister ? " (casa)" : " (banca)");
   if (!(partner || (form_.numbered && receipt))) o.raw(':');
-  const Span name = partner ? partner_name(supplier ? *supplier : *customer)
-                             : account_name(receipt ? e.credit_account : e.debit_account);
+  const Span name = partner ? (supplier ? supplier : customer)->name_span()
+                            : account_name(receipt ? e.credit_account : e.debit_account);
   if (name.len == 0) return;
   o.raw(' ');
   append_kept(name);
 }
 
-void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref) {
-  const payment_partner_record* supplier = e.supplier_code ? partners_.caut_fr(e.supplier_code) : nullptr;
-  const payment_partner_record* customer = e.customer_code ? partners_.caut_cl(e.customer_code) : nullptr;
+void PaymentWriter::fetch_partner_texts(const cash_bank_entry& e) const {
+  if (partners_texts_.empty()) return;
+  if (e.supplier_code) __builtin_prefetch(&partners_texts_[65536u + e.supplier_code]);
+  if (e.customer_code) __builtin_prefetch(&partners_texts_[e.customer_code]);
+}
+
+void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+  for (size_t i = 0; i < payments.size(); ++i) {
+    if (i + kFetchAhead < payments.size()) fetch_partner_texts(payments[i + kFetchAhead]);
+    write(payments[i], refs[i], refs.parts(refs[i]));
+  }
+}
+
+void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts) {
+  const PartnerTexts* supplier = e.supplier_code ? partner_texts(e.supplier_code, true) : nullptr;
+  const PartnerTexts* customer = e.customer_code ? partner_texts(e.customer_code, false) : nullptr;
   const bool receipt = side_bits(e) == kRegisterDebit;
   // The document number goes in up to five times: formatted once.
   char digits[kNumberRoom], note_digits[kNumberRoom];
@@ -698,11 +768,11 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
   o.raw("</BatchID>\r\n            <SystemID>").raw(number);
   o.raw("</SystemID>\r\n");
   // One line, or one for each document of a record that names several.
-  const size_t lines = ref.parts.empty() ? 1 : ref.parts.size();
+  const size_t lines = parts.empty() ? 1 : parts.size();
   for (size_t l = 0; l < lines; ++l) {
-    const uint32_t document = ref.parts.empty() ? ref.document : ref.parts[l].document;
+    const uint32_t document = parts.empty() ? ref.document : parts[l].document;
     char amount[kAmountRoom];
-    const std::string_view amount_text(amount, format_amount(ref.parts.empty() ? e.amount : ref.parts[l].amount, amount));
+    const std::string_view amount_text(amount, format_amount(parts.empty() ? e.amount : parts[l].amount, amount));
     o.raw("            <PaymentLine>\r\n                <LineNumber>").number(static_cast<unsigned long>(l + 1));
     o.raw("</LineNumber>\r\n");
     // A payment whose ledger record names no document names none: the
@@ -710,9 +780,9 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref)
     if (document) o.raw("                <SourceDocumentID>").number(document).raw("</SourceDocumentID>\r\n");
     o.raw("                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
     o.raw("</AccountID>\r\n                <CustomerID>");
-    append_kept(partner_id(customer, false));
+    append_kept(customer ? customer->id_span() : own_id_);
     o.raw("</CustomerID>\r\n                <SupplierID>");
-    append_kept(partner_id(supplier, true));
+    append_kept(supplier ? supplier->id_span() : own_id_);
     o.raw("</SupplierID>\r\n");
     if (receipt)
       o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");

@@ -117,6 +117,9 @@ class PaymentPartners {
   // code is known (all that deciding which entries are payments needs).
   enum class Keep : uint8_t { records, codes };
   explicit PaymentPartners(Keep keep = Keep::records);
+  // Its lookups point into its own slots.
+  PaymentPartners(const PaymentPartners&) = delete;
+  PaymentPartners& operator=(const PaymentPartners&) = delete;
   // Reads aaCLuuuu.HHH and aaFRuuuu.HHH from their folders when they exist
   // (a missing file leaves every code of its side unknown), showing the
   // reading progress.
@@ -149,29 +152,26 @@ class PaymentPartners {
     uint32_t record = 0;  // work record + 1 (1 when codes only are kept); 0: none
     uint16_t rank = 0;
   };
-  // A slot per code in zeroed memory that the system hands out untouched:
-  // only the pages of the codes a ledger uses are ever written.
-  struct FreeSlots {
-    void operator()(Slot* p) const { std::free(p); }
-  };
-  using CodeSlots = std::unique_ptr<Slot[], FreeSlots>;
-  static CodeSlots code_slots();
-  const payment_partner_record* find(const CodeSlots& side, uint16_t code) const {
+  const payment_partner_record* find(const Slot* side, uint16_t code) const {
     assert(keep_ == Keep::records);
     uint32_t r = side[code].record;
     return r ? &work_[r - 1] : nullptr;
   }
-  void add(CodeSlots& side, const payment_partner_record& p, uint16_t rank, const std::string& country);
+  void add(Slot* side, const payment_partner_record& p, uint16_t rank, const std::string& country);
   // The slot of a code when codes only are kept; false when the record is
   // to be made and added.
-  bool note_code(CodeSlots& side, uint16_t code);
+  bool note_code(Slot* side, uint16_t code);
 
   Keep keep_;
   uint32_t kept_ = 0;
   RecordVector<payment_partner_record> work_;
-  std::vector<std::array<char, 2>> countries_;  // by work record, up to the last foreign one
-  CodeSlots customer_;  // by code
-  CodeSlots supplier_;
+  RecordVector<std::array<char, 2>> countries_;  // by work record, up to the last foreign one
+  // A slot per code of each side, in one block of large pages: a ledger's
+  // codes are written and looked up at random, and one large page costs
+  // less than the hundreds of small ones they would touch.
+  RecordVector<Slot> slots_;
+  Slot* customer_;  // by code, in slots_
+  Slot* supplier_;
 };
 
 // The names of the unit's chart (aaCONTrr.BAL), by account.
@@ -253,7 +253,36 @@ struct SettledPart {
 struct PaymentReference {
   uint32_t note = 0;      // the note's number; 0: no note of the journal posts the entry
   uint32_t document = 0;  // the one document settled; 0: the ledger names none, or several
-  std::vector<SettledPart> parts;  // the documents of a record that names several, in its order
+  uint32_t split = 0;     // of a record that names several: 1 + its place in PaymentReferences::splits; else 0
+};
+
+// The references of a run's payments, by their place among the payments,
+// and the parts of the records that name several documents. A reference
+// is small and owns nothing, and the room for them is made only when the
+// books name something: a register the journal and the ledgers do not
+// post costs nothing per payment.
+class PaymentReferences {
+ public:
+  explicit PaymentReferences(size_t payments) : payments_(payments) {}
+  // The references of payment i; all zero when nothing names it.
+  const PaymentReference& operator[](size_t i) const { return by_payment_.empty() ? kNone : by_payment_[i]; }
+  // The references of payment i, to be set.
+  PaymentReference& set(size_t i) {
+    if (by_payment_.empty()) by_payment_.resize(payments_);
+    return by_payment_[i];
+  }
+  // The documents, in their order, of a payment whose record names
+  // several; none otherwise.
+  std::span<const SettledPart> parts(const PaymentReference& r) const {
+    if (r.split == 0) return {};
+    return splits[r.split - 1];
+  }
+  std::vector<std::vector<SettledPart>> splits;
+
+ private:
+  static constexpr PaymentReference kNone{};
+  size_t payments_;
+  RecordVector<PaymentReference> by_payment_;
 };
 
 // The references of the payments, register entries in register order, of
@@ -273,8 +302,8 @@ struct PaymentReference {
 //   the rest.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
-std::vector<PaymentReference> find_payment_references(std::span<const cash_bank_entry> payments, unsigned month,
-                                                      unsigned year, const LedgerFolders& folders);
+PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
+                                          const LedgerFolders& folders);
 
 // How the payments of one program are written.
 struct PaymentForm {
@@ -286,10 +315,9 @@ struct PaymentForm {
                             // ("02-12"), as the quarterly journal writes it
 };
 
-// Writes the Payment of each entry whose fate is `payment`. The whole
-// payment is formatted into one reused buffer and handed to the XML writer
-// in one piece, in UTF-8; what repeats from payment to payment (a
-// partner's identifier, a partner's or an account's name) is escaped and
+// Writes the Payment of each entry whose fate is `payment`, straight into
+// the XML writer's buffer, in UTF-8; what repeats from payment to payment
+// (a partner's name and identifier, an account's name) is escaped and
 // converted once, on first use.
 class PaymentWriter {
  public:
@@ -299,22 +327,39 @@ class PaymentWriter {
   // when no note does); one PaymentLine, with the document it settles as
   // its SourceDocumentID (none when the ledger names none), or one per
   // document of a record that names several, each with its part.
-  void write(const cash_bank_entry& e, const PaymentReference& ref);
+  // `parts`: the documents of a record that names several
+  // (PaymentReferences::parts).
+  void write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts);
+  // Writes the payments in their order, each with its references.
+  void write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs);
 
  private:
-  // A text of texts_; len kNotYet until it is made.
+  // Payments written while the partner texts of a later one are fetched
+  // into the cache: the partners of a register come in no order, and each
+  // lookup would otherwise wait for memory.
+  static constexpr size_t kFetchAhead = 8;
+  void fetch_partner_texts(const cash_bank_entry& e) const;
+  // A text of texts_.
   struct Span {
-    uint32_t from = 0, len = kNotYet;
+    uint32_t from = 0, len = 0;
   };
-  static constexpr uint32_t kNotYet = UINT32_MAX;
+  // A partner's texts, made on the first payment that names it: its name
+  // as a description ends it, and right after it its identifier, so that a
+  // payment finds both in one place. Looked up by side and code, without
+  // the ledger's own lookup once made.
+  struct PartnerTexts {
+    uint32_t at = 0;  // where the name starts in texts_, plus one; 0 until made
+    uint16_t name = 0, id = 0;  // their lengths
+    Span name_span() const { return {at - 1, name}; }
+    Span id_span() const { return {at - 1 + name, id}; }
+  };
   // Escapes and converts the first n characters of text into texts_.
   Span keep(const char* text, size_t n);
-  void append_kept(Span s) { xml_out.raw(std::string_view(texts_).substr(s.from, s.len)); }
-  Span partner_id(const payment_partner_record* p, bool supplier);
-  Span partner_name(const payment_partner_record& p);
+  void append_kept(Span s) { xml_out.raw(std::string_view(texts_.data() + s.from, s.len)); }
+  // The texts of the partner of the code; nullptr when its ledger lacks it.
+  const PartnerTexts* partner_texts(uint16_t code, bool supplier);
   Span account_name(uint32_t account);
-  void append_description(const cash_bank_entry& e, const payment_partner_record* supplier,
-                          const payment_partner_record* customer);
+  void append_description(const cash_bank_entry& e, const PartnerTexts* supplier, const PartnerTexts* customer);
 
   PaymentForm form_;
   const PaymentPartners& partners_;
@@ -323,9 +368,9 @@ class PaymentWriter {
   std::string period_;  // the Period and PeriodYear lines
   std::string note_prefix_;  // before a note's number: "MM-" or nothing
   Span own_id_;         // the unit itself
-  std::vector<Span> ids_, names_;  // by work record
+  RecordVector<PartnerTexts> partners_texts_;  // customers by code, then suppliers by code
   std::unordered_map<uint32_t, Span> account_names_;
-  std::string texts_;
+  RecordVector<char> texts_;
 };
 
 // A payment line's CustomerID or SupplierID text for a partner (nullptr:

@@ -100,7 +100,7 @@ Range ask_range(uint32_t count) {
 
 // The entries no note of the journal posts: one named as such, several
 // counted on one line with the first few named.
-void say_entries_without_note(std::span<const cash_bank_entry> payments, const std::vector<PaymentReference>& refs,
+void say_entries_without_note(std::span<const cash_bank_entry> payments, const PaymentReferences& refs,
                               unsigned month) {
   unsigned long without = 0;
   size_t first = 0;
@@ -184,7 +184,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
 
   // The note that posts each payment and the document it settles; the
   // entries the journal does not post are named.
-  const std::vector<PaymentReference> refs = find_payment_references(payments, month, start.IANUL, folders);
+  const PaymentReferences refs = find_payment_references(payments, month, start.IANUL, folders);
   say_entries_without_note(payments, refs, month);
 
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
@@ -197,7 +197,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code, flow.quarterly}, st->partners,
                        st->chart);
-  for (size_t i = 0; i < payments.size(); ++i) writer.write(payments[i], refs[i]);
+  writer.write(payments, refs);
   if (flow.closing) write_document_end();
   // The quarter's totals were written by another piece, over a period of
   // its own: the piece that closes the section makes them what it holds.
