@@ -914,7 +914,7 @@ std::map<uint32_t, std::string> fiscal_keys_of(const fs::path& master, uint16_t 
     double k = utilities::fiscal_key(r.fiscal_code);
     if (k == 0) k = utilities::put_substitute_key(field, unit, r.code);
     std::snprintf(key, sizeof key, "%.0f", k);
-    out.emplace(r.code, key);
+    out.emplace(uint32_t{r.code}, key);  // by value: the record is packed
   }
   return out;
 }
