@@ -428,17 +428,19 @@ bool reserved_number(const MonthStep& step, uint32_t n) {
 
 }  // namespace
 
-bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
-                  NumberMap& out) {
-  out.clear();
+void gather_numbers(const MonthStep& step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers) {
   const uint32_t size = step.record_size;
-  std::vector<uint32_t> numbers;
   for (size_t at = 0; at + size <= records.size(); at += size) {
     const uint8_t* r = records.data() + at;
     if (!kept(step, r)) continue;
     const uint32_t n = number_of(step, r);
     if (n != 0 && !reserved_number(step, n)) numbers.push_back(n);
   }
+}
+
+bool give_numbers_apart(const MonthStep& step, std::vector<uint32_t>& numbers, bool first, uint32_t& highest,
+                        NumberMap& out) {
+  out.clear();
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   if (first) {
@@ -455,6 +457,13 @@ bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool 
   }
   highest = static_cast<uint32_t>(next);
   return true;
+}
+
+bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
+                  NumberMap& out) {
+  std::vector<uint32_t> numbers;
+  gather_numbers(step, records, numbers);
+  return give_numbers_apart(step, numbers, first, highest, out);
 }
 
 uint16_t target_slots(const MonthStep& step, const std::vector<uint16_t>& source_slots) {

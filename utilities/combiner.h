@@ -158,6 +158,12 @@ using NumberMap = std::vector<std::pair<uint32_t, uint32_t>>;
 // run past what the field holds.
 bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
                   NumberMap& out);
+// The same in two steps, for a file read a piece at a time: the numbers
+// of each piece gathered into `numbers`, then given apart (`numbers` is
+// sorted on the way).
+void gather_numbers(const MonthStep& step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers);
+bool give_numbers_apart(const MonthStep& step, std::vector<uint32_t>& numbers, bool first, uint32_t& highest,
+                        NumberMap& out);
 
 // ---- partner documents numbered apart ----
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -470,11 +471,34 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
   out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
 }
 
+// Reads a month file of the step a piece at a time into `buffer`, its
+// length checked first, and hands each piece of whole records to `piece`
+// with the file's slot count (0 for a file of fixed records).
+void read_in_pieces(const std::string& folder, const FileName& name, const MonthStep& step,
+                    RecordVector<uint8_t>& buffer,
+                    const std::function<void(uint16_t, std::span<const uint8_t>)>& piece) {
+  const int16_t h = Open(folder.c_str(), name, kModeRead);
+  uint16_t slots = 0;
+  if (step.record_size == 0) {
+    if (file_length(h) < 2) fail_fast("\nFisier %s corupt.", name.c_str());
+    READ(h, &slots, 2);
+  }
+  const uint32_t size = month_record_size(step, slots);
+  const uint32_t count = record_count(h, name, size, step.record_size == 0 ? 2 : 0);
+  const size_t per_piece = std::max<size_t>(1, kPiece / size);
+  buffer.resize(std::max(buffer.size(), per_piece * size));
+  for (size_t done = 0; done < count; done += per_piece) {
+    const size_t n = std::min<size_t>(per_piece, count - done);
+    read_all(h, buffer.data(), n * size);
+    piece(slots, std::span<const uint8_t>(buffer.data(), n * size));
+  }
+  CLOSE(h);
+}
+
 // The partner documents of one side numbered apart: every file of the side
 // that the run's months cover (the month after the range too, for the open
 // items), whichever kinds are chosen, so that a document's new number is
 // the same in its lines, its open items and the payments that settle it.
-// Each file is read a piece at a time, its length checked first.
 void number_documents(const State& s, const std::vector<uint16_t>& cumulated, int after, bool suppliers,
                       const std::vector<CodeMap>& codes, DocumentNumbering& out) {
   const std::string& folder = suppliers ? s.pathf : s.pathc;
@@ -486,22 +510,9 @@ void number_documents(const State& s, const std::vector<uint16_t>& cumulated, in
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
         if (!record_file_exists(folder.c_str(), name)) continue;
-        const int16_t h = Open(folder.c_str(), name, kModeRead);
-        uint16_t slots = 0;
-        if (step.record_size == 0) {
-          if (file_length(h) < 2) fail_fast("\nFisier %s corupt.", name.c_str());
-          READ(h, &slots, 2);
-        }
-        const uint32_t size = month_record_size(step, slots);
-        const uint32_t count = record_count(h, name, size, step.record_size == 0 ? 2 : 0);
-        const size_t per_piece = std::max<size_t>(1, kPiece / size);
-        buffer.resize(std::max(buffer.size(), per_piece * size));
-        for (size_t done = 0; done < count; done += per_piece) {
-          const size_t n = std::min<size_t>(per_piece, count - done);
-          read_all(h, buffer.data(), n * size);
-          out.add(step, slots, std::span<const uint8_t>(buffer.data(), n * size), i, codes[i]);
-        }
-        CLOSE(h);
+        read_in_pieces(folder, name, step, buffer, [&](uint16_t slots, std::span<const uint8_t> records) {
+          out.add(step, slots, records, i, codes[i]);
+        });
       }
     }
   }
@@ -569,8 +580,10 @@ void cumulate(const State& s) {
   if (sides[0]) number_documents(s, cumulated, after, true, suppliers.maps, supplier_docs);
   if (sides[1]) number_documents(s, cumulated, after, false, customers.maps, customer_docs);
   // The month files are only checked here (their lengths, the slot counts
-  // of counted files); they are read one at a time as their result file is
-  // written.
+  // of counted files, and the numbers given apart); they are read one at a
+  // time as their result file is written.
+  RecordVector<uint8_t> buffer;
+  std::vector<uint32_t> numbers;
   for (const MonthStep& step : kMonthSteps) {
     if (!s.mask[step.option - 1]) continue;
     const std::string folder = step.folder == DataFolder::data        ? std::string(start.pathd)
@@ -602,11 +615,10 @@ void cumulate(const State& s) {
         }
         show_read(name, part.count);
         if (step.number_at >= 0) {
-          std::string bytes;
-          const std::string path = folder + name.c_str();
-          if (!try_read_file_whole(path.c_str(), bytes)) fail_fast("\nEROARE CITIRE fisier %s.", path.c_str());
-          const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
-          if (!number_apart(step, std::span<const uint8_t>(b, bytes.size()), r.parts.empty(), highest, part.numbers))
+          numbers.clear();
+          read_in_pieces(folder, name, step, buffer,
+                         [&](uint16_t, std::span<const uint8_t> records) { gather_numbers(step, records, numbers); });
+          if (!give_numbers_apart(step, numbers, r.parts.empty(), highest, part.numbers))
             fail_fast(kNumbersRunOut, r.name.c_str(), step.number_width == 2 ? 65535ul : 4294967295ul);
         }
         part.suppliers = &suppliers.maps[i];
