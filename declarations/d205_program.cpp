@@ -179,7 +179,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
       double v = r.income_type;
       Step s = number_field(b, keys, 23, y, 2, v);
       if (s == Step::back) {
-        b.note.refuse(editor::kFirstField);
+        b.note.refuse(kFirstField);
         return Step::stay;
       }
       if (s == Step::accept && !is_income_type(static_cast<unsigned>(v))) {

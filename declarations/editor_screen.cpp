@@ -9,7 +9,6 @@
 
 namespace editor {
 
-const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
 
 void ScreenImage::clear(uint8_t attr) {
   for (auto& row : cells)

@@ -27,9 +27,6 @@ struct ScreenImage {
   void show() const;
 };
 
-// The first field of a screen: Up has nowhere to go.
-extern const char kFirstField[];
-
 // An amount as the screens show it: the value with thousands dots, "%.0f"
 // when that exceeds 10 characters, right-aligned in 10; blank for 0 unless
 // `zero` is given. out holds 11 characters.

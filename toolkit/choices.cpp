@@ -14,11 +14,10 @@ const char kPasteIsNoChoice[] = "Un text lipit nu este o alegere: tastati optiun
 const char kNotAnOption[] = "Alegere necunoscuta: tastati una din optiunile aratate.";
 const char kAnswerDN[] = "Raspundeti cu D (da) sau N (nu).";
 const char kAnswerDaNu[] = "Raspundeti cu Da sau Nu.";
+const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
 constexpr char kNumberBetween[] = "Tastati un numar de la %lu la %lu.";
 
-StatusLine::~StatusLine() {
-  if (shown_ && !kept_) puttext(1, row_, 80, row_, saved_);
-}
+StatusLine::~StatusLine() { clear(); }
 
 void StatusLine::reserve() {
   if (row_) return;

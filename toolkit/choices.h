@@ -60,6 +60,8 @@ extern const char kPasteIsNoChoice[];
 extern const char kNotAnOption[];
 extern const char kAnswerDN[];
 extern const char kAnswerDaNu[];
+// Up at a form's first field.
+extern const char kFirstField[];
 
 // Reads a choice with `read` (an editor of `width` cells at the cursor)
 // until one is typed. An answer any key of which came in a paste (a burst

@@ -29,7 +29,6 @@ constexpr char kFiscalCodeDigits[] = "Codul fiscal se scrie numai cu cifre (fara
 constexpr char kAddressEmpty[] = "Camp obligatoriu: Adresa (de la primul caracter).";
 constexpr char kTreasuryZero[] = "Codul trezoreriei nu poate fi 0 (PgUp, PgDn: tabelul).";
 constexpr char kBankNameLetter[] = "Denumirea bancii incepe cu o litera.";
-constexpr char kFirstField[] = "Sunteti la primul camp: Esc iese.";
 constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageata sus inapoi, Esc iese.";
 
 void draw(const payment_order_header& h) {

@@ -104,7 +104,6 @@ constexpr char kUnitKeys[] = "Tastati R, C sau N; sageti sus/jos, END continua, 
 constexpr char kFirstUnit[] = "Sunteti la prima unitate din lista.";
 constexpr char kLastUnit[] = "Sunteti la ultima unitate din lista: END continua lucrul.";
 constexpr char kMonthKeys[] = "Tastati luna (01-12) si Enter; END continua, DEL abandoneaza.";
-constexpr char kFirstOption[] = "Sunteti la primul camp.";
 constexpr char kFromMonth[] = "De la luna: de la 01 la 12.";
 constexpr char kToMonth[] = "Pana la luna: de la %02u (De la luna) la 12.";
 constexpr char kFlagKeys[] = "Tastati D (da) sau N (nu); END continua, DEL abandoneaza.";
@@ -355,7 +354,7 @@ void choose_options(State& s) {
         if (f == 1)
           f = 0;
         else
-          note.refuse(kFirstOption);
+          note.refuse(kFirstField);
       } else if (rc == 0) {
         const int v = std::atoi(buf);
         const int low = f == 0 ? 1 : s.delal;

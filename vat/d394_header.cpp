@@ -221,9 +221,7 @@ namespace {
 
 constexpr int kAccepted = 0, kEmpty = 13, kEsc = 79, kUp = 72, kDown = 80;
 
-// Why the form refuses a key: Up at its first field; a key that is no
-// command of a field.
-constexpr char kFirstField[] = "Sunteti in primul camp al formularului.";
+// Why the form refuses a key that is no command of a field.
 constexpr char kFormKeys[] = "Tasta fara rol aici: Enter, sus/jos sau Esc (salveaza si continua).";
 
 // A code typed or kept: the whole number read from the start of the text.

@@ -26,7 +26,6 @@ constexpr uint8_t kListAttr = 0x4F;    // white on red: the lists
 // Why a key is refused in the identification screen.
 constexpr char kNoMoreRows[] = "Lista nu mai are randuri in acea directie.";
 constexpr char kPgUpHere[] = "PgUp, PgDn rasfoiesc listele de coduri; in rest PgDn trece la tabel.";
-constexpr char kFirstField[] = "Sunteti la primul camp: Esc iese.";
 constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageti sus/jos, PgDn la tabel, Esc iese.";
 
 constexpr char kH = '\xC4', kV = '\xB3', kTL = '\xDA', kTR = '\xBF', kBL = '\xC0', kBR = '\xD9';

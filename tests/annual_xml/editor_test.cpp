@@ -108,7 +108,7 @@ TEST(RowEditor, EveryKeyTheEditorRefusesSaysWhy) {
     std::string keys;
     const char* why;
   } cases[] = {
-      {"up at the first field", kUp(), "Sunteti la primul camp: Esc iese."},
+      {"up at the first field", kUp(), "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"PgUp outside the code lists", harness::ext(73), "PgUp, PgDn rasfoiesc listele de coduri; in rest PgDn trece la tabel."},
       {"a key the fields do not take", harness::kF(3), "Tastati valoarea si Enter; sageti sus/jos, PgDn la tabel, Esc iese."},
       {"a key a grid does not take", kPgDn() + harness::kF(3),

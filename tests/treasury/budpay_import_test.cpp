@@ -71,6 +71,17 @@ void lay_treasury_folder(harness::Sandbox& sb) {
   fs::create_directories(sb.drive('C') / "MF");
 }
 
+// budpay26 run from a folder of its own, with the blank F1129 form there
+// unless `form` is false, and a PDF reader that opens nothing.
+fs::path lay_program(harness::Sandbox& sb, bool form = true) {
+  fs::path prog = sb.root() / "prog";
+  fs::create_directories(prog);
+  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
+  if (form) harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
+  sb.set_env("PDF_VIEWER", "true");
+  return prog;
+}
+
 std::vector<payment_order> live(const std::vector<payment_order>& all) {
   std::vector<payment_order> out;
   for (const payment_order& o : all)
@@ -264,11 +275,7 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
   builders::DeclarationValues v = firma_test();
   lay_unit(sb, v);
   // The program runs from a folder of its own that holds the blank form.
-  fs::path prog = sb.root() / "prog";
-  fs::create_directories(prog);
-  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
-  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
-  sb.set_env("PDF_VIEWER", "true");
+  fs::path prog = lay_program(sb);
   OrderValues o = values(2, 0, 1, 3, 1250);
   o.explanation = "Plata: martie/2026";
   // The name holds an S with cedilla (code page 852 0xB8): UTF-8 in the file.
@@ -389,10 +396,7 @@ TEST(BudpayLists, budpay26_PaymentOrderStatementListsTreasuryAccountsOnly) {
 TEST(BudpayExport, budpay26_AMissingF1129FormWritesNothingAndReturnsToTheMenu) {
   harness::Sandbox sb;
   lay_unit(sb);
-  fs::path prog = sb.root() / "prog";
-  fs::create_directories(prog);
-  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
-  sb.set_env("PDF_VIEWER", "true");
+  fs::path prog = lay_program(sb, false);
   write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
   harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + " T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
@@ -443,11 +447,7 @@ TEST(BudpayExport, budpay26_BothExportsRefuseAnOrderWithADamagedAmountAndWriteNo
     // Either export would write: the treasury's folder, the blank form and
     // a PDF reader are there.
     lay_treasury_folder(sb);
-    fs::path prog = sb.root() / "prog";
-    fs::create_directories(prog);
-    fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
-    harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
-    sb.set_env("PDF_VIEWER", "true");
+    fs::path prog = lay_program(sb);
     write_orders(sb, header(), {order(values(1, 0, 1, 3, 1250)), order(values(2, 0, 1, 3, c.amount.hundredths))});
     const std::string before = harness::read_file(order_file(sb));
     harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, c.exported.keys + "k");
@@ -499,11 +499,7 @@ TEST(BudpayImport, budpay26_TheSampleUnitPaysTheTreasuryOfItsLocality) {
   d.head(1).declared[26] = 1;
   d.head(1).d100[26] = {1500, 0, 1500, 0};
   write_declaration(data.c_str(), "26XXDEMO.BAL", d);
-  fs::path prog = sb.root() / "prog";
-  fs::create_directories(prog);
-  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
-  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
-  sb.set_env("PDF_VIEWER", "true");
+  fs::path prog = lay_program(sb);
   // I: the first number offered, payment orders, paid on 10/02/26; then Z
   // over every number.
   harness::Run r = sb.run(prog / "budpay26", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"},
@@ -563,11 +559,7 @@ TEST(BudpayExport, budpay26_ABucharestAddressKeepsItsSectorInBothExports) {
   uh.county = "Bucuresti";
   lay_unit(sb, v, uh);
   lay_treasury_folder(sb);
-  fs::path prog = sb.root() / "prog";
-  fs::create_directories(prog);
-  fs::copy_file(harness::bin_dir() / "budpay26", prog / "budpay26");
-  harness::write_file(prog / "BUDPAY.pdf", "%PDF-1.4 form");
-  sb.set_env("PDF_VIEWER", "true");
+  fs::path prog = lay_program(sb);
   // The first run makes the order file and its header.
   ASSERT_EQ(sb.run(prog / "budpay26", {"C", params(3)}, "T").exit_code, 0);
   payment_order_header h;

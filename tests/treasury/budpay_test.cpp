@@ -332,7 +332,7 @@ TEST(Budpay, budpay26_EveryRefusalOfTheFormsSaysWhyAndStoresNothing) {
       {"an address after a blank", "D\r\r X\r" + esc, "Camp obligatoriu: Adresa (de la primul caracter)."},
       {"treasury 0", "D\r\r\r0\r" + esc, "Codul trezoreriei nu poate fi 0 (PgUp, PgDn: tabelul)."},
       {"a bank name not beginning with a letter", "D\r\r\r\r\r\r1BANCA\r" + esc, "Denumirea bancii incepe cu o litera."},
-      {"up at the first field", "D" + up + esc, "Sunteti la primul camp: Esc iese."},
+      {"up at the first field", "D" + up + esc, "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"a key the company data do not take", "D" + f3 + esc, "Tastati valoarea si Enter; sageata sus inapoi, Esc iese."},
       {"a key the order's number does not take", "A" + f3 + esc, "Tastati numarul ordinului si Enter; Esc iese."},
       {"a key an order's field does not take", "A\r" + f3 + up + esc,

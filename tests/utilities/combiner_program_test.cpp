@@ -1133,7 +1133,7 @@ TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
       {"down past the last unit", "\r\r\r", "Sunteti la ultima unitate din lista: END continua lucrul."},
       {"month 13", "RCC" + end + "13", "De la luna: de la 01 la 12."},
       {"an end month before the first", "RCC" + end + "0503", "Pana la luna: de la 05 (De la luna) la 12."},
-      {"up at the first option", "RCC" + end + harness::kUp(), "Sunteti la primul camp."},
+      {"up at the first option", "RCC" + end + harness::kUp(), "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"a key the flags take not", "RCC" + end + "\r\rQ", "Tastati D (da) sau N (nu); END continua, DEL abandoneaza."},
   };
   for (const Case& c : cases) {

@@ -278,7 +278,7 @@ TEST(RefusalNotes, OtherVatScreensSayWhy) {
       {"choice screen: a key that is no command", "vtxbva26", 1, 2026, generator_unit, "\r\r1" + kF1 + kEsc + "0x",
        "Tasta fara rol aici: Da, Nu, Enter, sagetile sau Esc (gata alegerea)."},
       {"header form: Up at the first field", "vxm39426", 1, 2026, writer_unit, kUp + kEsc + "\r\rx",
-       "Sunteti in primul camp al formularului."},
+       "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"header form: a key that is no command", "vxm39426", 1, 2026, writer_unit, kF1 + kEsc + "\r\rx",
        "Tasta fara rol aici: Enter, sus/jos sau Esc (salveaza si continua)."},
       {"declared month outside the quarter", "vxm39426", 3, 2026, quarterly_writer_unit, "12x",
