@@ -143,27 +143,6 @@ std::string declaration_file(const HubState& s, const DeclarationFileOption& o, 
 
 namespace {
 
-// A "(Da,Nu):" answer read at the cursor with `shown` there first; Enter
-// on an empty field gives `on_enter` when it is 0 or 1, else beeps.
-bool read_da_nu(const char* shown, int on_enter) {
-  int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("%s", shown);
-    gotoxy(x, y);
-    char answer[4] = "";
-    int r = read_choice(2, answer);
-    if (r == 13 && on_enter >= 0) return on_enter == 1;
-    if (r == 0) {
-      char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-      char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
-      if (a == 'D' && b == 'A') return true;
-      if (a == 'N' && b == 'U') return false;
-    }
-    note.refuse(kAnswerDaNu);
-  }
-}
 
 }  // namespace
 

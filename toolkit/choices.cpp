@@ -1,6 +1,7 @@
 // Refusals that say why, and menu choices that must be typed.
 #include "toolkit/choices.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,26 @@ int read_choice(uint8_t len, char* out) {
 
 int read_digit_choice(char* out) {
   return typed_choice(1, [&] { return citire_numar(1, 0, 0, out); });
+}
+
+bool read_da_nu(const char* shown, int on_enter) {
+  int x = wherex(), y = wherey();
+  StatusLine note;
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("%s", shown);
+    gotoxy(x, y);
+    char answer[4] = "";
+    int r = read_choice(2, answer);
+    if (r == 13 && on_enter >= 0) return on_enter == 1;
+    if (r == 0) {
+      char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+      char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
+      if (a == 'D' && b == 'A') return true;
+      if (a == 'N' && b == 'U') return false;
+    }
+    note.refuse(kAnswerDaNu);
+  }
 }
 
 void RefusalNote::refuse(const char* why) {

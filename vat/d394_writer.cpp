@@ -80,21 +80,7 @@ unsigned ask_declared_month(unsigned delal, unsigned pnlal) {
 // "Da" or "Nu" with "Nu" shown at the answer; Enter means "Nu".
 bool ask_default_no(const char* question, const std::string& file) {
   cprintf(question, file.c_str());
-  int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("Nu");
-    gotoxy(x, y);
-    char out[8] = "";
-    int k = read_choice(2, out);
-    if (k == 13) return false;
-    char a = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
-    char b = static_cast<char>(std::toupper(static_cast<unsigned char>(out[1])));
-    if (k == 0 && a == 'D' && b == 'A') return true;
-    if (k == 0 && a == 'N' && b == 'U') return false;
-    note.refuse(kAnswerDaNu);
-  }
+  return read_da_nu("Nu", 0);
 }
 
 // The copy of the declaration to the root of another drive, made here.

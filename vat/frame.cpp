@@ -188,13 +188,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 bool ask_da_nu(const char* question) {
   cprintf("%s", question);
-  bool yes = false;
-  answer_at(wherex(), wherey(), kAnswerDaNu, [&](char* out) {
-    if (read_choice(2, out) != 0) return false;
-    yes = upper(out[0]) == 'D' && upper(out[1]) == 'A';
-    return yes || (upper(out[0]) == 'N' && upper(out[1]) == 'U');
-  });
-  return yes;
+  return read_da_nu(" ", -1);
 }
 
 char ask_letter(const char* question, const char* allowed) {

@@ -272,27 +272,7 @@ void html_close_out() {
   const std::string name = absolute_listing_name();
   cprintf("\nTe rog sa nu modifici randurile de control (primul si ultimele).");
   cprintf("\nMai umblati pe fisierul %s (Da,Nu):", name.c_str());
-  const int x = wherex(), y = wherey();
-  bool edit = false;
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("Nu");
-    gotoxy(x, y);
-    char a[3] = "";
-    int k = read_choice(2, a);
-    if (k == 13) break;
-    if (k == 0) {
-      char c0 = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
-      char c1 = static_cast<char>(std::toupper(static_cast<unsigned char>(a[1])));
-      if (c0 == 'D' && c1 == 'A') {
-        edit = true;
-        break;
-      }
-      if (c0 == 'N' && c1 == 'U') break;
-    }
-    note.refuse(kAnswerDaNu);
-  }
+  const bool edit = read_da_nu("Nu", 0);
   if (edit) sh(std::string(start.pathp) + "REWR", std::vector<std::string>{name});
   GATA();
 }
