@@ -35,13 +35,34 @@ char key_char(char ch) {
   }
 }
 
-// A word that gives a place's rank, not its name ("Municipiul" is
-// "MUNICIPIU" once its article is off).
+// A word that gives a place's rank, not its name, with or without its
+// article ("Municipiul" is "MUNICIPIU", "Orasul" "ORASU" and "Satul" "SATU"
+// once the article is off).
 bool rank_word(const std::string& w) {
-  static const char* const ranks[] = {"MUN", "MUNICIPIU", "ORAS", "COMUNA", "COM", "SAT"};
+  static const char* const ranks[] = {"MUN", "MUNICIPIU", "OR", "ORAS", "ORASU", "COMUNA", "COM",
+                                      "SAT", "SATU", "LOC", "LOCALITATEA"};
   for (const char* r : ranks)
     if (w == r) return true;
   return false;
+}
+
+// The sector a word of a Bucharest locality names with its number joined
+// to it: "S3", "SECTOR6", "SECTORUL2", "SECT4"; 0 for any other word.
+unsigned sector_in_word(const std::string& w) {
+  static const char* const prefixes[] = {"SECTORUL", "SECTORU", "SECTOR", "SECT", "SEC", "S"};
+  if (w.size() < 2) return 0;
+  const char d = w.back();
+  if (d < '1' || d > '6') return 0;
+  const std::string head = w.substr(0, w.size() - 1);
+  for (const char* p : prefixes)
+    if (head == p) return static_cast<unsigned>(d - '0');
+  return 0;
+}
+
+// A word that announces a sector whose number follows ("Sector 2",
+// "Sectorul 4", "Sect. 6", "S 3").
+bool sector_word(const std::string& w) {
+  return w == "SECTOR" || w == "SECTORU" || w == "SECT" || w == "SEC" || w == "S";
 }
 
 // A key in the old orthography's terms: the old spelling wrote 'i' (or 'î')
@@ -59,7 +80,8 @@ std::string old_spelling_fold(std::string key) {
 
 // A unit's locality as the look-up takes it: its key, its key without the
 // rank written before the name, and the sector a Bucharest locality names
-// ("Sector 2", "Sectorul 2", "Sect. 2"; 0 none).
+// ("Sector 2", "Sectorul 2", "Sect. 2", "sector nr. 5", "S3", "SECTOR6";
+// 0 none).
 struct PlaceName {
   std::string key, without_rank;
   unsigned sector = 0;
@@ -71,11 +93,19 @@ PlaceName place_name(std::string_view locality) {
   std::vector<std::string> kept;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
-    if ((w == "SECTOR" || w == "SECTORU" || w == "SECT" || w == "SEC") && i + 1 < words.size() &&
-        words[i + 1].size() == 1 && words[i + 1][0] >= '1' && words[i + 1][0] <= '6') {
-      n.sector = static_cast<unsigned>(words[i + 1][0] - '0');
-      ++i;
+    if (unsigned s = sector_in_word(w)) {
+      n.sector = s;
       continue;
+    }
+    // "Sector 2", "sector nr. 5", "Sectorul numarul 3".
+    if (sector_word(w)) {
+      size_t at = i + 1;
+      if (at + 1 < words.size() && (words[at] == "NR" || words[at] == "NUMARU")) ++at;
+      if (at < words.size() && words[at].size() == 1 && words[at][0] >= '1' && words[at][0] <= '6') {
+        n.sector = static_cast<unsigned>(words[at][0] - '0');
+        i = at;
+        continue;
+      }
     }
     // "C-lung" is Campulung.
     if (w == "C" && i + 1 < words.size() && words[i + 1] == "LUNG") {
@@ -161,16 +191,26 @@ std::string row_code(const reference::CountyRow& r) {
   return c;
 }
 
-// The code of a county named as the unit's files name it; "" when the
-// county table has no county of that name ("ALTE TARI" is none).
+// The code of a county named as the unit's files name it, in the new
+// spelling or the old one (VILCEA, DIMBOVITA); "" when the county table has
+// no county of that name ("ALTE TARI" is none).
 std::string county_code(std::string_view name) {
   const std::string key = place_key(name);
   if (key.empty()) return {};
+  const std::string folded = old_spelling_fold(key);
+  std::string old_spelling;
+  int old_matches = 0;
   for (int r = 0; r < reference::kCountyRows; ++r) {
     const reference::CountyRow& row = reference::DENJD[r];
-    if (reference::county_number(row.code) != 0 && place_key(row.name) == key) return row_code(row);
+    if (reference::county_number(row.code) == 0) continue;
+    const std::string row_key = place_key(row.name);
+    if (row_key == key) return row_code(row);
+    if (old_spelling_fold(row_key) == folded && old_spelling != row_code(row)) {
+      old_spelling = row_code(row);
+      ++old_matches;
+    }
   }
-  return {};
+  return old_matches == 1 ? old_spelling : std::string();
 }
 
 // The county of a locality name that only one county holds; "" otherwise.
@@ -182,20 +222,15 @@ std::string county_of_locality(const std::string& key) {
   return at != end && key == at->key ? at->county : "";
 }
 
-// The treasury of a county: the one named after it, else its seat's (its
-// first, the table being in code order); Bucharest's by the sector.
+// The treasury of a county: its first in the table, which is the county
+// seat's (the per-county table of the reference data's provenance names
+// them; Hunedoara's is Deva's, not Hunedoara town's), or the county's own
+// where no town bears the county's name (Ilfov); Bucharest's by the sector.
 const Treasury* county_treasury(const std::string& county, unsigned sector) {
   if (county == kBucharest) return find_treasury(sector >= 1 && sector <= 6 ? 700 + sector : 700);
-  const std::string named = place_key(county_name(county));
-  const std::vector<TownKeys>& keys = town_keys();
-  const Treasury* seat = nullptr;
-  for (size_t i = 0; i < kTreasuries; ++i) {
-    const Treasury& t = treasuries[i];
-    if (county != t.county) continue;
-    if (keys[i].key == named) return &t;
-    if (!seat) seat = &t;
-  }
-  return seat;
+  for (size_t i = 0; i < kTreasuries; ++i)
+    if (county == treasuries[i].county) return &treasuries[i];
+  return nullptr;
 }
 
 }  // namespace

@@ -45,18 +45,20 @@ struct PlaceTreasury {
 };
 
 // The treasury of a locality in a county (both code page 852 text, the
-// county as the unit's files write its name, e.g. "Satu-Mare"). A county
-// that is blank or not a county is taken from the locality when only one
-// county holds a locality of that name. The locality's row of the table
-// counts only in the unit's county; a locality the table lacks takes its
-// county's treasury: the one named after the county (Ilfov), else the
-// county seat's. Bucharest takes the sector's treasury for a sector of 1
-// to 6 (where the sector is 0, the one the locality names: "Sector 2"),
-// else 700. A locality is found with or without its rank ("Mun.",
-// "Municipiul", "Oras", "Comuna", "Com.", "Sat"), in the old spelling
-// (Tirgu, Rimnicu, Cimpulung; "Campulung Muscel") and, where it fills its
-// 20-character field, by its beginning when one town of the county's
-// begins so ("Campulung Moldovenes").
+// county as the unit's files write its name, e.g. "Satu-Mare", in the new
+// spelling or the old one: "VILCEA"). A county that is blank or not a
+// county is taken from the locality when only one county holds a locality
+// of that name. The locality's row of the table counts only in the unit's
+// county; a locality the table lacks takes its county's first treasury, the
+// county seat's (Deva's for Hunedoara), or the county's own where no town
+// bears its name (Ilfov). Bucharest takes the sector's treasury for a
+// sector of 1 to 6 (where the sector is 0, the one the locality names:
+// "Sector 2", "sector nr. 5", "S3", "SECTOR6"), else 700. A locality is
+// found with or without its rank, its article included ("Mun.",
+// "Municipiul", "Oras", "Orasul", "Comuna", "Com.", "Sat", "Satul"), in the
+// old spelling (Tirgu, Rimnicu, Cimpulung; "Campulung Muscel") and, where it
+// fills its 20-character field, by its beginning when one town of the
+// county's begins so ("Campulung Moldovenes").
 PlaceTreasury treasury_of_place(std::string_view locality, std::string_view county, unsigned sector);
 
 // The county's name as the county table writes it ("Bucuresti" for "B"),

@@ -44,8 +44,23 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& path) {
   return out;
 }
 
+// The county-seat treasury of every county, worked out from the
+// county-seat treasuries of the reference table's provenance note (Ilfov:
+// the county's own treasury, no town bearing its name; Bucharest: 700).
+const std::map<std::string, unsigned> kSeats = {
+    {"AB", 2},   {"AR", 21},  {"AG", 46},  {"BC", 61},  {"BH", 76},  {"BN", 101}, {"BT", 116}, {"BV", 131},
+    {"BR", 151}, {"BZ", 166}, {"CS", 181}, {"CL", 201}, {"CJ", 216}, {"CT", 231}, {"CV", 256}, {"DB", 271},
+    {"DJ", 291}, {"GL", 306}, {"GR", 321}, {"GJ", 336}, {"HR", 351}, {"HD", 366}, {"IL", 391}, {"IS", 406},
+    {"IF", 421}, {"MM", 436}, {"MH", 461}, {"MS", 476}, {"NT", 491}, {"OT", 506}, {"PH", 521}, {"SM", 546},
+    {"SJ", 561}, {"SB", 576}, {"SV", 591}, {"TR", 606}, {"TM", 621}, {"TL", 641}, {"VS", 656}, {"VL", 671},
+    {"VN", 691}, {"B", 700},
+};
+
 }  // namespace
 
+// The locality or its county names the treasury: ranks written with their
+// article, sectors written every way a Bucharest locality writes them,
+// counties in the old spelling.
 TEST(TreasuryOfPlace, TheLocalityOrItsCountyNamesTheTreasury) {
   struct Case {
     std::string locality;  // UTF-8, as a person writes it
@@ -93,6 +108,36 @@ TEST(TreasuryOfPlace, TheLocalityOrItsCountyNamesTheTreasury) {
       {"NICAIERI", "", 0, 0, TreasuryFrom::unknown},
       {"", "", 0, 0, TreasuryFrom::unknown},
       {"CLUJ", "ALTE TARI", 0, 0, TreasuryFrom::unknown},
+      // Hunedoara: its communes and its towns without a treasury go to the
+      // seat, Deva; Hunedoara town keeps its own.
+      {"GHELARI", "Hunedoara", 0, 366, TreasuryFrom::county},
+      {"Simeria", "HUNEDOARA", 0, 366, TreasuryFrom::county},
+      {"Municipiul Hunedoara", "Hunedoara", 0, 367, TreasuryFrom::locality},
+      {"Deva", "Hunedoara", 0, 366, TreasuryFrom::locality},
+      // Rank words with their article, with or without diacritics.
+      {"Orasul Bălceşti", "Valcea", 0, 679, TreasuryFrom::locality},
+      {"Oraşul Horezu", "Vâlcea", 0, 674, TreasuryFrom::locality},
+      {"ORAȘUL HOREZU", "VALCEA", 0, 674, TreasuryFrom::locality},
+      {"Satul Răducăneni", "Iasi", 0, 410, TreasuryFrom::locality},
+      {"Comuna Răducăneni", "Iaşi", 0, 410, TreasuryFrom::locality},
+      {"Municipiul Dragasani", "Valcea", 0, 672, TreasuryFrom::locality},
+      {"Loc. Pascani", "Iasi", 0, 407, TreasuryFrom::locality},
+      // A Bucharest locality with sector 0 names its sector.
+      {"Bucuresti S3", "Bucuresti", 0, 703, TreasuryFrom::locality},
+      {"S3", "Bucuresti", 0, 703, TreasuryFrom::locality},
+      {"SECTOR6", "Bucuresti", 0, 706, TreasuryFrom::locality},
+      {"Bucuresti SECTOR6", "", 0, 706, TreasuryFrom::locality},
+      {"Bucuresti, sector nr. 5", "Bucuresti", 0, 705, TreasuryFrom::locality},
+      {"sector nr. 5", "", 0, 705, TreasuryFrom::locality},
+      {"BUCURESTI SECTORUL1", "B", 0, 701, TreasuryFrom::locality},
+      // The sector field holds over what the locality names.
+      {"Bucuresti S3", "Bucuresti", 2, 702, TreasuryFrom::locality},
+      // The county in the old spelling.
+      {"Orasul Balcesti", "VILCEA", 0, 679, TreasuryFrom::locality},
+      {"GOLESTI", "VILCEA", 0, 671, TreasuryFrom::county},
+      {"PUCIOASA", "DIMBOVITA", 0, 275, TreasuryFrom::locality},
+      {"ANINOSANI", "Dimboviţa", 0, 271, TreasuryFrom::county},
+      {"TIRGU JIU", "GORJ", 0, 336, TreasuryFrom::locality},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locality + " / " + c.county + " / " + std::to_string(c.sector));
@@ -184,19 +229,9 @@ TEST(TreasuryOfPlace, TheTableIsTheReferenceTreasuriesWithTheirCounties) {
     EXPECT_EQ(treasuries[i].code, std::stoul(rows[i][0]));
     EXPECT_EQ(std::string(treasuries[i].town), rows[i][3]);
   }
-  // Worked out from the county-seat treasuries of the reference table's
-  // provenance note: the first treasury of each county.
-  const std::map<std::string, unsigned> seats = {
-      {"AB", 2},   {"AR", 21},  {"AG", 46},  {"BC", 61},  {"BH", 76},  {"BN", 101}, {"BT", 116}, {"BV", 131},
-      {"BR", 151}, {"BZ", 166}, {"CS", 181}, {"CL", 201}, {"CJ", 216}, {"CT", 231}, {"CV", 256}, {"DB", 271},
-      {"DJ", 291}, {"GL", 306}, {"GR", 321}, {"GJ", 336}, {"HR", 351}, {"HD", 366}, {"IL", 391}, {"IS", 406},
-      {"IF", 421}, {"MM", 436}, {"MH", 461}, {"MS", 476}, {"NT", 491}, {"OT", 506}, {"PH", 521}, {"SM", 546},
-      {"SJ", 561}, {"SB", 576}, {"SV", 591}, {"TR", 606}, {"TM", 621}, {"TL", 641}, {"VS", 656}, {"VL", 671},
-      {"VN", 691}, {"B", 700},
-  };
   std::map<std::string, unsigned> first;
   for (size_t i = 0; i < kTreasuries; ++i) first.emplace(treasuries[i].county, treasuries[i].code);
-  EXPECT_EQ(first, seats);
+  EXPECT_EQ(first, kSeats);
 }
 
 // The localities' counties: every locality of the reference table whose
@@ -223,4 +258,16 @@ TEST(TreasuryOfPlace, EveryLocalityOfOneCountyIsFoundInIt) {
     EXPECT_EQ(treasury_of_place(n.name, "", 0).county, *n.counties.begin());
   }
   EXPECT_EQ(single, kLocalityCountyCount);
+}
+
+// A place the table lacks pays its county seat's treasury in every county,
+// whatever town bears the county's name (Hunedoara's places pay Deva's).
+TEST(TreasuryOfPlace, APlaceTheTableLacksPaysItsCountySeatInEveryCounty) {
+  for (const auto& [code, seat] : kSeats) {
+    SCOPED_TRACE(code);
+    const std::string county = county_name(code);
+    PlaceTreasury p = treasury_of_place("NICAIERI", county, 0);
+    EXPECT_EQ(p.treasury ? p.treasury->code : 0u, seat);
+    EXPECT_EQ(p.from, TreasuryFrom::county);
+  }
 }
