@@ -24,45 +24,56 @@ bool slot_blank(const payer_bank_slot& s) {
 
 std::string address_line(const declaration_identification& id) {
   constexpr size_t kWidth = 40;
+  // A street cut shorter than this says too little: the parts after it
+  // give way first.
+  constexpr size_t kShortestStreet = 12;
   const std::string locality = trimmed(id.locality), street = trimmed(id.street);
   const std::string sector = id.sector != 0 ? std::to_string(id.sector) : "";
-  // The line with the labels given; the street cut to `street_room`.
-  auto line_of = [&](const char* const labels[7], size_t street_room) {
+  // The parts after the street that may give way, the last first.
+  const std::string block = trimmed(id.block), staircase = trimmed(id.staircase), apartment = trimmed(id.apartment);
+  // The line with the labels given, the street cut to `street_room` (and
+  // without the blanks its cut leaves at its end), the block, staircase
+  // and apartment up to `kept` of them.
+  auto line_of = [&](const char* const labels[7], size_t street_room, int kept) {
     std::string line;
     auto part = [&](const char* label, const std::string& value) {
       if (!value.empty()) line += label + value + ",";
     };
     part(labels[0], locality);
-    part(labels[1], street.substr(0, street_room));
+    std::string cut = street.substr(0, street_room);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    part(labels[1], cut);
     part(labels[2], trimmed(id.street_number));
-    part(labels[3], trimmed(id.block));
-    part(labels[4], trimmed(id.staircase));
-    part(labels[5], trimmed(id.apartment));
+    if (kept > 0) part(labels[3], block);
+    if (kept > 1) part(labels[4], staircase);
+    if (kept > 2) part(labels[5], apartment);
     part(labels[6], sector);
     if (!line.empty()) line.pop_back();
     return line;
   };
   static const char* const kLabels[7] = {"", "str:", "nr:", "bl:", "sc:", "apt:", "sector:"};
-  std::string line = line_of(kLabels, street.size());
+  std::string line = line_of(kLabels, street.size(), 3);
   if (line.size() <= kWidth || sector.empty()) {
     if (line.size() > kWidth) line.resize(kWidth);
     return line;
   }
-  // A Bucharest address keeps its sector: shorter labels, then the street
-  // cut to what is left, then whatever still does not fit cut before the
-  // sector.
+  // A Bucharest address keeps its sector, its street and every label with
+  // its value: shorter labels, then the street cut to what is left; where
+  // that leaves the street too short, the apartment, the staircase and the
+  // block give way, whole, in that order; what is then left goes to the
+  // street again.
   static const char* const kShort[7] = {"", "", "nr:", "bl:", "sc:", "ap:", "sect:"};
-  line = line_of(kShort, street.size());
-  if (line.size() > kWidth) {
-    const size_t over = line.size() - kWidth;
-    line = line_of(kShort, street.size() > over ? street.size() - over : 0);
+  const size_t least = std::min(street.size(), kShortestStreet);
+  for (int kept = 3; kept >= 0; --kept) {
+    const size_t without = line_of(kShort, 0, kept).size();
+    // The street and its comma in what the other parts leave.
+    const size_t room = without + 1 < kWidth ? kWidth - without - 1 : 0;
+    line = line_of(kShort, room, kept);
+    if (line.size() <= kWidth && room >= least) break;
   }
-  if (line.size() > kWidth) {
-    const std::string tail = ",sect:" + sector;
-    std::string head = line.substr(0, line.size() - tail.size()).substr(0, kWidth - tail.size());
-    while (!head.empty() && head.back() == ',') head.pop_back();
-    line = head + tail;
-  }
+  // The locality, number and sector fields cannot fill the line by
+  // themselves (20 + 9 + 8 characters with their labels).
+  if (line.size() > kWidth) line.resize(kWidth);
   return line;
 }
 

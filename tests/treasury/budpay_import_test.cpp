@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -544,37 +545,53 @@ TEST(BudpayImport, budpay26_TheSampleUnitPaysTheTreasuryOfItsLocality) {
 }
 
 // A Bucharest unit whose address line runs past its 40 characters keeps its
-// sector in the header of a new order file, in ORDINE.TXT and in the F1129.
-TEST(BudpayExport, budpay26_ABucharestAddressKeepsItsSectorInBothExports) {
-  harness::Sandbox sb;
-  builders::DeclarationValues v = firma_test();
-  v.locality = "BUCURESTI";
-  v.county = "Bucuresti";
-  v.street = "Calea Victoriei";
-  v.street_number = "10";
-  v.block = "";
-  v.staircase = "";
-  v.sector = 1;
-  builders::UnitHeaderValues uh;
-  uh.county = "Bucuresti";
-  lay_unit(sb, v, uh);
-  lay_treasury_folder(sb);
-  fs::path prog = lay_program(sb);
-  // The first run makes the order file and its header.
-  ASSERT_EQ(sb.run(prog / "budpay26", {"C", params(3)}, "T").exit_code, 0);
-  payment_order_header h;
-  std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
-  EXPECT_EQ(std::string(h.unit_address, 40), "BUCURESTI,Calea Victoriei,nr:10,sect:1  ");
-  EXPECT_EQ(harness::by_value(h.treasury_code), 701);
-  write_orders(sb, h, {order(values(1, 0, 1, 3, 1250))});
-  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "X" + enter + enter + enter + "Z" + enter + enter + "T");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-  std::string text = harness::read_file(sb.drive('C') / "MF" / "ORDINE.TXT");
-  EXPECT_NE(text.find(",BUCURESTI Calea Victoriei nr:10 sect:1,"), std::string::npos) << text;
-  std::string xml = harness::read_file(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml");
-  EXPECT_NE(xml.find(" adresa_ip='BUCURESTI Calea Victoriei nr 10 sect 1'"), std::string::npos) << xml;
-  xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  EXPECT_NE(doc, nullptr) << xml;
-  if (doc) xmlFreeDoc(doc);
+// sector and its street (shortened) and writes no label without its value,
+// in the header of a new order file, in ORDINE.TXT and in the F1129.
+TEST(BudpayExport, budpay26_ABucharestAddressKeepsItsSectorAndStreetInBothExports) {
+  struct Case {
+    const char *street, *number, *block, *staircase, *apartment;
+    uint8_t sector;
+    unsigned treasury;
+    std::string header, text, xml;  // worked out by hand
+  } const cases[] = {
+      {"Calea Victoriei", "10", "", "", "", 1, 701, "BUCURESTI,Calea Victoriei,nr:10,sect:1",
+       ",BUCURESTI Calea Victoriei nr:10 sect:1,", " adresa_ip='BUCURESTI Calea Victoriei nr 10 sect 1'"},
+      // bl, sc and ap give way to the street: the 40 characters hold
+      // "BUCURESTI," "nr:123A," "sect:3" and 15 of the street's.
+      {"STR. DOCTOR LOUIS PASTEUR", "123A", "M12", "B", "105", 3, 703, "BUCURESTI,STR. DOCTOR LOU,nr:123A,sect:3",
+       ",BUCURESTI STR. DOCTOR LOU nr:123A sect:3,", " adresa_ip='BUCURESTI STR  DOCTOR LOU nr 123A sect 3'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.street);
+    harness::Sandbox sb;
+    builders::DeclarationValues v = firma_test();
+    v.locality = "BUCURESTI";
+    v.county = "Bucuresti";
+    std::tie(v.street, v.street_number, v.block, v.staircase, v.apartment, v.sector) =
+        std::make_tuple(c.street, c.number, c.block, c.staircase, c.apartment, c.sector);
+    builders::UnitHeaderValues uh;
+    uh.county = "Bucuresti";
+    lay_unit(sb, v, uh);
+    lay_treasury_folder(sb);
+    fs::path prog = lay_program(sb);
+    // The first run makes the order file and its header.
+    ASSERT_EQ(sb.run(prog / "budpay26", {"C", params(3)}, "T").exit_code, 0);
+    payment_order_header h;
+    std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+    std::string address(h.unit_address, 40);
+    while (!address.empty() && address.back() == ' ') address.pop_back();
+    EXPECT_EQ(address, c.header);
+    EXPECT_EQ(harness::by_value(h.treasury_code), c.treasury);
+    write_orders(sb, h, {order(values(1, 0, 1, 3, 1250))});
+    harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "X" + enter + enter + enter + "Z" + enter + enter + "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    std::string text = harness::read_file(sb.drive('C') / "MF" / "ORDINE.TXT");
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    std::string xml = harness::read_file(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml");
+    EXPECT_NE(xml.find(c.xml), std::string::npos) << xml;
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_NE(doc, nullptr) << xml;
+    if (doc) xmlFreeDoc(doc);
+  }
 }

@@ -38,8 +38,16 @@ TEST(OrderHeader, AddressLineFromTheDeclaration) {
       {"", "", "", 1, "BUCURESTI,Calea Victoriei,nr:10,sect:1", "BUCURESTI", "Calea Victoriei", "10"},
       // ... then the street shortened ...
       {"", "", "4", 2, "BUCURESTI,Soseaua Stef,nr:10,ap:4,sect:2", "BUCURESTI", "Soseaua Stefan cel Mare", "10"},
-      // ... then what still does not fit cut before the sector.
-      {"BLOCUL1", "SCARA", "12345", 6, "CLUJ,nr:3,bl:BLOCU,sc:SCARA,ap:12,sect:6"},
+      // ... then, where the street would be cut too short, the apartment,
+      // the staircase and the block left out whole, never a label without
+      // its value ...
+      {"BLOCUL1", "SCARA", "12345", 6, "CLUJ,Horea,nr:3,bl:BLOCU,sc:SCARA,sect:6"},
+      {"M12", "B", "105", 3, "BUCURESTI,STR. DOCTOR LOU,nr:123A,sect:3", "BUCURESTI", "STR. DOCTOR LOUIS PASTEUR",
+       "123A"},
+      {"M12", "B", "5", 3, "BUCURESTI,STR. DOCTOR LOUIS,nr:1,sect:3", "BUCURESTI", "STR. DOCTOR LOUIS PASTEUR",
+       "1"},
+      // ... as far as the street needs: a short street keeps the block.
+      {"M12", "B", "105", 1, "BUCURESTI,BD. EROILOR,nr:1,bl:M12,sect:1", "BUCURESTI", "BD. EROILOR", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
