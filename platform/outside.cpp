@@ -25,7 +25,9 @@ struct OutsideProgram {
 // tax authority's validator; FILEBOX, the archive program the closing of
 // goods accounts starts, lies beside the suite's programs, and so do the
 // client converters CNV4 and CNVFEL the D394 data entry starts; the annex
-// archive of the statements is made by Debian's zip.
+// archive of the statements is made by Debian's zip; REWR, the editor the
+// statements offer on an HTML listing, lies beside the suite's programs
+// (the build has none: the variable names an editor).
 constexpr OutsideProgram kPrograms[] = {
     {"Iexplore",     "BROWSER",    "xdg-open"},
     {"FireFox",      "BROWSER",    "xdg-open"},
@@ -39,6 +41,7 @@ constexpr OutsideProgram kPrograms[] = {
     {"zip",          "ZIP",        "zip"},
     {"CNV4",         "CNV4",       nullptr},
     {"CNVFEL",       "CNVFEL",     nullptr},
+    {"REWR",         "REWR",       nullptr},
 };
 
 std::string_view without_exe(std::string_view s) {

@@ -12,6 +12,7 @@
 #include "declarations/validation.h"
 #include "platform/console.h"
 #include "platform/fileio.h"
+#include "platform/outside.h"
 #include "platform/paths.h"
 #include "statements/annual/state.h"
 #include "statements/annual/balance_xml.h"
@@ -57,6 +58,9 @@ bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip, bool wi
   return !with_archive || (lg_zip >= 300 && lg_zip < zip_max);
 }
 
+// The annexes found, but no archiver to put them in.
+constexpr char kNoArchiver[] = "\nNu gasesc programul zip (variabila ZIP): declaratia merge fara anexe.";
+
 uint64_t make_annex_archive(const std::string& archive, const std::function<std::string(unsigned, const char*)>& annex,
                             const std::string& looked_for) {
   remove_file(archive);
@@ -69,6 +73,14 @@ uint64_t make_annex_archive(const std::string& archive, const std::function<std:
   if (annexes.empty()) {
     cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
     cprintf("\n%s", looked_for.c_str());
+    MYgetch();
+    return 0;
+  }
+  if (!plat::outside_program_found("zip")) {
+    // Said before anything is claimed made: the declaration goes on without
+    // its annexes, and the person knows it.
+    cprintf("%s", kNoArchiver);
+    cprintf("\nApasa Enter");
     MYgetch();
     return 0;
   }

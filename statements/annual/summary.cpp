@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/outside.h"
 #include "platform/paths.h"
 #include "statements/annual/report_text.h"
 #include "statements/annual/reports.h"
@@ -262,6 +263,9 @@ void end_lista(const balance_sheet_head& h, unsigned width) {
   html_close_out();
 }
 
+// The answer DA to "Mai umblati pe fisierul" without an editor to start.
+constexpr char kNoEditor[] = "\nNu gasesc editorul REWR (variabila REWR): pagina ramane nemodificata.";
+
 void html_close_out() {
   if (!start.mask_browser) {
     // The file is complete and closed: the next listing asks for its
@@ -273,7 +277,16 @@ void html_close_out() {
   cprintf("\nTe rog sa nu modifici randurile de control (primul si ultimele).");
   cprintf("\nMai umblati pe fisierul %s (Da,Nu):", name.c_str());
   const bool edit = read_da_nu("Nu", 0);
-  if (edit) sh(std::string(start.pathp) + "REWR", std::vector<std::string>{name});
+  const std::string editor = std::string(start.pathp) + "REWR";
+  if (edit && plat::outside_program_found(editor)) {
+    sh(editor, std::vector<std::string>{name});
+  } else if (edit) {
+    // The suite's editor is not built: the variable REWR names one. The
+    // page is shown unedited, once the person has read why.
+    cprintf("%s", kNoEditor);
+    cprintf("\nApasa o tasta...");
+    typed_key();
+  }
   GATA();
 }
 

@@ -77,6 +77,21 @@ TEST(StatementsMenu, fsgy2025_OptionAArchivesTheOneAnnexAsARealZip) {
   EXPECT_EQ(l.stdout_text, "anexa3.jpg\n");
 }
 
+// Without the archiver the screen names it and claims no archive made; the
+// menu follows.
+TEST(StatementsMenu, fsgy2025_OptionAWithoutTheArchiverNamesItAndMakesNone) {
+  harness::Sandbox sb;
+  lay(sb);
+  fs::create_directories(xml_dir(sb));
+  harness::write_file(xml_dir(sb) / "anexa3.jpg", std::string(5000, 'j'));
+  sb.set_env("ZIP", (sb.root() / "absent-zip").string());
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", annual_test::params(12, 2025)}, "A\r0");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "a25.zip"));
+  EXPECT_TRUE(shown(r, "Nu gasesc programul zip (variabila ZIP): declaratia merge fara anexe."));
+  EXPECT_FALSE(shown(r, "Am creat"));
+}
+
 TEST(StatementsMenu, fsmy2025_Option2StoresATypedAmountAndTheTotalsFollow) {
   harness::Sandbox sb;
   annual_test::lay_unit(sb, 2025);

@@ -27,6 +27,7 @@ TEST(OutsidePrograms, NamesMapToTheirCommands) {
   fs::permissions(browser, fs::perms::owner_all);
   EnvVar b("BROWSER", browser.string());
   EnvVar v("VWR", "/opt/pager");
+  EnvVar e("REWR", "/opt/editor");
   struct Case {
     const char* name;
     std::vector<std::string> want;
@@ -35,6 +36,7 @@ TEST(OutsidePrograms, NamesMapToTheirCommands) {
       {"chrome.EXE", {browser.string()}},                     // case and ".exe" do not matter
       {"C:\\Program Files\\X\\FireFox", {browser.string()}},  // a path: its name decides
       {"/prog/VWR", {"/opt/pager"}},
+      {"C:\\SUITE\\REWR", {"/opt/editor"}},
       {"C:\\x\\Other", {"C:\\x\\Other"}},                      // not in the table: itself
   };
   for (const auto& c : cases) {
@@ -46,8 +48,10 @@ TEST(OutsidePrograms, NamesMapToTheirCommands) {
 
 TEST(OutsidePrograms, TheViewerWithoutItsVariableIsStartedFromWhereTheSystemSays) {
   ::unsetenv("VWR");
+  ::unsetenv("REWR");
   EXPECT_TRUE(plat::outside_command("VWR").empty());
   EXPECT_EQ(plat::program_words("C:\\SUITE\\VWR"), std::vector<std::string>{"C:\\SUITE\\VWR"});
+  EXPECT_EQ(plat::program_words("C:\\SUITE\\REWR"), std::vector<std::string>{"C:\\SUITE\\REWR"});
 }
 
 TEST(OutsidePrograms, ThePropertiesProbeSaysWhetherTheProgramIsFound) {

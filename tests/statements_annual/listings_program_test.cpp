@@ -167,6 +167,23 @@ TEST(AnnualListings, AnHtmlListingWithABrowserIsShownAndStaysWhereItIsNamed) {
   }
 }
 
+// DA to "Mai umblati pe fisierul" without the editor REWR: the screen names
+// it and how to give one, a key, and the page is shown as it is.
+TEST(AnnualListings, AnHtmlListingWithoutTheEditorNamesItAndShowsThePage) {
+  ListingRun t({}, "fsgy2025", kLayoutLarge2025, {"VWR", "browser"});
+  t.sb.set_env("BROWSER", (t.dir / "browser").string());
+  harness::Run r = t.run("6iRAP\rdak");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  const std::string page = (t.sb.work_dir() / "RAP.HTM").string();
+  EXPECT_EQ(harness::stub_log(t.sb), std::vector<std::string>{"browser " + page});
+  bool said = false;
+  for (const harness::Screen& s : r.screens)
+    if (s.what != "end" && s.text().find("Nu gasesc editorul REWR (variabila REWR): pagina ramane nemodificata.") !=
+                               std::string::npos)
+      said = true;
+  EXPECT_TRUE(said);
+}
+
 // The notes as an HTML page: the signature block, the images of the
 // preparer and the administrator, the page closed once.
 TEST(AnnualListings, fsgy2025_Option8NotesToAnHtmlPage) {
