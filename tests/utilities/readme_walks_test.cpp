@@ -1,0 +1,129 @@
+// The README's walks of the utilities: eutrader on the sample unit, and
+// closing3 on the retail variant laid out as the README lays it
+// (examples/retail's tables over a copy of examples/sample), their figures
+// worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "records/journal.h"
+#include "tests/harness/by_value.h"
+#include "tests/harness/harness.h"
+#include "toolkit/account_code.h"
+#include "utilities/operators.h"
+
+namespace {
+
+namespace fs = harness::fs;
+
+const char kParameters[] = "DEMO0126001C:\\GLX70\\DEMO\\";
+
+// The sample, laid out on drive C.
+void lay_sample(harness::Sandbox& sb) {
+  harness::Run m = sb.run(harness::bin_dir() / "mksample",
+                          {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
+  ASSERT_EQ(m.exit_code, 0) << m.stderr_text;
+}
+
+// The sample with the variant's tables over it, laid out on drive C.
+void lay_retail(harness::Sandbox& sb) {
+  const fs::path examples = harness::source_dir() / "examples";
+  const fs::path copy = sb.root() / "retail";
+  fs::copy(examples / "sample", copy);
+  for (const auto& e : fs::directory_iterator(examples / "retail"))
+    if (e.path().extension() == ".csv")
+      fs::copy_file(e.path(), copy / e.path().filename(), fs::copy_options::overwrite_existing);
+  harness::Run r = sb.run(harness::bin_dir() / "mksample", {"sample", copy.string(), sb.drive('C').string()});
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+}
+
+std::vector<journal_entry> january_journal(harness::Sandbox& sb) {
+  const std::string bytes = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "26DDDEMO.L01");
+  std::vector<journal_entry> out(bytes.size() / sizeof(journal_entry));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(journal_entry));
+  return out;
+}
+
+// January at 21 %, goods account 371 (amounts in lei):
+//   a = 38,500.00 opening + 24,500.00 goods received + 7,350.00 markup
+//       + 6,688.50 VAT in stock = 77,038.50; A = a / 1.21 = 63,668.18
+//   B = 6,000.00 + 7,350.00 = 13,350.00 (378); c, C, J, e = 0
+//   D = 33,420.00, the month's sales on 707 (12,000 + 3,000 + 9,500 + 2,200
+//       + 6,000 + 420 + 300)
+//   E = A - D = 30,248.18; F = E x B / A rounded down = 6,342.46
+//   G = B - F = 7,007.54; H = D x 0.21 = 7,018.20; I = D - G = 26,412.46
+TEST(ReadmeWalks, closing3_TheRetailVariantsJanuaryIsClosedByNote921) {
+  harness::Sandbox sb;
+  lay_retail(sb);
+  const size_t before = january_journal(sb).size();
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX", "VWR"});
+  harness::Run r = sb.run(dir / "closing3", {"C", kParameters}, "21" "371\r" "\r" "D");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  const std::vector<journal_entry> j = january_journal(sb);
+  ASSERT_EQ(j.size(), before + 3) << r.last().text();
+  const struct {
+    const char* debit;
+    double hundredths;
+  } want[] = {{"378", 700754}, {"607", 2641246}, {"4428", 701820}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].debit);
+    const journal_entry& e = j[before + i];
+    EXPECT_EQ(harness::by_value(e.number), 921);
+    EXPECT_EQ(harness::by_value(e.debit), impachetez_cont(want[i].debit));
+    EXPECT_EQ(harness::by_value(e.credit), impachetez_cont("371"));
+    EXPECT_EQ(harness::by_value(e.amount), want[i].hundredths);
+  }
+}
+
+// The sample itself is no retail unit: closing3 names what its chart lacks
+// and writes nothing.
+TEST(ReadmeWalks, closing3_TheSampleItselfLacksTheRetailAccounts) {
+  harness::Sandbox sb;
+  lay_sample(sb);
+  const std::vector<journal_entry> before = january_journal(sb);
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX", "VWR"});
+  harness::Run r = sb.run(dir / "closing3", {"C", kParameters}, "21" "371\r" "\r");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.last().text().find("Planul de conturi nu are conturile: 378 4428."), std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(january_journal(sb).size(), before.size());
+}
+
+// The sample's supplier 5 and customer 6 in other EU states, entered as
+// the README types them: two operators, each linked to its partner.
+TEST(ReadmeWalks, eutrader_TheSamplesTwoEuPartnersBecomeOperators) {
+  harness::Sandbox sb;
+  lay_sample(sb);
+  fs::path dir = harness::lay_programs(sb, "eutrader", {"VWR"});
+  const std::string end = harness::ext(79);
+  harness::Run r = sb.run(dir / "eutrader", {"C", kParameters},
+                          "A" "\r" "DE" "555000123\r" "OBSTGROSSHANDEL DEMO GMBH, MUENCHEN\r" "5\r" "\r"
+                          "\r" "\r" "999000111\r" "FRUCHTHANDEL DEMO GMBH, BERLIN\r" "0\r" "6\r" +
+                              end + "E" "\r" "\r" "\r" "T");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  const std::string bytes = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "OPERDEMO.BAL");
+  ASSERT_EQ(bytes.size(), 2 * sizeof(operator_record));
+  operator_record o[2];
+  std::memcpy(o, bytes.data(), sizeof o);
+  const struct {
+    uint16_t code;
+    const char* vat;
+    const char* name;
+    uint16_t supplier, customer;
+  } want[] = {{1, "555000123   ", "OBSTGROSSHANDEL DEMO GMBH, MUENCHEN", 5, 0},
+              {2, "999000111   ", "FRUCHTHANDEL DEMO GMBH, BERLIN", 0, 6}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(want[i].code);
+    EXPECT_EQ(harness::by_value(o[i].code), want[i].code);
+    EXPECT_EQ(std::string(o[i].country, 2), "DE");
+    EXPECT_EQ(std::string(o[i].vat_number, 12), want[i].vat);
+    EXPECT_EQ(std::string(o[i].name, std::strlen(want[i].name)), want[i].name);
+    EXPECT_EQ(harness::by_value(o[i].supplier), want[i].supplier);
+    EXPECT_EQ(harness::by_value(o[i].customer), want[i].customer);
+  }
+  EXPECT_EQ(harness::stub_log(sb).size(), 1u);
+}
+
+}  // namespace
