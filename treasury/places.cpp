@@ -36,15 +36,21 @@ char key_char(char ch) {
 }
 
 // A word that gives a place's rank, not its name, with or without its
-// article ("Municipiul" is "MUNICIPIU", "Orasul" "ORASU" and "Satul" "SATU"
-// once the article is off).
+// article ("Municipiul" is "MUNICIPIU" once the article is off).
 bool rank_word(const std::string& w) {
-  static const char* const ranks[] = {"MUN", "MUNICIPIU", "OR", "ORAS", "ORASU", "COMUNA", "COM",
-                                      "SAT", "SATU", "LOC", "LOCALITATEA"};
+  static const char* const ranks[] = {"MUN", "MUNICIPIU", "OR", "ORAS", "COMUNA", "COM", "SAT", "LOC", "LOCALITATEA"};
   for (const char* r : ranks)
     if (w == r) return true;
   return false;
 }
+
+// A first word that is a rank only as written with its whole article
+// ("Satul", "Orasul"): "Satu" and "Orasu" begin names ("Satu Mare", "Orasu
+// Nou"), and the key takes both articles alike.
+bool article_rank(const std::string& written) { return written == "SATUL" || written == "ORASUL"; }
+
+// The first word of a name as written, in capitals without diacritics.
+std::string first_written_word(std::string_view name);
 
 // The sector a word of a Bucharest locality names with its number joined
 // to it: "S3", "SECTOR6", "SECTORUL2", "SECT4"; 0 for any other word.
@@ -116,7 +122,8 @@ PlaceName place_name(std::string_view locality) {
     kept.push_back(w);
   }
   size_t first = 0;
-  while (first + 1 < kept.size() && rank_word(kept[first])) ++first;
+  const bool ranked = article_rank(first_written_word(locality));
+  while (first + 1 < kept.size() && (rank_word(kept[first]) || (first == 0 && ranked))) ++first;
   for (size_t i = 0; i < kept.size(); ++i) {
     n.key += kept[i];
     if (i >= first) n.without_rank += kept[i];
@@ -231,6 +238,16 @@ const Treasury* county_treasury(const std::string& county, unsigned sector) {
   for (size_t i = 0; i < kTreasuries; ++i)
     if (county == treasuries[i].county) return &treasuries[i];
   return nullptr;
+}
+
+std::string first_written_word(std::string_view name) {
+  std::string word;
+  for (char ch : name) {
+    const char c = key_char(ch);
+    if (c != 0) word += c;
+    else if (!word.empty()) break;
+  }
+  return word;
 }
 
 }  // namespace

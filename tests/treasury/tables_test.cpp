@@ -122,6 +122,13 @@ TEST(TreasuryOfPlace, TheLocalityOrItsCountyNamesTheTreasury) {
       {"Comuna Răducăneni", "Iaşi", 0, 410, TreasuryFrom::locality},
       {"Municipiul Dragasani", "Valcea", 0, 672, TreasuryFrom::locality},
       {"Loc. Pascani", "Iasi", 0, 407, TreasuryFrom::locality},
+      {"Satul Răducăneni", "", 0, 410, TreasuryFrom::locality},
+      // "Satu" and "Orasu" without their article begin names, which no
+      // county is taken from the rest of ("Nou" is a village of Sibiu):
+      // Satu Nou and Satu Mare lie in several counties, Orasu Nou in one.
+      {"Satu Nou", "", 0, 0, TreasuryFrom::unknown},
+      {"Satu Mare", "", 0, 0, TreasuryFrom::unknown},
+      {"Orașu Nou", "", 0, 546, TreasuryFrom::county},
       // A Bucharest locality with sector 0 names its sector.
       {"Bucuresti S3", "Bucuresti", 0, 703, TreasuryFrom::locality},
       {"S3", "Bucuresti", 0, 703, TreasuryFrom::locality},
