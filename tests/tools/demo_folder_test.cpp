@@ -1,0 +1,67 @@
+// scripts/demo-folder, which keeps the demo from deleting what a person
+// made in its folder: a folder exactly as the demo's list says is removed,
+// any other is moved aside whole and the line says where.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace harness;
+
+struct Case {
+  const char* what;
+  std::function<void(const fs::path&)> after_listing;  // what the person did
+  bool kept;
+};
+
+TEST(DemoFolder, OnlyAFolderAsTheDemoMadeItIsRemoved) {
+  const Case cases[] = {
+      {"untouched", [](const fs::path&) {}, false},
+      {"a file added", [](const fs::path& d) { write_file(d / "c" / "ORDINE.TXT", "1,1,12.50\r\n"); }, true},
+      {"a file changed", [](const fs::path& d) { write_file(d / "c" / "unit.bin", "typed over"); }, true},
+      {"an empty folder added", [](const fs::path& d) { fs::create_directories(d / "c" / "mine"); }, true},
+      {"the list gone", [](const fs::path& d) { fs::remove(d / ".demo-made"); }, true},
+  };
+  const fs::path script = source_dir() / "scripts" / "demo-folder";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    const fs::path demo = sb.root() / "demo";
+    write_file(demo / "c" / "unit.bin", "as laid");
+    write_file(demo / "trace.txt", "screens");
+    harness::Run list = sb.run(script, {"list", demo.string()});
+    ASSERT_EQ(list.exit_code, 0) << list.stderr_text;
+    write_file(demo / ".demo-made", list.stdout_text);
+    c.after_listing(demo);
+
+    harness::Run r = sb.run(script, {"clear", demo.string()});
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_FALSE(fs::exists(demo));
+    int moved = 0;
+    for (const auto& e : fs::directory_iterator(sb.root())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("demo.kept.", 0) != 0) continue;
+      ++moved;
+      EXPECT_EQ(read_file(e.path() / "demo" / "trace.txt"), "screens");
+      EXPECT_EQ(r.stdout_text, demo.string() + " held work of its own: moved, whole, to " +
+                                   (e.path() / "demo").string() + "\n");
+    }
+    EXPECT_EQ(moved, c.kept ? 1 : 0);
+    if (!c.kept) {
+      EXPECT_EQ(r.stdout_text, "");
+    }
+  }
+}
+
+TEST(DemoFolder, NoFolderNothingDone) {
+  Sandbox sb;
+  harness::Run r = sb.run(source_dir() / "scripts" / "demo-folder", {"clear", (sb.root() / "demo").string()});
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.stdout_text, "");
+}
+
+}  // namespace
