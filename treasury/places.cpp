@@ -50,7 +50,15 @@ bool rank_word(const std::string& w) {
 bool article_rank(const std::string& written) { return written == "SATUL" || written == "ORASUL"; }
 
 // The first word of a name as written, in capitals without diacritics.
-std::string first_written_word(std::string_view name);
+std::string first_written_word(std::string_view name) {
+  std::string word;
+  for (char ch : name) {
+    const char c = key_char(ch);
+    if (c != 0) word += c;
+    else if (!word.empty()) break;
+  }
+  return word;
+}
 
 // The sector a word of a Bucharest locality names with its number joined
 // to it: "S3", "SECTOR6", "SECTORUL2", "SECT4"; 0 for any other word.
@@ -238,16 +246,6 @@ const Treasury* county_treasury(const std::string& county, unsigned sector) {
   for (size_t i = 0; i < kTreasuries; ++i)
     if (county == treasuries[i].county) return &treasuries[i];
   return nullptr;
-}
-
-std::string first_written_word(std::string_view name) {
-  std::string word;
-  for (char ch : name) {
-    const char c = key_char(ch);
-    if (c != 0) word += c;
-    else if (!word.empty()) break;
-  }
-  return word;
 }
 
 }  // namespace
