@@ -15,20 +15,24 @@
 //                                 round, so that it finds the file it follows;
 //                                 none after the last one named runs)
 //
-// Each round runs the chain and its floor one after the other, so that a
-// busy machine slows both alike. The files each program reads and the
-// bytes it writes (the file's, its listing's, its scratch files') are found
-// once by running the chain under strace: without strace only the chain's
-// time and the floor of the file's bytes are reported. At the end the file the pieces
-// wrote is read back: every account rolls forward, the entries' totals are
-// those of the file, every partner and tax code it uses is listed.
+// Each round runs the chain on a month run for the first time, the chain
+// again over the file it wrote (as after a correction), and each piece,
+// every one paired with its floor (bench/program_bench.h: the program and
+// the floor one after the other, each after a sync, the floor first in
+// every other round; one round first, uncounted, to warm up). The files
+// each program reads and the bytes it writes (the file's, its listing's,
+// its scratch files') are found once by running the chain under strace:
+// without strace only the chain's time and the floor of the file's bytes
+// are reported. At the end the file the pieces wrote is read back as a
+// stream: every account rolls forward, the entries' totals are those of
+// the file, every partner and tax code it uses is listed, every document's
+// TransactionID is posted.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -145,78 +149,103 @@ int main() {
   size_t running = 0;
   for (size_t i = 0; i < pieces.size(); ++i)
     if (timed(pieces[i].program)) running = i + 1;
-  Figures chain;
-  std::map<std::string, Figures> each;
-  for (int round = 0; round < rounds; ++round) {
-    u.clear_output();
-    sync();
-    if (named.empty()) {
+
+  // The chain on a month run for the first time, and again over the file
+  // it wrote (as after a correction): each against the floor of reading
+  // its inputs and writing the file once.
+  Figures chain, again;
+  std::vector<fs::path> inputs;
+  for (const fs::path& f : chain_inputs)
+    if (f.string().rfind((u.drive / "xml").string(), 0) != 0) inputs.push_back(f);
+  chain.in_bytes = again.in_bytes = bench::total_size(inputs);
+  bool failed = false;
+  auto chain_run = [&](Figures& f, bool fresh) {
+    return [&, fresh] {
+      if (fresh) u.clear_output();
+      if (!fresh && u.output().empty()) u.run("runr426l");
+      sync();
       bench::ProcessRun r = u.run("runr426l");
       fs::path out = u.output();
-      if (r.status != 0 || out.empty()) {
-        std::fprintf(stderr, "chain_bench: the chain failed (exit %d)\n", r.status);
-        return 1;
+      if (r.status == 0 && out.empty()) r.status = -1;
+      if (r.status != 0) {
+        std::fprintf(stderr, "chain_bench: the chain%s failed (exit %d)\n", fresh ? "" : " run again", r.status);
+        failed = true;
+        return r;
       }
-      chain.out_bytes = std::max<uintmax_t>(chain_written, fs::file_size(out));
-      std::vector<fs::path> inputs;
-      for (const fs::path& f : chain_inputs)
-        if (f != out) inputs.push_back(f);
-      chain.in_bytes = bench::total_size(inputs);
-      u.clear_output();
-      chain.rounds.add(r, bench::measure_floor(inputs, chain.out_bytes, u.root));
-    }
+      f.out_bytes = std::max<uintmax_t>(chain_written, fs::file_size(out));
+      return r;
+    };
+  };
+  auto floor_of = [&](const Figures& f) {
+    return [&] { return bench::measure_floor(inputs, f.out_bytes, u.root); };
+  };
 
-    // The pieces by hand, in the launcher's order, each appending to what
-    // the ones before it wrote.
+  // The pieces by hand, in the launcher's order, each appending to what
+  // the ones before it wrote; `warm` runs them all once, uncounted.
+  std::map<std::string, Figures> each;
+  auto pieces_round = [&](bool warm) {
     u.clear_output();
     uintmax_t before = 0;
-    for (size_t i = 0; i < running; ++i) {
+    for (size_t i = 0; i < running && !failed; ++i) {
       const bench::ProgramFiles& p = pieces[i];
-      if (!timed(p.program)) {
-        if (u.run(p.program).status != 0) {
-          std::fprintf(stderr, "chain_bench: %s failed\n", p.program.c_str());
-          return 1;
-        }
-        fs::path o = u.output();
-        before = o.empty() ? 0 : fs::file_size(o);
-        continue;
-      }
-      sync();
-      bench::ProcessRun pr = u.run(p.program);
-      // A piece that refused timed its refusal, not its work.
-      if (pr.status != 0) {
-        std::fprintf(stderr, "chain_bench: %s ended with exit %d\n", p.program.c_str(), pr.status);
-        return 1;
-      }
-      fs::path o = u.output();
-      uintmax_t now = o.empty() ? 0 : fs::file_size(o);
       Figures& f = each[p.program];
-      // What it added to the file, or all it wrote where strace counted it.
-      f.out_bytes = std::max<uintmax_t>(p.written, now > before ? now - before : now);
+      fs::path o;
+      uintmax_t now = 0;
+      auto piece = [&] {
+        bench::ProcessRun pr = u.run(p.program);
+        // A piece that refused timed its refusal, not its work.
+        if (pr.status != 0) {
+          std::fprintf(stderr, "chain_bench: %s ended with exit %d\n", p.program.c_str(), pr.status);
+          failed = true;
+          return pr;
+        }
+        o = u.output();
+        now = o.empty() ? 0 : fs::file_size(o);
+        // What it added to the file, or all it wrote where strace counted it.
+        f.out_bytes = std::max<uintmax_t>(p.written, now > before ? now - before : now);
+        return pr;
+      };
       std::vector<fs::path> inputs_p;
       for (const fs::path& x : p.read)
-        if (x != o) inputs_p.push_back(x);
+        if (x.string().rfind((u.drive / "xml").string(), 0) != 0) inputs_p.push_back(x);
       f.in_bytes = bench::total_size(inputs_p);
-      f.rounds.add(pr, bench::measure_floor(inputs_p, f.out_bytes, u.root));
+      auto floor = [&] { return bench::measure_floor(inputs_p, f.out_bytes, u.root); };
+      if (warm || !timed(p.program))
+        piece();
+      else
+        f.rounds.pair(piece, floor);
       before = now;
     }
+  };
+
+  if (named.empty()) {
+    chain.rounds.warm_up(chain_run(chain, true), floor_of(chain));
+    again.rounds.warm_up(chain_run(again, false), floor_of(again));
   }
-  if (named.empty()) report("runr426l", chain);
+  pieces_round(true);
+  for (int round = 0; round < rounds && !failed; ++round) {
+    if (named.empty()) {
+      chain.rounds.pair(chain_run(chain, true), floor_of(chain));
+      if (!failed) again.rounds.pair(chain_run(again, false), floor_of(again));
+    }
+    if (!failed) pieces_round(false);
+  }
+  if (failed) return 1;
+  if (named.empty()) {
+    report("runr426l", chain);
+    report("again", again);
+  }
   for (const bench::ProgramFiles& p : pieces)
     if (timed(p.program)) report(p.program.c_str(), each[p.program]);
   if (!named.empty()) return 0;
 
-  harness::D406Readback back = harness::read_d406_file_back(u.output().string());
+  // The file the pieces wrote, read back as a stream: memory bounded by
+  // its accounts and partners, whatever its size.
+  const std::string file = u.output().string();
+  harness::D406Readback back = harness::read_d406_file_back(file);
   std::vector<std::string> faults = back.errors;
-  // The partner and tax-code check builds the whole document in memory:
-  // about ten times the file's size.
-  if (fs::file_size(u.output()) < (uintmax_t{1} << 30)) {
-    std::ifstream in(u.output(), std::ios::binary);
-    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const std::string& f : harness::d406_reference_faults(xml)) faults.push_back(f);
-  } else {
-    std::printf("(the file is over 1 GB: partners and tax codes are checked at CHAIN_BENCH_SCALE=10)\n");
-  }
+  for (const std::string& f : harness::d406_file_reference_faults(file)) faults.push_back(f);
+  for (const std::string& f : harness::d406_file_transaction_id_faults(file)) faults.push_back(f);
   std::printf("read back: %llu accounts, %llu transactions, %zu faults\n",
               static_cast<unsigned long long>(back.accounts), static_cast<unsigned long long>(back.transactions),
               faults.size());

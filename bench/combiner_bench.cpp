@@ -180,15 +180,16 @@ void BM_combiner(benchmark::State& state) {
   static BenchUnits u;
   bench::Rounds rounds;
   std::vector<double> removals;
+  auto once = [&] { return bench::run_process(u.argv, u.root / "work", u.keys, u.env); };
+  auto floor = [&] { return bench::measure_floor(u.read, u.written(), u.root); };
+  bench::ProcessRun r = rounds.warm_up(once, floor);
   for (auto _ : state) {
-    sync();
-    const bench::ProcessRun r = bench::run_process(u.argv, u.root / "work", u.keys, u.env);
+    if (r.status == 0) r = rounds.pair(once, floor);
     if (r.status != 0) {
       state.SkipWithError("combiner failed");
       return;
     }
     state.SetIterationTime(r.seconds);
-    rounds.add(r, bench::measure_floor(u.read, u.written(), u.root));
     removals.push_back(u.removal_seconds());
   }
   uintmax_t largest = 0;

@@ -95,21 +95,25 @@ void BM_JournalStep(benchmark::State& state) {
 
   bench::Rounds rounds;
   uintmax_t bytes = 0;
-  for (auto _ : state) {
-    // Each run starts with no dirty pages of the other: the kernel's
-    // write-back would otherwise slow down whichever runs second.
+  auto once = [&] {
     std::ofstream(out, std::ios::trunc).close();  // the earlier sections, empty here
     sync();
     bench::ProcessRun r =
         bench::run_process({SUITE_BIN_DIR "/audflcl2", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, folder, keys);
     bytes = fs::file_size(out);
-    if (r.status != 0 || bytes == 0) {
+    if (r.status == 0 && bytes == 0) r.status = -1;
+    // Its pages, still to be written back, go with it.
+    fs::remove(out);
+    return r;
+  };
+  auto floor = [&] { return bench::measure_floor(read, bytes, folder); };
+  bench::ProcessRun r = rounds.warm_up(once, floor);
+  for (auto _ : state) {
+    if (r.status == 0) r = rounds.pair(once, floor);
+    if (r.status != 0) {
       state.SkipWithError("audflcl2 failed");
       break;
     }
-    // Its pages, still to be written back, go with it.
-    fs::remove(out);
-    rounds.add(r, bench::measure_floor(read, bytes, folder));
     state.SetIterationTime(r.seconds);
   }
   if (!rounds.wall.empty()) {

@@ -87,24 +87,25 @@ int main(int argc, char** argv) {
   const std::string program = std::string(SUITE_BIN_DIR) + "/audflcl1";
   std::vector<std::string> run_program = {program, "C", "DEMO0626001C:\\GLX70\\DEMO\\"};
   const std::vector<fs::path> inputs{archive, declaration, header};
-  // Once first, so that it finds the files in the page cache as every
-  // timed run does.
-  bench::run_process(run_program, root, keys);
   bench::Rounds rounds;
   uintmax_t out_bytes = 0;
-  for (int i = 0; i < runs; ++i) {
+  auto once = [&] {
     std::error_code ec;
     fs::remove_all(drive / "xml", ec);
     sync();
     bench::ProcessRun r = bench::run_process(run_program, root, keys);
     fs::path out = written_file(drive);
-    if (r.status != 0 || out.empty()) {
-      std::fprintf(stderr, "audflcl1 ended with status %d\n", r.status);
-      return 1;
-    }
-    out_bytes = fs::file_size(out);
+    if (r.status == 0 && out.empty()) r.status = -1;
+    if (r.status == 0) out_bytes = fs::file_size(out);
     fs::remove_all(drive / "xml", ec);
-    rounds.add(r, bench::measure_floor(inputs, out_bytes, root));
+    return r;
+  };
+  auto floor = [&] { return bench::measure_floor(inputs, out_bytes, root); };
+  bench::ProcessRun r = rounds.warm_up(once, floor);
+  for (int i = 0; i < runs && r.status == 0; ++i) r = rounds.pair(once, floor);
+  if (r.status != 0) {
+    std::fprintf(stderr, "audflcl1 ended with status %d\n", r.status);
+    return 1;
   }
   std::printf("accounts %u, archive %.1f MB, file %.1f MB, medians of %d runs\n", n, fs::file_size(archive) / 1e6,
               out_bytes / 1e6, runs);

@@ -215,25 +215,21 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
         bench::ProcessRun r = u.run_step(st.program, st.month);
         std::error_code ec;
         uintmax_t size = fs::file_size(u.d406(st.month), ec);
-        if (r.status != 0 || ec || size < u.opening.size()) out[i].failed_status = r.status != 0 ? r.status : -1;
+        if (r.status != 0 || ec || size < u.opening.size()) {
+          out[i].failed_status = r.status != 0 ? r.status : -1;
+          r.status = out[i].failed_status;
+        }
         out[i].written = out[i].failed_status != 0 ? 0 : size - u.opening.size();
         // Its pages, still to be written back, are dropped so that dd
         // does not wait for them.
         fs::remove(u.d406(st.month));
         return r;
       };
-      if (round == 0) {
-        run();
-        if (out[i].failed_status != 0) continue;
-        bench::measure_floor(st.read, out[i].written, u.root);
-        continue;
-      }
-      bench::Floor floor;
-      if (round % 2 == 0) floor = bench::measure_floor(st.read, out[i].written, u.root);
-      bench::ProcessRun r = run();
-      if (out[i].failed_status != 0) continue;
-      if (round % 2 == 1) floor = bench::measure_floor(st.read, out[i].written, u.root);
-      out[i].rounds.add(r, floor);
+      auto floor = [&] { return bench::measure_floor(st.read, out[i].written, u.root); };
+      if (round == 0)
+        out[i].rounds.warm_up(run, floor);
+      else
+        out[i].rounds.pair(run, floor);
     }
   }
   return out;

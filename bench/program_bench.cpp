@@ -67,6 +67,34 @@ void Rounds::add(const ProcessRun& run, const Floor& f) {
   peak_kb = std::max(peak_kb, run.peak_rss_kb);
 }
 
+ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor) {
+  const bool floor_first = wall.size() % 2 == 1;
+  Floor f;
+  if (floor_first) {
+    sync();
+    f = floor();
+  }
+  sync();
+  ProcessRun r = program();
+  if (r.status != 0) return r;
+  if (!floor_first) {
+    sync();
+    f = floor();
+  }
+  add(r, f);
+  return r;
+}
+
+ProcessRun Rounds::warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor) {
+  sync();
+  ProcessRun r = program();
+  if (r.status == 0) {
+    sync();
+    floor();
+  }
+  return r;
+}
+
 std::vector<double> Rounds::ratios() const {
   std::vector<double> r;
   r.reserve(wall.size());

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,24 @@ double median(std::vector<double> v);
 // The rounds of one program, each beside the floor measured in it. Every
 // benchmark reports the same ratio: each run's wall time over the floor of
 // its own round, the median of those, and their smallest and largest.
+//
+// Every benchmark measures a round as a pair through `pair`: the program
+// and its floor one after the other, each after a sync so that neither
+// pays for the other's write-back, the program first in one round and the
+// floor first in the next, so that a load rising or falling through a
+// round favours neither. `warm_up` runs both once, uncounted, before the
+// first round, so that every counted run finds the program and its inputs
+// in the page cache.
 struct Rounds {
   std::vector<double> wall, cpu, floor, floor_mb_s;
   long peak_kb = 0;
   void add(const ProcessRun& run, const Floor& f);
+  // `program` runs the program once (with whatever it must find or leave
+  // around it); `floor` measures the floor of the round, from the bytes
+  // the last run wrote. A run that failed (status not 0) is returned and
+  // not added.
+  ProcessRun pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor);
+  ProcessRun warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor);
   // Each round's wall time over its floor (0 for a floor of no time).
   std::vector<double> ratios() const;
   // The median of the rounds' ratios, the smallest and the largest.

@@ -136,14 +136,16 @@ struct BenchUnit {
 void BM_fssy2025_import(benchmark::State& state) {
   static BenchUnit u;
   bench::Rounds rounds;
+  auto once = [&] { return u.start_program(); };
+  auto floor = [&] { return bench::measure_floor(u.inputs, fs::file_size(u.record), u.root); };
+  bench::ProcessRun o = rounds.warm_up(once, floor);
   for (auto _ : state) {
-    const bench::ProcessRun o = u.start_program();
+    if (o.status == 0) o = rounds.pair(once, floor);
     if (o.status != 0) {
       state.SkipWithError(("fssy2025 ended with status " + std::to_string(o.status)).c_str());
       return;
     }
     state.SetIterationTime(o.seconds);
-    rounds.add(o, bench::measure_floor(u.inputs, fs::file_size(u.record), u.root));
   }
   bench::floor_counters(state, rounds);
   state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1024;

@@ -94,22 +94,28 @@ const BenchUnit& unit() {
   return u;
 }
 
-// Rounds of one program interleaved with its floor: time / floor of the
-// medians, peak memory against the largest input.
+// Rounds of one program paired with its floor (bench/program_bench.h):
+// each round's time over its floor, the median with its range, and the
+// peak memory against the largest input.
 template <class Prepare>
 void measure(benchmark::State& state, const std::string& program, const std::string& keys, Prepare prepare,
              const std::vector<fs::path>& read, const fs::path& output) {
   const BenchUnit& u = unit();
   bench::Rounds rounds;
-  for (auto _ : state) {
+  auto once = [&] {
     prepare();
-    bench::ProcessRun o = u.program(program, keys);
+    sync();
+    return u.program(program, keys);
+  };
+  auto floor = [&] { return bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root); };
+  bench::ProcessRun o = rounds.warm_up(once, floor);
+  for (auto _ : state) {
+    if (o.status == 0) o = rounds.pair(once, floor);
     if (o.status != 0) {
       state.SkipWithError((program + " ended with status " + std::to_string(o.status)).c_str());
       return;
     }
     state.SetIterationTime(o.seconds);
-    rounds.add(o, bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root));
   }
   uintmax_t largest = 0;
   for (const fs::path& p : read) largest = std::max(largest, fs::file_size(p));
@@ -124,14 +130,14 @@ void BM_vtxbva26(benchmark::State& state) {
   // Option 1 over the three families of ledger files, no exchange copy.
   measure(state, "vtxbva26", "\r\r1\x1b\x1b\x1b" "0x", [&] { fs::remove(u.base()); }, u.generator_inputs(), u.base());
 }
-BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_vde39426_import(benchmark::State& state) {
   const BenchUnit& u = unit();
   if (!fs::exists(u.base())) u.program("vtxbva26", "\r\r1\x1b\x1b\x1b" "0x");
   measure(state, "vde39426", "IMx\x1b", [] {}, {u.data / "26XXDEMO.BAL", u.base(), u.work()}, u.work());
 }
-BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_vxm39426(benchmark::State& state) {
   const BenchUnit& u = unit();
@@ -143,6 +149,6 @@ void BM_vxm39426(benchmark::State& state) {
   measure(state, "vxm39426", "\x1b\r\rx", [&] { fs::remove(u.xml()); },
           {u.data / "26XXDEMO.BAL", u.data / "26ABDEMO.B01", u.work()}, u.xml());
 }
-BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -4,10 +4,13 @@
 // transactions held) on small files that show each fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/harness/d406_readback.h"
+#include "tests/harness/d406_references.h"
 
 namespace {
 
@@ -215,6 +218,66 @@ TEST(D406Readback, EachDocumentPointsAtAPostingAndEachPostingHasOnePeriod) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(harness::d406_transaction_id_faults(c.xml), c.want);
   }
+}
+
+// A file of this master data (customers, suppliers, tax table) and these
+// entry lines and invoices.
+std::string referencing_file(const std::string& master, const std::string& uses) {
+  return "<?xml version='1.0'?><AuditFile xmlns='urn:x'><Header><Company><RegistrationNumber>12345674"
+         "</RegistrationNumber></Company></Header><MasterFiles>" + master +
+         "</MasterFiles><GeneralLedgerEntries><Journal>" + uses + "</Journal></GeneralLedgerEntries></AuditFile>";
+}
+
+std::string partner(const char* kind, const char* id, const char* name, const char* registration) {
+  return std::string("<") + kind + "><" + kind + "ID>" + id + "</" + kind + "ID><CompanyStructure><Name>" + name +
+         "</Name><RegistrationNumber>" + registration + "</RegistrationNumber></CompanyStructure></" + kind + ">";
+}
+
+TEST(D406Readback, EveryPartnerAndTaxCodeUsedIsListedOnceInTheMasterData) {
+  const std::string customers = "<Customers>" + partner("Customer", "RO41000008", "ALFA", "RO41000008") + "</Customers>";
+  const std::string suppliers = "<Suppliers>" + partner("Supplier", "RO14399840", "BETA", "RO14399840") + "</Suppliers>";
+  const std::string taxes = "<TaxTable><TaxTableEntry><TaxType>300</TaxType><TaxCodeDetails><TaxCode>310309"
+                            "</TaxCode><TaxPercentage>21</TaxPercentage></TaxCodeDetails></TaxTableEntry></TaxTable>";
+  const std::string master = customers + suppliers + taxes;
+  auto line = [](const char* side, const char* id, const char* code) {
+    return std::string("<TransactionLine><") + side + ">" + id + "</" + side + "><TaxInformation><TaxType>300"
+           "</TaxType><TaxCode>" + code + "</TaxCode></TaxInformation></TransactionLine>";
+  };
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"all listed; no partner, the unit itself",
+       referencing_file(master, line("CustomerID", "RO41000008", "310309") + line("SupplierID", "RO14399840", "310309") +
+                                    line("CustomerID", "0", "310309") + line("SupplierID", "0012345674", "310309")),
+       {}},
+      {"a partner and a tax code not listed, each said once",
+       referencing_file(master, line("CustomerID", "RO99", "310309") + line("CustomerID", "RO99", "310301") +
+                                    line("SupplierID", "RO41000008", "310301")),
+       {"CustomerID RO99 not in the master data", "TaxType/TaxCode 300/310301 not in the TaxTable",
+        "SupplierID RO41000008 not in the master data"}},
+      {"a partner listed twice, under another registration number, a name under two identifiers",
+       referencing_file("<Customers>" + partner("Customer", "RO41000008", "ALFA", "RO41000008") +
+                            partner("Customer", "RO41000008", "ALFA", "41000008") +
+                            partner("Customer", "080000000000000", "ALFA", "080000000000000") + "</Customers>" +
+                            suppliers +
+                            "<TaxTable><TaxTableEntry><TaxType>300</TaxType><TaxCodeDetails><TaxCode>310309"
+                            "</TaxCode></TaxCodeDetails></TaxTableEntry></TaxTable>",
+                        ""),
+       {"Customer RO41000008 listed twice", "Customer RO41000008: RegistrationNumber 41000008",
+        "Customer ALFA has two identifiers: RO41000008 and 080000000000000", "TaxTable 300/310309 has no rate"}},
+      {"not well formed", "<AuditFile><MasterFiles>", {"not well formed"}},
+  };
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "d406_references_test.xml";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(harness::d406_reference_faults(c.xml), c.want);
+    std::ofstream(file, std::ios::binary) << c.xml;
+    EXPECT_EQ(harness::d406_file_reference_faults(file.string()), c.want);
+  }
+  std::filesystem::remove(file);
 }
 
 // The whole chains' files are read back by the chain tests (d406_chains).

@@ -2,12 +2,14 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -68,73 +70,181 @@ std::string show(double v) {
   return b;
 }
 
-// One side's master data: identifier -> name.
-std::map<std::string, std::string> master_side(const xmlNode* list, const char* entry, const char* id_tag,
-                                               std::vector<std::string>& faults) {
-  std::map<std::string, std::string> ids;
-  std::map<std::string, std::string> id_of_name;
-  for (const xmlNode* e : children(list, entry)) {
-    std::string id = text(child(e, id_tag));
-    std::string name = text(child(child(e, "CompanyStructure"), "Name"));
-    std::string registration = text(child(child(e, "CompanyStructure"), "RegistrationNumber"));
-    if (!ids.emplace(id, name).second) faults.push_back(std::string(entry) + " " + id + " listed twice");
-    if (registration != id)
-      faults.push_back(std::string(entry) + " " + id + ": RegistrationNumber " + registration);
-    auto [it, fresh] = id_of_name.emplace(name, id);
-    if (!fresh && it->second != id)
-      faults.push_back(std::string(entry) + " " + name + " has two identifiers: " + it->second + " and " + id);
+// The partners and tax codes of a D406 read as a stream: the master data
+// (which comes before the entries and documents) is gathered and checked
+// as it is read, every identifier and tax code used elsewhere is checked
+// against it at the end. Memory grows with the master data and the
+// distinct references, not with the file.
+class ReferenceReader {
+ public:
+  explicit ReferenceReader(std::vector<std::string>& faults) : faults_(faults) {}
+
+  void element_start(const std::string& name) {
+    const std::string& parent = path_.empty() ? empty_ : path_.back();
+    if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
+      entry_ = Entry{};
+      entry_.customer = name == "Customer";
+    }
+    if (name == "TaxCodeDetails") code_.clear(), has_rate_ = false;
+    if ((name == "TaxPercentage" || name == "FlatTaxRate") && parent == "TaxCodeDetails") has_rate_ = true;
+    path_.push_back(name);
+    frames_.emplace_back();
   }
-  return ids;
+
+  void text(const std::string& value) {
+    if (path_.size() < 2) return;
+    const std::string& name = path_.back();
+    const std::string& parent = path_[path_.size() - 2];
+    const std::string& part = path_[1];
+    if (part == "Header") {
+      if (name == "RegistrationNumber" && parent == "Company") unit_ = "00" + value;
+      return;
+    }
+    if (part == "MasterFiles") {
+      if ((name == "CustomerID" && parent == "Customer") || (name == "SupplierID" && parent == "Supplier"))
+        entry_.id += value;
+      if (parent == "CompanyStructure" && path_.size() >= 3) {
+        if (name == "Name") entry_.name += value;
+        if (name == "RegistrationNumber") entry_.registration += value;
+      }
+      if (name == "TaxType" && parent == "TaxTableEntry") type_ += value;
+      if (name == "TaxCode" && parent == "TaxCodeDetails") code_ += value;
+      return;
+    }
+    if (name == "CustomerID" || name == "SupplierID") {
+      frames_.back().value += value;
+      return;
+    }
+    // A TaxType or TaxCode belongs to the element that holds it (the first
+    // of each kind, as the element's own pair).
+    Frame& holder = frames_[frames_.size() - 2];
+    if (name == "TaxType" && !holder.type) holder.type = value;
+    if (name == "TaxCode" && !holder.code) holder.code = value;
+  }
+
+  void element_end() {
+    if (path_.empty()) return;
+    const std::string name = path_.back();
+    const bool in_master = path_.size() >= 2 && path_[1] == "MasterFiles";
+    const bool in_header = path_.size() >= 2 && path_[1] == "Header";
+    Frame frame = std::move(frames_.back());
+    path_.pop_back();
+    frames_.pop_back();
+    if (in_master) {
+      if (name == "Customer" || name == "Supplier") master_entry();
+      if (name == "TaxCodeDetails") {
+        pairs_.emplace(type_, code_);
+        if (!has_rate_) faults_.push_back("TaxTable " + type_ + "/" + code_ + " has no rate");
+      }
+      if (name == "TaxTableEntry") type_.clear();
+      return;
+    }
+    if (in_header || path_.empty()) return;
+    if (name == "CustomerID" || name == "SupplierID") used_.push_back({name == "CustomerID", frame.value, {}, {}});
+    if (frame.type && frame.code) used_.push_back({std::nullopt, *frame.type + "/" + *frame.code, *frame.type,
+                                                   *frame.code});
+  }
+
+  // The references checked against the master data, in file order, each
+  // fault once.
+  void finish() {
+    std::set<std::string> reported;
+    auto once = [&](const std::string& fault) {
+      if (reported.insert(fault).second) faults_.push_back(fault);
+    };
+    for (const Use& u : used_) {
+      if (!u.customer) {
+        if (!pairs_.count({u.type, u.code})) once("TaxType/TaxCode " + u.text + " not in the TaxTable");
+        continue;
+      }
+      if (u.text == "0" || u.text == unit_) continue;
+      const auto& side = *u.customer ? customers_ : suppliers_;
+      if (!side.count(u.text))
+        once(std::string(*u.customer ? "CustomerID " : "SupplierID ") + u.text + " not in the master data");
+    }
+  }
+
+ private:
+  struct Entry {
+    bool customer = true;
+    std::string id, name, registration;
+  };
+  struct Frame {
+    std::string value;
+    std::optional<std::string> type, code;
+  };
+  struct Use {
+    std::optional<bool> customer;  // none: a tax code
+    std::string text;
+    std::string type, code;
+  };
+
+  // One side's partner, as its master data lists it: identifiers unique,
+  // the registration number the identifier, one identifier to a name.
+  void master_entry() {
+    const char* entry = entry_.customer ? "Customer" : "Supplier";
+    auto& ids = entry_.customer ? customers_ : suppliers_;
+    auto& id_of_name = entry_.customer ? customer_of_name_ : supplier_of_name_;
+    if (!ids.emplace(entry_.id, entry_.name).second) faults_.push_back(std::string(entry) + " " + entry_.id + " listed twice");
+    if (entry_.registration != entry_.id)
+      faults_.push_back(std::string(entry) + " " + entry_.id + ": RegistrationNumber " + entry_.registration);
+    auto [it, fresh] = id_of_name.emplace(entry_.name, entry_.id);
+    if (!fresh && it->second != entry_.id)
+      faults_.push_back(std::string(entry) + " " + entry_.name + " has two identifiers: " + it->second + " and " +
+                        entry_.id);
+  }
+
+  std::vector<std::string>& faults_;
+  const std::string empty_;
+  std::vector<std::string> path_;
+  std::vector<Frame> frames_;
+  std::string unit_;
+  Entry entry_;
+  std::map<std::string, std::string> customers_, suppliers_, customer_of_name_, supplier_of_name_;
+  std::string type_, code_;
+  bool has_rate_ = false;
+  std::set<std::pair<std::string, std::string>> pairs_;
+  std::vector<Use> used_;
+};
+
+constexpr int kReaderOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+
+std::vector<std::string> reference_faults(xmlTextReaderPtr r) {
+  if (!r) return {"not well formed"};
+  std::vector<std::string> faults;
+  ReferenceReader reader(faults);
+  int status;
+  while ((status = xmlTextReaderRead(r)) == 1) {
+    const int type = xmlTextReaderNodeType(r);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      reader.element_start(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r)));
+      if (xmlTextReaderIsEmptyElement(r)) {
+        reader.text("");
+        reader.element_end();
+      }
+    } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      reader.element_end();
+    } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+      const xmlChar* v = xmlTextReaderConstValue(r);
+      reader.text(v ? reinterpret_cast<const char*>(v) : "");
+    }
+  }
+  xmlFreeTextReader(r);
+  if (status != 0) return {"not well formed"};
+  reader.finish();
+  return faults;
 }
 
 }  // namespace
 
 std::vector<std::string> d406_reference_faults(const std::string& xml) {
-  std::vector<std::string> faults;
-  Doc doc = parse(xml);
-  if (!doc) return {"not well formed"};
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
-  const xmlNode* master = child(root, "MasterFiles");
-  const std::string unit = "00" + text(child(child(child(root, "Header"), "Company"), "RegistrationNumber"));
+  if (xml.size() > static_cast<size_t>(INT32_MAX)) return {"not read: larger than 2 GB"};
+  return reference_faults(
+      xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), "d406.xml", nullptr, kReaderOptions));
+}
 
-  std::map<std::string, std::string> customers =
-      master_side(child(master, "Customers"), "Customer", "CustomerID", faults);
-  std::map<std::string, std::string> suppliers =
-      master_side(child(master, "Suppliers"), "Supplier", "SupplierID", faults);
-
-  std::set<std::pair<std::string, std::string>> pairs;
-  for (const xmlNode* e : children(child(master, "TaxTable"), "TaxTableEntry")) {
-    std::string type = text(child(e, "TaxType"));
-    for (const xmlNode* d : children(e, "TaxCodeDetails")) {
-      std::string code = text(child(d, "TaxCode"));
-      pairs.emplace(type, code);
-      if (!child(d, "TaxPercentage") && !child(d, "FlatTaxRate"))
-        faults.push_back("TaxTable " + type + "/" + code + " has no rate");
-    }
-  }
-
-  std::set<std::string> reported;
-  auto once = [&](const std::string& fault) {
-    if (reported.insert(fault).second) faults.push_back(fault);
-  };
-  for (const xmlNode* part = root->children; part; part = part->next) {
-    if (part->type != XML_ELEMENT_NODE || named(part, "MasterFiles") || named(part, "Header")) continue;
-    walk(part, [&](const xmlNode* n) {
-      bool customer = named(n, "CustomerID");
-      if (customer || named(n, "SupplierID")) {
-        std::string id = text(n);
-        if (id == "0" || id == unit) return;
-        const auto& side = customer ? customers : suppliers;
-        if (!side.count(id)) once(std::string(customer ? "CustomerID " : "SupplierID ") + id + " not in the master data");
-        return;
-      }
-      const xmlNode* type = child(n, "TaxType");
-      const xmlNode* code = child(n, "TaxCode");
-      if (type && code && !pairs.count({text(type), text(code)}))
-        once("TaxType/TaxCode " + text(type) + "/" + text(code) + " not in the TaxTable");
-    });
-  }
-  return faults;
+std::vector<std::string> d406_file_reference_faults(const std::string& path) {
+  return reference_faults(xmlReaderForFile(path.c_str(), nullptr, kReaderOptions));
 }
 
 std::vector<std::string> d406_invoice_total_faults(const std::string& xml) {

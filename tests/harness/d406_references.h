@@ -19,7 +19,9 @@ namespace harness {
 // no two of one side's entries with the same name have different ones.
 // Tax codes: every element holding a TaxType and a TaxCode outside the
 // TaxTable names a pair of a TaxTableEntry, which carries a TaxPercentage.
+// The text is read as a stream; so is the file, of any size.
 std::vector<std::string> d406_reference_faults(const std::string& xml);
+std::vector<std::string> d406_file_reference_faults(const std::string& path);
 
 // SalesInvoices and PurchaseInvoices: NumberOfEntries is the count of
 // Invoice elements, the section's total (TotalCredit of the sales,
