@@ -52,7 +52,12 @@ void* allocate_large(size_t bytes) {
   if (aligned > at) munmap(m, aligned - at);
   if (aligned + size < at + mapped) munmap(reinterpret_cast<void*>(aligned + size), at + mapped - aligned - size);
   void* p = reinterpret_cast<void*>(aligned);
-  madvise(p, size, MADV_HUGEPAGE);
+  // Large pages over the block's whole 2 MB pages, and over its last one
+  // only when the block fills at least half of it: a large page is resident
+  // whole once touched, so a block ending a little way into one would hold
+  // up to 2 MB it never uses.
+  const size_t large = (bytes + kLargeBlock / 2) / kLargeBlock * kLargeBlock;
+  if (large > 0) madvise(p, large, MADV_HUGEPAGE);
   return p;
 }
 

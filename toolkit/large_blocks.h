@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
-// Blocks of more than kLargeFrom bytes come straight from the system in
-// whole 2 MB pages (kLargeBlock) where it has them: a page of 4 KB costs a
-// fault on first touch, and on some virtual machines a whole file's worth
-// of such faults costs many times reading the file, where one large page
-// costs about what 8 small ones do. Throws std::bad_alloc when refused.
+// Blocks of more than kLargeFrom bytes come straight from the system, in
+// 2 MB pages (kLargeBlock) where it has them: a page of 4 KB costs a fault
+// on first touch, and on some virtual machines a whole file's worth of
+// such faults costs many times reading the file, where one large page
+// costs about what 8 small ones do. A block's last large page is taken
+// only when the block fills half of it (the rest of it in small pages), so
+// that no block holds more than half a large page it does not use. Throws
+// std::bad_alloc when refused.
 inline constexpr size_t kLargeBlock = size_t{2} << 20;
 inline constexpr size_t kLargeFrom = size_t{128} << 10;
 void* allocate_large(size_t bytes);
