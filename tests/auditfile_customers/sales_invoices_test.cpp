@@ -185,8 +185,8 @@ TEST(SalesInvoices, ForeignCustomersAddress) {
       {4, "MD",
        {P16 + "<CustomerID>02MD17</CustomerID>", P20 + "<BillingAddress>", P24 + "<City>Budapest</City>",
         kCountryPrefix + "<Country>MD</Country>"}},
-      {6, "XY 1",
-       {P20 + "<BillingAddress>", P24 + "<City>Budapest</City>", kCountryPrefix + "<Country>XY</Country>"}},
+      {6, "SE 1",
+       {P20 + "<BillingAddress>", P24 + "<City>Budapest</City>", kCountryPrefix + "<Country>SE</Country>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fiscal_code);

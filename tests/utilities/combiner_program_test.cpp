@@ -879,15 +879,19 @@ DocumentsSaid documents_said(const std::string& xml) {
                                 {"*[local-name()='InvoiceNo']", "*[local-name()='TransactionID']",
                                  ".//*[local-name()='SupplierID' or local-name()='CustomerID']"})) {
       d.invoice_ids.insert(row[1]);
-      d.invoices.insert(std::string(side) + row[2] + "|" + row[0]);
+      // An invoice of the customers without a code (one ID) by its transaction too.
+      d.invoices.insert(std::string(side) + row[2] + "|" + row[0] + (row[2] == "080000000000000" ? " " + row[1] : ""));
     }
   }
   for (const auto& row : rows(xml, "//*[local-name()='Payment']/*[local-name()='PaymentLine']",
                               {"*[local-name()='SourceDocumentID']", "*[local-name()='SupplierID']",
-                               "*[local-name()='CustomerID']"})) {
+                               "*[local-name()='CustomerID']", "../*[local-name()='PaymentRefNo']"})) {
     if (row[0].empty()) continue;
     const std::string supplier = "S" + row[1] + "|" + row[0], customer = "C" + row[2] + "|" + row[0];
-    d.paid.insert(supplier + " " + customer);
+    // Domestic customers without a code share one ID (each unit's
+    // occasional customers): their documents are told apart by the
+    // payment that settles them.
+    d.paid.insert(supplier + " " + customer + (row[2] == "080000000000000" ? " " + row[3] : ""));
     d.paid_in_file += d.invoices.count(supplier) + d.invoices.count(customer) > 0;
   }
   return d;
