@@ -11,6 +11,7 @@
 // file passes the published schema.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -522,6 +523,83 @@ TEST(D406Chains, runr426l_AForeignCustomerWithoutACodeTakesItsCountryFromItsData
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, "Clientul 8 NOCODE TRADING LTD")) << r.last().text();
     EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+  }
+}
+
+// Partners as a real firm enters them: an EU customer whose code lacks its
+// country (it takes the country of its data) and is charged VAT (posted
+// with its VAT line, under the code of 21 %), and a branch of customer 1
+// whose fiscal code is written in small letters (one partner with customer
+// 1, listed once with the sums of both). Every Country is an ISO code;
+// every account and partner rolls forward.
+TEST(D406Chains, runr426l_PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
+    apply_rows(examples, {{"customers.csv", "8;EU KUNDE GMBH;GERMANIA;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
+                          {"customers.csv", "9;MAGAZIN CENTRAL DEMO SRL DEJ;CLUJ;DEJ;STR. MARE;2;ro968024792;1;4111"},
+                          {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;21"},
+                          {"sales.csv", "CF;1;17;9;1;1021;1;1;200.00;21"}});
+  });
+  std::string xml = run_laid_chain(sb, "runr426l", "01");
+  ASSERT_FALSE(xml.empty());
+  expect_consistent(xml);
+
+  const std::string kunde = element_with(xml, "Customer", "CustomerID", "01DE12345678");
+  EXPECT_NE(kunde.find("<Country>DE</Country>"), std::string::npos) << kunde;
+  const std::string sale = element_with(xml, "Transaction", "TransactionID", "915_8_1_1020");
+  EXPECT_EQ(count(sale, "<TransactionLine>"), 4u) << sale;
+  EXPECT_NE(sale.find("<AccountID>44282</AccountID>"), std::string::npos) << sale;
+  EXPECT_NE(sale.find("<Amount>21.00</Amount>"), std::string::npos) << sale;
+  EXPECT_EQ(count(sale, "<TaxCode>310344</TaxCode>"), 2u) << sale;
+  const std::string invoice = element_with(xml, "Invoice", "InvoiceNo", "1020");
+  EXPECT_NE(invoice.find("<TaxCode>310344</TaxCode>"), std::string::npos) << invoice;
+
+  // Customer 1 and its branch: one Customer, the branch's sale under its ID.
+  EXPECT_EQ(count(xml, "<CustomerID>00968024792</CustomerID>\r\n         \t\t<SelfBillingIndicator>"), 1u);
+  const std::string branch = element_with(xml, "Transaction", "TransactionID", "915_9_1_1021");
+  EXPECT_NE(branch.find("<CustomerID>00968024792</CustomerID>"), std::string::npos) << branch;
+  EXPECT_EQ(count(xml, "<CustomerID>080000000000000</CustomerID>\r\n         \t\t<SelfBillingIndicator>"), 1u);
+
+  for (size_t at = xml.find("<Country>"); at != std::string::npos; at = xml.find("<Country>", at + 1)) {
+    const std::string country = xml.substr(at + 9, xml.find('<', at + 9) - at - 9);
+    EXPECT_TRUE(country.size() == 2 && std::isupper(static_cast<unsigned char>(country[0])) &&
+                std::isupper(static_cast<unsigned char>(country[1])))
+        << country;
+  }
+}
+
+// A customer invoice numbered past 999,999,999 stands in the file under
+// its number; one numbered 0 (no payment can name it) stops the chain,
+// naming it, the earlier file kept. The ledger is never written.
+TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
+  {
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1",
+               [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;2026000001;1;1;500.00;21"}}); });
+    const fs::path cf = sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01";
+    const std::string before = harness::read_file(cf);
+    std::string xml = run_laid_chain(sb, "runr426l", "01");
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    const std::string invoice = element_with(xml, "Invoice", "InvoiceNo", "2026000001");
+    EXPECT_NE(invoice.find("<TransactionID>915_2_1_2026000001</TransactionID>"), std::string::npos) << invoice;
+    EXPECT_EQ(count(xml, "<SourceDocumentID>2026000001</SourceDocumentID>"), 4u);  // its journal lines
+    EXPECT_EQ(harness::read_file(cf), before);
+  }
+  {
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1",
+               [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;0;1;1;500.00;21"}}); });
+    const fs::path cf = sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01";
+    const std::string before = harness::read_file(cf);
+    const fs::path file = d406_file(sb, "01");
+    fs::create_directories(file.parent_path());
+    harness::write_file(file, "the earlier file\r\n");
+    harness::Run r = run_launcher(sb, "runr426l", "01");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shown(r, "Documentul 1/0 al clientului 2 (26CFDEMO.F01")) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+    EXPECT_EQ(harness::read_file(cf), before);
   }
 }
 
