@@ -62,6 +62,18 @@ harness::Run run_launcher(Sandbox& sb, const std::string& launcher, const std::s
   return sb.run_deliverable(launcher, {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
 }
 
+// runr426l for January over an earlier file of the month, for a chain that
+// stops: it ends with an error and the earlier file stays as it was.
+harness::Run run_stopped_january(Sandbox& sb) {
+  const fs::path file = d406_file(sb, "01");
+  fs::create_directories(file.parent_path());
+  harness::write_file(file, "the earlier file\r\n");
+  harness::Run r = run_launcher(sb, "runr426l", "01");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+  return r;
+}
+
 // Runs `launcher` for `month` of 2026 on the unit laid; the file it wrote.
 std::string run_laid_chain(Sandbox& sb, const std::string& launcher, const std::string& month,
                            const std::string& file_suffix = "") {
@@ -323,17 +335,12 @@ TEST(D406Chains, runr426l_AnEuInvoiceWithoutItsForeignCodeStopsTheChain) {
     purchases.replace(purchases.find(from), from.size(), "1;22;5;1;90017;1;1;4000.00;0;0");
     harness::write_file(examples / "purchases.csv", purchases);
   });
-  const fs::path file = d406_file(sb, "01");
-  fs::create_directories(file.parent_path());
-  harness::write_file(file, "the earlier file\r\n");
-  harness::Run r = run_launcher(sb, "runr426l", "01");
-  EXPECT_NE(r.exit_code, 0);
+  harness::Run r = run_stopped_january(sb);
   std::string screens;
   for (const auto& s : r.screens) screens += s.text() + "\n";
   EXPECT_NE(screens.find("Lipseste codul TVA extern - bunuri: factura 90017 linia 1,"), std::string::npos) << screens;
   EXPECT_NE(screens.find("de la furnizorul 5 OBSTGROSSHANDEL DEMO GMBH."), std::string::npos) << screens;
   EXPECT_NE(screens.find("Programul audfspn2 nu s-a incheiat."), std::string::npos) << screens;
-  EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
 }
 
 // Rows added to (or put in place of) the examples' tables.
@@ -516,13 +523,8 @@ TEST(D406Chains, runr426l_AForeignCustomerWithoutACodeTakesItsCountryFromItsData
                             {"customers.csv", "9;SANS CODE SARL;;PARIS;RUE DEMO;2;;2;4111"}});
       apply_rows(examples, sales);
     });
-    const fs::path file = d406_file(sb, "01");
-    fs::create_directories(file.parent_path());
-    harness::write_file(file, "the earlier file\r\n");
-    harness::Run r = run_launcher(sb, "runr426l", "01");
-    EXPECT_EQ(r.exit_code, 1);
+    harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, "Clientul 8 NOCODE TRADING LTD")) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
   }
 }
 
@@ -568,6 +570,19 @@ TEST(D406Chains, runr426l_PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
   }
 }
 
+// The EU customer's code without its country, and no country in its data
+// either: the chain stops at the customers' master data, naming it; the
+// earlier file stays.
+TEST(D406Chains, runr426l_AnEuCodeWithoutACountryAnywhereStopsTheChain) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
+    apply_rows(examples, {{"customers.csv", "8;EU KUNDE GMBH;;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
+                          {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;0"}});
+  });
+  harness::Run r = run_stopped_january(sb);
+  EXPECT_TRUE(shown(r, "Clientul 8 EU KUNDE GMBH: fara tara in codul fiscal")) << r.last().text();
+}
+
 // A customer invoice numbered past 999,999,999 stands in the file under
 // its number; one numbered 0 (no payment can name it) stops the chain,
 // naming it, the earlier file kept. The ledger is never written.
@@ -592,13 +607,8 @@ TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
                [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;0;1;1;500.00;21"}}); });
     const fs::path cf = sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01";
     const std::string before = harness::read_file(cf);
-    const fs::path file = d406_file(sb, "01");
-    fs::create_directories(file.parent_path());
-    harness::write_file(file, "the earlier file\r\n");
-    harness::Run r = run_launcher(sb, "runr426l", "01");
-    EXPECT_EQ(r.exit_code, 1);
+    harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, "Documentul 1/0 al clientului 2 (26CFDEMO.F01")) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
     EXPECT_EQ(harness::read_file(cf), before);
   }
 }
