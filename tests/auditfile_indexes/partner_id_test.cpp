@@ -149,6 +149,15 @@ TEST(PartnerCountry, AForeignPartnerWithoutACodeTakesItFromItsData) {
       builders::SupplierValues{.code = 8, .name = "FURNIZOR", .locality = "ITALIA", .fiscal_code = "", .category = 2});
   EXPECT_EQ(supplier_country(s), "IT");
   EXPECT_EQ(supplier_identifier(s).text, "02IT8");
+  // An EU supplier's code without its country; the cumulation's substitute key.
+  s = builders::make(builders::SupplierValues{
+      .code = 8, .name = "FURNIZOR", .locality = "GERMANIA", .fiscal_code = "12345678", .category = 2});
+  EXPECT_EQ(supplier_country(s), "DE");
+  EXPECT_EQ(supplier_identifier(s).text, "01DE12345678");
+  s = builders::make(builders::SupplierValues{
+      .code = 8, .name = "FURNIZOR", .locality = "austria", .fiscal_code = "1000000300009", .category = 4});
+  EXPECT_EQ(supplier_country(s), "AT");
+  EXPECT_EQ(supplier_identifier(s).text, "02AT8");
 }
 
 }  // namespace
