@@ -86,10 +86,10 @@ void refuse_damaged_invoices(const PartnerFile<customer_invoice>& f) {
     if (r.customer_code == 0) continue;
     const unsigned type = r.document_type, day = r.day, customer = r.customer_code;
     const unsigned long number = r.document_number;
-    if (number == 0) fail_fast(msg::kInvoiceWithoutNumber, type, customer, f.name.c_str(), static_cast<unsigned long>(i + 1));
+    const unsigned long record = i + 1;
+    if (number == 0) fail_fast(msg::kInvoiceWithoutNumber, type, customer, f.name.c_str(), record);
     if (type == 0 || type > 9 || day == 0 || day > 31)
-      fail_fast(msg::kInvoiceDamaged, type, number, customer, f.name.c_str(), static_cast<unsigned long>(i + 1), type,
-                day);
+      fail_fast(msg::kInvoiceDamaged, type, number, customer, f.name.c_str(), record, type, day);
   }
 }
 
