@@ -528,27 +528,42 @@ TEST(D406Chains, runr426l_AForeignCustomerWithoutACodeTakesItsCountryFromItsData
   }
 }
 
+void expect_partners_abroad_or_entered_twice(const std::string& xml);
+
 // Partners as a real firm enters them: an EU customer whose code lacks its
 // country (it takes the country of its data) and is charged VAT (posted
 // with its VAT line, under the code of 21 %), and a branch of customer 1
 // whose fiscal code is written in small letters (one partner with customer
 // 1, listed once with the sums of both). Every Country is an ISO code;
-// every account and partner rolls forward.
-TEST(D406Chains, runr426l_PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
-  Sandbox sb;
-  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
-    apply_rows(examples, {{"customers.csv", "8;EU KUNDE GMBH;GERMANIA;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
-                          {"customers.csv", "9;MAGAZIN CENTRAL DEMO SRL DEJ;CLUJ;DEJ;STR. MARE;2;ro968024792;1;4111"},
-                          {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;21"},
-                          {"sales.csv", "CF;1;17;9;1;1021;1;1;200.00;21"}});
-  });
-  std::string xml = run_laid_chain(sb, "runr426l", "01");
-  ASSERT_FALSE(xml.empty());
-  expect_consistent(xml);
+// every account and partner rolls forward: in the month's file and in the
+// quarter's.
+TEST(D406Chains, PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
+  struct Case {
+    const char* vat_period;
+    const char* launcher;
+    const char* month;
+  } const cases[] = {{"1", "runr426l", "01"}, {"3", "runr4162", "03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, c.vat_period, [](const fs::path& examples) {
+      apply_rows(examples,
+                 {{"customers.csv", "8;EU KUNDE GMBH;GERMANIA;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
+                  {"customers.csv", "9;MAGAZIN CENTRAL DEMO SRL DEJ;CLUJ;DEJ;STR. MARE;2;ro968024792;1;4111"},
+                  {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;21"},
+                  {"sales.csv", "CF;1;17;9;1;1021;1;1;200.00;21"}});
+    });
+    std::string xml = run_laid_chain(sb, c.launcher, c.month);
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    expect_partners_abroad_or_entered_twice(xml);
+  }
+}
 
+void expect_partners_abroad_or_entered_twice(const std::string& xml) {
   const std::string kunde = element_with(xml, "Customer", "CustomerID", "01DE12345678");
   EXPECT_NE(kunde.find("<Country>DE</Country>"), std::string::npos) << kunde;
-  const std::string sale = element_with(xml, "Transaction", "TransactionID", "915_8_1_1020");
+  const std::string sale = element_with(xml, "Transaction", "SourceDocumentID", "1020");
   EXPECT_EQ(count(sale, "<TransactionLine>"), 4u) << sale;
   EXPECT_NE(sale.find("<AccountID>44282</AccountID>"), std::string::npos) << sale;
   EXPECT_NE(sale.find("<Amount>21.00</Amount>"), std::string::npos) << sale;
@@ -558,7 +573,7 @@ TEST(D406Chains, runr426l_PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
 
   // Customer 1 and its branch: one Customer, the branch's sale under its ID.
   EXPECT_EQ(count(xml, "<CustomerID>00968024792</CustomerID>\r\n         \t\t<SelfBillingIndicator>"), 1u);
-  const std::string branch = element_with(xml, "Transaction", "TransactionID", "915_9_1_1021");
+  const std::string branch = element_with(xml, "Transaction", "SourceDocumentID", "1021");
   EXPECT_NE(branch.find("<CustomerID>00968024792</CustomerID>"), std::string::npos) << branch;
   EXPECT_EQ(count(xml, "<CustomerID>080000000000000</CustomerID>\r\n         \t\t<SelfBillingIndicator>"), 1u);
 
@@ -597,7 +612,7 @@ TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
     ASSERT_FALSE(xml.empty());
     expect_consistent(xml);
     const std::string invoice = element_with(xml, "Invoice", "InvoiceNo", "2026000001");
-    EXPECT_NE(invoice.find("<TransactionID>915_2_1_2026000001</TransactionID>"), std::string::npos) << invoice;
+    EXPECT_NE(invoice.find("_2026000001</TransactionID>"), std::string::npos) << invoice;  // its own, posted
     EXPECT_EQ(count(xml, "<SourceDocumentID>2026000001</SourceDocumentID>"), 4u);  // its journal lines
     EXPECT_EQ(harness::read_file(cf), before);
   }
