@@ -21,41 +21,11 @@ void insert_unit(std::vector<UnitEntry>& list, UnitEntry entry) {
 
 namespace {
 
-// The digits of a fiscal-code field, in order.
-std::string digits_of(const char* field) {
-  std::string d;
+bool has_letters(const char* field) {
   for (int i = 0; i < kFiscalField; ++i)
-    if (field[i] >= '0' && field[i] <= '9') d += field[i];
-  return d;
+    if ((field[i] >= 'A' && field[i] <= 'Z') || (field[i] >= 'a' && field[i] <= 'z')) return true;
+  return false;
 }
-
-}  // namespace
-
-double fiscal_key(const char* field) {
-  // At most 13 digits: the number is exact in a double, and the 0.1 the
-  // system adds before rounding down changes nothing.
-  uint64_t key = 0;
-  for (int i = 0; i < kFiscalField; ++i)
-    if (field[i] >= '0' && field[i] <= '9') key = key * 10 + static_cast<uint64_t>(field[i] - '0');
-  return static_cast<double>(key);
-}
-
-bool vat_payer_mark(const char* field) { return field[0] == 'R' && field[1] == 'O'; }
-
-double put_substitute_key(char* field, uint16_t unit, uint16_t partner) {
-  char text[32];
-  std::snprintf(text, sizeof text, "1000%04u%05u", static_cast<unsigned>(unit), static_cast<unsigned>(partner));
-  std::memcpy(field, text, kFiscalField);
-  return fiscal_key(field);
-}
-
-bool is_substitute_key(const char* field, double key, const PartnerSide& side) {
-  if (key <= side.key_limit) return false;
-  const std::string d = digits_of(field);
-  return d.compare(0, 4, "1111") == 0 || d.compare(0, 4, "1000") == 0;
-}
-
-namespace {
 
 // "RO" and the key's digits, blank-padded (cut) to the 13 characters of
 // the field.
@@ -96,7 +66,7 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
   for (const R& r : own) {
     if (r.code == 0) continue;
     const double key = fiscal_key(r.fiscal_code);
-    if (key == 0 || is_substitute_key(r.fiscal_code, key, side)) continue;
+    if (key == 0 || is_substitute_key(r.fiscal_code, side)) continue;
     entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), 0, true,
                       vat_payer_mark(r.fiscal_code), false, &r});
   }
@@ -141,7 +111,10 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
     out.master.push_back(*c.record);
     R& r = out.master.back();
     if (!c.own) {
-      if (c.substitute) put_substitute_key(r.fiscal_code, c.unit, r.code);
+      // A field of letters alone (a foreign partner's bare country) is
+      // kept: the D406 takes the partner's country from it. Its key stays
+      // the substitute one.
+      if (c.substitute && !has_letters(r.fiscal_code)) put_substitute_key(r.fiscal_code, c.unit, r.code);
       r.code = 0;
     }
     if (marked) put_vat_payer_code(r.fiscal_code, static_cast<double>(c.key));

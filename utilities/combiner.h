@@ -21,6 +21,7 @@
 #include "records/customer_ledger.h"
 #include "records/file_names.h"
 #include "records/journal.h"
+#include "records/partner_key.h"
 #include "records/record_file.h"
 #include "records/supplier_ledger.h"
 
@@ -41,17 +42,12 @@ void insert_unit(std::vector<UnitEntry>& list, UnitEntry entry);
 
 // ---- partner keys ----
 
-constexpr int kFiscalField = 13;  // the fiscal-code field of both masters
-
-// The fiscal key: the digits of the field read as a whole number (0 when
-// there are none); letters, blanks and the RO prefix are left out.
-double fiscal_key(const char* field);
-// The VAT-payer mark: the field begins with "RO".
-bool vat_payer_mark(const char* field);
-// The key a cumulated unit's partner without digits gets, "1000", the unit
-// code in four digits and the partner code in five, which is also written
-// into its fiscal-code field.
-double put_substitute_key(char* field, uint16_t unit, uint16_t partner);
+// The fiscal key, the VAT-payer mark and the substitute key of a partner
+// without digits (records/partner_key.h).
+using ::fiscal_key;
+using ::kFiscalField;
+using ::put_substitute_key;
+using ::vat_payer_mark;
 
 // What differs between the two sides.
 struct PartnerSide {
@@ -61,12 +57,14 @@ struct PartnerSide {
 };
 // Suppliers' codes keep below 10000; customers' are searched up to what
 // the 16-bit code field holds.
-inline constexpr PartnerSide kSupplierSide{"furnizor", 1e10, 10000};
-inline constexpr PartnerSide kCustomerSide{"client", 9e10, 65536};
+inline constexpr PartnerSide kSupplierSide{"furnizor", kSupplierKeyLimit, 10000};
+inline constexpr PartnerSide kCustomerSide{"client", kCustomerKeyLimit, 65536};
 
 // A substitute key of an earlier cumulation found in the result unit's own
-// master: above the side's limit and its digits begin with 1111 or 1000.
-bool is_substitute_key(const char* field, double key, const PartnerSide& side);
+// master (::is_substitute_key with the side's limit).
+inline bool is_substitute_key(const char* field, const PartnerSide& side) {
+  return ::is_substitute_key(field, side.key_limit);
+}
 
 // The master file of one cumulated unit.
 template <class R>

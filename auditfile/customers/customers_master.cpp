@@ -38,9 +38,9 @@ constexpr char kWritten[] = "\nS-a adaugat balanta clientilor in fisierul %s";
 // Added: a domestic customer whose county is not in the county table is
 // written without a Region (never with another customer's).
 constexpr char kNoCounty[] = "\nClientul %u: judetul %.15s negasit, fara Region.";
-// Added: a foreign customer without a fiscal code whose county and
-// locality name no country.
-constexpr char kNoCountry[] = "\nClientul %u %.40s: fara cod fiscal si fara tara (judet/localitate).";
+// Added: a foreign customer whose fiscal code, county and locality name
+// no country (a code without one, or without its country in front).
+constexpr char kNoCountry[] = "\nClientul %u %.*s: fara tara in codul fiscal, judet sau localitate.";
 
 struct IdPrefixes {
   const char* registration;
@@ -135,7 +135,8 @@ void run_customers_master(const MasterEdition& e, int argc, char** argv) {
   for (uint32_t code = 1; code < 65536; ++code) {
     if (!m->sums.listed(static_cast<uint16_t>(code))) continue;
     const customer_record& p = *m->partner(static_cast<uint16_t>(code));
-    if (auditfile::customer_country(p).empty()) fail_fast(kNoCountry, static_cast<unsigned>(p.code), p.name);
+    if (auditfile::customer_country(p).empty())
+      fail_fast(kNoCountry, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)), p.name);
   }
   partners::write_master_section(*m, e, kWritten, "Customers", write_customer);
 }

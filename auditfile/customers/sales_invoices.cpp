@@ -106,7 +106,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   const char* tax_code;
   if (file_ == InvoiceFile::invoices && f.reverse_charge != 0)
     tax_code = "310312";
-  else if (file_ == InvoiceFile::invoices && c.category >= 2)
+  else if (file_ == InvoiceFile::invoices && c.category >= 2 && !charges_domestic_vat(f))
     tax_code = foreign_tax_code(c.category, dest.foreign_tax_flag);
   else
     tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);

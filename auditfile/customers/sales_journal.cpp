@@ -19,7 +19,8 @@ bool journal_takes(const customer_invoice& line, const customer_record* customer
 }
 
 TransactionShape transaction_shape(const customer_invoice& line, const customer_record& customer) {
-  if (customer.category != 0 && customer.category != 1) return TransactionShape::foreign;
+  if (customer.category != 0 && customer.category != 1)
+    return charges_domestic_vat(line) ? TransactionShape::rated : TransactionShape::foreign;
   if (line.reverse_charge != 0) return TransactionShape::reverse_charge;
   return line.vat_rate != 0 ? TransactionShape::rated : TransactionShape::zero_rate;
 }

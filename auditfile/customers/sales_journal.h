@@ -25,7 +25,7 @@ bool journal_takes(const customer_invoice& line, const customer_record* customer
 enum class TransactionShape : uint8_t {
   foreign,         // category other than 0, 1 and 3: two lines
   reverse_charge,  // domestic, reverse charge: two lines
-  rated,           // domestic with a VAT rate: two lines of the net, two of the VAT
+  rated,           // domestic with a VAT rate, or foreign charged VAT: two lines of the net, two of the VAT
   zero_rate,       // domestic without VAT: two lines
 };
 TransactionShape transaction_shape(const customer_invoice& line, const customer_record& customer);

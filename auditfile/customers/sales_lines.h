@@ -78,6 +78,12 @@ const char* rate_tax_code(uint8_t vat_rate, uint8_t ledger_flags);
 // A foreign customer's code: by its destination's flag and whether the
 // customer is outside the EU (category 4).
 const char* foreign_tax_code(uint8_t category, uint8_t foreign_tax_flag);
+// A foreign customer's line that is charged VAT (goods that stay in the
+// country) is posted and taxed as a domestic one: the VAT on its own
+// lines, under the code of its rate.
+inline bool charges_domestic_vat(const customer_invoice& line) {
+  return line.reverse_charge == 0 && line.vat_amount != 0;
+}
 
 // ---- what goes wrong, reported ----
 // The writers never take a missing record's fields from another one: they

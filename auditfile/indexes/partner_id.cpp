@@ -1,8 +1,10 @@
 #include "auditfile/indexes/partner_id.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
+#include "records/partner_key.h"
 #include "reference/countries.h"
 
 namespace auditfile {
@@ -20,39 +22,69 @@ constexpr size_t kWidth = 13;
 
 bool blank(char c) { return c == ' ' || c == '\0'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// The code without the blanks on either side.
-std::string stored(const char* code) {
-  std::string t = trimmed(code, kWidth);
-  size_t start = t.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : t.substr(start);
-}
+bool letter(char c) { return c >= 'A' && c <= 'Z'; }
 
 enum class Side { customer, supplier };
 
-PartnerId identifier(Side side, unsigned category, const char* code, uint16_t number, const std::string& country) {
+// A fiscal code as the file reads it: its letters in capitals (ro41000008
+// is RO41000008), and the substitute key the cumulation of units gives a
+// partner without a code read as no code.
+struct Code {
+  char c[kWidth];
+  Code(const char* field, Side side) {
+    const double limit = side == Side::customer ? kCustomerKeyLimit : kSupplierKeyLimit;
+    if (is_substitute_key(field, limit)) {
+      std::memset(c, ' ', kWidth);
+      return;
+    }
+    for (size_t i = 0; i < kWidth; ++i) c[i] = field[i] >= 'a' && field[i] <= 'z' ? field[i] - 'a' + 'A' : field[i];
+  }
+  // Without the blanks on either side.
+  std::string stored() const {
+    std::string t = trimmed(c, kWidth);
+    size_t start = t.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : t.substr(start);
+  }
+};
+
+// The country a code's first two places name: an ISO code, or the prefix
+// the EU's VAT numbers give Greece (EL) and Northern Ireland (XI).
+std::string country_of_prefix(const std::string& own) {
+  if (own.size() < 2 || !letter(own[0]) || !letter(own[1])) return {};
+  const std::string prefix = own.substr(0, 2);
+  if (prefix == "EL") return "GR";
+  if (prefix == "XI") return "GB";
+  return reference::country_row(prefix.c_str()) >= 0 ? prefix : std::string();
+}
+
+PartnerId identifier(Side side, unsigned category, const char* field, uint16_t number, const std::string& country) {
+  const Code code(field, side);
+  const std::string own = code.stored();
+  const char* c = code.c;
   // A foreign partner without a code, or an EU one whose code is a bare
   // country, is told apart by its number after its country.
-  const std::string own = stored(code);
   if ((category == 2 || category == 5) && own.size() <= 2)
-    return {PartnerIdKind::foreign_no_code, "02" + (own.empty() ? country : own) + std::to_string(number)};
+    return {PartnerIdKind::foreign_no_code, "02" + country + std::to_string(number)};
   if (category == 4 && own.empty()) return {PartnerIdKind::foreign_no_code, "02" + country + std::to_string(number)};
   switch (category) {
     case 0:
     case 1:
-      if (code[0] != 'R' && !digit(code[0])) {
+      if (c[0] != 'R' && !digit(c[0])) {
         if (side == Side::customer) return {PartnerIdKind::no_code, "080000000000000"};
         return {PartnerIdKind::ledger_number, "03" + std::to_string(number)};
       }
-      if (digit(code[0]) && !blank(code[11])) return {PartnerIdKind::personal, "03" + digits_of(code, kWidth)};
-      return {PartnerIdKind::company, "00" + digits_of(code, kWidth)};
+      if (digit(c[0]) && !blank(c[11])) return {PartnerIdKind::personal, "03" + digits_of(c, kWidth)};
+      return {PartnerIdKind::company, "00" + digits_of(c, kWidth)};
     case 2:
     case 5:
+      // An EU code written without its country takes the country of the
+      // partner's data, as its VAT number carries it.
+      if (!letter(own[0]) || !letter(own[1])) return {PartnerIdKind::eu, "01" + country + own};
       return {PartnerIdKind::eu, "01" + own};
     case 4:
       // A bare country (the third place blank) is told apart by the
       // partner's number.
-      return {PartnerIdKind::non_eu, "02" + own + (blank(code[2]) ? std::to_string(number) : std::string())};
+      return {PartnerIdKind::non_eu, "02" + own + (blank(c[2]) ? std::to_string(number) : std::string())};
     default:
       return {};
   }
@@ -82,11 +114,11 @@ PartnerId supplier_identifier(const supplier_record& s) {
 
 namespace {
 
-// The country prefix of a foreign code, else the first of the texts that
-// names a country.
-std::string foreign_country(const char* code, std::initializer_list<std::pair<const char*, size_t>> texts) {
-  const std::string own = stored(code);
-  if (!own.empty()) return own.substr(0, 2);
+// The country a foreign code's prefix names, else the first of the texts
+// that names a country.
+std::string foreign_country(const char* field, Side side, std::initializer_list<std::pair<const char*, size_t>> texts) {
+  const std::string own = Code(field, side).stored();
+  if (std::string prefix = country_of_prefix(own); !prefix.empty()) return prefix;
   for (const auto& [text, width] : texts)
     if (int row = reference::country_in(text, width); row >= 0) return reference::tari[row].code;
   return {};
@@ -96,12 +128,12 @@ std::string foreign_country(const char* code, std::initializer_list<std::pair<co
 
 std::string customer_country(const customer_record& c) {
   if (c.category <= 1) return "RO";
-  return foreign_country(c.fiscal_code, {{c.county, sizeof c.county}, {c.locality, sizeof c.locality}});
+  return foreign_country(c.fiscal_code, Side::customer, {{c.county, sizeof c.county}, {c.locality, sizeof c.locality}});
 }
 
 std::string supplier_country(const supplier_record& s) {
   if ((s.category & 7u) <= 1) return "RO";
-  return foreign_country(s.fiscal_code, {{s.locality, sizeof s.locality}});
+  return foreign_country(s.fiscal_code, Side::supplier, {{s.locality, sizeof s.locality}});
 }
 
 }  // namespace auditfile

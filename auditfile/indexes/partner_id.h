@@ -36,13 +36,15 @@ struct PartnerId {
 //         a digit first and a twelfth place     "03" and the digits (a personal code)
 //         any other code                        "00" and the digits
 //   2, 5                                        "01" and the code as stored
-//   2, 5 and a code of at most two places       "02", the code (or, without one, the
-//                                               country) and the number
+//   2, 5 without a country in front             "01", the country and the code
+//   2, 5 and a code of at most two places       "02", the country and the number
 //   4                                           "02" and the code as stored, then the
 //                                               number when the third place is blank
 //   4 without a code                            "02", the country and the number
 //   3, 6, 7 and above                           none
-// The code as stored loses the blanks on either side.
+// The code is read with its letters in capitals and without the blanks on
+// either side; the substitute key the cumulation of units writes for a
+// partner without a code (records/partner_key.h) is no code.
 PartnerId customer_identifier(unsigned category, const char* fiscal_code13, uint16_t number,
                               const std::string& country);
 PartnerId supplier_identifier(unsigned category, const char* fiscal_code13, uint16_t number,
@@ -53,12 +55,12 @@ PartnerId customer_identifier(const customer_record& c);
 // affiliated supplier).
 PartnerId supplier_identifier(const supplier_record& s);
 
-// The Country of a partner's address: "RO" for a domestic partner
-// (category 0, 1); for a foreign one the first two places of its fiscal
-// code as stored (its country prefix), or, when it has none, the country
-// its other texts name (a customer's county, then the locality: an ISO
-// code or the Romanian name). Empty when nothing names one: such a
-// partner's address cannot be written.
+// The Country of a partner's address, an ISO code: "RO" for a domestic
+// partner (category 0, 1); for a foreign one the country its fiscal code's
+// prefix names (EL is Greece, XI Northern Ireland), or, when the code has
+// none, the country its other texts name (a customer's county, then the
+// locality: an ISO code or the Romanian name). Empty when nothing names
+// one: such a partner's address cannot be written.
 std::string customer_country(const customer_record& c);
 std::string supplier_country(const supplier_record& s);
 

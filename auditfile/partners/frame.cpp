@@ -14,7 +14,6 @@
 
 #include "auditfile/ledger/messages.h"
 #include "auditfile/partners/messages.h"
-#include "auditfile/partners/rewrite.h"
 #include "platform/console.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
@@ -79,6 +78,19 @@ uint8_t period_vat_rate(int year, int month) {
   if (year == 2016) return 20;
   if (year < 2025 || (year == 2025 && month < 8)) return 19;
   return 21;
+}
+
+void refuse_damaged_invoices(const PartnerFile<customer_invoice>& f) {
+  for (size_t i = 0; i < f.records.size(); ++i) {
+    const customer_invoice& r = f.records[i];
+    if (r.customer_code == 0) continue;
+    const unsigned type = r.document_type, day = r.day, customer = r.customer_code;
+    const unsigned long number = r.document_number;
+    const unsigned long record = i + 1;
+    if (number == 0) fail_fast(msg::kInvoiceWithoutNumber, type, customer, f.name.c_str(), record);
+    if (type == 0 || type > 9 || day == 0 || day > 31)
+      fail_fast(msg::kInvoiceDamaged, type, number, customer, f.name.c_str(), record, type, day);
+  }
 }
 
 double number_of(const std::string& digits) {
@@ -163,28 +175,25 @@ PartnerFile<R> read_file(const std::string& folder, const char* name) {
 }
 
 // Every partner with a code renumbered by name (case of ASCII letters
-// ignored, equal names in file order) when any of them has rank 0; the
-// file is then rewritten whole. Returns whether it was.
+// ignored, equal names in file order) when any of them has rank 0. The
+// repairs of the ledger's files are made in memory only: a D406 piece
+// never writes to its inputs.
 template <class S>
-bool repair_ranks(PartnerFile<typename S::partner_record>& f, const std::string& folder) {
+void repair_ranks(PartnerFile<typename S::partner_record>& f) {
   bool unranked = false;
   for (auto& r : f.records)
     if (r.code != 0 && Traits<S>::rank(r) == 0) unranked = true;
-  if (!unranked) return false;
+  if (!unranked) return;
   Progress p(f.name, f.records.size());
   RecordVector<auditfile::name_entry> names = auditfile::name_index(f);
   p.sorted(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     Traits<S>::set_rank(f.records[names[i].record], static_cast<uint16_t>(i + 1));
-  rewrite_records(folder, f);
-  return true;
 }
 
 // Supplier documents: a document whose lines are numbered from 0 (its
 // lowest line byte 0) gets every line one higher.
-bool repair_lines(PartnerFile<supplier_document>& f, RecordVector<auditfile::document_entry>& index,
-                  const std::string& folder) {
-  bool changed = false;
+void repair_lines(PartnerFile<supplier_document>& f, RecordVector<auditfile::document_entry>& index) {
   for (size_t i = 0; i < index.size();) {
     const auditfile::document_entry& e = index[i];
     if (e.partner == 0 || e.line != 0) {
@@ -199,34 +208,16 @@ bool repair_lines(PartnerFile<supplier_document>& f, RecordVector<auditfile::doc
       d.line_number = static_cast<uint16_t>(d.line_number + 1);
       index[j].line = static_cast<uint8_t>(index[j].line + 1);
     }
-    changed = true;
     i = j;
   }
-  if (changed) rewrite_records(folder, f);
-  return changed;
 }
 
-// Customer invoice lines: an invalid line is zeroed; a line dated on a day
-// of the unit's own VAT on collection loses its marker.
-bool repair_invoices(PartnerFile<customer_invoice>& f, const uint8_t* own_bitmap, int month, int year) {
-  bool changed = false;
-  for (customer_invoice& r : f.records) {
-    bool invalid = r.document_type == 0 || r.document_type > 9 || r.day == 0 || r.day > 31 ||
-                   r.document_number == 0 || r.document_number > 999999999u;
-    if (invalid) {
-      customer_invoice zero;
-      std::memset(&zero, 0, sizeof zero);
-      if (std::memcmp(&zero, &r, sizeof r) != 0) {
-        r = zero;
-        changed = true;
-      }
-    }
-    if (year > 2012 && r.vat_on_collection != 0 && auditfile::on_collection(own_bitmap, r.day, month, year)) {
-      r.vat_on_collection = 0;
-      changed = true;
-    }
-  }
-  return changed;
+// Customer invoice lines dated on a day of the unit's own VAT on
+// collection lose their marker.
+void repair_invoices(PartnerFile<customer_invoice>& f, const uint8_t* own_bitmap, int month, int year) {
+  if (year <= 2012) return;
+  for (customer_invoice& r : f.records)
+    if (r.vat_on_collection != 0 && auditfile::on_collection(own_bitmap, r.day, month, year)) r.vat_on_collection = 0;
 }
 
 template <class R>
@@ -334,7 +325,7 @@ void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   }
 
   l.partners = read_file<supplier_record>(folder, patch_name(nume_FR));
-  repair_ranks<Suppliers>(l.partners, folder);
+  repair_ranks<Suppliers>(l.partners);
   Progress pp(l.partners.name, l.partners.records.size());
   l.partner_index = auditfile::partner_index(l.partners);
   pp.sorted(l.partner_index.size());
@@ -348,7 +339,7 @@ void read_documents(Frame<Suppliers>& f, const std::string& folder, const char* 
   Progress pd(l.documents.name, l.documents.records.size());
   l.document_index = auditfile::document_index(l.documents);
   pd.sorted(l.document_index.size());
-  repair_lines(l.documents, l.document_index, folder);
+  repair_lines(l.documents, l.document_index);
 }
 
 template <>
@@ -376,7 +367,7 @@ void read_masters(Frame<Customers>& f, const std::string& folder) {
   }
 
   l.partners = read_file<customer_record>(folder, patch_name(nume_CL));
-  repair_ranks<Customers>(l.partners, folder);
+  repair_ranks<Customers>(l.partners);
   Progress pp(l.partners.name, l.partners.records.size());
   l.partner_index = auditfile::partner_index(l.partners);
   pp.sorted(l.partner_index.size());
@@ -387,7 +378,8 @@ void read_documents(Frame<Customers>& f, const std::string& folder, const char* 
   auto& l = f.ledger;
   l.documents = read_file<customer_invoice>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
-  if (repair_invoices(l.documents, l.Tvai, month, start.IANUL)) rewrite_records(folder, l.documents);
+  refuse_damaged_invoices(l.documents);
+  repair_invoices(l.documents, l.Tvai, month, start.IANUL);
   Progress pi(l.documents.name, l.documents.records.size());
   l.document_index = auditfile::document_index(l.documents);
   pi.sorted(l.document_index.size());

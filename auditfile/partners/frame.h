@@ -9,10 +9,11 @@
 //                    register, the ledger header and its checks, the
 //                    currency files, the unit's own fiscal code;
 //   read_ledger      the ledger files of the documents' month into sorted
-//                    indexes (what does not depend on the month once), with the repairs written back into the ledger
-//                    (supplier ordinals and line numbers, customer ranks and
-//                    invalid invoice lines), each file rewritten whole
-//                    through a temporary file;
+//                    indexes (what does not depend on the month once), with
+//                    the repairs (supplier ordinals and line numbers,
+//                    customer ranks, VAT-on-collection markers) made in
+//                    memory: the ledger is never written; a customer
+//                    document line no section can write is refused;
 //   ask_range        the partner range;
 //   measure_documents the listing's widths ("Nu e nimic de listat.");
 //   open_d406        the D406 file opened for appending, once every input
@@ -310,6 +311,10 @@ std::string d406_file(char drive, const std::string& digits, unsigned month, uns
 // The digits of a fixed-width text, in order; a text without trailing blanks.
 using auditfile::digits_of;
 using auditfile::trimmed;
+// A customer document line (customer not 0) without a number, or of a
+// type other than 1 to 9 or a day other than 1 to 31, is refused, naming
+// it (fail_fast). A number past 999,999,999 is written as it stands.
+void refuse_damaged_invoices(const PartnerFile<customer_invoice>& f);
 // Digits as a number (at most 13 of them are exact in a double).
 double number_of(const std::string& digits);
 // The unit's own fiscal code as the frame accepts it: a personal numeric

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "auditfile/indexes/partner_id.h"
 #include "auditfile/partners/messages.h"
 #include "auditfile/ledger/d406_file.h"
 #include "records/record_file.h"
@@ -28,7 +32,10 @@ void PartnerSums::adaug(uint16_t code, const partner_sums_record& s) {
     named_.push_back(false);
     return;
   }
-  partner_sums_record& r = records_[static_cast<size_t>(slot)];
+  add_sums(records_[static_cast<size_t>(slot)], s);
+}
+
+void add_sums(partner_sums_record& r, const partner_sums_record& s) {
   r.opening_main += s.opening_main;
   r.opening_opposite += s.opening_opposite;
   r.invoiced += s.invoiced;
@@ -143,6 +150,7 @@ struct MasterTraits<Customers> {
     FileName name = month_file(nume_CG, month, year);
     if (!record_file_exists(folder, name)) return;
     auto receipts = map_partner_file<customer_invoice>(folder, name);
+    refuse_damaged_invoices(receipts);
     for (const customer_invoice& r : receipts.records)
       if (r.customer_code != 0 && m.partner(r.customer_code)) m.sums.name(r.customer_code);
   }
@@ -232,6 +240,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
       continue;
     auto documents = map_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, in, year));
     auditfile::require_record_numbers(documents.name, documents.records.size());
+    if constexpr (std::is_same_v<S, Customers>) refuse_damaged_invoices(documents);
     show_reading(documents.name, documents.size());
     for (size_t i = 0; i < documents.records.size(); ++i) {
       require_amount(documents.records[i].value_with_vat, documents.name, i);
@@ -286,6 +295,13 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
   return n;
 }
 
+namespace {
+
+std::string identifier_of(const customer_record& c) { return auditfile::customer_identifier(c).text; }
+std::string identifier_of(const supplier_record& s) { return auditfile::supplier_identifier(s).text; }
+
+}  // namespace
+
 template <class S>
 void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message, const char* element,
                           void (*write)(const typename S::partner_record&, const partner_sums_record&,
@@ -298,13 +314,31 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   // Customers follow the accounts, suppliers the customers.
   ledger::check_d406_before_append(
       path.c_str(), std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts);
-  xml_out.attach(open_declaration(path.c_str(), kModeAppend));
-  ledger::xml_line(" \t\t<%s>", element);
+  // Partners of one identifier (one fiscal code on two records, domestic
+  // customers without a code) are one partner of the file: listed once,
+  // under the lowest code's record, with the sums of them all.
+  struct Listed {
+    uint16_t code;
+    partner_sums_record sums;
+  };
+  std::vector<Listed> listed;
+  std::unordered_map<std::string, size_t> by_id;
   for (uint32_t code = 1; code < 65536; ++code) {
     const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
     if (!sums || !m.sums.listed(static_cast<uint16_t>(code))) continue;
-    write(*m.partner(static_cast<uint16_t>(code)), *sums, e);
+    const std::string id = identifier_of(*m.partner(static_cast<uint16_t>(code)));
+    if (!id.empty()) {
+      auto [at, added] = by_id.try_emplace(id, listed.size());
+      if (!added) {
+        add_sums(listed[at->second].sums, *sums);
+        continue;
+      }
+    }
+    listed.push_back({static_cast<uint16_t>(code), *sums});
   }
+  xml_out.attach(open_declaration(path.c_str(), kModeAppend));
+  ledger::xml_line(" \t\t<%s>", element);
+  for (const Listed& l : listed) write(*m.partner(l.code), l.sums, e);
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
   gatov();

@@ -83,6 +83,8 @@ class PartnerSums {
 };
 
 bool all_zero(const partner_sums_record& r);
+// Adds the six sums of s to r's.
+void add_sums(partner_sums_record& r, const partner_sums_record& s);
 
 // A balance of the master data: the main side less the opposite side, in
 // lei, written "%.2f" (never "-0.00"), whole whatever its width.
@@ -163,8 +165,9 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
 
 // Counts the partners, opens the D406 file of the period for appending
 // (printing `message` with its path), writes the element named `element`
-// with `write` for every partner listed in code order, and ends the
-// program through gatov.
+// with `write` for every partner listed in code order (the partners of one
+// identifier once, with their sums added), and ends the program through
+// gatov.
 template <class S>
 [[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message,
                                        const char* element,

@@ -35,7 +35,15 @@ inline constexpr const char kEntryTotalsNotLowered[] = "\nFisierul are doar part
 // Added: a document piece whose range leaves out partners that have
 // documents of the month.
 inline constexpr const char kPartOfPartnersDocuments[] = "\nFisierul are doar documentele partenerilor %u-%u.";
-// Added: a repaired ledger file that could not be put in place of the old
-// one (the old one is kept whole).
+// Added: a customer document line that no section can write: one without
+// a number (a payment names no document 0), or of a type or day the
+// ledger does not have (document type/number, customer, file, record).
+// The ledger is never changed by a D406 piece.
+inline constexpr const char kInvoiceWithoutNumber[] =
+    "\nDocumentul %u/0 al clientului %u (%s, inregistrarea %lu)"
+    "\nnu are numar. Numerotati documentul si reluati.";
+inline constexpr const char kInvoiceDamaged[] =
+    "\nDocumentul %u/%lu al clientului %u (%s, inregistrarea %lu):"
+    "\ntipul %u sau ziua %u nu exista. Corectati documentul si reluati.";
 
 }  // namespace partners::msg

@@ -31,9 +31,9 @@ const MasterEdition kQuarterlyMaster{
 namespace {
 
 constexpr char kWritten[] = "\nS-a adaugat balanta furnizorilor in fisierul %s";
-// Added: a foreign supplier without a fiscal code whose locality names no
-// country.
-constexpr char kNoCountry[] = "\nFurnizorul %u %.30s: fara cod fiscal si fara tara (localitate).";
+// Added: a foreign supplier whose fiscal code and locality name no
+// country (a code without one, or without its country in front).
+constexpr char kNoCountry[] = "\nFurnizorul %u %.*s: fara tara in codul fiscal sau localitate.";
 
 // Prefixes of the two identifier lines, as the system has always written
 // them for each kind.
@@ -94,7 +94,8 @@ void run_suppliers_master(const MasterEdition& e, int argc, char** argv) {
   for (uint32_t code = 1; code < 65536; ++code) {
     if (!m->sums.listed(static_cast<uint16_t>(code))) continue;
     const supplier_record& p = *m->partner(static_cast<uint16_t>(code));
-    if (auditfile::supplier_country(p).empty()) fail_fast(kNoCountry, static_cast<unsigned>(p.code), p.name);
+    if (auditfile::supplier_country(p).empty())
+      fail_fast(kNoCountry, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)), p.name);
   }
   partners::write_master_section(*m, e, kWritten, "Suppliers", write_supplier);
 }

@@ -139,6 +139,7 @@ TEST(SalesInvoices, TaxCodeByReverseChargeCategoryAndRate) {
     InvoiceFile file;
     uint8_t category, flag, rate, reverse, ledger_flags;
     const char* code;
+    double vat = 0;  // hundredths
   } cases[] = {
       {InvoiceFile::invoices, 1, 0, 19, 1, 0, "310312"},
       {InvoiceFile::invoices, 4, 1, 0, 1, 0, "310312"},
@@ -148,6 +149,9 @@ TEST(SalesInvoices, TaxCodeByReverseChargeCategoryAndRate) {
       {InvoiceFile::invoices, 4, 1, 0, 0, 0, "310305"},
       {InvoiceFile::invoices, 4, 0, 0, 0, 0, "310313"},
       {InvoiceFile::invoices, 7, 0, 0, 0, 0, "310301"},
+      // A foreign customer charged VAT: the code of its rate.
+      {InvoiceFile::invoices, 2, 1, 21, 0, 0, "310344", 21},
+      {InvoiceFile::invoices, 4, 0, 19, 0, 0x08, "310335", 19},
       {InvoiceFile::invoices, 0, 0, 9, 0, 0, "310310"},
       {InvoiceFile::invoices, 1, 0, 9, 0, 0x08, "310336"},
       {InvoiceFile::invoices, 1, 0, 5, 0, 0, "310311"},
@@ -164,8 +168,9 @@ TEST(SalesInvoices, TaxCodeByReverseChargeCategoryAndRate) {
                  "/" + std::to_string(c.reverse));
     TestLedger l({{.code = 1, .name = "C", .county = "Cluj", .fiscal_code = "RO20000005", .category = c.category}},
                  {{.code = 1, .text = "D", .account = "7", .foreign_tax_flag = c.flag}}, c.ledger_flags);
-    auto line = builders::invoice_line({.partner = 1, .number = 1, .value_with_vat = 100, .vat_rate = c.rate,
-                                        .destination = 1, .reverse_charge = c.reverse});
+    auto line = builders::invoice_line({.partner = 1, .number = 1, .value_with_vat = 100 + c.vat,
+                                        .vat_amount = c.vat, .vat_rate = c.rate, .destination = 1,
+                                        .reverse_charge = c.reverse});
     EXPECT_EQ(lines_with(invoice_of(c.file, l, 1, line), "<TaxCode>"),
               std::vector<std::string>{P24 + "<TaxCode>" + c.code + "</TaxCode>"});
   }
@@ -185,8 +190,8 @@ TEST(SalesInvoices, ForeignCustomersAddress) {
       {4, "MD",
        {P16 + "<CustomerID>02MD17</CustomerID>", P20 + "<BillingAddress>", P24 + "<City>Budapest</City>",
         kCountryPrefix + "<Country>MD</Country>"}},
-      {6, "XY 1",
-       {P20 + "<BillingAddress>", P24 + "<City>Budapest</City>", kCountryPrefix + "<Country>XY</Country>"}},
+      {6, "SE 1",
+       {P20 + "<BillingAddress>", P24 + "<City>Budapest</City>", kCountryPrefix + "<Country>SE</Country>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fiscal_code);

@@ -179,6 +179,27 @@ TEST(SalesJournal, ForeignCustomerGivesTwoLinesWithItsForeignCode) {
                    std::vector<std::string>{P12 + "</Transaction>"});
 }
 
+// A foreign customer charged VAT (the goods stay in the country: 100.00
+// and 21.00): posted as a domestic line is, the gross on the customer, the
+// net on the revenue, the VAT on 44282, under the code of 21 %.
+TEST(SalesJournal, AForeignCustomerChargedVatIsPostedWithItsVatLine) {
+  TestLedger l({{.code = 7, .name = "Kunde GmbH", .fiscal_code = "DE123456789", .category = 2, .account = 4111}},
+               {{.code = 1, .text = "Marfuri", .account = "707", .foreign_tax_flag = 1}});
+  auto line = builders::invoice_line({.partner = 7, .number = 90, .day = 3, .value_with_vat = 12100,
+                                      .vat_amount = 2100, .vat_rate = 21, .destination = 1});
+  const char* id = "01DE123456789";
+  expect_lines(journal_of(l, 2, line),
+               transaction_head("7_1_90", "02", "2026-02-03", "Contare factura nr 90 catre Kunde GmbH", id) +
+                   full_line(1, "4111", "90", id, P16t, "Marfuri", "Debit", "100.00", "310344", "21", "21.00", "02") +
+                   full_line(2, "707", "90", id, P16t, "Marfuri", "Credit", "100.00", "310344", "21", "21.00", "02") +
+                   vat_line(3, "4111", "90", id, "TVA Marfuri", "Debit", "21.00", "02") +
+                   vat_line(4, "44282", "90", id, "TVA Marfuri", "Credit", "21.00", "02") +
+                   std::vector<std::string>{P12 + "</Transaction>"});
+  const ledger::EntryTally t = transaction_tally(line, l.customer(7));
+  EXPECT_EQ(t.debit, 12100);
+  EXPECT_EQ(t.credit, 12100);
+}
+
 TEST(SalesJournal, ForeignCodeAndIdentifierByCategoryAndFlag) {
   struct Case {
     uint8_t category;

@@ -28,7 +28,10 @@ TEST(CustomerIdentifier, ByCategoryAndCodeShape) {
       {1, "12345678901", 5, PartnerIdKind::company, "0012345678901"},    // eleven places: no twelfth
       {0, "", 5, PartnerIdKind::no_code, "080000000000000"},
       {1, "-", 5, PartnerIdKind::no_code, "080000000000000"},
-      {1, "ro12345678", 5, PartnerIdKind::no_code, "080000000000000"},   // only a capital R counts
+      {1, "ro12345678", 5, PartnerIdKind::company, "0012345678"},        // letters read as capitals
+      {0, "1000000100005", 5, PartnerIdKind::no_code, "080000000000000"},  // the cumulation's substitute key
+      {1, "1111000200012", 5, PartnerIdKind::no_code, "080000000000000"},
+      {1, "10000001000", 5, PartnerIdKind::company, "0010000001000"},    // below the customers' limit: a code
       {2, "DE123456789", 5, PartnerIdKind::eu, "01DE123456789"},
       {5, "FR AB 123", 5, PartnerIdKind::eu, "01FR AB 123"},             // as stored, letters and blanks included
       {4, "US", 17, PartnerIdKind::non_eu, "02US17"},
@@ -66,7 +69,10 @@ TEST(SupplierIdentifier, ByCategoryAndCodeShape) {
   const Case cases[] = {
       {1, "RO12345678", 5, PartnerIdKind::company, "0012345678"},
       {1, "RO1234567890", 5, PartnerIdKind::company, "001234567890"},
-      {0, "ro 12345678", 5, PartnerIdKind::ledger_number, "035"},  // only a capital R counts
+      {0, "ro 12345678", 5, PartnerIdKind::company, "0012345678"},  // letters read as capitals
+      {1, "1000000100005", 42, PartnerIdKind::ledger_number, "0342"},  // the cumulation's substitute key
+      {1, "10000001000", 42, PartnerIdKind::ledger_number, "0342"},    // above the suppliers' limit
+      {2, "IT10001234567", 5, PartnerIdKind::eu, "01IT10001234567"},   // letters: a real code
       {1, "-", 5, PartnerIdKind::ledger_number, "035"},
       {1, "1800101221144", 5, PartnerIdKind::personal, "031800101221144"},
       {1, "", 42, PartnerIdKind::ledger_number, "0342"},
@@ -112,6 +118,20 @@ TEST(PartnerCountry, AForeignPartnerWithoutACodeTakesItFromItsData) {
       {4, "CH", "", "", "CH", "02CH8"},
       {4, "", "", "LONDON", "", "028"},
       {2, "", "ALTE TARI", "PARIS", "", "028"},
+      // Letters in small type are read as capitals; a code's prefix that
+      // names no country leaves the country to the data.
+      {2, "de123456789", "", "", "DE", "01DE123456789"},
+      {2, "EL123456789", "", "ATENA", "GR", "01EL123456789"},
+      {4, "C", "ELVETIA", "", "CH", "02C8"},
+      {4, "12345", "", "", "", "0212345"},
+      // An EU code without its country takes the data's, as a partner
+      // without a code does.
+      {2, "12345678", "GERMANIA", "BERLIN", "DE", "01DE12345678"},
+      {5, "12345678", "", "", "", "0112345678"},
+      // The cumulation's substitute key is no code: a foreign partner
+      // takes its country from its data.
+      {4, "1000000100007", "", "ELVETIA", "CH", "02CH8"},
+      {2, "1000000300009", "AT", "VIENA", "AT", "02AT8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("category " + std::to_string(c.category) + " [" + c.fiscal_code + "] [" + c.county + "] [" +
@@ -129,6 +149,15 @@ TEST(PartnerCountry, AForeignPartnerWithoutACodeTakesItFromItsData) {
       builders::SupplierValues{.code = 8, .name = "FURNIZOR", .locality = "ITALIA", .fiscal_code = "", .category = 2});
   EXPECT_EQ(supplier_country(s), "IT");
   EXPECT_EQ(supplier_identifier(s).text, "02IT8");
+  // An EU supplier's code without its country; the cumulation's substitute key.
+  s = builders::make(builders::SupplierValues{
+      .code = 8, .name = "FURNIZOR", .locality = "GERMANIA", .fiscal_code = "12345678", .category = 2});
+  EXPECT_EQ(supplier_country(s), "DE");
+  EXPECT_EQ(supplier_identifier(s).text, "01DE12345678");
+  s = builders::make(builders::SupplierValues{
+      .code = 8, .name = "FURNIZOR", .locality = "austria", .fiscal_code = "1000000300009", .category = 4});
+  EXPECT_EQ(supplier_country(s), "AT");
+  EXPECT_EQ(supplier_identifier(s).text, "02AT8");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // file passes the published schema.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -59,6 +60,18 @@ fs::path d406_file(Sandbox& sb, const std::string& month, const std::string& fil
 
 harness::Run run_launcher(Sandbox& sb, const std::string& launcher, const std::string& month) {
   return sb.run_deliverable(launcher, {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+}
+
+// runr426l for January over an earlier file of the month, for a chain that
+// stops: it ends with an error and the earlier file stays as it was.
+harness::Run run_stopped_january(Sandbox& sb) {
+  const fs::path file = d406_file(sb, "01");
+  fs::create_directories(file.parent_path());
+  harness::write_file(file, "the earlier file\r\n");
+  harness::Run r = run_launcher(sb, "runr426l", "01");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+  return r;
 }
 
 // Runs `launcher` for `month` of 2026 on the unit laid; the file it wrote.
@@ -322,17 +335,12 @@ TEST(D406Chains, runr426l_AnEuInvoiceWithoutItsForeignCodeStopsTheChain) {
     purchases.replace(purchases.find(from), from.size(), "1;22;5;1;90017;1;1;4000.00;0;0");
     harness::write_file(examples / "purchases.csv", purchases);
   });
-  const fs::path file = d406_file(sb, "01");
-  fs::create_directories(file.parent_path());
-  harness::write_file(file, "the earlier file\r\n");
-  harness::Run r = run_launcher(sb, "runr426l", "01");
-  EXPECT_NE(r.exit_code, 0);
+  harness::Run r = run_stopped_january(sb);
   std::string screens;
   for (const auto& s : r.screens) screens += s.text() + "\n";
   EXPECT_NE(screens.find("Lipseste codul TVA extern - bunuri: factura 90017 linia 1,"), std::string::npos) << screens;
   EXPECT_NE(screens.find("de la furnizorul 5 OBSTGROSSHANDEL DEMO GMBH."), std::string::npos) << screens;
   EXPECT_NE(screens.find("Programul audfspn2 nu s-a incheiat."), std::string::npos) << screens;
-  EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
 }
 
 // Rows added to (or put in place of) the examples' tables.
@@ -515,13 +523,108 @@ TEST(D406Chains, runr426l_AForeignCustomerWithoutACodeTakesItsCountryFromItsData
                             {"customers.csv", "9;SANS CODE SARL;;PARIS;RUE DEMO;2;;2;4111"}});
       apply_rows(examples, sales);
     });
-    const fs::path file = d406_file(sb, "01");
-    fs::create_directories(file.parent_path());
-    harness::write_file(file, "the earlier file\r\n");
-    harness::Run r = run_launcher(sb, "runr426l", "01");
-    EXPECT_EQ(r.exit_code, 1);
+    harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, "Clientul 8 NOCODE TRADING LTD")) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+  }
+}
+
+void expect_partners_abroad_or_entered_twice(const std::string& xml);
+
+// Partners as a real firm enters them: an EU customer whose code lacks its
+// country (it takes the country of its data) and is charged VAT (posted
+// with its VAT line, under the code of 21 %), and a branch of customer 1
+// whose fiscal code is written in small letters (one partner with customer
+// 1, listed once with the sums of both). Every Country is an ISO code;
+// every account and partner rolls forward: in the month's file and in the
+// quarter's.
+TEST(D406Chains, PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
+  struct Case {
+    const char* vat_period;
+    const char* launcher;
+    const char* month;
+  } const cases[] = {{"1", "runr426l", "01"}, {"3", "runr4162", "03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, c.vat_period, [](const fs::path& examples) {
+      apply_rows(examples,
+                 {{"customers.csv", "8;EU KUNDE GMBH;GERMANIA;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
+                  {"customers.csv", "9;MAGAZIN CENTRAL DEMO SRL DEJ;CLUJ;DEJ;STR. MARE;2;ro968024792;1;4111"},
+                  {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;21"},
+                  {"sales.csv", "CF;1;17;9;1;1021;1;1;200.00;21"}});
+    });
+    std::string xml = run_laid_chain(sb, c.launcher, c.month);
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    expect_partners_abroad_or_entered_twice(xml);
+  }
+}
+
+void expect_partners_abroad_or_entered_twice(const std::string& xml) {
+  const std::string kunde = element_with(xml, "Customer", "CustomerID", "01DE12345678");
+  EXPECT_NE(kunde.find("<Country>DE</Country>"), std::string::npos) << kunde;
+  const std::string sale = element_with(xml, "Transaction", "SourceDocumentID", "1020");
+  EXPECT_EQ(count(sale, "<TransactionLine>"), 4u) << sale;
+  EXPECT_NE(sale.find("<AccountID>44282</AccountID>"), std::string::npos) << sale;
+  EXPECT_NE(sale.find("<Amount>21.00</Amount>"), std::string::npos) << sale;
+  EXPECT_EQ(count(sale, "<TaxCode>310344</TaxCode>"), 2u) << sale;
+  const std::string invoice = element_with(xml, "Invoice", "InvoiceNo", "1020");
+  EXPECT_NE(invoice.find("<TaxCode>310344</TaxCode>"), std::string::npos) << invoice;
+
+  // Customer 1 and its branch: one Customer, the branch's sale under its ID.
+  EXPECT_EQ(count(xml, "<CustomerID>00968024792</CustomerID>\r\n         \t\t<SelfBillingIndicator>"), 1u);
+  const std::string branch = element_with(xml, "Transaction", "SourceDocumentID", "1021");
+  EXPECT_NE(branch.find("<CustomerID>00968024792</CustomerID>"), std::string::npos) << branch;
+  EXPECT_EQ(count(xml, "<CustomerID>080000000000000</CustomerID>\r\n         \t\t<SelfBillingIndicator>"), 1u);
+
+  for (size_t at = xml.find("<Country>"); at != std::string::npos; at = xml.find("<Country>", at + 1)) {
+    const std::string country = xml.substr(at + 9, xml.find('<', at + 9) - at - 9);
+    EXPECT_TRUE(country.size() == 2 && std::isupper(static_cast<unsigned char>(country[0])) &&
+                std::isupper(static_cast<unsigned char>(country[1])))
+        << country;
+  }
+}
+
+// The EU customer's code without its country, and no country in its data
+// either: the chain stops at the customers' master data, naming it; the
+// earlier file stays.
+TEST(D406Chains, runr426l_AnEuCodeWithoutACountryAnywhereStopsTheChain) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
+    apply_rows(examples, {{"customers.csv", "8;EU KUNDE GMBH;;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
+                          {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;0"}});
+  });
+  harness::Run r = run_stopped_january(sb);
+  EXPECT_TRUE(shown(r, "Clientul 8 EU KUNDE GMBH: fara tara in codul fiscal")) << r.last().text();
+}
+
+// A customer invoice numbered past 999,999,999 stands in the file under
+// its number; one numbered 0 (no payment can name it) stops the chain,
+// naming it, the earlier file kept. The ledger is never written.
+TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
+  {
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1",
+               [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;2026000001;1;1;500.00;21"}}); });
+    const fs::path cf = sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01";
+    const std::string before = harness::read_file(cf);
+    std::string xml = run_laid_chain(sb, "runr426l", "01");
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    const std::string invoice = element_with(xml, "Invoice", "InvoiceNo", "2026000001");
+    EXPECT_NE(invoice.find("_2026000001</TransactionID>"), std::string::npos) << invoice;  // its own, posted
+    EXPECT_EQ(count(xml, "<SourceDocumentID>2026000001</SourceDocumentID>"), 4u);  // its journal lines
+    EXPECT_EQ(harness::read_file(cf), before);
+  }
+  {
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1",
+               [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;0;1;1;500.00;21"}}); });
+    const fs::path cf = sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01";
+    const std::string before = harness::read_file(cf);
+    harness::Run r = run_stopped_january(sb);
+    EXPECT_TRUE(shown(r, "Documentul 1/0 al clientului 2 (26CFDEMO.F01")) << r.last().text();
+    EXPECT_EQ(harness::read_file(cf), before);
   }
 }
 

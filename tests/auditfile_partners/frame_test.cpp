@@ -102,32 +102,26 @@ TEST(PartnerFrame, WritesItsSectionForEveryDocumentInOrder) {
   EXPECT_NE(listing.find("TOTAL"), std::string::npos);
 }
 
-TEST(PartnerFrame, OrdinalsOutOfOrderAreRepairedOnDiskAndASecondRunChangesNothing) {
+// A supplier without an ordinal renumbers every supplier by name, in
+// memory: of two records of one code the one first by name is the
+// supplier (letter case ignored, equal names in file order); the ledger
+// is never written.
+TEST(PartnerFrame, OrdinalsAreRepairedInMemoryAndTheLedgerKept) {
   Sandbox sb;
   SupplierLedger l;
   l.suppliers = {{.code = 1, .name = "beta SRL", .ordinal = 5},
-                 {.code = 2, .name = "ALFA", .ordinal = 0},
-                 {.code = 0, .name = "", .ordinal = 0},  // a free slot keeps its 0
-                 {.code = 3, .name = "alfa", .ordinal = 2}};
-  l.lines = {{.partner = 1, .number = 1}, {.partner = 2, .number = 2}, {.partner = 3, .number = 3}};
+                 {.code = 2, .name = "ZETA", .ordinal = 0},
+                 {.code = 0, .name = "", .ordinal = 0},
+                 {.code = 2, .name = "alfa", .ordinal = 2}};
+  l.lines = {{.partner = 1, .number = 1, .line = 1}, {.partner = 2, .number = 2, .line = 1}};
   lay(sb, l);
   lay_d406(sb, 3, 2026);
-  ASSERT_EQ(run_probe(sb, "S", 3, 2026, kAll).exit_code, 0);
-  // By name, letter case ignored, equal names in file order: ALFA, alfa, beta SRL.
-  std::vector<supplier_record> want;
-  for (auto s : l.suppliers) want.push_back(builders::make(s));
-  want[0].ordinal = 3;
-  want[1].ordinal = 1;
-  want[3].ordinal = 2;
   fs::path fr = suppliers_dir(sb) / name(nume_FR, 2026);
-  EXPECT_EQ(harness::read_file(fr), builders::bytes_of(want));
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(suppliers_dir(sb)), {}).size(), 4u);  // no file left over
-
-  auto before = fs::last_write_time(fr);
-  lay_d406(sb, 3, 2026);
+  const std::string before = harness::read_file(fr);
   ASSERT_EQ(run_probe(sb, "S", 3, 2026, kAll).exit_code, 0);
-  EXPECT_EQ(harness::read_file(fr), builders::bytes_of(want));
-  EXPECT_EQ(fs::last_write_time(fr), before);  // not rewritten
+  EXPECT_EQ(appended(sb, 3, 2026), probe_section({d_line(1, 1, 1, 1, "beta SRL"), d_line(2, 1, 2, 1, "alfa")}));
+  EXPECT_EQ(harness::read_file(fr), before);
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(suppliers_dir(sb)), {}).size(), 4u);  // no file left over
 }
 
 TEST(PartnerFrame, DocumentsNumberedFromZeroAreRenumberedFromOne) {
@@ -141,11 +135,9 @@ TEST(PartnerFrame, DocumentsNumberedFromZeroAreRenumberedFromOne) {
   lay(sb, l);
   lay_d406(sb, 3, 2026);
   ASSERT_EQ(run_probe(sb, "S", 3, 2026, kAll).exit_code, 0);
+  // Renumbered in memory; the ledger's file as it was.
   std::vector<supplier_document> want;
-  for (LineValues v : l.lines) {
-    if (v.number != 11) ++v.line;
-    want.push_back(builders::supplier_line(v));
-  }
+  for (LineValues v : l.lines) want.push_back(builders::supplier_line(v));
   fs::path ff = suppliers_dir(sb) / name(nume_FF, 2026, 3);
   EXPECT_EQ(harness::read_file(ff), builders::bytes_of(want));
   EXPECT_EQ(appended(sb, 3, 2026), probe_section({
@@ -409,56 +401,71 @@ CustomerLedger three_customers() {
   return l;
 }
 
-TEST(PartnerFrameCustomers, RanksAndInvalidInvoiceLinesAreRepairedOnDisk) {
+// The ranks and the VAT-on-collection markers are repaired in memory, the
+// ledger never written; a number past 999,999,999 is written as it stands.
+TEST(PartnerFrameCustomers, RanksAndMarkersAreRepairedInMemoryAndLargeNumbersWritten) {
   Sandbox sb;
   CustomerLedger l = three_customers();
   l.customers[0].name_rank = 0;
+  l.customers.push_back({.code = 2, .name = "ALFA SRL", .name_rank = 4});  // code 2 again, first by name
   l.lines = {
       {.partner = 1, .number = 10, .day = 15, .line = 1, .vat_on_collection = 1},  // a day of the unit's own
-      {.partner = 1, .number = 11, .day = 16, .line = 1, .vat_on_collection = 1},
       {.partner = 2, .number = 999999999, .day = 31, .line = 1},
-      {.partner = 2, .number = 1000000000, .day = 1, .line = 1},  // invalid number
-      {.partner = 2, .type = 10, .number = 12, .day = 1, .line = 1},
-      {.partner = 3, .number = 13, .day = 32, .line = 1},
-      {.partner = 3, .type = 0, .number = 14, .day = 1, .line = 1},
+      {.partner = 2, .number = 1000000000, .day = 1, .line = 1},
+      {.partner = 3, .number = 2026000001, .day = 1, .line = 1},
+      {.partner = 0, .type = 10, .number = 0, .day = 40, .line = 1},  // an empty slot
   };
   lay(sb, l);
   harness::write_file(register_file(sb),
                       builders::vat_register_file({{12345674, "A SI B SRL", {{15, 3, 2026}}}}));
   lay_d406(sb, 3, 2026);
+  const std::string cl = harness::read_file(customers_dir(sb) / name(nume_CL, 2026));
+  const std::string cf = harness::read_file(customers_dir(sb) / name(nume_CF, 2026, 3));
   ASSERT_EQ(run_probe(sb, "C", 3, 2026, kAll).exit_code, 0);
-
-  // Ranks by name: DOI, TREI, UNU.
-  std::vector<customer_record> cl;
-  for (auto c : l.customers) cl.push_back(builders::make(c));
-  cl[0].name_rank = 3;
-  cl[1].name_rank = 1;
-  cl[2].name_rank = 2;
-  EXPECT_EQ(harness::read_file(customers_dir(sb) / name(nume_CL, 2026)), builders::bytes_of(cl));
-
-  std::vector<customer_invoice> cf;
-  for (const auto& d : l.lines) cf.push_back(builders::invoice_line(d));
-  cf[0].vat_on_collection = 0;
-  for (int i : {3, 4, 5, 6}) cf[static_cast<size_t>(i)] = builders::zeroed<customer_invoice>();
-  fs::path invoices = customers_dir(sb) / name(nume_CF, 2026, 3);
-  EXPECT_EQ(harness::read_file(invoices), builders::bytes_of(cf));
-  // The walk takes the lines by customer code; the zeroed lines name none.
   EXPECT_EQ(appended(sb, 3, 2026), probe_section({
                                        d_line(1, 1, 10, 1, "UNU SRL"),
-                                       d_line(1, 1, 11, 1, "UNU SRL"),
-                                       d_line(2, 1, 999999999, 1, "DOI SRL"),
+                                       d_line(2, 1, 999999999, 1, "ALFA SRL"),
+                                       d_line(2, 1, 1000000000, 1, "ALFA SRL"),
+                                       d_line(3, 1, 2026000001, 1, "TREI SRL"),
                                    }));
-  auto before = fs::last_write_time(invoices);
-  lay_d406(sb, 3, 2026);
-  ASSERT_EQ(run_probe(sb, "C", 3, 2026, kAll).exit_code, 0);
-  EXPECT_EQ(harness::read_file(invoices), builders::bytes_of(cf));
-  EXPECT_EQ(fs::last_write_time(invoices), before);
+  EXPECT_EQ(harness::read_file(customers_dir(sb) / name(nume_CL, 2026)), cl);
+  EXPECT_EQ(harness::read_file(customers_dir(sb) / name(nume_CF, 2026, 3)), cf);
+}
+
+// A document line no section can write is refused, naming it: the D406
+// file and the ledger as they were.
+TEST(PartnerFrameCustomers, ALineWithoutNumberOrOfAnUnknownTypeOrDayIsRefused) {
+  struct Case {
+    LineValues line;
+    const char* said;
+  } const cases[] = {
+      {{.partner = 2, .number = 0, .day = 15, .line = 1},
+       "Documentul 1/0 al clientului 2 (26CFDEMO.F03, inregistrarea 2)\nnu are numar."},
+      {{.partner = 3, .type = 10, .number = 12, .day = 1, .line = 1},
+       "Documentul 10/12 al clientului 3 (26CFDEMO.F03, inregistrarea 2):\ntipul 10 sau ziua 1 nu exista."},
+      {{.partner = 3, .type = 0, .number = 14, .day = 1, .line = 1}, "tipul 0 sau ziua 1 nu exista."},
+      {{.partner = 3, .number = 13, .day = 32, .line = 1}, "tipul 1 sau ziua 32 nu exista."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    Sandbox sb;
+    CustomerLedger l = three_customers();
+    l.lines = {{.partner = 1, .number = 10, .day = 15, .line = 1}, c.line};
+    lay(sb, l);
+    lay_d406(sb, 3, 2026);
+    const std::string cf = harness::read_file(customers_dir(sb) / name(nume_CF, 2026, 3));
+    harness::Run r = run_probe(sb, "C", 3, 2026, kAll + "k");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(shows(r, c.said)) << r.last().text();
+    EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+    EXPECT_EQ(harness::read_file(customers_dir(sb) / name(nume_CF, 2026, 3)), cf);
+  }
 }
 
 TEST(PartnerFrameCustomers, AnInvoiceFileWithoutLinesEndsAtOnce) {
   Sandbox sb;
   CustomerLedger l = three_customers();
-  l.lines = {{.partner = 1, .number = 0, .day = 1}};  // invalid: zeroed by the repair
+  l.lines = {{.partner = 0, .number = 5, .day = 1}};  // an empty slot
   lay(sb, l);
   lay_d406(sb, 3, 2026);
   harness::Run r = run_probe(sb, "C", 3, 2026, "");

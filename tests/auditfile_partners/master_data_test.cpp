@@ -94,7 +94,7 @@ void lay_supplier_month(Sandbox& sb) {
       builders::make(V{5, "OBST GMBH", "MUENCHEN", "DE123456789", 2, 5, 401}),
       builders::make(V{6, "SWISS AG", "ZURICH", "CH", 4, 6, 401}),
       builders::make(V{7, "US INC", "BOSTON", "US123456", 4, 7, 401}),
-      builders::make(V{8, "ALTII", "X", "XX99", 6, 8, 401}),
+      builders::make(V{8, "ALTII", "X", "NO99", 6, 8, 401}),
       builders::make(V{9, "NOUA SRL", "BRASOV", "RO1234567890", 9, 9, 401}),  // category byte 9 is 1
       builders::make(V{10, "EXCLUS SRL", "IASI", "RO11111111", 3, 10, 401}),
       builders::make(V{11, "ZERO SRL", "BACAU", "RO22222222", 1, 11, 401}),
@@ -132,12 +132,11 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
   expect_lines(appended(sb, 3, 2026),
                section("Suppliers",
                        {
-                           // credit 1000.00 less debit 300.00
+                           // RO12345678 and 12345678 are one supplier, under the first record: credit
+                           // 1000.00 less debit 300.00 (code 1), nothing (code 2) at the start; nothing
+                           // (code 1), debit 250.00 (code 2, a document only) in April
                            supplier_lines({kReg, "0012345678", "FURNIZOR &amp; CO", "CLUJ", "RO", kIdCompany, "401",
-                                     "700.00", "0.00"}),
-                           // a document only; debit 250.00 in April
-                           supplier_lines({kReg, "0012345678", "DEBITOR SRL", "TURDA", "RO", kIdCompany, "401", "0.00",
-                                     "-250.00"}),
+                                     "700.00", "-250.00"}),
                            // debit items of -40.00; credit 75.50 in April
                            supplier_lines({kReg, "031800101221144", "POPESCU ION", "DEJ", "RO", kIdPersonal, "4011",
                                      "40.00", "75.50"}),
@@ -148,7 +147,7 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
                            supplier_lines({kReg, "02CH6", "SWISS AG", "ZURICH", "CH", kIdForeign, "401", "0.00", "0.00"}),
                            supplier_lines({kReg, "02US123456", "US INC", "BOSTON", "US", kIdForeign, "401", "0.00",
                                      "0.00"}),
-                           supplier_lines({kReg, "", "ALTII", "X", "XX", kIdNone, "401", "0.00", "0.00"}),
+                           supplier_lines({kReg, "", "ALTII", "X", "NO", kIdNone, "401", "0.00", "0.00"}),
                            supplier_lines({kReg, "001234567890", "NOUA SRL", "BRASOV", "RO", kIdCompany, "401", "0.00",
                                      "0.00"}),
                            // a document and its storno: its sums are 0, its documents stand in the file
@@ -301,7 +300,7 @@ void lay_customer_december(Sandbox& sb) {
                            .fiscal_code = "DE999000111", .category = 2}),
           builders::make(V{.code = 6, .name = "SWISS AG", .county = "", .locality = "ZURICH",
                            .fiscal_code = "CH", .category = 4}),
-          builders::make(V{.code = 7, .name = "ALTUL", .county = "", .locality = "Y", .fiscal_code = "ZZ1",
+          builders::make(V{.code = 7, .name = "ALTUL", .county = "", .locality = "Y", .fiscal_code = "SE1",
                            .category = 7}),
           builders::make(V{.code = 8, .name = "EXCLUS", .county = "Cluj", .locality = "Z",
                            .fiscal_code = "RO33333333", .category = 3}),
@@ -350,7 +349,7 @@ TEST(CustomersMaster, audfcsn_WritesRegionsIdentifiersAndTheNextYearsJanuaryBala
                                      kIdCustomer, "0.00", "0.00"}),
                            customer_lines({"             \t\t", "02CH6", "SWISS AG", "ZURICH", "", "CH", kIdCustomer,
                                      "0.00", "0.00"}),
-                           customer_lines({"             \t\t", "", "ALTUL", "Y", "", "ZZ", "         \t\t", "0.00",
+                           customer_lines({"             \t\t", "", "ALTUL", "Y", "", "SE", "         \t\t", "0.00",
                                      "0.00"}),
                        }));
 }

@@ -57,7 +57,7 @@ TEST(MasterDataSchema, TheElementsOfBothSidesMeetTheSchema) {
           builders::make(SV{3, "FARA COD", "ARAD", "", 0, 3, 401}),
           builders::make(SV{4, "GMBH", "BERLIN", "DE123456789", 2, 4, 401}),
           builders::make(SV{5, "AG", "ZURICH", "CH", 4, 5, 401}),
-          builders::make(SV{6, "ALTII", "X", "XX", 6, 6, 401}),
+          builders::make(SV{6, "ALTII", "X", "NO", 6, 6, 401}),
       }));
   std::vector<supplier_open_item> items;
   for (uint16_t p = 1; p <= 6; ++p)
@@ -81,7 +81,7 @@ TEST(MasterDataSchema, TheElementsOfBothSidesMeetTheSchema) {
           builders::make(CV{.code = 3, .name = "KUNDE", .locality = "WIEN", .fiscal_code = "AT123", .category = 5}),
           builders::make(CV{.code = 4, .name = "NIMENI", .county = "Nicaieri", .locality = "X",
                             .fiscal_code = "RO1", .category = 1}),
-          builders::make(CV{.code = 5, .name = "ALTUL", .locality = "Y", .fiscal_code = "YY", .category = 8}),
+          builders::make(CV{.code = 5, .name = "ALTUL", .locality = "Y", .fiscal_code = "SE", .category = 8}),
       }));
   std::vector<customer_open_item> citems;
   for (uint16_t p = 1; p <= 5; ++p)

@@ -234,7 +234,7 @@ LedgerValues every_shape() {
                  builders::make(builders::SupplierValues{.code = 8, .name = "GAMMA INC", .locality = "Boston",
                                                          .fiscal_code = "US", .category = 4, .ordinal = 3}),
                  builders::make(builders::SupplierValues{.code = 9, .name = "DELTA", .locality = "Nicaieri",
-                                                         .fiscal_code = "XX1", .category = 6, .ordinal = 4})};
+                                                         .fiscal_code = "SE1", .category = 6, .ordinal = 4})};
   v.destinations = {goods(), builders::make(builders::ExpenseDestinationValues{
                                  .code = 2, .text = "Marfa en detail", .account = "371.01", .retail_markup = 1})};
   v.documents[3] = {

@@ -879,15 +879,19 @@ DocumentsSaid documents_said(const std::string& xml) {
                                 {"*[local-name()='InvoiceNo']", "*[local-name()='TransactionID']",
                                  ".//*[local-name()='SupplierID' or local-name()='CustomerID']"})) {
       d.invoice_ids.insert(row[1]);
-      d.invoices.insert(std::string(side) + row[2] + "|" + row[0]);
+      // An invoice of the customers without a code (one ID) by its transaction too.
+      d.invoices.insert(std::string(side) + row[2] + "|" + row[0] + (row[2] == "080000000000000" ? " " + row[1] : ""));
     }
   }
   for (const auto& row : rows(xml, "//*[local-name()='Payment']/*[local-name()='PaymentLine']",
                               {"*[local-name()='SourceDocumentID']", "*[local-name()='SupplierID']",
-                               "*[local-name()='CustomerID']"})) {
+                               "*[local-name()='CustomerID']", "../*[local-name()='PaymentRefNo']"})) {
     if (row[0].empty()) continue;
     const std::string supplier = "S" + row[1] + "|" + row[0], customer = "C" + row[2] + "|" + row[0];
-    d.paid.insert(supplier + " " + customer);
+    // Domestic customers without a code share one ID (each unit's
+    // occasional customers): their documents are told apart by the
+    // payment that settles them.
+    d.paid.insert(supplier + " " + customer + (row[2] == "080000000000000" ? " " + row[3] : ""));
     d.paid_in_file += d.invoices.count(supplier) + d.invoices.count(customer) > 0;
   }
   return d;
@@ -1116,6 +1120,84 @@ TEST(Combiner, TwoSampleUnitsCumulatedForTwoMonthsKeepEachDocumentsNumberAcrossT
   EXPECT_EQ(said.invoice_ids.size(), said_one.invoice_ids.size() + said_two.invoice_ids.size());
   EXPECT_EQ(said.paid.size(), said_one.paid.size() + said_two.paid.size());
   EXPECT_EQ(said.paid_in_file, said_one.paid_in_file + said_two.paid_in_file);
+}
+
+// Three units cumulated into a fourth (0001, 0002 and 0004, a copy of
+// 0001, into 0003): the partners without a code of their own are
+// identified as such in the result's D406, not by the substitute key the
+// cumulation gives them. Each unit's occasional customers (no code) are
+// the one 080000000000000; each unit's SWISS DEMO AG (its code the bare
+// country CH) keeps its country and is 02, CH and its code in the result.
+// Every Country is a two-letter ISO code; the file passes the schema, adds
+// up, and each account holds the three units' sums.
+TEST(Combiner, ThreeSampleUnitsCumulatedIntoAFourthNameThePartnersWithoutACodeAsSuch) {
+  harness::Sandbox sb;
+  const Sample s = lay_sample_units(sb);
+  change_second_unit(s);
+  for (const fs::path& folder : {s.data, s.suppliers, s.customers}) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find("0001") != std::string::npos) files.push_back(e.path());
+    for (const fs::path& f : files) {
+      std::string name = f.filename().string();
+      name.replace(name.find("0001"), 4, "0004");
+      fs::copy_file(f, folder / name);
+    }
+  }
+  const std::string one = d406_of(sb, "0001"), two = d406_of(sb, "0002"), four = d406_of(sb, "0004");
+
+  harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
+                                      std::string("CCRC") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                          "cumula" + "x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  // The result's master: the occasional customers under their substitute
+  // keys, SWISS DEMO AG with its country.
+  std::multiset<std::string> fields;
+  for (const customer_record& c : records_of<customer_record>(s.customers / "26CL0003.HHH"))
+    if (std::string(c.name, 18) == "CLIENTI OCAZIONALI" || std::string(c.name, 13) == "SWISS DEMO AG")
+      fields.insert(std::string(c.fiscal_code, 13));
+  EXPECT_EQ(fields, (std::multiset<std::string>{"1000000100005", "1000000200005", "1000000400005",
+                                                "CH           ", "CH           ", "CH           "}));
+
+  // Every complaint of the schema and of the reviewer's read-back.
+  const std::string xml = d406_of(sb, "0003");
+  for (const std::string& e : ledger_test::schema_errors(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"))
+    ADD_FAILURE() << e;
+  for (const std::string& e : harness::read_d406_back(xml).errors) ADD_FAILURE() << e;
+  for (const std::string& e : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << e;
+
+  const char* customers = "//*[local-name()='Customers']/*[local-name()='Customer']";
+  const auto listed = rows(xml, customers, {".//*[local-name()='Name']", "*[local-name()='CustomerID']",
+                                            ".//*[local-name()='Country']"});
+  std::multiset<std::string> swiss;
+  size_t occasional = 0;
+  for (const auto& row : listed) {
+    if (row[0] == "SWISS DEMO AG") {
+      EXPECT_EQ(row[1].substr(0, 4), "02CH") << row[1];
+      EXPECT_EQ(row[2], "CH");
+      swiss.insert(row[1]);
+    }
+    occasional += row[1] == "080000000000000";
+  }
+  EXPECT_EQ(swiss.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(swiss.begin(), swiss.end()).size(), 3u);  // each unit's its own
+  EXPECT_EQ(occasional, 1u);
+  for (const char* id : {"CustomerID", "SupplierID"})
+    for (const std::string& v : texts(xml, (std::string("//*[local-name()='") + id + "']").c_str()))
+      EXPECT_TRUE(v.rfind("031000", 0) != 0 && v.rfind("021000", 0) != 0 && v.rfind("001000", 0) != 0) << v;
+  for (const std::string& country : texts(xml, "//*[local-name()='Country']"))
+    EXPECT_TRUE(country.size() == 2 && country[0] >= 'A' && country[0] <= 'Z' && country[1] >= 'A' &&
+                country[1] <= 'Z')
+        << country;
+
+  const auto sum = balances(xml), first = balances(one), second = balances(two), third = balances(four);
+  ASSERT_FALSE(sum.empty());
+  for (const auto& [account, values] : sum) {
+    SCOPED_TRACE(account);
+    ASSERT_TRUE(first.count(account) && second.count(account) && third.count(account));
+    for (size_t k = 0; k < values.size(); ++k)
+      EXPECT_NEAR(values[k], first.at(account)[k] + second.at(account)[k] + third.at(account)[k], 0.005) << k;
+  }
 }
 
 // Every key the unit screen and the options screen refuse, and every month

@@ -128,6 +128,49 @@ TEST(Combiner, ACustomerWithoutFiscalCodeGetsTheSubstituteKey) {
   EXPECT_EQ(code_map<customer_record>({42, unit}, m)(17), harness::by_value(m.master[0].code));
 }
 
+// A foreign customer whose code is its bare country keeps it in the
+// result (its country), under its substitute key all the same.
+TEST(Combiner, AFieldOfLettersAloneIsKeptUnderTheSubstituteKey) {
+  const std::vector<customer_record> unit = {
+      builders::make(CustomerValues{.code = 7, .name = "SWISS AG", .fiscal_code = "CH", .category = 4}),
+      builders::make(CustomerValues{.code = 17, .name = "CLIENT FARA CUI"})};
+  MergedSide<customer_record> m = merge_side<customer_record>({}, {{42, unit}}, kCustomerSide);
+  ASSERT_EQ(m.master.size(), 2u);
+  EXPECT_EQ(fiscal(m.master[0].fiscal_code), padded("CH"));
+  EXPECT_EQ(fiscal(m.master[1].fiscal_code), "1000004200017");
+  EXPECT_EQ(m.codes[0].first, 1000004200007.0);
+  const CodeMap map = code_map<customer_record>({42, unit}, m);
+  EXPECT_EQ(map(7), 1);
+  EXPECT_EQ(map(17), 2);
+}
+
+// A substitute key is the cumulation's own digits: nothing but digits,
+// above the side's limit, beginning with 1000 or 1111. A code with
+// letters is a real one.
+TEST(Combiner, ASubstituteKeyIsDigitsAloneAboveTheSidesLimit) {
+  struct Case {
+    const char* field;
+    bool supplier, customer;
+  } const cases[] = {
+      {"1000004200017", true, true},
+      {"1111004200017", true, true},
+      {"10000042000  ", true, false},  // eleven digits: above the suppliers' limit only
+      {"1200004200017", false, false},
+      {"IT10001234567", false, false},  // an Italian VAT code
+      {"RO10001234567", false, false},
+      {"1000 0042 001", false, false},
+      {"             ", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(is_substitute_key(c.field, kSupplierSide), c.supplier);
+    EXPECT_EQ(is_substitute_key(c.field, kCustomerSide), c.customer);
+  }
+  // The result unit's own supplier with an Italian code is kept.
+  const std::vector<supplier_record> own = {sup(3, "IT10001234567")};
+  EXPECT_EQ(merge_side<supplier_record>(own, {}, kSupplierSide).master.size(), 1u);
+}
+
 TEST(Combiner, NoFreeCodeIsReportedNotWrapped) {
   std::vector<supplier_record> own;
   for (uint16_t c = 1; c <= 9999; ++c) own.push_back(sup(c, std::to_string(100 + c).c_str()));
