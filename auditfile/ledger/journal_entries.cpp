@@ -183,6 +183,24 @@ void write_journal_open(const JournalStyle& style) {
   put_line(st, "         \t", "<Type>%s</Type>", style.type);
 }
 
+void JournalFrame::begin(const char* path) {
+  if (begun_) return;
+  begun_ = true;
+  open_ = d406_journal_open(path);
+}
+
+void JournalFrame::open() {
+  // Monthly and quarterly journal steps open it alike.
+  write_journal_open(kJournalStepStyle);
+  open_ = true;
+}
+
+void JournalFrame::end() {
+  XmlWriter& o = xml_out;
+  if (open_) o.fixed_line("        ", "</Journal>");
+  o.fixed_line("    ", "</GeneralLedgerEntries>");
+}
+
 namespace {
 
 // The transaction, line by line: the prefix of blanks and tabs, then the
@@ -474,20 +492,25 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);
-  cprintf(msg::kNotesAdded, file.Nume);
-  append_d406(file, D406Stage::suppliers);
+  append_d406(file.Nume, D406Stage::suppliers, msg::kNotesAdded);
   write_master_files_tail(edition.tax_entries);
   xml_line(" \t<GeneralLedgerEntries>");
   const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;
   write_entry_totals(style, tally);
-  write_journal_open(style);
+  // No Journal is open yet: the first transaction opens it, here or in a
+  // partner journal piece.
+  JournalFrame journal;
   TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr, partners.get());
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
-    for (NoteRow row; notes.next(row);)
-      if (!partner_note(row.number)) writer.write(row);
+    for (NoteRow row; notes.next(row);) {
+      if (partner_note(row.number)) continue;
+      journal.transaction();
+      writer.write(row);
+    }
   }
   xml_out.close();
+  say_part_added();
   gatov();
 }
 

@@ -294,11 +294,10 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   read_system_drive();
   std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
   std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
-  cprintf(message, path.c_str());
   // Customers follow the accounts, suppliers the customers.
-  ledger::check_d406_before_append(
-      path.c_str(), std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts);
-  xml_out.attach(open_declaration(path.c_str(), kModeAppend));
+  ledger::append_d406(path.c_str(),
+                      std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
+                      message);
   ledger::xml_line(" \t\t<%s>", element);
   for (uint32_t code = 1; code < 65536; ++code) {
     const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
@@ -307,6 +306,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   }
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
+  ledger::say_part_added();
   gatov();
 }
 

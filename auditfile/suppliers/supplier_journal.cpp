@@ -413,10 +413,4 @@ ledger::EntryTally transaction_tally(const supplier_document& doc, const supplie
   return t;
 }
 
-void write_journal_end() {
-  XmlWriter& o = xml_out;
-  o.fixed_line("        ", "</Journal>");
-  o.fixed_line("    ", "</GeneralLedgerEntries>");
-}
-
 }  // namespace suppliers

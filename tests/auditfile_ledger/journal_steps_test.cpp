@@ -84,12 +84,19 @@ std::vector<std::string> tail(int entries) {
                  };
 }
 
-std::vector<std::string> entries_start(const std::string& count, const std::string& total) {
+// The entries' opening with their count and totals; a period without any
+// entry has no Journal.
+std::vector<std::string> entries_totals(const std::string& count, const std::string& total) {
   return {
       " \t<GeneralLedgerEntries>",
       "     \t<NumberOfEntries>" + count + "</NumberOfEntries>",
       "     \t<TotalDebit>" + total + "</TotalDebit>",
       "     \t<TotalCredit>" + total + "</TotalCredit>",
+  };
+}
+
+std::vector<std::string> entries_start(const std::string& count, const std::string& total) {
+  return entries_totals(count, total) + std::vector<std::string>{
       "     \t<Journal>",
       "         \t<JournalID>1</JournalID>",
       "         \t<Description>Registru Jurnal</Description>",
@@ -167,10 +174,11 @@ TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
     harness::fs::path file = lay_with_file(sb, j, c.month);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    // An empty journal: a count of 0, totals 0.00 and a Journal without a
-    // transaction, left open for the partner steps.
+    // An empty journal: a count of 0, totals 0.00 and no Journal (one
+    // holds at least one transaction), the entries left open for the
+    // partner steps.
     expect_lines(harness::read_file(file),
-                std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_start("0", "0.00"));
+                std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_totals("0", "0.00"));
   }
 }
 
@@ -308,7 +316,7 @@ TEST(JournalSteps, AMonthOfPartnerNotesOnlyWritesNoTransaction) {
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("0", "0.00"));
+              std::vector<std::string>{"earlier sections"} + tail(11) + entries_totals("0", "0.00"));
 }
 
 // The chain's file as the later steps would finish it: the first step's
