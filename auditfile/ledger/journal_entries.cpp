@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "auditfile/ledger/accounts.h"
 #include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/section_totals.h"
@@ -465,7 +466,16 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     double all = 0;
     for (NoteRow row; notes.next(row); ++rows) {
       all += std::fabs(row.amount);
-      if (!partner_note(row.number)) tally += {1, row.amount, row.amount};
+      if (partner_note(row.number)) continue;
+      // A line on an account the chart lacks would name an account the
+      // file does not list.
+      for (uint32_t account : {row.debit, row.credit}) {
+        if (in_chart(account)) continue;
+        cprintf(msg::kNoteOutsideChart, static_cast<unsigned>(row.number), static_cast<unsigned>(row.day),
+                static_cast<unsigned>(row.month), year);
+        refuse_account_not_in_chart(account);
+      }
+      tally += {1, row.amount, row.amount};
     }
     if (!amount_fits(all, kAuditFileDigits, 100))
       refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
