@@ -43,6 +43,12 @@ void append_d406(const D406Path& p, D406Stage follows) { append_d406(p.Nume, fol
 
 namespace {
 
+// Whether append_d406 found the file a quarter's.
+bool& quarter_file() {
+  static bool quarter = false;
+  return quarter;
+}
+
 // The line say_part_added shows; empty: none.
 std::string& part_said() {
   static std::string said;
@@ -57,8 +63,11 @@ void say_when_added(const char* said, const char* path) {
   part_said() = line;
 }
 
+bool appending_to_quarter_file() { return quarter_file(); }
+
 void append_d406(const char* path, D406Stage follows, const char* said) {
   check_d406_before_append(path, follows);
+  quarter_file() = d406_quarterly(path);
   xml_out.attach(open_declaration(path, kModeAppend));
   if (said) say_when_added(said, path);
 }
@@ -109,8 +118,10 @@ void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view am
 }
 
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint16_t partner, uint8_t type, uint64_t number) {
-  o.raw(indent).raw('<').raw(tag).raw('>').number(note).raw('_').number(partner).raw('_').number(type);
+                                   uint16_t partner, uint8_t type, uint64_t number, unsigned month) {
+  o.raw(indent).raw('<').raw(tag).raw('>');
+  if (appending_to_quarter_file()) o.number(month, 2).raw('-');
+  o.number(note).raw('_').number(partner).raw('_').number(type);
   o.raw('_').number(number);
   o.raw("</").raw(tag).raw('>').eol();
 }

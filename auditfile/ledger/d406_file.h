@@ -89,11 +89,16 @@ inline constexpr uint16_t kCustomerDocumentsNote = 915;
 // A partner document's journal transaction is known by its note, the
 // partner's code, the document's type and its number ("905_7_1_6101"): two
 // suppliers number their documents alike, and a partner's invoice and its
-// fiscal receipt or Z report can bear one number. The line `<tag>` with
-// that ID under `indent`. The journal's Transaction and the invoice it
-// posts carry the one ID.
+// fiscal receipt or Z report can bear one number. In a quarter's file the
+// document's month goes first, as in the IDs of the quarter's notes
+// ("02-905_7_1_12"): a partner's documents of one type and number in two
+// months of the quarter are two documents. The line `<tag>` with that ID
+// under `indent`. The journal's Transaction and the invoice it posts carry
+// the one ID.
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint16_t partner, uint8_t type, uint64_t number);
+                                   uint16_t partner, uint8_t type, uint64_t number, unsigned month);
+// Whether the file this program appends to (append_d406) is a quarter's.
+bool appending_to_quarter_file();
 
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);

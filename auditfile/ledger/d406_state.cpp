@@ -115,6 +115,18 @@ D406Stage d406_stage(const char* path) {
   return l ? l->stage : D406Stage::unknown;
 }
 
+bool d406_quarterly(const char* path) {
+  if (plat::access_file(path) != 0) return false;
+  // The header comes first and is short: its comment lies in the first
+  // few kilobytes, whatever the unit's texts.
+  int16_t h = OPEN(path, kModeRead);
+  char head[8192];
+  const ssize_t n = ::pread(h, head, sizeof head, 0);
+  CLOSE(h);
+  constexpr std::string_view kQuarterComment = "<HeaderComment>T</HeaderComment>";
+  return n > 0 && std::string_view(head, static_cast<size_t>(n)).find(kQuarterComment) != std::string_view::npos;
+}
+
 bool d406_journal_open(const char* path) {
   const Landmark* l = last_landmark(path);
   return l && (l->tag == "<Journal>" || l->tag == "<Transaction>");

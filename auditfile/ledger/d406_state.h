@@ -28,6 +28,9 @@ enum class D406Stage : uint8_t {
 // landmark tag; the file is read from its end back to that tag only.
 D406Stage d406_stage(const char* path);
 
+// Whether the file at `path` is a quarter's: its header's comment is T.
+bool d406_quarterly(const char* path);
+
 // Whether the file at `path` ends inside an open Journal (its opening or a
 // Transaction last), rather than with the entries' totals alone.
 bool d406_journal_open(const char* path);
