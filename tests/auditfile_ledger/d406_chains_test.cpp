@@ -814,3 +814,42 @@ TEST(D406Chains, runr406t_APieceRefusedSaysNothingWasAdded) {
   EXPECT_FALSE(shown(r, "S-a adaugat")) << r.last().text();
   EXPECT_EQ(harness::read_file(d406_file(sb, "03")), xml);
 }
+
+// Marks an earlier file left beside it, damaged or not (text, numbers,
+// nothing, a link): the month's chain begins the file anew, drops them and
+// ends well, its file whole.
+TEST(D406Chains, runr426l_MarksAnEarlierFileLeftAreDropped) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  const fs::path file = d406_file(sb, "01");
+  fs::create_directories(file.parent_path());
+  harness::write_file(file, "the earlier file\r\n");
+  harness::write_file(file.string() + ".entries.part", "text");
+  harness::write_file(file.string() + ".sales.part", "1 2 3 4 5 6\n");
+  harness::write_file(file.string() + ".purchases.part", "");
+  fs::create_symlink(sb.root() / "nowhere", file.string() + ".payments.part");
+  std::string xml = run_laid_chain(sb, "runr426l", "01");
+  ASSERT_FALSE(xml.empty());
+  expect_consistent(xml);
+  for (const auto& e : fs::directory_iterator(file.parent_path()))
+    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
+}
+
+// A piece of the chain run by hand on a finished file refuses, and the
+// refusal is the only line about the file: none says it added its part,
+// and the file stays byte for byte.
+TEST(D406Chains, APieceRefusedOnAFinishedFileSaysNothingWasAdded) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  std::string xml = run_laid_chain(sb, "runr426l", "01");
+  ASSERT_FALSE(xml.empty());
+  for (const char* piece : {"audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2", "audfcsn0", "audfcsn1",
+                            "audfcsn3", "audfspn1", "audflcl3"}) {
+    SCOPED_TRACE(piece);
+    harness::Run r = sb.run_deliverable(piece, {"C", kJanuary}, kEnters);
+    EXPECT_EQ(r.exit_code, 1) << r.last().text();
+    EXPECT_TRUE(shown(r, "Pentru un fisier nou reluati de la pasul 1.")) << r.last().text();
+    EXPECT_FALSE(shown(r, "S-a adaugat") || shown(r, "S-au adaugat")) << r.last().text();
+    EXPECT_EQ(harness::read_file(d406_file(sb, "01")), xml);
+  }
+}
