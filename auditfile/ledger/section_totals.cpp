@@ -387,13 +387,15 @@ bool set_mark(const std::string& mark) {
 
 // A header rewritten in place: the mark set before the first line is
 // written and removed once every line is written and synced, so that a
-// rewrite cut short always leaves it. False when the mark cannot be set or
-// a line not written (the mark then stays when it was set).
+// rewrite cut short always leaves it. A mark that stood before stays: the
+// header it marks still waits for its recount. False when the mark cannot
+// be set or a line not written (the mark then stays when it was set).
 bool rewrite_with_mark(const char* path, SectionKind kind, const TotalsPatch& patch) {
   if (patch.lines.empty()) return true;
   const std::string mark = mark_of(path, kind);
+  const bool waiting = mark_present(mark);
   if (!set_mark(mark) || !write_totals_patch(path, patch)) return false;
-  remove_mark(mark);
+  if (!waiting) remove_mark(mark);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
 
@@ -39,6 +40,12 @@ struct CutRewrite : ::testing::Test {
   }
   harness::Run run_piece(const std::string& p) { return sb.run_deliverable(p, {"C", kParams}, kEnoughKeys); }
 };
+
+bool shown_on(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
 
 // Replaces the first `from` after `after` with `to` of the same length.
 void patch_after(std::string& text, const std::string& after, const std::string& from, const std::string& to) {
@@ -126,6 +133,30 @@ TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
     EXPECT_NE(now.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
     EXPECT_NE(now.find("<TotalDebit>288913.60</TotalDebit>", header), std::string::npos);
     EXPECT_NE(now.find("<TotalCredit>288913.60</TotalCredit>", header), std::string::npos);
+  }
+}
+
+// A mark waiting for its recount stays through the lowering of a supplier
+// journal asked for part of the suppliers: the entries are recounted once
+// closed, and the finished file's header is what the journal holds.
+TEST_F(CutRewrite, AWaitingMarkOutlivesALaterLowering) {
+  run_pieces({"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2"});
+  std::string cut = harness::read_file(file);
+  patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>54</NumberOfEntries>",
+              "<NumberOfEntries>50</NumberOfEntries>");
+  harness::write_file(file, cut);
+  const std::string mark = file.string() + ".entries.part";
+  harness::write_file(mark, "");
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", kParams}, "1\r3\r" + kEnoughKeys);
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(fs::exists(mark));
+  run_pieces({"audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"});
+  EXPECT_FALSE(fs::exists(mark));
+  EXPECT_TRUE(shown_on(r, "nr. si totalurile notelor corectate.")) << r.last().text();
+  for (const std::string& e : harness::read_d406_back(harness::read_file(file)).errors) {
+    const bool header = e.rfind("NumberOfEntries", 0) == 0 || e.rfind("TotalDebit", 0) == 0 ||
+                        e.rfind("TotalCredit", 0) == 0;
+    EXPECT_FALSE(header) << e;
   }
 }
 
