@@ -151,6 +151,24 @@ TEST(JournalSteps, audflcl2_AppendsTheTailTheTotalsAndOneTransactionPerNote) {
                   note_1_transaction());
 }
 
+// A note that posts an account the tax authority's chart lacks would give
+// a line naming an account the file does not list: the step stops, naming
+// the note and where the account belongs, and the file stays as it was.
+TEST(JournalSteps, ANoteOnAnAccountTheChartLacksStopsTheStep) {
+  Sandbox sb;
+  JournalUnit j = january_unit();
+  j.journals[1].push_back({.number = 3, .debit = "267", .credit = "5121", .lei = 100.00, .day = 15});
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.last().text().find("Nota 3 din 15.01.2026:\nContul 267 lipseste din planul de conturi SAF-T D406.\n"
+                                 "Inregistrati-l pe unul din conturile 2671-2679, apoi reluati."),
+            std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(r.last().text().find("S-au adaugat"), std::string::npos) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), kEarlier);
+}
+
 TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
   struct Case {
     const char* program;
