@@ -405,8 +405,6 @@ constexpr char kNotRewritten[] = "\nNr. si totalurile %s: nerescrise in fisierul
 
 }  // namespace
 
-std::string section_mark(const char* path, SectionKind kind) { return mark_of(path, kind); }
-
 bool section_marked(const char* path, SectionKind kind) { return mark_present(mark_of(path, kind)); }
 
 void drop_marks(const char* path) {

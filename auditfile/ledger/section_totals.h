@@ -120,10 +120,9 @@ void mark_section_partial(const char* path, SectionKind kind);
 // file: d406_state.h). A mark that cannot be removed stops the program,
 // naming it and what to do.
 //
-// The mark of a section: "<file>.entries.part", ".sales.part",
-// ".purchases.part", ".payments.part".
-std::string section_mark(const char* path, SectionKind kind);
-// Whether anything stands at the section's mark.
+// The mark of a section is named after the file: "<file>.entries.part",
+// ".sales.part", ".purchases.part", ".payments.part". Whether anything
+// stands at the section's mark:
 bool section_marked(const char* path, SectionKind kind);
 // A marked section the file holds closed: recounted and its header put
 // right (said on the screen), the mark removed; a header that cannot be put
