@@ -477,7 +477,7 @@ void remove_leftovers_local(const std::string& folder, const std::set<std::strin
 
 }  // namespace
 
-int begin_chain(const char* sys_path) {
+int begin_chain(const char* sys_path, bool anew) {
   std::string path = resolve_path(sys_path);
   if (path.size() + 16 >= sizeof g_chain_copy) {
     errno = ENAMETOOLONG;
@@ -497,11 +497,13 @@ int begin_chain(const char* sys_path) {
     return -1;
   }
   // The programs of the chain find the file as it is: a copy of it, or
-  // none when it is absent.
+  // none when it is absent or the chain begins it anew (its first program
+  // creates it whole, so the earlier one stays where it is, unread, until
+  // the chain's end replaces it).
   bool ok = true;
-  int from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int from = anew ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (from < 0) {
-    ok = errno == ENOENT && ::unlink(g_chain_copy) == 0;
+    ok = (anew || errno == ENOENT) && ::unlink(g_chain_copy) == 0;
   } else {
     static char block[1 << 16];
     for (;;) {

@@ -104,9 +104,12 @@ std::string claim_holder(const char* sys_path);
 // end_chain(true) then puts the copy in its place in one rename, and
 // end_chain(false), like any end of the starting program before it,
 // removes the copy. A program run on its own writes the file it is given.
+// A chain whose first program begins the file anew (`anew`) gets no copy:
+// the programs find the file absent, and the earlier file stays in its
+// place, unread and unchanged, until end_chain(true) replaces it.
 // begin_chain: 0, or -1 (errno: EWOULDBLOCK when another program holds
 // the file). end_chain: 0, or -1 when the rename fails (the copy removed).
-int begin_chain(const char* sys_path);
+int begin_chain(const char* sys_path, bool anew = false);
 int end_chain(bool keep);
 // In a program started by a chain: whether it has finished its part (its
 // output of the chain's file closed, nothing of it put back since), and

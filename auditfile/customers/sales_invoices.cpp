@@ -143,7 +143,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   o.fixed_line(P16, "<BatchID>915</BatchID>");
   // The journal's transaction of the document (the sales journal's ID).
   ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code,
-                                     f.document_type, number);
+                                     f.document_type, number, month_);
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", f.line_number);
   // A line without a destination has no account: the element, which the

@@ -151,7 +151,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   XmlWriter& o = xml_out;
   o.fixed_line(P12, "<Transaction>");
   ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code,
-                                     f.document_type, number);
+                                     f.document_type, number, month_);
   o.element(P16, "Period", period_);
   o.element(P16, "PeriodYear", year_text_);
   date_element(o, P16, "TransactionDate", year_, month_, f.day);
@@ -161,7 +161,7 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   o.element(P16, "CustomerID", id);
   o.fixed_line(P16, "<SupplierID>0</SupplierID>");
   ledger::write_document_transaction_id(o, P16, "SystemID", ledger::kCustomerDocumentsNote, f.customer_code,
-                                     f.document_type, number);
+                                     f.document_type, number, month_);
 
   int record = 0;
   for (const LineRule& l : lines_of(shape)) {

@@ -54,20 +54,24 @@ class JournalSection : public Section {
     if (journal_takes(line, &customer)) check_destination(f, line);
   }
   void begin(CustomerFrame& f) override {
-    if (!tally_)
-      writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
+    if (tally_) return;
+    writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
+    journal_.begin(f.d406_path.c_str());
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
     if (!journal_takes(line, &customer)) return;
-    if (tally_)
+    if (tally_) {
       *tally_ += transaction_tally(line, customer);
-    else
-      writer_->write(line, customer);
+      return;
+    }
+    journal_.transaction();
+    writer_->write(line, customer);
   }
 
  private:
   ledger::EntryTally* tally_;
   std::optional<SalesJournalWriter> writer_;
+  ledger::JournalFrame journal_;
 };
 
 // The month's invoices with fiscal receipt, read (and repaired) and set

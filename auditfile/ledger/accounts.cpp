@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
-#include "platform/console.h"
 #include "records/account_archive.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
-#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
@@ -111,15 +111,25 @@ bool fits(const ChartSums& s) {
   return amount_fits(all, kAuditFileDigits, 100);
 }
 
-// "Nu gasesc contul": the account, its turnover of months 1 to m and a key.
-void report_unjoined(const char* symbol, const AccountAmounts& a, int m) {
-  char rd[kNumberTextRoom], rc[kNumberTextRoom];
+// Whether an account has anything the file of month m would show: a year
+// opening or turnover up to the month.
+bool moves_by(const AccountAmounts& a, int m) {
+  for (int k = 0; k <= m; ++k)
+    if (a.debit[k] != 0 || a.credit[k] != 0) return true;
+  return false;
+}
+
+// "Nu gasesc contul": the account, its turnover of months 1 to m; then the
+// refusal naming the chart accounts it may be posted to.
+[[noreturn]] void refuse_unjoined(uint32_t account, const AccountAmounts& a, int m) {
+  char symbol[10], rd[kNumberTextRoom], rc[kNumberTextRoom];
+  despachetez_cont(account, symbol);
   Scr2(sum(a.debit, 1, m), rd, 2);
   Scr2(sum(a.credit, 1, m), rc, 2);
   cprintf(msg::kNoChartRow, symbol);
   cprintf(msg::kNoChartRowDebit, rd);
   cprintf(msg::kNoChartRowCredit, rc);
-  if (stop_typed()) plat::exit_program(0);
+  refuse_account_not_in_chart(account);
 }
 
 // The analytic accounts' sums by row, then by code, the records of one
@@ -138,6 +148,45 @@ void add_analytics(const RowsByPrefix& rows, std::vector<account_balance_record>
 }
 
 }  // namespace
+
+std::string chart_accounts_for(uint32_t account) {
+  char symbol[10];
+  despachetez_cont(account, symbol);
+  std::string own;
+  for (const char* p = symbol; *p >= '0' && *p <= '9'; ++p) own += *p;
+  // The rows that begin with the longest beginning of the symbol any row
+  // begins with, in chart order.
+  std::vector<std::string> rows;
+  for (size_t n = own.size(); n > 0 && rows.empty(); --n)
+    for (const ChartRow& row : conturi1) {
+      char digits[5];
+      chart_digits(row, digits);
+      if (std::string_view(digits).substr(0, n) == std::string_view(own).substr(0, n)) rows.push_back(digits);
+    }
+  // Runs of consecutive codes of one length are written as a range.
+  std::string out;
+  for (size_t i = 0; i < rows.size();) {
+    size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1].size() == rows[j].size() &&
+           std::stol(rows[j + 1]) == std::stol(rows[j]) + 1)
+      ++j;
+    if (!out.empty()) out += ", ";
+    out += rows[i];
+    if (j > i) out += (j == i + 1 ? ", " : "-") + rows[j];
+    i = j + 1;
+  }
+  return out;
+}
+
+void refuse_account_not_in_chart(uint32_t account) {
+  char symbol[10];
+  despachetez_cont(account, symbol);
+  int n = 0;
+  while (n < 9 && symbol[n] != ' ' && symbol[n] != '\0') ++n;
+  fail_fast(msg::kNotInChart, n, symbol, chart_accounts_for(account).c_str());
+}
+
+bool in_chart(uint32_t account) { return chart_rows().find(account) >= 0; }
 
 void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals) {
   // Turnover beyond December does not exist: a month past 12 sums the year;
@@ -178,11 +227,12 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   cprintf(msg::kSorting, static_cast<unsigned long>(kept));
   std::stable_sort(unjoined.begin(), unjoined.end(),
                    [](const account_balance_record& x, const account_balance_record& y) { return x.account < y.account; });
-  char symbol[10];
-  for (const account_balance_record& a : unjoined) {
-    despachetez_cont(a.account, symbol);
-    report_unjoined(symbol, amounts_of(a), m);
-  }
+  // An account the chart lacks would leave its balances out of the file
+  // (which would no longer net to zero) while its entries name it: the
+  // program stops at the first one with a balance or turnover, before the
+  // file is touched. One with neither changes nothing and is passed over.
+  for (const account_balance_record& a : unjoined)
+    if (moves_by(amounts_of(a), m)) refuse_unjoined(a.account, amounts_of(a), m);
   // Amounts that each fit can add up past what the D406 holds (or to an
   // infinity) in no real archive: refused as damaged, never written.
   for (const ChartSums& row : totals.rows)

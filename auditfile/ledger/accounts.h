@@ -3,6 +3,7 @@
 // balances or turnover, each with its opening and closing balance.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "reference/chart.h"
@@ -49,8 +50,10 @@ struct ChartTotals {
 // digits begin its symbol, for month m: to the row's own sums when its
 // symbol is the row's, else to its own analytic sums. Every account of the
 // archive is so counted in one listed row only. An account that joins no
-// row is shown with its turnover and a key is awaited: 'x' ends the
-// program, any other key leaves the account out.
+// row and has a year opening or turnover up to the month stops the program
+// (refuse_account_not_in_chart) after its turnover is shown, before any
+// file is written: left out, its balances would be missing from the file
+// while its entries name it. One with neither is passed over.
 void join_archive(const char* folder, const char* name, unsigned month, ChartTotals& totals);
 
 // A note of the month that a file covering part of it leaves out, in the
@@ -61,6 +64,17 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
 // (The month's sign rule: opening from the turnover before the period,
 // closing from the turnover up to its end.)
 void leave_out_note(ChartTotals& totals, uint32_t debit, uint32_t credit, double amount, bool before);
+
+// Whether an account joins a row of the standard chart (class 8 and 9
+// accounts do not).
+bool in_chart(uint32_t account);
+// The chart accounts an account the chart lacks may be posted to: those
+// whose symbol begins with the longest beginning of its own any chart
+// account has ("2671-2679" for 267).
+std::string chart_accounts_for(uint32_t account);
+// Stops the program (code 1): the account (packed_account_code) is not in
+// the chart, with the accounts it may be posted to.
+[[noreturn]] void refuse_account_not_in_chart(uint32_t account);
 
 // An account a journal line of the file names (a note giving a row): it is
 // listed even when its balances and its turnover are nothing (a document

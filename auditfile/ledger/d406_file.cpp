@@ -4,9 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "auditfile/ledger/section_totals.h"
 #include "reference/counties.h"
 #include "platform/fileio.h"
+#include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 
@@ -31,11 +34,48 @@ void make_d406_folder(const D406Path& p) {
   if (plat::access_file(p.NUME) != 0) plat::make_dir(p.NUME);
 }
 
-void create_d406(const D406Path& p) { xml_out.attach(open_declaration(p.Nume, kModeCreate)); }
+void create_d406(const D406Path& p) {
+  drop_marks(p.Nume);
+  xml_out.attach(open_declaration(p.Nume, kModeCreate));
+}
 
-void append_d406(const D406Path& p, D406Stage follows) {
-  check_d406_before_append(p.Nume, follows);
-  xml_out.attach(open_declaration(p.Nume, kModeAppend));
+void append_d406(const D406Path& p, D406Stage follows) { append_d406(p.Nume, follows, nullptr); }
+
+namespace {
+
+// Whether append_d406 found the file a quarter's.
+bool& quarter_file() {
+  static bool quarter = false;
+  return quarter;
+}
+
+// The line say_part_added shows; empty: none.
+std::string& part_said() {
+  static std::string said;
+  return said;
+}
+
+}  // namespace
+
+void say_when_added(const char* said, const char* path) {
+  char line[512];
+  std::snprintf(line, sizeof line, said, path);
+  part_said() = line;
+}
+
+bool appending_to_quarter_file() { return quarter_file(); }
+
+void append_d406(const char* path, D406Stage follows, const char* said) {
+  check_d406_before_append(path, follows);
+  quarter_file() = d406_quarterly(path);
+  xml_out.attach(open_declaration(path, kModeAppend));
+  if (said) say_when_added(said, path);
+}
+
+void say_part_added() {
+  if (part_said().empty()) return;
+  cprintf("%s", part_said().c_str());
+  part_said().clear();
 }
 
 int text_length(const char* field, int width) {
@@ -78,8 +118,10 @@ void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view am
 }
 
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint16_t partner, uint8_t type, uint64_t number) {
-  o.raw(indent).raw('<').raw(tag).raw('>').number(note).raw('_').number(partner).raw('_').number(type);
+                                   uint16_t partner, uint8_t type, uint64_t number, unsigned month) {
+  o.raw(indent).raw('<').raw(tag).raw('>');
+  if (appending_to_quarter_file()) o.number(month, 2).raw('-');
+  o.number(note).raw('_').number(partner).raw('_').number(type);
   o.raw('_').number(number);
   o.raw("</").raw(tag).raw('>').eol();
 }

@@ -28,12 +28,24 @@ void make_d406_folder(const D406Path& p);
 // writes counts only once it ends with `xml_out.close()`; a failed write,
 // a refusal or any other end before it leaves the file as it was.
 //
-// Creates or empties the file (mode 256) and points `xml_out` at it.
+// Creates or empties the file (mode 256) and points `xml_out` at it. A
+// file begun anew drops every mark an earlier file left beside it first
+// (section_totals.h).
 void create_d406(const D406Path& p);
 // Opens the existing file for appending (mode 9; absent: "Fisier %s
 // absent.") and points `xml_out` at it, once check_d406_before_append has
 // found it ending with the part `follows` (d406_state.h).
 void append_d406(const D406Path& p, D406Stage follows);
+// The same for a path of the system's form; `said`, when not null, is the
+// line (printf, %s the path) that says the piece has added its part: it is
+// shown by say_part_added, once the part is in the file, so that a refusal
+// before it stays the only line about the file.
+void append_d406(const char* path, D406Stage follows, const char* said);
+// Keeps `said` (printf, %s the path) for say_part_added.
+void say_when_added(const char* said, const char* path);
+// Shows the line kept by append_d406 or say_when_added, once; call it when
+// the part is in the file (its output closed).
+void say_part_added();
 
 // ---- texts ----
 // Length of a fixed-width text without its trailing blanks (a NUL ends it).
@@ -77,11 +89,16 @@ inline constexpr uint16_t kCustomerDocumentsNote = 915;
 // A partner document's journal transaction is known by its note, the
 // partner's code, the document's type and its number ("905_7_1_6101"): two
 // suppliers number their documents alike, and a partner's invoice and its
-// fiscal receipt or Z report can bear one number. The line `<tag>` with
-// that ID under `indent`. The journal's Transaction and the invoice it
-// posts carry the one ID.
+// fiscal receipt or Z report can bear one number. In a quarter's file the
+// document's month goes first, as in the IDs of the quarter's notes
+// ("02-905_7_1_12"): a partner's documents of one type and number in two
+// months of the quarter are two documents. The line `<tag>` with that ID
+// under `indent`. The journal's Transaction and the invoice it posts carry
+// the one ID.
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
-                                   uint16_t partner, uint8_t type, uint64_t number);
+                                   uint16_t partner, uint8_t type, uint64_t number, unsigned month);
+// Whether the file this program appends to (append_d406) is a quarter's.
+bool appending_to_quarter_file();
 
 // Last day of a month; February has 29 days in a year divisible by 4.
 unsigned last_day(unsigned month, unsigned year);

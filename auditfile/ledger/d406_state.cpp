@@ -38,6 +38,7 @@ constexpr Landmark kLandmarks[] = {
     {"</GeneralLedgerEntries>", D406Stage::entries},
     {"<Transaction>", D406Stage::journal},
     {"<Journal>", D406Stage::journal},
+    {"<GeneralLedgerEntries>", D406Stage::journal},
     {"</Suppliers>", D406Stage::suppliers},
     {"</Customers>", D406Stage::customers},
     {"</GeneralLedgerAccounts>", D406Stage::accounts},
@@ -50,7 +51,7 @@ const char* stage_said(D406Stage s) {
     case D406Stage::accounts: return "</GeneralLedgerAccounts>";
     case D406Stage::customers: return "</Customers>";
     case D406Stage::suppliers: return "</Suppliers>";
-    case D406Stage::journal: return "<Journal> deschis";
+    case D406Stage::journal: return "<GeneralLedgerEntries> deschis";
     case D406Stage::entries: return "</GeneralLedgerEntries>";
     case D406Stage::sales: return "<SalesInvoices> deschis";
     case D406Stage::sales_closed: return "</SalesInvoices>";
@@ -69,35 +70,34 @@ constexpr char kFinished[] =
 constexpr char kOutOfOrder[] =
     "\nFisierul %s se termina cu %s, nu cu %s:"
     "\nprogramele s-au rulat in alta ordine. Reluati de la pasul 1.";
-constexpr char kLoweringCut[] =
-    "\nNr. si totalurile notelor: rescrierea lor s-a intrerupt si nu poate fi incheiata."
-    "\nFisier %s. Reluati de la pasul 1.";
-
 }  // namespace
 
-D406Stage d406_stage(const char* path) {
+namespace {
+
+// The last landmark of the file; nullptr when it has none.
+const Landmark* last_landmark(const char* path) {
   int16_t h = OPEN(path, kModeRead);
   const int64_t size = file_length(h);
   constexpr int64_t kChunk = 64 * 1024;
   std::vector<char> buf(static_cast<size_t>(kChunk) + kLongestTag);
-  D406Stage found = D406Stage::unknown;
+  const Landmark* found = nullptr;
   // Every '<' below `unseen` is yet to be looked at; the bytes after it
   // that a tag may need are read with the chunk.
-  for (int64_t unseen = size; unseen > 0 && found == D406Stage::unknown;) {
+  for (int64_t unseen = size; unseen > 0 && !found;) {
     const int64_t begin = std::max<int64_t>(0, unseen - kChunk);
     const int64_t end = std::min<int64_t>(size, unseen + static_cast<int64_t>(kLongestTag));
     const ssize_t n = ::pread(h, buf.data(), static_cast<size_t>(end - begin), static_cast<off_t>(begin));
     if (n != end - begin) break;
     const char* const data = buf.data();
     size_t limit = static_cast<size_t>(unseen - begin);
-    while (found == D406Stage::unknown) {
+    while (!found) {
       const void* hit = ::memrchr(data, '<', limit);
       if (!hit) break;
       const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - data);
       const std::string_view rest(data + at, static_cast<size_t>(n) - at);
       for (const Landmark& l : kLandmarks)
         if (rest.substr(0, l.tag.size()) == l.tag) {
-          found = l.stage;
+          found = &l;
           break;
         }
       limit = at;
@@ -108,22 +108,45 @@ D406Stage d406_stage(const char* path) {
   return found;
 }
 
+}  // namespace
+
+D406Stage d406_stage(const char* path) {
+  const Landmark* l = last_landmark(path);
+  return l ? l->stage : D406Stage::unknown;
+}
+
+bool d406_quarterly(const char* path) {
+  if (plat::access_file(path) != 0) return false;
+  // The header comes first and is short: its comment lies in the first
+  // few kilobytes, whatever the unit's texts.
+  int16_t h = OPEN(path, kModeRead);
+  char head[8192];
+  const ssize_t n = ::pread(h, head, sizeof head, 0);
+  CLOSE(h);
+  constexpr std::string_view kQuarterComment = "<HeaderComment>T</HeaderComment>";
+  return n > 0 && std::string_view(head, static_cast<size_t>(n)).find(kQuarterComment) != std::string_view::npos;
+}
+
+bool d406_journal_open(const char* path) {
+  const Landmark* l = last_landmark(path);
+  return l && (l->tag == "<Journal>" || l->tag == "<Transaction>");
+}
+
 void check_d406_before_append(const char* path, D406Stage follows) {
   if (plat::access_file(path) != 0) return;
   const D406Stage stage = d406_stage(path);
-  // A section header rewrite cut short: its mark stands beside a section
-  // the file holds closed (a piece that still has to close it recounts it
-  // itself).
+  // A marked section (a header rewrite cut short, or a header counted
+  // over a narrower range) that the file holds closed is recounted now; a
+  // piece that still has to close it recounts it itself.
   const struct {
     SectionKind kind;
     D406Stage closed_from;
-  } sections[] = {{SectionKind::sales_invoices, D406Stage::sales_closed},
+  } sections[] = {{SectionKind::entries, D406Stage::entries},
+                  {SectionKind::sales_invoices, D406Stage::sales_closed},
                   {SectionKind::purchase_invoices, D406Stage::purchases_closed},
                   {SectionKind::payments, D406Stage::finished}};
   for (const auto& s : sections)
-    if (stage >= s.closed_from && plat::access_file(section_mark(path, s.kind).c_str()) == 0)
-      settle_marked_section(path, s.kind);
-  if (!finish_cut_lowering(path)) fail_fast(kLoweringCut, path);
+    if (stage >= s.closed_from && section_marked(path, s.kind)) settle_marked_section(path, s.kind);
   if (stage == follows || stage == D406Stage::unknown) return;
   if (stage == D406Stage::finished) fail_fast(kFinished, path);
   fail_fast(kOutOfOrder, path, stage_said(stage), stage_said(follows));

@@ -14,7 +14,7 @@ enum class D406Stage : uint8_t {
   accounts,          // </GeneralLedgerAccounts>
   customers,         // </Customers>
   suppliers,         // </Suppliers>
-  journal,           // inside Journal: its opening or a Transaction
+  journal,           // inside GeneralLedgerEntries: its totals, the Journal's opening or a Transaction
   entries,           // </GeneralLedgerEntries>
   sales,             // inside SalesInvoices
   sales_closed,      // </SalesInvoices>
@@ -27,6 +27,13 @@ enum class D406Stage : uint8_t {
 // The stage of the file at `path` (the system's form) from its last
 // landmark tag; the file is read from its end back to that tag only.
 D406Stage d406_stage(const char* path);
+
+// Whether the file at `path` is a quarter's: its header's comment is T.
+bool d406_quarterly(const char* path);
+
+// Whether the file at `path` ends inside an open Journal (its opening or a
+// Transaction last), rather than with the entries' totals alone.
+bool d406_journal_open(const char* path);
 
 // Before a piece appends to the D406 file at `path`, once every input is
 // read and checked: a header whose rewrite was cut (its mark left beside

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "auditfile/ledger/accounts.h"
 #include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/section_totals.h"
@@ -181,6 +182,24 @@ void write_journal_open(const JournalStyle& style) {
   put_line(st, "         \t", "<JournalID>%s</JournalID>", style.journal_id);
   put_line(st, "         \t", "<Description>%s</Description>", style.description);
   put_line(st, "         \t", "<Type>%s</Type>", style.type);
+}
+
+void JournalFrame::begin(const char* path) {
+  if (begun_) return;
+  begun_ = true;
+  open_ = d406_journal_open(path);
+}
+
+void JournalFrame::open() {
+  // Monthly and quarterly journal steps open it alike.
+  write_journal_open(kJournalStepStyle);
+  open_ = true;
+}
+
+void JournalFrame::end() {
+  XmlWriter& o = xml_out;
+  if (open_) o.fixed_line("        ", "</Journal>");
+  o.fixed_line("    ", "</GeneralLedgerEntries>");
 }
 
 namespace {
@@ -447,7 +466,16 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     double all = 0;
     for (NoteRow row; notes.next(row); ++rows) {
       all += std::fabs(row.amount);
-      if (!partner_note(row.number)) tally += {1, row.amount, row.amount};
+      if (partner_note(row.number)) continue;
+      // A line on an account the chart lacks would name an account the
+      // file does not list.
+      for (uint32_t account : {row.debit, row.credit}) {
+        if (in_chart(account)) continue;
+        cprintf(msg::kNoteOutsideChart, static_cast<unsigned>(row.number), static_cast<unsigned>(row.day),
+                static_cast<unsigned>(row.month), year);
+        refuse_account_not_in_chart(account);
+      }
+      tally += {1, row.amount, row.amount};
     }
     if (!amount_fits(all, kAuditFileDigits, 100))
       refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
@@ -474,20 +502,25 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);
-  cprintf(msg::kNotesAdded, file.Nume);
-  append_d406(file, D406Stage::suppliers);
+  append_d406(file.Nume, D406Stage::suppliers, msg::kNotesAdded);
   write_master_files_tail(edition.tax_entries);
   xml_line(" \t<GeneralLedgerEntries>");
   const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;
   write_entry_totals(style, tally);
-  write_journal_open(style);
+  // No Journal is open yet: the first transaction opens it, here or in a
+  // partner journal piece.
+  JournalFrame journal;
   TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr, partners.get());
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
-    for (NoteRow row; notes.next(row);)
-      if (!partner_note(row.number)) writer.write(row);
+    for (NoteRow row; notes.next(row);) {
+      if (partner_note(row.number)) continue;
+      journal.transaction();
+      writer.write(row);
+    }
   }
   xml_out.close();
+  say_part_added();
   gatov();
 }
 

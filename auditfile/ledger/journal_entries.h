@@ -168,6 +168,30 @@ bool lowered_entry_totals(const char* path, const EntryTally& left_out, EntryLow
 // The Journal's start tag and its identification.
 void write_journal_open(const JournalStyle& style);
 
+// The Journal of the chain's file. A Journal holds at least one
+// Transaction, so a period without any entry has none: its opening is
+// written before the first transaction, by whichever piece writes one (the
+// journal step for its notes, a partner journal piece for its documents),
+// and the piece that closes the entries closes the Journal only when one
+// is open.
+class JournalFrame {
+ public:
+  // Once, before the piece writes anything: whether the D406 file at
+  // `path` (the system's form) ends inside an open Journal.
+  void begin(const char* path);
+  // Before each transaction: the opening, when no Journal is open.
+  void transaction() {
+    if (!open_) open();
+  }
+  // "</Journal>" when one is open, then "</GeneralLedgerEntries>".
+  void end();
+
+ private:
+  void open();
+  bool begun_ = false;
+  bool open_ = false;
+};
+
 // Writes the transactions. The whole transaction is formatted into one
 // buffer from a template compiled once, and handed to the XML writer in one
 // piece as UTF-8: the journal is most of a D406 file.

@@ -96,14 +96,15 @@ void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv) {
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
-  cprintf(msg::kBalancesWritten, file.Nume);
   create_d406(file);
+  say_when_added(msg::kBalancesWritten, file.Nume);
   write_header(*flow.header, in.antet, in.artdl.id(), start.ILUNA, start.IANUL);
   put_line(*flow.header, " \t", "<MasterFiles>");
   write_accounts(*flow.header, *flow.chart, flow.rule, start.ILUNA, *chart);
   if (flow.tail)
     for (const char* const* line = flow.tail; *line; ++line) put_line(*flow.header, "", "%s", *line);
   xml_out.close();
+  say_part_added();
   gatov();
 }
 

@@ -17,6 +17,13 @@ using reference::msg::kSorting;
 inline constexpr const char kNoChartRow[] = "\nNu gasesc contul %-12.12s";
 inline constexpr const char kNoChartRowDebit[] = " RD:%12.12s";
 inline constexpr const char kNoChartRowCredit[] = " RC:%12.12s";
+// An account the standard chart of the audit file lacks, with the chart
+// accounts it may be posted to.
+inline constexpr const char kNotInChart[] =
+    "\nContul %.*s lipseste din planul de conturi SAF-T D406."
+    "\nInregistrati-l pe unul din conturile %s, apoi reluati.";
+// Before kNotInChart: the note whose line names the account.
+inline constexpr const char kNoteOutsideChart[] = "\nNota %u din %02u.%02u.%04u:";
 inline constexpr const char kBalancesWritten[] = "\nS-au scris soldurile din balanta in fisierul %s";
 inline constexpr const char kLookForImport[] = "\nCautati pentru import fisierul %s";
 inline constexpr const char kNotesAdded[] = "\nS-au adaugat notele contabile in fisierul %s";

@@ -120,11 +120,11 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, antet.fiscal_code, start.ILUNA, start.IANUL);
-  append_d406(file, D406Stage::purchases_closed);
-  cprintf(msg::kTotalsWritten, file.Nume);
+  append_d406(file.Nume, D406Stage::purchases_closed, msg::kTotalsWritten);
   const bool whole_quarter = period.from.key() == dflt.from.key() && period.to.key() == dflt.to.key();
   write_payments_opening(totals, !whole_quarter);
   xml_out.close();
+  say_part_added();
   if (!whole_quarter) mark_section_partial(file.Nume, SectionKind::payments);
   gatov();
 }

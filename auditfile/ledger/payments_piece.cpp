@@ -190,9 +190,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, st->antet.fiscal_code, start.ILUNA, start.IANUL);
-  append_d406(file, flow.opening ? D406Stage::purchases_closed : D406Stage::payments);
-  cprintf(flow.written_message, file.Nume);
-  if (flow.closing) cprintf(msg::kSignAdvice);
+  append_d406(file.Nume, flow.opening ? D406Stage::purchases_closed : D406Stage::payments, flow.written_message);
 
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code, flow.quarterly}, st->partners,
@@ -205,6 +203,8 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   SectionEnd section_end;
   section_end.prepare(file.Nume, SectionKind::payments, narrowed, flow.opening, flow.closing);
   xml_out.close();
+  say_part_added();
+  if (flow.closing) cprintf(msg::kSignAdvice);
   if (narrowed)
     cprintf(msg::kPartOfRegister, static_cast<unsigned long>(range.first), static_cast<unsigned long>(range.last),
             static_cast<unsigned long>(count), month);

@@ -179,11 +179,17 @@ int run_piece(const Piece& piece, const std::string& parameter_string) {
 // period's D406 file: they write a copy of it, which replaces the file
 // only once the last of them has ended well. A piece that is missing,
 // fails or is stopped ends the chain there, and the launcher with it,
-// the file as it was before.
+// the file as it was before. A chain that begins with the first step,
+// which creates the file anew, copies nothing: the earlier file stays in
+// its place, untouched, until the new one replaces it.
 void run_option(const LauncherState& s, int option) {
   D406Path file = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
-  if (plat::begin_chain(file.Nume) != 0) {
+  const Piece* first = nullptr;
+  for (const Piece& p : s.pieces)
+    if (!first && (option == 0 || p.option == option)) first = &p;
+  const bool anew = first && first->option == 1;
+  if (plat::begin_chain(file.Nume, anew) != 0) {
     if (errno == EWOULDBLOCK) stop_launcher(plat::kExitRefused, "%s", busy_message(file.Nume).c_str());
     stop_launcher(plat::kExitRefused, kFileNotPrepared, file.Nume, std::strerror(errno));
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/xml_writer.h"
@@ -159,19 +161,26 @@ bool take_totals_line(uint64_t at, std::string_view line, std::string_view t, To
   return false;
 }
 
+// A section's tags. The amount of an entry's line is the <Amount> right
+// after its holder: the invoices' line amount (sales on the credit side,
+// purchases on the debit one), a payment line's amount (on the side of its
+// DebitCreditIndicator), a journal line's DebitAmount or CreditAmount.
 struct KindTags {
-  std::string_view start, end, entry, amount_holder;
+  std::string_view start, end, entry, amount_holder, credit_holder;
   const char* said;  // what the screen calls the section
   const char* mark;  // the suffix of its mark
 };
 
 const KindTags& tags_of(SectionKind kind) {
   static const KindTags kTags[] = {
-      {"<SalesInvoices>", "</SalesInvoices>", "<Invoice>", "<InvoiceLineAmount>", "facturilor catre clienti",
+      {"<SalesInvoices>", "</SalesInvoices>", "<Invoice>", "<InvoiceLineAmount>", {}, "facturilor catre clienti",
        ".sales.part"},
-      {"<PurchaseInvoices>", "</PurchaseInvoices>", "<Invoice>", "<InvoiceLineAmount>", "facturilor de la furnizori",
-       ".purchases.part"},
-      {"<Payments>", "</Payments>", "<Payment>", "<PaymentLineAmount>", "incasarilor si platilor", ".payments.part"},
+      {"<PurchaseInvoices>", "</PurchaseInvoices>", "<Invoice>", "<InvoiceLineAmount>", {},
+       "facturilor de la furnizori", ".purchases.part"},
+      {"<Payments>", "</Payments>", "<Payment>", "<PaymentLineAmount>", {}, "incasarilor si platilor",
+       ".payments.part"},
+      {"<GeneralLedgerEntries>", "</GeneralLedgerEntries>", "<Transaction>", "<DebitAmount>", "<CreditAmount>",
+       "notelor", ".entries.part"},
   };
   return kTags[static_cast<int>(kind)];
 }
@@ -270,7 +279,7 @@ Recount recount_section(const char* path, SectionKind kind) {
   Recount r;
   SectionTotals& held = r.held;
   bool in_entries = false, expect_amount = false, debit_side = false, ended = false, bad = false;
-  const bool payments = kind == SectionKind::payments;
+  const bool payments = kind == SectionKind::payments, journal = kind == SectionKind::entries;
   // Only a few tags count; the first letter after '<' passes over the
   // rest of the lines at once.
   const char entry_letter = tags.entry[1];
@@ -283,7 +292,16 @@ Recount recount_section(const char* path, SectionKind kind) {
       return false;
     }
     if (!in_entries && (letter == 'N' || letter == 'T') && take_totals_line(at, line, t, lines, seen)) return true;
-    if (letter == entry_letter) {
+    if (journal) {
+      if (letter == 'T' && starts_with(t, tags.entry)) {
+        ++held.entries;
+        in_entries = true;
+      } else if ((letter == 'D' || letter == 'C') && (starts_with(t, tags.amount_holder) ||
+                                                      starts_with(t, tags.credit_holder))) {
+        expect_amount = true;
+        debit_side = letter == 'D';
+      }
+    } else if (letter == entry_letter) {
       if (starts_with(t, tags.entry)) {
         ++held.entries;
         in_entries = true;
@@ -292,14 +310,15 @@ Recount recount_section(const char* path, SectionKind kind) {
       }
     } else if (letter == 'D') {
       if (payments && starts_with(t, "<DebitCreditIndicator>")) debit_side = starts_with(t, "<DebitCreditIndicator>D<");
-    } else if (letter == 'A' && expect_amount && starts_with(t, "<Amount>")) {
+    }
+    if (letter == 'A' && expect_amount && starts_with(t, "<Amount>")) {
       std::string_view value;
       int64_t hundredths = 0;
       if (!element_value(t, "Amount", value) || !parse_hundredths(value, hundredths)) {
         bad = true;
         return false;
       }
-      int64_t& into = payments ? (debit_side ? held.debit : held.credit)
+      int64_t& into = payments || journal ? (debit_side ? held.debit : held.credit)
                                : kind == SectionKind::sales_invoices ? held.credit : held.debit;
       into += hundredths;
       expect_amount = false;
@@ -329,92 +348,82 @@ Settled settle_section_totals(const char* path, SectionKind kind, SectionTotals*
 
 namespace {
 
+// ---- the marks ----
+// A mark says only that a section's header must be made what the section
+// holds: whatever the mark holds (it is written empty) is never read, and
+// the header is always recounted from the file. Every mark is set, found
+// and removed here.
+
 std::string mark_of(const char* path, SectionKind kind) { return std::string(path) + tags_of(kind).mark; }
 
-bool mark_present(const std::string& mark) { return plat::access_file(mark.c_str()) == 0; }
+constexpr SectionKind kMarkedKinds[] = {SectionKind::entries, SectionKind::sales_invoices,
+                                        SectionKind::purchase_invoices, SectionKind::payments};
+
+// Whatever stands at the mark's name (a file of any content, a link, even a
+// dangling one, a folder) is a mark.
+bool mark_present(const std::string& mark) {
+  struct stat st;
+  return ::lstat(plat::resolve_path(mark).c_str(), &st) == 0;
+}
+
+// A mark that stays would make a later piece recount again, or refuse:
+// one that cannot be removed stops the program, named with what to do.
+constexpr char kMarkNotRemoved[] =
+    "\nMarcajul %s nu poate fi sters (%s).\nStergeti-l si reluati de la pasul 1.";
+
+void remove_mark(const std::string& mark) {
+  if (!mark_present(mark)) return;
+  if (::unlink(plat::resolve_path(mark).c_str()) != 0) fail_fast(kMarkNotRemoved, mark.c_str(), std::strerror(errno));
+}
 
 // Creates an empty mark; false when it cannot be created.
 bool set_mark(const std::string& mark) {
+  if (mark_present(mark)) return true;
   int fd = plat::open_file(mark.c_str(), plat::kWriteOnly | plat::kCreate);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
+// A header rewritten in place: the mark set before the first line is
+// written and removed once every line is written and synced, so that a
+// rewrite cut short always leaves it. A mark that stood before stays: the
+// header it marks still waits for its recount. False when the mark cannot
+// be set or a line not written (the mark then stays when it was set).
+bool rewrite_with_mark(const char* path, SectionKind kind, const TotalsPatch& patch) {
+  if (patch.lines.empty()) return true;
+  const std::string mark = mark_of(path, kind);
+  const bool waiting = mark_present(mark);
+  if (!set_mark(mark) || !write_totals_patch(path, patch)) return false;
+  if (!waiting) remove_mark(mark);
+  return true;
+}
+
 constexpr char kCorrected[] = "\nNr. si totalurile %s: corectate (%llu scrise).";
 constexpr char kNotCorrected[] = "\nNr. si totalurile %s: necorectate (%llu scrise).\nRulati din nou cu aceleasi intervale.";
+constexpr char kNotRewritten[] = "\nNr. si totalurile %s: nerescrise in fisierul %s.";
 
 }  // namespace
 
-std::string section_mark(const char* path, SectionKind kind) { return mark_of(path, kind); }
+bool section_marked(const char* path, SectionKind kind) { return mark_present(mark_of(path, kind)); }
+
+void drop_marks(const char* path) {
+  for (SectionKind kind : kMarkedKinds) remove_mark(mark_of(path, kind));
+}
 
 void settle_marked_section(const char* path, SectionKind kind) {
   Recount r = recount_section(path, kind);
   const auto held = static_cast<unsigned long long>(r.held.entries);
   if (r.result == Settled::not_corrected) fail_fast(kNotCorrected, tags_of(kind).said, held);
   if (r.result == Settled::corrected) {
-    if (!write_totals_patch(path, r.patch))
-      fail_fast("\nNr. si totalurile %s: nerescrise in fisierul %s.", tags_of(kind).said, path);
+    if (!write_totals_patch(path, r.patch)) fail_fast(kNotRewritten, tags_of(kind).said, path);
     cprintf(kCorrected, tags_of(kind).said, held);
   }
-  plat::unlink_file(mark_of(path, kind).c_str());
+  remove_mark(mark_of(path, kind));
 }
-
-namespace {
-
-std::string entries_mark(const char* path) { return std::string(path) + ".entries.part"; }
-
-uint64_t length_of(const char* path) {
-  int16_t h = OPEN(path, kModeRead);
-  const int64_t n = file_length(h);
-  CLOSE(h);
-  return n < 0 ? 0 : static_cast<uint64_t>(n);
-}
-
-}  // namespace
 
 bool write_lowering(const char* path, const EntryLowering& l) {
-  if (l.patch.lines.empty()) return true;
-  char text[160];
-  const int n = std::snprintf(text, sizeof text, "%llu %llu %lld %lld %llu %lld %lld\n",
-                              static_cast<unsigned long long>(length_of(path)),
-                              static_cast<unsigned long long>(l.from.entries), static_cast<long long>(l.from.debit),
-                              static_cast<long long>(l.from.credit), static_cast<unsigned long long>(l.to.entries),
-                              static_cast<long long>(l.to.debit), static_cast<long long>(l.to.credit));
-  std::string message;
-  const std::string mark = entries_mark(path);
-  if (try_write_file_whole("", mark.c_str(), text, static_cast<uint64_t>(n), message) != WholeWrite::done) return false;
-  if (!write_totals_patch(path, l.patch)) return false;
-  plat::unlink_file(mark.c_str());
-  return true;
-}
-
-bool finish_cut_lowering(const char* path) {
-  const std::string mark = entries_mark(path);
-  std::string text;
-  if (!try_read_file_whole(mark.c_str(), text)) return true;
-  unsigned long long size = 0, from_n = 0, to_n = 0;
-  long long from_d = 0, from_c = 0, to_d = 0, to_c = 0;
-  const bool read = std::sscanf(text.c_str(), "%llu %llu %lld %lld %llu %lld %lld", &size, &from_n, &from_d, &from_c,
-                                &to_n, &to_d, &to_c) == 7;
-  if (read && size != length_of(path)) {
-    plat::unlink_file(mark.c_str());
-    return true;
-  }
-  if (!read) return false;
-  int16_t h = OPEN(path, kModeRead);
-  TotalsLines lines;
-  const bool found = read_totals_lines(h, "<GeneralLedgerEntries>", lines);
-  CLOSE(h);
-  const SectionTotals& v = lines.values;
-  const SectionTotals to{to_n, to_d, to_c};
-  if (!found || (v.entries != from_n && v.entries != to_n) || (v.debit != from_d && v.debit != to_d) ||
-      (v.credit != from_c && v.credit != to_c))
-    return false;
-  TotalsPatch patch;
-  if (!relay_totals(lines, to, patch) || !write_totals_patch(path, patch)) return false;
-  plat::unlink_file(mark.c_str());
-  return true;
+  return rewrite_with_mark(path, SectionKind::entries, l.patch);
 }
 
 void SectionEnd::prepare(const char* path, SectionKind kind, bool narrowed, bool opens, bool closes) {
@@ -435,16 +444,16 @@ void SectionEnd::finish() {
   // rewrite cut short: the program stops, so that a chain keeps the file
   // it had.
   const bool rewrite = settle_ && recount_.result == Settled::corrected;
-  if (((mark_ && !settle_) || rewrite) && !mark_present(mark) && !set_mark(mark))
+  if (((mark_ && !settle_) || rewrite) && !set_mark(mark))
     fail_after_part("\nNu pot crea %s: nr. si totalurile %s nu pot fi verificate.", mark.c_str(),
                     tags_of(kind_).said);
   if (!settle_) return;
   if (rewrite) {
     if (!write_totals_patch(path_.c_str(), recount_.patch))
-      fail_after_part("\nNr. si totalurile %s: nerescrise in fisierul %s.", tags_of(kind_).said, path_.c_str());
+      fail_after_part(kNotRewritten, tags_of(kind_).said, path_.c_str());
     cprintf(kCorrected, tags_of(kind_).said, static_cast<unsigned long long>(recount_.held.entries));
   }
-  plat::unlink_file(mark.c_str());
+  remove_mark(mark);
 }
 
 void write_totals_lines(std::string_view indent, uint64_t entries, double debit, double credit, bool room) {

@@ -56,8 +56,10 @@ bool relay_totals(const TotalsLines& lines, const SectionTotals& totals, TotalsP
 // claimed for it; false when a write fails.
 bool write_totals_patch(const char* path, const TotalsPatch& patch);
 
-// The sections whose header the closing piece recounts.
-enum class SectionKind { sales_invoices, purchase_invoices, payments };
+// The sections whose header the closing piece recounts: the journal's
+// entries (GeneralLedgerEntries: its Transactions and the amounts of their
+// debit and credit lines), the sales and purchase invoices, the payments.
+enum class SectionKind { sales_invoices, purchase_invoices, payments, entries };
 
 enum class Settled {
   unchanged,      // the header already was what the section holds
@@ -111,16 +113,23 @@ void mark_section_partial(const char* path, SectionKind kind);
 // ---- rewrites that may be cut ----
 // A header is rewritten in place only with a mark beside the file, set
 // before the first line is written and removed once every line is written
-// and synced: a rewrite cut short always leaves its mark, which the next
-// piece to open the file honours (d406_state.h).
+// and synced: a rewrite cut short always leaves its mark. A mark holds
+// nothing that is read: it says that the section's header must be made
+// what the section holds, by a recount of the file, once the section is
+// closed (by the piece that closes it, or the next piece that opens the
+// file: d406_state.h). A mark that cannot be removed stops the program,
+// naming it and what to do.
 //
-// The mark of a section: "<file>.sales.part", ".purchases.part",
-// ".payments.part".
-std::string section_mark(const char* path, SectionKind kind);
+// The mark of a section is named after the file: "<file>.entries.part",
+// ".sales.part", ".purchases.part", ".payments.part". Whether anything
+// stands at the section's mark:
+bool section_marked(const char* path, SectionKind kind);
 // A marked section the file holds closed: recounted and its header put
 // right (said on the screen), the mark removed; a header that cannot be put
 // right stops the program (code 1), the file as it was.
 void settle_marked_section(const char* path, SectionKind kind);
+// Removes every mark beside the file at `path`: the file is begun anew.
+void drop_marks(const char* path);
 
 // The lowering of the journal entries' header by a partner journal piece
 // whose range left partners out: the three values before and after, and
@@ -129,16 +138,10 @@ struct EntryLowering {
   SectionTotals from, to;
   TotalsPatch patch;
 };
-// The mark set ("<file>.entries.part": the file's length and the values
-// before and after), the patch written and synced, the mark removed; false
-// when any of it fails (the mark then stays when it was set).
+// The patch written under the entries' mark; false when any of it fails
+// (the mark then stays when it was set, and the entries are recounted once
+// the journal is closed).
 bool write_lowering(const char* path, const EntryLowering& lowering);
-// A lowering cut short (its mark beside the file at `path`): on the file
-// it was cut in (the same length, each header value the one before or
-// after) the header is given the values after and the mark removed (true);
-// a mark of another file (another length) is removed (true); a header that
-// is neither, or cannot be rewritten, gives false, the mark kept.
-bool finish_cut_lowering(const char* path);
 
 // A section's NumberOfEntries, TotalDebit and TotalCredit under `indent`
 // (totals in hundredths). With `room` (a header counted over a narrower

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/partners/messages.h"
 #include "platform/console.h"
@@ -810,11 +811,9 @@ template <class S>
 void open_d406(Frame<S>& f, const char* message, ledger::D406Stage follows) {
   read_system_drive();
   f.d406_path = d406_file(start.disk_sistem, f.ledger.fiscal_digits, start.ILUNA, start.IANUL);
-  cprintf(message, f.d406_path.c_str());
-  ledger::check_d406_before_append(f.d406_path.c_str(), follows);
   // All or nothing: whatever ends the program before end_section cuts the
-  // file back to what it held.
-  xml_out.attach(open_declaration(f.d406_path.c_str(), kModeAppend));
+  // file back to what it held; the message is shown once the part is in.
+  ledger::append_d406(f.d406_path.c_str(), follows, message);
 }
 
 namespace {
@@ -862,6 +861,7 @@ void walk_section(Frame<S>& f, SectionWriter<S>& writer, TypeSet types) {
 
 [[noreturn]] void end_section() {
   if (xml_out.attached()) xml_out.close();
+  ledger::say_part_added();
   plat::exit_program(0);
 }
 

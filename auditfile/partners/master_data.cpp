@@ -310,10 +310,6 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   read_system_drive();
   std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
   std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
-  cprintf(message, path.c_str());
-  // Customers follow the accounts, suppliers the customers.
-  ledger::check_d406_before_append(
-      path.c_str(), std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts);
   // Partners of one identifier (one fiscal code on two records, domestic
   // customers without a code) are one partner of the file: listed once,
   // under the lowest code's record, with the sums of them all.
@@ -336,11 +332,15 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
     }
     listed.push_back({static_cast<uint16_t>(code), *sums});
   }
-  xml_out.attach(open_declaration(path.c_str(), kModeAppend));
+  // Customers follow the accounts, suppliers the customers.
+  ledger::append_d406(path.c_str(),
+                      std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
+                      message);
   ledger::xml_line(" \t\t<%s>", element);
   for (const Listed& l : listed) write(*m.partner(l.code), l.sums, e);
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
+  ledger::say_part_added();
   gatov();
 }
 

@@ -104,7 +104,7 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   o.fixed_line(P16, "<BatchID>905</BatchID>");
   // The journal's transaction of the document (the supplier journal's ID).
   ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code,
-                                     doc.document_type, doc.document_number);
+                                     doc.document_type, doc.document_number, m);
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", doc.line_number);
   // The line's account is required: a line without a destination has it

@@ -376,7 +376,7 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   XmlWriter& o = xml_out;
   o.fixed_line("            ", "<Transaction>");
   ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code,
-                                     doc.document_type, number);
+                                     doc.document_type, number, when.month);
   o.raw(P16).raw("<Period>").number(when.month, 2).raw("</Period>").eol();
   o.raw(P16).raw("<PeriodYear>").number(when.year, 4).raw("</PeriodYear>").eol();
   o.date_element(P16, "TransactionDate", when.year, when.month, day);
@@ -388,7 +388,7 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
   o.fixed_line(P16, "<CustomerID>0</CustomerID>");
   write_supplier_id(o, P16, t.id);
   ledger::write_document_transaction_id(o, P16, "SystemID", ledger::kSupplierDocumentsNote, doc.supplier_code,
-                                     doc.document_type, number);
+                                     doc.document_type, number, when.month);
   unsigned record_id = 0;
   const TransactionLines lines = lines_of(shape, t.amounts);
   for (const LineLayout& layout : lines.shape) write_line(o, t, ++record_id, layout);
@@ -411,12 +411,6 @@ ledger::EntryTally transaction_tally(const supplier_document& doc, const supplie
       (l.side == S::debit ? t.debit : t.credit) += hundredths;
     }
   return t;
-}
-
-void write_journal_end() {
-  XmlWriter& o = xml_out;
-  o.fixed_line("        ", "</Journal>");
-  o.fixed_line("    ", "</GeneralLedgerEntries>");
 }
 
 }  // namespace suppliers

@@ -46,7 +46,4 @@ void write_transaction(const JournalMonth& when, const supplier_document& doc, c
 ledger::EntryTally transaction_tally(const supplier_document& doc, const supplier_record& supplier,
                                      const expense_destination* dest);
 
-// The end of the Journal and of the GeneralLedgerEntries.
-void write_journal_end();
-
 }  // namespace suppliers

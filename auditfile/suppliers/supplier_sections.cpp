@@ -55,6 +55,9 @@ class JournalWriter : public Writer {
     line_destination(f, doc);
     check_foreign_code(f, doc, supplier);
   }
+  void begin(Frame& f) override {
+    if (!tally_) journal_.begin(f.d406_path.c_str());
+  }
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     const expense_destination* dest = line_destination(f, doc);
     if (tally_) {
@@ -62,11 +65,12 @@ class JournalWriter : public Writer {
       return;
     }
     const JournalMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
+    journal_.transaction();
     write_transaction(when, doc, supplier, dest);
   }
   void end(Frame& f) override {
     if (tally_) return;
-    if (closes_) write_journal_end();
+    if (closes_) journal_.end();
     left_.prepare(f, [](Frame& g) {
       ledger::EntryTally t;
       JournalWriter counter(false, &t);
@@ -79,6 +83,7 @@ class JournalWriter : public Writer {
  private:
   bool closes_;
   ledger::EntryTally* tally_;
+  ledger::JournalFrame journal_;
   partners::LeftOutPartners left_;
 };
 

@@ -158,8 +158,9 @@ TEST_F(SampleChain, ALauncherStoppedWhileItsFirstPieceRunsStopsItAndLeavesNoCopy
   }
 }
 
-// Under a file-size limit below the earlier file the copy cannot be made:
-// the launcher says so, ends with 1 and leaves the earlier file.
+// Under a file-size limit below the earlier file the new file cannot be
+// written whole: the piece that meets the limit stops, the launcher names
+// it, ends with 1 and leaves the earlier file (which it never copied).
 TEST_F(SampleChain, AFileSizeLimitStopsTheLauncherWithItsMessage) {
   rlimit before{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -169,7 +170,8 @@ TEST_F(SampleChain, AFileSizeLimitStopsTheLauncherWithItsMessage) {
   harness::Run r = run(kEnoughKeys);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.last().text().find("Nu pot pregati fisierul " + kFileName + ": File too large."), std::string::npos)
+  EXPECT_NE(r.last().text().find(" nu s-a incheiat.\nFisierul " + kFileName + " a ramas cel de dinainte."),
+            std::string::npos)
       << r.last().text();
   expect_earlier_file_alone();
 }

@@ -1,7 +1,8 @@
 // A section header rewritten in place and cut short (its mark left beside
 // the file) is never finished as sound: the next piece of the chain that
-// opens the file puts the header right, or refuses with code 1 and leaves
-// the file as it was. Run by hand on the sample unit's January, piece by
+// opens the file recounts the closed section and puts its header right, or
+// refuses with code 1 and leaves the file as it was. A mark holds nothing
+// that is read. Run by hand on the sample unit's January, piece by
 // piece.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
 
@@ -38,6 +40,12 @@ struct CutRewrite : ::testing::Test {
   }
   harness::Run run_piece(const std::string& p) { return sb.run_deliverable(p, {"C", kParams}, kEnoughKeys); }
 };
+
+bool shown_on(const harness::Run& r, const std::string& text) {
+  for (const harness::Screen& s : r.screens)
+    if (s.text().find(text) != std::string::npos) return true;
+  return false;
+}
 
 // Replaces the first `from` after `after` with `to` of the same length.
 void patch_after(std::string& text, const std::string& after, const std::string& from, const std::string& to) {
@@ -72,11 +80,12 @@ TEST_F(CutRewrite, AMarkedClosedSectionIsRecountedByTheNextPiece) {
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
 }
 
-// The journal's lowering by a partner journal piece, cut after its first
-// line: the mark names the file's length and the values before and after.
-// On the file it was cut in the next piece finishes it; a mark of another
-// length is dropped; values that are neither stop the piece, the file kept.
-TEST_F(CutRewrite, ACutLoweringOfTheJournalHeaderIsFinishedOrRefused) {
+// A mark beside the journal's entries, whatever it holds (a lowering cut
+// short leaves an empty one; a damaged one holds text, numbers, or is a
+// link): the entries are recounted once the journal is closed, by the next
+// piece that opens the file, and the header becomes what the file holds.
+// Nothing the mark holds is taken.
+TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
   run_pieces({"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2"});
   const std::string sound = harness::read_file(file);
   const size_t header = sound.find("<GeneralLedgerEntries>");
@@ -84,44 +93,101 @@ TEST_F(CutRewrite, ACutLoweringOfTheJournalHeaderIsFinishedOrRefused) {
   // The header as the journal step wrote it: 54 transactions, 288913.60.
   ASSERT_NE(sound.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
   ASSERT_NE(sound.find("<TotalDebit>288913.60</TotalDebit>", header), std::string::npos);
-  const std::string size = std::to_string(sound.size());
   const std::string mark = file.string() + ".entries.part";
   std::string cut = sound;
   patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>54</NumberOfEntries>",
               "<NumberOfEntries>50</NumberOfEntries>");
 
+  enum class Kind { text, link_to_nothing, link_to_the_file };
   struct Case {
     const char* name;
-    std::string mark;
-    int exit_code;
-    const char* debit_after;  // the TotalDebit line the header then holds
-    const char* entries_after;
+    Kind kind;
+    std::string text;
   } const cases[] = {
-      {"the file it was cut in", size + " 54 28891360 28891360 50 28000000 28000000\n", 0,
-       "<TotalDebit>280000.00</TotalDebit>", "<NumberOfEntries>50</NumberOfEntries>"},
-      {"a mark of another length", "12 54 28891360 28891360 50 28000000 28000000\n", 0,
-       "<TotalDebit>288913.60</TotalDebit>", "<NumberOfEntries>50</NumberOfEntries>"},
-      {"values that are neither before nor after", size + " 60 28891360 28891360 52 28000000 28000000\n", 1,
-       "<TotalDebit>288913.60</TotalDebit>", "<NumberOfEntries>50</NumberOfEntries>"},
+      {"empty", Kind::text, ""},
+      {"text", Kind::text, "nu e un numar"},
+      {"six numbers", Kind::text, "1 2 3 4 5 6\n"},
+      {"the file's length and values that lower it to 0",
+       Kind::text, std::to_string(cut.size()) + " 50 28891360 28891360 0 0 0\n"},
+      {"a link to nothing", Kind::link_to_nothing, ""},
+      {"a link to the file", Kind::link_to_the_file, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     harness::write_file(file, cut);
-    harness::write_file(mark, c.mark);
+    fs::remove(mark);
+    if (c.kind == Kind::text) harness::write_file(mark, c.text);
+    if (c.kind == Kind::link_to_nothing) fs::create_symlink(sb.root() / "nowhere", mark);
+    if (c.kind == Kind::link_to_the_file) fs::create_symlink(file, mark);
+    // The journal is still open: the supplier journal closes it, the mark
+    // waits for the closed section.
     harness::Run r = run_piece("audfspn2");
-    EXPECT_EQ(r.exit_code, c.exit_code) << r.last().text();
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(fs::is_symlink(mark) || fs::exists(mark));
+    r = run_piece("audfcsn0");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_NE(r.last().text().find("Nr. si totalurile notelor: corectate (54 scrise)."), std::string::npos)
+        << r.last().text();
+    EXPECT_FALSE(fs::is_symlink(mark) || fs::exists(mark));
     const std::string now = harness::read_file(file);
-    EXPECT_NE(now.find(c.debit_after, header), std::string::npos);
-    EXPECT_NE(now.find(c.entries_after, header), std::string::npos);
-    if (c.exit_code == 0) {
-      EXPECT_FALSE(fs::exists(mark));
-      EXPECT_GT(now.size(), cut.size());
-    } else {
-      EXPECT_NE(r.last().text().find("rescrierea lor s-a intrerupt"), std::string::npos) << r.last().text();
-      EXPECT_TRUE(fs::exists(mark));
-      EXPECT_EQ(now, cut);
-    }
+    EXPECT_NE(now.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
+    EXPECT_NE(now.find("<TotalDebit>288913.60</TotalDebit>", header), std::string::npos);
+    EXPECT_NE(now.find("<TotalCredit>288913.60</TotalCredit>", header), std::string::npos);
   }
+}
+
+// A mark waiting for its recount stays through the lowering of a supplier
+// journal asked for part of the suppliers: the entries are recounted once
+// closed, and the finished file's header is what the journal holds.
+TEST_F(CutRewrite, AWaitingMarkOutlivesALaterLowering) {
+  run_pieces({"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2"});
+  std::string cut = harness::read_file(file);
+  patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>54</NumberOfEntries>",
+              "<NumberOfEntries>50</NumberOfEntries>");
+  harness::write_file(file, cut);
+  const std::string mark = file.string() + ".entries.part";
+  harness::write_file(mark, "");
+  harness::Run r = sb.run_deliverable("audfspn2", {"C", kParams}, "1\r3\r" + kEnoughKeys);
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(fs::exists(mark));
+  run_pieces({"audfcsn0", "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"});
+  EXPECT_FALSE(fs::exists(mark));
+  EXPECT_TRUE(shown_on(r, "nr. si totalurile notelor corectate.")) << r.last().text();
+  for (const std::string& e : harness::read_d406_back(harness::read_file(file)).errors) {
+    const bool header = e.rfind("NumberOfEntries", 0) == 0 || e.rfind("TotalDebit", 0) == 0 ||
+                        e.rfind("TotalCredit", 0) == 0;
+    EXPECT_FALSE(header) << e;
+  }
+}
+
+// A mark that cannot be removed (a folder in its place) stops the piece
+// that would settle it, naming it and what to do, the file as it was; the
+// first step, which begins the file anew, drops every mark an earlier file
+// left, and refuses the same way, before it writes, one it cannot drop.
+TEST_F(CutRewrite, MarksAreDroppedByTheFirstStepAndOneThatCannotBeIsNamed) {
+  run_pieces({"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2"});
+  const std::string closed = harness::read_file(file);
+  const fs::path folder_mark = file.string() + ".entries.part";
+  fs::create_directories(folder_mark / "inside");
+  harness::Run r = run_piece("audfcsn0");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.last().text().find("Marcajul C:\\xml\\913572461\\406_0126.xml.entries.part nu poate fi sters"),
+            std::string::npos)
+      << r.last().text();
+  EXPECT_NE(r.last().text().find("Stergeti-l si reluati de la pasul 1."), std::string::npos) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), closed);
+
+  r = run_piece("audflcl1");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.last().text().find("Stergeti-l si reluati de la pasul 1."), std::string::npos) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), closed);
+
+  fs::remove_all(folder_mark);
+  for (const char* kind : {".entries.part", ".sales.part", ".purchases.part", ".payments.part"})
+    harness::write_file(file.string() + kind, "1 2 3");
+  run_pieces({"audflcl1"});
+  for (const char* kind : {".entries.part", ".sales.part", ".purchases.part", ".payments.part"})
+    EXPECT_FALSE(fs::exists(file.string() + kind)) << kind;
 }
 
 }  // namespace

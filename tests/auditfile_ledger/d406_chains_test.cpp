@@ -244,7 +244,7 @@ TEST(D406Chains, runr4162_SampleFirstQuarterListsEveryPartner) {
   // the sales invoices, and points at its journal transaction.
   std::string receipt = element_with(xml, "Invoice", "InvoiceNo", "88812");
   EXPECT_NE(receipt.find("<InvoiceType>751</InvoiceType>"), std::string::npos) << receipt;
-  EXPECT_NE(receipt.find("<TransactionID>905_4_7_88812</TransactionID>"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("<TransactionID>02-905_4_7_88812</TransactionID>"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("<Amount>50.00</Amount>"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("<DebitCreditIndicator>D</DebitCreditIndicator>"), std::string::npos) << receipt;
 }
@@ -742,3 +742,217 @@ TEST(D406Chains, RefusalsMetByAnEmptyKeyScriptEndWith1) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drops every row of `month` from the examples' tables, and the rows of the
+// cash and bank register that pay a document of that month: the unit then
+// has no entry of that month at all.
+void drop_month(const fs::path& examples, int month) {
+  const std::string m = std::to_string(month);
+  auto fields = [](const std::string& line) {
+    std::vector<std::string> f;
+    size_t from = 0;
+    for (size_t at; (at = line.find(';', from)) != std::string::npos; from = at + 1) f.push_back(line.substr(from, at - from));
+    f.push_back(line.substr(from));
+    return f;
+  };
+  auto rows = [](const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+      lines.push_back(text.substr(from, at - from));
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+  };
+  // The documents of the month: "type:number" (the month is the first
+  // column of the purchases, the second of the sales).
+  std::vector<std::string> documents;
+  for (const auto& [file, month_at] : {std::pair{"purchases.csv", 0}, std::pair{"sales.csv", 1}})
+    for (const std::string& line : rows(harness::read_file(examples / file))) {
+      const std::vector<std::string> f = fields(line);
+      if (f.size() > static_cast<size_t>(month_at) + 4 && f[month_at] == m)
+        documents.push_back(f[month_at + 3] + ":" + f[month_at + 4]);
+    }
+  for (const auto& [file, month_at] : {std::pair{"notes.csv", 0}, std::pair{"cash_bank.csv", 0},
+                                       std::pair{"purchases.csv", 0}, std::pair{"sales.csv", 1}}) {
+    std::string kept;
+    for (const std::string& line : rows(harness::read_file(examples / file))) {
+      const std::vector<std::string> f = fields(line);
+      bool drop = line[0] != '#' && f.size() > static_cast<size_t>(month_at) && f[month_at] == m;
+      if (std::string(file) == "cash_bank.csv" && f.size() > 8 && line[0] != '#')
+        for (const std::string& d : documents)
+          drop = drop || ("+" + f[8] + "+").find("+" + d + "+") != std::string::npos;
+      if (!drop) kept += line + "\n";
+    }
+    harness::write_file(examples / file, kept);
+  }
+}
+
+}  // namespace
+
+// A month without any entry (a dormant February: its notes, documents and
+// payments removed), and a quarterly filer's quarter without any row: the
+// entries hold their count and totals alone, no Journal (one holds at least
+// a transaction), and the file passes the schema.
+TEST(D406Chains, APeriodWithoutEntriesHasNoJournalAndPassesTheSchema) {
+  struct Case {
+    const char* name;
+    std::vector<int> dropped;  // months without any row
+    const char* vat_period;
+    std::string launcher, month;
+  } const cases[] = {
+      {"the sample without its February", {2}, "1", "runr426l", "02"},
+      {"a quarterly filer without any row", {1, 2, 3}, "3", "runr4162", "03"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, c.vat_period, [&](const fs::path& examples) {
+      for (int m : c.dropped) drop_month(examples, m);
+    });
+    std::string xml = run_laid_chain(sb, c.launcher, c.month);
+    ASSERT_FALSE(xml.empty());
+    EXPECT_EQ(xml.find("<Journal>"), std::string::npos);
+    EXPECT_EQ(xml.find("<Transaction>"), std::string::npos);
+    EXPECT_NE(xml.find("<GeneralLedgerEntries>\r\n     \t<NumberOfEntries>0</NumberOfEntries>\r\n"
+                       "     \t<TotalDebit>0.00</TotalDebit>\r\n     \t<TotalCredit>0.00</TotalCredit>\r\n"
+                       "    </GeneralLedgerEntries>"),
+              std::string::npos);
+    EXPECT_EQ(header_faults(harness::read_d406_back(xml)), std::vector<std::string>{});
+  }
+}
+
+// Account 267, which the tax authority's chart lacks (it has 2671 to 2679),
+// with a balance from the year's opening and a note of January: the chain
+// stops at its first step, naming the account and where it belongs, ends
+// with 1, and the earlier file stays byte for byte.
+TEST(D406Chains, runr426l_AnAccountTheChartLacksStopsTheChainNamingWhereItBelongs) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
+    apply_rows(examples, {{"accounts.csv", "1171;Rezultatul reportat;0.00;100640.00",
+                           "1171;Rezultatul reportat;0.00;99640.00"},
+                          {"accounts.csv", "267;Creante imobilizate;1000.00;0.00"},
+                          {"notes.csv", "1;15;loan;267;5121;100.00;Imprumut acordat"}});
+  });
+  const fs::path file = d406_file(sb, "01");
+  fs::create_directories(file.parent_path());
+  const std::string earlier = "the earlier file\r\n<!-- \x01 -->";
+  harness::write_file(file, earlier);
+  harness::Run r = run_launcher(sb, "runr426l", "01");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(shown(r, "Contul 267 lipseste din planul de conturi SAF-T D406.")) << r.last().text();
+  EXPECT_TRUE(shown(r, "Inregistrati-l pe unul din conturile 2671-2679, apoi reluati.")) << r.last().text();
+  EXPECT_TRUE(shown(r, "Programul audflcl1 nu s-a incheiat.")) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), earlier);
+}
+
+// A quarter's file: supplier 6's invoice 12 of 28 January and another
+// invoice 12 of 5 March, customer 3's invoice 1003 of 15 January and
+// another 1003 of 20 February are four documents, each with its own
+// TransactionID, which its journal transaction and its invoice carry.
+TEST(D406Chains, runr4162_DocumentsOfOneNumberInTwoMonthsAreTwoTransactions) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "3", [](const fs::path& examples) {
+    apply_rows(examples, {{"purchases.csv", "3;5;6;1;12;1;5;700.00;0;0"},
+                          {"sales.csv", "CF;2;20;3;1;1003;1;1;500.00;21"}});
+  });
+  std::string xml = run_laid_chain(sb, "runr4162", "03");
+  ASSERT_FALSE(xml.empty());
+  expect_consistent(xml);
+  struct Case {
+    const char* number;
+    std::vector<std::string> ids;
+  } const cases[] = {{"12", {"01-905_6_1_12", "03-905_6_1_12"}}, {"1003", {"01-915_3_1_1003", "02-915_3_1_1003"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(transaction_ids_of(xml, "Invoice", "InvoiceNo", c.number), c.ids);
+    for (const std::string& id : c.ids)
+      EXPECT_EQ(count(xml, "<TransactionID>" + id + "</TransactionID>"), 2u) << id;
+  }
+}
+
+namespace {
+
+// What this process and the programs it has waited for have written so
+// far (the kernel adds a waited-for child's counts to its parent's).
+long long bytes_written() {
+  std::string io = harness::read_file("/proc/self/io");
+  const size_t at = io.find("wchar: ");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+}  // namespace
+
+// A month run again writes what its first run writes: the earlier file is
+// neither copied nor read, only replaced at the end (the screens are not
+// traced, so that only the chain's writes count).
+TEST(D406Chains, runr426l_AMonthRunAgainWritesNoMoreThanItsFirstRun) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  sb.set_env("CONSOLE_TRACE", "");
+  long long runs[2];
+  for (long long& written : runs) {
+    const long long before = bytes_written();
+    harness::Run r = run_launcher(sb, "runr426l", "01");
+    written = bytes_written() - before;
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  }
+  const std::string first = harness::read_file(d406_file(sb, "01"));
+  EXPECT_GT(runs[0], static_cast<long long>(first.size()));
+  EXPECT_LE(runs[1] * 4, runs[0] * 5) << runs[0] << " then " << runs[1];
+}
+
+// A piece started on a file in the wrong state says only that it refuses:
+// the quarterly menu's option 2 on a finished quarter never says that it
+// added the customers' balances.
+TEST(D406Chains, runr406t_APieceRefusedSaysNothingWasAdded) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "3");
+  std::string xml = run_laid_chain(sb, "runr4162", "03");
+  ASSERT_FALSE(xml.empty());
+  harness::Run r = sb.run_deliverable("runr406t", {"C", "DEMO0326001C:\\GLX70\\DEMO\\"}, "2" + kEnters);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(shown(r, "Pentru un fisier nou reluati de la pasul 1.")) << r.last().text();
+  EXPECT_FALSE(shown(r, "S-a adaugat")) << r.last().text();
+  EXPECT_EQ(harness::read_file(d406_file(sb, "03")), xml);
+}
+
+// Marks an earlier file left beside it, damaged or not (text, numbers,
+// nothing, a link): the month's chain begins the file anew, drops them and
+// ends well, its file whole.
+TEST(D406Chains, runr426l_MarksAnEarlierFileLeftAreDropped) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  const fs::path file = d406_file(sb, "01");
+  fs::create_directories(file.parent_path());
+  harness::write_file(file, "the earlier file\r\n");
+  harness::write_file(file.string() + ".entries.part", "text");
+  harness::write_file(file.string() + ".sales.part", "1 2 3 4 5 6\n");
+  harness::write_file(file.string() + ".purchases.part", "");
+  fs::create_symlink(sb.root() / "nowhere", file.string() + ".payments.part");
+  std::string xml = run_laid_chain(sb, "runr426l", "01");
+  ASSERT_FALSE(xml.empty());
+  expect_consistent(xml);
+  for (const auto& e : fs::directory_iterator(file.parent_path()))
+    EXPECT_FALSE(e.path().string().ends_with(".part")) << e.path();
+}
+
+// A piece of the chain run by hand on a finished file refuses, and the
+// refusal is the only line about the file: none says it added its part,
+// and the file stays byte for byte.
+TEST(D406Chains, APieceRefusedOnAFinishedFileSaysNothingWasAdded) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1");
+  std::string xml = run_laid_chain(sb, "runr426l", "01");
+  ASSERT_FALSE(xml.empty());
+  for (const char* piece : {"audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2", "audfcsn0", "audfcsn1",
+                            "audfcsn3", "audfspn1", "audflcl3"}) {
+    SCOPED_TRACE(piece);
+    harness::Run r = sb.run_deliverable(piece, {"C", kJanuary}, kEnters);
+    EXPECT_EQ(r.exit_code, 1) << r.last().text();
+    EXPECT_TRUE(shown(r, "Pentru un fisier nou reluati de la pasul 1.")) << r.last().text();
+    EXPECT_FALSE(shown(r, "S-a adaugat") || shown(r, "S-au adaugat")) << r.last().text();
+    EXPECT_EQ(harness::read_file(d406_file(sb, "01")), xml);
+  }
+}

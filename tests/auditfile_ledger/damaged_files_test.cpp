@@ -131,8 +131,8 @@ TEST(DamagedFiles, AnUnjoinedAccountOfAnySizeIsShown) {
     UnitValues v;
     v.accounts = {{"4111", 10.00}, {"4099", 0, 0, months({{1, c.debit}})}};
     lay_unit(sb, v);
-    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "x");
-    EXPECT_EQ(r.exit_code, 0);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.shown), std::string::npos) << r.last().text();
   }
 }

@@ -1,5 +1,6 @@
 // The journal's pieces without a program around them: the amount format,
-// the off-balance classes, and the order of the sorted rows.
+// the off-balance classes, the order of the sorted rows, and the Journal
+// opened by the first transaction and closed only when open.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 #include "auditfile/ledger/journal_entries.h"
 #include "builders/common.h"
+#include "tests/harness/harness.h"
+#include "toolkit/files.h"
 #include "toolkit/sort.h"
 
 namespace {
@@ -81,6 +84,44 @@ TEST(JournalRows, SortedRowsGoByMonthThenYearThenNoteAndKeepTheFilesOrder) {
   std::vector<uint32_t> order;
   for (const ledger::NoteRow& r : rows) order.push_back(uint32_t{r.ordinal});  // a packed field, by value
   EXPECT_EQ(order, (std::vector<uint32_t>{2, 6, 3, 4, 1, 5}));
+}
+
+// What the file ends with decides: a Journal already open takes the
+// transactions and is closed; none open, the first transaction opens it
+// (once); none at all, the entries are closed alone.
+TEST(JournalFrame, TheFirstTransactionOpensTheJournalAndTheEndClosesWhatIsOpen) {
+  const std::string totals =
+      " \t<GeneralLedgerEntries>\r\n     \t<NumberOfEntries>0</NumberOfEntries>\r\n"
+      "     \t<TotalDebit>0.00</TotalDebit>\r\n     \t<TotalCredit>0.00</TotalCredit>\r\n";
+  const std::string opening =
+      "     \t<Journal>\r\n         \t<JournalID>1</JournalID>\r\n"
+      "         \t<Description>Registru Jurnal</Description>\r\n         \t<Type>1</Type>\r\n";
+  const std::string closing = "        </Journal>\r\n    </GeneralLedgerEntries>\r\n";
+  struct Case {
+    const char* name;
+    std::string before, added;  // the file before; what the piece adds
+    int transactions;
+  } const cases[] = {
+      {"a Journal open", totals + opening, "T\r\nT\r\n" + closing, 2},
+      {"the totals alone, two transactions", totals, opening + "T\r\nT\r\n" + closing, 2},
+      {"the totals alone, no transaction", totals, "    </GeneralLedgerEntries>\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    const std::string path = (sb.root() / "406_0126.xml").string();
+    harness::write_file(path, c.before);
+    ledger::JournalFrame journal;
+    journal.begin(path.c_str());
+    xml_out.attach(open_declaration(path.c_str(), kModeAppend));
+    for (int i = 0; i < c.transactions; ++i) {
+      journal.transaction();
+      xml_out.line("T");
+    }
+    journal.end();
+    xml_out.close();
+    EXPECT_EQ(harness::read_file(path), c.before + c.added);
+  }
 }
 
 }  // namespace

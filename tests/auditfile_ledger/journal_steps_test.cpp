@@ -84,12 +84,19 @@ std::vector<std::string> tail(int entries) {
                  };
 }
 
-std::vector<std::string> entries_start(const std::string& count, const std::string& total) {
+// The entries' opening with their count and totals; a period without any
+// entry has no Journal.
+std::vector<std::string> entries_totals(const std::string& count, const std::string& total) {
   return {
       " \t<GeneralLedgerEntries>",
       "     \t<NumberOfEntries>" + count + "</NumberOfEntries>",
       "     \t<TotalDebit>" + total + "</TotalDebit>",
       "     \t<TotalCredit>" + total + "</TotalCredit>",
+  };
+}
+
+std::vector<std::string> entries_start(const std::string& count, const std::string& total) {
+  return entries_totals(count, total) + std::vector<std::string>{
       "     \t<Journal>",
       "         \t<JournalID>1</JournalID>",
       "         \t<Description>Registru Jurnal</Description>",
@@ -144,6 +151,24 @@ TEST(JournalSteps, audflcl2_AppendsTheTailTheTotalsAndOneTransactionPerNote) {
                   note_1_transaction());
 }
 
+// A note that posts an account the tax authority's chart lacks would give
+// a line naming an account the file does not list: the step stops, naming
+// the note and where the account belongs, and the file stays as it was.
+TEST(JournalSteps, ANoteOnAnAccountTheChartLacksStopsTheStep) {
+  Sandbox sb;
+  JournalUnit j = january_unit();
+  j.journals[1].push_back({.number = 3, .debit = "267", .credit = "5121", .lei = 100.00, .day = 15});
+  harness::fs::path file = lay_with_file(sb, j, 1);
+  harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.last().text().find("Nota 3 din 15.01.2026:\nContul 267 lipseste din planul de conturi SAF-T D406.\n"
+                                 "Inregistrati-l pe unul din conturile 2671-2679, apoi reluati."),
+            std::string::npos)
+      << r.last().text();
+  EXPECT_EQ(r.last().text().find("S-au adaugat"), std::string::npos) << r.last().text();
+  EXPECT_EQ(harness::read_file(file), kEarlier);
+}
+
 TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
   struct Case {
     const char* program;
@@ -167,10 +192,11 @@ TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
     harness::fs::path file = lay_with_file(sb, j, c.month);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    // An empty journal: a count of 0, totals 0.00 and a Journal without a
-    // transaction, left open for the partner steps.
+    // An empty journal: a count of 0, totals 0.00 and no Journal (one
+    // holds at least one transaction), the entries left open for the
+    // partner steps.
     expect_lines(harness::read_file(file),
-                std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_start("0", "0.00"));
+                std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_totals("0", "0.00"));
   }
 }
 
@@ -308,7 +334,7 @@ TEST(JournalSteps, AMonthOfPartnerNotesOnlyWritesNoTransaction) {
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("0", "0.00"));
+              std::vector<std::string>{"earlier sections"} + tail(11) + entries_totals("0", "0.00"));
 }
 
 // The chain's file as the later steps would finish it: the first step's

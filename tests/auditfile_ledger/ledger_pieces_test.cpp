@@ -442,33 +442,34 @@ TEST(LedgerPieces, DeclarationDataOfAnotherLengthStopsEveryPieceBeforeAnyFile) {
   }
 }
 
-TEST(LedgerPieces, AnAccountOutsideTheChartAsksWhetherToGoOn) {
+// An account the chart lacks, with turnover, stops the program before the
+// file is touched: its turnover shown, then the chart accounts it may be
+// posted to; an earlier file stays. Several are named in the order of
+// their codes, the first stopping the program.
+TEST(LedgerPieces, AnAccountOutsideTheChartStopsTheProgramNamingWhereItBelongs) {
   UnitValues v = january_unit();
   v.accounts.push_back({"4099", 0, 0, months({{1, 1234.56}}), months({{1, 1.00}})});
-  {
-    SCOPED_TRACE("x ends the program before the file");
+  struct Case {
+    const char* program;
+    int month;
+  } const cases[] = {{"audflcl1", 1}, {"audflm01", 3}, {"audflcl", 1}, {"audflclt", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
     Sandbox sb;
     lay_unit(sb, v);
-    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "x");
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_NE(r.last().text().find("Nu gasesc contul 4099         RD:    1.234,56 RC:        1,00"),
+    harness::fs::create_directories(d406_dir(sb));
+    const std::string name = c.month == 1 ? "406_0126.xml" : "406_0326.xml";
+    harness::write_file(d406_dir(sb) / name, "earlier");
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.last().text().find("Nu gasesc contul 4099         RD:    1.234,56 RC:        1,00\n"
+                                   "Contul 4099 lipseste din planul de conturi SAF-T D406.\n"
+                                   "Inregistrati-l pe unul din conturile 4091-4094, apoi reluati."),
               std::string::npos)
         << r.last().text();
-    EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
+    EXPECT_EQ(harness::read_file(d406_dir(sb) / name), "earlier");
   }
   {
-    SCOPED_TRACE("another key leaves the account out");
-    Sandbox sb;
-    lay_unit(sb, v);
-    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, " k");
-    ASSERT_EQ(r.exit_code, 0);
-    std::string xml = harness::read_file(d406_dir(sb) / "406_0126.xml");
-    EXPECT_EQ(xml.find("4099"), std::string::npos);
-    EXPECT_NE(xml.find(account_line("4111", "Clienti", "Activ", "Debit", "1000.00", "1300.00")), std::string::npos);
-  }
-  {
-    // Reported in the order of their codes, whatever their order in the
-    // archive: 4098 before 4099, each with its key.
     SCOPED_TRACE("in code order");
     UnitValues w = v;
     w.accounts.insert(w.accounts.begin(), {"4099", 0, 0, months({{1, 2.00}})});
@@ -476,14 +477,22 @@ TEST(LedgerPieces, AnAccountOutsideTheChartAsksWhetherToGoOn) {
     w.accounts.push_back({"4098", 0, 0, months({{1, 3.00}})});
     Sandbox sb;
     lay_unit(sb, w);
-    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "  k");
-    ASSERT_EQ(r.exit_code, 0);
-    std::string t = r.last().text();
-    size_t first = t.find("Nu gasesc contul 4098         RD:        3,00");
-    size_t second = t.find("Nu gasesc contul 4099         RD:        2,00");
-    ASSERT_NE(first, std::string::npos) << t;
-    ASSERT_NE(second, std::string::npos) << t;
-    EXPECT_LT(first, second) << t;
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string t = r.last().text();
+    EXPECT_NE(t.find("Nu gasesc contul 4098         RD:        3,00"), std::string::npos) << t;
+    EXPECT_EQ(t.find("4099"), std::string::npos) << t;
+    EXPECT_FALSE(harness::fs::exists(d406_dir(sb) / "406_0126.xml"));
+  }
+  {
+    SCOPED_TRACE("an account without balance or turnover is passed over");
+    UnitValues w = january_unit();
+    w.accounts.push_back({"4099", 0, 0});
+    Sandbox sb;
+    lay_unit(sb, w);
+    harness::Run r = sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_EQ(harness::read_file(d406_dir(sb) / "406_0126.xml").find("4099"), std::string::npos);
   }
 }
 

@@ -90,4 +90,39 @@ TEST(SectionTotals, TheLastClosedSectionIsRecounted) {
   }
 }
 
+// The journal's entries: their Transactions, and the amount right after
+// each DebitAmount or CreditAmount (never a tax amount); a journal written
+// by several pieces, each of its own shape, counts alike.
+TEST(SectionTotals, TheJournalsEntriesAreRecountedByTheirLines) {
+  auto line = [](const char* side, const char* amount) {
+    return std::string("             <TransactionLine>\r\n                 <") + side + ">\r\n" +
+           "                     <Amount>" + amount + "</Amount>\r\n                 </" + side + ">\r\n" +
+           "                 <TaxInformation>\r\n                     <TaxAmount>\r\n"
+           "                         <Amount>7.77</Amount>\r\n                     </TaxAmount>\r\n"
+           "                 </TaxInformation>\r\n             </TransactionLine>\r\n";
+  };
+  const std::string text =
+      "<AuditFile>\r\n \t<GeneralLedgerEntries>\r\n     \t<NumberOfEntries>9</NumberOfEntries>\r\n"
+      "     \t<TotalDebit>0.00</TotalDebit>\r\n     \t<TotalCredit>0.00</TotalCredit>\r\n     \t<Journal>\r\n"
+      "         \t<Transaction>\r\n             \t<TransactionID>1</TransactionID>\r\n" +
+      line("DebitAmount", "119.00") + line("CreditAmount", "119.00") +
+      "         </Transaction>\r\n            <Transaction>\r\n                <TransactionID>905_1_1_7</TransactionID>\r\n" +
+      line("DebitAmount", "100.00") + line("DebitAmount", "21.00") + line("CreditAmount", "121.00") +
+      "            </Transaction>\r\n        </Journal>\r\n    </GeneralLedgerEntries>\r\n</AuditFile>\r\n";
+  harness::Sandbox sb;
+  const std::filesystem::path file = sb.root() / "406.xml";
+  harness::write_file(file, text);
+  ledger::SectionTotals held;
+  EXPECT_EQ(ledger::settle_section_totals(file.c_str(), ledger::SectionKind::entries, &held),
+            ledger::Settled::corrected);
+  EXPECT_EQ(held, (ledger::SectionTotals{2, 24000, 24000}));
+  const std::string after = harness::read_file(file);
+  EXPECT_EQ(after.size(), text.size());
+  // Each value re-laid within its line: the indentation gives way.
+  EXPECT_NE(after.find("     \t<NumberOfEntries>2</NumberOfEntries>\r\n    <TotalDebit>240.00</TotalDebit>\r\n"
+                       "    <TotalCredit>240.00</TotalCredit>\r\n"),
+            std::string::npos)
+      << after.substr(0, 300);
+}
+
 }  // namespace

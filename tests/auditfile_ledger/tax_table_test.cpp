@@ -124,10 +124,24 @@ TEST(TaxTable, RefusalsLeaveTheFileAsItWas) {
   }
 }
 
-TEST(TaxTable, AnAccountTheChartLacksAddsNothingAfterAnotherKey) {
+// An account the chart lacks, with turnover, stops the program as it stops
+// every D406 program, naming the chart accounts it may be posted to; one
+// without balance or turnover is passed over.
+TEST(TaxTable, AnAccountTheChartLacksStopsTheProgramUnlessItIsEmpty) {
+  {
+    Sandbox sb;
+    harness::fs::path file = lay(sb, {{"4099", 0, 0, months({{1, 1.00}})}, {"444", 0, 5.00}}, 1);
+    harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k");
+    EXPECT_EQ(r.exit_code, 1) << r.last().text();
+    EXPECT_NE(r.last().text().find("Contul 4099 lipseste din planul de conturi SAF-T D406.\n"
+                                   "Inregistrati-l pe unul din conturile 4091-4094, apoi reluati."),
+              std::string::npos)
+        << r.last().text();
+    EXPECT_EQ(harness::read_file(file), "earlier sections\r\n");
+  }
   Sandbox sb;
-  harness::fs::path file = lay(sb, {{"4099", 0, 0, months({{1, 1.00}})}, {"444", 0, 5.00}}, 1);
-  harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, " k");
+  harness::fs::path file = lay(sb, {{"4099", 0, 0}, {"444", 0, 5.00}}, 1);
+  harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   expect_lines(harness::read_file(file),
               std::vector<std::string>{"earlier sections", "    <TaxTable>"} +

@@ -398,10 +398,10 @@ TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
   } const cases[] = {{"audfsp-2", "41", "04", false}, {"audfsp-1", "51", "05", false}, {"audfsp-0", "61", "06", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    harness::write_file(file, "");
+    harness::write_file(file, before_journal());
     harness::Run r = sb.run_deliverable(c.program, {"C", params(6)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << text_of(r);
-    const std::string text = harness::read_file(file);
+    const std::string text = harness::read_file(file).substr(before_journal().size());
     EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_5_1_" + c.number +
                              "</TransactionID>\r\n                <Period>" + c.period + "</Period>\r\n",
                          0),
@@ -516,10 +516,10 @@ TEST(SupplierPrograms, AFailedWriteLeavesTheD406FileAsItWas) {
 // section is written whole, closing lines included.
 TEST(SupplierPrograms, ListingStopNeverCutsTheSection) {
   Sandbox sb;
-  const fs::path file = lay_unit(sb, alfa_ledger(), 3, "");
+  const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAll + "x");
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), crlf(kAlfa77Transaction + kJournalEnd));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kAlfa77Transaction + kJournalEnd));
 }
 
 // A document whose lines the ledger numbered from 0 is renumbered from 1
@@ -543,14 +543,14 @@ TEST(SupplierPrograms, EmptyMonthStillClosesTheSections) {
   Sandbox sb;
   LedgerValues v = alfa_ledger();
   v.documents[3] = {};
-  const fs::path file = lay_unit(sb, v, 3, "");
+  const fs::path file = lay_unit(sb, v, 3, before_journal());
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAll + "k");
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_NE(text_of(r).find("Nu e nimic de listat."), std::string::npos);
   append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), crlf(kJournalEnd + skeleton_middle() +
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kJournalEnd + skeleton_middle() +
                                            Lines{"        <PurchaseInvoices>", "        </PurchaseInvoices>"}));
 }
 

@@ -368,9 +368,4 @@ TEST(SupplierJournal, DispatchOrder) {
   }
 }
 
-TEST(SupplierJournal, EndClosesJournalAndEntries) {
-  Lines got = written_lines([] { suppliers::write_journal_end(); });
-  expect_lines(got, {"        </Journal>", "    </GeneralLedgerEntries>"});
-}
-
 }  // namespace
