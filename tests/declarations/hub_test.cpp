@@ -1,6 +1,8 @@
 // The declarations hub end to end: start-up, the menu, and the validation,
 // signing and viewing of declaration files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -67,6 +69,32 @@ TEST(Hub, SigningPassesThePasswordToTheValidatorAndNeverShowsIt) {
   EXPECT_TRUE(fs::exists(signed_pdf));
   EXPECT_TRUE(shown(r, "Lansati Adobe, pentru vizualizare si listare (Da,Nu):DA"));
   EXPECT_EQ(lines_of(sb.root() / "pdf-viewer.txt"), std::vector<std::string>{signed_pdf.string()});
+}
+
+// Stopped while it waits at its menu (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT),
+// the hub takes the password off the clipboard before it ends.
+TEST(Hub, ThePasswordLeavesTheClipboardWhenTheHubIsStopped) {
+  rlimit no_core{0, 0}, before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &before), 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);  // SIGQUIT leaves no core file
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Sandbox sb;
+    HubUnit u;
+    u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "parola1234"};
+    lay_unit(sb, u);
+    fs::path clipboard = sb.root() / "clipboard";
+    sb.set_env("CLIPBOARD_FILE", clipboard.string());
+    harness::Started hub(sb, harness::bin_dir() / "dchubk26", {"x", params(3)});
+    hub.wait_for_key(1);
+    EXPECT_EQ(harness::read_file(clipboard), "parola1234");
+    const int pid = hub.program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, sig), 0);
+    hub.finish();
+    EXPECT_EQ(harness::read_file(clipboard), "");
+  }
+  ::setrlimit(RLIMIT_CORE, &before);
 }
 
 TEST(Hub, AShortPasswordStaysOffTheClipboard) {
