@@ -411,13 +411,24 @@ TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
     lay_unit(sb, u);
     harness::Run ok = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "0");
     EXPECT_TRUE(shown(ok, "Optiune (0,1,3,4,5,6"));
-    // Another edition's record is refused.
+    // Another edition's record is refused naming the edition it belongs
+    // to; a length of no edition is damaged.
     HubUnit other = u;
     other.edition = c.edition == &decl_2026 ? &decl_2024_jul_2025 : &decl_2026;
     lay_unit(sb, other);
     harness::Run bad = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    EXPECT_EQ(bad.exit_code, 1);
     std::string name = std::to_string(c.year % 100) + "XXDEMO.BAL";
-    EXPECT_TRUE(shown(bad, "Fisier " + name + " corupt.")) << bad.last().text();
+    std::string text = bad.last().text();
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';
+    char want[160];
+    std::snprintf(want, sizeof want, "Fisier %s al editiei %s (%u octeti): programul este al editiei %s.", name.c_str(),
+                  other.edition->served, other.edition->length(), c.edition->served);
+    EXPECT_NE(text.find(want), std::string::npos) << bad.last().text();
+    fs::resize_file(unit_dir(sb) / name, c.edition->length() - 1);
+    harness::Run damaged = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    EXPECT_TRUE(shown(damaged, "Fisier " + name + " corupt.")) << damaged.last().text();
   }
 }
 
