@@ -48,6 +48,9 @@ constexpr size_t kWorkRecord = 500;
 // What the hub put in the scratch folder, one name a line.
 constexpr char kManifest[] = "HUBA4200.LST";
 
+// A file of the scratch folder the hub did not put there is in the way.
+constexpr char kNotOurs[] = "\nNu scriu peste %s: fisierul nu este pus acolo de acest program.";
+
 // Why a key or a number is refused at the choice of the file.
 constexpr char kListStart[] = "Sus: lista incepe cu primul fisier.";
 constexpr char kListEnd[] = "Jos: ultimul fisier este deja primul pe ecran.";
@@ -302,15 +305,31 @@ void option_a4200(const HubState& s) {
   skipped.clear();
   std::vector<std::string> reports = reports_in(folder, skipped);
   note_skipped(skipped);
+  // What is left in the scratch folder now is not the hub's: it is never
+  // written over (and so never listed, nor deleted later).
+  bool chosen_copied = false;
   for (const std::string& n : reports) {
-    copy_whole(folder + "\\" + n, scratch + "\\" + n);
+    std::string to = scratch + "\\" + n;
+    if (exists(to)) {
+      cprintf_laid(kNotOurs, to.c_str());
+      continue;
+    }
+    copy_whole(folder + "\\" + n, to);
     put.push_back(n);
+    chosen_copied = chosen_copied || n == chosen_name;
   }
-  clrscr();
   Getdate();
   char copy_name[16];
   std::snprintf(copy_name, sizeof copy_name, "x%02u%02u%02u", d.hour % 100u, d.minute % 100u, d.second % 100u);
   std::string copy = scratch + "\\" + copy_name;
+  if (!chosen_copied || exists(copy)) {
+    if (chosen_copied) cprintf_laid(kNotOurs, copy.c_str());
+    write_manifest(scratch, put);
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+    return;
+  }
+  clrscr();
   if (plat::rename_file((scratch + "\\" + chosen_name).c_str(), copy.c_str()) == 0)
     std::replace(put.begin(), put.end(), chosen_name, std::string(copy_name));
   // The validator's PDFs land beside the copy: the hub's too.

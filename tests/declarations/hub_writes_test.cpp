@@ -640,6 +640,17 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
   EXPECT_TRUE(fs::exists(folder / "a\nb.p7s"));
   EXPECT_EQ(harness::read_file(sb.root() / "outside.p7s"), a4200);
+
+  // A file of the scratch folder that is not the hub's, under the chosen
+  // report's name, is neither written over nor renamed: nothing is validated.
+  harness::write_file(c0 / "z_lunar.p7s", "mine too");
+  fs::remove(sb.root() / "validator_args.txt");
+  harness::Run in_the_way = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1kk0");
+  EXPECT_EQ(in_the_way.exit_code, 0) << in_the_way.last().text();
+  EXPECT_TRUE(shown(in_the_way, "Nu scriu peste C:\\0\\z_lunar.p7s:")) << in_the_way.last().text();
+  EXPECT_EQ(harness::read_file(c0 / "z_lunar.p7s"), "mine too");
+  EXPECT_FALSE(fs::exists(sb.root() / "validator_args.txt"));
+  for (const std::string& n : lines_of(c0 / "HUBA4200.LST")) EXPECT_NE(n, "z_lunar.p7s");
 }
 
 TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {
