@@ -265,9 +265,9 @@ void clipboard_clear_at_end(std::string_view text) {
   static bool guarded = false;
   if (guarded) return;
   guarded = true;
-  // The console's own handlers go first, so that this one stands before
-  // them and is not replaced by them.
-  (void)terminal_backend();
+  // The programs put a text there once their console has started (after
+  // the banner), so the console's handlers are in place: this one stands
+  // before them and runs them after.
   std::atexit(clear_at_exit);
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     struct sigaction mine{};

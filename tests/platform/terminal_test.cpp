@@ -181,6 +181,18 @@ TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8) {
   EXPECT_NE(out.rfind("\x1b]52;c;\a"), std::string::npos);
 }
 
+// Ended by Ctrl+C while the password is on the clipboard: taken off (an
+// empty text) and the terminal restored.
+TEST_F(Terminal, CtrlCTakesTheTextOffTheClipboard) {
+  start_probe("parola", "clipb " + kParams);
+  ASSERT_TRUE(eventually([&] { return shows("copied"); })) << pane(false);
+  EXPECT_EQ(tmux("show-buffer"), "parola");
+  keys({"C-c"});
+  expect_restored();
+  std::string out = read_file(sb_.root() / "out.bin");
+  EXPECT_NE(out.rfind("\x1b]52;c;\a"), std::string::npos);
+}
+
 TEST_F(Terminal, OutputShowsWhileTheProgramWorks) {
   fs::path stop = sb_.root() / "stop";
   start_probe(stop.string(), "busy " + kParams);
