@@ -2,6 +2,7 @@
 #include "declarations/hub.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/outside.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -63,6 +65,13 @@ void start_hub(HubState& s, int argc, char** argv) {
   probe_browser(4);
   s.mask_browser = start.mask_browser;
   s.mask_java = plat::outside_program_found("Java.exe") ? 1 : 0;
+  // A validator the user named and that is not there is named so, not
+  // taken for the tax authority's jar or for a missing Java.
+  if (const char* v = std::getenv("VALIDATOR"); v && *v && find_validator(s.disk_sistem).empty()) {
+    char why[512];
+    std::snprintf(why, sizeof why, kMissingOutside, "VALIDATOR", v);
+    fail_fast("\n%s", why);
+  }
   // Without Java the stand-in validates; only when neither is there is
   // Java missed.
   if (!s.mask_java && find_validator(s.disk_sistem).empty())
@@ -142,24 +151,29 @@ void print_menu(const HubState& s) {
 
 namespace {
 
-// Whether a run accepts a menu key: G, I, L and M need a PDF reader, 7 to
-// N the browser; H and J are never accepted.
-bool accepted(const HubState& s, char c) {
-  if (c == 'H' || c == 'J') return false;
-  if (!s.mask_adobe && (c == 'G' || c == 'I' || c == 'L' || c == 'M')) return false;
-  int code = -1;
-  if (c >= 'A' && c <= 'Q')
-    code = option_code(c);
-  else if (c >= '0' && c <= '9')
-    code = c - '0';
-  if (code < 0) return false;
-  return s.mask_browser || code < 7 || code > 23;
+// Why a run refuses a menu key, empty when it takes it. H and J are never
+// taken; 7 to B open the browser's pages (and B is offered with them); the
+// blank forms (D, E, F, G, I, M) open in the PDF reader. The others need
+// no outside program but the validator and the viewer: they are taken
+// whatever was found.
+constexpr char kOptionNeeds[] = "Optiunea %c: %s";
+
+std::string refusal(const HubState& s, char c) {
+  bool letter = c >= 'A' && c <= 'Q', digit = c >= '0' && c <= '9';
+  if (c == 'H' || c == 'J' || (!letter && !digit)) return kNotAnOption;
+  const char* program = nullptr;
+  if (std::strchr("789AB", c) && !s.mask_browser) program = browser_name();
+  if (std::strchr("DEFGIM", c) && !s.mask_adobe) program = pdf_reader(s);
+  if (!program) return {};
+  char why[320];
+  std::snprintf(why, sizeof why, kOptionNeeds, c, missing_outside(program).c_str());
+  return why;
 }
 
 }  // namespace
 
 int read_option(const HubState& s) {
-  char c = read_letter([&s](char k) { return accepted(s, k); }, true);
+  char c = read_letter_why([&s](char k) { return refusal(s, k); }, true);
   return c == '\x1b' ? 0 : option_code(c);
 }
 

@@ -48,6 +48,9 @@ constexpr size_t kWorkRecord = 500;
 // What the hub put in the scratch folder, one name a line.
 constexpr char kManifest[] = "HUBA4200.LST";
 
+// A file of the scratch folder the hub did not put there is in the way.
+constexpr char kNotOurs[] = "\nNu scriu peste %s: fisierul nu este pus acolo de acest program.";
+
 // Why a key or a number is refused at the choice of the file.
 constexpr char kListStart[] = "Sus: lista incepe cu primul fisier.";
 constexpr char kListEnd[] = "Jos: ultimul fisier este deja primul pe ecran.";
@@ -84,7 +87,8 @@ bool holds_namespace(const std::string& sys_path) {
 
 // `caut`: the reports under a folder, depth first, names in order. The
 // scratch folder is not searched: its copies are the hub's.
-void caut(const fs::path& native, const std::string& sys, const std::string& scratch, std::vector<Found>& found) {
+void caut(const fs::path& native, const std::string& sys, const std::string& scratch, std::vector<Found>& found,
+          std::vector<std::string>& skipped) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
@@ -94,6 +98,13 @@ void caut(const fs::path& native, const std::string& sys, const std::string& scr
   for (const fs::directory_entry& e : entries) {
     std::string name = e.path().filename().string();
     if (name.empty() || name[0] == '.') continue;
+    // A name holding a '\\' would, joined to its folder, name a file
+    // elsewhere ("x\\..\\..\\outside.p7s"); one holding a line end would
+    // split the list of copies. Neither is searched or offered.
+    if (!plain_name(name)) {
+      skipped.push_back(sys + "\\" + shown_name(name));
+      continue;
+    }
     fs::file_status st = e.symlink_status(ec);
     if (ec || fs::is_symlink(st)) continue;
     std::string path = sys + "\\" + name;
@@ -103,7 +114,7 @@ void caut(const fs::path& native, const std::string& sys, const std::string& scr
       found.push_back({path, holds_namespace(path), static_cast<uint32_t>(found.size())});
     }
   }
-  for (const auto& [n, s] : folders) caut(n, s, scratch, found);
+  for (const auto& [n, s] : folders) caut(n, s, scratch, found, skipped);
 }
 
 // `fcn`: flagged entries first, then by their first 80 path characters.
@@ -202,6 +213,14 @@ std::string choose(const std::vector<Found>& index) {
   }
 }
 
+// The names left out for not being plain, a note each, and a key.
+void note_skipped(const std::vector<std::string>& skipped) {
+  if (skipped.empty()) return;
+  for (const std::string& n : skipped) cprintf_laid(kNotPlainName, n.c_str());
+  cprintf("\nApasa o tasta...");
+  MYgetch();
+}
+
 // The names of the manifest that are plain file names.
 std::vector<std::string> manifest_names(const std::string& scratch) {
   std::vector<std::string> names;
@@ -212,7 +231,7 @@ std::vector<std::string> manifest_names(const std::string& scratch) {
   while (std::fgets(line, sizeof line, f)) {
     std::string n = line;
     while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
-    if (n.empty() || n == "." || n == ".." || n.find_first_of("\\/:") != std::string::npos) continue;
+    if (!plain_name(n) || n.find(':') != std::string::npos) continue;
     names.push_back(n);
   }
   std::fclose(f);
@@ -235,14 +254,18 @@ void clear_scratch(const std::string& scratch) {
   if (exists(m)) plat::unlink_file(m.c_str());
 }
 
-// The reports of a folder, by name.
-std::vector<std::string> reports_in(const std::string& sys_folder) {
+// The reports of a folder, by name; a name that is not plain is left out.
+std::vector<std::string> reports_in(const std::string& sys_folder, std::vector<std::string>& skipped) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(plat::resolve_path(sys_folder), ec), end; !ec && it != end; it.increment(ec)) {
     fs::file_status st = it->symlink_status(ec);
     std::string name = it->path().filename().string();
-    if (!ec && fs::is_regular_file(st) && is_report(name)) names.push_back(name);
+    if (ec || !fs::is_regular_file(st) || !is_report(name)) continue;
+    if (plain_name(name))
+      names.push_back(name);
+    else
+      skipped.push_back(sys_folder + "\\" + shown_name(name));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -257,8 +280,10 @@ void option_a4200(const HubState& s) {
   char drive = read_letter(drive_letter);
   std::string scratch = std::string(1, s.disk_sistem) + ":\\0";
   std::vector<Found> found;
-  caut(plat::native_path(std::string(1, drive) + ":"), std::string(1, drive) + ":", scratch, found);
+  std::vector<std::string> skipped;
+  caut(plat::native_path(std::string(1, drive) + ":"), std::string(1, drive) + ":", scratch, found, skipped);
   write_work_file(found);
+  note_skipped(skipped);
   if (found.empty()) {
     cprintf("\nNu sunt fisiere.");
     MYgetch();
@@ -277,15 +302,34 @@ void option_a4200(const HubState& s) {
   std::string chosen_name = chosen.substr(cut + 1);
 
   std::vector<std::string> put;
-  for (const std::string& n : reports_in(folder)) {
-    copy_whole(folder + "\\" + n, scratch + "\\" + n);
+  skipped.clear();
+  std::vector<std::string> reports = reports_in(folder, skipped);
+  note_skipped(skipped);
+  // What is left in the scratch folder now is not the hub's: it is never
+  // written over (and so never listed, nor deleted later).
+  bool chosen_copied = false;
+  for (const std::string& n : reports) {
+    std::string to = scratch + "\\" + n;
+    if (exists(to)) {
+      cprintf_laid(kNotOurs, to.c_str());
+      continue;
+    }
+    copy_whole(folder + "\\" + n, to);
     put.push_back(n);
+    chosen_copied = chosen_copied || n == chosen_name;
   }
-  clrscr();
   Getdate();
   char copy_name[16];
   std::snprintf(copy_name, sizeof copy_name, "x%02u%02u%02u", d.hour % 100u, d.minute % 100u, d.second % 100u);
   std::string copy = scratch + "\\" + copy_name;
+  if (!chosen_copied || exists(copy)) {
+    if (chosen_copied) cprintf_laid(kNotOurs, copy.c_str());
+    write_manifest(scratch, put);
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+    return;
+  }
+  clrscr();
   if (plat::rename_file((scratch + "\\" + chosen_name).c_str(), copy.c_str()) == 0)
     std::replace(put.begin(), put.end(), chosen_name, std::string(copy_name));
   // The validator's PDFs land beside the copy: the hub's too.
@@ -294,8 +338,12 @@ void option_a4200(const HubState& s) {
   write_manifest(scratch, put);
 
   int choice = validation_step(s, "A4200", copy);
-  std::string pdf = pdf_path(copy, choice == kValidatePdfSign ? kValidatePdfSign : kValidatePdf);
-  if (!exists(pdf)) return;
+  if (choice != kValidatePdf && choice != kValidatePdfSign) return;
+  std::string pdf = pdf_path(copy, choice);
+  if (!exists(pdf)) {
+    announce_pdf(pdf, false);
+    return;
+  }
   if (choice == kValidatePdfSign) {
     std::string pdf_name = fs::path(plat::resolve_path(pdf)).filename().string();
     copy_whole(pdf, folder + "\\" + pdf_name);

@@ -61,14 +61,21 @@ double d100_total(const DeclarationRecord& r, unsigned month, const std::vector<
   return sum;
 }
 
-double d300_total(const DeclarationRecord& r, unsigned month) {
+std::vector<D300Row> d300_rows(const DeclarationRecord& r, unsigned month) {
   const VatReturnTable& t = *r.edition().tva;
-  double sum = 0;
+  std::vector<D300Row> rows;
+  rows.reserve(t.count);
   for (unsigned i = 0; i < t.count; ++i) {
+    const VatReturnRow& row = t.rows[i];
     vat_amounts v = r.row(month, i);
-    if (t.rows[i].base) sum += v.base;
-    if (t.rows[i].rates) sum += v.vat;
+    rows.push_back({&row, row.base != 0, row.rates != 0, row.base ? v.base : 0, row.rates ? v.vat : 0});
   }
+  return rows;
+}
+
+double d300_total(const DeclarationRecord& r, unsigned month) {
+  double sum = 0;
+  for (const D300Row& row : d300_rows(r, month)) sum += static_cast<double>(row.base) + row.vat;
   vat_return_tail tail = r.tail(month);
   for (const invoice_group& g : {tail.issued_after_check, tail.received_after_check})
     sum += static_cast<double>(g.count) + g.base + g.vat;
@@ -226,18 +233,15 @@ void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
   xml_out.attach(open_declaration(f.working.c_str(), kModeCreate));
   write_header(s, f, who);
   xml_printf(" totalPlata_A='%.0f'", d300_total(s.artdl, m));
-  const VatReturnTable& t = *s.artdl.edition().tva;
-  for (unsigned i = 0; i < t.count; ++i) {
-    const VatReturnRow& row = t.rows[i];
-    vat_amounts v = s.artdl.row(m, i);
+  for (const D300Row& row : d300_rows(s.artdl, m)) {
     std::string line;
     char part[64];
-    if (row.base) {
-      std::snprintf(part, sizeof part, " R%s_1='%.0f'", row.code, static_cast<double>(v.base));
+    if (row.has_base) {
+      std::snprintf(part, sizeof part, " R%s_1='%.0f'", row.row->code, static_cast<double>(row.base));
       line += part;
     }
-    if (row.rates) {
-      std::snprintf(part, sizeof part, " R%s_2='%.0f'", row.code, static_cast<double>(v.vat));
+    if (row.has_vat) {
+      std::snprintf(part, sizeof part, " R%s_2='%.0f'", row.row->code, static_cast<double>(row.vat));
       line += part;
     }
     xml_printf("%s", line.c_str());
@@ -291,11 +295,15 @@ void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_
     cprintf("\nS-a creat fisierul %s", f.final.c_str());
     plat::unlink_file(f.working.c_str());
   }
-  std::string made = pdf_path(f.working, choice == kValidatePdfSign ? kValidatePdfSign : kValidatePdf);
-  if (!exists(made)) return;
+  if (choice != kValidatePdf && choice != kValidatePdfSign) return;
+  std::string made = pdf_path(f.working, choice);
+  if (!exists(made)) {
+    announce_pdf(made, false);
+    return;
+  }
   std::string pdf = declaration_folder(s) + "\\" + name_on_disk(made);
   copy_whole(made, pdf);
-  cprintf("\nS-a creat fisierul %s", pdf.c_str());
+  announce_pdf(pdf, true);
   plat::unlink_file(made.c_str());
   offer_pdf_reader(s, pdf);
 }

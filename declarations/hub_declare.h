@@ -40,6 +40,17 @@ double d100_total(const DeclarationRecord& r, unsigned month, const std::vector<
 // groups.
 double d300_total(const DeclarationRecord& r, unsigned month);
 
+// The D300's rows as the declaration carries them, in the edition's order:
+// each row of `tva` with its base where the row has one and its VAT where
+// it has a rate mark. The D300 of option 1, its control sum and the data
+// file of the PDF form 300 (option 5) all read the rows here.
+struct D300Row {
+  const VatReturnRow* row;
+  bool has_base, has_vat;
+  int32_t base, vat;
+};
+std::vector<D300Row> d300_rows(const DeclarationRecord& r, unsigned month);
+
 // The micro-enterprise rate of the month's quarter; 0 when the quarter is
 // not marked 'M' or has no rate.
 uint8_t micro_rate(const micro_tax_record& m, unsigned year, unsigned month);

@@ -6,6 +6,7 @@
 // The project ships no form of the tax authority: the user puts the blank
 // forms in the program folder (see the README); a missing one is named and
 // the menu follows.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "declarations/hub_options.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "records/vat_return_rows.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
@@ -128,7 +130,7 @@ void open_blank_form(const HubState& s, const BlankForm& f) {
   std::string working = folder_of_unit(s) + "\\" + period_name(f.key, f.working);
   std::string blank = std::string(start.pathp) + period_name(f.key, f.blank);
   if (!prepare_working_copy(working, blank, f.missing)) return;
-  sh(pdf_reader(s), plat::resolve_path(working));
+  start_outside(pdf_reader(s), {plat::resolve_path(working)});
 }
 
 }  // namespace
@@ -162,32 +164,22 @@ void option_web_page(const HubState& s, char key) {
   }
 }
 
+// The B900 program lies beside the hub: a missing one is named as this
+// machine names it.
+constexpr char kNoNotaries[] = "\nLipseste programul %s.";
+
 void option_notaries(const HubState& s) {
-  run_suite_program(std::string(start.pathp) + "NOTAR", {"a", s.parameter_string});
+  std::string program = std::string(start.pathp) + "NOTAR";
+  if (plat::find_program(program).empty()) {
+    cprintf_laid(kNoNotaries, plat::resolve_path(program).c_str());
+    return;
+  }
+  run_suite_program(program, {"a", s.parameter_string});
 }
 
 // ---- option 5 ----
 
 namespace {
-
-// `ab`: the rows of the VAT return's PDF form, {row, sub-row}.
-struct FormRow {
-  uint8_t row, sub;
-};
-constexpr FormRow ab[] = {
-    {1, 0},  {2, 0},  {3, 0},  {3, 1},  {4, 0},  {5, 0},  {5, 1},  {6, 0},  {7, 0},  {7, 1},  {8, 0},  {9, 0},
-    {10, 0}, {11, 0}, {12, 0}, {12, 1}, {12, 2}, {12, 3}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0},
-    {19, 0}, {20, 0}, {20, 1}, {21, 0}, {22, 0}, {22, 1}, {23, 0}, {24, 0}, {25, 0}, {26, 0}, {27, 0}, {27, 1},
-    {27, 2}, {27, 3}, {30, 0}, {30, 1}, {31, 0}, {32, 0}, {33, 0}, {34, 0}, {35, 0}, {36, 0}, {37, 0}, {38, 0},
-    {39, 0}, {40, 0}, {41, 0}, {42, 0}, {43, 0}, {44, 0}, {45, 0}, {46, 0},
-};
-static_assert(std::size(ab) == 56);
-
-// `bc`: the rows' {base, VAT}. Nothing fills them: every row is written
-// empty (row 39's VAT as 0).
-struct FormValues {
-  int32_t base, vat;
-};
 
 std::string upper(std::string t) {
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -343,27 +335,24 @@ void write_import_300(const HubState& s, const std::string& path, const Declaran
   xml_printf("   <proRata>100</proRata>");
   xml_printf("  </identifCntr>");
   xml_printf("  <date>");
-  const FormValues bc[std::size(ab)] = {};
-  for (size_t i = 0; i < std::size(ab); ++i) {
-    char tag[16], number[16];
-    if (ab[i].sub) {
-      std::snprintf(tag, sizeof tag, "r%u_%u", ab[i].row, ab[i].sub);
-      std::snprintf(number, sizeof number, "%u.%u", ab[i].row, ab[i].sub);
-    } else {
-      std::snprintf(tag, sizeof tag, "r%u", ab[i].row);
-      std::snprintf(number, sizeof number, "%u", ab[i].row);
-    }
-    xml_printf("   <%s>", tag);
-    xml_printf("    <nrCrt>%s</nrCrt>", number);
-    if (bc[i].base)
-      xml_printf("     <c2>%.0f</c2>", static_cast<double>(bc[i].base));
+  // The rows are the D300's own, from where option 1 writes them, each
+  // under its printed row number (r20_1 and 20.1 for row 20.1), its base
+  // and VAT in whole lei; a value of 0 is an empty element, except the VAT
+  // of row 39.
+  for (const D300Row& row : d300_rows(s.artdl, month)) {
+    std::string number = row.row->form_row, tag = "r" + number;
+    std::replace(tag.begin(), tag.end(), '.', '_');
+    xml_printf("   <%s>", tag.c_str());
+    xml_printf("    <nrCrt>%s</nrCrt>", number.c_str());
+    if (row.base)
+      xml_printf("     <c2>%.0f</c2>", static_cast<double>(row.base));
     else
       xml_printf("     <c2/>");
-    if (bc[i].vat || (ab[i].row == 39 && !ab[i].sub))
-      xml_printf("     <c3>%.0f</c3>", static_cast<double>(bc[i].vat));
+    if (row.vat || number == "39")
+      xml_printf("     <c3>%.0f</c3>", static_cast<double>(row.vat));
     else
       xml_printf("     <c3/>");
-    xml_printf("   </%s>", tag);
+    xml_printf("   </%s>", tag.c_str());
   }
   xml_printf("  <bifa_rambursare>%s</bifa_rambursare>", ND[tail.refund ? 1 : 0]);
   xml_printf("  <bife>");
@@ -455,7 +444,7 @@ void option_pdf_form_data(HubState& s) {
   if (choice == 3) write_import_700(s, unit + data, who);
   if (choice == 4) write_import_300(s, unit + data, who);
   cprintf("\nAsteapta...");
-  sh(pdf_reader(s), plat::resolve_path(unit + working));
+  start_outside(pdf_reader(s), {plat::resolve_path(unit + working)});
 }
 
 }  // namespace hub

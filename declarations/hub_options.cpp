@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/cp852.h"
 #include "platform/fileio.h"
+#include "platform/outside.h"
 #include "platform/paths.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
@@ -152,6 +153,10 @@ bool ask_da_nu(const char* shown) {
 }
 
 char read_letter(const std::function<bool(char)>& accept, bool esc_ends) {
+  return read_letter_why([&accept](char c) { return std::string(accept(c) ? "" : kNotAnOption); }, esc_ends);
+}
+
+char read_letter_why(const std::function<std::string(char)>& refusal, bool esc_ends) {
   int x = wherex(), y = wherey();
   StatusLine note;
   for (;;) {
@@ -161,12 +166,35 @@ char read_letter(const std::function<bool(char)>& accept, bool esc_ends) {
     char answer[4] = "";
     int r = read_choice(1, answer);
     if (r == 79 && esc_ends) return '\x1b';
+    std::string why = kNotAnOption;
     if (r == 0) {
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-      if (accept(c)) return c;
+      why = refusal(c);
+      if (why.empty()) return c;
     }
-    note.refuse(kNotAnOption);
+    note.refuse(why.c_str());
   }
+}
+
+std::string missing_outside(const std::string& system_name) {
+  if (plat::outside_program_found(system_name)) return {};
+  size_t cut = system_name.find_last_of("\\/");
+  std::string bare = cut == std::string::npos ? system_name : system_name.substr(cut + 1);
+  const char* variable = plat::outside_variable(bare);
+  std::vector<std::string> words = plat::program_words(system_name);
+  char why[256];
+  std::snprintf(why, sizeof why, kMissingOutside, variable ? variable : bare.c_str(), words[0].c_str());
+  return why;
+}
+
+bool start_outside(const std::string& system_name, const std::vector<std::string>& args) {
+  std::string why = missing_outside(system_name);
+  if (!why.empty()) {
+    cprintf_laid("\n%s", why.c_str());
+    return false;
+  }
+  sh(system_name, args);
+  return true;
 }
 
 const char* pdf_reader(const HubState& s) { return s.mask_adobe == 2 ? "Acrobat" : "Acrord32"; }
@@ -186,6 +214,22 @@ void copy_whole(const std::string& from, const std::string& to) {
   int16_t out = open_declaration(to.c_str(), kModeCreate);
   write_all(out, bytes.data(), bytes.size());
   CLOSE(out);
+}
+
+bool plain_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '/' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string shown_name(std::string_view name) {
+  std::string t(name);
+  for (char& c : t)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return t;
 }
 
 bool exists(const std::string& sys_path) { return plat::access_file(sys_path.c_str()) == 0; }
@@ -210,9 +254,7 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   int choice = validation_step(s, o.form_code, xml);
   if (choice != kValidatePdf && choice != kValidatePdfSign) return;
   std::string pdf = pdf_path(xml, choice);
-  if (plat::access_file(pdf.c_str()) != 0) return;
-  cprintf_laid("\nS-a creat fisierul %s", pdf.c_str());
-  offer_pdf_reader(s, pdf);
+  if (announce_pdf(pdf, plat::access_file(pdf.c_str()) == 0)) offer_pdf_reader(s, pdf);
 }
 
 void show_validation_errors(const std::string& err_file) {
@@ -251,10 +293,22 @@ void show_validation_errors(const std::string& err_file) {
 }
 
 void show_error_file(const HubState& s) {
+  // The viewer gets the file as this machine names it; a missing file or
+  // viewer is said on the screen, not left to a viewer that ends at once.
+  std::string err = error_file(s.disk_sistem);
+  std::string viewer = std::string(start.pathp) + "VWR";
+  if (!exists(err)) {
+    cprintf_laid("\nNu exista fisierul %s", err.c_str());
+    return;
+  }
+  if (std::string why = missing_outside(viewer); !why.empty()) {
+    cprintf_laid("\n%s", why.c_str());
+    return;
+  }
   std::vector<uint8_t> cells(plat::kCols * plat::kRows * 2);
   Gettext(1, 1, plat::kCols, plat::kRows, cells.data());
   int x = wherex(), y = wherey();
-  sh(std::string(start.pathp) + "VWR", {std::to_string(start.tip_prn), error_file(s.disk_sistem)});
+  sh(viewer, {std::to_string(start.tip_prn), plat::resolve_path(err)});
   puttext(1, 1, plat::kCols, plat::kRows, cells.data());
   gotoxy(x, y);
 }
@@ -268,6 +322,7 @@ void show_newest_xml(const HubState& s) {
   std::filesystem::file_time_type newest_time{};
   for (const std::string& n : names) {
     if (n.size() < 4 || strcasecmp(n.c_str() + n.size() - 4, ".xml") != 0) continue;
+    if (!plain_name(n)) continue;  // it would name a file outside the folder
     std::string path = folder + "\\" + n;
     std::error_code ec;
     std::filesystem::path host = plat::resolve_path(path);
@@ -280,7 +335,7 @@ void show_newest_xml(const HubState& s) {
     }
   }
   if (newest.empty()) return;
-  sh(std::string(start.pathp) + "VWR", {"1", newest});
+  start_outside(std::string(start.pathp) + "VWR", {"1", plat::resolve_path(newest)});
 }
 
 }  // namespace hub

@@ -4,6 +4,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "declarations/hub_state.h"
 
@@ -47,6 +49,18 @@ bool ask_da_nu(const char* shown = nullptr);
 // upper-cased, until `accept` takes it; anything else beeps. With
 // `esc_ends`, Esc and End give 27.
 char read_letter(const std::function<bool(char)>& accept, bool esc_ends = false);
+// The same, where `refusal` gives the reason a key is refused (shown on the
+// status line), empty for a key it takes.
+char read_letter_why(const std::function<std::string(char)>& refusal, bool esc_ends = false);
+
+// An outside program the hub starts, when it is not found: why, naming the
+// variable that chooses it first ("Nu gasesc programul din PDF_VIEWER
+// (xdg-open)."); empty when it is found.
+std::string missing_outside(const std::string& system_name);
+inline constexpr char kMissingOutside[] = "Nu gasesc programul din %s (%s).";
+// Starts an outside program of the table and waits; a missing one is
+// named on the screen instead (missing_outside) and false returned.
+bool start_outside(const std::string& system_name, const std::vector<std::string>& args);
 
 // "\nLansati Adobe, pentru vizualizare si listare (Da,Nu):" when a PDF
 // reader was found, and on DA the reader on the PDF, waited for.
@@ -54,6 +68,15 @@ void offer_pdf_reader(const HubState& s, const std::string& pdf);
 // The PDF reader the start-up found: "Acrobat" when it found Acrobat,
 // else "Acrord32".
 const char* pdf_reader(const HubState& s);
+
+// Whether a name read from a folder listing is a name only: not empty, not
+// "." or "..", without '\\', '/' or a control character, so that joined
+// to its folder it names a file of that folder.
+bool plain_name(std::string_view name);
+// The name as a line of the screen may show it: a control character as '?'.
+std::string shown_name(std::string_view name);
+// The note for a name that is not plain: it is left out.
+inline constexpr char kNotPlainName[] = "\nSarit peste \"%s\": numele contine \\, / sau un caracter de control.";
 
 // Copies a file whole: the copy takes its contents all at once (an old
 // copy is replaced only then). A source that cannot be read ends the

@@ -53,6 +53,28 @@ std::string declaration_stem(const std::string& path) {
   return path;
 }
 
+std::string set_aside_path(const std::string& xml) { return declaration_stem(xml) + "-semnat-anterior.pdf"; }
+
+void clear_earlier_pdf(const std::string& xml, int choice) {
+  if (choice != kValidatePdf && choice != kValidatePdfSign) return;
+  std::string pdf = pdf_path(xml, choice);
+  if (plat::access_file(pdf.c_str()) != 0) return;
+  if (choice == kValidatePdf) {
+    plat::unlink_file(pdf.c_str());
+    return;
+  }
+  std::string aside = set_aside_path(xml);
+  if (plat::rename_file(pdf.c_str(), aside.c_str()) == 0)
+    cprintf_laid(kSignedSetAside, aside.c_str());
+  else
+    plat::unlink_file(pdf.c_str());
+}
+
+bool announce_pdf(const std::string& shown_path, bool made) {
+  cprintf_laid(made ? "\nS-a creat fisierul %s" : kNoPdfMade, shown_path.c_str());
+  return made;
+}
+
 void read_payroll(HubState& s) {
   s.semnatura = kNoPayrollRecord;
   // Without a GLX70 component in the data folder there is no payroll
@@ -132,6 +154,7 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   // run is this run's verdict. In graphical mode the user reads it there.
   std::string err = error_file(s.disk_sistem);
   if (choice != kGraphical) plat::unlink_file(err.c_str());
+  clear_earlier_pdf(xml, choice);
   sh(words[0], args);
   if (choice != kGraphical) show_validation_errors(err);
   return choice;

@@ -52,6 +52,21 @@ std::string pdf_path(const std::string& xml, int choice);
 // one is kept whole.
 std::string declaration_stem(const std::string& path);
 
+// Before the validator runs, the PDF the choice makes (".pdf" for 2,
+// "-semnat.pdf" for 3) is cleared from beside the XML, so that what lies
+// there after the run is this run's: an unsigned one is deleted, a signed
+// one (perhaps sent already) set aside as "<stem>-semnat-anterior.pdf",
+// and the screen says so.
+void clear_earlier_pdf(const std::string& xml, int choice);
+inline constexpr char kSignedSetAside[] = "\nFisierul semnat anterior a fost pus deoparte: %s";
+// The name a signed PDF is set aside under.
+std::string set_aside_path(const std::string& xml);
+
+// After the run: "S-a creat fisierul" with the path shown when the choice's
+// PDF was made, else kNoPdfMade; true when it was made.
+bool announce_pdf(const std::string& shown_path, bool made);
+inline constexpr char kNoPdfMade[] = "\nValidatorul nu a creat fisierul %s.";
+
 // The signature settings: the payroll record aaAYuuuu.FFF of the payroll
 // folder (`semnatura` 0 once its 434 bytes are read; the caller then checks
 // it with signature_status), and the token password put on the clipboard

@@ -91,11 +91,13 @@ int runr21_after(const Launch& l, int status) {
 
 // ---- runr02: the declaration data editor ----
 
+// The editor's edition of 2024 to July 2025 is IDENTC25 (its record is the
+// one of 2024): 2024 starts it too.
 constexpr Rule kRunr02Rules[] = {
     year_above(2007, "IDENTKL8.EXE"), year_is(2010, "IDENTK10.EXE"), year_is(2011, "IDENTK11.EXE"),
     year_is(2012, "IDENTK12.EXE"),    year_above(2012, "IDENTC13.EXE"), year_above(2013, "IDENTC14.EXE"),
     year_above(2015, "IDENTC16.EXE"), year_above(2016, "IDENTC17.EXE"), year_above(2017, "IDENTC18.EXE"),
-    year_above(2023, "IDENTC24.EXE"), months(2025, 0, 7, "IDENTC25.EXE"), months(2025, 8, 99, "IDENTCZ5.EXE"),
+    year_above(2023, "IDENTC25.EXE"), months(2025, 0, 7, "IDENTC25.EXE"), months(2025, 8, 99, "IDENTCZ5.EXE"),
     year_above(2025, "IDENTC26.EXE"),
 };
 constexpr const char* kRunr02Models[3] = {"IDENTCL5.EXE", "IDENTCL7.EXE", "IDENTKL7.EXE"};

@@ -2,10 +2,13 @@
 #include "launchers/launcher.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/console.h"
 #include "platform/fileio.h"
+#include "platform/process.h"
 #include "records/file_names.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
@@ -31,7 +34,53 @@ void read_unit(const LauncherEdition& e, Launch& l) {
   if (cf > 1e10) fail_fast(kPersonalCode);
 }
 
+// A period whose program the table names but the program folder lacks
+// (an edition the suite does not build): said in words, with the periods
+// the installed programs serve, and nothing is started.
+constexpr char kNotInstalled[] = "\nPentru %02u/%04u programul %s nu este instalat; programele instalate acopera %s.";
+constexpr uint16_t kFirstYearLooked = 1990, kLastYearLooked = 2099;
+
+// "2024", "2024-2026", "08.2025-12.2026", "din 2024" (to the last year
+// looked at): one range of months.
+std::string range_text(unsigned from, unsigned to) {
+  auto month_text = [](unsigned at) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02u.%04u", at % 100, at / 100);
+    return std::string(t);
+  };
+  bool whole_from = from % 100 == 1, whole_to = to % 100 == 12;
+  std::string a = whole_from && whole_to ? std::to_string(from / 100) : month_text(from);
+  if (to / 100 == kLastYearLooked && whole_to) return "din " + a;
+  std::string b = whole_from && whole_to ? std::to_string(to / 100) : month_text(to);
+  return a == b ? a : a + "-" + b;
+}
+
 }  // namespace
+
+std::string covered_periods(const LauncherEdition& e) {
+  std::map<std::string, bool> installed;
+  std::string text;
+  unsigned from = 0, last = 0;
+  auto close = [&] {
+    if (from) text += (text.empty() ? "" : ", ") + range_text(from, last);
+    from = 0;
+  };
+  for (unsigned y = kFirstYearLooked; y <= kLastYearLooked; ++y)
+    for (unsigned m = 1; m <= 12; ++m) {
+      std::string name = choose_by_rules(e.rules, e.rule_count, {static_cast<uint16_t>(y), static_cast<uint8_t>(m)});
+      auto found = installed.find(name);
+      if (found == installed.end())
+        found = installed.emplace(name, !name.empty() && !plat::find_program(program_path(e, name)).empty()).first;
+      if (!found->second) {
+        close();
+        continue;
+      }
+      if (!from) from = y * 100 + m;
+      last = y * 100 + m;
+    }
+  close();
+  return text.empty() ? "nicio perioada" : text;
+}
 
 std::string choose_by_rules(const Rule* rules, size_t count, Period p) {
   const char* chosen = "";
@@ -62,6 +111,9 @@ void run_launcher(const LauncherEdition& e, int argc, char** argv) {
   // Every table names a program for every period; should one not, nothing
   // is started.
   if (l.program.empty()) plat::exit_program(0);
+  if (e.rule_count && plat::find_program(program_path(e, l.program)).empty())
+    fail_fast(kNotInstalled, static_cast<unsigned>(l.period.month), static_cast<unsigned>(l.period.year), l.program.c_str(),
+              covered_periods(e).c_str());
   int status = start_named(e, l, l.program);
   if (e.after) status = e.after(l, status);
   // The started program's end is the launcher's: one that did not do its

@@ -70,6 +70,10 @@ struct LauncherEdition {
   int (*after)(const Launch&, int status) = nullptr;
 };
 
+// The periods whose program under the edition's table is in the program
+// folder, in words ("din 2024", "2016-2019, din 08.2025"; "nicio perioada").
+std::string covered_periods(const LauncherEdition& e);
+
 // The command's program: the program folder, the name, ".EXE" where the
 // edition adds it.
 std::string program_path(const LauncherEdition& e, const std::string& name);

@@ -1,6 +1,7 @@
 #include "platform/clipboard.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/console.h"
@@ -145,6 +148,91 @@ void remember(int where, const char* file = "") {
   std::snprintf(p.file_path, sizeof p.file_path, "%s", file);
 }
 
+// The text to take off at the end, kept where a signal handler can read it
+// without allocating; a longer one is taken off whatever the file holds.
+struct Secret {
+  char text[256];
+  size_t length;
+  bool fits;
+};
+Secret g_secret;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction g_before[std::size(kEndingSignals)];
+
+// Empties the clipboard file when it holds the secret; only system calls,
+// so that a signal handler may run it.
+void clear_file_on_signal(const char* path) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char now[sizeof g_secret.text + 1];
+  size_t n = read_fully(fd, now, sizeof now);
+  ::close(fd);
+  if (g_secret.fits && (n != g_secret.length || std::memcmp(now, g_secret.text, n) != 0)) return;
+  fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+}
+
+// The desktop's clipboard emptied by its own programs, started without
+// allocating: wl-copy --clear, else xclip fed nothing.
+void clear_desktop_on_signal() {
+  pid_t pid = ::fork();
+  if (pid < 0) return;
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+    }
+    char* wl[] = {const_cast<char*>("wl-copy"), const_cast<char*>("--clear"), nullptr};
+    ::execvp(wl[0], wl);
+    char* xc[] = {const_cast<char*>("xclip"), const_cast<char*>("-selection"), const_cast<char*>("clipboard"),
+                  const_cast<char*>("-i"), nullptr};
+    ::execvp(xc[0], xc);
+    ::_exit(127);
+  }
+  int ws;
+  while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void on_ending_signal(int sig) {
+  Placed& p = placed();
+  switch (p.where) {
+    case Placed::file:
+      clear_file_on_signal(p.file_path);
+      break;
+    case Placed::desktop:
+      clear_desktop_on_signal();
+      break;
+    case Placed::terminal: {
+      static const char empty[] = "\x1b]52;c;\a";
+      write_fully(STDOUT_FILENO, empty, sizeof empty - 1);
+      break;
+    }
+    case Placed::nowhere:
+      break;
+  }
+  p.where = Placed::nowhere;
+  // The outputs a program leaves unfinished are put back, as the handler
+  // this one stands before would do.
+  rollback_outputs();
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] != sig) continue;
+    if (g_before[i].sa_handler != SIG_DFL && g_before[i].sa_handler != SIG_IGN) {
+      g_before[i].sa_handler(sig);
+      return;
+    }
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void clear_at_exit() {
+  Secret& s = g_secret;
+  clipboard_clear(std::string_view(s.text, s.length));
+}
+
 }  // namespace
 
 std::string clipboard_read() {
@@ -166,6 +254,28 @@ void clipboard_write(std::string_view text) {
   } else if (terminal_backend()) {
     write_terminal(text);
     remember(Placed::terminal);
+  }
+}
+
+void clipboard_clear_at_end(std::string_view text) {
+  Secret& s = g_secret;
+  s.fits = text.size() < sizeof s.text;
+  s.length = s.fits ? text.size() : 0;
+  std::memcpy(s.text, text.data(), s.length);
+  static bool guarded = false;
+  if (guarded) return;
+  guarded = true;
+  // The programs put a text there once their console has started (after
+  // the banner), so the console's handlers are in place: this one stands
+  // before them and runs them after.
+  std::atexit(clear_at_exit);
+  for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    struct sigaction mine{};
+    mine.sa_handler = on_ending_signal;
+    sigemptyset(&mine.sa_mask);
+    ::sigaction(kEndingSignals[i], nullptr, &g_before[i]);
+    // A signal the program ignores (started under nohup) stays ignored.
+    if (g_before[i].sa_handler != SIG_IGN) ::sigaction(kEndingSignals[i], &mine, nullptr);
   }
 }
 

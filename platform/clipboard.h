@@ -14,5 +14,12 @@ void clipboard_write(std::string_view text);
 // Empties the clipboard when it still holds text; the terminal's, which
 // cannot be read back, is emptied whatever it holds.
 void clipboard_clear(std::string_view text);
+// Takes `text` off the clipboard whenever the program ends: at exit, and on
+// Ctrl+C, SIGTERM, SIGHUP and SIGQUIT before the program ends by them (the
+// handler that was there runs after). At exit it is taken off only while
+// the clipboard still holds it; on a signal a clipboard file is checked
+// likewise, the desktop's is emptied whatever it holds. Called once the
+// console has started, whose own handlers then run after this one's.
+void clipboard_clear_at_end(std::string_view text);
 
 }  // namespace plat

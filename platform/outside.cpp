@@ -69,6 +69,11 @@ std::vector<std::string> outside_command(const std::string& system_name) {
   return {};
 }
 
+const char* outside_variable(const std::string& system_name) {
+  const OutsideProgram* p = entry(system_name);
+  return p ? p->env : nullptr;
+}
+
 std::vector<std::string> program_words(const std::string& sys_path) {
   size_t cut = sys_path.find_last_of("\\/:");
   std::string name = cut == std::string::npos ? sys_path : sys_path.substr(cut + 1);

@@ -18,6 +18,11 @@ std::vector<std::string> outside_command(const std::string& system_name);
 // table's command for that name when there is one, else the path itself.
 std::vector<std::string> program_words(const std::string& sys_path);
 
+// The environment variable that names the program behind a system name
+// (BROWSER, PDF_VIEWER, VWR ...), for messages about a missing one; null
+// when the name is not in the table.
+const char* outside_variable(const std::string& system_name);
+
 // The "properties" probe: whether the program behind a system name is found.
 bool outside_program_found(const std::string& system_name);
 

@@ -40,8 +40,25 @@ const vat_return_tail& DeclarationRecord::tail(unsigned m) const {
   return *reinterpret_cast<const vat_return_tail*>(at(edition_->month_offset(m) + edition_->tail_offset()));
 }
 
+const DeclarationEdition* declaration_edition_for(unsigned year, unsigned month) {
+  const uint32_t at = year * 100 + month;
+  for (const DeclarationEdition* e : kDeclarationEditions)
+    if (e->from <= at && at <= e->to) return e;
+  return nullptr;
+}
+
+const DeclarationEdition* declaration_edition_of_length(uint64_t length) {
+  for (const DeclarationEdition* e : kDeclarationEditions)
+    if (length == e->length()) return e;
+  return nullptr;
+}
+
 DeclarationRecord read_declaration(const char* folder, const char* name, const DeclarationEdition& edition) {
-  CheckedFile f = open_checked_records(folder, name, edition.length(), 0, true);
+  CheckedFile f = open_checked_records(folder, name, 1);
+  const DeclarationEdition* other = declaration_edition_of_length(f.count);
+  if (other && other != &edition)
+    fail_fast(kOtherEdition, name, other->served, static_cast<unsigned long>(f.count), edition.served);
+  if (f.count != edition.length()) refuse_damaged(name);
   DeclarationRecord r(edition);
   read_all(f.handle, r.data(), r.size());
   CLOSE(f.handle);
@@ -62,8 +79,7 @@ declaration_identification read_identification_any_edition(const char* folder, c
   CheckedFile f = open_checked_records(folder, name, 1);
   uint32_t len = f.count;
   CLOSE(f.handle);
-  if (len != decl_2026.length() && len != decl_aug_dec_2025.length() && len != decl_2024_jul_2025.length())
-    refuse_damaged(name);
+  if (!declaration_edition_of_length(len)) refuse_damaged(name);
   return read_declaration_identification(folder, name);
 }
 

@@ -172,6 +172,8 @@ struct DeclarationEdition {
   const char* period;
   uint8_t tva_rows;            // N
   const VatReturnTable* tva;   // the edition's `tva`, N rows
+  uint32_t from, to;           // the months it serves, year * 100 + month, both included
+  const char* served;          // the same in words, for messages
 
   // Size of a month block: 1438 + 8 N.
   constexpr uint32_t block_size() const { return kMonthHeadSize + 8u * tva_rows + kVatTailSize; }
@@ -183,9 +185,19 @@ struct DeclarationEdition {
   constexpr uint32_t tail_offset() const { return kMonthHeadSize + 8u * tva_rows; }
 };
 
-inline constexpr DeclarationEdition decl_2026{"2026", 53, &tva_2026};
-inline constexpr DeclarationEdition decl_aug_dec_2025{"August to December 2025", 63, &tva_aug_dec_2025};
-inline constexpr DeclarationEdition decl_2024_jul_2025{"2024 to July 2025", 54, &tva_2024_jul_2025};
+inline constexpr DeclarationEdition decl_2026{"2026", 53, &tva_2026, 202601, 999912, "2026"};
+inline constexpr DeclarationEdition decl_aug_dec_2025{"August to December 2025", 63, &tva_aug_dec_2025, 202508, 202512,
+                                                      "august-decembrie 2025"};
+inline constexpr DeclarationEdition decl_2024_jul_2025{"2024 to July 2025", 54, &tva_2024_jul_2025, 202401, 202507,
+                                                       "2024 - iulie 2025"};
+// Every edition, newest first.
+inline constexpr const DeclarationEdition* kDeclarationEditions[] = {&decl_2026, &decl_aug_dec_2025,
+                                                                    &decl_2024_jul_2025};
+
+// The edition that serves a month; null before 2024 (no edition serves it).
+const DeclarationEdition* declaration_edition_for(unsigned year, unsigned month);
+// The edition whose record has that length; null when none has.
+const DeclarationEdition* declaration_edition_of_length(uint64_t length);
 
 // The edition's arithmetic is the layout's.
 template <unsigned N>
@@ -233,8 +245,10 @@ class DeclarationRecord {
   std::vector<uint8_t> artdl_;
 };
 
-// Reads the whole record of the edition; a length other than the edition's
-// ends the program with "\nFisier %s corupt." naming `name`, the file kept.
+// Reads the whole record of the edition. A length of another edition ends
+// the program with kOtherEdition, naming the file and both editions; any
+// other length with "\nFisier %s corupt." naming `name`. The file is kept.
+inline constexpr char kOtherEdition[] = "\nFisier %s al editiei %s (%lu octeti): programul este al editiei %s.";
 DeclarationRecord read_declaration(const char* folder, const char* name, const DeclarationEdition& edition);
 // Reads only the identification part (`artdlv`): the file must hold at
 // least 332 bytes, else the same corruption message.

@@ -159,7 +159,7 @@ TEST(CompleteMonthly, EveryGenerationDemandsItsDeclarationData) {
       EXPECT_EQ(r.exit_code, own ? 0 : 1);
       EXPECT_EQ(harness::fs::exists(d406_dir(sb) / "406_0228.xml"), own) << r.last().text();
       if (!own) {
-        EXPECT_NE(r.last().text().find("Fisier 28XXDEMO.BAL corupt."), std::string::npos);
+        EXPECT_NE(r.last().text().find("Fisier 28XXDEMO.BAL al editiei " + std::string(data.edition->served)), std::string::npos);
       }
     }
   }

@@ -404,7 +404,7 @@ TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {
        "26DDDEMO.L02 absent."},
       {"a month that ends no quarter", "audflm02", 2, [](JournalUnit&, Sandbox&) {}, "Numai la trimestru"},
       {"declaration data of another generation", "audflbl2", 1, [](JournalUnit&, Sandbox&) {},
-       "Fisier 26XXDEMO.BAL corupt."},
+       "Fisier 26XXDEMO.BAL al editiei 2026"},
       {"a fiscal code that is no number", "audflcl2", 1,
        [](JournalUnit& j, Sandbox&) { j.unit.header.fiscal_code = std::nan(""); }, "Fisier ANTEDEMO.BAL corupt."},
   };

@@ -130,7 +130,7 @@ TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
       {"runr4061", 1, {.vat_period = 3}, "Firma nu face SAFT lunar"},
       {"runr426l", 1, {.vat_period = 0}, "Firma nu face SAFT lunar"},
       {"runr4061", 1, {.declaration_length = 22739}, "Fisier 26XXDEMO.BAL corupt."},
-      {"runr4062", 6, {.vat_period = 3}, "Fisier 26XXDEMO.BAL corupt."},
+      {"runr4062", 6, {.vat_period = 3}, "Fisier 26XXDEMO.BAL al editiei 2026 (22740 octeti): programul este al editiei"},
       {"runr426l", 1, {.header_length = 256}, "Fisier ANTEDEMO.BAL corupt (lg:256 # RCS:257)."},
   };
   for (const Case& c : cases) {

@@ -377,7 +377,7 @@ TEST(LedgerPieces, EmptyArchiveStillGivesAWholeQuarterlyDocument) {
   harness::Run r = sb.run_deliverable("audflblt", {"C", params(12, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 1) << r.last().text();
   // audflblt demands the 23700-byte record: this unit's is 22740 bytes.
-  EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL corupt."), std::string::npos);
+  EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL al editiei 2026 (22740 octeti)"), std::string::npos);
 
   v.edition = &decl_aug_dec_2025;
   lay_unit(sb, v);

@@ -582,7 +582,7 @@ TEST(Payments, RefusalsLeaveTheFileAsItWas) {
       {"Esc at the first field", "audflcl3", 1, [](Sandbox&) {}, kEsc, "SFARSIT PROGRAM"},
       {"Esc at the second field", "audflcl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEsc, "SFARSIT PROGRAM"},
       {"declaration data of another edition", "audflbl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEnter,
-       "Fisier 26XXDEMO.BAL corupt."},
+       "Fisier 26XXDEMO.BAL al editiei 2026"},
       {"register absent", "audflcl3", 1, [](Sandbox& sb) { fs::remove(register_path(sb, 1)); }, "",
        "26CBDEMO.L01 absent."},
       {"register of a broken length", "audflcl3", 1,

@@ -104,7 +104,7 @@ TEST(TaxTable, RefusalsLeaveTheFileAsItWas) {
       {"balances that add up past what the D406 holds", {{"444", 0, 6e15}, {"444", 0, 6e15}}, &decl_2024_jul_2025,
        "k", "Fisier 25AADEMO.BAL corupt."},
       {"declaration data of another generation", {{"444", 0, 5.00}}, &decl_aug_dec_2025, "k",
-       "Fisier 25XXDEMO.BAL corupt."},
+       "Fisier 25XXDEMO.BAL al editiei august-decembrie 2025"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // The declarations hub end to end: start-up, the menu, and the validation,
 // signing and viewing of declaration files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -69,6 +71,70 @@ TEST(Hub, SigningPassesThePasswordToTheValidatorAndNeverShowsIt) {
   EXPECT_EQ(lines_of(sb.root() / "pdf-viewer.txt"), std::vector<std::string>{signed_pdf.string()});
 }
 
+// Stopped while it waits at its menu (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT),
+// the hub takes the password off the clipboard before it ends.
+TEST(Hub, ThePasswordLeavesTheClipboardWhenTheHubIsStopped) {
+  rlimit no_core{0, 0}, before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_CORE, &before), 0);
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);  // SIGQUIT leaves no core file
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Sandbox sb;
+    HubUnit u;
+    u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "parola1234"};
+    lay_unit(sb, u);
+    fs::path clipboard = sb.root() / "clipboard";
+    sb.set_env("CLIPBOARD_FILE", clipboard.string());
+    harness::Started hub(sb, harness::bin_dir() / "dchubk26", {"x", params(3)});
+    hub.wait_for_key(1);
+    EXPECT_EQ(harness::read_file(clipboard), "parola1234");
+    const int pid = hub.program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, sig), 0);
+    hub.finish();
+    EXPECT_EQ(harness::read_file(clipboard), "");
+  }
+  ::setrlimit(RLIMIT_CORE, &before);
+}
+
+// A signing run announces and offers only the signed PDF it made: the one
+// of an earlier run is set aside first (and the screen says so), and a run
+// whose validator made none says so and offers nothing.
+TEST(Hub, ASigningRunThatMadeNothingSaysSoAndOffersNoEarlierPdf) {
+  struct Case {
+    const char* what;
+    bool stand_in;     // the stand-in on a D406 it refuses; else a validator that writes nothing
+    const char* keys;  // P, signing (Enter), a key after the errors, 0
+  } const cases[] = {
+      {"validator writes nothing", false, "P\r0"},
+      {"validator refuses the file", true, "P\rk0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    HubUnit u;
+    u.payroll = builders::PayrollUnitValues{.fiscal_code = "12345674", .token_type = 3, .token_password = "abcd"};
+    lay_unit(sb, u);
+    std::string text = valid_d406();
+    text.replace(text.find("<SoftwareVersion>"), 0, "<Bogus>1</Bogus>");
+    d406(sb, text);
+    fs::path mute = sb.root() / "mute-validator";
+    write_script(mute, "exit 1\n");
+    sb.set_env("VALIDATOR", c.stand_in ? (harness::bin_dir() / "validator").string() : mute.string());
+    sb.set_env("PDF_VIEWER", recorder(sb, "pdf-viewer").string());
+    harness::write_file(xml_dir(sb) / "406_0326-semnat.pdf", "signed earlier");
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(shown(r, "Fisierul semnat anterior a fost pus deoparte:")) << r.last().text();
+    EXPECT_EQ(harness::read_file(xml_dir(sb) / "406_0326-semnat-anterior.pdf"), "signed earlier");
+    EXPECT_FALSE(fs::exists(xml_dir(sb) / "406_0326-semnat.pdf"));
+    EXPECT_TRUE(shown(r, "Validatorul nu a creat fisierul C:\\XML\\12345674\\406_0326-semnat.pdf.")) << r.last().text();
+    EXPECT_FALSE(shown(r, "S-a creat fisierul"));
+    EXPECT_FALSE(shown(r, "Lansati Adobe"));
+    EXPECT_FALSE(fs::exists(sb.root() / "pdf-viewer.txt"));
+  }
+}
+
 TEST(Hub, AShortPasswordStaysOffTheClipboard) {
   Sandbox sb;
   HubUnit u;
@@ -99,7 +165,8 @@ TEST(Hub, AnInvalidD406GetsNoPdfAndItsErrorsShowInTheErrorFile) {
   EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)"));
   EXPECT_TRUE(shown(r, "E: Bogus"));
   // Option 6 shows the error file in the viewer, viewer mode first.
-  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\1\\1.err"}));
+  // (the file as this machine names it: the viewer opens it)
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", (scratch(sb) / "1.err").string()}));
 }
 
 // The validator's verdict on the screen before the menu returns: the count
@@ -228,9 +295,9 @@ TEST(Hub, OptionKShowsTheNewestXml) {
   fs::last_write_time(xml_dir(sb) / "406_0326.pdf", now + std::chrono::hours(1));
   fs::path viewer = recorder(sb, "viewer");
   sb.set_env("VWR", viewer.string());
-  sb.set_env("BROWSER", "true");  // K needs the browser
+  // K needs no browser; the viewer gets the file as this machine names it.
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "K0");
-  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\xml\\12345674\\100_0326.xml"}));
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", (xml_dir(sb) / "100_0326.xml").string()}));
 }
 
 TEST(Hub, TheMenuFollowsWhatWasFound) {
@@ -278,17 +345,55 @@ TEST(Hub, TheMenuFollowsWhatWasFound) {
   }
 }
 
-TEST(Hub, RefusedKeysLeaveThePromptAndLowerCaseLettersActAsCapitals) {
+// Without a browser and a PDF reader the options that need neither run (C,
+// K, L, N validate and view); those that open a form or a page are refused
+// naming the variable that chooses the program they need; H never runs.
+TEST(Hub, RefusedKeysSayWhyAndLowerCaseLettersActAsCapitals) {
   Sandbox sb;
   lay_unit(sb);  // no browser, no PDF reader
-  // C and K need the browser, L the reader too, H never: each refused.
-  // Then 2 (the menu again), lower-case o (the F4109, left at once with
+  // C and L (a key after "Nu exista"), K, N (left with a key), D, 7 and H,
+  // then 2 (the menu again), lower-case o (the F4109, left at once with
   // Esc), Esc.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "CKLH2o\x1b\x1b");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "C L KNx D7H2o\x1b\x1b");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-  EXPECT_FALSE(shown(r, "Nu exista fisierul"));
+  EXPECT_TRUE(shown(r, "Nu exista fisierul C:\\XML\\12345674\\392_2026.xml"));
+  EXPECT_TRUE(shown(r, "Nu exista fisierul C:\\XML\\12345674\\205_2026.xml"));
+  EXPECT_TRUE(shown(r, "Disc cu fisierele casei (A-Z):"));
+  // (the program's path follows, as far as the status line goes)
+  EXPECT_TRUE(harness::noted(r, "Optiunea D: Nu gasesc programul din PDF_VIEWER (/"));
+  EXPECT_TRUE(harness::noted(r, "Optiunea 7: Nu gasesc programul din BROWSER (/"));
+  EXPECT_TRUE(harness::noted(r, "Alegere necunoscuta"));
   EXPECT_TRUE(shown(r, "Numarul   de identificare al casei de marcat care n-a lucrat sau END:"));
   EXPECT_FALSE(shown(r, "Alt numar"));
+}
+
+// A missing outside program is named by the variable that chooses it, and
+// the viewer is not started on a file that is not there.
+TEST(Hub, AMissingOutsideProgramIsNamedByItsVariable) {
+  struct Case {
+    const char* what;
+    const char* variable;  // set to a program that is not there
+    bool error_file;       // C:\1\1.err present
+    const char* keys;
+    std::string shown;
+  } const cases[] = {
+      {"validator", "VALIDATOR", false, "0", "Nu gasesc programul din VALIDATOR ("},
+      {"viewer", "VWR", true, "60", "Nu gasesc programul din VWR ("},
+      {"no error file", nullptr, false, "60", "Nu exista fisierul C:\\1\\1.err"},
+      {"PDF reader of option 5", nullptr, false, "510", "Nu gasesc programul din PDF_VIEWER ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_unit(sb);
+    if (c.variable) sb.set_env(c.variable, (sb.root() / "not-there").string());
+    if (c.error_file) harness::write_file(scratch(sb) / "1.err", "ok");
+    fs::path dir = harness::lay_programs(sb, "dchubk26", {});
+    harness::write_file(dir / "10126.PDF", "101");
+    fs::copy_file(harness::bin_dir() / "validator", dir / "validator");
+    harness::Run r = sb.run(dir / "dchubk26", {"x", params(3)}, c.keys);
+    EXPECT_TRUE(shown(r, c.shown)) << r.last().text();
+  }
 }
 
 TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
@@ -306,13 +411,24 @@ TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
     lay_unit(sb, u);
     harness::Run ok = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "0");
     EXPECT_TRUE(shown(ok, "Optiune (0,1,3,4,5,6"));
-    // Another edition's record is refused.
+    // Another edition's record is refused naming the edition it belongs
+    // to; a length of no edition is damaged.
     HubUnit other = u;
     other.edition = c.edition == &decl_2026 ? &decl_2024_jul_2025 : &decl_2026;
     lay_unit(sb, other);
     harness::Run bad = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    EXPECT_EQ(bad.exit_code, 1);
     std::string name = std::to_string(c.year % 100) + "XXDEMO.BAL";
-    EXPECT_TRUE(shown(bad, "Fisier " + name + " corupt.")) << bad.last().text();
+    std::string text = bad.last().text();
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';
+    char want[160];
+    std::snprintf(want, sizeof want, "Fisier %s al editiei %s (%u octeti): programul este al editiei %s.", name.c_str(),
+                  other.edition->served, other.edition->length(), c.edition->served);
+    EXPECT_NE(text.find(want), std::string::npos) << bad.last().text();
+    fs::resize_file(unit_dir(sb) / name, c.edition->length() - 1);
+    harness::Run damaged = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    EXPECT_TRUE(shown(damaged, "Fisier " + name + " corupt.")) << damaged.last().text();
   }
 }
 

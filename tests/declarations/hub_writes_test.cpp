@@ -3,6 +3,7 @@
 // the blank forms and pages, and the A4200 cash-register files of option N.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -372,7 +373,7 @@ TEST(HubWrites, TheD300FormOfAQuarterlyUnitGetsItsDataFile) {
   EXPECT_NE(text.find("    <tipDecont>T</tipDecont>\r\n"), std::string::npos);
   EXPECT_EQ(element_texts(text, "nr_evid"), std::vector<std::string>{"10302010626250726000043"});
   EXPECT_EQ(element_texts(text, "den")[0], "A&B \xC5\x9ETEFAN SRL");
-  EXPECT_EQ(element_texts(text, "nrCrt").size(), 56u);
+  EXPECT_EQ(element_texts(text, "nrCrt").size(), 53u);  // the D300 rows of 2026
   EXPECT_NE(text.find("   <r39>\r\n    <nrCrt>39</nrCrt>\r\n     <c2/>\r\n     <c3>0</c3>\r\n"), std::string::npos);
   fs::path working = xml_dir(sb) / "300_052026.PDF";
   EXPECT_EQ(harness::read_file(working), blank);
@@ -385,6 +386,63 @@ TEST(HubWrites, TheD300FormOfAQuarterlyUnitGetsItsDataFile) {
   EXPECT_TRUE(shown(again, "Stergeti datele deja introduse (Da,Nu):NU"));
   EXPECT_EQ(harness::read_file(working), "filled");
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0526_import.XML"));
+}
+
+// The child element's text within the block of a row of the 300 data
+// file ("   <r20_1>" ... "   </r20_1>"); empty for an empty element.
+std::string row_value(const std::string& text, const std::string& tag, const std::string& child) {
+  size_t from = text.find("   <" + tag + ">\r\n"), to = text.find("   </" + tag + ">", from);
+  if (from == std::string::npos || to == std::string::npos) return "missing";
+  std::string block = text.substr(from, to - from);
+  size_t open = block.find("<" + child + ">");
+  if (open == std::string::npos) return "";
+  open += child.size() + 2;
+  return block.substr(open, block.find("</" + child + ">", open) - open);
+}
+
+// The data file of the PDF form 300 carries, row by row, the figures of the
+// D300 that option 1 writes for the same month.
+TEST(HubWrites, TheD300FormsDataFileCarriesTheD300sRows) {
+  Sandbox sb;
+  HubUnit u;
+  builders::DeclarationMonth m;
+  m.month = 3;
+  m.vat_rows = {{"9", 1000, 210}, {"5_1", 300, 63}, {"22", 500, 105}, {"14", 70, 0}};
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  fs::path dir = program_folder(sb);
+  harness::write_file(dir / "D30024.PDF", "blank");
+  // 1: the D300 with its PDF (NU to the reader); 5, form 4; 0.
+  harness::Run r = sb.run(dir / "dchubk26", {"x", params(3)}, "1DA2NU540");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::map<std::string, std::string> d300 = root_attributes(harness::read_file(xml_dir(sb) / "300_0326.xml"));
+  ASSERT_FALSE(d300.empty());
+  std::string data = harness::read_file(xml_dir(sb) / "300_0326_import.XML");
+  ASSERT_TRUE(well_formed(data)) << data;
+  // Worked by hand: row 9 (form row 9), 5.1 (5.1), 22 (form row 24), 14.
+  EXPECT_EQ(row_value(data, "r9", "c2"), "1000");
+  EXPECT_EQ(row_value(data, "r9", "c3"), "210");
+  EXPECT_EQ(row_value(data, "r5_1", "c2"), "300");
+  EXPECT_EQ(row_value(data, "r5_1", "c3"), "63");
+  EXPECT_EQ(row_value(data, "r24", "c2"), "500");
+  EXPECT_EQ(row_value(data, "r24", "c3"), "105");
+  EXPECT_EQ(row_value(data, "r14", "c2"), "70");
+  EXPECT_EQ(row_value(data, "r14", "c3"), "");
+  EXPECT_EQ(element_texts(data, "totalPlata_A"), std::vector<std::string>{d300["totalPlata_A"]});
+  // Every row, against the D300's attributes (an empty element is 0).
+  const VatReturnTable& t = *decl_2026.tva;
+  EXPECT_EQ(element_texts(data, "nrCrt").size(), t.count);
+  for (unsigned i = 0; i < t.count; ++i) {
+    const VatReturnRow& row = t.rows[i];
+    SCOPED_TRACE(row.form_row);
+    std::string tag = "r" + std::string(row.form_row);
+    std::replace(tag.begin(), tag.end(), '.', '_');
+    auto as_number = [](const std::string& v) { return v.empty() ? std::string("0") : v; };
+    std::string base = d300.count(std::string("R") + row.code + "_1") ? d300[std::string("R") + row.code + "_1"] : "0";
+    std::string vat = d300.count(std::string("R") + row.code + "_2") ? d300[std::string("R") + row.code + "_2"] : "0";
+    EXPECT_EQ(as_number(row_value(data, tag, "c2")), base);
+    EXPECT_EQ(as_number(row_value(data, tag, "c3")), vat);
+  }
 }
 
 TEST(HubWrites, TheFormsOf100And700ImportTheUnitsData) {
@@ -526,6 +584,73 @@ TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBeside
   harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne22\r0");
   EXPECT_FALSE(fs::exists(sb.drive('C') / "0" / (copy + "-semnat.pdf")));
   EXPECT_EQ(harness::read_file(sb.drive('C') / "0" / "keep.txt"), "mine");
+}
+
+// A name read from the drive is a name: one holding '\\' (which would lead
+// out of the drive) or a line end (which would split the hub's list of its
+// copies) is shown, left out and never copied; the list holds whole names
+// only, and the next run deletes nothing but what the hub made.
+TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
+  Sandbox sb;
+  lay_unit(sb);
+  record_validator(sb);
+  fs::path e = sb.root() / "drive_e";
+  sb.set_env("DRIVE_E", e.string());
+  const std::string a4200 = signed_report("<a4200 xmlns=\"mfp:anaf:dgti:a4200:declaratie:v1\"/>");
+  // E:\x\..\..\outside.p7s would be the sandbox's outside.p7s.
+  fs::create_directories(e / "x");
+  harness::write_file(e / "x\\..\\..\\outside.p7s", a4200);
+  harness::write_file(sb.root() / "outside.p7s", a4200);
+  harness::write_file(sb.root() / "other.p7m", "outside the drive");
+  fs::path folder = e / "casa";
+  harness::write_file(folder / "z_lunar.p7s", a4200);
+  harness::write_file(folder / "a\nb.p7s", "<bon/>");
+  fs::path c0 = sb.drive('C') / "0";
+  harness::write_file(c0 / "b.p7s", "mine");
+
+  // N, drive e, a key after the note, entry 1, a key after the note of the
+  // folder's copies, validation with PDF, 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k20");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  // (a long note goes on as the next line, broken between words)
+  EXPECT_TRUE(shown(r, "Sarit peste \"E:\\x\\..\\..\\outside.p7s\": numele contine \\, /"));
+  EXPECT_TRUE(shown(r, "Sarit peste \"E:\\casa\\a?b.p7s\": numele contine \\, / sau un caracter de control."));
+  EXPECT_TRUE(shown(r, "Numar fisier centralizator (Z lunar) (0-1):1"));
+  std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+  ASSERT_EQ(args.size(), 7u);
+  EXPECT_EQ(args[2].rfind((c0 / "x").string(), 0), 0u) << args[2];
+  // Nothing outside the drive was read, copied or written.
+  std::vector<std::string> beside_outside;
+  for (const auto& f : fs::directory_iterator(sb.root()))
+    if (f.is_regular_file()) beside_outside.push_back(f.path().filename().string());
+  std::sort(beside_outside.begin(), beside_outside.end());
+  for (const std::string& n : beside_outside) EXPECT_EQ(n.find(".pdf"), std::string::npos) << n;
+  EXPECT_FALSE(fs::exists(c0 / "other.p7m"));
+  EXPECT_FALSE(fs::exists(c0 / "a\nb.p7s"));
+  // The list: one whole name a line, each the hub's.
+  for (const std::string& n : lines_of(c0 / "HUBA4200.LST")) {
+    EXPECT_EQ(n.find_first_of("\\/\r"), std::string::npos) << n;
+    EXPECT_NE(n, "b.p7s");
+  }
+  EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
+
+  // The next choice deletes what the hub made, and only that.
+  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k20");
+  EXPECT_EQ(again.exit_code, 0) << again.stderr_text << again.last().text();
+  EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
+  EXPECT_TRUE(fs::exists(folder / "a\nb.p7s"));
+  EXPECT_EQ(harness::read_file(sb.root() / "outside.p7s"), a4200);
+
+  // A file of the scratch folder that is not the hub's, under the chosen
+  // report's name, is neither written over nor renamed: nothing is validated.
+  harness::write_file(c0 / "z_lunar.p7s", "mine too");
+  fs::remove(sb.root() / "validator_args.txt");
+  harness::Run in_the_way = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1kk0");
+  EXPECT_EQ(in_the_way.exit_code, 0) << in_the_way.last().text();
+  EXPECT_TRUE(shown(in_the_way, "Nu scriu peste C:\\0\\z_lunar.p7s:")) << in_the_way.last().text();
+  EXPECT_EQ(harness::read_file(c0 / "z_lunar.p7s"), "mine too");
+  EXPECT_FALSE(fs::exists(sb.root() / "validator_args.txt"));
+  for (const std::string& n : lines_of(c0 / "HUBA4200.LST")) EXPECT_NE(n, "z_lunar.p7s");
 }
 
 TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {

@@ -40,7 +40,7 @@ const RuleCase kRuleCases[] = {
     {"runr21", &kRunr21, 2011, 1, "VTXBVA.EXE"},   {"runr21", &kRunr21, 2020, 9, "VTXBVA20.EXE"},
     {"runr21", &kRunr21, 2024, 10, "VTXBVA24.EXE"}, {"runr21", &kRunr21, 2025, 7, "VTXBVA24.EXE"},
     {"runr21", &kRunr21, 2025, 8, "VTXBVA25.EXE"}, {"runr21", &kRunr21, 2026, 1, "VTXBVA26.EXE"},
-    {"runr02", &kRunr02, 2025, 7, "IDENTC25.EXE"}, {"runr02", &kRunr02, 2025, 8, "IDENTCZ5.EXE"},
+    {"runr02", &kRunr02, 2025, 7, "IDENTC25.EXE"}, {"runr02", &kRunr02, 2024, 3, "IDENTC25.EXE"}, {"runr02", &kRunr02, 2025, 8, "IDENTCZ5.EXE"},
     {"runr02", &kRunr02, 2026, 1, "IDENTC26.EXE"}, {"runr02", &kRunr02, 2010, 5, "IDENTK10.EXE"},
     {"runr02", &kRunr02, 2007, 6, ""},             {"runr02", &kRunr02, 2014, 1, "IDENTC14.EXE"},
     {"runr09", &kRunr09, 2005, 6, "FSRH2005"},     {"runr09", &kRunr09, 2007, 6, "FSRH2007"},
@@ -197,7 +197,9 @@ TEST(Launchers, AMissingProgramIsReportedAndTheLauncherEndsWith1) {
   fs::path dir = lay_programs(sb, "runr34", {});
   harness::Run r = sb.run(dir / "runr34", {"X", params(3, 2026)});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.last().text().find("DCHUBK26.EXE' is not recognized"), std::string::npos) << r.last().text();
+  EXPECT_NE(r.last().text().find("Pentru 03/2026 programul DCHUBK26.EXE nu este instalat; programele instalate"),
+            std::string::npos)
+      << r.last().text();
 }
 
 TEST(Launchers, AUnitHeaderOfAnotherLengthIsCorruptAndNothingStarts) {
@@ -258,6 +260,40 @@ TEST(Launchers, runr02_AsksTheModelBeforeMay2007) {
     fs::path dir = lay_programs(sb, "runr02", {"identcl5", "identcl7", "identkl7"});
     harness::Run r = sb.run(dir / "runr02", {"X", params(3, 2007)}, c.keys);
     EXPECT_EQ(logged(sb), std::string(c.want) + " X " + params(3, 2007) + "\n") << r.last().text();
+  }
+}
+
+// The suite builds the editor's editions of 2024 on: 2024 starts the
+// edition of 2024 to July 2025 (IDENTC25); a period whose edition is not
+// there is refused in words naming the periods the installed editions
+// serve, and nothing starts.
+TEST(Launchers, runr02_StartsTheEditionOfItsPeriodOrSaysWhichPeriodsAreServed) {
+  const struct {
+    int year, month;
+    const char* started;  // "" nothing
+    const char* shown;
+  } cases[] = {
+      {2024, 3, "identc25", ""},
+      {2025, 1, "identc25", ""},
+      {2025, 9, "identcz5", ""},
+      {2027, 1, "identc26", ""},
+      {2023, 12, "", "Pentru 12/2023 programul IDENTC18.EXE nu este instalat; programele instalate acopera din 2024."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.year));
+    Sandbox sb;
+    fs::path dir = lay_programs(sb, "runr02", {"identc25", "identcz5", "identc26"});
+    harness::Run r = sb.run(dir / "runr02", {"X", params(c.month, c.year)}, "");
+    if (*c.started) {
+      EXPECT_EQ(logged(sb), std::string(c.started) + " X " + params(c.month, c.year) + "\n") << r.last().text();
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(logged(sb), "");
+    std::string text = r.last().text();
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';
+    EXPECT_NE(text.find(c.shown), std::string::npos) << r.last().text();
   }
 }
 

@@ -170,15 +170,22 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
   }
 }
 
-TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8) {
-  start_probe("Parol\xC7 \xB5", "clipb " + kParams);  // "Parolă Á" in code page 852
-  ASSERT_TRUE(eventually([&] { return shows("copied"); })) << pane(false);
-  EXPECT_EQ(tmux("show-buffer"), "Parol\xC4\x83 \xC3\x81");
-  keys({"x"});
-  expect_restored();
-  // Taken off the clipboard as the program ended: an empty text.
-  std::string out = read_file(sb_.root() / "out.bin");
-  EXPECT_NE(out.rfind("\x1b]52;c;\a"), std::string::npos);
+// Taken off the clipboard as the program ends, by its last key or by
+// Ctrl+C: an empty text, and the terminal restored.
+TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8AndLeavesAtTheEnd) {
+  for (const char* end : {"x", "C-c"}) {
+    SCOPED_TRACE(end);
+    TearDown();
+    fs::remove(sb_.root() / "pid");
+    fs::remove(sb_.root() / "stty.txt");
+    start_probe("Parol\xC7 \xB5", "clipb " + kParams);  // "Parolă Á" in code page 852
+    ASSERT_TRUE(eventually([&] { return shows("copied"); })) << pane(false);
+    EXPECT_EQ(tmux("show-buffer"), "Parol\xC4\x83 \xC3\x81");
+    keys({end});
+    expect_restored();
+    std::string out = read_file(sb_.root() / "out.bin");
+    EXPECT_NE(out.rfind("\x1b]52;c;\a"), std::string::npos);
+  }
 }
 
 TEST_F(Terminal, OutputShowsWhileTheProgramWorks) {

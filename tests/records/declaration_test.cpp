@@ -102,7 +102,7 @@ TEST(Declaration, ProbeReadsItsOwnEditionAndRefusesTheOthersKeepingTheFile) {
         EXPECT_EQ(r.last().row(20), "declaration=" + std::to_string(written.length) + " name=[GAMA CONSTRUCT SRL" +
                                         std::string(20, ' ') + "]");
       } else {
-        EXPECT_EQ(r.last().row(2), "Fisier 26XX0001.BAL corupt.");
+        EXPECT_EQ(r.last().row(2).rfind("Fisier 26XX0001.BAL al editiei " + std::string(written.e.served), 0), 0u) << r.last().text();
         EXPECT_EQ(r.last().text().find("declaration="), std::string::npos);
       }
       EXPECT_EQ(builders::fs::file_size(f), written.length);

@@ -263,6 +263,56 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
   }
 }
 
+// mksample lays the declaration record of the edition that serves the
+// unit's year and last month, and that period's editor and hub open it:
+// the editor keeps no copy of another edition's record, the hub shows its
+// menu.
+TEST(SampleUnit, EachEditionOfTheEditorAndTheHubOpensTheSampleOfItsYear) {
+  const struct {
+    int year, months;  // the unit's: January to `months`
+    int month;         // the month the programs run for
+    const char* editor;
+    const char* hub;
+    uint64_t length;  // the edition's record
+  } cases[] = {
+      {2024, 3, 3, "identc25", "dchubk24", 22836},
+      {2025, 3, 1, "identc25", "dchubk24", 22836},
+      {2025, 9, 9, "identcz5", "dchubk25", 23700},
+      {2026, 3, 3, "identc26", "dchubk26", 22740},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.year));
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::copy(source_dir() / "examples" / "sample", examples);
+    std::string ini = read_file(examples / "unit.ini");
+    ini.replace(ini.find("year = 2026"), 11, "year = " + std::to_string(c.year));
+    ini.replace(ini.find("months = 3"), 10, "months = " + std::to_string(c.months));
+    write_file(examples / "unit.ini", ini);
+    fs::path unit = sb.root() / "unit";
+    ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
+    char yy[8];
+    std::snprintf(yy, sizeof yy, "%02d", c.year % 100);
+    fs::path record = unit / "GLX70" / "DEMO" / (std::string(yy) + "XXDEMO.BAL");
+    EXPECT_EQ(fs::file_size(record), c.length);
+
+    sb.set_env("DRIVE_C", unit.string());
+    sb.set_env("JAVA", (sb.root() / "no-java").string());
+    char params[40];
+    std::snprintf(params, sizeof params, "DEMO%02d%s001C:\\GLX70\\DEMO\\", c.month, yy);
+    harness::Run hub = sb.run(bin_dir() / c.hub, {"x", params}, "0");
+    EXPECT_EQ(hub.exit_code, 0) << hub.last().text();
+    EXPECT_NE(hub.last().text().find("Optiune (0,1,3,4,5,6"), std::string::npos) << hub.last().text();
+    harness::Run editor = sb.run(bin_dir() / c.editor, {"x", params}, "");
+    EXPECT_NE(editor.last().text().find("DATE DE IDENTIFICARE A PLATITORULUI"), std::string::npos)
+        << editor.last().text();
+    for (const auto& e : fs::directory_iterator(record.parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(record.filename().string() + "."), std::string::npos)
+          << e.path();  // no copy of a record of another edition kept
+    EXPECT_EQ(fs::file_size(record), c.length);
+  }
+}
+
 // ADMIN.BAL, the B900 program's list of administrative units: made from a
 // table in its order, a unit without a fiscal code left out; a wrong row
 // is refused naming its line, and nothing is written then.

@@ -21,6 +21,7 @@
 #include "statements/annual/record_head.h"
 #include "toolkit/files.h"
 #include "toolkit/globals.h"
+#include "tools/sampleunit/text_tables.h"
 
 namespace sample {
 
@@ -152,7 +153,13 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
       month.vat_rows.push_back({r.code, static_cast<int32_t>(r.base), static_cast<int32_t>(r.vat)});
     dv.months.push_back(month);
   }
-  write_declaration(gl.c_str(), name(nume_decl), builders::make_declaration(decl_2026, dv));
+  // The record of the edition that serves the unit's last month, so that
+  // the editor and the hub of that period open it.
+  const DeclarationEdition* edition = declaration_edition_for(static_cast<unsigned>(f.year), static_cast<unsigned>(f.months));
+  if (!edition)
+    throw InputError("unit.ini: no edition of the declaration record serves " + std::to_string(f.months) + "/" +
+                     std::to_string(f.year) + " (the editions serve 2024 on)");
+  write_declaration(gl.c_str(), name(nume_decl), builders::make_declaration(*edition, dv));
 
   write_account_archive(gl.c_str(), name(nume_arh), b.archive);
   // The unit's own chart (code 00, the header's): every account of the
