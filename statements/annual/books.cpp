@@ -3,6 +3,7 @@
 // whole lei, and the equalities checked before a declaration is written.
 #include "statements/annual/books.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
@@ -143,8 +145,27 @@ bool confirm_equalities(std::span<const FormEquality> equalities, const CellValu
   if (broken.empty()) return true;
   cprintf("\nFormularele nu sunt in echilibru:");
   for (const std::string& line : broken) cprintf("\n%s", line.c_str());
-  cprintf("\nEsc renunta la declaratie, alta tasta o scrie asa:");
-  return MYgetch() != 27;
+  // Only a typed "Da" writes it: Enter, Esc and "Nu" stop, and any other
+  // answer is refused, so no stray key files a statement that disagrees
+  // with itself.
+  cprintf("%s", kWriteAnyway);
+  const int x = wherex(), y = wherey();
+  StatusLine note;
+  for (;;) {
+    gotoxy(x, y);
+    cprintf("Nu");
+    gotoxy(x, y);
+    char answer[4] = "";
+    const int r = read_choice(2, answer);
+    if (r == 79 || r == 13) break;  // Esc, Enter
+    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
+    if (r == 0 && a == 'D' && b == 'A') return true;
+    if (r == 0 && a == 'N' && b == 'U') break;
+    note.refuse(kAnswerDaNu);
+  }
+  cprintf("%s", kNotWritten);
+  return false;
 }
 
 }  // namespace annual

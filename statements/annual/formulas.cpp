@@ -286,10 +286,13 @@ const SlotFormula kMicroF10[] = {
     { 50, "+C 1017"},
 };
 
-// Micro-entities, F20.
+// Micro-entities, F20. Other revenues (slot 3) take 711 through the
+// closing notes 711/121 alone (the stock variation, added by the import):
+// its debit turnover holds those closings and the stock decreases, so it
+// is not in the table.
 const SlotFormula kMicroF20[] = {
     {  1, "+ 701, 702, 703, 704, 705, 706, 707, 708; - 709"},
-    {  3, "+ 711, 712, 721, 722, 725, 741, 751, 755, 758, 761, 762, 764, 765, 766, 767, 768, 7815"},
+    {  3, "+ 712, 721, 722, 725, 741, 751, 755, 758, 761, 762, 764, 765, 766, 767, 768, 7815"},
     {  4, "+ 601, 602; - 609"},
     {  5, "+ 641, 642, 643, 644, 645, 646"},
     {  6, "+ 654, 681, 686; - 754, 7812, 7813, 7814, 7818, 786"},

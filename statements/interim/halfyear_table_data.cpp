@@ -1039,7 +1039,7 @@ const HalfYearCntLine kFsshCnt[471] = {
     {1012, 2, 30, 152},
 };
 
-const HalfYearCntLine kFsmhOwnCnt[263] = {
+const HalfYearCntLine kFsmhOwnCnt[262] = {
     {701, 1, 20, 1},
     {702, 1, 20, 1},
     {703, 1, 20, 1},
@@ -1050,7 +1050,6 @@ const HalfYearCntLine kFsmhOwnCnt[263] = {
     {708, 1, 20, 1},
     {741, 1, 20, 1},
     {709, -1, 20, 1},
-    {711, 1, 20, 2},
     {712, 1, 20, 2},
     {721, 1, 20, 2},
     {722, 1, 20, 2},

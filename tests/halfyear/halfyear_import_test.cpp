@@ -183,7 +183,7 @@ TEST_F(HalfYearImport, MicroEditionAssignsTheClosingNotesOnce) {
   EXPECT_EQ(art.get(F30, 166, 1), 800);
   EXPECT_EQ(art.get(F30, 167, 1), 0);
   EXPECT_EQ(art.get(F30, 175, 1), 800);
-  EXPECT_EQ(art.get(F20, 2, 1), 800);  // other revenues: 711's turnover
+  EXPECT_EQ(art.get(F20, 2, 1), 800);  // other revenues: the closing notes
   EXPECT_EQ(art.get(F20, 8, 1), 800);
   EXPECT_EQ(art.get(F30, 1, 0), 1);
   EXPECT_EQ(art.get(F10, 10, 1), 100);

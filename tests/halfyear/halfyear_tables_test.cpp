@@ -69,7 +69,7 @@ TEST(HalfYearTables, EveryImportTargetIsARowWithACell) {
     }
   }
   EXPECT_EQ(halfyear_cnt(false).size(), 471u);
-  EXPECT_EQ(halfyear_cnt(true).size(), 451u);
+  EXPECT_EQ(halfyear_cnt(true).size(), 450u);  // 711 leaves other revenues
 }
 
 TEST(HalfYearTables, RowsTheOtherPartsNameByCode) {

@@ -433,23 +433,36 @@ TEST(AnnualImport, fssy2025_ClosedBooksGiveStatementsThatAgreeWithThemselves) {
 }
 
 // Not closed: the import says what it leaves out, and the declaration is
-// not written before the broken equalities are named (Esc stops it; the
-// Enter before it answers the size warning of these small amounts).
-TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaits) {
-  Sandbox sb;
-  lay_unit(sb, 2025);
-  lay_books(sb, false);
-  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "1\r4\r\x1b" "0");
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-  EXPECT_TRUE(screens_hold(r, "Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold."));
-  // The expenses are taken by their debit turnover: the import leaves out
-  // the revenue and the result only.
-  EXPECT_TRUE(screens_hold(r, "Raman in afara: venituri 501 lei, rezultat 200 lei."));
-  EXPECT_TRUE(screens_hold(r, "Cheltuielile (301 lei) se preiau din rulajul debitor."));
-  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200"));
-  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301"));
-  EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));
-  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+// not written before the broken equalities are named; only a typed "Da"
+// writes it then (the Enter before the answer answers the size warning of
+// these small amounts): Esc, Enter, "Nu" and any other answer do not.
+TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaitsForDa) {
+  struct Case {
+    const char* answer;
+    bool written;
+  } const cases[] = {{"\x1b", false}, {"\r", false}, {"NU", false}, {"qq\x1b", false}, {"DA", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    lay_books(sb, false);
+    sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+    harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, std::string("1\r4\r") + c.answer + "0");
+    EXPECT_TRUE(screens_hold(r, "Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold."));
+    // The expenses are taken by their debit turnover: the import leaves out
+    // the revenue and the result only.
+    EXPECT_TRUE(screens_hold(r, "Raman in afara: venituri 501 lei, rezultat 200 lei."));
+    EXPECT_TRUE(screens_hold(r, "Cheltuielile (301 lei) se preiau din rulajul debitor."));
+    EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200"));
+    EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301"));
+    EXPECT_TRUE(screens_hold(r, "Scrieti declaratia asa? (Da,Nu):"));
+    EXPECT_EQ(fs::exists(sb.drive('C') / "1" / "B.XML"), c.written);
+    if (c.written) continue;
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+    if (c.answer[0] == 'q') EXPECT_TRUE(screens_hold(r, "Raspundeti cu Da sau Nu."));
+  }
 }
 
 // The micro F30 detail takes an expense once, from its turnover, whether
