@@ -3,7 +3,6 @@
 // whole lei, and the equalities checked before a declaration is written.
 #include "statements/annual/books.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -149,21 +148,7 @@ bool confirm_equalities(std::span<const FormEquality> equalities, const CellValu
   // answer is refused, so no stray key files a statement that disagrees
   // with itself.
   cprintf("%s", kWriteAnyway);
-  const int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("Nu");
-    gotoxy(x, y);
-    char answer[4] = "";
-    const int r = read_choice(2, answer);
-    if (r == 79 || r == 13) break;  // Esc, Enter
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
-    if (r == 0 && a == 'D' && b == 'A') return true;
-    if (r == 0 && a == 'N' && b == 'U') break;
-    note.refuse(kAnswerDaNu);
-  }
+  if (read_da_nu("Nu", 0, true)) return true;
   cprintf("%s", kNotWritten);
   return false;
 }

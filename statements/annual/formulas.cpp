@@ -168,7 +168,9 @@ const SlotFormula kFullF20[] = {
     { 82, "+ 698"},
 };
 
-// Medium or large and small entities, F30.
+// Medium or large and small entities, F30. The debts (slot 109) take every
+// account the rows' captions name, so that the balance sheet's creditors
+// reach them once: the other debts (139) through their parts 140 to 144.
 const SlotFormula kFullF30[] = {
     { 40, "+TD 642"},
     { 52, "+D 4094"},
@@ -192,19 +194,20 @@ const SlotFormula kFullF30[] = {
     {111, "+C 5193, 5194, 5195"},
     {114, "+C 1623, 1624, 1625"},
     {116, "+C 1626, 1682"},
-    {118, "+C 1685, 1686, 1687"},
+    {118, "+C 166, 1685, 1686, 1687"},
     {120, "+C 167"},
     {123, "+C 401, 403, 404, 405, 408, 419"},
     {124, "+C 401, 403, 404, 405, 408"},
     {126, "+C 421, 423, 424, 426, 427, 4281"},
-    {128, "+C 431, 4381"},
+    {128, "+C 431, 437, 4381"},
     {129, "+C 436, 441, 4423, 444, 446"},
     {130, "+C 447"},
     {131, "+C 4481"},
     {132, "+C 451"},
     {136, "+C 455"},
     {137, "+C 455"},
-    {141, "+C 472, 473"},
+    {140, "+C 453, 456, 457, 4581, 467"},
+    {141, "+C 462, 4661, 472, 473"},
     {143, "+C 269, 509"},
     {144, "+D 478"},
     {145, "+C 5186"},

@@ -565,7 +565,7 @@ const HalfYearRowLine kFsmhOwnRows[237] = {
     {30, 228, 223, {2, 2, 0, 0}, "?-Pierdere(rd.218+219+220+221-217)"},
 };
 
-const HalfYearCntLine kFsshCnt[471] = {
+const HalfYearCntLine kFsshCnt[472] = {
     {201, 1, 10, 1},
     {203, 1, 10, 1},
     {205, 1, 10, 1},
@@ -1030,6 +1030,7 @@ const HalfYearCntLine kFsshCnt[471] = {
     {4581, 2, 30, 140},
     {467, 2, 30, 140},
     {473, 2, 30, 141},
+    {462, 2, 30, 141},
     {472, 2, 30, 142},
     {269, 2, 30, 143},
     {509, 2, 30, 143},
