@@ -215,6 +215,14 @@ const SlotFormula kFullF30[] = {
     {152, "+C 1012"},
 };
 
+// Medium or large entities, F30, besides kFullF30: the unpaid VAT (4428)
+// that their balance sheet counts among the debts reaches the fiscal debts
+// (row 113, whose caption names it); the short balance sheet does not
+// count it there.
+const SlotFormula kLargeF30[] = {
+    {129, "+C 4428"},
+};
+
 // Small entities, F10 (51 slots).
 const SlotFormula kSmallF10[] = {
     {  1, "+D 201, 203, 205, 2071, 208, 4094; -C 280, 290"},
@@ -473,6 +481,7 @@ std::vector<CntEntry> build(EntityClass entity, int year) {
       add(t, 10, kLargeF10, 0);
       add(t, 20, kFullF20, f20_insert);
       add(t, 30, kFullF30, 0);
+      add(t, 30, kLargeF30, 0);
       break;
     case EntityClass::small:
       add(t, 10, kSmallF10, 0);

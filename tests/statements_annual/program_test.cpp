@@ -496,24 +496,28 @@ TEST(AnnualImport, fsmy2025_TheF30DetailTakesEachExpenseOnce) {
 TEST(AnnualImport, TheInformativeDataReportsTheBalanceSheetsDebts) {
   struct Case {
     const char* name;
-    double capital, dividends, creditors;
-  } const cases[] = {{"8,000 of dividends", 12000, 8000, 0}, {"1,000 of 462 and 5,000 of 457", 14000, 5000, 1000}};
+    double capital, dividends, creditors, unpaid_vat;  // 4428: among the debts of the large sheet alone
+  } const cases[] = {{"8,000 of dividends", 12000, 8000, 0, 0},
+                     {"1,000 of 462 and 5,000 of 457", 14000, 5000, 1000, 0},
+                     {"1,000 of 462, 5,000 of 457, 700 of 4428", 13300, 5000, 1000, 700}};
   // (The large sheet's row over a year takes no 457: with dividends alone
   // its debts are not doubled, and only the 462 case is named there.)
   for (const Case& c : cases)
     for (const AnnualEdition* e : {&kFssy2025, &kFsgy2025, &kFsmy2025}) {
+      if (c.unpaid_vat != 0 && e->entity != EntityClass::large) continue;
       SCOPED_TRACE(std::string(c.name) + ", " + e->program);
       Sandbox sb;
       lay_unit(sb, 2025);
       builders::write_account_archive(unit_files(sb, 2025), {{"5311", 20000, 0},
                                                              {"1012", 0, c.capital},
                                                              {"457", 0, c.dividends},
-                                                             {"462", 0, c.creditors}});
+                                                             {"462", 0, c.creditors},
+                                                             {"4428", 0, c.unpaid_vat}});
       builders::write_account_archive(unit_files(sb, 2024), {});
       harness::Run r = sb.run_deliverable(e->program, {"x", params(12, 2025)}, "10");
       ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
       BalanceSheetRecord rec = read_record(sb, 2025, *e);
-      const double debts = c.dividends + c.creditors;
+      const double debts = c.dividends + c.creditors + c.unpaid_vat;
       FormCells f(rec, *e);
       const auto cell = [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); };
       const auto row = [&](int form, unsigned slot) { return unsigned{e->rows().printed_row(form, slot)}; };
@@ -522,20 +526,21 @@ TEST(AnnualImport, TheInformativeDataReportsTheBalanceSheetsDebts) {
         EXPECT_EQ(rec.get(F10, 15, 2), debts);
       } else {
         EXPECT_EQ(rec.get(F30, 109, 2), debts);             // rd.95
-        EXPECT_EQ(rec.get(F30, 139, 2), debts);             // rd.122, other debts
         EXPECT_EQ(rec.get(F30, 140, 2), c.dividends);       // rd.123
         EXPECT_EQ(rec.get(F30, 141, 2), c.creditors);       // rd.124
+        EXPECT_EQ(rec.get(F30, 139, 2), c.dividends + c.creditors);
       }
       if (e->entity == EntityClass::large) {
         // The debts stand in both term rows until the user splits them (the
         // dividends in the row up to a year alone): the sheet and the
         // informative data are named until then.
         EXPECT_EQ(rec.get(F10, 54, 2), debts);
-        EXPECT_EQ(rec.get(F10, 65, 2), c.creditors);
+        EXPECT_EQ(rec.get(F10, 65, 2), c.creditors + c.unpaid_vat);
+        EXPECT_EQ(rec.get(F30, 129, 2), c.unpaid_vat);  // rd.113, fiscal debts
         const std::vector<std::string> broken = broken_equalities(form_equalities(e->entity), cell, row);
-        const std::string named = "F10 col.2: rd.53+64+72+75 = " + std::to_string(static_cast<int>(debts + c.creditors)) +
+        const std::string named = "F10 col.2: rd.53+64+72+75 = " + std::to_string(static_cast<int>(debts + c.creditors + c.unpaid_vat)) +
                                   ", F30 rd.95 = " + std::to_string(static_cast<int>(debts)) + ", diferenta " +
-                                  std::to_string(static_cast<int>(c.creditors));
+                                  std::to_string(static_cast<int>(c.creditors + c.unpaid_vat));
         if (c.creditors != 0) {
           EXPECT_NE(std::find(broken.begin(), broken.end(), named), broken.end())
               << named << "\n" << testing::PrintToString(broken);
