@@ -24,8 +24,6 @@ struct Edition {
 // ---- tables ----
 // `Taxe`: the income types, in order.
 inline constexpr uint8_t Taxe[9] = {8, 9, 11, 12, 16, 18, 21, 22, 29};
-// Rows of the per-type tables (indexed by the type): every type is below.
-inline constexpr unsigned kTypeSlots = 30;
 bool is_income_type(unsigned t);
 // `EW`: the income type's name as the prompts show it ("?" for a type not
 // used), dividends with the edition's rate; the type's line on the add and

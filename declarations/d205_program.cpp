@@ -624,9 +624,8 @@ std::vector<beneficiary_record> read_beneficiary_file(const char* name) {
   // An absent file reads as empty: it is made by the first save.
   auto recs = read_record_file_if_present<beneficiary_record>(start.pathd, name);
   for (size_t i = 0; i < recs.size(); ++i)
-    if (recs[i].income_type >= kTypeSlots)
-      fail_fast("\nFisier %s corupt: inregistrarea %lu are tipul de venit %u.", name, static_cast<unsigned long>(i + 1),
-                static_cast<unsigned>(recs[i].income_type));
+    if (recs[i].income_type != 0 && !is_income_type(recs[i].income_type))
+      fail_fast(kUnknownType, name, static_cast<unsigned long>(i + 1), static_cast<unsigned>(recs[i].income_type));
   return std::vector<beneficiary_record>(recs.begin(), recs.end());
 }
 

@@ -33,9 +33,11 @@ bool fc1(const ListEntry& a, const ListEntry& b);
 std::vector<ListEntry> browse_list(const WorkCopy& w);
 
 // The records of a beneficiary file of the data folder. A broken length,
-// or an income type of 30 or more (past every per-type table), is refused
-// with "corupt" naming the file, the file kept.
+// or an income type other than 0 (no record) and those of `Taxe`, is
+// refused with "corupt" naming the file, the file kept: no screen, listing
+// or declaration knows such a type, so none could show or declare it.
 std::vector<beneficiary_record> read_beneficiary_file(const char* name);
+inline constexpr char kUnknownType[] = "\nFisier %s corupt: inregistrarea %lu are tipul de venit %u.";
 // Reads the beneficiary file into the work copy.
 void load(Ben& b);
 // `golesc`: the beneficiary file rewritten whole from the work copy, then

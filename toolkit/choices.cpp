@@ -79,7 +79,7 @@ int read_digit_choice(char* out) {
   return typed_choice(1, [&] { return citire_numar(1, 0, 0, out); });
 }
 
-bool read_da_nu(const char* shown, int on_enter) {
+bool read_da_nu(const char* shown, int on_enter, bool esc_is_nu) {
   int x = wherex(), y = wherey();
   StatusLine note;
   for (;;) {
@@ -89,6 +89,7 @@ bool read_da_nu(const char* shown, int on_enter) {
     char answer[4] = "";
     int r = read_choice(2, answer);
     if (r == 13 && on_enter >= 0) return on_enter == 1;
+    if (r == 79 && esc_is_nu) return false;
     if (r == 0) {
       char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));

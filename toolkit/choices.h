@@ -76,8 +76,9 @@ int typed_choice(int width, const std::function<int()>& read);
 // A "(Da,Nu):" answer read at the cursor (with read_choice, so a paste
 // answers nothing), `shown` written there first; Enter on an empty field
 // gives `on_enter` when it is 0 or 1, else is refused like any other answer
-// than Da or Nu, with kAnswerDaNu.
-bool read_da_nu(const char* shown, int on_enter);
+// than Da or Nu, with kAnswerDaNu; Esc is refused too, or means Nu when
+// `esc_is_nu`.
+bool read_da_nu(const char* shown, int on_enter, bool esc_is_nu = false);
 // A choice of up to len characters at the cursor, read with citire_text.
 int read_choice(uint8_t len, char* out);
 // A one-digit choice at the cursor, read with citire_numar.

@@ -15,7 +15,9 @@ A caption is matched by form and printed row number:
       its accounts, since the interim informative data numbers some rows
       differently.
 A caption that names accounts is taken only when every account it names
-feeds that row in the annual formula table (statements/annual/formulas.cpp).
+feeds that row in the annual formula table (statements/annual/formulas.cpp),
+or through the stock variation the import adds (711 in the micro form's
+other revenues).
 The rows of the 2024 forms (318, 305) have the quarterly tables' captions.
 The first F20 row of the medium/large and small forms has the caption the
 annual forms give it. Every other row has none here: the program shows it
@@ -80,6 +82,12 @@ def form_rows(name):
     return rows
 
 
+# Accounts that feed a row without an entry of the table: the import adds
+# the closing notes 711/121 (the stock variation) to the micro form's other
+# revenues.
+THROUGH_CLOSING_NOTES = {'kMicroF20': {3: {'711'}}}
+
+
 def table_accounts(name):
     """slot -> set of account numbers of a formula table in formulas.cpp."""
     text = open(os.path.join(ROOT, 'statements/annual/formulas.cpp')).read()
@@ -87,6 +95,8 @@ def table_accounts(name):
     out = {}
     for slot, entries in re.findall(r'\{\s*(\d+), "([^"]*)"\}', b):
         out.setdefault(int(slot), set()).update(re.findall(r'\d{3,}', entries))
+    for slot, accounts in THROUGH_CLOSING_NOTES.get(name, {}).items():
+        out.setdefault(slot, set()).update(accounts)
     return out
 
 

@@ -10,6 +10,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
@@ -143,8 +144,13 @@ bool confirm_equalities(std::span<const FormEquality> equalities, const CellValu
   if (broken.empty()) return true;
   cprintf("\nFormularele nu sunt in echilibru:");
   for (const std::string& line : broken) cprintf("\n%s", line.c_str());
-  cprintf("\nEsc renunta la declaratie, alta tasta o scrie asa:");
-  return MYgetch() != 27;
+  // Only a typed "Da" writes it: Enter, Esc and "Nu" stop, and any other
+  // answer is refused, so no stray key files a statement that disagrees
+  // with itself.
+  cprintf("%s", kWriteAnyway);
+  if (read_da_nu("Nu", 0, true)) return true;
+  cprintf("%s", kNotWritten);
+  return false;
 }
 
 }  // namespace annual

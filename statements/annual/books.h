@@ -105,7 +105,10 @@ std::vector<std::string> broken_equalities(std::span<const FormEquality> equalit
 
 // Before a declaration is written: when an equality does not hold, names
 // the rows and the differences on the screen and asks whether to write it
-// anyway; false when the user stops (Esc).
+// as it stands; true only for a typed "Da" (Enter, Esc and "Nu" stop, and
+// the screen says the declaration was not written).
 bool confirm_equalities(std::span<const FormEquality> equalities, const CellValue& cell, const PrintedRow& row);
+inline constexpr char kWriteAnyway[] = "\nScrieti declaratia asa? (Da,Nu):";
+inline constexpr char kNotWritten[] = "\nDeclaratia nu s-a scris.";
 
 }  // namespace annual

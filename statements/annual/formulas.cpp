@@ -168,7 +168,9 @@ const SlotFormula kFullF20[] = {
     { 82, "+ 698"},
 };
 
-// Medium or large and small entities, F30.
+// Medium or large and small entities, F30. The debts (slot 109) take every
+// account the rows' captions name, so that the balance sheet's creditors
+// reach them once: the other debts (139) through their parts 140 to 144.
 const SlotFormula kFullF30[] = {
     { 40, "+TD 642"},
     { 52, "+D 4094"},
@@ -192,24 +194,33 @@ const SlotFormula kFullF30[] = {
     {111, "+C 5193, 5194, 5195"},
     {114, "+C 1623, 1624, 1625"},
     {116, "+C 1626, 1682"},
-    {118, "+C 1685, 1686, 1687"},
+    {118, "+C 166, 1685, 1686, 1687"},
     {120, "+C 167"},
     {123, "+C 401, 403, 404, 405, 408, 419"},
     {124, "+C 401, 403, 404, 405, 408"},
     {126, "+C 421, 423, 424, 426, 427, 4281"},
-    {128, "+C 431, 4381"},
+    {128, "+C 431, 437, 4381"},
     {129, "+C 436, 441, 4423, 444, 446"},
     {130, "+C 447"},
     {131, "+C 4481"},
     {132, "+C 451"},
     {136, "+C 455"},
     {137, "+C 455"},
-    {141, "+C 472, 473"},
+    {140, "+C 453, 456, 457, 4581, 467"},
+    {141, "+C 462, 4661, 472, 473"},
     {143, "+C 269, 509"},
     {144, "+D 478"},
     {145, "+C 5186"},
     {149, "+C 1012"},
     {152, "+C 1012"},
+};
+
+// Medium or large entities, F30, besides kFullF30: the unpaid VAT (4428)
+// that their balance sheet counts among the debts reaches the fiscal debts
+// (row 113, whose caption names it); the short balance sheet does not
+// count it there.
+const SlotFormula kLargeF30[] = {
+    {129, "+C 4428"},
 };
 
 // Small entities, F10 (51 slots).
@@ -223,7 +234,7 @@ const SlotFormula kSmallF10[] = {
     {  9, "+D 501, 505, 506, 507, 508, 5113, 5114; -C 591, 595, 596, 598"},
     { 10, "+D 5112, 532, 541, 542; N 512, 531"},
     { 13, "+D 471"},
-    { 15, "+C 161, 162, 166, 167, 168, 269, 401, 403, 404, 405, 408, 419, 421, 423, 424, 426, 427, 4281, 431, 436, 437, 4381, 441, 4423, 444, 446, 447, 4481, 451, 453, 455, 456, 457, 4581, 462, 4661, 473, 509, 5186, 519; -D 169"},
+    { 15, "+C 161, 162, 166, 167, 168, 269, 401, 403, 404, 405, 408, 419, 421, 423, 424, 426, 427, 4281, 431, 436, 437, 4381, 441, 4423, 444, 446, 447, 4481, 451, 453, 455, 456, 457, 4581, 462, 4661, 467, 473, 509, 5186, 519; -D 169"},  // 467 as the other editions: the sheet balances
     { 19, "+C 151"},
     { 22, "+C 475"},
     { 25, "+C 472"},
@@ -286,10 +297,13 @@ const SlotFormula kMicroF10[] = {
     { 50, "+C 1017"},
 };
 
-// Micro-entities, F20.
+// Micro-entities, F20. Other revenues (slot 3) take 711 through the
+// closing notes 711/121 alone (the stock variation, added by the import):
+// its debit turnover holds those closings and the stock decreases, so it
+// is not in the table.
 const SlotFormula kMicroF20[] = {
     {  1, "+ 701, 702, 703, 704, 705, 706, 707, 708; - 709"},
-    {  3, "+ 711, 712, 721, 722, 725, 741, 751, 755, 758, 761, 762, 764, 765, 766, 767, 768, 7815"},
+    {  3, "+ 712, 721, 722, 725, 741, 751, 755, 758, 761, 762, 764, 765, 766, 767, 768, 7815"},
     {  4, "+ 601, 602; - 609"},
     {  5, "+ 641, 642, 643, 644, 645, 646"},
     {  6, "+ 654, 681, 686; - 754, 7812, 7813, 7814, 7818, 786"},
@@ -327,7 +341,7 @@ const SlotFormula kMicroF30[] = {
     { 97, "+D 5124"},
     {100, "+D 5112, 5125, 5411"},
     {101, "+D 5414"},
-    {104, "+D 5193, 5194, 5195"},
+    {104, "+C 5193, 5194, 5195"},  // loans owed: their credit balance, as in the sheet
     {107, "+C 1623, 1624, 1625"},
     {109, "+C 1626, 1682"},
     {111, "+C 166, 1685, 1686, 1687"},
@@ -335,7 +349,7 @@ const SlotFormula kMicroF30[] = {
     {116, "+C 401, 403, 404, 405, 408, 419"},
     {118, "+C 421, 423, 424, 426, 427, 4281"},
     {120, "+C 431, 437, 4381"},
-    {121, "+C 436, 441, 4423, 4428, 444, 446"},
+    {121, "+C 436, 441, 4423, 444, 446"},  // not 4428: the sheet takes it off the stocks
     {122, "+C 447"},
     {123, "+C 4481"},
     {124, "+C 451"},
@@ -346,7 +360,7 @@ const SlotFormula kMicroF30[] = {
     {130, "+C 4661"},
     {132, "+C 269, 509"},
     {133, "+C 478"},
-    {134, "+D 5186"},
+    {134, "+C 5186"},  // interest payable, a credit balance as in the sheet
     {137, "+C 1012"},
     {140, "+C 1012"},
     {142, "+C 205"},
@@ -467,6 +481,7 @@ std::vector<CntEntry> build(EntityClass entity, int year) {
       add(t, 10, kLargeF10, 0);
       add(t, 20, kFullF20, f20_insert);
       add(t, 30, kFullF30, 0);
+      add(t, 30, kLargeF30, 0);
       break;
     case EntityClass::small:
       add(t, 10, kSmallF10, 0);

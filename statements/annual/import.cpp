@@ -7,7 +7,9 @@
 //
 // The micro editions differ where noted: their own table, the class 6 and
 // 7 entries of F30 acting on the turnover too, the stock variation added
-// to "other revenues", and their F20 result computed by their calcf30.
+// to "other revenues" and to the detail's production in progress (711
+// reaches neither through its turnover), and their F20 result computed by
+// their calcf30.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +62,9 @@ double sum_months(const double* a, unsigned from, unsigned to) {
 namespace {
 
 constexpr unsigned kBalanceEntrySize = 36;  // bytes of a balance entry in the system's arena
+
+// The micro F30 detail's production in progress: Sold C, Sold D.
+constexpr unsigned kMicroWipCredit = 186, kMicroWipDebit = 187;
 
 
 // Amounts of the four gross groups (211-214) and the four depreciation
@@ -316,8 +321,13 @@ void preluare(AnnualState& s) {
     }
     if (micro) {
       meal_tickets();
-      // Other revenues take the stock variation with its sign.
+      // Other revenues take the stock variation with its sign (711 is not
+      // in the table: its turnover holds these very closings), and so does
+      // the detailed account's production in progress, Sold C less Sold D.
       f.set(F20, 3, col, f.get(F20, 3, col) + s_var);
+      const double wip = f.get(F30, kMicroWipCredit, col) - f.get(F30, kMicroWipDebit, col) + s_var;
+      f.set(F30, kMicroWipCredit, col, wip > 0 ? wip : 0);
+      f.set(F30, kMicroWipDebit, col, wip < 0 ? -wip : 0);
     } else {
       f.set(F20, 7, col, s_var > 0 ? s_var : 0);
       f.set(F20, 8, col, s_var < 0 ? -s_var : 0);

@@ -51,7 +51,10 @@ struct Note5Rules {
 };
 
 // A credit balance of 438 falls under both prefix 43 (row 3) and 438: it
-// is kept out of row 3 and counted in row 7 only.
+// is kept out of row 3 and counted in row 7 only. The debts take every
+// creditor account of the balance sheet's debts once: the financial ones
+// (16, 519, the interest 5186), the groups and associates (45, dividends
+// 457 among them), the sundry creditors (462, 467, 473, 4661, 269, 509).
 const Note5Rules kNote5{
     {{{"16"}, nullptr},
      {{}, nullptr},
@@ -62,27 +65,24 @@ const Note5Rules kNote5{
      {{"4423"}, nullptr},
      {{"444", "446", "447", "448", "438"}, nullptr},
      {{"461"}, nullptr}},
-    {{{"16"}, nullptr},
+    {{{"16", "519", "5186"}, nullptr},
      {{}, nullptr},
      {{"40"}, nullptr},
      {{"42", "43"}, "438"},
      {{"441"}, nullptr},
      {{"4423"}, nullptr},
      {{"444", "446", "447"}, nullptr},
-     {{"448", "455", "438"}, nullptr},
-     {{"462"}, nullptr}},
+     {{"448", "45", "438"}, nullptr},
+     {{"462", "467", "473", "4661", "269", "509"}, nullptr}},
 };
-// The micro editions differ in row 7 only.
+// The micro editions' receivables differ in row 7 only.
 constexpr int kOtherRow = 7;
 const PrefixRule kMicroReceivableRow7{{"444", "446", "447", "448", "4382", "431", "437"}, nullptr};
-const PrefixRule kMicroDebtRow7{{"448", "455", "457", "438"}, nullptr};
 
 const PrefixRule& receivable_rule(int k, EntityClass e) {
   return k == kOtherRow && e == EntityClass::micro ? kMicroReceivableRow7 : kNote5.receivable[k];
 }
-const PrefixRule& debt_rule(int k, EntityClass e) {
-  return k == kOtherRow && e == EntityClass::micro ? kMicroDebtRow7 : kNote5.debt[k];
-}
+
 
 double lei(double hundredths) { return std::floor(hundredths * 0.01 + 0.5); }
 
@@ -271,7 +271,7 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     b = -b;
     if (b > 0)
       for (int k = 0; k < 9; ++k)
-        if (k != 1 && passes(symbol, debt_rule(k, entity))) f.XY[k] += b;
+        if (k != 1 && passes(symbol, kNote5.debt[k])) f.XY[k] += b;
   }
   f.customers = std::floor(customers * 0.01 / 12 + 0.5);
   f.suppliers = std::floor(suppliers * 0.01 / 12 + 0.5);
@@ -432,11 +432,34 @@ std::vector<std::string> note_lines(const BalanceSheetRecord& rec, const AnnualE
   return out;
 }
 
+std::string notes_debt_difference(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a) {
+  const NoteSources& s = sources_of(e.entity);
+  const Values v(r, e);
+  const double sheet = v.of(s.current_liabilities) + v.of(s.borrowed);
+  const double notes = a.XY[10];
+  if (std::fabs(notes - sheet) < 0.5) return {};
+  char line[120];
+  std::snprintf(line, sizeof line, kNotesDebtsDiffer, notes, s.current_liabilities.rows[0], s.borrowed.rows[0], sheet,
+                notes - sheet);
+  return line;
+}
+
 void note(AnnualState& s) {
   const NotesAnswers answers = ask_answers();
   const FileName name = patch_name(nume_arh);
   RecordVector<account_balance_record> accounts = read_account_archive(s.folder.c_str(), name.c_str());
   const ArchiveFigures figures = archive_figures(accounts.data(), accounts.size(), start.ILUNA, s.edition->entity);
+  // The notes' debts come from the archive, the balance sheet's from the
+  // record: a record imported from other books, or edited since, is named
+  // and the notes are listed only on a typed "Da".
+  if (const std::string differ = notes_debt_difference(s.art, *s.edition, figures); !differ.empty()) {
+    cprintf("\n%s", differ.c_str());
+    cprintf("%s", kListNotesAnyway);
+    if (!read_da_nu("Nu", 0, true)) {
+      cprintf("%s", kNotesNotListed);
+      return;
+    }
+  }
   const std::vector<std::string> lines = note_lines(s.art, *s.edition, figures, answers, start.IANUL);
   if (apasa()) return;
   for (std::string row : lines) Scr(row.data());

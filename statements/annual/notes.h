@@ -33,6 +33,14 @@ struct ArchiveFigures {
 // balance of a 438 account counts once, among the other debts (row 7).
 ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity);
 
+// When Note 5's total debts (from the archive) differ from the balance
+// sheet's (the record's debt rows, both terms): the line naming both, the
+// rows and the difference; empty when they agree.
+std::string notes_debt_difference(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a);
+inline constexpr char kNotesDebtsDiffer[] = "Nota 5 Total datorii = %.0f, F10 rd.%d+%d = %.0f, diferenta %.0f";
+inline constexpr char kListNotesAnyway[] = "\nListati notele asa? (Da,Nu):";
+inline constexpr char kNotesNotListed[] = "\nNotele nu s-au listat.";
+
 // The three answers asked at the start.
 struct NotesAnswers {
   double salary = 0;     // the administrator's gross monthly salary, lei

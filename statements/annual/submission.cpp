@@ -119,7 +119,11 @@ std::string write_working_xml(const SubmissionContext& c) {
     std::snprintf(text, sizeof text, "\nTip entitate:%%u (%s). Ar trebui %%u (microentitate)?",
                   balance_xml_form(e.entity).class_text);
     cprintf(text, e.tip_entitate, over_micro_thresholds(*c.art, e.entity) ? 1u : 0u);
-    if (stop_typed()) plat::exit_program(0);
+    if (stop_typed()) {
+      // The user stops: the declaration is not written, the job not done.
+      cprintf("%s", kNotWritten);
+      plat::exit_program(1);
+    }
   }
   BalanceSheetRecord copy = *c.art;
   FormCells cells(copy, e);

@@ -50,7 +50,8 @@ void all_totals(BalanceSheetRecord& r, const AnnualEdition& e);
 
 // The equalities an edition's forms keep (2025 slots): the balance sheet
 // balances, its result row equals the profit and loss account's net result
-// and, in the micro edition, the detailed account's too.
+// (in the micro edition, the detailed account's too), and its debts equal
+// the informative data's.
 std::span<const FormEquality> form_equalities(EntityClass entity);
 // The F10 row of other equity items (account 1031), which takes the
 // balance sheet's rounding difference.

@@ -4,7 +4,8 @@
 // The netted 711/121 closing notes of a year are assigned to their two
 // rows (F20 rows 7 and 8; the micro edition's F30 rows 166 and 167),
 // replacing what the turnover mapping put there: adding them would count
-// the closing twice.
+// the closing twice. The micro F20, which has no such rows, adds them to
+// its other revenues, whose table leaves 711 out for the same reason.
 #include "statements/interim/halfyear.h"
 
 #include <cmath>
@@ -166,6 +167,9 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
     art.set(form, sold_c, y, credit);
     art.set(form, sold_d, y, debit);
     if (micro) {
+      // The micro F20 has no stock-variation rows: other revenues take it,
+      // as 711's turnover is not in their table.
+      art.add(F20, 2, y, credit - debit);
       net_production_in_progress(art, y);
       micro_result_totals(art, y);
     }

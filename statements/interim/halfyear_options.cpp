@@ -45,17 +45,21 @@ constexpr uint16_t kCaenClasses = 615;
 // The half-year form's slots: assets less debts, provisions and deferred
 // income = total capital (rows 4+9+10-13-16-17-18 = 49); the result rows
 // 43 and 44 = the net profit and loss of F20 (and, in the micro edition,
-// of the detailed account in F30).
+// of the detailed account in F30); the debts (rows 13 and 16) with the
+// deferred income the informative data counts among its other debts (472,
+// 478: rows 22 and 25) = the informative data's debts.
 const annual::FormEquality kSmallEqualities[] = {
     {{{{1, F10, 4}, {1, F10, 11}, {1, F10, 12}, {-1, F10, 15}, {-1, F10, 18}, {-1, F10, 19}, {-1, F10, 20}}},
      {{{1, F10, 51}}},
      true},
     {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 83}, {-1, F20, 84}}}, false},
+    {{{{1, F10, 15}, {1, F10, 18}, {1, F10, 24}, {1, F10, 27}}}, {{{1, F30, 109}}}, false},
 };
 const annual::FormEquality kMicroEqualities[] = {
     kSmallEqualities[0],
     {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 8}, {-1, F20, 9}}}, false},
     {{{{1, F30, 227}, {-1, F30, 228}}}, {{{1, F20, 8}, {-1, F20, 9}}}, false},
+    {{{{1, F10, 15}, {1, F10, 18}, {1, F10, 24}, {1, F10, 27}}}, {{{1, F30, 97}}}, false},
 };
 
 const InterimEdition kFssh2025{

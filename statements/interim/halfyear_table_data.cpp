@@ -565,7 +565,7 @@ const HalfYearRowLine kFsmhOwnRows[237] = {
     {30, 228, 223, {2, 2, 0, 0}, "?-Pierdere(rd.218+219+220+221-217)"},
 };
 
-const HalfYearCntLine kFsshCnt[471] = {
+const HalfYearCntLine kFsshCnt[472] = {
     {201, 1, 10, 1},
     {203, 1, 10, 1},
     {205, 1, 10, 1},
@@ -1030,6 +1030,7 @@ const HalfYearCntLine kFsshCnt[471] = {
     {4581, 2, 30, 140},
     {467, 2, 30, 140},
     {473, 2, 30, 141},
+    {462, 2, 30, 141},
     {472, 2, 30, 142},
     {269, 2, 30, 143},
     {509, 2, 30, 143},
@@ -1039,7 +1040,7 @@ const HalfYearCntLine kFsshCnt[471] = {
     {1012, 2, 30, 152},
 };
 
-const HalfYearCntLine kFsmhOwnCnt[263] = {
+const HalfYearCntLine kFsmhOwnCnt[262] = {
     {701, 1, 20, 1},
     {702, 1, 20, 1},
     {703, 1, 20, 1},
@@ -1050,7 +1051,6 @@ const HalfYearCntLine kFsmhOwnCnt[263] = {
     {708, 1, 20, 1},
     {741, 1, 20, 1},
     {709, -1, 20, 1},
-    {711, 1, 20, 2},
     {712, 1, 20, 2},
     {721, 1, 20, 2},
     {722, 1, 20, 2},

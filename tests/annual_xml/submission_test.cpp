@@ -72,8 +72,10 @@ TEST(StatementsValidation, SizeWarningAndXEndsTheProgram) {
   lay_record(sb, kLayoutSmall2025, v);
   sb.set_env("VALIDATOR", recorder(sb, "validator_args").string());
   harness::Run r = probe(sb, "validate|fssy2025", "x");
-  EXPECT_EQ(r.exit_code, 0);
+  // The job is not done: exit 1, and the screen says so.
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Tip entitate:1 (entitate mica). Ar trebui 0 (microentitate)?"));
+  EXPECT_TRUE(shown(r, "Declaratia nu s-a scris."));
   EXPECT_FALSE(fs::exists(sb.root() / "validator_args.txt"));
   EXPECT_FALSE(fs::exists(scratch(sb) / "B.XML"));
 }

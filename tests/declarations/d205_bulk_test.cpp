@@ -134,19 +134,22 @@ TEST(D205Bulk, TheControlListingTotalsEachTypeAndLeavesDividendAmountsOut) {
     EXPECT_NE(l.find(want), std::string::npos) << want << "\n" << plat::cp852_to_utf8(l);
 }
 
-TEST(D205Bulk, AnIncomeTypeOfThirtyOrMoreIsRefusedWhenTheFileIsRead) {
-  // The control listing's per-type tables end at type 29: such a file is
-  // refused before any listing, this year's and last year's alike.
+TEST(D205Bulk, AnIncomeTypeTheDeclarationDoesNotKnowIsRefusedWhenTheFileIsRead) {
+  // Past type 29 the per-type tables end; below it, a type other than the
+  // nine has no line in the listing or the declaration: such a file is
+  // refused before any listing or declaration, this year's and last
+  // year's alike.
   struct Case {
     uint8_t type;
     int year;
     const char* keys;
     const char* file;
-  } const cases[] = {{30, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},
-                     {255, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},
-                     {40, 2025, "PI ", "25IGDEMO.BAL"}};
+  } const cases[] = {{30, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},  {255, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},
+                     {40, 2025, "PI ", "25IGDEMO.BAL"},           {7, 2026, "SD\r TP", "26IGDEMO.BAL"},
+                     {1, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},   {28, 2026, "SD\r TP", "26IGDEMO.BAL"},
+                     {10, 2025, "PI ", "25IGDEMO.BAL"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.keys);
     Sandbox sb;
     lay(sb, {});
     builders::write_beneficiaries(unit_files(sb, c.year),
@@ -161,6 +164,7 @@ TEST(D205Bulk, AnIncomeTypeOfThirtyOrMoreIsRefusedWhenTheFileIsRead) {
         << r.last().text();
     EXPECT_EQ(harness::read_file(f), before);
     EXPECT_FALSE(fs::exists(sb.work_dir() / "L.LST"));
+    EXPECT_FALSE(fs::exists(xml_dir(sb) / "205_2026.xml"));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "builders/ledger_files.h"
+#include "statements/annual/books.h"
 #include "statements/interim/halfyear.h"
 #include "tests/harness/harness.h"
 #include "toolkit/globals.h"
@@ -183,10 +184,34 @@ TEST_F(HalfYearImport, MicroEditionAssignsTheClosingNotesOnce) {
   EXPECT_EQ(art.get(F30, 166, 1), 800);
   EXPECT_EQ(art.get(F30, 167, 1), 0);
   EXPECT_EQ(art.get(F30, 175, 1), 800);
-  EXPECT_EQ(art.get(F20, 2, 1), 800);  // other revenues: 711's turnover
+  EXPECT_EQ(art.get(F20, 2, 1), 800);  // other revenues: the closing notes
   EXPECT_EQ(art.get(F20, 8, 1), 800);
   EXPECT_EQ(art.get(F30, 1, 0), 1);
   EXPECT_EQ(art.get(F10, 10, 1), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The dividends payable (457) and the sundry creditors (462) reach the
+// informative data's debts once in both editions: its debts (F30 row 109;
+// the micro form's row 97) are the balance sheet's (row 15, code 13), and
+// every equality checked before the declaration holds.
+TEST_F(HalfYearImport, TheInformativeDataReportsTheBalanceSheetsDebts) {
+  builders::write_account_archive(y25, {{"5311", 20000, 0}, {"1012", 0, 14000}, {"462", 0, 1000}, {"457", 0, 5000}});
+  for (const InterimEdition* e : {&kFssh2025, &kFsmh2025}) {
+    SCOPED_TRACE(e->program);
+    BalanceSheetRecord record(*e->layout);
+    HalfYearCells art(record, e->micro);
+    import_halfyear(art, context());
+    EXPECT_EQ(art.get(F10, 15, 1), 6000);
+    EXPECT_EQ(art.get(F30, e->micro ? 97 : 109, 1), 6000);
+    EXPECT_EQ(annual::broken_equalities(
+                  e->equalities, [&](int form, unsigned slot, unsigned col) { return record.get(form, slot, col); },
+                  [](int, unsigned slot) { return slot; }),
+              std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(HalfYearTables, EveryImportTargetIsARowWithACell) {
       EXPECT_NE(k.kind, 0);
     }
   }
-  EXPECT_EQ(halfyear_cnt(false).size(), 471u);
-  EXPECT_EQ(halfyear_cnt(true).size(), 451u);
+  EXPECT_EQ(halfyear_cnt(false).size(), 472u);  // 462 in row 141 too
+  EXPECT_EQ(halfyear_cnt(true).size(), 450u);  // 711 leaves other revenues
 }
 
 TEST(HalfYearTables, RowsTheOtherPartsNameByCode) {

@@ -94,8 +94,8 @@ TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
     builders::write_payroll_staff(u, m, {{.start_date = 20250311, .end_date = 20991231, .norm = 8, .hours_tenths = 80, .kind = 1}},
                                   240);
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  // Enter after the broken balance sheet is named writes it as it stands.
-  harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "17\r0");
+  // "Da" after the broken balance sheet is named writes it as it stands.
+  harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "17DA0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   bool named = false;
   for (const harness::Screen& s : r.screens)

@@ -208,8 +208,14 @@ TEST(AnnualListings, fsgy2025_Option8NotesWithoutSalaryToATextFile) {
   ListingRun t;
   builders::Account customer{"4111", 1200, 0};
   builders::write_account_archive(unit_files(t.sb, 2025), {customer, {"401", 0, 300}});
-  harness::Run r = t.run("80\rnndNOTE\r");
+  // The record was not imported from this archive: its debts are named
+  // and the notes listed on "Da".
+  harness::Run r = t.run("80\rnnDAdNOTE\r");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  bool named = false;
+  for (const harness::Screen& s : r.screens)
+    named = named || s.text().find("Nota 5 Total datorii = 300, F10 rd.53+64 = 0, diferenta 300") != std::string::npos;
+  EXPECT_TRUE(named);
   std::vector<std::string> l = lines_of(t.file("NOTE.lst"));
   EXPECT_TRUE(has(l, "   Administratorul societatii nu are calitatea de salariat."));
   EXPECT_FALSE(has_part(l, "are calitatea de salariat cu"));

@@ -118,13 +118,54 @@ TEST(NotesArchive, ReceivablesDebtsAndAverages) {
   EXPECT_EQ(f.customers, 1270);
   EXPECT_EQ(f.suppliers, 600);
 
-  // The micro editions take 4382, 431 and 437 debit balances and 457
-  // credit balances under row 7 as well.
+  // The micro editions take 4382, 431 and 437 debit balances under row 7
+  // as well; every edition 457 credit balances.
   const std::vector<account_balance_record> m = accounts({{"431", 5, 0}, {"4382", 40, 0}, {"457", 0, 9}, {"438", 0, 70}});
   f = archive_figures(m.data(), m.size(), 12, EntityClass::micro);
   EXPECT_EQ(f.XX[7], 45);
   EXPECT_EQ(f.XY[7], 79);
   EXPECT_EQ(f.XY[3], 0);
+}
+
+// Every creditor account of the balance sheet's debts counts once in Note
+// 5's debts, in every edition: financial (16, 519, 5186), suppliers (40),
+// groups and associates (45: 451, 453, 455, 456, 457, 4581; 448), sundry
+// creditors (462, 467, 473, 4661, 269, 509).
+TEST(NotesArchive, EveryCreditorOfTheBalanceSheetCountsOnceInTheDebts) {
+  const std::vector<account_balance_record> a = accounts({
+      {"1621", 0, 1000}, {"5191", 0, 200}, {"5186", 0, 30},                                        // 1,230
+      {"401", 0, 600},                                                                             // 600
+      {"451", 0, 1}, {"453", 0, 2}, {"4551", 0, 4}, {"456", 0, 8}, {"457", 0, 8000}, {"4581", 0, 16},
+      {"4481", 0, 32},                                                                             // 8,063
+      {"462", 0, 1000}, {"467", 0, 64}, {"473", 0, 128}, {"4661", 0, 256}, {"269", 0, 512}, {"509", 0, 1024},  // 2,984
+  });
+  for (EntityClass e : {EntityClass::large, EntityClass::small, EntityClass::micro}) {
+    SCOPED_TRACE(static_cast<int>(e));
+    const ArchiveFigures f = archive_figures(a.data(), a.size(), 12, e);
+    EXPECT_EQ(f.XY[0], 1230);
+    EXPECT_EQ(f.XY[2], 600);
+    EXPECT_EQ(f.XY[7], 8063);
+    EXPECT_EQ(f.XY[8], 2984);
+    EXPECT_EQ(f.XY[10], 1230 + 600 + 8063 + 2984);
+  }
+}
+
+// The notes are listed past a balance sheet whose debts differ from
+// theirs only on a typed "Da": the difference is named first.
+TEST(NotesLines, DebtsThatDifferFromTheBalanceSheetAreNamed) {
+  ArchiveFigures f;
+  f.XY[10] = 96897;
+  BalanceSheetRecord r(kLayoutSmall2025);
+  r.set(F10, 15, 2, 88897);  // rd.13, debts up to a year
+  r.set(F10, 18, 2, 8000);   // rd.16, over a year
+  EXPECT_EQ(notes_debt_difference(r, kFssy2025, f), "");
+  r.set(F10, 18, 2, 0);
+  EXPECT_EQ(notes_debt_difference(r, kFssy2025, f), "Nota 5 Total datorii = 96897, F10 rd.13+16 = 88897, diferenta 8000");
+  BalanceSheetRecord g(kLayoutLarge2025);
+  g.set(F10, 54, 2, 96897);  // rd.53
+  EXPECT_EQ(notes_debt_difference(g, kFsgy2025, f), "");
+  f.XY[10] = 0;
+  EXPECT_EQ(notes_debt_difference(g, kFsgy2025, f), "Nota 5 Total datorii = 0, F10 rd.53+64 = 96897, diferenta -96897");
 }
 
 TEST(NotesArchive, BalancesUpToTheClosingMonthOnly) {

@@ -2,6 +2,7 @@
 // created, kept or recreated, the menu, and the import into the forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -433,23 +434,39 @@ TEST(AnnualImport, fssy2025_ClosedBooksGiveStatementsThatAgreeWithThemselves) {
 }
 
 // Not closed: the import says what it leaves out, and the declaration is
-// not written before the broken equalities are named (Esc stops it; the
-// Enter before it answers the size warning of these small amounts).
-TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaits) {
-  Sandbox sb;
-  lay_unit(sb, 2025);
-  lay_books(sb, false);
-  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "1\r4\r\x1b" "0");
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-  EXPECT_TRUE(screens_hold(r, "Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold."));
-  // The expenses are taken by their debit turnover: the import leaves out
-  // the revenue and the result only.
-  EXPECT_TRUE(screens_hold(r, "Raman in afara: venituri 501 lei, rezultat 200 lei."));
-  EXPECT_TRUE(screens_hold(r, "Cheltuielile (301 lei) se preiau din rulajul debitor."));
-  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200"));
-  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301"));
-  EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));
-  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+// not written before the broken equalities are named; only a typed "Da"
+// writes it then (the Enter before the answer answers the size warning of
+// these small amounts): Esc, Enter, "Nu" and any other answer do not.
+TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaitsForDa) {
+  struct Case {
+    const char* answer;
+    bool written;
+  } const cases[] = {{"\x1b", false}, {"\r", false}, {"NU", false}, {"qq\x1b", false}, {"DA", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    lay_books(sb, false);
+    sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+    harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, std::string("1\r4\r") + c.answer + "0");
+    // The expenses are taken by their debit turnover: the import leaves out
+    // the revenue and the result only.
+    for (const char* text : {"Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold.",
+                             "Raman in afara: venituri 501 lei, rezultat 200 lei.",
+                             "Cheltuielile (301 lei) se preiau din rulajul debitor.",
+                             "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200",
+                             "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301",
+                             "Scrieti declaratia asa? (Da,Nu):"})
+      EXPECT_TRUE(screens_hold(r, text)) << text;
+    EXPECT_EQ(fs::exists(sb.drive('C') / "1" / "B.XML"), c.written);
+    if (c.written) continue;
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+    if (c.answer[0] == 'q') {
+      EXPECT_TRUE(screens_hold(r, "Raspundeti cu Da sau Nu."));
+    }
+  }
 }
 
 // The micro F30 detail takes an expense once, from its turnover, whether
@@ -468,6 +485,93 @@ TEST(AnnualImport, fsmy2025_TheF30DetailTakesEachExpenseOnce) {
     EXPECT_EQ(rec.get(F30, 183, 2), closed ? 501.0 : 0.0);  // 707, through its closing
     EXPECT_EQ(rec.get(F20, 1, 2), closed ? 501.0 : 0.0);
   }
+}
+
+// The debts the informative data reports are the balance sheet's: the
+// dividends payable (457) and the sundry creditors (462) reach F30's other
+// debts (rows 123, 124) once, so that its debts (rd.95; the micro form's
+// rd.93) equal the sheet's, and the equalities checked before the
+// declaration all hold. Books: cash 20,000 at the start, held against the
+// capital and the debts; no profit and loss.
+TEST(AnnualImport, TheInformativeDataReportsTheBalanceSheetsDebts) {
+  struct Case {
+    const char* name;
+    double capital, dividends, creditors, unpaid_vat;  // 4428: among the debts of the large sheet alone
+  } const cases[] = {{"8,000 of dividends", 12000, 8000, 0, 0},
+                     {"1,000 of 462 and 5,000 of 457", 14000, 5000, 1000, 0},
+                     {"1,000 of 462, 5,000 of 457, 700 of 4428", 13300, 5000, 1000, 700}};
+  // (The large sheet's row over a year takes no 457: with dividends alone
+  // its debts are not doubled, and only the 462 case is named there.)
+  for (const Case& c : cases)
+    for (const AnnualEdition* e : {&kFssy2025, &kFsgy2025, &kFsmy2025}) {
+      if (c.unpaid_vat != 0 && e->entity != EntityClass::large) continue;
+      SCOPED_TRACE(std::string(c.name) + ", " + e->program);
+      Sandbox sb;
+      lay_unit(sb, 2025);
+      builders::write_account_archive(unit_files(sb, 2025), {{"5311", 20000, 0},
+                                                             {"1012", 0, c.capital},
+                                                             {"457", 0, c.dividends},
+                                                             {"462", 0, c.creditors},
+                                                             {"4428", 0, c.unpaid_vat}});
+      builders::write_account_archive(unit_files(sb, 2024), {});
+      harness::Run r = sb.run_deliverable(e->program, {"x", params(12, 2025)}, "10");
+      ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+      BalanceSheetRecord rec = read_record(sb, 2025, *e);
+      const double debts = c.dividends + c.creditors + c.unpaid_vat;
+      FormCells f(rec, *e);
+      const auto cell = [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); };
+      const auto row = [&](int form, unsigned slot) { return unsigned{e->rows().printed_row(form, slot)}; };
+      if (e->entity == EntityClass::micro) {
+        EXPECT_EQ(rec.get(F30, 102, 2), debts);  // rd.93
+        EXPECT_EQ(rec.get(F10, 15, 2), debts);
+      } else {
+        EXPECT_EQ(rec.get(F30, 109, 2), debts);             // rd.95
+        EXPECT_EQ(rec.get(F30, 140, 2), c.dividends);       // rd.123
+        EXPECT_EQ(rec.get(F30, 141, 2), c.creditors);       // rd.124
+        EXPECT_EQ(rec.get(F30, 139, 2), c.dividends + c.creditors);
+      }
+      if (e->entity == EntityClass::large) {
+        // The debts stand in both term rows until the user splits them (the
+        // dividends in the row up to a year alone): the sheet and the
+        // informative data are named until then.
+        EXPECT_EQ(rec.get(F10, 54, 2), debts);
+        EXPECT_EQ(rec.get(F10, 65, 2), c.creditors + c.unpaid_vat);
+        EXPECT_EQ(rec.get(F30, 129, 2), c.unpaid_vat);  // rd.113, fiscal debts
+        const std::vector<std::string> broken = broken_equalities(form_equalities(e->entity), cell, row);
+        const std::string named = "F10 col.2: rd.53+64+72+75 = " + std::to_string(static_cast<int>(debts + c.creditors + c.unpaid_vat)) +
+                                  ", F30 rd.95 = " + std::to_string(static_cast<int>(debts)) + ", diferenta " +
+                                  std::to_string(static_cast<int>(c.creditors + c.unpaid_vat));
+        if (c.creditors != 0) {
+          EXPECT_NE(std::find(broken.begin(), broken.end(), named), broken.end())
+              << named << "\n" << testing::PrintToString(broken);
+        }
+        // Split: the over-a-year rows emptied, everything agrees.
+        for (unsigned slot = 57; slot <= 64; ++slot) f.set(F10, slot, 1, 0), f.set(F10, slot, 2, 0);
+        all_totals(rec, *e);
+      } else {
+        EXPECT_EQ(rec.get(F10, 15, 2), debts);  // rd.13
+      }
+      EXPECT_EQ(broken_equalities(form_equalities(e->entity), cell, row), std::vector<std::string>{});
+    }
+}
+
+// A statement whose informative data no longer reports the sheet's debts
+// (a cell typed since) is named, and not written without "Da".
+TEST(AnnualImport, fssy2025_InformativeDataThatDisagreesIsNamedBeforeTheDeclaration) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  builders::write_account_archive(unit_files(sb, 2025), {{"5311", 20000, 0}, {"1012", 0, 12000}, {"457", 0, 8000}});
+  builders::write_account_archive(unit_files(sb, 2024), {});
+  ASSERT_EQ(sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "10").exit_code, 0);
+  BalanceSheetRecord rec = read_record(sb, 2025, kFssy2025);
+  rec.set(F30, 140, 2, 0);  // the dividends left out of rd.123, as before
+  all_totals(rec, kFssy2025);
+  harness::write_file(record_path(sb, 2025), std::string(reinterpret_cast<const char*>(rec.data()), rec.size()));
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "4\r\r0");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.13+16+22+25 = 8000, F30 rd.95 = 0, diferenta 8000"));
+  EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   lay_unit(sb);
   lay_archive(sb);
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  // Enter after the broken balance sheet is named writes it as it stands.
-  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "17\r0");
+  // "Da" after the broken balance sheet is named writes it as it stands.
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "17DA0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   bool named = false;
   for (const harness::Screen& s : r.screens)
@@ -139,9 +139,9 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 18, lines.end()), want);
 
   // fsmq2025 on the same unit: the small record is kept aside and created
-  // anew; the turnover row 1 and the profit row 8 carry the sales (Enter
+  // anew; the turnover row 1 and the profit row 8 carry the sales ("Da"
   // writes the declaration past its unbalanced sheet).
-  harness::Run m = sb.run_deliverable("fsmq2025", {"x", params(6)}, "x17\r0");
+  harness::Run m = sb.run_deliverable("fsmq2025", {"x", params(6)}, "x17DA0");
   ASSERT_EQ(m.exit_code, 0) << m.last().text();
   const std::string micro = harness::read_file(copy);
   EXPECT_TRUE(well_formed(micro));

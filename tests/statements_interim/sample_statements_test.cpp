@@ -115,10 +115,11 @@ TEST(SampleStatements, TheMicroProgramsHeaderPassesWithEnterAlone) {
   EXPECT_EQ(shipped.get(F10, 1, 2), 1234) << r.last().text();
   EXPECT_EQ(bytes.substr(kLayoutMicro2025.preparer_fiscal_code()), "1900101120005");
 
-  // The declaration names its preparer's code, and stays valid.
+  // The declaration names its preparer's code, and stays valid ("Da"
+  // writes it although the typed amount unbalances the sheet).
   sb.set_env("VALIDATOR", (bin_dir() / "validator").string());
   sb.set_env("VWR", interim_test::recorder(sb, "viewer").string());
-  sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "420");
+  sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "4DA0");
   const std::string text = read_file(sb.drive('C') / "xml" / "913572461" / "FSRY_2025.xml");
   ASSERT_NE(text.find("<Bilant1005"), std::string::npos) << text.substr(0, 300);
   EXPECT_NE(text.find(" cif_intocmit='1900101120005'"), std::string::npos);
