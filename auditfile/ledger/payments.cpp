@@ -550,7 +550,9 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, RecordV
     int64_t rest = amount;
     for (size_t k = 0; k < docs.size(); ++k) {
       int64_t& left = open[document_key(code, docs[k].document_type, docs[k].document_number)];
-      const int64_t part = k + 1 < docs.size() ? std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0)) : rest;
+      // A credit note (what is open of it below nothing) is netted whole.
+      const int64_t part =
+          k + 1 == docs.size() ? rest : left < 0 ? left : std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0));
       left -= part;
       rest -= part;
       // A document of which nothing is open (or known open) takes nothing.
