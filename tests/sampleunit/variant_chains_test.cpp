@@ -29,8 +29,9 @@ const std::string kEnters(400, '\r');
 // Lays out examples/<variant> on drive C and runs the monthly chain for
 // `month` of 2026; the file it wrote.
 std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month) {
-  harness::Run made = sb.run(harness::bin_dir() / "mksample",
-                             {"sample", (harness::source_dir() / "examples" / variant).string(), sb.drive('C').string()});
+  harness::Run made =
+      sb.run(harness::bin_dir() / "mksample",
+             {"sample", (harness::source_dir() / "examples" / variant).string(), sb.drive('C').string()});
   EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
   harness::Run r = sb.run_deliverable("runr426l", {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();

@@ -33,11 +33,13 @@ constexpr uint8_t kCashDocument = 3, kBankDocument = 4;
 // it would be stored rounded.
 constexpr Money kMostHundredths = Money{1} << 53;
 
-// a + b, refused when the sum passes what a record holds.
-Money checked_sum(Money a, Money b, const std::string& what) {
+// a + b, refused when the sum passes what a record holds; `what` names
+// the sum, made only then (the sums are added in the hot loops).
+template <class What>
+Money checked_sum(Money a, Money b, What what) {
   Money r = a + b;  // |a|, |b| <= 2^53: no overflow
   if (r > kMostHundredths || r < -kMostHundredths)
-    throw InputError(what + ": the sums pass what a record holds exactly (2^53 hundredths)");
+    throw InputError(std::string(what()) + ": the sums pass what a record holds exactly (2^53 hundredths)");
   return r;
 }
 
@@ -231,10 +233,10 @@ void Poster::post(int day, size_t debit, size_t credit, Money amount, uint32_t p
   b_.journal[month_ - 1].push_back(e);
   const std::string& a = u_.chart[debit].symbol;
   const std::string& b = u_.chart[credit].symbol;
-  debit_[debit][month_] = checked_sum(debit_[debit][month_], amount, "account " + a);
-  credit_[credit][month_] = checked_sum(credit_[credit][month_], amount, "account " + b);
-  balance_[debit] = checked_sum(balance_[debit], amount, "account " + a);
-  balance_[credit] = checked_sum(balance_[credit], -amount, "account " + b);
+  debit_[debit][month_] = checked_sum(debit_[debit][month_], amount, [&] { return "account " + a; });
+  credit_[credit][month_] = checked_sum(credit_[credit][month_], amount, [&] { return "account " + b; });
+  balance_[debit] = checked_sum(balance_[debit], amount, [&] { return "account " + a; });
+  balance_[credit] = checked_sum(balance_[credit], -amount, [&] { return "account " + b; });
 }
 
 Poster::OpenDoc& Poster::open_doc(bool customer, uint16_t partner, uint8_t type, uint32_t number, int day, int month,
@@ -250,8 +252,8 @@ void Poster::add_vat_row(const char* code, Money base, Money vat) {
   auto& rows = period_rows_;
   for (VatRowSums& r : rows)
     if (r.code == code) {
-      r.base = checked_sum(r.base, base, std::string("the VAT return's row ") + code);
-      r.vat = checked_sum(r.vat, vat, std::string("the VAT return's row ") + code);
+      r.base = checked_sum(r.base, base, [&] { return std::string("the VAT return's row ") + code; });
+      r.vat = checked_sum(r.vat, vat, [&] { return std::string("the VAT return's row ") + code; });
       return;
     }
   rows.push_back({code, base, vat});
@@ -291,7 +293,7 @@ void Poster::purchase(const DocumentLine& l) {
     post(l.day, account(kPendingDeductibleVat, "the partner documents"),
          acquisition ? account(kPendingCollectedVat, "the partner documents") : owed_to, vat, l.partner);
   Money& open = open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open;
-  open = checked_sum(open, acquisition || l.reverse_charge ? l.net : l.net + vat, where);
+  open = checked_sum(open, acquisition || l.reverse_charge ? l.net : l.net + vat, [&] { return where; });
   // A domestic reverse charge: the supplier is owed the net amount, and the
   // unit accounts for the VAT itself in a note of its own, deductible and
   // collected at once (the supplier journal posts the document's net lines).
@@ -351,7 +353,7 @@ void Poster::sale(const DocumentLine& l) {
   const Money charged = l.reverse_charge ? 0 : vat;
   if (charged != 0) post(l.day, owed_by, account(kPendingCollectedVat, "the partner documents"), charged, l.partner);
   OpenDoc& doc = open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by);
-  doc.open = checked_sum(doc.open, l.net + charged, where);
+  doc.open = checked_sum(doc.open, l.net + charged, [&] { return where; });
 
   customer_invoice inv = builders::invoice_line(line_values(l, vat));
   (l.with_receipt ? b_.receipt_invoices : b_.invoices)[month_ - 1].push_back(inv);
@@ -363,9 +365,9 @@ void Poster::sale(const DocumentLine& l) {
     if (doc.rate != 0 && doc.rate != l.vat_rate)
       throw InputError(where + ": a document under VAT on collection has one rate");
     doc.rate = l.vat_rate;
-    doc.vat_pending += vat;
-    doc.base_pending += l.net;
-    collection_vat_ += vat;
+    doc.vat_pending = checked_sum(doc.vat_pending, vat, [&] { return where; });
+    doc.base_pending = checked_sum(doc.base_pending, l.net, [&] { return where; });
+    collection_vat_ = checked_sum(collection_vat_, vat, [&] { return where; });
   } else if (vat != 0) {
     add_rated_sale(l, l.net, vat, where);
   } else if (eu(c.category) && !services) {
@@ -467,13 +469,14 @@ void Poster::cash(const CashRow& c) {
   if (partner != 0) {
     int32_t at = customer ? customer_at_[partner] : supplier_at_[partner];
     if (at < 0) throw InputError(where + ": partner " + std::to_string(partner) + " does not exist");
-    uint32_t acct = customer ? u_.customers[static_cast<size_t>(at)].account : u_.suppliers[static_cast<size_t>(at)].account;
+    uint32_t acct =
+        customer ? u_.customers[static_cast<size_t>(at)].account : u_.suppliers[static_cast<size_t>(at)].account;
     partner_account = counter == account(std::to_string(acct), "cash_bank.csv");
   }
   const bool advance = c.advance || (!c.pays && partner_account);
   if (c.advance && !partner_account) throw InputError(where + ": an advance stands on its partner's account");
   Money open = 0;
-  for (const OpenDoc* d : docs) open += direction * d->open;
+  for (const OpenDoc* d : docs) open = checked_sum(open, direction * d->open, [&] { return where; });
   Money amount = c.amount;
   if (c.whole) amount = !docs.empty() ? open : (balance_[counter] < 0 ? -balance_[counter] : balance_[counter]);
   // The VAT to pay stands on its account after a VAT period's settlement:
@@ -491,7 +494,7 @@ void Poster::cash(const CashRow& c) {
     // Open on the partner's other side under the row's own document.
     const uint8_t type = c.bank ? kBankDocument : kCashDocument;
     OpenDoc& a = open_doc(customer, partner, type, c.document, c.day, month_, u_.firm.year, counter);
-    a.open = checked_sum(a.open, -direction * left, where);
+    a.open = checked_sum(a.open, -direction * left, [&] { return where; });
     if (!docs.empty()) paid.push_back({type, c.document});
   }
   next_note();
@@ -520,7 +523,8 @@ void Poster::cash(const CashRow& c) {
 // on both lines; each side's documents settled, and the settlement in both
 // ledgers' payment files.
 void Poster::compensate(const Compensation& c) {
-  std::string where = "compensations.csv: partner " + std::to_string(c.partner) + " in month " + std::to_string(c.month);
+  std::string where =
+      "compensations.csv: partner " + std::to_string(c.partner) + " in month " + std::to_string(c.month);
   int32_t s = supplier_at_[c.partner], k = customer_at_[c.partner];
   if (s < 0 || k < 0) throw InputError(where + ": the partner is not both a supplier and a customer");
   size_t owed_to = account(std::to_string(u_.suppliers[static_cast<size_t>(s)].account), "suppliers.csv");
@@ -528,8 +532,8 @@ void Poster::compensate(const Compensation& c) {
   std::vector<OpenDoc*> theirs = named_docs(false, c.partner, c.supplier_docs, owed_to, where);
   std::vector<OpenDoc*> ours = named_docs(true, c.partner, c.customer_docs, owed_by, where);
   Money open_theirs = 0, open_ours = 0;
-  for (const OpenDoc* d : theirs) open_theirs += d->open;
-  for (const OpenDoc* d : ours) open_ours += d->open;
+  for (const OpenDoc* d : theirs) open_theirs = checked_sum(open_theirs, d->open, [&] { return where; });
+  for (const OpenDoc* d : ours) open_ours = checked_sum(open_ours, d->open, [&] { return where; });
   if (c.amount <= 0) throw InputError(where + ": nothing to compensate");
   if (c.amount > open_theirs || c.amount > open_ours) throw InputError(where + " compensates more than is open");
   std::vector<paid_document> paid_theirs = settle(theirs, 1, c.amount, where);
@@ -667,7 +671,8 @@ void Poster::snapshot(int month) {
   std::unordered_map<size_t, Money> per_account;
   for (const OpenDoc& d : docs_) {
     if (d.open == 0) continue;
-    per_account[d.account] += d.open;
+    per_account[d.account] = checked_sum(per_account[d.account], d.open,
+                                         [&] { return "the documents open on account " + u_.chart[d.account].symbol; });
     // What is open the other way (an advance, a credit note) is an item
     // of the ledger's other kind.
     builders::OpenItemValues item{.partner = d.partner,
@@ -719,8 +724,8 @@ Books Poster::run() {
     credit_.push_back({});
     debit_.back()[0] = a.opening_debit;
     credit_.back()[0] = a.opening_credit;
-    opening_debit += a.opening_debit;
-    opening_credit += a.opening_credit;
+    opening_debit = checked_sum(opening_debit, a.opening_debit, [&] { return "accounts.csv: the opening debits"; });
+    opening_credit = checked_sum(opening_credit, a.opening_credit, [&] { return "accounts.csv: the opening credits"; });
   }
   if (opening_debit != opening_credit) throw InputError("accounts.csv: the opening debits and credits differ");
   for (size_t i = 0; i < u_.suppliers.size(); ++i) {
@@ -737,16 +742,18 @@ Books Poster::run() {
       if (c >= '0' && c <= '9') digits += c;
     (d.customer_side ? revenue_dest_ : expense_dest_)[d.code] = account(digits, "destinations.csv");
     // A service: an expense destination's mark, a revenue destination's foreign tax mark.
-    (d.customer_side ? revenue_services_ : expense_services_)[d.code] = (d.customer_side ? d.foreign_tax : d.services) == 1;
+    (d.customer_side ? revenue_services_ : expense_services_)[d.code] =
+        (d.customer_side ? d.foreign_tax : d.services) == 1;
   }
   for (const OpeningItem& o : u_.opening_items) {
     if (o.kind != 1) throw InputError("open_items.csv: only items of kind 1 are taken");
     int32_t at = o.customer_side ? customer_at_[o.partner] : supplier_at_[o.partner];
     if (at < 0) throw InputError("open_items.csv: partner " + std::to_string(o.partner) + " does not exist");
     uint32_t acct = o.customer_side ? u_.customers[static_cast<size_t>(at)].account : u_.suppliers[static_cast<size_t>(at)].account;
-    open_doc(o.customer_side, o.partner, o.type, o.number, o.date.day, o.date.month, o.date.year,
-             account(std::to_string(acct), "open_items.csv"))
-        .open += o.amount;
+    Money& open = open_doc(o.customer_side, o.partner, o.type, o.number, o.date.day, o.date.month, o.date.year,
+                           account(std::to_string(acct), "open_items.csv"))
+                      .open;
+    open = checked_sum(open, o.amount, [&] { return "open_items.csv: document " + std::to_string(o.number); });
   }
   snapshot(1);
 

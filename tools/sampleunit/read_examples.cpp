@@ -51,7 +51,8 @@ std::vector<DocRef> doc_refs(const Row& r, const char* column, const std::string
         number.find_first_not_of("0123456789") != std::string::npos ||
         std::strtoull(number.c_str(), nullptr, 10) > 0xFFFFFFFFull)
       r.fail(std::string(column) + " is type:number, or several joined by '+' (a number of at most 4294967295)");
-    refs.push_back({static_cast<uint8_t>(type[0] - '0'), static_cast<uint32_t>(std::strtoull(number.c_str(), nullptr, 10))});
+    refs.push_back(
+        {static_cast<uint8_t>(type[0] - '0'), static_cast<uint32_t>(std::strtoull(number.c_str(), nullptr, 10))});
     if (plus == std::string::npos) break;
     from = plus + 1;
   }
@@ -150,7 +151,8 @@ Unit read_examples(const std::string& folder) {
   const Firm& f = u.firm;
 
   for (const Row& r : Table::read(table("accounts.csv")).rows)
-    u.chart.push_back({r.text("account"), r.text("name"), r.hundredths("opening_debit"), r.hundredths("opening_credit")});
+    u.chart.push_back(
+        {r.text("account"), r.text("name"), r.hundredths("opening_debit"), r.hundredths("opening_credit")});
 
   for (const Row& r : Table::read(table("suppliers.csv")).rows) {
     Supplier s{code16(r, "code"), r.text("name"), r.text("locality"), r.text("fiscal_code"), small(r, "category", 7),
@@ -253,7 +255,8 @@ Unit read_examples(const std::string& folder) {
   // Compensations are optional: a unit without any has no table.
   if (std::filesystem::exists(table("compensations.csv")))
     for (const Row& r : Table::read(table("compensations.csv")).rows)
-      u.compensations.push_back({month_of(r, f), day_of(r), code16(r, "partner"), doc_refs(r, "supplier_pays", r.text("supplier_pays")),
+      u.compensations.push_back({month_of(r, f), day_of(r), code16(r, "partner"),
+                                 doc_refs(r, "supplier_pays", r.text("supplier_pays")),
                                  doc_refs(r, "customer_pays", r.text("customer_pays")), r.hundredths("amount")});
   for (const Row& r : Table::read(table("notes.csv")).rows)
     u.notes.push_back({month_of(r, f), day_of(r), r.text("note"), r.text("debit"), r.text("credit"), r.hundredths("amount")});

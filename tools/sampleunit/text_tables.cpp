@@ -187,8 +187,9 @@ Date parse_date(const Row& row, const char* column) {
   const std::string& s = row.text(column);
   Date d;
   if (s.size() != 10 || s[2] != '.' || s[5] != '.' ||
+      s.find_first_not_of("0123456789.") != std::string::npos ||
       std::sscanf(s.c_str(), "%2d.%2d.%4d", &d.day, &d.month, &d.year) != 3 || d.month < 1 || d.month > 12 ||
-      d.day < 1 || d.day > 31)
+      d.day < 1 || d.day > 31 || d.year < 1900)
     row.fail(std::string(column) + " is not a date dd.mm.yyyy");
   return d;
 }
