@@ -26,14 +26,24 @@ using harness::Sandbox;
 // Enough Enter keys for every prompt and end message of a chain.
 const std::string kEnters(400, '\r');
 
-// Lays out examples/<variant> on drive C and runs the monthly chain for
-// `month` of 2026; the file it wrote.
-std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month) {
+// Lays out examples/<variant> on drive C (a quarterly filer's when
+// `quarterly`) and runs the monthly chain for `month` of 2026 (the
+// quarterly one for a quarterly filer); the file it wrote.
+std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month, bool quarterly = false) {
+  fs::path examples = sb.root() / "examples";
+  fs::create_directories(examples);
+  for (const std::string& folder : {std::string("sample"), variant})
+    if (!fs::exists(examples / folder)) fs::copy(harness::source_dir() / "examples" / folder, examples / folder);
+  if (quarterly) {
+    std::string ini = harness::read_file(examples / "sample" / "unit.ini");
+    ini.replace(ini.find("vat_period = 1"), 14, "vat_period = 3");
+    harness::write_file(examples / "sample" / "unit.ini", ini);
+  }
   harness::Run made =
-      sb.run(harness::bin_dir() / "mksample",
-             {"sample", (harness::source_dir() / "examples" / variant).string(), sb.drive('C').string()});
+      sb.run(harness::bin_dir() / "mksample", {"sample", (examples / variant).string(), sb.drive('C').string()});
   EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
-  harness::Run r = sb.run_deliverable("runr426l", {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+  harness::Run r = sb.run_deliverable(quarterly ? "runr4162" : "runr426l",
+                                      {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   const fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
   if (!fs::exists(file)) {
@@ -145,6 +155,16 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
     std::string xml = chain_of(sb, c.variant, c.month);
     expect_sound(xml);
     for (const std::string& t : c.holds) EXPECT_NE(xml.find(t), std::string::npos) << t;
+  }
+}
+
+// Each variant as a quarterly filer's first quarter: one file of January
+// to March, as sound as the months'.
+TEST(SampleVariants, runr4162_EveryVariantsQuarterAddsUp) {
+  for (const char* variant : {"compensation", "advance", "netting", "refund", "collection", "reverse_charge"}) {
+    SCOPED_TRACE(variant);
+    Sandbox sb;
+    expect_sound(chain_of(sb, variant, "03", true));
   }
 }
 
