@@ -1,7 +1,8 @@
 // The sample's variants under examples/ (a compensation, advances, a
 // credit note netted by a receipt, a supplier's refund, VAT on collection
 // on the customer side, a domestic reverse charge): each is laid out by
-// mksample and taken through the monthly D406 chain, and the file is read
+// mksample and taken through the monthly D406 chain (and, as a quarterly
+// filer's, through the quarterly one), and the file is read
 // back as a reviewer reads it: it passes the published schema, every
 // account and every partner rolls forward, every partner and tax code it
 // names is listed, every invoice and payment points at the transaction
@@ -54,18 +55,6 @@ std::string chain_of(Sandbox& sb, const std::string& variant, const std::string&
   return harness::read_file(file);
 }
 
-// Every check a reviewer makes of the whole file.
-void expect_sound(const std::string& xml) {
-  ASSERT_FALSE(xml.empty());
-  harness::D406Readback back = harness::read_d406_back(xml);
-  for (const std::string& e : back.errors) ADD_FAILURE() << e;
-  EXPECT_EQ(back.debit, back.credit);
-  EXPECT_GT(back.partners, 5u);
-  for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
-  for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
-  for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
-}
-
 // The Payment whose PaymentRefNo is `ref`, whole; empty when none is.
 std::string payment_of(const std::string& xml, const std::string& ref) {
   const std::string key = "<PaymentRefNo>" + ref + "</PaymentRefNo>";
@@ -91,6 +80,28 @@ std::vector<std::pair<std::string, std::string>> payment_lines(const std::string
     lines.emplace_back(inner(line, "SourceDocumentID"), inner(line, "Amount"));
   }
   return lines;
+}
+
+// Every check a reviewer makes of the whole file.
+void expect_sound(const std::string& xml) {
+  ASSERT_FALSE(xml.empty());
+  harness::D406Readback back = harness::read_d406_back(xml);
+  for (const std::string& e : back.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(back.debit, back.credit);
+  EXPECT_GT(back.partners, 5u);
+  for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
+  for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
+  for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+  // Every register row of a partner on its account pays documents in
+  // every variant but the advance of 500.00 (9101): each line of such a
+  // payment names its document.
+  for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
+    std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
+    bool partner = payment.find("<AccountID>401</AccountID>") != std::string::npos ||
+                   payment.find("<AccountID>4111</AccountID>") != std::string::npos;
+    if (!partner || payment.find("<PaymentRefNo>9101</PaymentRefNo>") != std::string::npos) continue;
+    for (const auto& [document, amount] : payment_lines(payment)) EXPECT_NE(document, "") << payment;
+  }
 }
 
 using Lines = std::vector<std::pair<std::string, std::string>>;
