@@ -441,11 +441,14 @@ void add_open(const std::string& folder, const char* tmpl, unsigned month, Visit
   for (size_t i = 0; i < records.size(); ++i) visit(records[i], name.c_str(), i);
 }
 
-// An open item of the owed side (kind 1) adds what is open of its document.
+// An open item of the owed side (kind 1) adds what is open of its document;
+// one of the other side (a credit note or an advance left open) takes it
+// away, so that a payment naming it nets it with the others.
 void add_item(OpenAmounts& open, uint16_t partner, bool owed, uint8_t type, uint32_t number, double amount,
               const char* name, size_t i) {
   require_amount(amount, name, i);
-  if (partner != 0 && owed) open[document_key(partner, type, number)] += whole_hundredths(amount);
+  const int64_t hundredths = whole_hundredths(amount);
+  if (partner != 0) open[document_key(partner, type, number)] += owed ? hundredths : -hundredths;
 }
 
 // The ledger files that say what is open of a side's documents in a month:

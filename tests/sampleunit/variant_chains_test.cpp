@@ -10,6 +10,7 @@
 // what it settles of each.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ const std::string kEnters(400, '\r');
 // Lays out examples/<variant> on drive C (a quarterly filer's when
 // `quarterly`) and runs the monthly chain for `month` of 2026 (the
 // quarterly one for a quarterly filer); the file it wrote.
-std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month, bool quarterly = false) {
+std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month, bool quarterly = false,
+                     const std::function<void(const fs::path&)>& edit = {}) {
   fs::path examples = sb.root() / "examples";
   fs::create_directories(examples);
   for (const std::string& folder : {std::string("sample"), variant})
@@ -40,6 +42,7 @@ std::string chain_of(Sandbox& sb, const std::string& variant, const std::string&
     ini.replace(ini.find("vat_period = 1"), 14, "vat_period = 3");
     harness::write_file(examples / "sample" / "unit.ini", ini);
   }
+  if (edit) edit(examples / variant);
   harness::Run made =
       sb.run(harness::bin_dir() / "mksample", {"sample", (examples / variant).string(), sb.drive('C').string()});
   EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
@@ -111,6 +114,7 @@ struct PaymentCase {
   const char* month;
   const char* ref;  // PaymentRefNo
   Lines want;       // worked out in each variant's variant.ini
+  const char* credit_note_in_january = nullptr;  // the variant's credit note of 8.02 given this row instead
 };
 
 TEST(SampleVariants, runr426l_EachPaymentNamesWhatItSettles) {
@@ -124,11 +128,20 @@ TEST(SampleVariants, runr426l_EachPaymentNamesWhatItSettles) {
       {"netting", "02", "9021", {{"1016", "-2420.00"}, {"1002", "11495.00"}}},
       // Credit note 129 (-1,000.00 - 21 %) paid back by the supplier.
       {"refund", "03", "9103", {{"129", "1210.00"}}},
+      // The credit note of January, an open item of the other kind in
+      // February, netted the same.
+      {"netting", "02", "9021", {{"1016", "-2420.00"}, {"1002", "11495.00"}}, "CF;1;28;2;1;1016;1;1;-2000.00;21"},
   };
   for (const PaymentCase& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.ref);
     Sandbox sb;
-    std::string xml = chain_of(sb, c.variant, c.month);
+    std::string xml = chain_of(sb, c.variant, c.month, false, [&](const fs::path& examples) {
+      if (!c.credit_note_in_january) return;
+      std::string sales = harness::read_file(examples / "sales.csv");
+      const std::string from = "CF;2;8;2;1;1016;1;1;-2000.00;21";
+      ASSERT_NE(sales.find(from), std::string::npos);
+      harness::write_file(examples / "sales.csv", sales.replace(sales.find(from), from.size(), c.credit_note_in_january));
+    });
     expect_sound(xml);
     std::string payment = payment_of(xml, c.ref);
     ASSERT_FALSE(payment.empty());
