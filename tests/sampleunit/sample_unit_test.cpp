@@ -270,6 +270,11 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
        "pays is type:number, or several joined by '+' (a number of at most 4294967295)"},
       {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;debit;9003;4111;;1;1: 412;*",
        "pays is type:number"},
+      {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;debit;9003;581;;1;advance;500.00",
+       "document 9003 of month 1: an advance stands on its partner's account"},
+      // A refund of what is not a credit: invoice 412 is owed to the unit.
+      {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;credit;9003;4111;;1;1:412;*",
+       "document 9003 of month 1: nothing to pay"},
       // Ten notes of 9,999,999,999,999.99 on 607: its sum passes 2^53
       // hundredths.
       {"notes.csv", "1;31;cogs;607;371;25000.00;Descarcare gestiune marfuri",
