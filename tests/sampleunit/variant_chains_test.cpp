@@ -183,13 +183,17 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
 }
 
 // Each variant as a quarterly filer's first quarter: one file of January
-// to March, as sound as the months'.
-TEST(SampleVariants, runr4162_EveryVariantsQuarterAddsUp) {
-  for (const char* variant : {"compensation", "advance", "netting", "refund", "collection", "reverse_charge"}) {
-    SCOPED_TRACE(variant);
-    Sandbox sb;
-    expect_sound(chain_of(sb, variant, "03", true));
-  }
+// to March, as sound as the months'. One case a variant, so that they run
+// side by side.
+class SampleVariantQuarter : public testing::TestWithParam<const char*> {};
+
+TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
+  Sandbox sb;
+  expect_sound(chain_of(sb, GetParam(), "03", true));
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
+                         testing::Values("compensation", "advance", "netting", "refund", "collection",
+                                         "reverse_charge"));
 
 }  // namespace
