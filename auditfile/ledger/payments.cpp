@@ -441,11 +441,14 @@ void add_open(const std::string& folder, const char* tmpl, unsigned month, Visit
   for (size_t i = 0; i < records.size(); ++i) visit(records[i], name.c_str(), i);
 }
 
-// An open item of the owed side (kind 1) adds what is open of its document.
+// An open item of the owed side (kind 1) adds what is open of its document;
+// one of the other side (a credit note or an advance left open) takes it
+// away, so that a payment naming it nets it with the others.
 void add_item(OpenAmounts& open, uint16_t partner, bool owed, uint8_t type, uint32_t number, double amount,
               const char* name, size_t i) {
   require_amount(amount, name, i);
-  if (partner != 0 && owed) open[document_key(partner, type, number)] += whole_hundredths(amount);
+  const int64_t hundredths = whole_hundredths(amount);
+  if (partner != 0) open[document_key(partner, type, number)] += owed ? hundredths : -hundredths;
 }
 
 // The ledger files that say what is open of a side's documents in a month:
@@ -550,7 +553,9 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, RecordV
     int64_t rest = amount;
     for (size_t k = 0; k < docs.size(); ++k) {
       int64_t& left = open[document_key(code, docs[k].document_type, docs[k].document_number)];
-      const int64_t part = k + 1 < docs.size() ? std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0)) : rest;
+      // A credit note (what is open of it below nothing) is netted whole.
+      const int64_t part =
+          k + 1 == docs.size() ? rest : left < 0 ? left : std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0));
       left -= part;
       rest -= part;
       // A document of which nothing is open (or known open) takes nothing.

@@ -3,7 +3,12 @@
 // holds and the sums that tie the files together. The last line is "end":
 // a reader that refuses a file ends the program before it.
 //
-//   sample_probe <root> <unit> <year> <months>
+//   sample_probe <root> <unit> <year> <months> <fiscal codes>
+//   sample_probe vat <root> <unit> <year> <month>
+// The second form prints the VAT return of the month as the declaration
+// record holds it (every row with a base or a VAT, "code base vat" in
+// lei), then the month's turnovers of the VAT accounts the books moved
+// them on: 4427's credit and 4426's debit.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -238,7 +243,29 @@ void vat_register(const char* codes) {
 
 }  // namespace
 
+int vat_return(int month) {
+  std::string gl = folder("GLX70");
+  DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), decl_2026);
+  const VatReturnTable& t = *decl_2026.tva;
+  for (unsigned r = 0; r < t.count; ++r) {
+    const vat_amounts& v = d.row(static_cast<unsigned>(month), r);
+    if (v.base != 0 || v.vat != 0) std::printf("%s %d %d\n", t.rows[r].code, v.base, v.vat);
+  }
+  for (const account_balance_record& a : read_account_archive(gl.c_str(), name(nume_arh))) {
+    if (a.account == impachetez_cont("4427")) std::printf("books 4427 credit %s\n", lei(a.credit[month]).c_str());
+    if (a.account == impachetez_cont("4426")) std::printf("books 4426 debit %s\n", lei(a.debit[month]).c_str());
+  }
+  std::printf("end\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 6 && std::string(argv[1]) == "vat") {
+    root = argv[2];
+    unit = argv[3];
+    year = std::atoi(argv[4]);
+    return vat_return(std::atoi(argv[5]));
+  }
   if (argc != 6) {
     std::fprintf(stderr, "usage: sample_probe <root> <unit> <year> <months> <fiscal codes to search, comma-separated>\n");
     return 2;

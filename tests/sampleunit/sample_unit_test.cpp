@@ -246,6 +246,56 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
       {"open_items.csv", "12100.00", "12000.00",
        "the documents open at the start of month 1 add up to 13210.00 lei, account 401 holds 13310.00"},
       {"notes.csv", "1;31;cogs;607;371;", "1;31;cogs;6071;371;", "account 6071 is not in accounts.csv"},
+      // Values the records cannot hold: a number past its 32 bits, an
+      // amount of more digits than a double keeps to the ban, a year the
+      // two-digit file names cannot tell, amounts that are no amounts.
+      {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;4294967297;1;3;3000.00;21;0",
+       "purchases.csv:4: number 4294967297 is outside 0 to 4294967295, what its field holds"},
+      {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;70000;3;3000.00;21;0",
+       "purchases.csv:4: line 70000 is outside 0 to 65535, what its field holds"},
+      {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371;92233720368547758.07",
+       "notes.csv:4: amount is not an amount in lei of at most 13 digits before the point"},
+      {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371;10000000000000.00",
+       "notes.csv:4: amount is not an amount in lei of at most 13 digits before the point"},
+      {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371;1.-5",
+       "notes.csv:4: amount is not an amount in lei"},
+      {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371;5. 5",
+       "notes.csv:4: amount is not an amount in lei"},
+      {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371; 25000.00+",
+       "notes.csv:4: amount is not an amount in lei"},
+      {"unit.ini", "year = 2026", "year = 99999999999",
+       "unit.ini: [unit] year 99999999999 is outside 2000 to 2099, what its field holds"},
+      {"unit.ini", "year = 2026", "year = 2026x", "unit.ini: [unit] year is not a number"},
+      {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;debit;9003;4111;;1;1:99999999999;*",
+       "pays is type:number, or several joined by '+' (a number of at most 4294967295)"},
+      {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;debit;9003;4111;;1;1: 412;*",
+       "pays is type:number"},
+      {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;debit;9003;581;;1;advance;500.00",
+       "document 9003 of month 1: an advance stands on its partner's account"},
+      // A refund of what is not a credit: invoice 412 is owed to the unit.
+      {"cash_bank.csv", "1;12;bank;debit;9003;4111;;1;1:412;*", "1;12;bank;credit;9003;4111;;1;1:412;*",
+       "document 9003 of month 1: nothing to pay"},
+      // Ten notes of 9,999,999,999,999.99 on 607: its sum passes 2^53
+      // hundredths.
+      {"notes.csv", "1;31;cogs;607;371;25000.00;Descarcare gestiune marfuri",
+       [] {
+         std::string rows;
+         for (int i = 0; i < 10; ++i) rows += std::string(i ? "\n" : "") + "1;31;cogs;607;371;9999999999999.99;x";
+         return rows;
+       }(),
+       "account 607: the sums pass what a record holds exactly (2^53 hundredths)"},
+      // A sale past the return's 32-bit field of lei: row 9's base is it and
+      // January's other 21 % sales (12,420.00), 10,000,000,012,419.99 lei.
+      {"sales.csv", "CF;1;7;1;1;1001;1;1;12000.00;21", "CF;1;7;1;1;1001;1;1;9999999999999.99;21",
+       "the VAT return of 01.2026: row 9 holds 10000000012420 lei, more than its field holds"},
+      // Rates the 2026 return has no row for, and a reverse charge without a rate.
+      {"sales.csv", "CF;1;7;1;1;1001;1;1;12000.00;21", "CF;1;7;1;1;1001;1;1;12000.00;5",
+       "sales.csv: document 1001 of customer 1 in month 1: the VAT return of 01.2026 has no row for a sale at 5 %"},
+      {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;1;3;3000.00;19;0",
+       "purchases.csv: document 126 of supplier 3 in month 1: the VAT return of 01.2026 has no row for a purchase at "
+       "19 %"},
+      {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;1;3;3000.00;9;0",
+       "the VAT return of 01.2026 has no row for a purchase at 9 %"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
@@ -362,6 +412,84 @@ TEST(SampleUnit, TheBuildPutsTheListOfAdministrativeUnitsBesideThePrograms) {
     cluj = cluj || (bytes.substr(at, 24) == "CJCLUJ-NAPOCA           " &&
                     bytes.substr(at + 24, 4) == std::string("\xC1\xB3\x41\x00", 4));
   EXPECT_TRUE(cluj);
+}
+
+}  // namespace
+
+namespace {
+
+// The month's VAT return as the declaration record holds it, and the
+// books' VAT turnovers (sample_probe vat).
+std::string vat_return_of(Sandbox& sb, const fs::path& examples, int month) {
+  fs::path root = sb.root() / "vat";
+  harness::Run made = sb.run(bin_dir() / "mksample", {"sample", examples.string(), root.string()});
+  EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
+  return sb.run(testbin_dir() / "sample_probe", {"vat", root.string(), "DEMO", "2026", std::to_string(month)})
+      .stdout_text;
+}
+
+// January of the sample has rows 1 (goods to Germany), 3 (transport for
+// the Swiss customer), 5 and 5.1 (the German supplier's goods, repeated in
+// 18 and 18.1), 9, 10, 22, 23 and 26 (supplier 6 without VAT).
+TEST(SampleUnit, TheVatReturnFollowsTheBooksForEveryRowItHas) {
+  struct Case {
+    const char* name;
+    const char* variant;
+    std::vector<std::string> rows;  // added to the sample's tables
+    int month;
+    const char* want;
+  } const cases[] = {
+      {"rates and operations",
+       "sample",
+       {"sales.csv:CF;1;10;3;1;1030;1;1;1000.00;9",      // row 11: 1,000.00 and 90.00
+        "sales.csv:CF;1;11;6;1;1031;1;2;2000.00;0",      // services to Germany: rows 3 and 3.1
+        "sales.csv:CF;1;12;7;1;1032;1;1;3000.00;0",      // goods exported: row 14
+        "purchases.csv:1;13;5;1;90020;1;5;1000.00;21;0"},  // services from Germany: 7 and 7.1, 20 and 20.1
+       1,
+       // 17: bases 6,000 + 3,800 + 4,000 + 1,000 + 24,420 + 3,000 + 1,000 +
+       // 3,000; VAT 840 + 210 + 5,128 (5,128.20) + 330 + 90. 27: bases
+       // 4,000 + 1,000 + 22,090 + 2,500; VAT 840 + 210 + 4,639 (4,638.90) +
+       // 275. The books: 4426 takes the purchases' VAT, 4427 the sales' and
+       // the self-assessed, to the ban.
+       "1 6000 0\n3 3800 0\n3_1 2000 0\n5 4000 840\n5_1 4000 840\n7 1000 210\n7_1 1000 210\n9 24420 5128\n"
+       "10 3000 330\n11 1000 90\n14 3000 0\n17 46220 6598\n18 4000 840\n18_1 4000 840\n20 1000 210\n20_1 1000 210\n"
+       "22 22090 4639\n23 2500 275\n26 1500 0\n27 29590 5964\n28 0 5964\n32 0 5964\n34 0 634\n37 0 634\n41 0 634\n"
+       "books 4426 debit 5963.90\nbooks 4427 credit 6598.20\nend\n"},
+      // The reverse charge's 5,000.00 at 21 % in 12 and 12.1, repeated in 26
+      // and 26.1 (codes 25, 25_1); the sale's 3,000.00 in 13.
+      {"reverse charge",
+       "reverse_charge",
+       {},
+       1,
+       "1 6000 0\n3 1800 0\n5 4000 840\n5_1 4000 840\n9 24420 5128\n10 3000 330\n12 5000 1050\n12_1 5000 1050\n"
+       "13 3000 0\n17 47220 7348\n18 4000 840\n18_1 4000 840\n22 22090 4639\n23 2500 275\n25 5000 1050\n"
+       "25_1 5000 1050\n26 1500 0\n27 33590 6804\n28 0 6804\n32 0 6804\n34 0 544\n37 0 544\n41 0 544\n"
+       "books 4426 debit 6803.90\nbooks 4427 credit 7348.20\nend\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::create_directories(examples);
+    fs::copy(source_dir() / "examples" / "sample", examples / "sample");
+    if (std::string(c.variant) != "sample") fs::copy(source_dir() / "examples" / c.variant, examples / c.variant);
+    for (const std::string& row : c.rows) {
+      fs::path file = examples / c.variant / row.substr(0, row.find(':'));
+      write_file(file, read_file(file) + row.substr(row.find(':') + 1) + "\n");
+    }
+    EXPECT_EQ(vat_return_of(sb, examples / c.variant, c.month), c.want);
+  }
+}
+
+// Under VAT on collection the return takes a sale's VAT when it is
+// collected: February holds invoice 1003 of January (2,200.00 and 462.00),
+// received on 18.02, and not 1009 of February (2,500.00 and 525.00), not
+// yet received: row 9 is the sample's 25,180.00 and 5,287.80, less 1009,
+// plus 1003: 24,880.00 and 5,224.80.
+TEST(SampleUnit, TheVatReturnTakesAVatOnCollectionWhenItIsCollected) {
+  Sandbox sb;
+  std::string got = vat_return_of(sb, source_dir() / "examples" / "collection", 2);
+  EXPECT_NE(got.find("\n9 24880 5225\n"), std::string::npos) << got;
 }
 
 }  // namespace

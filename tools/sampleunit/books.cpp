@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "builders/partner_builders.h"
+#include "records/declaration.h"
+#include "records/vat_return_rows.h"
 #include "toolkit/account_code.h"
 
 namespace sample {
@@ -24,6 +26,61 @@ constexpr const char* kPendingDeductibleVat = "44281";
 constexpr const char* kPendingCollectedVat = "44282";
 // Classes 6 and 7 close into the result at each month's end.
 constexpr const char* kResultAccount = "121";
+// The register's own documents an advance stands under: a receipt
+// ("Cht") of the cash, a payment order ("OPl") of the bank.
+constexpr uint8_t kCashDocument = 3, kBankDocument = 4;
+// The most hundredths a record's double holds exactly (2^53): a sum past
+// it would be stored rounded.
+constexpr Money kMostHundredths = Money{1} << 53;
+
+// a + b, refused when the sum passes what a record holds; `what` names
+// the sum, made only then (the sums are added in the hot loops).
+template <class What>
+Money checked_sum(Money a, Money b, What what) {
+  Money r = a + b;  // |a|, |b| <= 2^53: no overflow
+  if (r > kMostHundredths || r < -kMostHundredths)
+    throw InputError(std::string(what()) + ": the sums pass what a record holds exactly (2^53 hundredths)");
+  return r;
+}
+
+// The VAT return's rows: those of the declaration record the unit's
+// return is laid in (the 2026 edition's, whatever the unit's year).
+const VatReturnTable& vat_table(int /*year*/, int /*month*/) { return *decl_2026.tva; }
+
+int row_index(const VatReturnTable& t, const char* code) {
+  char key[kVatCodeWidth];
+  std::memset(key, ' ', sizeof key);
+  std::memcpy(key, code, std::strlen(code));
+  return tva_row_index(t, key);
+}
+
+// The row of rows [from, to) of the table that takes documents at `rate`:
+// a rate row with that rate's mark; nullptr when the edition has none.
+const VatReturnRow* rate_row(const VatReturnTable& t, const char* from, const char* to, uint8_t rate) {
+  int a = row_index(t, from), b = row_index(t, to);
+  for (int i = a; a >= 0 && i < b; ++i)
+    for (int k = 0; k < t.rate_count; ++k)
+      if (t.rows[i].rate_row && (t.rows[i].rates >> k & 1) && t.rates[k] == rate) return &t.rows[i];
+  return nullptr;
+}
+
+// A row "of which" its parent row holds a part (3.1 of 3, 12.2 of 12):
+// left out of the totals, which take the parent.
+bool part_row(const VatReturnTable& t, int i) {
+  std::string form = t.rows[i].form_row;
+  size_t dot = form.find('.');
+  if (dot == std::string::npos) return false;
+  for (int p = 0; p < t.count; ++p)
+    if (form.compare(0, dot, t.rows[p].form_row) == 0 && std::strlen(t.rows[p].form_row) == dot)
+      return std::strstr(t.rows[p].title, "din care") != nullptr;
+  return false;
+}
+
+std::string period_text(int month, int year) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d.%04d", month, year);
+  return buf;
+}
 
 int days_in(int month, int year) {
   static const int d[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -36,7 +93,7 @@ Money vat_of(Money net, uint8_t rate) {
   Money v = ((net < 0 ? -net : net) * rate + 50) / 100;
   return net < 0 ? -v : v;
 }
-int32_t lei(Money m) { return static_cast<int32_t>(m >= 0 ? (m + 50) / 100 : -((-m + 50) / 100)); }
+Money lei(Money m) { return m >= 0 ? (m + 50) / 100 : -((-m + 50) / 100); }
 
 std::string in_lei(Money m) {
   char buf[32];
@@ -57,11 +114,14 @@ builders::LineValues line_values(const DocumentLine& l, Money vat) {
           .vat_rate = l.vat_rate,
           .destination = l.destination,
           .line = l.line,
-          .reverse_charge = 0,
+          .reverse_charge = static_cast<uint8_t>(l.reverse_charge ? 1 : 0),
           .vat_on_collection = static_cast<uint8_t>(l.on_collection ? 1 : 0)};
 }
 
 bool eu(uint8_t category) { return (category & 7) == 2 || (category & 7) == 5; }
+// Categories 0 and 1 are domestic partners; 2 and 5 in another EU state, 4
+// outside the EU (3 and 6 and above are taken as domestic).
+bool foreign(uint8_t category) { return eu(category) || (category & 7) == 4; }
 
 class Poster {
  public:
@@ -77,8 +137,17 @@ class Poster {
     uint8_t day, month, year;
     size_t account;
     Money open;
+    // A sale under VAT on collection: the VAT and base not yet collected,
+    // which stand on 44282 until a receipt makes them due.
+    Money vat_pending = 0, base_pending = 0;
+    uint8_t rate = 0;
   };
-  enum Source : uint8_t { kPurchase, kSale, kNote, kCash };
+  // The VAT a settlement made due, to post after its note's first line.
+  struct DueVat {
+    uint8_t rate;
+    Money base, vat;
+  };
+  enum Source : uint8_t { kPurchase, kSale, kNote, kCash, kCompensation };
   struct Event {
     uint8_t day;
     Source source;
@@ -105,6 +174,13 @@ class Poster {
   void purchase(const DocumentLine& l);
   void sale(const DocumentLine& l);
   void cash(const CashRow& c);
+  void compensate(const Compensation& c);
+  std::vector<OpenDoc*> named_docs(bool customer, uint16_t partner, const std::vector<DocRef>& refs, size_t account,
+                                   const std::string& where);
+  std::vector<paid_document> settle(const std::vector<OpenDoc*>& docs, int direction, Money amount,
+                                    const std::string& where);
+  void post_due_vat(int day);
+  void add_rated_sale(const DocumentLine& l, Money base, Money vat, const std::string& where);
   void post_balance(int day, size_t to, size_t from);
   void move_pending_vat(int day);
   void close_vat(int day);
@@ -125,6 +201,9 @@ class Poster {
   std::vector<int32_t> supplier_at_ = std::vector<int32_t>(65536, -1);
   std::vector<int32_t> customer_at_ = std::vector<int32_t>(65536, -1);
   std::unordered_map<uint32_t, size_t> expense_dest_, revenue_dest_;
+  std::unordered_map<uint32_t, bool> expense_services_, revenue_services_;
+  std::vector<DueVat> due_;
+  Money collection_vat_ = 0;  // on 44282, not due yet
   std::unordered_map<uint64_t, size_t> doc_at_;
   std::vector<OpenDoc> docs_;
   std::unordered_map<std::string, uint16_t> label_notes_;
@@ -152,10 +231,12 @@ void Poster::post(int day, size_t debit, size_t credit, Money amount, uint32_t p
   e.year = static_cast<uint8_t>(u_.firm.year % 100);
   e.partner = partner;
   b_.journal[month_ - 1].push_back(e);
-  debit_[debit][month_] += amount;
-  credit_[credit][month_] += amount;
-  balance_[debit] += amount;
-  balance_[credit] -= amount;
+  const std::string& a = u_.chart[debit].symbol;
+  const std::string& b = u_.chart[credit].symbol;
+  debit_[debit][month_] = checked_sum(debit_[debit][month_], amount, [&] { return "account " + a; });
+  credit_[credit][month_] = checked_sum(credit_[credit][month_], amount, [&] { return "account " + b; });
+  balance_[debit] = checked_sum(balance_[debit], amount, [&] { return "account " + a; });
+  balance_[credit] = checked_sum(balance_[credit], -amount, [&] { return "account " + b; });
 }
 
 Poster::OpenDoc& Poster::open_doc(bool customer, uint16_t partner, uint8_t type, uint32_t number, int day, int month,
@@ -171,8 +252,8 @@ void Poster::add_vat_row(const char* code, Money base, Money vat) {
   auto& rows = period_rows_;
   for (VatRowSums& r : rows)
     if (r.code == code) {
-      r.base += base;
-      r.vat += vat;
+      r.base = checked_sum(r.base, base, [&] { return std::string("the VAT return's row ") + code; });
+      r.vat = checked_sum(r.vat, vat, [&] { return std::string("the VAT return's row ") + code; });
       return;
     }
   rows.push_back({code, base, vat});
@@ -185,32 +266,68 @@ void Poster::purchase(const DocumentLine& l) {
   auto dest = expense_dest_.find(l.destination);
   if (dest == expense_dest_.end())
     throw InputError("purchases.csv: destination " + std::to_string(l.destination) + " is not a supplier destination");
+  const std::string where = "purchases.csv: document " + std::to_string(l.number) + " of supplier " +
+                            std::to_string(l.partner) + " in month " + std::to_string(l.month);
+  const bool abroad = foreign(s.category), services = expense_services_[l.destination];
+  if (l.reverse_charge && (abroad || l.vat_rate == 0))
+    throw InputError(where + ": a domestic reverse charge is a domestic supplier's document with a rate");
   size_t owed_to = account(std::to_string(s.account), "suppliers.csv");
   size_t goods = dest->second;
   Money vat = vat_of(l.net, l.vat_rate);
+  // The VAT return's rows the document goes to, found before anything is
+  // posted: a rate the edition has no row for is refused.
+  const VatReturnTable& t = vat_table(u_.firm.year, month_);
+  const VatReturnRow* rated = nullptr;
+  if (!abroad && vat != 0) {
+    rated = l.reverse_charge ? rate_row(t, "12", "13", l.vat_rate) : rate_row(t, "22", "25", l.vat_rate);
+    if (!rated)
+      throw InputError(where + ": the VAT return of " + period_text(month_, u_.firm.year) + " has no row for " +
+                       (l.reverse_charge ? "a reverse-charge purchase" : "a purchase") + " at " +
+                       std::to_string(l.vat_rate) + " %");
+  }
   note_ = kSupplierDocumentsNote;
-  bool acquisition = eu(s.category) && vat != 0;  // self-assessed: the supplier is owed the net amount
+  // A foreign document's VAT is self-assessed: the supplier is owed the net amount.
+  bool acquisition = abroad && vat != 0;
   post(l.day, goods, owed_to, l.net, l.partner);
-  if (vat != 0)
+  if (vat != 0 && !l.reverse_charge)
     post(l.day, account(kPendingDeductibleVat, "the partner documents"),
          acquisition ? account(kPendingCollectedVat, "the partner documents") : owed_to, vat, l.partner);
-  open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open +=
-      acquisition ? l.net : l.net + vat;
+  Money& open = open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open;
+  open = checked_sum(open, acquisition || l.reverse_charge ? l.net : l.net + vat, [&] { return where; });
+  // A domestic reverse charge: the supplier is owed the net amount, and the
+  // unit accounts for the VAT itself in a note of its own, deductible and
+  // collected at once (the supplier journal posts the document's net lines).
+  if (l.reverse_charge) {
+    next_note();
+    post(l.day, account(u_.firm.vat_deductible, "unit.ini"), account(u_.firm.vat_collected, "unit.ini"), vat, 0);
+  }
 
   supplier_document d = builders::supplier_line(line_values(l, vat));
   d.external_vat_code = eu(s.category) ? l.vat_rate : 0;
   b_.purchases[month_ - 1].push_back(d);
 
-  if (acquisition) {
-    add_vat_row("5", l.net, vat);
-    add_vat_row("5_1", l.net, vat);
-  } else if (l.vat_rate == 21) {
-    add_vat_row("22", l.net, vat);
-  } else if (l.vat_rate == 11) {
-    add_vat_row("23", l.net, vat);
+  if (acquisition && eu(s.category)) {
+    add_vat_row(services ? "7" : "5", l.net, vat);
+    add_vat_row(services ? "7_1" : "5_1", l.net, vat);
+  } else if (acquisition) {
+    add_vat_row("7", l.net, vat);
   } else if (vat == 0) {
     add_vat_row("26", l.net, 0);
+    if (eu(s.category) && services) add_vat_row("26_1", l.net, 0);
+  } else if (l.reverse_charge) {
+    add_vat_row("12", l.net, vat);
+    add_vat_row(rated->code, l.net, vat);
+  } else {
+    add_vat_row(rated->code, l.net, vat);
   }
+}
+
+void Poster::add_rated_sale(const DocumentLine& l, Money base, Money vat, const std::string& where) {
+  const VatReturnRow* row = rate_row(vat_table(u_.firm.year, month_), "9", "12", l.vat_rate);
+  if (!row)
+    throw InputError(where + ": the VAT return of " + period_text(month_, u_.firm.year) +
+                     " has no row for a sale at " + std::to_string(l.vat_rate) + " %");
+  add_vat_row(row->code, base, vat);
 }
 
 void Poster::sale(const DocumentLine& l) {
@@ -220,51 +337,146 @@ void Poster::sale(const DocumentLine& l) {
   auto dest = revenue_dest_.find(l.destination);
   if (dest == revenue_dest_.end())
     throw InputError("sales.csv: destination " + std::to_string(l.destination) + " is not a customer destination");
+  const std::string where = "sales.csv: document " + std::to_string(l.number) + " of customer " +
+                            std::to_string(l.partner) + " in month " + std::to_string(l.month);
+  const bool abroad = foreign(c.category), services = revenue_services_[l.destination];
+  if (l.reverse_charge && (abroad || l.vat_rate == 0))
+    throw InputError(where + ": a domestic reverse charge is a domestic customer's invoice with a rate");
   size_t owed_by = account(std::to_string(c.account), "customers.csv");
   Money vat = vat_of(l.net, l.vat_rate);
+  // The row is checked before anything is posted.
+  if (vat != 0 && !l.reverse_charge) add_rated_sale(l, 0, 0, where);
   note_ = kCustomerDocumentsNote;
   post(l.day, owed_by, dest->second, l.net, l.partner);
-  if (vat != 0) post(l.day, owed_by, account(kPendingCollectedVat, "the partner documents"), vat, l.partner);
-  open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by).open += l.net + vat;
+  // A domestic reverse charge: the customer accounts for the VAT; the
+  // document carries it, the customer owes the net amount.
+  const Money charged = l.reverse_charge ? 0 : vat;
+  if (charged != 0) post(l.day, owed_by, account(kPendingCollectedVat, "the partner documents"), charged, l.partner);
+  OpenDoc& doc = open_doc(true, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_by);
+  doc.open = checked_sum(doc.open, l.net + charged, [&] { return where; });
 
   customer_invoice inv = builders::invoice_line(line_values(l, vat));
   (l.with_receipt ? b_.receipt_invoices : b_.invoices)[month_ - 1].push_back(inv);
 
-  if (l.vat_rate == 21)
-    add_vat_row("9", l.net, vat);
-  else if (l.vat_rate == 11)
-    add_vat_row("10", l.net, vat);
-  else if (l.vat_rate == 9)
-    add_vat_row("11", l.net, vat);
-  else if (eu(c.category))
-    add_vat_row("1", l.net, 0);
-  else if (c.category == 4)
-    add_vat_row("3", l.net, 0);
-  else
-    add_vat_row("14", l.net, 0);
+  if (l.reverse_charge) {
+    add_vat_row("13", l.net, 0);
+  } else if (vat != 0 && l.on_collection) {
+    // Due, and declared, as it is collected.
+    if (doc.rate != 0 && doc.rate != l.vat_rate)
+      throw InputError(where + ": a document under VAT on collection has one rate");
+    doc.rate = l.vat_rate;
+    doc.vat_pending = checked_sum(doc.vat_pending, vat, [&] { return where; });
+    doc.base_pending = checked_sum(doc.base_pending, l.net, [&] { return where; });
+    collection_vat_ = checked_sum(collection_vat_, vat, [&] { return where; });
+  } else if (vat != 0) {
+    add_rated_sale(l, l.net, vat, where);
+  } else if (eu(c.category) && !services) {
+    add_vat_row("1", l.net, 0);  // goods delivered to another EU state
+  } else if (eu(c.category)) {
+    add_vat_row("3", l.net, 0);  // services whose place is in another EU state
+    add_vat_row("3_1", l.net, 0);
+  } else if (abroad && services) {
+    add_vat_row("3", l.net, 0);  // services whose place is outside the EU
+  } else {
+    add_vat_row("14", l.net, 0);  // exports, and exempt sales with the right of deduction
+  }
+}
+
+std::vector<Poster::OpenDoc*> Poster::named_docs(bool customer, uint16_t partner, const std::vector<DocRef>& refs,
+                                                 size_t account, const std::string& where) {
+  std::vector<OpenDoc*> docs;
+  for (const DocRef& p : refs) {
+    auto it = doc_at_.find(doc_key(customer, partner, p.type, p.number));
+    if (it == doc_at_.end()) throw InputError(where + " pays a document the partner does not have");
+    OpenDoc* doc = &docs_[it->second];
+    if (doc->account != account) throw InputError(where + ": the counter account is not the partner's account");
+    if (std::find(docs.begin(), docs.end(), doc) != docs.end()) throw InputError(where + " names a document twice");
+    docs.push_back(doc);
+  }
+  return docs;
+}
+
+// Settles `amount` against the documents, in their order: each but the
+// last takes what is open of it (a credit note's negative amount nets it
+// with the rest), the last the rest, at most what is open of it. The
+// direction is 1 where the settlement lowers what is open (a customer's
+// receipt, a supplier's payment), -1 where it lowers a credit the other
+// way (a supplier's refund of a credit note, a refund to a customer).
+// Returns the documents paid; what is left over is the caller's.
+std::vector<paid_document> Poster::settle(const std::vector<OpenDoc*>& docs, int direction, Money amount,
+                                          const std::string& where) {
+  std::vector<paid_document> paid;
+  Money rest = amount;
+  for (size_t i = 0; i < docs.size(); ++i) {
+    OpenDoc& d = *docs[i];
+    const Money open = direction * d.open;
+    const bool last = i + 1 == docs.size();
+    const Money part = last ? std::min(rest, open) : open;
+    if (part == 0 || (part > 0 && part > rest) || (last && part < 0))
+      throw InputError(where + ": " + in_lei(amount) + " does not pay document " + std::to_string(d.number) + " (" +
+                       in_lei(d.open) + " open) and the documents before it");
+    if (d.vat_pending != 0) {
+      // A part of a sale under VAT on collection: its share of the VAT is due.
+      auto share = [&](Money pending) {
+        return part == open ? pending : static_cast<Money>(static_cast<__int128>(pending) * part / open);
+      };
+      DueVat due{d.rate, share(d.base_pending), share(d.vat_pending)};
+      d.base_pending -= due.base;
+      d.vat_pending -= due.vat;
+      collection_vat_ -= due.vat;
+      due_.push_back(due);
+    }
+    d.open -= direction * part;
+    rest -= part;
+    paid.push_back({d.type, d.number});
+  }
+  return paid;
+}
+
+// The VAT the note's settlements made due moves from 44282 to the VAT
+// collected, in the same note, and into the VAT return.
+void Poster::post_due_vat(int day) {
+  for (const DueVat& d : due_) {
+    if (d.vat == 0) continue;
+    post(day, account(kPendingCollectedVat, "the partner documents"), account(u_.firm.vat_collected, "unit.ini"), d.vat,
+         0);
+    DocumentLine l;
+    l.vat_rate = d.rate;
+    add_rated_sale(l, d.base, d.vat, "a collection under VAT on collection");
+  }
+  due_.clear();
 }
 
 void Poster::cash(const CashRow& c) {
   size_t reg = account(c.bank ? kBankAccount : kCashAccount, "cash_bank.csv");
   size_t counter = account(c.counter, "cash_bank.csv");
   std::string where = "cash_bank.csv: document " + std::to_string(c.document) + " of month " + std::to_string(c.month);
+  const bool customer = c.customer != 0;
+  const uint16_t partner = customer ? c.customer : c.supplier;
   // The documents the row pays, in its order.
   std::vector<OpenDoc*> docs;
   if (c.pays) {
-    bool customer = c.customer != 0;
-    std::vector<CashRow::PaidRef> named{{c.doc_type, c.doc_number}};
+    std::vector<DocRef> named{{c.doc_type, c.doc_number}};
     named.insert(named.end(), c.more_docs.begin(), c.more_docs.end());
-    for (const CashRow::PaidRef& p : named) {
-      auto it = doc_at_.find(doc_key(customer, customer ? c.customer : c.supplier, p.type, p.number));
-      if (it == doc_at_.end()) throw InputError(where + " pays a document the partner does not have");
-      OpenDoc* doc = &docs_[it->second];
-      if (doc->account != counter) throw InputError(where + ": the counter account is not the partner's account");
-      if (std::find(docs.begin(), docs.end(), doc) != docs.end()) throw InputError(where + " names a document twice");
-      docs.push_back(doc);
-    }
+    docs = named_docs(customer, partner, named, counter, where);
   }
+  // A customer's receipt and a supplier's payment lower what is open; the
+  // other way round (a refund) they lower a credit.
+  const int direction = customer == c.receipt ? 1 : -1;
+  // A row of a partner on its own account that pays no document is an
+  // advance; so is what a row marked for one pays beyond its documents.
+  bool partner_account = false;
+  if (partner != 0) {
+    int32_t at = customer ? customer_at_[partner] : supplier_at_[partner];
+    if (at < 0) throw InputError(where + ": partner " + std::to_string(partner) + " does not exist");
+    uint32_t acct =
+        customer ? u_.customers[static_cast<size_t>(at)].account : u_.suppliers[static_cast<size_t>(at)].account;
+    partner_account = counter == account(std::to_string(acct), "cash_bank.csv");
+  }
+  const bool advance = c.advance || (!c.pays && partner_account);
+  if (c.advance && !partner_account) throw InputError(where + ": an advance stands on its partner's account");
   Money open = 0;
-  for (const OpenDoc* d : docs) open += d->open;
+  for (const OpenDoc* d : docs) open = checked_sum(open, direction * d->open, [&] { return where; });
   Money amount = c.amount;
   if (c.whole) amount = !docs.empty() ? open : (balance_[counter] < 0 ? -balance_[counter] : balance_[counter]);
   // The VAT to pay stands on its account after a VAT period's settlement:
@@ -274,25 +486,23 @@ void Poster::cash(const CashRow& c) {
       counter == account(u_.firm.vat_payable, "unit.ini"))
     return;
   if (amount <= 0) throw InputError(where + ": nothing to pay");
-  if (!docs.empty() && amount > open) throw InputError(where + " pays more than is open");
-  // Each document but the last takes what is open of it, the last the rest.
-  std::vector<paid_document> paid;
-  Money rest = amount;
-  for (size_t i = 0; i < docs.size(); ++i) {
-    Money part = i + 1 < docs.size() ? docs[i]->open : rest;
-    if (part <= 0 || part > docs[i]->open || part > rest)
-      throw InputError(where + ": " + in_lei(amount) + " does not pay document " + std::to_string(docs[i]->number) +
-                       " (" + in_lei(docs[i]->open) + " open) and the documents before it");
-    docs[i]->open -= part;
-    rest -= part;
-    paid.push_back({docs[i]->type, docs[i]->number});
+  if (!docs.empty() && amount > open && !advance) throw InputError(where + " pays more than is open");
+  std::vector<paid_document> paid = settle(docs, direction, amount, where);
+  // What the documents did not take.
+  const Money left = docs.empty() ? (advance ? amount : 0) : amount - std::min(amount, open);
+  if (left > 0 && advance) {
+    // Open on the partner's other side under the row's own document.
+    const uint8_t type = c.bank ? kBankDocument : kCashDocument;
+    OpenDoc& a = open_doc(customer, partner, type, c.document, c.day, month_, u_.firm.year, counter);
+    a.open = checked_sum(a.open, -direction * left, [&] { return where; });
+    if (!docs.empty()) paid.push_back({type, c.document});
   }
   next_note();
-  uint32_t partner = c.supplier ? c.supplier : c.customer;
   if (c.receipt)
     post(c.day, reg, counter, amount, partner);
   else
     post(c.day, counter, reg, amount, partner);
+  post_due_vat(c.day);
 
   cash_bank_entry e{};
   e.register_kind = c.bank ? kBankRegister : kCashRegister;
@@ -309,15 +519,45 @@ void Poster::cash(const CashRow& c) {
   if (c.customer) b_.customer_receipts[month_ - 1].push_back({c.customer, amount, std::move(paid)});
 }
 
+// One note: the supplier's account = the customer's account, the partner
+// on both lines; each side's documents settled, and the settlement in both
+// ledgers' payment files.
+void Poster::compensate(const Compensation& c) {
+  std::string where =
+      "compensations.csv: partner " + std::to_string(c.partner) + " in month " + std::to_string(c.month);
+  int32_t s = supplier_at_[c.partner], k = customer_at_[c.partner];
+  if (s < 0 || k < 0) throw InputError(where + ": the partner is not both a supplier and a customer");
+  size_t owed_to = account(std::to_string(u_.suppliers[static_cast<size_t>(s)].account), "suppliers.csv");
+  size_t owed_by = account(std::to_string(u_.customers[static_cast<size_t>(k)].account), "customers.csv");
+  std::vector<OpenDoc*> theirs = named_docs(false, c.partner, c.supplier_docs, owed_to, where);
+  std::vector<OpenDoc*> ours = named_docs(true, c.partner, c.customer_docs, owed_by, where);
+  Money open_theirs = 0, open_ours = 0;
+  for (const OpenDoc* d : theirs) open_theirs = checked_sum(open_theirs, d->open, [&] { return where; });
+  for (const OpenDoc* d : ours) open_ours = checked_sum(open_ours, d->open, [&] { return where; });
+  if (c.amount <= 0) throw InputError(where + ": nothing to compensate");
+  if (c.amount > open_theirs || c.amount > open_ours) throw InputError(where + " compensates more than is open");
+  std::vector<paid_document> paid_theirs = settle(theirs, 1, c.amount, where);
+  std::vector<paid_document> paid_ours = settle(ours, 1, c.amount, where);
+  next_note();
+  post(c.day, owed_to, owed_by, c.amount, c.partner);
+  post_due_vat(c.day);
+  b_.supplier_payments[month_ - 1].push_back({c.partner, c.amount, paid_theirs});
+  b_.customer_receipts[month_ - 1].push_back({c.partner, c.amount, paid_ours});
+}
+
 // The VAT the partner documents left on 44281 and 44282 to 4426 and 4427,
 // in one ordinary note.
 void Poster::move_pending_vat(int day) {
   size_t deductible = account(kPendingDeductibleVat, "the partner documents");
   size_t collected = account(kPendingCollectedVat, "the partner documents");
-  if (balance_[deductible] == 0 && balance_[collected] == 0) return;
+  // The VAT of sales under VAT on collection not collected yet stays.
+  const Money due = -balance_[collected] - collection_vat_;
+  if (balance_[deductible] == 0 && due == 0) return;
   next_note();
   if (balance_[deductible] != 0) post_balance(day, account(u_.firm.vat_deductible, "unit.ini"), deductible);
-  if (balance_[collected] != 0) post_balance(day, account(u_.firm.vat_collected, "unit.ini"), collected);
+  size_t to = account(u_.firm.vat_collected, "unit.ini");
+  if (due > 0) post(day, collected, to, due, 0);
+  if (due < 0) post(day, to, collected, -due, 0);
 }
 
 // 4427 = 4426 for the smaller balance, then the rest to pay or to recover.
@@ -366,24 +606,43 @@ void Poster::finish_vat_rows() {
       if (r.code == code) return r;
     return VatRowSums{code, 0, 0};
   };
+  const VatReturnTable& t = vat_table(u_.firm.year, month_);
   for (VatRowSums& r : rows) {
     r.base = lei(r.base);
     r.vat = lei(r.vat);
   }
-  VatRowSums r5 = get("5"), r51 = get("5_1");
-  if (r5.base || r5.vat) {
-    rows.push_back({"18", r5.base, r5.vat});
-    rows.push_back({"18_1", r51.base, r51.vat});
+  // The deductible rows that repeat collected ones: 20 = 5, 22 = 7, 26 =
+  // 12 (the form's numbers), each of their parts by its rate.
+  const std::pair<const char*, const char*> mirrors[] = {{"5", "18"}, {"5_1", "18_1"}, {"7", "20"}, {"7_1", "20_1"},
+                                                         {"12", "25"}};
+  std::vector<VatRowSums> mirrored;
+  for (const auto& [from, to] : mirrors) {
+    VatRowSums r = get(from);
+    if (r.base || r.vat) mirrored.push_back({to, r.base, r.vat});
   }
-  Money collected = 0, collected_base = 0;
-  for (const char* code : {"1", "3", "5", "9", "10", "11", "14"}) {
-    collected += get(code).vat;
-    collected_base += get(code).base;
+  for (int i = row_index(t, "12") + 1; i > 0 && i < row_index(t, "13"); ++i) {
+    VatRowSums r = get(t.rows[i].code);
+    if (!r.base && !r.vat) continue;
+    for (int k = 0; k < t.rate_count; ++k)
+      if (t.rows[i].rates >> k & 1) mirrored.push_back({rate_row(t, "25", "26", t.rates[k])->code, r.base, r.vat});
   }
-  Money deducted = 0, deducted_base = 0;
-  for (const char* code : {"18", "22", "23"}) {
-    deducted += get(code).vat;
-    deducted_base += get(code).base;
+  rows.insert(rows.end(), mirrored.begin(), mirrored.end());
+  // The totals take every row but the parts of another: the collected
+  // rows before 17 (the form's 19), the deductible ones from 18 to 26 (the
+  // form's 20 to 28).
+  Money collected = 0, collected_base = 0, deducted = 0, deducted_base = 0;
+  const int total_collected = row_index(t, "17"), first_deducted = row_index(t, "18"), exempt = row_index(t, "26");
+  for (const VatRowSums& r : rows) {
+    int i = row_index(t, r.code.c_str());
+    if (i < 0) throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row " + r.code);
+    if (part_row(t, i)) continue;
+    if (i < total_collected) {
+      collected += r.vat;
+      collected_base += r.base;
+    } else if (i >= first_deducted && i < exempt) {
+      deducted += r.vat;
+      deducted_base += r.base;
+    }
   }
   rows.push_back({"17", collected_base, collected});
   rows.push_back({"27", deducted_base, deducted});
@@ -396,6 +655,12 @@ void Poster::finish_vat_rows() {
   rows.push_back({"40", 0, negative});
   rows.push_back({"41", 0, std::max<Money>(payable - negative, 0)});
   rows.push_back({"42", 0, std::max<Money>(negative - payable, 0)});
+  // The declaration record keeps each row in 32 bits of whole lei.
+  for (const VatRowSums& r : rows)
+    for (Money v : {r.base, r.vat})
+      if (v > INT32_MAX || v < INT32_MIN)
+        throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + ": row " + r.code + " holds " +
+                         std::to_string(v) + " lei, more than its field holds");
 }
 
 // The documents open at the start of `month`, which must add up to their
@@ -406,15 +671,18 @@ void Poster::snapshot(int month) {
   std::unordered_map<size_t, Money> per_account;
   for (const OpenDoc& d : docs_) {
     if (d.open == 0) continue;
-    per_account[d.account] += d.open;
+    per_account[d.account] = checked_sum(per_account[d.account], d.open,
+                                         [&] { return "the documents open on account " + u_.chart[d.account].symbol; });
+    // What is open the other way (an advance, a credit note) is an item
+    // of the ledger's other kind.
     builders::OpenItemValues item{.partner = d.partner,
-                                .kind = 1,
+                                .kind = static_cast<uint8_t>(d.open > 0 ? 1 : 2),
                                 .type = d.type,
                                 .number = d.number,
                                 .day = d.day,
                                 .month = d.month,
                                 .year = d.year,
-                                .amount = static_cast<double>(d.open)};
+                                .amount = static_cast<double>(d.open > 0 ? d.open : -d.open)};
     if (d.customer)
       cs.push_back(builders::make_customer_item(item));
     else
@@ -456,8 +724,8 @@ Books Poster::run() {
     credit_.push_back({});
     debit_.back()[0] = a.opening_debit;
     credit_.back()[0] = a.opening_credit;
-    opening_debit += a.opening_debit;
-    opening_credit += a.opening_credit;
+    opening_debit = checked_sum(opening_debit, a.opening_debit, [&] { return "accounts.csv: the opening debits"; });
+    opening_credit = checked_sum(opening_credit, a.opening_credit, [&] { return "accounts.csv: the opening credits"; });
   }
   if (opening_debit != opening_credit) throw InputError("accounts.csv: the opening debits and credits differ");
   for (size_t i = 0; i < u_.suppliers.size(); ++i) {
@@ -473,15 +741,19 @@ Books Poster::run() {
     for (char c : d.account)
       if (c >= '0' && c <= '9') digits += c;
     (d.customer_side ? revenue_dest_ : expense_dest_)[d.code] = account(digits, "destinations.csv");
+    // A service: an expense destination's mark, a revenue destination's foreign tax mark.
+    (d.customer_side ? revenue_services_ : expense_services_)[d.code] =
+        (d.customer_side ? d.foreign_tax : d.services) == 1;
   }
   for (const OpeningItem& o : u_.opening_items) {
     if (o.kind != 1) throw InputError("open_items.csv: only items of kind 1 are taken");
     int32_t at = o.customer_side ? customer_at_[o.partner] : supplier_at_[o.partner];
     if (at < 0) throw InputError("open_items.csv: partner " + std::to_string(o.partner) + " does not exist");
     uint32_t acct = o.customer_side ? u_.customers[static_cast<size_t>(at)].account : u_.suppliers[static_cast<size_t>(at)].account;
-    open_doc(o.customer_side, o.partner, o.type, o.number, o.date.day, o.date.month, o.date.year,
-             account(std::to_string(acct), "open_items.csv"))
-        .open += o.amount;
+    Money& open = open_doc(o.customer_side, o.partner, o.type, o.number, o.date.day, o.date.month, o.date.year,
+                           account(std::to_string(acct), "open_items.csv"))
+                      .open;
+    open = checked_sum(open, o.amount, [&] { return "open_items.csv: document " + std::to_string(o.number); });
   }
   snapshot(1);
 
@@ -498,6 +770,9 @@ Books Poster::run() {
       if (u_.notes[i].month == month_) events.push_back({static_cast<uint8_t>(u_.notes[i].day), kNote, i});
     for (uint32_t i = 0; i < u_.cash.size(); ++i)
       if (u_.cash[i].month == month_) events.push_back({static_cast<uint8_t>(u_.cash[i].day), kCash, i});
+    for (uint32_t i = 0; i < u_.compensations.size(); ++i)
+      if (u_.compensations[i].month == month_)
+        events.push_back({static_cast<uint8_t>(u_.compensations[i].day), kCompensation, i});
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
       return a.day != b.day ? a.day < b.day : a.source < b.source;
     });
@@ -508,6 +783,7 @@ Books Poster::run() {
         case kPurchase: purchase(u_.lines[e.index]); break;
         case kSale: sale(u_.lines[e.index]); break;
         case kCash: cash(u_.cash[e.index]); break;
+        case kCompensation: compensate(u_.compensations[e.index]); break;
         case kNote: {
           const NoteRow& n = u_.notes[e.index];
           auto [it, fresh] = label_notes_.try_emplace(n.label, 0);

@@ -1,6 +1,7 @@
 // Reads a sample unit from its readable files (see examples/README.md).
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/unit_model.h"
@@ -9,17 +10,15 @@ namespace sample {
 
 namespace {
 
-uint8_t small(const Row& r, const char* column, long max) {
-  long v = r.number(column);
-  if (v < 0 || v > max) r.fail(std::string(column) + " out of range");
-  return static_cast<uint8_t>(v);
-}
+uint8_t small(const Row& r, const char* column, long max) { return static_cast<uint8_t>(r.number(column, 0, max)); }
 
-uint16_t code16(const Row& r, const char* column) {
-  long v = r.number(column);
-  if (v < 1 || v > 65534) r.fail(std::string(column) + " must be 1 to 65534");
-  return static_cast<uint16_t>(v);
-}
+uint16_t code16(const Row& r, const char* column) { return static_cast<uint16_t>(r.number(column, 1, 65534)); }
+
+// A document, register or account number: the 32 bits of its field.
+uint32_t number32(const Row& r, const char* column) { return static_cast<uint32_t>(r.number(column, 0, 0xFFFFFFFFL)); }
+
+// An optional 0/1 column: 0 where the table has none.
+bool optional_flag(const Row& r, const char* column) { return r.has(column) && small(r, column, 1) != 0; }
 
 uint16_t optional_code(const Row& r, const char* column) { return r.empty(column) ? 0 : code16(r, column); }
 
@@ -39,6 +38,27 @@ void check_domestic_code(const Row& r, const std::string& code) {
   if (d.size() > 13 || val_CF(std::strtod(d.c_str(), nullptr)) != 0) r.fail("fiscal code " + code + " fails its check digit");
 }
 
+// One document, or several joined by '+': "1:412+1:1001"; a type of 1 to
+// 9 and a number of the 32 bits of its field.
+std::vector<DocRef> doc_refs(const Row& r, const char* column, const std::string& text) {
+  std::vector<DocRef> refs;
+  for (size_t from = 0;;) {
+    size_t plus = text.find('+', from);
+    std::string one = text.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+    size_t colon = one.find(':');
+    std::string type = one.substr(0, colon), number = colon == std::string::npos ? "" : one.substr(colon + 1);
+    if (type.size() != 1 || type[0] < '1' || type[0] > '9' || number.empty() || number.size() > 10 ||
+        number.find_first_not_of("0123456789") != std::string::npos ||
+        std::strtoull(number.c_str(), nullptr, 10) > 0xFFFFFFFFull)
+      r.fail(std::string(column) + " is type:number, or several joined by '+' (a number of at most 4294967295)");
+    refs.push_back(
+        {static_cast<uint8_t>(type[0] - '0'), static_cast<uint32_t>(std::strtoull(number.c_str(), nullptr, 10))});
+    if (plus == std::string::npos) break;
+    from = plus + 1;
+  }
+  return refs;
+}
+
 int month_of(const Row& r, const Firm& f) {
   long m = r.number("month");
   if (m < 1 || m > f.months) r.fail("month outside the unit's months");
@@ -53,8 +73,30 @@ int day_of(const Row& r) {
 
 uint32_t yyyymmdd(const Date& d) { return static_cast<uint32_t>(d.year * 10000 + d.month * 100 + d.day); }
 
-Firm read_firm(const std::string& folder) {
-  Ini ini = Ini::read(folder + "/unit.ini");
+// Where a table of the unit is: in its folder, or, for a variant that
+// leaves it as it is, in the folder the variant is based on (its
+// `variant.ini`: `[variant]` `base = <folder beside it>`).
+struct Tables {
+  std::string folder, base;
+  explicit Tables(const std::string& f) : folder(f) {
+    if (!std::filesystem::exists(f + "/variant.ini")) return;
+    Ini v = Ini::read(f + "/variant.ini");
+    const std::string& b = v.text("variant", "base");
+    if (b.empty() || b.find_first_of("/\\") != std::string::npos || b == "." || b == "..")
+      throw InputError(f + "/variant.ini: the base is the name of a folder beside it");
+    base = (std::filesystem::path(f).parent_path() / b).string();
+  }
+  std::string operator()(const char* file) const {
+    std::string own = folder + "/" + file;
+    if (base.empty() || std::filesystem::exists(own)) return own;
+    std::string other = base + "/" + file;
+    return std::filesystem::exists(other) ? other : own;
+  }
+};
+
+Firm read_firm(const Tables& tables) {
+  const std::string folder = std::filesystem::path(tables("unit.ini")).parent_path().string();
+  Ini ini = Ini::read(tables("unit.ini"));
   Firm f;
   f.code = ini.text("unit", "code");
   if (f.code.size() != 4) throw InputError(folder + "/unit.ini: the unit code has four characters");
@@ -63,9 +105,10 @@ Firm read_firm(const std::string& folder) {
   f.folder = ini.text_or("unit", "folder", f.code);
   if (f.folder.empty() || f.folder.find_first_of("/\\.") != std::string::npos)
     throw InputError(folder + "/unit.ini: the folder is a name without '/', '\\' or '.'");
-  f.year = static_cast<int>(ini.number("unit", "year"));
-  f.months = static_cast<int>(ini.number("unit", "months"));
-  if (f.months < 1 || f.months > 12) throw InputError(folder + "/unit.ini: months must be 1 to 12");
+  // The files name the year by its last two digits and the records keep
+  // them so: a year of another century would name another year's files.
+  f.year = static_cast<int>(ini.number("unit", "year", 2000, 2099));
+  f.months = static_cast<int>(ini.number("unit", "months", 1, 12));
   f.name = ini.text("unit", "name");
   f.trade_register = ini.text("unit", "trade_register");
   f.fiscal_code = ini.text("unit", "fiscal_code");
@@ -75,7 +118,7 @@ Firm read_firm(const std::string& folder) {
   f.locality = ini.text("unit", "locality");
   f.street = ini.text("unit", "street");
   f.number = ini.text("unit", "number");
-  f.postal_code = static_cast<uint32_t>(ini.number("unit", "postal_code"));
+  f.postal_code = static_cast<uint32_t>(ini.number("unit", "postal_code", 0, 999999));
   f.manager = ini.text("unit", "manager");
   f.telephone = ini.text("unit", "telephone");
   f.preparer_code = ini.text_or("unit", "preparer_code", "");
@@ -86,11 +129,12 @@ Firm read_firm(const std::string& folder) {
   f.email = ini.text("unit", "email");
   f.iban = ini.text("unit", "iban");
   f.bank = ini.text("unit", "bank");
-  f.vat_period = static_cast<uint8_t>(ini.number("unit", "vat_period"));
-  f.caen = static_cast<uint16_t>(ini.number("unit", "caen"));
-  f.standard_vat_rate = static_cast<uint8_t>(ini.number("ledgers", "standard_vat_rate"));
-  f.pairing = static_cast<uint8_t>(ini.number("ledgers", "pairing"));
-  f.currencies_used = static_cast<uint8_t>(ini.number("ledgers", "currencies_used"));
+  f.vat_period = static_cast<uint8_t>(ini.number("unit", "vat_period", 1, 3));
+  if (f.vat_period == 2) throw InputError(folder + "/unit.ini: [unit] vat_period is 1 (monthly) or 3 (quarterly)");
+  f.caen = static_cast<uint16_t>(ini.number("unit", "caen", 0, 9999));
+  f.standard_vat_rate = static_cast<uint8_t>(ini.number("ledgers", "standard_vat_rate", 0, 100));
+  f.pairing = static_cast<uint8_t>(ini.number("ledgers", "pairing", 0, 255));
+  f.currencies_used = static_cast<uint8_t>(ini.number("ledgers", "currencies_used", 0, 255));
   f.vat_deductible = ini.text("closing", "vat_deductible");
   f.vat_collected = ini.text("closing", "vat_collected");
   f.vat_payable = ini.text("closing", "vat_payable");
@@ -102,26 +146,28 @@ Firm read_firm(const std::string& folder) {
 
 Unit read_examples(const std::string& folder) {
   Unit u;
-  u.firm = read_firm(folder);
+  const Tables table(folder);
+  u.firm = read_firm(table);
   const Firm& f = u.firm;
 
-  for (const Row& r : Table::read(folder + "/accounts.csv").rows)
-    u.chart.push_back({r.text("account"), r.text("name"), r.hundredths("opening_debit"), r.hundredths("opening_credit")});
+  for (const Row& r : Table::read(table("accounts.csv")).rows)
+    u.chart.push_back(
+        {r.text("account"), r.text("name"), r.hundredths("opening_debit"), r.hundredths("opening_credit")});
 
-  for (const Row& r : Table::read(folder + "/suppliers.csv").rows) {
+  for (const Row& r : Table::read(table("suppliers.csv")).rows) {
     Supplier s{code16(r, "code"), r.text("name"), r.text("locality"), r.text("fiscal_code"), small(r, "category", 7),
-               static_cast<uint32_t>(r.number("account"))};
+               number32(r, "account")};
     if (s.category <= 1) check_domestic_code(r, s.fiscal_code);
     u.suppliers.push_back(s);
   }
-  for (const Row& r : Table::read(folder + "/customers.csv").rows) {
+  for (const Row& r : Table::read(table("customers.csv")).rows) {
     Customer c{code16(r, "code"), r.text("name"),   r.text("county"),       r.text("locality"),
                r.text("street"),  r.text("number"), r.text("fiscal_code"), small(r, "category", 255),
-               static_cast<uint32_t>(r.number("account"))};
+               number32(r, "account")};
     if (c.category <= 1) check_domestic_code(r, c.fiscal_code);
     u.customers.push_back(c);
   }
-  for (const Row& r : Table::read(folder + "/destinations.csv").rows) {
+  for (const Row& r : Table::read(table("destinations.csv")).rows) {
     const std::string& side = r.text("side");
     if (side != "supplier" && side != "customer") r.fail("side is supplier or customer");
     bool customer = side == "customer";
@@ -129,27 +175,28 @@ Unit read_examples(const std::string& folder) {
                               r.text("account"), small(r, "retail_markup", 1), small(r, "services", 1),
                               small(r, "foreign_tax", 1)});
   }
-  for (const Row& r : Table::read(folder + "/open_items.csv").rows) {
+  for (const Row& r : Table::read(table("open_items.csv")).rows) {
     const std::string& side = r.text("side");
     if (side != "supplier" && side != "customer") r.fail("side is supplier or customer");
     u.opening_items.push_back({side == "customer", code16(r, "partner"), small(r, "kind", 255), small(r, "type", 9),
-                               static_cast<uint32_t>(r.number("number")), parse_date(r, "date"), r.hundredths("amount")});
+                               number32(r, "number"), parse_date(r, "date"), r.hundredths("amount")});
   }
-  for (const Row& r : Table::read(folder + "/purchases.csv").rows) {
+  for (const Row& r : Table::read(table("purchases.csv")).rows) {
     DocumentLine l;
     l.month = month_of(r, f);
     l.day = day_of(r);
     l.partner = code16(r, "supplier");
     l.type = small(r, "type", 9);
-    l.number = static_cast<uint32_t>(r.number("number"));
-    l.line = static_cast<uint16_t>(r.number("line"));
+    l.number = number32(r, "number");
+    l.line = static_cast<uint16_t>(r.number("line", 0, 65535));
     l.destination = small(r, "destination", 255);
     l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
     l.vat_rate = small(r, "vat_rate", 100);
     l.on_collection = small(r, "vat_on_collection", 1) != 0;
+    l.reverse_charge = optional_flag(r, "reverse_charge");
     u.lines.push_back(l);
   }
-  for (const Row& r : Table::read(folder + "/sales.csv").rows) {
+  for (const Row& r : Table::read(table("sales.csv")).rows) {
     DocumentLine l;
     l.customer_side = true;
     const std::string& file = r.text("file");
@@ -159,14 +206,16 @@ Unit read_examples(const std::string& folder) {
     l.day = day_of(r);
     l.partner = code16(r, "customer");
     l.type = small(r, "type", 9);
-    l.number = static_cast<uint32_t>(r.number("number"));
+    l.number = number32(r, "number");
     l.line = small(r, "line", 255);
     l.destination = small(r, "destination", 255);
     l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
     l.vat_rate = small(r, "vat_rate", 100);
+    l.on_collection = optional_flag(r, "vat_on_collection");
+    l.reverse_charge = optional_flag(r, "reverse_charge");
     u.lines.push_back(l);
   }
-  for (const Row& r : Table::read(folder + "/cash_bank.csv").rows) {
+  for (const Row& r : Table::read(table("cash_bank.csv")).rows) {
     CashRow c;
     c.month = month_of(r, f);
     c.day = day_of(r);
@@ -176,42 +225,42 @@ Unit read_examples(const std::string& folder) {
     const std::string& side = r.text("side");
     if (side != "debit" && side != "credit") r.fail("side is debit or credit");
     c.receipt = side == "debit";
-    c.document = static_cast<uint32_t>(r.number("document"));
+    c.document = number32(r, "document");
     c.counter = r.text("counter_account");
     c.supplier = optional_code(r, "supplier");
     c.customer = optional_code(r, "customer");
     if (c.supplier && c.customer) r.fail("a row names a supplier or a customer, not both");
     if (!r.empty("pays")) {
-      // One document, or several joined by '+': "1:412+1:1001".
-      const std::string& pays = r.text("pays");
-      for (size_t from = 0; from <= pays.size();) {
-        size_t plus = pays.find('+', from);
-        std::string one = pays.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-        unsigned type = 0;
-        unsigned long number = 0;
-        char tail = 0;
-        if (std::sscanf(one.c_str(), "%u:%lu%c", &type, &number, &tail) != 2 || type < 1 || type > 9 ||
-            number > 0xFFFFFFFFul)
-          r.fail("pays is type:number, or several joined by '+'");
-        if (!c.pays) {
-          c.doc_type = static_cast<uint8_t>(type);
-          c.doc_number = static_cast<uint32_t>(number);
-        } else {
-          c.more_docs.push_back({static_cast<uint8_t>(type), static_cast<uint32_t>(number)});
-        }
-        c.pays = true;
-        if (plus == std::string::npos) break;
-        from = plus + 1;
+      // "...+advance" (or "advance" alone): what the row pays beyond the
+      // documents stays open as an advance under the row's own document.
+      std::string pays = r.text("pays");
+      const std::string advance = "advance";
+      if (pays == advance || pays.ends_with("+" + advance)) {
+        c.advance = true;
+        pays.resize(pays == advance ? 0 : pays.size() - advance.size() - 1);
       }
-      if (!c.supplier && !c.customer) r.fail("a row that pays a document names its partner");
+      if (!pays.empty()) {
+        std::vector<DocRef> refs = doc_refs(r, "pays", pays);
+        c.pays = true;
+        c.doc_type = refs[0].type;
+        c.doc_number = refs[0].number;
+        c.more_docs.assign(refs.begin() + 1, refs.end());
+      }
+      if (!c.supplier && !c.customer) r.fail("a row that pays a document or an advance names its partner");
     }
     c.whole = r.text("amount") == "*";
     if (!c.whole) c.amount = r.hundredths("amount");
     u.cash.push_back(c);
   }
-  for (const Row& r : Table::read(folder + "/notes.csv").rows)
+  // Compensations are optional: a unit without any has no table.
+  if (std::filesystem::exists(table("compensations.csv")))
+    for (const Row& r : Table::read(table("compensations.csv")).rows)
+      u.compensations.push_back({month_of(r, f), day_of(r), code16(r, "partner"),
+                                 doc_refs(r, "supplier_pays", r.text("supplier_pays")),
+                                 doc_refs(r, "customer_pays", r.text("customer_pays")), r.hundredths("amount")});
+  for (const Row& r : Table::read(table("notes.csv")).rows)
     u.notes.push_back({month_of(r, f), day_of(r), r.text("note"), r.text("debit"), r.text("credit"), r.hundredths("amount")});
-  for (const Row& r : Table::read(folder + "/payroll.csv").rows) {
+  for (const Row& r : Table::read(table("payroll.csv")).rows) {
     Employee e;
     e.start_date = yyyymmdd(parse_date(r, "start"));
     e.end_date = yyyymmdd(parse_date(r, "end"));
@@ -222,7 +271,7 @@ Unit read_examples(const std::string& folder) {
     e.kind = small(r, "kind", 255);
     u.staff.push_back(e);
   }
-  for (const Row& r : Table::read(folder + "/vat_register.csv").rows) {
+  for (const Row& r : Table::read(table("vat_register.csv")).rows) {
     long code = r.number("fiscal_code");
     if (code <= 0 || code > 0xFFFFFFFFL || val_CF(static_cast<double>(code)) != 0)
       r.fail("fiscal code fails its check digit");

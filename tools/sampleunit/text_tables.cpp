@@ -1,5 +1,6 @@
 #include "tools/sampleunit/text_tables.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,8 @@
 namespace sample {
 
 namespace {
+
+constexpr const char* kNotAnAmount = " is not an amount in lei of at most 13 digits before the point";
 
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r");
@@ -44,10 +47,15 @@ std::vector<std::pair<int, std::string>> content_lines(const std::string& path) 
   return out;
 }
 
+// Digits only, an optional '-' before them: no blank, no '+', nothing the
+// 64 bits cannot hold.
 long parse_long(const std::string& s, bool& ok) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  ok = !s.empty() && end && *end == '\0';
+  size_t from = !s.empty() && s[0] == '-' ? 1 : 0;
+  ok = s.size() > from && s.find_first_not_of("0123456789", from) == std::string::npos;
+  if (!ok) return 0;
+  errno = 0;
+  long v = std::strtol(s.c_str(), nullptr, 10);
+  if (errno == ERANGE) ok = false;
   return v;
 }
 
@@ -87,6 +95,14 @@ long Ini::number(const std::string& section, const std::string& key) const {
   return v;
 }
 
+long Ini::number(const std::string& section, const std::string& key, long min, long max) const {
+  long v = number(section, key);
+  if (v < min || v > max)
+    throw InputError(path_ + ": [" + section + "] " + key + " " + std::to_string(v) + " is outside " +
+                     std::to_string(min) + " to " + std::to_string(max) + ", what its field holds");
+  return v;
+}
+
 Table Table::read(const std::string& path) {
   Table t;
   auto lines = content_lines(path);
@@ -120,30 +136,42 @@ long Row::number(const char* column) const {
   return v;
 }
 
+long Row::number(const char* column, long min, long max) const {
+  long v = number(column);
+  if (v < min || v > max)
+    fail(std::string(column) + " " + std::to_string(v) + " is outside " + std::to_string(min) + " to " +
+         std::to_string(max) + ", what its field holds");
+  return v;
+}
+
+bool Row::has(const char* column) const {
+  for (const std::string& c : head_->columns)
+    if (c == column) return true;
+  return false;
+}
+
 namespace {
 
-// "1234.5" or "1234.56" as hundredths; false for anything else (a sign
-// included).
+// "1234.5" or "1234.56" as hundredths: digits, at most kAmountDigits of
+// them before the point and one or two after it; false for anything else
+// (a sign, a blank, "1.-5", "5. 5" included).
 bool parse_hundredths(const std::string& s, int64_t& out) {
   size_t dot = s.find('.');
-  bool ok = !s.empty() && s[0] != '-' && s[0] != '+';
-  long whole = ok ? parse_long(s.substr(0, dot), ok) : 0;
-  long frac = 0;
-  if (ok && dot != std::string::npos) {
-    std::string f = s.substr(dot + 1);
-    if (f.empty() || f.size() > 2) ok = false;
-    if (f.size() == 1) f += '0';
-    frac = ok ? parse_long(f, ok) : 0;
-  }
-  out = static_cast<int64_t>(whole) * 100 + frac;
-  return ok;
+  std::string whole = s.substr(0, dot);
+  std::string frac = dot == std::string::npos ? "" : s.substr(dot + 1);
+  auto digits = [](const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; };
+  if (whole.empty() || whole.size() > kAmountDigits || !digits(whole) || !digits(frac)) return false;
+  if (dot != std::string::npos && (frac.empty() || frac.size() > 2)) return false;
+  if (frac.size() == 1) frac += '0';
+  out = std::strtoll(whole.c_str(), nullptr, 10) * 100 + (frac.empty() ? 0 : std::strtoll(frac.c_str(), nullptr, 10));
+  return true;
 }
 
 }  // namespace
 
 int64_t Row::hundredths(const char* column) const {
   int64_t v;
-  if (!parse_hundredths(text(column), v)) fail(std::string(column) + " is not an amount in lei");
+  if (!parse_hundredths(text(column), v)) fail(std::string(column) + kNotAnAmount);
   return v;
 }
 
@@ -151,7 +179,7 @@ int64_t Row::signed_hundredths(const char* column) const {
   const std::string& s = text(column);
   const bool negative = !s.empty() && s[0] == '-';
   int64_t v;
-  if (!parse_hundredths(negative ? s.substr(1) : s, v)) fail(std::string(column) + " is not an amount in lei");
+  if (!parse_hundredths(negative ? s.substr(1) : s, v)) fail(std::string(column) + kNotAnAmount);
   return negative ? -v : v;
 }
 
@@ -159,8 +187,9 @@ Date parse_date(const Row& row, const char* column) {
   const std::string& s = row.text(column);
   Date d;
   if (s.size() != 10 || s[2] != '.' || s[5] != '.' ||
+      s.find_first_not_of("0123456789.") != std::string::npos ||
       std::sscanf(s.c_str(), "%2d.%2d.%4d", &d.day, &d.month, &d.year) != 3 || d.month < 1 || d.month > 12 ||
-      d.day < 1 || d.day > 31)
+      d.day < 1 || d.day > 31 || d.year < 1900)
     row.fail(std::string(column) + " is not a date dd.mm.yyyy");
   return d;
 }

@@ -23,6 +23,8 @@ class Ini {
   // The value of section.key; a missing key is an error.
   const std::string& text(const std::string& section, const std::string& key) const;
   long number(const std::string& section, const std::string& key) const;
+  // The same, refused outside min to max (the field it goes to).
+  long number(const std::string& section, const std::string& key, long min, long max) const;
   // The value of section.key, or `fallback` when the key is missing.
   std::string text_or(const std::string& section, const std::string& key, const std::string& fallback) const;
 
@@ -30,6 +32,11 @@ class Ini {
   std::string path_;
   std::map<std::string, std::string> values_;  // "section.key"
 };
+
+// The integer digits an amount may have: a record's double holds every
+// hundredth exactly up to 2^53 (about 90,071,992,547,409.92 lei), so that
+// sums of many such amounts stay exact as well.
+inline constexpr size_t kAmountDigits = 13;
 
 // The file and the columns a table's rows share.
 struct TableHead {
@@ -44,6 +51,8 @@ class Row {
       : head_(std::move(head)), line_(line), fields_(std::move(fields)) {}
   const std::string& text(const char* column) const;
   long number(const char* column) const;            // an integer
+  long number(const char* column, long min, long max) const;  // refused outside min to max
+  bool has(const char* column) const;               // an optional column is there
   int64_t hundredths(const char* column) const;     // lei with up to two decimals
   int64_t signed_hundredths(const char* column) const;  // the same, '-' before it allowed
   bool empty(const char* column) const { return text(column).empty(); }

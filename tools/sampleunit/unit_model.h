@@ -63,6 +63,12 @@ struct OpeningItem {
   Money amount = 0;
 };
 
+// A partner's document named by a payment: its type and number.
+struct DocRef {
+  uint8_t type;
+  uint32_t number;
+};
+
 // A line of a supplier document or of a customer invoice.
 struct DocumentLine {
   bool customer_side = false;
@@ -75,7 +81,8 @@ struct DocumentLine {
   uint8_t destination = 0;
   Money net = 0;
   uint8_t vat_rate = 0;
-  bool on_collection = false;
+  bool on_collection = false;   // VAT due when the document is paid
+  bool reverse_charge = false;  // domestic reverse charge: the buyer accounts for the VAT
 };
 
 struct CashRow {
@@ -90,12 +97,21 @@ struct CashRow {
   uint32_t doc_number = 0;
   // The documents it pays after the first ("1:412+1:1001"), in order: each
   // but the last takes what is open of it, the last the rest.
-  struct PaidRef {
-    uint8_t type;
-    uint32_t number;
-  };
+  using PaidRef = DocRef;
   std::vector<PaidRef> more_docs;
+  bool advance = false;  // what it pays beyond its documents (all, without any) stays open as an advance
   bool whole = false;   // "*": what is open of the document, or the account's balance
+  Money amount = 0;
+};
+
+// A compensation of what the unit owes a partner as its supplier with what
+// the same partner (one code in both ledgers) owes it as its customer: one
+// note, supplier account = customer account, settling the documents named
+// on each side (each but the last what is open of it, the last the rest).
+struct Compensation {
+  int month = 0, day = 0;
+  uint16_t partner = 0;
+  std::vector<DocRef> supplier_docs, customer_docs;
   Money amount = 0;
 };
 
@@ -126,6 +142,7 @@ struct Unit {
   std::vector<DocumentLine> lines;  // purchases first, then sales, each in file order
   std::vector<CashRow> cash;
   std::vector<NoteRow> notes;
+  std::vector<Compensation> compensations;
   std::vector<Employee> staff;
   std::vector<OnCollection> register_firms;
   // Internal transfers on the last day of month m (index m - 1), each

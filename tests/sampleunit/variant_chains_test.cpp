@@ -1,0 +1,199 @@
+// The sample's variants under examples/ (a compensation, advances, a
+// credit note netted by a receipt, a supplier's refund, VAT on collection
+// on the customer side, a domestic reverse charge): each is laid out by
+// mksample and taken through the monthly D406 chain (and, as a quarterly
+// filer's, through the quarterly one), and the file is read
+// back as a reviewer reads it: it passes the published schema, every
+// account and every partner rolls forward, every partner and tax code it
+// names is listed, every invoice and payment points at the transaction
+// that posts it, and each payment names the documents it settles with
+// what it settles of each.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_readback.h"
+#include "tests/harness/d406_references.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::Sandbox;
+
+// Enough Enter keys for every prompt and end message of a chain.
+const std::string kEnters(400, '\r');
+
+// Lays out examples/<variant> on drive C (a quarterly filer's when
+// `quarterly`) and runs the monthly chain for `month` of 2026 (the
+// quarterly one for a quarterly filer); the file it wrote.
+std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month, bool quarterly = false,
+                     const std::function<void(const fs::path&)>& edit = {}) {
+  fs::path examples = sb.root() / "examples";
+  fs::create_directories(examples);
+  for (const std::string& folder : {std::string("sample"), variant})
+    if (!fs::exists(examples / folder)) fs::copy(harness::source_dir() / "examples" / folder, examples / folder);
+  if (quarterly) {
+    std::string ini = harness::read_file(examples / "sample" / "unit.ini");
+    ini.replace(ini.find("vat_period = 1"), 14, "vat_period = 3");
+    harness::write_file(examples / "sample" / "unit.ini", ini);
+  }
+  if (edit) edit(examples / variant);
+  harness::Run made =
+      sb.run(harness::bin_dir() / "mksample", {"sample", (examples / variant).string(), sb.drive('C').string()});
+  EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
+  harness::Run r = sb.run_deliverable(quarterly ? "runr4162" : "runr426l",
+                                      {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
+  if (!fs::exists(file)) {
+    ADD_FAILURE() << "no file: " << r.last().text();
+    return {};
+  }
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  return harness::read_file(file);
+}
+
+// The Payment whose PaymentRefNo is `ref`, whole; empty when none is.
+std::string payment_of(const std::string& xml, const std::string& ref) {
+  const std::string key = "<PaymentRefNo>" + ref + "</PaymentRefNo>";
+  for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
+    std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
+    if (payment.find(key) != std::string::npos) return payment;
+  }
+  return {};
+}
+
+// A payment's lines: the document each names ("" for none) and its amount.
+std::vector<std::pair<std::string, std::string>> payment_lines(const std::string& payment) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  auto inner = [](const std::string& text, const std::string& tag) {
+    size_t a = text.find("<" + tag + ">");
+    if (a == std::string::npos) return std::string();
+    a += tag.size() + 2;
+    return text.substr(a, text.find("</" + tag + ">", a) - a);
+  };
+  for (size_t at = payment.find("<PaymentLine>"); at != std::string::npos;
+       at = payment.find("<PaymentLine>", at + 1)) {
+    std::string line = payment.substr(at, payment.find("</PaymentLine>", at) - at);
+    lines.emplace_back(inner(line, "SourceDocumentID"), inner(line, "Amount"));
+  }
+  return lines;
+}
+
+// Every check a reviewer makes of the whole file.
+void expect_sound(const std::string& xml) {
+  ASSERT_FALSE(xml.empty());
+  harness::D406Readback back = harness::read_d406_back(xml);
+  for (const std::string& e : back.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(back.debit, back.credit);
+  EXPECT_GT(back.partners, 5u);
+  for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
+  for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
+  for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+  // Every register row of a partner on its account pays documents in
+  // every variant but the advance of 500.00 (9101): each line of such a
+  // payment names its document.
+  for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
+    std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
+    bool partner = payment.find("<AccountID>401</AccountID>") != std::string::npos ||
+                   payment.find("<AccountID>4111</AccountID>") != std::string::npos;
+    if (!partner || payment.find("<PaymentRefNo>9101</PaymentRefNo>") != std::string::npos) continue;
+    for (const auto& [document, amount] : payment_lines(payment)) EXPECT_NE(document, "") << payment;
+  }
+}
+
+using Lines = std::vector<std::pair<std::string, std::string>>;
+
+struct PaymentCase {
+  const char* variant;
+  const char* month;
+  const char* ref;  // PaymentRefNo
+  Lines want;       // worked out in each variant's variant.ini
+  const char* credit_note_in_january = nullptr;  // the variant's credit note of 8.02 given this row instead
+};
+
+TEST(SampleVariants, runr426l_EachPaymentNamesWhatItSettles) {
+  const PaymentCase cases[] = {
+      // 500.00 with no invoice: an advance, naming none.
+      {"advance", "01", "9101", {{"", "500.00"}}},
+      // 1,500.00: invoice 1017 (1,000.00 + 21 %) and the advance beyond it.
+      {"advance", "01", "9102", {{"1017", "1210.00"}, {"9102", "290.00"}}},
+      // Credit note 1016 (-2,000.00 - 21 %) netted with invoice 1002
+      // (9,500.00 + 21 %): 9,075.00.
+      {"netting", "02", "9021", {{"1016", "-2420.00"}, {"1002", "11495.00"}}},
+      // Credit note 129 (-1,000.00 - 21 %) paid back by the supplier.
+      {"refund", "03", "9103", {{"129", "1210.00"}}},
+      // The credit note of January, an open item of the other kind in
+      // February, netted the same.
+      {"netting", "02", "9021", {{"1016", "-2420.00"}, {"1002", "11495.00"}}, "CF;1;28;2;1;1016;1;1;-2000.00;21"},
+  };
+  for (const PaymentCase& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + " " + c.ref);
+    Sandbox sb;
+    std::string xml = chain_of(sb, c.variant, c.month, false, [&](const fs::path& examples) {
+      if (!c.credit_note_in_january) return;
+      std::string sales = harness::read_file(examples / "sales.csv");
+      const std::string from = "CF;2;8;2;1;1016;1;1;-2000.00;21";
+      ASSERT_NE(sales.find(from), std::string::npos);
+      harness::write_file(examples / "sales.csv", sales.replace(sales.find(from), from.size(), c.credit_note_in_january));
+    });
+    expect_sound(xml);
+    std::string payment = payment_of(xml, c.ref);
+    ASSERT_FALSE(payment.empty());
+    EXPECT_EQ(payment_lines(payment), c.want) << payment;
+  }
+}
+
+struct MonthCase {
+  const char* variant;
+  const char* month;
+  std::vector<std::string> holds;  // texts the file holds
+};
+
+// The months the other variants change: each file sound, with what
+// shows the variant.
+TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
+  const MonthCase cases[] = {
+      // The compensation note: 401 of supplier 8 debited, 4111 of customer
+      // 8 credited, one identifier for the partner on both lines.
+      {"compensation", "01", {"<SupplierID>00992468135</SupplierID>", "<CustomerID>00992468135</CustomerID>",
+                              "<Amount>1210.00</Amount>"}},
+      {"advance", "02", {}},
+      {"netting", "03", {}},
+      {"refund", "02", {"<InvoiceNo>129</InvoiceNo>"}},
+      // 1003's VAT (462.00) waits on 44282 in January, is due in February.
+      {"collection", "01", {"<ClosingCreditBalance>462.00</ClosingCreditBalance>"}},
+      {"collection", "02", {"<OpeningCreditBalance>462.00</OpeningCreditBalance>"}},
+      {"collection", "03", {}},
+      // Reverse-charge codes: the purchase 300906 (21 %), the sale 310312.
+      {"reverse_charge", "01", {"<TaxCode>300906</TaxCode>", "<TaxCode>310312</TaxCode>"}},
+  };
+  for (const MonthCase& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + " " + c.month);
+    Sandbox sb;
+    std::string xml = chain_of(sb, c.variant, c.month);
+    expect_sound(xml);
+    for (const std::string& t : c.holds) EXPECT_NE(xml.find(t), std::string::npos) << t;
+  }
+}
+
+// Each variant as a quarterly filer's first quarter: one file of January
+// to March, as sound as the months'. One case a variant, so that they run
+// side by side.
+class SampleVariantQuarter : public testing::TestWithParam<const char*> {};
+
+TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
+  Sandbox sb;
+  expect_sound(chain_of(sb, GetParam(), "03", true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
+                         testing::Values("compensation", "advance", "netting", "refund", "collection",
+                                         "reverse_charge"));
+
+}  // namespace
