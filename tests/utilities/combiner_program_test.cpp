@@ -71,7 +71,7 @@ Folders lay_units(harness::Sandbox& sb) {
   for (int i = 0; i < 3; ++i) {
     builders::UnitHeaderValues h;
     h.name = std::string("UNITATEA ") + codes[i];
-    h.fiscal_code = 1000001 + i;
+    h.fiscal_code = 1000009 + 8 * i;  // 1000009, 1000017, 1000025: valid company codes
     builders::write_unit_header(unit(f, codes[i]), h);
   }
   harness::write_file(f.suppliers / "26FR0002.HHH",
@@ -96,11 +96,14 @@ Folders lay_units(harness::Sandbox& sb) {
   return f;
 }
 
+// A lock file of the programs' holds (units and names), no data.
+bool held_lock(const fs::path& p) { return p.parent_path().filename() == ".claims"; }
+
 // Every file under the drive, by path, with its bytes.
 std::map<std::string, std::string> files_of(const fs::path& root, const std::string& unit) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename().string().find(unit) != std::string::npos)
+    if (e.is_regular_file() && !held_lock(e.path()) && e.path().filename().string().find(unit) != std::string::npos)
       out[e.path().string()] = harness::read_file(e.path());
   return out;
 }
@@ -314,7 +317,8 @@ TEST(Combiner, AResultFileAnotherProgramHoldsIsNeitherRemovedNorReplaced) {
 
 // A run stopped by force leaves beside the result files the second names
 // of the files it kept (".old-" and its process number) and the files it
-// was writing (".partial-"): the next run removes those of its own result
+// was writing (".partial-"): the next run puts back a kept file whose
+// file is gone (saying so, a key), removes the leftovers of its own result
 // files that no running program holds, and nothing else.
 TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   harness::Sandbox sb;
@@ -330,8 +334,12 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   for (const fs::path& p : kept) harness::write_file(p, "left");
   harness::WriterLock held(kept[2]);
 
-  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, "x" + run_keys());
   ASSERT_EQ(r.exit_code, 0) << all_text(r);
+  std::string first = r.screens.front().text();  // its lines joined: the names wrap
+  std::erase(first, '\n');
+  EXPECT_NE(first.find("26AA0001.BAL.old-999999999 pus la loc ca C:\\GLX70\\DEMO\\26AA0001.BAL"), std::string::npos)
+      << first;
   for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
   for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0001.F01").size(), 2u);
@@ -343,7 +351,8 @@ std::map<std::string, std::string> result_unit(const fs::path& root) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string name = e.path().filename().string();
-    if (e.is_regular_file() && (name.find("0001") != std::string::npos || name.find(".JRN") != std::string::npos))
+    if (e.is_regular_file() && !held_lock(e.path()) &&
+        (name.find("0001") != std::string::npos || name.find(".JRN") != std::string::npos))
       out[fs::relative(e.path(), root).string()] = harness::read_file(e.path());
   }
   return out;
@@ -565,22 +574,23 @@ TEST(Combiner, TheUnitList) {
   const struct {
     const char* code;
     double fiscal;
-  } units[] = {{"0007", 500}, {"0004", 500}, {"0002", 100}};
+  } units[] = {{"0007", 507}, {"0004", 507}, {"0002", 108}};
   for (const auto& u : units) {
     builders::UnitHeaderValues h;
     h.name = std::string("UNIT ") + u.code;
     h.fiscal_code = u.fiscal;
     builders::write_unit_header(unit(f, u.code), h);
   }
-  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, harness::kDel());
+  // Started for unit 0002, one of them.
+  harness::Run r = sb.run_deliverable("combiner", {"X", "00020126001C:\\GLX70\\DEMO\\"}, harness::kDel());
   const harness::Screen& s = r.screens.front();
   const struct {
     int row;
     std::string begins;
   } lines[] = {
-      {4, "│0002│ N │          100│UNIT 0002 "},
-      {5, "│0004│ N │          500│UNIT 0004 "},
-      {6, "│0007│ N │          500│UNIT 0007 "},
+      {4, "│0002│ N │          108│UNIT 0002 "},
+      {5, "│0004│ N │          507│UNIT 0004 "},
+      {6, "│0007│ N │          507│UNIT 0007 "},
       {7, "│    │   │             │    "},
   };
   for (const auto& l : lines) EXPECT_EQ(s.row(l.row).rfind(l.begins, 0), 0u) << s.text();
