@@ -1156,4 +1156,131 @@ TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
   }
 }
 
+// The screen's lines joined: names wrap at the screen's edge.
+std::string flat_text(const harness::Run& r) {
+  std::string t = all_text(r);
+  std::erase(t, '\n');
+  return t;
+}
+
+// A unit the list cannot place where the keys expect it: a header whose
+// fiscal code fails its check digit (the list is ordered by fiscal code:
+// 999999999 would move unit 0002 last, under the result's key), or no
+// header for the unit the program was started for. The run stops at start
+// naming the unit and the file, exit 1, nothing written.
+TEST(Combiner, AUnitTheListCannotPlaceStopsTheRunBeforeAnything) {
+  struct Case {
+    const char* what;
+    const char* unit;
+    double fiscal;  // 0: its header removed
+    const char* says[2];  // the message, as the screen breaks it between words
+  } const cases[] = {
+      {"a fiscal code failing its check digit", "0002", 999999999,
+       {"Fisier C:\\GLX70\\DEMO\\ANTE0002.BAL: codul fiscal 999999999 al unitatii 0002 nu",
+        "are cifra de control corecta."}},
+      {"the started unit without a header", "0001", 0,
+       {"Unitatea 0001, pentru care s-a pornit programul, nu are antetul", "C:\\GLX70\\DEMO\\ANTE0001.BAL."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    Folders f = lay_units(sb);
+    if (c.fiscal == 0) {
+      fs::remove(f.data / ("ANTE" + std::string(c.unit) + ".BAL"));
+    } else {
+      builders::UnitHeaderValues h;
+      h.name = std::string("UNITATEA ") + c.unit;
+      h.fiscal_code = c.fiscal;
+      builders::write_unit_header(unit(f, c.unit), h);
+    }
+    const auto before = files_of(sb.drive('C'), "000");
+    harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = all_text(r);
+    EXPECT_NE(text.find(std::string(c.says[0]) + "\n" + c.says[1] + "\nNimic nu a fost scris."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Tastati una"), std::string::npos) << all_text(r);
+    EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+  }
+}
+
+// Two cumulations crossed: 0001 and 0002 into 0003 while 0003 and 0004 go
+// into 0001. The first holds its units from its choice on (the cumulated
+// ones as read, the result as written), so the second, which would read
+// 0003 while it is replaced, is refused naming the unit and the first,
+// before anything is written; the first then ends whole.
+TEST(Combiner, TwoCrossedCumulationsNeverRunTogether) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  builders::UnitHeaderValues h;
+  h.name = "UNITATEA 0004";
+  h.fiscal_code = 1000033;  // listed last
+  builders::write_unit_header(unit(f, "0004"), h);
+  const std::string options = std::string("\r\r") + "DNNNDDNDN" + harness::kEnd() + "cumula" + "x";
+
+  harness::Started first(sb, harness::bin_dir() / "combiner", {"X", params()});
+  first.send(std::string("CCR") + harness::kEnd());
+  first.wait_for_key(5);  // at the options, its units held
+  const auto before = files_of(sb.drive('C'), "000");
+  harness::Run second = sb.run_deliverable("combiner", {"X", params()}, std::string("RNCC") + harness::kEnd() + options);
+  EXPECT_EQ(second.exit_code, 1);
+  const std::string text = flat_text(second);
+  EXPECT_NE(text.find("Unitatea 0003 este folosita de alt program."), std::string::npos) << all_text(second);
+  EXPECT_NE(text.find("O foloseste programul combiner, proces "), std::string::npos) << all_text(second);
+  EXPECT_NE(text.find("Nimic nu a fost scris."), std::string::npos) << all_text(second);
+  EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+
+  first.send(options);
+  const harness::Run done = first.finish();
+  EXPECT_EQ(done.exit_code, 0) << all_text(done);
+  // 0002's supplier document, the only one of the cumulated units.
+  EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0003.F01").size(), 1u);
+}
+
+// A D406 chain holds its unit for its whole run: a cumulation into that
+// unit while the chain stands between its pieces is refused, naming the
+// unit and the chain's launcher, and writes nothing; the chain then ends
+// well. A chain started during a cumulation into its unit is refused the
+// same way, the earlier D406 kept, while a piece that only reads one of
+// the cumulated units runs beside the cumulation.
+TEST(Combiner, AChainAndACumulationOfOneUnitNeverRunTogether) {
+  harness::Sandbox sb;
+  lay_sample_units(sb);
+  const std::string end = harness::kEnd();
+  const std::string options = std::string("\r\r") + "DDDDDDDDD" + end + "cumula" + "x";
+  const std::string for_first = "00010126001C:\\GLX70\\DEMO\\", for_result = "00030126001C:\\GLX70\\DEMO\\";
+  const fs::path d406 = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
+  {
+    harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", for_first});
+    chain.wait_for_key(1);  // its first piece done, waiting for its key
+    const auto before = files_of(sb.drive('C'), "0001");
+    harness::Run r = sb.run_deliverable("combiner", {"C", for_result}, "RCC" + end + options);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = flat_text(r);
+    EXPECT_NE(text.find("Unitatea 0001 este folosita de alt program."), std::string::npos) << all_text(r);
+    EXPECT_NE(text.find("O foloseste programul runr426l, proces "), std::string::npos) << all_text(r);
+    EXPECT_EQ(files_of(sb.drive('C'), "0001"), before);
+    chain.send(std::string(40, '\r'));
+    EXPECT_EQ(chain.finish().exit_code, 0);
+  }
+  const std::string earlier = harness::read_file(d406);
+  ASSERT_FALSE(earlier.empty());
+
+  harness::Started combiner(sb, harness::bin_dir() / "combiner", {"C", for_result});
+  combiner.send("CCR" + end);
+  combiner.wait_for_key(5);  // at the options, 0001 and 0002 held as read, 0003 as written
+  harness::Run chain = sb.run_deliverable("runr426l", {"C", for_result}, std::string(40, '\r'));
+  EXPECT_EQ(chain.exit_code, 1);
+  const std::string text = flat_text(chain);
+  EXPECT_NE(text.find("Unitatea 0003 este folosita de alt program."), std::string::npos) << all_text(chain);
+  EXPECT_NE(text.find("O foloseste programul combiner, proces "), std::string::npos) << all_text(chain);
+  EXPECT_EQ(harness::read_file(d406), earlier);
+  harness::Run reader = sb.run_deliverable("audflcl1", {"C", for_first}, std::string(5, '\r'));
+  EXPECT_EQ(reader.exit_code, 0) << all_text(reader);
+
+  combiner.send(options);
+  const harness::Run done = combiner.finish();
+  EXPECT_EQ(done.exit_code, 0) << all_text(done);
+}
+
 }  // namespace
