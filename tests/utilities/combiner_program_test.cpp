@@ -345,6 +345,47 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0001.F01").size(), 2u);
 }
 
+// Whatever a stopped run left beside any unit's files, whichever months
+// and units the next run takes: its new files, also one it was still
+// writing ("<file>.new-<pid>.partial-..."), its kept copies (put back
+// where the file is gone), its unfinished journal. The next run clears
+// them before the unit list, naming each, and a key goes on; those of a
+// running process, and a file another program is writing, stay.
+TEST(Combiner, EveryLeftoverOfAStoppedRunIsClearedByTheNextWhichSaysSo) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  const std::string kept_bytes = harness::read_file(f.suppliers / "26FF0002.F01");
+  harness::write_file(f.suppliers / "26FF0002.F01.old-999999997", kept_bytes);
+  fs::remove(f.suppliers / "26FF0002.F01");  // the kept copy is the file now
+  const fs::path removed[] = {
+      f.suppliers / "26FF0003.F07.new-999999997.partial-Ab12Cd", f.customers / "26CL0001.HHH.new-999999997",
+      f.data / "26AA0003.BAL.old-999999997", f.data / "CUMU0003.JRN.partial-Ab12Cd"};
+  const std::string own_pid = std::to_string(::getpid());
+  const fs::path stay[] = {f.suppliers / ("26FF0003.F07.new-" + own_pid), f.data / "26AA0003.BAL.partial-Ab12Cd",
+                           f.data / "CUMU0002.JRN.partial-Held01"};
+  harness::write_file(f.data / "26AA0003.BAL", "archive");
+  for (const fs::path& p : removed) harness::write_file(p, "left");
+  for (const fs::path& p : stay) harness::write_file(p, "left");
+  harness::WriterLock held(stay[2]);
+
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, "x" + harness::kDel());
+  EXPECT_EQ(r.exit_code, 0) << all_text(r);
+  ASSERT_GE(r.screens.size(), 2u);
+  std::string first = r.screens.front().text();
+  std::erase(first, '\n');
+  for (const fs::path& p : removed) {
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_NE(first.find(p.filename().string()), std::string::npos) << p << first;
+  }
+  EXPECT_NE(first.find("Ramas de la o cumulare oprita, sters:"), std::string::npos) << first;
+  EXPECT_NE(first.find("26FF0002.F01.old-999999997 pus la loc ca C:\\SPL5\\DEMO\\26FF0002.F01"), std::string::npos)
+      << first;
+  EXPECT_EQ(harness::read_file(f.suppliers / "26FF0002.F01"), kept_bytes);
+  EXPECT_EQ(harness::read_file(f.data / "26AA0003.BAL"), "archive");
+  for (const fs::path& p : stay) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_NE(r.screens[1].text().find("Tastati una"), std::string::npos) << all_text(r);
+}
+
 // The result unit's files under the drive, by path below it, and whatever
 // else a run leaves beside them.
 std::map<std::string, std::string> result_unit(const fs::path& root) {
