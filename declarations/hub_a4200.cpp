@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -294,8 +295,16 @@ void option_a4200(const HubState& s) {
   std::string chosen = choose(index);
   if (chosen.empty()) return;
 
-  clear_scratch(scratch);
+  // Two hubs never share the scratch folder: its manifest's name is held
+  // while this one empties and fills it, and until the option ends.
   make_folder(scratch);
+  if (!plat::hold_key(scratch.c_str(), kManifest, plat::Hold::writer) && errno == EWOULDBLOCK)
+    fail_fast("%s", busy_message((scratch + "\\" + kManifest).c_str()).c_str());
+  struct ScratchHold {
+    const std::string& folder;
+    ~ScratchHold() { plat::release_key(folder.c_str(), kManifest); }
+  } const held{scratch};
+  clear_scratch(scratch);
   size_t cut = chosen.find_last_of('\\');
   if (cut == std::string::npos) return;
   std::string folder = chosen.substr(0, cut);

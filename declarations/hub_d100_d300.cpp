@@ -322,6 +322,8 @@ bool d300_due(const declaration_identification& id, unsigned month) {
 }  // namespace
 
 void option_d100_d300(HubState& s) {
+  // Written from the unit's files: no program rewrites them meanwhile.
+  UnitHold held(plat::Hold::reader);
   const declaration_identification& id = s.artdl.id();
   Declarant who = split_manager(id);
   if (who.first.empty() || who.rest.empty())

@@ -109,15 +109,19 @@ bool claim_local(const std::string& path) {
   return true;
 }
 
-void release_local(const std::string& path) {
-  auto& c = claims();
-  for (size_t i = 0; i < c.size(); ++i) {
-    if (c[i].path != path) continue;
-    if (c[i].fd >= 0) ::close(c[i].fd);
-    c.erase(c.begin() + static_cast<long>(i));
+// Lets go of the lock held on a path, in a list of claims or holds (each
+// a path and its locked handle, -1 for none).
+template <class Held>
+void drop_held(std::vector<Held>& held, const std::string& path) {
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i].path != path) continue;
+    if (held[i].fd >= 0) ::close(held[i].fd);
+    held.erase(held.begin() + static_cast<long>(i));
     return;
   }
 }
+
+void release_local(const std::string& path) { drop_held(claims(), path); }
 
 // An output not closed yet. Kept in static storage, with its names
 // formatted at open, so the signal handler touches no allocation. The
@@ -238,6 +242,11 @@ size_t read_fully(int fd, void* bytes, size_t n) {
   }
   return done;
 }
+
+// The mark of a created output's name, upper-cased as leftovers are
+// compared: ".PARTIAL-".
+constexpr char kOutputTempMark[] = ".PARTIAL-";
+static_assert(sizeof kOutputTempMark == sizeof kOutputTempSuffix + 1);
 
 // A unique name beside the file, created empty and open; -1 on failure.
 int make_temp_beside(const std::string& path, char* temp, size_t size, int perm) {
@@ -400,9 +409,11 @@ bool claim_file(const char* sys_path) { return claim_local(local_path(sys_path))
 
 void release_file(const char* sys_path) { release_local(local_path(sys_path)); }
 
-std::string claim_holder(const char* sys_path) {
-  struct stat st;
-  if (::stat(local_path(sys_path).c_str(), &st) != 0) return "";
+namespace {
+
+// The program, other than this one, that holds a lock of the file: its
+// name and process number, or empty.
+std::string holder_of(const struct stat& st) {
   // The kernel's table of locks: "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF";
   // lines of waiters carry "->" and are skipped.
   FILE* f = std::fopen("/proc/locks", "re");
@@ -432,6 +443,145 @@ std::string claim_holder(const char* sys_path) {
   return std::string(name) + ", proces " + std::to_string(pid);
 }
 
+}  // namespace
+
+std::string claim_holder(const char* sys_path) {
+  struct stat st;
+  if (::stat(local_path(sys_path).c_str(), &st) != 0) return "";
+  return holder_of(st);
+}
+
+namespace {
+
+// The environment entry through which a program passes its holds on to
+// the programs it starts: "<handle>:<R|W>" for each, separated by ';'.
+constexpr char kHeldKeysVar[] = "SUITE_HELD_KEYS";
+constexpr char kClaimsFolder[] = ".claims";
+
+// A key held by this process: its lock file, the locked handle (-1 for a
+// hold passed on by the starting program, which locks it), and how.
+struct KeyHold {
+  std::string path;
+  int fd;
+  Hold how;
+};
+std::vector<KeyHold>& key_holds() {
+  static auto* h = new std::vector<KeyHold>;
+  return *h;
+}
+
+// The lock file of a key, or empty for a key that is not a plain name.
+std::string key_path(const char* sys_folder, const char* key) {
+  std::string k = key ? key : "";
+  if (k.empty() || k[0] == '.' || k.size() > 200) return "";
+  for (char& c : k) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return "";
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  std::string folder = resolve_path(sys_folder);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return (folder.empty() ? std::string(".") : folder) + "/" + kClaimsFolder + "/" + k;
+}
+
+KeyHold* find_key_hold(const std::string& path) {
+  for (KeyHold& h : key_holds())
+    if (h.path == path) return &h;
+  return nullptr;
+}
+
+// Whether the starting program passed on a hold of the lock file that
+// covers `how`.
+bool passed_on(const std::string& path, Hold how) {
+  const char* held = std::getenv(kHeldKeysVar);
+  struct stat want;
+  if (!held || !*held || ::stat(path.c_str(), &want) != 0) return false;
+  for (const char* p = held; *p;) {
+    char* stop = nullptr;
+    const long fd = std::strtol(p, &stop, 10);
+    if (stop == p || *stop != ':' || !stop[1]) return false;
+    const bool writer = stop[1] == 'W';
+    struct stat st;
+    if ((writer || how == Hold::reader) && fd >= 0 && ::fstat(static_cast<int>(fd), &st) == 0 &&
+        st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+      return true;
+    p = stop + 2;
+    if (*p == ';') ++p;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool hold_key(const char* sys_folder, const char* key, Hold how) {
+  const std::string path = key_path(sys_folder, key);
+  if (path.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  if (KeyHold* h = find_key_hold(path)) {
+    if (h->how == Hold::writer || how == Hold::reader) return true;
+    // A reader of it becoming its writer: the lock is changed in place. A
+    // change refused lets go of the shared lock too, which is taken again
+    // (the caller, refused, changes nothing).
+    if (h->fd >= 0) {
+      if (::flock(h->fd, LOCK_EX | LOCK_NB) == 0) {
+        h->how = Hold::writer;
+        return true;
+      }
+      const int e = errno;
+      (void)::flock(h->fd, LOCK_SH | LOCK_NB);
+      errno = e == EINTR ? EWOULDBLOCK : e;
+      return false;
+    }
+  }
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  if (passed_on(path, how)) {
+    ::close(fd);
+    key_holds().push_back({path, -1, how});
+    return true;
+  }
+  if (::flock(fd, (how == Hold::writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e == EINTR ? EWOULDBLOCK : e;
+    return false;
+  }
+  if (KeyHold* h = find_key_hold(path)) {
+    if (h->fd >= 0) ::close(h->fd);
+    h->fd = fd;
+    h->how = how;
+  } else {
+    key_holds().push_back({path, fd, how});
+  }
+  return true;
+}
+
+void release_key(const char* sys_folder, const char* key) { drop_held(key_holds(), key_path(sys_folder, key)); }
+
+std::string key_holder(const char* sys_folder, const char* key) {
+  const std::string path = key_path(sys_folder, key);
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return "";
+  return holder_of(st);
+}
+
+void pass_holds_on() {
+  std::string text;
+  const char* before = std::getenv(kHeldKeysVar);
+  if (before) text = before;
+  for (const KeyHold& h : key_holds()) {
+    if (h.fd < 0) continue;  // passed on to this one: in the list already
+    const int flags = ::fcntl(h.fd, F_GETFD);
+    if (flags < 0 || ::fcntl(h.fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) continue;
+    if (!text.empty()) text += ';';
+    text += std::to_string(h.fd) + (h.how == Hold::writer ? ":W" : ":R");
+  }
+  if (!text.empty()) ::setenv(kHeldKeysVar, text.c_str(), 1);
+}
+
 namespace {
 
 bool remove_unheld_local(const std::string& path) {
@@ -448,31 +598,55 @@ std::string upper_name(std::string s) {
   return s;
 }
 
-// The leftovers beside the files of a folder of this machine (see
-// remove_leftovers).
-void remove_leftovers_local(const std::string& folder, const std::set<std::string>& names) {
+// The leftovers beside the files of a folder of this machine that `take`
+// accepts (see remove_leftovers and clear_leftovers): a kept copy whose
+// file is absent is put back when `put_back_old`, else removed. What was
+// done, by name.
+std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverFilter& take, bool put_back_old) {
+  std::vector<Leftover> done;
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!d) return;
+  if (!d) return done;
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  std::vector<std::string> gone;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = upper_name(e->d_name);
-    for (const char* mark : {".PARTIAL-", ".OLD-", ".NEW-"}) {
+  std::vector<std::string> partials;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& real : names) {
+    const std::string name = upper_name(real);
+    bool handled = false;
+    // "<file>.old-<pid>" and "<file>.new-<pid>", the latter perhaps still
+    // being written ("<file>.new-<pid>.partial-..."), of a process that
+    // has ended.
+    for (const auto& [mark, kind] : {std::pair{".OLD-", LeftoverKind::old}, std::pair{".NEW-", LeftoverKind::fresh}}) {
       const size_t at = name.find(mark);
-      if (at == std::string::npos || !names.count(name.substr(0, at))) continue;
+      if (at == std::string::npos || !take(name.substr(0, at), kind)) continue;
+      handled = true;
       const std::string rest = name.substr(at + std::strlen(mark));
-      if (mark[1] == 'P') {
-        gone.push_back(base + e->d_name);
-      } else {
-        char* stop = nullptr;
-        const long pid = std::strtol(rest.c_str(), &stop, 10);
-        if (!rest.empty() && *stop == '\0' && !process_alive(pid)) ::unlink((base + e->d_name).c_str());
+      char* stop = nullptr;
+      const long pid = std::strtol(rest.c_str(), &stop, 10);
+      const bool whole = !rest.empty() && rest[0] >= '0' && rest[0] <= '9' &&
+                         (*stop == '\0' || (kind == LeftoverKind::fresh && std::strncmp(stop, kOutputTempMark, std::strlen(kOutputTempMark)) == 0));
+      if (!whole || process_alive(pid)) break;
+      if (kind == LeftoverKind::old && *stop == '\0' && put_back_old) {
+        const std::string file = base + real.substr(0, at);
+        struct stat st;
+        if (::lstat(file.c_str(), &st) != 0 && errno == ENOENT) {
+          if (::rename((base + real).c_str(), file.c_str()) == 0) done.push_back({real, true});
+          break;
+        }
       }
+      if (::unlink((base + real).c_str()) == 0) done.push_back({real, false});
       break;
     }
+    if (handled) continue;
+    const size_t at = name.find(kOutputTempMark);
+    if (at != std::string::npos && take(name.substr(0, at), LeftoverKind::partial)) partials.push_back(real);
   }
-  ::closedir(d);
-  for (const std::string& p : gone) remove_unheld_local(p);
+  // A file being written is held by its writer: only those of programs
+  // that have ended go.
+  for (const std::string& p : partials)
+    if (remove_unheld_local(base + p)) done.push_back({p, false});
+  return done;
 }
 
 }  // namespace
@@ -486,8 +660,9 @@ int begin_chain(const char* sys_path, bool anew) {
   if (!claim_local(path)) return -1;
   guard_outputs();
   const size_t slash = path.rfind('/');
-  remove_leftovers_local(slash == std::string::npos ? "" : path.substr(0, slash),
-                         {upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1))});
+  const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  leftovers_local(slash == std::string::npos ? "" : path.substr(0, slash),
+                  [&own](const std::string& file, LeftoverKind) { return file == own; }, false);
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
     int e = errno;
@@ -572,7 +747,12 @@ bool chain_part_lost() {
 void remove_leftovers(const char* sys_folder, const std::set<std::string>& names) {
   std::set<std::string> upper;
   for (const std::string& n : names) upper.insert(upper_name(n));
-  remove_leftovers_local(resolve_path(sys_folder), upper);
+  leftovers_local(resolve_path(sys_folder),
+                  [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; }, false);
+}
+
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take) {
+  return leftovers_local(resolve_path(sys_folder), take, true);
 }
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }

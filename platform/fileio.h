@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,6 +96,29 @@ void release_file(const char* sys_path);
 // one this process may not see).
 std::string claim_holder(const char* sys_path);
 
+// ---- readers and writers of a unit, names claimed ----
+// A key of a folder (a unit's code, a file's name, compared without regard
+// to case) is held through an advisory lock (flock) on the lock file
+// ".claims/<KEY>" of the folder, made when absent and never removed: shared
+// by readers, exclusive to a writer, for as long as this process runs or
+// until release_key. A name claimed so is held also while no file bears it.
+enum class Hold : unsigned char { reader, writer };
+// true when this process now holds the key as asked (also when it held it
+// so already, or the program that started it passed on a hold of it that
+// covers the asking, see pass_holds_on); false with errno EWOULDBLOCK while
+// another program holds it as a writer, or as a reader when a writer asks;
+// EINVAL for a key that is not a plain name; else the lock file's error.
+bool hold_key(const char* sys_folder, const char* key, Hold how);
+void release_key(const char* sys_folder, const char* key);
+// The program that holds the key: its name and process number ("combiner,
+// proces 4711"), or empty when no holder is found.
+std::string key_holder(const char* sys_folder, const char* key);
+// The programs this one starts from now on share the holds it has: they
+// hold what it holds, as it holds it, while it waits for them (a chain's
+// launcher and its pieces). Children of programs that do not call this
+// hold nothing of their parent's.
+void pass_holds_on();
+
 // ---- a chain of programs writing one file ----
 // A program that starts others which write, one after another, one file
 // (a document built in pieces) makes their writes count together:
@@ -145,6 +169,21 @@ std::vector<std::string> list_dir(const char* sys_folder);
 // copies "<name>.old-<pid>" and "<name>.new-<pid>" of a process that has
 // ended. Every program that cleans up after another does it here.
 void remove_leftovers(const char* sys_folder, const std::set<std::string>& names);
+// Which leftovers a program clears: the file they were left beside (its
+// name upper-cased) and their kind.
+enum class LeftoverKind { partial, old, fresh };
+using LeftoverFilter = std::function<bool(const std::string& file, LeftoverKind kind)>;
+// One leftover cleared: its name, and whether it was put back in place of
+// its file (a kept copy whose file is absent) rather than removed.
+struct Leftover {
+  std::string name;
+  bool put_back;
+};
+// remove_leftovers for the files `take` accepts, which also puts back a
+// kept copy ("<name>.old-<pid>" of an ended process) whose file is absent,
+// and removes a staged copy still being written when its process ended
+// ("<name>.new-<pid>.partial-..."). What it did, for the screen.
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take);
 // Whether a process of this number runs (or runs under another user).
 bool process_alive(long pid);
 

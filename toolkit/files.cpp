@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -57,14 +58,57 @@ void fail_after_part(const char* fmt, ...) {
   message_key_exit(plat::kExitRefused, fmt, ap);
 }
 
+namespace {
+
+// The folder (with its separator) and the name of a path of the system's
+// form.
+std::pair<std::string, std::string> split_path(const char* path) {
+  const std::string p = path;
+  const size_t cut = p.find_last_of("\\/:");
+  if (cut == std::string::npos) return {"", p};
+  return {p.substr(0, cut + 1), p.substr(cut + 1)};
+}
+
+// The key a unit is held under in its data folder.
+std::string unit_key(const char* unit) { return std::string("UNIT-") + unit; }
+
+}  // namespace
+
 std::string busy_message(const char* path) {
   std::vector<char> line(std::strlen(path) + sizeof kFileBusy);
   std::snprintf(line.data(), line.size(), kFileBusy, path);
   std::string m = line.data();
   std::string holder = plat::claim_holder(path);
+  if (holder.empty()) {
+    const auto [folder, name] = split_path(path);
+    holder = plat::key_holder(folder.c_str(), name.c_str());
+  }
   if (!holder.empty()) m += "\nIl foloseste programul " + holder + ".";
   return m;
 }
+
+std::string unit_busy_message(const char* folder, const char* unit) {
+  std::vector<char> line(std::strlen(unit) + sizeof kUnitBusy);
+  std::snprintf(line.data(), line.size(), kUnitBusy, unit);
+  std::string m = line.data();
+  const std::string holder = plat::key_holder(folder, unit_key(unit).c_str());
+  if (!holder.empty()) m += "\nO foloseste programul " + holder + ".";
+  return m;
+}
+
+bool try_hold_unit(const char* folder, const char* unit, plat::Hold how) {
+  return plat::hold_key(folder, unit_key(unit).c_str(), how) || errno != EWOULDBLOCK;
+}
+
+void hold_unit(const char* folder, const char* unit, plat::Hold how) {
+  if (!try_hold_unit(folder, unit, how)) fail_fast("%s", unit_busy_message(folder, unit).c_str());
+}
+
+void hold_unit(plat::Hold how) { hold_unit(start.pathd, start.unit_code, how); }
+
+UnitHold::UnitHold(plat::Hold how) { hold_unit(how); }
+
+UnitHold::~UnitHold() { plat::release_key(start.pathd, unit_key(start.unit_code).c_str()); }
 
 namespace {
 
@@ -207,7 +251,11 @@ void read_system_drive() { start.disk_sistem = plat::system_drive(); }
 int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path); }
 
 void claim_for_writing(const char* path) {
-  if (!plat::claim_file(path)) fail_fast("%s", busy_message(path).c_str());
+  const auto [folder, name] = split_path(path);
+  // The name first: held by another program, the file may not exist yet.
+  if ((!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer) && errno == EWOULDBLOCK) ||
+      !plat::claim_file(path))
+    fail_fast("%s", busy_message(path).c_str());
 }
 
 int16_t open_declaration(const char* path, int mode) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/fileio.h"
 #include "toolkit/globals.h"
 
 // Browsers by the settings file's byte 1; a program passes how many of
@@ -55,10 +56,40 @@ inline constexpr char kFileBusy[] = "\nFisier %s folosit de alt program.";
 // when it can be found: "Il foloseste programul budpay26, proces 4711.".
 std::string busy_message(const char* path);
 // Claims the file at a path of the system's form for this program's writes
-// until it ends (platform claim_file): a program that reads a file, lets
-// the user change it and writes it back claims it before reading, so that
-// a second one refuses with kFileBusy rather than one undoing the other.
+// until it ends (platform claim_file), and its name with it (platform
+// hold_key), so that the claim holds also while the file does not exist
+// yet: a program that reads a file, lets the user change it and writes it
+// back claims it before reading, so that a second one refuses with
+// kFileBusy rather than one undoing the other.
 void claim_for_writing(const char* path);
+
+// A unit another program reads or writes against this one's use of it.
+inline constexpr char kUnitBusy[] = "\nUnitatea %s este folosita de alt program.";
+// kUnitBusy for the unit and, on the next line, the program that holds it
+// when it can be found: "O foloseste programul combiner, proces 4711.".
+std::string unit_busy_message(const char* folder, const char* unit);
+// Whether this program now holds the unit (its code) of the data folder as
+// asked (platform hold_key, for the rest of the run): a program that reads
+// a unit's files to write from them holds it as a reader, one that
+// replaces or appends to them as a writer; readers share it, a writer
+// shares it with nobody. False only while another program holds it the
+// other way; a folder where no lock can be made (read-only, absent) holds
+// nothing and is no refusal.
+bool try_hold_unit(const char* folder, const char* unit, plat::Hold how);
+// try_hold_unit or the end of the program with unit_busy_message (code 1),
+// before anything is changed.
+void hold_unit(const char* folder, const char* unit, plat::Hold how);
+// hold_unit for the unit of the command line, in its data folder.
+void hold_unit(plat::Hold how);
+// hold_unit of the command line's unit for a stretch of a program (an
+// option of a menu), let go at the end of the scope.
+class UnitHold {
+ public:
+  explicit UnitHold(plat::Hold how);
+  ~UnitHold();
+  UnitHold(const UnitHold&) = delete;
+  UnitHold& operator=(const UnitHold&) = delete;
+};
 
 // ---- fail-fast file access ----
 constexpr int kModeCreate = 256;

@@ -96,6 +96,9 @@ bool ask_post() {
 
 void run_closing3(int argc, char** argv) {
   parse_command_line(argc, argv);
+  // The closing note replaces the month's journal: no program that reads
+  // the unit to write from it runs meanwhile.
+  hold_unit(plat::Hold::writer);
   prez("C L O S I N G 3", "Inchidere marfuri");
   const unsigned rate = ask_rate();
   const std::string goods = ask_goods_account(rate);

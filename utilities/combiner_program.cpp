@@ -34,6 +34,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/fiscal_codes.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 #include "utilities/combiner.h"
@@ -55,6 +56,18 @@ constexpr char kHeaderDamaged[] =
 constexpr char kHeaderUnreadable[] = "\nEROARE CITIRE fisier %s: unitatea %04u nu poate fi listata.\nNimic nu a fost scris.";
 constexpr char kHeaderAbsent[] =
     "\nUnitatea %04u are fisierul %s, dar nu are antetul %s%s.\nNimic nu a fost scris.";
+// A header whose fiscal code fails its check digit: the list is ordered by
+// fiscal code, so a wrong one would move the unit under the keys typed.
+constexpr char kFiscalCodeWrong[] =
+    "\nFisier %s: codul fiscal %.0f al unitatii %04u nu are cifra de control corecta.\nNimic nu a fost scris.";
+// The unit the program was started for has no header: left out of the
+// list, another unit would stand in its line.
+constexpr char kOwnHeaderAbsent[] =
+    "\nUnitatea %04u, pentru care s-a pornit programul, nu are antetul %s%s.\nNimic nu a fost scris.";
+constexpr char kNothingWritten[] = "\nNimic nu a fost scris.";
+// What a stopped run left beside the units' files, cleared by the next.
+constexpr char kLeftoverRemoved[] = "\nRamas de la o cumulare oprita, sters: %s";
+constexpr char kLeftoverPutBack[] = "\nRamas de la o cumulare oprita: %s pus la loc ca %s";
 // The units' notes (register documents) of a month, numbered apart, run
 // past what the field holds.
 constexpr char kNumbersRunOut[] =
@@ -198,6 +211,14 @@ int unit_of(const std::string& name, const char* tmpl) {
   return std::atoi(name.substr(4, 4).c_str());
 }
 
+// The unit of the command line's parameter string as a number, or 0 when
+// its code is not one of four digits.
+int command_line_unit() {
+  const char* c = start.unit_code;
+  if (std::strlen(c) != 4 || !std::all_of(c, c + 4, [](char d) { return d >= '0' && d <= '9'; })) return 0;
+  return std::atoi(c);
+}
+
 // Every unit whose header ANTEuuuu.BAL in the data folder is whole. A
 // header of another length, or one no real file holds, ends the program
 // naming it, and so does a unit that has files of the year but no header:
@@ -219,6 +240,7 @@ void scan_units(State& s) {
     if (bytes.size() != kUnitHeaderSize || !fiscal_code_valid(h.fiscal_code))
       fail_fast(kHeaderDamaged, path.c_str(), static_cast<unsigned long>(bytes.size()),
                 static_cast<unsigned long>(kUnitHeaderSize), code);
+    if (val_CF(h.fiscal_code) != 0) fail_fast(kFiscalCodeWrong, path.c_str(), h.fiscal_code, code);
     seen[code] = true;
     insert_unit(s.units, UnitEntry{static_cast<uint16_t>(code), h.fiscal_code, std::string(h.name, sizeof h.name), 'N'});
   }
@@ -236,6 +258,25 @@ void scan_units(State& s) {
         const FileName header = unit_file(nume_ant, static_cast<uint16_t>(code));
         fail_fast(kHeaderAbsent, code, (*k.folder + name).c_str(), pathd.c_str(), header.c_str());
       }
+    }
+  }
+  const int own = command_line_unit();
+  if (own > 0 && !seen[own])
+    fail_fast(kOwnHeaderAbsent, own, pathd.c_str(), unit_file(nume_ant, static_cast<uint16_t>(own)).c_str());
+}
+
+// The units taking part held for the rest of the run: the cumulated ones
+// as read, the result as written. Another program using one of them the
+// other way (a D406 chain, a closing, another cumulation) refuses the run
+// before anything is written.
+void hold_units(const State& s) {
+  for (const char role : {'C', 'R'}) {
+    for (const UnitEntry& u : s.units) {
+      if (u.role != role) continue;
+      char code[8];
+      std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(u.code));
+      if (!try_hold_unit(start.pathd, code, role == 'R' ? plat::Hold::writer : plat::Hold::reader))
+        fail_fast("%s%s", unit_busy_message(start.pathd, code).c_str(), kNothingWritten);
     }
   }
 }
@@ -824,6 +865,10 @@ void finish_interrupted_cumulations() {
       plat::release_file(path.c_str());
       continue;
     }
+    char code[8];
+    std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(unit));
+    if (!try_hold_unit(start.pathd, code, plat::Hold::writer))
+      fail_fast("%s", unit_busy_message(start.pathd, code).c_str());
     for (const JournalLine& l : lines)
       if (!plat::claim_file(l.path.c_str())) fail_fast("%s", busy_message(l.path.c_str()).c_str());
     const size_t failed = rename_into_place(lines, 0);
@@ -838,6 +883,35 @@ void finish_interrupted_cumulations() {
     MYgetch();
     clrscr();
   }
+}
+
+void clear_stopped_runs(const std::vector<std::string>& folders) {
+  // A unit's file: "aaKKuuuu.EXT" or the journal "CUMUuuuu.JRN".
+  auto unit_file_name = [](const std::string& n) {
+    return n.size() == 12 && n[8] == '.' &&
+           std::all_of(n.begin() + 4, n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // The new and kept files of a run are its own; of the files being
+  // written only the journal's are known to be a run's.
+  auto take = [&](const std::string& file, plat::LeftoverKind kind) {
+    if (!unit_file_name(file)) return false;
+    return kind != plat::LeftoverKind::partial || (file.compare(0, 4, "CUMU") == 0 && file.compare(8, 4, ".JRN") == 0);
+  };
+  bool said = false;
+  for (const std::string& folder : folders) {
+    for (const plat::Leftover& l : plat::clear_leftovers(folder.c_str(), take)) {
+      const std::string path = folder + l.name;
+      if (l.put_back)
+        cprintf(kLeftoverPutBack, path.c_str(), path.substr(0, folder.size() + 12).c_str());
+      else
+        cprintf(kLeftoverRemoved, path.c_str());
+      said = true;
+    }
+  }
+  if (!said) return;
+  cprintf("\nApasa o tasta...");
+  MYgetch();
+  clrscr();
 }
 
 void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
@@ -952,9 +1026,11 @@ void run_combiner(int argc, char** argv) {
   std::snprintf(s->year_line, sizeof s->year_line, "Se cumuleaza in anul %04u", static_cast<unsigned>(start.IANUL));
   expand(s->year_line, 36);
   finish_interrupted_cumulations();
+  clear_stopped_runs({start.pathd, s->pathf, s->pathc});
   scan_units(*s);
   if (s->units.size() < 2) fail_fast("\nNu exista unitati.");
   choose_units(*s);
+  hold_units(*s);
   choose_options(*s);
   ask_access_word();
   cumulate(*s);

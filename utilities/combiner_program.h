@@ -55,5 +55,11 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit);
 // folder: the renames are finished, the screen says so, and a key goes on.
 // Every run does this first.
 void finish_interrupted_cumulations();
+// What runs stopped by force left beside the units' files of the folders
+// (their new files and kept copies, of processes that have ended, and an
+// unfinished journal) is removed, or a kept copy whose file is absent put
+// back; the screen names each, and a key goes on. Every run does this after
+// finish_interrupted_cumulations.
+void clear_stopped_runs(const std::vector<std::string>& folders);
 
 }  // namespace utilities

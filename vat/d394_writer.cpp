@@ -151,6 +151,10 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   banner.aplic = kVatModule;
   prez(edition.title, "Actualizare Declaratia 394");
   if (start.ILUNA < 1 || start.ILUNA > 12) fail_fast("\nLuna eronata");
+  hold_unit(plat::Hold::reader);
+  // The header file is read, edited and written back whole: held from the
+  // start, also before it exists.
+  claim_for_writing((std::string(start.pathd) + patch_name(nume_394_nou).c_str()).c_str());
   read_settings();
   read_system_drive();
   if (start.IANUL * 100 + start.ILUNA < 202204) fail_fast("\nNumai din aprilie 2022 !");

@@ -26,6 +26,9 @@ namespace vat {
 
 void start_vat_program(int argc, char** argv, const char* title, const char* subtitle) {
   parse_command_line(argc, argv);
+  // The base is built from the unit's ledgers: no program rewrites them
+  // meanwhile.
+  hold_unit(plat::Hold::reader);
   banner.aplic = kVatModule;
   prez(title, subtitle);
   read_settings();

@@ -127,6 +127,7 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
 
 void run_asset_file(const AssetEdition& edition, int argc, char** argv) {
   parse_command_line(argc, argv);
+  hold_unit(plat::Hold::reader);
   banner.aplic = kLedgerModule;
   prez(edition.title, edition.subtitle);
   ALLOC();

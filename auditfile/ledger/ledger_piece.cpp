@@ -71,6 +71,7 @@ void name_journal_accounts(ChartTotals& chart, unsigned month, unsigned months, 
 LedgerStart start_ledger_piece(int argc, char** argv, const char* title, const char* subtitle,
                                const DeclarationEdition& declaration, bool quarter_end_only) {
   parse_command_line(argc, argv);
+  hold_unit(plat::Hold::reader);
   banner.aplic = kLedgerModule;
   prez(title, subtitle);
   // A quarterly piece serves only a quarter's last month; any other month

@@ -98,6 +98,7 @@ PeriodDate read_date(const PeriodDate& dflt, const PeriodDate* not_before) {
 
 void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** argv) {
   parse_command_line(argc, argv);
+  hold_unit(plat::Hold::reader);
   banner.aplic = kLedgerModule;
   prez(edition.title, edition.subtitle);
   unit_header antet = read_payments_unit_header();

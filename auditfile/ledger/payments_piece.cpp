@@ -136,6 +136,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   const PaymentsFlow& flow = *edition.flow;
   // Its own check of the month says "Luna gresita.".
   parse_command_line(argc, argv, MonthRule::any);
+  hold_unit(plat::Hold::reader);
   banner.aplic = kLedgerModule;
   prez(edition.title, edition.subtitle);
 

@@ -203,6 +203,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   using T = MasterTraits<S>;
   using Item = std::conditional_t<std::is_same_v<S, Suppliers>, supplier_open_item, customer_open_item>;
   parse_command_line(argc, argv);
+  hold_unit(plat::Hold::reader);
   banner.aplic = S::module;
   prez(e.title, e.subtitle);
   m.folder = ledger_folder(start.pathd, S::folder);

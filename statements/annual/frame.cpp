@@ -227,6 +227,9 @@ void save_record(const AnnualState& s) {
 
 void start_annual(AnnualState& s, int argc, char** argv) {
   parse_command_line(argc, argv, MonthRule::calendar);
+  // The statements are imported from the unit's books: no program
+  // rewrites them meanwhile.
+  hold_unit(plat::Hold::reader);
   banner.aplic = kModule;
   prez(s.edition->title, s.edition->subtitle);
   read_settings();

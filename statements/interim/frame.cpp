@@ -194,6 +194,9 @@ std::string annex_archive_name(const InterimState& s) {
 void start_interim(InterimState& s, int argc, char** argv) {
   const InterimEdition& e = *s.edition;
   parse_command_line(argc, argv, MonthRule::calendar);
+  // The statements are imported from the unit's books: no program
+  // rewrites them meanwhile.
+  hold_unit(plat::Hold::reader);
   banner.aplic = kModule;
   prez(e.title, e.subtitle);
   tz[1] = start.IANUL % 4 == 0 ? 29 : 28;

@@ -18,6 +18,7 @@
 
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/refused_at_start.h"
 #include "tests/harness/writer_lock.h"
 
 namespace {
@@ -127,6 +128,26 @@ TEST_F(SampleChain, WhatAKilledChainLeftBesideTheFileIsRemovedByTheNext) {
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_EQ(harness::read_file(file), complete);
   EXPECT_EQ(names_in(folder), (std::vector<std::string>{"406_0126.xml", "406_0226.xml.partial-Ab12Cd"}));
+}
+
+// The month-end closing rewrites the month's journal: while a chain of the
+// unit stands between its pieces, closing3 is refused at start, naming the
+// unit and the launcher, before any key but the message's, and the journal
+// stays as it was; the chain then ends well, the file whole.
+TEST_F(SampleChain, AClosingDuringTheChainIsRefused) {
+  const fs::path journal = sb.drive('C') / "GLX70" / "DEMO" / "26DDDEMO.L01";
+  const std::string before = harness::read_file(journal);
+  harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", kParams});
+  chain.wait_for_key(1);  // its first piece done, waiting for its key
+
+  harness::Run closing = sb.run_deliverable("closing3", {"C", kParams}, "19\r371\rDx");
+  harness::expect_refused_at_start(closing, "Unitatea DEMO este folosita de alt program.",
+                                   "O foloseste programul runr426l");
+  EXPECT_EQ(harness::read_file(journal), before);
+
+  chain.send(kEnoughKeys);
+  EXPECT_EQ(chain.finish().exit_code, 0);
+  EXPECT_EQ(harness::read_file(file), complete);
 }
 
 // A launcher stopped on its own (not its piece) while its first piece

@@ -12,6 +12,7 @@
 #include "builders/d205_files.h"
 #include "platform/cp852.h"
 #include "tests/declarations/hub_unit.h"
+#include "tests/harness/refused_at_start.h"
 
 namespace {
 
@@ -180,6 +181,31 @@ TEST(Notar, ABucharestAdministrationIsDeclaredUnderCountyForty) {
 
 // The amounts file comes into being with its first write: one that fails
 // (a full disk) leaves no file, empty or not.
+// Two copies on a unit without its amounts file would each write the file
+// from what it read: the first holds the file's name from its start, so a
+// second is refused at once, naming the file and the first, and the
+// first's 200 lei of January are kept.
+TEST(Notar, ASecondCopyIsRefusedAlsoBeforeTheAmountsFileExists) {
+  Sandbox sb;
+  fs::path notar = lay_notar(sb, decl_2026, 2026);
+  const fs::path amounts = unit_dir(sb) / "26NTDEMO.BAL";
+  ASSERT_FALSE(fs::exists(amounts));
+  harness::Started first(sb, notar, {"x", params(1, 2026)});
+  first.wait_for_key(1);  // at the menu, nothing written yet
+
+  harness::Run second = sb.run(notar, {"x", params(1, 2026)}, "A4305857\r101\r\x1bT");
+  harness::expect_refused_at_start(second, "26NTDEMO.BAL folosit de alt program.", "Il foloseste programul notar");
+  EXPECT_FALSE(fs::exists(amounts));
+
+  first.send("A4562126\r200\r\x1bT");
+  EXPECT_EQ(first.finish().exit_code, 0);
+  const std::string bytes = harness::read_file(amounts);
+  ASSERT_EQ(bytes.size(), 52u);
+  notary_amounts rec;
+  std::memcpy(&rec, bytes.data(), sizeof rec);
+  EXPECT_EQ(uint32_t{rec.amount[0]}, 200u);
+}
+
 TEST(Notar, AFailedFirstWriteLeavesNoAmountsFile) {
   Sandbox sb;
   fs::path notar = lay_notar(sb, decl_2026, 2026);

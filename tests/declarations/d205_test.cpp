@@ -13,6 +13,7 @@
 #include "declarations/d205.h"
 #include "platform/cp852.h"
 #include "tests/declarations/d205_unit.h"
+#include "tests/harness/refused_at_start.h"
 
 namespace {
 
@@ -195,6 +196,30 @@ TEST(D205, AFailedFirstWriteLeavesNoBeneficiaryFile) {
   harness::Run r = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTPk");
   EXPECT_TRUE(shown(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << r.last().text();
   EXPECT_FALSE(fs::exists(beneficiary_file(sb, 2026)));
+}
+
+// Two copies on a year without its beneficiary file would each write the
+// file from what it read: the first holds the file's name from its start,
+// so a second is refused at once, naming the file and the first, and the
+// first's beneficiary is kept.
+TEST(D205, ASecondCopyIsRefusedAlsoBeforeTheBeneficiaryFileExists) {
+  Sandbox sb;
+  lay(sb);
+  ASSERT_FALSE(fs::exists(beneficiary_file(sb, 2026)));
+  harness::Started first(sb, harness::bin_dir() / "ben20526", {"x", params(12, 2026)});
+  first.wait_for_key(1);  // at the menu, nothing written yet
+
+  harness::Run second = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
+  harness::expect_refused_at_start(second, "26IGDEMO.BAL folosit de alt program.", "Il foloseste programul ben20526");
+  EXPECT_FALSE(fs::exists(beneficiary_file(sb, 2026)));
+
+  first.send("AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
+  EXPECT_EQ(first.finish().exit_code, 0);
+  const std::string bytes = harness::read_file(beneficiary_file(sb, 2026));
+  ASSERT_EQ(bytes.size(), 92u);
+  beneficiary_record rec;
+  std::memcpy(&rec, bytes.data(), 92);
+  EXPECT_EQ(double{rec.cnp}, 1800101221144.0);
 }
 
 TEST(D205, AKnownKeyAndABadCodeAreRefusedOnTheStatusLine) {

@@ -653,12 +653,40 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   for (const std::string& n : lines_of(c0 / "HUBA4200.LST")) EXPECT_NE(n, "z_lunar.p7s");
 }
 
-TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {
-  Sandbox sb;
+// The unit, the browser option N needs, and drive E: for the cash
+// registers' files (its folder returned).
+fs::path lay_cash_drive(Sandbox& sb) {
   lay_unit(sb);
   sb.set_env("BROWSER", "true");
-  fs::path e = sb.root() / "drive_e";
+  const fs::path e = sb.root() / "drive_e";
   sb.set_env("DRIVE_E", e.string());
+  return e;
+}
+
+// Two hubs never share the scratch folder: while another hub holds it
+// (its manifest's name), option N is refused once a file is chosen, naming
+// the manifest, and the other hub's copies stay where they are.
+TEST(HubWrites, OptionNLeavesAScratchFolderAnotherHubHolds) {
+  Sandbox sb;
+  const fs::path e = lay_cash_drive(sb);
+  harness::write_file(e / "casa" / "z_lunar.p7s", "<z/>");
+  const fs::path scratch = sb.drive('C') / "0";
+  harness::write_file(scratch / "x101010", "the other hub's copy");
+  harness::write_file(scratch / "HUBA4200.LST", "x101010\n");
+  harness::write_file(scratch / ".claims" / "HUBA4200.LST", "");
+  harness::WriterLock other(scratch / ".claims" / "HUBA4200.LST");
+
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r0");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(shown(r, "Fisier C:\\0\\HUBA4200.LST folosit de alt program.")) << r.last().text();
+  EXPECT_EQ(harness::read_file(scratch / "x101010"), "the other hub's copy");
+  EXPECT_EQ(harness::read_file(scratch / "HUBA4200.LST"), "x101010\n");
+  EXPECT_FALSE(fs::exists(scratch / "z_lunar.p7s"));
+}
+
+TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {
+  Sandbox sb;
+  const fs::path e = lay_cash_drive(sb);
   for (int i = 1; i <= 30; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "r%02d.p7s", i);

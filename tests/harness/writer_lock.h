@@ -1,5 +1,6 @@
-// Another program writing a file, as the programs see it: holds the file's
-// advisory writer lock (flock) while it lives. The file must exist.
+// Another program using a file, as the programs see it: holds the file's
+// advisory lock (flock) while it lives, exclusive for a writer, shared for
+// a reader. The file must exist.
 #pragma once
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,20 +12,28 @@
 
 namespace harness {
 
-class WriterLock {
+class HeldLock {
  public:
-  explicit WriterLock(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  HeldLock(const std::filesystem::path& file, int operation) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0 || ::flock(fd_, operation | LOCK_NB) != 0) {
       if (fd_ >= 0) ::close(fd_);
       throw std::runtime_error("cannot lock " + file.string());
     }
   }
-  ~WriterLock() { ::close(fd_); }
-  WriterLock(const WriterLock&) = delete;
-  WriterLock& operator=(const WriterLock&) = delete;
+  ~HeldLock() { ::close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
 
  private:
   int fd_;
+};
+
+struct WriterLock : HeldLock {
+  explicit WriterLock(const std::filesystem::path& file) : HeldLock(file, LOCK_EX) {}
+};
+
+struct ReaderLock : HeldLock {
+  explicit ReaderLock(const std::filesystem::path& file) : HeldLock(file, LOCK_SH) {}
 };
 
 }  // namespace harness

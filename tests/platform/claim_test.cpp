@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/fileio.h"
@@ -107,6 +108,82 @@ TEST(Claim, AnOutputOnDescriptorZeroIsPutBack) {
   EXPECT_TRUE(tracked);
   EXPECT_EQ(read_file(file), "old");
   plat::release_file(file.c_str());
+}
+
+// ---- holds on a folder's keys ----
+
+// The lock file a key of the folder is held on.
+fs::path key_lock(const fs::path& folder, const std::string& key) { return folder / ".claims" / key; }
+
+// Another program's hold, as the programs see it: none, a reader's, a
+// writer's.
+enum class Other { none, reader, writer };
+
+// Readers share a key; a writer holds it alone, against readers and
+// writers alike; the one asking second is refused (EWOULDBLOCK).
+TEST(Hold, ReadersShareAWriterHoldsAlone) {
+  const struct {
+    Other other;
+    plat::Hold asked;
+    bool held;
+  } cases[] = {
+      {Other::none, plat::Hold::reader, true},    {Other::none, plat::Hold::writer, true},
+      {Other::reader, plat::Hold::reader, true},  {Other::reader, plat::Hold::writer, false},
+      {Other::writer, plat::Hold::reader, false}, {Other::writer, plat::Hold::writer, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.other) * 10 + static_cast<int>(c.asked));
+    Sandbox sb;
+    const fs::path folder = sb.drive('C');
+    fs::create_directories(folder / ".claims");
+    write_file(key_lock(folder, "UNIT-0001"), "");
+    std::optional<harness::ReaderLock> reader;
+    std::optional<harness::WriterLock> writer;
+    if (c.other == Other::reader) reader.emplace(key_lock(folder, "UNIT-0001"));
+    if (c.other == Other::writer) writer.emplace(key_lock(folder, "UNIT-0001"));
+    errno = 0;
+    // The key without regard to case.
+    EXPECT_EQ(plat::hold_key(folder.c_str(), "unit-0001", c.asked), c.held);
+    if (!c.held) EXPECT_EQ(errno, EWOULDBLOCK);
+    plat::release_key(folder.c_str(), "UNIT-0001");
+  }
+}
+
+// A file's name is held before any file bears it, and only a plain name
+// is a key.
+TEST(Hold, ANameIsHeldBeforeItsFileExists) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C');
+  ASSERT_TRUE(plat::hold_key(folder.c_str(), "26NTDEMO.BAL", plat::Hold::writer));
+  EXPECT_FALSE(fs::exists(folder / "26NTDEMO.BAL"));
+  EXPECT_TRUE(locked_by_another(key_lock(folder, "26NTDEMO.BAL")));
+  plat::release_key(folder.c_str(), "26NTDEMO.BAL");
+  EXPECT_FALSE(locked_by_another(key_lock(folder, "26NTDEMO.BAL")));
+  for (const char* key : {"", "../UNIT-0001", "A/B", ".claims"}) {
+    SCOPED_TRACE(key);
+    errno = 0;
+    EXPECT_FALSE(plat::hold_key(folder.c_str(), key, plat::Hold::writer));
+    EXPECT_EQ(errno, EINVAL);
+  }
+}
+
+// A program holding a key as a reader may become its writer while no other
+// program reads it; refused, it still holds it as a reader.
+TEST(Hold, AReaderBecomesTheWriterOnlyAlone) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C');
+  const fs::path lock = key_lock(folder, "UNIT-0001");
+  ASSERT_TRUE(plat::hold_key(folder.c_str(), "UNIT-0001", plat::Hold::reader));
+  {
+    harness::ReaderLock other(lock);
+    EXPECT_FALSE(plat::hold_key(folder.c_str(), "UNIT-0001", plat::Hold::writer));
+  }
+  EXPECT_TRUE(locked_by_another(lock));  // still read
+  EXPECT_NO_THROW(harness::ReaderLock{lock});
+  ASSERT_TRUE(plat::hold_key(folder.c_str(), "UNIT-0001", plat::Hold::writer));
+  EXPECT_THROW(harness::ReaderLock{lock}, std::runtime_error);
+  plat::release_key(folder.c_str(), "UNIT-0001");
+  EXPECT_NO_THROW(harness::WriterLock{lock});
 }
 
 }  // namespace

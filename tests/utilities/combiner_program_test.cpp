@@ -71,7 +71,7 @@ Folders lay_units(harness::Sandbox& sb) {
   for (int i = 0; i < 3; ++i) {
     builders::UnitHeaderValues h;
     h.name = std::string("UNITATEA ") + codes[i];
-    h.fiscal_code = 1000001 + i;
+    h.fiscal_code = 1000009 + 8 * i;  // 1000009, 1000017, 1000025: valid company codes
     builders::write_unit_header(unit(f, codes[i]), h);
   }
   harness::write_file(f.suppliers / "26FR0002.HHH",
@@ -96,11 +96,14 @@ Folders lay_units(harness::Sandbox& sb) {
   return f;
 }
 
+// A lock file of the programs' holds (units and names), no data.
+bool held_lock(const fs::path& p) { return p.parent_path().filename() == ".claims"; }
+
 // Every file under the drive, by path, with its bytes.
 std::map<std::string, std::string> files_of(const fs::path& root, const std::string& unit) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && e.path().filename().string().find(unit) != std::string::npos)
+    if (e.is_regular_file() && !held_lock(e.path()) && e.path().filename().string().find(unit) != std::string::npos)
       out[e.path().string()] = harness::read_file(e.path());
   return out;
 }
@@ -314,7 +317,8 @@ TEST(Combiner, AResultFileAnotherProgramHoldsIsNeitherRemovedNorReplaced) {
 
 // A run stopped by force leaves beside the result files the second names
 // of the files it kept (".old-" and its process number) and the files it
-// was writing (".partial-"): the next run removes those of its own result
+// was writing (".partial-"): the next run puts back a kept file whose
+// file is gone (saying so, a key), removes the leftovers of its own result
 // files that no running program holds, and nothing else.
 TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   harness::Sandbox sb;
@@ -330,11 +334,56 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   for (const fs::path& p : kept) harness::write_file(p, "left");
   harness::WriterLock held(kept[2]);
 
-  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, "x" + run_keys());
   ASSERT_EQ(r.exit_code, 0) << all_text(r);
+  std::string first = r.screens.front().text();  // its lines joined: the names wrap
+  std::erase(first, '\n');
+  EXPECT_NE(first.find("26AA0001.BAL.old-999999999 pus la loc ca C:\\GLX70\\DEMO\\26AA0001.BAL"), std::string::npos)
+      << first;
   for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
   for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0001.F01").size(), 2u);
+}
+
+// Whatever a stopped run left beside any unit's files, whichever months
+// and units the next run takes: its new files, also one it was still
+// writing ("<file>.new-<pid>.partial-..."), its kept copies (put back
+// where the file is gone), its unfinished journal. The next run clears
+// them before the unit list, naming each, and a key goes on; those of a
+// running process, and a file another program is writing, stay.
+TEST(Combiner, EveryLeftoverOfAStoppedRunIsClearedByTheNextWhichSaysSo) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  const std::string kept_bytes = harness::read_file(f.suppliers / "26FF0002.F01");
+  harness::write_file(f.suppliers / "26FF0002.F01.old-999999997", kept_bytes);
+  fs::remove(f.suppliers / "26FF0002.F01");  // the kept copy is the file now
+  const fs::path removed[] = {
+      f.suppliers / "26FF0003.F07.new-999999997.partial-Ab12Cd", f.customers / "26CL0001.HHH.new-999999997",
+      f.data / "26AA0003.BAL.old-999999997", f.data / "CUMU0003.JRN.partial-Ab12Cd"};
+  const std::string own_pid = std::to_string(::getpid());
+  const fs::path stay[] = {f.suppliers / ("26FF0003.F07.new-" + own_pid), f.data / "26AA0003.BAL.partial-Ab12Cd",
+                           f.data / "CUMU0002.JRN.partial-Held01"};
+  harness::write_file(f.data / "26AA0003.BAL", "archive");
+  for (const fs::path& p : removed) harness::write_file(p, "left");
+  for (const fs::path& p : stay) harness::write_file(p, "left");
+  harness::WriterLock held(stay[2]);
+
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, "x" + harness::kDel());
+  EXPECT_EQ(r.exit_code, 0) << all_text(r);
+  ASSERT_GE(r.screens.size(), 2u);
+  std::string first = r.screens.front().text();
+  std::erase(first, '\n');
+  for (const fs::path& p : removed) {
+    EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_NE(first.find(p.filename().string()), std::string::npos) << p << first;
+  }
+  EXPECT_NE(first.find("Ramas de la o cumulare oprita, sters:"), std::string::npos) << first;
+  EXPECT_NE(first.find("26FF0002.F01.old-999999997 pus la loc ca C:\\SPL5\\DEMO\\26FF0002.F01"), std::string::npos)
+      << first;
+  EXPECT_EQ(harness::read_file(f.suppliers / "26FF0002.F01"), kept_bytes);
+  EXPECT_EQ(harness::read_file(f.data / "26AA0003.BAL"), "archive");
+  for (const fs::path& p : stay) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_NE(r.screens[1].text().find("Tastati una"), std::string::npos) << all_text(r);
 }
 
 // The result unit's files under the drive, by path below it, and whatever
@@ -343,7 +392,8 @@ std::map<std::string, std::string> result_unit(const fs::path& root) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string name = e.path().filename().string();
-    if (e.is_regular_file() && (name.find("0001") != std::string::npos || name.find(".JRN") != std::string::npos))
+    if (e.is_regular_file() && !held_lock(e.path()) &&
+        (name.find("0001") != std::string::npos || name.find(".JRN") != std::string::npos))
       out[fs::relative(e.path(), root).string()] = harness::read_file(e.path());
   }
   return out;
@@ -565,22 +615,23 @@ TEST(Combiner, TheUnitList) {
   const struct {
     const char* code;
     double fiscal;
-  } units[] = {{"0007", 500}, {"0004", 500}, {"0002", 100}};
+  } units[] = {{"0007", 507}, {"0004", 507}, {"0002", 108}};
   for (const auto& u : units) {
     builders::UnitHeaderValues h;
     h.name = std::string("UNIT ") + u.code;
     h.fiscal_code = u.fiscal;
     builders::write_unit_header(unit(f, u.code), h);
   }
-  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, harness::kDel());
+  // Started for unit 0002, one of them.
+  harness::Run r = sb.run_deliverable("combiner", {"X", "00020126001C:\\GLX70\\DEMO\\"}, harness::kDel());
   const harness::Screen& s = r.screens.front();
   const struct {
     int row;
     std::string begins;
   } lines[] = {
-      {4, "│0002│ N │          100│UNIT 0002 "},
-      {5, "│0004│ N │          500│UNIT 0004 "},
-      {6, "│0007│ N │          500│UNIT 0007 "},
+      {4, "│0002│ N │          108│UNIT 0002 "},
+      {5, "│0004│ N │          507│UNIT 0004 "},
+      {6, "│0007│ N │          507│UNIT 0007 "},
       {7, "│    │   │             │    "},
   };
   for (const auto& l : lines) EXPECT_EQ(s.row(l.row).rfind(l.begins, 0), 0u) << s.text();
@@ -1226,6 +1277,133 @@ TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_TRUE(harness::noted(r, c.why)) << all_text(r);
   }
+}
+
+// The screen's lines joined: names wrap at the screen's edge.
+std::string flat_text(const harness::Run& r) {
+  std::string t = all_text(r);
+  std::erase(t, '\n');
+  return t;
+}
+
+// A unit the list cannot place where the keys expect it: a header whose
+// fiscal code fails its check digit (the list is ordered by fiscal code:
+// 999999999 would move unit 0002 last, under the result's key), or no
+// header for the unit the program was started for. The run stops at start
+// naming the unit and the file, exit 1, nothing written.
+TEST(Combiner, AUnitTheListCannotPlaceStopsTheRunBeforeAnything) {
+  struct Case {
+    const char* what;
+    const char* unit;
+    double fiscal;  // 0: its header removed
+    const char* says[2];  // the message, as the screen breaks it between words
+  } const cases[] = {
+      {"a fiscal code failing its check digit", "0002", 999999999,
+       {"Fisier C:\\GLX70\\DEMO\\ANTE0002.BAL: codul fiscal 999999999 al unitatii 0002 nu",
+        "are cifra de control corecta."}},
+      {"the started unit without a header", "0001", 0,
+       {"Unitatea 0001, pentru care s-a pornit programul, nu are antetul", "C:\\GLX70\\DEMO\\ANTE0001.BAL."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    Folders f = lay_units(sb);
+    if (c.fiscal == 0) {
+      fs::remove(f.data / ("ANTE" + std::string(c.unit) + ".BAL"));
+    } else {
+      builders::UnitHeaderValues h;
+      h.name = std::string("UNITATEA ") + c.unit;
+      h.fiscal_code = c.fiscal;
+      builders::write_unit_header(unit(f, c.unit), h);
+    }
+    const auto before = files_of(sb.drive('C'), "000");
+    harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = all_text(r);
+    EXPECT_NE(text.find(std::string(c.says[0]) + "\n" + c.says[1] + "\nNimic nu a fost scris."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Tastati una"), std::string::npos) << all_text(r);
+    EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+  }
+}
+
+// Two cumulations crossed: 0001 and 0002 into 0003 while 0003 and 0004 go
+// into 0001. The first holds its units from its choice on (the cumulated
+// ones as read, the result as written), so the second, which would read
+// 0003 while it is replaced, is refused naming the unit and the first,
+// before anything is written; the first then ends whole.
+TEST(Combiner, TwoCrossedCumulationsNeverRunTogether) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  builders::UnitHeaderValues h;
+  h.name = "UNITATEA 0004";
+  h.fiscal_code = 1000033;  // listed last
+  builders::write_unit_header(unit(f, "0004"), h);
+  const std::string options = std::string("\r\r") + "DNNNDDNDN" + harness::kEnd() + "cumula" + "x";
+
+  harness::Started first(sb, harness::bin_dir() / "combiner", {"X", params()});
+  first.send(std::string("CCR") + harness::kEnd());
+  first.wait_for_key(5);  // at the options, its units held
+  const auto before = files_of(sb.drive('C'), "000");
+  harness::Run second = sb.run_deliverable("combiner", {"X", params()}, std::string("RNCC") + harness::kEnd() + options);
+  EXPECT_EQ(second.exit_code, 1);
+  const std::string text = flat_text(second);
+  EXPECT_NE(text.find("Unitatea 0003 este folosita de alt program."), std::string::npos) << all_text(second);
+  EXPECT_NE(text.find("O foloseste programul combiner, proces "), std::string::npos) << all_text(second);
+  EXPECT_NE(text.find("Nimic nu a fost scris."), std::string::npos) << all_text(second);
+  EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+
+  first.send(options);
+  const harness::Run done = first.finish();
+  EXPECT_EQ(done.exit_code, 0) << all_text(done);
+  // 0002's supplier document, the only one of the cumulated units.
+  EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0003.F01").size(), 1u);
+}
+
+// A D406 chain holds its unit for its whole run: a cumulation into that
+// unit while the chain stands between its pieces is refused, naming the
+// unit and the chain's launcher, and writes nothing; the chain then ends
+// well. A chain started during a cumulation into its unit is refused the
+// same way, the earlier D406 kept, while a piece that only reads one of
+// the cumulated units runs beside the cumulation.
+TEST(Combiner, AChainAndACumulationOfOneUnitNeverRunTogether) {
+  harness::Sandbox sb;
+  lay_sample_units(sb);
+  const std::string end = harness::kEnd();
+  const std::string options = std::string("\r\r") + "DDDDDDDDD" + end + "cumula" + "x";
+  const std::string for_first = "00010126001C:\\GLX70\\DEMO\\", for_result = "00030126001C:\\GLX70\\DEMO\\";
+  const fs::path d406 = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
+  {
+    harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", for_first});
+    chain.wait_for_key(1);  // its first piece done, waiting for its key
+    const auto before = files_of(sb.drive('C'), "0001");
+    harness::Run r = sb.run_deliverable("combiner", {"C", for_result}, "RCC" + end + options);
+    EXPECT_EQ(r.exit_code, 1);
+    const std::string text = flat_text(r);
+    EXPECT_NE(text.find("Unitatea 0001 este folosita de alt program."), std::string::npos) << all_text(r);
+    EXPECT_NE(text.find("O foloseste programul runr426l, proces "), std::string::npos) << all_text(r);
+    EXPECT_EQ(files_of(sb.drive('C'), "0001"), before);
+    chain.send(std::string(40, '\r'));
+    EXPECT_EQ(chain.finish().exit_code, 0);
+  }
+  const std::string earlier = harness::read_file(d406);
+  ASSERT_FALSE(earlier.empty());
+
+  harness::Started combiner(sb, harness::bin_dir() / "combiner", {"C", for_result});
+  combiner.send("CCR" + end);
+  combiner.wait_for_key(5);  // at the options, 0001 and 0002 held as read, 0003 as written
+  harness::Run chain = sb.run_deliverable("runr426l", {"C", for_result}, std::string(40, '\r'));
+  EXPECT_EQ(chain.exit_code, 1);
+  const std::string text = flat_text(chain);
+  EXPECT_NE(text.find("Unitatea 0003 este folosita de alt program."), std::string::npos) << all_text(chain);
+  EXPECT_NE(text.find("O foloseste programul combiner, proces "), std::string::npos) << all_text(chain);
+  EXPECT_EQ(harness::read_file(d406), earlier);
+  harness::Run reader = sb.run_deliverable("audflcl1", {"C", for_first}, std::string(5, '\r'));
+  EXPECT_EQ(reader.exit_code, 0) << all_text(reader);
+
+  combiner.send(options);
+  const harness::Run done = combiner.finish();
+  EXPECT_EQ(done.exit_code, 0) << all_text(done);
 }
 
 }  // namespace

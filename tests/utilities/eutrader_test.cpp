@@ -108,7 +108,9 @@ TEST(Eutrader, AFailedFirstWriteLeavesNoRegister) {
   harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "A\rATU12345678\rALPEN GMBH\r5\r17\rk");
   EXPECT_NE(all_text(r).find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(sb.drive('C') / "GLX70" / "DEMO")) left.push_back(e.path().filename());
+  // The folder of the programs' locks aside.
+  for (const auto& e : fs::directory_iterator(sb.drive('C') / "GLX70" / "DEMO"))
+    if (e.path().filename() != ".claims") left.push_back(e.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"ANTE0001.BAL"});
 }
 

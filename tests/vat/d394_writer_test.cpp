@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/refused_at_start.h"
 #include "tests/vat/d394_check.h"
 #include "tests/vat/d394_unit.h"
 
@@ -280,6 +281,31 @@ TEST(D394Writer, vxm39426_TheFormStartsANewMonthFromTheLastAndNormalisesWhatIsTy
   EXPECT_EQ(std::string(h.rep_name, 38), "Maria Ionescu-Pop" + std::string(21, ' '));
   EXPECT_EQ(std::string(h.preparer_name, 38), "CONTABIL SRL" + std::string(26, ' '));
   EXPECT_EQ(double{h.preparer_code}, 20000005.0);
+  EXPECT_TRUE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
+}
+
+// Two copies on a month without its header file would each write the
+// header from what it read: the first holds the header's name from its
+// start, so a second is refused at once, naming the file and the first,
+// and the first writes the header and the declaration.
+TEST(D394Writer, vxm39426_ASecondCopyIsRefusedAlsoBeforeTheHeaderFileExists) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  write_work(sb, "0001", {});
+  ASSERT_FALSE(harness::fs::exists(header_path(sb, "0001")));
+  harness::Started first(sb, harness::bin_dir() / "vxm39426", {"x", params("0001", 1)});
+  first.wait_for_key(1);  // asked whether to create the header
+
+  harness::Run second = write_d394(sb, "0001", 1, std::string("DA\r") + kRunKeys);
+  harness::expect_refused_at_start(second, "26AB0001.B01 folosit de alt program.", "Il foloseste programul vxm39426");
+  EXPECT_FALSE(harness::fs::exists(header_path(sb, "0001")));
+  EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
+
+  first.send(std::string("DA\r") + kRunKeys);
+  const harness::Run done = first.finish();
+  EXPECT_EQ(done.exit_code, 0) << done.last().text();
+  ASSERT_TRUE(harness::fs::exists(header_path(sb, "0001")));
+  EXPECT_EQ(harness::fs::file_size(header_path(sb, "0001")), 1552u);
   EXPECT_TRUE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
 }
 
