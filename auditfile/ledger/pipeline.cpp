@@ -269,10 +269,10 @@ char read_choice(const LauncherState& s) {
 // Every launcher: the checks of its period, then the pieces of the
 // period's generation, by the menu or all in one sequence.
 [[noreturn]] void run(LauncherState& s) {
-  // The partner pieces repair and rewrite the ledger files they read: the
-  // launcher holds the unit as their writer for its whole run, and its
-  // pieces share the hold.
-  hold_unit(plat::Hold::writer);
+  // The launcher holds the unit as a reader for its whole run, so that no
+  // writer (a cumulation, a closing) changes the books between its pieces;
+  // its pieces share the hold.
+  hold_unit(plat::Hold::reader);
   plat::pass_holds_on();
   read_settings();
   read_system_drive();

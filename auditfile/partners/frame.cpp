@@ -705,8 +705,8 @@ template <class S>
 void start_frame(Frame<S>& f, const SectionEdition& edition, int argc, char** argv) {
   f.edition = &edition;
   parse_command_line(argc, argv);
-  // A repair rewrites the ledger files it reads.
-  hold_unit(plat::Hold::writer);
+  // Its repairs are made in memory: the ledgers are only read.
+  hold_unit(plat::Hold::reader);
   banner.aplic = S::module;
   prez(edition.title, edition.subtitle);
   if (edition.quarter_end_only && (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0))

@@ -144,7 +144,9 @@ TEST(Hold, ReadersShareAWriterHoldsAlone) {
     errno = 0;
     // The key without regard to case.
     EXPECT_EQ(plat::hold_key(folder.c_str(), "unit-0001", c.asked), c.held);
-    if (!c.held) EXPECT_EQ(errno, EWOULDBLOCK);
+    if (!c.held) {
+      EXPECT_EQ(errno, EWOULDBLOCK);
+    }
     plat::release_key(folder.c_str(), "UNIT-0001");
   }
 }
