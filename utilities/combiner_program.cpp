@@ -833,10 +833,19 @@ size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from) {
     signal_hook(i + 1);
     if (l.fresh == kNone) {
       if (plat::unlink_file(l.path.c_str()) != 0 && errno != ENOENT) return i;
-    } else if (plat::rename_file(l.fresh.c_str(), l.path.c_str()) != 0 &&
-               !(errno == ENOENT && plat::access_file(l.path.c_str()) == 0)) {
-      return i;
+      continue;
     }
+    // A file in place that keeps its second name (`old`) is taken away
+    // first, so that the rename replaces nothing: renaming over a file
+    // makes the file system write the new file's data out at once, and
+    // the run would wait for it. Only while the new file is there to take
+    // its place (a journal finished again may find it renamed already).
+    if (l.old != kNone && plat::access_file(l.fresh.c_str()) == 0 && plat::unlink_file(l.path.c_str()) != 0 &&
+        errno != ENOENT)
+      return i;
+    if (plat::rename_file(l.fresh.c_str(), l.path.c_str()) != 0 &&
+        !(errno == ENOENT && plat::access_file(l.path.c_str()) == 0))
+      return i;
   }
   return lines.size();
 }
