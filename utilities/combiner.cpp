@@ -407,7 +407,9 @@ void gather_numbers(const MonthStep& step, std::span<const uint8_t> records, std
     const uint8_t* r = records.data() + at;
     if (!kept(step, r)) continue;
     const uint32_t n = number_of(step, r);
-    if (n != 0 && !reserved_number(step, n)) numbers.push_back(n);
+    // A note's records stand together: its number is gathered once (the
+    // numbers are sorted and made unique after).
+    if (n != 0 && !reserved_number(step, n) && (numbers.empty() || numbers.back() != n)) numbers.push_back(n);
   }
 }
 
