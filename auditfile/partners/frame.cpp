@@ -587,6 +587,9 @@ struct Lister {
   // A row of the name, the document and the amounts (the captions when
   // there are no amounts).
   void row(std::string_view name, std::string_view doc, const double* a) {
+    // No destination chosen yet: the page goes nowhere (the question comes
+    // back at its end), so the row is not even made.
+    if (listing.fis < 0) return;
     Row r;
     r.left(name, f.columns.name);
     r.put(" ");
