@@ -524,11 +524,14 @@ int cit_txt(int x, int y, int width, int len, char* text) {
 }
 
 void eroare(const char* msg) {
-  gotoxy(1, 25);
-  cprintf("%-79.79s", msg);
-  int n = static_cast<int>(std::strlen(msg));
-  gotoxy(n + 1 > 80 ? 80 : n + 1, 25);
-  citire_text(1, man);
-  gotoxy(1, 25);
-  cprintf("%79s", "");
+  StatusLine note;
+  note.show(msg);
+  // The key that takes the message away is the person's next key for the
+  // field: it is read here only to know when to clear, then read again.
+  int key[2];
+  int n = 0;
+  key[n++] = MYgetch();
+  if (key[0] == 0 || key[0] == 0xE0) key[n++] = MYgetch();
+  note.clear();
+  plat::unread_key(key, n);
 }

@@ -44,5 +44,8 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
 int citire_suma(const AmountField& f, char* out);
 // Edits len characters laid out over rows of width from (x, y).
 int cit_txt(int x, int y, int width, int len, char* text);
-// Shows msg on row 25 and waits for one key.
+// Shows msg on the status line (row 25; row 24 when the cursor is on row
+// 25) until the next key, which takes it away and is then read by the
+// field as typed: a refusal never swallows the key that meets it. Row 25
+// comes back as it was.
 void eroare(const char* msg);

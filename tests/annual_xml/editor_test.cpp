@@ -68,7 +68,7 @@ TEST(IdentificationEditor, SectorOnlyInBucharest) {
 TEST(IdentificationEditor, TradeRegisterNumber) {
   harness::Sandbox sb;
   fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
-  std::string keys = kDown() + kDown() + "J10/0/2005" + "\r" + "k" + "J10/1234/2005" + "\r" + kEsc + "\r";
+  std::string keys = kDown() + kDown() + "J10/0/2005" + "\r" + "J10/1234/2005" + "\r" + kEsc + "\r";
   harness::Run r = probe(sb, "edit|fsgy2025", keys);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shown(r, "Lipseste numarul de inregistrare."));

@@ -296,12 +296,12 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
   } const cases[] = {
       {"explanation left blank",
        "A" + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter + "250426" + enter +
-           "k" + "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + harness::kUp() + "T",
+           "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + harness::kUp() + "T",
        "Camp obligatoriu: Explicatii."},
       // No tax: the beneficiary's account is typed.
       {"IBAN with wrong check digits",
        "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" +
-           "RO49AAAA1B31007593840001" + "k" + "RO49AAAA1B31007593840000" + "Banca X" + enter + "Firma Y" + enter +
+           "RO49AAAA1B31007593840001" + "RO49AAAA1B31007593840000" + "Banca X" + enter + "Firma Y" + enter +
            enter + harness::kUp() + "T",
        "IBAN eronat: cifrele de control sunt gresite."},
   };

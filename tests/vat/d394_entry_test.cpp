@@ -265,18 +265,18 @@ TEST(D394Entry, vde39426_PartnerLineRefusesRate7AndRomaniaForAForeignPartner) {
   Sandbox sb;
   lay_unit(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
-  // A: side F, type 3, documents 1, rate 7 (no rate of the declaration)
+  // A: side C, type 3, documents 1, rate 7 (no rate of the declaration)
   // refused then 21, no code,
   // 1 document, 100 and 21, the name, country RO refused then DE, the
   // locality, then Enter over the rest; Esc writes back.
-  std::string keys = "DFAF31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
+  std::string keys = "DFAC31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
                      "BERLIN\r" + std::string(6, '\r') + "\r" + kEsc + kEsc;
   harness::Run r = run(sb, keys);
   EXPECT_EQ(r.exit_code, 0);
   auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
   ASSERT_EQ(lines.size(), 1u);
   auto l = d394::as<partner_line>(lines[0]);
-  EXPECT_EQ(by_value(l.side), 1);
+  EXPECT_EQ(by_value(l.side), 2);
   EXPECT_EQ(by_value(l.partner_type), 3);
   EXPECT_EQ(by_value(l.document_type), 1);
   EXPECT_EQ(by_value(l.vat_rate), 21);

@@ -157,7 +157,7 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const
     } else {
       // The current cell highlighted, the field typed over it.
       put_at(c.x, c.y, std::string(static_cast<size_t>(c.width ? c.width : c.digits + 2), ' ').c_str(), 0x70);
-      k = read_number(c.x, c.y, c.digits, c.sign, v);
+      k = c.dots ? read_amount(c.x, c.y, c.digits, c.sign, v) : read_number(c.x, c.y, c.digits, c.sign, v);
       if (k == kAccepted) {
         v = std::trunc(v);
         if (v == 0 && c.zero_refused) {
@@ -505,6 +505,7 @@ void case_de_marcat(EntryState& s) {
                    [&r, m](double v) { r.months[m].registers = static_cast<uint8_t>(v); }};
     registers.width = 2;
     registers.max = 99;
+    registers.dots = false;
     cells.push_back(registers);
     Cell receipts{kReceiptsX, 4, 8, 0, false, [&r, m] { return static_cast<double>(r.months[m].receipts); },
                   [&r, m](double v) { r.months[m].receipts = static_cast<uint32_t>(v); }};
@@ -692,7 +693,7 @@ void activitati(EntryState& s) {
       note.show();
       Cell& c = cells[i];
       double v = 0;
-      int key = read_number(c.x, c.y, c.digits, 1, v);
+      int key = read_amount(c.x, c.y, c.digits, 1, v);
       if (key == kAccepted) {
         c.set(std::trunc(v));
         i = (i + 1) % 12;
