@@ -39,6 +39,8 @@ Key read_key() {
 void set_cursor_shape() { _setcursortype(INSERT + 1); }
 
 constexpr char kPasteCut[] = "Textul lipit nu incape in camp: restul a fost ignorat.";
+// A paste of several lines: a line end ends it in its field.
+constexpr char kPasteLines[] = "Textul lipit are mai multe randuri: s-a luat doar primul.";
 
 // Why the number editor refuses a key.
 constexpr char kOnlyDigits[] = "In acest camp se scriu numai cifre.";
@@ -54,16 +56,17 @@ constexpr char kNothingBefore[] = "Cursorul e la inceputul textului: nu e nimic 
 // A paste (keys that came in one burst) never runs on past the field it
 // is in: once a key fills the field, what is left of the burst is dropped.
 // True when that held more than the line end that closes a pasted line:
-// the text was cut, which the beep and the note say.
+// the text was cut, which the beep and the note say (at a line end, that
+// the paste had more lines; else that it did not fit).
 unsigned long g_pastes_cut = 0;
 
-bool paste_cut(StatusLine& note) {
+bool paste_cut(StatusLine& note, bool at_line_end = false) {
   if (!plat::keys_waiting()) return false;
   std::string rest = plat::drop_waiting_keys();
   for (char c : rest)
     if (c != '\r' && c != '\n') {
       ++g_pastes_cut;
-      note.refuse(kPasteCut);
+      note.refuse(at_line_end ? kPasteLines : kPasteCut);
       return true;
     }
   return false;
@@ -111,6 +114,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     if (pos >= len) {
       if (acceptable()) break;
       pos = len - 1;
+      untouched = true;
     }
     puttext(ix, iy, ix + len - 1, iy, cells);
     gotoxy(ix + pos, iy);
@@ -143,9 +147,13 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     int c = k.code;
     if (c == kEnter || c == kLineFeed) {
       // A line end inside a paste ends the paste there; the field stays.
-      if (paste_cut(note)) continue;
+      if (paste_cut(note, true)) continue;
       if (pos == 0) return 13;
-      if (!acceptable()) continue;
+      if (!acceptable()) {
+        // The refused value is typed over, as a field is at its first key.
+        untouched = true;
+        continue;
+      }
       break;
     }
     if (c == kEsc) return 79;
@@ -162,15 +170,17 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     }
     if (c == kCtrlV) {
       uclip();
-      if (first) clear_from(0);
+      if (first) {
+        clear_from(0);
+        pos = 0;
+      }
       const char* p = clip;
       for (; *p && *p != '\r' && *p != '\n' && pos + 1 < len; ++p)
         if (!(rule.no_blanks && *p == ' ')) ch(pos++) = static_cast<uint8_t>(*p);
+      const bool at_line_end = *p == '\r' || *p == '\n';
       bool cut = false;
       for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
-      if (cut) {
-        note.refuse(kPasteCut);
-      }
+      if (cut) note.refuse(at_line_end ? kPasteLines : kPasteCut);
       continue;
     }
     if (c < 32) continue;
@@ -178,7 +188,10 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       untouched = first;
       continue;
     }
-    if (first) clear_from(0);
+    if (first) {
+      clear_from(0);
+      pos = 0;
+    }
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
@@ -347,6 +360,9 @@ int citire_suma(const AmountField& f, char* out) {
   // the rest of it and takes back what it had typed.
   bool in_burst = false;
   size_t burst_start = 0;
+  // A refused amount stays shown for correction; a character typed next
+  // replaces it, as a first key does.
+  bool retype = false;
   auto refuse = [&](const char* why, bool pasted) {
     beep();
     if (pasted) {
@@ -361,6 +377,7 @@ int citire_suma(const AmountField& f, char* out) {
     TypedAmount a;
     if (!parse_amount(typed, f, a)) {
       refuse(a.why, pasted);
+      retype = !pasted;
       return false;
     }
     amount_field_text(a, out);
@@ -378,7 +395,7 @@ int citire_suma(const AmountField& f, char* out) {
     int c = k.code;
     if (c == kEsc) return 79;
     if (c == kEnter || c == kLineFeed) {
-      if (paste_cut(note)) continue;
+      if (paste_cut(note, true)) continue;
       if (typed.find_first_not_of(" ") == std::string::npos) {
         std::memset(out, 0, static_cast<size_t>(width) + 1);
         return 13;
@@ -387,9 +404,16 @@ int citire_suma(const AmountField& f, char* out) {
       continue;
     }
     if (c == kBackspace) {
+      retype = false;
       if (!typed.empty()) typed.pop_back();
       show();
       continue;
+    }
+    if (retype) {
+      retype = false;
+      typed.clear();
+      burst_start = 0;
+      show();
     }
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
@@ -496,7 +520,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     if (c == kEsc) return 79;
     if (c == kEnter || c == kLineFeed) {
       // A line end inside a paste ends the paste there; the text stays.
-      if (paste_cut(note)) continue;
+      if (paste_cut(note, true)) continue;
       return p == 0 ? 13 : 0;
     }
     if (c == kClearToEnd) {

@@ -138,9 +138,9 @@ TEST(Editor, AWrongIbanIsRefusedAndAKnownBankFillsItsName) {
   builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
   // Down through the 16 fields before the IBAN, the IBAN typed whole.
   std::string to_iban = repeat(down(), 16);
-  // The refusal says why and waits for a key.
+  // The refusal says why until the next key.
   harness::Run r =
-      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + "k" + esc() + esc());
+      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "IBAN eronat: cifrele de control sunt gresite.")) << r.last().text();
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
@@ -357,7 +357,7 @@ TEST(Editor, RefusedLookUpsKeepTheStoredValue) {
   for (const Case& c : cases) {
     Sandbox sb;
     with_record(sb);
-    // The message waits for a key; then Esc ends the screen.
+    // The message stays until the next key: Esc, which ends the screen.
     harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), c.field) + c.typed + "\r" + esc() + esc());
     ASSERT_EQ(r.exit_code, 0) << c.what << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << c.what;
@@ -387,11 +387,11 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     with_record(sb);
-    // The message waits for a key; then Esc ends the screen.
+    // The message stays until the next key: Esc, which ends the screen.
     // Down keeps each stored value on the way; the stored CAEN class of
     // revision 2 is typed anew as its class of revision 3 (a full field).
     std::string to_field = c.field <= 18 ? repeat(down(), c.field) : repeat(down(), 18) + "6210" + repeat(down(), c.field - 19);
-    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_field + c.typed + "k" + esc() + esc());
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_field + c.typed + esc() + esc());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << r.screens[r.screens.size() - 2].text();
     DeclarationRecord rec = read_record(sb, 2026, decl_2026);

@@ -187,7 +187,7 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
 // an IBAN's printed form is taken without its blanks, and a numeric cell
 // takes only an amount, saying why it refuses one.
 TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
-  const std::string cut = "Textul lipit nu incape in camp: restul a fost ignorat.";
+  const std::string lines = "Textul lipit are mai multe randuri: s-a luat doar primul.";
   struct HoldCase {
     Case run;
     const char* note;  // shown on row 25 while the field was edited, or ""
@@ -199,11 +199,11 @@ TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
       {{"Ctrl+K clears from the cursor on", "cit_text", "10|ABCDEFGHIJ", kRight() + kRight() + kRight() + "\x0b\r",
         "rc=0 out=[ABC       ] ix=5 iy=5"}, ""},
       {{"a line end inside a paste ends the paste there", "cit_text", "30|", burst("PLATA TVA IANUARIE\r2500") + "\r",
-        "rc=0 out=[PLATA TVA IANUARIE            ] ix=5 iy=5"}, cut.c_str()},
+        "rc=0 out=[PLATA TVA IANUARIE            ] ix=5 iy=5"}, lines.c_str()},
       {{"a line feed inside a paste ends it too", "cit_text", "10|", burst("BL. A4\nSC. 2") + "\r",
-        "rc=0 out=[BL. A4    ] ix=5 iy=5"}, cut.c_str()},
+        "rc=0 out=[BL. A4    ] ix=5 iy=5"}, lines.c_str()},
       {{"a line end inside a long text's paste", "cit_txt", "4|10|", burst("ab\rcd") + "\x1b", "rc=79 text=[ab        ]"},
-       cut.c_str()},
+       lines.c_str()},
       {{"an IBAN pasted in its printed form", "cit_text", "24||iban", burst("RO49 AAAA 1B31 0075 9384 0000\r"),
         "rc=0 out=[RO49AAAA1B31007593840000] ix=5 iy=5"}, ""},
       {{"an IBAN typed in groups", "cit_text", "24||iban", "RO49 AAAA 1B31 0075 9384 0000",
@@ -220,6 +220,8 @@ TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
         "rc=79 out=[           ] ix=5 iy=5"}, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
       {{"a cell refuses letters", "cit_text", "11||amount", "12a3\r\x1b", "rc=79 out=[           ] ix=5 iy=5"},
        "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale."},
+      {{"a refused cell is typed over by the next key", "cit_text", "11||amount", "1500,5\r1500\r",
+        "rc=0 out=[1500       ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
       {{"a corrected cell is taken", "cit_text", "11||amount", "1.5\r\b\b\b1,5\r\b\b\b1.500\r",
         "rc=0 out=[1.500      ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
   };
@@ -268,7 +270,11 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
       {"a sign where the field takes none", "8|0|0", "-\r", "rc=13 out=[]", "Suma nu poate avea semn in acest camp."},
       {"bani in a field of whole lei", "8|0|0", "1500,50\r\x1b", "rc=79 out=[]", "Suma se scrie in lei intregi, fara bani."},
       {"a line end inside a pasted amount", "8|0|0", burst("1.500\r2500") + "\r", "rc=0 out=[1500]",
-       "Textul lipit nu incape in camp: restul a fost ignorat."},
+       "Textul lipit are mai multe randuri: s-a luat doar primul."},
+      {"a refused amount is typed over by the next key", "8|0|0", "1500,5\r1500\r", "rc=0 out=[1500]",
+       "Suma se scrie in lei intregi, fara bani."},
+      {"Backspace edits a refused amount in place", "8|0|0", "1500,5\r\b\b\r", "rc=0 out=[1500]",
+       "Suma se scrie in lei intregi, fara bani."},
   };
   for (const AmountCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
 #include "treasury/iban.h"
+#include "treasury/messages.h"
 #include "treasury/tables.h"
 
 using namespace budpay_test;
@@ -138,6 +139,21 @@ std::string typed_order(const std::string& number, const std::string& lei) {
 }
 
 }  // namespace
+
+// The key that meets a refusal's message is the person's: the amount 0
+// refused, 1500 typed on at once is stored whole.
+TEST(Budpay, budpay26_TheKeyAfterARefusalGoesToTheField) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, typed_order("", std::string("0") + harness::kEnter + "1500") + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  bool shown = false;
+  for (const harness::Screen& s : r.screens) shown = shown || s.text().find(msg::kAmountZero) != std::string::npos;
+  EXPECT_TRUE(shown);
+  const std::vector<payment_order> orders = read_orders(sb);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(static_cast<double>(orders[0].amount), 150000.0);
+}
 
 // Two copies on one order file would each write back the orders it read:
 // while the first runs, a second is refused at start, naming the file and
