@@ -82,6 +82,21 @@ void paste_cut_at_end(StatusLine& note) {
 
 unsigned long pastes_cut() { return g_pastes_cut; }
 
+bool backspace_or_retype(int c, std::string& typed, bool& retype) {
+  const bool backspace = c == kBackspace;
+  if (backspace && !typed.empty()) typed.pop_back();
+  if (retype && !backspace) typed.clear();
+  retype = false;
+  return backspace;
+}
+
+void show_typed(int x, int y, int width, const std::string& typed) {
+  size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
+  gotoxy(x, y);
+  for (int k = 0; k < width; ++k) _putch(from + k < typed.size() ? typed[from + static_cast<size_t>(k)] : ' ');
+  gotoxy(x + std::min(static_cast<int>(typed.size()), width), y);
+}
+
 int cit_text(uint8_t len, char* out, const TextRule& rule) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
@@ -350,12 +365,7 @@ int citire_suma(const AmountField& f, char* out) {
   const int x0 = wherex(), y0 = wherey();
   StatusLine note;
   std::string typed;
-  // The field shows the end of what was typed when that is wider.
-  auto show = [&] {
-    size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
-    gotoxy(x0, y0);
-    for (int k = 0; k < width; ++k) _putch(from + k < typed.size() ? typed[from + static_cast<size_t>(k)] : ' ');
-  };
+  auto show = [&] { show_typed(x0, y0, width, typed); };
   // A paste is taken whole or not at all: a refused key of a paste drops
   // the rest of it and takes back what it had typed.
   bool in_burst = false;
@@ -403,18 +413,11 @@ int citire_suma(const AmountField& f, char* out) {
       if (finish(false)) return 0;
       continue;
     }
-    if (c == kBackspace) {
-      retype = false;
-      if (!typed.empty()) typed.pop_back();
+    if (backspace_or_retype(c, typed, retype)) {
       show();
       continue;
     }
-    if (retype) {
-      retype = false;
-      typed.clear();
-      burst_start = 0;
-      show();
-    }
+    if (typed.empty()) burst_start = 0;
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
     if (c == '-' || c == '+') {
