@@ -275,13 +275,50 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     _putch(c);
     out[i] = static_cast<char>(c);
   };
+  // A paste is taken whole or refused whole: the field as it was before
+  // the paste's first key comes back when a key of it is refused, or when
+  // it does not fit.
+  struct Before {
+    int i, ni, nd;
+    bool point;
+    char shown[48];
+  } before{};
+  bool in_burst = false;
+  auto refuse_paste = [&](const char* why) {
+    plat::drop_waiting_keys();
+    in_burst = false;
+    i = before.i, ni = before.ni, nd = before.nd, point = before.point;
+    std::memset(out, 0, static_cast<size_t>(width) + 1);
+    std::memcpy(out, before.shown, static_cast<size_t>(i));
+    gotoxy(x0, y0);
+    for (int k = 0; k < width; ++k) _putch(k < i ? out[k] : ' ');
+    note.refuse(why);
+  };
+  // The field ends: what is left of a paste is only its line end, else the
+  // paste did not fit and is refused whole. True when the field may end.
+  auto may_end = [&] {
+    if (!plat::keys_waiting()) return true;
+    std::string rest = plat::drop_waiting_keys();
+    if (rest.find_first_not_of("\r\n") == std::string::npos) return true;
+    ++g_pastes_cut;
+    refuse_paste(kPasteCut);
+    return false;
+  };
   for (;;) {
     gotoxy(x0 + i, y0);
     Key k = read_key();
     if (k.ext) return k.code;
+    const bool waiting = plat::keys_waiting();
+    if (!in_burst && waiting) {
+      before = Before{i, ni, nd, point, {}};
+      std::memcpy(before.shown, out, static_cast<size_t>(i));
+    }
+    const bool pasted = in_burst || waiting;
+    in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
     if (c == kEnter) {
+      if (paste_cut(note, true)) continue;
       if (i > 0) return 0;
       std::memset(out, 0, static_cast<size_t>(width) + 1);
       return 13;
@@ -289,7 +326,10 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (c == ',') c = '.';
     bool digit = c >= '0' && c <= '9';
     auto refuse = [&](const char* why) {
-      note.refuse(why);
+      if (pasted)
+        refuse_paste(why);
+      else
+        note.refuse(why);
     };
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
       refuse(kOnlyDigits);
@@ -331,30 +371,35 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         continue;
       }
       store(c);
-      paste_cut_at_end(note);
-      return 0;
+      if (may_end()) return 0;
+      continue;
     }
-    // A digit with no room left: a paste that brought it stops here.
+    // A digit with no room left.
     if (point ? nd == dec_digits : ni == int_digits) {
-      if (!paste_cut(note)) refuse(kFieldFull);
+      if (pasted) {
+        ++g_pastes_cut;
+        refuse_paste(kPasteCut);
+      } else {
+        note.refuse(kFieldFull);
+      }
       continue;
     }
     if (!point) {
       if (i == 0) blank_field();
       store(c);
       ++ni;
-      if (sign_mode == -1 && dec_digits == 0 && i == 0 && c == '0') {
-        paste_cut_at_end(note);
-        return 0;
-      }
-      // A full field ends, unless a paste overran it: then it stays.
-      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && !paste_cut(note)) return 0;
       ++i;
+      if (sign_mode == -1 && dec_digits == 0 && i == 1 && c == '0') {
+        if (may_end()) return 0;
+        continue;
+      }
+      // A full field ends, unless a paste overran it.
+      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
     } else {
       store(c);
       ++nd;
-      if (nd == dec_digits && sign_mode <= 0 && !paste_cut(note)) return 0;
       ++i;
+      if (nd == dec_digits && sign_mode <= 0 && may_end()) return 0;
     }
   }
 }

@@ -423,13 +423,19 @@ TEST(Editor, AnObligationOutsideItsPeriodsMonthIsRefusedAsTyped) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     with_record(sb);  // a quarterly VAT payer: no VAT return in these months
-    // D, a key for the message, Down to its amount, 500, a key, Esc.
+    // D (the message stays until the next key), Down to its amount, 500,
+    // Esc.
     harness::Run r = sb.run_deliverable("identc26", {"x", params(c.month)},
-                                        esc() + c.to_slot + "Dk" + down() + "500\rk" + esc());
+                                        esc() + c.to_slot + "D" + down() + "500\r" + esc());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    // Shown twice: at the mark and at the amount (each time until a key).
     int shown_times = 0;
-    for (const harness::Screen& s : r.screens)
-      if (s.row(25).find(c.message) == 0) ++shown_times;
+    bool showing = false;
+    for (const harness::Screen& s : r.screens) {
+      const bool now = s.row(25).find(c.message) == 0;
+      shown_times += now && !showing;
+      showing = now;
+    }
     EXPECT_EQ(shown_times, 2) << r.last().text();
     DeclarationRecord rec = read_record(sb, 2026, decl_2026);
     EXPECT_EQ(rec.head(c.month).declared[c.slot], 0);
@@ -513,6 +519,41 @@ TEST(Editor, SecondPageProRata) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).tail(1).pro_rata), 8550);
   EXPECT_TRUE(shown(r, "Pro rata: 85,5"));
+}
+
+// A D/N mark is a choice: a paste makes none (the status line says why),
+// a typed D sets it.
+TEST(Editor, APasteAtAMarkChoosesNothing) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool set;
+  } const cases[] = {
+      {"pasted", harness::burst("DAUNE MATERIALE"), false},
+      {"typed", "D", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    builders::DeclarationValues v = old_values();
+    v.vat_period = 1;
+    with_record(sb, v);
+    // To the marks, three marks on, the answer at the fourth (consoles,
+    // tablets, PCs), Enter over the rest; the D100.
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(1)},
+                                        esc() + esc() + esc() + "\r\r\r" + c.answer + repeat("\r", 4) + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(read_record(sb, 2026, decl_2026).tail(1).reverse_charge[3] != 0, c.set);
+    EXPECT_EQ(shown(r, "Un text lipit nu este o alegere: tastati optiunea."), !c.set);
+  }
+  // The D100's declared mark alike (a quarterly VAT payer in January: the
+  // obligations at once): a pasted DAUNE declares nothing.
+  Sandbox sb;
+  with_record(sb);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + harness::burst("DAUNE") + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Un text lipit nu este o alegere: tastati optiunea."));
+  EXPECT_EQ(read_record(sb, 2026, decl_2026).head(1).declared[0], 0);
 }
 
 TEST(Editor, TheRefundMarkNeedsANegativeBalanceOf5000) {

@@ -162,10 +162,15 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
       {{"text: a pasted line that fits is taken with its line end", "cit_text", "3|", burst("abc\r"), "rc=0 out=[abc] ix=5 iy=5"}, false},
       {{"text: a paste that fits leaves the field to the keys", "cit_text", "5|", burst("ab") + "cd\r", "rc=0 out=[abcd ] ix=5 iy=5"}, false},
       {{"text: typing past the end still moves on", "cit_text", "3|", "abc", "rc=0 out=[abc] ix=5 iy=5"}, false},
-      {{"number: whole digits full stay for Enter", "numar", "2|0|0", burst("123") + "\r", "rc=0 out=[12]"}, true},
-      {{"number: no room for a digit", "numar", "3|2|0", burst("12345.678") + "\r", "rc=0 out=[123]"}, true},
-      {{"number: decimals full stay for Enter", "numar", "3|2|0", burst("1.234") + "\r", "rc=0 out=[1.23]"}, true},
-      {{"number: a pasted sign ends the field, the rest dropped", "numar", "6|0|1", burst("12-34"), "rc=0 out=[12-]"}, true, true},
+      // A number is taken whole or refused whole: one that does not fit is
+      // not cut to what fits.
+      {{"number: overrunning the whole digits, refused whole", "numar", "2|0|0", burst("123") + "\r", "rc=13 out=[]"}, true},
+      {{"number: no room for a digit, refused whole", "numar", "3|2|0", burst("12345.678") + "\r", "rc=13 out=[]"}, true},
+      {{"number: overrunning the decimals, refused whole", "numar", "3|2|0", burst("1.234") + "\r", "rc=13 out=[]"}, true},
+      {{"number: a pasted sign with more after it, refused whole", "numar", "6|0|1", burst("12-34") + "\x1b", "rc=79 out=[]"},
+       true},
+      {{"number: a paste that fills the field ends it", "numar", "2|0|0", burst("12"), "rc=0 out=[12]"}, false},
+      {{"number: a pasted sign ends the field", "numar", "6|0|1", burst("12-\r"), "rc=0 out=[12-]"}, false},
       {{"answer: a full answer ends, the rest dropped", "citire_text", "3", burst("abcdef"), "rc=0 out=[abc]"}, true, true},
       {{"long text: the rest dropped, the last place kept", "cit_txt", "4|6|", burst("abcdefgh") + "\x1b", "rc=79 text=[abcdef]"}, true},
   };
@@ -222,6 +227,10 @@ TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
        "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale."},
       {{"a refused cell is typed over by the next key", "cit_text", "11||amount", "1500,5\r1500\r",
         "rc=0 out=[1500       ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
+      {{"a code pasted with a letter is refused whole", "numar", "2|0|0", burst("J12/0/2019") + "\x1b", "rc=79 out=[]"},
+       "In acest camp se scriu numai cifre."},
+      {{"typed digits stay when a paste after them is refused", "numar", "4|0|0", "1" + burst("2a") + "3\r", "rc=0 out=[13]"},
+       "In acest camp se scriu numai cifre."},
       {{"a corrected cell is taken", "cit_text", "11||amount", "1.5\r\b\b\b1,5\r\b\b\b1.500\r",
         "rc=0 out=[1.500      ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
   };
