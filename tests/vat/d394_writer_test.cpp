@@ -363,9 +363,12 @@ TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
   write_work(sb, "0001",
              {range("A", 1, 1000, 1, 100),
               line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR SRL", .invoice_count = 1, .base = 1000, .vat = 210})});
-  // Esc on the form, DA to the copy, drive D, no view, the end.
-  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
+  // Esc on the form, DA to the copy, drive Q (no such drive: the question
+  // again, answered by the key that takes the message away), drive D, no
+  // view, the end.
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAqd\rx");
   EXPECT_EQ(w.exit_code, 0) << w.stderr_text;
+  EXPECT_TRUE(shown(w, "Discul Q: nu exista."));
   harness::fs::path copy = sb.drive('D') / "394_0126_0001.xml";
   ASSERT_TRUE(harness::fs::exists(copy));
   EXPECT_EQ(harness::read_file(copy), harness::read_file(declaration_dir(sb) / "394_0126.XML"));
