@@ -25,16 +25,16 @@ namespace {
 // The note of a character left out, on the status line until the next key.
 StatusLine* g_dropped_note = nullptr;
 
-void note_dropped(char32_t cp) {
+}  // namespace
+
+void note_dropped_character(char32_t cp) {
   if (!g_dropped_note) g_dropped_note = new StatusLine;
   char why[80];
   std::snprintf(why, sizeof why, kNotInCodePage, static_cast<unsigned>(cp));
   g_dropped_note->refuse(why);
 }
 
-}  // namespace
-
-void watch_dropped_characters() { plat::on_dropped_character(note_dropped); }
+void watch_dropped_characters() { plat::on_dropped_character(note_dropped_character); }
 
 void end_dropped_note() {
   delete g_dropped_note;

@@ -59,6 +59,9 @@ class StatusLine {
 // both).
 void watch_dropped_characters();
 void end_dropped_note();
+// Shows that note for a character left out (a paste from the desktop's
+// clipboard).
+void note_dropped_character(char32_t cp);
 
 // The note shown when a paste reaches a menu or a one-key question.
 extern const char kPasteIsNoChoice[];

@@ -85,8 +85,10 @@ void beep() { plat::bell(); }
 
 void uclip() {
   std::memset(clip, 0, sizeof clip);
-  std::string text = plat::clipboard_read();
+  char32_t dropped = 0;
+  std::string text = plat::clipboard_read(&dropped);
   std::strncpy(clip, text.c_str(), sizeof clip - 1);
+  if (dropped) note_dropped_character(dropped);
 }
 
 int vcprintf(const char* fmt, va_list ap) {

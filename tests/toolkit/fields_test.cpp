@@ -301,6 +301,26 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
   EXPECT_EQ(r.last().row(5), "    12");
 }
 
+// Ctrl+V takes the desktop's clipboard (UTF-8): ș is the page's ş, and a
+// character the page lacks is named on the status line, not dropped
+// without a word.
+TEST(Fields, APasteFromTheDesktopKeepsRomanianLettersAndNamesWhatItLeavesOut) {
+  Sandbox sb;
+  fs::path bin = sb.root() / "bin";
+  fs::create_directories(bin);
+  harness::write_file(bin / "wl-paste", "#!/bin/sh\nprintf 'Media\\310\\231 \\342\\202\\254'\n");
+  fs::permissions(bin / "wl-paste", fs::perms::owner_all);
+  sb.set_env("PATH", bin.string() + ":/usr/bin:/bin");
+  sb.set_env("WAYLAND_DISPLAY", "wayland-test");
+  sb.set_env("PROBE", "10|");
+  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16\r");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.last().row(20), "rc=0 out=[Media\xC5\x9F    ] ix=5 iy=5");  // Mediaş
+  bool noted = false;
+  for (const Screen& s : r.screens) noted = noted || s.row(25) == "Caracterul U+20AC nu exista in pagina de cod 852: nu a fost scris.";
+  EXPECT_TRUE(noted);
+}
+
 TEST(Fields, StatusLineMessageShowsItsFirst79AndClearsAfterAKey) {
   Sandbox sb;
   std::string msg(100, 'm');
