@@ -36,13 +36,18 @@ unsigned days_in(unsigned month, unsigned year) {
 
 }  // namespace
 
-bool parse_date(std::string_view text, TypedDate& out) {
+bool parse_date(std::string_view text, TypedDate& out, unsigned ddmm_year) {
   out = TypedDate{};
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::string_view d, m, y;
-  if (text.size() == 6 && text.find_first_not_of("0123456789") == std::string_view::npos) {
+  const size_t digits = text.find_first_not_of("0123456789") == std::string_view::npos ? text.size() : 0;
+  std::string year_of_ddmm;
+  if (digits == 6 && !ddmm_year) {
     d = text.substr(0, 2), m = text.substr(2, 2), y = text.substr(4, 2);
+  } else if (digits == 4 && ddmm_year) {
+    year_of_ddmm = std::to_string(ddmm_year);
+    d = text.substr(0, 2), m = text.substr(2, 2), y = year_of_ddmm;
   } else {
     // Day and month of one or two digits, the year of two or four.
     size_t a = text.find_first_of("./-");
@@ -71,7 +76,7 @@ bool parse_date(std::string_view text, TypedDate& out) {
   return true;
 }
 
-int citire_data(int width, TypedDate& out) {
+int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
   constexpr int kEnter = 13, kLineFeed = 10, kEsc = 27;
   const int x0 = wherex(), y0 = wherey();
   StatusLine note;
@@ -80,7 +85,7 @@ int citire_data(int width, TypedDate& out) {
   bool retype = false;    // a refused date is typed over by the next key
   bool in_burst = false;  // the last key came with more of a paste
   auto finish = [&] {
-    if (parse_date(typed, out)) return true;
+    if (parse_date(typed, out, ddmm_year)) return true;
     beep();
     note.show(out.why);
     retype = true;
@@ -99,6 +104,12 @@ int citire_data(int width, TypedDate& out) {
     if (c == kEsc) return 79;
     if (c == kEnter || c == kLineFeed) {
       plat::drop_waiting_keys();
+      // Enter on a refused date is Enter on the empty field: what the
+      // field held before stays.
+      if (retype) {
+        typed.clear();
+        show();
+      }
       if (typed.empty()) return 13;
       if (finish()) return 0;
       continue;
@@ -128,11 +139,12 @@ int citire_data(int width, TypedDate& out) {
     }
     typed.push_back(static_cast<char>(c));
     show();
-    // Six digits, or a whole written date, are complete: the field ends,
-    // unless more of a paste follows.
-    const bool six = typed.size() == 6 && typed.find_first_not_of("0123456789") == std::string::npos;
+    // Six digits (four in a zzll field), or a whole written date, are
+    // complete: the field ends, unless more of a paste follows.
+    const size_t complete = ddmm_year ? 4 : 6;
+    const bool digits = typed.size() == complete && typed.find_first_not_of("0123456789") == std::string::npos;
     const bool written = typed.size() == 10 && separator(typed[2]) && separator(typed[5]);
-    if ((six || written) && !plat::keys_waiting()) {
+    if ((digits || written) && !plat::keys_waiting()) {
       if (finish()) return 0;
     }
   }
