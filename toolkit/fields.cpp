@@ -281,7 +281,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   struct Before {
     int i, ni, nd;
     bool point;
-    char shown[48];
+    char shown[2 * 256];  // the field's characters (at most 255 + 255 + 2)
   } before{};
   bool in_burst = false;
   auto refuse_paste = [&](const char* why) {
