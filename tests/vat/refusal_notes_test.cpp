@@ -141,6 +141,8 @@ TEST(RefusalNotes, vde39426_PartnerLinesSayWhy) {
   const std::vector<Case> cases = {
       {"no side", "DFAX" + kEsc + kEsc, "Tastati F (furnizori) sau C (clienti).",
        [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kPartnerLine).empty()); }},
+      {"a side pasted", "DFA" + harness::burst("FURNIZOR") + kEsc + kEsc, "Un text lipit nu este o alegere: tastati optiunea.",
+       [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kPartnerLine).empty()); }},
       {"partner type 9", "DFAF9" + kEsc + kEsc, "Tipul partenerului este de la 1 la 4 (vezi caseta).",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).partner_type), 0); }},
       {"a supplier of type 2", "DFAF2" + kEsc + kEsc,

@@ -141,7 +141,8 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const
       char buf[4] = "";
       gotoxy(c.x, c.y);
       textattr(0x70);
-      k = citire_text(1, buf);
+      // A D/N cell is a choice: a paste makes none.
+      k = read_choice(1, buf);
       textattr(0x1F);
       if (k == kAccepted) {
         char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
@@ -629,7 +630,7 @@ void activitati(EntryState& s) {
     note.show();
     char buf[4] = "";
     gotoxy(kLetterX, kFirstRow + cur);
-    int k = citire_text(1, buf);
+    int k = read_choice(1, buf);
     if (k == kEscKey) break;
     if (k == kUp) {
       if (cur == 0) note.refuse(d394::kFirstRow);

@@ -254,7 +254,8 @@ void LineEditor::products(const partner_line& l, int line) {
 int LineEditor::letter(int x, int y, char& c) {
   char buf[4] = "";
   gotoxy(x, y);
-  int k = citire_text(1, buf);
+  // F/C and D/N are choices: a paste makes none.
+  int k = read_choice(1, buf);
   if (k == kAccepted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
   return k;
 }
