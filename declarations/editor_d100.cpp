@@ -11,6 +11,7 @@
 #include "declarations/editor.h"
 #include "declarations/editor_screen.h"
 #include "records/obligations.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/wrap.h"
@@ -208,7 +209,8 @@ void obligations_screen(EditorState& s) {
     if (c == 0) {
       gotoxy(53, y);
       note.show();
-      key = citire_text(1, text);
+      // Declared D or N is a choice: a paste makes none.
+      key = read_choice(1, text);
     } else {
       gotoxy(70, y + c - 1);
       note.show();

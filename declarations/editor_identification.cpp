@@ -10,6 +10,7 @@
 #include "declarations/editor.h"
 #include "declarations/editor_screen.h"
 #include "platform/outside.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -190,7 +191,8 @@ int read_field(EditorState& s, char* out) {
     case 20:
       return citire_numar(1, 0, 0, out);
     case 21:
-      return citire_text(1, out);
+      // VAT on collection, D or N: a choice, which a paste never makes.
+      return read_choice(1, out);
     case 16:
       return cit_text(static_cast<uint8_t>(f.len), out, kIbanField);
     default:

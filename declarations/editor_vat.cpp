@@ -388,7 +388,8 @@ void VatScreens::read_second_page_field() {
   bool mark = k >= 14 && k != 18;
   bool count = k == 8 || k == 11;
   const char* keys = mark ? (k >= 19 ? kLastMarksKeys : kMarkKeys) : k == 18 ? kProRataKeys : count ? kCountKeys : kAmountKeys;
-  int key = mark ? citire_text(1, text)
+  // A D/N mark is a choice: a paste makes none.
+  int key = mark ? read_choice(1, text)
                  : k == 18 ? citire_numar(3, 2, 0, text)
                  : count ? citire_numar(6, 0, 0, text) : citire_suma({9, 0, 1}, text);
   auto next = [&] { ++s.nr, s.sens = 1; };

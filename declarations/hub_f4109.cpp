@@ -21,6 +21,8 @@ namespace {
 // Why a number is refused: none typed; typed before.
 constexpr char kNumberKeys[] = "Tastati numarul casei de marcat (cel mult 10 cifre) si Enter, sau END.";
 constexpr char kTwice[] = "Casa de marcat %010llu este deja in lista.";
+// No cash register is numbered 0.
+constexpr char kNumberZero[] = "Numarul casei de marcat nu poate fi 0.";
 
 // The numbers typed, in order, none twice; empty when the user left at the
 // first prompt.
@@ -45,6 +47,10 @@ std::vector<uint64_t> read_register_numbers() {
       continue;
     }
     uint64_t n = std::strtoull(typed, nullptr, 10);
+    if (n == 0) {
+      std::snprintf(why, sizeof why, "%s", kNumberZero);
+      continue;
+    }
     if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) {
       std::snprintf(why, sizeof why, kTwice, static_cast<unsigned long long>(n));
       continue;

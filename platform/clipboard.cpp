@@ -98,13 +98,13 @@ void write_file_text(const std::string& path, std::string_view text) {
 
 // The desktop's clipboard and the terminal's hold UTF-8: the text is
 // converted on the way.
-bool read_desktop(std::string* text) {
+bool read_desktop(std::string* text, char32_t* first_dropped) {
   std::string utf8;
   if (!pipe_program({"wl-paste", "--no-newline"}, {}, &utf8)) {
     utf8.clear();
     if (!pipe_program({"xclip", "-selection", "clipboard", "-o"}, {}, &utf8)) return false;
   }
-  *text = utf8_to_cp852(utf8);
+  *text = utf8_to_cp852(utf8, first_dropped);
   return true;
 }
 
@@ -235,13 +235,15 @@ void clear_at_exit() {
 
 }  // namespace
 
-std::string clipboard_read() {
+std::string clipboard_read() { return clipboard_read(nullptr); }
+
+std::string clipboard_read(char32_t* first_dropped) {
   std::string text;
   if (const char* f = clipboard_file()) {
     read_file_text(f, &text);
     return text;
   }
-  if (graphical() && read_desktop(&text)) return text;
+  if (graphical() && read_desktop(&text, first_dropped)) return text;
   return {};
 }
 
@@ -287,7 +289,7 @@ void clipboard_clear(std::string_view text) {
       if (read_file_text(p.file_path, &now) && now == text) write_file_text(p.file_path, {});
       break;
     case Placed::desktop:
-      if (read_desktop(&now) && now == text) write_desktop({});
+      if (read_desktop(&now, nullptr) && now == text) write_desktop({});
       break;
     case Placed::terminal:
       write_terminal({});  // it cannot be read back

@@ -54,6 +54,7 @@ struct Backend {
 ScreenBuffer g_screen;
 Backend* g_backend = nullptr;
 void (*g_key_wait)() = nullptr;
+void (*g_dropped)(char32_t) = nullptr;
 // The exit code at the end of the input; -1: the backend's own (3, 0).
 int g_end_of_keys_code = -1;
 
@@ -284,6 +285,10 @@ int next_terminal_byte(Backend& b, int timeout_ms) {
 void decode_terminal_key(Backend& b, int c) {
   KeyBytes k = plat::decode_terminal_key(c, [&] { return next_terminal_byte(b, 40); });
   for (int i = 0; i < k.n; ++i) b.pending.push_back(k.b[i]);
+  if (k.dropped && g_dropped) {
+    g_dropped(k.dropped);
+    refresh();
+  }
 }
 
 }  // namespace
@@ -408,6 +413,13 @@ void refresh() {
 }
 
 void on_key_wait(void (*hook)()) { g_key_wait = hook; }
+
+void on_dropped_character(void (*hook)(char32_t)) { g_dropped = hook; }
+
+void unread_key(const int* bytes, int n) {
+  Backend& b = backend();
+  for (int i = n - 1; i >= 0; --i) b.pending.push_front(bytes[i]);
+}
 
 void set_end_of_keys_code(int code) { g_end_of_keys_code = code; }
 

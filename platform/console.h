@@ -53,6 +53,12 @@ int read_key_byte();
 // that what it holds in memory for a file is in the file while the user
 // may look at it (the listing's rows).
 void on_key_wait(void (*hook)());
+// A routine run when the terminal sent a character code page 852 lacks,
+// which gives no key: it says which (the screen is shown again after it).
+void on_dropped_character(void (*hook)(char32_t));
+// Puts the bytes of a key back, to be read again before any other: a key
+// read only to take a message away goes on to the field it was typed for.
+void unread_key(const int* bytes, int n);
 // Drops keys typed ahead (terminal backend only): those that arrived after
 // the read that brought the last key; the rest of that read (a paste) is
 // kept. Called after a whole key was read, never between an extended

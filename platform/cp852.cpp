@@ -42,6 +42,18 @@ constexpr char32_t kCp852[256] = {
     0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
 };
 
+// The comma-below letters of Romanian (what a modern keyboard types) and
+// the cedilla forms code page 852 has for them.
+struct Fold {
+  char32_t from, to;
+};
+constexpr Fold kCommaBelow[] = {
+    {0x0218, 0x015E},  // Ș as Ş
+    {0x0219, 0x015F},  // ș as ş
+    {0x021A, 0x0162},  // Ț as Ţ
+    {0x021B, 0x0163},  // ț as ţ
+};
+
 struct Reverse {
   std::array<std::pair<char32_t, uint8_t>, 256> pairs{};
   Reverse() {
@@ -83,13 +95,17 @@ std::string cp852_to_utf8(std::string_view text) {
 }
 
 uint8_t unicode_to_cp852(char32_t cp) {
+  for (const Fold& f : kCommaBelow)
+    if (f.from == cp) cp = f.to;
   static const Reverse rev;
   for (const auto& [u, b] : rev.pairs)
     if (u == cp) return b;
   return 0;
 }
 
-std::string utf8_to_cp852(std::string_view text) {
+std::string utf8_to_cp852(std::string_view text) { return utf8_to_cp852(text, nullptr); }
+
+std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -106,7 +122,10 @@ std::string utf8_to_cp852(std::string_view text) {
     for (; k < extra && i < text.size() && (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80; ++k, ++i)
       cp = (cp << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
     if (k < extra) continue;  // cut short
-    if (uint8_t b = unicode_to_cp852(cp); b >= 0x80) out.push_back(static_cast<char>(b));
+    if (uint8_t b = unicode_to_cp852(cp); b >= 0x80)
+      out.push_back(static_cast<char>(b));
+    else if (first_dropped && *first_dropped == 0)
+      *first_dropped = cp;
   }
   return out;
 }

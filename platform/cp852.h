@@ -17,10 +17,14 @@ size_t cp852_to_utf8(uint8_t b, char out[3]);
 void append_utf8(std::string& out, uint8_t b);
 // Whole text from code page 852 to UTF-8.
 std::string cp852_to_utf8(std::string_view text);
-// Code page 852 byte of a code point, or 0 when the page has none.
+// Code page 852 byte of a code point, or 0 when the page has none. The
+// comma-below letters a Romanian keyboard types (U+0218 to U+021B: Ș ș Ț
+// ț) give the page's cedilla forms Ş ş Ţ ţ.
 uint8_t unicode_to_cp852(char32_t cp);
 // Whole text from UTF-8 to code page 852; characters the page lacks and
-// bytes that are no UTF-8 are left out.
+// bytes that are no UTF-8 are left out. The second form tells the first
+// character left out (0 when none), for the caller to name it.
 std::string utf8_to_cp852(std::string_view text);
+std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped);
 
 }  // namespace plat

@@ -90,7 +90,8 @@ void push_extended(KeyBytes& out, const ScanCodes* key, int modifier) {
 }
 
 // A byte that starts no escape sequence: DEL is Backspace, LF is Enter, a
-// UTF-8 sequence its code page 852 byte (none when the page lacks it).
+// UTF-8 sequence its code page 852 byte (none when the page lacks it: the
+// character is kept in `dropped`, for a note).
 void push_plain(KeyBytes& out, int c, const std::function<int()>& next) {
   if (c == 127) c = 8;
   if (c == 10) c = 13;
@@ -102,7 +103,10 @@ void push_plain(KeyBytes& out, int c, const std::function<int()>& next) {
       if (cc < 0) return;
       cp = (cp << 6) | static_cast<char32_t>(cc & 0x3F);
     }
-    if (uint8_t byte = unicode_to_cp852(cp)) push(out, byte);
+    if (uint8_t byte = unicode_to_cp852(cp))
+      push(out, byte);
+    else
+      out.dropped = cp;
     return;
   }
   push(out, c);

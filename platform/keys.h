@@ -15,6 +15,9 @@ namespace plat {
 struct KeyBytes {
   int n = 0;
   uint8_t b[3] = {};
+  // A character the terminal sent that code page 852 lacks (0 for none):
+  // it gives no key, and the caller says which it was.
+  char32_t dropped = 0;
 };
 
 // Decodes the key that begins with the byte `first`; `next` gives the

@@ -17,6 +17,29 @@ const char kAnswerDN[] = "Raspundeti cu D (da) sau N (nu).";
 const char kAnswerDaNu[] = "Raspundeti cu Da sau Nu.";
 const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
 constexpr char kNumberBetween[] = "Tastati un numar de la %lu la %lu.";
+// A character the terminal sent that code page 852 lacks: it is not written.
+constexpr char kNotInCodePage[] = "Caracterul U+%04X nu exista in pagina de cod 852: nu a fost scris.";
+
+namespace {
+
+// The note of a character left out, on the status line until the next key.
+StatusLine* g_dropped_note = nullptr;
+
+}  // namespace
+
+void note_dropped_character(char32_t cp) {
+  if (!g_dropped_note) g_dropped_note = new StatusLine;
+  char why[80];
+  std::snprintf(why, sizeof why, kNotInCodePage, static_cast<unsigned>(cp));
+  g_dropped_note->refuse(why);
+}
+
+void watch_dropped_characters() { plat::on_dropped_character(note_dropped_character); }
+
+void end_dropped_note() {
+  delete g_dropped_note;
+  g_dropped_note = nullptr;
+}
 
 StatusLine::~StatusLine() { clear(); }
 

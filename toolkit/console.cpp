@@ -10,6 +10,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/console.h"
+#include "toolkit/choices.h"
 #include "toolkit/wrap.h"
 
 const uint8_t Ch[22] = {82, 83, 79, 77, 75, 72, 80, 59, 60, 61, 62,
@@ -45,7 +46,10 @@ void clrscr() {
 }
 
 int MYgetch() {
+  static const bool watching = (watch_dropped_characters(), true);
+  (void)watching;
   int k = plat::read_key_byte();
+  end_dropped_note();
   if (k == 0 || k == 0xE0) return k;  // the scan code follows in the next call
   if (k != 13) plat::discard_typeahead();
   return k;
@@ -81,8 +85,10 @@ void beep() { plat::bell(); }
 
 void uclip() {
   std::memset(clip, 0, sizeof clip);
-  std::string text = plat::clipboard_read();
+  char32_t dropped = 0;
+  std::string text = plat::clipboard_read(&dropped);
   std::strncpy(clip, text.c_str(), sizeof clip - 1);
+  if (dropped) note_dropped_character(dropped);
 }
 
 int vcprintf(const char* fmt, va_list ap) {

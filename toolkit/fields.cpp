@@ -39,6 +39,8 @@ Key read_key() {
 void set_cursor_shape() { _setcursortype(INSERT + 1); }
 
 constexpr char kPasteCut[] = "Textul lipit nu incape in camp: restul a fost ignorat.";
+// A paste of several lines: a line end ends it in its field.
+constexpr char kPasteLines[] = "Textul lipit are mai multe randuri: s-a luat doar primul.";
 
 // Why the number editor refuses a key.
 constexpr char kOnlyDigits[] = "In acest camp se scriu numai cifre.";
@@ -54,16 +56,17 @@ constexpr char kNothingBefore[] = "Cursorul e la inceputul textului: nu e nimic 
 // A paste (keys that came in one burst) never runs on past the field it
 // is in: once a key fills the field, what is left of the burst is dropped.
 // True when that held more than the line end that closes a pasted line:
-// the text was cut, which the beep and the note say.
+// the text was cut, which the beep and the note say (at a line end, that
+// the paste had more lines; else that it did not fit).
 unsigned long g_pastes_cut = 0;
 
-bool paste_cut(StatusLine& note) {
+bool paste_cut(StatusLine& note, bool at_line_end = false) {
   if (!plat::keys_waiting()) return false;
   std::string rest = plat::drop_waiting_keys();
   for (char c : rest)
     if (c != '\r' && c != '\n') {
       ++g_pastes_cut;
-      note.refuse(kPasteCut);
+      note.refuse(at_line_end ? kPasteLines : kPasteCut);
       return true;
     }
   return false;
@@ -78,6 +81,21 @@ void paste_cut_at_end(StatusLine& note) {
 }  // namespace
 
 unsigned long pastes_cut() { return g_pastes_cut; }
+
+bool backspace_or_retype(int c, std::string& typed, bool& retype) {
+  const bool backspace = c == kBackspace;
+  if (backspace && !typed.empty()) typed.pop_back();
+  if (retype && !backspace) typed.clear();
+  retype = false;
+  return backspace;
+}
+
+void show_typed(int x, int y, int width, const std::string& typed) {
+  size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
+  gotoxy(x, y);
+  for (int k = 0; k < width; ++k) _putch(from + k < typed.size() ? typed[from + static_cast<size_t>(k)] : ' ');
+  gotoxy(x + std::min(static_cast<int>(typed.size()), width), y);
+}
 
 int cit_text(uint8_t len, char* out, const TextRule& rule) {
   ix = static_cast<uint16_t>(wherex());
@@ -111,6 +129,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     if (pos >= len) {
       if (acceptable()) break;
       pos = len - 1;
+      untouched = true;
     }
     puttext(ix, iy, ix + len - 1, iy, cells);
     gotoxy(ix + pos, iy);
@@ -143,9 +162,13 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     int c = k.code;
     if (c == kEnter || c == kLineFeed) {
       // A line end inside a paste ends the paste there; the field stays.
-      if (paste_cut(note)) continue;
+      if (paste_cut(note, true)) continue;
       if (pos == 0) return 13;
-      if (!acceptable()) continue;
+      if (!acceptable()) {
+        // The refused value is typed over, as a field is at its first key.
+        untouched = true;
+        continue;
+      }
       break;
     }
     if (c == kEsc) return 79;
@@ -162,15 +185,17 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     }
     if (c == kCtrlV) {
       uclip();
-      if (first) clear_from(0);
+      if (first) {
+        clear_from(0);
+        pos = 0;
+      }
       const char* p = clip;
       for (; *p && *p != '\r' && *p != '\n' && pos + 1 < len; ++p)
         if (!(rule.no_blanks && *p == ' ')) ch(pos++) = static_cast<uint8_t>(*p);
+      const bool at_line_end = *p == '\r' || *p == '\n';
       bool cut = false;
       for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
-      if (cut) {
-        note.refuse(kPasteCut);
-      }
+      if (cut) note.refuse(at_line_end ? kPasteLines : kPasteCut);
       continue;
     }
     if (c < 32) continue;
@@ -178,7 +203,10 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       untouched = first;
       continue;
     }
-    if (first) clear_from(0);
+    if (first) {
+      clear_from(0);
+      pos = 0;
+    }
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
@@ -247,13 +275,50 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     _putch(c);
     out[i] = static_cast<char>(c);
   };
+  // A paste is taken whole or refused whole: the field as it was before
+  // the paste's first key comes back when a key of it is refused, or when
+  // it does not fit.
+  struct Before {
+    int i, ni, nd;
+    bool point;
+    char shown[2 * 256];  // the field's characters (at most 255 + 255 + 2)
+  } before{};
+  bool in_burst = false;
+  auto refuse_paste = [&](const char* why) {
+    plat::drop_waiting_keys();
+    in_burst = false;
+    i = before.i, ni = before.ni, nd = before.nd, point = before.point;
+    std::memset(out, 0, static_cast<size_t>(width) + 1);
+    std::memcpy(out, before.shown, static_cast<size_t>(i));
+    gotoxy(x0, y0);
+    for (int k = 0; k < width; ++k) _putch(k < i ? out[k] : ' ');
+    note.refuse(why);
+  };
+  // The field ends: what is left of a paste is only its line end, else the
+  // paste did not fit and is refused whole. True when the field may end.
+  auto may_end = [&] {
+    if (!plat::keys_waiting()) return true;
+    std::string rest = plat::drop_waiting_keys();
+    if (rest.find_first_not_of("\r\n") == std::string::npos) return true;
+    ++g_pastes_cut;
+    refuse_paste(kPasteCut);
+    return false;
+  };
   for (;;) {
     gotoxy(x0 + i, y0);
     Key k = read_key();
     if (k.ext) return k.code;
+    const bool waiting = plat::keys_waiting();
+    if (!in_burst && waiting) {
+      before = Before{i, ni, nd, point, {}};
+      std::memcpy(before.shown, out, static_cast<size_t>(i));
+    }
+    const bool pasted = in_burst || waiting;
+    in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
     if (c == kEnter) {
+      if (paste_cut(note, true)) continue;
       if (i > 0) return 0;
       std::memset(out, 0, static_cast<size_t>(width) + 1);
       return 13;
@@ -261,7 +326,10 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (c == ',') c = '.';
     bool digit = c >= '0' && c <= '9';
     auto refuse = [&](const char* why) {
-      note.refuse(why);
+      if (pasted)
+        refuse_paste(why);
+      else
+        note.refuse(why);
     };
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
       refuse(kOnlyDigits);
@@ -303,30 +371,35 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         continue;
       }
       store(c);
-      paste_cut_at_end(note);
-      return 0;
+      if (may_end()) return 0;
+      continue;
     }
-    // A digit with no room left: a paste that brought it stops here.
+    // A digit with no room left.
     if (point ? nd == dec_digits : ni == int_digits) {
-      if (!paste_cut(note)) refuse(kFieldFull);
+      if (pasted) {
+        ++g_pastes_cut;
+        refuse_paste(kPasteCut);
+      } else {
+        note.refuse(kFieldFull);
+      }
       continue;
     }
     if (!point) {
       if (i == 0) blank_field();
       store(c);
       ++ni;
-      if (sign_mode == -1 && dec_digits == 0 && i == 0 && c == '0') {
-        paste_cut_at_end(note);
-        return 0;
-      }
-      // A full field ends, unless a paste overran it: then it stays.
-      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && !paste_cut(note)) return 0;
       ++i;
+      if (sign_mode == -1 && dec_digits == 0 && i == 1 && c == '0') {
+        if (may_end()) return 0;
+        continue;
+      }
+      // A full field ends, unless a paste overran it.
+      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
     } else {
       store(c);
       ++nd;
-      if (nd == dec_digits && sign_mode <= 0 && !paste_cut(note)) return 0;
       ++i;
+      if (nd == dec_digits && sign_mode <= 0 && may_end()) return 0;
     }
   }
 }
@@ -337,16 +410,14 @@ int citire_suma(const AmountField& f, char* out) {
   const int x0 = wherex(), y0 = wherey();
   StatusLine note;
   std::string typed;
-  // The field shows the end of what was typed when that is wider.
-  auto show = [&] {
-    size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
-    gotoxy(x0, y0);
-    for (int k = 0; k < width; ++k) _putch(from + k < typed.size() ? typed[from + static_cast<size_t>(k)] : ' ');
-  };
+  auto show = [&] { show_typed(x0, y0, width, typed); };
   // A paste is taken whole or not at all: a refused key of a paste drops
   // the rest of it and takes back what it had typed.
   bool in_burst = false;
   size_t burst_start = 0;
+  // A refused amount stays shown for correction; a character typed next
+  // replaces it, as a first key does.
+  bool retype = false;
   auto refuse = [&](const char* why, bool pasted) {
     beep();
     if (pasted) {
@@ -361,6 +432,7 @@ int citire_suma(const AmountField& f, char* out) {
     TypedAmount a;
     if (!parse_amount(typed, f, a)) {
       refuse(a.why, pasted);
+      retype = !pasted;
       return false;
     }
     amount_field_text(a, out);
@@ -378,7 +450,7 @@ int citire_suma(const AmountField& f, char* out) {
     int c = k.code;
     if (c == kEsc) return 79;
     if (c == kEnter || c == kLineFeed) {
-      if (paste_cut(note)) continue;
+      if (paste_cut(note, true)) continue;
       if (typed.find_first_not_of(" ") == std::string::npos) {
         std::memset(out, 0, static_cast<size_t>(width) + 1);
         return 13;
@@ -386,11 +458,11 @@ int citire_suma(const AmountField& f, char* out) {
       if (finish(false)) return 0;
       continue;
     }
-    if (c == kBackspace) {
-      if (!typed.empty()) typed.pop_back();
+    if (backspace_or_retype(c, typed, retype)) {
       show();
       continue;
     }
+    if (typed.empty()) burst_start = 0;
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
     if (c == '-' || c == '+') {
@@ -496,7 +568,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     if (c == kEsc) return 79;
     if (c == kEnter || c == kLineFeed) {
       // A line end inside a paste ends the paste there; the text stays.
-      if (paste_cut(note)) continue;
+      if (paste_cut(note, true)) continue;
       return p == 0 ? 13 : 0;
     }
     if (c == kClearToEnd) {
@@ -524,11 +596,14 @@ int cit_txt(int x, int y, int width, int len, char* text) {
 }
 
 void eroare(const char* msg) {
-  gotoxy(1, 25);
-  cprintf("%-79.79s", msg);
-  int n = static_cast<int>(std::strlen(msg));
-  gotoxy(n + 1 > 80 ? 80 : n + 1, 25);
-  citire_text(1, man);
-  gotoxy(1, 25);
-  cprintf("%79s", "");
+  StatusLine note;
+  note.show(msg);
+  // The key that takes the message away is the person's next key for the
+  // field: it is read here only to know when to clear, then read again.
+  int key[2];
+  int n = 0;
+  key[n++] = MYgetch();
+  if (key[0] == 0 || key[0] == 0xE0) key[n++] = MYgetch();
+  note.clear();
+  plat::unread_key(key, n);
 }

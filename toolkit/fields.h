@@ -3,6 +3,7 @@
 // first position), 79 Esc, otherwise the scan code of a command key.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "toolkit/globals.h"
 #include "toolkit/typed_amount.h"
@@ -42,7 +43,18 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
 // citire_numar gives a number (digits, '.', decimals, trailing sign); out
 // holds int_digits + dec_digits + 3 characters.
 int citire_suma(const AmountField& f, char* out);
+// A field read a key at a time into a text (an amount, a date): its
+// `width` cells at (x, y) show the end of `typed` when that is wider; the
+// cursor goes after it.
+void show_typed(int x, int y, int width, const std::string& typed);
+// Backspace in such a field takes the last character back (true: the key
+// is taken); any other key after a refused text (`retype`) clears it, for
+// the key to replace it, as a first key does.
+bool backspace_or_retype(int c, std::string& typed, bool& retype);
 // Edits len characters laid out over rows of width from (x, y).
 int cit_txt(int x, int y, int width, int len, char* text);
-// Shows msg on row 25 and waits for one key.
+// Shows msg on the status line (row 25; row 24 when the cursor is on row
+// 25) until the next key, which takes it away and is then read by the
+// field as typed: a refusal never swallows the key that meets it. Row 25
+// comes back as it was.
 void eroare(const char* msg);

@@ -14,6 +14,7 @@
 #include "toolkit/files.h"
 #include "toolkit/iban.h"
 #include "toolkit/shared.h"
+#include "toolkit/typed_date.h"
 #include "treasury/form.h"
 #include "treasury/iban.h"
 #include "treasury/messages.h"
@@ -128,20 +129,18 @@ int OrderForm::text(int x, int y, int len, char* out, bool down_keeps, const Tex
 }
 
 int OrderForm::date(int x, int y, const date3& current, date3& value, bool& six_digits) {
-  char buf[32];
   note_.redrawn();
   gotoxy(x, y);
-  int k = citire_numar(6, 0, 0, buf);
+  TypedDate typed;
+  int k = citire_data(10, typed);
   if (k == kEnter || k == kDown) {
-    std::snprintf(buf, sizeof buf, "%02u%02u%02u", current.day % 100u, current.month % 100u, current.year % 100u);
-    k = kAccepted;
+    value = current;
+    six_digits = true;
+    return kAccepted;
   }
   if (k != kAccepted) return k;
-  six_digits = std::strlen(buf) == 6;
-  if (six_digits)
-    value = {static_cast<uint8_t>((buf[0] - '0') * 10 + buf[1] - '0'),
-             static_cast<uint8_t>((buf[2] - '0') * 10 + buf[3] - '0'),
-             static_cast<uint8_t>((buf[4] - '0') * 10 + buf[5] - '0')};
+  six_digits = true;
+  value = {static_cast<uint8_t>(typed.day), static_cast<uint8_t>(typed.month), typed.yy()};
   return kAccepted;
 }
 

@@ -21,6 +21,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/globals.h"
+#include "toolkit/typed_date.h"
 #include "treasury/form.h"
 #include "treasury/iban.h"
 #include "treasury/messages.h"
@@ -137,18 +138,12 @@ void cer_zi(const payment_order_header& h, Payment& p) {
   StatusLine note;
   for (;;) {
     gotoxy(x, y);
-    char buf[16] = "";
-    int k = citire_numar(6, 0, 0, buf);
-    if (k == kAccepted && std::strlen(buf) == 6) {
-      unsigned day = static_cast<unsigned>((buf[0] - '0') * 10 + buf[1] - '0');
-      unsigned month = static_cast<unsigned>((buf[2] - '0') * 10 + buf[3] - '0');
-      unsigned year = static_cast<unsigned>((buf[4] - '0') * 10 + buf[5] - '0');
-      unsigned days = month >= 1 && month <= 12 ? (month == 2 ? (year % 4 == 0 ? 29u : 28u) : tz[month - 1]) : 0;
-      if (day >= 1 && day <= days && year > 9) {
-        p.date = {static_cast<uint8_t>(day), static_cast<uint8_t>(month), static_cast<uint8_t>(year)};
-        note.clear();
-        break;
-      }
+    TypedDate d;
+    int k = citire_data(10, d);
+    if (k == kAccepted && d.yy() > 9) {
+      p.date = {static_cast<uint8_t>(d.day), static_cast<uint8_t>(d.month), d.yy()};
+      note.clear();
+      break;
     }
     note.refuse(msg::kBadPaymentDate);
   }

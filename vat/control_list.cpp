@@ -10,6 +10,7 @@
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "records/unit_header.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
@@ -368,7 +369,8 @@ void run_control_list(const ControlEdition& edition, int argc, char** argv) {
   count_errors(base.records, counts);
   if (bad) {
     cprintf(kBadRecords, name.c_str(), static_cast<unsigned long>(bad));
-    eroare("");
+    // A pause to read the count before the summary: the key is taken.
+    typed_key();
   }
   show_summary(counts, matrice_control);
 

@@ -85,14 +85,8 @@ bool ask_default_no(const char* question, const std::string& file) {
 
 // The copy of the declaration to the root of another drive, made here.
 void copy_to_drive(const std::string& xml) {
-  char letter = ask_letter("\nCe litera are discul pe care copiati (A-Z):", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  char letter = ask_drive("\nCe litera are discul pe care copiati (A-Z):", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   std::string root = std::string(1, letter) + ":\\";
-  if (plat::access_file(root.c_str()) != 0) {
-    char msg[64];
-    std::snprintf(msg, sizeof msg, kNoDrive, letter);
-    eroare(msg);
-    return;
-  }
   int16_t h = OPEN(xml.c_str(), kModeRead);
   int64_t len = file_length(h);
   std::vector<char> bytes(static_cast<size_t>(len));

@@ -34,24 +34,6 @@ std::string export_name(const char* unit) {
 
 std::string on_drive(char letter, const std::string& name) { return std::string(1, letter) + ":\\" + name; }
 
-// Whether the drive names a folder of this machine.
-bool drive_exists(char letter) {
-  std::string root = std::string(1, letter) + ":\\";
-  return plat::access_file(root.c_str()) == 0;
-}
-
-// A drive letter A-Z whose folder exists; an unmapped one is named in a
-// message and the question comes again.
-char ask_drive(const char* question, const char* allowed) {
-  for (;;) {
-    char c = ask_letter(question, allowed);
-    if (c == '0' || drive_exists(c)) return c;
-    char msg[64];
-    std::snprintf(msg, sizeof msg, kNoDrive, c);
-    eroare(msg);
-  }
-}
-
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 }  // namespace

@@ -205,6 +205,26 @@ char ask_letter(const char* question, const char* allowed) {
   return c;
 }
 
+namespace {
+
+// Whether the drive names a folder of this machine.
+bool drive_exists(char letter) {
+  std::string root = std::string(1, letter) + ":\\";
+  return plat::access_file(root.c_str()) == 0;
+}
+
+}  // namespace
+
+char ask_drive(const char* question, const char* allowed) {
+  for (;;) {
+    char c = ask_letter(question, allowed);
+    if (c == '0' || drive_exists(c)) return c;
+    char msg[64];
+    std::snprintf(msg, sizeof msg, kNoDrive, c);
+    eroare(msg);
+  }
+}
+
 int ask_digit(const char* question, const char* allowed) {
   cprintf("%s", question);
   int d = 0;

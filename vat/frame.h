@@ -80,6 +80,10 @@ void write_base(const char* folder, const char* name, std::span<const vat_transa
 bool ask_da_nu(const char* question);
 // One character, upper-cased, among `allowed`:
 char ask_letter(const char* question, const char* allowed);
+// A drive letter of `allowed` whose folder exists (or '0' where allowed):
+// a drive that names no folder is said on the status line and the question
+// comes again, the key that takes the message away its first answer.
+char ask_drive(const char* question, const char* allowed);
 // One digit among `allowed`, read as a number field:
 int ask_digit(const char* question, const char* allowed);
 

@@ -16,6 +16,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
+#include "toolkit/typed_date.h"
 #include "vat/messages.h"
 
 namespace vat {
@@ -30,38 +31,28 @@ void show_date(int x, int y, uint32_t date) {
           static_cast<unsigned long>(date / 10000));
 }
 
-// One bound of the range: shown at (x, y), read over it as ddmm; Enter on
-// an empty field keeps it. Accepted within [low, high] and the period's
-// months; a refusal says why on the status line.
+// One bound of the range: shown at (x, y), read over it as ddmm (a date
+// written with its year, 15.01.2026, is read with the year written); Enter
+// on an empty field keeps it. Accepted within [low, high], the period's
+// days; a refusal says why on the status line.
 uint32_t ask_date(int x, int y, uint32_t shown, uint32_t low, uint32_t high) {
-  unsigned year = shown / 10000;
   StatusLine note;
   char why[80];
   for (;;) {
     show_date(x, y, shown);
     gotoxy(x, y);
-    char out[8] = "";
-    int r = citire_numar(4, 0, 0, out);
-    if (r == 13) std::snprintf(out, sizeof out, "%02lu%02lu", static_cast<unsigned long>(shown % 100),
-                               static_cast<unsigned long>(shown / 100 % 100));
-    else if (r != 0) {
+    TypedDate typed;
+    int r = citire_data(10, typed, shown / 10000);
+    if (r == 13) {
+      show_date(x, y, shown);
+      return shown;
+    }
+    if (r != 0) {
       note.refuse(kDateAsDdmm);
       continue;
     }
-    bool digits = std::strlen(out) == 4;
-    for (int i = 0; digits && i < 4; ++i) digits = std::isdigit(static_cast<unsigned char>(out[i]));
-    if (!digits) {
-      note.refuse(kDateAsDdmm);
-      continue;
-    }
-    unsigned day = (out[0] - '0') * 10u + (out[1] - '0'), month = (out[2] - '0') * 10u + (out[3] - '0');
-    uint32_t date = ymd(year, month, day);
-    if (month >= 1 && month <= 12 && (day < 1 || day > tz[month - 1])) {
-      std::snprintf(why, sizeof why, kNoSuchDay, day, month, static_cast<unsigned>(tz[month - 1]));
-      note.refuse(why);
-      continue;
-    }
-    if (month < 1 || month > 12 || date < low || date > high) {
+    const uint32_t date = ymd(typed.year, typed.month, typed.day);
+    if (date < low || date > high) {
       std::snprintf(why, sizeof why, kDateOutside, static_cast<unsigned>(low % 100),
                     static_cast<unsigned>(low / 100 % 100), static_cast<unsigned>(high % 100),
                     static_cast<unsigned>(high / 100 % 100));

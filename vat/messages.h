@@ -22,11 +22,10 @@ inline constexpr char kTooManyRates[] =
 inline constexpr char kBadRecords[] = "\nFisier %s: %lu inregistrari eronate ignorate.";
 // A drive letter that names no folder of this machine.
 inline constexpr char kNoDrive[] = "Discul %c: nu exista.";
-// A bound of the generator's date range refused: the form it is typed in;
-// a day its month lacks (day, month, the month's days); a date outside the
-// range (its first and last day and month).
+// A bound of the generator's date range refused: the keys it takes; a date
+// outside the range (its first and last day and month). A date the
+// calendar lacks is refused by the date reader.
 inline constexpr char kDateAsDdmm[] = "Data se tasteaza zzll: ziua si luna, cate doua cifre.";
-inline constexpr char kNoSuchDay[] = "Ziua %02u nu exista in luna %02u (are %u zile).";
 inline constexpr char kDateOutside[] = "Data trebuie sa fie intre %02u.%02u si %02u.%02u.";
 
 }  // namespace vat

@@ -18,6 +18,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
+#include "toolkit/typed_date.h"
 #include "toolkit/xml_writer.h"
 
 namespace ledger {
@@ -28,13 +29,9 @@ PaymentPeriod quarter_period(unsigned month, unsigned year) {
 }
 
 bool parse_period_date(const char* text, PeriodDate& out) {
-  if (std::strlen(text) != 6) return false;
-  for (int i = 0; i < 6; ++i)
-    if (text[i] < '0' || text[i] > '9') return false;
-  auto two = [text](int at) { return static_cast<unsigned>((text[at] - '0') * 10 + (text[at + 1] - '0')); };
-  PeriodDate d{two(0), two(2), 2000 + two(4)};
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > last_day(d.month, d.year)) return false;
-  out = d;
+  TypedDate d;
+  if (!parse_date(text, d)) return false;
+  out = PeriodDate{d.day, d.month, d.year};
   return true;
 }
 
@@ -58,31 +55,28 @@ PaymentTotals period_totals(const char* folder, const PaymentPeriod& period, con
 
 namespace {
 
-// Why a date of the period is refused.
-constexpr char kNoSuchDate[] = "Data se scrie zzllaa (6 cifre) si trebuie sa existe in calendar.";
+// Why a date of the period is refused (one not in the calendar: the date
+// reader says why).
 constexpr char kBeforeStart[] = "Sfarsitul perioadei nu poate fi inainte de %02u.%02u.%04u.";
 constexpr char kDateKeys[] = "Tastati data (zzllaa) si Enter; Esc iese fara sa scrie.";
 
 // Reads a date at the cursor, its default shown in the field: Enter on the
-// empty field takes the default; a date that is not valid, or earlier than
-// `not_before`, is refused with the reason on the status line and read
-// again. Esc ends the program with nothing written.
+// empty field takes the default; a date that is not in the calendar (the
+// reader says why), or earlier than `not_before`, is refused with the
+// reason on the status line and read again. Esc ends the program with
+// nothing written.
 PeriodDate read_date(const PeriodDate& dflt, const PeriodDate* not_before) {
   int x = wherex(), y = wherey();
-  char field[8];
   StatusLine note;
   for (;;) {
     gotoxy(x, y);
-    cprintf("%02u%02u%02u", dflt.day, dflt.month, dflt.year % 100);
+    cprintf("%02u%02u%02u  ", dflt.day, dflt.month, dflt.year % 100);
     gotoxy(x, y);
-    int r = citire_numar(6, 0, 0, field);
+    TypedDate typed;
+    int r = citire_data(10, typed);
     if (r == 79) gatov();
     if (r == 13) return dflt;
-    PeriodDate d;
-    if (r == 0 && !parse_period_date(field, d)) {
-      note.refuse(kNoSuchDate);
-      continue;
-    }
+    PeriodDate d{typed.day, typed.month, typed.year};
     if (r == 0 && not_before && d.key() < not_before->key()) {
       char why[80];
       std::snprintf(why, sizeof why, kBeforeStart, not_before->day, not_before->month, not_before->year);

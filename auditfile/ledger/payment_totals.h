@@ -36,9 +36,8 @@ struct PaymentPeriod {
 // The quarter ending in `month` (3, 6, 9; any other month the fourth).
 PaymentPeriod quarter_period(unsigned month, unsigned year);
 
-// A typed date zzllaa: six digits, a month 1-12 and a day of that month
-// (February of 29 days in a two-digit year divisible by 4); false
-// otherwise.
+// A typed date as the toolkit's date reading takes it (zzllaa, zz.ll.aa,
+// zz.ll.aaaa): a day of the calendar; false otherwise.
 bool parse_period_date(const char* text, PeriodDate& out);
 
 // Count and totals of the payments of the period from the registers of

@@ -38,9 +38,9 @@ TEST(IdentificationEditor, SectorOnlyInBucharest) {
   {
     harness::Sandbox sb;
     fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
-    // Sector 7 is refused saying why (a key acknowledges it), 3 is stored;
-    // the cursor goes on to the block.
-    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7" + "k" + "3" + kEsc + "\r");
+    // Sector 7 is refused saying why until the next key, 3 is stored; the
+    // cursor goes on to the block.
+    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7" + "3" + kEsc + "\r");
     EXPECT_EQ(r.exit_code, 0) << r.last().text();
     EXPECT_TRUE(shown(r, "Sectorul: de la 1 la 6."));
     BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
@@ -68,12 +68,29 @@ TEST(IdentificationEditor, SectorOnlyInBucharest) {
 TEST(IdentificationEditor, TradeRegisterNumber) {
   harness::Sandbox sb;
   fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
-  std::string keys = kDown() + kDown() + "J10/0/2005" + "\r" + "k" + "J10/1234/2005" + "\r" + kEsc + "\r";
+  std::string keys = kDown() + kDown() + "J10/0/2005" + "\r" + "J10/1234/2005" + "\r" + kEsc + "\r";
   harness::Run r = probe(sb, "edit|fsgy2025", keys);
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shown(r, "Lipseste numarul de inregistrare."));
   BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
   EXPECT_EQ(std::string(art.head().trade_register, 18), "J10/1234/2005     ");
+}
+
+// A code pasted into a numeric code field is taken whole or refused whole:
+// a trade register number pasted at the ownership code is no code 12.
+TEST(IdentificationEditor, APasteIntoACodeFieldIsTakenWholeOrRefusedWhole) {
+  harness::Sandbox sb;
+  fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+  const unsigned before = by_value(read_record(rec, kLayoutLarge2025).head().ownership);
+  harness::Run r = probe(sb, "edit|fsgy2025", kDown() + kDown() + kDown() + harness::burst("J12/0/2019") + kEsc + "\r");
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "In acest camp se scriu numai cifre."));
+  EXPECT_EQ(by_value(read_record(rec, kLayoutLarge2025).head().ownership), before);
+  EXPECT_NE(before, 12u);
+
+  harness::Run whole = probe(sb, "edit|fsgy2025", kDown() + kDown() + kDown() + harness::burst("34\r") + kEsc + "\r");
+  EXPECT_EQ(whole.exit_code, 0) << whole.last().text();
+  EXPECT_EQ(by_value(read_record(rec, kLayoutLarge2025).head().ownership), 34);
 }
 
 TEST(IdentificationEditor, MicroRefusesRegisterNumberOfLetterF) {

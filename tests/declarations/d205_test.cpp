@@ -226,27 +226,27 @@ TEST(D205, AKnownKeyAndABadCodeAreRefusedOnTheStatusLine) {
   Sandbox sb;
   lay(sb);
   builders::write_beneficiaries(unit_files(sb, 2026), {{.income_type = 9, .cnp = 2900202123455, .name = "Ionescu Maria"}});
-  // Type 9: the known code (a key after the message), a wrong code (a
-  // key), then Esc; the same code under type 16 is taken.
-  harness::Run r = run(sb, "AI092900202123455 1800101221145 \x1b" "AI162900202123455Ionescu\r\r\r\r\r\r\x1bTP");
+  // Type 9: the known code, a wrong code, then Esc; the same code under
+  // type 16 is taken.
+  harness::Run r = run(sb, "AI0929002021234551800101221145\x1b" "AI162900202123455Ionescu\r\r\r\r\r\r\x1bTP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Inregistrare existenta."));
   EXPECT_TRUE(shown(r, "CNP eronat."));
   EXPECT_EQ(builders::read_beneficiaries(beneficiary_file(sb, 2026)).size(), 2u);
 }
 
-// A refused value says why on the status line (a key for the message);
-// Esc then leaves the screen and TP the program.
+// A refused value says why on the status line until the next key; Esc
+// then leaves the screen and TP the program.
 TEST(D205, RefusedValuesSayWhy) {
   struct Case {
     const char* what;
     std::string keys;
     const char* message;
   } const cases[] = {
-      {"an income type of no table", "AI99k\x1bTP", "Tip de venit inexistent."},
-      {"a name left empty", "AI161800101221144\rk\x1bTP", "Camp obligatoriu: Nume."},
-      {"a name of no letter", "AI1618001012211447-\rk\x1bTP", "Camp obligatoriu: Nume."},
-      {"a country of no table", "AI161800101221144Ion\rZZk\x1bTP", "Cod de tara inexistent."},
+      {"an income type of no table", "AI99\x1bTP", "Tip de venit inexistent."},
+      {"a name left empty", "AI161800101221144\r\x1bTP", "Camp obligatoriu: Nume."},
+      {"a name of no letter", "AI1618001012211447-\r\x1bTP", "Camp obligatoriu: Nume."},
+      {"a country of no table", "AI161800101221144Ion\rZZ\x1bTP", "Cod de tara inexistent."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,6 +256,18 @@ TEST(D205, RefusedValuesSayWhy) {
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << r.last().text();
   }
+}
+
+// The key that meets a refusal's message is the person's: the name left
+// empty refused, POPESCU ION typed on at once is the name whole.
+TEST(D205, TheKeyAfterARefusalGoesToTheField) {
+  Sandbox sb;
+  lay(sb);
+  const harness::Run r = run(sb, "AI161800101221144\rPOPESCU ION\r\r\r\r1000\r100\r\x1bTP");
+  EXPECT_TRUE(r.exit_code == 0 && shown(r, "Camp obligatoriu: Nume.")) << r.stderr_text << r.last().text();
+  const auto records = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(name_of(records[0].name), padded("Popescu Ion"));
 }
 
 TEST(D205, TwoTypeNineRecordsGiveOneSectionAndTwoBlocksInCodeOrder) {

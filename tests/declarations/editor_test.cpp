@@ -138,9 +138,9 @@ TEST(Editor, AWrongIbanIsRefusedAndAKnownBankFillsItsName) {
   builders::write_declaration(unit_files(sb, 2026), decl_2026, v);
   // Down through the 16 fields before the IBAN, the IBAN typed whole.
   std::string to_iban = repeat(down(), 16);
-  // The refusal says why and waits for a key.
+  // The refusal says why until the next key.
   harness::Run r =
-      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + "k" + esc() + esc());
+      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "IBAN eronat: cifrele de control sunt gresite.")) << r.last().text();
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
@@ -357,7 +357,7 @@ TEST(Editor, RefusedLookUpsKeepTheStoredValue) {
   for (const Case& c : cases) {
     Sandbox sb;
     with_record(sb);
-    // The message waits for a key; then Esc ends the screen.
+    // The message stays until the next key: Esc, which ends the screen.
     harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), c.field) + c.typed + "\r" + esc() + esc());
     ASSERT_EQ(r.exit_code, 0) << c.what << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << c.what;
@@ -387,11 +387,11 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     with_record(sb);
-    // The message waits for a key; then Esc ends the screen.
+    // The message stays until the next key: Esc, which ends the screen.
     // Down keeps each stored value on the way; the stored CAEN class of
     // revision 2 is typed anew as its class of revision 3 (a full field).
     std::string to_field = c.field <= 18 ? repeat(down(), c.field) : repeat(down(), 18) + "6210" + repeat(down(), c.field - 19);
-    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_field + c.typed + "k" + esc() + esc());
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_field + c.typed + esc() + esc());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << r.screens[r.screens.size() - 2].text();
     DeclarationRecord rec = read_record(sb, 2026, decl_2026);
@@ -423,13 +423,19 @@ TEST(Editor, AnObligationOutsideItsPeriodsMonthIsRefusedAsTyped) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     with_record(sb);  // a quarterly VAT payer: no VAT return in these months
-    // D, a key for the message, Down to its amount, 500, a key, Esc.
+    // D (the message stays until the next key), Down to its amount, 500,
+    // Esc.
     harness::Run r = sb.run_deliverable("identc26", {"x", params(c.month)},
-                                        esc() + c.to_slot + "Dk" + down() + "500\rk" + esc());
+                                        esc() + c.to_slot + "D" + down() + "500\r" + esc());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    // Shown twice: at the mark and at the amount (each time until a key).
     int shown_times = 0;
-    for (const harness::Screen& s : r.screens)
-      if (s.row(25).find(c.message) == 0) ++shown_times;
+    bool showing = false;
+    for (const harness::Screen& s : r.screens) {
+      const bool now = s.row(25).find(c.message) == 0;
+      shown_times += now && !showing;
+      showing = now;
+    }
     EXPECT_EQ(shown_times, 2) << r.last().text();
     DeclarationRecord rec = read_record(sb, 2026, decl_2026);
     EXPECT_EQ(rec.head(c.month).declared[c.slot], 0);
@@ -513,6 +519,41 @@ TEST(Editor, SecondPageProRata) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).tail(1).pro_rata), 8550);
   EXPECT_TRUE(shown(r, "Pro rata: 85,5"));
+}
+
+// A D/N mark is a choice: a paste makes none (the status line says why),
+// a typed D sets it.
+TEST(Editor, APasteAtAMarkChoosesNothing) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool set;
+  } const cases[] = {
+      {"pasted", harness::burst("DAUNE MATERIALE"), false},
+      {"typed", "D", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    builders::DeclarationValues v = old_values();
+    v.vat_period = 1;
+    with_record(sb, v);
+    // To the marks, three marks on, the answer at the fourth (consoles,
+    // tablets, PCs), Enter over the rest; the D100.
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(1)},
+                                        esc() + esc() + esc() + "\r\r\r" + c.answer + repeat("\r", 4) + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(read_record(sb, 2026, decl_2026).tail(1).reverse_charge[3] != 0, c.set);
+    EXPECT_EQ(shown(r, "Un text lipit nu este o alegere: tastati optiunea."), !c.set);
+  }
+  // The D100's declared mark alike (a quarterly VAT payer in January: the
+  // obligations at once): a pasted DAUNE declares nothing.
+  Sandbox sb;
+  with_record(sb);
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(1)}, esc() + harness::burst("DAUNE") + esc());
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Un text lipit nu este o alegere: tastati optiunea."));
+  EXPECT_EQ(read_record(sb, 2026, decl_2026).head(1).declared[0], 0);
 }
 
 TEST(Editor, TheRefundMarkNeedsANegativeBalanceOf5000) {

@@ -317,9 +317,10 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   HubUnit u;
   u.declaration.name = "FIRMA DE PROB\xC6 SRL";  // A with breve in code page 852
   lay_unit(sb, u);
-  // O, three numbers (the third again the first: refused), End, N, the
-  // validation with PDF, Enter after the PDF's name, 0.
-  std::string keys = "O1234567\r42\r1234567\r" + harness::kEnd() + "N2\r0";
+  // O, 0 (no register is numbered 0: refused), three numbers (the third
+  // again the first: refused), End, N, the validation with PDF, Enter after
+  // the PDF's name, 0.
+  std::string keys = "O0\r1234567\r42\r1234567\r" + harness::kEnd() + "N2\r0";
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, keys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   std::string text = harness::read_file(xml_dir(sb) / "F4109_0326.XML");
@@ -336,6 +337,7 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
       "</f4109>\r\n";
   EXPECT_EQ(text, want);
   EXPECT_TRUE(well_formed(text));
+  EXPECT_TRUE(shown(r, "Numarul casei de marcat nu poate fi 0."));
   EXPECT_TRUE(shown(r, "Fisierul de transmis la ANAF este"));
   EXPECT_TRUE(shown(r, "C:\\xml\\12345674\\F4109_0326.pdf"));
 

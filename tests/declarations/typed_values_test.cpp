@@ -17,6 +17,7 @@ namespace {
 using harness::Sandbox;
 
 const std::string kCut = "Textul lipit nu incape in camp: restul a fost ignorat.";
+const std::string kLines = "Textul lipit are mai multe randuri: s-a luat doar primul.";
 const std::string kEnter = harness::kEnter, kEsc = harness::kEsc;
 
 treasury::payment_order_header header_of(const std::string& bytes) {
@@ -73,7 +74,8 @@ TEST(TypedValues, budpay26_ALineEndInAPastedExplanationEndsThePasteThere) {
   std::string keys = order_keys(harness::burst("PLATA TVA IANUARIE 2026\r2500") + kEnter, "1500" + kEnter);
   harness::Run r = sb.run_deliverable("budpay26", {"x", budpay_test::params(3)}, keys);
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-  EXPECT_TRUE(hub_test::shown(r, kCut));
+  EXPECT_TRUE(hub_test::shown(r, kLines));
+  EXPECT_FALSE(hub_test::shown(r, kCut));
   treasury::payment_order o = first_order(sb);
   EXPECT_EQ(std::string(o.explanation, 60), padded("PLATA TVA IANUARIE 2026", 60));
   EXPECT_EQ(static_cast<double>(o.amount), 150000.0);

@@ -24,6 +24,20 @@ TEST(Cp852, TextGoesToUtf8AndBack) {
   }
 }
 
+// The comma-below letters of a modern Romanian keyboard (U+0218 to
+// U+021B) are the page's cedilla letters; the first character left out is
+// told.
+TEST(Cp852, CommaBelowLettersAreTheCedillaOnes) {
+  EXPECT_EQ(plat::utf8_to_cp852("\xC8\x98\xC8\x99\xC8\x9A\xC8\x9B"), "\xB8\xAD\xDD\xEE");  // ȘșȚț: ŞşŢţ
+  EXPECT_EQ(plat::unicode_to_cp852(0x0219), plat::unicode_to_cp852(0x015F));
+  char32_t dropped = 0;
+  EXPECT_EQ(plat::utf8_to_cp852("Media\xC8\x99 \xE2\x82\xAC \xC3\x91", &dropped), "Media\xAD  ");
+  EXPECT_EQ(dropped, U'\u20AC');
+  dropped = 0;
+  plat::utf8_to_cp852("Media\xC8\x99", &dropped);
+  EXPECT_EQ(dropped, 0u);
+}
+
 TEST(Cp852, Utf8ThePageCannotHoldIsLeftOut) {
   struct Case {
     const char* name;

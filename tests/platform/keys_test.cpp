@@ -39,6 +39,8 @@ TEST(TerminalKeys, DecodeIntoTheKeyReadersBytes) {
       {"letter with a breve", "\xC4\x83", {0xC7}},       // ă
       {"box character", "\xE2\x94\x80", {0xC4}},         // ─
       {"character code page 852 lacks", "\xE2\x82\xAC", {}},  // €
+      {"s with a comma below", "\xC8\x99", {0xAD}},          // ș as ş
+      {"capital T with a comma below", "\xC8\x9A", {0xDD}},  // Ț as Ţ
       // The command keys of the editors, as the scan codes of their table.
       {"Ins", "\x1b[2~", ext(82)},
       {"Del", "\x1b[3~", ext(83)},
@@ -103,6 +105,24 @@ TEST(TerminalKeys, DecodeIntoTheKeyReadersBytes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(decoded(c.sent), c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A character the page lacks gives no key; the decoder tells which it was,
+// for the note that names it.
+TEST(TerminalKeys, ACharacterThePageLacksIsTold) {
+  const std::string euro = "\xE2\x82\xAC";
+  size_t at = 1;
+  plat::KeyBytes k = plat::decode_terminal_key(static_cast<uint8_t>(euro[0]), [&] {
+    return at < euro.size() ? static_cast<uint8_t>(euro[at++]) : -1;
+  });
+  EXPECT_EQ(k.n, 0);
+  EXPECT_EQ(k.dropped, U'\u20AC');
+  plat::KeyBytes a = plat::decode_terminal_key('a', [] { return -1; });
+  EXPECT_EQ(a.dropped, 0u);
 }
 
 }  // namespace

@@ -170,6 +170,25 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
   }
 }
 
+// A letter a modern Romanian keyboard sends (ș ț Ș Ț, comma below) is the
+// code page's cedilla letter; a character the page lacks is not written,
+// and the status line names it until the next key.
+TEST_F(Terminal, RomanianLettersAreKeptAndACharacterThePageLacksIsNamed) {
+  start_probe("8|", "cit_text " + kParams);
+  for (const char* k : {"a", "'\xC8\x99'", "'\xC8\x9B'", "'\xC8\x98'", "'\xC8\x9A'", "'\xE2\x82\xAC'"}) {
+    int before = refreshes();
+    keys({k});
+    eventually([&] { return refreshes() > before; });
+  }
+  EXPECT_TRUE(eventually([&] { return shows("Caracterul U+20AC nu exista in pagina de cod 852: nu a fost scris."); }))
+      << pane(false);
+  keys({"b"});
+  EXPECT_TRUE(eventually([&] { return !shows("U+20AC"); })) << pane(false);
+  keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+  EXPECT_TRUE(shows("rc=0 out=[a\xC5\x9F\xC5\xA3\xC5\x9E\xC5\xA2" "b  ]")) << pane(false);  // aşţŞŢb
+}
+
 // Taken off the clipboard as the program ends, by its last key or by
 // Ctrl+C: an empty text, and the terminal restored.
 TEST_F(Terminal, TextPutOnTheClipboardArrivesAsUtf8AndLeavesAtTheEnd) {

@@ -389,7 +389,7 @@ TEST(SampleUnit, TheListOfAdministrativeUnitsIsMadeFromATable) {
       {"XX;NICAIERI;4305857;x", "good.csv:3: county XX names no county"},
       {"CJ;UN NUME MAI LUNG DE DOUAZECI;4305857;x", "good.csv:3: the name is longer than 22 characters"},
       {"CJ;CLUJ;4305857;x\nCJ;NAPOCA;4305857;x", "good.csv:4: fiscal code 4305857 comes twice"},
-      {"CJ;FLORE\xC8\x98TI;;x", "good.csv:3: a character code page 852 lacks"},
+      {"CJ;ESPA\xC3\x91" "A;;x", "good.csv:3: a character code page 852 lacks"},  // Ñ
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

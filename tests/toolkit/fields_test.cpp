@@ -162,10 +162,15 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
       {{"text: a pasted line that fits is taken with its line end", "cit_text", "3|", burst("abc\r"), "rc=0 out=[abc] ix=5 iy=5"}, false},
       {{"text: a paste that fits leaves the field to the keys", "cit_text", "5|", burst("ab") + "cd\r", "rc=0 out=[abcd ] ix=5 iy=5"}, false},
       {{"text: typing past the end still moves on", "cit_text", "3|", "abc", "rc=0 out=[abc] ix=5 iy=5"}, false},
-      {{"number: whole digits full stay for Enter", "numar", "2|0|0", burst("123") + "\r", "rc=0 out=[12]"}, true},
-      {{"number: no room for a digit", "numar", "3|2|0", burst("12345.678") + "\r", "rc=0 out=[123]"}, true},
-      {{"number: decimals full stay for Enter", "numar", "3|2|0", burst("1.234") + "\r", "rc=0 out=[1.23]"}, true},
-      {{"number: a pasted sign ends the field, the rest dropped", "numar", "6|0|1", burst("12-34"), "rc=0 out=[12-]"}, true, true},
+      // A number is taken whole or refused whole: one that does not fit is
+      // not cut to what fits.
+      {{"number: overrunning the whole digits, refused whole", "numar", "2|0|0", burst("123") + "\r", "rc=13 out=[]"}, true},
+      {{"number: no room for a digit, refused whole", "numar", "3|2|0", burst("12345.678") + "\r", "rc=13 out=[]"}, true},
+      {{"number: overrunning the decimals, refused whole", "numar", "3|2|0", burst("1.234") + "\r", "rc=13 out=[]"}, true},
+      {{"number: a pasted sign with more after it, refused whole", "numar", "6|0|1", burst("12-34") + "\x1b", "rc=79 out=[]"},
+       true},
+      {{"number: a paste that fills the field ends it", "numar", "2|0|0", burst("12"), "rc=0 out=[12]"}, false},
+      {{"number: a pasted sign ends the field", "numar", "6|0|1", burst("12-\r"), "rc=0 out=[12-]"}, false},
       {{"answer: a full answer ends, the rest dropped", "citire_text", "3", burst("abcdef"), "rc=0 out=[abc]"}, true, true},
       {{"long text: the rest dropped, the last place kept", "cit_txt", "4|6|", burst("abcdefgh") + "\x1b", "rc=79 text=[abcdef]"}, true},
   };
@@ -187,7 +192,7 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
 // an IBAN's printed form is taken without its blanks, and a numeric cell
 // takes only an amount, saying why it refuses one.
 TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
-  const std::string cut = "Textul lipit nu incape in camp: restul a fost ignorat.";
+  const std::string lines = "Textul lipit are mai multe randuri: s-a luat doar primul.";
   struct HoldCase {
     Case run;
     const char* note;  // shown on row 25 while the field was edited, or ""
@@ -199,11 +204,11 @@ TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
       {{"Ctrl+K clears from the cursor on", "cit_text", "10|ABCDEFGHIJ", kRight() + kRight() + kRight() + "\x0b\r",
         "rc=0 out=[ABC       ] ix=5 iy=5"}, ""},
       {{"a line end inside a paste ends the paste there", "cit_text", "30|", burst("PLATA TVA IANUARIE\r2500") + "\r",
-        "rc=0 out=[PLATA TVA IANUARIE            ] ix=5 iy=5"}, cut.c_str()},
+        "rc=0 out=[PLATA TVA IANUARIE            ] ix=5 iy=5"}, lines.c_str()},
       {{"a line feed inside a paste ends it too", "cit_text", "10|", burst("BL. A4\nSC. 2") + "\r",
-        "rc=0 out=[BL. A4    ] ix=5 iy=5"}, cut.c_str()},
+        "rc=0 out=[BL. A4    ] ix=5 iy=5"}, lines.c_str()},
       {{"a line end inside a long text's paste", "cit_txt", "4|10|", burst("ab\rcd") + "\x1b", "rc=79 text=[ab        ]"},
-       cut.c_str()},
+       lines.c_str()},
       {{"an IBAN pasted in its printed form", "cit_text", "24||iban", burst("RO49 AAAA 1B31 0075 9384 0000\r"),
         "rc=0 out=[RO49AAAA1B31007593840000] ix=5 iy=5"}, ""},
       {{"an IBAN typed in groups", "cit_text", "24||iban", "RO49 AAAA 1B31 0075 9384 0000",
@@ -220,6 +225,12 @@ TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
         "rc=79 out=[           ] ix=5 iy=5"}, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
       {{"a cell refuses letters", "cit_text", "11||amount", "12a3\r\x1b", "rc=79 out=[           ] ix=5 iy=5"},
        "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale."},
+      {{"a refused cell is typed over by the next key", "cit_text", "11||amount", "1500,5\r1500\r",
+        "rc=0 out=[1500       ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
+      {{"a code pasted with a letter is refused whole", "numar", "2|0|0", burst("J12/0/2019") + "\x1b", "rc=79 out=[]"},
+       "In acest camp se scriu numai cifre."},
+      {{"typed digits stay when a paste after them is refused", "numar", "4|0|0", "1" + burst("2a") + "3\r", "rc=0 out=[13]"},
+       "In acest camp se scriu numai cifre."},
       {{"a corrected cell is taken", "cit_text", "11||amount", "1.5\r\b\b\b1,5\r\b\b\b1.500\r",
         "rc=0 out=[1.500      ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
   };
@@ -268,7 +279,11 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
       {"a sign where the field takes none", "8|0|0", "-\r", "rc=13 out=[]", "Suma nu poate avea semn in acest camp."},
       {"bani in a field of whole lei", "8|0|0", "1500,50\r\x1b", "rc=79 out=[]", "Suma se scrie in lei intregi, fara bani."},
       {"a line end inside a pasted amount", "8|0|0", burst("1.500\r2500") + "\r", "rc=0 out=[1500]",
-       "Textul lipit nu incape in camp: restul a fost ignorat."},
+       "Textul lipit are mai multe randuri: s-a luat doar primul."},
+      {"a refused amount is typed over by the next key", "8|0|0", "1500,5\r1500\r", "rc=0 out=[1500]",
+       "Suma se scrie in lei intregi, fara bani."},
+      {"Backspace edits a refused amount in place", "8|0|0", "1500,5\r\b\b\r", "rc=0 out=[1500]",
+       "Suma se scrie in lei intregi, fara bani."},
   };
   for (const AmountCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,6 +299,26 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
   EXPECT_EQ(r.exit_code, 3);
   EXPECT_EQ(r.last().row(25), "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale.");
   EXPECT_EQ(r.last().row(5), "    12");
+}
+
+// Ctrl+V takes the desktop's clipboard (UTF-8): ș is the page's ş, and a
+// character the page lacks is named on the status line, not dropped
+// without a word.
+TEST(Fields, APasteFromTheDesktopKeepsRomanianLettersAndNamesWhatItLeavesOut) {
+  Sandbox sb;
+  fs::path bin = sb.root() / "bin";
+  fs::create_directories(bin);
+  harness::write_file(bin / "wl-paste", "#!/bin/sh\nprintf 'Media\\310\\231 \\342\\202\\254'\n");
+  fs::permissions(bin / "wl-paste", fs::perms::owner_all);
+  sb.set_env("PATH", bin.string() + ":/usr/bin:/bin");
+  sb.set_env("WAYLAND_DISPLAY", "wayland-test");
+  sb.set_env("PROBE", "10|");
+  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16\r");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.last().row(20), "rc=0 out=[Media\xC5\x9F    ] ix=5 iy=5");  // Mediaş
+  bool noted = false;
+  for (const Screen& s : r.screens) noted = noted || s.row(25) == "Caracterul U+20AC nu exista in pagina de cod 852: nu a fost scris.";
+  EXPECT_TRUE(noted);
 }
 
 TEST(Fields, StatusLineMessageShowsItsFirst79AndClearsAfterAKey) {

@@ -37,11 +37,13 @@ TEST(Startup, AnyButTwoArgumentsIsRefusedAfterOneKey) {
 
 TEST(Startup, TraceRowsMayBeginLikeItsSeparator) {
   Sandbox sb;
-  sb.set_env("PROBE", "--- key 9 cursor 1,1 ---");
+  sb.set_env("PROBE", "--- key 9 cursor 40,12 ---");
   harness::Run r = sb.run(probe(), {"eroare", "DEMO012600107d\\"}, "k");
   ASSERT_EQ(r.screens.size(), 2u);
-  EXPECT_EQ(r.screens[0].row(25), "--- key 9 cursor 1,1 ---");
-  EXPECT_EQ(r.screens[0].cursor_y, 25);
+  EXPECT_EQ(r.screens[0].row(25), "--- key 9 cursor 40,12 ---");
+  // The message waits with the cursor where the program had it.
+  EXPECT_EQ(r.screens[0].cursor_x, 1);
+  EXPECT_EQ(r.screens[0].cursor_y, 1);
 }
 
 // A refusal's "press a key" met by the end of the key script ends the

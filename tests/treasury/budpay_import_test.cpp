@@ -147,6 +147,21 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
 
 // A unit in a county's locality the table lacks pays its county's
 // treasury, and the import says so.
+// The import's payment date pasted as people write it is that date.
+TEST(BudpayImport, budpay26_APastedPaymentDateIsThatDate) {
+  harness::Sandbox sb;
+  lay_march(sb);
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" + enter + enter + harness::burst("15.01.2026") + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  std::vector<payment_order> orders = live(read_orders(sb));
+  ASSERT_EQ(orders.size(), 3u) << r.last().text();
+  for (const payment_order& o : orders) {
+    EXPECT_EQ(o.payment_date.day, 15);
+    EXPECT_EQ(o.payment_date.month, 1);
+    EXPECT_EQ(o.payment_date.year, 26);
+  }
+}
+
 TEST(BudpayImport, budpay26_ALocalityTheTableLacksPaysItsCountysTreasury) {
   harness::Sandbox sb;
   lay_march(sb, "FLORESTI", "Cluj");

@@ -7,6 +7,7 @@
 #include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
 #include "treasury/iban.h"
+#include "treasury/messages.h"
 #include "treasury/tables.h"
 
 using namespace budpay_test;
@@ -130,14 +131,64 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
 namespace {
 
 // The keys of budpay26_StoresATypedOrder: order `number` of tax 1 for
-// `lei` lei, then the menu.
-std::string typed_order(const std::string& number, const std::string& lei) {
+// `lei` lei paid on `paid`, then the menu.
+std::string typed_order(const std::string& number, const std::string& lei, const std::string& paid = "100426") {
   const std::string enter = harness::kEnter;
   return "A" + number + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter +
-         "250426" + "Impozit profit" + enter + lei + enter + "100426" + enter + enter + harness::kUp();
+         "250426" + "Impozit profit" + enter + lei + enter + paid + enter + enter + harness::kUp();
 }
 
 }  // namespace
+
+// The key that meets a refusal's message is the person's: the amount 0
+// refused, 1500 typed on at once is stored whole.
+TEST(Budpay, budpay26_TheKeyAfterARefusalGoesToTheField) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, typed_order("", std::string("0") + harness::kEnter + "1500") + "T");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  bool shown = false;
+  for (const harness::Screen& s : r.screens) shown = shown || s.text().find(msg::kAmountZero) != std::string::npos;
+  EXPECT_TRUE(shown);
+  const std::vector<payment_order> orders = read_orders(sb);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(static_cast<double>(orders[0].amount), 150000.0);
+}
+
+// A payment date written as people write it, typed or pasted, is that
+// date: never another year than the one written; a year the record cannot
+// hold is refused with the reason, and the date typed over.
+TEST(Budpay, budpay26_APaymentDateWrittenWithDotsIsThatDate) {
+  const std::string enter = harness::kEnter;
+  struct Case {
+    const char* what;
+    std::string paid;
+    const char* why;  // shown on the way, or ""
+  } const cases[] = {
+      {"pasted with a four-digit year", harness::burst("15.01.2026"), ""},
+      {"pasted with its line end", harness::burst("15.01.2026" + enter), ""},
+      {"typed with a two-digit year", "15.01.26" + enter, ""},
+      {"the six digits of the screens", "150126", ""},
+      {"a year out of the century, then the date", "15.01.1926" + enter + "150126", "Anul 1926: se scriu anii 2000-2099."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, typed_order("", "7", c.paid) + "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    if (*c.why) {
+      bool shown = false;
+      for (const harness::Screen& s : r.screens) shown = shown || s.text().find(c.why) != std::string::npos;
+      EXPECT_TRUE(shown);
+    }
+    const std::vector<payment_order> orders = read_orders(sb);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(harness::by_value(orders[0].payment_date.day), 15);
+    EXPECT_EQ(harness::by_value(orders[0].payment_date.month), 1);
+    EXPECT_EQ(harness::by_value(orders[0].payment_date.year), 26);
+  }
+}
 
 // Two copies on one order file would each write back the orders it read:
 // while the first runs, a second is refused at start, naming the file and
@@ -296,12 +347,12 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
   } const cases[] = {
       {"explanation left blank",
        "A" + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter + "250426" + enter +
-           "k" + "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + harness::kUp() + "T",
+           "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + harness::kUp() + "T",
        "Camp obligatoriu: Explicatii."},
       // No tax: the beneficiary's account is typed.
       {"IBAN with wrong check digits",
        "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" +
-           "RO49AAAA1B31007593840001" + "k" + "RO49AAAA1B31007593840000" + "Banca X" + enter + "Firma Y" + enter +
+           "RO49AAAA1B31007593840001" + "RO49AAAA1B31007593840000" + "Banca X" + enter + "Firma Y" + enter +
            enter + harness::kUp() + "T",
        "IBAN eronat: cifrele de control sunt gresite."},
   };

@@ -178,15 +178,20 @@ TEST(D394Conversion, RefusesWhatItCannotTakeWithAMessage) {
   }
 }
 
+// The S with a cedilla and the S with a comma below (what a modern
+// keyboard writes) are both code page 852's Ş.
 TEST(D394Conversion, NamesLongerThanTheFieldAreCutAndDiacriticsComeBackInCodePage852) {
-  harness::Sandbox sb;
-  std::string name = "\xC5\x9E" "TEF\xC4\x82N " + std::string(60, 'N');  // Ş, Ă in UTF-8
-  ConversionRead in = read_text(
-      sb, d394(" <op1 tip='A' tip_partener='1' cota='21' denP='" + name + "' cuiP='2000015' nrFact='1' baza='1' tva='1'/>\r\n"));
-  ASSERT_EQ(in.error, "");
-  ASSERT_EQ(in.records.size(), 1u);
-  std::string got(in.records[0].partner_name, 40);
-  EXPECT_EQ(got, "\xB8" "TEF\xC6N " + std::string(33, 'N'));
+  for (const char* s : {"\xC5\x9E", "\xC8\x98"}) {  // Ş, Ș in UTF-8
+    SCOPED_TRACE(s);
+    harness::Sandbox sb;
+    std::string name = s + std::string("TEF\xC4\x82N ") + std::string(60, 'N');  // Ă in UTF-8
+    ConversionRead in = read_text(
+        sb, d394(" <op1 tip='A' tip_partener='1' cota='21' denP='" + name + "' cuiP='2000015' nrFact='1' baza='1' tva='1'/>\r\n"));
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.records.size(), 1u);
+    std::string got(in.records[0].partner_name, 40);
+    EXPECT_EQ(got, "\xB8" "TEF\xC6N " + std::string(33, 'N'));
+  }
 }
 
 TEST(D394Conversion, vimpwa25_WritesTheExchangeFileOfTheChosenXml) {

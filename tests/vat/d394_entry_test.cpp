@@ -265,18 +265,18 @@ TEST(D394Entry, vde39426_PartnerLineRefusesRate7AndRomaniaForAForeignPartner) {
   Sandbox sb;
   lay_unit(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
-  // A: side F, type 3, documents 1, rate 7 (no rate of the declaration)
+  // A: side C, type 3, documents 1, rate 7 (no rate of the declaration)
   // refused then 21, no code,
   // 1 document, 100 and 21, the name, country RO refused then DE, the
   // locality, then Enter over the rest; Esc writes back.
-  std::string keys = "DFAF31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
+  std::string keys = "DFAC31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
                      "BERLIN\r" + std::string(6, '\r') + "\r" + kEsc + kEsc;
   harness::Run r = run(sb, keys);
   EXPECT_EQ(r.exit_code, 0);
   auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
   ASSERT_EQ(lines.size(), 1u);
   auto l = d394::as<partner_line>(lines[0]);
-  EXPECT_EQ(by_value(l.side), 1);
+  EXPECT_EQ(by_value(l.side), 2);
   EXPECT_EQ(by_value(l.partner_type), 3);
   EXPECT_EQ(by_value(l.document_type), 1);
   EXPECT_EQ(by_value(l.vat_rate), 21);
@@ -307,6 +307,36 @@ TEST(D394Entry, vde39426_CashRegisterFormComputesTheVatOfItsBase) {
   EXPECT_EQ(by_value(rec.months[0].cash_base[2]), 1000u);
   EXPECT_EQ(by_value(rec.months[0].cash_vat[2]), 190u);
   EXPECT_EQ(by_value(rec.months[0].cash_base[0]), 0u);
+}
+
+// Amounts are read as the suite writes them: 1.500,00 and 18.000,00 are
+// the amounts they say; 1.5, which could mean two amounts, is refused with
+// the reason and typed over by the next key.
+TEST(D394Entry, vde39426_AmountsAreReadAsTheSuiteWritesThem) {
+  Sandbox sb;
+  lay_unit(sb, "0001");
+  builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
+  // VM: 1 register, 5 receipts, at 21 %: 1.5 refused, then 1.500,00; Enter
+  // over its VAT and the other seven bases to the end of the month's form.
+  harness::Run vm = run(sb, "VM1\r5\r1.5\r1.500,00\r" + std::string(8, '\r') + kEsc);
+  EXPECT_EQ(vm.exit_code, 0) << vm.stderr_text;
+  EXPECT_TRUE(shown(vm, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."));
+  auto cash = with_code(read_work(work_path(sb, 1)), d394::kCashRegisters);
+  ASSERT_EQ(cash.size(), 1u);
+  auto rec = d394::as<d394_cash_record>(cash[0]);
+  EXPECT_EQ(by_value(rec.months[0].cash_base[0]), 1500u);
+  EXPECT_EQ(by_value(rec.months[0].cash_vat[0]), 315u);  // 21 % of 1500
+
+  // A sale to a partner of type 3 at 21 %: base 100.000,00, VAT 18.000,00.
+  std::string keys = "DFAC3121" + std::string("0\r1\r") + "100.000,00\r18.000,00\r" + "FIRMA\r" + "DE" +
+                     "BERLIN\r" + std::string(7, '\r') + kEsc + kEsc;
+  harness::Run df = run(sb, keys);
+  EXPECT_EQ(df.exit_code, 0) << df.stderr_text;
+  auto lines = with_code(read_work(work_path(sb, 1)), d394::kPartnerLine);
+  ASSERT_EQ(lines.size(), 1u);
+  auto l = d394::as<partner_line>(lines[0]);
+  EXPECT_EQ(by_value(l.base), 100000);
+  EXPECT_EQ(by_value(l.vat), 18000);
 }
 
 TEST(D394Entry, vde39426_SelfInvoiceGetsTheVatOfItsBase) {

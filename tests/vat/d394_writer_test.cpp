@@ -261,12 +261,11 @@ TEST(D394Writer, vxm39426_TheFormStartsANewMonthFromTheLastAndNormalisesWhatIsTy
   write_work(sb, "0001", {});
   // DA creates January from December; field 0 kept, the name retyped in
   // lower case with blanks, the next four kept; the preparer's code
-  // 12345674 (the unit's own) refused (a key for the message), then the
-  // stored one kept; the last two kept, and Esc on field 0.
+  // 12345674 (the unit's own) refused, then the stored one kept; the last two kept, and Esc on field 0.
   std::string keys = "DA\r";
   keys += "   maria    ionescu-pop\r";
   keys += "\r\r\r\r";
-  keys += "12345674\rk";
+  keys += "12345674\r";
   keys += "\r\r\r";
   keys += kRunKeys;
   harness::Run r = write_d394(sb, "0001", 1, keys);
@@ -310,7 +309,7 @@ TEST(D394Writer, vxm39426_ASecondCopyIsRefusedAlsoBeforeTheHeaderFileExists) {
 }
 
 // A required field of the header form left empty is refused with its
-// label on the status line (a key for the message), then Esc saves.
+// label on the status line, then Esc saves.
 TEST(D394Writer, vxm39426_AnEmptyRequiredFieldIsNamedOnTheStatusLine) {
   struct Case {
     const char* what;
@@ -333,9 +332,29 @@ TEST(D394Writer, vxm39426_AnEmptyRequiredFieldIsNamedOnTheStatusLine) {
     c.change(h);
     write_header(sb, "0001", h);
     write_work(sb, "0001", {});
-    harness::Run r = write_d394(sb, "0001", 1, c.keys + "k" + kRunKeys);
+    harness::Run r = write_d394(sb, "0001", 1, c.keys + kRunKeys);
     EXPECT_TRUE(shown(r, c.message)) << r.last().text();
   }
+}
+
+// The key that meets a refusal's message is the person's: the empowered
+// person's address left empty refused, STR. MARE 1 typed on at once is the
+// address whole.
+TEST(D394Writer, vxm39426_TheKeyAfterARefusalGoesToTheField) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  vat::d394_header_record h = header_values();
+  builders::put_text(h.rep_address, "");
+  write_header(sb, "0001", h);
+  write_work(sb, "0001", {});
+  harness::Run r = write_d394(sb, "0001", 1, std::string("\r\r\r\rSTR. MARE 1\r") + kRunKeys);
+  EXPECT_TRUE(shown(r, "Camp obligatoriu: Adresa imputernicit.")) << r.last().text();
+  std::string saved = harness::read_file(header_path(sb, "0001"));
+  ASSERT_EQ(saved.size(), 1552u);
+  vat::d394_header_record stored;
+  std::memcpy(&stored, saved.data(), sizeof stored);
+  EXPECT_EQ(std::string(stored.rep_address, 11), "STR. MARE 1");
+  EXPECT_NE(harness::read_file(declaration_dir(sb) / "394_0126.XML").find(" adresaR='STR. MARE 1'"), std::string::npos);
 }
 
 TEST(D394Writer, TheHubValidatesTheFileTheWriterWrote) {
@@ -370,9 +389,12 @@ TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
   write_work(sb, "0001",
              {range("A", 1, 1000, 1, 100),
               line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = "FURNIZOR SRL", .invoice_count = 1, .base = 1000, .vat = 210})});
-  // Esc on the form, DA to the copy, drive D, no view, the end.
-  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
+  // Esc on the form, DA to the copy, drive Q (no such drive: the question
+  // again, answered by the key that takes the message away), drive D, no
+  // view, the end.
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAqd\rx");
   EXPECT_EQ(w.exit_code, 0) << w.stderr_text;
+  EXPECT_TRUE(shown(w, "Discul Q: nu exista."));
   harness::fs::path copy = sb.drive('D') / "394_0126_0001.xml";
   ASSERT_TRUE(harness::fs::exists(copy));
   EXPECT_EQ(harness::read_file(copy), harness::read_file(declaration_dir(sb) / "394_0126.XML"));

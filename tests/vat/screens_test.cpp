@@ -101,13 +101,13 @@ TEST(DateRange, AnswersOutsideThePeriodAreRefusedWithTheReasonAndTheRangeLimitsT
   Sandbox sb;
   lay_two_types(sb);
   // "3102" is no day of February, "3201" no day at all, "0103" another
-  // month: refused, each saying why; "0401" from the 4th; Enter keeps the
-  // 31st.
+  // month, "15.01.2025" another year: refused, each saying why; "0401"
+  // from the 4th; Enter keeps the 31st.
   harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)},
-                                      std::string("3102") + "3201" + "0103" + "0401" + "\r1" + harness::kEsc + "0x");
+                                      std::string("3102") + "3201" + "0103" + harness::burst("15.01.2025") + "0401" + "\r1" + harness::kEsc + "0x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "De la data (zzll):04/01/2026  Pana la data (zzll):31/01/2026"));
-  for (const char* why : {"Ziua 31 nu exista in luna 02 (are 28 zile).", "Ziua 32 nu exista in luna 01 (are 31 zile).",
+  for (const char* why : {"Data 31.02.2026 nu exista in calendar.", "Data 32.01.2026 nu exista in calendar.",
                           "Data trebuie sa fie intre 01.01 si 31.01."}) {
     bool on_status_line = false;
     for (const harness::Screen& s : r.screens) on_status_line = on_status_line || s.row(25).find(why) == 0;

@@ -20,8 +20,8 @@ namespace sample {
 
 namespace {
 
-// A name must come through whole: a character code page 852 lacks (the
-// comma-below ș and ț among them) would be dropped from it silently.
+// A name must come through whole: a character code page 852 lacks would
+// be dropped from it silently (the comma-below ș and ț come as ş and ţ).
 void check_characters(const std::string& list) {
   std::ifstream in(list);
   std::string line;
@@ -30,7 +30,7 @@ void check_characters(const std::string& list) {
     for (unsigned char c : line) characters += (c & 0xC0) != 0x80;
     if (plat::utf8_to_cp852(line).size() != characters)
       throw InputError(list + ":" + std::to_string(n) +
-                       ": a character code page 852 lacks (write s and t with a cedilla, or plain letters)");
+                       ": a character code page 852 lacks");
   }
 }
 

@@ -141,7 +141,8 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const
       char buf[4] = "";
       gotoxy(c.x, c.y);
       textattr(0x70);
-      k = citire_text(1, buf);
+      // A D/N cell is a choice: a paste makes none.
+      k = read_choice(1, buf);
       textattr(0x1F);
       if (k == kAccepted) {
         char l = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
@@ -157,7 +158,7 @@ void run_grid(std::vector<Cell>& cells, const std::function<void()>& draw, const
     } else {
       // The current cell highlighted, the field typed over it.
       put_at(c.x, c.y, std::string(static_cast<size_t>(c.width ? c.width : c.digits + 2), ' ').c_str(), 0x70);
-      k = read_number(c.x, c.y, c.digits, c.sign, v);
+      k = c.dots ? read_amount(c.x, c.y, c.digits, c.sign, v) : read_number(c.x, c.y, c.digits, c.sign, v);
       if (k == kAccepted) {
         v = std::trunc(v);
         if (v == 0 && c.zero_refused) {
@@ -505,6 +506,7 @@ void case_de_marcat(EntryState& s) {
                    [&r, m](double v) { r.months[m].registers = static_cast<uint8_t>(v); }};
     registers.width = 2;
     registers.max = 99;
+    registers.dots = false;
     cells.push_back(registers);
     Cell receipts{kReceiptsX, 4, 8, 0, false, [&r, m] { return static_cast<double>(r.months[m].receipts); },
                   [&r, m](double v) { r.months[m].receipts = static_cast<uint32_t>(v); }};
@@ -628,7 +630,7 @@ void activitati(EntryState& s) {
     note.show();
     char buf[4] = "";
     gotoxy(kLetterX, kFirstRow + cur);
-    int k = citire_text(1, buf);
+    int k = read_choice(1, buf);
     if (k == kEscKey) break;
     if (k == kUp) {
       if (cur == 0) note.refuse(d394::kFirstRow);
@@ -692,7 +694,7 @@ void activitati(EntryState& s) {
       note.show();
       Cell& c = cells[i];
       double v = 0;
-      int key = read_number(c.x, c.y, c.digits, 1, v);
+      int key = read_amount(c.x, c.y, c.digits, 1, v);
       if (key == kAccepted) {
         c.set(std::trunc(v));
         i = (i + 1) % 12;

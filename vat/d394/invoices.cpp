@@ -546,7 +546,7 @@ void facturi_autofacturare(EntryState& s) {
         continue;
       }
       double v = 0;
-      int k = read_number(is_vat ? kSelfVatX : kSelfBaseX, y + rate, 8, 1, v);
+      int k = read_amount(is_vat ? kSelfVatX : kSelfBaseX, y + rate, 8, 1, v);
       if (k == kEscKey) {
         f = 3 + 2 * kFormRates;
         continue;

@@ -29,6 +29,9 @@ namespace {
 // partner's type (the code), a key that is no command of a field.
 constexpr char kSide[] = "Tastati F (furnizori) sau C (clienti).";
 constexpr char kPartnerType[] = "Tipul partenerului este de la 1 la 4 (vezi caseta).";
+// A supplier line is of a VAT payer: the declaration's operation types
+// take partners of types 2, 3 and 4 on the sales side only.
+constexpr char kSupplierType[] = "Furnizor (F): numai tipul 1 (platitor de TVA); 2, 3 si 4 doar la clienti (C).";
 constexpr char kDocumentType[] = "Tipul documentului este de la 1 la 5 (vezi caseta).";
 constexpr char kRateNotDeclared[] = "Cota %.0f%% nu se declara: cotele sunt %s.";
 constexpr char kCodeLength[] = "Cod fiscal %.0f: un CUI are de la 2 la 9 cifre, un CNP 13.";
@@ -251,7 +254,8 @@ void LineEditor::products(const partner_line& l, int line) {
 int LineEditor::letter(int x, int y, char& c) {
   char buf[4] = "";
   gotoxy(x, y);
-  int k = citire_text(1, buf);
+  // F/C and D/N are choices: a paste makes none.
+  int k = read_choice(1, buf);
   if (k == kAccepted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
   return k;
 }
@@ -319,6 +323,10 @@ int LineEditor::field(partner_line& l, int f) {
         note_.refuse(kSide);
         return f;
       }
+      if (ch == 'F' && l.partner_type > 1) {
+        note_.refuse(kSupplierType);
+        return f;
+      }
       l.side = ch == 'F' ? 1 : 2;
       index_[c_.cur].side = l.side;
       return forward();
@@ -335,8 +343,14 @@ int LineEditor::field(partner_line& l, int f) {
       int top = f == 2 ? 4 : 5;
       int k = number(f == 2 ? kTypeX : kDocX, y, 1, 0, v);
       const char* why = f == 2 ? kPartnerType : kDocumentType;
-      if ((k == kEnterKey || k == kDown || k == kRight) && (target < 1 || target > top)) {
+      const bool keep = k == kEnterKey || k == kDown || k == kRight;
+      if (keep && (target < 1 || target > top)) {
         note_.refuse(why);
+        return f;
+      }
+      const double chosen = keep ? target : v;
+      if (f == 2 && l.side == 1 && (keep || k == kAccepted) && chosen > 1 && chosen <= top) {
+        note_.refuse(kSupplierType);
         return f;
       }
       if (keys(k, next)) return next;
@@ -404,7 +418,7 @@ int LineEditor::field(partner_line& l, int f) {
     }
     case 7:
     case 8: {
-      int k = number(f == 7 ? kBaseX : kVatX, y, 9, 1, v);
+      int k = read_amount(f == 7 ? kBaseX : kVatX, y, 9, 1, v);
       if (keys(k, next)) return next;
       if (f == 7) l.base = static_cast<int32_t>(std::trunc(v));
       else l.vat = static_cast<int32_t>(std::trunc(v));
@@ -544,7 +558,7 @@ int LineEditor::field(partner_line& l, int f) {
     put();
     return forward();
   }
-  int k = number(18, 15 + part, part == 1 ? 4 : 8, part == 1 ? 0 : 1, v);
+  int k = part == 1 ? number(18, 15 + part, 4, 0, v) : read_amount(18, 15 + part, 8, 1, v);
   if (keys(k, next)) return next;
   if (part == 1) p.invoice_count = static_cast<uint16_t>(v);
   else if (part == 2) p.base = static_cast<int32_t>(std::trunc(v));

@@ -138,16 +138,33 @@ void put_right(int x_end, int y, const std::string& text, uint8_t attr) {
   put_at(x_end - static_cast<int>(text.size()) + 1, y, text.c_str(), attr);
 }
 
+namespace {
+
+// What a number editor handed back: digits, a point, and a trailing sign.
+double typed_value(const char* buf) {
+  size_t n = std::strlen(buf);
+  bool negative = n > 0 && buf[n - 1] == '-';
+  double v = std::strtod(buf, nullptr);
+  return negative ? -std::fabs(v) : v;
+}
+
+}  // namespace
+
 int read_number(int x, int y, int digits, int sign, double& value) {
   char buf[40];
   gotoxy(x, y);
   int k = citire_numar(static_cast<uint8_t>(digits), 0, static_cast<int8_t>(sign), buf);
-  if (k != kAccepted) return k;
-  size_t n = std::strlen(buf);
-  bool negative = n > 0 && buf[n - 1] == '-';
-  double v = std::strtod(buf, nullptr);
-  value = negative ? -std::fabs(v) : v;
-  return kAccepted;
+  if (k == kAccepted) value = typed_value(buf);
+  return k;
+}
+
+int read_amount(int x, int y, int digits, int sign, double& value) {
+  char buf[40];
+  gotoxy(x, y);
+  const AmountField field{static_cast<uint8_t>(digits), 0, static_cast<int8_t>(sign > 0 ? 1 : 0)};
+  int k = citire_suma(field, buf);
+  if (k == kAccepted) value = typed_value(buf);
+  return k;
 }
 
 int read_text(int x, int y, int len, char* out) {

@@ -78,6 +78,11 @@ void put_right(int x_end, int y, const std::string& text, uint8_t attr = 0x1F);
 // kAccepted `value` holds what was typed; Enter on an empty field returns
 // kEnterKey and leaves `value`.
 int read_number(int x, int y, int digits, int sign, double& value);
+// An amount in whole lei of up to `digits` digits at (x, y), typed or
+// pasted as the suite writes amounts (1.500, 18.000,00), read by the
+// toolkit's amount reading (a refusal's reason on the status line); sign 1
+// allows a '-'. Returns as read_number does.
+int read_amount(int x, int y, int digits, int sign, double& value);
 // A text of up to len characters at (x, y), blank-padded into out (len + 1);
 // Enter on an empty field returns kEnterKey and leaves `out`.
 int read_text(int x, int y, int len, char* out);
