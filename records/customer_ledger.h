@@ -82,7 +82,7 @@ struct customer_record {
 //   off  size  field
 //     0    2   customer_code      0 = empty
 //     2    1   document_type      1 to 9; 1 invoice
-//     3    4   document_number    1 to 999,999,999
+//     3    4   document_number    1 to 4,294,967,295 (0: none, refused)
 //     7    1   day                1 to 31
 //     8    8   value_with_vat
 //    16    8   vat_amount

@@ -488,10 +488,8 @@ TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
   }
 }
 
-// A new number past what the side's numbers hold is refused: the customer
-// ledger's stop at 999,999,999, the supplier ledger's at the 32 bits of
-// the field. A number beyond the limit is no highest number to count from
-// (the customers' invoice 1,000,000,005; the suppliers' 32 bits hold it).
+// A new number past what the side's numbers hold (the 32 bits of either
+// ledger's field) is refused.
 TEST(Combiner, ANewDocumentNumberPastTheLimitIsRefused) {
   using namespace utilities;
   using builders::LineValues;
@@ -503,8 +501,8 @@ TEST(Combiner, ANewDocumentNumberPastTheLimitIsRefused) {
     bool fits;
     uint32_t given;
   } const cases[] = {
-      {"customers: past 999,999,999", 999999999, kCustomerDocumentLimit, false, 0},
-      {"customers: the last number", 999999998, kCustomerDocumentLimit, true, 999999999},
+      {"customers: 32 bits", 999999999, kCustomerDocumentLimit, true, 1000000006},
+      {"customers: past 32 bits", 0xFFFFFFFF, kCustomerDocumentLimit, false, 0},
       {"suppliers: 32 bits", 999999999, kSupplierDocumentLimit, true, 1000000006},
       {"suppliers: past 32 bits", 0xFFFFFFFF, kSupplierDocumentLimit, false, 0},
   };
