@@ -12,7 +12,11 @@ double fiscal_key(const char* field) {
   return static_cast<double>(key);
 }
 
-bool vat_payer_mark(const char* field) { return field[0] == 'R' && field[1] == 'O'; }
+// Read without regard to case, as every fiscal code is (ro41000008 is
+// RO41000008).
+bool vat_payer_mark(const char* field) {
+  return (field[0] == 'R' || field[0] == 'r') && (field[1] == 'O' || field[1] == 'o');
+}
 
 double put_substitute_key(char* field, uint16_t unit, uint16_t partner) {
   char text[32];

@@ -37,7 +37,7 @@ TEST(Combiner, FiscalKeysAreTheDigitsOfTheField) {
       {"RO 12 34     ", 1234, true},
       {"DE123456789  ", 123456789, false},
       {"1000004200017", 1000004200017.0, false},
-      {"ro77         ", 77, false},  // only capitals mark a VAT payer
+      {"ro77         ", 77, true},  // written in lower case, the same mark
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
