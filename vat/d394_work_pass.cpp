@@ -138,7 +138,7 @@ void series_entries(const d394_work_record& w, uint32_t i, D394Aggregate& a) {
 
 // Pass 4 for one partner line.
 void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
-  OperationLine o;
+  OperationLine& o = lines.emplace_back();
   uint8_t side = l.side, reverse = l.reverse_charge, flags = l.line_flags;
   o.partner_type = l.partner_type;
   if (flags & 2) a.Afiliat = true;
@@ -185,7 +185,22 @@ void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
     int column = o.type == kOpA || o.type == kOpC ? 8 : o.type == kOpL ? 9 : o.type == kOpAI ? 10 : -1;
     if (column >= 0) a.rezumat2[o.slot - 1][column].add(count, o.base, o.vat);
   }
-  lines.push_back(std::move(o));
+}
+
+// Pass 2's partners of the types other than 2, each (code, type) once,
+// from the merged lines (ordered by code and type): a code of none or a
+// synthetic one counts as the one code 0 of its type.
+void count_partners(const OperationLines& lines, D394Aggregate& a) {
+  bool none[kPartnerTypes] = {};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const OperationLine& o = lines[i];
+    if (o.partner_type == 2) continue;
+    if (o.fiscal_code == 0 || synthetic(o.fiscal_code))
+      none[o.partner_type - 1] = true;
+    else if (i == 0 || lines[i - 1].fiscal_code != o.fiscal_code || lines[i - 1].partner_type != o.partner_type)
+      ++a.CUIX[o.partner_type - 1];
+  }
+  for (int t = 0; t < kPartnerTypes; ++t) a.CUIX[t] += none[t];
 }
 
 // The passes over the work file, made together as its records come in file
@@ -196,9 +211,8 @@ class WorkPass {
  public:
   WorkPass(unsigned delal, unsigned pnlal, uint32_t records)
       : agg_(std::make_unique<D394Aggregate>()), delal_(delal), pnlal_(pnlal) {
-    // Room in address space for a partner and a line per record: only the
-    // pages used are touched.
-    reserve_large(partners_, records);
+    // Room in address space for a line per record: only the pages used are
+    // touched.
     reserve_large(lines_, records);
   }
 
@@ -220,14 +234,8 @@ class WorkPass {
       fail_fast(kUndeclaredLineRate, l.side == 1 ? "Cumparare" : "Vanzare", static_cast<double>(l.fiscal_code),
                 l.partner_name, static_cast<unsigned>(l.vat_rate));
     // Pass 2: the partners by type; every line of a partner of type 2
-    // counts, of the other types each code once.
-    double code = l.fiscal_code;
-    if (synthetic(code)) code = 0;
-    uint8_t type = l.partner_type;
-    if (type == 2)
-      ++a.CUIX[1];
-    else
-      partners_.push_back({code, type});
+    // counts here, the other types' codes once each from the ordered lines.
+    if (l.partner_type == 2) ++a.CUIX[1];
     // Pass 4: the lines.
     add_line(l, a, lines_);
   }
@@ -239,14 +247,11 @@ class WorkPass {
       for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
       for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
     }
-    // Equal pairs are alike: an unstable sort counts the same.
-    std::sort(partners_.begin(), partners_.end());
-    for (size_t i = 0; i < partners_.size(); ++i)
-      if (i == 0 || partners_[i - 1] < partners_[i]) ++a.CUIX[partners_[i].second - 1];
+    merge_operations(lines_);
+    count_partners(lines_, a);
     std::stable_sort(a.series.begin(), a.series.end(), series_before);
     auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
     a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
-    merge_operations(lines_);
     a.operations = std::move(lines_);
     a.total();
     return std::move(agg_);
@@ -256,7 +261,6 @@ class WorkPass {
   std::unique_ptr<D394Aggregate> agg_;
   unsigned delal_, pnlal_;
   SimplifiedForms ls_;
-  RecordVector<std::pair<double, uint8_t>> partners_;
   OperationLines lines_;
 };
 

@@ -36,15 +36,19 @@ const std::string& family_folder(const Generator& g, Family f) {
 int first_month(const Generator& g) { return static_cast<int>(g.dela_data / 100 % 100); }
 int last_month(const Generator& g) { return static_cast<int>(g.pnla_data / 100 % 100); }
 
-// A ledger file read whole; a length that is not whole records ends the
-// program with "Fisier <folder><name> corupt.".
+// A ledger file held whole; a length that is not whole records ends the
+// program with "Fisier <folder><name> corupt.". A large one is a private
+// mapping of the file (as the D406 pieces hold these files, which are
+// rewritten only whole, through a new file): its pages come from the
+// system's cache, neither zero-filled nor copied.
 template <class R>
 RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
   int16_t h = Open(folder.c_str(), name, kModeRead);
   int64_t len = file_length(h);
   if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
+  FileBackedBlock block(h, static_cast<size_t>(len));
   RecordVector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
-  read_all(h, v.data(), static_cast<uint64_t>(len));
+  if (!block.taken()) read_all(h, v.data(), static_cast<uint64_t>(len));
   CLOSE(h);
   return v;
 }
@@ -420,6 +424,8 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
   };
   if (taxable != 0 && vat != 0 && std::fabs(vat) > 100) {
     double best = std::fabs(vat_at(line_rate) - vat);
+    // A VAT that fits its own rate exactly is not fitted better by another.
+    if (best == 0) return slot;
     for (int s = 0; s < kSlots; ++s) {
       double misfit = std::fabs(vat_at(rates[s]) - vat);
       if (misfit < best) {

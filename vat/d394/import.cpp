@@ -297,6 +297,30 @@ class BaseBlocks {
   uint32_t count_ = 0;
 };
 
+// The work file written anew through blocks of about 64 KB, whose pages
+// are reused: the file takes its records only at finish().
+class WorkBlocks {
+ public:
+  explicit WorkBlocks(const char* name) : out_(start.pathd, name) { block_.reserve(kRecords); }
+  void put(const d394_work_record& r) {
+    block_.push_back(r);
+    if (block_.size() == kRecords) flush();
+  }
+  void finish() {
+    flush();
+    out_.finish();
+  }
+
+ private:
+  static constexpr size_t kRecords = 64 * 1024 / sizeof(d394_work_record);
+  void flush() {
+    out_.write(block_.data(), static_cast<uint64_t>(block_.size()) * sizeof(d394_work_record));
+    block_.clear();
+  }
+  WholeFileWriter out_;
+  std::vector<d394_work_record> block_;
+};
+
 }  // namespace
 
 void Import(EntryState& s) {
@@ -411,13 +435,13 @@ void Import(EntryState& s) {
   std::sort(order.begin(), order.end());
 
   // Every record stays but the free ones and the lines of an earlier
-  // import; the new lines follow them, in the groups' order. A value that
-  // does not fit its field stops the import before anything is written.
-  std::erase_if(s.work, [](const d394_work_record& r) {
-    return is_free(r) || (has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1);
-  });
-  s.work.reserve(s.work.size() + gs.cells.size());
-  const size_t first_line = s.work.size();
+  // import; the new lines follow them, in the groups' order. The work file
+  // is written as they come, a block at a time, all or nothing: a value
+  // that does not fit its field stops the import with the file as it was.
+  WorkBlocks out(s.nume_now_file);
+  for (const d394_work_record& r : s.work)
+    if (!is_free(r) && !(has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1)) out.put(r);
+  size_t lines = 0;
   PlaceMemo places;
   for (size_t q = 0; q < order.size(); ++q) {
     // The groups are met in key order, scattered in memory: the ones a few
@@ -486,11 +510,14 @@ void Import(EntryState& s) {
                              static_cast<int32_t>(pv)};
         std::memcpy(&line.products[p++], &pl, sizeof pl);
       }
-      s.work.push_back(record_of(line));
+      out.put(record_of(line));
+      ++lines;
     }
   }
-  const size_t lines = s.work.size() - first_line;
-  s.save();
+  out.finish();
+  // The records held are the file's new ones, taken from the system's
+  // cache rather than copied.
+  s.work = map_record_file<d394_work_record>(start.pathd, s.nume_now_file);
   cprintf(kImported, static_cast<unsigned long>(lines));
   typed_key();
 }
