@@ -60,6 +60,8 @@ class InvoiceCounter {
     uint8_t side, type, used;
   };
   void grow(size_t size);
+  // The key counted: 1 when it is new (and now held), 0 when seen.
+  uint16_t insert(const Key& k);
   size_t first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
   RecordVector<Key> slots_;
   size_t used_ = 0;

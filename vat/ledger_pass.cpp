@@ -187,7 +187,9 @@ MasterEntry entry_of(const customer_record& c, uint32_t record) {
 template <class R>
 void read_master(Generator& g, const std::string& folder, const char* name_template) {
   if (g.master_name == name_template) return;
-  g.master = RecordVector<MasterEntry>();
+  // The entries of the master held before give their room (pages already
+  // in use) to the ones read now.
+  g.master.clear();
   g.master_name = nullptr;
   FileName name = patch_name(name_template);
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
@@ -547,7 +549,10 @@ void take_lines(Generator& g, Family f) {
 
 uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
   if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size() * 2));
-  Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
+  return insert({r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1});
+}
+
+uint16_t InvoiceCounter::insert(const Key& k) {
   size_t mask = slots_.size() - 1;
   for (size_t at = first_slot(k.fiscal_code, k.number, k.side, k.type);; at = (at + 1) & mask) {
     Key& s = slots_[at];
@@ -584,15 +589,8 @@ void InvoiceCounter::grow(size_t size) {
   reserve_large(slots_, size);
   slots_.assign(size, Key{0, 0, 0, 0, 0});
   used_ = 0;
-  for (const Key& k : old) {
-    if (!k.used) continue;
-    vat_transaction_record r{};
-    r.fiscal_code = k.fiscal_code;
-    r.doc_number = k.number;
-    r.side = k.side;
-    r.doc_kind = static_cast<uint8_t>(k.type << 1);
-    count(r);
-  }
+  for (const Key& k : old)
+    if (k.used) insert(k);
 }
 
 void add_record(Generator& g, vat_transaction_record& r) {
