@@ -1,7 +1,6 @@
 // The aggregation of the D394 work file: the passes over its records
-// (sections, partners, series, lines), made together in one reading of the
-// file in blocks. Each record is taken out as its section's struct, by
-// value.
+// (sections, partners, series, lines), made together in one pass over the
+// file. Each record is taken out as its section's struct, by value.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -205,8 +204,7 @@ void count_partners(const OperationLines& lines, D394Aggregate& a) {
 
 // The passes over the work file, made together as its records come in file
 // order: each pass gathers its own sections into its own parts of the
-// aggregate, so one reading of the file does them all, and the file need
-// not be held whole.
+// aggregate, so one reading of the file does them all.
 class WorkPass {
  public:
   WorkPass(unsigned delal, unsigned pnlal, uint32_t records)
@@ -267,10 +265,10 @@ class WorkPass {
 }  // namespace
 
 std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal) {
-  CheckedFile f = open_checked_records(folder, name, RCS_now);
-  WorkPass pass(delal, pnlal, f.count);
-  each_record<d394_work_record>(f.handle, f.count, [&](uint32_t i, const d394_work_record& w) { pass.take(w, i); });
-  return pass.finish();
+  // A private mapping of the file (the data entry replaces it only whole,
+  // through a new file): its pages come from the system's cache, never
+  // copied, and go with it once the pass is made.
+  return aggregate_work_records(map_record_file<d394_work_record>(folder, name), delal, pnlal);
 }
 
 std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal) {

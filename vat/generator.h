@@ -67,22 +67,12 @@ class InvoiceCounter {
   size_t used_ = 0;
 };
 
-// The texts a record takes from its partner: the name, and for a sale the
-// address (locality to apartment, laid out as in the record).
-struct PartnerText {
-  char name[40];
-  char address[71];
-};
-static_assert(offsetof(vat_transaction_record, other_rate) - offsetof(vat_transaction_record, locality) ==
-              sizeof(PartnerText::address));
-
-// A record of the partner master as the index takes it: the check, the
-// customer's type (which a family's index leaves out by) and the texts.
-// The master is read once into these, never held whole.
+// A record of the partner master as the index takes it: the check and the
+// customer's type (which a family's index leaves out by). The texts a
+// record takes from its partner are read from the master file held.
 struct MasterEntry {
   PartnerCheck check;
   uint8_t category;  // customers only
-  PartnerText text;
 };
 
 // The partner index of one family: the check of each partner code, found
@@ -125,8 +115,11 @@ struct Generator {
   // counting and used again by the records pass; the master files.
   RecordVector<supplier_document> supplier_lines[13];
   RecordVector<customer_invoice> customer_lines[13];
-  // The entries of the master the family needs; the invoices and the
-  // receipts share the customers'.
+  // The master the family needs, held as a private mapping of the file (a
+  // master is rewritten only whole, through a new file), and its entries,
+  // made once: the invoices and the receipts share the customers'.
+  RecordVector<supplier_record> supplier_master;
+  RecordVector<customer_record> customer_master;
   RecordVector<MasterEntry> master;
   const char* master_name = nullptr;  // the template it was read from
   PartnerIndex partners;

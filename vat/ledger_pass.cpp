@@ -151,21 +151,14 @@ void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
   std::memcpy(dst, src, std::min(dst_width, src_width));
 }
 
-// A partner's texts as a record of its side takes them.
-PartnerText texts_of(const vat_transaction_record& r) {
-  PartnerText t;
-  std::memcpy(t.name, r.partner_name, sizeof t.name);
-  std::memcpy(t.address, r.locality, sizeof t.address);
-  return t;
-}
-PartnerText texts_of(const supplier_record& s) {
-  vat_transaction_record r{};
+// A partner's texts as a record of its side takes them, into a record
+// zero-filled before: a supplier's name blank-padded; a customer's name and
+// address (locality to apartment).
+void put_texts(vat_transaction_record& r, const supplier_record& s) {
   std::memset(r.partner_name, ' ', sizeof r.partner_name);
   copy_text(r.partner_name, 30, s.name, sizeof s.name);
-  return texts_of(r);
 }
-PartnerText texts_of(const customer_record& c) {
-  vat_transaction_record r{};
+void put_texts(vat_transaction_record& r, const customer_record& c) {
   copy_text(r.partner_name, 40, c.name, sizeof c.name);
   copy_text(r.locality, 22, c.locality, sizeof c.locality);
   copy_text(r.county, 16, c.county, sizeof c.county);
@@ -173,32 +166,32 @@ PartnerText texts_of(const customer_record& c) {
   copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
   copy_text(r.block, 6, c.block, sizeof c.block);
   copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
-  return texts_of(r);
 }
 
-MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0, texts_of(s)}; }
-MasterEntry entry_of(const customer_record& c, uint32_t record) {
-  return {check_customer(c, record), c.category, texts_of(c)};
-}
+MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0}; }
+MasterEntry entry_of(const customer_record& c, uint32_t record) { return {check_customer(c, record), c.category}; }
 
-// The master `name` of the folder read in blocks into g.master, unless it
-// is the one held; absent: "Fisier <folder><name> absent.", a length that
-// is not whole records: "... corupt.".
+RecordVector<supplier_record>& held_master(Generator& g, const supplier_record*) { return g.supplier_master; }
+RecordVector<customer_record>& held_master(Generator& g, const customer_record*) { return g.customer_master; }
+
+// The master `name` of the folder held, with its entries, unless it is the
+// one held; absent: "Fisier <folder><name> absent.", a length that is not
+// whole records: "... corupt.".
 template <class R>
 void read_master(Generator& g, const std::string& folder, const char* name_template) {
   if (g.master_name == name_template) return;
-  // The entries of the master held before give their room (pages already
-  // in use) to the ones read now.
+  // The master held before goes; its entries give their room (pages
+  // already in use) to the ones made now.
+  g.supplier_master = RecordVector<supplier_record>();
+  g.customer_master = RecordVector<customer_record>();
   g.master.clear();
   g.master_name = nullptr;
   FileName name = patch_name(name_template);
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
-  int16_t h = Open(folder.c_str(), name, kModeRead);
-  int64_t len = file_length(h);
-  if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name.c_str());
-  const uint32_t count = static_cast<uint32_t>(len / static_cast<int64_t>(sizeof(R)));
-  reserve_large(g.master, count);
-  each_record<R>(h, count, [&](uint32_t i, const R& r) { g.master.push_back(entry_of(r, i)); });
+  RecordVector<R>& held = held_master(g, static_cast<const R*>(nullptr));
+  held = read_ledger_file<R>(folder, name);
+  reserve_large(g.master, held.size());
+  for (uint32_t i = 0; i < held.size(); ++i) g.master.push_back(entry_of(held[i], i));
   g.master_name = name_template;
 }
 
@@ -465,10 +458,14 @@ void take_lines(Generator& g, Family f) {
           Line next = line_of(v[i + 8]);
           const PartnerCheck* ahead = g.partners.find(next.partner);
           if (ahead) {
-            const char* text = reinterpret_cast<const char*>(&g.master[ahead->record].text);
+            const char* text = sale ? reinterpret_cast<const char*>(&g.customer_master[ahead->record])
+                                    : reinterpret_cast<const char*>(&g.supplier_master[ahead->record]);
             __builtin_prefetch(text);
             __builtin_prefetch(text + 64);
-            __builtin_prefetch(text + sizeof(PartnerText) - 1);
+            if (sale) {
+              __builtin_prefetch(text + 128);
+              __builtin_prefetch(text + offsetof(customer_record, apartment) + sizeof(customer_record::apartment) - 1);
+            }
           }
           g.invoices.prefetch(ahead ? ahead->fiscal_code : 0, next.number, sale ? kSale : kPurchase, next.type);
         }
@@ -499,9 +496,10 @@ void take_lines(Generator& g, Family f) {
           }
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
-          const PartnerText& t = g.master[p->record].text;
-          std::memcpy(r.partner_name, t.name, sizeof t.name);
-          if (sale) std::memcpy(r.locality, t.address, sizeof t.address);
+          if (sale)
+            put_texts(r, g.customer_master[p->record]);
+          else
+            put_texts(r, g.supplier_master[p->record]);
         } else {
           r.error = 5;
         }
