@@ -275,10 +275,13 @@ class PlaceMemo {
 // are reused: the file takes its records only at finish().
 class WorkBlocks {
  public:
-  explicit WorkBlocks(const char* name) : out_(start.pathd, name) { block_.reserve(kRecords); }
-  void put(const d394_work_record& r) {
-    block_.push_back(r);
-    if (block_.size() == kRecords) flush();
+  explicit WorkBlocks(const char* name) : out_(start.pathd, name), block_(kRecords) {}
+  // A section struct as the next record.
+  template <class Section>
+  void put(const Section& r) {
+    static_assert(sizeof(Section) == RCS_now && std::is_trivially_copyable_v<Section>);
+    if (used_ == kRecords) flush();
+    std::memcpy(&block_[used_++], &r, RCS_now);
   }
   void finish() {
     flush();
@@ -288,11 +291,12 @@ class WorkBlocks {
  private:
   static constexpr size_t kRecords = 64 * 1024 / sizeof(d394_work_record);
   void flush() {
-    out_.write(block_.data(), static_cast<uint64_t>(block_.size()) * sizeof(d394_work_record));
-    block_.clear();
+    out_.write(block_.data(), static_cast<uint64_t>(used_) * sizeof(d394_work_record));
+    used_ = 0;
   }
   WholeFileWriter out_;
-  std::vector<d394_work_record> block_;
+  RecordVector<d394_work_record> block_;  // not zero-filled: each record is written whole
+  size_t used_ = 0;
 };
 
 }  // namespace
@@ -395,19 +399,21 @@ void Import(EntryState& s) {
   if (!reverse_errors.empty()) fail_fast(kAbandon, static_cast<unsigned>(reverse_errors.size()));
 
   // The groups in key order (no two groups share a key), sorted as keys
-  // beside the group numbers, so that the sort reads no group.
+  // beside the group numbers, so that the sort reads no group. A key is
+  // (fiscal code, side, operation, mark) in one number: the codes are whole
+  // numbers below 10^13 (record_fault), under 2^44, and the sides 1 or 2.
   struct OrderKey {
-    double fiscal_code;
-    uint8_t side, operation, flag;
+    uint64_t key;
     uint32_t group;
-    auto tied() const { return std::tie(fiscal_code, side, operation, flag); }
-    bool operator<(const OrderKey& o) const { return tied() < o.tied(); }
+    bool operator<(const OrderKey& o) const { return key < o.key; }
   };
   RecordVector<OrderKey> order;
   reserve_large(order, gs.groups.size());
   for (uint32_t i = 0; i < gs.groups.size(); ++i) {
     const Group& g = gs.groups[i];
-    order.push_back({g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1), i});
+    uint64_t key = static_cast<uint64_t>(g.fiscal_code) << 17 | uint64_t{g.side} << 9 | uint64_t{g.operation} << 1 |
+                   (g.flags & 1u);
+    order.push_back({key, i});
   }
   std::sort(order.begin(), order.end());
 
@@ -489,7 +495,7 @@ void Import(EntryState& s) {
                              static_cast<int32_t>(pv)};
         std::memcpy(&line.products[p++], &pl, sizeof pl);
       }
-      out.put(record_of(line));
+      out.put(line);
       ++lines;
     }
   }
