@@ -83,6 +83,39 @@ TEST(D394Aggregate, LinesInAnyOrderComeOutByKeyEachKeyKeepingItsFirstLine) {
   }
 }
 
+TEST(D394Aggregate, LinesInCodeOrderComeOutByTheRestOfTheKeyEachKeyKeepingItsFirstLine) {
+  // The codes already in order (as the import writes them), the rest of
+  // the key (partner type, rate slot, operation type) not.
+  struct In {
+    uint8_t side, partner_type, rate;
+    double code;
+    const char* name;
+    int32_t base;
+  } const in[] = {{1, 1, 11, 10, "A1", 1}, {1, 1, 21, 10, "A2", 2}, {2, 1, 21, 10, "L1", 4}, {1, 1, 21, 10, "A3", 8},
+                  {1, 1, 21, 20, "B1", 16}, {1, 2, 21, 20, "B2", 32}, {1, 1, 21, 20, "B3", 64}};
+  std::vector<Work> records;
+  for (const In& l : in)
+    records.push_back(line({.side = l.side, .partner_type = l.partner_type, .vat_rate = l.rate, .fiscal_code = l.code,
+                            .name = l.name, .invoice_count = 1, .base = l.base}));
+  auto a = aggregate(records);
+  // 21 % (slot 1) before 11 % (slot 2); A before L; type 1 before type 2.
+  struct Want {
+    double code;
+    const char* name;
+    uint32_t count;
+    double base;
+  } const want[] = {{10, "A2", 2, 10}, {10, "L1", 1, 4}, {10, "A1", 1, 1}, {20, "B1", 2, 80}, {20, "B2", 1, 32}};
+  ASSERT_EQ(a->operations.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].name);
+    const vat::OperationLine& o = a->operations[i];
+    EXPECT_EQ(o.fiscal_code, want[i].code);
+    EXPECT_EQ(std::string(o.partner_name, 2), want[i].name);
+    EXPECT_EQ(o.invoice_count, want[i].count);
+    EXPECT_EQ(o.base, want[i].base);
+  }
+}
+
 TEST(D394Aggregate, ACodesPrefixIsThatOfItsThirteenDigitText) {
   struct Case {
     double code;
@@ -127,6 +160,22 @@ TEST(D394Aggregate, PartnersAreCountedByTypeAndSyntheticCodesAsOne) {
   EXPECT_EQ(a->CUIX[1], 2u);  // a partner of type 2 per line
   EXPECT_EQ(a->CUIX[0], 2u);  // the synthetic codes as one, 2000007 once
   EXPECT_EQ(a->fact[0], 5u);  // the sales lines' invoices
+}
+
+TEST(D394Aggregate, ACodeOfNoneAndTheSyntheticOnesAreOnePartnerOfTheirType) {
+  auto a = aggregate({
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 0, .name = "Z", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 1000000000007, .name = "S", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 3, .vat_rate = 21, .fiscal_code = 0, .name = "EU0", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 2, .partner_type = 3, .vat_rate = 21, .fiscal_code = 2000007, .name = "EU", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 1, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000007, .name = "C", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 1, .partner_type = 4, .vat_rate = 21, .fiscal_code = 2000007, .name = "X", .invoice_count = 1, .base = 10, .vat = 2}),
+      line({.side = 1, .partner_type = 4, .vat_rate = 9, .fiscal_code = 2000007, .name = "X", .invoice_count = 1, .base = 10, .vat = 1}),
+  });
+  EXPECT_EQ(a->CUIX[0], 2u);  // none (0 and the synthetic code) and 2000007
+  EXPECT_EQ(a->CUIX[1], 0u);
+  EXPECT_EQ(a->CUIX[2], 2u);  // none and 2000007
+  EXPECT_EQ(a->CUIX[3], 1u);  // 2000007 once at two rates
 }
 
 TEST(D394Aggregate, SalesTypesAndRateSlots) {

@@ -44,6 +44,17 @@ TEST(TransactionRecord, RefusesCodesPastTheirTablesAndAmountsThatAreNoNumbers) {
       {"code of 14 digits", [](vat_transaction_record& r) { r.fiscal_code = 1e13; }, "fiscal_code"},
       {"negative code", [](vat_transaction_record& r) { r.fiscal_code = -1; }, "fiscal_code"},
       {"fractional code", [](vat_transaction_record& r) { r.fiscal_code = 2.5; }, "fiscal_code"},
+      {"largest code", [](vat_transaction_record& r) { r.fiscal_code = kMaxFiscalCode; }, nullptr},
+      {"fractional code near the largest", [](vat_transaction_record& r) { r.fiscal_code = 9999999999998.5; }, "fiscal_code"},
+      {"largest amounts", [](vat_transaction_record& r) {
+         r.base[0] = std::numeric_limits<double>::max();
+         r.vat[0] = -std::numeric_limits<double>::max();
+       }, nullptr},
+      {"negative zero amounts", [](vat_transaction_record& r) { r.base[1] = r.vat[1] = -0.0; }, nullptr},
+      {"infinite base beside sound ones", [](vat_transaction_record& r) {
+         r.base[0] = 100;
+         r.base[3] = std::numeric_limits<double>::infinity();
+       }, "amount"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
