@@ -136,7 +136,7 @@ void series_entries(const d394_work_record& w, uint32_t i, D394Aggregate& a) {
 }
 
 // Pass 4 for one partner line.
-void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
+void add_line(const partner_line& l, const d394_work_record& w, D394Aggregate& a, OperationLines& lines) {
   OperationLine& o = lines.emplace_back();
   uint8_t side = l.side, reverse = l.reverse_charge, flags = l.line_flags;
   o.partner_type = l.partner_type;
@@ -154,14 +154,7 @@ void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
   o.vat_rate = l.vat_rate;
   o.slot = static_cast<uint8_t>(d394_slot(o.vat_rate));
   o.fiscal_code = l.fiscal_code;
-  std::memcpy(o.partner_name, l.partner_name, sizeof o.partner_name);
-  std::memcpy(o.country, l.country, sizeof o.country);
-  std::memcpy(o.locality, l.locality, sizeof o.locality);
-  o.county = l.county;
-  std::memcpy(o.street, l.street, sizeof o.street);
-  std::memcpy(o.street_number, l.street_number, sizeof o.street_number);
-  std::memcpy(o.block, l.block, sizeof o.block);
-  std::memcpy(o.apartment, l.apartment, sizeof o.apartment);
+  o.first = &w;
   o.invoice_count = count;
   o.base = l.base;
   o.vat = l.vat;
@@ -205,14 +198,25 @@ void count_partners(const OperationLines& lines, D394Aggregate& a) {
 // The passes over the work file, made together as its records come in file
 // order: each pass gathers its own sections into its own parts of the
 // aggregate, so one reading of the file does them all.
+// The records stay with the aggregate, whose lines name their partners
+// from them.
 class WorkPass {
  public:
-  WorkPass(unsigned delal, unsigned pnlal, uint32_t records)
+  WorkPass(unsigned delal, unsigned pnlal, D394WorkFile records)
       : agg_(std::make_unique<D394Aggregate>()), delal_(delal), pnlal_(pnlal) {
+    agg_->work = std::move(records);
     // Room in address space for a line per record: only the pages used are
     // touched.
-    reserve_large(lines_, records);
+    reserve_large(lines_, agg_->work.size());
   }
+
+  std::unique_ptr<D394Aggregate> run() {
+    const D394WorkFile& work = agg_->work;
+    for (uint32_t i = 0; i < work.size(); ++i) take(work[i], i);
+    return finish();
+  }
+
+ private:
 
   void take(const d394_work_record& w, uint32_t i) {
     D394Aggregate& a = *agg_;
@@ -235,7 +239,7 @@ class WorkPass {
     // counts here, the other types' codes once each from the ordered lines.
     if (l.partner_type == 2) ++a.CUIX[1];
     // Pass 4: the lines.
-    add_line(l, a, lines_);
+    add_line(l, w, a, lines_);
   }
 
   std::unique_ptr<D394Aggregate> finish() {
@@ -255,7 +259,6 @@ class WorkPass {
     return std::move(agg_);
   }
 
- private:
   std::unique_ptr<D394Aggregate> agg_;
   unsigned delal_, pnlal_;
   SimplifiedForms ls_;
@@ -267,14 +270,12 @@ class WorkPass {
 std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal) {
   // A private mapping of the file (the data entry replaces it only whole,
   // through a new file): its pages come from the system's cache, never
-  // copied, and go with it once the pass is made.
+  // copied.
   return aggregate_work_records(map_record_file<d394_work_record>(folder, name), delal, pnlal);
 }
 
-std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal) {
-  WorkPass pass(delal, pnlal, static_cast<uint32_t>(file.size()));
-  for (uint32_t i = 0; i < file.size(); ++i) pass.take(file[i], i);
-  return pass.finish();
+std::unique_ptr<D394Aggregate> aggregate_work_records(D394WorkFile file, unsigned delal, unsigned pnlal) {
+  return WorkPass(delal, pnlal, std::move(file)).run();
 }
 
 }  // namespace vat

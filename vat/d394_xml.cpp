@@ -459,22 +459,23 @@ void operations(const D394Aggregate& a) {
     x.raw("'\r\n  cota='"sv);
     put_small(o.vat_rate);
     x.raw("'\r\n  denP='"sv);
-    name.put(o.partner_name);
+    const partner_line t = o.texts();
+    name.put(t.partner_name);
     x.raw("'\r\n"sv);
     if (has_code(o.fiscal_code)) {
       x.raw("  cuiP='"sv);
       put_whole(o.fiscal_code);
       x.raw("'\r\n"sv);
     } else {
-      bool ro = blank(o.country, 2) || std::memcmp(o.country, "RO", 2) == 0;
+      bool ro = blank(t.country, 2) || std::memcmp(t.country, "RO", 2) == 0;
       x.raw("  taraP='"sv);
       if (ro)
         x.raw("RO"sv);
       else
-        put_escaped(xml_value(o.country, sizeof o.country));
+        put_escaped(xml_value(t.country, sizeof t.country));
       x.raw('\'');
       if (ro) {
-        unsigned county = o.county == 0 ? kDefaultCounty : o.county;
+        unsigned county = t.county == 0 ? kDefaultCounty : t.county;
         if (county_known(county)) {
           x.raw(" judP='"sv);
           if (county < 10) x.raw('0');
@@ -485,11 +486,11 @@ void operations(const D394Aggregate& a) {
         std::string_view name;
         const char* field;
         size_t width;
-      } const address[] = {{" locP='"sv, o.locality, sizeof o.locality},
-                           {" strP='"sv, o.street, sizeof o.street},
-                           {" nrP='"sv, o.street_number, sizeof o.street_number},
-                           {" blP='"sv, o.block, sizeof o.block},
-                           {" apP='"sv, o.apartment, sizeof o.apartment}};
+      } const address[] = {{" locP='"sv, t.locality, sizeof t.locality},
+                           {" strP='"sv, t.street, sizeof t.street},
+                           {" nrP='"sv, t.street_number, sizeof t.street_number},
+                           {" blP='"sv, t.block, sizeof t.block},
+                           {" apP='"sv, t.apartment, sizeof t.apartment}};
       for (const auto& f : address)
         if (std::string_view v = xml_value(f.field, f.width); !v.empty()) {
           x.raw(f.name);

@@ -31,7 +31,7 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
   ASSERT_EQ(a->operations.size(), 1u);
   const vat::OperationLine& o = a->operations[0];
   EXPECT_EQ(o.type, vat::kOpC);
-  EXPECT_EQ(std::string(o.partner_name, 8), "FURNIZOR");  // the first line's
+  EXPECT_EQ(std::string(o.texts().partner_name, 8), "FURNIZOR");  // the first line's
   EXPECT_EQ(o.invoice_count, 3u);
   EXPECT_EQ(o.base, 400);
   EXPECT_EQ(o.vat, 84);
@@ -82,7 +82,7 @@ void expect_order(const std::vector<OrderLine>& in, const std::vector<WantLine>&
     SCOPED_TRACE(want[i].name);
     const vat::OperationLine& o = a->operations[i];
     EXPECT_EQ(o.fiscal_code, want[i].code);
-    EXPECT_EQ(std::string(o.partner_name, 2), want[i].name);
+    EXPECT_EQ(std::string(o.texts().partner_name, 2), want[i].name);
     EXPECT_EQ(o.invoice_count, want[i].count);
     EXPECT_EQ(o.base, want[i].base);
   }
