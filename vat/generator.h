@@ -48,6 +48,10 @@ struct PartnerCheck {
 class InvoiceCounter {
  public:
   uint16_t count(const vat_transaction_record& r);
+  // The records of `side` come from now on. No key of one side is a key of
+  // the other: the table forgets the other side's keys and gives their
+  // room to this one's.
+  void take_side(uint8_t side);
   // Room for `more` keys beyond those seen.
   void reserve(size_t more);
   // Fetches the first slot of a key ahead of its count.
@@ -65,6 +69,7 @@ class InvoiceCounter {
   size_t first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
   RecordVector<Key> slots_;
   size_t used_ = 0;
+  uint8_t side_ = 0;
 };
 
 // A record of the partner master as the index takes it: the check and the

@@ -441,6 +441,7 @@ void take_lines(Generator& g, Family f) {
   for (int m = first_month(g); m <= last_month(g); ++m)
     for (int t = 1; t <= 9; ++t)
       if (g.masti[t][m]) chosen += g.tip_doc[t][m];
+  g.invoices.take_side(sale ? kSale : kPurchase);
   g.invoices.reserve(chosen);
   for (int m = first_month(g); m <= last_month(g); ++m) {
     FileName name = patch_name(family_template(f), {.month = m});
@@ -573,6 +574,14 @@ size_t InvoiceCounter::first_slot(double fiscal_code, uint32_t number, uint8_t s
 
 void InvoiceCounter::prefetch(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const {
   if (!slots_.empty()) __builtin_prefetch(&slots_[first_slot(fiscal_code == 0 ? 0.0 : fiscal_code, number, side, type)]);
+}
+
+void InvoiceCounter::take_side(uint8_t side) {
+  if (side == side_) return;
+  side_ = side;
+  if (used_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Key{0, 0, 0, 0, 0});
+  used_ = 0;
 }
 
 void InvoiceCounter::reserve(size_t more) {

@@ -183,6 +183,27 @@ TEST(InvoiceCounts, CountEachDocumentOncePerSide) {
   EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 1, 1, 0, 1, 0}));
 }
 
+TEST(InvoiceCounts, ASideTakenAfterTheOtherCountsItsOwnDocumentsAsBefore) {
+  // Purchases, then sales in two passes (invoices, then receipts): the
+  // sales' documents are counted as they were beside the purchases'.
+  auto rec = [](uint8_t side, uint32_t number) {
+    vat_transaction_record r = sound();
+    r.side = side;
+    r.doc_number = number;
+    r.doc_kind = 1 << 1;
+    return r;
+  };
+  InvoiceCounter counter;
+  std::vector<int> got;
+  counter.take_side(kPurchase);
+  for (uint32_t n : {1u, 2u, 1u}) got.push_back(counter.count(rec(kPurchase, n)));
+  counter.take_side(kSale);
+  for (uint32_t n : {1u, 3u, 1u}) got.push_back(counter.count(rec(kSale, n)));
+  counter.take_side(kSale);  // the receipts: the invoices' documents stay known
+  for (uint32_t n : {3u, 4u}) got.push_back(counter.count(rec(kSale, n)));
+  EXPECT_EQ(got, (std::vector<int>{1, 1, 0, 1, 1, 0, 0, 1}));
+}
+
 TEST(InvoiceCounts, DocumentsSeenStayKnownAsTheTableGrows) {
   // 50,000 documents, each met again after all of them: the table grows
   // while they come, or room is reserved before them (all, or too little,
