@@ -59,6 +59,8 @@ void D394Aggregate::total() {
 }
 
 bool code_begins(double code, const char* prefix) {
+  // Below 10^12 (after rounding) the 13 places begin with a 0.
+  if (prefix[0] != '\0' && prefix[0] != '0' && code >= 0 && code < 999999999999.0) return false;
   if (code >= 0 && !std::signbit(code) && code < 1e15) {
     // The code as "%013.0f" writes it: its digits, zero-padded to 13. The
     // prefix's first k characters are those of the number's leading k
@@ -105,7 +107,19 @@ void merge_operations(OperationLines& lines) {
     const OperationLine& o = lines[i];
     order.push_back({o.fiscal_code, o.partner_type, o.slot, o.type, i});
   }
-  std::sort(order.begin(), order.end());
+  // The import writes its lines in fiscal-code order: when the codes come
+  // in order, each run of one code is sorted on its own (the same order as
+  // a sort of the whole, in one pass over most of it).
+  bool by_code = true;
+  for (size_t i = 1; i < order.size() && by_code; ++i) by_code = order[i - 1].fiscal_code <= order[i].fiscal_code;
+  if (by_code) {
+    for (size_t from = 0, to; from < order.size(); from = to) {
+      for (to = from + 1; to < order.size() && order[to].fiscal_code == order[from].fiscal_code;) ++to;
+      if (to - from > 1) std::sort(order.begin() + static_cast<long>(from), order.begin() + static_cast<long>(to));
+    }
+  } else {
+    std::sort(order.begin(), order.end());
+  }
   for (uint32_t i = 0; i < order.size(); ++i) {
     if (order[i].at == i) continue;
     // Position i takes line order[i], whose position takes order[order[i]] ...

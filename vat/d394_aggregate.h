@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/d394_work.h"
 #include "records/record_file.h"
 #include "vat/d394_tables.h"
 #include "vat/transaction.h"
@@ -55,24 +56,20 @@ struct ProductLine {
 };
 
 // One `op1`: the lines of one partner at one rate and operation type,
-// summed. Every product line is kept.
+// summed. Every product line is kept. Its partner is named by its first
+// line, read where the work file holds it.
 struct OperationLine {
   double fiscal_code = 0;  // 0 for a partner without a code (synthetic codes included)
   uint8_t partner_type = 1;
   uint8_t slot = 0;
   uint8_t type = kOpA;
   uint8_t vat_rate = 0;     // as the first line gives it
-  char partner_name[40] = {};
-  char country[2] = {};
-  uint8_t county = 0;
-  char locality[22] = {};
-  char street[20] = {};
-  char street_number[4] = {};
-  char block[6] = {};
-  char apartment[4] = {};
   uint32_t invoice_count = 0;
   double base = 0, vat = 0;
+  const d394_work_record* first = nullptr;  // the first line, in D394Aggregate::work
   std::vector<ProductLine> products;
+  // The first line, whose partner's name and address the op1 gives.
+  partner_line texts() const { return d394::as<partner_line>(*first); }
 };
 
 // The op1 lines, one block: a large unit's are many megabytes.
@@ -112,6 +109,7 @@ struct D394Aggregate {
   bool Afiliat = false;
   double Total = 0;
   std::vector<SeriesEntry> series;        // sorted
+  D394WorkFile work;                      // the records the lines were taken from
   OperationLines operations;              // sorted by code, partner type, slot, type
   std::vector<CashMonth> cash;            // in file order
 

@@ -1,7 +1,6 @@
 // The aggregation of the D394 work file: the passes over its records
-// (sections, partners, series, lines), made together in one reading of the
-// file in blocks. Each record is taken out as its section's struct, by
-// value.
+// (sections, partners, series, lines), made together in one pass over the
+// file. Each record is taken out as its section's struct, by value.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -137,8 +136,8 @@ void series_entries(const d394_work_record& w, uint32_t i, D394Aggregate& a) {
 }
 
 // Pass 4 for one partner line.
-void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
-  OperationLine o;
+void add_line(const partner_line& l, const d394_work_record& w, D394Aggregate& a, OperationLines& lines) {
+  OperationLine& o = lines.emplace_back();
   uint8_t side = l.side, reverse = l.reverse_charge, flags = l.line_flags;
   o.partner_type = l.partner_type;
   if (flags & 2) a.Afiliat = true;
@@ -155,14 +154,7 @@ void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
   o.vat_rate = l.vat_rate;
   o.slot = static_cast<uint8_t>(d394_slot(o.vat_rate));
   o.fiscal_code = l.fiscal_code;
-  std::memcpy(o.partner_name, l.partner_name, sizeof o.partner_name);
-  std::memcpy(o.country, l.country, sizeof o.country);
-  std::memcpy(o.locality, l.locality, sizeof o.locality);
-  o.county = l.county;
-  std::memcpy(o.street, l.street, sizeof o.street);
-  std::memcpy(o.street_number, l.street_number, sizeof o.street_number);
-  std::memcpy(o.block, l.block, sizeof o.block);
-  std::memcpy(o.apartment, l.apartment, sizeof o.apartment);
+  o.first = &w;
   o.invoice_count = count;
   o.base = l.base;
   o.vat = l.vat;
@@ -185,22 +177,46 @@ void add_line(const partner_line& l, D394Aggregate& a, OperationLines& lines) {
     int column = o.type == kOpA || o.type == kOpC ? 8 : o.type == kOpL ? 9 : o.type == kOpAI ? 10 : -1;
     if (column >= 0) a.rezumat2[o.slot - 1][column].add(count, o.base, o.vat);
   }
-  lines.push_back(std::move(o));
+}
+
+// Pass 2's partners of the types other than 2, each (code, type) once,
+// from the merged lines (ordered by code and type): a code of none or a
+// synthetic one counts as the one code 0 of its type.
+void count_partners(const OperationLines& lines, D394Aggregate& a) {
+  bool none[kPartnerTypes] = {};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const OperationLine& o = lines[i];
+    if (o.partner_type == 2) continue;
+    if (o.fiscal_code == 0 || synthetic(o.fiscal_code))
+      none[o.partner_type - 1] = true;
+    else if (i == 0 || lines[i - 1].fiscal_code != o.fiscal_code || lines[i - 1].partner_type != o.partner_type)
+      ++a.CUIX[o.partner_type - 1];
+  }
+  for (int t = 0; t < kPartnerTypes; ++t) a.CUIX[t] += none[t];
 }
 
 // The passes over the work file, made together as its records come in file
 // order: each pass gathers its own sections into its own parts of the
-// aggregate, so one reading of the file does them all, and the file need
-// not be held whole.
+// aggregate, so one reading of the file does them all.
+// The records stay with the aggregate, whose lines name their partners
+// from them.
 class WorkPass {
  public:
-  WorkPass(unsigned delal, unsigned pnlal, uint32_t records)
+  WorkPass(unsigned delal, unsigned pnlal, D394WorkFile records)
       : agg_(std::make_unique<D394Aggregate>()), delal_(delal), pnlal_(pnlal) {
-    // Room in address space for a partner and a line per record: only the
-    // pages used are touched.
-    reserve_large(partners_, records);
-    reserve_large(lines_, records);
+    agg_->work = std::move(records);
+    // Room in address space for a line per record: only the pages used are
+    // touched.
+    reserve_large(lines_, agg_->work.size());
   }
+
+  std::unique_ptr<D394Aggregate> run() {
+    const D394WorkFile& work = agg_->work;
+    for (uint32_t i = 0; i < work.size(); ++i) take(work[i], i);
+    return finish();
+  }
+
+ private:
 
   void take(const d394_work_record& w, uint32_t i) {
     D394Aggregate& a = *agg_;
@@ -220,16 +236,10 @@ class WorkPass {
       fail_fast(kUndeclaredLineRate, l.side == 1 ? "Cumparare" : "Vanzare", static_cast<double>(l.fiscal_code),
                 l.partner_name, static_cast<unsigned>(l.vat_rate));
     // Pass 2: the partners by type; every line of a partner of type 2
-    // counts, of the other types each code once.
-    double code = l.fiscal_code;
-    if (synthetic(code)) code = 0;
-    uint8_t type = l.partner_type;
-    if (type == 2)
-      ++a.CUIX[1];
-    else
-      partners_.push_back({code, type});
+    // counts here, the other types' codes once each from the ordered lines.
+    if (l.partner_type == 2) ++a.CUIX[1];
     // Pass 4: the lines.
-    add_line(l, a, lines_);
+    add_line(l, w, a, lines_);
   }
 
   std::unique_ptr<D394Aggregate> finish() {
@@ -239,40 +249,33 @@ class WorkPass {
       for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
       for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
     }
-    // Equal pairs are alike: an unstable sort counts the same.
-    std::sort(partners_.begin(), partners_.end());
-    for (size_t i = 0; i < partners_.size(); ++i)
-      if (i == 0 || partners_[i - 1] < partners_[i]) ++a.CUIX[partners_[i].second - 1];
+    merge_operations(lines_);
+    count_partners(lines_, a);
     std::stable_sort(a.series.begin(), a.series.end(), series_before);
     auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
     a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
-    merge_operations(lines_);
     a.operations = std::move(lines_);
     a.total();
     return std::move(agg_);
   }
 
- private:
   std::unique_ptr<D394Aggregate> agg_;
   unsigned delal_, pnlal_;
   SimplifiedForms ls_;
-  RecordVector<std::pair<double, uint8_t>> partners_;
   OperationLines lines_;
 };
 
 }  // namespace
 
 std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal) {
-  CheckedFile f = open_checked_records(folder, name, RCS_now);
-  WorkPass pass(delal, pnlal, f.count);
-  each_record<d394_work_record>(f.handle, f.count, [&](uint32_t i, const d394_work_record& w) { pass.take(w, i); });
-  return pass.finish();
+  // A private mapping of the file (the data entry replaces it only whole,
+  // through a new file): its pages come from the system's cache, never
+  // copied.
+  return aggregate_work_records(map_record_file<d394_work_record>(folder, name), delal, pnlal);
 }
 
-std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal) {
-  WorkPass pass(delal, pnlal, static_cast<uint32_t>(file.size()));
-  for (uint32_t i = 0; i < file.size(); ++i) pass.take(file[i], i);
-  return pass.finish();
+std::unique_ptr<D394Aggregate> aggregate_work_records(D394WorkFile file, unsigned delal, unsigned pnlal) {
+  return WorkPass(delal, pnlal, std::move(file)).run();
 }
 
 }  // namespace vat

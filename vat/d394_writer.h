@@ -26,8 +26,9 @@ std::string compose_address(const declaration_identification& id);
 // the cash-register section. A length that is not a multiple of 256 ends
 // the program as corrupt, the file kept.
 std::unique_ptr<D394Aggregate> aggregate_work_file(const char* folder, const char* name, unsigned delal, unsigned pnlal);
-// The aggregation of records already read, in the work file's order.
-std::unique_ptr<D394Aggregate> aggregate_work_records(const D394WorkFile& file, unsigned delal, unsigned pnlal);
+// The aggregation of records already read, in the work file's order; the
+// aggregate keeps them (its lines name their partners from them).
+std::unique_ptr<D394Aggregate> aggregate_work_records(D394WorkFile file, unsigned delal, unsigned pnlal);
 
 void run_writer(const WriterEdition& edition, int argc, char** argv);
 

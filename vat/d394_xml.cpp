@@ -122,95 +122,85 @@ class Line {
   std::string text_;
 };
 
-// Whether no byte of the text is above 127, tested eight at a time.
-bool seven_bit(const char* p, size_t n) {
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    high |= w;
-  }
-  for (; i < n; ++i) high |= static_cast<uint8_t>(p[i]);
-  return (high & 0x8080808080808080ull) == 0;
+// The partner lines go straight into the declaration's buffer piece by
+// piece: constants and numbers as they are (ASCII, no printf), escaped
+// texts turned into UTF-8 on the way in.
+struct ToDeclaration {
+  void append(const char* p, size_t n) { xml_out.text(p, n); }
+};
+
+// A field trimmed (xml_value) and escaped whole, into the declaration.
+void put_escaped(std::string_view trimmed) {
+  ToDeclaration out;
+  append_escaped(out, trimmed);
 }
 
-// A line put together piece by piece in one buffer reused for every line,
-// for the lines written once per partner: numbers are written as printf
-// would ("%u", "%02u", "%.0f"), without formatting per line.
-class Pieces {
+// "%.0f": a whole number below 2^53 by its digits, anything else (a
+// fraction, -0, a larger value) through the formatter.
+void put_whole(double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0 && !(v == 0 && std::signbit(v))) {
+    if (v < 0) xml_out.raw('-');
+    xml_out.number(static_cast<uint64_t>(std::fabs(v)));
+    return;
+  }
+  char t[400];
+  int n = std::snprintf(t, sizeof t, "%.0f", v);
+  xml_out.raw(std::string_view(t, static_cast<size_t>(std::max(n, 0))));
+}
+
+// A number below 1000 by its digits ("%u"): the partner types and rates.
+void put_small(unsigned v) {
+  char t[3];
+  size_t n = 0;
+  if (v >= 100) t[n++] = static_cast<char>('0' + v / 100);
+  if (v >= 10) t[n++] = static_cast<char>('0' + v / 10 % 10);
+  t[n++] = static_cast<char>('0' + v % 10);
+  xml_out.raw(std::string_view(t, n));
+}
+
+// The numbers of the lines' comments, 1, 2, 3 ..., counted up in their
+// digits.
+class LineNumber {
  public:
-  // A text known where it is written, without measuring it.
-  template <size_t N>
-  Pieces& operator<<(const char (&text)[N]) {
-    append(text, N - 1);
-    return *this;
-  }
-  // A text measured as it is written.
-  Pieces& text(const char* text) {
-    append(text, std::strlen(text));
-    return *this;
-  }
-  // A field trimmed (xml_value) and escaped whole, straight into the line.
-  Pieces& escaped(std::string_view trimmed) {
-    append_escaped(*this, trimmed);
-    return *this;
-  }
-  Pieces& escaped(const char* field, size_t width) { return escaped(xml_value(field, width)); }
-  Pieces& operator<<(uint64_t v) {
-    char t[kNumberRoom];
-    append(t, format_uint(v, t));
-    return *this;
-  }
-  // "%02u".
-  Pieces& two(unsigned v) {
-    if (v < 10) *this << "0";
-    return *this << uint64_t{v};
-  }
-  // "%.0f": a whole number below 2^53 by its digits, anything else (a
-  // fraction, -0, a larger value) through the formatter.
-  Pieces& whole(double v) {
-    if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0 && !(v == 0 && std::signbit(v))) {
-      if (v < 0) *this << "-";
-      return *this << static_cast<uint64_t>(std::fabs(v));
-    }
-    char t[400];
-    std::snprintf(t, sizeof t, "%.0f", v);
-    return text(t);
-  }
-  // Ends the line. A line of 7-bit text is already UTF-8: it stays in the
-  // buffer with its CR LF and goes out as it is with the lines before it
-  // (most partner lines are such); any other goes through the writer's
-  // conversion after them. flush() hands over what is left.
-  void write() {
-    if (seven_bit(text_.data() + line_start_, used_ - line_start_)) {
-      *this << "\r\n";
-      line_start_ = used_;
-      if (used_ >= kBatch) flush();
-      return;
-    }
-    xml_out.write(text_.data(), line_start_);
-    xml_out.line(text_.data() + line_start_, used_ - line_start_);
-    used_ = line_start_ = 0;
-  }
-  void flush() {
-    xml_out.write(text_.data(), line_start_);
-    used_ = line_start_ = 0;
-  }
-  // Inlined, so that a piece of known length is copied without a call.
-  [[gnu::always_inline]] void append(const char* p, size_t n) {
-    if (n > text_.size() - used_) grow(n);
-    std::memcpy(text_.data() + used_, p, n);
-    used_ += n;
+  std::string_view next() {
+    size_t i = kRoom;
+    while (i > first_ && digits_[i - 1] == '9') digits_[--i] = '0';
+    if (i == first_)
+      digits_[--first_] = '1';
+    else
+      ++digits_[i - 1];
+    return {digits_ + first_, kRoom - first_};
   }
 
  private:
-  void grow(size_t n) { text_.resize(std::max(2 * text_.size(), used_ + n)); }
+  static constexpr size_t kRoom = 20;
+  char digits_[kRoom];
+  size_t first_ = kRoom;  // the digits are digits_[first_, kRoom)
+};
 
-  static constexpr size_t kBatch = 64 * 1024;
-  std::vector<char> text_ = std::vector<char>(kBatch + 1024);
-  size_t used_ = 0;
-  size_t line_start_ = 0;  // where the line being built begins
+// The partner's name as the line before wrote it, escaped: a partner's
+// lines follow each other, and their name goes through the escape once.
+// A name of 7-bit text is already UTF-8 and goes in as it is.
+class EscapedName {
+ public:
+  void put(const char (&name)[40]) {
+    if (!held_ || std::memcmp(raw_, name, sizeof raw_) != 0) {
+      std::memcpy(raw_, name, sizeof raw_);
+      escaped_.clear();
+      append_escaped(escaped_, name, sizeof raw_);
+      seven_bit_ = std::all_of(escaped_.begin(), escaped_.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+      held_ = true;
+    }
+    if (seven_bit_)
+      xml_out.raw(escaped_);
+    else
+      xml_out.text(escaped_);
+  }
+
+ private:
+  char raw_[40];
+  std::string escaped_;
+  bool held_ = false, seven_bit_ = false;
 };
 
 // A partner given by a code: not 0, nor a synthetic code (13 digits
@@ -458,75 +448,84 @@ void invoice_lists(const D394Aggregate& a, Escaped& e) {
 }
 
 void operations(const D394Aggregate& a) {
-  uint64_t n = 0;
-  Pieces l;
+  using namespace std::string_view_literals;
+  XmlWriter& x = xml_out;
+  LineNumber n;
+  EscapedName name;
   for (const OperationLine& o : a.operations) {
-    (l << " <!-- " << ++n << " --> <op1").write();
-    (l << "  tip='").text(Tip[o.type]) << "'";
-    l.write();
-    (l << "  tip_partener='" << uint64_t{o.partner_type} << "'").write();
-    (l << "  cota='" << uint64_t{o.vat_rate} << "'").write();
-    (l << "  denP='").escaped(o.partner_name, sizeof o.partner_name) << "'";
-    l.write();
+    x.raw(" <!-- "sv).raw(n.next()).raw(" --> <op1\r\n  tip='"sv).raw(std::string_view(Tip[o.type]));
+    x.raw("'\r\n  tip_partener='"sv);
+    put_small(o.partner_type);
+    x.raw("'\r\n  cota='"sv);
+    put_small(o.vat_rate);
+    x.raw("'\r\n  denP='"sv);
+    const partner_line t = o.texts();
+    name.put(t.partner_name);
+    x.raw("'\r\n"sv);
     if (has_code(o.fiscal_code)) {
-      l << "  cuiP='";
-      l.whole(o.fiscal_code) << "'";
-      l.write();
+      x.raw("  cuiP='"sv);
+      put_whole(o.fiscal_code);
+      x.raw("'\r\n"sv);
     } else {
-      bool ro = blank(o.country, 2) || std::memcmp(o.country, "RO", 2) == 0;
-      l << "  taraP='";
+      bool ro = blank(t.country, 2) || std::memcmp(t.country, "RO", 2) == 0;
+      x.raw("  taraP='"sv);
       if (ro)
-        l << "RO";
+        x.raw("RO"sv);
       else
-        l.escaped(o.country, sizeof o.country);
-      l << "'";
+        put_escaped(xml_value(t.country, sizeof t.country));
+      x.raw('\'');
       if (ro) {
-        unsigned county = o.county == 0 ? kDefaultCounty : o.county;
+        unsigned county = t.county == 0 ? kDefaultCounty : t.county;
         if (county_known(county)) {
-          l << " judP='";
-          l.two(county) << "'";
+          x.raw(" judP='"sv);
+          if (county < 10) x.raw('0');
+          x.number(county).raw('\'');
         }
       }
       struct {
-        const char* name;
+        std::string_view name;
         const char* field;
         size_t width;
-      } const address[] = {{"locP", o.locality, sizeof o.locality},
-                           {"strP", o.street, sizeof o.street},
-                           {"nrP", o.street_number, sizeof o.street_number},
-                           {"blP", o.block, sizeof o.block},
-                           {"apP", o.apartment, sizeof o.apartment}};
+      } const address[] = {{" locP='"sv, t.locality, sizeof t.locality},
+                           {" strP='"sv, t.street, sizeof t.street},
+                           {" nrP='"sv, t.street_number, sizeof t.street_number},
+                           {" blP='"sv, t.block, sizeof t.block},
+                           {" apP='"sv, t.apartment, sizeof t.apartment}};
       for (const auto& f : address)
         if (std::string_view v = xml_value(f.field, f.width); !v.empty()) {
-          (l << " ").text(f.name) << "='";
-          l.escaped(v) << "'";
+          x.raw(f.name);
+          put_escaped(v);
+          x.raw('\'');
         }
-      l.write();
+      x.eol();
     }
-    l << "  nrFact='" << uint64_t{o.invoice_count} << "' baza='";
-    l.whole(lei(o.base)) << "'";
+    x.raw("  nrFact='"sv).number(o.invoice_count).raw("' baza='"sv);
+    put_whole(lei(o.base));
+    x.raw('\'');
     if (o.type != kOpV) {
-      l << " tva='";
-      l.whole(lei(o.vat)) << "'";
+      x.raw(" tva='"sv);
+      put_whole(lei(o.vat));
+      x.raw('\'');
     }
-    l.write();
+    x.eol();
     if (o.products.empty()) {
-      (l << " />").write();
+      x.raw(" />\r\n"sv);
       continue;
     }
-    (l << "  >").write();
+    x.raw("  >\r\n"sv);
     for (const ProductLine& p : o.products) {
-      l << "  <op11 codPR='" << uint64_t{p.code} << "' nrFactPR='" << uint64_t{p.count} << "' bazaPR='";
-      l.whole(lei(p.base)) << "'";
+      x.raw("  <op11 codPR='"sv).number(p.code).raw("' nrFactPR='"sv).number(p.count).raw("' bazaPR='"sv);
+      put_whole(lei(p.base));
+      x.raw('\'');
       if (o.vat_rate != 0) {
-        l << " tvaPR='";
-        l.whole(lei(p.vat)) << "'";
+        x.raw(" tvaPR='"sv);
+        put_whole(lei(p.vat));
+        x.raw('\'');
       }
-      (l << "/>").write();
+      x.raw("/>\r\n"sv);
     }
-    (l << " </op1>").write();
+    x.raw(" </op1>\r\n"sv);
   }
-  l.flush();
 }
 
 void cash_registers(const D394Aggregate& a) {

@@ -48,6 +48,10 @@ struct PartnerCheck {
 class InvoiceCounter {
  public:
   uint16_t count(const vat_transaction_record& r);
+  // The records of `side` come from now on. No key of one side is a key of
+  // the other: the table forgets the other side's keys and gives their
+  // room to this one's.
+  void take_side(uint8_t side);
   // Room for `more` keys beyond those seen.
   void reserve(size_t more);
   // Fetches the first slot of a key ahead of its count.
@@ -60,27 +64,20 @@ class InvoiceCounter {
     uint8_t side, type, used;
   };
   void grow(size_t size);
+  // The key counted: 1 when it is new (and now held), 0 when seen.
+  uint16_t insert(const Key& k);
   size_t first_slot(double fiscal_code, uint32_t number, uint8_t side, uint8_t type) const;
   RecordVector<Key> slots_;
   size_t used_ = 0;
+  uint8_t side_ = 0;
 };
 
-// The texts a record takes from its partner: the name, and for a sale the
-// address (locality to apartment, laid out as in the record).
-struct PartnerText {
-  char name[40];
-  char address[71];
-};
-static_assert(offsetof(vat_transaction_record, other_rate) - offsetof(vat_transaction_record, locality) ==
-              sizeof(PartnerText::address));
-
-// A record of the partner master as the index takes it: the check, the
-// customer's type (which a family's index leaves out by) and the texts.
-// The master is read once into these, never held whole.
+// A record of the partner master as the index takes it: the check and the
+// customer's type (which a family's index leaves out by). The texts a
+// record takes from its partner are read from the master file held.
 struct MasterEntry {
   PartnerCheck check;
   uint8_t category;  // customers only
-  PartnerText text;
 };
 
 // The partner index of one family: the check of each partner code, found
@@ -123,8 +120,11 @@ struct Generator {
   // counting and used again by the records pass; the master files.
   RecordVector<supplier_document> supplier_lines[13];
   RecordVector<customer_invoice> customer_lines[13];
-  // The entries of the master the family needs; the invoices and the
-  // receipts share the customers'.
+  // The master the family needs, held as a private mapping of the file (a
+  // master is rewritten only whole, through a new file), and its entries,
+  // made once: the invoices and the receipts share the customers'.
+  RecordVector<supplier_record> supplier_master;
+  RecordVector<customer_record> customer_master;
   RecordVector<MasterEntry> master;
   const char* master_name = nullptr;  // the template it was read from
   PartnerIndex partners;

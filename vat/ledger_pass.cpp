@@ -36,15 +36,19 @@ const std::string& family_folder(const Generator& g, Family f) {
 int first_month(const Generator& g) { return static_cast<int>(g.dela_data / 100 % 100); }
 int last_month(const Generator& g) { return static_cast<int>(g.pnla_data / 100 % 100); }
 
-// A ledger file read whole; a length that is not whole records ends the
-// program with "Fisier <folder><name> corupt.".
+// A ledger file held whole; a length that is not whole records ends the
+// program with "Fisier <folder><name> corupt.". A large one is a private
+// mapping of the file (as the D406 pieces hold these files, which are
+// rewritten only whole, through a new file): its pages come from the
+// system's cache, neither zero-filled nor copied.
 template <class R>
 RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
   int16_t h = Open(folder.c_str(), name, kModeRead);
   int64_t len = file_length(h);
   if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
+  FileBackedBlock block(h, static_cast<size_t>(len));
   RecordVector<R> v(static_cast<size_t>(len / static_cast<int64_t>(sizeof(R))));
-  read_all(h, v.data(), static_cast<uint64_t>(len));
+  if (!block.taken()) read_all(h, v.data(), static_cast<uint64_t>(len));
   CLOSE(h);
   return v;
 }
@@ -147,21 +151,14 @@ void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
   std::memcpy(dst, src, std::min(dst_width, src_width));
 }
 
-// A partner's texts as a record of its side takes them.
-PartnerText texts_of(const vat_transaction_record& r) {
-  PartnerText t;
-  std::memcpy(t.name, r.partner_name, sizeof t.name);
-  std::memcpy(t.address, r.locality, sizeof t.address);
-  return t;
-}
-PartnerText texts_of(const supplier_record& s) {
-  vat_transaction_record r{};
+// A partner's texts as a record of its side takes them, into a record
+// zero-filled before: a supplier's name blank-padded; a customer's name and
+// address (locality to apartment).
+void put_texts(vat_transaction_record& r, const supplier_record& s) {
   std::memset(r.partner_name, ' ', sizeof r.partner_name);
   copy_text(r.partner_name, 30, s.name, sizeof s.name);
-  return texts_of(r);
 }
-PartnerText texts_of(const customer_record& c) {
-  vat_transaction_record r{};
+void put_texts(vat_transaction_record& r, const customer_record& c) {
   copy_text(r.partner_name, 40, c.name, sizeof c.name);
   copy_text(r.locality, 22, c.locality, sizeof c.locality);
   copy_text(r.county, 16, c.county, sizeof c.county);
@@ -169,30 +166,32 @@ PartnerText texts_of(const customer_record& c) {
   copy_text(r.street_number, 4, c.street_number, sizeof c.street_number);
   copy_text(r.block, 6, c.block, sizeof c.block);
   copy_text(r.apartment, 3, c.apartment, sizeof c.apartment);
-  return texts_of(r);
 }
 
-MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0, texts_of(s)}; }
-MasterEntry entry_of(const customer_record& c, uint32_t record) {
-  return {check_customer(c, record), c.category, texts_of(c)};
-}
+MasterEntry entry_of(const supplier_record& s, uint32_t record) { return {check_supplier(s, record), 0}; }
+MasterEntry entry_of(const customer_record& c, uint32_t record) { return {check_customer(c, record), c.category}; }
 
-// The master `name` of the folder read in blocks into g.master, unless it
-// is the one held; absent: "Fisier <folder><name> absent.", a length that
-// is not whole records: "... corupt.".
+RecordVector<supplier_record>& held_master(Generator& g, const supplier_record*) { return g.supplier_master; }
+RecordVector<customer_record>& held_master(Generator& g, const customer_record*) { return g.customer_master; }
+
+// The master `name` of the folder held, with its entries, unless it is the
+// one held; absent: "Fisier <folder><name> absent.", a length that is not
+// whole records: "... corupt.".
 template <class R>
 void read_master(Generator& g, const std::string& folder, const char* name_template) {
   if (g.master_name == name_template) return;
-  g.master = RecordVector<MasterEntry>();
+  // The master held before goes; its entries give their room (pages
+  // already in use) to the ones made now.
+  g.supplier_master = RecordVector<supplier_record>();
+  g.customer_master = RecordVector<customer_record>();
+  g.master.clear();
   g.master_name = nullptr;
   FileName name = patch_name(name_template);
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
-  int16_t h = Open(folder.c_str(), name, kModeRead);
-  int64_t len = file_length(h);
-  if (len % static_cast<int64_t>(sizeof(R)) != 0) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name.c_str());
-  const uint32_t count = static_cast<uint32_t>(len / static_cast<int64_t>(sizeof(R)));
-  reserve_large(g.master, count);
-  each_record<R>(h, count, [&](uint32_t i, const R& r) { g.master.push_back(entry_of(r, i)); });
+  RecordVector<R>& held = held_master(g, static_cast<const R*>(nullptr));
+  held = read_ledger_file<R>(folder, name);
+  reserve_large(g.master, held.size());
+  for (uint32_t i = 0; i < held.size(); ++i) g.master.push_back(entry_of(held[i], i));
   g.master_name = name_template;
 }
 
@@ -420,6 +419,8 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
   };
   if (taxable != 0 && vat != 0 && std::fabs(vat) > 100) {
     double best = std::fabs(vat_at(line_rate) - vat);
+    // A VAT that fits its own rate exactly is not fitted better by another.
+    if (best == 0) return slot;
     for (int s = 0; s < kSlots; ++s) {
       double misfit = std::fabs(vat_at(rates[s]) - vat);
       if (misfit < best) {
@@ -440,6 +441,7 @@ void take_lines(Generator& g, Family f) {
   for (int m = first_month(g); m <= last_month(g); ++m)
     for (int t = 1; t <= 9; ++t)
       if (g.masti[t][m]) chosen += g.tip_doc[t][m];
+  g.invoices.take_side(sale ? kSale : kPurchase);
   g.invoices.reserve(chosen);
   for (int m = first_month(g); m <= last_month(g); ++m) {
     FileName name = patch_name(family_template(f), {.month = m});
@@ -457,10 +459,14 @@ void take_lines(Generator& g, Family f) {
           Line next = line_of(v[i + 8]);
           const PartnerCheck* ahead = g.partners.find(next.partner);
           if (ahead) {
-            const char* text = reinterpret_cast<const char*>(&g.master[ahead->record].text);
+            const char* text = sale ? reinterpret_cast<const char*>(&g.customer_master[ahead->record])
+                                    : reinterpret_cast<const char*>(&g.supplier_master[ahead->record]);
             __builtin_prefetch(text);
             __builtin_prefetch(text + 64);
-            __builtin_prefetch(text + sizeof(PartnerText) - 1);
+            if (sale) {
+              __builtin_prefetch(text + 128);
+              __builtin_prefetch(text + offsetof(customer_record, apartment) + sizeof(customer_record::apartment) - 1);
+            }
           }
           g.invoices.prefetch(ahead ? ahead->fiscal_code : 0, next.number, sale ? kSale : kPurchase, next.type);
         }
@@ -491,9 +497,10 @@ void take_lines(Generator& g, Family f) {
           }
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
-          const PartnerText& t = g.master[p->record].text;
-          std::memcpy(r.partner_name, t.name, sizeof t.name);
-          if (sale) std::memcpy(r.locality, t.address, sizeof t.address);
+          if (sale)
+            put_texts(r, g.customer_master[p->record]);
+          else
+            put_texts(r, g.supplier_master[p->record]);
         } else {
           r.error = 5;
         }
@@ -541,7 +548,10 @@ void take_lines(Generator& g, Family f) {
 
 uint16_t InvoiceCounter::count(const vat_transaction_record& r) {
   if (2 * (used_ + 1) > slots_.size()) grow(std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size() * 2));
-  Key k{r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1};
+  return insert({r.fiscal_code == 0 ? 0.0 : r.fiscal_code, r.doc_number, r.side, static_cast<uint8_t>(r.doc_kind >> 1), 1});
+}
+
+uint16_t InvoiceCounter::insert(const Key& k) {
   size_t mask = slots_.size() - 1;
   for (size_t at = first_slot(k.fiscal_code, k.number, k.side, k.type);; at = (at + 1) & mask) {
     Key& s = slots_[at];
@@ -566,6 +576,14 @@ void InvoiceCounter::prefetch(double fiscal_code, uint32_t number, uint8_t side,
   if (!slots_.empty()) __builtin_prefetch(&slots_[first_slot(fiscal_code == 0 ? 0.0 : fiscal_code, number, side, type)]);
 }
 
+void InvoiceCounter::take_side(uint8_t side) {
+  if (side == side_) return;
+  side_ = side;
+  if (used_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), Key{0, 0, 0, 0, 0});
+  used_ = 0;
+}
+
 void InvoiceCounter::reserve(size_t more) {
   size_t size = std::max<size_t>(kLargeBlock / sizeof(Key), slots_.size());
   while (size < 2 * (used_ + more)) size *= 2;
@@ -578,15 +596,8 @@ void InvoiceCounter::grow(size_t size) {
   reserve_large(slots_, size);
   slots_.assign(size, Key{0, 0, 0, 0, 0});
   used_ = 0;
-  for (const Key& k : old) {
-    if (!k.used) continue;
-    vat_transaction_record r{};
-    r.fiscal_code = k.fiscal_code;
-    r.doc_number = k.number;
-    r.side = k.side;
-    r.doc_kind = static_cast<uint8_t>(k.type << 1);
-    count(r);
-  }
+  for (const Key& k : old)
+    if (k.used) insert(k);
 }
 
 void add_record(Generator& g, vat_transaction_record& r) {

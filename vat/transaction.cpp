@@ -12,11 +12,14 @@ const char* record_fault(const vat_transaction_record& r) {
   if (r.product_code >= kProducts) return "product_code";
   if (r.other_rate != 0 && !declared_rate(r.other_rate)) return "other_rate";
   double code = r.fiscal_code;
-  if (!(code >= 0 && code <= kMaxFiscalCode) || std::floor(code) != code) return "fiscal_code";
-  for (int s = 0; s < kSlots; ++s) {
-    double b = r.base[s], v = r.vat[s];
-    if (!std::isfinite(b) || !std::isfinite(v)) return "amount";
-  }
+  // Within the range, the whole part is the integer the code converts to.
+  if (!(code >= 0 && code <= kMaxFiscalCode) || static_cast<double>(static_cast<uint64_t>(code)) != code)
+    return "fiscal_code";
+  // A finite amount times 0 is 0; an infinite one or NaN gives NaN, which
+  // stays in the sum.
+  double zero = 0;
+  for (int s = 0; s < kSlots; ++s) zero += r.base[s] * 0.0 + r.vat[s] * 0.0;
+  if (zero != 0) return "amount";
   return nullptr;
 }
 

@@ -31,7 +31,7 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
   ASSERT_EQ(a->operations.size(), 1u);
   const vat::OperationLine& o = a->operations[0];
   EXPECT_EQ(o.type, vat::kOpC);
-  EXPECT_EQ(std::string(o.partner_name, 8), "FURNIZOR");  // the first line's
+  EXPECT_EQ(std::string(o.texts().partner_name, 8), "FURNIZOR");  // the first line's
   EXPECT_EQ(o.invoice_count, 3u);
   EXPECT_EQ(o.base, 400);
   EXPECT_EQ(o.vat, 84);
@@ -55,32 +55,55 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
   EXPECT_EQ(a->Total, 401);
 }
 
-TEST(D394Aggregate, LinesInAnyOrderComeOutByKeyEachKeyKeepingItsFirstLine) {
-  // Codes 30, 10, 20, 10, 30, 20, 10: every line moves, in cycles.
-  struct In {
-    double code;
-    const char* name;
-    int32_t base;
-  } const in[] = {{30, "C1", 1}, {10, "A1", 2}, {20, "B1", 4}, {10, "A2", 8}, {30, "C2", 16}, {20, "B2", 32}, {10, "A3", 64}};
+namespace {
+
+// A line of the ordering tests (one invoice each), and an op1 line wanted:
+// its code, the name of the first line of its key, invoices and base.
+struct OrderLine {
+  uint8_t side, partner_type, rate;
+  double code;
+  const char* name;
+  int32_t base;
+};
+struct WantLine {
+  double code;
+  const char* name;
+  uint32_t count;
+  double base;
+};
+void expect_order(const std::vector<OrderLine>& in, const std::vector<WantLine>& want) {
   std::vector<Work> records;
-  for (const In& l : in)
-    records.push_back(line({.side = 1, .vat_rate = 21, .fiscal_code = l.code, .name = l.name, .invoice_count = 1, .base = l.base}));
+  for (const OrderLine& l : in)
+    records.push_back(line({.side = l.side, .partner_type = l.partner_type, .vat_rate = l.rate, .fiscal_code = l.code,
+                            .name = l.name, .invoice_count = 1, .base = l.base}));
   auto a = aggregate(records);
-  struct Want {
-    double code;
-    const char* name;
-    uint32_t count;
-    double base;
-  } const want[] = {{10, "A1", 3, 74}, {20, "B1", 2, 36}, {30, "C1", 2, 17}};
-  ASSERT_EQ(a->operations.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(a->operations.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE(want[i].name);
     const vat::OperationLine& o = a->operations[i];
     EXPECT_EQ(o.fiscal_code, want[i].code);
-    EXPECT_EQ(std::string(o.partner_name, 2), want[i].name);
+    EXPECT_EQ(std::string(o.texts().partner_name, 2), want[i].name);
     EXPECT_EQ(o.invoice_count, want[i].count);
     EXPECT_EQ(o.base, want[i].base);
   }
+}
+
+}  // namespace
+
+TEST(D394Aggregate, LinesInAnyOrderComeOutByKeyEachKeyKeepingItsFirstLine) {
+  // Codes 30, 10, 20, 10, 30, 20, 10: every line moves, in cycles.
+  expect_order({{1, 1, 21, 30, "C1", 1}, {1, 1, 21, 10, "A1", 2}, {1, 1, 21, 20, "B1", 4}, {1, 1, 21, 10, "A2", 8},
+                {1, 1, 21, 30, "C2", 16}, {1, 1, 21, 20, "B2", 32}, {1, 1, 21, 10, "A3", 64}},
+               {{10, "A1", 3, 74}, {20, "B1", 2, 36}, {30, "C1", 2, 17}});
+}
+
+TEST(D394Aggregate, LinesInCodeOrderComeOutByTheRestOfTheKeyEachKeyKeepingItsFirstLine) {
+  // The codes already in order (as the import writes them), the rest of
+  // the key (partner type, rate slot, operation type) not: 21 % (slot 1)
+  // before 11 % (slot 2), A before L, type 1 before type 2.
+  expect_order({{1, 1, 11, 10, "A1", 1}, {1, 1, 21, 10, "A2", 2}, {2, 1, 21, 10, "L1", 4}, {1, 1, 21, 10, "A3", 8},
+                {1, 1, 21, 20, "B1", 16}, {1, 2, 21, 20, "B2", 32}, {1, 1, 21, 20, "B3", 64}},
+               {{10, "A2", 2, 10}, {10, "L1", 1, 4}, {10, "A1", 1, 1}, {20, "B1", 2, 80}, {20, "B2", 1, 32}});
 }
 
 TEST(D394Aggregate, ACodesPrefixIsThatOfItsThirteenDigitText) {
@@ -127,6 +150,24 @@ TEST(D394Aggregate, PartnersAreCountedByTypeAndSyntheticCodesAsOne) {
   EXPECT_EQ(a->CUIX[1], 2u);  // a partner of type 2 per line
   EXPECT_EQ(a->CUIX[0], 2u);  // the synthetic codes as one, 2000007 once
   EXPECT_EQ(a->fact[0], 5u);  // the sales lines' invoices
+}
+
+TEST(D394Aggregate, ACodeOfNoneAndTheSyntheticOnesAreOnePartnerOfTheirType) {
+  // Side, partner type, rate and code of each line.
+  const struct {
+    uint8_t side, type, rate;
+    double code;
+  } in[] = {{2, 1, 21, 0}, {2, 1, 21, 1000000000007}, {2, 3, 21, 0}, {2, 3, 21, 2000007},
+            {1, 1, 21, 2000007}, {1, 4, 21, 2000007}, {1, 4, 9, 2000007}};
+  std::vector<Work> records;
+  for (const auto& l : in)
+    records.push_back(line({.side = l.side, .partner_type = l.type, .vat_rate = l.rate, .fiscal_code = l.code, .name = "P",
+                            .invoice_count = 1, .base = 10}));
+  auto a = aggregate(records);
+  EXPECT_EQ(a->CUIX[0], 2u);  // none (0 and the synthetic code) and 2000007
+  EXPECT_EQ(a->CUIX[1], 0u);
+  EXPECT_EQ(a->CUIX[2], 2u);  // none and 2000007
+  EXPECT_EQ(a->CUIX[3], 1u);  // 2000007 once at two rates
 }
 
 TEST(D394Aggregate, SalesTypesAndRateSlots) {

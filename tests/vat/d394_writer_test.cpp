@@ -153,6 +153,47 @@ TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellForm
   EXPECT_EQ(op1[0].count("cuiP"), 0u);
 }
 
+TEST(D394Writer, vxm39426_EachLineNamesItsOwnPartnerWhenNamesRepeatAndChange) {
+  // A partner's lines follow each other: the same name twice (at two
+  // rates), then another, then a third that differs from the first only in
+  // its last letter, then the first again.
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  write_header(sb, "0001", header_values());
+  const std::string first = "\xB8TEF\xC6N & \"FIUL\" SRL";  // code page 852: Ş, Ă
+  write_work(sb, "0001",
+             {line({.side = 1, .vat_rate = 21, .fiscal_code = 20000005, .name = first, .invoice_count = 1, .base = 100, .vat = 21}),
+              line({.side = 1, .vat_rate = 11, .fiscal_code = 20000005, .name = first, .invoice_count = 1, .base = 100, .vat = 11}),
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 2000007, .name = "ALFA <B>", .invoice_count = 1, .base = 10, .vat = 2}),
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "\xB8TEF\xC6N & \"FIUL\" SRA", .invoice_count = 1,
+                    .base = 10, .vat = 2}),
+              line({.side = 1, .vat_rate = 21, .fiscal_code = 2000023, .name = first, .invoice_count = 1, .base = 10, .vat = 2})});
+  harness::Run r = write_d394(sb, "0001");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
+  EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  // In the order of the codes, and of the rates within one.
+  const std::string utf8 = "\xC5\x9ETEF\xC4\x82N & \"FIUL\" SRL";
+  const struct {
+    const char* code;
+    std::string name;
+  } want[] = {{"2000007", "ALFA <B>"},
+              {"2000015", "\xC5\x9ETEF\xC4\x82N & \"FIUL\" SRA"},
+              {"2000023", utf8},
+              {"20000005", utf8},
+              {"20000005", utf8}};
+  std::vector<Attributes> op1 = elements(xml, "op1");
+  ASSERT_EQ(op1.size(), std::size(want));
+  for (size_t i = 0; i < op1.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(op1[i]["cuiP"], want[i].code);
+    EXPECT_EQ(op1[i]["denP"], want[i].name);
+  }
+  std::vector<Attributes> info = elements(xml, "informatii");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0]["nrCui1"], "4");
+}
+
 TEST(D394Writer, vxm39426_ACountryCodeWithMarkupCharactersStaysWellFormed) {
   // The country code of a partner without a code went out unescaped: one
   // apostrophe, '<' or '&' broke the file while the program reported it

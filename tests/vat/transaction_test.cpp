@@ -44,6 +44,17 @@ TEST(TransactionRecord, RefusesCodesPastTheirTablesAndAmountsThatAreNoNumbers) {
       {"code of 14 digits", [](vat_transaction_record& r) { r.fiscal_code = 1e13; }, "fiscal_code"},
       {"negative code", [](vat_transaction_record& r) { r.fiscal_code = -1; }, "fiscal_code"},
       {"fractional code", [](vat_transaction_record& r) { r.fiscal_code = 2.5; }, "fiscal_code"},
+      {"largest code", [](vat_transaction_record& r) { r.fiscal_code = kMaxFiscalCode; }, nullptr},
+      {"fractional code near the largest", [](vat_transaction_record& r) { r.fiscal_code = 9999999999998.5; }, "fiscal_code"},
+      {"largest amounts", [](vat_transaction_record& r) {
+         r.base[0] = std::numeric_limits<double>::max();
+         r.vat[0] = -std::numeric_limits<double>::max();
+       }, nullptr},
+      {"negative zero amounts", [](vat_transaction_record& r) { r.base[1] = r.vat[1] = -0.0; }, nullptr},
+      {"infinite base beside sound ones", [](vat_transaction_record& r) {
+         r.base[0] = 100;
+         r.base[3] = std::numeric_limits<double>::infinity();
+       }, "amount"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,6 +181,27 @@ TEST(InvoiceCounts, CountEachDocumentOncePerSide) {
   std::vector<int> got;
   for (const auto& r : base) got.push_back(counter.count(r));
   EXPECT_EQ(got, (std::vector<int>{1, 0, 1, 1, 1, 0, 1, 0}));
+}
+
+TEST(InvoiceCounts, ASideTakenAfterTheOtherCountsItsOwnDocumentsAsBefore) {
+  // Purchases, then sales in two passes (invoices, then receipts): the
+  // sales' documents are counted as they were beside the purchases'.
+  auto rec = [](uint8_t side, uint32_t number) {
+    vat_transaction_record r = sound();
+    r.side = side;
+    r.doc_number = number;
+    r.doc_kind = 1 << 1;
+    return r;
+  };
+  InvoiceCounter counter;
+  std::vector<int> got;
+  counter.take_side(kPurchase);
+  for (uint32_t n : {1u, 2u, 1u}) got.push_back(counter.count(rec(kPurchase, n)));
+  counter.take_side(kSale);
+  for (uint32_t n : {1u, 3u, 1u}) got.push_back(counter.count(rec(kSale, n)));
+  counter.take_side(kSale);  // the receipts: the invoices' documents stay known
+  for (uint32_t n : {3u, 4u}) got.push_back(counter.count(rec(kSale, n)));
+  EXPECT_EQ(got, (std::vector<int>{1, 1, 0, 1, 1, 0, 0, 1}));
 }
 
 TEST(InvoiceCounts, DocumentsSeenStayKnownAsTheTableGrows) {

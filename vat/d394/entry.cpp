@@ -100,8 +100,10 @@ void open_work_file(EntryState& s) {
   // One program at a time edits the period's lines: the file is held
   // until the program ends.
   claim_for_writing((std::string(start.pathd) + s.nume_now_file.c_str()).c_str());
-  // A damaged file holds typed data: it is refused and kept.
-  s.work = read_d394_work(start.pathd, s.nume_now_file);
+  // A damaged file holds typed data: it is refused and kept. A large one is
+  // held as a private mapping of the file, which this program alone
+  // replaces, whole, through a new file.
+  s.work = map_record_file<d394_work_record>(start.pathd, s.nume_now_file);
 }
 
 void start_up(EntryState& s, int argc, char** argv) {

@@ -4,9 +4,9 @@
 // received an amount, in whole lei. The lines of an earlier import are
 // replaced; typed lines and every other section stay.
 //
-// The groups are held in memory (the base is read whole); nothing is
-// written until every record was taken, so an import abandoned for errors
-// leaves the work file as it was.
+// The groups are held in memory (the base is held whole); the work file
+// takes its new records only once every one is made, so an import
+// abandoned for errors leaves it as it was.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -48,16 +48,13 @@ constexpr int kColumns = vat::kDeclaredRates;
 // reverse-charge product cells it received, each in a list of its own
 // through a shared pool, rather than full tables: most partners use one
 // rate.
-// Its key and lists, which every record of the group reads, stand apart
-// from its texts, which only its first record and its lines touch: the
-// records' probes then stay within a small table.
+// Its texts are its first record's, read from the base where its lines are
+// made: the records' probes stay within a small table.
 struct Group {
   double fiscal_code;
   uint8_t side, no_error, operation, flags;
   uint32_t first_cell, first_product;  // kNone when empty
-};
-struct GroupTexts {
-  char name[40], locality[22], county[16], street[20], number[4], block[6], apartment[4];
+  uint32_t first_record;               // in the base
 };
 constexpr uint32_t kNone = UINT32_MAX;
 
@@ -97,7 +94,6 @@ class Groups {
     // Room for a group and a column per record, and for products, in
     // address space: only the pages used are touched.
     reserve_large(groups, records);
-    reserve_large(texts, records);
     reserve_large(cells, records);
     reserve_large(products, 0);
   }
@@ -111,7 +107,6 @@ class Groups {
         slots_[at] = static_cast<uint32_t>(groups.size());
         Group& n = groups.emplace_back();
         std::memset(&n, 0, sizeof n);
-        std::memset(&texts.emplace_back(), 0, sizeof(GroupTexts));
         n.fiscal_code = code;
         n.side = side;
         n.operation = operation;
@@ -131,7 +126,6 @@ class Groups {
     __builtin_prefetch(&slots_[first_slot(code, side, operation, flag)]);
   }
   RecordVector<Group> groups;
-  RecordVector<GroupTexts> texts;  // by group number
   RecordVector<ColumnCell> cells;
   RecordVector<ProductCell> products;
 
@@ -277,24 +271,32 @@ class PlaceMemo {
   size_t used_ = 0;
 };
 
-// The base of the unit, opened with its length checked, then read once in
-// blocks.
-class BaseBlocks {
+// The work file written anew through blocks of about 64 KB, whose pages
+// are reused: the file takes its records only at finish().
+class WorkBlocks {
  public:
-  explicit BaseBlocks(const char* name) : h_(Open(start.pathd, name, kModeRead)) {
-    int64_t len = file_length(h_);
-    if (len % vat::RCS394 != 0) fail_fast("\nFisier %s corupt.", name);
-    count_ = static_cast<uint32_t>(len / vat::RCS394);
+  explicit WorkBlocks(const char* name) : out_(start.pathd, name), block_(kRecords) {}
+  // A section struct as the next record.
+  template <class Section>
+  void put(const Section& r) {
+    static_assert(sizeof(Section) == RCS_now && std::is_trivially_copyable_v<Section>);
+    if (used_ == kRecords) flush();
+    std::memcpy(&block_[used_++], &r, RCS_now);
   }
-  uint32_t count() const { return count_; }
-  template <class Visit>
-  void each_block(Visit visit) {
-    ::each_block<vat::vat_transaction_record>(h_, count_, visit);
+  void finish() {
+    flush();
+    out_.finish();
   }
 
  private:
-  int16_t h_;
-  uint32_t count_ = 0;
+  static constexpr size_t kRecords = 64 * 1024 / sizeof(d394_work_record);
+  void flush() {
+    out_.write(block_.data(), static_cast<uint64_t>(used_) * sizeof(d394_work_record));
+    used_ = 0;
+  }
+  WholeFileWriter out_;
+  RecordVector<d394_work_record> block_;  // not zero-filled: each record is written whole
+  size_t used_ = 0;
 };
 
 }  // namespace
@@ -304,11 +306,22 @@ void Import(EntryState& s) {
   FileName base_name = patch_name(vat::nume_394);
   if (!record_file_exists(start.pathd, base_name)) fail_fast(kNoBase);
 
+  // Every record of the work file stays but the free ones and the lines of
+  // an earlier import; the new lines follow them. The ones that stay are
+  // set apart and the records held let go before the base is taken: the
+  // two files are never held at once.
+  std::vector<d394_work_record> kept;
+  for (const d394_work_record& r : s.work)
+    if (!is_free(r) && !(has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1)) kept.push_back(r);
+  s.work = D394WorkFile();
+
   // One pass over the base gathers the groups, with nothing shown: a
   // damaged record refuses the base before any line of the import appears.
+  // The base is held as a private mapping of the file (it is rewritten only
+  // whole, through a new file): its pages come from the system's cache.
   const vat::RateColumns rates = vat::rate_columns(*s.rates);
-  BaseBlocks base(base_name);
-  const uint32_t records = base.count();
+  const vat::BaseRecords base = map_record_file<vat::vat_transaction_record>(start.pathd, base_name);
+  const uint32_t records = static_cast<uint32_t>(base.size());
   Groups gs(records);
   std::vector<ReverseError> reverse_errors;
   auto take = [&](uint32_t i, const vat::vat_transaction_record& r) {
@@ -329,15 +342,7 @@ void Import(EntryState& s) {
     if (added) {
       g.no_error = r.doc_kind & 1;
       g.flags = flags & 3;
-      GroupTexts& t = gs.texts[at];
-      std::memcpy(t.name, r.partner_name, 40);
-      std::memcpy(t.locality, r.locality, 22);
-      std::memcpy(t.county, r.county, 16);
-      std::memcpy(t.street, r.street, 20);
-      std::memcpy(t.number, r.street_number, 4);
-      std::memcpy(t.block, r.block, 6);
-      std::memcpy(t.apartment, r.apartment, 3);
-      t.apartment[3] = '\0';
+      g.first_record = i;
     }
     bool first = true;
     for (int k = 0; k < kSlots; ++k) {
@@ -359,15 +364,15 @@ void Import(EntryState& s) {
       }
     }
   };
-  base.each_block([&](uint32_t first, const vat::vat_transaction_record* records, uint32_t n) {
-    // The block's slots are fetched before its records look them up.
-    for (uint32_t k = 0; k < n; ++k) {
-      const vat::vat_transaction_record& r = records[k];
+  for (uint32_t i = 0; i < records; ++i) {
+    // The slots of the records ahead are fetched before they look them up.
+    if (i + 16 < records) {
+      const vat::vat_transaction_record& r = base[i + 16];
       uint8_t operation = r.operation;
       gs.prefetch(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
     }
-    for (uint32_t k = 0; k < n; ++k) take(first + k, records[k]);
-  });
+    take(i, base[i]);
+  }
 
   // What the import shows: the count read, each record of reverse charge
   // without a product where the reading reaches it, the groups.
@@ -394,41 +399,45 @@ void Import(EntryState& s) {
   if (!reverse_errors.empty()) fail_fast(kAbandon, static_cast<unsigned>(reverse_errors.size()));
 
   // The groups in key order (no two groups share a key), sorted as keys
-  // beside the group numbers, so that the sort reads no group.
+  // beside the group numbers, so that the sort reads no group. A key is
+  // (fiscal code, side, operation, mark) in one number: the codes are whole
+  // numbers below 10^13 (record_fault), under 2^44, and the sides 1 or 2.
   struct OrderKey {
-    double fiscal_code;
-    uint8_t side, operation, flag;
+    uint64_t key;
     uint32_t group;
-    auto tied() const { return std::tie(fiscal_code, side, operation, flag); }
-    bool operator<(const OrderKey& o) const { return tied() < o.tied(); }
+    bool operator<(const OrderKey& o) const { return key < o.key; }
   };
   RecordVector<OrderKey> order;
   reserve_large(order, gs.groups.size());
   for (uint32_t i = 0; i < gs.groups.size(); ++i) {
     const Group& g = gs.groups[i];
-    order.push_back({g.fiscal_code, g.side, g.operation, static_cast<uint8_t>(g.flags & 1), i});
+    uint64_t key = static_cast<uint64_t>(g.fiscal_code) << 17 | uint64_t{g.side} << 9 | uint64_t{g.operation} << 1 |
+                   (g.flags & 1u);
+    order.push_back({key, i});
   }
   std::sort(order.begin(), order.end());
 
-  // Every record stays but the free ones and the lines of an earlier
-  // import; the new lines follow them, in the groups' order. A value that
-  // does not fit its field stops the import before anything is written.
-  std::erase_if(s.work, [](const d394_work_record& r) {
-    return is_free(r) || (has_code(r, kPartnerLine) && as<partner_line>(r).imported == 1);
-  });
-  s.work.reserve(s.work.size() + gs.cells.size());
-  const size_t first_line = s.work.size();
+  // The records kept, then the new lines in the groups' order. The work
+  // file is written as they come, a block at a time, all or nothing: a
+  // value that does not fit its field stops the import with the file as it
+  // was.
+  WorkBlocks out(s.nume_now_file);
+  for (const d394_work_record& r : kept) out.put(r);
+  size_t lines = 0;
   PlaceMemo places;
   for (size_t q = 0; q < order.size(); ++q) {
     // The groups are met in key order, scattered in memory: the ones a few
     // steps ahead are fetched while this one is written.
+    if (q + 16 < order.size()) __builtin_prefetch(&gs.groups[order[q + 16].group]);
     if (q + 8 < order.size()) {
-      __builtin_prefetch(&gs.groups[order[q + 8].group]);
-      __builtin_prefetch(&gs.texts[order[q + 8].group]);
-      __builtin_prefetch(reinterpret_cast<const char*>(&gs.texts[order[q + 8].group]) + 64);
+      const char* ahead = reinterpret_cast<const char*>(&base[gs.groups[order[q + 8].group].first_record]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+      __builtin_prefetch(ahead + sizeof(vat::vat_transaction_record) - 1);
     }
     const Group& g = gs.groups[order[q].group];
-    const GroupTexts& t = gs.texts[order[q].group];
+    const vat::vat_transaction_record& t = base[g.first_record];
     // The group's columns in order, each with its products by row.
     const ColumnCell* columns[kColumns] = {};
     for (uint32_t c = g.first_cell; c != kNone; c = gs.cells[c].next) columns[gs.cells[c].column] = &gs.cells[c];
@@ -437,39 +446,39 @@ void Import(EntryState& s) {
     for (uint32_t c = g.first_product; c != kNone; c = gs.products[c].next) products[product_count++] = &gs.products[c];
     std::sort(products, products + product_count,
               [](const ProductCell* a, const ProductCell* b) { return a->row < b->row; });
+    // What the group's lines share, made once.
+    auto common = blank<partner_line>(kPartnerLine);
+    common.imported = 1;
+    common.side = g.side;
+    common.document_type = 1;
+    common.partner_type = g.no_error ? 1 : 2;
+    common.fiscal_code = g.fiscal_code;
+    std::memcpy(common.partner_name, t.partner_name, 40);
+    // The locality as plain 7-bit text (the writer escapes it), a NUL as a
+    // blank.
+    fold_text(t.locality, 22, common.locality);
+    places.place(t.county, common);
+    std::memcpy(common.street, t.street, 20);
+    std::memcpy(common.street_number, t.street_number, 4);
+    std::memcpy(common.block, t.block, 6);
+    std::memcpy(common.apartment, t.apartment, 3);
+    common.reverse_charge = g.operation;
+    common.line_flags = g.flags;
     for (int k = 0; k < kColumns; ++k) {
       if (!columns[k]) continue;
       const Cell& cell = columns[k]->cell;
-      auto line = blank<partner_line>(kPartnerLine);
-      line.imported = 1;
-      line.side = g.side;
-      line.document_type = 1;
-      line.partner_type = g.no_error ? 1 : 2;
+      partner_line line = common;
       line.vat_rate = rates[k];
-      line.fiscal_code = g.fiscal_code;
-      std::memcpy(line.partner_name, t.name, 40);
-      // The locality as plain 7-bit text: the writer escapes it.
-      size_t n = 22;
-      while (n > 0 && (t.locality[n - 1] == ' ' || t.locality[n - 1] == '\0')) --n;
-      std::memset(line.locality, ' ', 22);
-      fold_text(t.locality, n, line.locality);
-      places.place(t.county, line);
-      std::memcpy(line.street, t.street, 20);
-      std::memcpy(line.street_number, t.number, 4);
-      std::memcpy(line.block, t.block, 6);
-      std::memcpy(line.apartment, t.apartment, 4);
       double b = to_lei(cell.base), v = to_lei(cell.vat);
       if (cell.count > 0xFFFF || std::fabs(b) > 2147483647.0 || std::fabs(v) > 2147483647.0) {
         char name[41];
-        std::memcpy(name, t.name, 40);
+        std::memcpy(name, t.partner_name, 40);
         name[40] = '\0';
         fail_fast(kDoesNotFit, name);
       }
       line.invoice_count = static_cast<uint16_t>(cell.count);
       line.base = static_cast<int32_t>(b);
       line.vat = static_cast<int32_t>(v);
-      line.reverse_charge = g.operation;
-      line.line_flags = g.flags;
       int p = 0;
       for (int q = 0; q < product_count; ++q) {
         const ProductCell& pc = *products[q];
@@ -478,7 +487,7 @@ void Import(EntryState& s) {
         double pb = to_lei(c.base), pv = to_lei(c.vat);
         if (c.count > 0xFFFF || std::fabs(pb) > 2147483647.0 || std::fabs(pv) > 2147483647.0) {
           char name[41];
-          std::memcpy(name, t.name, 40);
+          std::memcpy(name, t.partner_name, 40);
           name[40] = '\0';
           fail_fast(kDoesNotFit, name);
         }
@@ -486,11 +495,14 @@ void Import(EntryState& s) {
                              static_cast<int32_t>(pv)};
         std::memcpy(&line.products[p++], &pl, sizeof pl);
       }
-      s.work.push_back(record_of(line));
+      out.put(line);
+      ++lines;
     }
   }
-  const size_t lines = s.work.size() - first_line;
-  s.save();
+  out.finish();
+  // The records held are the file's new ones, taken from the system's
+  // cache rather than copied.
+  s.work = map_record_file<d394_work_record>(start.pathd, s.nume_now_file);
   cprintf(kImported, static_cast<unsigned long>(lines));
   typed_key();
 }
