@@ -7,13 +7,16 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -327,6 +330,66 @@ bool output_open() {
 
 namespace {
 
+// Every descriptor closed but `keep` (sorted), in ranges.
+void close_all_but(const std::vector<int>& keep) {
+  unsigned from = 0;
+  for (int k : keep) {
+    if (k < 0 || static_cast<unsigned>(k) < from) continue;
+    if (static_cast<unsigned>(k) > from) ::close_range(from, static_cast<unsigned>(k) - 1, 0);
+    from = static_cast<unsigned>(k) + 1;
+  }
+  ::close_range(from, ~0u, 0);
+}
+
+}  // namespace
+
+void close_in_background(const int* fds, size_t n) {
+  if (n == 0) return;
+  // The last holder waits at the gate until the program has closed its
+  // own copies, so that its closes are the last ones.
+  int gate[2];
+  if (::pipe2(gate, O_CLOEXEC) != 0) {
+    for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+    return;
+  }
+  // Taken before the fork: nothing is allocated in the new process.
+  std::vector<int> keep(fds, fds + n);
+  keep.push_back(gate[0]);
+  std::sort(keep.begin(), keep.end());
+  sigset_t all, before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &before);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    close_all_but(keep);
+    const pid_t last = ::fork();
+    if (last == 0) {
+      char c;
+      while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+      ::_exit(0);
+    }
+    ::_exit(0);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::close(gate[0]);
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  // The last closes only where no process took the files.
+  for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+  ::close(gate[1]);
+}
+
+int open_replaced(const char* sys_path) {
+  return ::open(resolve_path(sys_path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
+namespace {
+
 // An output's slot freed, its claim given back.
 void end_output(Output& o) {
   o.used = false;
@@ -352,15 +415,21 @@ int close_output(int handle) {
     // A claim held beyond this output moves to the new file with a handle
     // on it (the lock of the old one ends with it).
     int keep = o->claimed ? -1 : ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    // The file replaced, held so that its blocks are freed apart.
+    const int replaced = ::open(o->path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (::close(handle) != 0 || std::rename(o->temp, o->path) != 0) {
       ::unlink(o->temp);
       rc = -1;
       if (keep >= 0) ::close(keep);
-    } else if (keep >= 0) {
-      Claim* c = find_claim(o->path);
-      if (c && c->fd >= 0) ::close(c->fd);
-      if (c) c->fd = keep;
-      else ::close(keep);
+      if (replaced >= 0) ::close(replaced);
+    } else {
+      if (keep >= 0) {
+        Claim* c = find_claim(o->path);
+        if (c && c->fd >= 0) ::close(c->fd);
+        if (c) c->fd = keep;
+        else ::close(keep);
+      }
+      if (replaced >= 0) close_in_background(&replaced, 1);
     }
   }
   if (o->chain) {
@@ -727,8 +796,14 @@ int end_chain(bool keep) {
   ::unsetenv(kChainOwnerVar);
   int rc = 0;
   // No copy: the file was absent and no program of the chain made it.
+  const int replaced = keep ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY) : -1;
   if (keep && std::rename(g_chain_copy, path.c_str()) != 0 && errno != ENOENT) rc = -1;
   int e = errno;
+  // The earlier file's blocks, when it was replaced, are freed apart.
+  if (replaced >= 0) {
+    if (rc == 0) close_in_background(&replaced, 1);
+    else ::close(replaced);
+  }
   if (!keep || rc != 0) ::unlink(g_chain_copy);
   errno = e;
   g_chain_copy[0] = '\0';

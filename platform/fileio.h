@@ -79,6 +79,20 @@ bool output_open();
 // Closes the output and makes it final; 0, or -1 when the close or the
 // rename fails (the output is then put back).
 int close_output(int handle);
+
+// Closes `fds` (open files whose every name is gone, or is about to go)
+// in a process of their own that the program does not wait for: the last
+// close of a file frees its blocks, which on a disk that discards freed
+// blocks makes the closer wait for the disk, and the program has its work
+// done by then. The program's own descriptors are closed before it
+// returns, and the process holds none but `fds` (no lock, no output), so
+// nothing the program held outlives it; where no process can be made, the
+// files are closed here.
+void close_in_background(const int* fds, size_t n);
+// A handle on the file at `path` (a system path) whose blocks
+// close_in_background may free once it is replaced or removed; -1 when it
+// cannot be opened (absent).
+int open_replaced(const char* sys_path);
 // Puts back every output not closed. Safe in a signal handler; called at
 // exit and from the fatal-signal handlers.
 void rollback_outputs();

@@ -850,9 +850,17 @@ size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from) {
   return lines.size();
 }
 
+// The kept second names removed; the files' blocks are freed apart (the
+// run has its result by then).
 void drop_old(const std::vector<JournalLine>& lines) {
-  for (const JournalLine& l : lines)
-    if (l.old != kNone) plat::unlink_file(l.old.c_str());
+  std::vector<int> held;
+  for (const JournalLine& l : lines) {
+    if (l.old == kNone) continue;
+    const int h = plat::open_replaced(l.old.c_str());
+    if (h >= 0) held.push_back(h);
+    plat::unlink_file(l.old.c_str());
+  }
+  plat::close_in_background(held.data(), held.size());
 }
 
 }  // namespace

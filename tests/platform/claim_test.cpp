@@ -2,7 +2,10 @@
 // the file when a whole-file write replaces it, and every whole-file write
 // goes through a temporary of its own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <optional>
 #include <string>
@@ -30,6 +33,30 @@ int replace_whole(const fs::path& file, const std::string& bytes) {
   if (h <= 0) return -1;
   plat::write_fully(h, bytes.data(), bytes.size());
   return plat::close_output(h);
+}
+
+// The blocks of a file replaced are freed by a process of their own: the
+// program's handle is closed when the call returns, and that process keeps
+// nothing else the program held (a claim the program lets go is free at
+// once, for the next program).
+TEST(Claim, AReplacedFileIsClosedApartHoldingNothingElse) {
+  Sandbox sb;
+  const fs::path old = sb.drive('C') / "OLD.BAL";
+  write_file(old, std::string(1 << 20, 'x'));
+  const fs::path kept = sb.drive('C') / "R.BAL";
+  write_file(kept, "r");
+  ASSERT_TRUE(plat::claim_file(kept.c_str()));
+  const int h = plat::open_replaced(old.c_str());
+  ASSERT_GE(h, 0);
+  fs::remove(old);
+  plat::close_in_background(&h, 1);
+  errno = 0;
+  EXPECT_EQ(::fcntl(h, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_TRUE(locked_by_another(kept));
+  plat::release_file(kept.c_str());
+  EXPECT_FALSE(locked_by_another(kept));
+  EXPECT_EQ(plat::open_replaced((sb.drive('C') / "NONE.BAL").c_str()), -1);
 }
 
 TEST(Claim, FollowsTheFileItsOwnWriteReplaces) {
