@@ -2,7 +2,6 @@
 #include "toolkit/large_blocks.h"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <new>
@@ -65,18 +64,3 @@ void* allocate_large(size_t bytes) {
 void release_large(void* p, size_t bytes) noexcept { munmap(p, whole_large_pages(bytes)); }
 #endif
 
-FileView::FileView(int handle, size_t bytes) {
-  struct stat st;
-  if (bytes == 0 || handle < 0 || ::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) < bytes)
-    return;
-  void* m = ::mmap(nullptr, bytes, PROT_READ, MAP_SHARED, handle, 0);
-  if (m == MAP_FAILED) return;
-  ::madvise(m, bytes, MADV_SEQUENTIAL);
-  data_ = static_cast<const uint8_t*>(m);
-  bytes_ = bytes;
-}
-
-FileView::~FileView() {
-  if (data_) ::munmap(const_cast<uint8_t*>(data_), bytes_);
-}

@@ -3,7 +3,6 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,19 +75,3 @@ class FileBackedBlock {
   bool taken() const;
 };
 
-// A read-only view of the first `bytes` of an open file, mapped from the
-// system's file cache: a file read once from start to end is not copied
-// into the program's memory. No view (data() null) where the file is
-// shorter or the system maps none: the caller reads the file instead.
-class FileView {
- public:
-  FileView(int handle, size_t bytes);
-  ~FileView();
-  FileView(const FileView&) = delete;
-  FileView& operator=(const FileView&) = delete;
-  const uint8_t* data() const { return data_; }
-
- private:
-  const uint8_t* data_ = nullptr;
-  size_t bytes_ = 0;
-};

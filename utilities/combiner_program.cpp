@@ -35,7 +35,6 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
-#include "toolkit/large_blocks.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 #include "utilities/combiner.h"
@@ -525,18 +524,13 @@ void read_in_pieces(const std::string& folder, const FileName& name, const Month
     READ(h, &slots, 2);
   }
   const uint32_t size = month_record_size(step, slots);
-  const size_t skip = step.record_size == 0 ? 2 : 0;
-  const uint32_t count = record_count(h, name, size, skip);
+  const uint32_t count = record_count(h, name, size, step.record_size == 0 ? 2 : 0);
   const size_t per_piece = std::max<size_t>(1, kPiece / size);
-  // The file's records as the system's file cache holds them, where it
-  // maps them; read a piece at a time otherwise.
-  const FileView view(h, skip + static_cast<size_t>(count) * size);
-  if (!view.data()) buffer.resize(std::max(buffer.size(), per_piece * size));
+  buffer.resize(std::max(buffer.size(), per_piece * size));
   for (size_t done = 0; done < count; done += per_piece) {
     const size_t n = std::min<size_t>(per_piece, count - done);
-    const uint8_t* records = view.data() ? view.data() + skip + done * size : buffer.data();
-    if (!view.data()) read_all(h, buffer.data(), n * size);
-    piece(slots, std::span<const uint8_t>(records, n * size));
+    read_all(h, buffer.data(), n * size);
+    piece(slots, std::span<const uint8_t>(buffer.data(), n * size));
   }
   CLOSE(h);
 }
@@ -726,17 +720,11 @@ WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_
     const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
     uint8_t head[2];
     bool ok = h > 0 && plat::read_fully(h, head, skip) == skip;
-    // The source's records as the system's file cache holds them, where it
-    // maps them (each record is copied once, into its place in the
-    // result); read into the buffer a piece at a time otherwise.
-    const FileView view(ok ? h : -1, skip + p.count * from);
     for (size_t done = 0; ok && done < p.count; done += per_piece) {
       const size_t n = std::min<size_t>(per_piece, p.count - done);
-      const uint8_t* at = view.data() ? view.data() + skip + done * from : buffer + n * (size - from);
-      if (!view.data()) {
-        ok = plat::read_fully(h, buffer + n * (size - from), n * from) == n * from;
-        if (!ok) break;
-      }
+      uint8_t* at = buffer + n * (size - from);
+      ok = plat::read_fully(h, at, n * from) == n * from;
+      if (!ok) break;
       const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers,
                                p.documents};
       w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
