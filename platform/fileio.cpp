@@ -731,7 +731,7 @@ int begin_chain(const char* sys_path, bool anew) {
   const size_t slash = path.rfind('/');
   const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
   leftovers_local(slash == std::string::npos ? "" : path.substr(0, slash),
-                  [&own](const std::string& file, LeftoverKind) { return file == own; }, false);
+                  [&own](const std::string& file, LeftoverKind) { return file == own; }, true);
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
     int e = errno;
@@ -795,17 +795,33 @@ int end_chain(bool keep) {
   ::unsetenv(kChainCopyVar);
   ::unsetenv(kChainOwnerVar);
   int rc = 0;
+  int e = 0;
   // No copy: the file was absent and no program of the chain made it.
-  const int replaced = keep ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY) : -1;
-  if (keep && std::rename(g_chain_copy, path.c_str()) != 0 && errno != ENOENT) rc = -1;
-  int e = errno;
-  // The earlier file's blocks, when it was replaced, are freed apart.
-  if (replaced >= 0) {
-    if (rc == 0) close_in_background(&replaced, 1);
-    else ::close(replaced);
+  if (keep && ::access(g_chain_copy, F_OK) == 0) {
+    // The earlier file is moved aside first and removed once the new one
+    // is in place, its blocks freed apart: a rename onto an existing file
+    // makes the file system write the new file's data out at once (gigabytes
+    // at a large unit's size). A chain stopped between the two renames
+    // leaves the earlier file aside, and the next chain puts it back.
+    const std::string aside = path + ".old-" + std::to_string(::getpid());
+    const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
+    const int replaced = moved ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (std::rename(g_chain_copy, path.c_str()) != 0) {
+      rc = -1;
+      e = errno;
+      if (moved) (void)::rename(aside.c_str(), path.c_str());
+      if (replaced >= 0) ::close(replaced);
+    } else {
+      int held = replaced;
+      if (moved) {
+        held = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        ::unlink(aside.c_str());
+      }
+      if (held >= 0) close_in_background(&held, 1);
+    }
   }
   if (!keep || rc != 0) ::unlink(g_chain_copy);
-  errno = e;
+  if (rc != 0) errno = e;
   g_chain_copy[0] = '\0';
   release_local(path);
   return rc;

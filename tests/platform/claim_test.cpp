@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fileio.h"
 #include "tests/harness/harness.h"
@@ -57,6 +59,30 @@ TEST(Claim, AReplacedFileIsClosedApartHoldingNothingElse) {
   plat::release_file(kept.c_str());
   EXPECT_FALSE(locked_by_another(kept));
   EXPECT_EQ(plat::open_replaced((sb.drive('C') / "NONE.BAL").c_str()), -1);
+}
+
+// A chain's file replaces the earlier one by two renames (the earlier one
+// moved aside first): the earlier one is never lost in between, as a chain
+// stopped there leaves it aside and the next chain puts it back; a chain
+// that ends well leaves nothing beside its file.
+TEST(Claim, AChainsFileReplacesTheEarlierOneAndPutsBackOneLeftAside) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "406_0126.xml";
+  // A pid no process has (above the system's largest).
+  const fs::path aside = sb.drive('C') / "406_0126.xml.old-99999999";
+  write_file(aside, "earlier");
+  ASSERT_EQ(plat::begin_chain(file.c_str(), true), 0);
+  EXPECT_EQ(read_file(file), "earlier");
+  EXPECT_FALSE(fs::exists(aside));
+  const char* copy = std::getenv("SUITE_CHAIN_COPY");
+  ASSERT_NE(copy, nullptr);
+  write_file(copy, "new");
+  ASSERT_EQ(plat::end_chain(true), 0);
+  EXPECT_EQ(read_file(file), "new");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(sb.drive('C')))
+    if (e.path().filename().string().rfind("406_0126.xml", 0) == 0) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"406_0126.xml"});
 }
 
 TEST(Claim, FollowsTheFileItsOwnWriteReplaces) {
