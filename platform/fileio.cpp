@@ -345,6 +345,17 @@ void close_all_but(const std::vector<int>& keep) {
 
 void close_in_background(const int* fds, size_t n) {
   if (n == 0) return;
+  // Small files are freed at once: a process of their own would cost more.
+  constexpr uint64_t kApartFrom = uint64_t{4} << 20;
+  uint64_t held = 0;
+  for (size_t i = 0; i < n; ++i) {
+    struct stat st;
+    if (::fstat(fds[i], &st) == 0) held += static_cast<uint64_t>(st.st_blocks) * 512;
+  }
+  if (held < kApartFrom) {
+    for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+    return;
+  }
   // The last holder waits at the gate until the program has closed its
   // own copies, so that its closes are the last ones.
   int gate[2];

@@ -86,8 +86,8 @@ int close_output(int handle);
 // blocks makes the closer wait for the disk, and the program has its work
 // done by then. The program's own descriptors are closed before it
 // returns, and the process holds none but `fds` (no lock, no output), so
-// nothing the program held outlives it; where no process can be made, the
-// files are closed here.
+// nothing the program held outlives it; where no process can be made, or
+// the files hold less than 4 MB, they are closed here.
 void close_in_background(const int* fds, size_t n);
 // A handle on the file at `path` (a system path) whose blocks
 // close_in_background may free once it is replaced or removed; -1 when it
