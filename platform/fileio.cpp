@@ -330,6 +330,12 @@ bool output_open() {
 
 namespace {
 
+// A handle on a file (a local path) to free its blocks apart once its
+// name is gone; -1 when it cannot be opened.
+int open_held(const std::string& local) {
+  return ::open(local.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
 // Every descriptor closed but `keep` (sorted), in ranges.
 void close_all_but(const std::vector<int>& keep) {
   unsigned from = 0;
@@ -396,7 +402,7 @@ void close_in_background(const int* fds, size_t n) {
 }
 
 int open_replaced(const char* sys_path) {
-  return ::open(resolve_path(sys_path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  return open_held(resolve_path(sys_path));
 }
 
 namespace {
@@ -427,7 +433,7 @@ int close_output(int handle) {
     // on it (the lock of the old one ends with it).
     int keep = o->claimed ? -1 : ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
     // The file replaced, held so that its blocks are freed apart.
-    const int replaced = ::open(o->path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int replaced = open_held(o->path);
     if (::close(handle) != 0 || std::rename(o->temp, o->path) != 0) {
       ::unlink(o->temp);
       rc = -1;
@@ -816,7 +822,7 @@ int end_chain(bool keep) {
     // leaves the earlier file aside, and the next chain puts it back.
     const std::string aside = path + ".old-" + std::to_string(::getpid());
     const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
-    const int replaced = moved ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int replaced = moved ? -1 : open_held(path);
     if (std::rename(g_chain_copy, path.c_str()) != 0) {
       rc = -1;
       e = errno;
@@ -825,7 +831,7 @@ int end_chain(bool keep) {
     } else {
       int held = replaced;
       if (moved) {
-        held = ::open(aside.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        held = open_held(aside);
         ::unlink(aside.c_str());
       }
       if (held >= 0) close_in_background(&held, 1);

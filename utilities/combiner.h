@@ -175,11 +175,10 @@ constexpr uint64_t document_key(uint16_t partner, uint8_t type, uint32_t number)
 // sorted by key; a document not in it keeps its number.
 using DocumentMap = std::vector<std::pair<uint64_t, uint32_t>>;
 
-// The highest document number of each side's files: both ledgers' fields
-// hold 32 bits, and every reader takes a number as it stands (a customer
-// invoice numbered with its year in front, 2026000001, included).
-inline constexpr uint32_t kSupplierDocumentLimit = 0xFFFFFFFF;
-inline constexpr uint32_t kCustomerDocumentLimit = 0xFFFFFFFF;
+// The highest document number of either side's files: both ledgers'
+// fields hold 32 bits, and every reader takes a number as it stands (a
+// customer invoice numbered with its year in front, 2026000001, included).
+inline constexpr uint32_t kDocumentLimit = 0xFFFFFFFF;
 
 // Whether the step's files hold partner documents (lines, open items, or
 // payments that name the documents they settle), and which side's.

@@ -556,9 +556,8 @@ void number_documents(const State& s, const std::vector<uint16_t>& cumulated, in
       }
     }
   }
-  const uint32_t limit = suppliers ? kSupplierDocumentLimit : kCustomerDocumentLimit;
-  if (!out.number_apart(limit))
-    fail_fast(kDocumentsRunOut, suppliers ? "furnizorilor" : "clientilor", static_cast<unsigned long>(limit));
+  if (!out.number_apart(kDocumentLimit))
+    fail_fast(kDocumentsRunOut, suppliers ? "furnizorilor" : "clientilor", static_cast<unsigned long>(kDocumentLimit));
 }
 
 void cumulate(const State& s) {

@@ -227,8 +227,8 @@ void write_flat_tax_entry(const char* tax_type, const char* description, double 
 
 void run_tax_table_piece(const PieceEdition& edition, int argc, char** argv) {
   LedgerStart in = start_ledger_piece(argc, argv, edition.title, edition.subtitle, *edition.declaration, false);
-  // The join asks about every account the standard chart lacks ('x' ends
-  // the program before anything is written); its sums are not needed.
+  // The join refuses an account the authority's chart lacks before
+  // anything is written; its sums are not needed.
   FileName archive = patch_name(nume_arh);
   join_archive(start.pathd, archive, start.ILUNA, *std::make_unique<ChartTotals>());
   std::vector<double> sums =

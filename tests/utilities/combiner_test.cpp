@@ -471,7 +471,7 @@ TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
         d.add(*file.step, file.step->record_size ? 0 : 3, file.unit[reversed ? 1 - u : u], reversed ? 1 - u : u,
               reversed == (u == 0) ? second : first);
     }
-    EXPECT_TRUE(d.number_apart(kSupplierDocumentLimit));
+    EXPECT_TRUE(d.number_apart(kDocumentLimit));
     return d;
   };
   const DocumentNumbering d = numbering(false);
@@ -501,10 +501,10 @@ TEST(Combiner, ANewDocumentNumberPastTheLimitIsRefused) {
     bool fits;
     uint32_t given;
   } const cases[] = {
-      {"customers: 32 bits", 999999999, kCustomerDocumentLimit, true, 1000000006},
-      {"customers: past 32 bits", 0xFFFFFFFF, kCustomerDocumentLimit, false, 0},
-      {"suppliers: 32 bits", 999999999, kSupplierDocumentLimit, true, 1000000006},
-      {"suppliers: past 32 bits", 0xFFFFFFFF, kSupplierDocumentLimit, false, 0},
+      {"customers: 32 bits", 999999999, kDocumentLimit, true, 1000000006},
+      {"customers: past 32 bits", 0xFFFFFFFF, kDocumentLimit, false, 0},
+      {"suppliers: 32 bits", 999999999, kDocumentLimit, true, 1000000006},
+      {"suppliers: past 32 bits", 0xFFFFFFFF, kDocumentLimit, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
