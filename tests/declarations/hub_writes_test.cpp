@@ -411,6 +411,7 @@ TEST(HubWrites, TheD300FormsDataFileCarriesTheD300sRows) {
   m.month = 3;
   m.vat_rows = {{"9", 1000, 210}, {"5_1", 300, 63}, {"22", 500, 105}, {"14", 70, 0}};
   u.declaration.months.push_back(m);
+  u.declaration.manager = "Popescu \xB8tefan";  // Ştefan in code page 852
   lay_unit(sb, u);
   fs::path dir = program_folder(sb);
   harness::write_file(dir / "D30024.PDF", "blank");
@@ -421,6 +422,8 @@ TEST(HubWrites, TheD300FormsDataFileCarriesTheD300sRows) {
   ASSERT_FALSE(d300.empty());
   std::string data = harness::read_file(xml_dir(sb) / "300_0326_import.XML");
   ASSERT_TRUE(well_formed(data)) << data;
+  // The signer's name with its diacritic, as UTF-8.
+  EXPECT_NE(data.find("\xC5\x9E" "tefan"), std::string::npos) << data;
   // Worked by hand: row 9 (form row 9), 5.1 (5.1), 22 (form row 24), 14.
   EXPECT_EQ(row_value(data, "r9", "c2"), "1000");
   EXPECT_EQ(row_value(data, "r9", "c3"), "210");
