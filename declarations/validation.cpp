@@ -111,27 +111,19 @@ int read_validation_choice(bool can_sign, const std::string& password, const cha
     cprintf("\n                      %s", no_sign_reason);
   }
   cprintf("\nOptiune (0,1,2%s):", can_sign ? ",3" : "");
-  int x = wherex(), y = wherey();
   int last = can_sign ? kValidatePdfSign : kValidatePdf;
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("%d", last);
-    gotoxy(x, y);
+  const std::string shown = std::to_string(last);
+  int choice = last;
+  ask_at_cursor(shown.c_str(), [&](StatusLine& note) {
     char answer[4] = "";
-    int r = read_choice(1, answer);
-    if (r == 13) return last;
-    if (r != 0) {
-      note.refuse(kNotAnOption);
-      continue;
-    }
-    int choice = std::atoi(answer);
-    if (choice > last || choice < 0) {
-      note.refuse(kNotAnOption);
-      continue;
-    }
-    return choice;
-  }
+    const int r = read_choice(1, answer);
+    if (r == 13) return choice = last, true;
+    choice = std::atoi(answer);
+    if (r == 0 && choice >= 0 && choice <= last) return true;
+    note.refuse(kNotAnOption);
+    return false;
+  });
+  return choice;
 }
 
 int validation_step(const HubState& s, const char* form_code, const std::string& xml) {

@@ -102,25 +102,33 @@ int read_digit_choice(char* out) {
   return typed_choice(1, [&] { return citire_numar(1, 0, 0, out); });
 }
 
-bool read_da_nu(const char* shown, int on_enter, bool esc_is_nu) {
-  int x = wherex(), y = wherey();
+void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)>& ask) {
+  const int x = wherex(), y = wherey();
   StatusLine note;
   for (;;) {
     gotoxy(x, y);
     cprintf("%s", shown);
     gotoxy(x, y);
+    if (ask(note)) return;
+  }
+}
+
+bool read_da_nu(const char* shown, int on_enter, bool esc_is_nu) {
+  bool yes = false;
+  ask_at_cursor(shown, [&](StatusLine& note) {
     char answer[4] = "";
-    int r = read_choice(2, answer);
-    if (r == 13 && on_enter >= 0) return on_enter == 1;
-    if (r == 79 && esc_is_nu) return false;
+    const int r = read_choice(2, answer);
+    if (r == 13 && on_enter >= 0) return yes = on_enter == 1, true;
+    if (r == 79 && esc_is_nu) return yes = false, true;
     if (r == 0) {
-      char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
-      char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
-      if (a == 'D' && b == 'A') return true;
-      if (a == 'N' && b == 'U') return false;
+      const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+      const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
+      if ((a == 'D' && b == 'A') || (a == 'N' && b == 'U')) return yes = a == 'D', true;
     }
     note.refuse(kAnswerDaNu);
-  }
+    return false;
+  });
+  return yes;
 }
 
 void RefusalNote::refuse(const char* why) {

@@ -83,6 +83,11 @@ extern const char kFirstField[];
 // is typed ("DA" at a Da/Nu question); the script backend marks its pastes,
 // so there every marked burst is one.
 int typed_choice(int width, const std::function<int()>& read);
+// Asks at the cursor until `ask` takes a reply: `shown` (what the field
+// offers) is written there before every try; `ask` reads the reply and
+// returns true when it takes it, or refuses it through `note` (the reason
+// on the status line) and returns false.
+void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)>& ask);
 // A "(Da,Nu):" answer read at the cursor (with read_choice, so a paste
 // answers nothing), `shown` written there first; Enter on an empty field
 // gives `on_enter` when it is 0 or 1, else is refused like any other answer

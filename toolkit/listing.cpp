@@ -201,18 +201,16 @@ void ask_file_name() {
 // beep and `why` on the status line, until `ok` takes the value.
 template <typename Ok>
 unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, const char* why, Ok ok) {
-  int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("%s", shown);
-    gotoxy(x, y);
+  unsigned v = 0;
+  ask_at_cursor(shown, [&](StatusLine& note) {
     char out[8];
-    int rc = citire_numar(digits, 0, 0, out);
-    unsigned v = rc == 13 ? if_empty : static_cast<unsigned>(std::atoi(out));
-    if ((rc == 0 || rc == 13) && ok(v)) return v;
+    const int rc = citire_numar(digits, 0, 0, out);
+    v = rc == 13 ? if_empty : static_cast<unsigned>(std::atoi(out));
+    if ((rc == 0 || rc == 13) && ok(v)) return true;
     note.refuse(why);
-  }
+    return false;
+  });
+  return v;
 }
 
 // Option c: the column window.

@@ -55,26 +55,24 @@ constexpr char kMonthOutside[] = "Luna %02u nu este in trimestru: tastati %02u, 
 unsigned ask_declared_month(unsigned delal, unsigned pnlal) {
   cprintf("\nAici, puneti alta luna numai daca iese de la TVA trimestrial !");
   cprintf("\nLuna de trecut in declaratie (ll):");
-  int x = wherex(), y = wherey();
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    cprintf("%02u", pnlal);
-    gotoxy(x, y);
+  char shown[8];
+  std::snprintf(shown, sizeof shown, "%02u", pnlal);
+  unsigned m = pnlal;
+  ask_at_cursor(shown, [&](StatusLine& note) {
     char out[8] = "";
-    int k = citire_numar(2, 0, 0, out);
-    unsigned m = pnlal;
-    if (k == 0)
-      m = static_cast<unsigned>(std::atoi(out));
-    else if (k != 13) {
+    const int k = citire_numar(2, 0, 0, out);
+    if (k != 0 && k != 13) {
       note.refuse(kMonthKeys);
-      continue;
+      return false;
     }
-    if (m >= delal && m <= pnlal && m >= 1 && m <= 12) return m;
+    m = k == 0 ? static_cast<unsigned>(std::atoi(out)) : pnlal;
+    if (m >= delal && m <= pnlal && m >= 1 && m <= 12) return true;
     char why[96];
     std::snprintf(why, sizeof why, kMonthOutside, m, delal, delal + 1, pnlal);
     note.refuse(why);
-  }
+    return false;
+  });
+  return m;
 }
 
 // "Da" or "Nu" with "Nu" shown at the answer; Enter means "Nu".

@@ -170,19 +170,16 @@ void write_base(const char* folder, const char* name, std::span<const vat_transa
 
 namespace {
 
-// Runs read(out) at the answer's place, after a blank there, until it
-// accepts what was typed; a refusal says why.
+// Runs read(out) at the cursor, after a blank there, until it accepts
+// what was typed; a refusal says that it is no option.
 template <class Read>
-void answer_at(int x, int y, const char* why, Read read) {
-  StatusLine note;
-  for (;;) {
-    gotoxy(x, y);
-    _putch(' ');
-    gotoxy(x, y);
+void answer_here(Read read) {
+  ask_at_cursor(" ", [&](StatusLine& note) {
     char out[8] = "";
-    if (read(out)) return;
-    note.refuse(why);
-  }
+    if (read(out)) return true;
+    note.refuse(kNotAnOption);
+    return false;
+  });
 }
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -197,7 +194,7 @@ bool ask_da_nu(const char* question) {
 char ask_letter(const char* question, const char* allowed) {
   cprintf("%s", question);
   char c = 0;
-  answer_at(wherex(), wherey(), kNotAnOption, [&](char* out) {
+  answer_here([&](char* out) {
     if (read_choice(1, out) != 0) return false;
     c = upper(out[0]);
     return c && std::strchr(allowed, c);
@@ -228,7 +225,7 @@ char ask_drive(const char* question, const char* allowed) {
 int ask_digit(const char* question, const char* allowed) {
   cprintf("%s", question);
   int d = 0;
-  answer_at(wherex(), wherey(), kNotAnOption, [&](char* out) {
+  answer_here([&](char* out) {
     if (read_digit_choice(out) != 0 || !out[0] || !std::strchr(allowed, out[0])) return false;
     d = out[0] - '0';
     return true;
