@@ -1,8 +1,11 @@
 #include "bench/program_bench.h"
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,8 +16,28 @@
 
 namespace bench {
 
+namespace {
+
+// A program leaves the blocks of the files it replaced to a process of its
+// own (which outlives it, so that it ends without waiting for the disk).
+// This process adopts such processes and waits for them after each run,
+// so that the next command of the round (its floor, or the next run) does
+// not share the machine with the round before.
+void adopt_orphans() {
+  static const bool adopted = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  (void)adopted;
+}
+
+void wait_for_orphans() {
+  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                        const std::vector<std::string>& env_extra) {
+  adopt_orphans();
   auto t0 = std::chrono::steady_clock::now();
   int status = -1;
   rusage ru = spawn_and_wait(argv, cwd.string(), keys.empty() ? "/dev/null" : keys.string(), env_extra, "/dev/null",
@@ -27,6 +50,7 @@ ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd
   r.peak_rss_kb = ru.ru_maxrss;
   r.cpu_seconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
                   static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  wait_for_orphans();
   return r;
 }
 

@@ -23,7 +23,9 @@ struct ProcessRun {
 };
 
 // Runs `argv` in `cwd` with stdin from `keys` (nothing when empty) and the
-// environment plus `env_extra`; stdout and stderr go to /dev/null.
+// environment plus `env_extra`; stdout and stderr go to /dev/null. Returns
+// once every process the run left behind (one freeing the blocks of a file
+// it replaced) has ended too; their time is not the run's.
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                        const std::vector<std::string>& env_extra = {});
 
