@@ -237,11 +237,11 @@ JournalPartner account_side(uint32_t packed) {
 
 }  // namespace
 
-JournalPartner journal_partner_side(const journal_entry& e) {
-  if (e.number == 905) return JournalPartner::supplier;
-  if (e.number == 915) return JournalPartner::customer;
-  const JournalPartner debit = account_side(e.debit);
-  return debit != JournalPartner::none ? debit : account_side(e.credit);
+JournalPartner journal_partner_side(uint16_t number, uint32_t debit, uint32_t credit) {
+  if (number == 905) return JournalPartner::supplier;
+  if (number == 915) return JournalPartner::customer;
+  const JournalPartner side = account_side(debit);
+  return side != JournalPartner::none ? side : account_side(credit);
 }
 
 namespace {
@@ -268,12 +268,14 @@ void translate(uint8_t* r, int at, const CodeMap* map) {
 
 // The journal's partner code is 32 bits; the masters' codes are 16.
 void translate_journal_partner(uint8_t* r, const MonthSource& s) {
-  uint32_t code;
+  uint32_t code, debit, credit;
   std::memcpy(&code, r + offsetof(journal_entry, partner), sizeof code);
   if (code == 0 || code > 0xFFFF) return;
-  journal_entry e;
-  std::memcpy(&e, r, sizeof e);
-  const JournalPartner side = journal_partner_side(e);
+  uint16_t number;
+  std::memcpy(&number, r + offsetof(journal_entry, number), sizeof number);
+  std::memcpy(&debit, r + offsetof(journal_entry, debit), sizeof debit);
+  std::memcpy(&credit, r + offsetof(journal_entry, credit), sizeof credit);
+  const JournalPartner side = journal_partner_side(number, debit, credit);
   const CodeMap* map = side == JournalPartner::supplier   ? s.suppliers
                        : side == JournalPartner::customer ? s.customers
                                                           : nullptr;
@@ -454,14 +456,38 @@ uint32_t month_record_size(const MonthStep& step, uint16_t slots) {
 
 namespace {
 
+// A search of a sorted map (NumberMap, DocumentMap) that keeps its last
+// answer: the records of one note or document stand together, so most
+// records ask for the key the record before them asked for.
+template <class K>
+class LastFound {
+ public:
+  explicit LastFound(const std::vector<std::pair<K, uint32_t>>* map) : map_(map) {}
+  // The value of `key` in the map, or `absent` when the map lacks it.
+  uint32_t operator()(K key, uint32_t absent) {
+    if (!asked_ || key != key_) {
+      const auto it = std::lower_bound(map_->begin(), map_->end(), std::make_pair(key, uint32_t{0}));
+      found_ = it != map_->end() && it->first == key;
+      value_ = found_ ? it->second : 0;
+      key_ = key;
+      asked_ = true;
+    }
+    return found_ ? value_ : absent;
+  }
+
+ private:
+  const std::vector<std::pair<K, uint32_t>>* map_;
+  K key_{};
+  uint32_t value_ = 0;
+  bool asked_ = false, found_ = false;
+};
+
 // A kept record's documents given their numbers in the result.
-void renumber_documents(const MonthStep& step, const MonthSource& source, uint8_t* r) {
+void renumber_documents(const MonthStep& step, uint16_t slots, LastFound<uint64_t>& documents, uint8_t* r) {
   const uint16_t partner = u16_at(r + partner_at(step));
-  const DocumentMap& map = *source.documents;
-  for_each_document(step, source.slots, r, [&](int type_at, int number_at) {
-    const uint64_t key = document_key(partner, r[type_at], u32_at(r + number_at));
-    const auto it = std::lower_bound(map.begin(), map.end(), std::make_pair(key, uint32_t{0}));
-    if (it != map.end() && it->first == key) put_u32(r + number_at, it->second);
+  for_each_document(step, slots, r, [&](int type_at, int number_at) {
+    const uint32_t number = u32_at(r + number_at);
+    put_u32(r + number_at, documents(document_key(partner, r[type_at], number), number));
   });
 }
 
@@ -473,6 +499,10 @@ size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource&
   const uint8_t* in = source.records.data();
   const size_t end = source.records.size() / from * from;
   uint8_t* to = out;
+  const bool documents = source.documents && !source.documents->empty();
+  const bool numbers = source.numbers && !source.numbers->empty();
+  LastFound<uint64_t> document_number(source.documents);
+  LastFound<uint32_t> number(source.numbers);
   for (size_t at = 0; at < end; at += from) {
     const uint8_t* r = in + at;
     if (!kept(step, r)) continue;
@@ -480,14 +510,13 @@ size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource&
     if (to != r) std::memmove(to, r, from);
     if (size > from) std::memset(to + from, 0, size - from);
     // Documents by the unit's own partner codes: before these are translated.
-    if (source.documents && !source.documents->empty()) renumber_documents(step, source, to);
+    if (documents) renumber_documents(step, source.slots, document_number, to);
     translate(to, step.supplier_at, source.suppliers);
     translate(to, step.customer_at, source.customers);
     if (step.journal_partner) translate_journal_partner(to, source);
-    if (source.numbers && !source.numbers->empty()) {
+    if (numbers) {
       const uint32_t n = number_of(step, to);
-      const auto it = std::lower_bound(source.numbers->begin(), source.numbers->end(), std::make_pair(n, 0u));
-      if (it != source.numbers->end() && it->first == n) put_number(step, to, it->second);
+      put_number(step, to, number(n, n));
     }
     to += size;
   }
