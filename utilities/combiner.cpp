@@ -336,11 +336,38 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
   }
 }
 
+namespace {
+
+// One pass of a sort by digits, least significant first: the entries
+// stably in order of the 16-bit `digit`; none moves when all share it.
+template <class T, class Digit>
+void sort_by_digit(std::vector<T>& v, std::vector<T>& spare, std::vector<uint32_t>& count, Digit digit) {
+  if (v.empty()) return;
+  count.assign(size_t{1} << 16, 0);
+  for (const T& x : v) ++count[digit(x)];
+  if (count[digit(v.front())] == v.size()) return;
+  uint32_t at = 0;
+  for (uint32_t& c : count) at += std::exchange(c, at);
+  spare.resize(v.size());
+  for (const T& x : v) spare[count[digit(x)]++] = x;
+  v.swap(spare);
+}
+
+}  // namespace
+
 bool DocumentNumbering::number_apart(uint32_t limit) {
-  const auto order = [](const Seen& a, const Seen& b) {
-    return a.key != b.key ? a.key < b.key : a.unit != b.unit ? a.unit < b.unit : a.partner < b.partner;
-  };
-  std::sort(seen_.begin(), seen_.end(), order);
+  // In order of key, unit and partner code: sorted by their digits, the
+  // least significant first (a comparison sort of the hundreds of
+  // thousands of documents of a large unit costs several times more).
+  {
+    std::vector<Seen> spare;
+    std::vector<uint32_t> count;
+    sort_by_digit(seen_, spare, count, [](const Seen& d) { return d.partner; });
+    sort_by_digit(seen_, spare, count, [](const Seen& d) { return static_cast<uint16_t>(d.unit); });
+    sort_by_digit(seen_, spare, count, [](const Seen& d) { return static_cast<uint16_t>(d.unit >> 16); });
+    for (int shift = 0; shift < 64; shift += 16)
+      sort_by_digit(seen_, spare, count, [shift](const Seen& d) { return static_cast<uint16_t>(d.key >> shift); });
+  }
   seen_.erase(std::unique(seen_.begin(), seen_.end(),
                           [](const Seen& a, const Seen& b) {
                             return a.key == b.key && a.unit == b.unit && a.partner == b.partner;
@@ -393,7 +420,10 @@ uint32_t number_of(const MonthStep& step, const uint8_t* r) {
 
 void put_number(const MonthStep& step, uint8_t* r, uint32_t v) {
   uint8_t* p = r + step.number_at;
-  for (int i = 0; i < step.number_width; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if (step.number_width == 2)
+    put_u16(p, static_cast<uint16_t>(v));
+  else
+    put_u32(p, v);
 }
 
 // The partner notes: their transactions are the partners' documents.
