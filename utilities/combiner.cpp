@@ -1,6 +1,7 @@
 #include "utilities/combiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -338,35 +339,39 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
 
 namespace {
 
-// One pass of a sort by digits, least significant first: the entries
-// stably in order of the 16-bit `digit`; none moves when all share it.
-template <class T, class Digit>
-void sort_by_digit(std::vector<T>& v, std::vector<T>& spare, std::vector<uint32_t>& count, Digit digit) {
+// The entries stably in order of `key` (its low `bytes` bytes), a byte at
+// a time from the least significant: the values of every byte counted in
+// one pass, then for each byte the entries laid in 256 runs (none moves
+// for a byte all share).
+template <class T, class Key>
+void sort_by_bytes(std::vector<T>& v, std::vector<T>& spare, int bytes, Key key) {
   if (v.empty()) return;
-  count.assign(size_t{1} << 16, 0);
-  for (const T& x : v) ++count[digit(x)];
-  if (count[digit(v.front())] == v.size()) return;
-  uint32_t at = 0;
-  for (uint32_t& c : count) at += std::exchange(c, at);
+  std::vector<std::array<uint32_t, 256>> count(static_cast<size_t>(bytes));
+  for (const T& x : v) {
+    const uint64_t k = key(x);
+    for (int b = 0; b < bytes; ++b) ++count[b][k >> (8 * b) & 0xFF];
+  }
   spare.resize(v.size());
-  for (const T& x : v) spare[count[digit(x)]++] = x;
-  v.swap(spare);
+  for (int b = 0; b < bytes; ++b) {
+    const int shift = 8 * b;
+    if (count[b][key(v.front()) >> shift & 0xFF] == v.size()) continue;
+    uint32_t at = 0;
+    for (uint32_t& c : count[b]) at += std::exchange(c, at);
+    for (const T& x : v) spare[count[b][key(x) >> shift & 0xFF]++] = x;
+    v.swap(spare);
+  }
 }
 
 }  // namespace
 
 bool DocumentNumbering::number_apart(uint32_t limit) {
-  // In order of key, unit and partner code: sorted by their digits, the
+  // In order of key, unit and partner code: sorted by their bytes, the
   // least significant first (a comparison sort of the hundreds of
   // thousands of documents of a large unit costs several times more).
   {
     std::vector<Seen> spare;
-    std::vector<uint32_t> count;
-    sort_by_digit(seen_, spare, count, [](const Seen& d) { return d.partner; });
-    sort_by_digit(seen_, spare, count, [](const Seen& d) { return static_cast<uint16_t>(d.unit); });
-    sort_by_digit(seen_, spare, count, [](const Seen& d) { return static_cast<uint16_t>(d.unit >> 16); });
-    for (int shift = 0; shift < 64; shift += 16)
-      sort_by_digit(seen_, spare, count, [shift](const Seen& d) { return static_cast<uint16_t>(d.key >> shift); });
+    sort_by_bytes(seen_, spare, 6, [](const Seen& d) { return uint64_t{d.unit} << 16 | d.partner; });
+    sort_by_bytes(seen_, spare, 8, [](const Seen& d) { return d.key; });
   }
   seen_.erase(std::unique(seen_.begin(), seen_.end(),
                           [](const Seen& a, const Seen& b) {
