@@ -438,15 +438,21 @@ bool reserved_number(const MonthStep& step, uint32_t n) {
 
 }  // namespace
 
-void gather_numbers(const MonthStep& step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers) {
+void gather_numbers(const MonthStep& table_step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers) {
+  // A copy: the numbers gathered might alias the table's entry, which the
+  // loop would read anew for every record.
+  const MonthStep step = table_step;
   const uint32_t size = step.record_size;
-  for (size_t at = 0; at + size <= records.size(); at += size) {
-    const uint8_t* r = records.data() + at;
+  const uint8_t* const end = records.data() + records.size() / size * size;
+  // A note's records stand together: its number is gathered once (the
+  // numbers are sorted and made unique after).
+  uint32_t last = numbers.empty() ? 0 : numbers.back();
+  for (const uint8_t* r = records.data(); r != end; r += size) {
     if (!kept(step, r)) continue;
     const uint32_t n = number_of(step, r);
-    // A note's records stand together: its number is gathered once (the
-    // numbers are sorted and made unique after).
-    if (n != 0 && !reserved_number(step, n) && (numbers.empty() || numbers.back() != n)) numbers.push_back(n);
+    if (n == 0 || n == last || reserved_number(step, n)) continue;
+    numbers.push_back(n);
+    last = n;
   }
 }
 
@@ -528,7 +534,12 @@ void renumber_documents(const MonthStep& step, uint16_t slots, LastFound<uint64_
 
 }  // namespace
 
-size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource& source, uint8_t* out) {
+size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthSource& table_source, uint8_t* out) {
+  // Copies of the step and the source: the records are written through
+  // byte pointers, which might alias them, and the loop would read them
+  // anew for every record.
+  const MonthStep step = table_step;
+  const MonthSource source = table_source;
   const uint32_t size = month_record_size(step, slots);
   const uint32_t from = month_record_size(step, source.slots);
   const uint8_t* in = source.records.data();
