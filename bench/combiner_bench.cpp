@@ -13,16 +13,21 @@
 // before each timed command), medians of the rounds, and its peak memory
 // against its largest input file; then the run against that floor plus
 // the removal of as many bytes of files on disk as it replaces, which the
-// file system charges a run that finds the result files.
+// file system charges a run that finds the result files. The blocks of the
+// files a run replaces are freed by a process it leaves behind; a round
+// begins only after that process has ended.
 //
 //   combiner_bench
 //   COMBINER_BENCH_PARTNERS=n        partners a side in each unit (at most 4999)
 //   COMBINER_BENCH_KEEP=1            keeps the generated units
 //   SUITE_BIN_DIR                    where the programs are
 #include <benchmark/benchmark.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,11 +181,27 @@ struct BenchUnits {
   }
 };
 
+// The processes a run leaves behind to free the old result files' blocks
+// (plat::close_in_background) are this process's once the run has ended:
+// each is waited for, so that the round after it (the floor or the next
+// run) starts after the file system has finished with the round before.
+void adopt_orphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+void wait_for_orphans() {
+  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+}
+
 void BM_combiner(benchmark::State& state) {
+  adopt_orphans();
   static BenchUnits u;
+  wait_for_orphans();
   bench::Rounds rounds;
   std::vector<double> removals;
-  auto once = [&] { return bench::run_process(u.argv, u.root / "work", u.keys, u.env); };
+  auto once = [&] {
+    const bench::ProcessRun r = bench::run_process(u.argv, u.root / "work", u.keys, u.env);
+    wait_for_orphans();
+    return r;
+  };
   auto floor = [&] { return bench::measure_floor(u.read, u.written(), u.root); };
   bench::ProcessRun r = rounds.warm_up(once, floor);
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "utilities/combiner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -237,11 +238,11 @@ JournalPartner account_side(uint32_t packed) {
 
 }  // namespace
 
-JournalPartner journal_partner_side(const journal_entry& e) {
-  if (e.number == 905) return JournalPartner::supplier;
-  if (e.number == 915) return JournalPartner::customer;
-  const JournalPartner debit = account_side(e.debit);
-  return debit != JournalPartner::none ? debit : account_side(e.credit);
+JournalPartner journal_partner_side(uint16_t number, uint32_t debit, uint32_t credit) {
+  if (number == 905) return JournalPartner::supplier;
+  if (number == 915) return JournalPartner::customer;
+  const JournalPartner side = account_side(debit);
+  return side != JournalPartner::none ? side : account_side(credit);
 }
 
 namespace {
@@ -268,12 +269,14 @@ void translate(uint8_t* r, int at, const CodeMap* map) {
 
 // The journal's partner code is 32 bits; the masters' codes are 16.
 void translate_journal_partner(uint8_t* r, const MonthSource& s) {
-  uint32_t code;
+  uint32_t code, debit, credit;
   std::memcpy(&code, r + offsetof(journal_entry, partner), sizeof code);
   if (code == 0 || code > 0xFFFF) return;
-  journal_entry e;
-  std::memcpy(&e, r, sizeof e);
-  const JournalPartner side = journal_partner_side(e);
+  uint16_t number;
+  std::memcpy(&number, r + offsetof(journal_entry, number), sizeof number);
+  std::memcpy(&debit, r + offsetof(journal_entry, debit), sizeof debit);
+  std::memcpy(&credit, r + offsetof(journal_entry, credit), sizeof credit);
+  const JournalPartner side = journal_partner_side(number, debit, credit);
   const CodeMap* map = side == JournalPartner::supplier   ? s.suppliers
                        : side == JournalPartner::customer ? s.customers
                                                           : nullptr;
@@ -334,11 +337,42 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
   }
 }
 
+namespace {
+
+// The entries stably in order of `key` (its low `bytes` bytes), a byte at
+// a time from the least significant: the values of every byte counted in
+// one pass, then for each byte the entries laid in 256 runs (none moves
+// for a byte all share).
+template <class T, class Key>
+void sort_by_bytes(std::vector<T>& v, std::vector<T>& spare, int bytes, Key key) {
+  if (v.empty()) return;
+  std::vector<std::array<uint32_t, 256>> count(static_cast<size_t>(bytes));
+  for (const T& x : v) {
+    const uint64_t k = key(x);
+    for (int b = 0; b < bytes; ++b) ++count[b][k >> (8 * b) & 0xFF];
+  }
+  spare.resize(v.size());
+  for (int b = 0; b < bytes; ++b) {
+    const int shift = 8 * b;
+    if (count[b][key(v.front()) >> shift & 0xFF] == v.size()) continue;
+    uint32_t at = 0;
+    for (uint32_t& c : count[b]) at += std::exchange(c, at);
+    for (const T& x : v) spare[count[b][key(x) >> shift & 0xFF]++] = x;
+    v.swap(spare);
+  }
+}
+
+}  // namespace
+
 bool DocumentNumbering::number_apart(uint32_t limit) {
-  const auto order = [](const Seen& a, const Seen& b) {
-    return a.key != b.key ? a.key < b.key : a.unit != b.unit ? a.unit < b.unit : a.partner < b.partner;
-  };
-  std::sort(seen_.begin(), seen_.end(), order);
+  // In order of key, unit and partner code: sorted by their bytes, the
+  // least significant first (a comparison sort of the hundreds of
+  // thousands of documents of a large unit costs several times more).
+  {
+    std::vector<Seen> spare;
+    sort_by_bytes(seen_, spare, 6, [](const Seen& d) { return uint64_t{d.unit} << 16 | d.partner; });
+    sort_by_bytes(seen_, spare, 8, [](const Seen& d) { return d.key; });
+  }
   seen_.erase(std::unique(seen_.begin(), seen_.end(),
                           [](const Seen& a, const Seen& b) {
                             return a.key == b.key && a.unit == b.unit && a.partner == b.partner;
@@ -391,7 +425,10 @@ uint32_t number_of(const MonthStep& step, const uint8_t* r) {
 
 void put_number(const MonthStep& step, uint8_t* r, uint32_t v) {
   uint8_t* p = r + step.number_at;
-  for (int i = 0; i < step.number_width; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  if (step.number_width == 2)
+    put_u16(p, static_cast<uint16_t>(v));
+  else
+    put_u32(p, v);
 }
 
 // The partner notes: their transactions are the partners' documents.
@@ -401,15 +438,21 @@ bool reserved_number(const MonthStep& step, uint32_t n) {
 
 }  // namespace
 
-void gather_numbers(const MonthStep& step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers) {
+void gather_numbers(const MonthStep& table_step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers) {
+  // A copy: the numbers gathered might alias the table's entry, which the
+  // loop would read anew for every record.
+  const MonthStep step = table_step;
   const uint32_t size = step.record_size;
-  for (size_t at = 0; at + size <= records.size(); at += size) {
-    const uint8_t* r = records.data() + at;
+  const uint8_t* const end = records.data() + records.size() / size * size;
+  // A note's records stand together: its number is gathered once (the
+  // numbers are sorted and made unique after).
+  uint32_t last = numbers.empty() ? 0 : numbers.back();
+  for (const uint8_t* r = records.data(); r != end; r += size) {
     if (!kept(step, r)) continue;
     const uint32_t n = number_of(step, r);
-    // A note's records stand together: its number is gathered once (the
-    // numbers are sorted and made unique after).
-    if (n != 0 && !reserved_number(step, n) && (numbers.empty() || numbers.back() != n)) numbers.push_back(n);
+    if (n == 0 || n == last || reserved_number(step, n)) continue;
+    numbers.push_back(n);
+    last = n;
   }
 }
 
@@ -454,25 +497,58 @@ uint32_t month_record_size(const MonthStep& step, uint16_t slots) {
 
 namespace {
 
+// A search of a sorted map (NumberMap, DocumentMap) that keeps its last
+// answer: the records of one note or document stand together, so most
+// records ask for the key the record before them asked for.
+template <class K>
+class LastFound {
+ public:
+  explicit LastFound(const std::vector<std::pair<K, uint32_t>>* map) : map_(map) {}
+  // The value of `key` in the map, or `absent` when the map lacks it.
+  uint32_t operator()(K key, uint32_t absent) {
+    if (!asked_ || key != key_) {
+      const auto it = std::lower_bound(map_->begin(), map_->end(), std::make_pair(key, uint32_t{0}));
+      found_ = it != map_->end() && it->first == key;
+      value_ = found_ ? it->second : 0;
+      key_ = key;
+      asked_ = true;
+    }
+    return found_ ? value_ : absent;
+  }
+
+ private:
+  const std::vector<std::pair<K, uint32_t>>* map_;
+  K key_{};
+  uint32_t value_ = 0;
+  bool asked_ = false, found_ = false;
+};
+
 // A kept record's documents given their numbers in the result.
-void renumber_documents(const MonthStep& step, const MonthSource& source, uint8_t* r) {
+void renumber_documents(const MonthStep& step, uint16_t slots, LastFound<uint64_t>& documents, uint8_t* r) {
   const uint16_t partner = u16_at(r + partner_at(step));
-  const DocumentMap& map = *source.documents;
-  for_each_document(step, source.slots, r, [&](int type_at, int number_at) {
-    const uint64_t key = document_key(partner, r[type_at], u32_at(r + number_at));
-    const auto it = std::lower_bound(map.begin(), map.end(), std::make_pair(key, uint32_t{0}));
-    if (it != map.end() && it->first == key) put_u32(r + number_at, it->second);
+  for_each_document(step, slots, r, [&](int type_at, int number_at) {
+    const uint32_t number = u32_at(r + number_at);
+    put_u32(r + number_at, documents(document_key(partner, r[type_at], number), number));
   });
 }
 
 }  // namespace
 
-size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource& source, uint8_t* out) {
+size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthSource& table_source, uint8_t* out) {
+  // Copies of the step and the source: the records are written through
+  // byte pointers, which might alias them, and the loop would read them
+  // anew for every record.
+  const MonthStep step = table_step;
+  const MonthSource source = table_source;
   const uint32_t size = month_record_size(step, slots);
   const uint32_t from = month_record_size(step, source.slots);
   const uint8_t* in = source.records.data();
   const size_t end = source.records.size() / from * from;
   uint8_t* to = out;
+  const bool documents = source.documents && !source.documents->empty();
+  const bool numbers = source.numbers && !source.numbers->empty();
+  LastFound<uint64_t> document_number(source.documents);
+  LastFound<uint32_t> number(source.numbers);
   for (size_t at = 0; at < end; at += from) {
     const uint8_t* r = in + at;
     if (!kept(step, r)) continue;
@@ -480,14 +556,13 @@ size_t cumulate_source(const MonthStep& step, uint16_t slots, const MonthSource&
     if (to != r) std::memmove(to, r, from);
     if (size > from) std::memset(to + from, 0, size - from);
     // Documents by the unit's own partner codes: before these are translated.
-    if (source.documents && !source.documents->empty()) renumber_documents(step, source, to);
+    if (documents) renumber_documents(step, source.slots, document_number, to);
     translate(to, step.supplier_at, source.suppliers);
     translate(to, step.customer_at, source.customers);
     if (step.journal_partner) translate_journal_partner(to, source);
-    if (source.numbers && !source.numbers->empty()) {
+    if (numbers) {
       const uint32_t n = number_of(step, to);
-      const auto it = std::lower_bound(source.numbers->begin(), source.numbers->end(), std::make_pair(n, 0u));
-      if (it != source.numbers->end() && it->first == n) put_number(step, to, it->second);
+      put_number(step, to, number(n, n));
     }
     to += size;
   }

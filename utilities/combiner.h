@@ -139,7 +139,10 @@ extern const MonthStep kMonthSteps[kMonthStepCount];
 // and credit accounts that is a supplier (40...) or customer (41...)
 // account; none when neither says.
 enum class JournalPartner { none, supplier, customer };
-JournalPartner journal_partner_side(const journal_entry& e);
+JournalPartner journal_partner_side(uint16_t number, uint32_t debit, uint32_t credit);
+inline JournalPartner journal_partner_side(const journal_entry& e) {
+  return journal_partner_side(e.number, e.debit, e.credit);
+}
 
 inline constexpr uint16_t kLeastSlots = 3;  // a counted target holds at least this slot count
 

@@ -8,6 +8,7 @@
 #include "utilities/combiner_program.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -511,26 +512,72 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
   out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
 }
 
-// Reads a month file of the step a piece at a time into `buffer`, its
-// length checked first, and hands each piece of whole records to `piece`
-// with the file's slot count (0 for a file of fixed records).
-void read_in_pieces(const std::string& folder, const FileName& name, const MonthStep& step,
+// A month file that is only looked at (its numbers gathered, its
+// documents seen) is mapped from the page cache a window of about this
+// many bytes at a time rather than copied: the loop that looks reads each
+// record once, and the memory held stays the window's. (The files written
+// are read into a piece of buffer that stays in the processor's cache
+// while its records are laid and written: mapped, they cost more.)
+constexpr size_t kWindow = 4 << 20;
+
+// Records of an open file, from byte `at`, mapped for reading; none
+// (data() null) where the system cannot map them, and the caller reads them.
+class MappedRecords {
+ public:
+  MappedRecords(int handle, uint64_t at, size_t bytes) {
+    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t from = at / page * page;
+    length_ = static_cast<size_t>(at - from) + bytes;
+    void* m = mmap(nullptr, length_, PROT_READ, MAP_SHARED | MAP_POPULATE, handle, static_cast<off_t>(from));
+    if (m == MAP_FAILED) return;
+    mapped_ = m;
+    data_ = static_cast<const uint8_t*>(m) + (at - from);
+  }
+  ~MappedRecords() {
+    if (mapped_) munmap(mapped_, length_);
+  }
+  MappedRecords(const MappedRecords&) = delete;
+  MappedRecords& operator=(const MappedRecords&) = delete;
+  const uint8_t* data() const { return data_; }
+
+ private:
+  void* mapped_ = nullptr;
+  const uint8_t* data_ = nullptr;
+  size_t length_ = 0;
+};
+
+// Looks at a month file of the step a window of whole records at a time,
+// its length checked first, handing each to `piece` with the file's slot
+// count (0 for a file of fixed records); a window that cannot be mapped is
+// read a piece at a time into `buffer`.
+void look_in_windows(const std::string& folder, const FileName& name, const MonthStep& step,
                     RecordVector<uint8_t>& buffer,
                     const std::function<void(uint16_t, std::span<const uint8_t>)>& piece) {
   const int16_t h = Open(folder.c_str(), name, kModeRead);
   uint16_t slots = 0;
-  if (step.record_size == 0) {
+  const uint32_t head = step.record_size == 0 ? 2 : 0;
+  if (head) {
     if (file_length(h) < 2) fail_fast("\nFisier %s corupt.", name.c_str());
     READ(h, &slots, 2);
   }
   const uint32_t size = month_record_size(step, slots);
-  const uint32_t count = record_count(h, name, size, step.record_size == 0 ? 2 : 0);
-  const size_t per_piece = std::max<size_t>(1, kPiece / size);
-  buffer.resize(std::max(buffer.size(), per_piece * size));
-  for (size_t done = 0; done < count; done += per_piece) {
-    const size_t n = std::min<size_t>(per_piece, count - done);
-    read_all(h, buffer.data(), n * size);
-    piece(slots, std::span<const uint8_t>(buffer.data(), n * size));
+  const uint32_t count = record_count(h, name, size, head);
+  const size_t per_window = std::max<size_t>(1, kWindow / size), per_piece = std::max<size_t>(1, kPiece / size);
+  for (size_t done = 0; done < count; done += per_window) {
+    const size_t n = std::min<size_t>(per_window, count - done);
+    const uint64_t at = head + uint64_t{done} * size;
+    const MappedRecords window(h, at, n * size);
+    if (window.data()) {
+      piece(slots, std::span<const uint8_t>(window.data(), n * size));
+      continue;
+    }
+    buffer.resize(std::max(buffer.size(), per_piece * size));
+    LSEEK(h, static_cast<long>(at), SEEK_SET);
+    for (size_t part = 0; part < n; part += per_piece) {
+      const size_t k = std::min(per_piece, n - part);
+      read_all(h, buffer.data(), k * size);
+      piece(slots, std::span<const uint8_t>(buffer.data(), k * size));
+    }
   }
   CLOSE(h);
 }
@@ -550,7 +597,7 @@ void number_documents(const State& s, const std::vector<uint16_t>& cumulated, in
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
         if (!record_file_exists(folder.c_str(), name)) continue;
-        read_in_pieces(folder, name, step, buffer, [&](uint16_t slots, std::span<const uint8_t> records) {
+        look_in_windows(folder, name, step, buffer, [&](uint16_t slots, std::span<const uint8_t> records) {
           out.add(step, slots, records, i, codes[i]);
         });
       }
@@ -655,7 +702,7 @@ void cumulate(const State& s) {
         show_read(name, part.count);
         if (step.number_at >= 0) {
           numbers.clear();
-          read_in_pieces(folder, name, step, buffer,
+          look_in_windows(folder, name, step, buffer,
                          [&](uint16_t, std::span<const uint8_t> records) { gather_numbers(step, records, numbers); });
           if (!give_numbers_apart(step, numbers, r.parts.empty(), highest, part.numbers))
             fail_fast(kNumbersRunOut, r.name.c_str(), step.number_width == 2 ? 65535ul : 4294967295ul);

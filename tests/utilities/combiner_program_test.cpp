@@ -471,8 +471,9 @@ TEST(Combiner, AStopDuringTheRenamesLeavesTheResultUnitWhole) {
 TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
   harness::Sandbox sb;
   Folders f = lay_units(sb);
-  // Units 0002 and 0003: 7,000 journal lines (350 KB), every fifth empty,
-  // on supplier and customer accounts; payment files of 6,000 records, of
+  // Units 0002 and 0003: 84,000 journal lines (4.2 MB, more than a window
+  // of a file looked at), four to a note, every fifth empty, on supplier
+  // and customer accounts; payment files of 6,000 records, of
   // 3 slots, every one widened to 5 (none left out, so that no gap makes
   // room), and of 5 slots, every fourth without a supplier.
   const struct {
@@ -482,9 +483,9 @@ TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
   } units[] = {{"0002", 5, 3}, {"0003", 7, 5}};
   for (const auto& u : units) {
     std::vector<builders::Note> notes;
-    for (uint16_t i = 0; i < 7000; ++i) {
+    for (uint32_t i = 0; i < 84000; ++i) {
       const bool customer = i % 2 != 0;
-      notes.push_back({.number = static_cast<uint16_t>(i % 5 ? i : 0), .debit = customer ? "4111" : "401",
+      notes.push_back({.number = static_cast<uint16_t>(i % 5 ? i / 4 + 1 : 0), .debit = customer ? "4111" : "401",
                        .credit = "5121", .lei = 1, .partner = customer ? 17u : u.supplier});
     }
     builders::write_journal(unit(f, u.code), 1, notes);
@@ -521,7 +522,7 @@ TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
   }
   const std::vector<uint8_t> want_journal = cumulate_month(kMonthSteps[0], journals);
   const std::vector<uint8_t> want_pay = cumulate_month(kMonthSteps[4], payments);
-  ASSERT_EQ(want_journal.size(), 2 * 5600 * sizeof(journal_entry));
+  ASSERT_EQ(want_journal.size(), 2 * 67200 * sizeof(journal_entry));
   ASSERT_EQ(want_pay.size(), 2 + (6000 + 4500) * (kSupplierPaymentBase + 25u));
 
   std::vector<std::string> names;
