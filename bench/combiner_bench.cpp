@@ -22,12 +22,9 @@
 //   COMBINER_BENCH_KEEP=1            keeps the generated units
 //   SUITE_BIN_DIR                    where the programs are
 #include <benchmark/benchmark.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,27 +178,11 @@ struct BenchUnits {
   }
 };
 
-// The processes a run leaves behind to free the old result files' blocks
-// (plat::close_in_background) are this process's once the run has ended:
-// each is waited for, so that the round after it (the floor or the next
-// run) starts after the file system has finished with the round before.
-void adopt_orphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
-void wait_for_orphans() {
-  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-  }
-}
-
 void BM_combiner(benchmark::State& state) {
-  adopt_orphans();
   static BenchUnits u;
-  wait_for_orphans();
   bench::Rounds rounds;
   std::vector<double> removals;
-  auto once = [&] {
-    const bench::ProcessRun r = bench::run_process(u.argv, u.root / "work", u.keys, u.env);
-    wait_for_orphans();
-    return r;
-  };
+  auto once = [&] { return bench::run_process(u.argv, u.root / "work", u.keys, u.env); };
   auto floor = [&] { return bench::measure_floor(u.read, u.written(), u.root); };
   bench::ProcessRun r = rounds.warm_up(once, floor);
   for (auto _ : state) {
