@@ -808,9 +808,44 @@ void PaymentWriter::fetch_partner_texts(const cash_bank_entry& e) const {
   if (e.customer_code) __builtin_prefetch(&partners_texts_[e.customer_code]);
 }
 
+void PaymentWriter::fetch_texts(const cash_bank_entry& e) const {
+  if (partners_texts_.empty()) return;
+  for (const PartnerTexts* t : {e.supplier_code ? &partners_texts_[65536u + e.supplier_code] : nullptr,
+                                e.customer_code ? &partners_texts_[e.customer_code] : nullptr})
+    if (t && t->at != 0) {
+      // The name and the identifier after it: a line or two.
+      const char* at = texts_.data() + t->at - 1;
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + t->name + t->id - 1);
+    }
+}
+
+void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments) {
+  const RecordVector<payment_partner_record>& work = partners_.work();
+  // One payment in 16 records: about where the records read in order cost
+  // what looking up the payments' partners does.
+  if (payments.size() < work.size() / 16) return;
+  // The codes named, a bit each, customers first.
+  std::vector<uint64_t> named(2 * 65536 / 64);
+  const auto bit = [](uint16_t code, bool supplier) { return (supplier ? 65536u : 0u) + code; };
+  for (const cash_bank_entry& e : payments) {
+    if (e.supplier_code) named[bit(e.supplier_code, true) / 64] |= uint64_t{1} << (bit(e.supplier_code, true) % 64);
+    if (e.customer_code) named[bit(e.customer_code, false) / 64] |= uint64_t{1} << (bit(e.customer_code, false) % 64);
+  }
+  for (const payment_partner_record& p : work)
+    for (const bool supplier : {false, true}) {
+      const unsigned b = bit(p.code, supplier);
+      if (!((named[b / 64] >> (b % 64)) & 1)) continue;
+      // The record the code finds, where the ledger holds the code twice.
+      if ((supplier ? partners_.caut_fr(p.code) : partners_.caut_cl(p.code)) == &p) partner_texts(p.code, supplier);
+    }
+}
+
 void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+  make_partner_texts(payments);
   for (size_t i = 0; i < payments.size(); ++i) {
-    if (i + kFetchAhead < payments.size()) fetch_partner_texts(payments[i + kFetchAhead]);
+    if (i + 2 * kFetchAhead < payments.size()) fetch_partner_texts(payments[i + 2 * kFetchAhead]);
+    if (i + kFetchAhead < payments.size()) fetch_texts(payments[i + kFetchAhead]);
     write(payments[i], refs[i], refs.parts(refs[i]));
   }
 }

@@ -336,9 +336,15 @@ class PaymentWriter {
  private:
   // Payments written while the partner texts of a later one are fetched
   // into the cache: the partners of a register come in no order, and each
-  // lookup would otherwise wait for memory.
+  // lookup would otherwise wait for memory. Two steps: where a partner's
+  // texts are, then, kFetchAhead payments later, the texts themselves.
   static constexpr size_t kFetchAhead = 8;
   void fetch_partner_texts(const cash_bank_entry& e) const;
+  void fetch_texts(const cash_bank_entry& e) const;
+  // Makes the texts of the partners the payments name in the order of
+  // their work records, when the payments are many: a pass over the
+  // records front to back costs less than looking each up at random.
+  void make_partner_texts(std::span<const cash_bank_entry> payments);
   // A text of texts_.
   struct Span {
     uint32_t from = 0, len = 0;
