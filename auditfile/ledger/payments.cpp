@@ -321,7 +321,7 @@ class KeyNumbers {
     return s == 0 ? kNone : s - 1;
   }
   size_t size() const { return keys_.size(); }
-  const std::vector<Key>& keys() const { return keys_; }
+  const RecordVector<Key>& keys() const { return keys_; }
 
  private:
   size_t slot(const Key& k) const {
@@ -330,8 +330,8 @@ class KeyNumbers {
     while (slots_[at] != 0 && !(keys_[slots_[at] - 1] == k)) at = (at + 1) & mask;
     return at;
   }
-  std::vector<uint32_t> slots_;
-  std::vector<Key> keys_;
+  RecordVector<uint32_t> slots_;
+  RecordVector<Key> keys_;
 };
 
 // Lists of items by their key's number, each in the order of the items,
@@ -340,8 +340,8 @@ class KeyNumbers {
 class TakeLists {
  public:
   static constexpr uint32_t kEnd = UINT32_MAX;
-  TakeLists(const std::vector<uint32_t>& list_of, size_t lists) : first_(lists, kEnd), next_(list_of.size(), kEnd) {
-    std::vector<uint32_t> last(lists, kEnd);
+  TakeLists(const RecordVector<uint32_t>& list_of, size_t lists) : first_(lists, kEnd), next_(list_of.size(), kEnd) {
+    RecordVector<uint32_t> last(lists, kEnd);
     for (uint32_t item = 0; item < list_of.size(); ++item) {
       const uint32_t list = list_of[item];
       (last[list] == kEnd ? first_[list] : next_[last[list]]) = item;
@@ -361,8 +361,8 @@ class TakeLists {
   }
 
  private:
-  std::vector<uint32_t> first_;  // by list: its first item not yet taken
-  std::vector<uint32_t> next_;   // by item: the next of its list
+  RecordVector<uint32_t> first_;  // by list: its first item not yet taken
+  RecordVector<uint32_t> next_;   // by item: the next of its list
 };
 
 // What a register entry and the note that posts it share.
@@ -435,11 +435,11 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
     return PostingKey{static_cast<uint8_t>(month), e.day, e.debit_account, e.credit_account, whole_hundredths(e.amount)};
   };
   KeyNumbers<PostingKey, PostingKeyHash> groups(payments.size());
-  std::vector<uint32_t> group_of(payments.size());
+  RecordVector<uint32_t> group_of(payments.size());
   for (size_t i = 0; i < payments.size(); ++i) group_of[i] = groups.add(key_of(payments[i]));
   PostingKeyBits keys(groups.size());
   for (const PostingKey& k : groups.keys()) keys.add(k);
-  std::vector<Candidate> notes;
+  RecordVector<Candidate> notes;
   notes.reserve(payments.size());
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
@@ -459,7 +459,7 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   // each list's cursor stays at its first note not yet taken.
   const auto group_and_partner = [](uint32_t group, uint32_t partner) { return uint64_t{group} << 32 | partner; };
   KeyNumbers<uint64_t, WordHash> pairs(notes.size());
-  std::vector<uint32_t> list_of(notes.size());
+  RecordVector<uint32_t> list_of(notes.size());
   for (size_t at = 0; at < notes.size(); ++at) list_of[at] = pairs.add(group_and_partner(notes[at].group, notes[at].partner));
   TakeLists by_partner(list_of, pairs.size());
   for (size_t at = 0; at < notes.size(); ++at) list_of[at] = notes[at].group;
@@ -640,7 +640,7 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
   read_paid<CustomerSide>(folders.customers, month, false, paid, refs.splits);
   // A list per key of its records in file order, each taken once.
   KeyNumbers<PaidKey, PaidKeyHash> keys(paid.size());
-  std::vector<uint32_t> key_of(paid.size());
+  RecordVector<uint32_t> key_of(paid.size());
   for (size_t at = 0; at < paid.size(); ++at) key_of[at] = keys.add(paid[at].key);
   TakeLists records(key_of, keys.size());
   for (size_t i = 0; i < payments.size(); ++i) {
