@@ -382,33 +382,36 @@ struct PostingKeyHash {
   }
 };
 
-// The posting keys of the payments, one bit each by their hash: most lines
-// of a journal post no payment, and a line whose bit is clear is passed
-// over without a lookup of its key. A table of at least 16 bits a key
-// lets few lines through that post none.
-class PostingKeyBits {
+// Keys, one bit each by their hash: most lines of a journal post no
+// payment, and a line whose bit is clear is passed over without a lookup
+// of its key. A table of at least 16 bits a key lets few lines through
+// that post none.
+class HashBits {
  public:
-  explicit PostingKeyBits(size_t keys) {
+  explicit HashBits(size_t keys) {
     while (bits_ < 16 * keys) bits_ *= 2;
     words_.assign(bits_ / 64, 0);
   }
-  void add(const PostingKey& k) {
-    const size_t b = bit(k);
+  void add(uint64_t hash) {
+    const size_t b = bit(hash);
     words_[b / 64] |= uint64_t{1} << (b % 64);
   }
-  bool may_hold(const PostingKey& k) const {
-    const size_t b = bit(k);
+  bool may_hold(uint64_t hash) const {
+    const size_t b = bit(hash);
     return (words_[b / 64] >> (b % 64)) & 1;
   }
 
  private:
-  size_t bit(const PostingKey& k) const {
-    const uint64_t h = PostingKeyHash{}(k);
-    return static_cast<size_t>(h ^ (h >> 32)) & (bits_ - 1);
-  }
+  size_t bit(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 32)) & (bits_ - 1); }
   size_t bits_ = 4096;
   std::vector<uint64_t> words_;
 };
+
+// The hash of a posting's date and accounts, without its amount: a
+// journal line is passed over by it before its amount is rounded.
+uint64_t posting_accounts_hash(uint8_t month, uint8_t day, uint32_t debit, uint32_t credit) {
+  return (uint64_t{debit} << 32 | credit) * 0x9E3779B97F4A7C15ull ^ (uint64_t{month} << 8 | day) * 0xC2B2AE3D27D4EB4Full;
+}
 
 uint16_t partner_of(const cash_bank_entry& e) { return e.supplier_code ? e.supplier_code : e.customer_code; }
 
@@ -437,18 +440,24 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   KeyNumbers<PostingKey, PostingKeyHash> groups(payments.size());
   RecordVector<uint32_t> group_of(payments.size());
   for (size_t i = 0; i < payments.size(); ++i) group_of[i] = groups.add(key_of(payments[i]));
-  PostingKeyBits keys(groups.size());
-  for (const PostingKey& k : groups.keys()) keys.add(k);
+  // A line is passed over by its date and accounts first, then by its
+  // whole key.
+  HashBits accounts(groups.size()), keys(groups.size());
+  for (const PostingKey& k : groups.keys()) {
+    accounts.add(posting_accounts_hash(k.month, k.day, k.debit, k.credit));
+    keys.add(PostingKeyHash{}(k));
+  }
   RecordVector<Candidate> notes;
   notes.reserve(payments.size());
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
     const uint16_t number = n.number;
     const double amount = n.amount;
-    if (number == 0 || partner_note(number) || n.year != year2 || !std::isfinite(amount)) return;
+    if (number == 0 || partner_note(number) || n.year != year2) return;
     const uint32_t debit = n.debit, credit = n.credit;
+    if (!accounts.may_hold(posting_accounts_hash(n.month, n.day, debit, credit)) || !std::isfinite(amount)) return;
     const PostingKey k{n.month, n.day, debit, credit, whole_hundredths(amount)};
-    if (!keys.may_hold(k)) return;
+    if (!keys.may_hold(PostingKeyHash{}(k))) return;
     const uint32_t g = groups.find(k);
     if (g == groups.kNone || off_balance(debit) || off_balance(credit)) return;
     notes.push_back({g, n.partner, number});
