@@ -121,16 +121,13 @@ void PaymentPartners::add(Slot* side, const payment_partner_record& p, uint16_t 
 
 namespace {
 
-payment_partner_record work_record(uint16_t code, const char* name, const char (&fiscal)[13], uint32_t account,
+payment_partner_record work_record(uint16_t code, const char* name, const char (&fiscal)[13], uint32_t packed_account,
                                    uint16_t type) {
   payment_partner_record p{};
   p.code = code;
   std::memcpy(p.name, name, sizeof p.name);
   std::memcpy(p.fiscal_head, fiscal, sizeof p.fiscal_head);
-  // The account's decimal digits, packed.
-  char digits[16];
-  *std::to_chars(digits, digits + sizeof digits - 1, account).ptr = '\0';
-  p.account = impachetez_cont(digits);
+  p.account = packed_account;
   std::memcpy(p.fiscal_code, fiscal, sizeof p.fiscal_code);
   p.type = type;
   return p;
@@ -138,15 +135,26 @@ payment_partner_record work_record(uint16_t code, const char* name, const char (
 
 }  // namespace
 
+uint32_t PaymentPartners::packed_account(uint32_t account) {
+  if (!packed_any_ || account != last_account_) {
+    char digits[16];
+    *std::to_chars(digits, digits + sizeof digits - 1, account).ptr = '\0';
+    packed_any_ = true;
+    last_account_ = account;
+    last_packed_ = impachetez_cont(digits);
+  }
+  return last_packed_;
+}
+
 void PaymentPartners::add_customer(const customer_record& c) {
   if (c.code == 0 || note_code(customer_, c.code)) return;
-  add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank,
+  add(customer_, work_record(c.code, c.name, c.fiscal_code, packed_account(c.account), c.category), c.name_rank,
       c.category > 1 ? auditfile::customer_country(c) : std::string());
 }
 
 void PaymentPartners::add_supplier(const supplier_record& s) {
   if (s.code == 0 || note_code(supplier_, s.code)) return;
-  add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal,
+  add(supplier_, work_record(s.code, s.name, s.fiscal_code, packed_account(s.account), s.category & 7u), s.ordinal,
       (s.category & 7u) > 1 ? auditfile::supplier_country(s) : std::string());
 }
 

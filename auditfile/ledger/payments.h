@@ -161,9 +161,14 @@ class PaymentPartners {
   // The slot of a code when codes only are kept; false when the record is
   // to be made and added.
   bool note_code(Slot* side, uint16_t code);
+  // The account's decimal digits, packed (the work record's form); the
+  // last one packed is kept, as a ledger's partners share a few accounts.
+  uint32_t packed_account(uint32_t account);
 
   Keep keep_;
   uint32_t kept_ = 0;
+  bool packed_any_ = false;
+  uint32_t last_account_ = 0, last_packed_ = 0;
   RecordVector<payment_partner_record> work_;
   RecordVector<std::array<char, 2>> countries_;  // by work record, up to the last foreign one
   // A slot per code of each side, in one block of large pages: a ledger's
