@@ -283,17 +283,16 @@ bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
 
 // ---- references ----
 
-namespace {
-
-// std::llround's value (half away from zero), without a call for each of
-// a journal's lines: below 2^52 the whole part is exact and so is what is
-// left of it.
+// Without a library call for each of a journal's lines: below 2^52 the
+// whole part is exact, and so is what is left of it.
 int64_t whole_hundredths(double amount) {
   if (!(std::fabs(amount) < 0x1p52)) return std::llround(amount);
   const auto whole = static_cast<int64_t>(amount);
   const double rest = amount - static_cast<double>(whole);
   return whole + (rest >= 0.5) - (rest <= -0.5);
 }
+
+namespace {
 
 // A 64-bit number mixed so that its low bits depend on all of its bits.
 uint64_t mixed(uint64_t h) {

@@ -246,6 +246,10 @@ void write_payments_opening(const PaymentTotals& t, bool always = false);
 // SourceDocuments and AuditFile.
 void write_document_end();
 
+// An amount in whole hundredths as the references match it: rounded half
+// away from zero (std::llround's value).
+int64_t whole_hundredths(double amount);
+
 // What a payment settles of one of several documents its ledger record
 // names.
 struct SettledPart {
