@@ -844,9 +844,12 @@ void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments
   // The codes named, a bit each, customers first.
   std::vector<uint64_t> named(2 * 65536 / 64);
   const auto bit = [](uint16_t code, bool supplier) { return (supplier ? 65536u : 0u) + code; };
+  const auto name = [&](uint16_t code, bool supplier) {
+    if (code) named[bit(code, supplier) / 64] |= uint64_t{1} << (bit(code, supplier) % 64);
+  };
   for (const cash_bank_entry& e : payments) {
-    if (e.supplier_code) named[bit(e.supplier_code, true) / 64] |= uint64_t{1} << (bit(e.supplier_code, true) % 64);
-    if (e.customer_code) named[bit(e.customer_code, false) / 64] |= uint64_t{1} << (bit(e.customer_code, false) % 64);
+    name(e.supplier_code, true);
+    name(e.customer_code, false);
   }
   for (const payment_partner_record& p : work)
     for (const bool supplier : {false, true}) {
