@@ -747,9 +747,18 @@ PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   // most three.
   texts_.resize(from + 3 * n);
   char* out = texts_.data() + from;
-  // The page's lower half is ASCII, itself in UTF-8.
-  for (size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
+  // The page's lower half is ASCII, itself in UTF-8: eight such bytes are
+  // copied at a time.
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (size_t i = 0; i < n;) {
+    uint64_t eight;
+    if (n - i >= 8 && (std::memcpy(&eight, text + i, 8), (eight & kHighBits) == 0)) {
+      std::memcpy(out, &eight, 8);
+      out += 8;
+      i += 8;
+      continue;
+    }
+    const auto b = static_cast<uint8_t>(text[i++]);
     if (b < 0x80)
       *out++ = static_cast<char>(b);
     else

@@ -570,10 +570,11 @@ TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
   Sandbox sb;
   lay_payments_unit(sb);
   // A name of code page 852 (0xB8 is S with cedilla) is written in UTF-8,
-  // each time the partner is named.
+  // each time the partner is named, its letters before, between and after
+  // the cedillas too.
   write_customers(sb, {{.code = 7, .name = "A&B <C> \"D\" 'E'", .fiscal_code = "RO87654321", .category = 1},
                        {.code = 8, .name = "", .fiscal_code = "RO8", .category = 1},
-                       {.code = 9, .name = "\xB8TEFAN SRL", .fiscal_code = "RO9", .category = 1}});
+                       {.code = 9, .name = "\xB8TEFAN SRL DIN BRA\xB8OV", .fiscal_code = "RO9", .category = 1}});
   write_register(sb, 1,
                  {{kCashRegister, kRegisterDebit, "5311", "4111", 1.00, 1, 1, 0, 7},
                   {kCashRegister, kRegisterDebit, "5311", "4111", 2.00, 1, 2, 0, 8},
@@ -591,9 +592,9 @@ TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
             (std::vector<std::string>{
                 "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
                 "            <Description>Incasare</Description>",
-                "            <Description>Incasare \xC5\x9ETEFAN SRL</Description>",
+                "            <Description>Incasare \xC5\x9ETEFAN SRL DIN BRA\xC5\x9EOV</Description>",
                 "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
-                "            <Description>Incasare \xC5\x9ETEFAN SRL</Description>",
+                "            <Description>Incasare \xC5\x9ETEFAN SRL DIN BRA\xC5\x9EOV</Description>",
             }));
   EXPECT_EQ(not_well_formed(d406_file(sb, 1)), "");
 }
