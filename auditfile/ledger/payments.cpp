@@ -347,12 +347,11 @@ class KeyNumbers {
 class TakeLists {
  public:
   static constexpr uint32_t kEnd = UINT32_MAX;
-  TakeLists(const RecordVector<uint32_t>& list_of, size_t lists) : first_(lists, kEnd), next_(list_of.size(), kEnd) {
-    RecordVector<uint32_t> last(lists, kEnd);
-    for (uint32_t item = 0; item < list_of.size(); ++item) {
-      const uint32_t list = list_of[item];
-      (last[list] == kEnd ? first_[list] : next_[last[list]]) = item;
-      last[list] = item;
+  TakeLists(const RecordVector<uint32_t>& list_of, size_t lists) : first_(lists, kEnd), next_(list_of.size()) {
+    // Each item put before the first of its list, the last item first.
+    for (auto item = static_cast<uint32_t>(list_of.size()); item-- > 0;) {
+      next_[item] = first_[list_of[item]];
+      first_[list_of[item]] = item;
     }
   }
   // The list's first item for which `skip` is false, the cursor moved past
