@@ -121,16 +121,13 @@ void PaymentPartners::add(Slot* side, const payment_partner_record& p, uint16_t 
 
 namespace {
 
-payment_partner_record work_record(uint16_t code, const char* name, const char (&fiscal)[13], uint32_t account,
+payment_partner_record work_record(uint16_t code, const char* name, const char (&fiscal)[13], uint32_t packed_account,
                                    uint16_t type) {
   payment_partner_record p{};
   p.code = code;
   std::memcpy(p.name, name, sizeof p.name);
   std::memcpy(p.fiscal_head, fiscal, sizeof p.fiscal_head);
-  // The account's decimal digits, packed.
-  char digits[16];
-  *std::to_chars(digits, digits + sizeof digits - 1, account).ptr = '\0';
-  p.account = impachetez_cont(digits);
+  p.account = packed_account;
   std::memcpy(p.fiscal_code, fiscal, sizeof p.fiscal_code);
   p.type = type;
   return p;
@@ -138,15 +135,26 @@ payment_partner_record work_record(uint16_t code, const char* name, const char (
 
 }  // namespace
 
+uint32_t PaymentPartners::packed_account(uint32_t account) {
+  if (!packed_any_ || account != last_account_) {
+    char digits[16];
+    *std::to_chars(digits, digits + sizeof digits - 1, account).ptr = '\0';
+    packed_any_ = true;
+    last_account_ = account;
+    last_packed_ = impachetez_cont(digits);
+  }
+  return last_packed_;
+}
+
 void PaymentPartners::add_customer(const customer_record& c) {
   if (c.code == 0 || note_code(customer_, c.code)) return;
-  add(customer_, work_record(c.code, c.name, c.fiscal_code, c.account, c.category), c.name_rank,
+  add(customer_, work_record(c.code, c.name, c.fiscal_code, packed_account(c.account), c.category), c.name_rank,
       c.category > 1 ? auditfile::customer_country(c) : std::string());
 }
 
 void PaymentPartners::add_supplier(const supplier_record& s) {
   if (s.code == 0 || note_code(supplier_, s.code)) return;
-  add(supplier_, work_record(s.code, s.name, s.fiscal_code, s.account, s.category & 7u), s.ordinal,
+  add(supplier_, work_record(s.code, s.name, s.fiscal_code, packed_account(s.account), s.category & 7u), s.ordinal,
       (s.category & 7u) > 1 ? auditfile::supplier_country(s) : std::string());
 }
 
@@ -275,54 +283,141 @@ bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
 
 // ---- references ----
 
+// Without a library call for each of a journal's lines: below 2^52 the
+// whole part is exact, and so is what is left of it.
+int64_t whole_hundredths(double amount) {
+  if (!(std::fabs(amount) < 0x1p52)) return std::llround(amount);
+  const auto whole = static_cast<int64_t>(amount);
+  const double rest = amount - static_cast<double>(whole);
+  return whole + (rest >= 0.5) - (rest <= -0.5);
+}
+
 namespace {
 
-int64_t whole_hundredths(double amount) { return std::llround(amount); }
+// A 64-bit number mixed so that its low bits depend on all of its bits.
+uint64_t mixed(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h;
+}
+
+// Numbers the distinct keys in the order they are first added, and finds
+// a key's number: a table of open addressing at most half full, whose
+// slots hold a key's number plus one (0: empty).
+template <class Key, class Hash>
+class KeyNumbers {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  explicit KeyNumbers(size_t most) {
+    size_t slots = 16;
+    while (slots < 2 * most) slots *= 2;
+    slots_.assign(slots, 0);
+    keys_.reserve(most);
+  }
+  uint32_t add(const Key& k) {
+    uint32_t& s = slots_[slot(k)];
+    if (s == 0) {
+      keys_.push_back(k);
+      s = static_cast<uint32_t>(keys_.size());
+    }
+    return s - 1;
+  }
+  uint32_t find(const Key& k) const {
+    const uint32_t s = slots_[slot(k)];
+    return s == 0 ? kNone : s - 1;
+  }
+  size_t size() const { return keys_.size(); }
+  const RecordVector<Key>& keys() const { return keys_; }
+
+ private:
+  size_t slot(const Key& k) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = static_cast<size_t>(mixed(Hash{}(k))) & mask;
+    while (slots_[at] != 0 && !(keys_[slots_[at] - 1] == k)) at = (at + 1) & mask;
+    return at;
+  }
+  RecordVector<uint32_t> slots_;
+  RecordVector<Key> keys_;
+};
+
+// Lists of items by their key's number, each in the order of the items,
+// with a cursor at each list's first item not yet taken: `list_of` names
+// the list of each item, numbered from 0, of `lists` lists.
+class TakeLists {
+ public:
+  static constexpr uint32_t kEnd = UINT32_MAX;
+  TakeLists(const RecordVector<uint32_t>& list_of, size_t lists) : first_(lists, kEnd), next_(list_of.size()) {
+    // Each item put before the first of its list, the last item first.
+    for (auto item = static_cast<uint32_t>(list_of.size()); item-- > 0;) {
+      next_[item] = first_[list_of[item]];
+      first_[list_of[item]] = item;
+    }
+  }
+  // The list's first item for which `skip` is false, the cursor moved past
+  // it; kEnd when none is left. Items skipped stay passed.
+  template <class Skip>
+  uint32_t take(uint32_t list, Skip skip) {
+    uint32_t& at = first_[list];
+    while (at != kEnd && skip(at)) at = next_[at];
+    if (at == kEnd) return kEnd;
+    const uint32_t item = at;
+    at = next_[at];
+    return item;
+  }
+
+ private:
+  RecordVector<uint32_t> first_;  // by list: its first item not yet taken
+  RecordVector<uint32_t> next_;   // by item: the next of its list
+};
 
 // What a register entry and the note that posts it share.
 struct PostingKey {
   uint8_t month, day;
   uint32_t debit, credit;
   int64_t amount;
-  auto operator<=>(const PostingKey&) const = default;
+  bool operator==(const PostingKey&) const = default;
 };
 
 struct PostingKeyHash {
-  size_t operator()(const PostingKey& k) const {
+  uint64_t operator()(const PostingKey& k) const {
     uint64_t h = (uint64_t{k.month} << 8 | k.day) * 0x9E3779B97F4A7C15ull;
     h ^= (uint64_t{k.debit} << 32 | k.credit) + 0x7F4A7C15u + (h << 6) + (h >> 2);
     h ^= static_cast<uint64_t>(k.amount) + 0x9E3779B9u + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h);
+    return h;
   }
 };
 
-// The posting keys of the payments, one bit each by their hash: most lines
-// of a journal post no payment, and a line whose bit is clear is passed
-// over without a lookup of its key. A table of at least 16 bits a key
-// lets few lines through that post none.
-class PostingKeyBits {
+// Keys, one bit each by their hash: most lines of a journal post no
+// payment, and a line whose bit is clear is passed over without a lookup
+// of its key. A table of at least 16 bits a key lets few lines through
+// that post none.
+class HashBits {
  public:
-  explicit PostingKeyBits(size_t keys) {
+  explicit HashBits(size_t keys) {
     while (bits_ < 16 * keys) bits_ *= 2;
     words_.assign(bits_ / 64, 0);
   }
-  void add(const PostingKey& k) {
-    const size_t b = bit(k);
+  void add(uint64_t hash) {
+    const size_t b = bit(hash);
     words_[b / 64] |= uint64_t{1} << (b % 64);
   }
-  bool may_hold(const PostingKey& k) const {
-    const size_t b = bit(k);
+  bool may_hold(uint64_t hash) const {
+    const size_t b = bit(hash);
     return (words_[b / 64] >> (b % 64)) & 1;
   }
 
  private:
-  size_t bit(const PostingKey& k) const {
-    const uint64_t h = PostingKeyHash{}(k);
-    return static_cast<size_t>(h ^ (h >> 32)) & (bits_ - 1);
-  }
+  size_t bit(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 32)) & (bits_ - 1); }
   size_t bits_ = 4096;
   std::vector<uint64_t> words_;
 };
+
+// The hash of a posting's date and accounts, without its amount: a
+// journal line is passed over by it before its amount is rounded.
+uint64_t posting_accounts_hash(uint8_t month, uint8_t day, uint32_t debit, uint32_t credit) {
+  return (uint64_t{debit} << 32 | credit) * 0x9E3779B97F4A7C15ull ^ (uint64_t{month} << 8 | day) * 0xC2B2AE3D27D4EB4Full;
+}
 
 uint16_t partner_of(const cash_bank_entry& e) { return e.supplier_code ? e.supplier_code : e.customer_code; }
 
@@ -335,90 +430,67 @@ struct Candidate {
   bool used = false;
 };
 
+struct WordHash {
+  uint64_t operator()(uint64_t k) const { return k; }
+};
+
 void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
                 PaymentReferences& refs) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
-  // The payments' keys, sorted, each once: a key's place is the group of
-  // the payments of that key. Held in large pages, as the notes are.
+  // The payments' keys, each once: a key's number is the group of the
+  // payments of that key.
   auto key_of = [&](const cash_bank_entry& e) {
     return PostingKey{static_cast<uint8_t>(month), e.day, e.debit_account, e.credit_account, whole_hundredths(e.amount)};
   };
-  RecordVector<PostingKey> groups;
-  reserve_large(groups, payments.size());
-  for (const cash_bank_entry& e : payments) groups.push_back(key_of(e));
-  std::sort(groups.begin(), groups.end());
-  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-  constexpr uint32_t kNoGroup = UINT32_MAX;
-  auto group_of_key = [&](const PostingKey& k) {
-    auto at = std::lower_bound(groups.begin(), groups.end(), k);
-    return at != groups.end() && *at == k ? static_cast<uint32_t>(at - groups.begin()) : kNoGroup;
-  };
-  PostingKeyBits keys(groups.size());
-  for (const PostingKey& k : groups) keys.add(k);
-  std::vector<uint32_t> group_of(payments.size());
-  for (size_t i = 0; i < payments.size(); ++i) group_of[i] = group_of_key(key_of(payments[i]));
+  KeyNumbers<PostingKey, PostingKeyHash> groups(payments.size());
+  RecordVector<uint32_t> group_of(payments.size());
+  for (size_t i = 0; i < payments.size(); ++i) group_of[i] = groups.add(key_of(payments[i]));
+  // A line is passed over by its date and accounts first, then by its
+  // whole key.
+  HashBits accounts(groups.size()), keys(groups.size());
+  for (const PostingKey& k : groups.keys()) {
+    accounts.add(posting_accounts_hash(k.month, k.day, k.debit, k.credit));
+    keys.add(PostingKeyHash{}(k));
+  }
   RecordVector<Candidate> notes;
-  reserve_large(notes, payments.size());
+  notes.reserve(payments.size());
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
     const uint16_t number = n.number;
     const double amount = n.amount;
-    if (number == 0 || partner_note(number) || n.year != year2 || !std::isfinite(amount)) return;
+    if (number == 0 || partner_note(number) || n.year != year2) return;
     const uint32_t debit = n.debit, credit = n.credit;
-    if (off_balance(debit) || off_balance(credit)) return;
+    if (!accounts.may_hold(posting_accounts_hash(n.month, n.day, debit, credit)) || !std::isfinite(amount)) return;
     const PostingKey k{n.month, n.day, debit, credit, whole_hundredths(amount)};
-    if (!keys.may_hold(k)) return;
-    if (const uint32_t g = group_of_key(k); g != kNoGroup) notes.push_back({g, n.partner, number});
+    if (!keys.may_hold(PostingKeyHash{}(k))) return;
+    const uint32_t g = groups.find(k);
+    if (g == groups.kNone || off_balance(debit) || off_balance(credit)) return;
+    notes.push_back({g, n.partner, number});
   });
 
-  // The entry's partner's notes first, then any of its group: a cursor
-  // per group and partner over the notes in that order, then one per group
-  // over the group's notes in journal order. The notes are sorted by the
-  // key, stably (journal order within a key); a key's notes are found by
-  // binary search, and its cursor is kept at the first of them: no table
-  // per key.
-  struct Cursors {
-    std::vector<uint32_t> order;  // notes by key
-    std::vector<uint32_t> next;   // at a key's first place in order: its next place to look at
+  // The entry's partner's notes first, then any of its group: a list per
+  // group and partner of the notes in journal order, then one per group;
+  // each list's cursor stays at its first note not yet taken.
+  const auto group_and_partner = [](uint32_t group, uint32_t partner) { return uint64_t{group} << 32 | partner; };
+  KeyNumbers<uint64_t, WordHash> pairs(notes.size());
+  RecordVector<uint32_t> list_of(notes.size());
+  for (size_t at = 0; at < notes.size(); ++at) list_of[at] = pairs.add(group_and_partner(notes[at].group, notes[at].partner));
+  TakeLists by_partner(list_of, pairs.size());
+  for (size_t at = 0; at < notes.size(); ++at) list_of[at] = notes[at].group;
+  TakeLists by_group(list_of, groups.size());
+  const auto used = [&](uint32_t at) { return notes[at].used; };
+  const auto take = [&](TakeLists& lists, uint32_t list, size_t i) {
+    if (list == KeyNumbers<uint64_t, WordHash>::kNone) return;
+    const uint32_t at = lists.take(list, used);
+    if (at == TakeLists::kEnd) return;
+    notes[at].used = true;
+    refs.set(i).note = notes[at].note;
   };
-  auto cursors = [&](auto key_of) {
-    Cursors c;
-    c.order.resize(notes.size());
-    for (uint32_t i = 0; i < c.order.size(); ++i) c.order[i] = i;
-    std::stable_sort(c.order.begin(), c.order.end(),
-                     [&](uint32_t a, uint32_t b) { return key_of(notes[a]) < key_of(notes[b]); });
-    c.next.resize(notes.size());
-    for (uint32_t i = 0; i < c.next.size(); ++i) c.next[i] = i;
-    return c;
-  };
-  auto take = [&](Cursors& c, auto key_of, uint64_t key) -> Candidate* {
-    const auto holds = [&](size_t at) { return at < c.order.size() && key_of(notes[c.order[at]]) == key; };
-    const size_t first = static_cast<size_t>(
-        std::lower_bound(c.order.begin(), c.order.end(), key,
-                         [&](uint32_t a, uint64_t k) { return key_of(notes[a]) < k; }) -
-        c.order.begin());
-    if (!holds(first)) return nullptr;
-    uint32_t& k = c.next[first];
-    while (holds(k) && notes[c.order[k]].used) ++k;
-    if (!holds(k)) return nullptr;
-    Candidate* n = &notes[c.order[k++]];
-    n->used = true;
-    return n;
-  };
-
-  const auto group_and_partner = [](const Candidate& c) { return uint64_t{c.group} << 32 | c.partner; };
-  Cursors by_partner = cursors(group_and_partner);
-  for (size_t i = 0; i < payments.size(); ++i) {
-    const uint64_t key = uint64_t{group_of[i]} << 32 | partner_of(payments[i]);
-    if (Candidate* n = take(by_partner, group_and_partner, key)) refs.set(i).note = n->note;
-  }
-  const auto group = [](const Candidate& c) { return uint64_t{c.group}; };
-  Cursors by_group = cursors(group);
-  for (size_t i = 0; i < payments.size(); ++i) {
-    if (refs[i].note != 0) continue;
-    if (Candidate* n = take(by_group, group, group_of[i])) refs.set(i).note = n->note;
-  }
+  for (size_t i = 0; i < payments.size(); ++i)
+    take(by_partner, pairs.find(group_and_partner(group_of[i], partner_of(payments[i]))), i);
+  for (size_t i = 0; i < payments.size(); ++i)
+    if (refs[i].note == 0) take(by_group, group_of[i], i);
 }
 
 uint16_t paid_partner(const supplier_payment& r) { return r.code; }
@@ -569,27 +641,31 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, RecordV
   }
 }
 
+struct PaidKeyHash {
+  uint64_t operator()(const PaidKey& k) const {
+    return static_cast<uint64_t>(std::get<2>(k)) * 0x9E3779B97F4A7C15ull ^
+           (uint64_t{std::get<0>(k)} << 16 | std::get<1>(k));
+  }
+};
+
 void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
                     PaymentReferences& refs) {
   RecordVector<PaidRecord> paid;
   read_paid<SupplierSide>(folders.suppliers, month, true, paid, refs.splits);
   read_paid<CustomerSide>(folders.customers, month, false, paid, refs.splits);
-  // By key, each key's records in file order; a key's records found by
-  // binary search, with the place of the next one to take kept at the
-  // first of them.
-  std::stable_sort(paid.begin(), paid.end(), [](const PaidRecord& a, const PaidRecord& b) { return a.key < b.key; });
-  std::vector<uint32_t> next(paid.size());
-  for (uint32_t k = 0; k < next.size(); ++k) next[k] = k;
+  // A list per key of its records in file order, each taken once.
+  KeyNumbers<PaidKey, PaidKeyHash> keys(paid.size());
+  RecordVector<uint32_t> key_of(paid.size());
+  for (size_t at = 0; at < paid.size(); ++at) key_of[at] = keys.add(paid[at].key);
+  TakeLists records(key_of, keys.size());
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
     if (partner_of(e) == 0) continue;
-    const PaidKey key{e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)};
-    auto first = std::lower_bound(paid.begin(), paid.end(), key,
-                                  [](const PaidRecord& r, const PaidKey& k) { return r.key < k; });
-    if (first == paid.end() || first->key != key) continue;
-    uint32_t& k = next[static_cast<size_t>(first - paid.begin())];
-    if (k == paid.size() || paid[k].key != key) continue;
-    const PaidEntry& entry = paid[k++].entry;
+    const uint32_t key = keys.find({e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)});
+    if (key == keys.kNone) continue;
+    const uint32_t k = records.take(key, [](uint32_t) { return false; });
+    if (k == TakeLists::kEnd) continue;
+    const PaidEntry& entry = paid[k].entry;
     if (entry.document == 0 && entry.split < 0) continue;
     PaymentReference& ref = refs.set(i);
     ref.document = entry.document;
@@ -634,8 +710,10 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
     // cannot name (category 3, 6, 7) stands as a line without a partner.
     auditfile::PartnerId id = supplier ? auditfile::supplier_identifier(p->type, p->fiscal_code, p->code, country)
                                        : auditfile::customer_identifier(p->type, p->fiscal_code, p->code, country);
-    n = id.kind == auditfile::PartnerIdKind::none ? std::snprintf(raw, sizeof raw, "0")
-                                                  : std::snprintf(raw, sizeof raw, "%s", id.text.c_str());
+    // Up to its first NUL, as much as the room holds.
+    const char* text = id.kind == auditfile::PartnerIdKind::none ? "0" : id.text.c_str();
+    n = static_cast<int>(strnlen(text, sizeof raw - 1));
+    std::memcpy(raw, text, static_cast<size_t>(n));
   }
   PartnerIdText id;
   id.len = ghilimez(raw, static_cast<uint8_t>(n), id.text);
@@ -668,7 +746,23 @@ PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
   // most three.
   texts_.resize(from + 3 * n);
   char* out = texts_.data() + from;
-  for (size_t i = 0; i < n; ++i) out += plat::cp852_to_utf8(static_cast<uint8_t>(text[i]), out);
+  // The page's lower half is ASCII, itself in UTF-8: eight such bytes are
+  // copied at a time.
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  for (size_t i = 0; i < n;) {
+    uint64_t eight;
+    if (n - i >= 8 && (std::memcpy(&eight, text + i, 8), (eight & kHighBits) == 0)) {
+      std::memcpy(out, &eight, 8);
+      out += 8;
+      i += 8;
+      continue;
+    }
+    const auto b = static_cast<uint8_t>(text[i++]);
+    if (b < 0x80)
+      *out++ = static_cast<char>(b);
+    else
+      out += plat::cp852_to_utf8(b, out);
+  }
   texts_.resize(static_cast<size_t>(out - texts_.data()));
   return {static_cast<uint32_t>(from), static_cast<uint32_t>(texts_.size() - from)};
 }
@@ -738,9 +832,47 @@ void PaymentWriter::fetch_partner_texts(const cash_bank_entry& e) const {
   if (e.customer_code) __builtin_prefetch(&partners_texts_[e.customer_code]);
 }
 
+void PaymentWriter::fetch_texts(const cash_bank_entry& e) const {
+  if (partners_texts_.empty()) return;
+  for (const PartnerTexts* t : {e.supplier_code ? &partners_texts_[65536u + e.supplier_code] : nullptr,
+                                e.customer_code ? &partners_texts_[e.customer_code] : nullptr})
+    if (t && t->at != 0) {
+      // The name and the identifier after it: a line or two.
+      const char* at = texts_.data() + t->at - 1;
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + t->name + t->id - 1);
+    }
+}
+
+void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments) {
+  const RecordVector<payment_partner_record>& work = partners_.work();
+  // One payment in 16 records: about where the records read in order cost
+  // what looking up the payments' partners does.
+  if (payments.size() < work.size() / 16) return;
+  // The codes named, a bit each, customers first.
+  std::vector<uint64_t> named(2 * 65536 / 64);
+  const auto bit = [](uint16_t code, bool supplier) { return (supplier ? 65536u : 0u) + code; };
+  const auto name = [&](uint16_t code, bool supplier) {
+    if (code) named[bit(code, supplier) / 64] |= uint64_t{1} << (bit(code, supplier) % 64);
+  };
+  for (const cash_bank_entry& e : payments) {
+    name(e.supplier_code, true);
+    name(e.customer_code, false);
+  }
+  for (const payment_partner_record& p : work)
+    for (const bool supplier : {false, true}) {
+      const unsigned b = bit(p.code, supplier);
+      if (!((named[b / 64] >> (b % 64)) & 1)) continue;
+      // The record the code finds, where the ledger holds the code twice.
+      if ((supplier ? partners_.caut_fr(p.code) : partners_.caut_cl(p.code)) == &p) partner_texts(p.code, supplier);
+    }
+}
+
 void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+  make_partner_texts(payments);
   for (size_t i = 0; i < payments.size(); ++i) {
-    if (i + kFetchAhead < payments.size()) fetch_partner_texts(payments[i + kFetchAhead]);
+    if (i + 2 * kFetchAhead < payments.size()) fetch_partner_texts(payments[i + 2 * kFetchAhead]);
+    if (i + kFetchAhead < payments.size()) fetch_texts(payments[i + kFetchAhead]);
     write(payments[i], refs[i], refs.parts(refs[i]));
   }
 }

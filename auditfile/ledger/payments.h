@@ -161,9 +161,14 @@ class PaymentPartners {
   // The slot of a code when codes only are kept; false when the record is
   // to be made and added.
   bool note_code(Slot* side, uint16_t code);
+  // The account's decimal digits, packed (the work record's form); the
+  // last one packed is kept, as a ledger's partners share a few accounts.
+  uint32_t packed_account(uint32_t account);
 
   Keep keep_;
   uint32_t kept_ = 0;
+  bool packed_any_ = false;
+  uint32_t last_account_ = 0, last_packed_ = 0;
   RecordVector<payment_partner_record> work_;
   RecordVector<std::array<char, 2>> countries_;  // by work record, up to the last foreign one
   // A slot per code of each side, in one block of large pages: a ledger's
@@ -240,6 +245,10 @@ void write_payments_opening(const PaymentTotals& t, bool always = false);
 // The ends of Payments, an empty MovementOfGoods, the ends of
 // SourceDocuments and AuditFile.
 void write_document_end();
+
+// An amount in whole hundredths as the references match it: rounded half
+// away from zero (std::llround's value).
+int64_t whole_hundredths(double amount);
 
 // What a payment settles of one of several documents its ledger record
 // names.
@@ -336,9 +345,15 @@ class PaymentWriter {
  private:
   // Payments written while the partner texts of a later one are fetched
   // into the cache: the partners of a register come in no order, and each
-  // lookup would otherwise wait for memory.
+  // lookup would otherwise wait for memory. Two steps: where a partner's
+  // texts are, then, kFetchAhead payments later, the texts themselves.
   static constexpr size_t kFetchAhead = 8;
   void fetch_partner_texts(const cash_bank_entry& e) const;
+  void fetch_texts(const cash_bank_entry& e) const;
+  // Makes the texts of the partners the payments name in the order of
+  // their work records, when the payments are many: a pass over the
+  // records front to back costs less than looking each up at random.
+  void make_partner_texts(std::span<const cash_bank_entry> payments);
   // A text of texts_.
   struct Span {
     uint32_t from = 0, len = 0;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "auditfile/ledger/payment_totals.h"
 #include "auditfile/ledger/payments.h"
 #include "builders/partner_builders.h"
+#include "toolkit/account_code.h"
 
 namespace {
 
@@ -81,6 +83,31 @@ TEST(PaymentPartnerId, WithoutPartnerTheUnitItself) {
   }
 }
 
+// Payments, notes and ledger records are matched on their amounts in
+// whole hundredths, halves away from zero.
+TEST(WholeHundredths, HalvesAwayFromZero) {
+  struct Case {
+    double amount;
+    int64_t hundredths;
+  } cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {0.49999999999999994, 0},  // the double just below a half
+      {0.5, 1},
+      {-0.5, -1},
+      {1.4999999999999998, 1},
+      {2.5, 3},
+      {-2.5, -3},
+      {12345.49, 12345},
+      {-12345.51, -12346},
+      {123456789012.5, 123456789013},
+      {4503599627370495.5, 4503599627370496},  // 2^52 - 1/2
+      {4503599627370497.0, 4503599627370497},  // 2^52 + 1, whole already
+      {-9007199254740993.0, -9007199254740992},  // below -2^53: the nearest double
+  };
+  for (const Case& c : cases) EXPECT_EQ(whole_hundredths(c.amount), c.hundredths) << c.amount;
+}
+
 TEST(LedgerFolders, VersionFiveLiesBesideTheUnitOthersInTheCurrentFolder) {
   struct Case {
     uint8_t versions;
@@ -122,6 +149,20 @@ TEST(PaymentPartners, ACodeHeldTwiceFindsTheLowerRankThenTheFirstRead) {
   EXPECT_EQ(p.caut_cl(65535), nullptr);
   EXPECT_EQ(p.caut_cl(0), nullptr);
   EXPECT_EQ(p.caut_fr(6), nullptr);
+}
+
+// The work record holds the account's digits packed, whichever account
+// the partner before had.
+TEST(PaymentPartners, EachWorkRecordHoldsItsOwnAccountPacked) {
+  PaymentPartners p;
+  const uint32_t accounts[] = {4111, 4111, 411, 4111, 0, 461};
+  uint16_t code = 1;
+  for (uint32_t a : accounts) p.add_customer(builders::make(builders::CustomerValues{.code = code++, .account = a}));
+  p.add_supplier(builders::make(builders::SupplierValues{.code = 1, .account = 401}));
+  p.add_supplier(builders::make(builders::SupplierValues{.code = 2, .account = 461}));
+  const char* packed[] = {"4111", "4111", "411", "4111", "0", "461", "401", "461"};
+  ASSERT_EQ(p.work().size(), std::size(packed));
+  for (size_t i = 0; i < std::size(packed); ++i) EXPECT_EQ(p.work()[i].account, impachetez_cont(packed[i])) << i;
 }
 
 TEST(PaymentPartners, KeepingCodesOnlyKnowsTheCodesTheRecordsDo) {

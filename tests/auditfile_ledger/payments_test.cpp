@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "builders/ledger_files.h"
@@ -222,21 +224,17 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                      {kCashRegister, kRegisterCredit, "581", "5311", 1500.00, 29, 104, 0, 0},
                      {kBankRegister, kRegisterDebit, "5121", "4111", 100.00, 3, 77, 0, 3},
                  });
-  builders::UnitFiles files;
-  files.data_folder = unit_dir(sb);
-  files.unit = "DEMO";
-  files.year = 2026;
-  builders::write_journal(files, 1,
-                          {
-                              {.number = 6, .debit = "5121", .credit = "4111", .lei = 5000.00, .day = 12, .partner = 3},
-                              {.number = 1, .debit = "5121", .credit = "4111", .lei = 3000.00, .day = 12, .partner = 7},
-                              {.number = 2, .debit = "5121", .credit = "4111", .lei = 5000.00, .day = 12, .partner = 7},
-                              {.number = 905, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20, .partner = 9},
-                              {.number = 3, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20, .partner = 9},
-                              {.number = 4, .debit = "581", .credit = "5311", .lei = 1500.00, .day = 28},
-                              {.number = 5, .debit = "581", .credit = "5311", .lei = 1500.00, .day = 29},
-                              {.number = 7, .debit = "5121", .credit = "4111", .lei = 100.00, .day = 4, .partner = 3},
-                          });
+  write_unit_journal(sb, 1,
+                     {
+                         {.number = 6, .debit = "5121", .credit = "4111", .lei = 5000.00, .day = 12, .partner = 3},
+                         {.number = 1, .debit = "5121", .credit = "4111", .lei = 3000.00, .day = 12, .partner = 7},
+                         {.number = 2, .debit = "5121", .credit = "4111", .lei = 5000.00, .day = 12, .partner = 7},
+                         {.number = 905, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20, .partner = 9},
+                         {.number = 3, .debit = "401", .credit = "5121", .lei = 50.00, .day = 20, .partner = 9},
+                         {.number = 4, .debit = "581", .credit = "5311", .lei = 1500.00, .day = 28},
+                         {.number = 5, .debit = "581", .credit = "5311", .lei = 1500.00, .day = 29},
+                         {.number = 7, .debit = "5121", .credit = "4111", .lei = 100.00, .day = 4, .partner = 3},
+                     });
   // The ledgers' records, the 3,000.00 first; the supplier's payment names
   // two documents, the first with nothing open (the ledger holds no open
   // items): the second takes the whole.
@@ -265,6 +263,37 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                    payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
                             "100.00"}) +
                    kDocumentEnd);
+}
+
+// Payments of one key take their partners' notes first, in journal
+// order; those left without take the key's notes no payment took, in
+// journal order, each note once.
+TEST(Payments, APaymentWithoutItsPartnersNoteTakesTheFirstNoteLeft) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  // Every entry and note of 100.00 from 5121 to 4111; the note of day 13
+  // posts none of them.
+  std::vector<Entry> entries;
+  for (auto [document, customer] : {std::pair{901, 7}, {902, 3}, {903, 7}, {904, 7}})
+    entries.push_back({.reg = kBankRegister, .side = kRegisterDebit, .debit = "5121", .credit = "4111", .lei = 100.00,
+                       .day = 12, .document = static_cast<uint32_t>(document),
+                       .customer = static_cast<uint16_t>(customer)});
+  write_register(sb, 1, entries);
+  std::vector<builders::Note> notes;
+  for (auto [number, day, partner] : {std::tuple{11, 12, 5}, {12, 12, 7}, {15, 13, 7}, {13, 12, 3}, {14, 12, 9}})
+    notes.push_back({.number = static_cast<uint16_t>(number), .debit = "5121", .credit = "4111", .lei = 100.00,
+                     .day = static_cast<uint8_t>(day), .partner = static_cast<uint32_t>(partner)});
+  write_unit_journal(sb, 1, notes);
+  MonthlyPayments m = run_monthly_payments(sb);
+  ASSERT_EQ(m.run.exit_code, 0) << m.run.last().text();
+  const std::string own = "0012345674";
+  auto paid = [&](const char* number, const char* customer_id, const char* note) {
+    const char* name = std::string(customer_id) == "0087654321" ? "Incasare CLIENT SAPTE SRL" : "Incasare POPESCU ION";
+    return payment({"", "01", number, "12", name, "4111", customer_id, own, 'D', "100.00", note});
+  };
+  expect_lines(harness::read_file(m.file).substr(m.before.size()),
+               opening("4", "400.00", "0.00") + paid("901", "0087654321", "12") + paid("902", "031780304000127", "13") +
+                   paid("903", "0087654321", "11") + paid("904", "0087654321", "14") + kDocumentEnd);
 }
 
 // A partner ledger's payment record whose amount no D406 can hold (not a
@@ -541,10 +570,11 @@ TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
   Sandbox sb;
   lay_payments_unit(sb);
   // A name of code page 852 (0xB8 is S with cedilla) is written in UTF-8,
-  // each time the partner is named.
+  // each time the partner is named, its letters before, between and after
+  // the cedillas too.
   write_customers(sb, {{.code = 7, .name = "A&B <C> \"D\" 'E'", .fiscal_code = "RO87654321", .category = 1},
                        {.code = 8, .name = "", .fiscal_code = "RO8", .category = 1},
-                       {.code = 9, .name = "\xB8TEFAN SRL", .fiscal_code = "RO9", .category = 1}});
+                       {.code = 9, .name = "\xB8TEFAN SRL DIN BRA\xB8OV", .fiscal_code = "RO9", .category = 1}});
   write_register(sb, 1,
                  {{kCashRegister, kRegisterDebit, "5311", "4111", 1.00, 1, 1, 0, 7},
                   {kCashRegister, kRegisterDebit, "5311", "4111", 2.00, 1, 2, 0, 8},
@@ -562,9 +592,9 @@ TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
             (std::vector<std::string>{
                 "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
                 "            <Description>Incasare</Description>",
-                "            <Description>Incasare \xC5\x9ETEFAN SRL</Description>",
+                "            <Description>Incasare \xC5\x9ETEFAN SRL DIN BRA\xC5\x9EOV</Description>",
                 "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
-                "            <Description>Incasare \xC5\x9ETEFAN SRL</Description>",
+                "            <Description>Incasare \xC5\x9ETEFAN SRL DIN BRA\xC5\x9EOV</Description>",
             }));
   EXPECT_EQ(not_well_formed(d406_file(sb, 1)), "");
 }
@@ -804,12 +834,7 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
 TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
   Sandbox sb;
   lay_quarter(sb);
-  builders::UnitFiles files;
-  files.data_folder = unit_dir(sb);
-  files.unit = "DEMO";
-  files.year = 2026;
-  builders::write_journal(files, 4,
-                          {{.number = 3, .debit = "5121", .credit = "4111", .lei = 300.00, .day = 2, .partner = 7}});
+  write_unit_journal(sb, 4, {{.number = 3, .debit = "5121", .credit = "4111", .lei = 300.00, .day = 2, .partner = 7}});
   write_open_document(sb, 6);
   harness::write_file(d406_file(sb, 6), harness::read_file(d406_file(sb, 6)) + "    <Payments>\r\n");
   harness::Run r = sb.run_deliverable("audflm_2", {"C", params(6, 2026)}, std::string(kEnter) + kEnter + "k");

@@ -15,6 +15,7 @@
 #include "reference/unit_chart.h"
 #include "tests/auditfile_ledger/unit_builder.h"
 #include "tests/auditfile_ledger/xml_lines.h"
+#include "builders/ledger_files.h"
 #include "builders/partner_builders.h"
 #include "tests/harness/harness.h"
 
@@ -58,6 +59,15 @@ inline void write_register(harness::Sandbox& sb, int month, const std::vector<En
   std::vector<cash_bank_entry> records;
   for (const Entry& e : entries) records.push_back(make_entry(e));
   harness::write_file(register_path(sb, month, year), builders::bytes_of(records));
+}
+
+// The unit's journal aaDDDEMO.Lll of a month.
+inline void write_unit_journal(harness::Sandbox& sb, int month, const std::vector<builders::Note>& notes) {
+  builders::UnitFiles files;
+  files.data_folder = unit_dir(sb);
+  files.unit = "DEMO";
+  files.year = 2026;
+  builders::write_journal(files, month, notes);
 }
 
 // A row of the unit's chart: its symbol, name and the length of its
