@@ -216,6 +216,28 @@ size_t XmlWriter::put_converted(const char* p, size_t n) {
   return written;
 }
 
+XmlWriter& XmlWriter::escaped(std::string_view cp852) {
+  // An entity takes at most six bytes, a converted byte three.
+  constexpr size_t kPiece = kBufferSize / 6;
+  for (size_t at = 0; at < cp852.size(); at += kPiece) {
+    const size_t k = std::min(kPiece, cp852.size() - at);
+    char* out = room(6 * k);
+    for (const char* q = cp852.data() + at; q < cp852.data() + at + k; ++q) {
+      const uint8_t c = static_cast<uint8_t>(*q);
+      if (const char* e = kEntities.entity[c]) {
+        std::memcpy(out, e, kEntities.length[c]);
+        out += kEntities.length[c];
+      } else if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+      } else {
+        out += plat::cp852_to_utf8(c, out);
+      }
+    }
+    used_ = static_cast<size_t>(out - buf_.data());
+  }
+  return *this;
+}
+
 XmlWriter& XmlWriter::number(uint64_t v, int width) {
   char d[kNumberRoom];
   char* const end = d + sizeof d;

@@ -135,6 +135,12 @@ class XmlWriter {
     return *this;
   }
   XmlWriter& text(std::string_view cp852) { return text(cp852.data(), cp852.size()); }
+  // A code page 852 text escaped (ghilimez) and as UTF-8, in one pass:
+  // what text() of its escape writes, for a text of any length.
+  XmlWriter& escaped(std::string_view cp852);
+  // escaped() of a fixed-width field's XML value (xml_value): what text()
+  // of ghilimez_value writes.
+  XmlWriter& value(const char* field, size_t width) { return escaped(xml_value(field, width)); }
   // A whole number in decimal, with leading zeros up to `width` ("%0*lu").
   XmlWriter& number(uint64_t v, int width = 0);
   // "yyyy-mm-dd" of the numbers as they are ("%04u-%02u-%02u").

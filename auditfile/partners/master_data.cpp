@@ -2,11 +2,13 @@
 // memory, then written to the work file in one piece.
 #include "auditfile/partners/master_data.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "auditfile/indexes/partner_id.h"
@@ -33,6 +35,11 @@ void PartnerSums::adaug(uint16_t code, const partner_sums_record& s) {
     return;
   }
   add_sums(records_[static_cast<size_t>(slot)], s);
+}
+
+void PartnerSums::reserve(size_t n) {
+  records_.reserve(n);
+  named_.reserve(n);
 }
 
 void add_sums(partner_sums_record& r, const partner_sums_record& s) {
@@ -83,17 +90,18 @@ void write_master_element(const MasterElement& element, const MasterValues& v, c
   XmlWriter& o = xml_out;
   o.raw("     \t\t<").raw(element.element).raw('>').eol();
   o.fixed_line(P9, "<CompanyStructure>");
-  o.raw(v.registration_prefix).raw("<RegistrationNumber>").text(v.id).raw("</RegistrationNumber>").eol();
-  o.raw(P13).raw("<Name>").text(v.name).raw("</Name>").eol();
+  o.raw(v.registration_prefix).raw("<RegistrationNumber>").escaped(v.id).raw("</RegistrationNumber>").eol();
+  o.raw(P13).raw("<Name>").value(v.name.data(), v.name.size()).raw("</Name>").eol();
   o.fixed_line(P13, "<Address>");
   if (element.street) o.fixed_line(P17, "<StreetName>-</StreetName>");
-  o.raw(P17).raw("<City>").text(v.city).raw("</City>").eol();
-  if (v.region) o.raw(P17).raw("<Region>RO-").text(v.region_code).raw("</Region>").eol();
-  o.raw(P17).raw("<Country>").text(v.country).raw("</Country>").eol();
+  o.raw(P17).raw("<City>").value(v.city.data(), v.city.size()).raw("</City>").eol();
+  if (v.region)
+    o.raw(P17).raw("<Region>RO-").value(v.region_code.data(), v.region_code.size()).raw("</Region>").eol();
+  o.raw(P17).raw("<Country>").escaped(v.country).raw("</Country>").eol();
   o.fixed_line(P17, "<AddressType>PostalAddress</AddressType>");
   o.fixed_line(P13, "</Address>");
   o.fixed_line(e.structure_end, "");
-  o.raw(v.id_prefix).raw('<').raw(element.id_tag).raw('>').text(v.id);
+  o.raw(v.id_prefix).raw('<').raw(element.id_tag).raw('>').escaped(v.id);
   o.raw("</").raw(element.id_tag).raw('>').eol();
   o.fixed_line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.number_element(P9, "AccountID", v.account);
@@ -128,6 +136,10 @@ struct MasterTraits<Suppliers> {
   static bool main_side(const supplier_open_item& r) { return r.kind == 1; }
   static uint16_t partner(const supplier_document& r) { return r.supplier_code; }
   static uint16_t partner(const supplier_payment& r) { return r.code; }
+  static std::string country(const supplier_record& s) { return auditfile::supplier_country(s); }
+  static auditfile::PartnerId identifier(const supplier_record& s, const std::string& country) {
+    return auditfile::supplier_identifier(s, country);
+  }
   template <class M>
   static void name_other_documents(M&, const char*, int, int) {}
 };
@@ -144,6 +156,10 @@ struct MasterTraits<Customers> {
   static bool main_side(const customer_open_item& r) { return r.item_kind == 1; }
   static uint16_t partner(const customer_invoice& r) { return r.customer_code; }
   static uint16_t partner(const customer_receipt& r) { return r.customer_code; }
+  static std::string country(const customer_record& c) { return auditfile::customer_country(c); }
+  static auditfile::PartnerId identifier(const customer_record& c, const std::string& country) {
+    return auditfile::customer_identifier(c, country);
+  }
   // The invoices with fiscal receipt of a month, when the file exists.
   template <class M>
   static void name_other_documents(M& m, const char* folder, int month, int year) {
@@ -223,6 +239,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   }
   cprintf(" ");
   cprintf(msg::kSorting, static_cast<unsigned long>(taking));
+  m.sums.reserve(taking);
 
   int month = start.ILUNA, year = start.IANUL;
   int opening = e.quarter_opening ? quarter_first_month(month) : month;
@@ -298,47 +315,91 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
 
 namespace {
 
-std::string identifier_of(const customer_record& c) { return auditfile::customer_identifier(c).text; }
-std::string identifier_of(const supplier_record& s) { return auditfile::supplier_identifier(s).text; }
-
-}  // namespace
-
-template <class S>
-void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message, const char* element,
-                          void (*write)(const typename S::partner_record&, const partner_sums_record&,
-                                        const MasterEdition&)) {
-  count_partners_with_sums(m.sums, e);
-  read_system_drive();
-  std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
-  std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
-  // Partners of one identifier (one fiscal code on two records, domestic
-  // customers without a code) are one partner of the file: listed once,
-  // under the lowest code's record, with the sums of them all.
+// The partners listed, each once: the first of an identifier with the sums
+// of all of them. Identifiers and countries are kept in one text, and an
+// identifier's first partner is found by hashing (open addressing).
+struct ListedPartners {
   struct Listed {
+    uint32_t text_at;  // the identifier, then the country, in texts
+    uint16_t id_length, country_length;
+    auditfile::PartnerIdKind kind;
     uint16_t code;
     partner_sums_record sums;
   };
   std::vector<Listed> listed;
-  std::unordered_map<std::string, size_t> by_id;
+  std::string texts;
+  std::vector<uint32_t> slots;  // index in listed + 1; 0: free
+
+  explicit ListedPartners(size_t n) : slots(std::bit_ceil(2 * n + 2), 0) {
+    listed.reserve(n);
+    texts.reserve(24 * n);
+  }
+  std::string_view id(const Listed& l) const { return {texts.data() + l.text_at, l.id_length}; }
+  std::string_view country(const Listed& l) const {
+    return {texts.data() + l.text_at + l.id_length, l.country_length};
+  }
+  // The partner's sums added to those of the first of its identifier, or
+  // the partner listed (an empty identifier is nobody else's).
+  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country,
+           const partner_sums_record& sums) {
+    uint32_t* free_slot = nullptr;
+    if (!id.text.empty()) {
+      const size_t mask = slots.size() - 1;
+      for (size_t at = std::hash<std::string_view>{}(id.text) & mask;; at = (at + 1) & mask) {
+        if (slots[at] == 0) {
+          free_slot = &slots[at];
+          break;
+        }
+        Listed& first = listed[slots[at] - 1];
+        if (this->id(first) == id.text) {
+          add_sums(first.sums, sums);
+          return;
+        }
+      }
+    }
+    listed.push_back({static_cast<uint32_t>(texts.size()), static_cast<uint16_t>(id.text.size()),
+                      static_cast<uint16_t>(country.size()), id.kind, code, sums});
+    texts += id.text;
+    texts += country;
+    if (free_slot) *free_slot = static_cast<uint32_t>(listed.size());
+  }
+};
+
+}  // namespace
+
+template <class S>
+void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* no_country,
+                          const char* message, const char* element,
+                          void (*write)(const typename S::partner_record&, const MasterPartner&,
+                                        const partner_sums_record&, const MasterEdition&)) {
+  using T = MasterTraits<S>;
+  // Partners of one identifier (one fiscal code on two records, domestic
+  // customers without a code) are one partner of the file: listed once,
+  // under the lowest code's record, with the sums of them all. A foreign
+  // partner whose data names no country has no address the file can hold:
+  // refused before anything is written, naming it.
+  ListedPartners all(m.sums.count());
   for (uint32_t code = 1; code < 65536; ++code) {
     const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
     if (!sums || !m.sums.listed(static_cast<uint16_t>(code))) continue;
-    const std::string id = identifier_of(*m.partner(static_cast<uint16_t>(code)));
-    if (!id.empty()) {
-      auto [at, added] = by_id.try_emplace(id, listed.size());
-      if (!added) {
-        add_sums(listed[at->second].sums, *sums);
-        continue;
-      }
-    }
-    listed.push_back({static_cast<uint16_t>(code), *sums});
+    const auto& p = *m.partner(static_cast<uint16_t>(code));
+    const std::string country = T::country(p);
+    if (country.empty())
+      fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
+                p.name);
+    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country, *sums);
   }
+  count_partners_with_sums(m.sums, e);
+  read_system_drive();
+  std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
+  std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
   // Customers follow the accounts, suppliers the customers.
   ledger::append_d406(path.c_str(),
                       std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
                       message);
   ledger::xml_line(" \t\t<%s>", element);
-  for (const Listed& l : listed) write(*m.partner(l.code), l.sums, e);
+  for (const auto& l : all.listed)
+    write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, l.sums, e);
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
   ledger::say_part_added();
@@ -346,9 +407,13 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
 }
 
 template void write_master_section(const MasterData<Suppliers>&, const MasterEdition&, const char*, const char*,
-                                   void (*)(const supplier_record&, const partner_sums_record&, const MasterEdition&));
+                                   const char*,
+                                   void (*)(const supplier_record&, const MasterPartner&, const partner_sums_record&,
+                                            const MasterEdition&));
 template void write_master_section(const MasterData<Customers>&, const MasterEdition&, const char*, const char*,
-                                   void (*)(const customer_record&, const partner_sums_record&, const MasterEdition&));
+                                   const char*,
+                                   void (*)(const customer_record&, const MasterPartner&, const partner_sums_record&,
+                                            const MasterEdition&));
 
 template void collect_master_data(MasterData<Suppliers>&, const MasterEdition&, int, char**,
                                   bool (*)(const supplier_record&, const MasterEdition&));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "auditfile/indexes/partner_id.h"
 #include "auditfile/partners/frame.h"
 #include "records/record_file.h"
 #include "toolkit/xml_writer.h"
@@ -58,6 +59,8 @@ static_assert(offsetof(partner_sums_record, closing_opposite) == 42);
 class PartnerSums {
  public:
   PartnerSums() : slot_(65536, -1) {}
+  // Room for n partners' records, taken once.
+  void reserve(size_t n);
   // adaug: adds the six amounts of s (its code is not read) to the
   // partner's record, creating the record when the partner has none.
   void adaug(uint16_t code, const partner_sums_record& s);
@@ -102,14 +105,16 @@ struct MasterElement {
   const char* closing_tag;
   bool street;               // a StreetName of "-" before the City
 };
+// The texts as they are: each is escaped on the way out, the name, city
+// and region code (fixed-width fields) without the blanks on either side.
 struct MasterValues {
   const char* registration_prefix;  // of the RegistrationNumber line
   const char* id_prefix;            // of the CustomerID or SupplierID line
-  std::string_view id;              // the identifier, escaped
-  std::string_view name, city;      // escaped
+  std::string_view id;              // the identifier
+  std::string_view name, city;      // the record's fields, whole
   bool region;                      // a Region line of "RO-" and region_code
-  std::string_view region_code;
-  std::string_view country;         // escaped
+  std::string_view region_code;     // the county table's field, whole
+  std::string_view country;
   uint32_t account;
 };
 struct MasterEdition;
@@ -163,15 +168,26 @@ bool takes_category(unsigned category);
 // so, tells when there are none); returns the count.
 uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& e);
 
-// Counts the partners, opens the D406 file of the period for appending
-// (printing `message` with its path), writes the element named `element`
-// with `write` for every partner listed in code order (the partners of one
-// identifier once, with their sums added), and ends the program through
-// gatov.
+// A partner listed, as write_master_section hands it to the side's
+// writer: its identifier and its country (auditfile::customer_country,
+// supplier_country), worked out once.
+struct MasterPartner {
+  auditfile::PartnerIdKind kind;
+  std::string_view id;       // unescaped
+  std::string_view country;  // unescaped, never empty
+};
+
+// Refuses, with `no_country` (the partner's code, then its name's length
+// and name), the first partner listed whose data names no country: such a
+// partner's address cannot be written. Then counts the partners, opens the
+// D406 file of the period for appending (printing `message` with its
+// path), writes the element named `element` with `write` for every partner
+// listed in code order (the partners of one identifier once, with their
+// sums added), and ends the program through gatov.
 template <class S>
-[[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message,
-                                       const char* element,
-                                       void (*write)(const typename S::partner_record&, const partner_sums_record&,
-                                                     const MasterEdition&));
+[[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* no_country,
+                                       const char* message, const char* element,
+                                       void (*write)(const typename S::partner_record&, const MasterPartner&,
+                                                     const partner_sums_record&, const MasterEdition&));
 
 }  // namespace partners

@@ -213,6 +213,17 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
       {"element trims blanks", [](XmlWriter& w) { w.element("  ", "Name", "  A&amp;\xB8  "); },
        "  <Name>A&amp;\xC5\x9E</Name>\r\n"},
       {"element empty", [](XmlWriter& w) { w.element(" ", "City", "   "); }, " <City></City>\r\n"},
+      // Escaped and converted in one pass, as ghilimez and text would.
+      {"escaped", [](XmlWriter& w) { w.escaped("A&B <C> \"D\" 'E' \xB8\x01\t"); },
+       "A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos; \xC5\x9E \t"},
+      {"escaped longer than the buffer", [](XmlWriter& w) { w.escaped(std::string(XmlWriter::kBufferSize, '>')); },
+       [] {
+         std::string want;
+         for (size_t i = 0; i < XmlWriter::kBufferSize; ++i) want += "&gt;";
+         return want;
+       }()},
+      {"value of a field", [](XmlWriter& w) { w.value("  SC A&B \xC6\0xx", 12); }, "SC A&amp;B \xC4\x82"},
+      {"value of a blank field", [](XmlWriter& w) { w.value("     ", 5); }, ""},
       {"lines", [](XmlWriter& w) { w.fixed_line(" \t", "<a>").number_element("", "N", 42).amount_element("", "S", 1.5); },
        " \t<a>\r\n<N>42</N>\r\n<S>1.50</S>\r\n"},
   };
