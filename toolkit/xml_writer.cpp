@@ -216,24 +216,26 @@ size_t XmlWriter::put_converted(const char* p, size_t n) {
   return written;
 }
 
+char* escape_utf8(std::string_view cp852, char* out) {
+  for (const char c852 : cp852) {
+    const uint8_t c = static_cast<uint8_t>(c852);
+    if (const char* e = kEntities.entity[c]) {
+      std::memcpy(out, e, kEntities.length[c]);
+      out += kEntities.length[c];
+    } else if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+    } else {
+      out += plat::cp852_to_utf8(c, out);
+    }
+  }
+  return out;
+}
+
 XmlWriter& XmlWriter::escaped(std::string_view cp852) {
-  // An entity takes at most six bytes, a converted byte three.
   constexpr size_t kPiece = kBufferSize / 6;
   for (size_t at = 0; at < cp852.size(); at += kPiece) {
-    const size_t k = std::min(kPiece, cp852.size() - at);
-    char* out = room(6 * k);
-    for (const char* q = cp852.data() + at; q < cp852.data() + at + k; ++q) {
-      const uint8_t c = static_cast<uint8_t>(*q);
-      if (const char* e = kEntities.entity[c]) {
-        std::memcpy(out, e, kEntities.length[c]);
-        out += kEntities.length[c];
-      } else if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-      } else {
-        out += plat::cp852_to_utf8(c, out);
-      }
-    }
-    used_ = static_cast<size_t>(out - buf_.data());
+    const std::string_view piece = cp852.substr(at, kPiece);
+    used_ = static_cast<size_t>(escape_utf8(piece, room(6 * piece.size())) - buf_.data());
   }
   return *this;
 }

@@ -42,6 +42,12 @@ std::string_view xml_value(const char* field, size_t width);
 // whole into dst (ghilimez_room(width) bytes); returns the length written.
 uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits = EscapeBits::all);
 
+// The text escaped as ghilimez escapes it and as UTF-8 (the XmlWriter's
+// conversion), in one pass, at out: room for ghilimez_room(size) bytes
+// (an entity takes six, a converted byte three). Returns the end of what
+// was written; no NUL.
+char* escape_utf8(std::string_view cp852, char* out);
+
 // The whole text escaped (any length, in pieces of 255): what a value
 // built by the program (an address, the words of a name) goes through.
 std::string ghilimez_text(std::string_view text, EscapeBits bits = EscapeBits::all);

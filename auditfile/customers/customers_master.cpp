@@ -43,8 +43,8 @@ constexpr char kNoCounty[] = "\nClientul %u: judetul %.15s negasit, fara Region.
 constexpr char kNoCountry[] = "\nClientul %u %.*s: fara tara in codul fiscal, judet sau localitate.";
 
 struct IdPrefixes {
-  const char* registration;
-  const char* customer_id;
+  std::string_view registration;
+  std::string_view customer_id;
 };
 
 IdPrefixes prefixes(auditfile::PartnerIdKind kind, bool quarterly) {

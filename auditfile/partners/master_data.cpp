@@ -80,34 +80,68 @@ bool all_zero(const partner_sums_record& r) {
 Balance::Balance(double main, double opposite) {
   // Adding 0.0 turns a negative zero into a positive one.
   double lei = (main - opposite) / 100 + 0.0;
-  fixed_two(lei, text);
-  if (std::strcmp(text, "-0.00") == 0) std::strcpy(text, "0.00");
+  length = fixed_two(lei, text);
+  if (std::strcmp(text, "-0.00") == 0) {
+    std::strcpy(text, "0.00");
+    length = 4;
+  }
 }
+
+namespace {
+
+// The pieces of an element put one after another at out; each returns the
+// end of what it wrote. Always inlined: the lengths of constant pieces are
+// then known where they are copied.
+[[gnu::always_inline]] inline char* put(char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+template <class... Pieces>
+[[gnu::always_inline]] inline char* put(char* out, std::string_view first, Pieces... more) {
+  return put(put(out, first), std::string_view(more)...);
+}
+// A fixed-width field's XML value, escaped.
+char* put_value(char* out, std::string_view field) {
+  return escape_utf8(xml_value(field.data(), field.size()), out);
+}
+
+}  // namespace
 
 void write_master_element(const MasterElement& element, const MasterValues& v, const partner_sums_record& sums,
                           const MasterEdition& e) {
   constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
-  XmlWriter& o = xml_out;
-  o.raw("     \t\t<").raw(element.element).raw('>').eol();
-  o.fixed_line(P9, "<CompanyStructure>");
-  o.raw(v.registration_prefix).raw("<RegistrationNumber>").escaped(v.id).raw("</RegistrationNumber>").eol();
-  o.raw(P13).raw("<Name>").value(v.name.data(), v.name.size()).raw("</Name>").eol();
-  o.fixed_line(P13, "<Address>");
-  if (element.street) o.fixed_line(P17, "<StreetName>-</StreetName>");
-  o.raw(P17).raw("<City>").value(v.city.data(), v.city.size()).raw("</City>").eol();
-  if (v.region)
-    o.raw(P17).raw("<Region>RO-").value(v.region_code.data(), v.region_code.size()).raw("</Region>").eol();
-  o.raw(P17).raw("<Country>").escaped(v.country).raw("</Country>").eol();
-  o.fixed_line(P17, "<AddressType>PostalAddress</AddressType>");
-  o.fixed_line(P13, "</Address>");
-  o.fixed_line(e.structure_end, "");
-  o.raw(v.id_prefix).raw('<').raw(element.id_tag).raw('>').escaped(v.id);
-  o.raw("</").raw(element.id_tag).raw('>').eol();
-  o.fixed_line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
-  o.number_element(P9, "AccountID", v.account);
-  o.ascii_element(P9, element.opening_tag, Balance(sums.opening_main, sums.opening_opposite).text);
-  o.ascii_element(P9, element.closing_tag, Balance(sums.closing_main, sums.closing_opposite).text);
-  o.raw("     \t\t</").raw(element.element).raw('>').eol();
+  constexpr std::string_view E = "\r\n";
+  // The element is put together in memory and handed to the writer whole:
+  // room for the fixed text (below 1 KB), each text escaped, the amounts.
+  const size_t room = 2048 + ghilimez_room(2 * v.id.size() + v.name.size() + v.city.size() + v.region_code.size() +
+                                           v.country.size()) +
+                      2 * (v.registration_prefix.size() + v.id_prefix.size() + e.structure_end.size()) +
+                      4 * (element.element.size() + element.id_tag.size() + element.opening_tag.size() +
+                           element.closing_tag.size()) +
+                      2 * kAmountRoom + kNumberRoom;
+  char local[8192];
+  std::string large;
+  if (room > sizeof local) large.resize(room);
+  char* const start = room > sizeof local ? large.data() : local;
+  char* p = start;
+  p = put(p, "     \t\t<", element.element, ">\r\n", P9, "<CompanyStructure>\r\n");
+  p = escape_utf8(v.id, put(p, v.registration_prefix, "<RegistrationNumber>"));
+  p = put_value(put(p, "</RegistrationNumber>\r\n", P13, "<Name>"), v.name);
+  p = put(p, "</Name>\r\n", P13, "<Address>\r\n");
+  if (element.street) p = put(p, P17, "<StreetName>-</StreetName>\r\n");
+  p = put(put_value(put(p, P17, "<City>"), v.city), "</City>\r\n");
+  if (v.region) p = put(put_value(put(p, P17, "<Region>RO-"), v.region_code), "</Region>\r\n");
+  p = put(escape_utf8(v.country, put(p, P17, "<Country>")), "</Country>\r\n");
+  p = put(p, P17, "<AddressType>PostalAddress</AddressType>\r\n", P13, "</Address>\r\n", e.structure_end, E);
+  p = escape_utf8(v.id, put(p, v.id_prefix, "<", element.id_tag, ">"));
+  p = put(p, "</", element.id_tag, ">\r\n", P9, "<SelfBillingIndicator>0</SelfBillingIndicator>\r\n");
+  p = put(p, P9, "<AccountID>");
+  p = put(p + format_uint(v.account, p), "</AccountID>\r\n");
+  const Balance opening(sums.opening_main, sums.opening_opposite), closing(sums.closing_main, sums.closing_opposite);
+  p = put(p, P9, "<", element.opening_tag, ">", opening.view(), "</", element.opening_tag, ">\r\n");
+  p = put(p, P9, "<", element.closing_tag, ">", closing.view(), "</", element.closing_tag, ">\r\n");
+  p = put(p, "     \t\t</", element.element, ">\r\n");
+  xml_out.raw(std::string_view(start, static_cast<size_t>(p - start)));
 }
 
 int quarter_first_month(int month) {
@@ -315,54 +349,68 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
 
 namespace {
 
-// The partners listed, each once: the first of an identifier with the sums
-// of all of them. Identifiers and countries are kept in one text, and an
-// identifier's first partner is found by hashing (open addressing).
-struct ListedPartners {
+// The partners listed, each once: the first of an identifier, with the
+// sums of all of them. Identifiers and countries are kept in one text, and
+// an identifier's first partner is found by hashing (open addressing). A
+// partner alone under its identifier keeps its own sums where they are.
+class ListedPartners {
+ public:
   struct Listed {
-    uint32_t text_at;  // the identifier, then the country, in texts
+    uint32_t text_at;  // the identifier, then the country, in texts_
     uint16_t id_length, country_length;
-    auditfile::PartnerIdKind kind;
+    int32_t merged;  // the sums in merged_, or -1: the partner's own
     uint16_t code;
-    partner_sums_record sums;
+    auditfile::PartnerIdKind kind;
   };
-  std::vector<Listed> listed;
-  std::string texts;
-  std::vector<uint32_t> slots;  // index in listed + 1; 0: free
 
-  explicit ListedPartners(size_t n) : slots(std::bit_ceil(2 * n + 2), 0) {
-    listed.reserve(n);
-    texts.reserve(24 * n);
+  ListedPartners(const PartnerSums& sums, size_t n) : sums_(sums), slots_(std::bit_ceil(2 * n + 2), 0) {
+    listed_.reserve(n);
+    texts_.reserve(24 * n);
   }
-  std::string_view id(const Listed& l) const { return {texts.data() + l.text_at, l.id_length}; }
+  const std::vector<Listed>& listed() const { return listed_; }
+  std::string_view id(const Listed& l) const { return {texts_.data() + l.text_at, l.id_length}; }
   std::string_view country(const Listed& l) const {
-    return {texts.data() + l.text_at + l.id_length, l.country_length};
+    return {texts_.data() + l.text_at + l.id_length, l.country_length};
   }
+  const partner_sums_record& sums(const Listed& l) const {
+    return l.merged < 0 ? *sums_.find(l.code) : merged_[static_cast<size_t>(l.merged)];
+  }
+
   // The partner's sums added to those of the first of its identifier, or
   // the partner listed (an empty identifier is nobody else's).
-  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country,
-           const partner_sums_record& sums) {
+  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country) {
     uint32_t* free_slot = nullptr;
     if (!id.text.empty()) {
-      const size_t mask = slots.size() - 1;
+      const size_t mask = slots_.size() - 1;
       for (size_t at = std::hash<std::string_view>{}(id.text) & mask;; at = (at + 1) & mask) {
-        if (slots[at] == 0) {
-          free_slot = &slots[at];
+        if (slots_[at] == 0) {
+          free_slot = &slots_[at];
           break;
         }
-        Listed& first = listed[slots[at] - 1];
+        Listed& first = listed_[slots_[at] - 1];
         if (this->id(first) == id.text) {
-          add_sums(first.sums, sums);
+          if (first.merged < 0) {
+            first.merged = static_cast<int32_t>(merged_.size());
+            merged_.push_back(*sums_.find(first.code));
+          }
+          add_sums(merged_[static_cast<size_t>(first.merged)], *sums_.find(code));
           return;
         }
       }
     }
-    listed.push_back({static_cast<uint32_t>(texts.size()), static_cast<uint16_t>(id.text.size()),
-                      static_cast<uint16_t>(country.size()), id.kind, code, sums});
-    texts += id.text;
-    texts += country;
-    if (free_slot) *free_slot = static_cast<uint32_t>(listed.size());
+    listed_.push_back({static_cast<uint32_t>(texts_.size()), static_cast<uint16_t>(id.text.size()),
+                       static_cast<uint16_t>(country.size()), -1, code, id.kind});
+    texts_ += id.text;
+    texts_ += country;
+    if (free_slot) *free_slot = static_cast<uint32_t>(listed_.size());
   }
+
+ private:
+  const PartnerSums& sums_;
+  std::vector<Listed> listed_;
+  std::string texts_;
+  std::vector<uint32_t> slots_;  // index in listed_ + 1; 0: free
+  std::vector<partner_sums_record> merged_;
 };
 
 }  // namespace
@@ -378,16 +426,15 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   // under the lowest code's record, with the sums of them all. A foreign
   // partner whose data names no country has no address the file can hold:
   // refused before anything is written, naming it.
-  ListedPartners all(m.sums.count());
+  ListedPartners all(m.sums, m.sums.count());
   for (uint32_t code = 1; code < 65536; ++code) {
-    const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
-    if (!sums || !m.sums.listed(static_cast<uint16_t>(code))) continue;
+    if (!m.sums.listed(static_cast<uint16_t>(code))) continue;
     const auto& p = *m.partner(static_cast<uint16_t>(code));
     const std::string country = T::country(p);
     if (country.empty())
       fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
                 p.name);
-    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country, *sums);
+    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country);
   }
   count_partners_with_sums(m.sums, e);
   read_system_drive();
@@ -398,8 +445,8 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
                       std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
                       message);
   ledger::xml_line(" \t\t<%s>", element);
-  for (const auto& l : all.listed)
-    write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, l.sums, e);
+  for (const auto& l : all.listed())
+    write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, all.sums(l), e);
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
   ledger::say_part_added();

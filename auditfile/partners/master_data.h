@@ -93,23 +93,25 @@ void add_sums(partner_sums_record& r, const partner_sums_record& s);
 // lei, written "%.2f" (never "-0.00"), whole whatever its width.
 struct Balance {
   char text[kAmountRoom];
+  size_t length;
   Balance(double main, double opposite);
+  std::string_view view() const { return {text, length}; }
 };
 
 // One partner's element of the master data, the same lines on both sides
 // but for the names and values here.
 struct MasterElement {
-  const char* element;       // Customer, Supplier
-  const char* id_tag;        // CustomerID, SupplierID
-  const char* opening_tag;   // OpeningDebitBalance, OpeningCreditBalance
-  const char* closing_tag;
+  std::string_view element;      // Customer, Supplier
+  std::string_view id_tag;       // CustomerID, SupplierID
+  std::string_view opening_tag;  // OpeningDebitBalance, OpeningCreditBalance
+  std::string_view closing_tag;
   bool street;               // a StreetName of "-" before the City
 };
 // The texts as they are: each is escaped on the way out, the name, city
 // and region code (fixed-width fields) without the blanks on either side.
 struct MasterValues {
-  const char* registration_prefix;  // of the RegistrationNumber line
-  const char* id_prefix;            // of the CustomerID or SupplierID line
+  std::string_view registration_prefix;  // of the RegistrationNumber line
+  std::string_view id_prefix;            // of the CustomerID or SupplierID line
   std::string_view id;              // the identifier
   std::string_view name, city;      // the record's fields, whole
   bool region;                      // a Region line of "RO-" and region_code
@@ -128,7 +130,7 @@ struct MasterEdition {
   const char* subtitle;
   bool quarter_opening;          // opening open items of the quarter's first month
   bool nothing_message;          // "Nu e nimic de listat." for no partner, and for no sum
-  const char* structure_end;     // the line closing CompanyStructure
+  std::string_view structure_end;  // the line closing CompanyStructure
 };
 
 // The first month of the quarter whose open items open the period: 1, 4,

@@ -38,13 +38,13 @@ constexpr char kNoCountry[] = "\nFurnizorul %u %.*s: fara tara in codul fiscal s
 // Prefixes of the two identifier lines, as the system has always written
 // them for each kind.
 struct IdPrefixes {
-  const char* registration;
-  const char* supplier_id;
+  std::string_view registration;
+  std::string_view supplier_id;
 };
 
 IdPrefixes prefixes(auditfile::PartnerIdKind kind, bool quarterly) {
   using K = auditfile::PartnerIdKind;
-  constexpr const char* reg = "             \t\t";
+  constexpr std::string_view reg = "             \t\t";
   if (quarterly) return {reg, "         \t\t"};
   switch (kind) {
     case K::personal: return {reg, "               "};

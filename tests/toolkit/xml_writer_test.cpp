@@ -237,6 +237,28 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
   }
 }
 
+// A character to escape or convert is found wherever it stands among
+// eight plain bytes taken at a time.
+TEST_F(XmlFile, EscapedFindsEveryCharacterAtEveryPlace) {
+  const std::pair<char, std::string> cases[] = {
+      {'&', "&amp;"}, {'<', "&lt;"},       {'>', "&gt;"},      {'"', "&quot;"}, {'\'', "&apos;"},
+      {'\x01', " "},  {'\x1F', " "},        {'\t', "\t"},       {'\x7F', "\x7F"},  {'\xB8', "\xC5\x9E"},
+      {'\x80', "\xC3\x87"}, {' ', " "},
+  };
+  for (const auto& [c, want] : cases) {
+    for (size_t at = 0; at < 19; ++at) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(static_cast<unsigned char>(c)) << " at " << at);
+      std::string text(19, 'A');
+      text[at] = c;
+      XmlWriter w;
+      w.attach(create());
+      w.escaped(text);
+      w.close();
+      EXPECT_EQ(contents(), std::string(at, 'A') + want + std::string(18 - at, 'A'));
+    }
+  }
+}
+
 // Values appended across the buffer's edge, and pieces longer than the
 // whole buffer, reach the file whole and in order.
 TEST_F(XmlFile, AppendedPiecesOfAnyLengthCrossTheBufferEdge) {
