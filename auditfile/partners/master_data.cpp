@@ -226,11 +226,16 @@ PartnerFile<R> read_partners(const std::string& folder, const char* name) {
   return f;
 }
 
+// How far ahead of a pass the sums' records are asked for.
+constexpr size_t kAhead = 16;
+
 template <class S, class Item>
 void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) {
   show_reading(f.name, f.size());
   for (size_t i = 0; i < f.records.size(); ++i) require_amount(f.records[i].amount, f.name, i);
-  for (const Item& r : f.records) {
+  for (size_t i = 0; i < f.records.size(); ++i) {
+    if (i + kAhead < f.records.size()) m.sums.prefetch(MasterTraits<S>::partner(f.records[i + kAhead]));
+    const Item& r = f.records[i];
     uint16_t code = MasterTraits<S>::partner(r);
     if (code == 0 || !m.partner(code)) continue;
     // The record is packed: its fields are set by value, never through a reference.
@@ -298,7 +303,9 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
       require_amount(documents.records[i].value_with_vat, documents.name, i);
       require_amount(documents.records[i].vat_amount, documents.name, i);
     }
-    for (const auto& r : documents.records) {
+    for (size_t i = 0; i < documents.records.size(); ++i) {
+      if (i + kAhead < documents.records.size()) m.sums.prefetch(T::partner(documents.records[i + kAhead]));
+      const auto& r = documents.records[i];
       uint16_t code = T::partner(r);
       if (code == 0 || !m.partner(code)) continue;
       partner_sums_record s{};
@@ -315,6 +322,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     show_reading(payments.name, payments.size());
     for (uint32_t i = 0; i < payments.size(); ++i) require_amount(payments.at(i).amount, payments.name, i);
     for (uint32_t i = 0; i < payments.size(); ++i) {
+      if (i + kAhead < payments.size()) m.sums.prefetch(T::partner(payments.at(i + kAhead)));
       auto r = payments.at(i);
       uint16_t code = T::partner(r);
       if (code == 0 || !m.partner(code)) continue;
@@ -428,6 +436,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   // refused before anything is written, naming it.
   ListedPartners all(m.sums, m.sums.count());
   for (uint32_t code = 1; code < 65536; ++code) {
+    if (code + kAhead < 65536) m.sums.prefetch(static_cast<uint16_t>(code + kAhead));
     if (!m.sums.listed(static_cast<uint16_t>(code))) continue;
     const auto& p = *m.partner(static_cast<uint16_t>(code));
     const std::string country = T::country(p);
@@ -445,8 +454,12 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
                       std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
                       message);
   ledger::xml_line(" \t\t<%s>", element);
-  for (const auto& l : all.listed())
+  const auto& listed = all.listed();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (i + kAhead < listed.size()) m.sums.prefetch(listed[i + kAhead].code);
+    const auto& l = listed[i];
     write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, all.sums(l), e);
+  }
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
   ledger::say_part_added();

@@ -69,6 +69,14 @@ class PartnerSums {
   const RecordVector<partner_sums_record>& records() const { return records_; }
   // The record of a code, nullptr when the partner was not met.
   const partner_sums_record* find(uint16_t code) const;
+  // Asks for the record of a code ahead of its use: a pass in code order
+  // meets the records out of the order they are kept in.
+  void prefetch(uint16_t code) const {
+    if (const partner_sums_record* r = find(code)) {
+      __builtin_prefetch(r);
+      __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof *r - 1);
+    }
+  }
   // A document or payment of the period names the partner: it is listed
   // whatever its sums (a period that opens and closes at 0, a document and
   // its storno).
