@@ -436,7 +436,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   // refused before anything is written, naming it.
   ListedPartners all(m.sums, m.sums.count());
   for (uint32_t code = 1; code < 65536; ++code) {
-    if (code + kAhead < 65536) m.sums.prefetch(static_cast<uint16_t>(code + kAhead));
+    if (code + kAhead < 65536) m.prefetch(static_cast<uint16_t>(code + kAhead));
     if (!m.sums.listed(static_cast<uint16_t>(code))) continue;
     const auto& p = *m.partner(static_cast<uint16_t>(code));
     const std::string country = T::country(p);
@@ -456,7 +456,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   ledger::xml_line(" \t\t<%s>", element);
   const auto& listed = all.listed();
   for (size_t i = 0; i < listed.size(); ++i) {
-    if (i + kAhead < listed.size()) m.sums.prefetch(listed[i + kAhead].code);
+    if (i + kAhead < listed.size()) m.prefetch(listed[i + kAhead].code);
     const auto& l = listed[i];
     write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, all.sums(l), e);
   }

@@ -70,8 +70,9 @@ class PartnerSums {
   // The record of a code, nullptr when the partner was not met.
   const partner_sums_record* find(uint16_t code) const;
   // Asks for the record of a code ahead of its use: a pass in code order
-  // meets the records out of the order they are kept in.
-  void prefetch(uint16_t code) const {
+  // meets the records out of the order they are kept in. Always inlined: a
+  // call of a function that only prefetches is dropped as doing nothing.
+  [[gnu::always_inline]] void prefetch(uint16_t code) const {
     if (const partner_sums_record* r = find(code)) {
       __builtin_prefetch(r);
       __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof *r - 1);
@@ -158,6 +159,16 @@ struct MasterData {
   const typename S::partner_record* partner(uint16_t code) const {
     int32_t r = record_of[code];
     return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
+  }
+  // Asks for a partner's record, and its sums, ahead of their use (always
+  // inlined, as PartnerSums::prefetch).
+  [[gnu::always_inline]] void prefetch(uint16_t code) const {
+    sums.prefetch(code);
+    if (const auto* p = partner(code)) {
+      const char* bytes = reinterpret_cast<const char*>(p);
+      for (size_t at = 0; at < sizeof *p; at += 64) __builtin_prefetch(bytes + at);
+      __builtin_prefetch(bytes + sizeof *p - 1);
+    }
   }
 };
 
