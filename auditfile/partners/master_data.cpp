@@ -232,10 +232,10 @@ constexpr size_t kAhead = 16;
 template <class S, class Item>
 void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) {
   show_reading(f.name, f.size());
-  for (size_t i = 0; i < f.records.size(); ++i) require_amount(f.records[i].amount, f.name, i);
   for (size_t i = 0; i < f.records.size(); ++i) {
     if (i + kAhead < f.records.size()) m.sums.prefetch(MasterTraits<S>::partner(f.records[i + kAhead]));
     const Item& r = f.records[i];
+    require_amount(r.amount, f.name, i);
     uint16_t code = MasterTraits<S>::partner(r);
     if (code == 0 || !m.partner(code)) continue;
     // The record is packed: its fields are set by value, never through a reference.
@@ -300,12 +300,10 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     if constexpr (std::is_same_v<S, Customers>) refuse_damaged_invoices(documents);
     show_reading(documents.name, documents.size());
     for (size_t i = 0; i < documents.records.size(); ++i) {
-      require_amount(documents.records[i].value_with_vat, documents.name, i);
-      require_amount(documents.records[i].vat_amount, documents.name, i);
-    }
-    for (size_t i = 0; i < documents.records.size(); ++i) {
       if (i + kAhead < documents.records.size()) m.sums.prefetch(T::partner(documents.records[i + kAhead]));
       const auto& r = documents.records[i];
+      require_amount(r.value_with_vat, documents.name, i);
+      require_amount(r.vat_amount, documents.name, i);
       uint16_t code = T::partner(r);
       if (code == 0 || !m.partner(code)) continue;
       partner_sums_record s{};
@@ -320,10 +318,10 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     auto payments = read_counted_file<typename T::payment>(folder, month_file(T::kPayments, in, year));
     auditfile::require_record_numbers(payments.name, payments.size());
     show_reading(payments.name, payments.size());
-    for (uint32_t i = 0; i < payments.size(); ++i) require_amount(payments.at(i).amount, payments.name, i);
     for (uint32_t i = 0; i < payments.size(); ++i) {
       if (i + kAhead < payments.size()) m.sums.prefetch(T::partner(payments.at(i + kAhead)));
       auto r = payments.at(i);
+      require_amount(r.amount, payments.name, i);
       uint16_t code = T::partner(r);
       if (code == 0 || !m.partner(code)) continue;
       partner_sums_record s{};
@@ -387,7 +385,7 @@ class ListedPartners {
   // The partner's sums added to those of the first of its identifier, or
   // the partner listed (an empty identifier is nobody else's).
   void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country) {
-    uint32_t* free_slot = nullptr;
+    uint16_t* free_slot = nullptr;
     if (!id.text.empty()) {
       const size_t mask = slots_.size() - 1;
       for (size_t at = std::hash<std::string_view>{}(id.text) & mask;; at = (at + 1) & mask) {
@@ -410,14 +408,14 @@ class ListedPartners {
                        static_cast<uint16_t>(country.size()), -1, code, id.kind});
     texts_ += id.text;
     texts_ += country;
-    if (free_slot) *free_slot = static_cast<uint32_t>(listed_.size());
+    if (free_slot) *free_slot = static_cast<uint16_t>(listed_.size());
   }
 
  private:
   const PartnerSums& sums_;
   std::vector<Listed> listed_;
   std::string texts_;
-  std::vector<uint32_t> slots_;  // index in listed_ + 1; 0: free
+  std::vector<uint16_t> slots_;  // index in listed_ + 1 (at most 65535 partners); 0: free
   std::vector<partner_sums_record> merged_;
 };
 

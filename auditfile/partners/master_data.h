@@ -175,8 +175,9 @@ struct MasterData {
 // Start-up (arguments, banner, ledger folder, header), then the partner
 // file, the opening open items, the documents and payments of the period
 // (the month, or every month of the quarter for the quarterly edition) and
-// the next month's open items, each checked whole before the sums are
-// taken; MANEVRA.MAN is written at the end.
+// the next month's open items, each record checked as its sums are taken
+// (a damaged one ends the program before anything is written); MANEVRA.MAN
+// is written at the end.
 template <class S>
 void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, char** argv,
                          bool (*take)(const typename S::partner_record&, const MasterEdition&));
