@@ -224,6 +224,11 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
        }()},
       {"value of a field", [](XmlWriter& w) { w.value("  SC A&B \xC6\0xx", 12); }, "SC A&amp;B \xC4\x82"},
       {"value of a blank field", [](XmlWriter& w) { w.value("     ", 5); }, ""},
+      {"value padded past eight blanks", [](XmlWriter& w) { w.value("ZALAU                         ", 30); }, "ZALAU"},
+      {"value of eight letters padded", [](XmlWriter& w) { w.value("ABCDEFGH        ", 16); }, "ABCDEFGH"},
+      {"value of a long blank field", [](XmlWriter& w) { w.value("                        ", 24); }, ""},
+      {"value with a tab among its padding", [](XmlWriter& w) { w.value(" A B\t          \t        ", 24); }, "A B"},
+      {"value with blanks inside", [](XmlWriter& w) { w.value("A         B       ", 18); }, "A         B"},
       {"lines", [](XmlWriter& w) { w.fixed_line(" \t", "<a>").number_element("", "N", 42).amount_element("", "S", 1.5); },
        " \t<a>\r\n<N>42</N>\r\n<S>1.50</S>\r\n"},
   };
