@@ -124,6 +124,9 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
   Sandbox sb;
   lay_supplier_month(sb);
   lay_d406(sb, 3, 2026);
+  // The work file an earlier program left, longer than this one's.
+  fs::create_directories(sb.work_dir());
+  harness::write_file(sb.work_dir() / "MANEVRA.MAN", std::string(40 * partners::RCSM, 'x'));
   harness::Run r = sb.run_deliverable("audfspn", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shows(r, "S-a adaugat balanta furnizorilor in fisierul C:\\xml\\12345674\\406_0326.xml"));
@@ -154,9 +157,9 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
                            supplier_lines({kReg, "0022222222", "ZERO SRL", "BACAU", "RO", kIdCompany, "401", "0.00",
                                      "0.00"}),
                        }));
-  // The work file: one record per supplier met, in the order met (opening
-  // items, documents, payments, closing items), the reverse-charge
-  // document counted without its VAT.
+  // The work file, replaced whole: one record per supplier met, in the
+  // order met (opening items, documents, payments, closing items), the
+  // reverse-charge document counted without its VAT.
   std::string work = harness::read_file(sb.work_dir() / "MANEVRA.MAN");
   ASSERT_EQ(work.size(), 10u * partners::RCSM);
   std::vector<unsigned> codes;
