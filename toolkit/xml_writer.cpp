@@ -19,11 +19,14 @@
 
 namespace {
 
-// Entity of each byte, or null for a byte written as it is.
+// Entity of each byte (null for none), and whether it is plain ASCII
+// written as it is.
 struct EntityTable {
   const char* entity[256] = {};
   uint8_t length[256] = {};
+  bool plain[256] = {};  // ASCII written as it is
   constexpr EntityTable() {
+    for (unsigned c = 0; c < 0x80; ++c) plain[c] = true;
     set('&', "&amp;");
     set('<', "&lt;");
     set('>', "&gt;");
@@ -36,6 +39,7 @@ struct EntityTable {
   }
   constexpr void set(unsigned char c, const char* e) {
     entity[c] = e;
+    plain[c] = false;
     uint8_t n = 0;
     while (e[n]) ++n;
     length[c] = n;
@@ -78,6 +82,12 @@ bool xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 
 std::string_view xml_value(const char* field, size_t width) {
   size_t end = strnlen(field, width);
+  // The blanks that pad a field, eight at a time first.
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  for (uint64_t w; end >= 8; end -= 8) {
+    std::memcpy(&w, field + end - 8, 8);
+    if (w != kBlanks) break;
+  }
   size_t begin = 0;
   while (begin < end && xml_space(field[begin])) ++begin;
   while (end > begin && xml_space(field[end - 1])) --end;
@@ -214,6 +224,30 @@ size_t XmlWriter::put_converted(const char* p, size_t n) {
     used_ = static_cast<size_t>(out - buf_.data());
   }
   return written;
+}
+
+char* escape_utf8(std::string_view cp852, char* out) {
+  for (const char c852 : cp852) {
+    const uint8_t c = static_cast<uint8_t>(c852);
+    if (kEntities.plain[c]) {
+      *out++ = c852;
+    } else if (const char* e = kEntities.entity[c]) {
+      std::memcpy(out, e, kEntities.length[c]);
+      out += kEntities.length[c];
+    } else {
+      out += plat::cp852_to_utf8(c, out);
+    }
+  }
+  return out;
+}
+
+XmlWriter& XmlWriter::escaped(std::string_view cp852) {
+  constexpr size_t kPiece = kBufferSize / 6;
+  for (size_t at = 0; at < cp852.size(); at += kPiece) {
+    const std::string_view piece = cp852.substr(at, kPiece);
+    used_ = static_cast<size_t>(escape_utf8(piece, room(6 * piece.size())) - buf_.data());
+  }
+  return *this;
 }
 
 XmlWriter& XmlWriter::number(uint64_t v, int width) {

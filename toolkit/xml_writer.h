@@ -42,6 +42,12 @@ std::string_view xml_value(const char* field, size_t width);
 // whole into dst (ghilimez_room(width) bytes); returns the length written.
 uint16_t ghilimez_value(const char* field, uint8_t width, char* dst, EscapeBits bits = EscapeBits::all);
 
+// The text escaped as ghilimez escapes it and as UTF-8 (the XmlWriter's
+// conversion), in one pass, at out: room for ghilimez_room(size) bytes
+// (an entity takes six, a converted byte three). Returns the end of what
+// was written; no NUL.
+char* escape_utf8(std::string_view cp852, char* out);
+
 // The whole text escaped (any length, in pieces of 255): what a value
 // built by the program (an address, the words of a name) goes through.
 std::string ghilimez_text(std::string_view text, EscapeBits bits = EscapeBits::all);
@@ -135,6 +141,12 @@ class XmlWriter {
     return *this;
   }
   XmlWriter& text(std::string_view cp852) { return text(cp852.data(), cp852.size()); }
+  // A code page 852 text escaped (ghilimez) and as UTF-8, in one pass:
+  // what text() of its escape writes, for a text of any length.
+  XmlWriter& escaped(std::string_view cp852);
+  // escaped() of a fixed-width field's XML value (xml_value): what text()
+  // of ghilimez_value writes.
+  XmlWriter& value(const char* field, size_t width) { return escaped(xml_value(field, width)); }
   // A whole number in decimal, with leading zeros up to `width` ("%0*lu").
   XmlWriter& number(uint64_t v, int width = 0);
   // "yyyy-mm-dd" of the numbers as they are ("%04u-%02u-%02u").

@@ -43,8 +43,8 @@ constexpr char kNoCounty[] = "\nClientul %u: judetul %.15s negasit, fara Region.
 constexpr char kNoCountry[] = "\nClientul %u %.*s: fara tara in codul fiscal, judet sau localitate.";
 
 struct IdPrefixes {
-  const char* registration;
-  const char* customer_id;
+  std::string_view registration;
+  std::string_view customer_id;
 };
 
 IdPrefixes prefixes(auditfile::PartnerIdKind kind, bool quarterly) {
@@ -94,35 +94,27 @@ class CountyMemo {
 
 }  // namespace
 
-void write_customer(const customer_record& c, const partners::partner_sums_record& sums, const MasterEdition& e) {
+void write_customer(const customer_record& c, const partners::MasterPartner& id,
+                    const partners::partner_sums_record& sums, const MasterEdition& e) {
   static constexpr partners::MasterElement kCustomer{"Customer", "CustomerID", "OpeningDebitBalance",
                                                      "ClosingDebitBalance", false};
-  auto text = [](const ledger::Escaped& x) { return std::string_view(x.text, static_cast<size_t>(x.len)); };
-  auditfile::PartnerId id = auditfile::customer_identifier(c);
   // A customer without an identifier keeps the elements the schema
   // requires, empty.
-  const ledger::Escaped code = ledger::escape(id.text.c_str(), static_cast<int>(id.text.size()));
-  const ledger::Escaped name = ledger::escape_field(c.name, sizeof c.name);
-  const ledger::Escaped city = ledger::escape_field(c.locality, sizeof c.locality);
   const bool domestic = c.category <= 1;
   static CountyMemo counties;
   const int row = domestic ? counties.row(c.county) : -1;
   if (domestic && row < 0) cprintf(kNoCounty, static_cast<unsigned>(c.code), c.county);
-  ledger::Escaped region;
-  region.len = 0;
-  if (row >= 0) region = ledger::escape_field(reference::DENJD[row].code, 2);
-  const std::string country_code = auditfile::customer_country(c);
-  const ledger::Escaped country = ledger::escape(country_code.c_str(), static_cast<int>(country_code.size()));
   IdPrefixes p = prefixes(id.kind, e.quarter_opening);
   partners::write_master_element(kCustomer,
                                  {.registration_prefix = p.registration,
                                   .id_prefix = p.customer_id,
-                                  .id = text(code),
-                                  .name = text(name),
-                                  .city = text(city),
+                                  .id = id.id,
+                                  .name = {c.name, sizeof c.name},
+                                  .city = {c.locality, sizeof c.locality},
                                   .region = row >= 0,
-                                  .region_code = text(region),
-                                  .country = text(country),
+                                  .region_code = row >= 0 ? std::string_view(reference::DENJD[row].code, 2)
+                                                          : std::string_view(),
+                                  .country = id.country,
                                   .account = c.account},
                                  sums, e);
 }
@@ -130,15 +122,7 @@ void write_customer(const customer_record& c, const partners::partner_sums_recor
 void run_customers_master(const MasterEdition& e, int argc, char** argv) {
   auto m = std::make_unique<partners::MasterData<partners::Customers>>();
   partners::collect_master_data(*m, e, argc, argv, take);
-  // A foreign partner whose data names no country has no address the file
-  // can hold: refused before anything is written, naming it.
-  for (uint32_t code = 1; code < 65536; ++code) {
-    if (!m->sums.listed(static_cast<uint16_t>(code))) continue;
-    const customer_record& p = *m->partner(static_cast<uint16_t>(code));
-    if (auditfile::customer_country(p).empty())
-      fail_fast(kNoCountry, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)), p.name);
-  }
-  partners::write_master_section(*m, e, kWritten, "Customers", write_customer);
+  partners::write_master_section(*m, e, kNoCountry, kWritten, "Customers", write_customer);
 }
 
 }  // namespace customers

@@ -13,8 +13,9 @@ extern const partners::MasterEdition kQuarterlyMaster;  // audfcs01
 // main of audfcsn and audfcs01.
 [[noreturn]] void run_customers_master(const partners::MasterEdition& edition, int argc, char** argv);
 
-// The lines of one customer, written through sc.
-void write_customer(const customer_record& c, const partners::partner_sums_record& sums,
+// The element of one customer, written through xml_out.
+void write_customer(const customer_record& c, const partners::MasterPartner& id,
+                    const partners::partner_sums_record& sums,
                     const partners::MasterEdition& edition);
 
 }  // namespace customers

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "records/partner_key.h"
@@ -39,27 +40,38 @@ struct Code {
     }
     for (size_t i = 0; i < kWidth; ++i) c[i] = field[i] >= 'a' && field[i] <= 'z' ? field[i] - 'a' + 'A' : field[i];
   }
-  // Without the blanks on either side.
-  std::string stored() const {
-    std::string t = trimmed(c, kWidth);
-    size_t start = t.find_first_not_of(' ');
-    return start == std::string::npos ? std::string() : t.substr(start);
+  // Without the blanks on either side (up to a NUL): a view of c.
+  std::string_view stored() const {
+    size_t end = field_length(c, kWidth), start = 0;
+    while (start < end && c[start] == ' ') ++start;
+    return {c + start, end - start};
   }
 };
 
+// The kind's two digits, then the digits of the code's places.
+std::string kind_and_digits(const char* kind, const char* code) {
+  char t[2 + kWidth];
+  t[0] = kind[0];
+  t[1] = kind[1];
+  size_t n = 2;
+  for (size_t i = 0; i < kWidth; ++i)
+    if (digit(code[i])) t[n++] = code[i];
+  return std::string(t, n);
+}
+
 // The country a code's first two places name: an ISO code, or the prefix
 // the EU's VAT numbers give Greece (EL) and Northern Ireland (XI).
-std::string country_of_prefix(const std::string& own) {
+std::string country_of_prefix(std::string_view own) {
   if (own.size() < 2 || !letter(own[0]) || !letter(own[1])) return {};
-  const std::string prefix = own.substr(0, 2);
-  if (prefix == "EL") return "GR";
-  if (prefix == "XI") return "GB";
-  return reference::country_row(prefix.c_str()) >= 0 ? prefix : std::string();
+  const char prefix[3] = {own[0], own[1], '\0'};
+  if (own.starts_with("EL")) return "GR";
+  if (own.starts_with("XI")) return "GB";
+  return reference::country_row(prefix) >= 0 ? std::string(prefix, 2) : std::string();
 }
 
 PartnerId identifier(Side side, unsigned category, const char* field, uint16_t number, const std::string& country) {
   const Code code(field, side);
-  const std::string own = code.stored();
+  const std::string_view own = code.stored();
   const char* c = code.c;
   // A foreign partner without a code, or an EU one whose code is a bare
   // country, is told apart by its number after its country.
@@ -73,18 +85,18 @@ PartnerId identifier(Side side, unsigned category, const char* field, uint16_t n
         if (side == Side::customer) return {PartnerIdKind::no_code, "080000000000000"};
         return {PartnerIdKind::ledger_number, "03" + std::to_string(number)};
       }
-      if (digit(c[0]) && !blank(c[11])) return {PartnerIdKind::personal, "03" + digits_of(c, kWidth)};
-      return {PartnerIdKind::company, "00" + digits_of(c, kWidth)};
+      if (digit(c[0]) && !blank(c[11])) return {PartnerIdKind::personal, kind_and_digits("03", c)};
+      return {PartnerIdKind::company, kind_and_digits("00", c)};
     case 2:
     case 5:
       // An EU code written without its country takes the country of the
       // partner's data, as its VAT number carries it.
-      if (!letter(own[0]) || !letter(own[1])) return {PartnerIdKind::eu, "01" + country + own};
-      return {PartnerIdKind::eu, "01" + own};
+      if (!letter(own[0]) || !letter(own[1])) return {PartnerIdKind::eu, "01" + country + std::string(own)};
+      return {PartnerIdKind::eu, "01" + std::string(own)};
     case 4:
       // A bare country (the third place blank) is told apart by the
       // partner's number.
-      return {PartnerIdKind::non_eu, "02" + own + (blank(c[2]) ? std::to_string(number) : std::string())};
+      return {PartnerIdKind::non_eu, "02" + std::string(own) + (blank(c[2]) ? std::to_string(number) : std::string())};
     default:
       return {};
   }
@@ -102,14 +114,18 @@ PartnerId supplier_identifier(unsigned category, const char* fiscal_code13, uint
   return identifier(Side::supplier, category, fiscal_code13, number, country);
 }
 
-PartnerId customer_identifier(const customer_record& c) {
+PartnerId customer_identifier(const customer_record& c) { return customer_identifier(c, customer_country(c)); }
+
+PartnerId supplier_identifier(const supplier_record& s) { return supplier_identifier(s, supplier_country(s)); }
+
+PartnerId customer_identifier(const customer_record& c, const std::string& country) {
   static_assert(sizeof c.fiscal_code == kWidth);
-  return customer_identifier(c.category, c.fiscal_code, c.code, customer_country(c));
+  return customer_identifier(c.category, c.fiscal_code, c.code, country);
 }
 
-PartnerId supplier_identifier(const supplier_record& s) {
+PartnerId supplier_identifier(const supplier_record& s, const std::string& country) {
   static_assert(sizeof s.fiscal_code == kWidth);
-  return supplier_identifier(s.category & 7u, s.fiscal_code, s.code, supplier_country(s));
+  return supplier_identifier(s.category & 7u, s.fiscal_code, s.code, country);
 }
 
 namespace {
@@ -117,7 +133,8 @@ namespace {
 // The country a foreign code's prefix names, else the first of the texts
 // that names a country.
 std::string foreign_country(const char* field, Side side, std::initializer_list<std::pair<const char*, size_t>> texts) {
-  const std::string own = Code(field, side).stored();
+  const Code code(field, side);
+  const std::string_view own = code.stored();
   if (std::string prefix = country_of_prefix(own); !prefix.empty()) return prefix;
   for (const auto& [text, width] : texts)
     if (int row = reference::country_in(text, width); row >= 0) return reference::tari[row].code;

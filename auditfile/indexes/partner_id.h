@@ -54,6 +54,10 @@ PartnerId customer_identifier(const customer_record& c);
 // Only the low three bits of a supplier's category count (bit 3 marks an
 // affiliated supplier).
 PartnerId supplier_identifier(const supplier_record& s);
+// The same with the partner's country found already (customer_country,
+// supplier_country).
+PartnerId customer_identifier(const customer_record& c, const std::string& country);
+PartnerId supplier_identifier(const supplier_record& s, const std::string& country);
 
 // The Country of a partner's address, an ISO code: "RO" for a domestic
 // partner (category 0, 1); for a foreign one the country its fiscal code's

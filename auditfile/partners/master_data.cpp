@@ -2,16 +2,19 @@
 // memory, then written to the work file in one piece.
 #include "auditfile/partners/master_data.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/partners/messages.h"
 #include "auditfile/ledger/d406_file.h"
+#include "platform/fileio.h"
 #include "records/record_file.h"
 #include "toolkit/listing.h"
 #include "toolkit/xml_writer.h"
@@ -33,6 +36,11 @@ void PartnerSums::adaug(uint16_t code, const partner_sums_record& s) {
     return;
   }
   add_sums(records_[static_cast<size_t>(slot)], s);
+}
+
+void PartnerSums::reserve(size_t n) {
+  records_.reserve(n);
+  named_.reserve(n);
 }
 
 void add_sums(partner_sums_record& r, const partner_sums_record& s) {
@@ -60,6 +68,14 @@ bool PartnerSums::listed(uint16_t code) const {
 }
 
 void PartnerSums::write_work_file() const {
+  // The earlier work file is removed, never cut to nothing where it stands:
+  // a file cut to nothing and written again is sent to the disk at its
+  // close, and the next program to replace it waits for that. One the disk
+  // may still be taking is let go apart (close_in_background).
+  if (const int earlier = plat::open_replaced(nume_MANEVRA); earlier >= 0) {
+    plat::unlink_file(nume_MANEVRA);
+    plat::close_in_background(&earlier, 1);
+  }
   int16_t h = OPEN(nume_MANEVRA, kModeCreate);
   write_all(h, records_.data(), static_cast<uint64_t>(records_.size()) * sizeof(partner_sums_record));
   CLOSE(h);
@@ -73,33 +89,68 @@ bool all_zero(const partner_sums_record& r) {
 Balance::Balance(double main, double opposite) {
   // Adding 0.0 turns a negative zero into a positive one.
   double lei = (main - opposite) / 100 + 0.0;
-  fixed_two(lei, text);
-  if (std::strcmp(text, "-0.00") == 0) std::strcpy(text, "0.00");
+  length = fixed_two(lei, text);
+  if (std::strcmp(text, "-0.00") == 0) {
+    std::strcpy(text, "0.00");
+    length = 4;
+  }
 }
+
+namespace {
+
+// The pieces of an element put one after another at out; each returns the
+// end of what it wrote. Always inlined: the lengths of constant pieces are
+// then known where they are copied.
+[[gnu::always_inline]] inline char* put(char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+template <class... Pieces>
+[[gnu::always_inline]] inline char* put(char* out, std::string_view first, Pieces... more) {
+  return put(put(out, first), std::string_view(more)...);
+}
+// A fixed-width field's XML value, escaped.
+char* put_value(char* out, std::string_view field) {
+  return escape_utf8(xml_value(field.data(), field.size()), out);
+}
+
+}  // namespace
 
 void write_master_element(const MasterElement& element, const MasterValues& v, const partner_sums_record& sums,
                           const MasterEdition& e) {
   constexpr std::string_view P9 = "         \t\t", P13 = "             \t\t", P17 = "                 \t\t";
-  XmlWriter& o = xml_out;
-  o.raw("     \t\t<").raw(element.element).raw('>').eol();
-  o.fixed_line(P9, "<CompanyStructure>");
-  o.raw(v.registration_prefix).raw("<RegistrationNumber>").text(v.id).raw("</RegistrationNumber>").eol();
-  o.raw(P13).raw("<Name>").text(v.name).raw("</Name>").eol();
-  o.fixed_line(P13, "<Address>");
-  if (element.street) o.fixed_line(P17, "<StreetName>-</StreetName>");
-  o.raw(P17).raw("<City>").text(v.city).raw("</City>").eol();
-  if (v.region) o.raw(P17).raw("<Region>RO-").text(v.region_code).raw("</Region>").eol();
-  o.raw(P17).raw("<Country>").text(v.country).raw("</Country>").eol();
-  o.fixed_line(P17, "<AddressType>PostalAddress</AddressType>");
-  o.fixed_line(P13, "</Address>");
-  o.fixed_line(e.structure_end, "");
-  o.raw(v.id_prefix).raw('<').raw(element.id_tag).raw('>').text(v.id);
-  o.raw("</").raw(element.id_tag).raw('>').eol();
-  o.fixed_line(P9, "<SelfBillingIndicator>0</SelfBillingIndicator>");
-  o.number_element(P9, "AccountID", v.account);
-  o.ascii_element(P9, element.opening_tag, Balance(sums.opening_main, sums.opening_opposite).text);
-  o.ascii_element(P9, element.closing_tag, Balance(sums.closing_main, sums.closing_opposite).text);
-  o.raw("     \t\t</").raw(element.element).raw('>').eol();
+  constexpr std::string_view E = "\r\n";
+  // The element is put together in memory and handed to the writer whole:
+  // room for the fixed text (below 1 KB), each text escaped, the amounts.
+  const size_t room = 2048 + ghilimez_room(2 * v.id.size() + v.name.size() + v.city.size() + v.region_code.size() +
+                                           v.country.size()) +
+                      2 * (v.registration_prefix.size() + v.id_prefix.size() + e.structure_end.size()) +
+                      4 * (element.element.size() + element.id_tag.size() + element.opening_tag.size() +
+                           element.closing_tag.size()) +
+                      2 * kAmountRoom + kNumberRoom;
+  char local[8192];
+  std::string large;
+  if (room > sizeof local) large.resize(room);
+  char* const start = room > sizeof local ? large.data() : local;
+  char* p = start;
+  p = put(p, "     \t\t<", element.element, ">\r\n", P9, "<CompanyStructure>\r\n");
+  p = escape_utf8(v.id, put(p, v.registration_prefix, "<RegistrationNumber>"));
+  p = put_value(put(p, "</RegistrationNumber>\r\n", P13, "<Name>"), v.name);
+  p = put(p, "</Name>\r\n", P13, "<Address>\r\n");
+  if (element.street) p = put(p, P17, "<StreetName>-</StreetName>\r\n");
+  p = put(put_value(put(p, P17, "<City>"), v.city), "</City>\r\n");
+  if (v.region) p = put(put_value(put(p, P17, "<Region>RO-"), v.region_code), "</Region>\r\n");
+  p = put(escape_utf8(v.country, put(p, P17, "<Country>")), "</Country>\r\n");
+  p = put(p, P17, "<AddressType>PostalAddress</AddressType>\r\n", P13, "</Address>\r\n", e.structure_end, E);
+  p = escape_utf8(v.id, put(p, v.id_prefix, "<", element.id_tag, ">"));
+  p = put(p, "</", element.id_tag, ">\r\n", P9, "<SelfBillingIndicator>0</SelfBillingIndicator>\r\n");
+  p = put(p, P9, "<AccountID>");
+  p = put(p + format_uint(v.account, p), "</AccountID>\r\n");
+  const Balance opening(sums.opening_main, sums.opening_opposite), closing(sums.closing_main, sums.closing_opposite);
+  p = put(p, P9, "<", element.opening_tag, ">", opening.view(), "</", element.opening_tag, ">\r\n");
+  p = put(p, P9, "<", element.closing_tag, ">", closing.view(), "</", element.closing_tag, ">\r\n");
+  p = put(p, "     \t\t</", element.element, ">\r\n");
+  xml_out.raw(std::string_view(start, static_cast<size_t>(p - start)));
 }
 
 int quarter_first_month(int month) {
@@ -128,6 +179,10 @@ struct MasterTraits<Suppliers> {
   static bool main_side(const supplier_open_item& r) { return r.kind == 1; }
   static uint16_t partner(const supplier_document& r) { return r.supplier_code; }
   static uint16_t partner(const supplier_payment& r) { return r.code; }
+  static std::string country(const supplier_record& s) { return auditfile::supplier_country(s); }
+  static auditfile::PartnerId identifier(const supplier_record& s, const std::string& country) {
+    return auditfile::supplier_identifier(s, country);
+  }
   template <class M>
   static void name_other_documents(M&, const char*, int, int) {}
 };
@@ -144,6 +199,10 @@ struct MasterTraits<Customers> {
   static bool main_side(const customer_open_item& r) { return r.item_kind == 1; }
   static uint16_t partner(const customer_invoice& r) { return r.customer_code; }
   static uint16_t partner(const customer_receipt& r) { return r.customer_code; }
+  static std::string country(const customer_record& c) { return auditfile::customer_country(c); }
+  static auditfile::PartnerId identifier(const customer_record& c, const std::string& country) {
+    return auditfile::customer_identifier(c, country);
+  }
   // The invoices with fiscal receipt of a month, when the file exists.
   template <class M>
   static void name_other_documents(M& m, const char* folder, int month, int year) {
@@ -176,11 +235,16 @@ PartnerFile<R> read_partners(const std::string& folder, const char* name) {
   return f;
 }
 
+// How far ahead of a pass the sums' records are asked for.
+constexpr size_t kAhead = 16;
+
 template <class S, class Item>
 void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) {
   show_reading(f.name, f.size());
-  for (size_t i = 0; i < f.records.size(); ++i) require_amount(f.records[i].amount, f.name, i);
-  for (const Item& r : f.records) {
+  for (size_t i = 0; i < f.records.size(); ++i) {
+    if (i + kAhead < f.records.size()) m.sums.prefetch(MasterTraits<S>::partner(f.records[i + kAhead]));
+    const Item& r = f.records[i];
+    require_amount(r.amount, f.name, i);
     uint16_t code = MasterTraits<S>::partner(r);
     if (code == 0 || !m.partner(code)) continue;
     // The record is packed: its fields are set by value, never through a reference.
@@ -223,6 +287,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   }
   cprintf(" ");
   cprintf(msg::kSorting, static_cast<unsigned long>(taking));
+  m.sums.reserve(taking);
 
   int month = start.ILUNA, year = start.IANUL;
   int opening = e.quarter_opening ? quarter_first_month(month) : month;
@@ -244,10 +309,10 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     if constexpr (std::is_same_v<S, Customers>) refuse_damaged_invoices(documents);
     show_reading(documents.name, documents.size());
     for (size_t i = 0; i < documents.records.size(); ++i) {
-      require_amount(documents.records[i].value_with_vat, documents.name, i);
-      require_amount(documents.records[i].vat_amount, documents.name, i);
-    }
-    for (const auto& r : documents.records) {
+      if (i + kAhead < documents.records.size()) m.sums.prefetch(T::partner(documents.records[i + kAhead]));
+      const auto& r = documents.records[i];
+      require_amount(r.value_with_vat, documents.name, i);
+      require_amount(r.vat_amount, documents.name, i);
       uint16_t code = T::partner(r);
       if (code == 0 || !m.partner(code)) continue;
       partner_sums_record s{};
@@ -262,9 +327,10 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     auto payments = read_counted_file<typename T::payment>(folder, month_file(T::kPayments, in, year));
     auditfile::require_record_numbers(payments.name, payments.size());
     show_reading(payments.name, payments.size());
-    for (uint32_t i = 0; i < payments.size(); ++i) require_amount(payments.at(i).amount, payments.name, i);
     for (uint32_t i = 0; i < payments.size(); ++i) {
+      if (i + kAhead < payments.size()) m.sums.prefetch(T::partner(payments.at(i + kAhead)));
       auto r = payments.at(i);
+      require_amount(r.amount, payments.name, i);
       uint16_t code = T::partner(r);
       if (code == 0 || !m.partner(code)) continue;
       partner_sums_record s{};
@@ -298,47 +364,109 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
 
 namespace {
 
-std::string identifier_of(const customer_record& c) { return auditfile::customer_identifier(c).text; }
-std::string identifier_of(const supplier_record& s) { return auditfile::supplier_identifier(s).text; }
+// The partners listed, each once: the first of an identifier, with the
+// sums of all of them. Identifiers and countries are kept in one text, and
+// an identifier's first partner is found by hashing (open addressing). A
+// partner alone under its identifier keeps its own sums where they are.
+class ListedPartners {
+ public:
+  struct Listed {
+    uint32_t text_at;  // the identifier, then the country, in texts_
+    uint16_t id_length, country_length;
+    int32_t merged;  // the sums in merged_, or -1: the partner's own
+    uint16_t code;
+    auditfile::PartnerIdKind kind;
+  };
+
+  ListedPartners(const PartnerSums& sums, size_t n) : sums_(sums), slots_(std::bit_ceil(2 * n + 2), 0) {
+    listed_.reserve(n);
+    texts_.reserve(24 * n);
+  }
+  const std::vector<Listed>& listed() const { return listed_; }
+  std::string_view id(const Listed& l) const { return {texts_.data() + l.text_at, l.id_length}; }
+  std::string_view country(const Listed& l) const {
+    return {texts_.data() + l.text_at + l.id_length, l.country_length};
+  }
+  const partner_sums_record& sums(const Listed& l) const {
+    return l.merged < 0 ? *sums_.find(l.code) : merged_[static_cast<size_t>(l.merged)];
+  }
+
+  // The partner's sums added to those of the first of its identifier, or
+  // the partner listed (an empty identifier is nobody else's).
+  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country) {
+    uint16_t* free_slot = nullptr;
+    if (!id.text.empty()) {
+      const size_t mask = slots_.size() - 1;
+      for (size_t at = std::hash<std::string_view>{}(id.text) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == 0) {
+          free_slot = &slots_[at];
+          break;
+        }
+        Listed& first = listed_[slots_[at] - 1];
+        if (this->id(first) == id.text) {
+          if (first.merged < 0) {
+            first.merged = static_cast<int32_t>(merged_.size());
+            merged_.push_back(*sums_.find(first.code));
+          }
+          add_sums(merged_[static_cast<size_t>(first.merged)], *sums_.find(code));
+          return;
+        }
+      }
+    }
+    listed_.push_back({static_cast<uint32_t>(texts_.size()), static_cast<uint16_t>(id.text.size()),
+                       static_cast<uint16_t>(country.size()), -1, code, id.kind});
+    texts_ += id.text;
+    texts_ += country;
+    if (free_slot) *free_slot = static_cast<uint16_t>(listed_.size());
+  }
+
+ private:
+  const PartnerSums& sums_;
+  std::vector<Listed> listed_;
+  std::string texts_;
+  std::vector<uint16_t> slots_;  // index in listed_ + 1 (at most 65535 partners); 0: free
+  std::vector<partner_sums_record> merged_;
+};
 
 }  // namespace
 
 template <class S>
-void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message, const char* element,
-                          void (*write)(const typename S::partner_record&, const partner_sums_record&,
-                                        const MasterEdition&)) {
+void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* no_country,
+                          const char* message, const char* element,
+                          void (*write)(const typename S::partner_record&, const MasterPartner&,
+                                        const partner_sums_record&, const MasterEdition&)) {
+  using T = MasterTraits<S>;
+  // Partners of one identifier (one fiscal code on two records, domestic
+  // customers without a code) are one partner of the file: listed once,
+  // under the lowest code's record, with the sums of them all. A foreign
+  // partner whose data names no country has no address the file can hold:
+  // refused before anything is written, naming it.
+  ListedPartners all(m.sums, m.sums.count());
+  for (uint32_t code = 1; code < 65536; ++code) {
+    if (code + kAhead < 65536) m.prefetch(static_cast<uint16_t>(code + kAhead));
+    if (!m.sums.listed(static_cast<uint16_t>(code))) continue;
+    const auto& p = *m.partner(static_cast<uint16_t>(code));
+    const std::string country = T::country(p);
+    if (country.empty())
+      fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
+                p.name);
+    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country);
+  }
   count_partners_with_sums(m.sums, e);
   read_system_drive();
   std::string digits = digits_of(m.antet.fiscal_code, sizeof m.antet.fiscal_code);
   std::string path = d406_file(start.disk_sistem, digits, start.ILUNA, start.IANUL);
-  // Partners of one identifier (one fiscal code on two records, domestic
-  // customers without a code) are one partner of the file: listed once,
-  // under the lowest code's record, with the sums of them all.
-  struct Listed {
-    uint16_t code;
-    partner_sums_record sums;
-  };
-  std::vector<Listed> listed;
-  std::unordered_map<std::string, size_t> by_id;
-  for (uint32_t code = 1; code < 65536; ++code) {
-    const partner_sums_record* sums = m.sums.find(static_cast<uint16_t>(code));
-    if (!sums || !m.sums.listed(static_cast<uint16_t>(code))) continue;
-    const std::string id = identifier_of(*m.partner(static_cast<uint16_t>(code)));
-    if (!id.empty()) {
-      auto [at, added] = by_id.try_emplace(id, listed.size());
-      if (!added) {
-        add_sums(listed[at->second].sums, *sums);
-        continue;
-      }
-    }
-    listed.push_back({static_cast<uint16_t>(code), *sums});
-  }
   // Customers follow the accounts, suppliers the customers.
   ledger::append_d406(path.c_str(),
                       std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
                       message);
   ledger::xml_line(" \t\t<%s>", element);
-  for (const Listed& l : listed) write(*m.partner(l.code), l.sums, e);
+  const auto& listed = all.listed();
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (i + kAhead < listed.size()) m.prefetch(listed[i + kAhead].code);
+    const auto& l = listed[i];
+    write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, all.sums(l), e);
+  }
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();
   ledger::say_part_added();
@@ -346,9 +474,13 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
 }
 
 template void write_master_section(const MasterData<Suppliers>&, const MasterEdition&, const char*, const char*,
-                                   void (*)(const supplier_record&, const partner_sums_record&, const MasterEdition&));
+                                   const char*,
+                                   void (*)(const supplier_record&, const MasterPartner&, const partner_sums_record&,
+                                            const MasterEdition&));
 template void write_master_section(const MasterData<Customers>&, const MasterEdition&, const char*, const char*,
-                                   void (*)(const customer_record&, const partner_sums_record&, const MasterEdition&));
+                                   const char*,
+                                   void (*)(const customer_record&, const MasterPartner&, const partner_sums_record&,
+                                            const MasterEdition&));
 
 template void collect_master_data(MasterData<Suppliers>&, const MasterEdition&, int, char**,
                                   bool (*)(const supplier_record&, const MasterEdition&));

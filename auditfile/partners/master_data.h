@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "auditfile/indexes/partner_id.h"
 #include "auditfile/partners/frame.h"
 #include "records/record_file.h"
 #include "toolkit/xml_writer.h"
@@ -58,6 +59,8 @@ static_assert(offsetof(partner_sums_record, closing_opposite) == 42);
 class PartnerSums {
  public:
   PartnerSums() : slot_(65536, -1) {}
+  // Room for n partners' records, taken once.
+  void reserve(size_t n);
   // adaug: adds the six amounts of s (its code is not read) to the
   // partner's record, creating the record when the partner has none.
   void adaug(uint16_t code, const partner_sums_record& s);
@@ -66,6 +69,15 @@ class PartnerSums {
   const RecordVector<partner_sums_record>& records() const { return records_; }
   // The record of a code, nullptr when the partner was not met.
   const partner_sums_record* find(uint16_t code) const;
+  // Asks for the record of a code ahead of its use: a pass in code order
+  // meets the records out of the order they are kept in. Always inlined: a
+  // call of a function that only prefetches is dropped as doing nothing.
+  [[gnu::always_inline]] void prefetch(uint16_t code) const {
+    if (const partner_sums_record* r = find(code)) {
+      __builtin_prefetch(r);
+      __builtin_prefetch(reinterpret_cast<const char*>(r) + sizeof *r - 1);
+    }
+  }
   // A document or payment of the period names the partner: it is listed
   // whatever its sums (a period that opens and closes at 0, a document and
   // its storno).
@@ -90,26 +102,30 @@ void add_sums(partner_sums_record& r, const partner_sums_record& s);
 // lei, written "%.2f" (never "-0.00"), whole whatever its width.
 struct Balance {
   char text[kAmountRoom];
+  size_t length;
   Balance(double main, double opposite);
+  std::string_view view() const { return {text, length}; }
 };
 
 // One partner's element of the master data, the same lines on both sides
 // but for the names and values here.
 struct MasterElement {
-  const char* element;       // Customer, Supplier
-  const char* id_tag;        // CustomerID, SupplierID
-  const char* opening_tag;   // OpeningDebitBalance, OpeningCreditBalance
-  const char* closing_tag;
+  std::string_view element;      // Customer, Supplier
+  std::string_view id_tag;       // CustomerID, SupplierID
+  std::string_view opening_tag;  // OpeningDebitBalance, OpeningCreditBalance
+  std::string_view closing_tag;
   bool street;               // a StreetName of "-" before the City
 };
+// The texts as they are: each is escaped on the way out, the name, city
+// and region code (fixed-width fields) without the blanks on either side.
 struct MasterValues {
-  const char* registration_prefix;  // of the RegistrationNumber line
-  const char* id_prefix;            // of the CustomerID or SupplierID line
-  std::string_view id;              // the identifier, escaped
-  std::string_view name, city;      // escaped
+  std::string_view registration_prefix;  // of the RegistrationNumber line
+  std::string_view id_prefix;            // of the CustomerID or SupplierID line
+  std::string_view id;              // the identifier
+  std::string_view name, city;      // the record's fields, whole
   bool region;                      // a Region line of "RO-" and region_code
-  std::string_view region_code;
-  std::string_view country;         // escaped
+  std::string_view region_code;     // the county table's field, whole
+  std::string_view country;
   uint32_t account;
 };
 struct MasterEdition;
@@ -123,7 +139,7 @@ struct MasterEdition {
   const char* subtitle;
   bool quarter_opening;          // opening open items of the quarter's first month
   bool nothing_message;          // "Nu e nimic de listat." for no partner, and for no sum
-  const char* structure_end;     // the line closing CompanyStructure
+  std::string_view structure_end;  // the line closing CompanyStructure
 };
 
 // The first month of the quarter whose open items open the period: 1, 4,
@@ -144,13 +160,24 @@ struct MasterData {
     int32_t r = record_of[code];
     return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
   }
+  // Asks for a partner's record, and its sums, ahead of their use (always
+  // inlined, as PartnerSums::prefetch).
+  [[gnu::always_inline]] void prefetch(uint16_t code) const {
+    sums.prefetch(code);
+    if (const auto* p = partner(code)) {
+      const char* bytes = reinterpret_cast<const char*>(p);
+      for (size_t at = 0; at < sizeof *p; at += 64) __builtin_prefetch(bytes + at);
+      __builtin_prefetch(bytes + sizeof *p - 1);
+    }
+  }
 };
 
 // Start-up (arguments, banner, ledger folder, header), then the partner
 // file, the opening open items, the documents and payments of the period
 // (the month, or every month of the quarter for the quarterly edition) and
-// the next month's open items, each checked whole before the sums are
-// taken; MANEVRA.MAN is written at the end.
+// the next month's open items, each record checked as its sums are taken
+// (a damaged one ends the program before anything is written); MANEVRA.MAN
+// is written at the end.
 template <class S>
 void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, char** argv,
                          bool (*take)(const typename S::partner_record&, const MasterEdition&));
@@ -163,15 +190,26 @@ bool takes_category(unsigned category);
 // so, tells when there are none); returns the count.
 uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& e);
 
-// Counts the partners, opens the D406 file of the period for appending
-// (printing `message` with its path), writes the element named `element`
-// with `write` for every partner listed in code order (the partners of one
-// identifier once, with their sums added), and ends the program through
-// gatov.
+// A partner listed, as write_master_section hands it to the side's
+// writer: its identifier and its country (auditfile::customer_country,
+// supplier_country), worked out once.
+struct MasterPartner {
+  auditfile::PartnerIdKind kind;
+  std::string_view id;       // unescaped
+  std::string_view country;  // unescaped, never empty
+};
+
+// Refuses, with `no_country` (the partner's code, then its name's length
+// and name), the first partner listed whose data names no country: such a
+// partner's address cannot be written. Then counts the partners, opens the
+// D406 file of the period for appending (printing `message` with its
+// path), writes the element named `element` with `write` for every partner
+// listed in code order (the partners of one identifier once, with their
+// sums added), and ends the program through gatov.
 template <class S>
-[[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* message,
-                                       const char* element,
-                                       void (*write)(const typename S::partner_record&, const partner_sums_record&,
-                                                     const MasterEdition&));
+[[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* no_country,
+                                       const char* message, const char* element,
+                                       void (*write)(const typename S::partner_record&, const MasterPartner&,
+                                                     const partner_sums_record&, const MasterEdition&));
 
 }  // namespace partners

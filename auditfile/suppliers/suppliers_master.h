@@ -13,8 +13,9 @@ extern const partners::MasterEdition kQuarterlyMaster;  // audfsp01
 // main of audfspn and audfsp01.
 [[noreturn]] void run_suppliers_master(const partners::MasterEdition& edition, int argc, char** argv);
 
-// The lines of one supplier, written through sc.
-void write_supplier(const supplier_record& s, const partners::partner_sums_record& sums,
+// The element of one supplier, written through xml_out.
+void write_supplier(const supplier_record& s, const partners::MasterPartner& id,
+                    const partners::partner_sums_record& sums,
                     const partners::MasterEdition& edition);
 
 }  // namespace suppliers

@@ -124,6 +124,9 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
   Sandbox sb;
   lay_supplier_month(sb);
   lay_d406(sb, 3, 2026);
+  // The work file an earlier program left, longer than this one's.
+  fs::create_directories(sb.work_dir());
+  harness::write_file(sb.work_dir() / "MANEVRA.MAN", std::string(40 * partners::RCSM, 'x'));
   harness::Run r = sb.run_deliverable("audfspn", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shows(r, "S-a adaugat balanta furnizorilor in fisierul C:\\xml\\12345674\\406_0326.xml"));
@@ -154,9 +157,9 @@ TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
                            supplier_lines({kReg, "0022222222", "ZERO SRL", "BACAU", "RO", kIdCompany, "401", "0.00",
                                      "0.00"}),
                        }));
-  // The work file: one record per supplier met, in the order met (opening
-  // items, documents, payments, closing items), the reverse-charge
-  // document counted without its VAT.
+  // The work file, replaced whole: one record per supplier met, in the
+  // order met (opening items, documents, payments, closing items), the
+  // reverse-charge document counted without its VAT.
   std::string work = harness::read_file(sb.work_dir() / "MANEVRA.MAN");
   ASSERT_EQ(work.size(), 10u * partners::RCSM);
   std::vector<unsigned> codes;
@@ -420,6 +423,33 @@ TEST(MasterData, AMissingOrDamagedInputLeavesTheD406FileAsItWas) {
          harness::write_file(suppliers_dir(sb) / name(nume_FF, 2026, 3), builders::bytes_of(d));
        },
        "Fisier 26FFDEMO.F03 corupt: inregistrarea 1 are o suma eronata."},
+      {"suppliers, a NaN amount among the opening items", "audfspn",
+       [](Sandbox& sb) {
+         auto item = [](uint16_t p, double amount) {
+           return builders::make_supplier_item(OpenItemValues{.partner = p, .kind = 1, .amount = amount});
+         };
+         put(suppliers_dir(sb), name(nume_FS, 2026, 3),
+             builders::bytes_of(std::vector<supplier_open_item>{item(1, 100), item(2, 200), item(3, std::nan("")),
+                                                                item(4, std::nan(""))}));
+       },
+       "Fisier 26FSDEMO.F03 corupt: inregistrarea 3 are o suma eronata."},
+      {"suppliers, a NaN payment", "audfspn",
+       [](Sandbox& sb) {
+         put(suppliers_dir(sb), name(nume_FY, 2026, 3),
+             builders::supplier_payments_file(2, {Paid{4, 1000}, Paid{2, std::nan("")}}));
+       },
+       "Fisier 26FYDEMO.F03 corupt: inregistrarea 2 are o suma eronata."},
+      {"suppliers, an EU supplier whose data names no country", "audfspn",
+       [](Sandbox& sb) {
+         using V = builders::SupplierValues;
+         put(suppliers_dir(sb), name(nume_FR, 2026),
+             builders::bytes_of(std::vector<supplier_record>{
+                 builders::make(V{2, "DEBITOR SRL", "TURDA", "12345678", 1, 2, 401}),
+                 builders::make(V{5, "OBST GMBH", "MUENCHEN", "123456789", 2, 5, 401}),
+                 builders::make(V{6, "FARA TARA", "NICAIERI", "", 4, 6, 401}),
+             }));
+       },
+       "Furnizorul 5 OBST GMBH: fara tara in codul fiscal sau localitate."},
       {"suppliers, a payments file of one byte", "audfspn",
        [](Sandbox& sb) { harness::write_file(suppliers_dir(sb) / name(nume_FY, 2026, 3), "x"); },
        "Fisier 26FYDEMO.F03 corupt."},

@@ -213,6 +213,22 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
       {"element trims blanks", [](XmlWriter& w) { w.element("  ", "Name", "  A&amp;\xB8  "); },
        "  <Name>A&amp;\xC5\x9E</Name>\r\n"},
       {"element empty", [](XmlWriter& w) { w.element(" ", "City", "   "); }, " <City></City>\r\n"},
+      // Escaped and converted in one pass, as ghilimez and text would.
+      {"escaped", [](XmlWriter& w) { w.escaped("A&B <C> \"D\" 'E' \xB8\x01\t"); },
+       "A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos; \xC5\x9E \t"},
+      {"escaped longer than the buffer", [](XmlWriter& w) { w.escaped(std::string(XmlWriter::kBufferSize, '>')); },
+       [] {
+         std::string want;
+         for (size_t i = 0; i < XmlWriter::kBufferSize; ++i) want += "&gt;";
+         return want;
+       }()},
+      {"value of a field", [](XmlWriter& w) { w.value("  SC A&B \xC6\0xx", 12); }, "SC A&amp;B \xC4\x82"},
+      {"value of a blank field", [](XmlWriter& w) { w.value("     ", 5); }, ""},
+      {"value padded past eight blanks", [](XmlWriter& w) { w.value("ZALAU                         ", 30); }, "ZALAU"},
+      {"value of eight letters padded", [](XmlWriter& w) { w.value("ABCDEFGH        ", 16); }, "ABCDEFGH"},
+      {"value of a long blank field", [](XmlWriter& w) { w.value("                        ", 24); }, ""},
+      {"value with a tab among its padding", [](XmlWriter& w) { w.value(" A B\t          \t        ", 24); }, "A B"},
+      {"value with blanks inside", [](XmlWriter& w) { w.value("A         B       ", 18); }, "A         B"},
       {"lines", [](XmlWriter& w) { w.fixed_line(" \t", "<a>").number_element("", "N", 42).amount_element("", "S", 1.5); },
        " \t<a>\r\n<N>42</N>\r\n<S>1.50</S>\r\n"},
   };
@@ -223,6 +239,28 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
     c.append(w);
     w.close();
     EXPECT_EQ(contents(), c.want);
+  }
+}
+
+// A character to escape or convert is found wherever it stands among
+// eight plain bytes taken at a time.
+TEST_F(XmlFile, EscapedFindsEveryCharacterAtEveryPlace) {
+  const std::pair<char, std::string> cases[] = {
+      {'&', "&amp;"}, {'<', "&lt;"},       {'>', "&gt;"},      {'"', "&quot;"}, {'\'', "&apos;"},
+      {'\x01', " "},  {'\x1F', " "},        {'\t', "\t"},       {'\x7F', "\x7F"},  {'\xB8', "\xC5\x9E"},
+      {'\x80', "\xC3\x87"}, {' ', " "},
+  };
+  for (const auto& [c, want] : cases) {
+    for (size_t at = 0; at < 19; ++at) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(static_cast<unsigned char>(c)) << " at " << at);
+      std::string text(19, 'A');
+      text[at] = c;
+      XmlWriter w;
+      w.attach(create());
+      w.escaped(text);
+      w.close();
+      EXPECT_EQ(contents(), std::string(at, 'A') + want + std::string(18 - at, 'A'));
+    }
   }
 }
 
