@@ -114,7 +114,8 @@ class InvoiceWriter : public Writer {
       write_invoices_totals(totals_);
     }
     const InvoiceMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
-    for (const Entry& e : entries_) write_invoice(when, *e.doc, *e.supplier, e.dest);
+    PurchaseInvoiceWriter writer(when);
+    for (const Entry& e : entries_) writer.write(*e.doc, *e.supplier, e.dest);
     if (closes_) write_invoices_end();
     // A section opened by another piece, over ranges of its own: the piece
     // that closes it makes its header what it holds.
