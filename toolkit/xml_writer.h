@@ -156,8 +156,8 @@ class XmlWriter {
   // prefix, "<tag>", the value (code page 852) without the blanks on
   // either side, "</tag>", the end of the line.
   XmlWriter& element(std::string_view prefix, std::string_view tag, std::string_view value);
-  // The same with an ASCII value as it is.
-  // The value formatted aside, then the line as one run of pieces.
+  // The same with an ASCII value as it is. These four format the value
+  // aside, then append the line as one run of pieces.
   [[gnu::always_inline]] XmlWriter& ascii_element(std::string_view prefix, std::string_view tag,
                                                   std::string_view value) {
     return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1), value,
