@@ -143,7 +143,9 @@ class InvoiceWriter : public Writer {
  private:
   static constexpr size_t kAhead = 8;
   // Both ends of a record (its first and last byte), when there is one.
-  static void fetch(const void* record, size_t size) {
+  // Always inlined: the compiler takes a function that only asks for
+  // memory for one without effect, and drops its calls.
+  [[gnu::always_inline]] static void fetch(const void* record, size_t size) {
     if (!record) return;
     __builtin_prefetch(record);
     __builtin_prefetch(static_cast<const char*>(record) + size - 1);
