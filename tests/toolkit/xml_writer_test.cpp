@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "tests/harness/harness.h"
 #include "toolkit/account_code.h"
@@ -322,6 +323,18 @@ TEST_F(XmlFile, RepeatedBlockAcrossTheBufferEdgeIsWrittenAnew) {
   EXPECT_EQ(block, block_text);
   w.close();
   EXPECT_EQ(contents(), want);
+}
+
+// Lines kept for a key stay while the same key is asked for, and are
+// emptied (to be written anew) when another one is.
+TEST(KeptLines, EmptiedForAnotherKey) {
+  KeptLines<std::pair<int, int>> kept;
+  EXPECT_TRUE(kept.of({1, 2}).empty());
+  kept.of({1, 2}) = "<a/>";
+  EXPECT_EQ(kept.of({1, 2}), "<a/>");
+  EXPECT_TRUE(kept.of({1, 3}).empty());
+  kept.of({1, 3}) = "<b/>";
+  EXPECT_TRUE(kept.of({1, 2}).empty());
 }
 
 TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {
