@@ -179,8 +179,12 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>915</BatchID>");
   // The journal's transaction of the document (the sales journal's ID).
-  // The same for each line of the document.
-  o.repeated(transaction_line_.of({f.customer_code, f.document_type, f.document_number}), [&](XmlWriter& w) {
+  // The same for each line of the document. (The key's parts are copied
+  // out of the packed record: a reference may not bind to them.)
+  const uint16_t customer = f.customer_code;
+  const uint8_t type = f.document_type;
+  const uint32_t document = f.document_number;
+  o.repeated(transaction_line_.of({customer, type, document}), [&](XmlWriter& w) {
     ledger::write_document_transaction_id(w, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code,
                                           f.document_type, number, month_);
   });

@@ -114,8 +114,12 @@ void PurchaseInvoiceWriter::write(const supplier_document& doc, const supplier_r
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>905</BatchID>");
   // The journal's transaction of the document (the supplier journal's ID).
-  // The same for each line of the document.
-  o.repeated(transaction_line_.of({doc.supplier_code, doc.document_type, doc.document_number}), [&](XmlWriter& w) {
+  // The same for each line of the document. (The key's parts are copied
+  // out of the packed record: a reference may not bind to them.)
+  const uint16_t supplier_code = doc.supplier_code;
+  const uint8_t type = doc.document_type;
+  const uint32_t document = doc.document_number;
+  o.repeated(transaction_line_.of({supplier_code, type, document}), [&](XmlWriter& w) {
     ledger::write_document_transaction_id(w, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code,
                                           doc.document_type, doc.document_number, m);
   });
