@@ -3,6 +3,7 @@
 #include "toolkit/xml_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp852.h"
 #include "platform/fileio.h"
@@ -114,6 +116,7 @@ void XmlWriter::attach(int handle) {
   if (buf_.empty()) buf_.resize(kBufferSize);
   handle_ = handle;
   used_ = 0;
+  ++handed_on_;
   last_length_ = 0;
 }
 
@@ -123,6 +126,7 @@ void XmlWriter::put(const char* p, size_t n) {
   if (n > kBufferSize - used_) {
     flush();
     if (n > kBufferSize) {
+      ++handed_on_;
       write_all(handle_, p, n);
       return;
     }
@@ -151,6 +155,7 @@ void XmlWriter::flush() {
   // must not go out a second time from the destructor.
   size_t n = used_;
   used_ = 0;
+  ++handed_on_;
   write_all(handle_, buf_.data(), n);
 }
 
@@ -190,6 +195,48 @@ char* digits_before(char* end, uint64_t v) {
     *--end = static_cast<char>('0' + v);
   }
   return end;
+}
+
+// How many decimal digits v has (1 for 0).
+size_t decimal_digits(uint64_t v) {
+  static constexpr uint64_t kPowers[20] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+  // log10(2) as 1233 / 4096 gives the count from the bits, or one too many.
+  // Taken as 1, 0 has the one digit of 1.
+  const uint64_t w = v | 1;
+  const size_t guess = static_cast<size_t>(std::bit_width(w) * 1233) >> 12;
+  return guess + (w >= kPowers[guess] ? 1 : 0);
+}
+
+// v in decimal with leading zeros up to width ("%0*llu"), width at most
+// kNumberRoom, into out (kNumberRoom bytes); returns the length.
+size_t padded_number(uint64_t v, size_t width, char* out) {
+  assert(width <= kNumberRoom);
+  const size_t digits = decimal_digits(v);
+  const size_t n = std::max(width, digits);
+  // Zeros in every place, then the digits over the last ones: one store
+  // of a known length rather than a call for the few zeros.
+  std::memcpy(out, "00000000000000000000", kNumberRoom);
+  digits_before(out + n, v);
+  return n;
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -251,32 +298,42 @@ XmlWriter& XmlWriter::escaped(std::string_view cp852) {
 }
 
 XmlWriter& XmlWriter::number(uint64_t v, int width) {
-  char d[kNumberRoom];
-  char* const end = d + sizeof d;
-  char* p = digits_before(end, v);
-  for (int k = static_cast<int>(end - p); k < width; ++k) raw('0');
-  return raw({p, static_cast<size_t>(end - p)});
+  const size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+  if (w > kNumberRoom) {
+    for (size_t k = decimal_digits(v); k < w; ++k) raw('0');
+    return number(v);
+  }
+  // The digits and their padding straight into the buffer, at their place.
+  used_ += padded_number(v, w, room(kNumberRoom));
+  return *this;
 }
 
-size_t format_uint(uint64_t v, char* out) {
-  char d[kNumberRoom];
-  char* const end = d + sizeof d;
-  char* p = digits_before(end, v);
-  const size_t n = static_cast<size_t>(end - p);
-  std::memcpy(out, p, n);
-  return n;
-}
+size_t format_uint(uint64_t v, char* out) { return padded_number(v, 0, out); }
 
-XmlWriter& XmlWriter::date(unsigned year, unsigned month, unsigned day) {
-  if (year > 9999 || month > 99 || day > 99) return number(year, 4).raw('-').number(month, 2).raw('-').number(day, 2);
-  char* out = room(10);
+size_t format_date(unsigned year, unsigned month, unsigned day, char* out) {
+  if (year > 9999 || month > 99 || day > 99) {
+    // Each part at most ten digits, each written with room for twenty.
+    char part[kNumberRoom];
+    size_t n = 0;
+    for (auto [v, width] : {std::pair{year, 4u}, {month, 2u}, {day, 2u}}) {
+      if (n > 0) out[n++] = '-';
+      const size_t k = padded_number(v, width, part);
+      std::memcpy(out + n, part, k);
+      n += k;
+    }
+    return n;
+  }
   std::memcpy(out, kTwoDigits.pairs + 2 * (year / 100), 2);
   std::memcpy(out + 2, kTwoDigits.pairs + 2 * (year % 100), 2);
   out[4] = '-';
   std::memcpy(out + 5, kTwoDigits.pairs + 2 * month, 2);
   out[7] = '-';
   std::memcpy(out + 8, kTwoDigits.pairs + 2 * day, 2);
-  used_ += 10;
+  return 10;
+}
+
+XmlWriter& XmlWriter::date(unsigned year, unsigned month, unsigned day) {
+  used_ += format_date(year, month, day, room(kDateRoom));
   return *this;
 }
 
@@ -314,21 +371,22 @@ XmlWriter& XmlWriter::element(std::string_view prefix, std::string_view tag, std
 // ---- amounts ----
 
 size_t format_amount(double h, char* out) {
-  if (std::fabs(h) < 1e15 && h == std::floor(h) && !(h == 0 && std::signbit(h))) {
+  // Whole: below 1e15 a double is whole when it survives the trip through
+  // a 64-bit integer (the C library's floor is a call).
+  if (std::fabs(h) < 1e15 && static_cast<double>(static_cast<int64_t>(h)) == h && !(h == 0 && std::signbit(h))) {
     // h / 100 of a whole h below 1e15 is within a thousandth of a cent of
     // h's own two decimals, so "%.2f" prints exactly these digits.
-    bool negative = h < 0;
-    uint64_t u = static_cast<uint64_t>(negative ? -h : h);
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    std::memcpy(end - 2, kTwoDigits.pairs + 2 * (u % 100), 2);
-    end[-3] = '.';
-    char* p = digits_before(end - 3, u / 100);
-    if (negative) *--p = '-';
-    const size_t len = static_cast<size_t>(end - p);
-    std::memcpy(out, p, len);
-    out[len] = '\0';
-    return len;
+    // Written in place: the sign, the lei, the point, the two decimals.
+    const bool negative = h < 0;
+    const uint64_t u = static_cast<uint64_t>(negative ? -h : h);
+    char* p = out;
+    if (negative) *p++ = '-';
+    p += decimal_digits(u / 100);
+    digits_before(p, u / 100);
+    *p++ = '.';
+    std::memcpy(p, kTwoDigits.pairs + 2 * (u % 100), 2);
+    p[2] = '\0';
+    return static_cast<size_t>(p + 2 - out);
   }
   return static_cast<size_t>(std::snprintf(out, kAmountRoom, "%.2f", h / 100));
 }

@@ -67,6 +67,10 @@ size_t fixed_two(double lei, char* out);
 // returns the length.
 inline constexpr size_t kNumberRoom = 20;
 size_t format_uint(uint64_t v, char* out);
+// "yyyy-mm-dd" of the numbers as they are ("%04u-%02u-%02u") into out
+// (kDateRoom bytes), not NUL-terminated; returns the length.
+inline constexpr size_t kDateRoom = 32;
+size_t format_date(unsigned year, unsigned month, unsigned day, char* out);
 
 // ---- XML line writer ----
 // Lines of one XML file, written through a large buffer to a handle of the
@@ -164,40 +168,33 @@ class XmlWriter {
   // prefix, "<tag>", the value (code page 852) without the blanks on
   // either side, "</tag>", the end of the line.
   XmlWriter& element(std::string_view prefix, std::string_view tag, std::string_view value);
-  // The same with an ASCII value as it is.
-  XmlWriter& ascii_element(std::string_view prefix, std::string_view tag, std::string_view value) {
-    return open_tag(prefix, tag).raw(value).close_tag(tag);
+  // The same with an ASCII value as it is. These four format the value
+  // aside, then append the line as one run of pieces.
+  [[gnu::always_inline]] XmlWriter& ascii_element(std::string_view prefix, std::string_view tag,
+                                                  std::string_view value) {
+    return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1), value,
+                  std::string_view("</", 2), tag, std::string_view(">\r\n", 3));
   }
-  XmlWriter& number_element(std::string_view prefix, std::string_view tag, uint64_t v) {
-    return open_tag(prefix, tag).number(v).close_tag(tag);
+  [[gnu::always_inline]] XmlWriter& number_element(std::string_view prefix, std::string_view tag, uint64_t v) {
+    char text[kNumberRoom];
+    return ascii_element(prefix, tag, {text, format_uint(v, text)});
   }
-  XmlWriter& amount_element(std::string_view prefix, std::string_view tag, double lei) {
-    return open_tag(prefix, tag).amount(lei).close_tag(tag);
+  [[gnu::always_inline]] XmlWriter& amount_element(std::string_view prefix, std::string_view tag, double lei) {
+    char text[kAmountRoom];
+    return ascii_element(prefix, tag, {text, fixed_two(lei, text)});
   }
-  XmlWriter& date_element(std::string_view prefix, std::string_view tag, unsigned year, unsigned month,
-                          unsigned day) {
-    return open_tag(prefix, tag).date(year, month, day).close_tag(tag);
+  [[gnu::always_inline]] XmlWriter& date_element(std::string_view prefix, std::string_view tag, unsigned year,
+                                                 unsigned month, unsigned day) {
+    char text[kDateRoom];
+    return ascii_element(prefix, tag, {text, format_date(year, month, day, text)});
   }
   // A line of prefix and ASCII text.
   [[gnu::always_inline]] XmlWriter& fixed_line(std::string_view prefix, std::string_view ascii) {
     return joined(prefix, ascii, std::string_view("\r\n", 2));
   }
 
- private:
-  // Where the next n bytes (at most kBufferSize) go: the buffer is handed
-  // on first when they do not fit.
-  char* room(size_t n) {
-    assert(handle_ >= 0 && n <= kBufferSize);
-    if (kBufferSize - used_ < n) flush();
-    return buf_.data() + used_;
-  }
-  XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
-    return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1));
-  }
-  XmlWriter& close_tag(std::string_view tag) {
-    return joined(std::string_view("</", 2), tag, std::string_view(">\r\n", 3));
-  }
-  // The pieces one after another, with one look for room.
+  // ASCII pieces (string_views) one after another, with one look for
+  // room: a run of constants and formatted values.
   // Always inlined: the lengths of constant pieces are then known where
   // they are copied.
   template <class... Pieces>
@@ -209,10 +206,48 @@ class XmlWriter {
     used_ += n;
     return *this;
   }
+
+  // ---- a block written again ----
+  // Lines that come out alike for many documents (a partner's address, a
+  // destination's account and text) are formatted once: the bytes the
+  // first writing appends are kept in `block`, and appended as they are
+  // while `block` holds them. An empty `block` is written by `write`
+  // (write(*this)) and then holds its bytes, unless the buffer was handed
+  // on meanwhile (it stays empty, and the next call writes it anew). The
+  // caller empties `block` when what the lines show changes.
+  template <class Write>
+  XmlWriter& repeated(std::string& block, Write&& write) {
+    if (!block.empty()) return raw(block);
+    const uint64_t handed_on = handed_on_;
+    const size_t from = used_;
+    write(*this);
+    if (handed_on == handed_on_) block.assign(buf_.data() + from, used_ - from);
+    return *this;
+  }
+
+ private:
+  // Where the next n bytes (at most kBufferSize) go: the buffer is handed
+  // on first when they do not fit.
+  char* room(size_t n) {
+    assert(handle_ >= 0 && n <= kBufferSize);
+    if (kBufferSize - used_ < n) flush();
+    return buf_.data() + used_;
+  }
+  [[gnu::always_inline]] XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
+    return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1));
+  }
+  [[gnu::always_inline]] XmlWriter& close_tag(std::string_view tag) {
+    return joined(std::string_view("</", 2), tag, std::string_view(">\r\n", 3));
+  }
   // n bytes from s to d. Most pieces are a few dozen bytes: those are
   // copied here, in two overlapping words each way, rather than through a
   // call of the C library's copy.
   [[gnu::always_inline]] static void copy(char* d, const char* s, size_t n) {
+    // A constant's length is known here: the compiler copies it inline.
+    if (__builtin_constant_p(n)) {
+      std::memcpy(d, s, n);
+      return;
+    }
     if (n > 32)
       copy_long(d, s, n);
     else if (n > 16)
@@ -246,8 +281,27 @@ class XmlWriter {
   uint32_t last_length_ = 0;
   std::vector<char, NoFillAllocator<char>> buf_;  // in one large page
   size_t used_ = 0;
+  uint64_t handed_on_ = 0;  // times the buffer's bytes went to the handle
 };
 
+
+// The bytes of lines kept for one key at a time (a partner, a document),
+// for XmlWriter::repeated: asked for another key, they are emptied first.
+template <class Key>
+class KeptLines {
+ public:
+  std::string& of(const Key& key) {
+    if (!(key == key_)) {
+      key_ = key;
+      lines_.clear();
+    }
+    return lines_;
+  }
+
+ private:
+  Key key_{};
+  std::string lines_;
+};
 
 // Writes the line in the scratch line man with CR LF to xml_out; returns
 // the bytes written.

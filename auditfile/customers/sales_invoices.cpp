@@ -41,30 +41,42 @@ void write_sales_invoices_totals(const InvoiceTally& tally, bool room) {
 
 void write_sales_invoices_end() { put_line("        ", "</SalesInvoices>"); }
 
-const char* county_code(const char* county16, const CountySpelling& spelling) {
-  char want[15];
-  size_t n = strnlen(county16, sizeof want);
-  std::memset(want, ' ', sizeof want);
-  std::memcpy(want, county16, n);
-  for (const reference::CountyRow& row : reference::DENJD) {
+CountyCodes::CountyCodes(const CountySpelling& spelling) {
+  for (unsigned c = 0; c < 256; ++c) upper_[c] = static_cast<char>(std::toupper(static_cast<int>(c)));
+  for (size_t r = 0; r < keys_.size(); ++r) {
+    const reference::CountyRow& row = reference::DENJD[r];
     const char* name = row.name;
     if (std::strcmp(row.code, "BN") == 0) name = spelling.bistrita_nasaud;
     if (std::strcmp(row.code, "SM") == 0) name = spelling.satu_mare;
-    size_t k = std::strlen(name);
-    size_t i = 0;
-    while (i < sizeof want) {
-      char c = i < k ? name[i] : ' ';
-      if (std::toupper(static_cast<unsigned char>(c)) != std::toupper(static_cast<unsigned char>(want[i]))) break;
-      ++i;
-    }
-    if (i == sizeof want) return row.code;
+    keys_[r].code = row.code;
+    capitals(name, std::strlen(name), keys_[r].name);
   }
+}
+
+void CountyCodes::capitals(const char* text, size_t n, char* key) const {
+  for (size_t i = 0; i < kWidth; ++i) key[i] = upper_[static_cast<unsigned char>(i < n ? text[i] : ' ')];
+}
+
+const char* CountyCodes::find(const char* county16) const {
+  char want[kWidth];
+  capitals(county16, strnlen(county16, kWidth), want);
+  for (const Key& k : keys_)
+    if (std::memcmp(k.name, want, kWidth) == 0) return k.code;
   return nullptr;
+}
+
+const char* county_code(const char* county16, const CountySpelling& spelling) {
+  return CountyCodes(spelling).find(county16);
 }
 
 SalesInvoiceWriter::SalesInvoiceWriter(InvoiceFile file, const CustomerLedger& ledger, unsigned month, unsigned year,
                                        Reports reports)
-    : file_(file), ledger_(ledger), month_(month), year_(year), reports_(std::move(reports)) {
+    : file_(file),
+      ledger_(ledger),
+      month_(month),
+      year_(year),
+      reports_(std::move(reports)),
+      counties_(file == InvoiceFile::invoices ? kInvoiceCounties : kReceiptCounties) {
   std::snprintf(period_, sizeof period_, "%02u", month % 100);
   std::snprintf(year_text_, sizeof year_text_, "%04u", year % 10000);
 }
@@ -72,35 +84,73 @@ SalesInvoiceWriter::SalesInvoiceWriter(InvoiceFile file, const CustomerLedger& l
 void SalesInvoiceWriter::take_customer(const customer_record& c) {
   if (&c == customer_) return;
   customer_ = &c;
-  const bool domestic = c.category == 0 || c.category == 1;
-  // The customer's one identifier, as the master data name it.
-  auditfile::PartnerId id = auditfile::customer_identifier(c);
-  id_ = id.text;
-  // The EU and other foreign forms sit four blanks less deep: the
-  // system's indentation, kept.
-  switch (id.kind) {
-    case auditfile::PartnerIdKind::none: id_prefix_ = nullptr; break;
-    case auditfile::PartnerIdKind::eu:
-    case auditfile::PartnerIdKind::non_eu: id_prefix_ = P16; break;
-    default: id_prefix_ = P20; break;
-  }
-  city_ = escaped_field(c.locality, sizeof c.locality);
+  customer_lines_.clear();
   region_ = nullptr;
-  if (domestic) {
-    region_ = county_code(c.county, file_ == InvoiceFile::invoices ? kInvoiceCounties : kReceiptCounties);
+  if (c.category == 0 || c.category == 1) {
+    region_ = counties_.find(c.county);
     // A county without a row has no Region (the element is optional),
     // never the code of a customer read before.
     if (!region_) reports_.unknown_county(c.code, c.county, 15);
   }
-  const std::string country = auditfile::customer_country(c);
-  country_ = ledger::escape(country.c_str(), static_cast<int>(country.size()));
+}
+
+void SalesInvoiceWriter::write_customer_lines(XmlWriter& o) const {
+  const customer_record& c = *customer_;
+  // The customer's one identifier, as the master data name it.
+  const auditfile::PartnerId id = auditfile::customer_identifier(c);
+  // The EU and other foreign forms sit four blanks less deep: the
+  // system's indentation, kept.
+  const char* id_prefix = nullptr;
+  switch (id.kind) {
+    case auditfile::PartnerIdKind::none: break;
+    case auditfile::PartnerIdKind::eu:
+    case auditfile::PartnerIdKind::non_eu: id_prefix = P16; break;
+    default: id_prefix = P20; break;
+  }
+  const ledger::Escaped city = escaped_field(c.locality, sizeof c.locality);
+  const std::string country_code = auditfile::customer_country(c);
+  const ledger::Escaped country = ledger::escape(country_code.c_str(), static_cast<int>(country_code.size()));
+  // "RO-" and the code as "%2.2s" writes it.
+  char region[5] = "RO-";
+  size_t region_len = 0;
+  if (region_) {
+    size_t k = strnlen(region_, 2);
+    std::memset(region + 3, ' ', 2 - k);
+    std::memcpy(region + 3 + 2 - k, region_, k);
+    region_len = 5;
+  }
+  o.fixed_line(P16, "<CustomerInfo>");
+  if (id_prefix) o.element(id_prefix, "CustomerID", id.text);
+  o.fixed_line(P20, "<BillingAddress>");
+  o.element(P24, "City", {city.text, static_cast<size_t>(city.len)});
+  if (region_) o.element(P24, "Region", {region, region_len});
+  o.element("                 \t\t", "Country", {country.text, static_cast<size_t>(country.len)});
+  o.fixed_line(P24, "<AddressType>PostalAddress</AddressType>");
+  o.fixed_line(P20, "</BillingAddress>");
+  o.fixed_line(P16, "</CustomerInfo>");
+  o.number_element(P16, "AccountID", c.account);
+  o.element(P16, "Period", period_);
+  o.element(P16, "PeriodYear", year_text_);
+}
+
+SalesInvoiceWriter::Destination& SalesInvoiceWriter::destination(uint8_t code) {
+  Destination& d = destinations_[code];
+  if (!d.looked_up) {
+    const DestinationValues v = destination_of(ledger_, code);
+    d.looked_up = true;
+    d.named = v.named;
+    d.found = v.found;
+    d.foreign_tax_flag = v.foreign_tax_flag;
+  }
+  return d;
 }
 
 void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record& c) {
   take_customer(c);
   const unsigned long number = f.document_number;
-  const DestinationValues dest = destination_of(ledger_, f.destination_code);
-  if (dest.named && !dest.found) reports_.unknown_destination(f.document_number, f.destination_code);
+  const uint8_t code = f.destination_code;
+  Destination& dest = destination(code);
+  if (dest.named && !dest.found) reports_.unknown_destination(f.document_number, code);
   const double net = invoice_line_amount(f);
 
   const char* tax_code;
@@ -112,61 +162,62 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
     tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);
   if (!tax_code) tax_code = "310314";
 
-  // "RO-" and the code as "%2.2s" writes it.
-  char region[5] = "RO-";
-  size_t region_len = 0;
-  if (region_) {
-    size_t k = strnlen(region_, 2);
-    std::memset(region + 3, ' ', 2 - k);
-    std::memcpy(region + 3 + 2 - k, region_, k);
-    region_len = 5;
-  }
+  // UnitPrice and TaxBase are the one amount, formatted once.
+  char net_text[kAmountRoom];
+  const std::string_view net_lei(net_text, fixed_two(net / 100, net_text));
+  // The invoice's date, in three elements.
+  char date_chars[kDateRoom];
+  const std::string_view date(date_chars, date_text(year_, month_, f.day, date_chars));
 
   XmlWriter& o = xml_out;
   o.fixed_line(P12, "<Invoice>");
   o.number_element(P16, "InvoiceNo", number);
-  o.fixed_line(P16, "<CustomerInfo>");
-  if (id_prefix_) o.element(id_prefix_, "CustomerID", id_);
-  o.fixed_line(P20, "<BillingAddress>");
-  o.element(P24, "City", {city_.text, static_cast<size_t>(city_.len)});
-  if (region_) o.element(P24, "Region", {region, region_len});
-  o.element("                 \t\t", "Country", {country_.text, static_cast<size_t>(country_.len)});
-  o.fixed_line(P24, "<AddressType>PostalAddress</AddressType>");
-  o.fixed_line(P20, "</BillingAddress>");
-  o.fixed_line(P16, "</CustomerInfo>");
-  o.number_element(P16, "AccountID", c.account);
-  o.element(P16, "Period", period_);
-  o.element(P16, "PeriodYear", year_text_);
-  date_element(o, P16, "InvoiceDate", year_, month_, f.day);
+  // The customer's lines, alike for each of its invoices.
+  o.repeated(customer_lines_, [this](XmlWriter& w) { write_customer_lines(w); });
+  o.ascii_element(P16, "InvoiceDate", date);
   o.fixed_line(P16, file_ == InvoiceFile::invoices ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>915</BatchID>");
   // The journal's transaction of the document (the sales journal's ID).
-  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code,
-                                     f.document_type, number, month_);
+  // The same for each line of the document. (The key's parts are copied
+  // out of the packed record: a reference may not bind to them.)
+  const uint16_t customer = f.customer_code;
+  const uint8_t type = f.document_type;
+  const uint32_t document = f.document_number;
+  o.repeated(transaction_line_.of({customer, type, document}), [&](XmlWriter& w) {
+    ledger::write_document_transaction_id(w, P16, "TransactionID", ledger::kCustomerDocumentsNote, f.customer_code,
+                                          f.document_type, number, month_);
+  });
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", f.line_number);
-  // A line without a destination has no account: the element, which the
-  // schema requires, is written empty.
-  o.element(P20, "AccountID", dest.account);
-  if (dest.named) o.element(P20, "ProductDescription", {dest.text.text, static_cast<size_t>(dest.text.len)});
-  o.fixed_line(P20, "<Quantity>1.000</Quantity>");
-  o.amount_element(P20, "UnitPrice", net / 100);
-  date_element(o, P20, "TaxPointDate", year_, month_, f.day);
-  o.element(P20, "Description", {dest.text.text, static_cast<size_t>(dest.text.len)});
+  // The destination's lines, alike for each line that names it. A line
+  // without a destination has no account: the element, which the schema
+  // requires, is written empty.
+  o.repeated(dest.account_lines, [&](XmlWriter& w) {
+    const DestinationValues v = destination_of(ledger_, code);
+    w.element(P20, "AccountID", v.account);
+    if (v.named) w.element(P20, "ProductDescription", {v.text.text, static_cast<size_t>(v.text.len)});
+    w.fixed_line(P20, "<Quantity>1.000</Quantity>");
+  });
+  o.ascii_element(P20, "UnitPrice", net_lei);
+  o.ascii_element(P20, "TaxPointDate", date);
+  o.repeated(dest.description_line, [&](XmlWriter& w) {
+    const DestinationValues v = destination_of(ledger_, code);
+    w.element(P20, "Description", {v.text.text, static_cast<size_t>(v.text.len)});
+  });
   o.fixed_line(P20, "<InvoiceLineAmount>");
   ron_amount(o, P24, net);
   o.fixed_line(P20, "</InvoiceLineAmount>");
   o.fixed_line(P20, "<DebitCreditIndicator>C</DebitCreditIndicator>");
   o.fixed_line(P20, "<TaxInformation>");
   o.fixed_line(P24, "<TaxType>300</TaxType>");
-  o.element(P24, "TaxCode", tax_code);
+  o.ascii_element(P24, "TaxCode", tax_code);
   o.number_element(P24, "TaxPercentage", f.vat_rate);
-  o.amount_element(P24, "TaxBase", net / 100);
+  o.ascii_element(P24, "TaxBase", net_lei);
   o.fixed_line(P24, "<TaxAmount>");
   ron_amount(o, P28, f.vat_amount);
   o.fixed_line(P24, "</TaxAmount>");
-  date_element(o, P24, "TaxDeclarationPeriod", year_, month_, f.day);
+  o.ascii_element(P24, "TaxDeclarationPeriod", date);
   o.fixed_line(P20, "</TaxInformation>");
   o.fixed_line(P16, "</InvoiceLine>");
   o.fixed_line(P12, "</Invoice>");

@@ -8,13 +8,16 @@
 // the header's count go by, so the header states exactly what the file
 // holds once every piece has run.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "auditfile/customers/sales_lines.h"
 #include "auditfile/partners/frame.h"
 #include "records/customer_ledger.h"
+#include "reference/counties.h"
 
 namespace customers {
 
@@ -76,6 +79,25 @@ inline constexpr CountySpelling kReceiptCounties{"Bistrita", "Satu-Mare"};
 // whose name equals the field's first 15 characters, letter case ignored;
 // nullptr when none does.
 const char* county_code(const char* county16, const CountySpelling& spelling);
+// The same look-up with the rows' names put in capitals once, for a writer
+// that looks up every customer's county.
+class CountyCodes {
+ public:
+  explicit CountyCodes(const CountySpelling& spelling);
+  const char* find(const char* county16) const;
+
+ private:
+  static constexpr size_t kWidth = 15;
+  // The first kWidth characters of text (n of them, then blanks) in
+  // capitals (toupper).
+  void capitals(const char* text, size_t n, char* key) const;
+  struct Key {
+    char name[kWidth];
+    const char* code;
+  };
+  char upper_[256];
+  std::array<Key, reference::kCountyRows> keys_;
+};
 
 // Writes the `Invoice` elements of one file of one month. Values that
 // depend only on the customer are worked out once for each run of its
@@ -90,6 +112,20 @@ class SalesInvoiceWriter {
 
  private:
   void take_customer(const customer_record& customer);
+  // From CustomerInfo to PeriodYear: the lines that depend only on the
+  // customer taken (take_customer).
+  void write_customer_lines(XmlWriter& o) const;
+  // What an invoice takes from its destination, looked up once a code;
+  // the lines kept as XmlWriter::repeated keeps them.
+  struct Destination {
+    bool looked_up = false;
+    bool named = false;
+    bool found = false;
+    uint8_t foreign_tax_flag = 0;
+    std::string account_lines;     // AccountID, ProductDescription, Quantity
+    std::string description_line;  // Description
+  };
+  Destination& destination(uint8_t code);
 
   InvoiceFile file_;
   const CustomerLedger& ledger_;
@@ -98,11 +134,12 @@ class SalesInvoiceWriter {
   char year_text_[5];  // the year, four digits
   Reports reports_;
   const customer_record* customer_ = nullptr;
-  const char* id_prefix_ = nullptr;  // nullptr: no CustomerID line
-  std::string id_;
-  ledger::Escaped city_{};
-  const char* region_ = nullptr;     // nullptr: no Region line
-  ledger::Escaped country_{};
+  const char* region_ = nullptr;  // of customer_; nullptr: no Region line
+  std::string customer_lines_;    // kept for customer_
+  // The TransactionID line of a document: customer, type, number.
+  KeptLines<std::tuple<uint16_t, uint8_t, uint32_t>> transaction_line_;
+  CountyCodes counties_;
+  std::array<Destination, 256> destinations_;
 };
 
 }  // namespace customers

@@ -46,9 +46,14 @@ void put_date(const char* prefix, const char* tag, unsigned year, unsigned month
 
 void put_ron_amount(const char* prefix, double hundredths) { ron_amount(xml_out, prefix, hundredths); }
 
+size_t date_text(unsigned year, unsigned month, unsigned day, char* out) {
+  return format_date(year % 10000, month % 100, day % 100, out);
+}
+
 XmlWriter& date_element(XmlWriter& o, std::string_view prefix, std::string_view tag, unsigned year, unsigned month,
                         unsigned day) {
-  return o.date_element(prefix, tag, year % 10000, month % 100, day % 100);
+  char text[kDateRoom];
+  return o.ascii_element(prefix, tag, {text, date_text(year, month, day, text)});
 }
 
 XmlWriter& ron_amount(XmlWriter& o, std::string_view prefix, double hundredths) {

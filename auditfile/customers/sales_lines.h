@@ -48,6 +48,8 @@ void put_ron_amount(const char* prefix, double hundredths);
 // piece; these two append what put_date and put_ron_amount write.
 XmlWriter& date_element(XmlWriter& o, std::string_view prefix, std::string_view tag, unsigned year, unsigned month,
                         unsigned day);
+// The text of such a date into out (kDateRoom bytes); returns its length.
+size_t date_text(unsigned year, unsigned month, unsigned day, char* out);
 XmlWriter& ron_amount(XmlWriter& o, std::string_view prefix, double hundredths);
 
 // A fixed-width field without its leading and trailing blanks (a NUL ends

@@ -111,10 +111,9 @@ Escaped county_code(const unit_header& antet, declaration_identification& id) {
 }
 
 void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view amount) {
-  o.raw(indent).raw("<Amount>").raw(amount).raw("</Amount>\r\n");
-  o.raw(indent).raw("<CurrencyCode>RON</CurrencyCode>\r\n");
-  o.raw(indent).raw("<CurrencyAmount>").raw(amount).raw("</CurrencyAmount>\r\n");
-  o.raw(indent).raw("<ExchangeRate>1.0000</ExchangeRate>\r\n");
+  using namespace std::string_view_literals;
+  o.joined(indent, "<Amount>"sv, amount, "</Amount>\r\n"sv, indent, "<CurrencyCode>RON</CurrencyCode>\r\n"sv, indent,
+           "<CurrencyAmount>"sv, amount, "</CurrencyAmount>\r\n"sv, indent, "<ExchangeRate>1.0000</ExchangeRate>\r\n"sv);
 }
 
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,

@@ -62,28 +62,20 @@ void write_invoices_end() {
 
 void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const supplier_record& supplier,
                    const expense_destination* dest) {
+  PurchaseInvoiceWriter(when).write(doc, supplier, dest);
+}
+
+void PurchaseInvoiceWriter::write_supplier_lines(XmlWriter& o, const supplier_record& supplier) const {
   const uint8_t category = category_of(supplier);
-  const DocumentAmounts a = amounts_of(doc);
-  const double line_amount = invoice_line_hundredths(doc) / 100;
   const SupplierId id = document_supplier_id(supplier);
   const ledger::Escaped city = field_text(supplier.locality);
-  const ledger::Escaped text = dest ? field_text(dest->text) : ledger::escape("", 0);
-  const Digits account = dest ? digits_of(dest->account) : Digits{};
-  const unsigned y = when.year, m = when.month, day = doc.day;
-  const char* code = invoice_tax_code(doc, category, dest);
-  const std::string_view city_text(city.text, static_cast<size_t>(city.len));
-  const std::string_view dest_text(text.text, static_cast<size_t>(text.len));
-
-  XmlWriter& o = xml_out;
-  o.fixed_line(P12, "<Invoice>");
-  o.number_element(P16, "InvoiceNo", doc.document_number);
   o.fixed_line(P16, "<SupplierInfo>");
   if (id.present)
     o.raw(is_domestic(category) ? P20 : P16).raw("<SupplierID>").text(id.text, static_cast<size_t>(id.len))
         .raw("</SupplierID>").eol();
   o.fixed_line(P20, "<BillingAddress>");
   o.fixed_line(P24, "<StreetName>-</StreetName>");
-  o.raw(P24).raw("<City>").text(city_text).raw("</City>").eol();
+  o.raw(P24).raw("<City>").text(city.text, static_cast<size_t>(city.len)).raw("</City>").eol();
   if (is_domestic(category)) {
     o.fixed_line("                 \t\t", "<Country>RO</Country>");
   } else {
@@ -96,36 +88,73 @@ void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const
   o.fixed_line(P20, "</BillingAddress>");
   o.fixed_line(P16, "</SupplierInfo>");
   o.number_element(P16, "AccountID", supplier.account);
-  o.raw(P16).raw("<Period>").number(m, 2).raw("</Period>").eol();
-  o.raw(P16).raw("<PeriodYear>").number(y, 4).raw("</PeriodYear>").eol();
-  o.date_element(P16, "InvoiceDate", y, m, day);
+  o.raw(P16).raw("<Period>").number(when_.month, 2).raw("</Period>").eol();
+  o.raw(P16).raw("<PeriodYear>").number(when_.year, 4).raw("</PeriodYear>").eol();
+}
+
+void PurchaseInvoiceWriter::write(const supplier_document& doc, const supplier_record& supplier,
+                                  const expense_destination* dest) {
+  const uint8_t category = category_of(supplier);
+  const unsigned y = when_.year, m = when_.month;
+  const char* code = invoice_tax_code(doc, category, dest);
+  // UnitPrice, the line's amount and TaxBase are the one amount, the
+  // value without VAT, formatted once.
+  char net_text[kAmountRoom];
+  const std::string_view net(net_text, fixed_two(invoice_line_hundredths(doc) / 100, net_text));
+  char date_text[kDateRoom];
+  const std::string_view date(date_text, format_date(y, m, doc.day, date_text));
+
+  XmlWriter& o = xml_out;
+  o.fixed_line(P12, "<Invoice>");
+  o.number_element(P16, "InvoiceNo", doc.document_number);
+  // The supplier's lines, alike for each of its documents.
+  o.repeated(supplier_lines_.of(&supplier), [&](XmlWriter& w) { write_supplier_lines(w, supplier); });
+  o.ascii_element(P16, "InvoiceDate", date);
   o.fixed_line(P16, doc.document_type == 1 ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>905</BatchID>");
   // The journal's transaction of the document (the supplier journal's ID).
-  ledger::write_document_transaction_id(o, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code,
-                                     doc.document_type, doc.document_number, m);
+  // The same for each line of the document. (The key's parts are copied
+  // out of the packed record: a reference may not bind to them.)
+  const uint16_t supplier_code = doc.supplier_code;
+  const uint8_t type = doc.document_type;
+  const uint32_t document = doc.document_number;
+  o.repeated(transaction_line_.of({supplier_code, type, document}), [&](XmlWriter& w) {
+    ledger::write_document_transaction_id(w, P16, "TransactionID", ledger::kSupplierDocumentsNote, doc.supplier_code,
+                                          doc.document_type, doc.document_number, m);
+  });
   o.fixed_line(P16, "<InvoiceLine>");
   o.number_element(P20, "LineNumber", doc.line_number);
-  // The line's account is required: a line without a destination has it
+  // The destination's lines, alike for each line that names it. The
+  // line's account is required: a line without a destination has it
   // empty, and no product description.
-  o.ascii_element(P20, "AccountID", {account.text, static_cast<size_t>(account.len)});
-  if (dest) o.raw(P20).raw("<ProductDescription>").text(dest_text).raw("</ProductDescription>").eol();
-  o.fixed_line(P20, "<Quantity>1.000</Quantity>");
-  o.amount_element(P20, "UnitPrice", a.net);
-  o.date_element(P20, "TaxPointDate", y, m, day);
-  o.raw(P20).raw("<Description>").text(dest_text).raw("</Description>").eol();
+  o.repeated(account_lines_[doc.destination_code].of(dest), [dest](XmlWriter& w) {
+    const Digits account = dest ? digits_of(dest->account) : Digits{};
+    w.ascii_element(P20, "AccountID", {account.text, static_cast<size_t>(account.len)});
+    if (dest) {
+      const ledger::Escaped text = field_text(dest->text);
+      w.raw(P20).raw("<ProductDescription>").text(text.text, static_cast<size_t>(text.len));
+      w.raw("</ProductDescription>").eol();
+    }
+    w.fixed_line(P20, "<Quantity>1.000</Quantity>");
+  });
+  o.ascii_element(P20, "UnitPrice", net);
+  o.ascii_element(P20, "TaxPointDate", date);
+  o.repeated(description_line_[doc.destination_code].of(dest), [dest](XmlWriter& w) {
+    const ledger::Escaped text = dest ? field_text(dest->text) : ledger::escape("", 0);
+    w.raw(P20).raw("<Description>").text(text.text, static_cast<size_t>(text.len)).raw("</Description>").eol();
+  });
   o.fixed_line(P20, "<InvoiceLineAmount>");
-  write_amount_lines(o, P24, line_amount);
+  ledger::write_ron_amount(o, P24, net);
   o.fixed_line(P20, "</InvoiceLineAmount>");
   o.fixed_line(P20, "<DebitCreditIndicator>D</DebitCreditIndicator>");
   o.fixed_line(P20, "<TaxInformation>");
   o.fixed_line(P24, "<TaxType>300</TaxType>");
   o.ascii_element(P24, "TaxCode", code ? code : "");
   o.number_element(P24, "TaxPercentage", doc.vat_rate);
-  o.amount_element(P24, "TaxBase", a.net);
-  write_tax_amount(o, a.vat);
-  o.date_element(P24, "TaxDeclarationPeriod", y, m, day);
+  o.ascii_element(P24, "TaxBase", net);
+  write_tax_amount(o, doc.vat_amount / 100);
+  o.ascii_element(P24, "TaxDeclarationPeriod", date);
   o.fixed_line(P20, "</TaxInformation>");
   o.fixed_line(P16, "</InvoiceLine>");
   o.fixed_line(P12, "</Invoice>");

@@ -7,9 +7,13 @@
 // adds one to NumberOfEntries and its line amount to TotalDebit, so a
 // header written before the entries (the quarterly chain) agrees with them.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string>
+#include <tuple>
 
 #include "records/supplier_ledger.h"
+#include "toolkit/xml_writer.h"
 
 namespace suppliers {
 
@@ -49,5 +53,27 @@ void write_invoices_totals(const InvoiceTotals& totals, bool always = false);
 void write_invoice(const InvoiceMonth& when, const supplier_document& doc, const supplier_record& supplier,
                    const expense_destination* dest);
 void write_invoices_end();
+
+// Writes the entries of one month, each as write_invoice does. The lines
+// that depend only on the supplier, or only on the destination, are
+// formatted once for each supplier taken and each destination
+// (XmlWriter::repeated).
+class PurchaseInvoiceWriter {
+ public:
+  explicit PurchaseInvoiceWriter(const InvoiceMonth& when) : when_(when) {}
+  void write(const supplier_document& doc, const supplier_record& supplier, const expense_destination* dest);
+
+ private:
+  // From SupplierInfo to PeriodYear.
+  void write_supplier_lines(XmlWriter& o, const supplier_record& supplier) const;
+
+  InvoiceMonth when_;
+  // The lines kept for a supplier, for a document (supplier, type,
+  // number: its TransactionID) and, by destination code, for the
+  // destination the line names (nullptr: none).
+  KeptLines<const supplier_record*> supplier_lines_;
+  KeptLines<std::tuple<uint16_t, uint8_t, uint32_t>> transaction_line_;
+  std::array<KeptLines<const expense_destination*>, 256> account_lines_, description_line_;
+};
 
 }  // namespace suppliers

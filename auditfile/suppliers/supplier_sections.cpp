@@ -102,10 +102,10 @@ class InvoiceWriter : public Writer {
     if (write_) entries_.reserve(f.ledger.document_index.size());
   }
 
-  void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
-    const expense_destination* dest = line_destination(f, doc);
+  void document(Frame& f, const supplier_document& doc, const supplier_record&) override {
+    line_destination(f, doc);
     totals_.add(doc);
-    if (write_) entries_.push_back({&doc, &supplier, dest});
+    if (write_) entries_.push_back(&doc);
   }
   void end(Frame& f) override {
     if (!write_) return;
@@ -114,7 +114,19 @@ class InvoiceWriter : public Writer {
       write_invoices_totals(totals_);
     }
     const InvoiceMonth when{static_cast<unsigned>(f.ledger.document_month), start.IANUL};
-    for (const Entry& e : entries_) write_invoice(when, *e.doc, *e.supplier, e.dest);
+    PurchaseInvoiceWriter writer(when);
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+      // The records of the entries a few places on are asked for early:
+      // the walk that kept the entries has moved them out of the cache
+      // since. A line first, then (once it is in) its supplier.
+      if (i + 2 * kAhead < n) fetch(entries_[i + 2 * kAhead], sizeof(supplier_document));
+      if (i + kAhead < n) fetch(f.ledger.partner(entries_[i + kAhead]->supplier_code), sizeof(supplier_record));
+      // The walk found the line's supplier and destination by these
+      // look-ups (and stopped on a missing one).
+      const supplier_document& doc = *entries_[i];
+      writer.write(doc, *f.ledger.partner(doc.supplier_code), line_destination(f, doc));
+    }
     if (closes_) write_invoices_end();
     // A section opened by another piece, over ranges of its own: the piece
     // that closes it makes its header what it holds.
@@ -129,15 +141,20 @@ class InvoiceWriter : public Writer {
   const InvoiceTotals& totals() const { return totals_; }
 
  private:
-  struct Entry {
-    const supplier_document* doc;
-    const supplier_record* supplier;
-    const expense_destination* dest;
-  };
+  static constexpr size_t kAhead = 8;
+  // Both ends of a record (its first and last byte), when there is one.
+  // Always inlined: the compiler takes a function that only asks for
+  // memory for one without effect, and drops its calls.
+  [[gnu::always_inline]] static void fetch(const void* record, size_t size) {
+    if (!record) return;
+    __builtin_prefetch(record);
+    __builtin_prefetch(static_cast<const char*>(record) + size - 1);
+  }
   bool write_, opens_, closes_;
   InvoiceTotals totals_;
   ledger::SectionEnd section_end_;
-  std::vector<Entry> entries_;
+  // The lines of the walk, in its order.
+  std::vector<const supplier_document*> entries_;
 };
 
 }  // namespace

@@ -220,6 +220,9 @@ TEST(SalesInvoices, RegionByEachEditionsCountyNames) {
       {"Satu-Mare", "", "RO-SM"},
       {"Bucuresti", "RO-B", "RO-B"},  // a one-letter code: no blank after it
       {"ALTE TARI", "RO-AT", "RO-AT"},
+      {"alte tari", "RO-AT", "RO-AT"},
+      {"  Cluj", "", ""},  // blanks before the name are not the name
+      {"Caras-Severin", "RO-CS", "RO-CS"},
       {"Nicaieri", "", ""},
       {"", "", ""},
   };
@@ -288,6 +291,49 @@ TEST(SalesInvoices, TextsEscapedWhole) {
   EXPECT_EQ(lines_with(got, "<City>"), std::vector<std::string>{P24 + "<City>Sat &lt;Nou&gt; &amp; Co</City>"});
   EXPECT_EQ(lines_with(got, "<Description>"),
             std::vector<std::string>{P20 + "<Description>Piese &quot;auto&quot; &amp; &apos;moto&apos;</Description>"});
+}
+
+// One writer's invoices, each whole as it would be alone: the customer's
+// lines for each of its invoices (also after another customer's), the
+// destination's for each line that names it, the TransactionID of each
+// document (two customers number their documents alike).
+TEST(SalesInvoices, EachInvoiceOfARunIsWhole) {
+  TestLedger l({{.code = 5, .name = "Client Unu SRL", .county = "Cluj", .locality = "Cluj-Napoca",
+                 .fiscal_code = "RO20000005", .category = 1, .account = 4111},
+                {.code = 6, .name = "Client Doi SRL", .county = "Brasov", .locality = "Brasov",
+                 .fiscal_code = "RO20000006", .category = 1, .account = 4111}},
+               {{.code = 1, .text = "Marfuri", .account = "707"}, {.code = 2, .text = "Servicii", .account = "704"}});
+  const std::vector<customer_invoice> lines = {
+      builders::invoice_line({.partner = 5, .number = 10, .day = 5, .value_with_vat = 11900, .vat_amount = 1900,
+                              .vat_rate = 19, .destination = 1, .line = 1}),
+      builders::invoice_line({.partner = 5, .number = 10, .day = 5, .value_with_vat = 12100, .vat_amount = 2100,
+                              .vat_rate = 21, .destination = 2, .line = 2}),
+      builders::invoice_line({.partner = 6, .number = 10, .day = 6, .value_with_vat = 1000, .destination = 1}),
+      builders::invoice_line({.partner = 5, .number = 11, .day = 7, .value_with_vat = 11900, .vat_amount = 1900,
+                              .vat_rate = 19, .destination = 1, .line = 1}),
+  };
+  std::vector<std::string> other = element({.number = "10", .type = "380", .date = "2026-01-06", .period = "01",
+                                            .line_number = "1", .tax_code = "310314", .rate = "0", .net = "10.00",
+                                            .amount = "10.00", .vat = "0.00",
+                                            .customer_id_line = P20 + "<CustomerID>0020000006</CustomerID>",
+                                            .region_line = P24 + "<Region>RO-BV</Region>"});
+  other[5] = P24 + "<City>Brasov</City>";
+  other[18] = P16 + "<TransactionID>915_6_1_10</TransactionID>";
+  const std::vector<std::string> want =
+      element({.number = "10", .type = "380", .date = "2026-01-05", .period = "01", .line_number = "1",
+               .tax_code = "310309", .rate = "19", .net = "100.00", .amount = "100.00", .vat = "19.00"}) +
+      element({.number = "10", .type = "380", .date = "2026-01-05", .period = "01", .line_number = "2",
+               .tax_code = "310344", .rate = "21", .net = "100.00", .amount = "100.00", .vat = "21.00",
+               .destination = {P20 + "<AccountID>704</AccountID>", P20 + "<ProductDescription>Servicii</ProductDescription>"},
+               .description = "Servicii"}) +
+      other +
+      element({.number = "11", .type = "380", .date = "2026-01-07", .period = "01", .line_number = "1",
+               .tax_code = "310309", .rate = "19", .net = "100.00", .amount = "100.00", .vat = "19.00"});
+  expect_lines(written([&] {
+                 SalesInvoiceWriter w(InvoiceFile::invoices, *l, 1, 2026);
+                 for (const customer_invoice& line : lines) w.write(line, l.customer(line.customer_code));
+               }),
+               want);
 }
 
 // Which lines become invoices: the rule the writers and the header share.

@@ -85,6 +85,52 @@ TEST(PurchaseInvoices, KindsOfDocument) {
   }
 }
 
+// One writer's entries, each whole as it would be alone: the supplier's
+// lines for each of its documents (also after another supplier's), the
+// destination's for each line that names it and none for a line without
+// one, the TransactionID of each document (two suppliers number their
+// documents alike).
+TEST(PurchaseInvoices, EachEntryOfARunIsWhole) {
+  const supplier_record a = alfa();
+  const supplier_record b = builders::make(builders::SupplierValues{.code = 6,
+                                                                    .name = "BETA",
+                                                                    .locality = "Sibiu",
+                                                                    .fiscal_code = "RO14399840",
+                                                                    .category = 1,
+                                                                    .ordinal = 2,
+                                                                    .account = 401});
+  const expense_destination dest = goods();
+  const Doc entry{.value = 119, .vat = 19, .rate = 19};
+  Doc second_line = entry, other_supplier = entry, next_document = entry;
+  second_line.line = 2;
+  other_supplier.supplier = 6;
+  next_document.number = 78;
+
+  Lines without_destination = kAlfa77Entry;
+  without_destination[20] = "                    <LineNumber>2</LineNumber>";
+  without_destination[21] = "                    <AccountID></AccountID>";
+  without_destination[26] = "                    <Description></Description>";
+  without_destination.erase(without_destination.begin() + 22);
+  Lines of_beta = kAlfa77Entry;
+  of_beta[3] = "                    <SupplierID>0014399840</SupplierID>";
+  of_beta[6] = "                        <City>Sibiu</City>";
+  of_beta[18] = "                <TransactionID>905_6_1_77</TransactionID>";
+  Lines of_78 = kAlfa77Entry;
+  of_78[1] = "                <InvoiceNo>78</InvoiceNo>";
+  of_78[18] = "                <TransactionID>905_5_1_78</TransactionID>";
+  Lines want = kAlfa77Entry;
+  for (const Lines* l : {&without_destination, &of_beta, &of_78}) want.insert(want.end(), l->begin(), l->end());
+
+  Lines got = written_lines([&] {
+    suppliers::PurchaseInvoiceWriter w(kMarch);
+    w.write(make_doc(entry), a, &dest);
+    w.write(make_doc(second_line), a, nullptr);
+    w.write(make_doc(other_supplier), b, &dest);
+    w.write(make_doc(next_document), a, &dest);
+  });
+  expect_lines(got, want);
+}
+
 // A storno line without a destination: the required account stays, empty;
 // no product description; every amount negative.
 TEST(PurchaseInvoices, CreditNoteWithoutDestination) {

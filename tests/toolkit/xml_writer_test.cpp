@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "tests/harness/harness.h"
 #include "toolkit/account_code.h"
@@ -191,6 +192,21 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
       {"number widest", [](XmlWriter& w) { w.number(UINT64_MAX); }, "18446744073709551615"},
       {"number padded", [](XmlWriter& w) { w.number(7, 2); }, "07"},
       {"number wider than its padding", [](XmlWriter& w) { w.number(123, 2); }, "123"},
+      // Each side of a change in the count of digits.
+      {"number 9", [](XmlWriter& w) { w.number(9); }, "9"},
+      {"number 10", [](XmlWriter& w) { w.number(10); }, "10"},
+      {"number 99", [](XmlWriter& w) { w.number(99); }, "99"},
+      {"number 100", [](XmlWriter& w) { w.number(100); }, "100"},
+      {"number 1023", [](XmlWriter& w) { w.number(1023); }, "1023"},
+      {"number 1024", [](XmlWriter& w) { w.number(1024); }, "1024"},
+      {"number 2^32", [](XmlWriter& w) { w.number(4294967296ull); }, "4294967296"},
+      {"number 10^18 - 1", [](XmlWriter& w) { w.number(999999999999999999ull); }, "999999999999999999"},
+      {"number 10^18", [](XmlWriter& w) { w.number(1000000000000000000ull); }, "1000000000000000000"},
+      {"number 10^19 - 1", [](XmlWriter& w) { w.number(9999999999999999999ull); }, "9999999999999999999"},
+      {"number 10^19", [](XmlWriter& w) { w.number(10000000000000000000ull); }, "10000000000000000000"},
+      {"number padded to twenty", [](XmlWriter& w) { w.number(42, 20); }, "00000000000000000042"},
+      {"number padded past twenty", [](XmlWriter& w) { w.number(42, 23); }, "00000000000000000000042"},
+      {"number padded, then more", [](XmlWriter& w) { w.number(5, 4).raw('-').number(0, 2); }, "0005-00"},
       {"date", [](XmlWriter& w) { w.date(2026, 1, 9); }, "2026-01-09"},
       {"date of a short year", [](XmlWriter& w) { w.date(5, 3, 4); }, "0005-03-04"},
       {"date past four digits", [](XmlWriter& w) { w.date(12345, 123, 7); }, "12345-123-07"},
@@ -203,6 +219,12 @@ TEST_F(XmlFile, AppendedValuesAreWhatPrintfWouldWrite) {
       {"hundredths below a unit", [](XmlWriter& w) { w.hundredths(-5); }, "-0.05"},
       {"hundredths not whole", [](XmlWriter& w) { w.hundredths(12345.5); }, printed("%.2f", 12345.5 / 100)},
       {"hundredths past 1e15", [](XmlWriter& w) { w.hundredths(4e18); }, printed("%.2f", 4e18 / 100)},
+      {"hundredths 99", [](XmlWriter& w) { w.hundredths(99); }, "0.99"},
+      {"hundredths 100", [](XmlWriter& w) { w.hundredths(100); }, "1.00"},
+      {"hundredths -1000", [](XmlWriter& w) { w.hundredths(-1000); }, "-10.00"},
+      {"hundredths 99999", [](XmlWriter& w) { w.hundredths(99999); }, "999.99"},
+      {"hundredths just below 1e15", [](XmlWriter& w) { w.hundredths(999999999999999); }, "9999999999999.99"},
+      {"hundredths -0", [](XmlWriter& w) { w.hundredths(-0.0); }, printed("%.2f", -0.0)},
       {"account", [](XmlWriter& w) { w.account(impachetez_cont("4111")); }, "4111"},
       {"account of nine places", [](XmlWriter& w) { w.account(impachetez_cont("462123456")); }, "462123456"},
       {"account with blanks before", [](XmlWriter& w) { w.account(impachetez_cont("  401")); }, "401"},
@@ -286,6 +308,71 @@ TEST_F(XmlFile, AppendedPiecesOfAnyLengthCrossTheBufferEdge) {
   want += "<Long>" + utf8 + bytes + "</Long>\r\n";
   w.close();
   EXPECT_EQ(contents(), want);
+}
+
+// A block written again is the block's bytes each time; `write` runs only
+// while the block is empty (the first time, and after the caller empties
+// it).
+TEST_F(XmlFile, RepeatedBlockIsFormattedOnceAndWrittenAgain) {
+  XmlWriter w;
+  w.attach(create());
+  std::string block;
+  int formatted = 0;
+  auto lines = [&](XmlWriter& o) {
+    ++formatted;
+    o.element("  ", "City", " Bra\x8Cov ").number_element("  ", "N", 7);
+  };
+  const std::string want = "  <City>Bra\xC3\xAEov</City>\r\n  <N>7</N>\r\n";
+  w.repeated(block, lines).raw("x").repeated(block, lines);
+  EXPECT_EQ(formatted, 1);
+  EXPECT_EQ(block, want);
+  block.clear();
+  w.repeated(block, lines);
+  EXPECT_EQ(formatted, 2);
+  w.close();
+  EXPECT_EQ(contents(), want + "x" + want + want);
+}
+
+// A block whose first writing crosses the buffer's edge is not kept (its
+// bytes went out in two pieces): it is written anew the next time, and the
+// file holds every writing whole and in order.
+TEST_F(XmlFile, RepeatedBlockAcrossTheBufferEdgeIsWrittenAnew) {
+  XmlWriter w;
+  w.attach(create());
+  const std::string line(100, 'a');
+  std::string block, want;
+  int formatted = 0;
+  auto lines = [&](XmlWriter& o) {
+    ++formatted;
+    for (int i = 0; i < 3; ++i) o.fixed_line("", line);
+  };
+  const std::string block_text = (line + "\r\n") + (line + "\r\n") + (line + "\r\n");
+  // Up to 50 bytes short of the edge: the block's 306 bytes cross it.
+  const std::string fill(XmlWriter::kBufferSize - 50, 'f');
+  w.raw(fill).repeated(block, lines);
+  want += fill + block_text;
+  EXPECT_EQ(formatted, 1);
+  EXPECT_TRUE(block.empty());
+  for (int i = 0; i < 3; ++i) {
+    w.repeated(block, lines);
+    want += block_text;
+  }
+  EXPECT_EQ(formatted, 2);
+  EXPECT_EQ(block, block_text);
+  w.close();
+  EXPECT_EQ(contents(), want);
+}
+
+// Lines kept for a key stay while the same key is asked for, and are
+// emptied (to be written anew) when another one is.
+TEST(KeptLines, EmptiedForAnotherKey) {
+  KeptLines<std::pair<int, int>> kept;
+  EXPECT_TRUE(kept.of({1, 2}).empty());
+  kept.of({1, 2}) = "<a/>";
+  EXPECT_EQ(kept.of({1, 2}), "<a/>");
+  EXPECT_TRUE(kept.of({1, 3}).empty());
+  kept.of({1, 3}) = "<b/>";
+  EXPECT_TRUE(kept.of({1, 2}).empty());
 }
 
 TEST(XmlWriterEndToEnd, AFailedWriteEndsWithTheDiskMessage) {
