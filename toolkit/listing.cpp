@@ -73,6 +73,9 @@ struct FrameTable {
 };
 constexpr FrameTable kFrames;
 
+// A line break as the system's text-mode streams wrote it: CR LF.
+void line_break() { buf.add("\r\n", 2); }
+
 // Adds n bytes of text as the system's text-mode streams wrote it: "\n"
 // as CR LF. An HTML listing gets its code page 852 text as UTF-8 (browsers
 // know no code page 852); text listings keep their bytes.
@@ -92,7 +95,7 @@ void put(const char* s, size_t n) {
     n -= k;
     if (n == 0) return;
     if (*s == '\n') {
-      buf.add("\r\n", 2);
+      line_break();
     } else {
       char utf8[3];
       buf.add(utf8, plat::cp852_to_utf8(static_cast<uint8_t>(*s), utf8));
@@ -337,7 +340,7 @@ namespace {
 // SCR of a row of n bytes.
 void scr_row(const char* row, size_t n) {
   if (listing.fis < 0) return;
-  put("\n", 1);
+  line_break();
   if (listing.tip_iesire != kHtmlFile) {
     put(row, n);
     return;

@@ -498,20 +498,22 @@ struct DocumentText {
 };
 
 // A listing row under construction: the texts in their columns, as
-// "%-*s" and "%*s" place them.
+// "%-*s" and "%*s" place them. Past its text the row is kept blank, so
+// that padding only steps over it; clear blanks again what a row wrote.
 struct Row {
   char text[512];
   size_t n = 0;
+  Row() { std::memset(text, ' ', sizeof text); }
+  void clear() {
+    std::memset(text, ' ', n);
+    n = 0;
+  }
   void put(std::string_view s) {
     size_t k = std::min(s.size(), sizeof text - 1 - n);
     if (k) std::memcpy(text + n, s.data(), k);
     n += k;
   }
-  void blanks(int count) {
-    size_t k = std::min(static_cast<size_t>(std::max(count, 0)), sizeof text - 1 - n);
-    std::memset(text + n, ' ', k);
-    n += k;
-  }
+  void blanks(int count) { n += std::min(static_cast<size_t>(std::max(count, 0)), sizeof text - 1 - n); }
   void left(std::string_view s, int width) {
     put(s);
     blanks(width - static_cast<int>(s.size()));
@@ -529,6 +531,7 @@ struct Lister {
   uint16_t current = 65535;  // the partner of the open group; 65535 none
   uint32_t lines = 0;        // its lines
   double sums[3] = {};
+  Row row_{};                // the row being made
 
   int width() const {
     int w = f.columns.name + 1 + f.columns.document;
@@ -590,12 +593,13 @@ struct Lister {
     // No destination chosen yet: the page goes nowhere (the question comes
     // back at its end), so the row is not even made.
     if (listing.fis < 0) return;
-    Row r;
+    Row& r = row_;
+    r.clear();
     r.left(name, f.columns.name);
-    r.put(" ");
+    r.blanks(1);
     r.right(doc, f.columns.document);
     for (int i = 0; i < Traits<S>::kAmounts; ++i) {
-      r.put(" ");
+      r.blanks(1);
       if (a) {
         ListingAmount amount(a[i]);
         r.right({amount.text, static_cast<size_t>(amount.length)}, f.columns.amount[i]);
@@ -651,12 +655,15 @@ struct Lister {
 
 namespace {
 
-// For each code, the record named by the first entry of the index with it.
+// For each code up to the highest of the index, the record named by the
+// first entry of the index with it: a table no larger than the codes used.
 template <class E>
-RecordVector<int32_t> first_by_code(const RecordVector<E>& index) {
-  RecordVector<int32_t> by_code(65536, -1);
+RecordVector<uint16_t> first_by_code(const RecordVector<E>& index) {
+  size_t codes = 0;
+  for (const E& e : index) codes = std::max<size_t>(codes, e.code + 1u);
+  RecordVector<uint16_t> by_code(codes, kNoRecord);
   for (const E& e : index)
-    if (by_code[e.code] < 0) by_code[e.code] = e.record;
+    if (by_code[e.code] == kNoRecord) by_code[e.code] = e.record;
   return by_code;
 }
 
@@ -689,14 +696,14 @@ void Ledger<S>::index_codes() {
 // first entry, without the walk.
 template <class S>
 const typename S::partner_record* Ledger<S>::partner(uint16_t code) const {
-  int32_t r = partner_by_code.empty() ? -1 : partner_by_code[code];
-  return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
+  const uint16_t r = code < partner_by_code.size() ? partner_by_code[code] : kNoRecord;
+  return r == kNoRecord ? nullptr : &partners.records[r];
 }
 
 template <class S>
 const typename S::destination_record* Ledger<S>::destination(uint16_t code) const {
-  int32_t r = destination_by_code.empty() ? -1 : destination_by_code[code];
-  return r < 0 ? nullptr : &destinations.records[static_cast<size_t>(r)];
+  const uint16_t r = code < destination_by_code.size() ? destination_by_code[code] : kNoRecord;
+  return r == kNoRecord ? nullptr : &destinations.records[r];
 }
 
 template <class S>
