@@ -2,8 +2,6 @@
 // scaled absolute value, then the system's grouping of its digits.
 #include "toolkit/numbers.h"
 
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -29,26 +27,11 @@ constexpr Scale kHundredths  {0.01,   2,        1};
 constexpr Scale kTenths      {0.1,    1,        1};
 constexpr Scale kUnits       {1.0,    0,        0};
 
-// 10^0 to 10^19: every power of ten a uint64_t holds.
-constexpr auto kPow10 = [] {
-  std::array<uint64_t, 20> p{};
-  p[0] = 1;
-  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-  return p;
-}();
-
 // Below this an integral stored value converts to exactly its own digits
 // with the point moved: the product by the factor is off by less than
 // 2.3e-16 of itself, far inside half a unit of the last decimal, so the
 // division in integers gives the C library's text without its cost.
 constexpr double kExactBelow = 1e15;
-
-// Decimal digits of a number (1 for zero).
-inline int digit_count(uint64_t v) {
-  v |= 1;  // zero has the one digit of 1; no power of ten above 1 is odd
-  const int t = static_cast<int>((std::bit_width(v) * 1233) >> 12);  // log10 of the top bit's power, rounded down
-  return t + (v >= kPow10[t] ? 1 : 0);
-}
 
 // "000" to "999", three characters each: the integer part is written a
 // group at a time.
@@ -71,36 +54,47 @@ inline int group_width(int digits, bool negative) { return digits + (digits - 1)
 struct ExactText {
   uint64_t whole;
   uint64_t decimals;
-  int digits;  // of whole
+  int width;  // of the integer part with its dots and sign
+  bool negative;
 };
 
 // Whether |v| is an integral stored value below kExactBelow (every amount a
 // ledger keeps), and then its digits.
 inline bool exact_digits(double v, const Scale& s, ExactText& e) {
   const double a = std::fabs(v);
-  if (!(a < kExactBelow) || a != std::floor(a)) return false;
+  if (!(a < kExactBelow)) return false;
   const uint64_t n = static_cast<uint64_t>(a);
-  const uint64_t unit = kPow10[s.decimals];
+  if (static_cast<double>(n) != a) return false;  // a fraction of the stored unit
+  const uint64_t unit = kPowersOfTen[s.decimals];
   e.whole = n / unit;
   e.decimals = n % unit;
-  e.digits = digit_count(e.whole);
+  e.negative = v < 0;
+  e.width = group_width(decimal_digits(e.whole), e.negative);
   return true;
 }
 
-inline size_t exact_length(const ExactText& e, bool negative, int ndec) {
-  return static_cast<size_t>(group_width(e.digits, negative) + (ndec > 0 ? ndec + 1 : 0));
+inline size_t exact_length(const ExactText& e, int ndec) {
+  return static_cast<size_t>(e.width + (ndec > 0 ? ndec + 1 : 0));
 }
 
 // The text of exact_length characters and its NUL: the integer digits
 // grouped by three from the right with '.', then ',' and the first ndec
 // decimals (cut, not rounded), the sign in front.
-inline void write_exact(const ExactText& e, const Scale& s, bool negative, int ndec, char* out) {
-  char* p = out + group_width(e.digits, negative);
+inline void write_exact(const ExactText& e, const Scale& s, int ndec, char* out) {
+  char* p = out + e.width;
   if (ndec > 0) {
     char* d = p;
     *d++ = ',';
-    uint64_t shown = ndec == s.decimals ? e.decimals : e.decimals / kPow10[s.decimals - ndec];
-    for (int i = ndec; i-- > 0; shown /= 10) d[i] = static_cast<char>('0' + shown % 10);
+    uint64_t shown = ndec == s.decimals ? e.decimals : e.decimals / kPowersOfTen[s.decimals - ndec];
+    if (ndec <= 3) {
+      // The last ndec characters of its three, leading zeros included.
+      const char* t = kTriplets.text + 3 * shown + 3 - ndec;
+      d[0] = t[0];
+      if (ndec > 1) d[1] = t[1];
+      if (ndec > 2) d[2] = t[2];
+    } else {
+      for (int i = ndec; i-- > 0; shown /= 10) d[i] = static_cast<char>('0' + shown % 10);
+    }
     d[ndec] = '\0';
   } else {
     *p = '\0';
@@ -111,11 +105,12 @@ inline void write_exact(const ExactText& e, const Scale& s, bool negative, int n
     std::memcpy(p, kTriplets.text + 3 * (x % 1000), 3);
     *--p = '.';
   }
-  do {
-    *--p = static_cast<char>('0' + x % 10);
-    x /= 10;
-  } while (x > 0);
-  if (negative) *--p = '-';
+  // The leading group: its one to three digits, without leading zeros.
+  const char* t = kTriplets.text + 3 * x;
+  *--p = t[2];
+  if (x >= 10) *--p = t[1];
+  if (x >= 100) *--p = t[0];
+  if (e.negative) *--p = '-';
 }
 
 // "ddd.ddd" as the C library prints the scaled absolute value: the text of
@@ -179,7 +174,7 @@ inline void write_scaled(double v, const Scale& s, uint8_t ndec, char* out) {
   }
   ExactText e;
   if (exact_digits(v, s, e)) {
-    write_exact(e, s, v < 0, shown_decimals(s, ndec), out);
+    write_exact(e, s, shown_decimals(s, ndec), out);
     return;
   }
   FixedText f;
@@ -191,7 +186,7 @@ inline void write_scaled(double v, const Scale& s, uint8_t ndec, char* out) {
 inline void measure_scaled(double v, const Scale& s, uint8_t* width, uint8_t* ndec) {
   ExactText e;
   if (exact_digits(v, s, e)) {
-    *width = static_cast<uint8_t>(group_width(e.digits, v < 0));
+    *width = static_cast<uint8_t>(e.width);
     int last = s.decimals;
     for (uint64_t d = e.decimals; last > 0 && d % 10 == 0; d /= 10) --last;
     *ndec = static_cast<uint8_t>(e.decimals == 0 ? 0 : last);
@@ -216,11 +211,11 @@ void write_integer(uint32_t magnitude, bool negative, char* out) {
     out[0] = '\0';
     return;
   }
-  write_exact({magnitude, 0, digit_count(magnitude)}, kUnits, negative, 0, out);
+  write_exact({magnitude, 0, group_width(decimal_digits(magnitude), negative), negative}, kUnits, 0, out);
 }
 
 uint8_t integer_width(uint32_t magnitude, bool negative) {
-  return static_cast<uint8_t>(group_width(digit_count(magnitude), negative));
+  return static_cast<uint8_t>(group_width(decimal_digits(magnitude), negative));
 }
 
 // |v| of a 32-bit integer, the smallest one included.
@@ -263,9 +258,9 @@ size_t Scr2(double v, char* out, size_t size, uint8_t ndec) {
   const int shown = shown_decimals(kHundredths, ndec);
   ExactText e;
   if (exact_digits(v, kHundredths, e)) {
-    const size_t n = exact_length(e, negative, shown);
+    const size_t n = exact_length(e, shown);
     if (n < size) {
-      write_exact(e, kHundredths, negative, shown, out);
+      write_exact(e, kHundredths, shown, out);
       return n;
     }
   } else {

@@ -31,6 +31,8 @@
 // A non-finite value (only a damaged file holds one) is written as the C
 // library writes it: "inf", "-inf" or "nan".
 #pragma once
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +43,21 @@ constexpr size_t kNumberTextRoom = 309 + 102 + 1 + 1 + 6 + 1;
 
 // Room for "%.<n>f" (n up to 6) of any double, sign and NUL included.
 constexpr size_t kFixedTextRoom = 309 + 1 + 1 + 6 + 1;
+
+// 10^0 to 10^19: every power of ten a uint64_t holds.
+inline constexpr std::array<uint64_t, 20> kPowersOfTen = [] {
+  std::array<uint64_t, 20> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// Decimal digits of a number (1 for zero), without a division.
+constexpr int decimal_digits(uint64_t v) {
+  v |= 1;  // zero has the one digit of 1; no power of ten above 1 is odd
+  const int t = static_cast<int>((std::bit_width(v) * 1233) >> 12);  // log10 of the top bit's power, rounded down
+  return t + (v >= kPowersOfTen[t] ? 1 : 0);
+}
 
 // A double holding a whole number of hundredths (bani) of the currency:
 // the amount type of every ledger file.

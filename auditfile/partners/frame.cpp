@@ -458,13 +458,6 @@ std::string_view partner_name(const Ledger<S>& l, uint16_t code) {
   return {p->name, field_length(p->name, Traits<S>::kNameWidth)};
 }
 
-// Decimal digits of a number.
-int digit_count(uint32_t v) {
-  int n = 1;
-  for (; v >= 10; v /= 10) ++n;
-  return n;
-}
-
 // The widest amount of a column. An amount's text grows with its
 // magnitude alone (its sign takes one character either way, zero shows
 // as the sign's blank only), so only the largest magnitude is formatted;
@@ -782,7 +775,7 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
     Traits<S>::amounts(d, a);
     widen(a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
-    c.document = std::max(c.document, digit_count(e.number) + 1 + digit_count(Traits<S>::line(d)));
+    c.document = std::max(c.document, decimal_digits(e.number) + 1 + decimal_digits(Traits<S>::line(d)));
     ++count;
   }
   widen(sums);

@@ -284,6 +284,19 @@ TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
   }
 }
 
+TEST(Numbers, DecimalDigitsChangeAtEachPowerOfTen) {
+  EXPECT_EQ(decimal_digits(0), 1);
+  EXPECT_EQ(decimal_digits(UINT64_MAX), 20);
+  uint64_t power = 1;
+  for (int k = 1; k <= 19; ++k) {
+    power *= 10;
+    SCOPED_TRACE(power);
+    EXPECT_EQ(decimal_digits(power - 1), k);
+    EXPECT_EQ(decimal_digits(power), k + 1);
+    EXPECT_EQ(decimal_digits(power + 1), k + 1);
+  }
+}
+
 // The count of digits changes at each power of ten: the values on both
 // sides of every one, up to past the largest converted in integers.
 TEST(Numbers, DigitsAtEveryPowerOfTenAreThoseOfTheLibraryConversion) {
