@@ -4,6 +4,7 @@
 #include "toolkit/listing.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +114,30 @@ void flush_held_rows() {
   if (listing.fis >= 0) buf.flush();
 }
 
+// A listing made anew over an earlier one: the earlier file loses its name
+// and its blocks are freed apart (plat::close_in_background), and the new
+// one is a file of its own with the earlier one's permissions. Emptying the
+// earlier file in place would make the program wait for the disk to take
+// its blocks back, and its new rows be written out at once when it is
+// closed. Only a plain file of this program's, of one name spelt as asked,
+// is replaced so; for anything else (none, a link, another spelling) -1,
+// and the file is emptied in place as before.
+int replace_listing(const char* name) {
+  if (plat::resolve_path(name) != plat::native_path(name)) return -1;
+  const int earlier = plat::open_replaced(name);
+  if (earlier < 0) return -1;
+  struct stat st;
+  if (::fstat(earlier, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
+      st.st_gid != ::getegid() || plat::unlink_file(name) != 0) {
+    ::close(earlier);
+    return -1;
+  }
+  const int fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0600);
+  if (fd >= 0) (void)::fchmod(fd, st.st_mode & 07777);
+  plat::close_in_background(&earlier, 1);
+  return fd;
+}
+
 // Opens the listing file: "w" anew or "a" for appending; -1 when it cannot
 // be opened.
 int open_stream(const char* name, char mode) {
@@ -122,7 +147,8 @@ int open_stream(const char* name, char mode) {
   int flags = plat::kWriteOnly | plat::kCreate | (mode == 'w' ? plat::kTruncate : plat::kAppend);
   buf.used = 0;
   buf.failed = false;
-  int fd = plat::open_file(name, flags, 0666);
+  int fd = mode == 'w' ? replace_listing(name) : -1;
+  if (fd < 0) fd = plat::open_file(name, flags, 0666);
   buf.kept = mode == 'w' || fd < 0 ? -1 : plat::file_length(fd);
   return fd;
 }
