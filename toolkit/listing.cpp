@@ -3,6 +3,7 @@
 #include "toolkit/choices.h"
 #include "toolkit/listing.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,12 +124,17 @@ void flush_held_rows() {
 // is replaced so; for anything else (none, a link, another spelling) -1,
 // and the file is emptied in place as before.
 int replace_listing(const char* name) {
-  if (plat::resolve_path(name) != plat::native_path(name)) return -1;
-  const int earlier = plat::open_replaced(name);
-  if (earlier < 0) return -1;
+  const std::string path = plat::resolve_path(name);
   struct stat st;
-  if (::fstat(earlier, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
-      st.st_gid != ::getegid() || plat::unlink_file(name) != 0) {
+  if (path != plat::native_path(name) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_nlink != 1 || st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+    return -1;
+  // Held for writing (it is replaced, never read) while its name goes.
+  const int earlier = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (earlier < 0) return -1;
+  struct stat held;
+  if (::fstat(earlier, &held) != 0 || held.st_ino != st.st_ino || held.st_dev != st.st_dev ||
+      ::unlink(path.c_str()) != 0) {
     ::close(earlier);
     return -1;
   }
