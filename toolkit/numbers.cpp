@@ -225,23 +225,6 @@ uint32_t magnitude_of(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) 
 
 double round_to_lei(amount_hundredths x) { return x >= 0 ? std::floor(x * 0.01 + 0.5) : std::ceil(x * 0.01 - 0.5); }
 
-bool amount_fits(double amount, int integer_digits, double scale) {
-  if (!std::isfinite(amount)) return false;
-  // 10^digits, exact as a double up to 10^22; checked once per amount of
-  // every record read, so taken from a table.
-  static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  double limit = 1;
-  if (integer_digits >= 0 && integer_digits < static_cast<int>(std::size(kLimits))) {
-    limit = kLimits[integer_digits];
-  } else {
-    for (int i = 0; i < integer_digits; ++i) limit *= 10;
-  }
-  // The whole part as the declaration writes it: rounded half away from
-  // zero, as "%.0f" and "%.2f" of the amounts the programs keep round.
-  return std::fabs(amount) / scale < limit - 0.5;
-}
-
 void Scr6(double v, char* out, uint8_t ndec) { write_scaled(v, kMillionths, ndec, out); }
 void Scr5(double v, char* out, uint8_t ndec) { write_scaled(v, kHundredK, ndec, out); }
 void Scr4(double v, char* out, uint8_t ndec) { write_scaled(v, kTenK, ndec, out); }

@@ -33,8 +33,10 @@
 #pragma once
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 // Room for the text of any value any writer here produces, NUL included:
 // the largest double has 309 integer digits, 102 dots between their groups,
@@ -76,7 +78,22 @@ constexpr int kAuditFileDigits = 16;
 // whose type holds `integer_digits` integer digits: finite, with a whole
 // part of at most that many digits once divided by `scale` (100 for an
 // amount kept in hundredths). Anything else only a damaged file holds.
-bool amount_fits(double amount, int integer_digits, double scale = 1);
+// Checked once per amount of every record read: inline.
+inline bool amount_fits(double amount, int integer_digits, double scale = 1) {
+  if (!std::isfinite(amount)) return false;
+  // 10^digits, exact as a double up to 10^22.
+  static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double limit = 1;
+  if (integer_digits >= 0 && integer_digits < static_cast<int>(std::size(kLimits))) {
+    limit = kLimits[integer_digits];
+  } else {
+    for (int i = 0; i < integer_digits; ++i) limit *= 10;
+  }
+  // The whole part as the declaration writes it: rounded half away from
+  // zero, as "%.0f" and "%.2f" of the amounts the programs keep round.
+  return std::fabs(amount) / scale < limit - 0.5;
+}
 // The message of a record whose amount no declaration can hold: the file
 // and the record's number (from 1).
 inline constexpr char kDamagedAmount[] = "\nFisier %s corupt: inregistrarea %lu are o suma eronata.";
