@@ -184,16 +184,30 @@ RecordVector<name_entry> name_index(const PartnerFile<customer_record>& f) {
   return build<name_entry>(f, fcq, [](const customer_record& r) { return r.code != 0; }, name_of<customer_record>);
 }
 
+RecordVector<rank_entry> partner_entries(const PartnerFile<supplier_record>& f) {
+  return entries<rank_entry>(
+      f, [](const supplier_record& r) { return r.code != 0; },
+      [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; });
+}
+
+RecordVector<rank_entry> partner_entries(const PartnerFile<customer_record>& f) {
+  return entries<rank_entry>(
+      f, [](const customer_record& r) { return r.code != 0; },
+      [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; });
+}
+
+RecordVector<rank_entry> sorted_partner_index(RecordVector<rank_entry> index) {
+  order_by(index, by_rank, no_key);
+  sort_index(index, fc);
+  return index;
+}
+
 RecordVector<rank_entry> partner_index(const PartnerFile<supplier_record>& f) {
-  return build<rank_entry>(
-      f, fc, [](const supplier_record& r) { return r.code != 0; },
-      [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; }, by_rank, no_key);
+  return sorted_partner_index(partner_entries(f));
 }
 
 RecordVector<rank_entry> partner_index(const PartnerFile<customer_record>& f) {
-  return build<rank_entry>(
-      f, fc, [](const customer_record& r) { return r.code != 0; },
-      [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; }, by_rank, no_key);
+  return sorted_partner_index(partner_entries(f));
 }
 
 RecordVector<document_entry> document_index(const PartnerFile<supplier_document>& f) {

@@ -176,20 +176,29 @@ PartnerFile<R> read_file(const std::string& folder, const char* name) {
 }
 
 // Every partner with a code renumbered by name (case of ASCII letters
-// ignored, equal names in file order) when any of them has rank 0. The
-// repairs of the ledger's files are made in memory only: a D406 piece
-// never writes to its inputs.
+// ignored, equal names in file order) when any of them has rank 0, as the
+// entries of the partner index (every partner with a code, not sorted yet)
+// tell; the entries are then made again. The repairs of the ledger's files
+// are made in memory only: a D406 piece never writes to its inputs.
 template <class S>
-void repair_ranks(PartnerFile<typename S::partner_record>& f) {
-  bool unranked = false;
-  for (auto& r : f.records)
-    if (r.code != 0 && Traits<S>::rank(r) == 0) unranked = true;
-  if (!unranked) return;
+void repair_ranks(PartnerFile<typename S::partner_record>& f, RecordVector<auditfile::rank_entry>& entries) {
+  if (std::none_of(entries.begin(), entries.end(), [](const auditfile::rank_entry& e) { return e.rank == 0; })) return;
   Progress p(f.name, f.records.size());
   RecordVector<auditfile::name_entry> names = auditfile::name_index(f);
   p.sorted(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     Traits<S>::set_rank(f.records[names[i].record], static_cast<uint16_t>(i + 1));
+  entries = auditfile::partner_entries(f);
+}
+
+// The partners read: their ranks repaired, then their index, sorted.
+template <class S>
+void index_partners(Ledger<S>& l) {
+  RecordVector<auditfile::rank_entry> entries = auditfile::partner_entries(l.partners);
+  repair_ranks<S>(l.partners, entries);
+  Progress pp(l.partners.name, l.partners.records.size());
+  l.partner_index = auditfile::sorted_partner_index(std::move(entries));
+  pp.sorted(l.partner_index.size());
 }
 
 // Supplier documents: a document whose lines are numbered from 0 (its
@@ -326,10 +335,7 @@ void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   }
 
   l.partners = read_file<supplier_record>(folder, patch_name(nume_FR));
-  repair_ranks<Suppliers>(l.partners);
-  Progress pp(l.partners.name, l.partners.records.size());
-  l.partner_index = auditfile::partner_index(l.partners);
-  pp.sorted(l.partner_index.size());
+  index_partners(l);
 }
 
 template <>
@@ -368,10 +374,7 @@ void read_masters(Frame<Customers>& f, const std::string& folder) {
   }
 
   l.partners = read_file<customer_record>(folder, patch_name(nume_CL));
-  repair_ranks<Customers>(l.partners);
-  Progress pp(l.partners.name, l.partners.records.size());
-  l.partner_index = auditfile::partner_index(l.partners);
-  pp.sorted(l.partner_index.size());
+  index_partners(l);
 }
 
 template <>
