@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <algorithm>
 #include <charconv>
@@ -553,22 +554,32 @@ struct Lister {
     Scr(man);
   }
 
+  // What every page's heading repeats, made at the first: the unit's name,
+  // the title, the rule of the listing's width, the line's room.
+  struct Heading {
+    std::string left, title, rule, line;
+  };
+  std::optional<Heading> heading_{};
+
   void heading() {
-    int w = width();
-    std::string left = Traits<S>::heading_name(f.ledger.antet);
-    char right[32];
-    std::snprintf(right, sizeof right, "Pag.%u", static_cast<unsigned>(listing.pag));
-    std::vector<char> line(static_cast<size_t>(w) + 1);
-    expand2(left.c_str(), static_cast<uint16_t>(left.size()), right, static_cast<uint16_t>(std::strlen(right)),
-            line.data(), static_cast<uint16_t>(w));
-    put_row(std::string(line.data(), static_cast<size_t>(w)));
-    char title[160];
-    std::snprintf(title, sizeof title, "%s %02d/%04u", f.edition ? f.edition->subtitle : "", f.ledger.document_month,
-                  static_cast<unsigned>(start.IANUL));
-    put_row(title);
-    put_row(std::string(static_cast<size_t>(w), '-'));
+    const int w = width();
+    if (!heading_) {
+      char title[160];
+      std::snprintf(title, sizeof title, "%s %02d/%04u", f.edition ? f.edition->subtitle : "",
+                    f.ledger.document_month, static_cast<unsigned>(start.IANUL));
+      heading_ = Heading{Traits<S>::heading_name(f.ledger.antet), title, std::string(static_cast<size_t>(w), '-'),
+                         std::string(static_cast<size_t>(w) + 1, ' ')};
+    }
+    Heading& h = *heading_;
+    char right[32] = "Pag.";
+    const char* end = std::to_chars(right + 4, right + sizeof right - 1, static_cast<unsigned>(listing.pag)).ptr;
+    expand2(h.left.c_str(), static_cast<uint16_t>(h.left.size()), right, static_cast<uint16_t>(end - right),
+            h.line.data(), static_cast<uint16_t>(w));
+    put_row(std::string_view(h.line.data(), static_cast<size_t>(w)));
+    put_row(h.title);
+    put_row(h.rule);
     row(Traits<S>::kCaptions[0], Traits<S>::kCaptions[1], nullptr);
-    put_row(std::string(static_cast<size_t>(w), '-'));
+    put_row(h.rule);
   }
 
   // Counts a row; a full page asks apasa and writes the next heading.
