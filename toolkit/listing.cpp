@@ -53,6 +53,11 @@ struct ListingBuffer {
     used = 0;
   }
   void add(const char* p, size_t n) {
+    if (n <= sizeof bytes - used) {  // room for all of it: the usual case
+      std::memcpy(bytes + used, p, n);
+      used += n;
+      return;
+    }
     while (n > 0) {
       if (used == sizeof bytes) flush();
       size_t k = std::min(n, sizeof bytes - used);
