@@ -452,14 +452,19 @@ ListingAmount::ListingAmount(double v) {
 namespace {
 
 // The partner's name as the listing shows it: without its trailing blanks,
-// or question marks for a code the ledger does not hold.
+// or question marks for a code the ledger does not hold. Its length is
+// measured once: the width walk and the listing meet each partner.
 template <class S>
-std::string_view partner_name(const Ledger<S>& l, uint16_t code) {
+std::string_view partner_name(Frame<S>& f, uint16_t code) {
   static constexpr char kUnknown[] = "????????????????????????????????????????";
   static_assert(sizeof kUnknown > Traits<S>::kNameWidth);
-  const auto* p = l.partner(code);
+  const auto* p = f.ledger.partner(code);
   if (!p) return {kUnknown, Traits<S>::kNameWidth};
-  return {p->name, field_length(p->name, Traits<S>::kNameWidth)};
+  if (f.name_lengths.size() != f.ledger.partner_by_code.size())
+    f.name_lengths.assign(f.ledger.partner_by_code.size(), Frame<S>::kUnmeasured);
+  uint8_t& n = f.name_lengths[code];
+  if (n == Frame<S>::kUnmeasured) n = static_cast<uint8_t>(field_length(p->name, Traits<S>::kNameWidth));
+  return {p->name, n};
 }
 
 // The widest amount of a column. An amount's text grows with its
@@ -641,7 +646,7 @@ struct Lister {
     double a[3];
     Traits<S>::amounts(d, a);
     DocumentText doc(d.document_number, Traits<S>::line(d));
-    row(lines == 0 ? partner_name(f.ledger, code) : std::string_view(), doc.view(), a);
+    row(lines == 0 ? partner_name(f, code) : std::string_view(), doc.view(), a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
     ++lines;
     ++totals.count;
@@ -783,7 +788,7 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
       widen(sums);
       for (int i = 0; i < 3; ++i) totals[i] += sums[i], sums[i] = 0;
       current = e.partner;
-      c.name = std::max(c.name, static_cast<int>(partner_name(l, e.partner).size()));
+      c.name = std::max(c.name, static_cast<int>(partner_name(f, e.partner).size()));
     }
     double a[3];
     Traits<S>::amounts(d, a);

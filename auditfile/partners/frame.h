@@ -210,6 +210,10 @@ struct Frame {
   Ledger<S> ledger;
   Range range;
   ListingColumns columns;
+  // The listing's length of each partner's name (without its padding), by
+  // code, measured once when first listed; kUnmeasured: not yet.
+  static constexpr uint8_t kUnmeasured = 0xFF;
+  RecordVector<uint8_t> name_lengths;
   std::string d406_path;  // once open_d406 has run
 };
 
