@@ -3,7 +3,9 @@
 #include "toolkit/choices.h"
 #include "toolkit/listing.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +53,11 @@ struct ListingBuffer {
     used = 0;
   }
   void add(const char* p, size_t n) {
+    if (n <= sizeof bytes - used) {  // room for all of it: the usual case
+      std::memcpy(bytes + used, p, n);
+      used += n;
+      return;
+    }
     while (n > 0) {
       if (used == sizeof bytes) flush();
       size_t k = std::min(n, sizeof bytes - used);
@@ -73,6 +80,9 @@ struct FrameTable {
 };
 constexpr FrameTable kFrames;
 
+// A line break as the system's text-mode streams wrote it: CR LF.
+void line_break() { buf.add("\r\n", 2); }
+
 // Adds n bytes of text as the system's text-mode streams wrote it: "\n"
 // as CR LF. An HTML listing gets its code page 852 text as UTF-8 (browsers
 // know no code page 852); text listings keep their bytes.
@@ -92,7 +102,7 @@ void put(const char* s, size_t n) {
     n -= k;
     if (n == 0) return;
     if (*s == '\n') {
-      buf.add("\r\n", 2);
+      line_break();
     } else {
       char utf8[3];
       buf.add(utf8, plat::cp852_to_utf8(static_cast<uint8_t>(*s), utf8));
@@ -110,6 +120,35 @@ void flush_held_rows() {
   if (listing.fis >= 0) buf.flush();
 }
 
+// A listing made anew over an earlier one: the earlier file loses its name
+// and its blocks are freed apart (plat::close_in_background), and the new
+// one is a file of its own with the earlier one's permissions. Emptying the
+// earlier file in place would make the program wait for the disk to take
+// its blocks back, and its new rows be written out at once when it is
+// closed. Only a plain file of this program's, of one name spelt as asked,
+// is replaced so; for anything else (none, a link, another spelling) -1,
+// and the file is emptied in place as before.
+int replace_listing(const char* name) {
+  const std::string path = plat::resolve_path(name);
+  struct stat st;
+  if (path != plat::native_path(name) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_nlink != 1 || st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+    return -1;
+  // Held for writing (it is replaced, never read) while its name goes.
+  const int earlier = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (earlier < 0) return -1;
+  struct stat held;
+  if (::fstat(earlier, &held) != 0 || held.st_ino != st.st_ino || held.st_dev != st.st_dev ||
+      ::unlink(path.c_str()) != 0) {
+    ::close(earlier);
+    return -1;
+  }
+  const int fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0600);
+  if (fd >= 0) (void)::fchmod(fd, st.st_mode & 07777);
+  plat::close_in_background(&earlier, 1);
+  return fd;
+}
+
 // Opens the listing file: "w" anew or "a" for appending; -1 when it cannot
 // be opened.
 int open_stream(const char* name, char mode) {
@@ -119,7 +158,8 @@ int open_stream(const char* name, char mode) {
   int flags = plat::kWriteOnly | plat::kCreate | (mode == 'w' ? plat::kTruncate : plat::kAppend);
   buf.used = 0;
   buf.failed = false;
-  int fd = plat::open_file(name, flags, 0666);
+  int fd = mode == 'w' ? replace_listing(name) : -1;
+  if (fd < 0) fd = plat::open_file(name, flags, 0666);
   buf.kept = mode == 'w' || fd < 0 ? -1 : plat::file_length(fd);
   return fd;
 }
@@ -337,7 +377,7 @@ namespace {
 // SCR of a row of n bytes.
 void scr_row(const char* row, size_t n) {
   if (listing.fis < 0) return;
-  put("\n", 1);
+  line_break();
   if (listing.tip_iesire != kHtmlFile) {
     put(row, n);
     return;

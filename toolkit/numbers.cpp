@@ -27,15 +27,94 @@ constexpr Scale kHundredths  {0.01,   2,        1};
 constexpr Scale kTenths      {0.1,    1,        1};
 constexpr Scale kUnits       {1.0,    0,        0};
 
-constexpr uint64_t kPow10[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 // Below this an integral stored value converts to exactly its own digits
 // with the point moved: the product by the factor is off by less than
 // 2.3e-16 of itself, far inside half a unit of the last decimal, so the
 // division in integers gives the C library's text without its cost.
 constexpr double kExactBelow = 1e15;
 
-// "ddd.ddd" as the C library prints the scaled absolute value.
+// "000" to "999", three characters each: the integer part is written a
+// group at a time.
+struct Triplets {
+  char text[3000];
+  constexpr Triplets() : text() {
+    for (int i = 0; i < 1000; ++i) {
+      text[3 * i] = static_cast<char>('0' + i / 100);
+      text[3 * i + 1] = static_cast<char>('0' + i / 10 % 10);
+      text[3 * i + 2] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr Triplets kTriplets;
+
+inline int group_width(int digits, bool negative) { return digits + (digits - 1) / 3 + (negative ? 1 : 0); }
+
+// The digits of a value the integers convert exactly: its whole units and
+// its decimals (the conversion's count of them, as one integer).
+struct ExactText {
+  uint64_t whole;
+  uint64_t decimals;
+  int width;  // of the integer part with its dots and sign
+  bool negative;
+};
+
+// Whether |v| is an integral stored value below kExactBelow (every amount a
+// ledger keeps), and then its digits.
+inline bool exact_digits(double v, const Scale& s, ExactText& e) {
+  const double a = std::fabs(v);
+  if (!(a < kExactBelow)) return false;
+  const uint64_t n = static_cast<uint64_t>(a);
+  if (static_cast<double>(n) != a) return false;  // a fraction of the stored unit
+  const uint64_t unit = kPowersOfTen[s.decimals];
+  e.whole = n / unit;
+  e.decimals = n % unit;
+  e.negative = v < 0;
+  e.width = group_width(decimal_digits(e.whole), e.negative);
+  return true;
+}
+
+inline size_t exact_length(const ExactText& e, int ndec) {
+  return static_cast<size_t>(e.width + (ndec > 0 ? ndec + 1 : 0));
+}
+
+// The text of exact_length characters and its NUL: the integer digits
+// grouped by three from the right with '.', then ',' and the first ndec
+// decimals (cut, not rounded), the sign in front.
+inline void write_exact(const ExactText& e, const Scale& s, int ndec, char* out) {
+  char* p = out + e.width;
+  if (ndec > 0) {
+    char* d = p;
+    *d++ = ',';
+    uint64_t shown = ndec == s.decimals ? e.decimals : e.decimals / kPowersOfTen[s.decimals - ndec];
+    if (ndec <= 3) {
+      // The last ndec characters of its three, leading zeros included.
+      const char* t = kTriplets.text + 3 * shown + 3 - ndec;
+      d[0] = t[0];
+      if (ndec > 1) d[1] = t[1];
+      if (ndec > 2) d[2] = t[2];
+    } else {
+      for (int i = ndec; i-- > 0; shown /= 10) d[i] = static_cast<char>('0' + shown % 10);
+    }
+    d[ndec] = '\0';
+  } else {
+    *p = '\0';
+  }
+  uint64_t x = e.whole;
+  for (; x >= 1000; x /= 1000) {
+    p -= 3;
+    std::memcpy(p, kTriplets.text + 3 * (x % 1000), 3);
+    *--p = '.';
+  }
+  // The leading group: its one to three digits, without leading zeros.
+  const char* t = kTriplets.text + 3 * x;
+  *--p = t[2];
+  if (x >= 10) *--p = t[1];
+  if (x >= 100) *--p = t[0];
+  if (e.negative) *--p = '-';
+}
+
+// "ddd.ddd" as the C library prints the scaled absolute value: the text of
+// a value the integers do not convert exactly.
 struct FixedText {
   char t[352];     // the largest double has 309 integer digits
   int len;
@@ -53,26 +132,10 @@ inline void convert(double v, const Scale& s, FixedText& f) {
     f.digits = 0;
     return;
   }
-  if (a < kExactBelow && a == std::floor(a)) {
-    uint64_t n = static_cast<uint64_t>(a);
-    uint64_t unit = kPow10[s.decimals];
-    char* e = std::to_chars(f.t, f.t + sizeof f.t, n / unit).ptr;
-    f.digits = static_cast<int>(e - f.t);
-    if (s.decimals > 0) {
-      *e++ = '.';
-      uint64_t r = n % unit;
-      for (int i = s.decimals; i-- > 0; r /= 10) e[i] = static_cast<char>('0' + r % 10);
-      e += s.decimals;
-    }
-    f.len = static_cast<int>(e - f.t);
-    return;
-  }
   char* e = std::to_chars(f.t, f.t + sizeof f.t, a * s.factor, std::chars_format::fixed, s.decimals).ptr;
   f.len = static_cast<int>(e - f.t);
   f.digits = f.len - (s.decimals > 0 ? s.decimals + 1 : 0);
 }
-
-inline int group_width(int digits, bool negative) { return digits + (digits - 1) / 3 + (negative ? 1 : 0); }
 
 // The integer digits grouped by three from the right with '.', then ','
 // and the first ndec decimals of the text (cut, not rounded), then the sign.
@@ -109,6 +172,11 @@ inline void write_scaled(double v, const Scale& s, uint8_t ndec, char* out) {
     out[0] = '\0';
     return;
   }
+  ExactText e;
+  if (exact_digits(v, s, e)) {
+    write_exact(e, s, shown_decimals(s, ndec), out);
+    return;
+  }
   FixedText f;
   convert(v, s, f);
   write_grouped(f, v < 0, shown_decimals(s, ndec), out);
@@ -116,6 +184,14 @@ inline void write_scaled(double v, const Scale& s, uint8_t ndec, char* out) {
 
 // No zero test here: zero measures as "0", width 1.
 inline void measure_scaled(double v, const Scale& s, uint8_t* width, uint8_t* ndec) {
+  ExactText e;
+  if (exact_digits(v, s, e)) {
+    *width = static_cast<uint8_t>(e.width);
+    int last = s.decimals;
+    for (uint64_t d = e.decimals; last > 0 && d % 10 == 0; d /= 10) --last;
+    *ndec = static_cast<uint8_t>(e.decimals == 0 ? 0 : last);
+    return;
+  }
   FixedText f;
   convert(v, s, f);
   if (!f.finite) {
@@ -130,25 +206,16 @@ inline void measure_scaled(double v, const Scale& s, uint8_t* width, uint8_t* nd
   *ndec = static_cast<uint8_t>(last);
 }
 
-inline void integer_text(uint32_t magnitude, FixedText& f) {
-  f.len = f.digits = static_cast<int>(std::to_chars(f.t, f.t + sizeof f.t, magnitude).ptr - f.t);
-  f.finite = true;
-}
-
 void write_integer(uint32_t magnitude, bool negative, char* out) {
   if (magnitude == 0) {
     out[0] = '\0';
     return;
   }
-  FixedText f;
-  integer_text(magnitude, f);
-  write_grouped(f, negative, 0, out);
+  write_exact({magnitude, 0, group_width(decimal_digits(magnitude), negative), negative}, kUnits, 0, out);
 }
 
 uint8_t integer_width(uint32_t magnitude, bool negative) {
-  FixedText f;
-  integer_text(magnitude, f);
-  return static_cast<uint8_t>(group_width(f.digits, negative));
+  return static_cast<uint8_t>(group_width(decimal_digits(magnitude), negative));
 }
 
 // |v| of a 32-bit integer, the smallest one included.
@@ -157,23 +224,6 @@ uint32_t magnitude_of(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) 
 }  // namespace
 
 double round_to_lei(amount_hundredths x) { return x >= 0 ? std::floor(x * 0.01 + 0.5) : std::ceil(x * 0.01 - 0.5); }
-
-bool amount_fits(double amount, int integer_digits, double scale) {
-  if (!std::isfinite(amount)) return false;
-  // 10^digits, exact as a double up to 10^22; checked once per amount of
-  // every record read, so taken from a table.
-  static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  double limit = 1;
-  if (integer_digits >= 0 && integer_digits < static_cast<int>(std::size(kLimits))) {
-    limit = kLimits[integer_digits];
-  } else {
-    for (int i = 0; i < integer_digits; ++i) limit *= 10;
-  }
-  // The whole part as the declaration writes it: rounded half away from
-  // zero, as "%.0f" and "%.2f" of the amounts the programs keep round.
-  return std::fabs(amount) / scale < limit - 0.5;
-}
 
 void Scr6(double v, char* out, uint8_t ndec) { write_scaled(v, kMillionths, ndec, out); }
 void Scr5(double v, char* out, uint8_t ndec) { write_scaled(v, kHundredK, ndec, out); }
@@ -187,15 +237,24 @@ size_t Scr2(double v, char* out, size_t size, uint8_t ndec) {
   }
   // The text's length is known from the conversion: it is written straight
   // into out when it fits.
-  FixedText f;
-  convert(v, kHundredths, f);
   const bool negative = v < 0;
   const int shown = shown_decimals(kHundredths, ndec);
-  const size_t n = f.finite ? static_cast<size_t>(group_width(f.digits, negative) + (shown > 0 ? shown + 1 : 0))
-                            : static_cast<size_t>(f.len);
-  if (n < size) {
-    write_grouped(f, negative, shown, out);
-    return n;
+  ExactText e;
+  if (exact_digits(v, kHundredths, e)) {
+    const size_t n = exact_length(e, shown);
+    if (n < size) {
+      write_exact(e, kHundredths, shown, out);
+      return n;
+    }
+  } else {
+    FixedText f;
+    convert(v, kHundredths, f);
+    const size_t n = f.finite ? static_cast<size_t>(group_width(f.digits, negative) + (shown > 0 ? shown + 1 : 0))
+                              : static_cast<size_t>(f.len);
+    if (n < size) {
+      write_grouped(f, negative, shown, out);
+      return n;
+    }
   }
   std::memset(out, '*', size - 1);
   out[size - 1] = '\0';

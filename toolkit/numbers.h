@@ -31,8 +31,12 @@
 // A non-finite value (only a damaged file holds one) is written as the C
 // library writes it: "inf", "-inf" or "nan".
 #pragma once
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 // Room for the text of any value any writer here produces, NUL included:
 // the largest double has 309 integer digits, 102 dots between their groups,
@@ -41,6 +45,21 @@ constexpr size_t kNumberTextRoom = 309 + 102 + 1 + 1 + 6 + 1;
 
 // Room for "%.<n>f" (n up to 6) of any double, sign and NUL included.
 constexpr size_t kFixedTextRoom = 309 + 1 + 1 + 6 + 1;
+
+// 10^0 to 10^19: every power of ten a uint64_t holds.
+inline constexpr std::array<uint64_t, 20> kPowersOfTen = [] {
+  std::array<uint64_t, 20> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// Decimal digits of a number (1 for zero), without a division.
+constexpr int decimal_digits(uint64_t v) {
+  v |= 1;  // zero has the one digit of 1; no power of ten above 1 is odd
+  const int t = static_cast<int>((std::bit_width(v) * 1233) >> 12);  // log10 of the top bit's power, rounded down
+  return t + (v >= kPowersOfTen[t] ? 1 : 0);
+}
 
 // A double holding a whole number of hundredths (bani) of the currency:
 // the amount type of every ledger file.
@@ -59,7 +78,22 @@ constexpr int kAuditFileDigits = 16;
 // whose type holds `integer_digits` integer digits: finite, with a whole
 // part of at most that many digits once divided by `scale` (100 for an
 // amount kept in hundredths). Anything else only a damaged file holds.
-bool amount_fits(double amount, int integer_digits, double scale = 1);
+// Checked once per amount of every record read: inline.
+inline bool amount_fits(double amount, int integer_digits, double scale = 1) {
+  if (!std::isfinite(amount)) return false;
+  // 10^digits, exact as a double up to 10^22.
+  static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double limit = 1;
+  if (integer_digits >= 0 && integer_digits < static_cast<int>(std::size(kLimits))) {
+    limit = kLimits[integer_digits];
+  } else {
+    for (int i = 0; i < integer_digits; ++i) limit *= 10;
+  }
+  // The whole part as the declaration writes it: rounded half away from
+  // zero, as "%.0f" and "%.2f" of the amounts the programs keep round.
+  return std::fabs(amount) / scale < limit - 0.5;
+}
 // The message of a record whose amount no declaration can hold: the file
 // and the record's number (from 1).
 inline constexpr char kDamagedAmount[] = "\nFisier %s corupt: inregistrarea %lu are o suma eronata.";

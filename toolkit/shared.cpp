@@ -75,6 +75,12 @@ void expand1(char* text, uint16_t width) {
 
 size_t field_length(const char* field, size_t width) {
   size_t n = strnlen(field, width);
+  // The trailing blanks of a name padded to its width, eight at a time.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+  for (uint64_t eight; n >= 8; n -= 8) {
+    std::memcpy(&eight, field + n - 8, 8);
+    if (eight != kEightBlanks) break;
+  }
   while (n > 0 && field[n - 1] == ' ') --n;
   return n;
 }

@@ -1,6 +1,8 @@
 #include "auditfile/indexes/ledger_indexes.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "auditfile/indexes/messages.h"
@@ -34,30 +36,42 @@ RecordVector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make m
 }
 
 // Puts the entries in the order of (bucket, key), equal pairs kept in
-// their order: a counting sort by the 16-bit bucket, then the entries of
-// each bucket by key (by insertion for the few of a usual bucket). The
-// entries are gathered in the room after them that the toolkit's sort
-// uses next, so no memory is taken for them.
+// their order: a stable radix sort by the 16-bit bucket, a byte at a time
+// (counts on the stack: no table of every bucket to fill and fault in),
+// then each run of one bucket by key (by insertion for the few of a usual
+// bucket). The first byte's pass gathers the entries in the room after
+// them that the toolkit's sort uses next, the second brings them back.
 template <class E, class Bucket, class Key>
 void order_by(RecordVector<E>& index, Bucket bucket, Key key) {
-  constexpr size_t kBuckets = 65536;
   const size_t n = index.size();
-  // Where each bucket starts, then where its next entry goes.
-  RecordVector<uint32_t> places(2 * kBuckets + 1, 0);
-  uint32_t* start = places.data();
-  uint32_t* next = start + kBuckets + 1;
-  for (const E& e : index) ++start[bucket(e) + 1u];
-  for (size_t b = 1; b <= kBuckets; ++b) start[b] += start[b - 1];
-  std::copy(start, start + kBuckets, next);
+  if (n < 2) return;
+  // Where each value of a byte starts, then where its next entry goes.
+  uint32_t low[257] = {}, high[257] = {};
+  for (const E& e : index) {
+    const uint16_t b = bucket(e);
+    ++low[(b & 0xFFu) + 1];
+    ++high[(b >> 8) + 1];
+  }
+  for (size_t i = 1; i < 257; ++i) {
+    low[i] += low[i - 1];
+    high[i] += high[i - 1];
+  }
   index.resize(2 * n);
-  E* sorted = index.data() + n;
-  for (size_t i = 0; i < n; ++i) sorted[next[bucket(index[i])]++] = index[i];
+  E* entries = index.data();
+  E* gathered = entries + n;
+  for (size_t i = 0; i < n; ++i) gathered[low[bucket(entries[i]) & 0xFFu]++] = entries[i];
+  for (size_t i = 0; i < n; ++i) entries[high[bucket(gathered[i]) >> 8]++] = gathered[i];
+  index.resize(n);
   auto less = [&](const E& a, const E& b) { return key(a) < key(b); };
-  constexpr uint32_t kInsertion = 16;
-  for (size_t b = 0; b < kBuckets; ++b) {
-    E* first = sorted + start[b];
-    E* last = sorted + start[b + 1];
-    if (last - first > kInsertion) {
+  constexpr size_t kInsertion = 16;
+  for (size_t from = 0; from < n;) {
+    const uint16_t b = bucket(entries[from]);
+    size_t to = from + 1;
+    while (to < n && bucket(entries[to]) == b) ++to;
+    E* first = entries + from;
+    E* last = entries + to;
+    from = to;
+    if (last - first > static_cast<ptrdiff_t>(kInsertion)) {
       std::stable_sort(first, last, less);
       continue;
     }
@@ -68,8 +82,6 @@ void order_by(RecordVector<E>& index, Bucket bucket, Key key) {
       *hole = e;
     }
   }
-  std::copy(sorted, sorted + n, index.data());
-  index.resize(n);
 }
 
 // The same for an index whose comparator orders by the bucket and the key
@@ -172,16 +184,30 @@ RecordVector<name_entry> name_index(const PartnerFile<customer_record>& f) {
   return build<name_entry>(f, fcq, [](const customer_record& r) { return r.code != 0; }, name_of<customer_record>);
 }
 
+RecordVector<rank_entry> partner_entries(const PartnerFile<supplier_record>& f) {
+  return entries<rank_entry>(
+      f, [](const supplier_record& r) { return r.code != 0; },
+      [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; });
+}
+
+RecordVector<rank_entry> partner_entries(const PartnerFile<customer_record>& f) {
+  return entries<rank_entry>(
+      f, [](const customer_record& r) { return r.code != 0; },
+      [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; });
+}
+
+RecordVector<rank_entry> sorted_partner_index(RecordVector<rank_entry> index) {
+  order_by(index, by_rank, no_key);
+  sort_index(index, fc);
+  return index;
+}
+
 RecordVector<rank_entry> partner_index(const PartnerFile<supplier_record>& f) {
-  return build<rank_entry>(
-      f, fc, [](const supplier_record& r) { return r.code != 0; },
-      [](const supplier_record& r, uint16_t i) { return rank_entry{r.code, r.ordinal, i}; }, by_rank, no_key);
+  return sorted_partner_index(partner_entries(f));
 }
 
 RecordVector<rank_entry> partner_index(const PartnerFile<customer_record>& f) {
-  return build<rank_entry>(
-      f, fc, [](const customer_record& r) { return r.code != 0; },
-      [](const customer_record& r, uint16_t i) { return rank_entry{r.code, r.name_rank, i}; }, by_rank, no_key);
+  return sorted_partner_index(partner_entries(f));
 }
 
 RecordVector<document_entry> document_index(const PartnerFile<supplier_document>& f) {

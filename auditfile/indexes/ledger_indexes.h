@@ -34,6 +34,11 @@ RecordVector<name_entry> name_index(const PartnerFile<customer_record>& f);
 // Suppliers by ordinal, customers by name rank, non-zero codes (fc).
 RecordVector<rank_entry> partner_index(const PartnerFile<supplier_record>& f);
 RecordVector<rank_entry> partner_index(const PartnerFile<customer_record>& f);
+// The same in two steps, for a reader that looks at the entries before they
+// are sorted: the entries in file order, then the index made of them.
+RecordVector<rank_entry> partner_entries(const PartnerFile<supplier_record>& f);
+RecordVector<rank_entry> partner_entries(const PartnerFile<customer_record>& f);
+RecordVector<rank_entry> sorted_partner_index(RecordVector<rank_entry> entries);
 // Every document line, empty records included (fcff / fccf).
 RecordVector<document_entry> document_index(const PartnerFile<supplier_document>& f);
 RecordVector<document_entry> document_index(const PartnerFile<customer_invoice>& f);

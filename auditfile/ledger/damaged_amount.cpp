@@ -5,9 +5,8 @@
 
 namespace ledger {
 
-void require_amount(double hundredths, const char* name, size_t i) {
-  if (!amount_fits(hundredths, kAuditFileDigits, 100))
-    fail_fast(kDamagedAmount, name, static_cast<unsigned long>(i + 1));
+void refuse_damaged_amount(const char* name, size_t i) {
+  fail_fast(kDamagedAmount, name, static_cast<unsigned long>(i + 1));
 }
 
 }  // namespace ledger

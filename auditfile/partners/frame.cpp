@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <algorithm>
 #include <charconv>
@@ -176,20 +177,29 @@ PartnerFile<R> read_file(const std::string& folder, const char* name) {
 }
 
 // Every partner with a code renumbered by name (case of ASCII letters
-// ignored, equal names in file order) when any of them has rank 0. The
-// repairs of the ledger's files are made in memory only: a D406 piece
-// never writes to its inputs.
+// ignored, equal names in file order) when any of them has rank 0, as the
+// entries of the partner index (every partner with a code, not sorted yet)
+// tell; the entries are then made again. The repairs of the ledger's files
+// are made in memory only: a D406 piece never writes to its inputs.
 template <class S>
-void repair_ranks(PartnerFile<typename S::partner_record>& f) {
-  bool unranked = false;
-  for (auto& r : f.records)
-    if (r.code != 0 && Traits<S>::rank(r) == 0) unranked = true;
-  if (!unranked) return;
+void repair_ranks(PartnerFile<typename S::partner_record>& f, RecordVector<auditfile::rank_entry>& entries) {
+  if (std::none_of(entries.begin(), entries.end(), [](const auditfile::rank_entry& e) { return e.rank == 0; })) return;
   Progress p(f.name, f.records.size());
   RecordVector<auditfile::name_entry> names = auditfile::name_index(f);
   p.sorted(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     Traits<S>::set_rank(f.records[names[i].record], static_cast<uint16_t>(i + 1));
+  entries = auditfile::partner_entries(f);
+}
+
+// The partners read: their ranks repaired, then their index, sorted.
+template <class S>
+void index_partners(Ledger<S>& l) {
+  RecordVector<auditfile::rank_entry> entries = auditfile::partner_entries(l.partners);
+  repair_ranks<S>(l.partners, entries);
+  Progress pp(l.partners.name, l.partners.records.size());
+  l.partner_index = auditfile::sorted_partner_index(std::move(entries));
+  pp.sorted(l.partner_index.size());
 }
 
 // Supplier documents: a document whose lines are numbered from 0 (its
@@ -326,10 +336,7 @@ void read_masters(Frame<Suppliers>& f, const std::string& folder) {
   }
 
   l.partners = read_file<supplier_record>(folder, patch_name(nume_FR));
-  repair_ranks<Suppliers>(l.partners);
-  Progress pp(l.partners.name, l.partners.records.size());
-  l.partner_index = auditfile::partner_index(l.partners);
-  pp.sorted(l.partner_index.size());
+  index_partners(l);
 }
 
 template <>
@@ -368,10 +375,7 @@ void read_masters(Frame<Customers>& f, const std::string& folder) {
   }
 
   l.partners = read_file<customer_record>(folder, patch_name(nume_CL));
-  repair_ranks<Customers>(l.partners);
-  Progress pp(l.partners.name, l.partners.records.size());
-  l.partner_index = auditfile::partner_index(l.partners);
-  pp.sorted(l.partner_index.size());
+  index_partners(l);
 }
 
 template <>
@@ -448,21 +452,19 @@ ListingAmount::ListingAmount(double v) {
 namespace {
 
 // The partner's name as the listing shows it: without its trailing blanks,
-// or question marks for a code the ledger does not hold.
+// or question marks for a code the ledger does not hold. Its length is
+// measured once: the width walk and the listing meet each partner.
 template <class S>
-std::string_view partner_name(const Ledger<S>& l, uint16_t code) {
+std::string_view partner_name(Frame<S>& f, uint16_t code) {
   static constexpr char kUnknown[] = "????????????????????????????????????????";
   static_assert(sizeof kUnknown > Traits<S>::kNameWidth);
-  const auto* p = l.partner(code);
+  const auto* p = f.ledger.partner(code);
   if (!p) return {kUnknown, Traits<S>::kNameWidth};
-  return {p->name, field_length(p->name, Traits<S>::kNameWidth)};
-}
-
-// Decimal digits of a number.
-int digit_count(uint32_t v) {
-  int n = 1;
-  for (; v >= 10; v /= 10) ++n;
-  return n;
+  if (f.name_lengths.size() != f.ledger.partner_by_code.size())
+    f.name_lengths.assign(f.ledger.partner_by_code.size(), Frame<S>::kUnmeasured);
+  uint8_t& n = f.name_lengths[code];
+  if (n == Frame<S>::kUnmeasured) n = static_cast<uint8_t>(field_length(p->name, Traits<S>::kNameWidth));
+  return {p->name, n};
 }
 
 // The widest amount of a column. An amount's text grows with its
@@ -498,20 +500,22 @@ struct DocumentText {
 };
 
 // A listing row under construction: the texts in their columns, as
-// "%-*s" and "%*s" place them.
+// "%-*s" and "%*s" place them. Past its text the row is kept blank, so
+// that padding only steps over it; clear blanks again what a row wrote.
 struct Row {
   char text[512];
   size_t n = 0;
+  Row() { std::memset(text, ' ', sizeof text); }
+  void clear() {
+    std::memset(text, ' ', n);
+    n = 0;
+  }
   void put(std::string_view s) {
     size_t k = std::min(s.size(), sizeof text - 1 - n);
     if (k) std::memcpy(text + n, s.data(), k);
     n += k;
   }
-  void blanks(int count) {
-    size_t k = std::min(static_cast<size_t>(std::max(count, 0)), sizeof text - 1 - n);
-    std::memset(text + n, ' ', k);
-    n += k;
-  }
+  void blanks(int count) { n += std::min(static_cast<size_t>(std::max(count, 0)), sizeof text - 1 - n); }
   void left(std::string_view s, int width) {
     put(s);
     blanks(width - static_cast<int>(s.size()));
@@ -529,6 +533,7 @@ struct Lister {
   uint16_t current = 65535;  // the partner of the open group; 65535 none
   uint32_t lines = 0;        // its lines
   double sums[3] = {};
+  Row row_{};                // the row being made
 
   int width() const {
     int w = f.columns.name + 1 + f.columns.document;
@@ -554,22 +559,32 @@ struct Lister {
     Scr(man);
   }
 
+  // What every page's heading repeats, made at the first: the unit's name,
+  // the title, the rule of the listing's width, the line's room.
+  struct Heading {
+    std::string left, title, rule, line;
+  };
+  std::optional<Heading> heading_{};
+
   void heading() {
-    int w = width();
-    std::string left = Traits<S>::heading_name(f.ledger.antet);
-    char right[32];
-    std::snprintf(right, sizeof right, "Pag.%u", static_cast<unsigned>(listing.pag));
-    std::vector<char> line(static_cast<size_t>(w) + 1);
-    expand2(left.c_str(), static_cast<uint16_t>(left.size()), right, static_cast<uint16_t>(std::strlen(right)),
-            line.data(), static_cast<uint16_t>(w));
-    put_row(std::string(line.data(), static_cast<size_t>(w)));
-    char title[160];
-    std::snprintf(title, sizeof title, "%s %02d/%04u", f.edition ? f.edition->subtitle : "", f.ledger.document_month,
-                  static_cast<unsigned>(start.IANUL));
-    put_row(title);
-    put_row(std::string(static_cast<size_t>(w), '-'));
+    const int w = width();
+    if (!heading_) {
+      char title[160];
+      std::snprintf(title, sizeof title, "%s %02d/%04u", f.edition ? f.edition->subtitle : "",
+                    f.ledger.document_month, static_cast<unsigned>(start.IANUL));
+      heading_ = Heading{Traits<S>::heading_name(f.ledger.antet), title, std::string(static_cast<size_t>(w), '-'),
+                         std::string(static_cast<size_t>(w) + 1, ' ')};
+    }
+    Heading& h = *heading_;
+    char right[32] = "Pag.";
+    const char* end = std::to_chars(right + 4, right + sizeof right - 1, static_cast<unsigned>(listing.pag)).ptr;
+    expand2(h.left.c_str(), static_cast<uint16_t>(h.left.size()), right, static_cast<uint16_t>(end - right),
+            h.line.data(), static_cast<uint16_t>(w));
+    put_row(std::string_view(h.line.data(), static_cast<size_t>(w)));
+    put_row(h.title);
+    put_row(h.rule);
     row(Traits<S>::kCaptions[0], Traits<S>::kCaptions[1], nullptr);
-    put_row(std::string(static_cast<size_t>(w), '-'));
+    put_row(h.rule);
   }
 
   // Counts a row; a full page asks apasa and writes the next heading.
@@ -590,12 +605,13 @@ struct Lister {
     // No destination chosen yet: the page goes nowhere (the question comes
     // back at its end), so the row is not even made.
     if (listing.fis < 0) return;
-    Row r;
+    Row& r = row_;
+    r.clear();
     r.left(name, f.columns.name);
-    r.put(" ");
+    r.blanks(1);
     r.right(doc, f.columns.document);
     for (int i = 0; i < Traits<S>::kAmounts; ++i) {
-      r.put(" ");
+      r.blanks(1);
       if (a) {
         ListingAmount amount(a[i]);
         r.right({amount.text, static_cast<size_t>(amount.length)}, f.columns.amount[i]);
@@ -630,7 +646,7 @@ struct Lister {
     double a[3];
     Traits<S>::amounts(d, a);
     DocumentText doc(d.document_number, Traits<S>::line(d));
-    row(lines == 0 ? partner_name(f.ledger, code) : std::string_view(), doc.view(), a);
+    row(lines == 0 ? partner_name(f, code) : std::string_view(), doc.view(), a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
     ++lines;
     ++totals.count;
@@ -651,12 +667,15 @@ struct Lister {
 
 namespace {
 
-// For each code, the record named by the first entry of the index with it.
+// For each code up to the highest of the index, the record named by the
+// first entry of the index with it: a table no larger than the codes used.
 template <class E>
-RecordVector<int32_t> first_by_code(const RecordVector<E>& index) {
-  RecordVector<int32_t> by_code(65536, -1);
+RecordVector<uint16_t> first_by_code(const RecordVector<E>& index) {
+  size_t codes = 0;
+  for (const E& e : index) codes = std::max<size_t>(codes, e.code + 1u);
+  RecordVector<uint16_t> by_code(codes, kNoRecord);
   for (const E& e : index)
-    if (by_code[e.code] < 0) by_code[e.code] = e.record;
+    if (by_code[e.code] == kNoRecord) by_code[e.code] = e.record;
   return by_code;
 }
 
@@ -689,14 +708,14 @@ void Ledger<S>::index_codes() {
 // first entry, without the walk.
 template <class S>
 const typename S::partner_record* Ledger<S>::partner(uint16_t code) const {
-  int32_t r = partner_by_code.empty() ? -1 : partner_by_code[code];
-  return r < 0 ? nullptr : &partners.records[static_cast<size_t>(r)];
+  const uint16_t r = code < partner_by_code.size() ? partner_by_code[code] : kNoRecord;
+  return r == kNoRecord ? nullptr : &partners.records[r];
 }
 
 template <class S>
 const typename S::destination_record* Ledger<S>::destination(uint16_t code) const {
-  int32_t r = destination_by_code.empty() ? -1 : destination_by_code[code];
-  return r < 0 ? nullptr : &destinations.records[static_cast<size_t>(r)];
+  const uint16_t r = code < destination_by_code.size() ? destination_by_code[code] : kNoRecord;
+  return r == kNoRecord ? nullptr : &destinations.records[r];
 }
 
 template <class S>
@@ -769,13 +788,13 @@ uint32_t measure_documents(Frame<S>& f, TypeSet types, bool nothing_message) {
       widen(sums);
       for (int i = 0; i < 3; ++i) totals[i] += sums[i], sums[i] = 0;
       current = e.partner;
-      c.name = std::max(c.name, static_cast<int>(partner_name(l, e.partner).size()));
+      c.name = std::max(c.name, static_cast<int>(partner_name(f, e.partner).size()));
     }
     double a[3];
     Traits<S>::amounts(d, a);
     widen(a);
     for (int i = 0; i < 3; ++i) sums[i] += a[i];
-    c.document = std::max(c.document, digit_count(e.number) + 1 + digit_count(Traits<S>::line(d)));
+    c.document = std::max(c.document, decimal_digits(e.number) + 1 + decimal_digits(Traits<S>::line(d)));
     ++count;
   }
   widen(sums);

@@ -83,6 +83,10 @@ struct Customers {
   using extras = CustomerExtras;
 };
 
+// A code table's entry for a code no record has: no index numbers a
+// record past 65534.
+inline constexpr uint16_t kNoRecord = 0xFFFF;
+
 // Everything the frame read of one ledger, for the section writers.
 template <class S>
 struct Ledger : S::extras {
@@ -108,11 +112,12 @@ struct Ledger : S::extras {
   int document_month = 0;                   // month of `documents`; 0: the name kept "ll"
   bool masters_read = false;                // the files above `documents`, read once
 
-  // The look-ups below in constant time: for each code, the record that
-  // the index's first entry of that code names (-1: none). Filled by
-  // read_ledger; call index_codes after changing an index yourself.
-  RecordVector<int32_t> partner_by_code;
-  RecordVector<int32_t> destination_by_code;
+  // The look-ups below in constant time: for each code up to the highest
+  // the index holds, the record that the index's first entry of that code
+  // names (kNoRecord: none). Filled by read_ledger; call index_codes after
+  // changing an index yourself.
+  RecordVector<uint16_t> partner_by_code;
+  RecordVector<uint16_t> destination_by_code;
   void index_codes();
 
   // caut: the partner of a code (the first in rank order); nullptr when
@@ -205,6 +210,10 @@ struct Frame {
   Ledger<S> ledger;
   Range range;
   ListingColumns columns;
+  // The listing's length of each partner's name (without its padding), by
+  // code, measured once when first listed; kUnmeasured: not yet.
+  static constexpr uint8_t kUnmeasured = 0xFF;
+  RecordVector<uint8_t> name_lengths;
   std::string d406_path;  // once open_d406 has run
 };
 

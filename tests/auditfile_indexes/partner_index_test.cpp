@@ -291,14 +291,15 @@ TEST(Builders, LargeIndexesAreInKeyOrderWithEqualKeysInFileOrder) {
   PartnerFile<customer_invoice> inv{"26CFDEMO.F01", {}};
   PartnerFile<customer_record> cl{"26CLDEMO.HHH", {}};
   for (int i = 0; i < 20000; ++i) {
-    // Partner 7 holds a group larger than the few lines of the others.
-    const uint16_t partner = i % 5 == 0 ? 7 : static_cast<uint16_t>(rng() % 3000);
+    // Partner 7 holds a group larger than the few lines of the others; the
+    // codes spread over both of their bytes.
+    const uint16_t partner = i % 5 == 0 ? 7 : static_cast<uint16_t>(rng() % 3000 * 21);
     inv.records.push_back(builders::invoice_line(builders::LineValues{.partner = partner,
                                                                       .type = static_cast<uint8_t>(1 + rng() % 3),
                                                                       .number = static_cast<uint32_t>(rng() % 50),
                                                                       .line = static_cast<uint16_t>(rng() % 4)}));
     cl.records.push_back(make(builders::CustomerValues{.code = static_cast<uint16_t>(1 + rng() % 60000),
-                                                       .name_rank = static_cast<uint16_t>(rng() % 500)}));
+                                                       .name_rank = static_cast<uint16_t>(rng() % 500 * 131)}));
   }
   using Key = std::tuple<uint16_t, uint8_t, uint32_t, uint8_t, uint16_t>;
   std::vector<Key> want;

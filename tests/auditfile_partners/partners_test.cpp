@@ -275,9 +275,12 @@ TEST(LedgerLookups, FindWhatTheIndexesFirstEntryNames) {
   EXPECT_EQ(harness::by_value(l.partner(8)->name[0]), 'C');
   EXPECT_EQ(l.partner(9), nullptr);
   EXPECT_EQ(l.partner(0), nullptr);
+  EXPECT_EQ(l.partner(65535), nullptr);
   ASSERT_NE(l.destination(4), nullptr);
   EXPECT_EQ(harness::by_value(l.destination(4)->text[0]), 'Y');
   EXPECT_EQ(l.destination(5), nullptr);
+  EXPECT_EQ(l.destination(3), nullptr);
+  EXPECT_EQ(l.destination(65535), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // their words, and the box characters of viewer mode 4.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstring>
 #include <string>
 
@@ -94,6 +96,60 @@ TEST_F(Listing, NamedFileIsCreatedAnew) {
   EXPECT_NE(r.stderr_text.find("nrpag=65520"), std::string::npos) << r.stderr_text;
   EXPECT_EQ(read_file(work("REP.lst")), kPage1 + "\f" + kPage2);
   EXPECT_EQ(read_file(log()), viewer() + "[1][REP.lst]\n");
+}
+
+// A listing made anew over an earlier file is that file's new content as
+// far as anyone can tell: a plain file keeps its permissions, a link leads
+// to the listing, every name of a file of several names shows it, and a
+// file spelt otherwise keeps its spelling.
+TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
+  const std::string want = kPage1 + "\f" + kPage2;
+  const fs::path target = sb_.root() / "elsewhere.lst";
+  constexpr fs::perms kMode0640 = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  struct Case {
+    const char* what;
+    std::function<void()> lay;
+    std::vector<fs::path> show_it;  // every name that shows the listing
+    fs::path absent;                // a name that must not appear
+    bool link_stays;                // REP.lst is still a link
+    fs::perms mode;                 // REP.lst's permissions after (unknown: not looked at)
+  } const cases[] = {
+      {"a plain file of mode 0640",
+       [&] {
+         write_file(work("REP.lst"), "OLD\r\n");
+         fs::permissions(work("REP.lst"), kMode0640);
+       },
+       {work("REP.lst")}, {}, false, kMode0640},
+      {"a link to a file elsewhere",
+       [&] {
+         write_file(target, "OLD\r\n");
+         fs::create_symlink(target, work("REP.lst"));
+       },
+       {work("REP.lst"), target}, {}, true, fs::perms::unknown},
+      {"a file of two names",
+       [&] {
+         write_file(target, "OLD\r\n");
+         fs::create_hard_link(target, work("REP.lst"));
+       },
+       {work("REP.lst"), target}, {}, false, fs::perms::unknown},
+      {"a file spelt otherwise", [&] { write_file(work("rep.LST"), "OLD\r\n"); }, {work("rep.LST")}, work("REP.lst"),
+       false, fs::perms::unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"REP.lst", "rep.LST"}) fs::remove(work(name));
+    fs::remove(target);
+    c.lay();
+    report("24|2|gatov", "dREP\r");
+    for (const fs::path& p : c.show_it) EXPECT_EQ(read_file(p), want) << p;
+    if (!c.absent.empty()) {
+      EXPECT_FALSE(fs::exists(c.absent));
+    }
+    EXPECT_EQ(fs::is_symlink(work("REP.lst")), c.link_stays);
+    if (c.mode != fs::perms::unknown) {
+      EXPECT_EQ(fs::status(work("REP.lst")).permissions() & fs::perms::all, c.mode);
+    }
+  }
 }
 
 TEST_F(Listing, PlusAppendsAfterAFormFeedWhenTheFileExists) {

@@ -234,18 +234,41 @@ TEST(Numbers, AmountFitsHoldsTheDigitsOfTheDeclarationsType) {
   }
 }
 
+struct Member {
+  const char* name;
+  Writer scr;
+  Measurer aflu;
+  double factor;
+  int decimals;
+};
+const Member kMembers[] = {
+    {"Scr6", Scr6, Aflu6, 1e-6, 6},  {"Scr5", Scr5, Aflu5, 1e-5, 5},  {"Scr4", Scr4, Aflu4, 1e-4, 4},
+    {"Scr3", Scr3, Aflu3, 0.001, 3}, {"Scr2", Scr2_64, Aflu2, 0.01, 2}, {"Scr01", Scr01, Aflu01, 0.1, 1},
+};
+
+// Every writer's digits of v are those of "%.<decimals>f" of its scaled
+// |v|, its sign is v's, and its measurer's width is its integer part's.
+void expect_library_digits(double v) {
+  for (const Member& m : kMembers) {
+    char ref[400];
+    std::snprintf(ref, sizeof ref, "%.*f", m.decimals, std::fabs(v) * m.factor);
+    char out[400];
+    m.scr(v, out, static_cast<uint8_t>(m.decimals));
+    std::string digits;
+    for (const char* p = out; *p; ++p)
+      if (*p != '.' && *p != '-') digits.push_back(*p == ',' ? '.' : *p);
+    if (digits != ref || (out[0] == '-') != (v < 0)) {
+      FAIL() << m.name << " of " << v << ": " << out << " against " << ref;
+    }
+    uint8_t width;
+    uint8_t ndec;
+    m.aflu(v, &width, &ndec);
+    size_t integer_part = std::string(out).find(',');
+    ASSERT_EQ(width, integer_part) << m.name << " of " << v;
+  }
+}
+
 TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
-  struct Member {
-    const char* name;
-    Writer scr;
-    Measurer aflu;
-    double factor;
-    int decimals;
-  };
-  const Member members[] = {
-      {"Scr6", Scr6, Aflu6, 1e-6, 6},  {"Scr5", Scr5, Aflu5, 1e-5, 5},  {"Scr4", Scr4, Aflu4, 1e-4, 4},
-      {"Scr3", Scr3, Aflu3, 0.001, 3}, {"Scr2", Scr2_64, Aflu2, 0.01, 2}, {"Scr01", Scr01, Aflu01, 0.1, 1},
-  };
   std::mt19937_64 rng(7);
   for (int i = 0; i < 200000; ++i) {
     double v;
@@ -256,22 +279,33 @@ TEST(Numbers, DigitsAreThoseOfTheLibraryConversion) {
       default: v = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 60); break;
     }
     if (v == 0) continue;
-    for (const Member& m : members) {
-      char ref[400];
-      std::snprintf(ref, sizeof ref, "%.*f", m.decimals, std::fabs(v) * m.factor);
-      char out[400];
-      m.scr(v, out, static_cast<uint8_t>(m.decimals));
-      std::string digits;
-      for (const char* p = out; *p; ++p)
-        if (*p != '.' && *p != '-') digits.push_back(*p == ',' ? '.' : *p);
-      if (digits != ref || (out[0] == '-') != (v < 0)) {
-        FAIL() << m.name << " of " << v << ": " << out << " against " << ref;
-      }
-      uint8_t width;
-      uint8_t ndec;
-      m.aflu(v, &width, &ndec);
-      size_t integer_part = std::string(out).find(',');
-      ASSERT_EQ(width, integer_part) << m.name << " of " << v;
+    expect_library_digits(v);
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+}
+
+TEST(Numbers, DecimalDigitsChangeAtEachPowerOfTen) {
+  EXPECT_EQ(decimal_digits(0), 1);
+  EXPECT_EQ(decimal_digits(UINT64_MAX), 20);
+  uint64_t power = 1;
+  for (int k = 1; k <= 19; ++k) {
+    power *= 10;
+    SCOPED_TRACE(power);
+    EXPECT_EQ(decimal_digits(power - 1), k);
+    EXPECT_EQ(decimal_digits(power), k + 1);
+    EXPECT_EQ(decimal_digits(power + 1), k + 1);
+  }
+}
+
+// The count of digits changes at each power of ten: the values on both
+// sides of every one, up to past the largest converted in integers.
+TEST(Numbers, DigitsAtEveryPowerOfTenAreThoseOfTheLibraryConversion) {
+  double power = 1;
+  for (int k = 0; k <= 17; ++k, power *= 10) {
+    for (double v : {power - 1, power, power + 1, -(power - 1), -power, -(power + 1)}) {
+      if (v == 0) continue;
+      expect_library_digits(v);
+      if (HasFatalFailure() || HasFailure()) return;
     }
   }
 }

@@ -55,6 +55,32 @@ TEST(Layout, Expand2PutsTextsAtBothEnds) {
   EXPECT_STREQ(dst, "ABC      P1");
 }
 
+// A fixed-width field's text: up to its first NUL, without the blanks
+// that pad it (blanks inside it kept), whatever the width and the padding.
+TEST(Layout, FieldLengthDropsThePaddingOnly) {
+  struct Case {
+    std::string field;  // exactly the field's bytes
+    size_t want;
+  } const cases[] = {
+      {"CLIENT 00001 DEMO SRL" + std::string(19, ' '), 21},
+      {std::string(40, ' '), 0},
+      {std::string(40, 'X'), 40},
+      {"A" + std::string(39, ' '), 1},
+      {std::string(8, 'Y') + std::string(8, ' '), 8},
+      {std::string(7, 'Y') + std::string(9, ' '), 7},
+      {std::string(9, 'Y') + std::string(7, ' '), 9},
+      {"A B" + std::string(13, ' ') + "C" + std::string(23, ' '), 17},
+      {std::string("AB\0", 3) + std::string(37, ' '), 2},
+      {std::string("AB  \0", 5) + std::string(35, 'Z'), 2},
+      {"", 0},
+      {"   ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.field + "]");
+    EXPECT_EQ(field_length(c.field.data(), c.field.size()), c.want);
+  }
+}
+
 TEST(Arena, SizeComesFromMemorie) {
   struct Case {
     const char* value;
