@@ -405,6 +405,25 @@ int open_replaced(const char* sys_path) {
   return open_held(resolve_path(sys_path));
 }
 
+int let_go_earlier(const char* sys_path) {
+  const std::string path = resolve_path(sys_path);
+  struct stat st;
+  if (path != native_path(sys_path) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_nlink != 1 || st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+    return -1;
+  // Held for writing (it is replaced, never read) while its name goes.
+  int earlier = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (earlier < 0) return -1;
+  struct stat held;
+  if (::fstat(earlier, &held) != 0 || held.st_ino != st.st_ino || held.st_dev != st.st_dev ||
+      ::unlink(path.c_str()) != 0) {
+    ::close(earlier);
+    return -1;
+  }
+  close_in_background(&earlier, 1);
+  return static_cast<int>(st.st_mode & 07777);
+}
+
 namespace {
 
 // An output's slot freed, its claim given back.

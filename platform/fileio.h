@@ -93,6 +93,15 @@ void close_in_background(const int* fds, size_t n);
 // close_in_background may free once it is replaced or removed; -1 when it
 // cannot be opened (absent).
 int open_replaced(const char* sys_path);
+// A file about to be made anew at `sys_path`: emptying it in place would
+// make the program wait for the disk to take its blocks back, and the new
+// contents be written out at once when closed. A plain file of this
+// program's user, of one name spelt as given, loses its name instead, its
+// blocks freed apart (close_in_background); returns its permission bits.
+// Anything else (no file, a link, a file of several names, another
+// spelling or owner) is left as it stands: -1, and the caller empties it
+// in place.
+int let_go_earlier(const char* sys_path);
 // Puts back every output not closed. Safe in a signal handler; called at
 // exit and from the fatal-signal handlers.
 void rollback_outputs();

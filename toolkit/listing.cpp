@@ -120,32 +120,13 @@ void flush_held_rows() {
   if (listing.fis >= 0) buf.flush();
 }
 
-// A listing made anew over an earlier one: the earlier file loses its name
-// and its blocks are freed apart (plat::close_in_background), and the new
-// one is a file of its own with the earlier one's permissions. Emptying the
-// earlier file in place would make the program wait for the disk to take
-// its blocks back, and its new rows be written out at once when it is
-// closed. Only a plain file of this program's, of one name spelt as asked,
-// is replaced so; for anything else (none, a link, another spelling) -1,
-// and the file is emptied in place as before.
+// A listing made anew over an earlier file of the program's own: a file of
+// its own with the earlier one's permissions (plat::let_go_earlier).
 int replace_listing(const char* name) {
-  const std::string path = plat::resolve_path(name);
-  struct stat st;
-  if (path != plat::native_path(name) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_nlink != 1 || st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-    return -1;
-  // Held for writing (it is replaced, never read) while its name goes.
-  const int earlier = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (earlier < 0) return -1;
-  struct stat held;
-  if (::fstat(earlier, &held) != 0 || held.st_ino != st.st_ino || held.st_dev != st.st_dev ||
-      ::unlink(path.c_str()) != 0) {
-    ::close(earlier);
-    return -1;
-  }
+  const int permissions = plat::let_go_earlier(name);
+  if (permissions < 0) return -1;
   const int fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0600);
-  if (fd >= 0) (void)::fchmod(fd, st.st_mode & 07777);
-  plat::close_in_background(&earlier, 1);
+  if (fd >= 0) (void)::fchmod(fd, static_cast<mode_t>(permissions));
   return fd;
 }
 

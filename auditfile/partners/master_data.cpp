@@ -68,14 +68,8 @@ bool PartnerSums::listed(uint16_t code) const {
 }
 
 void PartnerSums::write_work_file() const {
-  // The earlier work file is removed, never cut to nothing where it stands:
-  // a file cut to nothing and written again is sent to the disk at its
-  // close, and the next program to replace it waits for that. One the disk
-  // may still be taking is let go apart (close_in_background).
-  if (const int earlier = plat::open_replaced(nume_MANEVRA); earlier >= 0) {
-    plat::unlink_file(nume_MANEVRA);
-    plat::close_in_background(&earlier, 1);
-  }
+  // Made anew, not emptied in place (plat::let_go_earlier).
+  (void)plat::let_go_earlier(nume_MANEVRA);
   int16_t h = OPEN(nume_MANEVRA, kModeCreate);
   write_all(h, records_.data(), static_cast<uint64_t>(records_.size()) * sizeof(partner_sums_record));
   CLOSE(h);
