@@ -163,7 +163,7 @@ int main() {
     return [&, fresh] {
       if (fresh) u.clear_output();
       if (!fresh && u.output().empty()) u.run("runr426l");
-      sync();
+      bench::settle();
       bench::ProcessRun r = u.run("runr426l");
       fs::path out = u.output();
       if (r.status == 0 && out.empty()) r.status = -1;
@@ -213,20 +213,20 @@ int main() {
       if (warm || !timed(p.program))
         piece();
       else
-        f.rounds.pair(piece, floor);
+        f.rounds.pair(piece, floor, inputs_p);
       before = now;
     }
   };
 
   if (named.empty()) {
-    chain.rounds.warm_up(chain_run(chain, true), floor_of(chain));
-    again.rounds.warm_up(chain_run(again, false), floor_of(again));
+    chain.rounds.warm_up(chain_run(chain, true), floor_of(chain), inputs);
+    again.rounds.warm_up(chain_run(again, false), floor_of(again), inputs);
   }
   pieces_round(true);
   for (int round = 0; round < rounds && !failed; ++round) {
     if (named.empty()) {
-      chain.rounds.pair(chain_run(chain, true), floor_of(chain));
-      if (!failed) again.rounds.pair(chain_run(again, false), floor_of(again));
+      chain.rounds.pair(chain_run(chain, true), floor_of(chain), inputs);
+      if (!failed) again.rounds.pair(chain_run(again, false), floor_of(again), inputs);
     }
     if (!failed) pieces_round(false);
   }

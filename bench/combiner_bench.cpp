@@ -166,7 +166,7 @@ struct BenchUnits {
       fs::copy_file(f, scratch / f.filename());
       rm.push_back((scratch / f.filename()).string());
     }
-    sync();
+    bench::settle();
     const double s = bench::run_process(rm, root, {}).seconds;
     fs::remove_all(scratch);
     return s;
@@ -184,9 +184,9 @@ void BM_combiner(benchmark::State& state) {
   std::vector<double> removals;
   auto once = [&] { return bench::run_process(u.argv, u.root / "work", u.keys, u.env); };
   auto floor = [&] { return bench::measure_floor(u.read, u.written(), u.root); };
-  bench::ProcessRun r = rounds.warm_up(once, floor);
+  bench::ProcessRun r = rounds.warm_up(once, floor, u.read);
   for (auto _ : state) {
-    if (r.status == 0) r = rounds.pair(once, floor);
+    if (r.status == 0) r = rounds.pair(once, floor, u.read);
     if (r.status != 0) {
       state.SkipWithError("combiner failed");
       return;

@@ -97,7 +97,7 @@ void BM_JournalStep(benchmark::State& state) {
   uintmax_t bytes = 0;
   auto once = [&] {
     std::ofstream(out, std::ios::trunc).close();  // the earlier sections, empty here
-    sync();
+    bench::settle();
     bench::ProcessRun r =
         bench::run_process({SUITE_BIN_DIR "/audflcl2", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, folder, keys);
     bytes = fs::file_size(out);
@@ -107,9 +107,9 @@ void BM_JournalStep(benchmark::State& state) {
     return r;
   };
   auto floor = [&] { return bench::measure_floor(read, bytes, folder); };
-  bench::ProcessRun r = rounds.warm_up(once, floor);
+  bench::ProcessRun r = rounds.warm_up(once, floor, read);
   for (auto _ : state) {
-    if (r.status == 0) r = rounds.pair(once, floor);
+    if (r.status == 0) r = rounds.pair(once, floor, read);
     if (r.status != 0) {
       state.SkipWithError("audflcl2 failed");
       break;

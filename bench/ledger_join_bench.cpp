@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   auto once = [&] {
     std::error_code ec;
     fs::remove_all(drive / "xml", ec);
-    sync();
+    bench::settle();
     bench::ProcessRun r = bench::run_process(run_program, root, keys);
     fs::path out = written_file(drive);
     if (r.status == 0 && out.empty()) r.status = -1;
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     return r;
   };
   auto floor = [&] { return bench::measure_floor(inputs, out_bytes, root); };
-  bench::ProcessRun r = rounds.warm_up(once, floor);
-  for (int i = 0; i < runs && r.status == 0; ++i) r = rounds.pair(once, floor);
+  bench::ProcessRun r = rounds.warm_up(once, floor, inputs);
+  for (int i = 0; i < runs && r.status == 0; ++i) r = rounds.pair(once, floor, inputs);
   if (r.status != 0) {
     std::fprintf(stderr, "audflcl1 ended with status %d\n", r.status);
     return 1;

@@ -164,7 +164,7 @@ struct BenchUnit {
     std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
     // Dirty pages of the file reset above, or of the floor's file, are
     // written back before the clock starts.
-    sync();
+    bench::settle();
     return bench::run_process({(bin_dir() / program).string(), "C", params}, root / "work", keys,
                               {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
   }
@@ -227,9 +227,9 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
       };
       auto floor = [&] { return bench::measure_floor(st.read, out[i].written, u.root); };
       if (round == 0)
-        out[i].rounds.warm_up(run, floor);
+        out[i].rounds.warm_up(run, floor, st.read);
       else
-        out[i].rounds.pair(run, floor);
+        out[i].rounds.pair(run, floor, st.read);
     }
   }
   return out;

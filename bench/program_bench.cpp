@@ -1,5 +1,6 @@
 #include "bench/program_bench.h"
 
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "bench/spawn.h"
 
@@ -35,6 +37,55 @@ void wait_for_orphans() {
 
 }  // namespace
 
+namespace {
+
+// Requests started and finished on every disk so far (/proc/diskstats:
+// reads, writes, discards and flushes completed, and those in flight).
+std::string disk_requests() {
+  std::ifstream in("/proc/diskstats");
+  std::string line, counts;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string major, minor, name, w;
+    words >> major >> minor >> name;
+    if (name.rfind("loop", 0) == 0 || name.rfind("ram", 0) == 0) continue;
+    for (int field = 1; words >> w; ++field)
+      if (field == 1 || field == 5 || field == 9 || field == 12 || field == 16) counts += w + ' ';
+  }
+  return counts;
+}
+
+}  // namespace
+
+namespace {
+
+// On a virtual machine that gives the host back the memory it leaves free
+// for a few seconds (free page reporting), the first touch of such memory
+// faults on the host too. Memory touched and freed here just before a
+// command is memory the command finds ready, as on a machine of its own.
+void touch_free_memory() {
+  constexpr size_t kBytes = size_t{512} << 20;
+  void* m = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return;
+  for (size_t at = 0; at < kBytes; at += 4096) static_cast<volatile char*>(m)[at] = 1;
+  munmap(m, kBytes);
+}
+
+}  // namespace
+
+void settle() {
+  sync();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string before = disk_requests();
+  while (std::chrono::steady_clock::now() < give_up) {
+    usleep(50000);
+    std::string now = disk_requests();
+    if (now == before) break;
+    before = std::move(now);
+  }
+  touch_free_memory();
+}
+
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                        const std::vector<std::string>& env_extra) {
   adopt_orphans();
@@ -58,7 +109,7 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
   Floor f;
   f.read_bytes = total_size(inputs);
   f.written_bytes = bytes;
-  sync();
+  settle();
   if (!inputs.empty()) {
     std::vector<std::string> cat{"cat"};
     for (const fs::path& p : inputs) cat.push_back(p.string());
@@ -66,7 +117,7 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
   }
   const fs::path out = scratch_dir / "floor.dd";
   for (int i = 0; i < 3; ++i) {
-    sync();
+    settle();
     double s = run_process({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
                             "iflag=count_bytes", "status=none"},
                            scratch_dir, {})
@@ -91,29 +142,51 @@ void Rounds::add(const ProcessRun& run, const Floor& f) {
   peak_kb = std::max(peak_kb, run.peak_rss_kb);
 }
 
-ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor) {
+namespace {
+
+// The files read through once, into the page cache.
+void read_through(const std::vector<fs::path>& files) {
+  std::vector<char> buffer(1 << 20);
+  for (const fs::path& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
+  }
+}
+
+// The machine made ready for the next timed command.
+void ready(const std::vector<fs::path>& inputs) {
+  settle();
+  read_through(inputs);
+}
+
+}  // namespace
+
+ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
+                        const std::vector<fs::path>& inputs) {
   const bool floor_first = wall.size() % 2 == 1;
   Floor f;
   if (floor_first) {
-    sync();
+    ready(inputs);
     f = floor();
   }
-  sync();
+  ready(inputs);
   ProcessRun r = program();
   if (r.status != 0) return r;
   if (!floor_first) {
-    sync();
+    ready(inputs);
     f = floor();
   }
   add(r, f);
   return r;
 }
 
-ProcessRun Rounds::warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor) {
-  sync();
+ProcessRun Rounds::warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
+                           const std::vector<fs::path>& inputs) {
+  ready(inputs);
   ProcessRun r = program();
   if (r.status == 0) {
-    sync();
+    ready(inputs);
     floor();
   }
   return r;

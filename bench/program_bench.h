@@ -48,6 +48,13 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
 
 double median(std::vector<double> v);
 
+// Writes back what the file system holds (sync), then waits until the
+// disks have finished with it: the blocks of files removed are discarded
+// after the file system commits, and a command started meanwhile shares
+// the machine with them. Returns once no disk has started or finished a
+// request for 50 ms, or after 10 s.
+void settle();
+
 // The rounds of one program, each beside the floor measured in it. Every
 // benchmark reports the same ratio: each run's wall time over the floor of
 // its own round, the median of those, and their smallest and largest.
@@ -67,8 +74,14 @@ struct Rounds {
   // around it); `floor` measures the floor of the round, from the bytes
   // the last run wrote. A run that failed (status not 0) is returned and
   // not added.
-  ProcessRun pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor);
-  ProcessRun warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor);
+  // `inputs`, the files the program reads, are read through before each
+  // of the two, untimed: a machine that pages out what was not touched for
+  // a few seconds would otherwise make whichever comes first read them
+  // from the disk.
+  ProcessRun pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
+                  const std::vector<fs::path>& inputs = {});
+  ProcessRun warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
+                     const std::vector<fs::path>& inputs = {});
   // Each round's wall time over its floor (0 for a floor of no time).
   std::vector<double> ratios() const;
   // The median of the rounds' ratios, the smallest and the largest.

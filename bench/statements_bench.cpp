@@ -126,7 +126,7 @@ struct BenchUnit {
   }
 
   bench::ProcessRun start_program() const {
-    ::sync();
+    bench::settle();
     return bench::run_process({(bin_dir() / "fssy2025").string(), "x", "DEMO1225001C:\\GLX70\\DEMO\\"}, root, keys,
                               {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()});
   }
@@ -138,9 +138,9 @@ void BM_fssy2025_import(benchmark::State& state) {
   bench::Rounds rounds;
   auto once = [&] { return u.start_program(); };
   auto floor = [&] { return bench::measure_floor(u.inputs, fs::file_size(u.record), u.root); };
-  bench::ProcessRun o = rounds.warm_up(once, floor);
+  bench::ProcessRun o = rounds.warm_up(once, floor, u.inputs);
   for (auto _ : state) {
-    if (o.status == 0) o = rounds.pair(once, floor);
+    if (o.status == 0) o = rounds.pair(once, floor, u.inputs);
     if (o.status != 0) {
       state.SkipWithError(("fssy2025 ended with status " + std::to_string(o.status)).c_str());
       return;

@@ -38,7 +38,7 @@ fs::path bin_dir() {
 // in `cwd`, after a sync.
 bench::ProcessRun run(const std::vector<std::string>& words, const fs::path& cwd, const std::string& keys,
                       const std::vector<std::string>& env_extra) {
-  sync();
+  bench::settle();
   return bench::run_process(words, cwd, keys, env_extra);
 }
 
@@ -104,13 +104,13 @@ void measure(benchmark::State& state, const std::string& program, const std::str
   bench::Rounds rounds;
   auto once = [&] {
     prepare();
-    sync();
+    bench::settle();
     return u.program(program, keys);
   };
   auto floor = [&] { return bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root); };
-  bench::ProcessRun o = rounds.warm_up(once, floor);
+  bench::ProcessRun o = rounds.warm_up(once, floor, read);
   for (auto _ : state) {
-    if (o.status == 0) o = rounds.pair(once, floor);
+    if (o.status == 0) o = rounds.pair(once, floor, read);
     if (o.status != 0) {
       state.SkipWithError((program + " ended with status " + std::to_string(o.status)).c_str());
       return;
