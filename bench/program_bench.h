@@ -2,7 +2,7 @@
 // (argument vector, keys on stdin, screen output dropped) with its wall
 // time, CPU time and peak memory, and the floor that a program's run is
 // measured against: `cat` of every file it reads plus the fastest of three
-// `dd` writes of as many bytes as it writes, each after a `sync`, so that
+// `dd` writes of as many bytes as it writes, each after `settle`, so that
 // neither pays for the other's pages.
 #pragma once
 #include <cstdint>
@@ -31,7 +31,7 @@ ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd
 
 // The floor of one round: `cat` of the inputs to /dev/null, then `dd
 // bs=256K` writing `bytes` into a scratch file three times (removed after
-// each), each after a sync; the fastest of the three writes counts. The
+// each), each after `settle`; the fastest of the three writes counts. The
 // kernel's copy into the page cache varies from one write to the next more
 // than the programs do, and the fastest of the same bytes in the same round
 // is what the machine can do then. A larger block size spends more time in
@@ -60,7 +60,7 @@ void settle();
 // its own round, the median of those, and their smallest and largest.
 //
 // Every benchmark measures a round as a pair through `pair`: the program
-// and its floor one after the other, each after a sync so that neither
+// and its floor one after the other, each after `settle` so that neither
 // pays for the other's write-back, the program first in one round and the
 // floor first in the next, so that a load rising or falling through a
 // round favours neither. `warm_up` runs both once, uncounted, before the
