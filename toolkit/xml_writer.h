@@ -243,11 +243,6 @@ class XmlWriter {
   // copied here, in two overlapping words each way, rather than through a
   // call of the C library's copy.
   [[gnu::always_inline]] static void copy(char* d, const char* s, size_t n) {
-    // A constant's length is known here: the compiler copies it inline.
-    if (__builtin_constant_p(n)) {
-      std::memcpy(d, s, n);
-      return;
-    }
     if (n > 32)
       copy_long(d, s, n);
     else if (n > 16)

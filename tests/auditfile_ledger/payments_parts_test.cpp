@@ -162,7 +162,10 @@ TEST(PaymentPartners, EachWorkRecordHoldsItsOwnAccountPacked) {
   p.add_supplier(builders::make(builders::SupplierValues{.code = 2, .account = 461}));
   const char* packed[] = {"4111", "4111", "411", "4111", "0", "461", "401", "461"};
   ASSERT_EQ(p.work().size(), std::size(packed));
-  for (size_t i = 0; i < std::size(packed); ++i) EXPECT_EQ(p.work()[i].account, impachetez_cont(packed[i])) << i;
+  for (size_t i = 0; i < std::size(packed); ++i) {
+    const uint32_t account = p.work()[i].account;  // a field of a packed record
+    EXPECT_EQ(account, impachetez_cont(packed[i])) << i;
+  }
 }
 
 TEST(PaymentPartners, KeepingCodesOnlyKnowsTheCodesTheRecordsDo) {
