@@ -686,9 +686,10 @@ namespace {
 // Asks the processor early for the document line and the partner record of
 // the entry a few places after `at`: a walk in index order meets the lines
 // scattered over the file and the partners a record apart, and would
-// otherwise wait for each from memory.
+// otherwise wait for each from memory. Always inlined: a call of a
+// function that only prefetches is dropped by the compiler as doing nothing.
 template <class S>
-void fetch_ahead(const Ledger<S>& l, size_t at) {
+[[gnu::always_inline]] inline void fetch_ahead(const Ledger<S>& l, size_t at) {
   constexpr size_t kAhead = 8;
   if (at + kAhead >= l.document_index.size()) return;
   const auditfile::document_entry& e = l.document_index[at + kAhead];
