@@ -516,6 +516,28 @@ void release_file(const char* sys_path) { release_local(local_path(sys_path)); }
 
 namespace {
 
+int move_claim_local(const std::string& path) {
+  Claim* c = find_claim(path);
+  if (!c || c->fd < 0) return -1;
+  struct stat held, now;
+  if (::fstat(c->fd, &held) != 0) return -1;
+  if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) return -1;
+  const int replaced = c->fd;
+  int fd = -1;
+  if (lock_path(path, fd) < 0)
+    claims().erase(claims().begin() + (c - claims().data()));
+  else
+    c->fd = fd;
+  (void)::flock(replaced, LOCK_UN);
+  return replaced;
+}
+
+}  // namespace
+
+int move_claim(const char* sys_path) { return move_claim_local(local_path(sys_path)); }
+
+namespace {
+
 // The program, other than this one, that holds a lock of the file: its
 // name and process number, or empty.
 std::string holder_of(const struct stat& st) {
@@ -848,12 +870,16 @@ int end_chain(bool keep) {
       if (moved) (void)::rename(aside.c_str(), path.c_str());
       if (replaced >= 0) ::close(replaced);
     } else {
-      int held = replaced;
-      if (moved) {
-        held = open_held(aside);
-        ::unlink(aside.c_str());
-      }
-      if (held >= 0) close_in_background(&held, 1);
+      int held[2];
+      size_t n = 0;
+      const int earlier = moved ? open_held(aside) : replaced;
+      if (moved) ::unlink(aside.c_str());
+      if (earlier >= 0) held[n++] = earlier;
+      // The claim's handle on the earlier file goes with it: closed here
+      // after the process that frees it, it would free it here.
+      const int claimed = move_claim_local(path);
+      if (claimed >= 0) held[n++] = claimed;
+      if (n) close_in_background(held, n);
     }
   }
   if (!keep || rc != 0) ::unlink(g_chain_copy);

@@ -114,6 +114,12 @@ void rollback_outputs();
 // holds it. Readers are never blocked: only writers claim.
 bool claim_file(const char* sys_path);
 void release_file(const char* sys_path);
+// The claim of a file that a rename has replaced, moved to the file now at
+// its path (dropped when none is there or another program took it first).
+// Returns the replaced file's handle the claim held, unlocked, for the
+// caller to close (close_in_background frees its blocks apart), or -1 when
+// the claim held none or the file at the path is still the one it held.
+int move_claim(const char* sys_path);
 // The program that holds the file's claim: its name and process number
 // ("budpay26, proces 4711"), or empty when no holder is found (none, or
 // one this process may not see).

@@ -897,10 +897,15 @@ size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from) {
 }
 
 // The kept second names removed; the files' blocks are freed apart (the
-// run has its result by then).
+// run has its result by then), the replaced files' that the run's claims
+// held too: a claim moves to the new file, or the claim's handle would
+// hold the replaced file until the program ends, and its end would free
+// the blocks.
 void drop_old(const std::vector<JournalLine>& lines) {
   std::vector<int> held;
   for (const JournalLine& l : lines) {
+    const int claimed = plat::move_claim(l.path.c_str());
+    if (claimed >= 0) held.push_back(claimed);
     if (l.old == kNone) continue;
     const int h = plat::open_replaced(l.old.c_str());
     if (h >= 0) held.push_back(h);

@@ -3,6 +3,8 @@
 // goes through a temporary of its own.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +99,38 @@ TEST(Claim, FollowsTheFileItsOwnWriteReplaces) {
   EXPECT_TRUE(locked_by_another(file));
   plat::release_file(file.c_str());
   EXPECT_FALSE(locked_by_another(file));
+}
+
+// A file replaced by a rename of the program's own: the claim moves to the
+// new file and hands back the replaced one's handle, unlocked, for its
+// blocks to be freed apart; a file not replaced keeps its claim as it was.
+TEST(Claim, MovesToTheFileARenamePutInPlace) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "R.BAL";
+  write_file(file, "old");
+  ASSERT_TRUE(plat::claim_file(file.c_str()));
+  EXPECT_EQ(plat::move_claim(file.c_str()), -1);
+  EXPECT_TRUE(locked_by_another(file));
+  const fs::path fresh = sb.drive('C') / "R.BAL.new";
+  write_file(fresh, "new");
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const ino_t old_inode = st.st_ino;
+  fs::rename(fresh, file);
+  const int replaced = plat::move_claim(file.c_str());
+  ASSERT_GE(replaced, 0);
+  ASSERT_EQ(::fstat(replaced, &st), 0);
+  EXPECT_EQ(st.st_ino, old_inode);
+  // Unlocked: another handle on the replaced file takes its lock.
+  const int other = ::open(("/proc/self/fd/" + std::to_string(replaced)).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  ::close(replaced);
+  EXPECT_TRUE(locked_by_another(file));
+  plat::release_file(file.c_str());
+  EXPECT_FALSE(locked_by_another(file));
+  EXPECT_EQ(plat::move_claim(file.c_str()), -1);  // none held
 }
 
 TEST(Claim, AFileClaimedElsewhereIsNotWritten) {
