@@ -151,23 +151,30 @@ void add_line(const OperationLine& o, const d394_work_record& w, D394Aggregate& 
 }
 
 // Pass 2's partners of the types other than 2, each (code, type) once,
-// from the ordered lines: a code of none or a synthetic one counts as the
-// one code 0 of its type.
-void count_partners(D394Aggregate& a) {
-  bool none[kPartnerTypes] = {};
-  OperationKey before;
-  for (size_t i = 0; i < a.lines.size(); ++i) {
-    const OperationKey k = operation_key(a.work[a.lines[i]]);
+// counted as the lines come in key order: a code of none or a synthetic one
+// counts as the one code 0 of its type.
+class PartnerCount {
+ public:
+  void add(const OperationKey& k) {
     if (k.partner_type != 2) {
       if (k.fiscal_code == 0 || synthetic(k.fiscal_code))
-        none[k.partner_type - 1] = true;
-      else if (i == 0 || before.fiscal_code != k.fiscal_code || before.partner_type != k.partner_type)
-        ++a.CUIX[k.partner_type - 1];
+        none_[k.partner_type - 1] = true;
+      else if (first_ || before_.fiscal_code != k.fiscal_code || before_.partner_type != k.partner_type)
+        ++codes_[k.partner_type - 1];
     }
-    before = k;
+    before_ = k;
+    first_ = false;
   }
-  for (int t = 0; t < kPartnerTypes; ++t) a.CUIX[t] += none[t];
-}
+  void add_to(uint32_t (&CUIX)[kPartnerTypes]) const {
+    for (int t = 0; t < kPartnerTypes; ++t) CUIX[t] += codes_[t] + none_[t];
+  }
+
+ private:
+  uint32_t codes_[kPartnerTypes] = {};
+  bool none_[kPartnerTypes] = {};
+  OperationKey before_;  // the line before
+  bool first_ = true;
+};
 
 // The passes over the work file, made together as its records come in file
 // order: each pass gathers its own sections into its own parts of the
@@ -228,6 +235,7 @@ class WorkPass {
     // Pass 4: the lines.
     read_operation(w, line_);
     add_line(line_, w, a);
+    partners_.add(line_);
     // Whether the lines, or at least their codes, come in key order.
     if (!a.lines.empty()) {
       keys_in_order_ = keys_in_order_ && !(line_ < before_);
@@ -244,8 +252,13 @@ class WorkPass {
       for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
       for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
     }
-    if (!keys_in_order_) order_lines(a.work, a.lines, codes_in_order_);
-    count_partners(a);
+    if (!keys_in_order_) {
+      // Ordered, and their partners counted again in that order.
+      order_lines(a.work, a.lines, codes_in_order_);
+      partners_ = {};
+      for (uint32_t i : a.lines) partners_.add(operation_key(a.work[i]));
+    }
+    partners_.add_to(a.CUIX);
     std::stable_sort(a.series.begin(), a.series.end(), series_before);
     auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
     a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
@@ -259,6 +272,7 @@ class WorkPass {
   OperationLine line_;   // the partner line being taken
   OperationKey before_;  // the key of the one before it
   bool keys_in_order_ = true, codes_in_order_ = true;
+  PartnerCount partners_;  // the lines' partners, counted in file order while it is key order
 };
 
 }  // namespace

@@ -124,34 +124,27 @@ class Line {
   std::string text_;
 };
 
-// An op1, or a run of its op11, put together in memory at its final bytes
-// and handed to the declaration's buffer whole: constants copied at their
-// known lengths, numbers by their digits, texts escaped and turned into
-// UTF-8 in one pass.
-class Op1Bytes {
+// Pieces written one after another into memory that has room for them:
+// constants copied at their known lengths, numbers by their digits, texts
+// escaped and turned into UTF-8 in one pass.
+class Pieces {
  public:
-  // The most an op1's head takes: its constants, the line number, the small
-  // numbers and the county (512 bytes cover them), the name and the address
-  // fields escaped, and four numbers (code, count, base, VAT).
-  static constexpr size_t kRoom = 512 + ghilimez_room(40 + 2 + 22 + 20 + 4 + 6 + 4) + 4 * kAmountRoom;
-  // The most an op11 takes: its constants, two counts and two amounts.
-  static constexpr size_t kProductRoom = 128 + 2 * kNumberRoom + 2 * kAmountRoom;
-
-  Op1Bytes& put(std::string_view bytes) {
+  explicit Pieces(char* at) : at_(at) {}
+  Pieces& put(std::string_view bytes) {
     std::memcpy(at_, bytes.data(), bytes.size());
     at_ += bytes.size();
     return *this;
   }
-  Op1Bytes& put(char c) {
+  Pieces& put(char c) {
     *at_++ = c;
     return *this;
   }
-  Op1Bytes& number(uint64_t v) {
+  Pieces& number(uint64_t v) {
     at_ += format_uint(v, at_);
     return *this;
   }
   // A number below 1000 ("%u"): the partner types and rates.
-  Op1Bytes& small(unsigned v) {
+  Pieces& small(unsigned v) {
     if (v >= 100) *at_++ = static_cast<char>('0' + v / 100);
     if (v >= 10) *at_++ = static_cast<char>('0' + v / 10 % 10);
     *at_++ = static_cast<char>('0' + v % 10);
@@ -159,7 +152,7 @@ class Op1Bytes {
   }
   // "%.0f": a whole number below 2^53 by its digits, anything else (a
   // fraction, -0, a larger value) through the formatter.
-  Op1Bytes& whole(double v) {
+  Pieces& whole(double v) {
     if (std::fabs(v) < 9007199254740992.0) {
       const auto n = static_cast<int64_t>(v);
       if (static_cast<double>(n) == v && !(v == 0 && std::signbit(v))) {
@@ -171,12 +164,30 @@ class Op1Bytes {
     return *this;
   }
   // A text in code page 852, escaped whole.
-  Op1Bytes& escaped(std::string_view cp852) {
+  Pieces& escaped(std::string_view cp852) {
     at_ = escape_utf8(cp852, at_);
     return *this;
   }
   // A fixed-width field's value (xml_value), escaped whole.
-  Op1Bytes& value(const char* field, size_t width) { return escaped(xml_value(field, width)); }
+  Pieces& value(const char* field, size_t width) { return escaped(xml_value(field, width)); }
+  char* end() const { return at_; }
+
+ protected:
+  char* at_;
+};
+
+// An op1, or a run of its op11, put together in memory at its final bytes
+// and handed to the declaration's buffer whole.
+class Op1Bytes : public Pieces {
+ public:
+  // The most an op1's head takes: its constants, the line number, the small
+  // numbers and the county (512 bytes cover them), the name and the address
+  // fields escaped, and four numbers (code, count, base, VAT).
+  static constexpr size_t kRoom = 512 + ghilimez_room(40 + 2 + 22 + 20 + 4 + 6 + 4) + 4 * kAmountRoom;
+  // The most an op11 takes: its constants, two counts and two amounts.
+  static constexpr size_t kProductRoom = 128 + 2 * kNumberRoom + 2 * kAmountRoom;
+
+  Op1Bytes() : Pieces(bytes_) {}
   // Hands what is held on when fewer than n bytes are left.
   void make_room(size_t n) {
     if (static_cast<size_t>(bytes_ + kRoom - at_) < n) write();
@@ -189,7 +200,6 @@ class Op1Bytes {
 
  private:
   char bytes_[kRoom];
-  char* at_ = bytes_;
 };
 
 // The numbers of the lines' comments, 1, 2, 3 ..., counted up in their
@@ -212,29 +222,41 @@ class LineNumber {
   size_t first_ = kRoom;  // the digits are digits_[first_, kRoom)
 };
 
-// The partner's name as the line before wrote it, escaped: a partner's
-// lines follow each other, and their name goes through the escape once.
-class EscapedName {
- public:
-  std::string_view of(const char* name) {
-    if (!held_ || std::memcmp(raw_, name, sizeof raw_) != 0) {
-      std::memcpy(raw_, name, sizeof raw_);
-      length_ = static_cast<size_t>(escape_utf8(xml_value(name, sizeof raw_), escaped_) - escaped_);
-      held_ = true;
-    }
-    return {escaped_, length_};
-  }
-
- private:
-  char raw_[d394::kNameWidth];
-  char escaped_[ghilimez_room(d394::kNameWidth)];
-  size_t length_ = 0;
-  bool held_ = false;
-};
-
 // A partner given by a code: not 0, nor a synthetic code (13 digits
 // beginning 1000), which stands for a partner known by its address.
 bool has_code(double code) { return code != 0 && !code_begins(code, "1000"); }
+
+// An op1's lines of its partner, its name (denP) and, for a partner given
+// by a code, the code (cuiP), as the op1 before wrote them: a partner's
+// lines follow each other, and its name is escaped and its code written
+// once.
+class PartnerLines {
+ public:
+  std::string_view of(const OperationLine& o) {
+    using namespace std::string_view_literals;
+    const char* name = o.text(offsetof(partner_line, partner_name));
+    if (!held_ || std::memcmp(name_, name, sizeof name_) != 0 || std::memcmp(&code_, &o.fiscal_code, sizeof code_) != 0) {
+      std::memcpy(name_, name, sizeof name_);
+      code_ = o.fiscal_code;
+      code_given_ = has_code(code_);
+      Pieces p(bytes_);
+      p.put("  denP='"sv).value(name_, sizeof name_).put("'\r\n"sv);
+      if (code_given_) p.put("  cuiP='"sv).whole(code_).put("'\r\n"sv);
+      length_ = static_cast<size_t>(p.end() - bytes_);
+      held_ = true;
+    }
+    return {bytes_, length_};
+  }
+  // Whether the partner is given by its code (else by its address).
+  bool code_given() const { return code_given_; }
+
+ private:
+  char name_[d394::kNameWidth];
+  double code_ = 0;
+  char bytes_[32 + ghilimez_room(d394::kNameWidth) + kAmountRoom];
+  size_t length_ = 0;
+  bool held_ = false, code_given_ = false;
+};
 
 bool allowed(int partner_type, int slot, int type) {
   if (partner_type == 1) {
@@ -480,17 +502,14 @@ void operations(const D394Aggregate& a) {
   using namespace std::string_view_literals;
   Op1Bytes x;
   LineNumber n;
-  EscapedName name;
+  PartnerLines partner;
   Operations lines(a);
   while (const OperationLine* line = lines.next()) {
     const OperationLine& o = *line;
     x.put(" <!-- "sv).put(n.next()).put(" --> <op1\r\n  tip='"sv).put(std::string_view(Tip[o.type]));
     x.put("'\r\n  tip_partener='"sv).small(o.partner_type);
-    x.put("'\r\n  cota='"sv).small(o.vat_rate);
-    x.put("'\r\n  denP='"sv).put(name.of(o.text(offsetof(partner_line, partner_name)))).put("'\r\n"sv);
-    if (has_code(o.fiscal_code)) {
-      x.put("  cuiP='"sv).whole(o.fiscal_code).put("'\r\n"sv);
-    } else {
+    x.put("'\r\n  cota='"sv).small(o.vat_rate).put("'\r\n"sv).put(partner.of(o));
+    if (!partner.code_given()) {
       const char* country = o.text(offsetof(partner_line, country));
       bool ro = blank(country, 2) || std::memcmp(country, "RO", 2) == 0;
       x.put("  taraP='"sv);
@@ -524,7 +543,8 @@ void operations(const D394Aggregate& a) {
     if (o.type != kOpV) x.put(" tva='"sv).whole(lei(o.vat)).put('\'');
     x.put("\r\n"sv);
     if (o.products.empty()) {
-      x.put(" />\r\n"sv).write();
+      x.put(" />\r\n"sv);
+      x.write();
       continue;
     }
     x.put("  >\r\n"sv);
@@ -536,7 +556,8 @@ void operations(const D394Aggregate& a) {
       x.put("/>\r\n"sv);
     }
     x.make_room(16);
-    x.put(" </op1>\r\n"sv).write();
+    x.put(" </op1>\r\n"sv);
+    x.write();
   }
 }
 
