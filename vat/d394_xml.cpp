@@ -140,10 +140,11 @@ class Pieces {
     return *this;
   }
   Pieces& number(uint64_t v) {
+    if (v < 1000) return small(static_cast<unsigned>(v));
     at_ += format_uint(v, at_);
     return *this;
   }
-  // A number below 1000 ("%u"): the partner types and rates.
+  // A number below 1000 ("%u"): the partner types, rates and most counts.
   Pieces& small(unsigned v) {
     if (v >= 100) *at_++ = static_cast<char>('0' + v / 100);
     if (v >= 10) *at_++ = static_cast<char>('0' + v / 10 % 10);
