@@ -86,48 +86,40 @@ bool OperationKey::operator<(const OperationKey& o) const {
   return std::tie(fiscal_code, partner_type, slot, type) < std::tie(o.fiscal_code, o.partner_type, o.slot, o.type);
 }
 
-namespace {
-
-// partner_line's field at `offset` in w, by value.
-template <class Field>
-Field line_field(const d394_work_record& w, size_t offset) {
-  return d394::field_at<Field>(w, offset);
-}
-
-}  // namespace
+using d394::field_at;
 
 OperationKey operation_key(const d394_work_record& w) {
   OperationKey k;
-  const auto side = line_field<uint8_t>(w, offsetof(partner_line, side));
-  auto reverse = line_field<uint8_t>(w, offsetof(partner_line, reverse_charge));
-  const auto flags = line_field<uint8_t>(w, offsetof(partner_line, line_flags));
-  k.partner_type = line_field<uint8_t>(w, offsetof(partner_line, partner_type));
+  const auto side = field_at<uint8_t>(w, offsetof(partner_line, side));
+  auto reverse = field_at<uint8_t>(w, offsetof(partner_line, reverse_charge));
+  const auto flags = field_at<uint8_t>(w, offsetof(partner_line, line_flags));
+  k.partner_type = field_at<uint8_t>(w, offsetof(partner_line, partner_type));
   if (side == 1) {
     k.type = reverse == 2 ? kOpC : (flags & 1) ? kOpAI : kOpA;
   } else {
     if (k.partner_type != 1) reverse = 0;
     k.type = reverse == 2 ? kOpV : kOpL;
   }
-  k.slot = static_cast<uint8_t>(d394_slot(line_field<uint8_t>(w, offsetof(partner_line, vat_rate))));
-  k.fiscal_code = line_field<double>(w, offsetof(partner_line, fiscal_code));
+  k.slot = static_cast<uint8_t>(d394_slot(field_at<uint8_t>(w, offsetof(partner_line, vat_rate))));
+  k.fiscal_code = field_at<double>(w, offsetof(partner_line, fiscal_code));
   return k;
 }
 
 void read_operation(const d394_work_record& w, OperationLine& o) {
   static_cast<OperationKey&>(o) = operation_key(w);
-  o.vat_rate = line_field<uint8_t>(w, offsetof(partner_line, vat_rate));
-  o.invoice_count = line_field<uint16_t>(w, offsetof(partner_line, invoice_count));
-  o.base = line_field<int32_t>(w, offsetof(partner_line, base));
-  o.vat = line_field<int32_t>(w, offsetof(partner_line, vat));
+  o.vat_rate = field_at<uint8_t>(w, offsetof(partner_line, vat_rate));
+  o.invoice_count = field_at<uint16_t>(w, offsetof(partner_line, invoice_count));
+  o.base = field_at<int32_t>(w, offsetof(partner_line, base));
+  o.vat = field_at<int32_t>(w, offsetof(partner_line, vat));
   o.first = &w;
   o.products.clear();
   // A sale keeps its products only when reverse charge is marked (no or
   // yes) for a VAT payer.
-  if (line_field<uint8_t>(w, offsetof(partner_line, side)) != 1 &&
-      (o.partner_type != 1 || line_field<uint8_t>(w, offsetof(partner_line, reverse_charge)) == 0))
+  if (field_at<uint8_t>(w, offsetof(partner_line, side)) != 1 &&
+      (o.partner_type != 1 || field_at<uint8_t>(w, offsetof(partner_line, reverse_charge)) == 0))
     return;
   for (int k = 0; k < d394::kProductLines; ++k) {
-    const auto p = line_field<d394_product_line>(w, offsetof(partner_line, products) + k * sizeof(d394_product_line));
+    const auto p = field_at<d394_product_line>(w, offsetof(partner_line, products) + k * sizeof(d394_product_line));
     if (p.product_code == 0) break;  // a line after an empty one is empty
     o.products.push_back({p.product_code, p.invoice_count, static_cast<double>(p.base), static_cast<double>(p.vat)});
   }
@@ -165,8 +157,8 @@ void order_lines(const D394WorkFile& work, RecordVector<uint32_t>& lines, bool c
   // The codes in order: each run of one code is sorted on its own (the
   // order a sort of the whole gives, with only a run's keys at hand).
   for (uint32_t *from = begin, *to; from != end; from = to) {
-    const double code = line_field<double>(work[*from], offsetof(partner_line, fiscal_code));
-    for (to = from + 1; to != end && line_field<double>(work[*to], offsetof(partner_line, fiscal_code)) == code;) ++to;
+    const double code = field_at<double>(work[*from], offsetof(partner_line, fiscal_code));
+    for (to = from + 1; to != end && field_at<double>(work[*to], offsetof(partner_line, fiscal_code)) == code;) ++to;
     if (to - from > 1) sort_by_key(work, from, to, keys);
   }
 }
