@@ -406,6 +406,16 @@ Section as(const d394_work_record& r) {
   std::memcpy(&s, &r, RCS_now);
   return s;
 }
+// One field of a section read out of a record by value, at its offset in
+// the section's struct: what as<Section>(r) holds there, without taking
+// the rest of the record.
+template <class Field>
+Field field_at(const d394_work_record& r, size_t offset) {
+  static_assert(std::is_trivially_copyable_v<Field>);
+  Field f;
+  std::memcpy(&f, reinterpret_cast<const char*>(&r) + offset, sizeof f);
+  return f;
+}
 template <class Section>
 d394_work_record record_of(const Section& s) {
   static_assert(sizeof(Section) == RCS_now && std::is_trivially_copyable_v<Section>);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,83 +82,109 @@ bool code_begins(double code, const char* prefix) {
   return std::strncmp(t, prefix, std::strlen(prefix)) == 0;
 }
 
+bool OperationKey::operator<(const OperationKey& o) const {
+  return std::tie(fiscal_code, partner_type, slot, type) < std::tie(o.fiscal_code, o.partner_type, o.slot, o.type);
+}
+
+using d394::field_at;
+
+OperationKey operation_key(const d394_work_record& w) {
+  OperationKey k;
+  const auto side = field_at<uint8_t>(w, offsetof(partner_line, side));
+  auto reverse = field_at<uint8_t>(w, offsetof(partner_line, reverse_charge));
+  const auto flags = field_at<uint8_t>(w, offsetof(partner_line, line_flags));
+  k.partner_type = field_at<uint8_t>(w, offsetof(partner_line, partner_type));
+  if (side == 1) {
+    k.type = reverse == 2 ? kOpC : (flags & 1) ? kOpAI : kOpA;
+  } else {
+    if (k.partner_type != 1) reverse = 0;
+    k.type = reverse == 2 ? kOpV : kOpL;
+  }
+  k.slot = static_cast<uint8_t>(d394_slot(field_at<uint8_t>(w, offsetof(partner_line, vat_rate))));
+  k.fiscal_code = field_at<double>(w, offsetof(partner_line, fiscal_code));
+  return k;
+}
+
+void read_operation(const d394_work_record& w, OperationLine& o) {
+  static_cast<OperationKey&>(o) = operation_key(w);
+  o.vat_rate = field_at<uint8_t>(w, offsetof(partner_line, vat_rate));
+  o.invoice_count = field_at<uint16_t>(w, offsetof(partner_line, invoice_count));
+  o.base = field_at<int32_t>(w, offsetof(partner_line, base));
+  o.vat = field_at<int32_t>(w, offsetof(partner_line, vat));
+  o.first = &w;
+  o.products.clear();
+  // A sale keeps its products only when reverse charge is marked (no or
+  // yes) for a VAT payer.
+  if (field_at<uint8_t>(w, offsetof(partner_line, side)) != 1 &&
+      (o.partner_type != 1 || field_at<uint8_t>(w, offsetof(partner_line, reverse_charge)) == 0))
+    return;
+  for (int k = 0; k < d394::kProductLines; ++k) {
+    const auto p = field_at<d394_product_line>(w, offsetof(partner_line, products) + k * sizeof(d394_product_line));
+    if (p.product_code == 0) break;  // a line after an empty one is empty
+    o.products.push_back({p.product_code, p.invoice_count, static_cast<double>(p.base), static_cast<double>(p.vat)});
+  }
+}
+
 namespace {
 
-auto key(const OperationLine& o) { return std::make_tuple(o.fiscal_code, o.partner_type, o.slot, o.type); }
-
-// A line's key beside its position: sorted by key, then position, as a
-// stable sort by key orders them, with no second area and the keys at hand.
+// A line's key beside its record number: sorted by key, then number, as a
+// stable sort by key orders them.
 struct OrderKey {
-  double fiscal_code;
-  uint8_t partner_type, slot, type;
+  OperationKey key;
   uint32_t at;
-  bool operator<(const OrderKey& o) const {
-    return std::tie(fiscal_code, partner_type, slot, type, at) < std::tie(o.fiscal_code, o.partner_type, o.slot, o.type, o.at);
-  }
+  bool operator<(const OrderKey& o) const { return key < o.key || (key == o.key && at < o.at); }
 };
+
+// The record numbers [from, to) sorted by their keys through `keys`.
+void sort_by_key(const D394WorkFile& work, uint32_t* from, uint32_t* to, std::vector<OrderKey, NoFillAllocator<OrderKey>>& keys) {
+  keys.clear();
+  for (const uint32_t* i = from; i != to; ++i) keys.push_back({operation_key(work[*i]), *i});
+  std::sort(keys.begin(), keys.end());
+  for (const OrderKey& k : keys) *from++ = k.at;
+}
 
 }  // namespace
 
-void merge_operations(OperationLines& lines) {
-  // Sorted through an index, then moved into place cycle by cycle: no
-  // second copy of the lines.
-  RecordVector<OrderKey> order;
-  reserve_large(order, lines.size());
-  for (uint32_t i = 0; i < lines.size(); ++i) {
-    const OperationLine& o = lines[i];
-    order.push_back({o.fiscal_code, o.partner_type, o.slot, o.type, i});
+void order_lines(const D394WorkFile& work, RecordVector<uint32_t>& lines, bool codes_in_order) {
+  RecordVector<OrderKey> keys;
+  uint32_t* const begin = lines.data();
+  uint32_t* const end = begin + lines.size();
+  if (!codes_in_order) {
+    reserve_large(keys, lines.size());
+    sort_by_key(work, begin, end, keys);
+    return;
   }
-  // The import writes its lines in fiscal-code order: when the codes come
-  // in order, each run of one code is sorted on its own (the same order as
-  // a sort of the whole, in one pass over most of it).
-  bool by_code = true;
-  for (size_t i = 1; i < order.size() && by_code; ++i) by_code = order[i - 1].fiscal_code <= order[i].fiscal_code;
-  if (by_code) {
-    for (size_t from = 0, to; from < order.size(); from = to) {
-      for (to = from + 1; to < order.size() && order[to].fiscal_code == order[from].fiscal_code;) ++to;
-      if (to - from > 1) std::sort(order.begin() + static_cast<long>(from), order.begin() + static_cast<long>(to));
-    }
-  } else {
-    std::sort(order.begin(), order.end());
+  // The codes in order: each run of one code is sorted on its own (the
+  // order a sort of the whole gives, with only a run's keys at hand).
+  for (uint32_t *from = begin, *to; from != end; from = to) {
+    const double code = field_at<double>(work[*from], offsetof(partner_line, fiscal_code));
+    for (to = from + 1; to != end && field_at<double>(work[*to], offsetof(partner_line, fiscal_code)) == code;) ++to;
+    if (to - from > 1) sort_by_key(work, from, to, keys);
   }
-  for (uint32_t i = 0; i < order.size(); ++i) {
-    if (order[i].at == i) continue;
-    // Position i takes line order[i], whose position takes order[order[i]] ...
-    OperationLine held = std::move(lines[i]);
-    uint32_t at = i;
-    while (order[at].at != i) {
-      uint32_t from = order[at].at;
-      lines[at] = std::move(lines[from]);
-      order[at].at = at;
-      at = from;
-    }
-    lines[at] = std::move(held);
-    order[at].at = at;
-  }
-  size_t out = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (out > 0 && key(lines[out - 1]) == key(lines[i])) {
-      OperationLine& at = lines[out - 1];
-      const OperationLine& line = lines[i];
-      at.invoice_count += line.invoice_count;
-      at.base += line.base;
-      at.vat += line.vat;
-      for (const ProductLine& p : line.products) {
-        auto same = std::find_if(at.products.begin(), at.products.end(), [&](const ProductLine& q) { return q.code == p.code; });
-        if (same == at.products.end()) {
-          at.products.push_back(p);
-        } else {
-          same->count += p.count;
-          same->base += p.base;
-          same->vat += p.vat;
-        }
+}
+
+const OperationLine* Operations::next() {
+  const RecordVector<uint32_t>& lines = a_.lines;
+  if (at_ == lines.size()) return nullptr;
+  read_operation(a_.work[lines[at_++]], line_);
+  // The lines of the same key after it, summed into it.
+  while (at_ < lines.size() && operation_key(a_.work[lines[at_]]) == line_) {
+    read_operation(a_.work[lines[at_++]], same_);
+    line_.invoice_count += same_.invoice_count;
+    line_.base += same_.base;
+    line_.vat += same_.vat;
+    for (const ProductLine& p : same_.products) {
+      auto same = std::find_if(line_.products.begin(), line_.products.end(), [&](const ProductLine& q) { return q.code == p.code; });
+      if (same == line_.products.end()) {
+        line_.products.push_back(p);
+      } else {
+        same->count += p.count;
+        same->base += p.base;
+        same->vat += p.vat;
       }
-    } else {
-      if (out != i) lines[out] = std::move(lines[i]);
-      ++out;
     }
   }
-  lines.resize(out);
+  return &line_;
 }
 
 }  // namespace vat

@@ -2,9 +2,11 @@
 // the declaration: the summaries by operation type, partner type and rate
 // (`rezumat1`) and by rate (`rezumat2`), the partner counts, the invoice
 // series and lists, the lists by activity code, the other sections' forms,
-// and one merged line per partner, rate and operation type (`op1`).
+// and the partner lines in the order of their `op1`, one per partner, rate
+// and operation type, whose lines are summed as the op1 are given.
 //
-// Everything is held in memory; amounts are whole lei.
+// Everything is held in memory (the partner lines as their record numbers
+// in the work file); amounts are whole lei.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -55,14 +57,21 @@ struct ProductLine {
   double base = 0, vat = 0;
 };
 
-// One `op1`: the lines of one partner at one rate and operation type,
-// summed. Every product line is kept. Its partner is named by its first
-// line, read where the work file holds it.
-struct OperationLine {
+// The key of a partner line's op1: its partner's code and type, its rate's
+// slot and its operation type, in the order the op1 are written.
+struct OperationKey {
   double fiscal_code = 0;  // 0 for a partner without a code (synthetic codes included)
   uint8_t partner_type = 1;
   uint8_t slot = 0;
   uint8_t type = kOpA;
+  bool operator==(const OperationKey& o) const = default;
+  bool operator<(const OperationKey& o) const;
+};
+
+// One `op1`: the lines of one partner at one rate and operation type,
+// summed. Every product line is kept. Its partner is named by its first
+// line, read where the work file holds it.
+struct OperationLine : OperationKey {
   uint8_t vat_rate = 0;     // as the first line gives it
   uint32_t invoice_count = 0;
   double base = 0, vat = 0;
@@ -70,10 +79,20 @@ struct OperationLine {
   std::vector<ProductLine> products;
   // The first line, whose partner's name and address the op1 gives.
   partner_line texts() const { return d394::as<partner_line>(*first); }
+  // A text field of the first line (its offset in partner_line), read where
+  // the work file holds it.
+  const char* text(size_t offset) const { return reinterpret_cast<const char*>(first) + offset; }
 };
 
-// The op1 lines, one block: a large unit's are many megabytes.
-using OperationLines = RecordVector<OperationLine>;
+// The op1 key of a partner line (side 1 or 2, partner type 1 to 4, a rate
+// the declaration takes): a purchase is A, C under reverse charge, AI under
+// VAT on collection; a sale is L, V under reverse charge to a VAT payer.
+OperationKey operation_key(const d394_work_record& w);
+// The partner line as an op1 of its own into `o` (its products' room
+// reused): a sale to a VAT payer keeps its products where reverse charge is
+// marked (no or yes), another sale none; a product line after an empty one
+// is empty.
+void read_operation(const d394_work_record& w, OperationLine& o);
 
 // An entry of the series list, ordered by kind, series, first and second.
 struct SeriesEntry {
@@ -110,7 +129,9 @@ struct D394Aggregate {
   double Total = 0;
   std::vector<SeriesEntry> series;        // sorted
   D394WorkFile work;                      // the records the lines were taken from
-  OperationLines operations;              // sorted by code, partner type, slot, type
+  // The record numbers of the partner lines declared, in the order of
+  // their op1 keys, in file order within a key.
+  RecordVector<uint32_t> lines;
   std::vector<CashMonth> cash;            // in file order
 
   // Total = the partner counts plus the bases of the purchases, sales and
@@ -123,9 +144,25 @@ struct D394Aggregate {
 // formatted only when it is not a whole number below 10^15.
 bool code_begins(double code, const char* prefix);
 
-// The operation list from the lines in file order: sorted by (code, partner
-// type, slot, type), the lines of one key summed into the first of them,
-// their products merged by code.
-void merge_operations(OperationLines& lines);
+// The partner lines' record numbers, in file order, put in the order of
+// their op1 keys (file order within a key). `codes_in_order`: the codes
+// already come in order, as the import writes them.
+void order_lines(const D394WorkFile& work, RecordVector<uint32_t>& lines, bool codes_in_order);
+
+// The op1 lines of the aggregate, one at a time in key order: the lines of
+// one key summed into the first of them, their products merged by code.
+// Nothing is held but the line being given.
+class Operations {
+ public:
+  explicit Operations(const D394Aggregate& a) : a_(a) {}
+  // The next op1, or nullptr after the last; valid until the next call.
+  const OperationLine* next();
+
+ private:
+  const D394Aggregate& a_;
+  size_t at_ = 0;  // the next record number of a_.lines to read
+  OperationLine line_;  // the op1 given
+  OperationLine same_;  // a later line of its key, summed into it
+};
 
 }  // namespace vat

@@ -1,8 +1,10 @@
 // The aggregation of the D394 work file: the passes over its records
 // (sections, partners, series, lines), made together in one pass over the
-// file. Each record is taken out as its section's struct, by value.
+// file. Each record is taken out as its section's struct, by value; a
+// partner line, the most frequent, only the fields read.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
@@ -28,10 +30,7 @@ using d394::has_code;
 bool synthetic(double code) { return code_begins(code, "1000000"); }
 
 // Lines whose side or partner type is outside their ranges index nothing.
-bool usable_line(const partner_line& l) {
-  uint8_t side = l.side, type = l.partner_type;
-  return (side == 1 || side == 2) && type >= 1 && type <= kPartnerTypes;
-}
+bool usable_line(uint8_t side, uint8_t type) { return (side == 1 || side == 2) && type >= 1 && type <= kPartnerTypes; }
 
 // The simplified-invoice forms: supplies by two columns, purchases by three.
 struct SimplifiedForms {
@@ -135,65 +134,47 @@ void series_entries(const d394_work_record& w, uint32_t i, D394Aggregate& a) {
   }
 }
 
-// Pass 4 for one partner line.
-void add_line(const partner_line& l, const d394_work_record& w, D394Aggregate& a, OperationLines& lines) {
-  OperationLine& o = lines.emplace_back();
-  uint8_t side = l.side, reverse = l.reverse_charge, flags = l.line_flags;
-  o.partner_type = l.partner_type;
-  if (flags & 2) a.Afiliat = true;
-  uint32_t count = l.invoice_count;
-  bool keep_products = true;
-  if (side == 1) {
-    o.type = reverse == 2 ? kOpC : (flags & 1) ? kOpAI : kOpA;
-  } else {
-    a.fact[0] += count;
-    if (o.partner_type != 1) reverse = 0;
-    o.type = reverse == 2 ? kOpV : kOpL;
-    keep_products = reverse != 0;
-  }
-  o.vat_rate = l.vat_rate;
-  o.slot = static_cast<uint8_t>(d394_slot(o.vat_rate));
-  o.fiscal_code = l.fiscal_code;
-  o.first = &w;
-  o.invoice_count = count;
-  o.base = l.base;
-  o.vat = l.vat;
+// Pass 4 for one partner line, read as its own op1.
+void add_line(const OperationLine& o, const d394_work_record& w, D394Aggregate& a) {
+  if (d394::field_at<uint8_t>(w, offsetof(partner_line, line_flags)) & 2) a.Afiliat = true;
+  if (o.type == kOpL || o.type == kOpV) a.fact[0] += o.invoice_count;
   Rezumat1Cell& cell = a.rezumat1[o.type][o.partner_type - 1][o.slot];
-  cell.total.add(count, o.base, o.vat);
-  if (keep_products) {
-    for (const d394_product_line& p : l.products) {
-      ProductLine pl;
-      pl.code = p.product_code;
-      if (pl.code == 0) break;  // a line after an empty one is empty
-      pl.count = p.invoice_count;
-      pl.base = p.base;
-      pl.vat = p.vat;
-      o.products.push_back(pl);
-      int g = product_group(pl.code);
-      if (g >= 0) cell.groups[g].add(pl.count, pl.base, pl.vat);
-    }
+  cell.total.add(o.invoice_count, o.base, o.vat);
+  for (const ProductLine& p : o.products) {
+    int g = product_group(p.code);
+    if (g >= 0) cell.groups[g].add(p.count, p.base, p.vat);
   }
   if (o.slot != 0) {
     int column = o.type == kOpA || o.type == kOpC ? 8 : o.type == kOpL ? 9 : o.type == kOpAI ? 10 : -1;
-    if (column >= 0) a.rezumat2[o.slot - 1][column].add(count, o.base, o.vat);
+    if (column >= 0) a.rezumat2[o.slot - 1][column].add(o.invoice_count, o.base, o.vat);
   }
 }
 
 // Pass 2's partners of the types other than 2, each (code, type) once,
-// from the merged lines (ordered by code and type): a code of none or a
-// synthetic one counts as the one code 0 of its type.
-void count_partners(const OperationLines& lines, D394Aggregate& a) {
-  bool none[kPartnerTypes] = {};
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const OperationLine& o = lines[i];
-    if (o.partner_type == 2) continue;
-    if (o.fiscal_code == 0 || synthetic(o.fiscal_code))
-      none[o.partner_type - 1] = true;
-    else if (i == 0 || lines[i - 1].fiscal_code != o.fiscal_code || lines[i - 1].partner_type != o.partner_type)
-      ++a.CUIX[o.partner_type - 1];
+// counted as the lines come in key order: a code of none or a synthetic one
+// counts as the one code 0 of its type.
+class PartnerCount {
+ public:
+  void add(const OperationKey& k) {
+    if (k.partner_type != 2) {
+      if (k.fiscal_code == 0 || synthetic(k.fiscal_code))
+        none_[k.partner_type - 1] = true;
+      else if (first_ || before_.fiscal_code != k.fiscal_code || before_.partner_type != k.partner_type)
+        ++codes_[k.partner_type - 1];
+    }
+    before_ = k;
+    first_ = false;
   }
-  for (int t = 0; t < kPartnerTypes; ++t) a.CUIX[t] += none[t];
-}
+  void add_to(uint32_t (&CUIX)[kPartnerTypes]) const {
+    for (int t = 0; t < kPartnerTypes; ++t) CUIX[t] += codes_[t] + none_[t];
+  }
+
+ private:
+  uint32_t codes_[kPartnerTypes] = {};
+  bool none_[kPartnerTypes] = {};
+  OperationKey before_;  // the line before
+  bool first_ = true;
+};
 
 // The passes over the work file, made together as its records come in file
 // order: each pass gathers its own sections into its own parts of the
@@ -207,7 +188,7 @@ class WorkPass {
     agg_->work = std::move(records);
     // Room in address space for a line per record: only the pages used are
     // touched.
-    reserve_large(lines_, agg_->work.size());
+    reserve_large(agg_->lines, agg_->work.size());
   }
 
   std::unique_ptr<D394Aggregate> run() {
@@ -220,6 +201,12 @@ class WorkPass {
 
   void take(const d394_work_record& w, uint32_t i) {
     D394Aggregate& a = *agg_;
+    // A partner line is of none of the other passes' sections.
+    if (has_code(w, d394::kPartnerLine)) {
+      a.op_ef = true;
+      partner(w, i);
+      return;
+    }
     // Pass 1: the one-record sections.
     sections(w, delal_, pnlal_, a, ls_);
     // Pass 3: the series list's entries.
@@ -227,19 +214,35 @@ class WorkPass {
     // Pass 4: the invoices of beneficiaries and third parties.
     if (has_code(w, d394::kByBeneficiary)) ++a.fact[1];
     if (has_code(w, d394::kByThirdParty)) ++a.fact[2];
-    if (!has_code(w, d394::kPartnerLine)) return;
-    partner_line l = as<partner_line>(w);
-    if (!usable_line(l)) return;
+  }
+
+  void partner(const d394_work_record& w, uint32_t i) {
+    D394Aggregate& a = *agg_;
+    const auto side = d394::field_at<uint8_t>(w, offsetof(partner_line, side));
+    const auto type = d394::field_at<uint8_t>(w, offsetof(partner_line, partner_type));
+    if (!usable_line(side, type)) return;
     // A line at a rate the declaration does not take is refused: it is
     // never declared at another rate (nothing is shown before it).
-    if (d394_slot(l.vat_rate) < 0)
-      fail_fast(kUndeclaredLineRate, l.side == 1 ? "Cumparare" : "Vanzare", static_cast<double>(l.fiscal_code),
-                l.partner_name, static_cast<unsigned>(l.vat_rate));
+    const auto rate = d394::field_at<uint8_t>(w, offsetof(partner_line, vat_rate));
+    if (d394_slot(rate) < 0) {
+      const partner_line l = as<partner_line>(w);
+      fail_fast(kUndeclaredLineRate, side == 1 ? "Cumparare" : "Vanzare", static_cast<double>(l.fiscal_code),
+                l.partner_name, static_cast<unsigned>(rate));
+    }
     // Pass 2: the partners by type; every line of a partner of type 2
     // counts here, the other types' codes once each from the ordered lines.
-    if (l.partner_type == 2) ++a.CUIX[1];
+    if (type == 2) ++a.CUIX[1];
     // Pass 4: the lines.
-    add_line(l, w, a, lines_);
+    read_operation(w, line_);
+    add_line(line_, w, a);
+    partners_.add(line_);
+    // Whether the lines, or at least their codes, come in key order.
+    if (!a.lines.empty()) {
+      keys_in_order_ = keys_in_order_ && !(line_ < before_);
+      codes_in_order_ = codes_in_order_ && before_.fiscal_code <= line_.fiscal_code;
+    }
+    before_ = line_;
+    a.lines.push_back(i);
   }
 
   std::unique_ptr<D394Aggregate> finish() {
@@ -249,12 +252,16 @@ class WorkPass {
       for (int c = 0; c < 3; ++c) a.rezumat2[r][2 + c].add(ls_.purchases[r][c].count, ls_.purchases[r][c].value, 0);
       for (int c = 0; c <= 4; ++c) a.rezumat2[r][c].vat = std::floor(d394_cote[r + 1] * 0.01 * a.rezumat2[r][c].base + 0.5);
     }
-    merge_operations(lines_);
-    count_partners(lines_, a);
+    if (!keys_in_order_) {
+      // Ordered, and their partners counted again in that order.
+      order_lines(a.work, a.lines, codes_in_order_);
+      partners_ = {};
+      for (uint32_t i : a.lines) partners_.add(operation_key(a.work[i]));
+    }
+    partners_.add_to(a.CUIX);
     std::stable_sort(a.series.begin(), a.series.end(), series_before);
     auto same = [](const SeriesEntry& x, const SeriesEntry& y) { return !series_before(x, y) && !series_before(y, x); };
     a.series.erase(std::unique(a.series.begin(), a.series.end(), same), a.series.end());
-    a.operations = std::move(lines_);
     a.total();
     return std::move(agg_);
   }
@@ -262,7 +269,10 @@ class WorkPass {
   std::unique_ptr<D394Aggregate> agg_;
   unsigned delal_, pnlal_;
   SimplifiedForms ls_;
-  OperationLines lines_;
+  OperationLine line_;   // the partner line being taken
+  OperationKey before_;  // the key of the one before it
+  bool keys_in_order_ = true, codes_in_order_ = true;
+  PartnerCount partners_;  // the lines' partners, counted in file order while it is key order
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "vat/d394_xml.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -122,41 +124,84 @@ class Line {
   std::string text_;
 };
 
-// The partner lines go straight into the declaration's buffer piece by
-// piece: constants and numbers as they are (ASCII, no printf), escaped
-// texts turned into UTF-8 on the way in.
-struct ToDeclaration {
-  void append(const char* p, size_t n) { xml_out.text(p, n); }
+// Pieces written one after another into memory that has room for them:
+// constants copied at their known lengths, numbers by their digits, texts
+// escaped and turned into UTF-8 in one pass.
+class Pieces {
+ public:
+  explicit Pieces(char* at) : at_(at) {}
+  Pieces& put(std::string_view bytes) {
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+    return *this;
+  }
+  Pieces& put(char c) {
+    *at_++ = c;
+    return *this;
+  }
+  Pieces& number(uint64_t v) {
+    if (v < 1000) return small(static_cast<unsigned>(v));
+    at_ += format_uint(v, at_);
+    return *this;
+  }
+  // A number below 1000 ("%u"): the partner types, rates and most counts.
+  Pieces& small(unsigned v) {
+    if (v >= 100) *at_++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *at_++ = static_cast<char>('0' + v / 10 % 10);
+    *at_++ = static_cast<char>('0' + v % 10);
+    return *this;
+  }
+  // "%.0f": a whole number below 2^53 by its digits, anything else (a
+  // fraction, -0, a larger value) through the formatter.
+  Pieces& whole(double v) {
+    if (std::fabs(v) < 9007199254740992.0) {
+      const auto n = static_cast<int64_t>(v);
+      if (static_cast<double>(n) == v && !(v == 0 && std::signbit(v))) {
+        if (n < 0) *at_++ = '-';
+        return number(static_cast<uint64_t>(n < 0 ? -n : n));
+      }
+    }
+    at_ += std::max(std::snprintf(at_, kAmountRoom, "%.0f", v), 0);
+    return *this;
+  }
+  // A text in code page 852, escaped whole.
+  Pieces& escaped(std::string_view cp852) {
+    at_ = escape_utf8(cp852, at_);
+    return *this;
+  }
+  // A fixed-width field's value (xml_value), escaped whole.
+  Pieces& value(const char* field, size_t width) { return escaped(xml_value(field, width)); }
+  char* end() const { return at_; }
+
+ protected:
+  char* at_;
 };
 
-// A field trimmed (xml_value) and escaped whole, into the declaration.
-void put_escaped(std::string_view trimmed) {
-  ToDeclaration out;
-  append_escaped(out, trimmed);
-}
+// An op1, or a run of its op11, put together in memory at its final bytes
+// and handed to the declaration's buffer whole.
+class Op1Bytes : public Pieces {
+ public:
+  // The most an op1's head takes: its constants, the line number, the small
+  // numbers and the county (512 bytes cover them), the name and the address
+  // fields escaped, and four numbers (code, count, base, VAT).
+  static constexpr size_t kRoom = 512 + ghilimez_room(40 + 2 + 22 + 20 + 4 + 6 + 4) + 4 * kAmountRoom;
+  // The most an op11 takes: its constants, two counts and two amounts.
+  static constexpr size_t kProductRoom = 128 + 2 * kNumberRoom + 2 * kAmountRoom;
 
-// "%.0f": a whole number below 2^53 by its digits, anything else (a
-// fraction, -0, a larger value) through the formatter.
-void put_whole(double v) {
-  if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0 && !(v == 0 && std::signbit(v))) {
-    if (v < 0) xml_out.raw('-');
-    xml_out.number(static_cast<uint64_t>(std::fabs(v)));
-    return;
+  Op1Bytes() : Pieces(bytes_) {}
+  // Hands what is held on when fewer than n bytes are left.
+  void make_room(size_t n) {
+    if (static_cast<size_t>(bytes_ + kRoom - at_) < n) write();
   }
-  char t[400];
-  int n = std::snprintf(t, sizeof t, "%.0f", v);
-  xml_out.raw(std::string_view(t, static_cast<size_t>(std::max(n, 0))));
-}
+  void write() {
+    assert(at_ <= bytes_ + kRoom);
+    xml_out.raw(std::string_view(bytes_, static_cast<size_t>(at_ - bytes_)));
+    at_ = bytes_;
+  }
 
-// A number below 1000 by its digits ("%u"): the partner types and rates.
-void put_small(unsigned v) {
-  char t[3];
-  size_t n = 0;
-  if (v >= 100) t[n++] = static_cast<char>('0' + v / 100);
-  if (v >= 10) t[n++] = static_cast<char>('0' + v / 10 % 10);
-  t[n++] = static_cast<char>('0' + v % 10);
-  xml_out.raw(std::string_view(t, n));
-}
+ private:
+  char bytes_[kRoom];
+};
 
 // The numbers of the lines' comments, 1, 2, 3 ..., counted up in their
 // digits.
@@ -178,34 +223,41 @@ class LineNumber {
   size_t first_ = kRoom;  // the digits are digits_[first_, kRoom)
 };
 
-// The partner's name as the line before wrote it, escaped: a partner's
-// lines follow each other, and their name goes through the escape once.
-// A name of 7-bit text is already UTF-8 and goes in as it is.
-class EscapedName {
- public:
-  void put(const char (&name)[40]) {
-    if (!held_ || std::memcmp(raw_, name, sizeof raw_) != 0) {
-      std::memcpy(raw_, name, sizeof raw_);
-      escaped_.clear();
-      append_escaped(escaped_, name, sizeof raw_);
-      seven_bit_ = std::all_of(escaped_.begin(), escaped_.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
-      held_ = true;
-    }
-    if (seven_bit_)
-      xml_out.raw(escaped_);
-    else
-      xml_out.text(escaped_);
-  }
-
- private:
-  char raw_[40];
-  std::string escaped_;
-  bool held_ = false, seven_bit_ = false;
-};
-
 // A partner given by a code: not 0, nor a synthetic code (13 digits
 // beginning 1000), which stands for a partner known by its address.
 bool has_code(double code) { return code != 0 && !code_begins(code, "1000"); }
+
+// An op1's lines of its partner, its name (denP) and, for a partner given
+// by a code, the code (cuiP), as the op1 before wrote them: a partner's
+// lines follow each other, and its name is escaped and its code written
+// once.
+class PartnerLines {
+ public:
+  std::string_view of(const OperationLine& o) {
+    using namespace std::string_view_literals;
+    const char* name = o.text(offsetof(partner_line, partner_name));
+    if (!held_ || std::memcmp(name_, name, sizeof name_) != 0 || std::memcmp(&code_, &o.fiscal_code, sizeof code_) != 0) {
+      std::memcpy(name_, name, sizeof name_);
+      code_ = o.fiscal_code;
+      code_given_ = has_code(code_);
+      Pieces p(bytes_);
+      p.put("  denP='"sv).value(name_, sizeof name_).put("'\r\n"sv);
+      if (code_given_) p.put("  cuiP='"sv).whole(code_).put("'\r\n"sv);
+      length_ = static_cast<size_t>(p.end() - bytes_);
+      held_ = true;
+    }
+    return {bytes_, length_};
+  }
+  // Whether the partner is given by its code (else by its address).
+  bool code_given() const { return code_given_; }
+
+ private:
+  char name_[d394::kNameWidth];
+  double code_ = 0;
+  char bytes_[32 + ghilimez_room(d394::kNameWidth) + kAmountRoom];
+  size_t length_ = 0;
+  bool held_ = false, code_given_ = false;
+};
 
 bool allowed(int partner_type, int slot, int type) {
   if (partner_type == 1) {
@@ -449,82 +501,64 @@ void invoice_lists(const D394Aggregate& a, Escaped& e) {
 
 void operations(const D394Aggregate& a) {
   using namespace std::string_view_literals;
-  XmlWriter& x = xml_out;
+  Op1Bytes x;
   LineNumber n;
-  EscapedName name;
-  for (const OperationLine& o : a.operations) {
-    x.raw(" <!-- "sv).raw(n.next()).raw(" --> <op1\r\n  tip='"sv).raw(std::string_view(Tip[o.type]));
-    x.raw("'\r\n  tip_partener='"sv);
-    put_small(o.partner_type);
-    x.raw("'\r\n  cota='"sv);
-    put_small(o.vat_rate);
-    x.raw("'\r\n  denP='"sv);
-    const partner_line t = o.texts();
-    name.put(t.partner_name);
-    x.raw("'\r\n"sv);
-    if (has_code(o.fiscal_code)) {
-      x.raw("  cuiP='"sv);
-      put_whole(o.fiscal_code);
-      x.raw("'\r\n"sv);
-    } else {
-      bool ro = blank(t.country, 2) || std::memcmp(t.country, "RO", 2) == 0;
-      x.raw("  taraP='"sv);
+  PartnerLines partner;
+  Operations lines(a);
+  while (const OperationLine* line = lines.next()) {
+    const OperationLine& o = *line;
+    x.put(" <!-- "sv).put(n.next()).put(" --> <op1\r\n  tip='"sv).put(std::string_view(Tip[o.type]));
+    x.put("'\r\n  tip_partener='"sv).small(o.partner_type);
+    x.put("'\r\n  cota='"sv).small(o.vat_rate).put("'\r\n"sv).put(partner.of(o));
+    if (!partner.code_given()) {
+      const char* country = o.text(offsetof(partner_line, country));
+      bool ro = blank(country, 2) || std::memcmp(country, "RO", 2) == 0;
+      x.put("  taraP='"sv);
       if (ro)
-        x.raw("RO"sv);
+        x.put("RO"sv);
       else
-        put_escaped(xml_value(t.country, sizeof t.country));
-      x.raw('\'');
+        x.value(country, 2);
+      x.put('\'');
       if (ro) {
-        unsigned county = t.county == 0 ? kDefaultCounty : t.county;
+        const auto given = static_cast<uint8_t>(*o.text(offsetof(partner_line, county)));
+        unsigned county = given == 0 ? kDefaultCounty : given;
         if (county_known(county)) {
-          x.raw(" judP='"sv);
-          if (county < 10) x.raw('0');
-          x.number(county).raw('\'');
+          x.put(" judP='"sv);
+          if (county < 10) x.put('0');
+          x.number(county).put('\'');
         }
       }
       struct {
         std::string_view name;
-        const char* field;
-        size_t width;
-      } const address[] = {{" locP='"sv, t.locality, sizeof t.locality},
-                           {" strP='"sv, t.street, sizeof t.street},
-                           {" nrP='"sv, t.street_number, sizeof t.street_number},
-                           {" blP='"sv, t.block, sizeof t.block},
-                           {" apP='"sv, t.apartment, sizeof t.apartment}};
+        size_t offset, width;
+      } const address[] = {{" locP='"sv, offsetof(partner_line, locality), sizeof partner_line::locality},
+                           {" strP='"sv, offsetof(partner_line, street), sizeof partner_line::street},
+                           {" nrP='"sv, offsetof(partner_line, street_number), sizeof partner_line::street_number},
+                           {" blP='"sv, offsetof(partner_line, block), sizeof partner_line::block},
+                           {" apP='"sv, offsetof(partner_line, apartment), sizeof partner_line::apartment}};
       for (const auto& f : address)
-        if (std::string_view v = xml_value(f.field, f.width); !v.empty()) {
-          x.raw(f.name);
-          put_escaped(v);
-          x.raw('\'');
-        }
-      x.eol();
+        if (std::string_view v = xml_value(o.text(f.offset), f.width); !v.empty()) x.put(f.name).escaped(v).put('\'');
+      x.put("\r\n"sv);
     }
-    x.raw("  nrFact='"sv).number(o.invoice_count).raw("' baza='"sv);
-    put_whole(lei(o.base));
-    x.raw('\'');
-    if (o.type != kOpV) {
-      x.raw(" tva='"sv);
-      put_whole(lei(o.vat));
-      x.raw('\'');
-    }
-    x.eol();
+    x.put("  nrFact='"sv).number(o.invoice_count).put("' baza='"sv).whole(lei(o.base)).put('\'');
+    if (o.type != kOpV) x.put(" tva='"sv).whole(lei(o.vat)).put('\'');
+    x.put("\r\n"sv);
     if (o.products.empty()) {
-      x.raw(" />\r\n"sv);
+      x.put(" />\r\n"sv);
+      x.write();
       continue;
     }
-    x.raw("  >\r\n"sv);
+    x.put("  >\r\n"sv);
     for (const ProductLine& p : o.products) {
-      x.raw("  <op11 codPR='"sv).number(p.code).raw("' nrFactPR='"sv).number(p.count).raw("' bazaPR='"sv);
-      put_whole(lei(p.base));
-      x.raw('\'');
-      if (o.vat_rate != 0) {
-        x.raw(" tvaPR='"sv);
-        put_whole(lei(p.vat));
-        x.raw('\'');
-      }
-      x.raw("/>\r\n"sv);
+      x.make_room(Op1Bytes::kProductRoom);
+      x.put("  <op11 codPR='"sv).number(p.code).put("' nrFactPR='"sv).number(p.count);
+      x.put("' bazaPR='"sv).whole(lei(p.base)).put('\'');
+      if (o.vat_rate != 0) x.put(" tvaPR='"sv).whole(lei(p.vat)).put('\'');
+      x.put("/>\r\n"sv);
     }
-    x.raw(" </op1>\r\n"sv);
+    x.make_room(16);
+    x.put(" </op1>\r\n"sv);
+    x.write();
   }
 }
 

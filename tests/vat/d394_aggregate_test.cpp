@@ -20,6 +20,14 @@ std::unique_ptr<D394Aggregate> aggregate(const std::vector<Work>& records, unsig
   return vat::aggregate_work_records(file, delal, pnlal);
 }
 
+// The aggregate's op1 lines, each as it is given.
+std::vector<vat::OperationLine> operations(const D394Aggregate& a) {
+  std::vector<vat::OperationLine> lines;
+  vat::Operations walk(a);
+  while (const vat::OperationLine* o = walk.next()) lines.push_back(*o);
+  return lines;
+}
+
 TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
   auto a = aggregate({
       line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "FURNIZOR", .invoice_count = 1, .base = 100, .vat = 21,
@@ -28,8 +36,9 @@ TEST(D394Aggregate, LinesOfOnePartnerRateAndSideMergeWithTheirProducts) {
       line({.side = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "ALT NUME", .invoice_count = 2, .base = 300, .vat = 63,
             .reverse_charge = 2, .products = {{34, 2, 200, 42}, {1001, 1, 100, 21}}}),
   });
-  ASSERT_EQ(a->operations.size(), 1u);
-  const vat::OperationLine& o = a->operations[0];
+  const std::vector<vat::OperationLine> lines = operations(*a);
+  ASSERT_EQ(lines.size(), 1u);
+  const vat::OperationLine& o = lines[0];
   EXPECT_EQ(o.type, vat::kOpC);
   EXPECT_EQ(std::string(o.texts().partner_name, 8), "FURNIZOR");  // the first line's
   EXPECT_EQ(o.invoice_count, 3u);
@@ -77,10 +86,11 @@ void expect_order(const std::vector<OrderLine>& in, const std::vector<WantLine>&
     records.push_back(line({.side = l.side, .partner_type = l.partner_type, .vat_rate = l.rate, .fiscal_code = l.code,
                             .name = l.name, .invoice_count = 1, .base = l.base}));
   auto a = aggregate(records);
-  ASSERT_EQ(a->operations.size(), want.size());
+  const std::vector<vat::OperationLine> lines = operations(*a);
+  ASSERT_EQ(lines.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE(want[i].name);
-    const vat::OperationLine& o = a->operations[i];
+    const vat::OperationLine& o = lines[i];
     EXPECT_EQ(o.fiscal_code, want[i].code);
     EXPECT_EQ(std::string(o.texts().partner_name, 2), want[i].name);
     EXPECT_EQ(o.invoice_count, want[i].count);
@@ -178,11 +188,15 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
       // Reverse-charge sale to a payer: V.
       line({.side = 2, .partner_type = 1, .vat_rate = 0, .fiscal_code = 2000007, .name = "V", .base = 70, .reverse_charge = 2,
             .products = {{23, 1, 70, 0}}}),
+      // A sale to a payer with reverse charge marked "no": L, products kept.
+      line({.side = 2, .partner_type = 1, .vat_rate = 21, .fiscal_code = 2000015, .name = "LN", .base = 80, .vat = 17,
+            .reverse_charge = 1, .products = {{23, 1, 80, 17}}}),
       // 24 %, a rate the declaration takes beyond the six of the base, has a
       // slot of its own; AI for a supplier under VAT on collection.
       line({.side = 1, .partner_type = 1, .vat_rate = 24, .fiscal_code = 2000015, .name = "AI", .base = 100, .vat = 24, .vat_on_collection = true}),
   });
-  ASSERT_EQ(a->operations.size(), 3u);
+  const std::vector<vat::OperationLine> lines = operations(*a);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(a->rezumat1[vat::kOpL][2][0].total.base, 50);
   EXPECT_TRUE(a->rezumat1[vat::kOpL][2][0].groups[2].zero());
   EXPECT_EQ(a->rezumat1[vat::kOpV][0][0].total.base, 70);
@@ -190,9 +204,12 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
   EXPECT_EQ(a->rezumat1[vat::kOpAI][0][6].total.base, 100);
   EXPECT_EQ(a->rezumat2[5][10].base, 100);  // AI of 24 %
   EXPECT_EQ(a->rezumat2[4][10].base, 0);    // nothing at 5 %
-  for (const vat::OperationLine& o : a->operations) {
+  EXPECT_EQ(a->rezumat1[vat::kOpL][0][1].total.base, 80);
+  EXPECT_EQ(a->rezumat1[vat::kOpL][0][1].groups[2].base, 80);
+  for (const vat::OperationLine& o : lines) {
+    SCOPED_TRACE(o.fiscal_code);
     if (o.type == vat::kOpL) {
-      EXPECT_TRUE(o.products.empty());
+      EXPECT_EQ(o.products.size(), o.fiscal_code == 2000015 ? 1u : 0u);
     }
   }
 }
