@@ -195,10 +195,14 @@ const std::vector<PlaceKey>& place_keys() {
 }  // namespace
 
 void fold_text(const char* src, size_t n, char* dst) {
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = static_cast<uint8_t>(src[i]);
-    dst[i] = b == 0 ? ' ' : base_letter(b);
-  }
+  // Each byte's answer, made once: a NUL as a blank, a letter of the code
+  // page as its base letter.
+  static const std::array<char, 256> folded = [] {
+    std::array<char, 256> t{};
+    for (size_t b = 0; b < t.size(); ++b) t[b] = b == 0 ? ' ' : base_letter(static_cast<uint8_t>(b));
+    return t;
+  }();
+  for (size_t i = 0; i < n; ++i) dst[i] = folded[static_cast<uint8_t>(src[i])];
 }
 
 void place_county(const char (&county_text)[16], partner_line& line) {
@@ -270,6 +274,42 @@ class PlaceMemo {
   std::array<Entry, kSlots> slots_{};
   size_t used_ = 0;
 };
+
+// A group's place in the order of the lines: its key beside its number.
+struct OrderKey {
+  uint64_t key;
+  uint32_t group;
+};
+
+// Puts the keys in ascending order (no two are equal): a radix sort a byte
+// at a time, over the bytes in which the keys differ, through the room
+// after them (reserved by the caller for as many again). One pass counts
+// every byte's values: the passes move the keys, never change them.
+void sort_keys(RecordVector<OrderKey>& keys) {
+  const size_t n = keys.size();
+  if (n < 2) return;
+  constexpr int kBytes = sizeof(uint64_t);
+  uint32_t counts[kBytes][256] = {};
+  for (const OrderKey& k : keys)
+    for (int b = 0; b < kBytes; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFFu];
+  keys.resize(2 * n);
+  OrderKey* from = keys.data();
+  OrderKey* to = from + n;
+  for (int b = 0; b < kBytes; ++b) {
+    uint32_t* at = counts[b];
+    if (at[(from[0].key >> (8 * b)) & 0xFFu] == n) continue;  // every key has this byte
+    uint32_t start = 0;
+    for (uint32_t& c : counts[b]) {
+      const uint32_t count = c;
+      c = start;
+      start += count;
+    }
+    for (size_t i = 0; i < n; ++i) to[at[(from[i].key >> (8 * b)) & 0xFFu]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != keys.data()) std::memcpy(keys.data(), from, n * sizeof(OrderKey));
+  keys.resize(n);
+}
 
 // The work file written anew through blocks of about 64 KB, whose pages
 // are reused: the file takes its records only at finish().
@@ -365,6 +405,13 @@ void Import(EntryState& s) {
     }
   };
   for (uint32_t i = 0; i < records; ++i) {
+    // The records further ahead are fetched first, so that reading a key
+    // for its slot's fetch waits for no memory.
+    if (i + 48 < records) {
+      const char* ahead = reinterpret_cast<const char*>(&base[i + 48]);
+      for (size_t at = 0; at < sizeof(vat::vat_transaction_record); at += 64) __builtin_prefetch(ahead + at);
+      __builtin_prefetch(ahead + sizeof(vat::vat_transaction_record) - 1);
+    }
     // The slots of the records ahead are fetched before they look them up.
     if (i + 16 < records) {
       const vat::vat_transaction_record& r = base[i + 16];
@@ -402,20 +449,15 @@ void Import(EntryState& s) {
   // beside the group numbers, so that the sort reads no group. A key is
   // (fiscal code, side, operation, mark) in one number: the codes are whole
   // numbers below 10^13 (record_fault), under 2^44, and the sides 1 or 2.
-  struct OrderKey {
-    uint64_t key;
-    uint32_t group;
-    bool operator<(const OrderKey& o) const { return key < o.key; }
-  };
   RecordVector<OrderKey> order;
-  reserve_large(order, gs.groups.size());
+  reserve_large(order, 2 * gs.groups.size());
   for (uint32_t i = 0; i < gs.groups.size(); ++i) {
     const Group& g = gs.groups[i];
     uint64_t key = static_cast<uint64_t>(g.fiscal_code) << 17 | uint64_t{g.side} << 9 | uint64_t{g.operation} << 1 |
                    (g.flags & 1u);
     order.push_back({key, i});
   }
-  std::sort(order.begin(), order.end());
+  sort_keys(order);
 
   // The records kept, then the new lines in the groups' order. The work
   // file is written as they come, a block at a time, all or nothing: a
@@ -430,7 +472,9 @@ void Import(EntryState& s) {
     // steps ahead are fetched while this one is written.
     if (q + 16 < order.size()) __builtin_prefetch(&gs.groups[order[q + 16].group]);
     if (q + 8 < order.size()) {
-      const char* ahead = reinterpret_cast<const char*>(&base[gs.groups[order[q + 8].group].first_record]);
+      const Group& g8 = gs.groups[order[q + 8].group];
+      if (g8.first_cell != kNone) __builtin_prefetch(&gs.cells[g8.first_cell]);
+      const char* ahead = reinterpret_cast<const char*>(&base[g8.first_record]);
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);
       __builtin_prefetch(ahead + 128);
