@@ -125,6 +125,11 @@ class Groups {
   void prefetch(double code, uint8_t side, uint8_t operation, uint8_t flag) const {
     __builtin_prefetch(&slots_[first_slot(code, side, operation, flag)]);
   }
+  // Fetches the group its first slot holds, if any.
+  void prefetch_group(double code, uint8_t side, uint8_t operation, uint8_t flag) const {
+    uint32_t g = slots_[first_slot(code, side, operation, flag)];
+    if (g != kNone) __builtin_prefetch(&groups[g]);
+  }
   RecordVector<Group> groups;
   RecordVector<ColumnCell> cells;
   RecordVector<ProductCell> products;
@@ -153,6 +158,14 @@ class Groups {
   }
   RecordVector<uint32_t> slots_;
 };
+
+// Fetches every cache line of a record ahead of its use.
+template <class Record>
+void prefetch_whole(const Record& r) {
+  const char* at = reinterpret_cast<const char*>(&r);
+  for (size_t k = 0; k < sizeof(Record); k += 64) __builtin_prefetch(at + k);
+  __builtin_prefetch(at + sizeof(Record) - 1);
+}
 
 // floor(|x| x 0.01 + 0.5) with the sign of x.
 double to_lei(double hundredths) {
@@ -407,16 +420,18 @@ void Import(EntryState& s) {
   for (uint32_t i = 0; i < records; ++i) {
     // The records further ahead are fetched first, so that reading a key
     // for its slot's fetch waits for no memory.
-    if (i + 48 < records) {
-      const char* ahead = reinterpret_cast<const char*>(&base[i + 48]);
-      for (size_t at = 0; at < sizeof(vat::vat_transaction_record); at += 64) __builtin_prefetch(ahead + at);
-      __builtin_prefetch(ahead + sizeof(vat::vat_transaction_record) - 1);
-    }
+    if (i + 48 < records) prefetch_whole(base[i + 48]);
     // The slots of the records ahead are fetched before they look them up.
     if (i + 16 < records) {
       const vat::vat_transaction_record& r = base[i + 16];
       uint8_t operation = r.operation;
       gs.prefetch(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
+    }
+    // And the group of a nearer one, its slot fetched by now.
+    if (i + 8 < records) {
+      const vat::vat_transaction_record& r = base[i + 8];
+      uint8_t operation = r.operation;
+      gs.prefetch_group(r.fiscal_code, r.side, operation, operation == 2 ? 0 : r.flags & 1);
     }
     take(i, base[i]);
   }
@@ -474,11 +489,7 @@ void Import(EntryState& s) {
     if (q + 8 < order.size()) {
       const Group& g8 = gs.groups[order[q + 8].group];
       if (g8.first_cell != kNone) __builtin_prefetch(&gs.cells[g8.first_cell]);
-      const char* ahead = reinterpret_cast<const char*>(&base[g8.first_record]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + 128);
-      __builtin_prefetch(ahead + sizeof(vat::vat_transaction_record) - 1);
+      prefetch_whole(base[g8.first_record]);
     }
     const Group& g = gs.groups[order[q].group];
     const vat::vat_transaction_record& t = base[g.first_record];
