@@ -10,6 +10,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/ledger_shared.h"
+#include "toolkit/byte_sort.h"
 
 namespace utilities {
 
@@ -337,41 +338,15 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
   }
 }
 
-namespace {
-
-// The entries stably in order of `key` (its low `bytes` bytes), a byte at
-// a time from the least significant: the values of every byte counted in
-// one pass, then for each byte the entries laid in 256 runs (none moves
-// for a byte all share).
-template <class T, class Key>
-void sort_by_bytes(std::vector<T>& v, std::vector<T>& spare, int bytes, Key key) {
-  if (v.empty()) return;
-  std::vector<std::array<uint32_t, 256>> count(static_cast<size_t>(bytes));
-  for (const T& x : v) {
-    const uint64_t k = key(x);
-    for (int b = 0; b < bytes; ++b) ++count[b][k >> (8 * b) & 0xFF];
-  }
-  spare.resize(v.size());
-  for (int b = 0; b < bytes; ++b) {
-    const int shift = 8 * b;
-    if (count[b][key(v.front()) >> shift & 0xFF] == v.size()) continue;
-    uint32_t at = 0;
-    for (uint32_t& c : count[b]) at += std::exchange(c, at);
-    for (const T& x : v) spare[count[b][key(x) >> shift & 0xFF]++] = x;
-    v.swap(spare);
-  }
-}
-
-}  // namespace
-
 bool DocumentNumbering::number_apart(uint32_t limit) {
   // In order of key, unit and partner code: sorted by their bytes, the
   // least significant first (a comparison sort of the hundreds of
   // thousands of documents of a large unit costs several times more).
   {
-    std::vector<Seen> spare;
-    sort_by_bytes(seen_, spare, 6, [](const Seen& d) { return uint64_t{d.unit} << 16 | d.partner; });
-    sort_by_bytes(seen_, spare, 8, [](const Seen& d) { return d.key; });
+    std::vector<Seen> spare(seen_.size());
+    sort_by_bytes(seen_.data(), spare.data(), seen_.size(), 6,
+                  [](const Seen& d) { return uint64_t{d.unit} << 16 | d.partner; });
+    sort_by_bytes(seen_.data(), spare.data(), seen_.size(), 8, [](const Seen& d) { return d.key; });
   }
   seen_.erase(std::unique(seen_.begin(), seen_.end(),
                           [](const Seen& a, const Seen& b) {

@@ -19,6 +19,7 @@
 
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/byte_sort.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "vat/d394/import.h"
@@ -294,36 +295,6 @@ struct OrderKey {
   uint32_t group;
 };
 
-// Puts the keys in ascending order (no two are equal): a radix sort a byte
-// at a time, over the bytes in which the keys differ, through the room
-// after them (reserved by the caller for as many again). One pass counts
-// every byte's values: the passes move the keys, never change them.
-void sort_keys(RecordVector<OrderKey>& keys) {
-  const size_t n = keys.size();
-  if (n < 2) return;
-  constexpr int kBytes = sizeof(uint64_t);
-  uint32_t counts[kBytes][256] = {};
-  for (const OrderKey& k : keys)
-    for (int b = 0; b < kBytes; ++b) ++counts[b][(k.key >> (8 * b)) & 0xFFu];
-  keys.resize(2 * n);
-  OrderKey* from = keys.data();
-  OrderKey* to = from + n;
-  for (int b = 0; b < kBytes; ++b) {
-    uint32_t* at = counts[b];
-    if (at[(from[0].key >> (8 * b)) & 0xFFu] == n) continue;  // every key has this byte
-    uint32_t start = 0;
-    for (uint32_t& c : counts[b]) {
-      const uint32_t count = c;
-      c = start;
-      start += count;
-    }
-    for (size_t i = 0; i < n; ++i) to[at[(from[i].key >> (8 * b)) & 0xFFu]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != keys.data()) std::memcpy(keys.data(), from, n * sizeof(OrderKey));
-  keys.resize(n);
-}
-
 // The work file written anew through blocks of about 64 KB, whose pages
 // are reused: the file takes its records only at finish().
 class WorkBlocks {
@@ -472,7 +443,10 @@ void Import(EntryState& s) {
                    (g.flags & 1u);
     order.push_back({key, i});
   }
-  sort_keys(order);
+  const size_t groups = order.size();
+  order.resize(2 * groups);  // the sort's room, after the keys
+  sort_by_bytes(order.data(), order.data() + groups, groups, 8, [](const OrderKey& k) { return k.key; });
+  order.resize(groups);
 
   // The records kept, then the new lines in the groups' order. The work
   // file is written as they come, a block at a time, all or nothing: a
