@@ -100,9 +100,13 @@ class PartnerIndex {
   uint32_t added_ = 0;
 };
 
-// Records written to the base at a time: a block of about 64 KB, whose
-// pages the program reuses.
-constexpr size_t kBlockRecords = 256;
+// Records written to the base at a time: a block of 460 KB, whose pages
+// the program reuses. Its size is a whole number of 4 KB pages (2048 x 230
+// bytes = 115 pages), so that no write ends inside a page of the file: a
+// write of many small or unaligned pieces costs the kernel nearly twice as
+// much per byte.
+constexpr size_t kBlockRecords = 2048;
+static_assert(kBlockRecords * sizeof(vat_transaction_record) % 4096 == 0);
 
 // The run's state.
 struct Generator {

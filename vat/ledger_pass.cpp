@@ -127,25 +127,33 @@ bool any_chosen(const Generator& g, int from, int to) {
 
 // ---- partner checks ----
 
-// Digits of a fiscal-code text and their value; 0 digits give 0.
+// Digits of a fiscal-code text and their value; 0 digits give 0. A code of
+// at most ten digits also has them as ten, with leading zeros, as the
+// check digit takes them.
 struct CodeDigits {
   size_t count;
   double value;
+  uint8_t ten[10];
 };
-CodeDigits code_digits(const char* text, size_t width) {
-  // As digits_of and number_of take them, in one pass without a string.
-  CodeDigits d{0, 0};
-  for (size_t i = 0; i < width; ++i)
+template <size_t W>
+CodeDigits code_digits(const char (&text)[W]) {
+  // As digits_of and number_of take them, in one pass without a string;
+  // the value summed whole (exact: W digits stay below 2^53).
+  static_assert(W <= 15);
+  CodeDigits d{0, 0, {}};
+  uint8_t all[W];
+  uint64_t value = 0;
+  for (size_t i = 0; i < W; ++i)
     if (text[i] >= '0' && text[i] <= '9') {
-      ++d.count;
-      d.value = d.value * 10 + (text[i] - '0');
+      all[d.count++] = static_cast<uint8_t>(text[i] - '0');
+      value = value * 10 + static_cast<uint64_t>(text[i] - '0');
     }
+  d.value = static_cast<double>(value);
+  if (d.count <= 10) std::memcpy(d.ten + 10 - d.count, all, d.count);
   return d;
 }
 
-bool has_ro(const char* text) {
-  return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
-}
+bool has_ro(const char* text) { return (text[0] == 'R' || text[0] == 'r') && (text[1] == 'O' || text[1] == 'o'); }
 
 void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
   std::memcpy(dst, src, std::min(dst_width, src_width));
@@ -329,12 +337,12 @@ bool choose_cells(Generator& g, Family f) {
 PartnerCheck check_supplier(const supplier_record& s, uint32_t record) {
   PartnerCheck p{s.code, 0, 0, record, 0};
   if (!has_ro(s.fiscal_code)) p.error = 1;
-  CodeDigits d = code_digits(s.fiscal_code, sizeof s.fiscal_code);
+  CodeDigits d = code_digits(s.fiscal_code);
   if (d.count <= 10) {
     p.fiscal_code = d.value;
     if (d.value == 0)
       p.error = 7;
-    else if (!company_check_digit_ok(d.value))
+    else if (!company_check_digit_ok(d.ten))
       p.error = 3;
   } else {
     p.error = 2;
@@ -348,14 +356,14 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   PartnerCheck p{c.code, 0, 0, record, static_cast<uint8_t>(c.partner_flags & 1)};
   if (!has_ro(c.fiscal_code)) p.error = 1;
   if (c.category == 2) p.error = 4;
-  CodeDigits d = code_digits(c.fiscal_code, sizeof c.fiscal_code);
+  CodeDigits d = code_digits(c.fiscal_code);
   if (d.count <= 10) {
     if (d.value == 0) {
       p.fiscal_code = kSubstituteCodeBase + c.code;
       p.error = 2;
     } else {
       p.fiscal_code = d.value;
-      if (!company_check_digit_ok(d.value)) p.error = 3;
+      if (!company_check_digit_ok(d.ten)) p.error = 3;
     }
   } else {
     p.fiscal_code = d.value;
