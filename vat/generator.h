@@ -80,23 +80,31 @@ struct MasterEntry {
   uint8_t category;  // customers only
 };
 
-// The partner index of one family: the check of each partner code, found
-// by the code itself (65,536 slots of large pages) rather than searched; a
-// code the master holds twice keeps its first record's check.
+// The partner index of one family over the master's entries: the entry
+// of each partner code, found by the code itself (65,536 slots of 4 bytes)
+// rather than searched; a code the master holds twice keeps its first
+// record's check.
 class PartnerIndex {
  public:
-  // Empties the index; `size()` counts the checks added since.
-  void clear();
-  void add(const PartnerCheck& p);
+  // Empties the index over `entries` (which outlive it unchanged);
+  // `size()` counts the checks added since.
+  void clear(const RecordVector<MasterEntry>& entries);
+  // Adds the check of entry `i`.
+  void add(uint32_t i);
   const PartnerCheck* find(uint16_t code) const {
-    const PartnerCheck& p = by_code_[code];
-    return p.code != 0 ? &p : nullptr;
+    const uint32_t n = by_code_[code];
+    return n != 0 ? &entries_[n - 1].check : nullptr;
   }
   uint32_t size() const { return added_; }
   void prefetch(uint16_t code) const { __builtin_prefetch(&by_code_[code]); }
+  // Fetches the entry of `code` (its slot fetched before) ahead of find.
+  void prefetch_entry(uint16_t code) const {
+    if (const uint32_t n = by_code_[code]) __builtin_prefetch(&entries_[n - 1]);
+  }
 
  private:
-  RecordVector<PartnerCheck> by_code_;  // slot `code`; code 0 (never indexed) marks a free slot
+  const MasterEntry* entries_ = nullptr;
+  RecordVector<uint32_t> by_code_;  // slot `code`: 1 + its entry, 0 for a free slot
   uint32_t added_ = 0;
 };
 

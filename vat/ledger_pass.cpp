@@ -199,7 +199,11 @@ void read_master(Generator& g, const std::string& folder, const char* name_templ
   RecordVector<R>& held = held_master(g, static_cast<const R*>(nullptr));
   held = read_ledger_file<R>(folder, name);
   reserve_large(g.master, held.size());
-  for (uint32_t i = 0; i < held.size(); ++i) g.master.push_back(entry_of(held[i], i));
+  for (uint32_t i = 0; i < held.size(); ++i) {
+    // The records ahead are fetched early: the master is read once, in order.
+    if (i + 8 < held.size()) __builtin_prefetch(&held[i + 8].fiscal_code);
+    g.master.push_back(entry_of(held[i], i));
+  }
   g.master_name = name_template;
 }
 
@@ -372,29 +376,28 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   return p;
 }
 
-void PartnerIndex::clear() {
-  if (by_code_.empty()) {
-    reserve_large(by_code_, size_t{UINT16_MAX} + 1);
-    by_code_.assign(size_t{UINT16_MAX} + 1, PartnerCheck{});
-  } else {
-    std::fill(by_code_.begin(), by_code_.end(), PartnerCheck{});
-  }
+void PartnerIndex::clear(const RecordVector<MasterEntry>& entries) {
+  entries_ = entries.data();
+  if (by_code_.empty())
+    by_code_.assign(size_t{UINT16_MAX} + 1, 0);
+  else
+    std::fill(by_code_.begin(), by_code_.end(), 0);
   added_ = 0;
 }
 
-void PartnerIndex::add(const PartnerCheck& p) {
+void PartnerIndex::add(uint32_t i) {
   ++added_;
-  PartnerCheck& slot = by_code_[p.code];
-  if (slot.code == 0) slot = p;
+  uint32_t& slot = by_code_[entries_[i].check.code];
+  if (slot == 0) slot = i + 1;
 }
 
 void build_partner_index(Generator& g, Family f) {
-  g.partners.clear();
   const std::string& folder = family_folder(g, f);
   if (f == Family::suppliers)
     read_master<supplier_record>(g, folder, nume_FR);
   else
     read_master<customer_record>(g, folder, nume_CL);
+  g.partners.clear(g.master);
   bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
   auto keep = [&](const MasterEntry& e) {
     return f == Family::suppliers || (e.category != 4 && !(receipts && e.category == 2));
@@ -406,7 +409,7 @@ void build_partner_index(Generator& g, Family f) {
     if (e.check.code == 0 || !keep(e)) continue;
     // The index and the sort's second area stay within the arena.
     arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
-    g.partners.add(e.check);
+    g.partners.add(i);
   }
   p.done();
   // The index needs no sort, but the screen still tells of one.
@@ -461,8 +464,10 @@ void take_lines(Generator& g, Family f) {
         p.tick(i);
         // The partners of the lines ahead are scattered over the index and
         // the master, their documents over the invoice table: their index
-        // slots, then their texts and invoice slots, are fetched early.
+        // slots, then their entries, then their texts and invoice slots, are
+        // fetched early.
         if (i + 16 < v.size()) g.partners.prefetch(line_of(v[i + 16]).partner);
+        if (i + 12 < v.size()) g.partners.prefetch_entry(line_of(v[i + 12]).partner);
         if (i + 8 < v.size()) {
           Line next = line_of(v[i + 8]);
           const PartnerCheck* ahead = g.partners.find(next.partner);
