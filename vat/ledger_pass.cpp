@@ -53,18 +53,6 @@ RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
   return v;
 }
 
-// Document lines: an amount that is not a number also makes the file
-// damaged.
-template <class R>
-RecordVector<R> read_lines(const std::string& folder, const char* name) {
-  RecordVector<R> v = read_ledger_file<R>(folder, name);
-  for (const R& r : v) {
-    double value = r.value_with_vat, vat = r.vat_amount;
-    if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
-  }
-  return v;
-}
-
 // What a line of either ledger holds for the generator.
 struct Line {
   uint16_t partner;
@@ -86,6 +74,21 @@ Line line_of(const customer_invoice& c) {
 
 // The lines the generator takes carry VAT, or, in a sale, reverse charge.
 bool carries_vat(const Line& l, bool sale) { return l.partner != 0 && (l.vat != 0 || (sale && l.reverse != 0)); }
+
+// Document lines: an amount that is not a number also makes the file
+// damaged. The lines of each document type 1-9 the generator takes are
+// counted into `per_type` in the same pass.
+template <class R>
+RecordVector<R> read_lines(const std::string& folder, const char* name, bool sale, uint32_t (&per_type)[10]) {
+  RecordVector<R> v = read_ledger_file<R>(folder, name);
+  for (const R& r : v) {
+    double value = r.value_with_vat, vat = r.vat_amount;
+    if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
+    Line l = line_of(r);
+    if (l.type >= 1 && l.type <= 9 && carries_vat(l, sale)) ++per_type[l.type];
+  }
+  return v;
+}
 
 // ---- the choice screen ----
 
@@ -220,21 +223,21 @@ void count_lines(Generator& g, Family f) {
     FileName name = patch_name(family_template(f), {.month = m});
     const std::string& folder = family_folder(g, f);
     if (!record_file_exists(folder.c_str(), name)) continue;
-    auto count = [&](const auto& v) {
-      Progress p(name, static_cast<uint32_t>(v.size()));
-      for (uint32_t i = 0; i < v.size(); ++i) {
-        p.tick(i);
-        Line l = line_of(v[i]);
-        if (l.type >= 1 && l.type <= 9 && carries_vat(l, sale)) ++g.tip_doc[l.type][m];
-      }
+    // The lines are counted as they are checked; the count of the reading
+    // is then shown as it goes.
+    uint32_t per_type[10]{};
+    auto show = [&](size_t n) {
+      Progress p(name, static_cast<uint32_t>(n));
+      for (uint32_t i = 0; i < n; ++i) p.tick(i);
       p.done();
+      for (int t = 1; t <= 9; ++t) g.tip_doc[t][m] += per_type[t];
     };
     if (sale) {
-      g.customer_lines[m] = read_lines<customer_invoice>(folder, name);
-      count(g.customer_lines[m]);
+      g.customer_lines[m] = read_lines<customer_invoice>(folder, name, true, per_type);
+      show(g.customer_lines[m].size());
     } else {
-      g.supplier_lines[m] = read_lines<supplier_document>(folder, name);
-      count(g.supplier_lines[m]);
+      g.supplier_lines[m] = read_lines<supplier_document>(folder, name, false, per_type);
+      show(g.supplier_lines[m].size());
     }
   }
 }
