@@ -159,8 +159,10 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
 // The supplier's and the customer's checks.
 PartnerCheck check_supplier(const supplier_record& s, uint32_t record);
 PartnerCheck check_customer(const customer_record& c, uint32_t record);
-// A record made: its invoice count set, its error counted, written.
-void add_record(Generator& g, vat_transaction_record& r);
+// A record begun at the end of the block, zero-filled; add_record then
+// takes it: its invoice count set, its error counted, written.
+vat_transaction_record& new_record(Generator& g);
+void add_record(Generator& g);
 // The records still in the block written.
 void flush_records(Generator& g);
 

@@ -497,14 +497,14 @@ void take_lines(Generator& g, Family f) {
           continue;
         }
         double taxable = l.value - l.vat;
-        vat_transaction_record r;
-        std::memset(&r, 0, sizeof r);
-        r.side = sale ? kSale : kPurchase;
-        r.flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
+        const uint8_t flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
         const PartnerCheck* p = g.partners.find(l.partner);
+        if (p && p->error == 4 && (!sale || (flags & 1))) continue;
+        // Made in its place at the end of the block, zero-filled.
+        vat_transaction_record& r = new_record(g);
+        r.side = sale ? kSale : kPurchase;
+        r.flags = flags;
         if (p) {
-          if (!sale && p->error == 4) continue;
-          if (sale && p->error == 4 && (r.flags & 1)) continue;
           r.error = p->error;
           r.fiscal_code = p->fiscal_code;
           if (sale && p->error == 4) {
@@ -548,7 +548,7 @@ void take_lines(Generator& g, Family f) {
         }
         // The base's records count against the arena as when it was held.
         arena_check((uint64_t{g.base_count} + 1) * sizeof r);
-        add_record(g, r);
+        add_record(g);
       }
       p.done();
     };
@@ -616,12 +616,14 @@ void InvoiceCounter::grow(size_t size) {
     if (k.used) insert(k);
 }
 
-void add_record(Generator& g, vat_transaction_record& r) {
+vat_transaction_record& new_record(Generator& g) { return g.block.emplace_back(); }
+
+void add_record(Generator& g) {
+  vat_transaction_record& r = g.block.back();
   r.invoice_count = g.invoices.count(r);
   uint8_t side = r.side, error = r.error;
   if ((side == kPurchase || side == kSale) && error < kErrorCodes) ++g.counts[side - 1][error];
   ++g.base_count;
-  g.block.push_back(r);
   if (g.block.size() == kBlockRecords) flush_records(g);
 }
 
