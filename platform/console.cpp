@@ -305,8 +305,10 @@ bool terminal_too_small() {
   return g_term_rows < kRows || g_term_cols < kCols;
 }
 
-void put_byte(uint8_t c) {
-  backend();
+namespace {
+
+// put_byte on the screen buffer, the backend made already.
+void put_cell(uint8_t c) {
   ScreenBuffer& s = g_screen;
   switch (c) {
     case '\n':
@@ -319,7 +321,7 @@ void put_byte(uint8_t c) {
       if (s.x > 0) --s.x;
       return;
     case '\t':
-      do put_byte(' ');
+      do put_cell(' ');
       while (s.x % 8 != 0);
       return;
     case '\a':
@@ -330,8 +332,6 @@ void put_byte(uint8_t c) {
   if (++s.x >= kCols) new_line();
 }
 
-namespace {
-
 long long now_ms() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -340,11 +340,16 @@ long long now_ms() {
 
 }  // namespace
 
+void put_byte(uint8_t c) {
+  backend();
+  put_cell(c);
+}
+
 void put_text(const char* p, size_t n) {
-  for (size_t i = 0; i < n; ++i) put_byte(static_cast<uint8_t>(p[i]));
+  Backend& b = backend();
+  for (size_t i = 0; i < n; ++i) put_cell(static_cast<uint8_t>(p[i]));
   // What a program prints while it works (progress counts) shows as on a
   // console, the terminal drawn at most ten times a second.
-  Backend& b = backend();
   if (b.terminal && b.raw && now_ms() - b.shown_at >= 100) refresh();
 }
 

@@ -52,6 +52,10 @@ bool company_check_digit_ok(double code) {
   if (!whole_below(code, 1e10)) return false;
   uint8_t dg[10];
   digits_of(code, 10, dg);
+  return company_check_digit_ok(dg);
+}
+
+bool company_check_digit_ok(const uint8_t (&dg)[10]) {
   unsigned s = 0;
   for (int i = 0; i < 9; ++i) s += dg[i] * ponderi[i];
   unsigned c = s % 11;

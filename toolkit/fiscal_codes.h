@@ -14,6 +14,9 @@ uint8_t val_CNP(double code);
 // zeros, the first nine weighted by ponderi, the sum modulo 11 (10 taken as
 // 0) equal to the tenth. False for anything but a whole number below 1e10.
 bool company_check_digit_ok(double code);
+// The same check on the code's ten digits (leading zeros included), for a
+// caller that has taken them from the code's text already.
+bool company_check_digit_ok(const uint8_t (&digits)[10]);
 
 // 0 when the code is a valid company code (up to ten digits) or personal
 // numeric code (thirteen digits), 1 otherwise.

@@ -61,8 +61,15 @@ void put_count(uint32_t v) {
 }
 
 void Progress::show(uint32_t v) {
-  gotoxy(x_, y_);
-  put_count(v);
+  char t[kNumberRoom];
+  const size_t n = format_uint(v, t);
+  size_t same = 0;
+  if (n == shown_length_)
+    while (same < n && t[same] == shown_[same]) ++same;
+  gotoxy(x_ + static_cast<int>(same), y_);
+  plat::put_text(t + same, n - same);
+  std::memcpy(shown_, t, n);
+  shown_length_ = n;
 }
 
 namespace {

@@ -49,6 +49,10 @@ class Progress {
   void show(uint32_t v);
   int x_, y_;
   uint32_t count_;
+  // The digits drawn last: the next count puts only those from its first
+  // changed one on (the cells before it hold them already).
+  char shown_[10];
+  size_t shown_length_ = 0;
 };
 
 // The 21-row summary screen: per error code its text, the counts of both

@@ -80,29 +80,41 @@ struct MasterEntry {
   uint8_t category;  // customers only
 };
 
-// The partner index of one family: the check of each partner code, found
-// by the code itself (65,536 slots of large pages) rather than searched; a
-// code the master holds twice keeps its first record's check.
+// The partner index of one family over the master's entries: the entry
+// of each partner code, found by the code itself (65,536 slots of 4 bytes)
+// rather than searched; a code the master holds twice keeps its first
+// record's check.
 class PartnerIndex {
  public:
-  // Empties the index; `size()` counts the checks added since.
-  void clear();
-  void add(const PartnerCheck& p);
+  // Empties the index over `entries` (which outlive it unchanged);
+  // `size()` counts the checks added since.
+  void clear(const RecordVector<MasterEntry>& entries);
+  // Adds the check of entry `i`.
+  void add(uint32_t i);
   const PartnerCheck* find(uint16_t code) const {
-    const PartnerCheck& p = by_code_[code];
-    return p.code != 0 ? &p : nullptr;
+    const uint32_t n = by_code_[code];
+    return n != 0 ? &entries_[n - 1].check : nullptr;
   }
   uint32_t size() const { return added_; }
   void prefetch(uint16_t code) const { __builtin_prefetch(&by_code_[code]); }
+  // Fetches the entry of `code` (its slot fetched before) ahead of find.
+  void prefetch_entry(uint16_t code) const {
+    if (const uint32_t n = by_code_[code]) __builtin_prefetch(&entries_[n - 1]);
+  }
 
  private:
-  RecordVector<PartnerCheck> by_code_;  // slot `code`; code 0 (never indexed) marks a free slot
+  const MasterEntry* entries_ = nullptr;
+  RecordVector<uint32_t> by_code_;  // slot `code`: 1 + its entry, 0 for a free slot
   uint32_t added_ = 0;
 };
 
-// Records written to the base at a time: a block of about 64 KB, whose
-// pages the program reuses.
-constexpr size_t kBlockRecords = 256;
+// Records written to the base at a time: a block of 460 KB, whose pages
+// the program reuses. Its size is a whole number of 4 KB pages (2048 x 230
+// bytes = 115 pages), so that no write ends inside a page of the file: a
+// write of many small or unaligned pieces costs the kernel nearly twice as
+// much per byte.
+constexpr size_t kBlockRecords = 2048;
+static_assert(kBlockRecords * sizeof(vat_transaction_record) % 4096 == 0);
 
 // The run's state.
 struct Generator {
@@ -147,8 +159,10 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
 // The supplier's and the customer's checks.
 PartnerCheck check_supplier(const supplier_record& s, uint32_t record);
 PartnerCheck check_customer(const customer_record& c, uint32_t record);
-// A record made: its invoice count set, its error counted, written.
-void add_record(Generator& g, vat_transaction_record& r);
+// A record begun at the end of the block, zero-filled; add_record then
+// takes it: its invoice count set, its error counted, written.
+vat_transaction_record& new_record(Generator& g);
+void add_record(Generator& g);
 // The records still in the block written.
 void flush_records(Generator& g);
 

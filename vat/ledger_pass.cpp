@@ -53,18 +53,6 @@ RecordVector<R> read_ledger_file(const std::string& folder, const char* name) {
   return v;
 }
 
-// Document lines: an amount that is not a number also makes the file
-// damaged.
-template <class R>
-RecordVector<R> read_lines(const std::string& folder, const char* name) {
-  RecordVector<R> v = read_ledger_file<R>(folder, name);
-  for (const R& r : v) {
-    double value = r.value_with_vat, vat = r.vat_amount;
-    if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
-  }
-  return v;
-}
-
 // What a line of either ledger holds for the generator.
 struct Line {
   uint16_t partner;
@@ -86,6 +74,21 @@ Line line_of(const customer_invoice& c) {
 
 // The lines the generator takes carry VAT, or, in a sale, reverse charge.
 bool carries_vat(const Line& l, bool sale) { return l.partner != 0 && (l.vat != 0 || (sale && l.reverse != 0)); }
+
+// Document lines: an amount that is not a number also makes the file
+// damaged. The lines of each document type 1-9 the generator takes are
+// counted into `per_type` in the same pass.
+template <class R>
+RecordVector<R> read_lines(const std::string& folder, const char* name, bool sale, uint32_t (&per_type)[10]) {
+  RecordVector<R> v = read_ledger_file<R>(folder, name);
+  for (const R& r : v) {
+    double value = r.value_with_vat, vat = r.vat_amount;
+    if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
+    Line l = line_of(r);
+    if (l.type >= 1 && l.type <= 9 && carries_vat(l, sale)) ++per_type[l.type];
+  }
+  return v;
+}
 
 // ---- the choice screen ----
 
@@ -127,25 +130,33 @@ bool any_chosen(const Generator& g, int from, int to) {
 
 // ---- partner checks ----
 
-// Digits of a fiscal-code text and their value; 0 digits give 0.
+// Digits of a fiscal-code text and their value; 0 digits give 0. A code of
+// at most ten digits also has them as ten, with leading zeros, as the
+// check digit takes them.
 struct CodeDigits {
   size_t count;
   double value;
+  uint8_t ten[10];
 };
-CodeDigits code_digits(const char* text, size_t width) {
-  // As digits_of and number_of take them, in one pass without a string.
-  CodeDigits d{0, 0};
-  for (size_t i = 0; i < width; ++i)
+template <size_t W>
+CodeDigits code_digits(const char (&text)[W]) {
+  // As digits_of and number_of take them, in one pass without a string;
+  // the value summed whole (exact: W digits stay below 2^53).
+  static_assert(W <= 15);
+  CodeDigits d{0, 0, {}};
+  uint8_t all[W];
+  uint64_t value = 0;
+  for (size_t i = 0; i < W; ++i)
     if (text[i] >= '0' && text[i] <= '9') {
-      ++d.count;
-      d.value = d.value * 10 + (text[i] - '0');
+      all[d.count++] = static_cast<uint8_t>(text[i] - '0');
+      value = value * 10 + static_cast<uint64_t>(text[i] - '0');
     }
+  d.value = static_cast<double>(value);
+  if (d.count <= 10) std::memcpy(d.ten + 10 - d.count, all, d.count);
   return d;
 }
 
-bool has_ro(const char* text) {
-  return std::toupper(static_cast<unsigned char>(text[0])) == 'R' && std::toupper(static_cast<unsigned char>(text[1])) == 'O';
-}
+bool has_ro(const char* text) { return (text[0] == 'R' || text[0] == 'r') && (text[1] == 'O' || text[1] == 'o'); }
 
 void copy_text(char* dst, size_t dst_width, const char* src, size_t src_width) {
   std::memcpy(dst, src, std::min(dst_width, src_width));
@@ -191,7 +202,11 @@ void read_master(Generator& g, const std::string& folder, const char* name_templ
   RecordVector<R>& held = held_master(g, static_cast<const R*>(nullptr));
   held = read_ledger_file<R>(folder, name);
   reserve_large(g.master, held.size());
-  for (uint32_t i = 0; i < held.size(); ++i) g.master.push_back(entry_of(held[i], i));
+  for (uint32_t i = 0; i < held.size(); ++i) {
+    // The records ahead are fetched early: the master is read once, in order.
+    if (i + 8 < held.size()) __builtin_prefetch(&held[i + 8].fiscal_code);
+    g.master.push_back(entry_of(held[i], i));
+  }
   g.master_name = name_template;
 }
 
@@ -208,21 +223,21 @@ void count_lines(Generator& g, Family f) {
     FileName name = patch_name(family_template(f), {.month = m});
     const std::string& folder = family_folder(g, f);
     if (!record_file_exists(folder.c_str(), name)) continue;
-    auto count = [&](const auto& v) {
-      Progress p(name, static_cast<uint32_t>(v.size()));
-      for (uint32_t i = 0; i < v.size(); ++i) {
-        p.tick(i);
-        Line l = line_of(v[i]);
-        if (l.type >= 1 && l.type <= 9 && carries_vat(l, sale)) ++g.tip_doc[l.type][m];
-      }
+    // The lines are counted as they are checked; the count of the reading
+    // is then shown as it goes.
+    uint32_t per_type[10]{};
+    auto show = [&](size_t n) {
+      Progress p(name, static_cast<uint32_t>(n));
+      for (uint32_t i = 0; i < n; ++i) p.tick(i);
       p.done();
+      for (int t = 1; t <= 9; ++t) g.tip_doc[t][m] += per_type[t];
     };
     if (sale) {
-      g.customer_lines[m] = read_lines<customer_invoice>(folder, name);
-      count(g.customer_lines[m]);
+      g.customer_lines[m] = read_lines<customer_invoice>(folder, name, true, per_type);
+      show(g.customer_lines[m].size());
     } else {
-      g.supplier_lines[m] = read_lines<supplier_document>(folder, name);
-      count(g.supplier_lines[m]);
+      g.supplier_lines[m] = read_lines<supplier_document>(folder, name, false, per_type);
+      show(g.supplier_lines[m].size());
     }
   }
 }
@@ -329,12 +344,12 @@ bool choose_cells(Generator& g, Family f) {
 PartnerCheck check_supplier(const supplier_record& s, uint32_t record) {
   PartnerCheck p{s.code, 0, 0, record, 0};
   if (!has_ro(s.fiscal_code)) p.error = 1;
-  CodeDigits d = code_digits(s.fiscal_code, sizeof s.fiscal_code);
+  CodeDigits d = code_digits(s.fiscal_code);
   if (d.count <= 10) {
     p.fiscal_code = d.value;
     if (d.value == 0)
       p.error = 7;
-    else if (!company_check_digit_ok(d.value))
+    else if (!company_check_digit_ok(d.ten))
       p.error = 3;
   } else {
     p.error = 2;
@@ -348,14 +363,14 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   PartnerCheck p{c.code, 0, 0, record, static_cast<uint8_t>(c.partner_flags & 1)};
   if (!has_ro(c.fiscal_code)) p.error = 1;
   if (c.category == 2) p.error = 4;
-  CodeDigits d = code_digits(c.fiscal_code, sizeof c.fiscal_code);
+  CodeDigits d = code_digits(c.fiscal_code);
   if (d.count <= 10) {
     if (d.value == 0) {
       p.fiscal_code = kSubstituteCodeBase + c.code;
       p.error = 2;
     } else {
       p.fiscal_code = d.value;
-      if (!company_check_digit_ok(d.value)) p.error = 3;
+      if (!company_check_digit_ok(d.ten)) p.error = 3;
     }
   } else {
     p.fiscal_code = d.value;
@@ -364,29 +379,28 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   return p;
 }
 
-void PartnerIndex::clear() {
-  if (by_code_.empty()) {
-    reserve_large(by_code_, size_t{UINT16_MAX} + 1);
-    by_code_.assign(size_t{UINT16_MAX} + 1, PartnerCheck{});
-  } else {
-    std::fill(by_code_.begin(), by_code_.end(), PartnerCheck{});
-  }
+void PartnerIndex::clear(const RecordVector<MasterEntry>& entries) {
+  entries_ = entries.data();
+  if (by_code_.empty())
+    by_code_.assign(size_t{UINT16_MAX} + 1, 0);
+  else
+    std::fill(by_code_.begin(), by_code_.end(), 0);
   added_ = 0;
 }
 
-void PartnerIndex::add(const PartnerCheck& p) {
+void PartnerIndex::add(uint32_t i) {
   ++added_;
-  PartnerCheck& slot = by_code_[p.code];
-  if (slot.code == 0) slot = p;
+  uint32_t& slot = by_code_[entries_[i].check.code];
+  if (slot == 0) slot = i + 1;
 }
 
 void build_partner_index(Generator& g, Family f) {
-  g.partners.clear();
   const std::string& folder = family_folder(g, f);
   if (f == Family::suppliers)
     read_master<supplier_record>(g, folder, nume_FR);
   else
     read_master<customer_record>(g, folder, nume_CL);
+  g.partners.clear(g.master);
   bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
   auto keep = [&](const MasterEntry& e) {
     return f == Family::suppliers || (e.category != 4 && !(receipts && e.category == 2));
@@ -398,7 +412,7 @@ void build_partner_index(Generator& g, Family f) {
     if (e.check.code == 0 || !keep(e)) continue;
     // The index and the sort's second area stay within the arena.
     arena_check(2ull * (g.partners.size() + 1) * sizeof(PartnerCheck));
-    g.partners.add(e.check);
+    g.partners.add(i);
   }
   p.done();
   // The index needs no sort, but the screen still tells of one.
@@ -453,8 +467,10 @@ void take_lines(Generator& g, Family f) {
         p.tick(i);
         // The partners of the lines ahead are scattered over the index and
         // the master, their documents over the invoice table: their index
-        // slots, then their texts and invoice slots, are fetched early.
+        // slots, then their entries, then their texts and invoice slots, are
+        // fetched early.
         if (i + 16 < v.size()) g.partners.prefetch(line_of(v[i + 16]).partner);
+        if (i + 12 < v.size()) g.partners.prefetch_entry(line_of(v[i + 12]).partner);
         if (i + 8 < v.size()) {
           Line next = line_of(v[i + 8]);
           const PartnerCheck* ahead = g.partners.find(next.partner);
@@ -481,14 +497,14 @@ void take_lines(Generator& g, Family f) {
           continue;
         }
         double taxable = l.value - l.vat;
-        vat_transaction_record r;
-        std::memset(&r, 0, sizeof r);
-        r.side = sale ? kSale : kPurchase;
-        r.flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
+        const uint8_t flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
         const PartnerCheck* p = g.partners.find(l.partner);
+        if (p && p->error == 4 && (!sale || (flags & 1))) continue;
+        // Made in its place at the end of the block, zero-filled.
+        vat_transaction_record& r = new_record(g);
+        r.side = sale ? kSale : kPurchase;
+        r.flags = flags;
         if (p) {
-          if (!sale && p->error == 4) continue;
-          if (sale && p->error == 4 && (r.flags & 1)) continue;
           r.error = p->error;
           r.fiscal_code = p->fiscal_code;
           if (sale && p->error == 4) {
@@ -532,7 +548,7 @@ void take_lines(Generator& g, Family f) {
         }
         // The base's records count against the arena as when it was held.
         arena_check((uint64_t{g.base_count} + 1) * sizeof r);
-        add_record(g, r);
+        add_record(g);
       }
       p.done();
     };
@@ -600,12 +616,14 @@ void InvoiceCounter::grow(size_t size) {
     if (k.used) insert(k);
 }
 
-void add_record(Generator& g, vat_transaction_record& r) {
+vat_transaction_record& new_record(Generator& g) { return g.block.emplace_back(); }
+
+void add_record(Generator& g) {
+  vat_transaction_record& r = g.block.back();
   r.invoice_count = g.invoices.count(r);
   uint8_t side = r.side, error = r.error;
   if ((side == kPurchase || side == kSale) && error < kErrorCodes) ++g.counts[side - 1][error];
   ++g.base_count;
-  g.block.push_back(r);
   if (g.block.size() == kBlockRecords) flush_records(g);
 }
 

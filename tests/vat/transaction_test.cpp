@@ -94,6 +94,15 @@ TEST(PartnerChecks, Suppliers) {
       {"1800101221144", 1, 0, 2, 0},        // personal code: no fiscal code
       {"RO20000005", 2, 20000005, 4, 0},    // another EU state
       {"RO20000005", 1 | 8, 20000005, 0, 1},  // affiliated
+      // Short codes are checked as ten digits with leading zeros: 0000000019
+      // sums 1 x 9 = 9, the check digit; 0000000060 sums 54, 54 mod 11 = 10
+      // taken as 0.
+      {"RO19", 1, 19, 0, 0},
+      {"RO18", 1, 18, 3, 0},
+      {"rO60", 1, 60, 0, 0},
+      // Ten digits: 4+12+24+36+50+24+42+64+81 = 337, 337 mod 11 = 7.
+      {"Ro1234567897", 1, 1234567897, 0, 0},
+      {"RO12345678901", 1, 0, 2, 0},        // eleven digits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code + " category " + std::to_string(c.category));
@@ -120,6 +129,10 @@ TEST(PartnerChecks, Customers) {
       {"", 1, 1000000000123.0, 2},        // substitute: 1000000000000 plus the code
       {"1800101221144", 1, 1800101221144.0, 2},
       {"RO20000005", 2, 20000005, 4},
+      {"ro19", 1, 19, 0},
+      {"RO1234567897", 1, 1234567897, 0},
+      {"RO1234567890", 1, 1234567890, 3},
+      {"RO12345678901", 1, 12345678901.0, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
