@@ -8,6 +8,7 @@
 #include "auditfile/indexes/messages.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
+#include "toolkit/byte_sort.h"
 
 namespace auditfile {
 
@@ -36,32 +37,17 @@ RecordVector<E> build(const PartnerFile<R>& f, Comparator cmp, Keep keep, Make m
 }
 
 // Puts the entries in the order of (bucket, key), equal pairs kept in
-// their order: a stable radix sort by the 16-bit bucket, a byte at a time
-// (counts on the stack: no table of every bucket to fill and fault in),
-// then each run of one bucket by key (by insertion for the few of a usual
-// bucket). The first byte's pass gathers the entries in the room after
-// them that the toolkit's sort uses next, the second brings them back.
+// their order: the toolkit's stable radix sort by the 16-bit bucket, through
+// the room after the entries that the toolkit's sort uses next, then each
+// run of one bucket by key (by insertion for the few of a usual bucket).
 template <class E, class Bucket, class Key>
 void order_by(RecordVector<E>& index, Bucket bucket, Key key) {
   const size_t n = index.size();
   if (n < 2) return;
-  // Where each value of a byte starts, then where its next entry goes.
-  uint32_t low[257] = {}, high[257] = {};
-  for (const E& e : index) {
-    const uint16_t b = bucket(e);
-    ++low[(b & 0xFFu) + 1];
-    ++high[(b >> 8) + 1];
-  }
-  for (size_t i = 1; i < 257; ++i) {
-    low[i] += low[i - 1];
-    high[i] += high[i - 1];
-  }
   index.resize(2 * n);
-  E* entries = index.data();
-  E* gathered = entries + n;
-  for (size_t i = 0; i < n; ++i) gathered[low[bucket(entries[i]) & 0xFFu]++] = entries[i];
-  for (size_t i = 0; i < n; ++i) entries[high[bucket(gathered[i]) >> 8]++] = gathered[i];
+  sort_by_bytes(index.data(), index.data() + n, n, 2, bucket);
   index.resize(n);
+  E* entries = index.data();
   auto less = [&](const E& a, const E& b) { return key(a) < key(b); };
   constexpr size_t kInsertion = 16;
   for (size_t from = 0; from < n;) {
