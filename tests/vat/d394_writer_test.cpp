@@ -133,7 +133,7 @@ TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellForm
   builders::put_text(h.rep_name, "O'Neil & \xB8tefan");
   write_header(sb, "0001", h);
   write_work(sb, "0001",
-             {line({.side = 2, .partner_type = 2, .vat_rate = 21, .name = "Client & \"Co\"", .locality = "Ia\xADi & Co",
+             {line({.side = 2, .partner_type = 2, .vat_rate = 21, .name = "Client & \"Co\" \xADi", .locality = "Ia\xADi & Co",
                     .county = 22, .invoice_count = 2, .base = 500, .vat = 105})});
   harness::Run r = write_d394(sb, "0001");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
@@ -146,7 +146,7 @@ TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellForm
   EXPECT_EQ(root[0]["denR"], "O'Neil & \xC5\x9Etefan");
   std::vector<Attributes> op1 = elements(xml, "op1");
   ASSERT_EQ(op1.size(), 1u);
-  EXPECT_EQ(op1[0]["denP"], "Client & \"Co\"");
+  EXPECT_EQ(op1[0]["denP"], "Client & \"Co\" \xC5\x9Fi");  // ş
   EXPECT_EQ(op1[0]["taraP"], "RO");
   EXPECT_EQ(op1[0]["judP"], "22");
   EXPECT_EQ(op1[0]["locP"], "Ia\xC5\x9Fi & Co");  // ş
