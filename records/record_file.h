@@ -75,15 +75,31 @@ RecordVector<Record> map_record_file(const char* folder, const char* name) {
 }
 
 // Visits the `count` records of an open file (from where it stands) a
-// block at a time, as visit(first record number, records, how many), read
-// in blocks of about 64 KB through one buffer, small enough to come from
-// pages the program already uses and to stay in the cache; the file is
-// closed at the end. The file is never held whole.
+// block at a time, as visit(first record number, records, how many); the
+// file is closed at the end. The records are looked at where the system's
+// file cache holds them, a view of kViewBytes at a time, where the system
+// gives one; else read in blocks of about 64 KB through one buffer, small
+// enough to come from pages the program already uses and to stay in the
+// cache. The file is never held whole. Only for a file no program writes
+// in place while it is read (the unit is held).
 template <class Record, class Visit>
 void each_block(int16_t handle, uint32_t count, Visit visit) {
+  static_assert(alignof(Record) == 1, "records are packed");
+  const auto from = static_cast<uint64_t>(LSEEK(handle, 0, 1));
+  constexpr uint32_t kView = kViewBytes / sizeof(Record);
+  uint32_t at = 0;
+  while (at < count) {
+    const uint32_t n = count - at < kView ? count - at : kView;
+    FileView view(handle, from + uint64_t{at} * sizeof(Record), uint64_t{n} * sizeof(Record));
+    if (!view.data()) break;
+    visit(at, static_cast<const Record*>(view.data()), n);
+    at += n;
+  }
+  // What no view showed, read from where the views ended.
+  if (at > 0 && at < count) LSEEK(handle, static_cast<long>(from + uint64_t{at} * sizeof(Record)), 0);
   constexpr uint32_t kBlock = (64 * 1024 + sizeof(Record) - 1) / sizeof(Record);
-  std::vector<Record> block(count < kBlock ? count : kBlock);
-  for (uint32_t at = 0; at < count;) {
+  std::vector<Record> block(count - at < kBlock ? count - at : kBlock);
+  while (at < count) {
     uint32_t n = count - at < kBlock ? count - at : kBlock;
     read_all(handle, block.data(), uint64_t{n} * sizeof(Record));
     visit(at, static_cast<const Record*>(block.data()), n);
@@ -95,7 +111,12 @@ void each_block(int16_t handle, uint32_t count, Visit visit) {
 template <class Record, class Visit>
 void each_record(int16_t handle, uint32_t count, Visit visit) {
   each_block<Record>(handle, count, [&](uint32_t first, const Record* records, uint32_t n) {
-    for (uint32_t k = 0; k < n; ++k) visit(first + k, records[k]);
+    for (uint32_t k = 0; k < n; ++k) {
+      // Records half a page on asked for early: the processor's own
+      // fetching ahead stops at each page's end.
+      __builtin_prefetch(reinterpret_cast<const char*>(records + k) + 2048);
+      visit(first + k, records[k]);
+    }
   });
 }
 

@@ -2,6 +2,7 @@
 #include "toolkit/large_blocks.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <new>
@@ -64,3 +65,21 @@ void* allocate_large(size_t bytes) {
 void release_large(void* p, size_t bytes) noexcept { munmap(p, whole_large_pages(bytes)); }
 #endif
 
+FileView::FileView(int handle, uint64_t offset, uint64_t bytes) {
+  if (bytes == 0) return;
+  // Mapped from the page the bytes begin in; their pages put in place at
+  // once, which costs less than a fault for every few of them.
+  const uint64_t at = offset;
+  const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t from = at / page * page, lead = at - from;
+  if (lead + bytes > SIZE_MAX) return;
+  void* m = mmap(nullptr, lead + bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, static_cast<off_t>(from));
+  if (m == MAP_FAILED) return;
+  mapping_ = m;
+  mapped_ = lead + bytes;
+  data_ = static_cast<const char*>(m) + lead;
+}
+
+FileView::~FileView() {
+  if (mapping_) munmap(mapping_, mapped_);
+}

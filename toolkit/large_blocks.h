@@ -3,6 +3,7 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,3 +76,24 @@ class FileBackedBlock {
   bool taken() const;
 };
 
+// A read-only view of `bytes` of an open file from `offset`, where the
+// system allows one: the pages of the system's file cache mapped as they
+// are, never copied into the program's memory. data() is null when there
+// is no view (nothing to see, or a mapping refused); the reader then reads
+// the bytes itself. Only for a file that no program writes in place while
+// it is looked at. A reader looks at a long file kViewBytes at a time, so
+// that it holds no more of it at once.
+inline constexpr size_t kViewBytes = size_t{4} << 20;
+class FileView {
+ public:
+  FileView(int handle, uint64_t offset, uint64_t bytes);
+  ~FileView();
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  const void* data() const { return data_; }
+
+ private:
+  void* mapping_ = nullptr;
+  size_t mapped_ = 0;
+  const void* data_ = nullptr;
+};

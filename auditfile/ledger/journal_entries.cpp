@@ -45,8 +45,10 @@ bool off_balance(uint32_t account) {
 namespace {
 
 // Records read at a time: a buffer of about a megabyte, used again for
-// every piece, so that a journal of any length costs no more memory.
+// every piece, so that a journal of any length costs no more memory; or
+// looked at in a view of the file, a larger piece at a time.
 constexpr uint32_t kChunkRecords = 20000;
+constexpr uint32_t kViewRecords = kViewBytes / kJournalEntrySize;
 
 }  // namespace
 
@@ -73,9 +75,20 @@ void NoteReader::sorted(uint32_t rows) {
 
 bool NoteReader::refill() {
   if (read_ == records_) return false;
-  uint32_t n = std::min(kChunkRecords, records_ - read_);
-  chunk_.resize(n);
-  read_all(handle_, chunk_.data(), static_cast<uint64_t>(n) * kJournalEntrySize);
+  const uint64_t offset = uint64_t{read_} * kJournalEntrySize;
+  uint32_t n = std::min(kViewRecords, records_ - read_);
+  view_.reset();
+  view_.emplace(handle_, offset, uint64_t{n} * kJournalEntrySize);
+  if (view_->data()) {
+    chunk_ = static_cast<const journal_entry*>(view_->data());
+  } else {
+    n = std::min(kChunkRecords, records_ - read_);
+    buffer_.resize(n);
+    LSEEK(handle_, static_cast<long>(offset), 0);
+    read_all(handle_, buffer_.data(), uint64_t{n} * kJournalEntrySize);
+    chunk_ = buffer_.data();
+  }
+  chunk_size_ = n;
   read_ += n;
   at_ = 0;
   return true;
@@ -93,10 +106,10 @@ bool NoteRange::before(const NoteRow& row, unsigned month, unsigned year) const 
 
 bool NoteReader::next(NoteRow& row) {
   for (;;) {
-    if (at_ == chunk_.size() && !refill()) return false;
+    if (at_ == chunk_size_ && !refill()) return false;
     const journal_entry& e = chunk_[at_++];
     // The record's 1-based place in the file.
-    const uint32_t ordinal = read_ - static_cast<uint32_t>(chunk_.size() - at_);
+    const uint32_t ordinal = read_ - static_cast<uint32_t>(chunk_size_ - at_);
     if (progress_) progress_->at(ordinal - 1);
     uint16_t number = e.number;
     if (number == 0) continue;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ struct NoteRange {
   }
 };
 
-// Reads a journal in pieces through one buffer and gives, one by one, the
+// Reads a journal a piece at a time and gives, one by one, the
 // notes in `range` that give rows. A length that is not a multiple of 50,
 // or a note whose amount is not a number or whose date is no day of the
 // year's calendar, ends the program with "Fisier <name> corupt.".
@@ -112,7 +113,12 @@ class NoteReader {
   int16_t handle_;
   uint32_t records_;   // in the file
   uint32_t read_ = 0;  // records read so far
-  RecordVector<journal_entry> chunk_;
+  // The piece being read: a view of the file where the system gives one,
+  // else read into the buffer.
+  std::optional<FileView> view_;
+  RecordVector<journal_entry> buffer_;
+  const journal_entry* chunk_ = nullptr;
+  size_t chunk_size_ = 0;
   size_t at_ = 0;      // next record of the chunk
   std::unique_ptr<reference::ReadCount> progress_;
 };

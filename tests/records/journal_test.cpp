@@ -1,11 +1,15 @@
 // The monthly journal of accounting notes: 50-byte records, no header.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "toolkit/files.h"
+#include "toolkit/large_blocks.h"
 #include "builders/ledger_files.h"
 #include "tests/records/probe.h"
 #include "tests/harness/by_value.h"
@@ -59,6 +63,32 @@ TEST(Journal, AbsentJournalCanBeAskedForFirst) {
   EXPECT_FALSE(record_file_exists(p.unit.data().c_str(), p.unit.name(nume_doc, 4)));
   builders::write_journal(p.unit, 4, {});
   EXPECT_TRUE(record_file_exists(p.unit.data().c_str(), p.unit.name(nume_doc, 4)));
+}
+
+// A journal longer than two views of the file, visited from a record past
+// its start (an offset inside a page): every record once, in file order,
+// numbered from where the visit began.
+TEST(Journal, ALongJournalIsVisitedWholeInOrderFromWhereItStands) {
+  ProbeUnit p;
+  const uint32_t count = 2 * kViewBytes / kJournalEntrySize + 1001, skipped = 3;
+  std::vector<journal_entry> notes(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    notes[i].number = static_cast<uint16_t>(i % 60000 + 1);
+    notes[i].partner = i;
+  }
+  builders::fs::path f = builders::write_journal(p.unit, 5, {});
+  std::ofstream(f, std::ios::binary)
+      .write(reinterpret_cast<const char*>(notes.data()), static_cast<std::streamsize>(count * sizeof(journal_entry)));
+  CheckedFile open = open_checked_records(p.unit.data().c_str(), p.unit.name(nume_doc, 5), kJournalEntrySize);
+  ASSERT_EQ(open.count, count);
+  LSEEK(open.handle, skipped * kJournalEntrySize, 0);
+  uint32_t seen = 0, out_of_order = 0;
+  each_record<journal_entry>(open.handle, count - skipped, [&](uint32_t i, const journal_entry& e) {
+    if (i != seen || harness::by_value(e.partner) != i + skipped) ++out_of_order;
+    ++seen;
+  });
+  EXPECT_EQ(seen, count - skipped);
+  EXPECT_EQ(out_of_order, 0u);
 }
 
 }  // namespace
