@@ -349,26 +349,31 @@ void close_all_but(const std::vector<int>& keep) {
 
 }  // namespace
 
-void close_in_background(const int* fds, size_t n) {
-  if (n == 0) return;
-  // Small files are freed at once: a process of their own would cost more.
-  constexpr uint64_t kApartFrom = uint64_t{4} << 20;
+namespace {
+
+// Bytes the file system holds for the open files.
+uint64_t bytes_held(const int* fds, size_t n) {
   uint64_t held = 0;
   for (size_t i = 0; i < n; ++i) {
     struct stat st;
     if (::fstat(fds[i], &st) == 0) held += static_cast<uint64_t>(st.st_blocks) * 512;
   }
-  if (held < kApartFrom) {
-    for (size_t i = 0; i < n; ++i) ::close(fds[i]);
-    return;
-  }
-  // The last holder waits at the gate until the program has closed its
-  // own copies, so that its closes are the last ones.
+  return held;
+}
+
+void close_each(const int* fds, size_t n) {
+  for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+}
+
+// Runs `work` on `fds` in a process of their own that the program does not
+// wait for, which then closes them; the program's own copies are closed
+// here either way. With `gated`, the process waits until they are, so
+// that its closes are the last ones. `work` is called in the new process,
+// where only system calls are safe.
+template <class Work>
+void apart(const int* fds, size_t n, bool gated, Work work) {
   int gate[2];
-  if (::pipe2(gate, O_CLOEXEC) != 0) {
-    for (size_t i = 0; i < n; ++i) ::close(fds[i]);
-    return;
-  }
+  if (::pipe2(gate, O_CLOEXEC) != 0) return close_each(fds, n);
   // Taken before the fork: nothing is allocated in the new process.
   std::vector<int> keep(fds, fds + n);
   keep.push_back(gate[0]);
@@ -382,9 +387,10 @@ void close_in_background(const int* fds, size_t n) {
     const pid_t last = ::fork();
     if (last == 0) {
       char c;
-      while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+      while (gated && ::read(gate[0], &c, 1) < 0 && errno == EINTR) {
       }
-      for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+      work();
+      close_each(fds, n);
       ::_exit(0);
     }
     ::_exit(0);
@@ -397,8 +403,29 @@ void close_in_background(const int* fds, size_t n) {
     }
   }
   // The last closes only where no process took the files.
-  for (size_t i = 0; i < n; ++i) ::close(fds[i]);
+  close_each(fds, n);
   ::close(gate[1]);
+}
+
+// Small files are dealt with at once: a process of their own would cost
+// more.
+constexpr uint64_t kApartFrom = uint64_t{4} << 20;
+
+}  // namespace
+
+void close_in_background(const int* fds, size_t n) {
+  if (bytes_held(fds, n) >= kApartFrom)
+    apart(fds, n, true, [] {});
+  else
+    close_each(fds, n);
+}
+
+void uncache_in_background(int fd) {
+  // Clean pages are let go; any not yet written are written out first.
+  if (bytes_held(&fd, 1) >= kApartFrom)
+    apart(&fd, 1, false, [fd] { ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); });
+  else
+    ::close(fd);
 }
 
 int open_replaced(const char* sys_path) {
@@ -829,8 +856,11 @@ int begin_chain(const char* sys_path, bool anew) {
         break;
       }
     }
-    ::close(from);
   }
+  // The earlier file is not read again: the memory that caches it is let go
+  // for the chain's new file, rather than taken anew.
+  if (from < 0 && anew) from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from >= 0) uncache_in_background(from);
   if (::close(h) != 0) ok = false;
   if (!ok) {
     int e = errno;

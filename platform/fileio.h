@@ -89,6 +89,11 @@ int close_output(int handle);
 // nothing the program held outlives it; where no process can be made, or
 // the files hold less than 4 MB, they are closed here.
 void close_in_background(const int* fds, size_t n);
+// Closes `fd` after the system is told, in a process of its own, that the
+// file's contents are not read again, so that the memory caching them is
+// let go (what is not yet written is written first; the file is
+// unchanged). Files of less than 4 MB are closed at once.
+void uncache_in_background(int fd);
 // A handle on the file at `path` (a system path) whose blocks
 // close_in_background may free once it is replaced or removed; -1 when it
 // cannot be opened (absent).

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,6 +89,48 @@ TEST(Claim, AChainsFileReplacesTheEarlierOneAndPutsBackOneLeftAside) {
   for (const auto& e : fs::directory_iterator(sb.drive('C')))
     if (e.path().filename().string().rfind("406_0126.xml", 0) == 0) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"406_0126.xml"});
+}
+
+// Pages of the file held in the system's cache.
+size_t cached_pages(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return 0;
+  const auto size = static_cast<size_t>(st.st_size), page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* m = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (m == MAP_FAILED) return 0;
+  std::vector<unsigned char> in((size + page - 1) / page);
+  size_t n = 0;
+  if (::mincore(m, size, in.data()) == 0)
+    for (unsigned char c : in) n += c & 1;
+  ::munmap(m, size);
+  return n;
+}
+
+// A chain that begins its file anew never reads the earlier one again: the
+// memory caching it is let go, by a process of its own, and the file stays
+// as it was until the chain's end replaces it.
+TEST(Claim, AChainBegunAnewLetsGoOfTheEarlierFilesCacheAndKeepsIt) {
+  Sandbox sb;
+  const fs::path file = sb.drive('C') / "406_0126.xml";
+  std::string earlier(6 << 20, 'e');
+  for (size_t at = 0; at < earlier.size(); at += 4096) earlier[at] = static_cast<char>('a' + at / 4096 % 26);
+  write_file(file, earlier);
+  ::sync();
+  EXPECT_EQ(read_file(file), earlier);  // cached whole
+  ASSERT_GT(cached_pages(file), 0u);
+  // The process that lets go of the cache is adopted here and waited for.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  ASSERT_EQ(plat::begin_chain(file.c_str(), true), 0);
+  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  struct statfs fs_info;
+  const bool in_memory_only = ::statfs(file.c_str(), &fs_info) == 0 && fs_info.f_type == 0x01021994;  // tmpfs
+  if (!in_memory_only) EXPECT_EQ(cached_pages(file), 0u);
+  ASSERT_EQ(plat::end_chain(false), 0);
+  EXPECT_EQ(read_file(file), earlier);
 }
 
 TEST(Claim, FollowsTheFileItsOwnWriteReplaces) {
