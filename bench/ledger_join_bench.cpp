@@ -5,6 +5,7 @@
 // its MB/s, and their ratio (the program should stay within 5 x the floor).
 //
 //   ledger_join_bench [accounts] [runs]
+//   LEDGER_JOIN_BENCH_KEEP=1           keeps the unit
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +111,6 @@ int main(int argc, char** argv) {
   std::printf("accounts %u, archive %.1f MB, file %.1f MB, medians of %d runs\n", n, fs::file_size(archive) / 1e6,
               out_bytes / 1e6, runs);
   std::printf("audflcl1 %s\n", rounds.text().c_str());
-  fs::remove_all(root);
+  if (!std::getenv("LEDGER_JOIN_BENCH_KEEP")) fs::remove_all(root);
   return 0;
 }

@@ -370,10 +370,14 @@ XmlWriter& XmlWriter::element(std::string_view prefix, std::string_view tag, std
 
 // ---- amounts ----
 
-size_t format_amount(double h, char* out) {
+bool plain_hundredths(double h) {
   // Whole: below 1e15 a double is whole when it survives the trip through
   // a 64-bit integer (the C library's floor is a call).
-  if (std::fabs(h) < 1e15 && static_cast<double>(static_cast<int64_t>(h)) == h && !(h == 0 && std::signbit(h))) {
+  return std::fabs(h) < 1e15 && static_cast<double>(static_cast<int64_t>(h)) == h && !(h == 0 && std::signbit(h));
+}
+
+size_t format_amount(double h, char* out) {
+  if (plain_hundredths(h)) {
     // h / 100 of a whole h below 1e15 is within a thousandth of a cent of
     // h's own two decimals, so "%.2f" prints exactly these digits.
     // Written in place: the sign, the lei, the point, the two decimals.

@@ -59,6 +59,10 @@ std::string ghilimez_text(std::string_view text, EscapeBits bits = EscapeBits::a
 // library, to the same digits.
 inline constexpr size_t kAmountRoom = 320;
 size_t format_amount(double hundredths, char* out);
+// Whether format_amount writes the amount without the C library: whole
+// hundredths below 1e15 (not -0). Their "%.2f" of hundredths * 0.01 is the
+// same text, as the product is as near their own two decimals.
+bool plain_hundredths(double hundredths);
 // "%.2f" of an amount in lei into out (kAmountRoom bytes), without the C
 // library's conversion where the amount is whole hundredths; returns the
 // length.

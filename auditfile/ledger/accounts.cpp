@@ -15,6 +15,7 @@
 #include "records/account_archive.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
+#include "toolkit/byte_sort.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
@@ -133,16 +134,26 @@ bool moves_by(const AccountAmounts& a, int m) {
 }
 
 // The analytic accounts' sums by row, then by code, the records of one
-// code added together.
-void add_analytics(const RowsByPrefix& rows, std::vector<account_balance_record>& records, int m,
+// code added together in file order. The records are put in that order by
+// their keys alone (a stable radix sort of the row and code), never moved
+// themselves: an archive may hold a million of them.
+void add_analytics(const RowsByPrefix& rows, const std::vector<account_balance_record>& records, int m,
                    ChartTotals& totals) {
-  std::stable_sort(records.begin(), records.end(), [&](const account_balance_record& x, const account_balance_record& y) {
-    const int rx = rows.find(x.account), ry = rows.find(y.account);
-    return rx != ry ? rx < ry : x.account < y.account;
-  });
-  for (const account_balance_record& a : records) {
+  struct Place {
+    uint64_t key;  // row, then code
+    uint32_t at;   // in records
+  };
+  std::vector<Place> order(records.size()), spare(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto row = static_cast<uint16_t>(rows.find(records[i].account));
+    order[i] = {uint64_t{row} << 32 | records[i].account, static_cast<uint32_t>(i)};
+  }
+  sort_by_bytes(order.data(), spare.data(), order.size(), 6, [](const Place& p) { return p.key; });
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + 8 < order.size()) __builtin_prefetch(&records[order[k + 8].at]);
+    const account_balance_record& a = records[order[k].at];
     if (totals.analytics.empty() || totals.analytics.back().account != a.account)
-      totals.analytics.push_back({a.account, static_cast<int16_t>(rows.find(a.account)), {}});
+      totals.analytics.push_back({a.account, static_cast<int16_t>(order[k].key >> 32), {}});
     add(totals.analytics.back().sums, amounts_of(a), m);
   }
 }
@@ -201,6 +212,9 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // are reported afterwards in the order of their codes.
   const RowsByPrefix& rows = chart_rows();
   std::vector<account_balance_record> unjoined, analytic;
+  // Room for every record at once, taken only as it is used: grown, the
+  // records would be copied again and again.
+  analytic.reserve(f.count);
   uint32_t kept = 0;
   each_record<account_balance_record>(f.handle, f.count, [&](uint32_t i, const account_balance_record& a) {
     if (a.account == 0) return;
@@ -292,10 +306,25 @@ bool any_unmoved(const ChartTotals& totals) {
 
 namespace {
 
+// "%.2f" of hundredths * 0.01, as the balances are written: format_amount's
+// digits where they are the same, else the C library's.
+size_t balance_text(double hundredths, char* out) {
+  if (plain_hundredths(hundredths)) return format_amount(hundredths, out);
+  return static_cast<size_t>(std::snprintf(out, kAmountRoom, "%.2f", hundredths * 0.01));
+}
+
+// The chart row's texts every account of it repeats, escaped once.
+struct RowTexts {
+  Escaped description, type;
+  explicit RowTexts(const char (&text)[121])
+      // The chart's padded columns, written without their padding.
+      : description(escape_field(text + 21, 100)), type(escape_field(text + 9, 12)) {}
+};
+
 // One Account line: the row's text (type and description), the account's
 // identifier and its sums.
-void write_account(const HeaderStyle& style, const char (&text)[121], const Escaped& id, BalanceRule rule,
-                   unsigned month, const ChartSums& s) {
+void write_account(const HeaderStyle& style, const char (&text)[121], const RowTexts& row, const Escaped& id,
+                   BalanceRule rule, unsigned month, const ChartSums& s) {
   bool debit = text[9] == 'A';  // AccountType Activ
   double d_prior = s.dp, c_prior = s.cp;  // turnover before the period
   bool balances = true;
@@ -319,21 +348,32 @@ void write_account(const HeaderStyle& style, const char (&text)[121], const Esca
     open = debit ? s.od - s.oc + d_prior - c_prior : s.oc - s.od + c_prior - d_prior;
     close = debit ? s.od - s.oc + s.dm - s.cm : s.oc - s.od + s.cm - s.dm;
   }
-  // Sized for two amounts of any size: the line is never cut.
-  char pair[2 * kFixedTextRoom + 128] = "";
+  // The line put together in place: room for three escaped texts, two
+  // amounts of any size and the tags.
+  char line[64 + 3 * kGhilimezMax + 2 * kAmountRoom + 256];
+  size_t n = line_prefix(style, "   \t\t\t", line);
+  const auto put = [&](std::string_view part) {
+    std::memcpy(line + n, part.data(), part.size());
+    n += part.size();
+  };
+  const auto put_escaped = [&](const Escaped& e) { put({e.text, static_cast<size_t>(e.len)}); };
+  put("<Account><AccountID>");
+  put_escaped(id);
+  put("</AccountID><AccountDescription>");
+  put_escaped(row.description);
+  put("</AccountDescription><AccountType>");
+  put_escaped(row.type);
+  put("</AccountType>");
   if (balances) {
-    const char* side = debit ? "Debit" : "Credit";
-    std::snprintf(pair, sizeof pair,
-                  "<Opening%sBalance>%.2f</Opening%sBalance><Closing%sBalance>%.2f</Closing%sBalance>", side,
-                  open * 0.01, side, side, close * 0.01, side);
+    const std::string_view side = debit ? "Debit" : "Credit";
+    put("<Opening"), put(side), put("Balance>");
+    n += balance_text(open, line + n);
+    put("</Opening"), put(side), put("Balance><Closing"), put(side), put("Balance>");
+    n += balance_text(close, line + n);
+    put("</Closing"), put(side), put("Balance>");
   }
-  // The chart's padded columns, written without their padding.
-  Escaped description = escape_field(text + 21, 100);
-  Escaped type = escape_field(text + 9, 12);
-  put_line(style, "   \t\t\t",
-           "<Account><AccountID>%s</AccountID><AccountDescription>%s</AccountDescription>"
-           "<AccountType>%s</AccountType>%s</Account>",
-           id.text, description.text, type.text, pair);
+  put("</Account>");
+  xml_out.line(line, n);
 }
 
 // Listed: with balances or turnover, or named by a journal line.
@@ -351,14 +391,15 @@ void write_accounts(const HeaderStyle& style, const ChartEdition& chart, Balance
     if (!row_moved && !has_analytics) continue;
     char text[121];
     chart_text(conturi1[r], chart, text);
-    if (row_moved) write_account(style, text, escape_field(text + 5, 4), rule, month, totals.rows[r]);
+    const RowTexts row(text);
+    if (row_moved) write_account(style, text, row, escape_field(text + 5, 4), rule, month, totals.rows[r]);
     // Its analytic accounts under their own symbols, as the journals post them.
     for (; next < totals.analytics.size() && totals.analytics[next].row == r; ++next) {
       const AnalyticSums& a = totals.analytics[next];
       if (!listed(a.sums)) continue;
       char symbol[10];
       despachetez_cont(a.account, symbol);
-      write_account(style, text, escape_field(symbol, 9), rule, month, a.sums);
+      write_account(style, text, row, escape_field(symbol, 9), rule, month, a.sums);
     }
   }
   put_line(style, " \t\t", "</GeneralLedgerAccounts>");

@@ -172,11 +172,16 @@ void xml_line(const char* fmt, ...) {
   va_end(ap);
 }
 
+size_t line_prefix(const HeaderStyle& style, const char* prefix, char* out) {
+  size_t n = 0;
+  for (const char* p = prefix; *p && n < 64; ++p)
+    if (*p != '\t' || style.tabs) out[n++] = *p;
+  return n;
+}
+
 void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...) {
   char kept[64];
-  size_t n = 0;
-  for (const char* p = prefix; *p && n < sizeof kept; ++p)
-    if (*p != '\t' || style.tabs) kept[n++] = *p;
+  const size_t n = line_prefix(style, prefix, kept);
   va_list ap;
   va_start(ap, fmt);
   xml_vline(kept, n, fmt, ap);

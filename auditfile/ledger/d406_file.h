@@ -135,6 +135,9 @@ void xml_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // the tabs when the style has none), and writes it through sc.
 void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+// The prefix as put_line writes it, into out (room for 64 bytes); its
+// length.
+size_t line_prefix(const HeaderStyle& style, const char* prefix, char* out);
 
 // Which days of the period a file covers; `last` 0: to the period's end.
 struct SelectedDays {

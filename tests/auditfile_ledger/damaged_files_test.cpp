@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -88,6 +89,31 @@ TEST(DamagedFiles, AmountsTheD406HoldsAreWrittenWholeAndOthersRefused) {
     EXPECT_NEAR(std::strtod(open.c_str(), nullptr) / c.opening, 1.0, 1e-12) << open;
     EXPECT_EQ(element(xml, "ClosingDebitBalance"), open);
   }
+}
+
+// A balance that is no whole number of hundredths (17.5 of them) is written
+// as it always was, as the C library rounds it: 0.18, not 0.17.
+TEST(DamagedFiles, ABalanceOfAPartOfAHundredthIsRoundedAsBefore) {
+  Sandbox sb;
+  UnitValues v;
+  v.accounts = {{"4111", 1.00}, {"411101", 1.00}};
+  lay_unit(sb, v);
+  harness::fs::path archive = unit_dir(sb) / "26AADEMO.BAL";
+  std::string bytes = harness::read_file(archive);
+  ASSERT_GE(bytes.size(), 48u + 2 * 212u);
+  // Each account's opening debit (after its 4-byte code).
+  const double part = 17.5;
+  for (size_t record : {0u, 1u}) std::memcpy(&bytes[48 + 212 * record + 4], &part, sizeof part);
+  harness::write_file(archive, bytes);
+  harness::Run r = sb.run_deliverable("audflclt", {"C", params(3, 2026)}, "k");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  const std::string xml = harness::read_file(d406_dir(sb) / "406_0326.xml");
+  EXPECT_NE(xml.find("<AccountID>4111</AccountID>"), std::string::npos);
+  EXPECT_NE(xml.find("<AccountID>411101</AccountID>"), std::string::npos);
+  size_t found = 0;
+  for (size_t at = 0; (at = xml.find("<OpeningDebitBalance>0.18</OpeningDebitBalance>", at)) != std::string::npos; ++at)
+    ++found;
+  EXPECT_EQ(found, 2u) << xml;
 }
 
 // An account code no symbol packs to (past the last four-character symbol)
