@@ -133,28 +133,41 @@ bool moves_by(const AccountAmounts& a, int m) {
   refuse_account_not_in_chart(account);
 }
 
+// An analytic account's record as its sums, with its key: its chart row,
+// then its code.
+struct AnalyticRecord {
+  uint64_t key;
+  ChartSums sums;
+};
+
+AnalyticRecord analytic_record(int row, uint32_t account, const AccountAmounts& amounts, int m) {
+  AnalyticRecord a{uint64_t{static_cast<uint16_t>(row)} << 32 | account, {}};
+  add(a.sums, amounts, m);
+  return a;
+}
+
 // The analytic accounts' sums by row, then by code, the records of one
-// code added together in file order. The records are put in that order by
-// their keys alone (a stable radix sort of the row and code), never moved
-// themselves: an archive may hold a million of them.
-void add_analytics(const RowsByPrefix& rows, const std::vector<account_balance_record>& records, int m,
-                   ChartTotals& totals) {
+// code added together in file order (each record's sums added as a whole
+// make the same sums: every one of them starts from nothing). The records
+// are put in that order by their keys alone (a stable radix sort), never
+// moved themselves: an archive may hold a million of them.
+void add_analytics(const std::vector<AnalyticRecord>& records, ChartTotals& totals) {
   struct Place {
-    uint64_t key;  // row, then code
-    uint32_t at;   // in records
+    uint64_t key;
+    uint32_t at;  // in records
   };
   std::vector<Place> order(records.size()), spare(records.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    const auto row = static_cast<uint16_t>(rows.find(records[i].account));
-    order[i] = {uint64_t{row} << 32 | records[i].account, static_cast<uint32_t>(i)};
-  }
+  for (size_t i = 0; i < records.size(); ++i) order[i] = {records[i].key, static_cast<uint32_t>(i)};
   sort_by_bytes(order.data(), spare.data(), order.size(), 6, [](const Place& p) { return p.key; });
   for (size_t k = 0; k < order.size(); ++k) {
     if (k + 8 < order.size()) __builtin_prefetch(&records[order[k + 8].at]);
-    const account_balance_record& a = records[order[k].at];
-    if (totals.analytics.empty() || totals.analytics.back().account != a.account)
-      totals.analytics.push_back({a.account, static_cast<int16_t>(order[k].key >> 32), {}});
-    add(totals.analytics.back().sums, amounts_of(a), m);
+    const AnalyticRecord& a = records[order[k].at];
+    const auto account = static_cast<uint32_t>(a.key);
+    if (totals.analytics.empty() || totals.analytics.back().account != account)
+      totals.analytics.push_back({account, static_cast<int16_t>(a.key >> 32), {}});
+    ChartSums& s = totals.analytics.back().sums;
+    s.od += a.sums.od, s.oc += a.sums.oc, s.dm += a.sums.dm, s.cm += a.sums.cm, s.dp += a.sums.dp, s.cp += a.sums.cp;
+    for (int q = 0; q < 3; ++q) s.dq[q] += a.sums.dq[q], s.cq[q] += a.sums.cq[q];
   }
 }
 
@@ -211,7 +224,8 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // of whole hundredths, exact in any order; the accounts that join no row
   // are reported afterwards in the order of their codes.
   const RowsByPrefix& rows = chart_rows();
-  std::vector<account_balance_record> unjoined, analytic;
+  std::vector<account_balance_record> unjoined;
+  std::vector<AnalyticRecord> analytic;
   // Room for every record at once, taken only as it is used: grown, the
   // records would be copied again and again.
   analytic.reserve(f.count);
@@ -235,9 +249,9 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
     else if (account == rows.code[r])
       add(totals.rows[r], amounts, m), totals.row_held[r] = true;
     else
-      analytic.push_back(a);
+      analytic.push_back(analytic_record(r, account, amounts, m));
   });
-  add_analytics(rows, analytic, m, totals);
+  add_analytics(analytic, totals);
   cprintf(msg::kSorting, static_cast<unsigned long>(kept));
   std::stable_sort(unjoined.begin(), unjoined.end(),
                    [](const account_balance_record& x, const account_balance_record& y) { return x.account < y.account; });
