@@ -27,31 +27,21 @@ constexpr uint32_t first3_key(const char* d) {
 }
 constexpr uint32_t k711 = first3_key("711"), k121 = first3_key("121");
 
-// Notes read at a time: a journal of any length goes through one buffer.
-constexpr uint32_t kChunk = 16384;
-
 }  // namespace
 
 StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned months) {
   StockClosing out;
-  std::vector<journal_entry> buffer(kChunk);
   for (unsigned m = 1; m <= months; ++m) {
     FileName name = patch_name(nume_doc, {.year = year, .month = static_cast<int>(m)});
     if (!record_file_exists(folder.c_str(), name)) continue;
     CheckedFile f = open_checked_records(folder.c_str(), name, kJournalEntrySize);
     cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(f.count));
-    for (uint32_t done = 0; done < f.count;) {
-      const uint32_t n = f.count - done < kChunk ? f.count - done : kChunk;
-      read_all(f.handle, buffer.data(), static_cast<uint64_t>(n) * kJournalEntrySize);
-      for (const journal_entry* e = buffer.data(); e != buffer.data() + n; ++e) {
-        if (e->number == 0) continue;
-        const uint32_t d = e->debit / kSixDigits, c = e->credit / kSixDigits;
-        if (d == k711 && c == k121) out.to_121 += e->amount;
-        if (d == k121 && c == k711) out.from_121 += e->amount;
-      }
-      done += n;
-    }
-    CLOSE(f.handle);
+    each_record<journal_entry>(f.handle, f.count, [&](uint32_t, const journal_entry& e) {
+      if (e.number == 0) return;
+      const uint32_t d = e.debit / kSixDigits, c = e.credit / kSixDigits;
+      if (d == k711 && c == k121) out.to_121 += e.amount;
+      if (d == k121 && c == k711) out.from_121 += e.amount;
+    });
     cprintf("%lu", static_cast<unsigned long>(f.count));
   }
   return out;
