@@ -162,8 +162,22 @@ void ready(const std::vector<fs::path>& inputs) {
 
 }  // namespace
 
+namespace {
+
+// The steal time of every processor so far (/proc/stat), in seconds.
+double steal_so_far() {
+  std::ifstream in("/proc/stat");
+  std::string cpu;
+  unsigned long long user, nice, system, idle, iowait, irq, softirq, steal = 0;
+  if (!(in >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal) || cpu != "cpu") return 0;
+  return static_cast<double>(steal) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
 ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
                         const std::vector<fs::path>& inputs) {
+  const double steal_before = steal_so_far();
   const bool floor_first = wall.size() % 2 == 1;
   Floor f;
   if (floor_first) {
@@ -178,6 +192,7 @@ ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::f
     f = floor();
   }
   add(r, f);
+  steal_seconds += steal_so_far() - steal_before;
   return r;
 }
 
@@ -213,8 +228,11 @@ double Rounds::ratio_high() const {
 
 std::string Rounds::text() const {
   char line[200];
-  std::snprintf(line, sizeof line, "%9.3f s  cpu %8.3f s  floor %8.3f s (%7.1f MB/s)  x %5.2f (%.2f-%.2f)",
-                median(wall), median(cpu), median(floor), median(floor_mb_s), ratio(), ratio_low(), ratio_high());
+  int n = std::snprintf(line, sizeof line, "%9.3f s  cpu %8.3f s  floor %8.3f s (%7.1f MB/s)  x %5.2f (%.2f-%.2f)",
+                        median(wall), median(cpu), median(floor), median(floor_mb_s), ratio(), ratio_low(),
+                        ratio_high());
+  if (steal_seconds > 0 && n > 0 && static_cast<size_t>(n) < sizeof line)
+    std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "  steal %.0f ms", steal_seconds * 1000);
   return line;
 }
 

@@ -69,6 +69,10 @@ void settle();
 struct Rounds {
   std::vector<double> wall, cpu, floor, floor_mb_s;
   long peak_kb = 0;
+  // The time the host gave the machine's processors to others during the
+  // counted pairs (the system's "steal" time, every processor): a machine
+  // that is not quiet shows here, and its rounds measure the host too.
+  double steal_seconds = 0;
   void add(const ProcessRun& run, const Floor& f);
   // `program` runs the program once (with whatever it must find or leave
   // around it); `floor` measures the floor of the round, from the bytes
@@ -89,7 +93,7 @@ struct Rounds {
   double ratio_low() const;
   double ratio_high() const;
   // One line: the medians of the wall time, the CPU time, the floor and its
-  // MB/s, and the ratio with its range.
+  // MB/s, and the ratio with its range; the steal time where there was any.
   std::string text() const;
 };
 
@@ -102,6 +106,7 @@ void floor_counters(State& state, const Rounds& r) {
   state.counters["x_floor"] = r.ratio();
   state.counters["x_floor_low"] = r.ratio_low();
   state.counters["x_floor_high"] = r.ratio_high();
+  state.counters["steal_ms"] = r.steal_seconds * 1000;
 }
 
 // The regular files under `root` that a run of `argv` opens for reading,
