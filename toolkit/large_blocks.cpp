@@ -69,9 +69,8 @@ FileView::FileView(int handle, uint64_t offset, uint64_t bytes) {
   if (bytes == 0) return;
   // Mapped from the page the bytes begin in; their pages put in place at
   // once, which costs less than a fault for every few of them.
-  const uint64_t at = offset;
   const auto page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  const uint64_t from = at / page * page, lead = at - from;
+  const uint64_t from = offset / page * page, lead = offset - from;
   if (lead + bytes > SIZE_MAX) return;
   void* m = mmap(nullptr, lead + bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, handle, static_cast<off_t>(from));
   if (m == MAP_FAILED) return;

@@ -42,24 +42,14 @@ bool off_balance(uint32_t account) {
   return top == 9 || top == 10;
 }
 
-namespace {
-
-// Records read at a time: a buffer of about a megabyte, used again for
-// every piece, so that a journal of any length costs no more memory; or
-// looked at in a view of the file, a larger piece at a time.
-constexpr uint32_t kChunkRecords = 20000;
-constexpr uint32_t kViewRecords = kViewBytes / kJournalEntrySize;
-
-}  // namespace
-
 NoteReader::NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range,
                        bool shown)
     : name_(name), month_(month), year_(year), range_(range) {
   CheckedFile f = open_checked_records(folder, name, kJournalEntrySize);
   handle_ = f.handle;
-  records_ = f.count;
+  pieces_.emplace(handle_, f.count);
   if (shown) {
-    cprintf(msg::kReading, name, static_cast<unsigned long>(records_));
+    cprintf(msg::kReading, name, static_cast<unsigned long>(f.count));
     progress_ = std::make_unique<reference::ReadCount>();
   }
 }
@@ -74,24 +64,8 @@ void NoteReader::sorted(uint32_t rows) {
 }
 
 bool NoteReader::refill() {
-  if (read_ == records_) return false;
-  const uint64_t offset = uint64_t{read_} * kJournalEntrySize;
-  uint32_t n = std::min(kViewRecords, records_ - read_);
-  view_.reset();
-  view_.emplace(handle_, offset, uint64_t{n} * kJournalEntrySize);
-  if (view_->data()) {
-    chunk_ = static_cast<const journal_entry*>(view_->data());
-  } else {
-    n = std::min(kChunkRecords, records_ - read_);
-    buffer_.resize(n);
-    LSEEK(handle_, static_cast<long>(offset), 0);
-    read_all(handle_, buffer_.data(), uint64_t{n} * kJournalEntrySize);
-    chunk_ = buffer_.data();
-  }
-  chunk_size_ = n;
-  read_ += n;
   at_ = 0;
-  return true;
+  return pieces_->next();
 }
 
 bool NoteRange::takes(const NoteRow& row, unsigned month, unsigned year) const {
@@ -106,10 +80,10 @@ bool NoteRange::before(const NoteRow& row, unsigned month, unsigned year) const 
 
 bool NoteReader::next(NoteRow& row) {
   for (;;) {
-    if (at_ == chunk_size_ && !refill()) return false;
-    const journal_entry& e = chunk_[at_++];
+    if (at_ == pieces_->size() && !refill()) return false;
+    const journal_entry& e = pieces_->data()[at_++];
     // The record's 1-based place in the file.
-    const uint32_t ordinal = read_ - static_cast<uint32_t>(chunk_size_ - at_);
+    const uint32_t ordinal = pieces_->first() + static_cast<uint32_t>(at_);
     if (progress_) progress_->at(ordinal - 1);
     uint16_t number = e.number;
     if (number == 0) continue;

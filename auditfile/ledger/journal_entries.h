@@ -111,15 +111,8 @@ class NoteReader {
   unsigned month_, year_;
   NoteRange range_;
   int16_t handle_;
-  uint32_t records_;   // in the file
-  uint32_t read_ = 0;  // records read so far
-  // The piece being read: a view of the file where the system gives one,
-  // else read into the buffer.
-  std::optional<FileView> view_;
-  RecordVector<journal_entry> buffer_;
-  const journal_entry* chunk_ = nullptr;
-  size_t chunk_size_ = 0;
-  size_t at_ = 0;      // next record of the chunk
+  std::optional<RecordPieces<journal_entry>> pieces_;  // made once the file is open
+  size_t at_ = 0;  // next record of the piece
   std::unique_ptr<reference::ReadCount> progress_;
 };
 

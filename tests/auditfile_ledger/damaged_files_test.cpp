@@ -107,6 +107,7 @@ TEST(DamagedFiles, ABalanceOfAPartOfAHundredthIsRoundedAsBefore) {
   harness::write_file(archive, bytes);
   harness::Run r = sb.run_deliverable("audflclt", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_EQ(not_well_formed(d406_dir(sb) / "406_0326.xml"), "");
   const std::string xml = harness::read_file(d406_dir(sb) / "406_0326.xml");
   EXPECT_NE(xml.find("<AccountID>4111</AccountID>"), std::string::npos);
   EXPECT_NE(xml.find("<AccountID>411101</AccountID>"), std::string::npos);
