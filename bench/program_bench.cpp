@@ -1,6 +1,6 @@
 #include "bench/program_bench.h"
 
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,15 +60,27 @@ std::string disk_requests() {
 namespace {
 
 // On a virtual machine that gives the host back the memory it leaves free
-// for a few seconds (free page reporting), the first touch of such memory
-// faults on the host too. Memory touched and freed here just before a
-// command is memory the command finds ready, as on a machine of its own.
-void touch_free_memory() {
+// (free page reporting), the first touch of such memory faults on the host
+// too, and a write into the file cache pays it for every page: on this
+// project's machine a program writing 150 MB took 0.3-0.5 s instead of 0.09
+// in most rounds, while the floor's own writes found the pages its earlier
+// write had just let go. Writing a scratch file as the floor does and
+// removing it leaves the file system's pages of the same kind ready for the
+// next command, program or floor, as on a machine of its own. (Touching
+// anonymous memory does not: its pages are not the ones the file cache
+// takes next.) The file loses its name as soon as it is open, and its pages
+// go at its close, unwritten while the machine has room for them dirty.
+void ready_file_cache_pages() {
   constexpr size_t kBytes = size_t{512} << 20;
-  void* m = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) return;
-  for (size_t at = 0; at < kBytes; at += 4096) static_cast<volatile char*>(m)[at] = 1;
-  munmap(m, kBytes);
+  constexpr size_t kWrite = size_t{256} << 10;
+  const std::string name = (fs::temp_directory_path() / ("bench-settle." + std::to_string(getpid()))).string();
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  ::unlink(name.c_str());
+  static const std::vector<char> block(kWrite, ' ');
+  for (size_t at = 0; at < kBytes; at += kWrite)
+    if (::write(fd, block.data(), kWrite) != static_cast<ssize_t>(kWrite)) break;
+  ::close(fd);
 }
 
 }  // namespace
@@ -83,7 +95,7 @@ void settle() {
     if (now == before) break;
     before = std::move(now);
   }
-  touch_free_memory();
+  ready_file_cache_pages();
 }
 
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,

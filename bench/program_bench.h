@@ -51,8 +51,10 @@ double median(std::vector<double> v);
 // Writes back what the file system holds (sync), then waits until the
 // disks have finished with it: the blocks of files removed are discarded
 // after the file system commits, and a command started meanwhile shares
-// the machine with them. Returns once no disk has started or finished a
-// request for 50 ms, or after 10 s.
+// the machine with them. Once no disk has started or finished a request
+// for 50 ms (or after 10 s), writes 512 MB into a file without a name in
+// the temporary folder and lets it go, so that the next command finds the
+// file cache's pages as the floor's second write does (see the .cpp).
 void settle();
 
 // The rounds of one program, each beside the floor measured in it. Every
