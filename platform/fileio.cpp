@@ -979,6 +979,13 @@ int64_t file_length(int handle) {
   return st.st_size;
 }
 
+int64_t write_position(int handle) {
+  const int flags = ::fcntl(handle, F_GETFL);
+  if (flags < 0) return -1;
+  if (flags & O_APPEND) return file_length(handle);
+  return ::lseek(handle, 0, SEEK_CUR);
+}
+
 int unlink_file(const char* sys_path) { return ::unlink(local_path(sys_path).c_str()); }
 
 int make_dir(const char* sys_path) { return ::mkdir(resolve_path(sys_path).c_str(), 0755); }

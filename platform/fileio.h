@@ -189,6 +189,10 @@ int access_file(const char* sys_path);
 bool read_only_file(const char* sys_path);
 // Length of an open file, or -1.
 int64_t file_length(int handle);
+// Where the next write of the handle goes in its file: the end for a
+// handle opened to append, else its position; -1 where it has none (a
+// pipe, a terminal).
+int64_t write_position(int handle);
 int unlink_file(const char* sys_path);
 int make_dir(const char* sys_path);
 int rename_file(const char* from, const char* to);

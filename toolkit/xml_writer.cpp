@@ -113,9 +113,13 @@ XmlWriter::~XmlWriter() {
 void XmlWriter::attach(int handle) {
   if (handle_ >= 0) flush();
   // Not zero-filled: every byte is written before it is handed on.
-  if (buf_.empty()) buf_.resize(kBufferSize);
+  if (buf_.empty()) buf_.resize(kCapacity);
   handle_ = handle;
   used_ = 0;
+  // Where the handle writes next; blocks are counted from the start of
+  // what is written where that cannot be told (a pipe, the terminal).
+  const int64_t at = plat::write_position(handle);
+  offset_ = at > 0 ? static_cast<uint64_t>(at) : 0;
   ++handed_on_;
   last_length_ = 0;
 }
@@ -123,13 +127,15 @@ void XmlWriter::attach(int handle) {
 void XmlWriter::copy_long(char* d, const char* s, size_t n) { std::memcpy(d, s, n); }
 
 void XmlWriter::put(const char* p, size_t n) {
-  if (n > kBufferSize - used_) {
-    flush();
+  if (n > kCapacity - used_) {
     if (n > kBufferSize) {
+      flush();
       ++handed_on_;
       write_all(handle_, p, n);
+      offset_ += n;
       return;
     }
+    make_room();
   }
   std::memcpy(buf_.data() + used_, p, n);
   used_ += n;
@@ -157,6 +163,22 @@ void XmlWriter::flush() {
   used_ = 0;
   ++handed_on_;
   write_all(handle_, buf_.data(), n);
+  offset_ += n;
+}
+
+void XmlWriter::make_room() {
+  // Called when a piece of at most kBufferSize does not fit: more than a
+  // block is buffered, so something goes out.
+  const size_t keep = static_cast<size_t>((offset_ + used_) % kBlock);
+  if (keep >= used_) return flush();
+  const size_t n = used_ - keep;
+  // Emptied first, as in flush.
+  used_ = 0;
+  ++handed_on_;
+  write_all(handle_, buf_.data(), n);
+  offset_ += n;
+  std::memmove(buf_.data(), buf_.data() + n, keep);
+  used_ = keep;
 }
 
 void XmlWriter::close() {

@@ -91,7 +91,11 @@ size_t format_date(unsigned year, unsigned month, unsigned day, char* out);
 // closing or seeking the handle behind the writer's back loses order.
 class XmlWriter {
  public:
+  // The most one piece may take; the buffer holds a block more, so that
+  // what goes to the file ends on a block boundary (see make_room).
   static constexpr size_t kBufferSize = 256 * 1024;
+  static constexpr size_t kBlock = 64 * 1024;
+  static constexpr size_t kCapacity = kBufferSize + kBlock;
 
   XmlWriter() = default;
   // What is still buffered is written out, unchecked: the program is ending.
@@ -130,7 +134,7 @@ class XmlWriter {
 
   // Bytes as they are: ASCII, or UTF-8 made already.
   XmlWriter& raw(std::string_view bytes) {
-    if (bytes.size() <= kBufferSize - used_) {
+    if (bytes.size() <= kCapacity - used_) {
       copy(buf_.data() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return *this;
@@ -204,7 +208,7 @@ class XmlWriter {
   template <class... Pieces>
   [[gnu::always_inline]] XmlWriter& joined(Pieces... pieces) {
     const size_t n = (pieces.size() + ...);
-    if (n > kBufferSize - used_) return (raw(pieces), ...);
+    if (n > kCapacity - used_) return (raw(pieces), ...);
     char* out = buf_.data() + used_;
     ((copy(out, pieces.data(), pieces.size()), out += pieces.size()), ...);
     used_ += n;
@@ -234,9 +238,15 @@ class XmlWriter {
   // on first when they do not fit.
   char* room(size_t n) {
     assert(handle_ >= 0 && n <= kBufferSize);
-    if (kBufferSize - used_ < n) flush();
+    if (kCapacity - used_ < n) make_room();
     return buf_.data() + used_;
   }
+  // Hands on the buffer up to the last block boundary of the file and
+  // keeps the rest (less than a block) at its start: a file written in
+  // whole aligned blocks takes the file system less work per page than one
+  // written in runs that end anywhere, as an appended file's would. Leaves
+  // room for kBufferSize bytes.
+  void make_room();
   [[gnu::always_inline]] XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
     return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1));
   }
@@ -281,6 +291,7 @@ class XmlWriter {
   std::vector<char, NoFillAllocator<char>> buf_;  // in one large page
   size_t used_ = 0;
   uint64_t handed_on_ = 0;  // times the buffer's bytes went to the handle
+  uint64_t offset_ = 0;     // where in the file the buffer's first byte goes
 };
 
 

@@ -128,7 +128,9 @@ TEST(Claim, AChainBegunAnewLetsGoOfTheEarlierFilesCacheAndKeepsIt) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   struct statfs fs_info;
   const bool in_memory_only = ::statfs(file.c_str(), &fs_info) == 0 && fs_info.f_type == 0x01021994;  // tmpfs
-  if (!in_memory_only) EXPECT_EQ(cached_pages(file), 0u);
+  if (!in_memory_only) {
+    EXPECT_EQ(cached_pages(file), 0u);
+  }
   ASSERT_EQ(plat::end_chain(false), 0);
   EXPECT_EQ(read_file(file), earlier);
 }

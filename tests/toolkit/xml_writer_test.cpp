@@ -109,6 +109,32 @@ TEST_F(XmlFile, LinesAndRawBytesKeepTheirOrderAcrossTheBufferEdge) {
   EXPECT_EQ(contents(), want);
 }
 
+// A file appended to goes out in pieces that end on the file's block
+// boundaries, whatever length it had: every byte still arrives once and in
+// order, for a file of any length, lines that cross the edges and pieces
+// longer than the buffer.
+TEST_F(XmlFile, AFileAppendedToFromAnyLengthGetsEveryByteInOrder) {
+  for (size_t had : {size_t{0}, size_t{1}, XmlWriter::kBlock - 1, XmlWriter::kBlock + 17, size_t{300001}}) {
+    SCOPED_TRACE(had);
+    write_file(path(), std::string(had, 'h'));
+    XmlWriter w;
+    w.attach(OPEN(path().c_str(), kModeAppend));
+    std::string want(had, 'h');
+    for (int i = 0; want.size() < had + 3 * XmlWriter::kCapacity; ++i) {
+      const std::string text(static_cast<size_t>(61 + i % 997), static_cast<char>('a' + i % 26));
+      w.fixed_line("  ", text);
+      want += "  " + text + "\r\n";
+      if (i % 400 == 0) {
+        const std::string bytes(XmlWriter::kBufferSize + static_cast<size_t>(i % 7), 'b');
+        w.write(bytes.data(), bytes.size());
+        want += bytes;
+      }
+    }
+    w.close();
+    EXPECT_EQ(contents(), want);
+  }
+}
+
 TEST_F(XmlFile, AFormattedLineIsNeverCut) {
   // Shorter than the scratch line, as long as it, and far longer: each
   // goes out whole, its prefix first.
@@ -348,7 +374,7 @@ TEST_F(XmlFile, RepeatedBlockAcrossTheBufferEdgeIsWrittenAnew) {
   };
   const std::string block_text = (line + "\r\n") + (line + "\r\n") + (line + "\r\n");
   // Up to 50 bytes short of the edge: the block's 306 bytes cross it.
-  const std::string fill(XmlWriter::kBufferSize - 50, 'f');
+  const std::string fill(XmlWriter::kCapacity - 50, 'f');
   w.raw(fill).repeated(block, lines);
   want += fill + block_text;
   EXPECT_EQ(formatted, 1);
