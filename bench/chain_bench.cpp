@@ -212,8 +212,10 @@ int main() {
       auto floor = [&] { return bench::measure_floor(inputs_p, f.out_bytes, u.root); };
       if (warm || !timed(p.program))
         piece();
-      else
+      else {
+        f.rounds.writes = f.out_bytes;
         f.rounds.pair(piece, floor, inputs_p);
+      }
       before = now;
     }
   };

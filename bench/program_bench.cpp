@@ -69,19 +69,48 @@ namespace {
 // next command, program or floor, as on a machine of its own. (Touching
 // anonymous memory does not: its pages are not the ones the file cache
 // takes next.) The file loses its name as soon as it is open, and its pages
-// go at its close, unwritten while the machine has room for them dirty.
+// go at its close, unwritten while the machine has room for them dirty: it
+// holds as many bytes as the command about to run writes, at least 512 MB,
+// and at most a sixteenth of the memory available (the system starts
+// writing back at a tenth).
+uintmax_t g_next_writes = 0;  // what the command about to run writes
+
+uintmax_t memory_available() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  uintmax_t kb = 0;
+  while (in >> key >> kb) {
+    if (key == "MemAvailable:") return kb * 1024;
+    in.ignore(256, '\n');
+  }
+  return 0;
+}
+
 void ready_file_cache_pages() {
-  constexpr size_t kBytes = size_t{512} << 20;
+  constexpr uintmax_t kLeast = uintmax_t{512} << 20;
   constexpr size_t kWrite = size_t{256} << 10;
+  const uintmax_t bytes = std::max(kLeast, std::min(g_next_writes, memory_available() / 16));
   const std::string name = (fs::temp_directory_path() / ("bench-settle." + std::to_string(getpid()))).string();
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
   ::unlink(name.c_str());
   static const std::vector<char> block(kWrite, ' ');
-  for (size_t at = 0; at < kBytes; at += kWrite)
+  for (uintmax_t at = 0; at < bytes; at += kWrite)
     if (::write(fd, block.data(), kWrite) != static_cast<ssize_t>(kWrite)) break;
   ::close(fd);
 }
+
+// While it stands, settle readies the pages for a command writing `bytes`.
+class NextWrites {
+ public:
+  explicit NextWrites(uintmax_t bytes) : saved_(g_next_writes) { g_next_writes = bytes; }
+  ~NextWrites() { g_next_writes = saved_; }
+  NextWrites(const NextWrites&) = delete;
+  NextWrites& operator=(const NextWrites&) = delete;
+
+ private:
+  uintmax_t saved_;
+};
 
 }  // namespace
 
@@ -121,6 +150,7 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
   Floor f;
   f.read_bytes = total_size(inputs);
   f.written_bytes = bytes;
+  NextWrites next(bytes);
   settle();
   if (!inputs.empty()) {
     std::vector<std::string> cat{"cat"};
@@ -190,11 +220,13 @@ double steal_so_far() {
 ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
                         const std::vector<fs::path>& inputs) {
   const double steal_before = steal_so_far();
+  NextWrites next(std::max(writes, floor_writes_));
   const bool floor_first = wall.size() % 2 == 1;
   Floor f;
   if (floor_first) {
     ready(inputs);
     f = floor();
+    floor_writes_ = f.written_bytes;
   }
   ready(inputs);
   ProcessRun r = program();
@@ -202,6 +234,7 @@ ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::f
   if (!floor_first) {
     ready(inputs);
     f = floor();
+    floor_writes_ = f.written_bytes;
   }
   add(r, f);
   steal_seconds += steal_so_far() - steal_before;
@@ -210,11 +243,12 @@ ProcessRun Rounds::pair(const std::function<ProcessRun()>& program, const std::f
 
 ProcessRun Rounds::warm_up(const std::function<ProcessRun()>& program, const std::function<Floor()>& floor,
                            const std::vector<fs::path>& inputs) {
+  NextWrites next(writes);
   ready(inputs);
   ProcessRun r = program();
   if (r.status == 0) {
     ready(inputs);
-    floor();
+    floor_writes_ = floor().written_bytes;
   }
   return r;
 }

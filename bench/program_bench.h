@@ -52,9 +52,10 @@ double median(std::vector<double> v);
 // disks have finished with it: the blocks of files removed are discarded
 // after the file system commits, and a command started meanwhile shares
 // the machine with them. Once no disk has started or finished a request
-// for 50 ms (or after 10 s), writes 512 MB into a file without a name in
-// the temporary folder and lets it go, so that the next command finds the
-// file cache's pages as the floor's second write does (see the .cpp).
+// for 50 ms (or after 10 s), writes into a file without a name in the
+// temporary folder as many bytes as the command about to be timed writes
+// (at least 512 MB; see the .cpp) and lets it go, so that the command
+// finds the file cache's pages as the floor's second write does.
 void settle();
 
 // The rounds of one program, each beside the floor measured in it. Every
@@ -71,6 +72,9 @@ void settle();
 struct Rounds {
   std::vector<double> wall, cpu, floor, floor_mb_s;
   long peak_kb = 0;
+  // The bytes the program writes, where the benchmark knows them before
+  // the first floor tells: settle readies as many pages before each run.
+  uintmax_t writes = 0;
   // The time the host gave the machine's processors to others during the
   // counted pairs (the system's "steal" time, every processor): a machine
   // that is not quiet shows here, and its rounds measure the host too.
@@ -97,6 +101,9 @@ struct Rounds {
   // One line: the medians of the wall time, the CPU time, the floor and its
   // MB/s, and the ratio with its range; the steal time where there was any.
   std::string text() const;
+
+ private:
+  uintmax_t floor_writes_ = 0;  // the bytes the last floor wrote
 };
 
 // The same figures as counters of a Google Benchmark state.
