@@ -18,6 +18,7 @@
 #include "toolkit/byte_sort.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
+#include "toolkit/large_blocks.h"
 #include "toolkit/numbers.h"
 #include "toolkit/shared.h"
 
@@ -139,6 +140,9 @@ struct AnalyticRecord {
   uint64_t key;
   ChartSums sums;
 };
+// In large pages: an archive's worth of them is first touched here, and
+// small pages would cost a fault each.
+using AnalyticRecords = std::vector<AnalyticRecord, NoFillAllocator<AnalyticRecord>>;
 
 AnalyticRecord analytic_record(int row, uint32_t account, const AccountAmounts& amounts, int m) {
   AnalyticRecord a{uint64_t{static_cast<uint16_t>(row)} << 32 | account, {}};
@@ -151,12 +155,15 @@ AnalyticRecord analytic_record(int row, uint32_t account, const AccountAmounts& 
 // make the same sums: every one of them starts from nothing). The records
 // are put in that order by their keys alone (a stable radix sort), never
 // moved themselves: an archive may hold a million of them.
-void add_analytics(const std::vector<AnalyticRecord>& records, ChartTotals& totals) {
+void add_analytics(const AnalyticRecords& records, ChartTotals& totals) {
   struct Place {
     uint64_t key;
     uint32_t at;  // in records
   };
-  std::vector<Place> order(records.size()), spare(records.size());
+  std::vector<Place, NoFillAllocator<Place>> order(records.size()), spare(records.size());
+  // One per code at most: grown instead, the sums would be copied again
+  // and again.
+  totals.analytics.reserve(totals.analytics.size() + records.size());
   for (size_t i = 0; i < records.size(); ++i) order[i] = {records[i].key, static_cast<uint32_t>(i)};
   sort_by_bytes(order.data(), spare.data(), order.size(), 6, [](const Place& p) { return p.key; });
   for (size_t k = 0; k < order.size(); ++k) {
@@ -225,7 +232,7 @@ void join_archive(const char* folder, const char* name, unsigned month, ChartTot
   // are reported afterwards in the order of their codes.
   const RowsByPrefix& rows = chart_rows();
   std::vector<account_balance_record> unjoined;
-  std::vector<AnalyticRecord> analytic;
+  AnalyticRecords analytic;
   // Room for every record at once, taken only as it is used: grown, the
   // records would be copied again and again.
   analytic.reserve(f.count);
