@@ -161,9 +161,13 @@ int main() {
   bool failed = false;
   auto chain_run = [&](Figures& f, bool fresh) {
     return [&, fresh] {
-      if (fresh) u.clear_output();
-      if (!fresh && u.output().empty()) u.run("runr426l");
-      bench::settle();
+      // The round readied the machine; what is done here to set the run
+      // up makes it wait and ready the pages again.
+      if (fresh || u.output().empty()) {
+        if (fresh) u.clear_output();
+        else u.run("runr426l");
+        bench::settle();
+      }
       bench::ProcessRun r = u.run("runr426l");
       fs::path out = u.output();
       if (r.status == 0 && out.empty()) r.status = -1;

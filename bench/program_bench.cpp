@@ -64,15 +64,19 @@ namespace {
 // too, and a write into the file cache pays it for every page: on this
 // project's machine a program writing 150 MB took 0.3-0.5 s instead of 0.09
 // in most rounds, while the floor's own writes found the pages its earlier
-// write had just let go. Writing a scratch file as the floor does and
-// removing it leaves the file system's pages of the same kind ready for the
-// next command, program or floor, as on a machine of its own. (Touching
-// anonymous memory does not: its pages are not the ones the file cache
-// takes next.) The file loses its name as soon as it is open, and its pages
-// go at its close, unwritten while the machine has room for them dirty: it
-// holds as many bytes as the command about to run writes, at least 512 MB,
-// and at most a sixteenth of the memory available (the system starts
-// writing back at a tenth).
+// write had just let go, and a 3.2 GB write took from 0.7 to 8.5 s.
+// Reading a file that is all hole, as many bytes as the command about to
+// run writes (at least 512 MB), makes a disk's file system take that many
+// pages and fill them with zeros; they go at its close, clean, so nothing
+// is written back, and the next command, program or floor, finds them
+// ready as on a machine of its own (3.2 GB `dd` writes then took 0.7-1.05
+// s). The machine hands pages back about two seconds after they are freed,
+// so this is the last thing done before the command starts. (Touching
+// anonymous memory does not help: its pages are not the ones the file
+// cache takes next. Writing a scratch file does, but past a tenth of
+// memory its dirty pages start the write-back.) The file loses its name as
+// soon as it is open; it holds at most half the memory available, so that
+// the inputs read for the command stay cached.
 uintmax_t g_next_writes = 0;  // what the command about to run writes
 
 uintmax_t memory_available() {
@@ -88,15 +92,16 @@ uintmax_t memory_available() {
 
 void ready_file_cache_pages() {
   constexpr uintmax_t kLeast = uintmax_t{512} << 20;
-  constexpr size_t kWrite = size_t{256} << 10;
-  const uintmax_t bytes = std::max(kLeast, std::min(g_next_writes, memory_available() / 16));
+  constexpr size_t kRead = size_t{1} << 20;
+  const uintmax_t bytes = std::min(std::max(kLeast, g_next_writes), memory_available() / 2);
   const std::string name = (fs::temp_directory_path() / ("bench-settle." + std::to_string(getpid()))).string();
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
   ::unlink(name.c_str());
-  static const std::vector<char> block(kWrite, ' ');
-  for (uintmax_t at = 0; at < bytes; at += kWrite)
-    if (::write(fd, block.data(), kWrite) != static_cast<ssize_t>(kWrite)) break;
+  static std::vector<char> buffer(kRead);
+  if (::ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+    while (::read(fd, buffer.data(), kRead) > 0) {
+    }
   ::close(fd);
 }
 
@@ -112,9 +117,9 @@ class NextWrites {
   uintmax_t saved_;
 };
 
-}  // namespace
-
-void settle() {
+// Writes back what the file system holds and waits until the disks are
+// done with it (see settle).
+void wait_for_disks() {
   sync();
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string before = disk_requests();
@@ -124,6 +129,12 @@ void settle() {
     if (now == before) break;
     before = std::move(now);
   }
+}
+
+}  // namespace
+
+void settle() {
+  wait_for_disks();
   ready_file_cache_pages();
 }
 
@@ -151,7 +162,7 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
   f.read_bytes = total_size(inputs);
   f.written_bytes = bytes;
   NextWrites next(bytes);
-  settle();
+  wait_for_disks();
   if (!inputs.empty()) {
     std::vector<std::string> cat{"cat"};
     for (const fs::path& p : inputs) cat.push_back(p.string());
@@ -196,10 +207,12 @@ void read_through(const std::vector<fs::path>& files) {
   }
 }
 
-// The machine made ready for the next timed command.
+// The machine made ready for the next timed command: the pages readied
+// last, just before it starts.
 void ready(const std::vector<fs::path>& inputs) {
-  settle();
+  wait_for_disks();
   read_through(inputs);
+  ready_file_cache_pages();
 }
 
 }  // namespace

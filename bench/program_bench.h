@@ -52,10 +52,10 @@ double median(std::vector<double> v);
 // disks have finished with it: the blocks of files removed are discarded
 // after the file system commits, and a command started meanwhile shares
 // the machine with them. Once no disk has started or finished a request
-// for 50 ms (or after 10 s), writes into a file without a name in the
-// temporary folder as many bytes as the command about to be timed writes
-// (at least 512 MB; see the .cpp) and lets it go, so that the command
-// finds the file cache's pages as the floor's second write does.
+// for 50 ms (or after 10 s), reads a file without a name in the temporary
+// folder that is all hole, as many bytes as the command about to be timed
+// writes (at least 512 MB; see the .cpp), and lets it go, so that the
+// command finds the file cache's pages ready.
 void settle();
 
 // The rounds of one program, each beside the floor measured in it. Every
