@@ -8,7 +8,11 @@
 //                                 side, about 1,000,000 journal lines, 60,000
 //                                 invoice lines a side)
 //   CHAIN_BENCH_SCALE=10          a tenth of it
-//   CHAIN_BENCH_ROUNDS=n          rounds (default 3); the figures are medians
+//   CHAIN_BENCH_ROUNDS=n          rounds of the chain (default 3), and of
+//                                 each piece (at least 7: most take tens of
+//                                 milliseconds, and a round the host slows
+//                                 moves a median of three); the figures are
+//                                 medians
 //   CHAIN_BENCH_KEEP=1            keeps the unit
 //   CHAIN_BENCH_PIECES="a b"      times only the pieces named, not the chain
 //                                 (the pieces before each run untimed in every
@@ -121,9 +125,11 @@ void report(const char* name, const Figures& f) {
 int main() {
   const int scale = env_int("CHAIN_BENCH_SCALE", 1);
   const int rounds = env_int("CHAIN_BENCH_ROUNDS", 3);
-  std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds, medians of the wall time, the CPU\n"
-              "time, the floor (cat of the inputs and the fastest of three dd writes of the output) and its MB/s\n",
-              scale, rounds);
+  const int piece_rounds = std::max(rounds, 7);
+  std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds of the chain and %d of each piece,\n"
+              "medians of the wall time, the CPU time, the floor (cat of the inputs and the fastest of three dd\n"
+              "writes of the output) and its MB/s\n",
+              scale, rounds, piece_rounds);
   Unit u(scale);
 
   // Who reads what: one run under strace.
@@ -229,8 +235,8 @@ int main() {
     again.rounds.warm_up(chain_run(again, false), floor_of(again), inputs);
   }
   pieces_round(true);
-  for (int round = 0; round < rounds && !failed; ++round) {
-    if (named.empty()) {
+  for (int round = 0; round < piece_rounds && !failed; ++round) {
+    if (named.empty() && round < rounds) {
       chain.rounds.pair(chain_run(chain, true), floor_of(chain), inputs);
       if (!failed) again.rounds.pair(chain_run(again, false), floor_of(again), inputs);
     }
