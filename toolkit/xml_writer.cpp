@@ -130,9 +130,7 @@ void XmlWriter::put(const char* p, size_t n) {
   if (n > kCapacity - used_) {
     if (n > kBufferSize) {
       flush();
-      ++handed_on_;
-      write_all(handle_, p, n);
-      offset_ += n;
+      hand_on(p, n);
       return;
     }
     make_room();
@@ -161,8 +159,12 @@ void XmlWriter::flush() {
   // must not go out a second time from the destructor.
   size_t n = used_;
   used_ = 0;
+  hand_on(buf_.data(), n);
+}
+
+void XmlWriter::hand_on(const char* p, size_t n) {
   ++handed_on_;
-  write_all(handle_, buf_.data(), n);
+  write_all(handle_, p, n);
   offset_ += n;
 }
 
@@ -174,9 +176,7 @@ void XmlWriter::make_room() {
   const size_t n = used_ - keep;
   // Emptied first, as in flush.
   used_ = 0;
-  ++handed_on_;
-  write_all(handle_, buf_.data(), n);
-  offset_ += n;
+  hand_on(buf_.data(), n);
   std::memmove(buf_.data(), buf_.data() + n, keep);
   used_ = keep;
 }

@@ -247,6 +247,8 @@ class XmlWriter {
   // written in runs that end anywhere, as an appended file's would. Leaves
   // room for kBufferSize bytes.
   void make_room();
+  // Writes `n` bytes to the handle and counts them into the file's offset.
+  void hand_on(const char* p, size_t n);
   [[gnu::always_inline]] XmlWriter& open_tag(std::string_view prefix, std::string_view tag) {
     return joined(prefix, std::string_view("<", 1), tag, std::string_view(">", 1));
   }
