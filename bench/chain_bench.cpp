@@ -9,9 +9,9 @@
 //                                 invoice lines a side)
 //   CHAIN_BENCH_SCALE=10          a tenth of it
 //   CHAIN_BENCH_ROUNDS=n          rounds of the chain (default 3), and of
-//                                 each piece (at least 7: most take tens of
+//                                 each piece (at least 9: most take tens of
 //                                 milliseconds, and a round the host slows
-//                                 moves a median of three); the figures are
+//                                 moves a median of a few); the figures are
 //                                 medians
 //   CHAIN_BENCH_KEEP=1            keeps the unit
 //   CHAIN_BENCH_PIECES="a b"      times only the pieces named, not the chain
@@ -125,7 +125,7 @@ void report(const char* name, const Figures& f) {
 int main() {
   const int scale = env_int("CHAIN_BENCH_SCALE", 1);
   const int rounds = env_int("CHAIN_BENCH_ROUNDS", 3);
-  const int piece_rounds = std::max(rounds, 7);
+  const int piece_rounds = std::max(rounds, bench::kShortProgramRounds);
   std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds of the chain and %d of each piece,\n"
               "medians of the wall time, the CPU time, the floor (cat of the inputs and the fastest of three dd\n"
               "writes of the output) and its MB/s\n",

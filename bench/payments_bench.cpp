@@ -192,7 +192,7 @@ struct StepFigures {
 
 uint32_t rounds() {
   const char* n = std::getenv("PAYMENTS_BENCH_ROUNDS");
-  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : 9;
+  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : bench::kShortProgramRounds;
 }
 
 // Every step's rounds, interleaved: each round runs every step and, next

@@ -48,6 +48,11 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
 
 double median(std::vector<double> v);
 
+// The rounds of a program that runs for tens of milliseconds: its time
+// moves with the host from one round to the next by more than a fifth, and
+// a median of five moved with it.
+inline constexpr int kShortProgramRounds = 9;
+
 // Writes back what the file system holds (sync), then waits until the
 // disks have finished with it: the blocks of files removed are discarded
 // after the file system commits, and a command started meanwhile shares

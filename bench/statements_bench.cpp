@@ -151,6 +151,6 @@ void BM_fssy2025_import(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1024;
   state.counters["x_largest_input"] = static_cast<double>(rounds.peak_kb) * 1024 / static_cast<double>(u.largest);
 }
-BENCHMARK(BM_fssy2025_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_fssy2025_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
 
 }  // namespace

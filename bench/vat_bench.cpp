@@ -130,14 +130,14 @@ void BM_vtxbva26(benchmark::State& state) {
   // Option 1 over the three families of ledger files, no exchange copy.
   measure(state, "vtxbva26", "\r\r1\x1b\x1b\x1b" "0x", [&] { fs::remove(u.base()); }, u.generator_inputs(), u.base());
 }
-BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
 
 void BM_vde39426_import(benchmark::State& state) {
   const BenchUnit& u = unit();
   if (!fs::exists(u.base())) u.program("vtxbva26", "\r\r1\x1b\x1b\x1b" "0x");
   measure(state, "vde39426", "IMx\x1b", [] {}, {u.data / "26XXDEMO.BAL", u.base(), u.work()}, u.work());
 }
-BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
 
 void BM_vxm39426(benchmark::State& state) {
   const BenchUnit& u = unit();
@@ -149,6 +149,6 @@ void BM_vxm39426(benchmark::State& state) {
   measure(state, "vxm39426", "\x1b\r\rx", [&] { fs::remove(u.xml()); },
           {u.data / "26XXDEMO.BAL", u.data / "26ABDEMO.B01", u.work()}, u.xml());
 }
-BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
 
 }  // namespace
