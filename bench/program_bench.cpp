@@ -133,11 +133,6 @@ void wait_for_disks() {
 
 }  // namespace
 
-void settle() {
-  wait_for_disks();
-  ready_file_cache_pages();
-}
-
 ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd, const fs::path& keys,
                        const std::vector<std::string>& env_extra) {
   adopt_orphans();
@@ -216,6 +211,8 @@ void ready(const std::vector<fs::path>& inputs) {
 }
 
 }  // namespace
+
+void settle() { ready({}); }
 
 namespace {
 

@@ -50,7 +50,7 @@ double median(std::vector<double> v);
 
 // The rounds of a program that runs for tens of milliseconds: its time
 // moves with the host from one round to the next by more than a fifth, and
-// a median of five moved with it.
+// a median of fewer rounds moved with it.
 inline constexpr int kShortProgramRounds = 9;
 
 // Writes back what the file system holds (sync), then waits until the
