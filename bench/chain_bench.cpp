@@ -8,11 +8,13 @@
 //                                 side, about 1,000,000 journal lines, 60,000
 //                                 invoice lines a side)
 //   CHAIN_BENCH_SCALE=10          a tenth of it
-//   CHAIN_BENCH_ROUNDS=n          rounds of the chain (default 3), and of
-//                                 each piece (at least 9: most take tens of
-//                                 milliseconds, and a round the host slows
-//                                 moves a median of a few); the figures are
-//                                 medians
+//   CHAIN_BENCH_ROUNDS=n          rounds of the chain (default 7: the
+//                                 floor's fastest write of 3.2 GB moves from
+//                                 one round to the next, and a median of 3
+//                                 moved with it), and of each piece (at
+//                                 least 9: most take tens of milliseconds,
+//                                 and a round the host slows moves a median
+//                                 of a few); the figures are medians
 //   CHAIN_BENCH_KEEP=1            keeps the unit
 //   CHAIN_BENCH_PIECES="a b"      times only the pieces named, not the chain
 //                                 (the pieces before each run untimed in every
@@ -124,7 +126,7 @@ void report(const char* name, const Figures& f) {
 
 int main() {
   const int scale = env_int("CHAIN_BENCH_SCALE", 1);
-  const int rounds = env_int("CHAIN_BENCH_ROUNDS", 3);
+  const int rounds = env_int("CHAIN_BENCH_ROUNDS", 7);
   const int piece_rounds = std::max(rounds, bench::kShortProgramRounds);
   std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds of the chain and %d of each piece,\n"
               "medians of the wall time, the CPU time, the floor (cat of the inputs and the fastest of three dd\n"
