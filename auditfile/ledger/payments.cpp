@@ -571,23 +571,35 @@ using PaidKey = std::tuple<bool, uint16_t, int64_t>;
 struct PaidRecord {
   PaidKey key;
   PaidEntry entry;
+  // The direction of the register entry it was matched with: 1 where it
+  // lowers what is open (a customer's receipt, a supplier's payment), -1
+  // where it is a refund; 0 while it is matched with none.
+  int8_t direction;
+};
+
+// One side's payments file of the month, as read, and where its records
+// stand among all the records read.
+template <class Side>
+struct PaidFile {
+  bool present = false;
+  CountedFile<typename Side::Head> f;
+  size_t first = 0;
+  bool several = false;  // a record names more than one document
 };
 
 // The documents the ledger's records of one side name, with their keys,
-// in file order, after `paid`'s. When a record names several documents, the
-// records are walked again in file order, each taking from what is open of
-// its documents: a document but the last what is open of it, the last the
-// rest; the parts of each record that names several are kept.
+// in file order, after `paid`'s.
 template <class Side>
-void read_paid(const std::string& folder, unsigned month, bool supplier, RecordVector<PaidRecord>& paid,
-               std::vector<std::vector<SettledPart>>& splits) {
+PaidFile<Side> read_paid(const std::string& folder, unsigned month, bool supplier, RecordVector<PaidRecord>& paid) {
   using Head = typename Side::Head;
+  PaidFile<Side> file;
   FileName name = patch_name(Side::kPayments, {.month = static_cast<int>(month)});
-  if (!record_file_exists(folder.c_str(), name)) return;
-  CountedFile<Head> f = read_counted_file<Head>(folder.c_str(), name);
-  const size_t first = paid.size();
-  reserve_large(paid, first + f.size());
-  bool several = false;
+  if (!record_file_exists(folder.c_str(), name)) return file;
+  file.present = true;
+  file.f = read_counted_file<Head>(folder.c_str(), name);
+  const CountedFile<Head>& f = file.f;
+  file.first = paid.size();
+  reserve_large(paid, file.first + f.size());
   for (uint32_t i = 0; i < f.size(); ++i) {
     const Head r = f.at(i);
     const uint16_t code = paid_partner(r);
@@ -601,43 +613,68 @@ void read_paid(const std::string& folder, unsigned month, bool supplier, RecordV
       ++named;
       document = d.document_number;
     }
-    several = several || named > 1;
-    paid.push_back({{supplier, code, whole_hundredths(amount)}, {named == 1 ? document : 0, -1}});
+    file.several = file.several || named > 1;
+    paid.push_back({{supplier, code, whole_hundredths(amount)}, {named == 1 ? document : 0, -1}, 0});
   }
-  if (!several) return;
+  return file;
+}
 
+// The parts of the records that name several documents. The records are
+// walked in file order, each taking from what is open of its documents in
+// its own direction (a refund takes what is open the other way: a credit
+// note, an advance): every document but the last what is open of it, the
+// last the rest, so that the parts add up to the record; a document it
+// takes nothing of is not named. Documents open
+// against the direction (a credit note a receipt nets) are taken whole;
+// those open in it take at most what the record has for them, the netted
+// ones included. A record no register entry was matched with takes the
+// direction its documents' open amounts add up to.
+template <class Side>
+void split_paid(const PaidFile<Side>& file, const std::string& folder, unsigned month,
+                RecordVector<PaidRecord>& paid, std::vector<std::vector<SettledPart>>& splits) {
+  if (!file.present || !file.several) return;
+  const auto& f = file.f;
   OpenAmounts open;
   Side::open(folder, month, open);
-  size_t at = first;  // the record's place in paid
+  size_t at = file.first;  // the record's place in paid
   std::vector<paid_document> docs;
+  std::vector<int64_t> owed;  // what is open of each document, in the record's direction
   for (uint32_t i = 0; i < f.size(); ++i) {
-    const Head r = f.at(i);
+    const auto r = f.at(i);
     const uint16_t code = paid_partner(r);
     if (code == 0) continue;
-    const int64_t amount = whole_hundredths(r.amount);
-    PaidEntry& entry = paid[at++].entry;
+    PaidRecord& record = paid[at++];
     docs.clear();
     for (uint32_t k = 0; k < f.nr_max; ++k) {
       paid_document d = f.paid(i, k);
       if (d.document_type != 0) docs.push_back(d);
     }
+    if (docs.size() < 2) continue;
+    int64_t sum = 0;
+    for (const paid_document& d : docs) sum += open[document_key(code, d.document_type, d.document_number)];
+    const int direction = record.direction != 0 ? record.direction : sum < 0 ? -1 : 1;
+    owed.clear();
+    int64_t room = std::get<2>(record.key);  // for the documents open in the direction
+    for (const paid_document& d : docs) {
+      owed.push_back(direction * open[document_key(code, d.document_type, d.document_number)]);
+      if (owed.back() < 0) room -= owed.back();
+    }
     std::vector<SettledPart> parts;
-    int64_t rest = amount;
+    int64_t rest = std::get<2>(record.key);
     for (size_t k = 0; k < docs.size(); ++k) {
-      int64_t& left = open[document_key(code, docs[k].document_type, docs[k].document_number)];
-      // A credit note (what is open of it below nothing) is netted whole.
-      const int64_t part =
-          k + 1 == docs.size() ? rest : left < 0 ? left : std::clamp<int64_t>(left, 0, std::max<int64_t>(rest, 0));
-      left -= part;
+      const bool last = k + 1 == docs.size();
+      const int64_t part = last ? rest : owed[k] <= 0 ? owed[k] : std::min(owed[k], std::max<int64_t>(room, 0));
+      if (!last && owed[k] > 0) room -= part;
       rest -= part;
-      // A document of which nothing is open (or known open) takes nothing.
+      open[document_key(code, docs[k].document_type, docs[k].document_number)] -= direction * part;
+      // A document the record takes nothing of (nothing open, or known
+      // open, of it) is not settled by it.
       if (part != 0) parts.push_back({docs[k].document_number, static_cast<double>(part)});
     }
-    if (parts.size() == 1) entry.document = parts[0].document;
-    if (parts.size() > 1) {
-      entry.split = static_cast<int32_t>(splits.size());
-      splits.push_back(std::move(parts));
-    }
+    if (parts.size() == 1) record.entry.document = parts[0].document;
+    if (parts.size() < 2) continue;
+    record.entry.split = static_cast<int32_t>(splits.size());
+    splits.push_back(std::move(parts));
   }
 }
 
@@ -648,16 +685,25 @@ struct PaidKeyHash {
   }
 };
 
+// A register entry's direction for its partner's ledger record: 1 for a
+// customer's receipt or a supplier's payment, -1 for a refund either way.
+int8_t entry_direction(const cash_bank_entry& e) {
+  const bool receipt = side_bits(e) == kRegisterDebit;
+  return (e.supplier_code != 0) != receipt ? 1 : -1;
+}
+
 void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
                     PaymentReferences& refs) {
   RecordVector<PaidRecord> paid;
-  read_paid<SupplierSide>(folders.suppliers, month, true, paid, refs.splits);
-  read_paid<CustomerSide>(folders.customers, month, false, paid, refs.splits);
+  const PaidFile<SupplierSide> suppliers = read_paid<SupplierSide>(folders.suppliers, month, true, paid);
+  const PaidFile<CustomerSide> customers = read_paid<CustomerSide>(folders.customers, month, false, paid);
   // A list per key of its records in file order, each taken once.
   KeyNumbers<PaidKey, PaidKeyHash> keys(paid.size());
   RecordVector<uint32_t> key_of(paid.size());
   for (size_t at = 0; at < paid.size(); ++at) key_of[at] = keys.add(paid[at].key);
   TakeLists records(key_of, keys.size());
+  // The record each payment was matched with (kEnd: none).
+  std::vector<uint32_t> record_of;
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
     if (partner_of(e) == 0) continue;
@@ -665,7 +711,16 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
     if (key == keys.kNone) continue;
     const uint32_t k = records.take(key, [](uint32_t) { return false; });
     if (k == TakeLists::kEnd) continue;
-    const PaidEntry& entry = paid[k].entry;
+    if (record_of.empty()) record_of.assign(payments.size(), TakeLists::kEnd);
+    record_of[i] = k;
+    paid[k].direction = entry_direction(e);
+  }
+  if (record_of.empty()) return;
+  split_paid(suppliers, folders.suppliers, month, paid, refs.splits);
+  split_paid(customers, folders.customers, month, paid, refs.splits);
+  for (size_t i = 0; i < payments.size(); ++i) {
+    if (record_of[i] == TakeLists::kEnd) continue;
+    const PaidEntry& entry = paid[record_of[i]].entry;
     if (entry.document == 0 && entry.split < 0) continue;
     PaymentReference& ref = refs.set(i);
     ref.document = entry.document;

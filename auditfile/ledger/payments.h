@@ -305,10 +305,11 @@ class PaymentReferences {
 //   ledger's payments (aaFYuuuu.Fll) or receipts (aaCYuuuu.Fll) of the
 //   month, records taken once in file order, and the documents it names.
 //   A record that names several splits its amount among them in its
-//   order: each but the last takes what is open of it (its open item at
-//   the month's start, aaFS/aaCS, and its lines of the month, aaFF or
+//   order, in its entry's direction (a refund takes what is open the
+//   other way): each but the last takes what is open of it (its open item
+//   at the month's start, aaFS/aaCS, and its lines of the month, aaFF or
 //   aaCF and aaCG, less what the records before took of it), the last
-//   the rest.
+//   the rest; every document it takes something of has its part.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
