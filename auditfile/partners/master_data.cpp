@@ -358,8 +358,8 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
 
 namespace {
 
-// The partners listed, each once: the first of an identifier, with the
-// sums of all of them. Identifiers and countries are kept in one text, and
+// The partners listed, each once on each account: the first of an
+// identifier on an account, with the sums of all of them there. Identifiers and countries are kept in one text, and
 // an identifier's first partner is found by hashing (open addressing). A
 // partner alone under its identifier keeps its own sums where they are.
 class ListedPartners {
@@ -370,6 +370,7 @@ class ListedPartners {
     int32_t merged;  // the sums in merged_, or -1: the partner's own
     uint16_t code;
     auditfile::PartnerIdKind kind;
+    uint32_t account;
   };
 
   ListedPartners(const PartnerSums& sums, size_t n) : sums_(sums), slots_(std::bit_ceil(2 * n + 2), 0) {
@@ -385,19 +386,22 @@ class ListedPartners {
     return l.merged < 0 ? *sums_.find(l.code) : merged_[static_cast<size_t>(l.merged)];
   }
 
-  // The partner's sums added to those of the first of its identifier, or
-  // the partner listed (an empty identifier is nobody else's).
-  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country) {
+  // The partner's sums added to those of the first of its identifier on
+  // its account, or the partner listed (an empty identifier is nobody
+  // else's). Records of one identifier on two accounts are listed on
+  // each: the partners under an account add up to it.
+  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country, uint32_t account) {
     uint16_t* free_slot = nullptr;
     if (!id.text.empty()) {
       const size_t mask = slots_.size() - 1;
-      for (size_t at = std::hash<std::string_view>{}(id.text) & mask;; at = (at + 1) & mask) {
+      const size_t hash = std::hash<std::string_view>{}(id.text) ^ (account * 0x9E3779B97F4A7C15ull);
+      for (size_t at = hash & mask;; at = (at + 1) & mask) {
         if (slots_[at] == 0) {
           free_slot = &slots_[at];
           break;
         }
         Listed& first = listed_[slots_[at] - 1];
-        if (this->id(first) == id.text) {
+        if (first.account == account && this->id(first) == id.text) {
           if (first.merged < 0) {
             first.merged = static_cast<int32_t>(merged_.size());
             merged_.push_back(*sums_.find(first.code));
@@ -408,7 +412,7 @@ class ListedPartners {
       }
     }
     listed_.push_back({static_cast<uint32_t>(texts_.size()), static_cast<uint16_t>(id.text.size()),
-                       static_cast<uint16_t>(country.size()), -1, code, id.kind});
+                       static_cast<uint16_t>(country.size()), -1, code, id.kind, account});
     texts_ += id.text;
     texts_ += country;
     if (free_slot) *free_slot = static_cast<uint16_t>(listed_.size());
@@ -430,9 +434,11 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
                           void (*write)(const typename S::partner_record&, const MasterPartner&,
                                         const partner_sums_record&, const MasterEdition&)) {
   using T = MasterTraits<S>;
-  // Partners of one identifier (one fiscal code on two records, domestic
-  // customers without a code) are one partner of the file: listed once,
-  // under the lowest code's record, with the sums of them all. A foreign
+  // Partners of one identifier on one account (one fiscal code on two
+  // records, domestic customers without a code) are one partner of the
+  // file: listed once, under the lowest code's record, with the sums of
+  // them all; on another account the identifier is listed again, so that
+  // each account's partners add up to it. A foreign
   // partner whose data names no country has no address the file can hold:
   // refused before anything is written, naming it.
   ListedPartners all(m.sums, m.sums.count());
@@ -444,7 +450,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
     if (country.empty())
       fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
                 p.name);
-    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country);
+    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country, p.account);
   }
   count_partners_with_sums(m.sums, e);
   read_system_drive();

@@ -204,8 +204,8 @@ struct MasterPartner {
 // partner's address cannot be written. Then counts the partners, opens the
 // D406 file of the period for appending (printing `message` with its
 // path), writes the element named `element` with `write` for every partner
-// listed in code order (the partners of one identifier once, with their
-// sums added), and ends the program through gatov.
+// listed in code order (the partners of one identifier on one account once,
+// with their sums added), and ends the program through gatov.
 template <class S>
 [[noreturn]] void write_master_section(const MasterData<S>& m, const MasterEdition& e, const char* no_country,
                                        const char* message, const char* element,
