@@ -168,7 +168,9 @@ TEST(D406Readback, FollowsForeignPurchasesAndPartnersFromTheirDocuments) {
       {"the supplier's line under the unit's own code", purchase_file(good, "00123", "100.00"),
        {"Supplier 01DE1 on account 401: its entry lines move 0.00, its master data -100.00 (debit positive)"}, 1},
       {"a master data that moves otherwise", purchase_file(good, "01DE1", "90.00"),
-       {"Supplier 01DE1 on account 401: its entry lines move -100.00, its master data -90.00 (debit positive)"}, 2},
+       {"Supplier 01DE1 on account 401: its entry lines move -100.00, its master data -90.00 (debit positive)",
+        "the suppliers on account 401 close at -90.00, the account at -100.00 (debit positive)"},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +179,46 @@ TEST(D406Readback, FollowsForeignPurchasesAndPartnersFromTheirDocuments) {
     EXPECT_EQ(r.foreign_purchase_lines, c.foreign_lines);
     EXPECT_EQ(r.partners, 1u);
   }
+}
+
+// One customer kept on 4111 and on 4118 (a fiscal code on two records):
+// 4111 closes at 100.00, 4118 at 50.00, each moved by an invoice of its
+// record. Listed once on each account, the file adds up; listed once with
+// both records' balances, 4111's customers close at 150.00 and 4118 has
+// none, while its invoice names a customer the master data does not list
+// there.
+TEST(D406Readback, ThePartnersOfAnAccountAddUpToIt) {
+  auto customer = [](const char* account, const char* closing) {
+    return std::string("<Customer><CustomerID>RO41000008</CustomerID><AccountID>") + account +
+           "</AccountID><OpeningDebitBalance>0.00</OpeningDebitBalance><ClosingDebitBalance>" + closing +
+           "</ClosingDebitBalance></Customer>";
+  };
+  auto sale = [](const char* account, const char* amount) {
+    auto line = [&](const char* acct, const char* element) {
+      return std::string("<TransactionLine><AccountID>") + acct + "</AccountID><CustomerID>RO41000008</CustomerID><" +
+             element + "><Amount>" + amount + "</Amount></" + element + "></TransactionLine>";
+    };
+    return "<Transaction>" + line(account, "DebitAmount") + line("707", "CreditAmount") + "</Transaction>";
+  };
+  auto file = [&](const std::string& customers) {
+    const std::string accounts = account("4111", "Debit", "0.00", "100.00") + account("4118", "Debit", "0.00", "50.00") +
+                                 account("707", "Credit", "0.00", "150.00");
+    return "<?xml version='1.0'?><AuditFile xmlns='urn:x'><MasterFiles><GeneralLedgerAccounts>" + accounts +
+           "</GeneralLedgerAccounts><Customers>" + customers + "</Customers></MasterFiles><GeneralLedgerEntries>" +
+           header("2", "150.00", "150.00") + "<Journal>" + sale("4111", "100.00") + sale("4118", "50.00") +
+           "</Journal></GeneralLedgerEntries><SourceDocuments><SalesInvoices><Invoice><InvoiceNo>2</InvoiceNo>"
+           "<CustomerInfo><CustomerID>RO41000008</CustomerID></CustomerInfo><AccountID>4118</AccountID>"
+           "</Invoice></SalesInvoices></SourceDocuments></AuditFile>";
+  };
+  EXPECT_EQ(harness::read_d406_back(file(customer("4111", "100.00") + customer("4118", "50.00"))).errors,
+            std::vector<std::string>{});
+  EXPECT_EQ(harness::read_d406_back(file(customer("4111", "150.00"))).errors,
+            (std::vector<std::string>{
+                "Customer RO41000008 on account 4111: its entry lines move 100.00, its master data 150.00 (debit "
+                "positive)",
+                "the customers on account 4111 close at 150.00, the account at 100.00 (debit positive)",
+                "a sales invoice of RO41000008 4118 (partner, account): no such partner on that account in the master "
+                "data"}));
 }
 
 // A journal Transaction of `id` in `period`.
@@ -228,9 +270,11 @@ std::string referencing_file(const std::string& master, const std::string& uses)
          "</MasterFiles><GeneralLedgerEntries><Journal>" + uses + "</Journal></GeneralLedgerEntries></AuditFile>";
 }
 
-std::string partner(const char* kind, const char* id, const char* name, const char* registration) {
+std::string partner(const char* kind, const char* id, const char* name, const char* registration,
+                    const char* account = "") {
   return std::string("<") + kind + "><" + kind + "ID>" + id + "</" + kind + "ID><CompanyStructure><Name>" + name +
-         "</Name><RegistrationNumber>" + registration + "</RegistrationNumber></CompanyStructure></" + kind + ">";
+         "</Name><RegistrationNumber>" + registration + "</RegistrationNumber></CompanyStructure><AccountID>" +
+         account + "</AccountID></" + kind + ">";
 }
 
 TEST(D406Readback, EveryPartnerAndTaxCodeUsedIsListedOnceInTheMasterData) {
@@ -268,6 +312,13 @@ TEST(D406Readback, EveryPartnerAndTaxCodeUsedIsListedOnceInTheMasterData) {
                         ""),
        {"Customer RO41000008 listed twice", "Customer RO41000008: RegistrationNumber 41000008",
         "Customer ALFA has two identifiers: RO41000008 and 080000000000000", "TaxTable 300/310309 has no rate"}},
+      {"one partner on two accounts, listed on each; twice on one of them",
+       referencing_file("<Customers>" + partner("Customer", "RO41000008", "ALFA", "RO41000008", "4111") +
+                            partner("Customer", "RO41000008", "ALFA", "RO41000008", "4118") +
+                            partner("Customer", "RO41000008", "ALFA", "RO41000008", "4118") + "</Customers>" + suppliers +
+                            taxes,
+                        line("CustomerID", "RO41000008", "310309")),
+       {"Customer RO41000008 listed twice on account 4118"}},
       {"not well formed", "<AuditFile><MasterFiles>", {"not well formed"}},
   };
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "d406_references_test.xml";

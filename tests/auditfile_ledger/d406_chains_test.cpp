@@ -454,6 +454,38 @@ TEST(D406Chains, runr426l_EveryDocumentIsItsOwnAndEveryPaymentNamesWhatItSettles
   EXPECT_EQ(transfer.find("<SourceDocumentID>"), std::string::npos) << transfer;
 }
 
+// Customer 1's fiscal code kept again on 4118 (customer 8) and supplier
+// 1's on 404 (supplier 7), each record with a document of January: the
+// partners listed under each account add up to it, in the month and in
+// the quarter, and each invoice names its partner on its own account.
+TEST(D406Chains, OneFiscalCodeOnTwoAccountsIsAPartnerOfEach) {
+  const std::vector<RowEdit> rows = {
+      {"accounts.csv", "4118;Clienti incerti sau in litigiu;0.00;0.00"},
+      {"accounts.csv", "404;Furnizori de imobilizari;0.00;0.00"},
+      {"customers.csv", "8;MAGAZIN CENTRAL DEMO SRL;CLUJ;CLUJ-NAPOCA;STR. PRINCIPALA;1;RO968024792;1;4118"},
+      {"suppliers.csv", "7;AGRO FRUCT DEMO SRL;BISTRITA;RO924681359;1;404"},
+      {"sales.csv", "CF;1;10;8;1;1101;1;1;500.00;21"},
+      {"purchases.csv", "1;10;7;1;7001;1;1;1000.00;21;0"},
+  };
+  struct Case {
+    const char* vat_period;
+    const char* launcher;
+    const char* month;
+  } const cases[] = {{"1", "runr426l", "01"}, {"3", "runr4162", "03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, c.vat_period, [&](const fs::path& examples) { apply_rows(examples, rows); });
+    std::string xml = run_laid_chain(sb, c.launcher, c.month);
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    const std::string sale = element_with(xml, "Invoice", "InvoiceNo", "1101");
+    EXPECT_NE(sale.find("<AccountID>4118</AccountID>"), std::string::npos) << sale;
+    const std::string purchase = element_with(xml, "Invoice", "InvoiceNo", "7001");
+    EXPECT_NE(purchase.find("<AccountID>404</AccountID>"), std::string::npos) << purchase;
+  }
+}
+
 const char kJanuary[] = "DEMO0126001C:\\GLX70\\DEMO\\";
 
 // Whether a screen of the run showed the text.

@@ -96,7 +96,13 @@ class Reader {
       in_partner_ = true;
       partner_id_.clear();
       partner_ = {};
-    } else if (name == "Invoice" && parent == "PurchaseInvoices") {
+    }
+    if (name == "Invoice" && (parent == "SalesInvoices" || parent == "PurchaseInvoices")) {
+      invoice_side_ = parent == "SalesInvoices" ? "C " : "S ";
+      invoice_partner_id_.clear();
+      invoice_account_.clear();
+    }
+    if (name == "Invoice" && parent == "PurchaseInvoices") {
       in_invoice_ = true;
       invoice_no_.clear();
       invoice_supplier_.clear();
@@ -123,12 +129,18 @@ class Reader {
       if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
     } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
       in_partner_ = false;
-      const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_;
-      if (!partners_.emplace(key, partner_).second) error(name + " " + partner_id_ + " twice in the master data");
+      const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_ + " " + partner_.account;
+      if (!partners_.emplace(key, partner_).second)
+        error(name + " " + partner_id_ + " on account " + partner_.account + " twice in the master data");
     } else if (name == "InvoiceLine" && in_invoice_) {
       invoice_blocks_[invoice_supplier_ + " " + invoice_no_].push_back(line_block_);
     } else if (name == "Invoice" && in_invoice_) {
       in_invoice_ = false;
+    }
+    if (name == "Invoice" && !invoice_side_.empty()) {
+      if (!invoice_partner_id_.empty() && !invoice_account_.empty())
+        invoice_partners_.insert(invoice_side_ + invoice_partner_id_ + " " + invoice_account_);
+      invoice_side_.clear();
     }
   }
 
@@ -138,6 +150,11 @@ class Reader {
     const std::string& parent = path_.size() > 1 ? path_[path_.size() - 2] : std::string();
     if (in_line_ || in_invoice_) tax_text(name, parent, value);
     if (in_invoice_line_ && name == "AccountID" && parent == "InvoiceLine") invoice_accounts_.insert(value);
+    if (!invoice_side_.empty()) {
+      if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
+        invoice_partner_id_ = value;
+      if (name == "AccountID" && parent == "Invoice") invoice_account_ = value;
+    }
     if (in_partner_) {
       if ((name == "CustomerID" || name == "SupplierID") && (parent == "Customer" || parent == "Supplier"))
         partner_id_ = value;
@@ -259,21 +276,43 @@ class Reader {
   }
 
   // Each partner's lines on its account move its balance as its master
-  // data says.
+  // data says; the partners under an account add up to it at either end;
+  // every invoice's partner is listed on the invoice's account.
   void check_partners() {
+    std::map<std::string, Account> by_account;  // "C account", "S account": the partners' sums
     for (const auto& [key, p] : partners_) {
       ++out_.partners;
       if (!p.balances.opening || !p.balances.closing) {
         error(key + ": no opening or closing balance in the master data");
         continue;
       }
-      auto it = partner_moves_.find(key + " " + p.account);
+      Account& sum = by_account[key.substr(0, 2) + p.account];
+      sum.opening = sum.opening.value_or(0) + *p.balances.opening;
+      sum.closing = sum.closing.value_or(0) + *p.balances.closing;
+      auto it = partner_moves_.find(key);
       const int64_t m = it == partner_moves_.end() ? 0 : it->second;
       const int64_t want = *p.balances.closing - *p.balances.opening;
       if (m != want)
-        error((key[0] == 'C' ? "Customer " : "Supplier ") + key.substr(2) + " on account " + p.account +
-              ": its entry lines move " + lei(m) + ", its master data " + lei(want) + " (debit positive)");
+        error((key[0] == 'C' ? "Customer " : "Supplier ") + key.substr(2, key.size() - 3 - p.account.size()) +
+              " on account " + p.account + ": its entry lines move " + lei(m) + ", its master data " + lei(want) +
+              " (debit positive)");
     }
+    for (const auto& [key, sum] : by_account) {
+      const std::string id = key.substr(2);
+      auto it = accounts_.find(id);
+      if (it == accounts_.end() || !it->second.opening || !it->second.closing) continue;
+      const char* who = key[0] == 'C' ? "customers" : "suppliers";
+      if (*sum.opening != *it->second.opening)
+        error(std::string("the ") + who + " on account " + id + " open at " + lei(*sum.opening) + ", the account at " +
+              lei(*it->second.opening) + " (debit positive)");
+      if (*sum.closing != *it->second.closing)
+        error(std::string("the ") + who + " on account " + id + " close at " + lei(*sum.closing) +
+              ", the account at " + lei(*it->second.closing) + " (debit positive)");
+    }
+    for (const std::string& k : invoice_partners_)
+      if (!partners_.count(k))
+        error(std::string(k[0] == 'C' ? "a sales" : "a purchase") + " invoice of " + k.substr(2) +
+              " (partner, account): no such partner on that account in the master data");
   }
 
   void check_header() {
@@ -298,7 +337,12 @@ class Reader {
   bool line_has_base_ = false;
   std::vector<ForeignLine> foreign_lines_;
   std::map<std::string, int64_t> partner_moves_;  // "C id account", "S id account": debit less credit
-  // The master data's partners ("C id", "S id") and the invoice in hand.
+  // The invoice in hand ("C " or "S ", empty outside one), its partner and
+  // account; the pairs of every invoice ("C id account").
+  std::string invoice_side_, invoice_partner_id_, invoice_account_;
+  std::set<std::string> invoice_partners_;
+  // The master data's partners ("C id account", "S id account") and the
+  // invoice in hand.
   std::string partner_id_;
   Partner partner_;
   std::map<std::string, Partner> partners_;

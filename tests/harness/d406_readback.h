@@ -16,7 +16,10 @@
 //     of that document in PurchaseInvoices: code, rate, base and tax;
 //   - for every Customer and Supplier of the master data, the entry lines
 //     naming it on its AccountID move its balance from its opening to its
-//     closing.
+//     closing; a partner is listed once on an account (an identifier may
+//     stand on two accounts), the partners listed on an account add up to
+//     the account's opening and closing balances, and every invoice's
+//     partner is listed on the invoice's AccountID.
 // The file is read as a stream, so a large unit's file costs no more memory
 // than its accounts. Users link libxml2.
 #pragma once

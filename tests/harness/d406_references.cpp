@@ -103,6 +103,7 @@ class ReferenceReader {
     if (part == "MasterFiles") {
       if ((name == "CustomerID" && parent == "Customer") || (name == "SupplierID" && parent == "Supplier"))
         entry_.id += value;
+      if (name == "AccountID" && (parent == "Customer" || parent == "Supplier")) entry_.account += value;
       if (parent == "CompanyStructure" && path_.size() >= 3) {
         if (name == "Name") entry_.name += value;
         if (name == "RegistrationNumber") entry_.registration += value;
@@ -167,7 +168,7 @@ class ReferenceReader {
  private:
   struct Entry {
     bool customer = true;
-    std::string id, name, registration;
+    std::string id, name, registration, account;
   };
   struct Frame {
     std::string value;
@@ -179,13 +180,17 @@ class ReferenceReader {
     std::string type, code;
   };
 
-  // One side's partner, as its master data lists it: identifiers unique,
+  // One side's partner, as its master data lists it: an identifier once on
+  // an account (one fiscal code kept on two accounts is listed on each),
   // the registration number the identifier, one identifier to a name.
   void master_entry() {
     const char* entry = entry_.customer ? "Customer" : "Supplier";
     auto& ids = entry_.customer ? customers_ : suppliers_;
     auto& id_of_name = entry_.customer ? customer_of_name_ : supplier_of_name_;
-    if (!ids.emplace(entry_.id, entry_.name).second) faults_.push_back(std::string(entry) + " " + entry_.id + " listed twice");
+    ids.emplace(entry_.id, entry_.name);
+    if (!listed_.insert(std::string(entry) + " " + entry_.id + " " + entry_.account).second)
+      faults_.push_back(std::string(entry) + " " + entry_.id + " listed twice" +
+                        (entry_.account.empty() ? "" : " on account " + entry_.account));
     if (entry_.registration != entry_.id)
       faults_.push_back(std::string(entry) + " " + entry_.id + ": RegistrationNumber " + entry_.registration);
     auto [it, fresh] = id_of_name.emplace(entry_.name, entry_.id);
@@ -201,6 +206,7 @@ class ReferenceReader {
   std::string unit_;
   Entry entry_;
   std::map<std::string, std::string> customers_, suppliers_, customer_of_name_, supplier_of_name_;
+  std::set<std::string> listed_;  // "Customer id account", "Supplier id account"
   std::string type_, code_;
   bool has_rate_ = false;
   std::set<std::pair<std::string, std::string>> pairs_;

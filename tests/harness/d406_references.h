@@ -15,8 +15,9 @@ namespace harness {
 //
 // Partners: a CustomerID or SupplierID outside the master data is "0" (a
 // line without a partner), "00" and the unit's own code, or one of the
-// master data's; the master data's identifiers are unique on each side and
-// no two of one side's entries with the same name have different ones.
+// master data's; an identifier stands once on an account of each side
+// (one partner kept on two accounts is listed on each), and no two of one
+// side's entries with the same name have different identifiers.
 // Tax codes: every element holding a TaxType and a TaxCode outside the
 // TaxTable names a pair of a TaxTableEntry, which carries a TaxPercentage.
 // The text is read as a stream; so is the file, of any size.
