@@ -147,6 +147,26 @@ std::string element_with(const std::string& xml, const std::string& tag, const s
   return from == std::string::npos || to == std::string::npos ? std::string() : xml.substr(from, to - from);
 }
 
+// January's monthly chain and the first quarter's on the sample, the
+// examples edited by `edit`: each file consistent, then `check`ed.
+void for_month_and_quarter(const std::function<void(const fs::path&)>& edit,
+                           const std::function<void(const std::string&)>& check) {
+  struct Case {
+    const char* vat_period;
+    const char* launcher;
+    const char* month;
+  } const cases[] = {{"1", "runr426l", "01"}, {"3", "runr4162", "03"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, c.vat_period, edit);
+    std::string xml = run_laid_chain(sb, c.launcher, c.month);
+    ASSERT_FALSE(xml.empty());
+    expect_consistent(xml);
+    check(xml);
+  }
+}
+
 TEST(D406Chains, runr426l_SampleJanuaryNamesWhatItUses) {
   Sandbox sb;
   std::string xml = run_chain(sb, {"sample"}, "1", "runr426l", "01");
@@ -467,23 +487,13 @@ TEST(D406Chains, OneFiscalCodeOnTwoAccountsIsAPartnerOfEach) {
       {"sales.csv", "CF;1;10;8;1;1101;1;1;500.00;21"},
       {"purchases.csv", "1;10;7;1;7001;1;1;1000.00;21;0"},
   };
-  struct Case {
-    const char* vat_period;
-    const char* launcher;
-    const char* month;
-  } const cases[] = {{"1", "runr426l", "01"}, {"3", "runr4162", "03"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.launcher);
-    Sandbox sb;
-    lay_sample(sb, {"sample"}, c.vat_period, [&](const fs::path& examples) { apply_rows(examples, rows); });
-    std::string xml = run_laid_chain(sb, c.launcher, c.month);
-    ASSERT_FALSE(xml.empty());
-    expect_consistent(xml);
-    const std::string sale = element_with(xml, "Invoice", "InvoiceNo", "1101");
-    EXPECT_NE(sale.find("<AccountID>4118</AccountID>"), std::string::npos) << sale;
-    const std::string purchase = element_with(xml, "Invoice", "InvoiceNo", "7001");
-    EXPECT_NE(purchase.find("<AccountID>404</AccountID>"), std::string::npos) << purchase;
-  }
+  for_month_and_quarter([&](const fs::path& examples) { apply_rows(examples, rows); },
+                        [](const std::string& xml) {
+                          const std::string sale = element_with(xml, "Invoice", "InvoiceNo", "1101");
+                          EXPECT_NE(sale.find("<AccountID>4118</AccountID>"), std::string::npos) << sale;
+                          const std::string purchase = element_with(xml, "Invoice", "InvoiceNo", "7001");
+                          EXPECT_NE(purchase.find("<AccountID>404</AccountID>"), std::string::npos) << purchase;
+                        });
 }
 
 const char kJanuary[] = "DEMO0126001C:\\GLX70\\DEMO\\";
@@ -570,26 +580,15 @@ void expect_partners_abroad_or_entered_twice(const std::string& xml);
 // every account and partner rolls forward: in the month's file and in the
 // quarter's.
 TEST(D406Chains, PartnersAbroadOrEnteredTwiceAreTheirOwnOnce) {
-  struct Case {
-    const char* vat_period;
-    const char* launcher;
-    const char* month;
-  } const cases[] = {{"1", "runr426l", "01"}, {"3", "runr4162", "03"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.launcher);
-    Sandbox sb;
-    lay_sample(sb, {"sample"}, c.vat_period, [](const fs::path& examples) {
-      apply_rows(examples,
-                 {{"customers.csv", "8;EU KUNDE GMBH;GERMANIA;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
-                  {"customers.csv", "9;MAGAZIN CENTRAL DEMO SRL DEJ;CLUJ;DEJ;STR. MARE;2;ro968024792;1;4111"},
-                  {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;21"},
-                  {"sales.csv", "CF;1;17;9;1;1021;1;1;200.00;21"}});
-    });
-    std::string xml = run_laid_chain(sb, c.launcher, c.month);
-    ASSERT_FALSE(xml.empty());
-    expect_consistent(xml);
-    expect_partners_abroad_or_entered_twice(xml);
-  }
+  for_month_and_quarter(
+      [](const fs::path& examples) {
+        apply_rows(examples,
+                   {{"customers.csv", "8;EU KUNDE GMBH;GERMANIA;BERLIN;HAUPTSTRASSE;1;12345678;2;4111"},
+                    {"customers.csv", "9;MAGAZIN CENTRAL DEMO SRL DEJ;CLUJ;DEJ;STR. MARE;2;ro968024792;1;4111"},
+                    {"sales.csv", "CF;1;16;8;1;1020;1;1;100.00;21"},
+                    {"sales.csv", "CF;1;17;9;1;1021;1;1;200.00;21"}});
+      },
+      expect_partners_abroad_or_entered_twice);
 }
 
 void expect_partners_abroad_or_entered_twice(const std::string& xml) {
