@@ -2,7 +2,7 @@
 # builders the tests use.
 file(GLOB mksample_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sampleunit/*.cpp)
 add_executable(mksample ${mksample_sources})
-target_link_libraries(mksample PRIVATE builders reference records toolkit statements_annual)
+target_link_libraries(mksample PRIVATE builders reference records toolkit statements_annual vat)
 set_target_properties(mksample PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
 
 # ADMIN.BAL, the B900 program's list of administrative units, in the

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
+#include "records/customer_ledger.h"
+#include "records/supplier_ledger.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -490,6 +493,77 @@ TEST(SampleUnit, TheVatReturnTakesAVatOnCollectionWhenItIsCollected) {
   Sandbox sb;
   std::string got = vat_return_of(sb, source_dir() / "examples" / "collection", 2);
   EXPECT_NE(got.find("\n9 24880 5225\n"), std::string::npos) << got;
+}
+
+// The reverse-charge lines carry their product: the wheat of
+// examples/reverse_charge (D394 code 1001) is row 1 of the VAT programs'
+// product table, in the supplier line's byte 64 and the invoice line's
+// byte 47; every other line holds 0 there. A reverse-charge line without
+// a code, with a code the D394 does not take between VAT payers (34 "Alte
+// bunuri", which the base writes for a line without one), or a code on
+// another line is refused, naming the row.
+TEST(SampleUnit, ReverseChargeLinesCarryTheirProductCode) {
+  {
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::create_directories(examples);
+    for (const char* f : {"sample", "reverse_charge"}) fs::copy(source_dir() / "examples" / f, examples / f);
+    fs::path root = sb.root() / "unit";
+    harness::Run made = sb.run(bin_dir() / "mksample", {"sample", (examples / "reverse_charge").string(), root.string()});
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    const std::string ff = read_file(root / "SPL5" / "DEMO" / "26FFDEMO.F01");
+    const std::string cf = read_file(root / "CST5" / "DEMO" / "26CFDEMO.F01");
+    ASSERT_EQ(ff.size() % sizeof(supplier_document), 0u);
+    ASSERT_EQ(cf.size() % sizeof(customer_invoice), 0u);
+    int reverse = 0;
+    for (size_t at = 0; at < ff.size(); at += sizeof(supplier_document)) {
+      supplier_document d;
+      std::memcpy(&d, ff.data() + at, sizeof d);
+      EXPECT_EQ(d.external_vat_code, d.reverse_charge ? 1 : (d.supplier_code == 5 ? 21 : 0)) << d.document_number;
+      reverse += d.reverse_charge != 0;
+    }
+    for (size_t at = 0; at < cf.size(); at += sizeof(customer_invoice)) {
+      customer_invoice d;
+      std::memcpy(&d, cf.data() + at, sizeof d);
+      EXPECT_EQ(d.product_code, d.reverse_charge ? 1 : 0) << d.document_number;
+      if (d.reverse_charge) {
+        EXPECT_EQ(d.customer_code, 1);  // registered for VAT
+      }
+      reverse += d.reverse_charge != 0;
+    }
+    EXPECT_EQ(reverse, 2);
+  }
+  const struct {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* want;
+  } cases[] = {
+      {"purchases.csv", "5000.00;21;0;1;1001", "5000.00;21;0;1;",
+       "purchases.csv:26: a reverse-charge line carries its product_code"},
+      {"sales.csv", "3000.00;21;1;1001", "3000.00;21;1;34",
+       "sales.csv:27: product_code 34 is not a reverse-charge product the D394 takes between VAT payers"},
+      {"sales.csv", "3000.00;21;1;1001", "3000.00;21;1;1006",
+       "sales.csv:27: product_code 1006 is not a reverse-charge product"},
+      {"sales.csv", "12000.00;21;0;", "12000.00;21;0;1001", "sales.csv:6: product_code is for a reverse-charge line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::create_directories(examples);
+    for (const char* f : {"sample", "reverse_charge"}) fs::copy(source_dir() / "examples" / f, examples / f);
+    fs::path table = examples / "reverse_charge" / c.file;
+    std::string text = read_file(table);
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), std::strlen(c.from), c.to);
+    write_file(table, text);
+    harness::Run r =
+        sb.run(bin_dir() / "mksample", {"sample", (examples / "reverse_charge").string(), (sb.root() / "unit").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.stderr_text.find(c.want), std::string::npos) << r.stderr_text;
+    EXPECT_FALSE(fs::exists(sb.root() / "unit"));
+  }
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ builders::LineValues line_values(const DocumentLine& l, Money vat) {
           .destination = l.destination,
           .line = l.line,
           .reverse_charge = static_cast<uint8_t>(l.reverse_charge ? 1 : 0),
-          .vat_on_collection = static_cast<uint8_t>(l.on_collection ? 1 : 0)};
+          .vat_on_collection = static_cast<uint8_t>(l.on_collection ? 1 : 0),
+          .product = l.product};
 }
 
 bool eu(uint8_t category) { return (category & 7) == 2 || (category & 7) == 5; }
@@ -303,7 +304,9 @@ void Poster::purchase(const DocumentLine& l) {
   }
 
   supplier_document d = builders::supplier_line(line_values(l, vat));
-  d.external_vat_code = eu(s.category) ? l.vat_rate : 0;
+  // The byte holds a foreign document's VAT rate, or a domestic reverse
+  // charge's product.
+  if (eu(s.category)) d.external_vat_code = l.vat_rate;
   b_.purchases[month_ - 1].push_back(d);
 
   if (acquisition && eu(s.category)) {

@@ -5,6 +5,8 @@
 
 #include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/unit_model.h"
+#include "vat/d394_tables.h"
+#include "vat/transaction.h"
 
 namespace sample {
 
@@ -57,6 +59,27 @@ std::vector<DocRef> doc_refs(const Row& r, const char* column, const std::string
     from = plus + 1;
   }
   return refs;
+}
+
+// The optional `product_code` of a document line: the D394's code of a
+// reverse-charge product (1001, 22 ...), kept as its row of the VAT
+// programs' product table, as the ledgers' records hold it. A
+// reverse-charge line carries a code the declaration takes between VAT
+// payers; another line carries none.
+uint8_t product_of(const Row& r, bool reverse_charge) {
+  const bool given = r.has("product_code") && !r.empty("product_code");
+  if (!reverse_charge) {
+    if (given) r.fail("product_code is for a reverse-charge line only");
+    return 0;
+  }
+  if (!given) r.fail("a reverse-charge line carries its product_code, a code of the D394's product list");
+  const long code = r.number("product_code", 1, 0xFFFFFFFFL);
+  const int listed = vat::product_row(static_cast<uint32_t>(code));
+  for (int row = 1; row < vat::kProducts; ++row)
+    if (vat::cereal[row].code == static_cast<uint32_t>(code) && listed >= 0 && (vat::Cereale[listed].restriction & 1))
+      return static_cast<uint8_t>(row);
+  r.fail("product_code " + std::to_string(code) +
+         " is not a reverse-charge product the D394 takes between VAT payers");
 }
 
 int month_of(const Row& r, const Firm& f) {
@@ -194,6 +217,7 @@ Unit read_examples(const std::string& folder) {
     l.vat_rate = small(r, "vat_rate", 100);
     l.on_collection = small(r, "vat_on_collection", 1) != 0;
     l.reverse_charge = optional_flag(r, "reverse_charge");
+    l.product = product_of(r, l.reverse_charge);
     u.lines.push_back(l);
   }
   for (const Row& r : Table::read(table("sales.csv")).rows) {
@@ -213,6 +237,7 @@ Unit read_examples(const std::string& folder) {
     l.vat_rate = small(r, "vat_rate", 100);
     l.on_collection = optional_flag(r, "vat_on_collection");
     l.reverse_charge = optional_flag(r, "reverse_charge");
+    l.product = product_of(r, l.reverse_charge);
     u.lines.push_back(l);
   }
   for (const Row& r : Table::read(table("cash_bank.csv")).rows) {

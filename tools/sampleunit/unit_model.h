@@ -83,6 +83,9 @@ struct DocumentLine {
   uint8_t vat_rate = 0;
   bool on_collection = false;   // VAT due when the document is paid
   bool reverse_charge = false;  // domestic reverse charge: the buyer accounts for the VAT
+  // A reverse-charge line's product: its row in the VAT programs' product
+  // table (`cereal`), which the ledgers' records keep; 0 for other lines.
+  uint8_t product = 0;
 };
 
 struct CashRow {
