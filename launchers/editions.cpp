@@ -157,22 +157,18 @@ void runr09_choose(Launch& l) {
 // ---- runr10: the newest annual selector of the last five years (fsry2025
 // serves 2025 and the years after it, fsry2024 the year 2024) ----
 
-void runr10_choose(Launch& l) {
+std::string runr10_name(Period p) {
   for (unsigned i = 0; i < 5; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "FSRY%04u", l.period.year - i);
-    if (!plat::find_program(std::string(start.pathp) + name + ".EXE").empty()) {
-      l.program = name;
-      return;
-    }
+    std::snprintf(name, sizeof name, "FSRY%04u", p.year - i);
+    if (!plat::find_program(std::string(start.pathp) + name + ".EXE").empty()) return name;
   }
-  plat::exit_program(0);
+  return "";
 }
 
 // ---- runr32: the quarterly statements by year ----
 
 void runr32_before(Launch& l) {
-  if (l.period.year < 2018) plat::exit_program(0);
   if (l.period.month % 3 != 0) fail_fast(kQuarterMonthsOnly);
 }
 
@@ -337,7 +333,7 @@ const LauncherEdition kRunr09 = with(dispatcher(kRunr09Rules, true), [](Launcher
   e.unit = UnitCheck::header;
   e.choose = runr09_choose;
 });
-const LauncherEdition kRunr10 = with(LauncherEdition{}, [](LauncherEdition& e) { e.choose = runr10_choose; });
+const LauncherEdition kRunr10 = with(LauncherEdition{}, [](LauncherEdition& e) { e.name_for = runr10_name; });
 const LauncherEdition kRunr36 = dispatcher(kRunr36Rules, true);
 const LauncherEdition kRunr34 = dispatcher(kRunr34Rules, false);
 const LauncherEdition kRunr12 = dispatcher(kRunr12Rules, false);

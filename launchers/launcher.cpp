@@ -37,6 +37,7 @@ void read_unit(const LauncherEdition& e, Launch& l) {
 // A period whose program the table names but the program folder lacks
 // (an edition the suite does not build): said in words, with the periods
 // the installed programs serve, and nothing is started.
+constexpr char kNoProgram[] = "\nPentru %02u/%04u nu exista program; programele instalate acopera %s.";
 constexpr char kNotInstalled[] = "\nPentru %02u/%04u programul %s nu este instalat; programele instalate acopera %s.";
 constexpr uint16_t kFirstYearLooked = 1990, kLastYearLooked = 2099;
 
@@ -67,7 +68,8 @@ std::string covered_periods(const LauncherEdition& e) {
   };
   for (unsigned y = kFirstYearLooked; y <= kLastYearLooked; ++y)
     for (unsigned m = 1; m <= 12; ++m) {
-      std::string name = choose_by_rules(e.rules, e.rule_count, {static_cast<uint16_t>(y), static_cast<uint8_t>(m)});
+      const Period p{static_cast<uint16_t>(y), static_cast<uint8_t>(m)};
+      std::string name = e.name_for ? e.name_for(p) : choose_by_rules(e.rules, e.rule_count, p);
       auto found = installed.find(name);
       if (found == installed.end())
         found = installed.emplace(name, !name.empty() && !plat::find_program(program_path(e, name)).empty()).first;
@@ -106,11 +108,12 @@ void run_launcher(const LauncherEdition& e, int argc, char** argv) {
   if (e.title) prez(e.title, e.subtitle);
   if (e.before) e.before(l);
   read_unit(e, l);
-  l.program = choose_by_rules(e.rules, e.rule_count, l.period);
+  l.program = e.name_for ? e.name_for(l.period) : choose_by_rules(e.rules, e.rule_count, l.period);
   if (e.choose) e.choose(l);
-  // Every table names a program for every period; should one not, nothing
-  // is started.
-  if (l.program.empty()) plat::exit_program(0);
+  // A period no program serves is refused, naming the periods served.
+  if (l.program.empty())
+    fail_fast(kNoProgram, static_cast<unsigned>(l.period.month), static_cast<unsigned>(l.period.year),
+              covered_periods(e).c_str());
   if (e.rule_count && plat::find_program(program_path(e, l.program)).empty())
     fail_fast(kNotInstalled, static_cast<unsigned>(l.period.month), static_cast<unsigned>(l.period.year), l.program.c_str(),
               covered_periods(e).c_str());

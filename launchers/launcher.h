@@ -68,6 +68,9 @@ struct LauncherEdition {
   // After the program has ended: may start more, or end otherwise. Its
   // return value is the status the launcher ends with.
   int (*after)(const Launch&, int status) = nullptr;
+  // In place of the rules: the program for a period, found in the program
+  // folder, or empty (runr10's look-back over the years).
+  std::string (*name_for)(Period) = nullptr;
 };
 
 // The periods whose program under the edition's table is in the program

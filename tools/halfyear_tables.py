@@ -30,12 +30,26 @@ Two corrections, so that each row holds what its caption names:
     debts, once;
   - fsmh2025 F20 row 2 (other revenues) does not take 711's turnover, which
     holds the closings 711/121 and the stock decreases: the import adds the
-    netted closing notes (the stock variation) instead.
+    netted closing notes (the stock variation) instead; nor 712's, which
+    the closing notes 712/121 bring the same way.
+
+And, so that every account reaches the row whose caption names it, once,
+the changes of CORRECTIONS below: long-term debts (16x) over a year (F10
+row 18) until the user splits them; 478 as a deferred income, by its
+signed credit balance (-S, kind -3); domestic bank loans (5191, 1621,
+1622, 1627) out of the external-credit rows, whose captions name
+5193-5195 and 1623-1625, and the interest 1682 with the loan it accrues
+on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
+loan's); 4661 among the other debts to persons; the deferred profit tax
+692 with the profit tax; fsmh2025's 741 once (7411 in the turnover,
+7412-7419 in the other revenues), and its detailed profit and loss taking
+what its F20 takes (7812, 7813, 7814, 7815, 7818, 786, 616-618, 6584,
+6818, 692, 694, 697).
 """
 import re
 import sys
 
-KINDS = {'+D': 1, '+C': 2, '+S': 3, '−D': -1, '−C': -2, '-D': -1, '-C': -2, '+TD': 4, '+': 1, '−': -1, '-': -1}
+KINDS = {'+D': 1, '+C': 2, '+S': 3, '-S': -3, '−D': -1, '−C': -2, '-D': -1, '-C': -2, '+TD': 4, '+': 1, '−': -1, '-': -1}
 
 
 def cells(line):
@@ -78,13 +92,73 @@ def mapping(lines, marker, form):
         row = int(r[0])
         for group in r[-1].split(';'):
             group = group.strip()
-            m = re.match(r'(\+TD|\+D|\+C|\+S|−D|−C|-D|-C|\+|−|-)\s+(.*)', group)
+            m = re.match(r'(\+TD|\+D|\+C|\+S|-S|−D|−C|-D|-C|\+|−|-)\s+(.*)', group)
             assert m, group
             kind = KINDS[m.group(1)]
             for acc in m.group(2).split(','):
                 acc = acc.strip()
                 assert acc.isdigit(), acc
                 out.append((acc, kind, form, row))
+    return out
+
+
+# (edition, form, row): (accounts dropped, [(kind, accounts added)]).
+CORRECTIONS = {
+    ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, []),
+    ('small', 10, 18): (set(), [(2, '161 162 166 167 168'), (-1, '169')]),
+    ('small', 10, 28): ({'478'}, [(-3, '478')]),
+    ('small', 20, 78): (set(), [(1, '692')]),
+    ('small', 30, 110): ({'519'}, [(2, '5193 5194 5195')]),
+    ('small', 30, 111): ({'519'}, [(2, '5193 5194 5195')]),
+    ('small', 30, 113): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
+    ('small', 30, 114): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
+    ('small', 30, 116): ({'1682'}, [(2, '16826')]),
+    ('small', 30, 141): (set(), [(2, '4661')]),
+    ('small', 30, 144): ({'478'}, [(-3, '478')]),
+    ('micro', 20, 1): ({'741'}, [(1, '7411')]),
+    ('micro', 20, 2): ({'712', '741'}, [(1, '7412 7413 7414 7415 7416 7417 7418 7419')]),
+    ('micro', 20, 5): (set(), [(-1, '7818')]),
+    ('micro', 20, 6): (set(), [(1, '616 617 618')]),
+    ('micro', 20, 7): (set(), [(1, '692 694 697')]),
+    ('micro', 30, 103): (set(), [(2, '16823 16824 16825')]),
+    ('micro', 30, 104): ({'1682'}, [(2, '16826')]),
+    ('micro', 30, 124): ({'4661'}, [(2, '4661')]),
+    ('micro', 30, 127): ({'478'}, [(-3, '478')]),
+    ('micro', 30, 172): (set(), [(4, '7815')]),
+    ('micro', 30, 173): (set(), [(4, '7815')]),
+    ('micro', 30, 174): (set(), [(4, '7584')]),
+    ('micro', 30, 185): (set(), [(4, '6818')]),
+    ('micro', 30, 186): (set(), [(4, '7813 7818')]),
+    ('micro', 30, 189): (set(), [(4, '7814')]),
+    ('micro', 30, 191): (set(), [(4, '616 617 618')]),
+    ('micro', 30, 196): (set(), [(4, '6584')]),
+    ('micro', 30, 199): (set(), [(4, '7812')]),
+    ('micro', 30, 213): (set(), [(4, '786')]),
+    ('micro', 30, 224): (set(), [(4, '692 694 697')]),
+}
+
+
+def corrected(edition, entries):
+    """The entries with CORRECTIONS applied: a row's dropped accounts left
+    out, its added ones after the row's last entry; a row without entries
+    takes its added ones in row order within its form."""
+    out = []
+    done = set()
+    for i, (digits, kind, form, row) in enumerate(entries):
+        fix = CORRECTIONS.get((edition, form, row))
+        if not (fix and digits in fix[0]):
+            out.append((digits, kind, form, row))
+        last_of_row = i + 1 == len(entries) or entries[i + 1][2:] != (form, row)
+        if fix and last_of_row:
+            done.add((form, row))
+            out.extend((a, k, form, row) for k, accounts in fix[1] for a in accounts.split())
+    for (e, form, row), (dropped, added) in sorted(CORRECTIONS.items()):
+        if e != edition or (form, row) in done:
+            continue
+        at = next((i for i, x in enumerate(out) if x[2] == form and x[3] > row), None)
+        if at is None:
+            at = max(i for i, x in enumerate(out) if x[2] == form) + 1
+        out[at:at] = [(a, k, form, row) for k, accounts in added for a in accounts.split()]
     return out
 
 
@@ -132,15 +206,14 @@ def main():
         fixed30.append(e)
         if e[3] == 141 and e[0] == '473':
             fixed30.append(('462', e[1], e[2], e[3]))
-    small_cnt = f10 + fixed20 + fixed30
+    small_cnt = corrected('small', f10 + fixed20 + fixed30)
 
     # fsmh2025's F10 mapping is fssh2025's less the entries halfyear_tables.cpp
     # drops; only its F20 and F30 mappings are written here.
     micro_f30 = [e for e in mapping(lines, 'Mapping of form F30 (legend of', 30) if (e[3], e[0]) != (165, '711')]
     micro_f20 = [e for e in mapping(lines, 'Mapping of form F20 (signs as in', 20) if (e[3], e[0]) != (2, '711')]
-    micro_cnt = micro_f20 + micro_f30
+    micro_cnt = corrected('micro', micro_f20 + micro_f30)
     assert len(small) == 317 and len(micro_rest) == 237
-    assert len(small_cnt) == 472 and len(micro_cnt) == 450 - (len(f10) - 6)
 
     print('// Generated by tools/halfyear_tables.py; do not edit.')
     print('// The half-year statements\' form rows (TEXTE) and account mappings (cnt):')

@@ -25,7 +25,7 @@ constexpr uint32_t kSixDigits = 11u * 11 * 11 * 11 * 11 * 11;
 constexpr uint32_t first3_key(const char* d) {
   return ((d[0] - '0' + 1) * 11u + (d[1] - '0' + 1)) * 11u + (d[2] - '0' + 1);
 }
-constexpr uint32_t k711 = first3_key("711"), k121 = first3_key("121");
+constexpr uint32_t k711 = first3_key("711"), k712 = first3_key("712"), k121 = first3_key("121");
 
 }  // namespace
 
@@ -39,8 +39,9 @@ StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned
     each_record<journal_entry>(f.handle, f.count, [&](uint32_t, const journal_entry& e) {
       if (e.number == 0) return;
       const uint32_t d = e.debit / kSixDigits, c = e.credit / kSixDigits;
-      if (d == k711 && c == k121) out.to_121 += e.amount;
-      if (d == k121 && c == k711) out.from_121 += e.amount;
+      // Production in progress of goods (711) and of services (712) alike.
+      if ((d == k711 || d == k712) && c == k121) out.to_121 += e.amount;
+      if (d == k121 && (c == k711 || c == k712)) out.from_121 += e.amount;
     });
     cprintf("%lu", static_cast<unsigned long>(f.count));
   }

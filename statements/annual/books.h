@@ -29,7 +29,9 @@ namespace annual {
 // ---- the 711/121 closing notes ----
 
 // The closing notes of the stock variation of a year's months 1 to
-// `months`, in hundredths: debit 711 credit 121, and debit 121 credit 711.
+// `months`, in hundredths: debit 711 or 712 credit 121, and debit 121
+// credit 711 or 712. Their turnover holds these closings and the
+// reversals both: the notes alone give the variation, with its sign.
 struct StockClosing {
   double to_121 = 0;
   double from_121 = 0;

@@ -14,6 +14,7 @@
 #include "records/balance_sheet.h"
 #include "statements/annual/books.h"
 #include "statements/annual/head_editor.h"
+#include "statements/annual/record_head.h"
 
 namespace interim {
 
@@ -119,6 +120,8 @@ struct InterimEdition {
   bool probes_acrobat = true;
   // The wait after the validator's PDF was opened in the reader.
   const char* reader_wait = "\nApasa Enter dupa ce s-a terminat Adobe...";
+  // The years it files; another year is refused.
+  annual::ServedYears served;
 
   uint32_t RCSB() const { return layout->size(); }
 };

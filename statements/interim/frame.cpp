@@ -194,6 +194,7 @@ std::string annex_archive_name(const InterimState& s) {
 void start_interim(InterimState& s, int argc, char** argv) {
   const InterimEdition& e = *s.edition;
   parse_command_line(argc, argv, MonthRule::calendar);
+  annual::refuse_unserved_year(e.program, e.served, start.IANUL);
   // The statements are imported from the unit's books: no program
   // rewrites them meanwhile.
   hold_unit(plat::Hold::reader);

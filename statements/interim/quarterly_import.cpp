@@ -74,7 +74,8 @@ void preluare(InterimState& s) {
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
 
-  // 5. F10 through the table: kind 3 adds the signed balance; 1 and 2 add
+  // 5. F10 through the table: kind 3 adds the signed balance (-3 its
+  // opposite, the signed credit balance); 1 and 2 add
   // the debit or the credit balance when positive; -1 and -2 subtract it.
   for (const CntEntry& c : cnt) {
     if (c.form != 10) continue;
@@ -85,7 +86,7 @@ void preluare(InterimState& s) {
       for (unsigned col = 1; col <= 2; ++col) {
         const double d = k == 2 ? -v[col - 1] : v[col - 1];
         if (k == 3)
-          art.add(F10, c.slot, col, d);
+          art.add(F10, c.slot, col, c.kind > 0 ? d : -d);
         else if (d > 0)
           art.add(F10, c.slot, col, c.kind > 0 ? d : -d);
       }

@@ -68,8 +68,8 @@ TEST(HalfYearTables, EveryImportTargetIsARowWithACell) {
       EXPECT_NE(k.kind, 0);
     }
   }
-  EXPECT_EQ(halfyear_cnt(false).size(), 472u);  // 462 in row 141 too
-  EXPECT_EQ(halfyear_cnt(true).size(), 450u);  // 711 leaves other revenues
+  EXPECT_EQ(halfyear_cnt(false).size(), 480u);  // 462 and 4661 in row 141 too; the loans by their captions
+  EXPECT_EQ(halfyear_cnt(true).size(), 482u);  // 711 and 712 leave other revenues; the detail takes what F20 takes
 }
 
 TEST(HalfYearTables, RowsTheOtherPartsNameByCode) {

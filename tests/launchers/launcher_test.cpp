@@ -122,9 +122,10 @@ TEST(Launchers, StartTheProgramTheirTableNamesWithTheSameCommandLine) {
       {"fsrh2025", 2023, 6, 0, 0, {"fssh2025"}, "\r\r", "", "anul 2023"},
       {"runr32", 2025, 5, 0, 0, {"fsrq2025"}, "\r", "", "Numai in luni de incheiere trimestru !"},
       {"runr32", 2025, 6, 0, 0, {"fsrq2025"}, "", "fsrq2025", ""},
-      {"runr32", 2017, 6, 0, 0, {"fsrq2018"}, "", "", ""},
+      {"runr32", 2017, 6, 0, 0, {"fsrq2018"}, "\r", "", "Pentru 06/2017 nu exista program; programele instalate acopera 2018-2024."},
       {"runr10", 2026, 12, 0, 0, {"fsry2024", "fsry2021"}, "", "fsry2024", ""},
-      {"runr10", 2030, 12, 0, 0, {"fsry2024"}, "", "", ""},
+      {"runr10", 2030, 12, 0, 0, {"fsry2024"}, "\r", "", "Pentru 12/2030 nu exista program; programele instalate acopera 2024-2028."},
+      {"runr10", 2023, 12, 0, 0, {"fsry2024", "fsry2025"}, "\r", "", "Pentru 12/2023 nu exista program; programele instalate acopera 2024-2029."},
       {"runr08", 2026, 1, 0, 0, {"vde39426"}, "\r", "vde39426", "VDE39426.EXE X "},
   };
   for (const RunCase& c : cases) {
@@ -136,8 +137,8 @@ TEST(Launchers, StartTheProgramTheirTableNamesWithTheSameCommandLine) {
     builders::write_unit_header(unit_files(sb, c.year), h);
     fs::path dir = lay_programs(sb, c.launcher, c.stubs);
     harness::Run r = sb.run(dir / c.launcher, {"X", params(c.month, c.year)}, c.keys);
-    // A launcher that refuses (nothing started, a message) ends with 1;
-    // one that finds no program for the period ends silently with 0.
+    // A launcher that refuses (nothing started, a message: also a period
+    // no program serves, naming the periods served) ends with 1.
     EXPECT_EQ(r.exit_code, c.want_log.empty() && !c.want_screen.empty() ? 1 : 0) << r.stderr_text;
     EXPECT_EQ(logged(sb), c.want_log.empty() ? "" : c.want_log + " X " + params(c.month, c.year) + "\n");
     if (!c.want_screen.empty()) {

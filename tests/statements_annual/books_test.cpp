@@ -32,8 +32,8 @@ TEST(StatementBooks, ClosingNotesAreFoundAcrossTheReadBuffersEdge) {
   u.unit = "DEMO";
   u.year = 2025;
   // 20000 notes, more than one buffer: the closings stand at both ends and
-  // in the second buffer; 7111/1211 counts as 711/121, 712/121 and a note
-  // numbered 0 do not count.
+  // in the second buffer; 7111/1211 counts as 711/121, and so does 712/121
+  // (production in progress of services); a note numbered 0 does not count.
   std::vector<builders::Note> notes(20000, builders::Note{.number = 1, .debit = "5121", .credit = "7041", .lei = 1});
   notes[0] = {.number = 1, .debit = "7111", .credit = "1211", .lei = 100};
   notes[16384] = {.number = 2, .debit = "121", .credit = "711", .lei = 30};
@@ -44,7 +44,7 @@ TEST(StatementBooks, ClosingNotesAreFoundAcrossTheReadBuffersEdge) {
   builders::write_journal(u, 4, {{.number = 1, .debit = "711", .credit = "121", .lei = 7}});  // after the period
 
   const StockClosing c = stock_closing_of_year(u.data(), 2025, 3);
-  EXPECT_EQ(c.to_121, 10500.0);  // hundredths
+  EXPECT_EQ(c.to_121, 110500.0);  // hundredths
   EXPECT_EQ(c.from_121, 3000.0);
   fs::remove_all(dir);
 }

@@ -1,7 +1,8 @@
 // The formula tables: every creditor account the balance sheet counts
 // among its debts reaches the informative data's debts once, in every
 // annual edition, except those the informative data has no row for
-// (domestic bank loans and bonds), so that the two report the same debts.
+// (domestic bank loans, their interest and bonds), so that the two report
+// the same debts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,13 +25,15 @@ struct DebtSlots {
 };
 
 const DebtSlots kDebtSlots[] = {
-    {EntityClass::small, {15}, {111, 112, 114, 115, 116, 118, 119, 120, 123, 126, 128, 129, 130, 131, 132, 136, 140,
+    // The short sheet's debts of both terms: long-term debts stand over a
+    // year (slot 18), the others within it (slot 15).
+    {EntityClass::small, {15, 18}, {111, 112, 114, 115, 116, 118, 119, 120, 123, 126, 128, 129, 130, 131, 132, 136, 140,
                                 141, 142, 143, 144, 145}},
     // The large sheet's debts up to a year (both terms take the same
     // accounts until the user splits them).
     {EntityClass::large, {46, 47, 48, 49, 50, 51, 52, 53}, {111, 112, 114, 115, 116, 118, 119, 120, 123, 126, 128, 129,
                                                             130, 131, 132, 136, 140, 141, 142, 143, 144, 145}},
-    {EntityClass::micro, {15}, {104, 105, 107, 108, 109, 111, 112, 113, 116, 118, 120, 121, 122, 123, 124, 125, 128,
+    {EntityClass::micro, {15, 18}, {104, 105, 107, 108, 109, 111, 112, 113, 116, 118, 120, 121, 122, 123, 124, 125, 128,
                                 134}},
 };
 
@@ -51,7 +54,8 @@ TEST(FormulaTables, EveryCreditorOfTheSheetsDebtsReachesTheInformativeDataOnce) 
     bool in_informative;  // the informative data has a row for it
   } const creditors[] = {
       {"161", false},  {"1621", false}, {"1622", false}, {"1623", true},  {"1624", true},  {"1625", true},
-      {"1626", true},  {"1627", false}, {"1661", true},  {"167", true},   {"1681", false}, {"1682", true},
+      {"1626", true},  {"1627", false}, {"1661", true},  {"167", true},   {"1681", false}, {"1682", false},
+      {"16821", false}, {"16823", true}, {"16826", true},
       {"1685", true},  {"1686", true},  {"1687", true},  {"2691", true},   {"401", true},   {"403", true},
       {"404", true},   {"405", true},   {"408", true},   {"419", true},   {"421", true},   {"423", true},
       {"424", true},   {"426", true},   {"427", true},   {"4281", true},  {"431", true},   {"436", true},
