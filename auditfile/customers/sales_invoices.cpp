@@ -25,7 +25,7 @@ InvoiceTally tally_invoices(InvoiceFile file, const CustomerLedger& ledger, std:
     if (!range.has(f.customer_code)) continue;
     if (!becomes_invoice(file, f, ledger.partner(f.customer_code))) continue;
     ++t.count;
-    t.amount += invoice_line_amount(f);
+    t.amount += ledger::written_lei(invoice_line_amount(f) / 100);
   }
   return t;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "auditfile/indexes/partner_id.h"
+#include "auditfile/ledger/section_totals.h"
 
 namespace customers {
 
@@ -95,7 +96,7 @@ ledger::EntryTally transaction_tally(const customer_invoice& f, const customer_r
   t.transactions = 1;
   for (const LineRule& l : lines_of(transaction_shape(f, c))) {
     const double amount = l.vat ? f.vat_amount : f.value_with_vat - f.vat_amount;
-    (l.debit ? t.debit : t.credit) += amount;
+    (l.debit ? t.debit : t.credit) += ledger::written_hundredths(amount);
   }
   return t;
 }

@@ -121,7 +121,7 @@ JournalMonth read_notes(const char* folder, const char* name, unsigned month, un
     double all = 0;
     while (notes.next(row)) {
       m.rows.push_back(row);
-      m.total += row.amount;
+      m.total += written_hundredths(row.amount);
       all += std::fabs(row.amount);
     }
     // Amounts that each fit can still add up past what the D406 holds.
@@ -462,7 +462,8 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
                 static_cast<unsigned>(row.month), year);
         refuse_account_not_in_chart(account);
       }
-      tally += {1, row.amount, row.amount};
+      const double written = written_hundredths(row.amount);
+      tally += {1, written, written};
     }
     if (!amount_fits(all, kAuditFileDigits, 100))
       refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));

@@ -653,14 +653,17 @@ void split_paid(const PaidFile<Side>& file, const std::string& folder, unsigned 
     int64_t sum = 0;
     for (const paid_document& d : docs) sum += open[document_key(code, d.document_type, d.document_number)];
     const int direction = record.direction != 0 ? record.direction : sum < 0 ? -1 : 1;
+    // The record's amount as a payment of it is written: its lines add up
+    // to that.
+    const auto amount = static_cast<int64_t>(written_hundredths(r.amount));
     owed.clear();
-    int64_t room = std::get<2>(record.key);  // for the documents open in the direction
+    int64_t room = amount;  // for the documents open in the direction
     for (const paid_document& d : docs) {
       owed.push_back(direction * open[document_key(code, d.document_type, d.document_number)]);
       if (owed.back() < 0) room -= owed.back();
     }
     std::vector<SettledPart> parts;
-    int64_t rest = std::get<2>(record.key);
+    int64_t rest = amount;
     for (size_t k = 0; k < docs.size(); ++k) {
       const bool last = k + 1 == docs.size();
       const int64_t part = last ? rest : owed[k] <= 0 ? owed[k] : std::min(owed[k], std::max<int64_t>(room, 0));

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "auditfile/ledger/section_totals.h"
 #include "records/cash_bank.h"
 #include "records/record_file.h"
 #include "records/customer_ledger.h"
@@ -231,10 +232,11 @@ struct PaymentTotals {
   double credit = 0;
   void add(const cash_bank_entry& e) {
     ++count;
+    const double written = written_hundredths(e.amount);
     if (side_bits(e) == kRegisterDebit)
-      debit += e.amount;
+      debit += written;
     else
-      credit += e.amount;
+      credit += written;
   }
 };
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +22,26 @@
 #include "toolkit/xml_writer.h"
 
 namespace ledger {
+
+namespace {
+
+// The hundredths a text "-1234.56" of format_amount or fixed_two says.
+double hundredths_of_text(const char* text) { return std::round(std::strtod(text, nullptr) * 100); }
+
+}  // namespace
+
+double written_hundredths(double h) {
+  if (plain_hundredths(h)) return h;
+  char text[kAmountRoom];
+  format_amount(h, text);
+  return hundredths_of_text(text);
+}
+
+double written_lei(double lei) {
+  char text[kAmountRoom];
+  fixed_two(lei, text);
+  return hundredths_of_text(text);
+}
 
 namespace {
 

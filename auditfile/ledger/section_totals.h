@@ -143,6 +143,14 @@ struct EntryLowering {
 // the journal is closed).
 bool write_lowering(const char* path, const EntryLowering& lowering);
 
+// An amount as the file writes it, in hundredths: the value of
+// format_amount's text for hundredths h (h itself when whole), or of
+// fixed_two's for an amount in lei. Every total adds these, so that it
+// equals the sum of its lines as written, whatever the amounts' digits
+// past the hundredth (an invoice of 1,800.005 lei).
+double written_hundredths(double h);
+double written_lei(double lei);
+
 // A section's NumberOfEntries, TotalDebit and TotalCredit under `indent`
 // (totals in hundredths). With `room` (a header counted over a narrower
 // range, which the closing piece may set to any count or amount) blanks

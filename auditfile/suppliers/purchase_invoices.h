@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 
+#include "auditfile/ledger/section_totals.h"
 #include "records/supplier_ledger.h"
 #include "toolkit/xml_writer.h"
 
@@ -27,7 +28,7 @@ struct InvoiceTotals {
   double hundredths = 0;
   void add(const supplier_document& doc) {
     ++entries;
-    hundredths += invoice_line_hundredths(doc);
+    hundredths += ledger::written_lei(invoice_line_hundredths(doc) / 100);
   }
   InvoiceTotals& operator+=(const InvoiceTotals& o) {
     entries += o.entries;

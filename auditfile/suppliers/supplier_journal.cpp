@@ -9,6 +9,7 @@
 #include <span>
 
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/ledger/section_totals.h"
 #include "toolkit/xml_writer.h"
 #include "auditfile/suppliers/supplier_documents.h"
 
@@ -404,11 +405,7 @@ ledger::EntryTally transaction_tally(const supplier_document& doc, const supplie
   t.transactions = 1;
   for (std::span<const LineLayout> part : {lines.shape, lines.self_assessed})
     for (const LineLayout& l : part) {
-      // The amount as "%.2f" writes it, so that the sums are the lines'.
-      char text[kAmountRoom];
-      fixed_two(amount_of(l.amount, a), text);
-      const double hundredths = std::round(std::strtod(text, nullptr) * 100);
-      (l.side == S::debit ? t.debit : t.credit) += hundredths;
+      (l.side == S::debit ? t.debit : t.credit) += ledger::written_lei(amount_of(l.amount, a));
     }
   return t;
 }

@@ -20,8 +20,12 @@
 #include <vector>
 
 #include "records/account_archive.h"
+#include "records/cash_bank.h"
+#include "records/customer_ledger.h"
+#include "records/journal.h"
 #include "toolkit/account_code.h"
 
+#include "tests/auditfile_ledger/payments_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
 #include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
@@ -494,6 +498,51 @@ TEST(D406Chains, OneFiscalCodeOnTwoAccountsIsAPartnerOfEach) {
                           const std::string purchase = element_with(xml, "Invoice", "InvoiceNo", "7001");
                           EXPECT_NE(purchase.find("<AccountID>404</AccountID>"), std::string::npos) << purchase;
                         });
+}
+
+// Adds half a hundredth to the double at `offset` of every record of the
+// file (of `size`-byte records, after `header` bytes) that `take` takes.
+void add_half_hundredth(const fs::path& file, size_t header, size_t size, size_t offset,
+                        const std::function<bool(const char*)>& take) {
+  std::string bytes = harness::read_file(file);
+  for (size_t at = header; at + size <= bytes.size(); at += size) {
+    if (!take(bytes.data() + at)) continue;
+    double v;
+    std::memcpy(&v, bytes.data() + at + offset, sizeof v);
+    v += 0.5;
+    std::memcpy(bytes.data() + at + offset, &v, sizeof v);
+  }
+  harness::write_file(file, bytes);
+}
+
+// January's amounts with half a hundredth past the ban: the customer
+// invoices' gross values (an invoice of 1,800.005 lei), the ordinary
+// notes, the register's entries. Every section's count and totals are
+// those of its lines as the file writes them.
+TEST(D406Chains, HalfHundredthsKeepEveryHeaderEqualToItsLines) {
+  for (const char* launcher : {"runr426l", "audflcl"}) {
+    SCOPED_TRACE(launcher);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1");
+    const fs::path units = sb.drive('C');
+    add_half_hundredth(units / "CST5" / "DEMO" / "26CFDEMO.F01", 0, sizeof(customer_invoice),
+                       offsetof(customer_invoice, value_with_vat), [](const char*) { return true; });
+    add_half_hundredth(units / "GLX70" / "DEMO" / "26DDDEMO.L01", 0, kJournalEntrySize, offsetof(journal_entry, amount),
+                       [](const char* r) {
+                         uint16_t number;
+                         std::memcpy(&number, r + offsetof(journal_entry, number), sizeof number);
+                         return number != 0 && number != 905 && number != 915;
+                       });
+    add_half_hundredth(units / "GLX70" / "DEMO" / "26CBDEMO.L01", 0, sizeof(cash_bank_entry),
+                       offsetof(cash_bank_entry, amount), [](const char*) { return true; });
+    std::string xml = run_laid_chain(sb, launcher, "01");
+    ASSERT_FALSE(xml.empty());
+    for (const std::string& e : harness::read_d406_back(xml).errors)
+      EXPECT_TRUE(e.rfind("NumberOfEntries", 0) != 0 && e.rfind("TotalDebit", 0) != 0 && e.rfind("TotalCredit", 0) != 0)
+          << e;
+    for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+    ledger_test::expect_payments_agree(d406_file(sb, "01"));
+  }
 }
 
 const char kJanuary[] = "DEMO0126001C:\\GLX70\\DEMO\\";
