@@ -5,6 +5,7 @@
 //
 //   sample_probe <root> <unit> <year> <months> <fiscal codes>
 //   sample_probe vat <root> <unit> <year> <month>
+//   sample_probe settled <root> <unit> <year> <months>
 // The second form prints the VAT return of the month as the declaration
 // record holds it (every row with a base or a VAT, "code base vat" in
 // lei), then the month's turnovers of the VAT accounts the books moved
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/indexes/vat_register.h"
@@ -57,15 +59,30 @@ void sum_line(const char* ledger, const FileName& n, const Records& records, Amo
   std::printf("%s/%s %zu %s%s", ledger, n.c_str(), records.size(), lei(sum).c_str(), end ? "\n" : "");
 }
 
+// The edition of the declaration record laid, by its length.
+const DeclarationEdition& laid_edition(const std::string& gl) {
+  const std::string path = gl + name(nume_decl).c_str();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  long length = -1;
+  if (f && std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
+  if (f) std::fclose(f);
+  const DeclarationEdition* e = declaration_edition_of_length(length < 0 ? 0 : static_cast<uint64_t>(length));
+  if (!e) {
+    std::printf("%s: no edition has its length\n", path.c_str());
+    std::exit(1);
+  }
+  return *e;
+}
+
 void general_ledger(int months) {
   std::string gl = folder("GLX70");
   unit_header h = read_unit_header(gl.c_str(), name(nume_ant));
   std::printf("GLX70/%s %.2s%.0f %s\n", name(nume_ant).c_str(), h.fiscal_prefix, h.fiscal_code,
               trimmed(h.name, sizeof h.name).c_str());
 
-  DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), decl_2026);
+  const DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), laid_edition(gl));
   char key[4] = {'3', '4', ' ', ' '};
-  int payable = tva_row_index(*decl_2026.tva, key);
+  int payable = tva_row_index(*d.edition().tva, key);
   std::printf("GLX70/%s %u payable", name(nume_decl).c_str(), d.size());
   for (int m = 1; m <= months; ++m) std::printf(" %d", d.row(static_cast<unsigned>(m), static_cast<unsigned>(payable)).vat);
   std::printf("\n");
@@ -245,8 +262,8 @@ void vat_register(const char* codes) {
 
 int vat_return(int month) {
   std::string gl = folder("GLX70");
-  DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), decl_2026);
-  const VatReturnTable& t = *decl_2026.tva;
+  const DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), laid_edition(gl));
+  const VatReturnTable& t = *d.edition().tva;
   for (unsigned r = 0; r < t.count; ++r) {
     const vat_amounts& v = d.row(static_cast<unsigned>(month), r);
     if (v.base != 0 || v.vat != 0) std::printf("%s %d %d\n", t.rows[r].code, v.base, v.vat);
@@ -259,12 +276,41 @@ int vat_return(int month) {
   return 0;
 }
 
+// Each month's VAT settlement: the declaration record's amount to pay
+// (row 34) and to recover (row 33) of the month, the books' credit of 4423
+// and debit of 4424 in it, and the balances 4426 and 4427 end it with:
+// "month payable negative 4423 4424 4426 4427".
+int vat_settled(int months) {
+  std::string gl = folder("GLX70");
+  const DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), laid_edition(gl));
+  const int payable = tva_row_index(*d.edition().tva, "34  "), negative = tva_row_index(*d.edition().tva, "33  ");
+  const auto archive = read_account_archive(gl.c_str(), name(nume_arh));
+  auto of = [&](const char* symbol) {
+    for (const account_balance_record& a : archive)
+      if (a.account == impachetez_cont(symbol)) return a;
+    std::printf("no account %s\n", symbol);
+    std::exit(1);
+  };
+  const account_balance_record a4423 = of("4423"), a4424 = of("4424"), a4426 = of("4426"), a4427 = of("4427");
+  double b4426 = 0, b4427 = 0;
+  for (int m = 0; m <= months; ++m) {
+    b4426 += a4426.debit[m] - a4426.credit[m];
+    b4427 += a4427.debit[m] - a4427.credit[m];
+    if (m == 0) continue;
+    std::printf("%d %d %d %s %s %s %s\n", m, d.row(static_cast<unsigned>(m), static_cast<unsigned>(payable)).vat,
+                d.row(static_cast<unsigned>(m), static_cast<unsigned>(negative)).vat, lei(a4423.credit[m]).c_str(),
+                lei(a4424.debit[m]).c_str(), lei(b4426).c_str(), lei(b4427).c_str());
+  }
+  std::printf("end\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  if (argc == 6 && std::string(argv[1]) == "vat") {
+  if (argc == 6 && (std::string(argv[1]) == "vat" || std::string(argv[1]) == "settled")) {
     root = argv[2];
     unit = argv[3];
     year = std::atoi(argv[4]);
-    return vat_return(std::atoi(argv[5]));
+    return std::string(argv[1]) == "vat" ? vat_return(std::atoi(argv[5])) : vat_settled(std::atoi(argv[5]));
   }
   if (argc != 6) {
     std::fprintf(stderr, "usage: sample_probe <root> <unit> <year> <months> <fiscal codes to search, comma-separated>\n");

@@ -43,9 +43,15 @@ Money checked_sum(Money a, Money b, What what) {
   return r;
 }
 
-// The VAT return's rows: those of the declaration record the unit's
-// return is laid in (the 2026 edition's, whatever the unit's year).
-const VatReturnTable& vat_table(int /*year*/, int /*month*/) { return *decl_2026.tva; }
+// The VAT return's rows of the edition that serves a month: the rates and
+// operations the law of that month had.
+const VatReturnTable& vat_table(int year, int month) {
+  const DeclarationEdition* e = declaration_edition_for(static_cast<unsigned>(year), static_cast<unsigned>(month));
+  if (!e)
+    throw InputError("unit.ini: no edition of the declaration record serves " + std::to_string(month) + "/" +
+                     std::to_string(year) + " (the editions serve 2024 on)");
+  return *e->tva;
+}
 
 int row_index(const VatReturnTable& t, const char* code) {
   char key[kVatCodeWidth];
@@ -62,6 +68,12 @@ const VatReturnRow* rate_row(const VatReturnTable& t, const char* from, const ch
     for (int k = 0; k < t.rate_count; ++k)
       if (t.rows[i].rate_row && (t.rows[i].rates >> k & 1) && t.rates[k] == rate) return &t.rows[i];
   return nullptr;
+}
+
+// Whether the edition has the rate at all (a self-assessed acquisition
+// takes the rates of the month).
+bool has_rate(const VatReturnTable& t, uint8_t rate) {
+  return std::find(t.rates, t.rates + t.rate_count, rate) != t.rates + t.rate_count;
 }
 
 // A row "of which" its parent row holds a part (3.1 of 3, 12.2 of 12):
@@ -187,6 +199,13 @@ class Poster {
   void close_vat(int day);
   void close_result(int day);
   void add_vat_row(const char* code, Money base, Money vat);
+  // The record's row of rows [from, to) for documents at `rate`: the
+  // month's edition must have one (the law of the month); the record of
+  // the unit's last month holds it under its own code for that rate.
+  const VatReturnRow* rated_row(const char* from, const char* to, uint8_t rate) const {
+    if (!rate_row(vat_table(u_.firm.year, month_), from, to, rate)) return nullptr;
+    return rate_row(*record_, from, to, rate);
+  }
   void finish_vat_rows();
   void snapshot(int month);
   // Whether the month ends a VAT period: every month for a monthly filer,
@@ -194,6 +213,7 @@ class Poster {
   bool ends_vat_period(int month) const { return u_.firm.vat_period != 3 || month % 3 == 0; }
 
   const Unit& u_;
+  const VatReturnTable* record_ = nullptr;  // the rows of the record's edition (the unit's last month's)
   Books b_;
   std::unordered_map<std::string, size_t> chart_;
   std::vector<uint32_t> packed_;
@@ -277,10 +297,12 @@ void Poster::purchase(const DocumentLine& l) {
   Money vat = vat_of(l.net, l.vat_rate);
   // The VAT return's rows the document goes to, found before anything is
   // posted: a rate the edition has no row for is refused.
-  const VatReturnTable& t = vat_table(u_.firm.year, month_);
   const VatReturnRow* rated = nullptr;
+  if (abroad && vat != 0 && !has_rate(vat_table(u_.firm.year, month_), l.vat_rate))
+    throw InputError(where + ": the VAT return of " + period_text(month_, u_.firm.year) + " has no rate of " +
+                     std::to_string(l.vat_rate) + " %");
   if (!abroad && vat != 0) {
-    rated = l.reverse_charge ? rate_row(t, "12", "13", l.vat_rate) : rate_row(t, "22", "25", l.vat_rate);
+    rated = l.reverse_charge ? rated_row("12", "13", l.vat_rate) : rated_row("22", "25", l.vat_rate);
     if (!rated)
       throw InputError(where + ": the VAT return of " + period_text(month_, u_.firm.year) + " has no row for " +
                        (l.reverse_charge ? "a reverse-charge purchase" : "a purchase") + " at " +
@@ -326,7 +348,7 @@ void Poster::purchase(const DocumentLine& l) {
 }
 
 void Poster::add_rated_sale(const DocumentLine& l, Money base, Money vat, const std::string& where) {
-  const VatReturnRow* row = rate_row(vat_table(u_.firm.year, month_), "9", "12", l.vat_rate);
+  const VatReturnRow* row = rated_row("9", "12", l.vat_rate);
   if (!row)
     throw InputError(where + ": the VAT return of " + period_text(month_, u_.firm.year) +
                      " has no row for a sale at " + std::to_string(l.vat_rate) + " %");
@@ -349,6 +371,9 @@ void Poster::sale(const DocumentLine& l) {
   Money vat = vat_of(l.net, l.vat_rate);
   // The row is checked before anything is posted.
   if (vat != 0 && !l.reverse_charge) add_rated_sale(l, 0, 0, where);
+  if (l.reverse_charge && !has_rate(vat_table(u_.firm.year, month_), l.vat_rate))
+    throw InputError(where + ": the VAT return of " + period_text(month_, u_.firm.year) + " has no rate of " +
+                     std::to_string(l.vat_rate) + " %");
   note_ = kCustomerDocumentsNote;
   post(l.day, owed_by, dest->second, l.net, l.partner);
   // A domestic reverse charge: the customer accounts for the VAT; the
@@ -563,17 +588,36 @@ void Poster::move_pending_vat(int day) {
   if (due < 0) post(day, to, collected, -due, 0);
 }
 
-// 4427 = 4426 for the smaller balance, then the rest to pay or to recover.
+// Settles the VAT accounts: 4427 = 4426 for what the two have in common,
+// then the rest of each to pay (4423) or to recover (4424). Either balance
+// may stand the other way (a period of credit notes: 4426 a credit, 4427
+// a debit); both end at 0 all the same.
 void Poster::close_vat(int day) {
   size_t ded = account(u_.firm.vat_deductible, "unit.ini");
   size_t col = account(u_.firm.vat_collected, "unit.ini");
   Money deductible = balance_[ded], collected = -balance_[col];
-  if (deductible <= 0 && collected <= 0) return;
+  if (deductible == 0 && collected == 0) return;
   next_note();
-  Money both = std::min(deductible, collected);
-  if (both > 0) post(day, col, ded, both, 0);
-  if (collected > deductible) post(day, col, account(u_.firm.vat_payable, "unit.ini"), collected - deductible, 0);
-  if (deductible > collected) post(day, account(u_.firm.vat_recoverable, "unit.ini"), ded, deductible - collected, 0);
+  // A debit of `debit` and a credit of `credit` by `amount`, the other way
+  // round when it is negative.
+  auto post_signed = [&](size_t debit, size_t credit, Money amount) {
+    if (amount > 0) post(day, debit, credit, amount, 0);
+    if (amount < 0) post(day, credit, debit, -amount, 0);
+  };
+  Money both = 0;
+  if (deductible > 0 && collected > 0) both = std::min(deductible, collected);
+  if (deductible < 0 && collected < 0) both = std::max(deductible, collected);
+  post_signed(col, ded, both);
+  deductible -= both;
+  collected -= both;
+  const size_t payable = account(u_.firm.vat_payable, "unit.ini");
+  const size_t recoverable = account(u_.firm.vat_recoverable, "unit.ini");
+  // What is left deductible is recovered (a credit left on 4426 is paid);
+  // what is left collected is paid (a debit left on 4427 is recovered).
+  if (deductible > 0) post(day, recoverable, ded, deductible, 0);
+  if (deductible < 0) post(day, ded, payable, -deductible, 0);
+  if (collected > 0) post(day, col, payable, collected, 0);
+  if (collected < 0) post(day, recoverable, col, -collected, 0);
 }
 
 // Every account of classes 6 and 7 with a balance into 121, in one note.
@@ -609,7 +653,7 @@ void Poster::finish_vat_rows() {
       if (r.code == code) return r;
     return VatRowSums{code, 0, 0};
   };
-  const VatReturnTable& t = vat_table(u_.firm.year, month_);
+  const VatReturnTable& t = *record_;
   for (VatRowSums& r : rows) {
     r.base = lei(r.base);
     r.vat = lei(r.vat);
@@ -715,6 +759,7 @@ Books Poster::run() {
   b_.supplier_items.resize(months + 1);
   b_.customer_items.resize(months + 1);
 
+  record_ = &vat_table(f.year, f.months);
   Money opening_debit = 0, opening_credit = 0;
   for (size_t i = 0; i < u_.chart.size(); ++i) {
     const ChartAccount& a = u_.chart[i];

@@ -1,7 +1,9 @@
 // Reads a sample unit from its readable files (see examples/README.md).
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/unit_model.h"
@@ -82,6 +84,22 @@ uint8_t product_of(const Row& r, bool reverse_charge) {
          " is not a reverse-charge product the D394 takes between VAT payers");
 }
 
+// The standard and reduced VAT rates of a month: 19 % and 9 % until July
+// 2025, 21 % and 11 % from August 2025.
+std::pair<uint8_t, uint8_t> period_rates(int year, int month) {
+  return year * 100 + month < 202508 ? std::pair<uint8_t, uint8_t>{19, 9} : std::pair<uint8_t, uint8_t>{21, 11};
+}
+
+// A line's rate: as written, or, where the unit says in which standard and
+// reduced rates its tables are written, one of those taken as its month's.
+uint8_t rate_of(const Row& r, const Firm& f, int month) {
+  const uint8_t rate = small(r, "vat_rate", 100);
+  const auto [standard, reduced] = period_rates(f.year, month);
+  if (rate != 0 && rate == f.tables_standard) return standard;
+  if (rate != 0 && rate == f.tables_reduced) return reduced;
+  return rate;
+}
+
 int month_of(const Row& r, const Firm& f) {
   long m = r.number("month");
   if (m < 1 || m > f.months) r.fail("month outside the unit's months");
@@ -158,6 +176,18 @@ Firm read_firm(const Tables& tables) {
   f.standard_vat_rate = static_cast<uint8_t>(ini.number("ledgers", "standard_vat_rate", 0, 100));
   f.pairing = static_cast<uint8_t>(ini.number("ledgers", "pairing", 0, 255));
   f.currencies_used = static_cast<uint8_t>(ini.number("ledgers", "currencies_used", 0, 255));
+  const std::string rates = ini.text_or("unit", "vat_rates", "");
+  if (!rates.empty()) {
+    unsigned standard = 0, reduced = 0;
+    char end = 0;
+    if (std::sscanf(rates.c_str(), "%u %u%c", &standard, &reduced, &end) != 2 || standard == 0 || reduced == 0 ||
+        standard > 100 || reduced > 100 || standard == reduced)
+      throw InputError(folder + "/unit.ini: [unit] vat_rates is the standard and the reduced rate, as 21 11");
+    f.tables_standard = static_cast<uint8_t>(standard);
+    f.tables_reduced = static_cast<uint8_t>(reduced);
+    // The ledgers' standard rate is the one of the unit's last month.
+    if (f.standard_vat_rate == f.tables_standard) f.standard_vat_rate = period_rates(f.year, f.months).first;
+  }
   f.vat_deductible = ini.text("closing", "vat_deductible");
   f.vat_collected = ini.text("closing", "vat_collected");
   f.vat_payable = ini.text("closing", "vat_payable");
@@ -214,7 +244,7 @@ Unit read_examples(const std::string& folder) {
     l.line = static_cast<uint16_t>(r.number("line", 0, 65535));
     l.destination = small(r, "destination", 255);
     l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
-    l.vat_rate = small(r, "vat_rate", 100);
+    l.vat_rate = rate_of(r, f, l.month);
     l.on_collection = small(r, "vat_on_collection", 1) != 0;
     l.reverse_charge = optional_flag(r, "reverse_charge");
     l.product = product_of(r, l.reverse_charge);
@@ -234,7 +264,7 @@ Unit read_examples(const std::string& folder) {
     l.line = small(r, "line", 255);
     l.destination = small(r, "destination", 255);
     l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
-    l.vat_rate = small(r, "vat_rate", 100);
+    l.vat_rate = rate_of(r, f, l.month);
     l.on_collection = optional_flag(r, "vat_on_collection");
     l.reverse_charge = optional_flag(r, "reverse_charge");
     l.product = product_of(r, l.reverse_charge);

@@ -25,6 +25,9 @@ struct Firm {
   uint8_t vat_period = 1;
   uint16_t caen = 0;
   uint8_t standard_vat_rate = 0, pairing = 1, currencies_used = 0;
+  // The standard and reduced rates the tables are written in (`vat_rates`;
+  // 0: none): a line at one of them takes that of its month's period.
+  uint8_t tables_standard = 0, tables_reduced = 0;
   std::string vat_deductible, vat_collected, vat_payable, vat_recoverable;
 };
 

@@ -1,0 +1,181 @@
+// The sample unit's VAT by the law of its months: the return's rows are
+// those of the edition serving each month, with the rates that period had,
+// and every VAT period's accounts are settled to what the return says to
+// pay or to recover, in every month of every example.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/harness.h"
+
+namespace {
+
+using namespace harness;
+
+// The examples laid out as they are: every folder of examples/ that is a
+// unit or a variant of one, and the retail variant (the sample's tables
+// with its own).
+std::vector<std::string> examples() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(source_dir() / "examples"))
+    if (fs::exists(e.path() / "unit.ini") || fs::exists(e.path() / "variant.ini") || e.path().filename() == "retail")
+      names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A copy of examples/<name> beside the sample's copy, ready to lay out.
+fs::path copy_of(Sandbox& sb, const std::string& name) {
+  fs::path examples = sb.root() / "examples";
+  fs::create_directories(examples);
+  if (!fs::exists(examples / "sample")) fs::copy(source_dir() / "examples" / "sample", examples / "sample");
+  if (name == "retail") {
+    fs::copy(examples / "sample", examples / name);
+    for (const auto& e : fs::directory_iterator(source_dir() / "examples" / name))
+      if (e.path().extension() == ".csv")
+        fs::copy(e.path(), examples / name / e.path().filename(), fs::copy_options::overwrite_existing);
+  } else if (name != "sample") {
+    fs::copy(source_dir() / "examples" / name, examples / name);
+  }
+  return examples / name;
+}
+
+void set_ini(const fs::path& ini, const std::string& key, const std::string& value) {
+  std::string text = read_file(ini);
+  size_t at = text.find("\n" + key + " = ");
+  ASSERT_NE(at, std::string::npos) << key;
+  size_t end = text.find('\n', at + 1);
+  text.replace(at + 1, end - at - 1, key + " = " + value);
+  write_file(ini, text);
+}
+
+std::string months_of(const fs::path& folder) {
+  fs::path ini = fs::exists(folder / "unit.ini") ? folder / "unit.ini" : folder.parent_path() / "sample" / "unit.ini";
+  std::string text = read_file(ini);
+  size_t at = text.find("\nmonths = ");
+  return text.substr(at + 10, text.find('\n', at + 1) - at - 10);
+}
+
+// Every month of every example, monthly and quarterly: 4423's credit is
+// the return's amount to pay and 4424's debit its amount to recover (to
+// the leu the return rounds each row to), and 4426 and 4427 end each VAT
+// period at 0, a month of credit notes alone included.
+TEST(SampleVatLaw, EveryPeriodsVatAccountsAreSettledToTheReturn) {
+  for (const std::string& name : examples())
+    for (int period : {1, 3}) {
+      SCOPED_TRACE(name + (period == 3 ? " quarterly" : " monthly"));
+      Sandbox sb;
+      fs::path folder = copy_of(sb, name);
+      fs::path ini = fs::exists(folder / "unit.ini") ? folder / "unit.ini" : folder.parent_path() / "sample" / "unit.ini";
+      set_ini(ini, "vat_period", std::to_string(period));
+      fs::path root = sb.root() / "unit";
+      harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+      ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+      const std::string months = months_of(folder);
+      harness::Run r = sb.run(testbin_dir() / "sample_probe", {"settled", root.string(), "DEMO", "2026", months});
+      ASSERT_EQ(r.exit_code, 0) << r.stdout_text;
+      std::istringstream in(r.stdout_text);
+      int lines = 0;
+      for (std::string line; std::getline(in, line) && line != "end"; ++lines) {
+        SCOPED_TRACE(line);
+        int month = 0, payable = 0, negative = 0;
+        double paid = 0, recovered = 0, b4426 = 0, b4427 = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d %lf %lf %lf %lf", &month, &payable, &negative, &paid, &recovered,
+                              &b4426, &b4427),
+                  7);
+        EXPECT_LT(std::abs(paid - payable), 1.0);
+        EXPECT_LT(std::abs(recovered - negative), 1.0);
+        EXPECT_FALSE(payable != 0 && negative != 0);
+        if (month % period == 0) {
+          EXPECT_EQ(b4426, 0.0);
+          EXPECT_EQ(b4427, 0.0);
+        } else {
+          EXPECT_EQ(payable + negative, 0);  // no return before the quarter's end
+          EXPECT_EQ(paid + recovered, 0.0);
+        }
+      }
+      EXPECT_EQ(std::to_string(lines), months);
+    }
+}
+
+// The sample laid out for a year and a number of months, with rows added
+// to its tables; the return of `month` and the books' VAT of that month
+// (sample_probe vat).
+std::string return_of(Sandbox& sb, int year, int months, const std::vector<std::string>& rows, int month,
+                      bool rates_key = true) {
+  fs::path folder = copy_of(sb, "sample");
+  set_ini(folder / "unit.ini", "year", std::to_string(year));
+  set_ini(folder / "unit.ini", "months", std::to_string(months));
+  if (!rates_key) {
+    std::string ini = read_file(folder / "unit.ini");
+    ini.erase(ini.find("vat_rates = "), std::string("vat_rates = 21 11\n").size());
+    write_file(folder / "unit.ini", ini);
+  }
+  for (const std::string& row : rows) {
+    fs::path file = folder / row.substr(0, row.find(':'));
+    write_file(file, read_file(file) + row.substr(row.find(':') + 1) + "\n");
+  }
+  fs::path root = sb.root() / "unit";
+  harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+  if (made.exit_code != 0) return made.stderr_text;
+  return sb.run(testbin_dir() / "sample_probe",
+                {"vat", root.string(), "DEMO", std::to_string(year), std::to_string(month)})
+      .stdout_text;
+}
+
+// A 2024 unit and one of January 2025 file the return of 2024 to July
+// 2025: the sample's 21 % and 11 % are that period's 19 % and 9 %, and
+// its own 5 % sale (row 11), 9 % purchase (23) and 19 % purchase (22)
+// have their rows. January: 19 % sales 24,420.00 (4,639.80), 9 % 3,000.00
+// (270.00), 5 % 1,000.00 (50.00), the German goods 4,000.00 (760.00, in 5
+// and 5.1, repeated in 18 and 18.1); purchases at 19 % 22,090.00 +
+// 1,000.00 (4,197.10 + 190.00), at 9 % 2,500.00 + 2,000.00 (225.00 +
+// 180.00). Collected 760 + 4,640 + 270 + 50 = 5,720, deducted 760 + 4,387
+// + 405 = 5,552: 168 to pay. A September 2025 unit files the August to
+// December 2025 edition, every one of its five rates in its own row;
+// September holds only the rows added, 1,000.00 at each rate sold and
+// bought. Without `vat_rates` the sample's 21 % is a rate January 2025
+// did not have, and is refused naming the document.
+TEST(SampleVatLaw, TheReturnHasTheRowsAndRatesOfTheEditionServingItsMonth) {
+  const std::vector<std::string> january = {"sales.csv:CF;1;10;3;1;1030;1;1;1000.00;5",
+                                            "purchases.csv:1;13;3;1;130;1;3;2000.00;9;0",
+                                            "purchases.csv:1;14;4;1;771210;1;4;1000.00;19;0"};
+  const std::string january_return =
+      "1 6000 0\n3 1800 0\n5 4000 760\n5_1 4000 760\n9 24420 4640\n10 3000 270\n11 1000 50\n17 40220 5720\n"
+      "18 4000 760\n18_1 4000 760\n22 23090 4387\n23 4500 405\n26 1500 0\n27 31590 5552\n28 0 5552\n32 0 5552\n"
+      "34 0 168\n37 0 168\n41 0 168\nbooks 4426 debit 5552.10\nbooks 4427 credit 5719.80\nend\n";
+  {
+    Sandbox sb;
+    EXPECT_EQ(return_of(sb, 2024, 3, january, 1), january_return);
+  }
+  {
+    Sandbox sb;
+    EXPECT_EQ(return_of(sb, 2025, 3, january, 1), january_return);
+  }
+  {
+    Sandbox sb;
+    std::vector<std::string> september;
+    const int rates[] = {21, 19, 11, 9, 5};
+    for (int i = 0; i < 5; ++i) {
+      const std::string rate = std::to_string(rates[i]);
+      september.push_back("sales.csv:CF;9;10;3;1;" + std::to_string(1030 + i) + ";1;1;1000.00;" + rate);
+      if (rates[i] != 11) september.push_back("purchases.csv:9;11;3;1;" + std::to_string(130 + i) + ";1;3;1000.00;" + rate + ";0");
+    }
+    EXPECT_EQ(return_of(sb, 2025, 9, september, 9),
+              "9 1000 210\n69 1000 190\n10 1000 110\n70 1000 90\n71 1000 50\n17 5000 650\n22 1000 210\n74 1000 190\n"
+              "75 1000 90\n24 1000 50\n27 4000 540\n28 0 540\n32 0 540\n34 0 110\n37 0 110\n41 0 110\n"
+              "books 4426 debit 540.00\nbooks 4427 credit 650.00\nend\n");
+  }
+  {
+    Sandbox sb;
+    EXPECT_NE(return_of(sb, 2025, 3, {}, 1, false)
+                  .find("purchases.csv: document 126 of supplier 3 in month 1: the VAT return of 01.2025 has no row "
+                        "for a purchase at 21 %"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
