@@ -172,6 +172,9 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
       {"collection", "03", {}},
       // Reverse-charge codes: the purchase 300906 (21 %), the sale 310312.
       {"reverse_charge", "01", {"<TaxCode>300906</TaxCode>", "<TaxCode>310312</TaxCode>"}},
+      // A month of credit notes alone: 4426 and 4427 settled to 0, 81.90
+      // to pay.
+      {"credit_notes", "04", {"<AccountID>4423</AccountID>", "<Amount>81.90</Amount>"}},
   };
   for (const MonthCase& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.month);
