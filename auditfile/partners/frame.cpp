@@ -82,17 +82,36 @@ uint8_t period_vat_rate(int year, int month) {
   return 21;
 }
 
-void refuse_damaged_invoices(const PartnerFile<customer_invoice>& f) {
+namespace {
+
+uint16_t partner_of(const customer_invoice& r) { return r.customer_code; }
+uint16_t partner_of(const supplier_document& r) { return r.supplier_code; }
+
+// The one rule of both ledgers' document lines, with each ledger's texts.
+template <class R>
+void refuse_damaged(const PartnerFile<R>& f, int month, int year, const char* without_number, const char* damaged) {
+  const unsigned days = ledger::last_day(static_cast<unsigned>(month), static_cast<unsigned>(year));
   for (size_t i = 0; i < f.records.size(); ++i) {
-    const customer_invoice& r = f.records[i];
-    if (r.customer_code == 0) continue;
-    const unsigned type = r.document_type, day = r.day, customer = r.customer_code;
+    const R& r = f.records[i];
+    const unsigned partner = partner_of(r);
+    if (partner == 0) continue;
+    const unsigned type = r.document_type, day = r.day;
     const unsigned long number = r.document_number;
     const unsigned long record = i + 1;
-    if (number == 0) fail_fast(msg::kInvoiceWithoutNumber, type, customer, f.name.c_str(), record);
-    if (type == 0 || type > 9 || day == 0 || day > 31)
-      fail_fast(msg::kInvoiceDamaged, type, number, customer, f.name.c_str(), record, type, day);
+    if (number == 0) fail_fast(without_number, type, partner, f.name.c_str(), record);
+    if (type == 0 || type > 9 || day == 0 || day > days)
+      fail_fast(damaged, type, number, partner, f.name.c_str(), record, type, day);
   }
+}
+
+}  // namespace
+
+void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year) {
+  refuse_damaged(f, month, year, msg::kInvoiceWithoutNumber, msg::kInvoiceDamaged);
+}
+
+void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year) {
+  refuse_damaged(f, month, year, msg::kSupplierDocumentWithoutNumber, msg::kSupplierDocumentDamaged);
 }
 
 double number_of(const std::string& digits) {
@@ -344,6 +363,7 @@ void read_documents(Frame<Suppliers>& f, const std::string& folder, const char* 
   auto& l = f.ledger;
   l.documents = read_file<supplier_document>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
+  refuse_damaged_documents(l.documents, month, start.IANUL);
   Progress pd(l.documents.name, l.documents.records.size());
   l.document_index = auditfile::document_index(l.documents);
   pd.sorted(l.document_index.size());
@@ -383,7 +403,7 @@ void read_documents(Frame<Customers>& f, const std::string& folder, const char* 
   auto& l = f.ledger;
   l.documents = read_file<customer_invoice>(folder, month_file(documents, month, start.IANUL));
   check_amounts(l.documents);
-  refuse_damaged_invoices(l.documents);
+  refuse_damaged_documents(l.documents, month, start.IANUL);
   repair_invoices(l.documents, l.Tvai, month, start.IANUL);
   Progress pi(l.documents.name, l.documents.records.size());
   l.document_index = auditfile::document_index(l.documents);

@@ -320,10 +320,12 @@ std::string d406_file(char drive, const std::string& digits, unsigned month, uns
 // The digits of a fixed-width text, in order; a text without trailing blanks.
 using auditfile::digits_of;
 using auditfile::trimmed;
-// A customer document line (customer not 0) without a number, or of a
-// type other than 1 to 9 or a day other than 1 to 31, is refused, naming
-// it (fail_fast). A number past 999,999,999 is written as it stands.
-void refuse_damaged_invoices(const PartnerFile<customer_invoice>& f);
+// A document line of either ledger (partner not 0) without a number, or of
+// a type other than 1 to 9 or a day its month (of `year`) does not have, is
+// refused, naming the file, the record and the partner (fail_fast). A
+// number past 999,999,999 is written as it stands.
+void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year);
+void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year);
 // Digits as a number (at most 13 of them are exact in a double).
 double number_of(const std::string& digits);
 // The unit's own fiscal code as the frame accepts it: a personal numeric

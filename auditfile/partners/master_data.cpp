@@ -203,7 +203,7 @@ struct MasterTraits<Customers> {
     FileName name = month_file(nume_CG, month, year);
     if (!record_file_exists(folder, name)) return;
     auto receipts = map_partner_file<customer_invoice>(folder, name);
-    refuse_damaged_invoices(receipts);
+    refuse_damaged_documents(receipts, month, year);
     for (const customer_invoice& r : receipts.records)
       if (r.customer_code != 0 && m.partner(r.customer_code)) m.sums.name(r.customer_code);
   }
@@ -300,7 +300,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
       continue;
     auto documents = map_partner_file<typename S::document_record>(folder, month_file(T::kDocuments, in, year));
     auditfile::require_record_numbers(documents.name, documents.records.size());
-    if constexpr (std::is_same_v<S, Customers>) refuse_damaged_invoices(documents);
+    refuse_damaged_documents(documents, in, year);
     show_reading(documents.name, documents.size());
     for (size_t i = 0; i < documents.records.size(); ++i) {
       if (i + kAhead < documents.records.size()) m.sums.prefetch(T::partner(documents.records[i + kAhead]));

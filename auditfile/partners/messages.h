@@ -45,5 +45,11 @@ inline constexpr const char kInvoiceWithoutNumber[] =
 inline constexpr const char kInvoiceDamaged[] =
     "\nDocumentul %u/%lu al clientului %u (%s, inregistrarea %lu):"
     "\ntipul %u sau ziua %u nu exista. Corectati documentul si reluati.";
+inline constexpr const char kSupplierDocumentWithoutNumber[] =
+    "\nDocumentul %u/0 al furnizorului %u (%s, inregistrarea %lu)"
+    "\nnu are numar. Numerotati documentul si reluati.";
+inline constexpr const char kSupplierDocumentDamaged[] =
+    "\nDocumentul %u/%lu al furnizorului %u (%s, inregistrarea %lu):"
+    "\ntipul %u sau ziua %u nu exista. Corectati documentul si reluati.";
 
 }  // namespace partners::msg

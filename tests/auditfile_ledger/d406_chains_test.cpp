@@ -23,6 +23,7 @@
 #include "records/cash_bank.h"
 #include "records/customer_ledger.h"
 #include "records/journal.h"
+#include "records/supplier_ledger.h"
 #include "toolkit/account_code.h"
 
 #include "tests/auditfile_ledger/payments_unit.h"
@@ -705,6 +706,56 @@ TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
     harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, "Documentul 1/0 al clientului 2 (26CFDEMO.F01")) << r.last().text();
     EXPECT_EQ(harness::read_file(cf), before);
+  }
+}
+
+// A document line of either ledger without a number, of a type outside 1
+// to 9, or of a day its month lacks stops the chain, naming the file and
+// the record; the earlier file of the month stays byte for byte.
+TEST(D406Chains, ADamagedDocumentLineOfEitherLedgerStopsTheChain) {
+  struct Case {
+    const char* what;
+    const char* month;
+    bool supplier;
+    size_t field;  // of the first line of the file
+    uint32_t value;
+    size_t width;
+    const char* shown;
+  } const cases[] = {
+      {"supplier day 0", "01", true, offsetof(supplier_document, day), 0, 1,
+       "26FFDEMO.F01, inregistrarea 1):\ntipul 1 sau ziua 0 nu exista."},
+      {"supplier day 45", "01", true, offsetof(supplier_document, day), 45, 1,
+       "26FFDEMO.F01, inregistrarea 1):\ntipul 1 sau ziua 45 nu exista."},
+      {"supplier type 0", "01", true, offsetof(supplier_document, document_type), 0, 1,
+       "26FFDEMO.F01, inregistrarea 1):\ntipul 0 sau ziua"},
+      {"supplier type 12", "01", true, offsetof(supplier_document, document_type), 12, 1,
+       "26FFDEMO.F01, inregistrarea 1):\ntipul 12 sau ziua"},
+      {"supplier number 0", "01", true, offsetof(supplier_document, document_number), 0, 4,
+       "Documentul 1/0 al furnizorului"},
+      {"customer 30 February", "02", false, offsetof(customer_invoice, day), 30, 1,
+       "26CFDEMO.F02, inregistrarea 1):\ntipul 1 sau ziua 30 nu exista."},
+      {"customer type 12", "01", false, offsetof(customer_invoice, document_type), 12, 1,
+       "26CFDEMO.F01, inregistrarea 1):\ntipul 12 sau ziua"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1");
+    const fs::path lines = sb.drive('C') / (c.supplier ? "SPL5" : "CST5") / "DEMO" /
+                           ((c.supplier ? "26FFDEMO.F" : "26CFDEMO.F") + std::string(c.month));
+    std::string bytes = harness::read_file(lines);
+    ASSERT_FALSE(bytes.empty());
+    std::memcpy(bytes.data() + c.field, &c.value, c.width);
+    harness::write_file(lines, bytes);
+    const fs::path file = d406_file(sb, c.month);
+    fs::create_directories(file.parent_path());
+    harness::write_file(file, "the earlier file\r\n");
+    harness::Run r = run_launcher(sb, "runr426l", c.month);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(harness::read_file(file), "the earlier file\r\n");
+    std::string screens;
+    for (const auto& screen : r.screens) screens += screen.text() + "\n";
+    EXPECT_NE(screens.find(c.shown), std::string::npos) << screens;
   }
 }
 
