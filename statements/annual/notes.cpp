@@ -1,6 +1,7 @@
 // Menu option 8, `note`: the notes to the annual statements.
 #include "statements/annual/notes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "records/file_names.h"
+#include "statements/annual/formulas.h"
 #include "statements/annual/listings.h"
 #include "statements/annual/reference_tables.h"
 #include "statements/annual/reports.h"
@@ -43,10 +45,12 @@ bool passes(const char* symbol, const PrefixRule& r) {
   return false;
 }
 
-// Rows 0 to 8 of the two tables of Note 5 (row 1 is a sum and takes no
-// prefix; rows 9 and 10 are a blank row and the total).
+// Rows 0 to 8 of the debts' table of Note 5 (row 1 is a sum and takes no
+// prefix; rows 9 and 10 are a blank row and the total), and row 0 of the
+// receivables' table (rows 2 to 8 of the receivables are the balance
+// sheet's, below).
 struct Note5Rules {
-  PrefixRule receivable[9];
+  PrefixRule receivable_fixed;
   PrefixRule debt[9];
 };
 
@@ -56,15 +60,7 @@ struct Note5Rules {
 // (16, 519, the interest 5186), the groups and associates (45, dividends
 // 457 among them), the sundry creditors (462, 467, 473, 4661, 269, 509).
 const Note5Rules kNote5{
-    {{{"16"}, nullptr},
-     {{}, nullptr},
-     {{"40"}, nullptr},
-     {{"41"}, nullptr},
-     {{"42"}, "423"},
-     {{"441"}, nullptr},
-     {{"4423"}, nullptr},
-     {{"444", "446", "447", "448", "438"}, nullptr},
-     {{"461"}, nullptr}},
+    {{"16"}, nullptr},
     {{{"16", "519", "5186"}, nullptr},
      {{}, nullptr},
      {{"40"}, nullptr},
@@ -75,12 +71,46 @@ const Note5Rules kNote5{
      {{"448", "45", "438"}, nullptr},
      {{"462", "467", "473", "4661", "269", "509"}, nullptr}},
 };
-// The micro editions' receivables differ in row 7 only.
-constexpr int kOtherRow = 7;
-const PrefixRule kMicroReceivableRow7{{"444", "446", "447", "448", "4382", "431", "437"}, nullptr};
+// The receivables of current assets (rows 2 to 8) are what the balance
+// sheet's receivables take of each account, by the edition's formula
+// table, so that the two state the same amounts: each account's part goes
+// to the first row whose prefix it begins with, the sundry debtors (row 8)
+// taking the rest. Allowances (49x) reduce the row of what they adjust.
+struct ReceivableRow {
+  const char* prefix;
+  int row;
+};
+constexpr ReceivableRow kReceivableRows[] = {
+    {"490", 2}, {"491", 3}, {"40", 2}, {"41", 3}, {"42", 4}, {"441", 5}, {"442", 6},
+    {"43", 7},  {"444", 7}, {"445", 7}, {"446", 7}, {"447", 7}, {"448", 7},
+};
+constexpr int kSundryDebtors = 8;
 
-const PrefixRule& receivable_rule(int k, EntityClass e) {
-  return k == kOtherRow && e == EntityClass::micro ? kMicroReceivableRow7 : kNote5.receivable[k];
+int receivable_row(const char* symbol) {
+  for (const ReceivableRow& r : kReceivableRows)
+    if (begins(symbol, r.prefix)) return r.row;
+  return kSundryDebtors;
+}
+
+// The balance sheet's receivable slots of current assets.
+bool receivable_slot(EntityClass e, unsigned slot) {
+  return e == EntityClass::large ? slot >= 31 && slot <= 36 : slot == 6 || slot == 7;
+}
+
+// What the sheet's receivables take of one account's balance (whole lei,
+// debit positive), by the entries of those slots.
+double receivable_part(const std::vector<CntEntry>& cnt, EntityClass e, const char* symbol, double balance) {
+  double part = 0;
+  for (const CntEntry& c : cnt) {
+    if (c.form != 10 || !receivable_slot(e, c.slot) || !c.matches(symbol)) continue;
+    const int k = std::abs(c.kind);
+    const double x = k == 2 ? -balance : balance;
+    if (k == 3)
+      part += c.kind > 0 ? x : -x;
+    else if (x > 0)
+      part += c.kind > 0 ? x : -x;
+  }
+  return part;
 }
 
 
@@ -98,20 +128,24 @@ struct NoteSources {
   Source net_profit, operating_expenses, other_operating_income, capital, salaries, social_insurance;
   Source current_assets, current_liabilities, stocks, borrowed, equity, fixed_assets;
   Source profit_before_interest, interest, gross_result, profit_tax;
+  Source receivables;  // the receivables of current assets
 };
 
 const NoteSources kLargeSources{
     {F30, {1}},  {F20, {42}}, {F20, {13}}, {F10, {80}}, {F20, {23}},  {F20, {24}},       {F10, {41}},  {F10, {53}},
     {F10, {30}}, {F10, {64}}, {F10, {100}}, {F10, {25}}, {F20, {64, -65, 56}}, {F20, {56}}, {F20, {64, -65}}, {F20, {66}},
+    {F10, {36}},
 };
 const NoteSources kSmallSources{
     {F30, {1}}, {F20, {63}}, {F20, {13}}, {F10, {30}}, {F20, {23}}, {F20, {24}},       {F10, {9}},  {F10, {13}},
     {F10, {5}}, {F10, {16}}, {F10, {46}}, {F10, {4}},  {F20, {64, -65, 56}}, {F20, {56}}, {F20, {64, -65}}, {F20, {66}},
+    {F10, {6}},
 };
 const NoteSources kMicroSources{
     {F20, {8}},  {F30, {208}}, {F30, {179}}, {F10, {30}}, {F30, {189}},
     {F30, {190}}, {F10, {9}},   {F10, {13}},  {F10, {5}},  {F10, {16}},
     {F10, {46}}, {F10, {4}},   {F30, {235, -236, 232, 234, 222}}, {F30, {222}}, {F30, {230, -231}}, {F20, {7}},
+    {F10, {6}},
 };
 
 const NoteSources& sources_of(EntityClass e) {
@@ -245,8 +279,10 @@ std::vector<NoteField> note_fields(const char* const* note, int lines) {
   return leg;
 }
 
-ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity) {
+ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity,
+                               int year) {
   if (month > 12) month = 12;
+  const std::vector<CntEntry>& cnt = formula_table(entity, year);
   ArchiveFigures f;
   double customers = 0, suppliers = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -257,9 +293,10 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     const AccountAmounts m = amounts_of(accounts[i]);
     double b = 0;
     for (unsigned j = 0; j <= month; ++j) b += m.debit[j] - m.credit[j];
-    if (b > 0)
-      for (int k = 0; k < 9; ++k)
-        if (k != 1 && passes(symbol, receivable_rule(k, entity))) f.XX[k] += b;
+    if (b > 0 && passes(symbol, kNote5.receivable_fixed)) f.XX[0] += b;
+    // Rounded once per account, as the balance sheet rounds it.
+    if (const double part = receivable_part(cnt, entity, symbol, round_to_lei(b)); part != 0)
+      f.XX[static_cast<size_t>(receivable_row(symbol))] += part * 100;
     if (begins(symbol, "41")) {
       customers += (m.debit[0] - m.credit[0]) * 12;
       for (unsigned j = 1; j <= month; ++j) customers += (m.debit[j] - m.credit[j]) * (13 - j);
@@ -332,14 +369,21 @@ std::vector<std::string> note_lines(const BalanceSheetRecord& rec, const AnnualE
     put(56 + k, amount(turnover - costs + other));
   }
 
-  // Note 5: receivables and debts.
+  // Note 5: receivables and debts. The receivables fall due within a
+  // year. Of the financial debts, what the balance sheet holds over a year
+  // (the long-term debts, or the part the user left there after splitting
+  // them) is due in one to five years, the rest within a year.
   put(58, date_text("31/12", year));
   put(92, date_text("31/12", year));
+  const double over_a_year = std::clamp(v.of(s.borrowed), 0.0, std::max(a.XY[0], 0.0));
   for (int k = 0; k <= 10; ++k) {
+    const double debts = a.XY[static_cast<size_t>(k)];
+    const double later = k == 0 || k == 10 ? over_a_year : 0;
     put(59 + 3 * k, amount(a.XX[static_cast<size_t>(k)]));
     put(60 + 3 * k, amount(a.XX[static_cast<size_t>(k)]));
-    put(93 + 4 * k, amount(a.XY[static_cast<size_t>(k)]));
-    put(94 + 4 * k, amount(a.XY[static_cast<size_t>(k)]));
+    put(93 + 4 * k, amount(debts));
+    put(94 + 4 * k, amount(debts - later));
+    put(95 + 4 * k, amount(later));
   }
 
   // Notes 6 to 8.
@@ -437,10 +481,20 @@ std::string notes_debt_difference(const BalanceSheetRecord& r, const AnnualEditi
   const Values v(r, e);
   const double sheet = v.of(s.current_liabilities) + v.of(s.borrowed);
   const double notes = a.XY[10];
-  if (std::fabs(notes - sheet) < 0.5) return {};
-  char line[120];
-  std::snprintf(line, sizeof line, kNotesDebtsDiffer, notes, s.current_liabilities.rows[0], s.borrowed.rows[0], sheet,
-                notes - sheet);
+  char line[160] = "";
+  if (std::fabs(notes - sheet) >= 0.5)
+    std::snprintf(line, sizeof line, kNotesDebtsDiffer, notes, s.current_liabilities.rows[0], s.borrowed.rows[0], sheet,
+                  notes - sheet);
+  return line;
+}
+
+std::string notes_receivable_difference(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a) {
+  const NoteSources& s = sources_of(e.entity);
+  const double sheet = Values(r, e).of(s.receivables);
+  const double notes = a.XX[1];
+  char line[160] = "";
+  if (std::fabs(notes - sheet) >= 0.5)
+    std::snprintf(line, sizeof line, kNotesReceivablesDiffer, notes, s.receivables.rows[0], sheet, notes - sheet);
   return line;
 }
 
@@ -448,12 +502,16 @@ void note(AnnualState& s) {
   const NotesAnswers answers = ask_answers();
   const FileName name = patch_name(nume_arh);
   RecordVector<account_balance_record> accounts = read_account_archive(s.folder.c_str(), name.c_str());
-  const ArchiveFigures figures = archive_figures(accounts.data(), accounts.size(), start.ILUNA, s.edition->entity);
-  // The notes' debts come from the archive, the balance sheet's from the
-  // record: a record imported from other books, or edited since, is named
-  // and the notes are listed only on a typed "Da".
-  if (const std::string differ = notes_debt_difference(s.art, *s.edition, figures); !differ.empty()) {
-    cprintf("\n%s", differ.c_str());
+  const ArchiveFigures figures =
+      archive_figures(accounts.data(), accounts.size(), start.ILUNA, s.edition->entity, s.edition->year);
+  // The notes' receivables and debts come from the archive, the balance
+  // sheet's from the record: a record imported from other books, or edited
+  // since, is named and the notes are listed only on a typed "Da".
+  const std::string receivables = notes_receivable_difference(s.art, *s.edition, figures);
+  const std::string debts = notes_debt_difference(s.art, *s.edition, figures);
+  if (!receivables.empty() || !debts.empty()) {
+    for (const std::string* differ : {&receivables, &debts})
+      if (!differ->empty()) cprintf("\n%s", differ->c_str());
     cprintf("%s", kListNotesAnyway);
     if (!read_da_nu("Nu", 0, true)) {
       cprintf("%s", kNotesNotListed);

@@ -30,14 +30,22 @@ struct ArchiveFigures {
   double customers = 0, suppliers = 0;
 };
 // The pass over the archive's accounts up to the closing month. A credit
-// balance of a 438 account counts once, among the other debts (row 7).
-ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity);
+// balance of a 438 account counts once, among the other debts (row 7). The
+// receivables of current assets (rows 2 to 8) are what the balance sheet
+// of the edition (class and year) takes of each account, by its formula
+// table, allowances deducted.
+ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity,
+                               int year = 2025);
 
 // When Note 5's total debts (from the archive) differ from the balance
 // sheet's (the record's debt rows, both terms): the line naming both, the
 // rows and the difference; empty when they agree.
 std::string notes_debt_difference(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a);
 inline constexpr char kNotesDebtsDiffer[] = "Nota 5 Total datorii = %.0f, F10 rd.%d+%d = %.0f, diferenta %.0f";
+// The same for the receivables of current assets (Note 5 row II, the
+// sheet's receivables row).
+std::string notes_receivable_difference(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a);
+inline constexpr char kNotesReceivablesDiffer[] = "Nota 5 Creante din active circulante = %.0f, F10 rd.%d = %.0f, diferenta %.0f";
 inline constexpr char kListNotesAnyway[] = "\nListati notele asa? (Da,Nu):";
 inline constexpr char kNotesNotListed[] = "\nNotele nu s-au listat.";
 

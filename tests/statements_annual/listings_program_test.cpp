@@ -148,7 +148,11 @@ TEST(AnnualListings, AnHtmlListingWithABrowserIsShownAndStaysWhereItIsNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    ListingRun t({}, c.program, *c.layout, {"VWR", "REWR", "browser"});
+    // The customers' 1,200 stand in the sheet's receivables as in the
+    // archive (F10 row 6 of the short sheet, slot 8), so the notes agree.
+    builders::BalanceSheetValues v;
+    v.cells = {{F10, 8, 2, 1200}};
+    ListingRun t(v, c.program, *c.layout, {"VWR", "REWR", "browser"});
     builders::write_account_archive(unit_files(t.sb, 2025), {{"4111", 1200, 0}});
     t.sb.set_env("BROWSER", (t.dir / "browser").string());
     harness::Run r = t.run(c.keys);
@@ -189,6 +193,7 @@ TEST(AnnualListings, AnHtmlListingWithoutTheEditorNamesItAndShowsThePage) {
 TEST(AnnualListings, fsgy2025_Option8NotesToAnHtmlPage) {
   builders::BalanceSheetValues v;
   v.image2 = "stamp.jpg";
+  v.cells = {{F10, 37, 2, 1200}};  // the receivables (rd.36), as in the archive
   ListingRun t(v);
   builders::write_account_archive(unit_files(t.sb, 2025), {{"4111", 1200, 0}});
   harness::Run r = t.run("82500\rddiNOTE\r0");

@@ -91,15 +91,17 @@ std::vector<account_balance_record> accounts(const std::vector<builders::Account
   return out;
 }
 
-// Debit balances go to the receivables, credit balances to the debts, each
-// by its prefixes; a 438 credit balance counts once, under row 7.
+// Debit balances go to the receivables as the balance sheet takes them
+// (4424, VAT to recover, and not a 423 debit balance), credit balances to
+// the debts by their prefixes; a 438 credit balance counts once, under
+// row 7.
 TEST(NotesArchive, ReceivablesDebtsAndAverages) {
   builders::Account customer{"4111", 1200, 0};
   customer.debit[5] = 120;  // June: weighs 13 - 6 = 7 months
   const std::vector<account_balance_record> a = accounts({
       customer,
       {"401", 0, 600},
-      {"4423", 100, 0},
+      {"4424", 100, 0},
       {"423", 50, 0},
       {"438", 0, 70},
       {"421", 0, 30},
@@ -254,6 +256,95 @@ TEST(NotesLines, SmallEditionsNote4TakesTotalExpenses) {
   EXPECT_EQ(l[68 - 1].substr(75, 15), std::string(12, ' ') + "600");
   EXPECT_EQ(l[76 - 1].substr(75, 15), std::string(12, ' ') + "600");
   EXPECT_EQ(l[58 - 1].substr(59, 15), std::string(15, ' '));
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of a table line of the notes, between its bars, trimmed.
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> out;
+  size_t at = line.find('\xB3');
+  while (at != std::string::npos) {
+    const size_t next = line.find('\xB3', at + 1);
+    if (next == std::string::npos) break;
+    std::string c = line.substr(at + 1, next - at - 1);
+    c.erase(0, c.find_first_not_of(' '));
+    c.erase(c.find_last_not_of(' ') + 1);
+    out.push_back(c);
+    at = next;
+  }
+  return out;
+}
+
+// Note 5's receivables of current assets are the balance sheet's, in every
+// edition: a 473 debit among the sundry debtors, the customers less their
+// allowance (491), VAT to recover; the record's receivables row that
+// differs from them is named.
+TEST(NotesArchive, ReceivablesAreTheBalanceSheetsAllowancesDeducted) {
+  const std::vector<account_balance_record> a =
+      accounts({{"4111", 5000, 0}, {"491", 0, 1500}, {"473", 2000, 0}, {"4424", 300, 0}, {"4092", 100, 0}});
+  struct Case {
+    const AnnualEdition* e;
+    unsigned slot;  // the sheet's receivables row
+    const char* named;
+  } const cases[] = {
+      {&kFsgy2025, 37, "Nota 5 Creante din active circulante = 5900, F10 rd.36 = 3900, diferenta 2000"},
+      {&kFssy2025, 8, "Nota 5 Creante din active circulante = 5900, F10 rd.6 = 3900, diferenta 2000"},
+      {&kFsmy2024, 8, "Nota 5 Creante din active circulante = 5900, F10 rd.6 = 3900, diferenta 2000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.e->program);
+    const ArchiveFigures f = archive_figures(a.data(), a.size(), 12, c.e->entity, c.e->year);
+    EXPECT_EQ(f.XX[2], 100);
+    EXPECT_EQ(f.XX[3], 3500);
+    EXPECT_EQ(f.XX[6], 300);
+    EXPECT_EQ(f.XX[8], 2000);
+    EXPECT_EQ(f.XX[1], 5900);
+    EXPECT_EQ(f.XX[10], 5900);
+    BalanceSheetRecord r(*c.e->layout);
+    r.set(F10, c.slot, 2, 5900);
+    EXPECT_EQ(notes_receivable_difference(r, *c.e, f), "");
+    r.set(F10, c.slot, 2, 3900);  // the 473 left out, as before
+    EXPECT_EQ(notes_receivable_difference(r, *c.e, f), c.named);
+  }
+}
+
+// A long-term loan is due over a year in Note 5 as on the balance sheet
+// (the short sheet's rd.16); the part the user moved within a year
+// (rd.13) stays there.
+TEST(NotesLines, FinancialDebtsFallDueAsTheBalanceSheetSplitsThem) {
+  const std::vector<account_balance_record> a = accounts({{"1621", 0, 90000}, {"5191", 0, 20000}, {"401", 0, 500}});
+  const ArchiveFigures f = archive_figures(a.data(), a.size(), 12, EntityClass::small);
+  ASSERT_EQ(f.XY[0], 110000);
+  struct Case {
+    double within, over;  // F10 rd.13 and rd.16
+    const char* financial[4];
+    const char* total[4];
+  } const cases[] = {
+      {20500, 90000, {"110.000", "20.000", "90.000", ""}, {"110.500", "20.500", "90.000", ""}},
+      {50500, 60000, {"110.000", "50.000", "60.000", ""}, {"110.500", "50.500", "60.000", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    builders::BalanceSheetValues v;
+    v.cells = {{F10, 15, 2, c.within}, {F10, 18, 2, c.over}};
+    BalanceSheetRecord r = builders::make_balance_sheet(kLayoutSmall2025, v);
+    EXPECT_EQ(notes_debt_difference(r, kFssy2025, f), "");
+    const std::vector<std::string> l = note_lines(r, kFssy2025, f, {}, 2025);
+    std::vector<std::string> financial, total;
+    for (const std::string& line : l) {
+      if (line.find("I.Datorii financiare si asimilate") != std::string::npos) financial = cells_of(line);
+      if (line.find("Total datorii") != std::string::npos) total = cells_of(line);
+    }
+    ASSERT_EQ(financial.size(), 5u);
+    ASSERT_EQ(total.size(), 5u);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(financial[static_cast<size_t>(k) + 1], c.financial[k]) << k;
+      EXPECT_EQ(total[static_cast<size_t>(k) + 1], c.total[k]) << k;
+    }
+  }
 }
 
 }  // namespace
