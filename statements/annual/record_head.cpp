@@ -130,9 +130,8 @@ void refuse_unserved_year(const char* program, const ServedYears& served, unsign
   else
     std::snprintf(years, sizeof years, "anilor %u-%u", served.first, served.last);
   const char* other = year < served.first ? served.before : served.after;
-  if (other)
-    fail_fast("\nProgramul %s face situatiile %s; pentru anul %u folositi %s.", program, years, year, other);
-  fail_fast("\nProgramul %s face situatiile %s; pentru anul %u nu exista program.", program, years, year);
+  if (other) fail_fast("\nProgramul %s face situatiile %s.\nPentru anul %u folositi %s.", program, years, year, other);
+  fail_fast("\nProgramul %s face situatiile %s.\nPentru anul %u nu exista program.", program, years, year);
 }
 
 }  // namespace annual

@@ -286,8 +286,8 @@ namespace {
 // Assets less debts, provisions and deferred income = total capital; the
 // result rows of F10 (Sold C - Sold D) = the net profit less the net loss;
 // the debts of the balance sheet (both terms), with the deferred income the
-// informative data counts among its other debts (472, 478; the micro form
-// 472 alone), = the informative data's debts, at the end of the period.
+// informative data counts among its other debts (472, 478), = the
+// informative data's debts, at the end of the period.
 const FormEquality kLargeEqualities[] = {
     {{{{1, F10, 25}, {1, F10, 42}, {1, F10, 43}, {-1, F10, 54}, {-1, F10, 65}, {-1, F10, 69}, {-1, F10, 80}}},
      {{{1, F10, 104}}},
@@ -306,7 +306,7 @@ const FormEquality kMicroEqualities[] = {
     kSmallEqualities[0],
     {{{{1, F10, 45}, {-1, F10, 46}}}, {{{1, F20, 12}, {-1, F20, 13}}}, false},
     {{{{1, F30, 265}, {-1, F30, 266}}}, {{{1, F20, 12}, {-1, F20, 13}}}, false},
-    {{{{1, F10, 15}, {1, F10, 18}, {1, F10, 24}}}, {{{1, F30, 102}}}, false},
+    {{{{1, F10, 15}, {1, F10, 18}, {1, F10, 24}, {1, F10, 27}}}, {{{1, F30, 102}}}, false},
 };
 
 }  // namespace
