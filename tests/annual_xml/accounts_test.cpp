@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -101,14 +100,6 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
   return c;
 }
 
-// The cells of the declaration: "F10_0132" -> 36500.
-std::map<std::string, double> declared(const std::string& text) {
-  std::map<std::string, double> out;
-  static const std::regex cell(" (F[0-9]{2}_[0-9]{4})='(-?[0-9]+)'");
-  for (std::sregex_iterator i(text.begin(), text.end(), cell), end; i != end; ++i) out[(*i)[1]] = std::stod((*i)[2]);
-  return out;
-}
-
 bool shown(const harness::Run& r, const std::string& text) {
   for (const harness::Screen& s : r.screens)
     if (s.text().find(text) != std::string::npos) return true;
@@ -158,7 +149,7 @@ TEST(AnnualAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       const fs::path xml = sb.drive('C') / "1" / "B.XML";
       ASSERT_TRUE(fs::exists(xml)) << r.last().text();
       const std::string text = harness::read_file(xml);
-      const std::map<std::string, double> got = declared(text);
+      const std::map<std::string, double> got = annual_xml_test::declared_cells(text);
       for (const Cell& c : cells_of(e->entity, b)) {
         const unsigned slot = slot_in(*e, c.form, c.slot);
         const unsigned row = e->rows().printed_row(c.form, slot);

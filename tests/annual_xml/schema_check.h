@@ -4,6 +4,8 @@
 // carries v15: the text is checked with the schema's namespace, as the
 // validator does.
 #pragma once
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,14 @@ inline std::vector<std::string> crlf_lines(const std::string& text) {
     at = end + 2;
   }
   return lines;
+}
+
+// The cells of a declaration by their names: "F10_0132" -> 36500.
+inline std::map<std::string, double> declared_cells(const std::string& text) {
+  std::map<std::string, double> out;
+  static const std::regex cell(" (F[0-9]{2}_[0-9]{4})='(-?[0-9]+)'");
+  for (std::sregex_iterator i(text.begin(), text.end(), cell), end; i != end; ++i) out[(*i)[1]] = std::stod((*i)[2]);
+  return out;
 }
 
 }  // namespace annual_xml_test
