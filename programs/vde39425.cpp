@@ -7,7 +7,8 @@ int main(int argc, char** argv) {
       {0, 1, "VXM39416.EXE"},
       {2022, 4, "VXM39422.EXE"},
       {2025, 8, "VXM39425.EXE"},
+      {2026, 1, nullptr},  // the 2026 edition's periods
   };
-  static constexpr d394::EntryEdition kEdition{.title = "V D E 3 9 4 2 5", .writers = kWriters, .writer_count = 3};
+  static constexpr d394::EntryEdition kEdition{.title = "V D E 3 9 4 2 5", .writers = kWriters, .writer_count = 4};
   d394::run_d394_entry(kEdition, argc, argv);
 }

@@ -21,6 +21,14 @@ int d394_slot(uint8_t rate) {
 
 const char* const Tip[kOperationTypes] = {"A", "L", "C", "V", "AI", "LS", "AS"};
 
+bool rezumat1_allowed(int partner_type, int slot, int type) {
+  if (partner_type == 1) {
+    if (slot == 0) return type == kOpV || type == kOpLS || type == kOpAS;
+    return type == kOpA || type == kOpL || type == kOpC || type == kOpAI;
+  }
+  return slot != 0 && type == kOpL;
+}
+
 namespace {
 
 // 10^0 to 10^16.

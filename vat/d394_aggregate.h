@@ -10,6 +10,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "records/d394_work.h"
@@ -84,6 +85,12 @@ struct OperationLine : OperationKey {
   const char* text(size_t offset) const { return reinterpret_cast<const char*>(first) + offset; }
 };
 
+// Whether `rezumat1` has a place for an operation type at a rate slot of
+// a partner type: a VAT payer's reverse-charge sales (and the simplified
+// operations) at 0 %, its purchases and sales at every other rate; another
+// partner's sales at every rate but 0 %.
+bool rezumat1_allowed(int partner_type, int slot, int type);
+
 // The op1 key of a partner line (side 1 or 2, partner type 1 to 4, a rate
 // the declaration takes): a purchase is A, C under reverse charge, AI under
 // VAT on collection; a sale is L, V under reverse charge to a VAT payer.
@@ -127,6 +134,11 @@ struct D394Aggregate {
   bool op_ef = false;
   bool Afiliat = false;
   double Total = 0;
+  // The first partner line that cannot stand whole in the summaries (no
+  // place for its type and rate, VAT at 0 %, reverse charge without a
+  // product the declaration knows), as the writer's refusal; empty when
+  // every line does.
+  std::string refusal;
   std::vector<SeriesEntry> series;        // sorted
   D394WorkFile work;                      // the records the lines were taken from
   // The record numbers of the partner lines declared, in the order of

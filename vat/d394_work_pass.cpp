@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -150,6 +151,32 @@ void add_line(const OperationLine& o, const d394_work_record& w, D394Aggregate& 
   }
 }
 
+// Why a line cannot stand whole in the declaration's summaries, a text for
+// the refusal; empty when it can.
+std::string unsummed(const d394_work_record& w, const OperationLine& o) {
+  const partner_line l = as<partner_line>(w);
+  const char* side = l.side == 1 ? "Cumparare" : "Vanzare";
+  const double code = l.fiscal_code;
+  char text[400];
+  if (!rezumat1_allowed(o.partner_type, o.slot, o.type))
+    std::snprintf(text, sizeof text, kLineNoPlace, side, code, l.partner_name, Tip[o.type], static_cast<unsigned>(o.vat_rate),
+                  static_cast<unsigned>(o.partner_type));
+  else if (o.vat_rate == 0 && o.vat != 0)
+    std::snprintf(text, sizeof text, kLineVatAtZero, side, code, l.partner_name, o.vat);
+  else if ((o.type == kOpC || o.type == kOpV) && o.products.empty())
+    std::snprintf(text, sizeof text, kReverseWithoutProduct, side, code, l.partner_name, 0ul);
+  else
+    return {};
+  return text;
+}
+
+// A product code the declaration does not know, or 0.
+uint32_t unknown_product(const OperationLine& o) {
+  for (const ProductLine& p : o.products)
+    if (product_group(p.code) < 0) return p.code;
+  return 0;
+}
+
 // Pass 2's partners of the types other than 2, each (code, type) once,
 // counted as the lines come in key order: a code of none or a synthetic one
 // counts as the one code 0 of its type.
@@ -232,8 +259,20 @@ class WorkPass {
     // Pass 2: the partners by type; every line of a partner of type 2
     // counts here, the other types' codes once each from the ordered lines.
     if (type == 2) ++a.CUIX[1];
-    // Pass 4: the lines.
+    // Pass 4: the lines. Each one stands in the summaries: a line they have
+    // no place for, VAT at 0 %, or reverse charge without a product the
+    // declaration knows is refused, never left out of them.
     read_operation(w, line_);
+    if (a.refusal.empty()) {
+      a.refusal = unsummed(w, line_);
+      if (uint32_t p = unknown_product(line_); p != 0 && a.refusal.empty()) {
+        const partner_line l = as<partner_line>(w);
+        char text[400];
+        std::snprintf(text, sizeof text, kReverseWithoutProduct, l.side == 1 ? "Cumparare" : "Vanzare",
+                      static_cast<double>(l.fiscal_code), l.partner_name, static_cast<unsigned long>(p));
+        a.refusal = text;
+      }
+    }
     add_line(line_, w, a);
     partners_.add(line_);
     // Whether the lines, or at least their codes, come in key order.

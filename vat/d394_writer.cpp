@@ -21,6 +21,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/start_program.h"
+#include "vat/chain_stamp.h"
 #include "vat/d394_header.h"
 #include "vat/d394_xml.h"
 #include "vat/fiscal_checks.h"
@@ -150,6 +151,12 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   read_settings();
   read_system_drive();
   if (start.IANUL * 100 + start.ILUNA < 202204) fail_fast("\nNumai din aprilie 2022 !");
+  // Another edition's period would be read with this edition's record and
+  // tables: refused, naming the periods served.
+  const unsigned period = start.IANUL * 100u + start.ILUNA;
+  if (period < edition.served_from || (edition.served_to != 0 && period > edition.served_to))
+    fail_fast(kEditionServes, months_text(edition.served_from, edition.served_to).c_str(),
+              static_cast<unsigned>(start.ILUNA), static_cast<unsigned>(start.IANUL));
 
   std::vector<uint8_t> artdl = read_declaration_record(*edition.declaration);
   declaration_identification id;
@@ -181,10 +188,18 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   std::string adresa = compose_address(id);
   FileName work = patch_name(nume_now);
   if (!record_file_exists(start.pathd, work)) fail_fast("\nN-ai trecut prin 153 !");
+  // The declaration is written only from the import of a base that a
+  // generation made from the ledgers as they are now; otherwise the step to
+  // run again is named and the earlier declaration stays as it was.
+  GenerationStamp generation;
+  std::string why = base_refusal(start.pathd, id.vat_period, (id.periods >> 2) & 1u, generation);
+  if (why.empty()) why = import_refusal(start.pathd, generation);
+  if (!why.empty()) fail_fast("%s", why.c_str());
 
   // The work file is read and checked before the header form: a refusal
   // leaves every file as it was.
   std::unique_ptr<D394Aggregate> agg = aggregate_work_file(start.pathd, work, delal, pnlal);
+  if (!agg->refusal.empty()) fail_fast("%s", agg->refusal.c_str());
   if (agg->op_ef) refuse_rates_beyond_places(*agg);
   d394_header_record header = edit_header({&id, adresa.c_str(), Cod_fiscal});
 

@@ -259,14 +259,6 @@ class PartnerLines {
   bool held_ = false, code_given_ = false;
 };
 
-bool allowed(int partner_type, int slot, int type) {
-  if (partner_type == 1) {
-    if (slot == 0) return type == kOpV || type == kOpLS || type == kOpAS;
-    return type == kOpA || type == kOpL || type == kOpC || type == kOpAI;
-  }
-  return slot != 0 && type == kOpL;
-}
-
 void root(const D394Document& d, Escaped& e) {
   const declaration_identification& id = *d.id;
   const d394_header_record& h = *d.header;
@@ -367,7 +359,7 @@ void rezumat1(const D394Aggregate& a) {
     for (int s = 0; s < kD394Slots; ++s) {
       bool any = false, products = false;
       for (int x = 0; x < kOperationTypes; ++x) {
-        if (!allowed(p + 1, s, x)) continue;
+        if (!rezumat1_allowed(p + 1, s, x)) continue;
         const Rezumat1Cell& c = a.rezumat1[x][p][s];
         any = any || c.total.count != 0 || c.total.base != 0;
         for (const Amounts& g : c.groups) products = products || !g.zero();
@@ -376,7 +368,7 @@ void rezumat1(const D394Aggregate& a) {
       xml_printf(" <rezumat1");
       xml_printf("  tip_partener='%d' cota='%u'", p + 1, static_cast<unsigned>(d394_cote[s]));
       for (int x = 0; x < kOperationTypes; ++x) {
-        if (!allowed(p + 1, s, x)) continue;
+        if (!rezumat1_allowed(p + 1, s, x)) continue;
         const Amounts& t = a.rezumat1[x][p][s].total;
         Line l;
         l("  facturi%s='%u' baza%s='%.0f'", Tip[x], t.count, Tip[x], lei(t.base));

@@ -18,6 +18,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
+#include "vat/chain_stamp.h"
 #include "vat/generator.h"
 #include "vat/messages.h"
 
@@ -53,7 +54,7 @@ void save_exchange(Generator&) {
   cprintf("\nS-au scris %lu inregistrari in %s.", static_cast<unsigned long>(base.records.size()), target.c_str());
 }
 
-void cumulate(Generator&) {
+void cumulate(Generator& g) {
   std::string pattern = export_name("****");
   char question[80];
   std::snprintf(question, sizeof question, "\nDisc cu fisierele %s (A-Z):", pattern.c_str());
@@ -77,6 +78,10 @@ void cumulate(Generator&) {
   std::string name = base_name();
   // The unit's base is replaced only when the user says so.
   keep_or_replace_base();
+  // A base gathered from other units' files stands on no ledger of this
+  // unit: its mark names no inputs.
+  GenerationMark mark;
+  mark.begin(start.pathd, {}, g.decl.vat_period, (g.decl.periods >> 2) & 1u, true);
 
   std::vector<vat_transaction_record> base;
   for (uint16_t unit : units) {
@@ -116,6 +121,7 @@ void cumulate(Generator&) {
     if (bad) cprintf(kBadRecords, file.c_str(), static_cast<unsigned long>(bad));
   }
   write_base(start.pathd, name.c_str(), base);
+  mark.finish(start.pathd, name.c_str());
   cprintf("\nS-au scris in %s%s %lu inregistrari.", start.pathd, name.c_str(), static_cast<unsigned long>(base.size()));
   cprintf("\nPuteti continua cu 108 !");
   gatov();

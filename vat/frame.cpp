@@ -242,6 +242,17 @@ int ask_digit(const char* question, const char* allowed) {
 
 void arena_check(uint64_t bytes) { arena_need(bytes); }
 
+std::string months_text(unsigned from, unsigned to) {
+  auto month = [](unsigned at) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02u.%04u", at % 100, at / 100);
+    return std::string(t);
+  };
+  if (from == 0) return "pana la " + month(to);
+  if (to == 0) return "din " + month(from);
+  return month(from) + "-" + month(to);
+}
+
 std::string base_name() { return patch_name(nume_394).c_str(); }
 
 }  // namespace vat

@@ -95,6 +95,10 @@ int ask_digit(const char* question, const char* allowed);
 // which grows as they need unless MEMORIE sets its size (`arena_need`).
 void arena_check(uint64_t bytes);
 
+// Months as yyyy x 100 + mm: "08.2025-12.2025", "din 01.2026" (to 0: no
+// end), "pana la 03.2022" (from 0: no beginning).
+std::string months_text(unsigned from, unsigned to);
+
 // The base's name for the run's month.
 std::string base_name();
 

@@ -17,6 +17,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
 #include "toolkit/typed_date.h"
+#include "vat/chain_stamp.h"
 #include "vat/messages.h"
 
 namespace vat {
@@ -108,6 +109,13 @@ void start_up(Generator& g, int argc, char** argv) {
 [[noreturn]] void generate(Generator& g) {
   std::string name = base_name();
   keep_or_replace_base();
+  // From here on a run that stops leaves no mark of success: the steps that
+  // write from the base refuse it until a generation ends well.
+  GenerationMark mark;
+  mark.begin(start.pathd,
+             ledger_inputs(g.supplier_folder, g.customer_folder, static_cast<int>(g.dela_data / 100 % 100),
+                           static_cast<int>(g.pnla_data / 100 % 100)),
+             g.decl.vat_period, (g.decl.periods >> 2) & 1u, false);
   ALLOC();
   g.out = std::make_unique<WholeFileWriter>(start.pathd, name.c_str());
   g.block.reserve(kBlockRecords);
@@ -128,6 +136,7 @@ void start_up(Generator& g, int argc, char** argv) {
   flush_records(g);
   g.out->finish();
   g.out.reset();
+  mark.finish(start.pathd, name.c_str());
   show_summary(g.counts, matrice_generator);
   save_exchange(g);
   gatov();

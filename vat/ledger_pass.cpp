@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "auditfile/indexes/partner_id.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/choices.h"
@@ -362,7 +363,6 @@ PartnerCheck check_supplier(const supplier_record& s, uint32_t record) {
 PartnerCheck check_customer(const customer_record& c, uint32_t record) {
   PartnerCheck p{c.code, 0, 0, record, static_cast<uint8_t>(c.partner_flags & 1)};
   if (!has_ro(c.fiscal_code)) p.error = 1;
-  if (c.category == 2) p.error = 4;
   CodeDigits d = code_digits(c.fiscal_code);
   if (d.count <= 10) {
     if (d.value == 0) {
@@ -376,6 +376,8 @@ PartnerCheck check_customer(const customer_record& c, uint32_t record) {
     p.fiscal_code = d.value;
     p.error = 2;
   }
+  // A partner abroad is declared by its country, whatever its code.
+  if (abroad(c.category)) p.error = 4;
   return p;
 }
 
@@ -402,8 +404,10 @@ void build_partner_index(Generator& g, Family f) {
     read_master<customer_record>(g, folder, nume_CL);
   g.partners.clear(g.master);
   bool receipts = f == Family::receipts && !g.edition->receipt_pass_keeps_type_2;
+  // The invoices take every customer (a partner abroad is declared with
+  // its country); the invoices with fiscal receipt leave out those abroad.
   auto keep = [&](const MasterEntry& e) {
-    return f == Family::suppliers || (e.category != 4 && !(receipts && e.category == 2));
+    return f != Family::receipts || (e.category != 4 && !(receipts && e.category == 2));
   };
   Progress p(patch_name(f == Family::suppliers ? nume_FR : nume_CL).c_str(), static_cast<uint32_t>(g.master.size()));
   for (uint32_t i = 0; i < g.master.size(); ++i) {
@@ -445,6 +449,19 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
   }
   return slot;
 }
+
+namespace {
+
+void abroad_partner(vat_transaction_record& r, const customer_record& c, uint16_t code) {
+  r.fiscal_code = kSubstituteCodeBase + code;
+  const std::string country = auditfile::customer_country(c);
+  if (country.size() != 2 || country == "RO") fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), c.name);
+  std::memset(r.county, ' ', sizeof r.county);
+  std::memcpy(r.county, country.data(), 2);
+  if (c.category == 4) r.flags |= kOutsideEu;
+}
+
+}  // namespace
 
 void take_lines(Generator& g, Family f) {
   bool sale = f != Family::suppliers;
@@ -499,7 +516,7 @@ void take_lines(Generator& g, Family f) {
         double taxable = l.value - l.vat;
         const uint8_t flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
         const PartnerCheck* p = g.partners.find(l.partner);
-        if (p && p->error == 4 && (!sale || (flags & 1))) continue;
+        if (p && p->error == 4 && !sale) continue;
         // Made in its place at the end of the block, zero-filled.
         vat_transaction_record& r = new_record(g);
         r.side = sale ? kSale : kPurchase;
@@ -507,16 +524,16 @@ void take_lines(Generator& g, Family f) {
         if (p) {
           r.error = p->error;
           r.fiscal_code = p->fiscal_code;
-          if (sale && p->error == 4) {
-            r.fiscal_code = kSubstituteCodeBase + l.partner;
-            r.error = 2;
-          }
           if (p->error == 0) r.doc_kind = 1;
           if (p->affiliated) r.flags |= 2;
           if (sale)
             put_texts(r, g.customer_master[p->record]);
           else
             put_texts(r, g.supplier_master[p->record]);
+          // A sale to a partner abroad keeps its error and is declared by
+          // the country the partner's data names; one that names none is
+          // refused, never declared as Romanian.
+          if (sale && p->error == 4) abroad_partner(r, g.customer_master[p->record], l.partner);
         } else {
           r.error = 5;
         }

@@ -38,7 +38,8 @@ constexpr uint8_t kSale = 2;
 // aaTXuuuu.Bll, 230-byte records; every byte a writer does not set is 0.
 //   off  size  field
 //     0    1   side           1 purchase (supplier ledger), 2 sale (customer ledger)
-//     1    1   flags          bit 0 VAT on collection; bit 1 affiliated partner
+//     1    1   flags          bit 0 VAT on collection; bit 1 affiliated partner;
+//                             bit 2 a sale's partner lives outside the EU
 //     2    1   operation      1 normal taxation, 2 reverse charge
 //     3    8   fiscal_code    the partner's code as a whole number; 0 = none
 //    11    1   doc_kind       bit 0: no partner error; bits 1-7 document type
@@ -52,7 +53,8 @@ constexpr uint8_t kSale = 2;
 //   155    2   invoice_count  1 on the first record of a document, else 0
 //   157    1   product_code   reverse charge: a row 1-25 of `cereal`
 //   158   22   locality       sales only, from here on
-//   180   16   county
+//   180   16   county         a sale to a partner abroad (error 4): its
+//                             country's ISO code, blank-padded
 //   196   20   street
 //   216    4   street_number
 //   220    6   block
@@ -108,6 +110,11 @@ static_assert(offsetof(vat_transaction_record, street_number) == 216);
 static_assert(offsetof(vat_transaction_record, block) == 220);
 static_assert(offsetof(vat_transaction_record, apartment) == 226);
 static_assert(offsetof(vat_transaction_record, other_rate) == 229);
+
+// flags bit 2: the partner of a sale abroad (error 4) lives outside the EU.
+constexpr uint8_t kOutsideEu = 4;
+// A customer category of a partner abroad: 2 and 5 in the EU, 4 outside it.
+constexpr bool abroad(uint8_t category) { return category == 2 || category == 4 || category == 5; }
 
 // The largest fiscal code a record can hold: a 13-digit personal code, or
 // 1000000000000 plus a 16-bit partner code.

@@ -194,6 +194,7 @@ TEST(D394Entry, vde39426_ImportGivesALinePerRateAndReplacesOnlyImportedLines) {
   Sandbox sb;
   lay_unit(sb, "0001");
   write_base(base_path(sb, "0001"), invoice_100());
+  mark_base_generated(sb, "0001");
   builders::D394WorkValues v = december();
   v.partner_lines = {
       {.side = 2, .fiscal_code = 20000005, .name = "TYPED", .invoice_count = 3, .base = 7, .vat = 1},
@@ -244,6 +245,7 @@ TEST(D394Entry, vde39426_ImportStopsAtAReverseChargeLineWithoutAProduct) {
   base[1].product_code = 16;
   base[1].vat[3] = 0;
   write_base(base_path(sb, "0001"), base);
+  mark_base_generated(sb, "0001");
   fs::path f = builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
   std::string before = harness::read_file(f);
   harness::Run r = run(sb, "IMxx");
@@ -397,6 +399,7 @@ TEST(D394Entry, vde39426_ImportRoundsToLeiAndFillsProductsAndAddresses) {
   std::memcpy(sale.locality, locality.data(), 22);
   std::memcpy(sale.county, "SECTOR 2        ", 16);
   write_base(base_path(sb, "0001"), {rc, sale});
+  mark_base_generated(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
   harness::Run r = run(sb, "IMx" + kEsc);
   EXPECT_TRUE(shown(r, "S-au generat 2 pozitii importate."));

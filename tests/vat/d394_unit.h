@@ -2,6 +2,7 @@
 // header file, and where the declaration lands.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "builders/d394_work_files.h"
 #include "records/d394_work.h"
 #include "tests/vat/vat_unit.h"
+#include "vat/chain_stamp.h"
 #include "vat/d394_header.h"
 
 namespace vat_test {
@@ -35,7 +37,23 @@ inline fs::path work_path(harness::Sandbox& sb, const std::string& unit, int mon
   return unit_dir(sb, unit) / name;
 }
 
+// The VAT chain's marks as a generation and an import that succeeded on
+// the unit as it is now leave them: the unit's base (empty when none is
+// laid), the generation's mark over the ledger files of the month and the
+// declaration record's VAT period and VAT-on-collection bit, and the
+// import's mark. The test process takes the run's unit and period for it.
+inline void mark_chain_done(harness::Sandbox& sb, const std::string& unit, int month = 1, int year = 2026) {
+  vat::GenerationStamp generation = mark_base_generated(sb, unit, month, year);
+  vat::write_import_stamp(("C:\\GLX70\\" + unit + "\\").c_str(), generation);
+}
+
+// The work file laid as the data entry leaves it after an import from a
+// base that stands (mark_chain_done); `raw` lays the file alone.
 inline void write_work(harness::Sandbox& sb, const std::string& unit, const std::vector<Work>& records, int month = 1) {
+  builders::write_d394_work(files(unit_dir(sb, unit), unit), month, records);
+  mark_chain_done(sb, unit, month);
+}
+inline void write_work_raw(harness::Sandbox& sb, const std::string& unit, const std::vector<Work>& records, int month = 1) {
   builders::write_d394_work(files(unit_dir(sb, unit), unit), month, records);
 }
 

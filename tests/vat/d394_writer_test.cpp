@@ -259,6 +259,7 @@ TEST(D394Writer, vxm39426_RefusesDamagedFilesAndKeepsThem) {
     harness::Sandbox sb;
     lay_unit(sb, "0001");
     harness::write_file(work_path(sb, "0001"), c.work);
+    mark_chain_done(sb, "0001");
     if (!c.header.empty())
       harness::write_file(header_path(sb, "0001"), c.header);
     else
@@ -503,8 +504,8 @@ TEST(D394Writer, vxm39426_EverySectionPassesTheSchema) {
                     .reverse_charge = 2, .products = {{1001, 1, 600, 126}, {34, 1, 400, 84}}}),
               line({.side = 2, .vat_rate = 0, .fiscal_code = 2000007, .name = "CLIENT SRL", .invoice_count = 1, .base = 300, .reverse_charge = 2,
                     .products = {{30, 1, 300, 0}}}),
-              line({.side = 2, .partner_type = 3, .vat_rate = 0, .name = "EU GMBH", .country = "DE", .locality = "Berlin", .invoice_count = 1,
-                    .base = 80, .reverse_charge = 0}),
+              line({.side = 2, .partner_type = 3, .vat_rate = 21, .name = "EU GMBH", .country = "DE", .locality = "Berlin", .invoice_count = 1,
+                    .base = 80, .vat = 17, .reverse_charge = 0}),
               line({.side = 2, .partner_type = 4, .vat_rate = 21, .fiscal_code = 1000000000012, .name = "FARA COD", .invoice_count = 1, .base = 10,
                     .vat = 2}),
               line({.side = 1, .vat_rate = 9, .fiscal_code = 2000015, .name = "AI SRL", .invoice_count = 1, .base = 100, .vat = 9, .vat_on_collection = true, .affiliated = true})});
@@ -565,6 +566,7 @@ TEST(D394Writer, EachEditionReadsAtLeastItsDeclarationRecordLength) {
     char work[16];
     std::snprintf(work, sizeof work, "%02dAC0001.B12", c.year % 100);
     harness::write_file(unit_dir(sb, "0001") / work, "");
+    mark_chain_done(sb, "0001", 12, c.year);
     harness::Run r = sb.run_deliverable(c.program, {"x", params("0001", 12, c.year)}, kRunKeys);
     EXPECT_EQ(r.exit_code, c.accepted ? 0 : 1) << r.stderr_text;
     char xml[32];

@@ -112,7 +112,7 @@ TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
   lay_unit(sb, "0001");
   customers(sb, "0001", {{.code = 3, .name = "CLIENT SRL", .county = "Cluj", .locality = "Cluj-Napoca", .street = "Str. Mare",
                           .street_number = "1", .fiscal_code = "RO12345674"},
-                         {.code = 4, .name = "STRAIN", .fiscal_code = "RO12345674", .category = 4}});
+                         {.code = 4, .name = "STRAIN", .fiscal_code = "GB123456789", .category = 4}});
   invoice_lines(sb, "0001", "CF", 1,
                 {{.partner = 3, .number = 9, .day = 2, .value_with_vat = 50000, .vat_amount = 0, .reverse_charge = 1},
                  {.partner = 4, .number = 10, .day = 2, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21}});
@@ -129,9 +129,13 @@ TEST(Generator, SalesTakeTheCustomersAddressAndReverseChargeWithoutVat) {
   EXPECT_EQ(std::string(base[0].locality, 11), "Cluj-Napoca");
   EXPECT_EQ(std::string(base[0].county, 4), "Cluj");
   EXPECT_EQ(+base[0].fiscal_code, 12345674.0);
-  EXPECT_EQ(base[1].error, 5);  // a customer of type 4 has no entry
-  EXPECT_EQ(+base[1].fiscal_code, 0.0);
-  EXPECT_EQ(std::string(base[1].partner_name, 40), std::string(40, '\0'));
+  // A customer of type 4 (outside the EU) charged VAT: a partner abroad,
+  // with a substitute code and its country.
+  EXPECT_EQ(base[1].error, 4);
+  EXPECT_EQ(+base[1].fiscal_code, vat::kSubstituteCodeBase + 4);
+  EXPECT_EQ(std::string(base[1].partner_name, 6), "STRAIN");
+  EXPECT_EQ(std::string(base[1].county, 3), "GB ");
+  EXPECT_EQ(base[1].flags & vat::kOutsideEu, vat::kOutsideEu);
 }
 
 TEST(Generator, InvoicesAndReceiptsTakeTheFirstRecordOfACustomerCodeEachLeavingOutItsOwn) {
@@ -139,7 +143,7 @@ TEST(Generator, InvoicesAndReceiptsTakeTheFirstRecordOfACustomerCodeEachLeavingO
   lay_unit(sb, "0001");
   customers(sb, "0001", {{.code = 3, .name = "CLIENT UNU", .locality = "Cluj-Napoca", .fiscal_code = "RO12345674"},
                          {.code = 3, .name = "CLIENT DOI", .locality = "Arad", .fiscal_code = "RO20000005"},
-                         {.code = 5, .name = "CLIENT TIP 2", .locality = "Iasi", .fiscal_code = "RO12345674", .category = 2}});
+                         {.code = 5, .name = "CLIENT TIP 2", .locality = "Wien", .fiscal_code = "ATU12345678", .category = 2}});
   for (const char* family : {"CF", "CG"})
     invoice_lines(sb, "0001", family, 1,
                   {{.partner = 3, .number = 9, .day = 2, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
@@ -157,7 +161,7 @@ TEST(Generator, InvoicesAndReceiptsTakeTheFirstRecordOfACustomerCodeEachLeavingO
     double fiscal_code;
   } const want[] = {
       {"CLIENT UNU", "Cluj-Napoca", 0, 12345674},                // invoices: the code's first record
-      {"CLIENT TIP 2", "Iasi", 2, vat::kSubstituteCodeBase + 5},  // type 2: a substitute code
+      {"CLIENT TIP 2", "Wien", 4, vat::kSubstituteCodeBase + 5},  // type 2: abroad, a substitute code
       {"CLIENT UNU", "Cluj-Napoca", 0, 12345674},                // receipts: the same record
       {none, none, 5, 0},                                          // type 2 left out: absent
   };

@@ -237,6 +237,8 @@ TEST(RefusalNotes, vde39426_APasteIsNoAnswerAtTheMenuOrAKeyWait) {
   EXPECT_FALSE(shown(menu, "TRANZACTII EFECTUATE")) << menu.last().text();
 
   write_base(base_path(sb, "0001"), invoice_100());
+
+  mark_base_generated(sb, "0001");
   harness::Run wait = sb.run_deliverable("vde39426", {"x", params("0001", 1)}, "IM" + harness::burst("xx") + "x" + kEsc);
   EXPECT_EQ(wait.exit_code, 0) << wait.stderr_text;
   EXPECT_TRUE(noted(wait, note));

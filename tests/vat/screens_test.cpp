@@ -137,13 +137,13 @@ TEST(Generator, TheOlderEditionGivesReceiptCustomersOfAnotherStateASubstituteCod
     double fiscal_code;
   } const cases[] = {
       {"vtxbva26", 2026, 5, 0},                    // no entry in the receipts pass
-      {"vtxbva24", 2025, 2, 1000000000009.0},      // error 4 turned into 2 with a substitute code
+      {"vtxbva24", 2025, 4, 1000000000009.0},      // a partner abroad, with a substitute code
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     Sandbox sb;
     lay_unit(sb, "0001", {}, decl_2026, c.year);
-    customers(sb, "0001", {{.code = 9, .name = "EU CLIENT", .fiscal_code = "RO12345674", .category = 2}}, c.year);
+    customers(sb, "0001", {{.code = 9, .name = "EU CLIENT", .fiscal_code = "DE123456789", .category = 2}}, c.year);
     invoice_lines(sb, "0001", "CG", 1, {{.partner = 9, .number = 4, .day = 2, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21}},
                   c.year);
     harness::Run r = sb.run_deliverable(c.program, {"x", params("0001", 1, c.year)}, std::string("\r\r1") + harness::kEsc + "0x");

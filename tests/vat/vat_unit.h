@@ -3,6 +3,7 @@
 // ledger in C:\CST5\uuuu\, declarations of 2026.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,9 @@
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
 #include "tests/harness/harness.h"
+#include "toolkit/globals.h"
+#include "vat/chain_stamp.h"
+#include "vat/frame.h"
 #include "vat/transaction.h"
 
 namespace vat_test {
@@ -101,6 +105,36 @@ inline std::vector<vat::vat_transaction_record> read_base(const fs::path& p) {
 
 inline void write_base(const fs::path& p, const std::vector<vat::vat_transaction_record>& v) {
   harness::write_file(p, v.empty() ? std::string() : std::string(reinterpret_cast<const char*>(v.data()), v.size() * vat::RCS394));
+}
+
+// The generation's mark of the unit's base as the generator leaves it
+// when it succeeds: over the ledger files of the month as they are now and
+// the declaration record's VAT period and VAT-on-collection bit (an empty
+// base is laid when none is). The test process takes the run's unit and
+// period for it. Returns the generation's mark.
+inline vat::GenerationStamp mark_base_generated(harness::Sandbox& sb, const std::string& unit, int month = 1,
+                                                int year = 2026) {
+  ::setenv("DRIVE_C", sb.drive('C').c_str(), 1);
+  std::snprintf(start.unit_code, sizeof start.unit_code, "%.4s", unit.c_str());
+  const std::string yy = std::to_string(100 + year % 100).substr(1), mm = std::to_string(100 + month).substr(1);
+  std::memcpy(start.year_chars, yy.c_str(), 3);
+  std::memcpy(start.month_chars, mm.c_str(), 3);
+  start.ILUNA = static_cast<uint8_t>(month);
+  start.IANUL = static_cast<uint16_t>(year);
+  if (!fs::exists(base_path(sb, unit, month, year))) write_base(base_path(sb, unit, month, year), {});
+  char decl[16];
+  std::snprintf(decl, sizeof decl, "%02dXX%s.BAL", year % 100, unit.c_str());
+  std::string id = harness::read_file(unit_dir(sb, unit) / decl);
+  const unsigned period = id.size() > 329 ? static_cast<uint8_t>(id[328]) : 1;
+  const unsigned collection = id.size() > 329 ? (static_cast<uint8_t>(id[329]) >> 2) & 1u : 0;
+  const std::string pathd = "C:\\GLX70\\" + unit + "\\";
+  vat::GenerationMark mark;
+  mark.begin(pathd.c_str(), vat::ledger_inputs("C:\\SPL5\\" + unit + "\\", "C:\\CST5\\" + unit + "\\", month, month),
+             period, collection, false);
+  mark.finish(pathd.c_str(), vat::base_name().c_str());
+  vat::GenerationStamp generation;
+  EXPECT_EQ(vat::base_refusal(pathd.c_str(), period, collection, generation), "");
+  return generation;
 }
 
 // The base of invoice 100: two lines of supplier 20000005, 21 % and 19 %.

@@ -6,7 +6,8 @@
 namespace d394 {
 
 // The writer started for periods from (year, month) on; rows in ascending
-// order, the last one that applies wins.
+// order, the last one that applies wins. A row without a program ends the
+// periods the edition serves; a period before the first row is not served.
 struct WriterRow {
   uint16_t from_year;
   uint8_t from_month;

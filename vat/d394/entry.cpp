@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/fileio.h"
+#include "platform/process.h"
 #include "records/record_file.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
@@ -15,9 +16,11 @@
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
 #include "toolkit/start_program.h"
+#include "vat/chain_stamp.h"
 #include "vat/d394/messages.h"
 #include "vat/d394/state.h"
 #include "vat/frame.h"
+#include "vat/messages.h"
 
 namespace d394 {
 
@@ -96,6 +99,8 @@ void open_work_file(EntryState& s) {
       break;
     }
     write_d394_work(start.pathd, s.nume_now_file, carried.data(), static_cast<uint32_t>(carried.size()));
+    // A work file begun anew holds no import.
+    vat::drop_import_stamp(start.pathd);
   }
   // One program at a time edits the period's lines: the file is held
   // until the program ends.
@@ -106,8 +111,48 @@ void open_work_file(EntryState& s) {
   s.work = map_record_file<d394_work_record>(start.pathd, s.nume_now_file);
 }
 
+unsigned row_month(const WriterRow& w) { return w.from_year * 100u + w.from_month; }
+
+// The writer of the run's period under the edition's rows; nullptr when the
+// edition serves no such period.
+const char* writer_of_period(const EntryEdition& e) {
+  const char* program = nullptr;
+  const unsigned period = start.IANUL * 100u + start.ILUNA;
+  for (int i = 0; i < e.writer_count; ++i)
+    if (period >= row_month(e.writers[i])) program = e.writers[i].program;
+  return program;
+}
+
+bool installed(const char* program) { return plat::find_program(std::string(start.pathp) + program).size() != 0; }
+
+// The periods the edition has a writer for (`only_installed`: one the
+// program folder holds), in words.
+std::string served_periods(const EntryEdition& e, bool only_installed) {
+  std::string text;
+  for (int i = 0; i < e.writer_count; ++i) {
+    const WriterRow& w = e.writers[i];
+    if (!w.program || (only_installed && !installed(w.program))) continue;
+    unsigned from = row_month(w) <= 100 ? 0 : row_month(w), to = 0;
+    if (i + 1 < e.writer_count) {
+      unsigned next = row_month(e.writers[i + 1]);
+      to = next % 100 == 1 ? (next / 100 - 1) * 100 + 12 : next - 1;
+    }
+    text += (text.empty() ? "" : ", ") + vat::months_text(from, to);
+  }
+  return text.empty() ? "nicio perioada" : text;
+}
+
+// A period the edition has no writer for is refused at the start, before
+// anything is typed.
+void refuse_unserved_period(const EntryEdition& e) {
+  if (!writer_of_period(e))
+    fail_fast(vat::kEditionServes, served_periods(e, false).c_str(), static_cast<unsigned>(start.ILUNA),
+              static_cast<unsigned>(start.IANUL));
+}
+
 void start_up(EntryState& s, int argc, char** argv) {
   vat::start_vat_program(argc, argv, s.edition->title, kSubtitle);
+  refuse_unserved_period(*s.edition);
   s.first_argument = argv[1];
   s.parameter_string = argv[2];
   s.firms.open(suite_root(start.pathp));
@@ -141,16 +186,16 @@ void start_up(EntryState& s, int argc, char** argv) {
 }
 
 // The writer of the period, started with the program's first argument and
-// parameter string. Its exit code (0 without a writer for the period).
+// parameter string. Its exit code.
 int finish(EntryState& s) {
-  const char* program = nullptr;
-  for (int i = 0; i < s.edition->writer_count; ++i) {
-    const WriterRow& w = s.edition->writers[i];
-    if (start.IANUL > w.from_year || (start.IANUL == w.from_year && start.ILUNA >= w.from_month))
-      program = w.program;
-  }
+  const char* program = writer_of_period(*s.edition);
   DEALLOC();
-  if (!program) return 0;
+  // A writer the program folder lacks (an older edition the suite does not
+  // build) is said in words with the periods whose writer is there, and
+  // nothing is started.
+  if (!installed(program))
+    fail_fast(vat::kWriterNotInstalled, static_cast<unsigned>(start.ILUNA), static_cast<unsigned>(start.IANUL), program,
+              served_periods(*s.edition, true).c_str());
   clrscr();
   return run_suite_program(std::string(start.pathp) + program, {s.first_argument, s.parameter_string});
 }
@@ -161,6 +206,7 @@ bool delete_all(EntryState& s) {
   if (!stergi()) return false;
   std::string path = std::string(start.pathd) + s.nume_now_file.c_str();
   plat::unlink_file(path.c_str());
+  vat::drop_import_stamp(start.pathd);
   return true;
 }
 

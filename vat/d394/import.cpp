@@ -22,6 +22,7 @@
 #include "toolkit/byte_sort.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
+#include "vat/chain_stamp.h"
 #include "vat/d394/import.h"
 #include "vat/d394/messages.h"
 #include "vat/d394/state.h"
@@ -53,7 +54,7 @@ constexpr int kColumns = vat::kDeclaredRates;
 // made: the records' probes stay within a small table.
 struct Group {
   double fiscal_code;
-  uint8_t side, no_error, operation, flags;
+  uint8_t side, partner_type, operation, flags;
   uint32_t first_cell, first_product;  // kNone when empty
   uint32_t first_record;               // in the base
 };
@@ -159,6 +160,14 @@ class Groups {
   }
   RecordVector<uint32_t> slots_;
 };
+
+// The partner type of a record's line: 1 a partner without error, 3 or 4
+// the partner of a sale abroad (in or outside the EU), else 2.
+uint8_t line_partner_type(const vat::vat_transaction_record& r) {
+  if (r.doc_kind & 1) return 1;
+  if (r.side == vat::kSale && r.error == 4) return (r.flags & vat::kOutsideEu) ? 4 : 3;
+  return 2;
+}
 
 // Fetches every cache line of a record ahead of its use.
 template <class Record>
@@ -329,6 +338,14 @@ void Import(EntryState& s) {
   clrscr();
   FileName base_name = patch_name(vat::nume_394);
   if (!record_file_exists(start.pathd, base_name)) fail_fast(kNoBase);
+  // Only a base that a generation made from the ledgers as they are now is
+  // imported; an import that stops leaves no mark that the work file holds
+  // its lines.
+  vat::GenerationStamp generation;
+  if (std::string why = vat::base_refusal(start.pathd, s.artdl.vat_period, (s.artdl.periods >> 2) & 1u, generation);
+      !why.empty())
+    fail_fast("%s", why.c_str());
+  vat::drop_import_stamp(start.pathd);
 
   // Every record of the work file stays but the free ones and the lines of
   // an earlier import; the new lines follow them. The ones that stay are
@@ -364,7 +381,7 @@ void Import(EntryState& s) {
     uint32_t at = gs.find(code, r.side, operation, static_cast<uint8_t>(flags & 1), added);
     Group& g = gs.groups[at];
     if (added) {
-      g.no_error = r.doc_kind & 1;
+      g.partner_type = line_partner_type(r);
       g.flags = flags & 3;
       g.first_record = i;
     }
@@ -480,13 +497,20 @@ void Import(EntryState& s) {
     common.imported = 1;
     common.side = g.side;
     common.document_type = 1;
-    common.partner_type = g.no_error ? 1 : 2;
+    common.partner_type = g.partner_type;
     common.fiscal_code = g.fiscal_code;
     std::memcpy(common.partner_name, t.partner_name, 40);
     // The locality as plain 7-bit text (the writer escapes it), a NUL as a
     // blank.
     fold_text(t.locality, 22, common.locality);
-    places.place(t.county, common);
+    if (g.partner_type >= 3) {
+      // A partner abroad: its country as the generator found it.
+      common.country[0] = t.county[0];
+      common.country[1] = t.county[1];
+      common.county = 0;
+    } else {
+      places.place(t.county, common);
+    }
     std::memcpy(common.street, t.street, 20);
     std::memcpy(common.street_number, t.street_number, 4);
     std::memcpy(common.block, t.block, 6);
@@ -529,6 +553,7 @@ void Import(EntryState& s) {
     }
   }
   out.finish();
+  vat::write_import_stamp(start.pathd, generation);
   // The records held are the file's new ones, taken from the system's
   // cache rather than copied.
   s.work = map_record_file<d394_work_record>(start.pathd, s.nume_now_file);

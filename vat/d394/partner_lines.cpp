@@ -44,6 +44,14 @@ constexpr char kNoSuchCounty[] = "Judetul %.0f nu exista: tastati un numar din l
 constexpr char kNoSuchProduct[] = "Codul de produs %.0f nu exista: tastati unul din lista.";
 constexpr char kProductPayersOnly[] = "Produsul %.0f se declara numai la platitori de TVA (tip 1).";
 constexpr char kProductNonPayersOnly[] = "Produsul %.0f se declara numai la neplatitori de TVA (tip 2).";
+// The rate 0 % has a place in the declaration only for a VAT payer's sale
+// under reverse charge: a purchase or another partner's line at 0 %, VAT
+// on a line at 0 %, a sale at 0 % without reverse charge and a sale under
+// reverse charge at another rate are refused.
+constexpr char kZeroRate[] = "Cota 0% se declara numai la livrari (C) catre platitori de TVA (tip 1) cu taxare inversa.";
+constexpr char kVatAtZero[] = "La cota 0% TVA este 0.";
+constexpr char kZeroRateIsReverse[] = "La cota 0% livrarea se declara numai cu taxare inversa: raspundeti D.";
+constexpr char kReverseSaleAtZero[] = "Livrarea cu taxare inversa se declara la cota 0%: raspundeti N sau schimbati cota.";
 constexpr char kLineKeys[] = "Tasta fara rol aici: Enter, sagetile sau Esc (salveaza si iese).";
 
 // The rates the declaration takes, as the refusal lists them: "21, 11,
@@ -369,6 +377,10 @@ int LineEditor::field(partner_line& l, int f) {
         note_.refusef(kRateNotDeclared, v, declared_rates_text().c_str());
         return f;
       }
+      if (v == 0 && (l.side != 2 || l.partner_type != 1)) {
+        note_.refuse(kZeroRate);
+        return f;
+      }
       l.vat_rate = static_cast<uint8_t>(v);
       return forward();
     }
@@ -419,6 +431,11 @@ int LineEditor::field(partner_line& l, int f) {
     case 7:
     case 8: {
       int k = read_amount(f == 7 ? kBaseX : kVatX, y, 9, 1, v);
+      const bool keep = k == kEnterKey || k == kDown || k == kRight;
+      if (f == 8 && l.vat_rate == 0 && ((keep && l.vat != 0) || (k == kAccepted && v != 0))) {
+        note_.refuse(kVatAtZero);
+        return f;
+      }
       if (keys(k, next)) return next;
       if (f == 7) l.base = static_cast<int32_t>(std::trunc(v));
       else l.vat = static_cast<int32_t>(std::trunc(v));
@@ -433,6 +450,16 @@ int LineEditor::field(partner_line& l, int f) {
       }
       box_at(40, 1, {f == 9 ? "Taxare inversa ?" : "TVA la incasare ?"});
       int k = letter(f == 9 ? kReverseX : kCollectionX, y, ch);
+      if (f == 9 && l.side == 2) {
+        // A sale's reverse charge and its rate go together: yes at 0 %, no
+        // at any other rate.
+        const bool keep = k == kEnterKey || k == kDown || k == kRight;
+        const bool reverse = keep ? l.reverse_charge == 2 : ch == 'D';
+        if ((keep || (k == kAccepted && (ch == 'D' || ch == 'N'))) && reverse != (l.vat_rate == 0)) {
+          note_.refuse(l.vat_rate == 0 ? kZeroRateIsReverse : kReverseSaleAtZero);
+          return f;
+        }
+      }
       if (keys(k, next)) return next;
       if (ch != 'D' && ch != 'N') {
         note_.refuse(kAnswerDN);

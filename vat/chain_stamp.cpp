@@ -1,0 +1,267 @@
+// The VAT chain's marks of success.
+#include "vat/chain_stamp.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "records/customer_ledger.h"
+#include "records/d394_work.h"
+#include "records/file_names.h"
+#include "records/supplier_ledger.h"
+#include "toolkit/files.h"
+#include "vat/messages.h"
+#include "vat/transaction.h"
+
+namespace vat {
+
+namespace {
+
+constexpr char kGenerationStamp[] = "aaTXuuuu.Gll";
+constexpr char kImportStamp[] = "aaACuuuu.Ill";
+constexpr char kHeader[] = "vat-chain 1";
+
+// A file whose last change lies this close to the moment its state was
+// taken (or after it) may change again with the same times.
+constexpr int64_t kClockMargin = 2'000'000'000;
+
+int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The bytes of a file, hashed 8 at a time (a change detector, not a seal).
+bool hash_file(const std::string& native, uint64_t& out) {
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<unsigned char> buf(1 << 20);
+  uint64_t h = 0x243F6A8885A308D3ull, total = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    size_t i = 0, len = static_cast<size_t>(n);
+    for (; i + 8 <= len; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, &buf[i], 8);
+      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    }
+    for (; i < len; ++i) {
+      h = (h ^ buf[i]) * 0x100000001B3ull;
+      h ^= h >> 29;
+    }
+    total += len;
+  }
+  ::close(fd);
+  out = (h ^ total) * 0xBF58476D1CE4E5B9ull;
+  out ^= out >> 31;
+  return true;
+}
+
+std::string read_small(const std::string& native) {
+  std::string text;
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + name; }
+
+std::string state_text(const FileState& f) {
+  char t[160];
+  std::snprintf(t, sizeof t, "%d %" PRId64 " %" PRId64 " %" PRId64 " %" PRIu64 " %d %" PRIu64, f.exists ? 1 : 0, f.size,
+                f.mtime_ns, f.ctime_ns, f.inode, f.hashed ? 1 : 0, f.hash);
+  return t;
+}
+
+bool parse_state(std::istringstream& in, FileState& f) {
+  int exists = 0, hashed = 0;
+  if (!(in >> exists >> f.size >> f.mtime_ns >> f.ctime_ns >> f.inode >> hashed >> f.hash)) return false;
+  f.exists = exists != 0;
+  f.hashed = hashed != 0;
+  return true;
+}
+
+// The file's state with its bytes hashed when its last change is close to
+// `taken_ns`.
+FileState taken_state(const std::string& path, int64_t taken_ns) {
+  FileState f = file_state(path);
+  if (f.exists && f.mtime_ns >= taken_ns - kClockMargin) f.hashed = hash_file(plat::resolve_path(path), f.hash);
+  return f;
+}
+
+bool same_times(const FileState& a, const FileState& b) {
+  return a.exists == b.exists && a.size == b.size && a.mtime_ns == b.mtime_ns && a.ctime_ns == b.ctime_ns &&
+         a.inode == b.inode;
+}
+
+// Whether a file holds what it held when its state `then` was taken.
+bool unchanged(const std::string& path, const FileState& then, int64_t taken_ns) {
+  FileState now = file_state(path);
+  if (!then.exists || !now.exists) return then.exists == now.exists;
+  bool recent = then.mtime_ns >= taken_ns - kClockMargin;
+  if (same_times(now, then) && !recent) return true;
+  if (!then.hashed || now.size != then.size) return false;
+  uint64_t h = 0;
+  return hash_file(plat::resolve_path(path), h) && h == then.hash;
+}
+
+void drop(const char* folder, const std::string& name) {
+  plat::unlink_file(plat::resolve_path(in_folder(folder, name)).c_str());
+}
+
+void write_text(const char* folder, const std::string& name, const std::string& text) {
+  write_file_whole(folder, name.c_str(), text.data(), text.size());
+}
+
+}  // namespace
+
+FileState file_state(const std::string& sys_path) {
+  FileState f;
+  struct stat st;
+  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
+  f.exists = true;
+  f.size = st.st_size;
+  f.mtime_ns = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+  f.ctime_ns = int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+  f.inode = st.st_ino;
+  return f;
+}
+
+std::string generation_stamp_name() { return patch_name(kGenerationStamp).c_str(); }
+std::string import_stamp_name() { return patch_name(kImportStamp).c_str(); }
+
+std::vector<std::string> ledger_inputs(const std::string& supplier_folder, const std::string& customer_folder, int first,
+                                       int last) {
+  std::vector<std::string> v{supplier_folder + patch_name(nume_FR).c_str(), customer_folder + patch_name(nume_CL).c_str()};
+  for (int m = first; m <= last; ++m) {
+    v.push_back(supplier_folder + patch_name(nume_FF, {.month = m}).c_str());
+    v.push_back(customer_folder + patch_name(nume_CF, {.month = m}).c_str());
+    v.push_back(customer_folder + patch_name(nume_CG, {.month = m}).c_str());
+  }
+  return v;
+}
+
+std::string stamp_text(const GenerationStamp& s) {
+  std::string t = std::string(kHeader) + "\n";
+  char head[160];
+  std::snprintf(head, sizeof head, "generation %s %" PRId64 " %d %u %u\n", s.id.c_str(), s.taken_ns, s.cumulated ? 1 : 0,
+                s.vat_period, s.on_collection);
+  t += head;
+  t += "base " + state_text(s.base) + "\n";
+  for (const GenerationStamp::Input& i : s.inputs) t += "input " + state_text(i.state) + " " + i.path + "\n";
+  return t;
+}
+
+bool parse_stamp(const std::string& text, GenerationStamp& s) {
+  std::istringstream lines(text);
+  std::string line;
+  if (!std::getline(lines, line) || line != kHeader) return false;
+  bool head = false, base = false;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "generation") {
+      int cumulated = 0;
+      head = static_cast<bool>(in >> s.id >> s.taken_ns >> cumulated >> s.vat_period >> s.on_collection);
+      s.cumulated = cumulated != 0;
+    } else if (word == "base") {
+      base = parse_state(in, s.base);
+    } else if (word == "input") {
+      GenerationStamp::Input i;
+      if (!parse_state(in, i.state)) return false;
+      in.get();  // the blank before the path, which runs to the end
+      std::getline(in, i.path);
+      if (i.path.empty()) return false;
+      s.inputs.push_back(i);
+    } else {
+      return false;
+    }
+  }
+  return head && base;
+}
+
+void GenerationMark::begin(const char* folder, const std::vector<std::string>& inputs, unsigned vat_period,
+                           unsigned on_collection, bool cumulated) {
+  drop(folder, generation_stamp_name());
+  stamp_ = {};
+  stamp_.taken_ns = now_ns();
+  stamp_.id = std::to_string(stamp_.taken_ns) + "." + std::to_string(::getpid());
+  stamp_.cumulated = cumulated;
+  stamp_.vat_period = vat_period;
+  stamp_.on_collection = on_collection;
+  for (const std::string& p : inputs) stamp_.inputs.push_back({p, taken_state(p, stamp_.taken_ns)});
+}
+
+void GenerationMark::finish(const char* folder, const char* base_name) {
+  stamp_.base = file_state(in_folder(folder, base_name));
+  write_text(folder, generation_stamp_name(), stamp_text(stamp_));
+}
+
+std::string base_refusal(const char* folder, unsigned vat_period, unsigned on_collection, GenerationStamp& out) {
+  const std::string base = patch_name(nume_394).c_str();
+  char text[512];
+  out = {};
+  if (!parse_stamp(read_small(plat::resolve_path(in_folder(folder, generation_stamp_name()))), out)) {
+    std::snprintf(text, sizeof text, kNoGeneration, base.c_str());
+    return text;
+  }
+  if (out.vat_period != vat_period || out.on_collection != on_collection) {
+    std::snprintf(text, sizeof text, kDeclarationChanged, base.c_str());
+    return text;
+  }
+  for (const GenerationStamp::Input& i : out.inputs)
+    if (!unchanged(i.path, i.state, out.taken_ns)) {
+      std::snprintf(text, sizeof text, kLedgerChanged, i.path.c_str(), base.c_str());
+      return text;
+    }
+  if (!same_times(file_state(in_folder(folder, base)), out.base)) {
+    std::snprintf(text, sizeof text, kBaseChanged, base.c_str());
+    return text;
+  }
+  return {};
+}
+
+std::string import_refusal(const char* folder, const GenerationStamp& g) {
+  GenerationStamp imported;
+  std::string text = read_small(plat::resolve_path(in_folder(folder, import_stamp_name())));
+  if (!parse_stamp(text, imported) || imported.id != g.id || !same_times(imported.base, g.base)) {
+    char t[512];
+    std::snprintf(t, sizeof t, kNotImported, patch_name(nume_394).c_str());
+    return t;
+  }
+  return {};
+}
+
+void drop_import_stamp(const char* folder) { drop(folder, import_stamp_name()); }
+
+void write_import_stamp(const char* folder, const GenerationStamp& g) {
+  // The generation imported, by its id and its base: the import's mark has
+  // the generation's form without inputs.
+  GenerationStamp s;
+  s.id = g.id;
+  s.taken_ns = g.taken_ns;
+  s.cumulated = g.cumulated;
+  s.vat_period = g.vat_period;
+  s.on_collection = g.on_collection;
+  s.base = g.base;
+  write_text(folder, import_stamp_name(), stamp_text(s));
+}
+
+}  // namespace vat
