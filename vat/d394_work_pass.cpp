@@ -16,6 +16,7 @@
 #include "records/d394_work.h"
 #include "records/record_file.h"
 #include "toolkit/files.h"
+#include "toolkit/shared.h"
 #include "vat/d394_writer.h"
 #include "vat/frame.h"
 #include "vat/messages.h"
@@ -157,14 +158,15 @@ std::string unsummed(const d394_work_record& w, const OperationLine& o) {
   const partner_line l = as<partner_line>(w);
   const char* side = l.side == 1 ? "Cumparare" : "Vanzare";
   const double code = l.fiscal_code;
+  const std::string name = trimmed(l.partner_name, sizeof l.partner_name);
   char text[400];
   if (!rezumat1_allowed(o.partner_type, o.slot, o.type))
-    std::snprintf(text, sizeof text, kLineNoPlace, side, code, l.partner_name, Tip[o.type], static_cast<unsigned>(o.vat_rate),
+    std::snprintf(text, sizeof text, kLineNoPlace, side, code, name.c_str(), Tip[o.type], static_cast<unsigned>(o.vat_rate),
                   static_cast<unsigned>(o.partner_type));
   else if (o.vat_rate == 0 && o.vat != 0)
-    std::snprintf(text, sizeof text, kLineVatAtZero, side, code, l.partner_name, o.vat);
+    std::snprintf(text, sizeof text, kLineVatAtZero, side, code, name.c_str(), o.vat);
   else if ((o.type == kOpC || o.type == kOpV) && o.products.empty())
-    std::snprintf(text, sizeof text, kReverseWithoutProduct, side, code, l.partner_name, 0ul);
+    std::snprintf(text, sizeof text, kReverseWithoutProduct, side, code, name.c_str(), 0ul);
   else
     return {};
   return text;
@@ -269,7 +271,8 @@ class WorkPass {
         const partner_line l = as<partner_line>(w);
         char text[400];
         std::snprintf(text, sizeof text, kReverseWithoutProduct, l.side == 1 ? "Cumparare" : "Vanzare",
-                      static_cast<double>(l.fiscal_code), l.partner_name, static_cast<unsigned long>(p));
+                      static_cast<double>(l.fiscal_code), trimmed(l.partner_name, sizeof l.partner_name).c_str(),
+                      static_cast<unsigned long>(p));
         a.refusal = text;
       }
     }

@@ -455,7 +455,7 @@ namespace {
 void abroad_partner(vat_transaction_record& r, const customer_record& c, uint16_t code) {
   r.fiscal_code = kSubstituteCodeBase + code;
   const std::string country = auditfile::customer_country(c);
-  if (country.size() != 2 || country == "RO") fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), c.name);
+  if (country.size() != 2 || country == "RO") fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), trimmed(c.name, sizeof c.name).c_str());
   std::memset(r.county, ' ', sizeof r.county);
   std::memcpy(r.county, country.data(), 2);
   if (c.category == 4) r.flags |= kOutsideEu;

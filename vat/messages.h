@@ -14,7 +14,7 @@ inline constexpr char kUndeclaredRate[] =
 // A sale to a customer abroad whose data name no foreign country (fiscal
 // code's prefix, county or locality): the customer's code and name.
 inline constexpr char kAbroadNoCountry[] =
-    "\nClientul %u %.40s este din strainatate, dar datele lui nu numesc tara straina\n(prefixul codului fiscal, sau tara in judet ori localitate). ABANDONAM.";
+    "\nClientul %u %s este din strainatate,\ndar datele lui nu numesc tara straina\n(prefixul codului fiscal, sau tara in judet ori localitate). ABANDONAM.";
 // A partner line of the D394 work file at such a rate: side, partner
 // code and name, the rate.
 inline constexpr char kUndeclaredLineRate[] =
@@ -25,10 +25,10 @@ inline constexpr char kUndeclaredLineRate[] =
 // without a product code the declaration knows (side, partner, the code,
 // 0 for none).
 inline constexpr char kLineNoPlace[] =
-    "\n%s partener %.0f %.40s:\noperatia %s la cota %u%% pentru partener de tip %u nu are loc in declaratia 394. ABANDONAM.";
-inline constexpr char kLineVatAtZero[] = "\n%s partener %.0f %.40s:\nTVA %.0f la cota 0%%. ABANDONAM.";
+    "\n%s partener %.0f %s:\noperatia %s la cota %u%% pentru partener de tip %u\nnu are loc in declaratia 394. ABANDONAM.";
+inline constexpr char kLineVatAtZero[] = "\n%s partener %.0f %s:\nTVA %.0f la cota 0%%. ABANDONAM.";
 inline constexpr char kReverseWithoutProduct[] =
-    "\n%s partener %.0f %.40s:\ntaxare inversa fara cod de produs al declaratiei 394 (%lu). ABANDONAM.";
+    "\n%s partener %.0f %s:\ntaxare inversa fara cod de produs al declaratiei 394 (%lu). ABANDONAM.";
 // More rates in a period than the D394 has `rezumat2` places: the count,
 // the rates ("21, 11, 19, 9, 5, 24") and the places.
 inline constexpr char kTooManyRates[] =
@@ -45,7 +45,7 @@ inline constexpr char kDateOutside[] = "Data trebuie sa fie intre %02u.%02u si %
 // A D394 program asked for a period its edition does not serve (the
 // periods it serves, the period); a period whose writer the program folder
 // lacks (the period, the writer, the periods served).
-inline constexpr char kEditionServes[] = "\nAceasta editie face declaratia 394 numai pentru perioadele: %s; nu pentru %02u/%04u.";
+inline constexpr char kEditionServes[] = "\nAceasta editie face declaratia 394 numai pentru perioadele: %s;\nnu pentru %02u/%04u.";
 inline constexpr char kWriterNotInstalled[] =
     "\nPentru %02u/%04u declaratia 394 se scrie cu %s, care nu este instalat.\nAceasta editie face declaratia 394 pentru perioadele: %s.";
 // A step that writes from the base refused because the base does not
@@ -55,9 +55,9 @@ inline constexpr char kWriterNotInstalled[] =
 inline constexpr char kNoGeneration[] =
     "\nBaza TVA %s nu provine dintr-o generare reusita.\nRulati din nou generarea (106), apoi importul (IM). ABANDONAM.";
 inline constexpr char kDeclarationChanged[] =
-    "\nPerioada de TVA sau TVA la incasare din 35 s-a schimbat dupa generarea bazei TVA %s.\nRulati din nou generarea (106), apoi importul (IM). ABANDONAM.";
+    "\nPerioada de TVA sau TVA la incasare din 35 s-a schimbat\ndupa generarea bazei TVA %s.\nRulati din nou generarea (106), apoi importul (IM). ABANDONAM.";
 inline constexpr char kLedgerChanged[] =
-    "\nFisierul %s s-a schimbat dupa generarea bazei TVA %s.\nRulati din nou generarea (106), apoi importul (IM). ABANDONAM.";
+    "\nFisierul %s\ns-a schimbat dupa generarea bazei TVA %s.\nRulati din nou generarea (106), apoi importul (IM). ABANDONAM.";
 inline constexpr char kBaseChanged[] =
     "\nBaza TVA %s nu mai este cea generata.\nRulati din nou generarea (106), apoi importul (IM). ABANDONAM.";
 inline constexpr char kNotImported[] =

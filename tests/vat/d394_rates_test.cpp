@@ -13,6 +13,7 @@
 
 #include "records/account_archive.h"
 #include "records/declaration.h"
+#include "tests/vat/d394_chain.h"
 #include "tests/vat/d394_check.h"
 #include "tests/vat/d394_unit.h"
 #include "toolkit/account_code.h"
@@ -23,36 +24,6 @@ namespace {
 
 using namespace vat_test;
 using harness::fs::path;
-
-// The generator's option 1 over every document type (a choice screen per
-// ledger file family present: Esc takes it as shown), the data entry's
-// import, and the writer with its header form left at once: no copy, no
-// listing. A quarterly filer's writer asks the month first (Enter: the
-// last one).
-std::string generate_keys(int families) { return "\r\r1" + std::string(families, '\x1b') + "0x"; }
-constexpr char kImport[] = "IMx\x1b";
-constexpr char kWrite[] = "\x1b\r\rx";
-constexpr char kWriteQuarter[] = "\r\x1b\r\rx";
-
-void run_chain(harness::Sandbox& sb, const std::string& unit, int month, int families, const char* write_keys) {
-  const std::string params = vat_test::params(unit, month);
-  harness::Run g = sb.run_deliverable("vtxbva26", {"x", params}, generate_keys(families));
-  ASSERT_EQ(g.exit_code, 0) << g.stderr_text << g.last().text();
-  harness::Run im = sb.run_deliverable("vde39426", {"x", params}, kImport);
-  ASSERT_EQ(im.exit_code, 0) << im.stderr_text << im.last().text();
-  ASSERT_TRUE(shown(im, "pozitii importate.")) << im.last().text();
-  write_header(sb, unit, header_values(), month);
-  harness::Run w = sb.run_deliverable("vxm39426", {"x", params}, write_keys);
-  ASSERT_EQ(w.exit_code, 0) << w.stderr_text << w.last().text();
-  ASSERT_TRUE(shown(w, "S-a scris fisierul")) << w.last().text();
-}
-
-void expect_whole(const path& xml) {
-  ASSERT_TRUE(harness::fs::exists(xml)) << xml;
-  EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
-  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
-  EXPECT_FALSE(elements(xml, "op1").empty());
-}
 
 TEST(D394Rates, SampleUnitSummariesEqualTheirLinesForAMonthAndAQuarter) {
   harness::Sandbox sb;

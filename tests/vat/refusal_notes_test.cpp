@@ -153,6 +153,23 @@ TEST(RefusalNotes, vde39426_PartnerLinesSayWhy) {
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).side), 2); }},
       {"rate 7", "DFAF1107" + kEsc + kEsc, "Cota 7% nu se declara: cotele sunt 21, 11, 19, 9, 5, 24, 20, 0.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).vat_rate), 0); }},
+      // The rate 0 %: only a VAT payer's sale under reverse charge, without VAT.
+      {"rate 0 for a purchase", "DFAF1100" + kEsc + kEsc,
+       "Cota 0%: numai livrari (C) cu taxare inversa catre platitori de TVA (tip 1).",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).side), 1); }},
+      {"rate 0 for a sale to a partner of type 2", "DFAC2100" + kEsc + kEsc,
+       "Cota 0%: numai livrari (C) cu taxare inversa catre platitori de TVA (tip 1).", nullptr},
+      {"VAT on a line at 0 %", "DFAC1100" + std::string("2000007\r1\r2000\r315\r") + kEsc + kEsc, "La cota 0% TVA este 0.",
+       [](const Records& all) {
+         EXPECT_EQ(by_value(only_line(all).base), 2000);
+         EXPECT_EQ(by_value(only_line(all).vat), 0);
+       }},
+      {"a sale at 0 % without reverse charge", "DFAC1100" + std::string("2000007\r1\r2000\r\r") + "N" + kEsc + kEsc,
+       "La cota 0% livrarea se declara numai cu taxare inversa: raspundeti D.",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
+      {"reverse charge on a sale at 21 %", "DFAC1121" + std::string("2000007\r1\r100\r21\r") + "D" + kEsc + kEsc,
+       "Taxare inversa la livrare numai la cota 0%: raspundeti N sau schimbati cota.",
+       [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
       {"a code of one digit", "DFAF1121" + std::string("5\r") + kEsc + kEsc,
        "Cod fiscal 5: un CUI are de la 2 la 9 cifre, un CNP 13.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).fiscal_code), 0.0); }},

@@ -48,10 +48,10 @@ constexpr char kProductNonPayersOnly[] = "Produsul %.0f se declara numai la nepl
 // under reverse charge: a purchase or another partner's line at 0 %, VAT
 // on a line at 0 %, a sale at 0 % without reverse charge and a sale under
 // reverse charge at another rate are refused.
-constexpr char kZeroRate[] = "Cota 0% se declara numai la livrari (C) catre platitori de TVA (tip 1) cu taxare inversa.";
+constexpr char kZeroRate[] = "Cota 0%: numai livrari (C) cu taxare inversa catre platitori de TVA (tip 1).";
 constexpr char kVatAtZero[] = "La cota 0% TVA este 0.";
 constexpr char kZeroRateIsReverse[] = "La cota 0% livrarea se declara numai cu taxare inversa: raspundeti D.";
-constexpr char kReverseSaleAtZero[] = "Livrarea cu taxare inversa se declara la cota 0%: raspundeti N sau schimbati cota.";
+constexpr char kReverseSaleAtZero[] = "Taxare inversa la livrare numai la cota 0%: raspundeti N sau schimbati cota.";
 constexpr char kLineKeys[] = "Tasta fara rol aici: Enter, sagetile sau Esc (salveaza si iese).";
 
 // The rates the declaration takes, as the refusal lists them: "21, 11,
