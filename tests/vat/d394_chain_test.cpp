@@ -7,11 +7,14 @@
 // with its products; a period no installed edition serves is said in words.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "records/declaration.h"
+#include "records/vat_return_rows.h"
 #include "tests/vat/d394_chain.h"
 
 namespace {
@@ -204,6 +207,48 @@ TEST(D394Chain, ReverseChargeReachesTheDeclarationWithItsProducts) {
   }
   EXPECT_TRUE(c_summed);
   EXPECT_TRUE(v_summed);
+}
+
+// The shipped examples/reverse_charge laid by the sample generator: the
+// month's D394 declares its reverse-charge purchase (C) and sale (V), each
+// with its product (1001, wheat), at what its VAT return holds in the
+// reverse-charge rows: purchases row 12 (base and VAT), sales row 13.
+TEST(D394Chain, TheReverseChargeExampleDeclaresWhatItsVatReturnHolds) {
+  harness::Sandbox sb;
+  const path examples = sb.root() / "examples";
+  harness::fs::create_directories(examples);
+  for (const char* f : {"sample", "reverse_charge"}) harness::fs::copy(harness::source_dir() / "examples" / f, examples / f);
+  harness::Run made =
+      sb.run(harness::bin_dir() / "mksample", {"sample", (examples / "reverse_charge").string(), sb.drive('C').string()});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  run_chain(sb, "DEMO", 1, 3, kWrite);
+  const path xml = declaration_dir(sb, "913572461") / "394_0126.XML";
+  expect_whole(xml);
+
+  const std::string folder = (sb.drive('C') / "GLX70" / "DEMO").string() + "/";
+  DeclarationRecord d = read_declaration(folder.c_str(), "26XXDEMO.BAL", decl_2026);
+  auto row = [&](const char* code) {
+    char key[4] = {' ', ' ', ' ', ' '};
+    std::memcpy(key, code, std::strlen(code));
+    return d.row(1, static_cast<unsigned>(tva_row_index(*decl_2026.tva, key)));
+  };
+  double c_base = 0, c_vat = 0, v_base = 0;
+  for (const Attributes& o : elements(xml, "op1")) {
+    if (o.at("tip") == "C") {
+      c_base += std::stod(o.at("baza"));
+      c_vat += std::stod(o.at("tva"));
+    } else if (o.at("tip") == "V") {
+      v_base += std::stod(o.at("baza"));
+    }
+  }
+  EXPECT_GT(c_base, 0);
+  EXPECT_GT(v_base, 0);
+  EXPECT_EQ(c_base, row("12").base);
+  EXPECT_EQ(c_vat, row("12").vat);
+  EXPECT_EQ(v_base, row("13").base);
+  std::vector<Attributes> products = elements(xml, "op11");
+  ASSERT_EQ(products.size(), 2u);
+  for (const Attributes& p : products) EXPECT_EQ(p.at("codPR"), "1001");
 }
 
 // Sales with Romanian VAT to individuals abroad: an Austrian (in the EU)
