@@ -212,6 +212,10 @@ TEST(D394Aggregate, SalesTypesAndRateSlots) {
       EXPECT_EQ(o.products.size(), o.fiscal_code == 2000015 ? 1u : 0u);
     }
   }
+  // The sale to the partner in the EU at 0 % has no place in the summaries:
+  // the writer refuses it, naming it.
+  EXPECT_NE(a->refusal.find("Vanzare partener 5 EU:"), std::string::npos) << a->refusal;
+  EXPECT_NE(a->refusal.find("operatia L la cota 0% pentru partener de tip 3"), std::string::npos) << a->refusal;
 }
 
 TEST(D394Aggregate, SectionsFormsAndSeries) {

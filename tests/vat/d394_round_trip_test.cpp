@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/vat/d394_check.h"
 #include "tests/vat/d394_unit.h"
 
 namespace {
@@ -68,6 +69,7 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
   ASSERT_EQ(w.exit_code, 0) << w.stderr_text;
   ASSERT_TRUE(harness::fs::exists(sb.drive('D') / "394_0126_0001.xml"));
+  EXPECT_EQ(summary_mismatches(sb.drive('D') / "394_0126_0001.xml"), std::vector<std::string>{});
   lay_unit(sb, "0009");
   ASSERT_EQ(sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1x").exit_code, 0);
 
@@ -92,6 +94,18 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   EXPECT_TRUE(got == want);
   for (const auto& [k, s] : got)
     EXPECT_EQ(s.count, want[k].count) << std::get<0>(k) << " " << std::get<1>(k) << " " << std::get<2>(k);
+
+  // The cumulated base stands on no ledger of unit 0002: imported, it is
+  // declared, its summaries those of its lines.
+  harness::Run im2 = sb.run_deliverable("vde39426", {"x", params("0002", 1)}, "IMx" + std::string(harness::kEsc));
+  ASSERT_EQ(im2.exit_code, 0) << im2.stderr_text << im2.last().text();
+  write_header(sb, "0002", header_values());
+  harness::Run w2 = sb.run_deliverable("vxm39426", {"x", params("0002", 1)}, "\x1b\r\rx");
+  ASSERT_EQ(w2.exit_code, 0) << w2.stderr_text << w2.last().text();
+  const harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
+  EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
+  EXPECT_EQ(elements(xml, "op1").size(), 3u);
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(D394Writer, vxm39426_WritesTheDeclarationOfTheWorkFile) {
     want.push_back(l);
   EXPECT_EQ(harness::read_file(xml), crlf(want));
   EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
 }
 
 TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellFormed) {
@@ -139,6 +140,7 @@ TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellForm
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
   EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
   std::vector<Attributes> root = elements(xml, "declaratie394");
   ASSERT_EQ(root.size(), 1u);
   EXPECT_EQ(root[0]["den"], "\xC5\x9ETEF\xC4\x82N & FIUL SRL");
@@ -172,6 +174,7 @@ TEST(D394Writer, vxm39426_EachLineNamesItsOwnPartnerWhenNamesRepeatAndChange) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
   EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
   // In the order of the codes, and of the rates within one.
   const std::string utf8 = "\xC5\x9ETEF\xC4\x82N & \"FIUL\" SRL";
   const struct {
@@ -292,6 +295,7 @@ TEST(D394Writer, vxm39426_AQuarterlyFilerMayDeclareAnotherMonthOfTheQuarter) {
   EXPECT_EQ(root[0]["op_efectuate"], "0");
   EXPECT_EQ(elements(xml, "rezumat2").size(), 0u);  // no operations: informatii only
   EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
 }
 
 TEST(D394Writer, vxm39426_TheFormStartsANewMonthFromTheLastAndNormalisesWhatIsTyped) {
@@ -513,6 +517,7 @@ TEST(D394Writer, vxm39426_EverySectionPassesTheSchema) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
   EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+  EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
   std::vector<Attributes> root = elements(xml, "declaratie394");
   ASSERT_EQ(root.size(), 1u);
   EXPECT_EQ(root[0]["sistemTVA"], "1");
