@@ -416,7 +416,7 @@ void start_notar(Notar& n, int argc, char** argv) {
   // Without Java the stand-in validates; only when neither is there is
   // Java missed.
   if (!s.mask_java && hub::find_validator(s.disk_sistem).empty())
-    fail_fast("\nNu aveti Java instalat ! Apelati din REDIZEZ 112/B !");
+    fail_fast("\nNu aveti Java instalat ! Apelati din REDIZEZ 112/B !\n%s", missing_outside("Java").c_str());
 
   auto admin = read_record_file<uat_record>(start.pathp, nume_admin);
   n.admin.assign(admin.begin(), admin.end());

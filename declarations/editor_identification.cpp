@@ -170,7 +170,7 @@ void mfinante(EditorState& s) {
   if (url.empty()) return;
   if (s.mask_explorer == 0xFF) s.mask_explorer = plat::outside_program_found("Iexplore") ? 1 : 0;
   if (!s.mask_explorer) {
-    eroare("Internet Explorer absent.");
+    eroare(("Internet Explorer absent. " + missing_outside("Iexplore")).c_str());
     return;
   }
   sh("Iexplore", url);

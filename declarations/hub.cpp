@@ -21,6 +21,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/start_program.h"
 
 namespace hub {
 
@@ -75,7 +76,7 @@ void start_hub(HubState& s, int argc, char** argv) {
   // Without Java the stand-in validates; only when neither is there is
   // Java missed.
   if (!s.mask_java && find_validator(s.disk_sistem).empty())
-    fail_fast("\nNu aveti Java instalat ! Apelati din REDIZEZ 112/B !");
+    fail_fast("\nNu aveti Java instalat ! Apelati din REDIZEZ 112/B !\n%s", missing_outside("Java").c_str());
 
   if (!gather_obligations(s.artdl, start.ILUNA))
     fail_fast("\nSuma cumulata a unei obligatii trimestriale depaseste 2147483647 lei.");
@@ -135,7 +136,9 @@ void print_menu(const HubState& s) {
     cprintf("\n 9.Decl. 150/C800 sau reinnoire  (nu e nevoie neaparat de token)");
     cprintf("\n A.Dosarul fiscal (token)         B.Declaratia B900 NOTARI (token)");
   } else {
+    // B starts the B900 program, which opens no page.
     cprintf("\n   Nu s-a putut detecta browserul de internet %-12.12s", browser);
+    cprintf("\n                                  B.Declaratia B900 NOTARI (token)");
   }
   cprintf("\n C.Declaratia 392 (token)         D.Declaratia 1046 (token)");
   cprintf("\n E.Declaratia 088 (fara token)    F.Declaratia 098 (fara token)");
@@ -145,24 +148,24 @@ void print_menu(const HubState& s) {
   cprintf("\n N.Declaratia pentru case de marcat                   Actualizat la %s", s.edition->updated_date);
   cprintf("\n O.Declaratia pentru case de marcat nefolosita                         %s", s.edition->updated_time);
   cprintf("\n P.Declaratia 406                 Q.Declaratia 406 anuala - Mijloace Fixe");
-  cprintf("\nOptiune (0,1,3,4,5,6%s,C,D,E,F%s,K,L%s,N,O,P,Q):", s.mask_browser ? ",7,8,9,A,B" : "",
+  cprintf("\nOptiune (0,1,3,4,5,6%s,C,D,E,F%s,K,L%s,N,O,P,Q):", s.mask_browser ? ",7,8,9,A,B" : ",B",
           s.mask_adobe ? ",G,I" : "", s.mask_adobe ? ",M" : "");
 }
 
 namespace {
 
 // Why a run refuses a menu key, empty when it takes it. H and J are never
-// taken; 7 to B open the browser's pages (and B is offered with them); the
-// blank forms (D, E, F, G, I, M) open in the PDF reader. The others need
-// no outside program but the validator and the viewer: they are taken
-// whatever was found.
+// taken; 7 to A open the browser's pages; the blank forms (D, E, F, G, I,
+// M) open in the PDF reader. The others (B, the B900 program, among them)
+// need no outside program but the validator and the viewer: they are
+// taken whatever was found.
 constexpr char kOptionNeeds[] = "Optiunea %c: %s";
 
 std::string refusal(const HubState& s, char c) {
   bool letter = c >= 'A' && c <= 'Q', digit = c >= '0' && c <= '9';
   if (c == 'H' || c == 'J' || (!letter && !digit)) return kNotAnOption;
   const char* program = nullptr;
-  if (std::strchr("789AB", c) && !s.mask_browser) program = browser_name();
+  if (std::strchr("789A", c) && !s.mask_browser) program = browser_name();
   if (std::strchr("DEFGIM", c) && !s.mask_adobe) program = pdf_reader(s);
   if (!program) return {};
   char why[320];

@@ -176,17 +176,6 @@ char read_letter_why(const std::function<std::string(char)>& refusal, bool esc_e
   }
 }
 
-std::string missing_outside(const std::string& system_name) {
-  if (plat::outside_program_found(system_name)) return {};
-  size_t cut = system_name.find_last_of("\\/");
-  std::string bare = cut == std::string::npos ? system_name : system_name.substr(cut + 1);
-  const char* variable = plat::outside_variable(bare);
-  std::vector<std::string> words = plat::program_words(system_name);
-  char why[256];
-  std::snprintf(why, sizeof why, kMissingOutside, variable ? variable : bare.c_str(), words[0].c_str());
-  return why;
-}
-
 bool start_outside(const std::string& system_name, const std::vector<std::string>& args) {
   std::string why = missing_outside(system_name);
   if (!why.empty()) {

@@ -53,13 +53,9 @@ char read_letter(const std::function<bool(char)>& accept, bool esc_ends = false)
 // status line), empty for a key it takes.
 char read_letter_why(const std::function<std::string(char)>& refusal, bool esc_ends = false);
 
-// An outside program the hub starts, when it is not found: why, naming the
-// variable that chooses it first ("Nu gasesc programul din PDF_VIEWER
-// (xdg-open)."); empty when it is found.
-std::string missing_outside(const std::string& system_name);
-inline constexpr char kMissingOutside[] = "Nu gasesc programul din %s (%s).";
 // Starts an outside program of the table and waits; a missing one is
-// named on the screen instead (missing_outside) and false returned.
+// named on the screen instead (missing_outside of the toolkit) and false
+// returned.
 bool start_outside(const std::string& system_name, const std::vector<std::string>& args);
 
 // "\nLansati Adobe, pentru vizualizare si listare (Da,Nu):" when a PDF

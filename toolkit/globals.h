@@ -99,8 +99,8 @@ struct ListingState {
   uint16_t nrpag = 0;                   // rows per page
   uint16_t nr = 0;                      // rows written on the current page
   uint16_t pag = 0;                     // pages written
-  uint16_t LEFT = 1;                    // column window of option c; kept for
-  uint16_t RIGHT = 65535;               // the program, applied by no listing
+  uint16_t LEFT = 1;                    // column window of option c: the
+  uint16_t RIGHT = 65535;               // columns of every row written
 };
 extern ListingState listing;       // the listing being written
 

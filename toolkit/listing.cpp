@@ -355,9 +355,14 @@ int apasa() {
 
 namespace {
 
-// SCR of a row of n bytes.
+// SCR of a row of n bytes: its columns LEFT to RIGHT (option c; all of
+// them unless the user chose a window).
 void scr_row(const char* row, size_t n) {
   if (listing.fis < 0) return;
+  const size_t from = listing.LEFT > 0 ? listing.LEFT - 1u : 0u;
+  row += std::min(from, n);
+  n -= std::min(from, n);
+  if (listing.RIGHT >= listing.LEFT) n = std::min<size_t>(n, listing.RIGHT - from);
   line_break();
   if (listing.tip_iesire != kHtmlFile) {
     put(row, n);
@@ -417,7 +422,7 @@ void gatov() {
       close_listing();
       // "Iexplore" is whatever the table of outside programs puts behind
       // that name.
-      if (!plat::outside_program_found("Iexplore")) fail_fast("\nNu pot lansa Internet Explorer.");
+      if (!plat::outside_program_found("Iexplore")) end_html_unshown("\nNu pot lansa Internet Explorer.");
       sh("Iexplore", absolute_path(listing.nume_fisier));
       plat::exit_program(0);
     }
@@ -456,6 +461,13 @@ void GATA() {
   if (i >= sizeof browsere / sizeof browsere[0]) i = 0;
   sh(browsere[i], path);
   plat::exit_program(0);
+}
+
+void end_html_unshown(const char* lead) {
+  unsigned i = start.setari[1];
+  if (i >= sizeof browsere / sizeof browsere[0]) i = 0;
+  end_after_key("%s\n%s\nListarea este in fisierul %s\nSFARSIT PROGRAM. Apasa o tasta...", lead,
+                missing_outside(browsere[i]).c_str(), absolute_path(listing.nume_fisier).c_str());
 }
 
 void Semigrafice(char* area, int rows, int cols) {

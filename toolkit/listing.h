@@ -56,6 +56,10 @@ void inapoi();
 // Ends a program whose HTML listing file the program has closed: shows it
 // in the browser of the settings file, where it stays, exit code 0.
 [[noreturn]] void GATA();
+// Ends a program whose HTML listing, closed whole, no browser can show:
+// `lead`, then the variable that names the browser and the file's path, a
+// key, exit code 0 (the listing is done and stays where it was written).
+[[noreturn]] void end_html_unshown(const char* lead);
 
 // The box characters of code page 852 turned into '-' and '|' (viewer
 // mode 4), in place.

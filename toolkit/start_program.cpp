@@ -1,6 +1,8 @@
 // Starting another program and waiting for it.
 #include "toolkit/start_program.h"
 
+#include <cstdio>
+
 #include "platform/outside.h"
 #include "platform/process.h"
 #include "toolkit/console.h"
@@ -14,12 +16,25 @@ int sh(const std::string& file, const std::vector<std::string>& args) {
     // status line and go on, as after a program that ended at once.
     size_t cut = file.find_last_of("\\/");
     std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    std::string why = "Nu pot lansa " + name + ".";
+    if (plat::outside_variable(name)) why += " " + missing_outside(file);
     int x = wherex(), y = wherey();
     gotoxy(1, 25);
-    cprintf("%-79.79s", ("Nu pot lansa " + name + ".").c_str());
+    cprintf("%-79.79s", why.c_str());
     gotoxy(x, y);
   }
   return rc;
+}
+
+std::string missing_outside(const std::string& system_name) {
+  if (plat::outside_program_found(system_name)) return {};
+  size_t cut = system_name.find_last_of("\\/");
+  std::string bare = cut == std::string::npos ? system_name : system_name.substr(cut + 1);
+  const char* variable = plat::outside_variable(bare);
+  std::vector<std::string> words = plat::program_words(system_name);
+  char why[256];
+  std::snprintf(why, sizeof why, kMissingOutside, variable ? variable : bare.c_str(), words[0].c_str());
+  return why;
 }
 
 int sh(const std::string& file, const std::string& parameter) {

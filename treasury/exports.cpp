@@ -199,7 +199,7 @@ void export_text(TreasuryState& s) {
 
 void export_xml(TreasuryState& s) {
   if (s.mask_adobe == 0) {
-    cprintf("\nNu aveti Adobe instalat !");
+    cprintf("\nNu aveti Adobe instalat !\n%s", missing_outside("Acrord32").c_str());
     MYgetch();
     return;
   }

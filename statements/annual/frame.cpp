@@ -252,7 +252,7 @@ void start_annual(AnnualState& s, int argc, char** argv) {
   // Without Java the suite's stand-in validates: only when neither is
   // found is there nothing to validate with.
   if (!plat::outside_program_found("Java.exe") && hub::find_validator(start.disk_sistem).empty())
-    fail_fast("\nNu aveti Java instalat !");
+    fail_fast("\nNu aveti Java instalat !\n%s", missing_outside("Java").c_str());
 
   s.record_name = patch_name(nume_bil).c_str();
   // The token's password goes to the clipboard, where the user pastes it

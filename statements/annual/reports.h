@@ -106,9 +106,9 @@ std::vector<std::string> signature_lines(const balance_sheet_head& head, unsigne
 void end_lista(const balance_sheet_head& head, unsigned width);
 
 // After an HTML listing is complete and closed: with the browser found at
-// start-up, offers the editor REWR on it, then shows it with GATA (the
-// program ends). Without a browser the file stays, the listing destination
-// is reset (the next listing asks for one again) and it returns.
-void html_close_out();
+// start-up, offers the editor REWR on it, then shows it with GATA; without
+// a browser, says where the file is and which variable names the browser.
+// Either way the program ends.
+[[noreturn]] void html_close_out();
 
 }  // namespace annual

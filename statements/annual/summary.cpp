@@ -267,12 +267,9 @@ void end_lista(const balance_sheet_head& h, unsigned width) {
 constexpr char kNoEditor[] = "\nNu gasesc editorul REWR (variabila REWR): pagina ramane nemodificata.";
 
 void html_close_out() {
-  if (!start.mask_browser) {
-    // The file is complete and closed: the next listing asks for its
-    // destination again rather than writing into the closed file.
-    reset_listing();
-    return;
-  }
+  // The page is whole and closed: without a browser the program says where
+  // it is and ends, as after the browser.
+  if (!start.mask_browser) end_html_unshown("");
   const std::string name = absolute_listing_name();
   cprintf("\nTe rog sa nu modifici randurile de control (primul si ultimele).");
   cprintf("\nMai umblati pe fisierul %s (Da,Nu):", name.c_str());

@@ -27,6 +27,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/start_program.h"
 
 namespace interim {
 
@@ -223,7 +224,7 @@ void start_interim(InterimState& s, int argc, char** argv) {
   // Without Java the suite's stand-in validates: only when neither is
   // found is there nothing to validate with.
   if (!plat::outside_program_found("Java.exe") && hub::find_validator(start.disk_sistem).empty())
-    fail_fast("\nNu aveti Java instalat !");
+    fail_fast("\nNu aveti Java instalat !\n%s", missing_outside("Java").c_str());
 
   s.record_name = patch_name(record_template(s).c_str()).c_str();
   open_record(s);

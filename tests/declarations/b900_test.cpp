@@ -269,25 +269,31 @@ TEST(Notar, AMonthsAmountInTheFormsTheScreensShow) {
 // The B900 walked on the bundled sample unit: the hub's B starts notar
 // from the program folder, which reads the build's ADMIN.BAL; Cluj-Napoca's
 // amount of January gives the month's declaration in the unit's folder.
+// B opens no page: it runs as well on a machine without a browser or a
+// PDF reader.
 TEST(Notar, TheHubsBWritesTheSampleUnitsB900WithTheShippedList) {
-  Sandbox sb;
-  harness::Run made = sb.run(harness::bin_dir() / "mksample",
-                             {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
-  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
-  sb.set_env("PDF_VIEWER", "true");
-  sb.set_env("BROWSER", "true");
-  harness::Run r = sb.run_deliverable("dchubk26", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"},
-                                      std::string("BA4305857\r1000\r\x1bX1T0"));
-  ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  fs::path file = sb.drive('C') / "XML" / "913572461" / "B900_0126.xml";
-  ASSERT_TRUE(fs::exists(file)) << r.last().text();
-  const std::string xml = harness::read_file(file);
-  EXPECT_TRUE(well_formed(xml));
-  EXPECT_NE(xml.find(" <distrib\r\n  cod_judet='12'\r\n  den_uat='CLUJ-NAPOCA'\r\n  cif_uat='4305857'\r\n"
-                     "  total_impozit='1000'\r\n  cota='500'\r\n />\r\n"),
-            std::string::npos)
-      << xml;
-  EXPECT_NE(xml.find(" suma_distrib='500'\r\n totalPlata_A='1000'\r\n"), std::string::npos) << xml;
+  for (const bool outside_programs : {true, false}) {
+    SCOPED_TRACE(outside_programs ? "browser and PDF reader" : "neither");
+    Sandbox sb;
+    harness::Run made = sb.run(harness::bin_dir() / "mksample",
+                               {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    const std::string none = (sb.root() / "not-there").string();
+    sb.set_env("PDF_VIEWER", outside_programs ? "true" : none);
+    sb.set_env("BROWSER", outside_programs ? "true" : none);
+    harness::Run r = sb.run_deliverable("dchubk26", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"},
+                                        std::string("BA4305857\r1000\r\x1bX1T0"));
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    fs::path file = sb.drive('C') / "XML" / "913572461" / "B900_0126.xml";
+    ASSERT_TRUE(fs::exists(file)) << r.last().text();
+    const std::string xml = harness::read_file(file);
+    EXPECT_TRUE(well_formed(xml));
+    EXPECT_NE(xml.find(" <distrib\r\n  cod_judet='12'\r\n  den_uat='CLUJ-NAPOCA'\r\n  cif_uat='4305857'\r\n"
+                       "  total_impozit='1000'\r\n  cota='500'\r\n />\r\n"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(" suma_distrib='500'\r\n totalPlata_A='1000'\r\n"), std::string::npos) << xml;
+  }
 }
 
 }  // namespace

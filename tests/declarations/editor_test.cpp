@@ -485,7 +485,7 @@ TEST(Editor, F1OpensTheFiscalCodePageInTheBrowser) {
   with_record(none);
   none.set_env("BROWSER", (none.root() / "no-browser").string());
   r = none.run_deliverable("identc26", {"x", params(2)}, down() + harness::kF(1) + "\r" + esc() + esc());
-  EXPECT_TRUE(shown(r, "Internet Explorer absent."));
+  EXPECT_TRUE(shown(r, "Internet Explorer absent. Nu gasesc programul din BROWSER ("));
 }
 
 TEST(Editor, PgDnOnTheLastPageOfRowsLandsOnTheLastRow) {

@@ -312,7 +312,8 @@ TEST(Hub, TheMenuFollowsWhatWasFound) {
        {"   Nu s-a putut detecta browserul de internet (Iexplore)",
         " 1.Creare si validare declaratii 100/300 (nu s-a putut detecta ADOBE)",
         " I.Bilant lichidare-nu e nevoie neaparat de token (Iexplore)",
-        "Optiune (0,1,3,4,5,6,C,D,E,F,K,L,N,O,P,Q):"},
+        "                                  B.Declaratia B900 NOTARI (token)",
+        "Optiune (0,1,3,4,5,6,B,C,D,E,F,K,L,N,O,P,Q):"},
        {" 5.Declaratia", " G.Creare", " 7.Transmitere"}},
       {"both found",
        true,
@@ -341,7 +342,7 @@ TEST(Hub, TheMenuFollowsWhatWasFound) {
     const harness::Screen& first = r.screens.front();
     EXPECT_EQ(first.row(1).rfind("┌", 0), 0u) << first.text();
     EXPECT_NE(first.row(7).find("┘ 0.Terminare program (sau END)"), std::string::npos) << first.text();
-    EXPECT_EQ(first.row(c.browser && c.reader ? 25 : 21).rfind("Optiune (0,1,3,4,5,6", 0), 0u) << first.text();
+    EXPECT_EQ(first.row(c.browser && c.reader ? 25 : 22).rfind("Optiune (0,1,3,4,5,6", 0), 0u) << first.text();
   }
 }
 
@@ -493,6 +494,7 @@ TEST(Hub, WithoutJavaAndWithoutTheStandInTheHubEnds) {
   fs::copy_file(harness::bin_dir() / "dchubk26", dir / "dchubk26");
   harness::Run no_java = sb.run(dir / "dchubk26", {"x", params(3)}, "x");
   EXPECT_TRUE(shown(no_java, "Nu aveti Java instalat ! Apelati din REDIZEZ 112/B !"));
+  EXPECT_TRUE(shown(no_java, "Nu gasesc programul din JAVA ("));
   // Java without the jar: the jar is missed.
   sb.set_env("JAVA", "true");
   harness::Run no_jar = sb.run(dir / "dchubk26", {"x", params(3)}, "x");

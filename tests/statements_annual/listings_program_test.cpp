@@ -108,14 +108,16 @@ TEST(AnnualListings, fsgy2025_Option6ToATextFile) {
   EXPECT_EQ(harness::stub_log(t.sb), std::vector<std::string>{"VWR 1 REP.lst"});
 }
 
-// An HTML listing without a browser: the page is finished once, and the
-// next listing asks for its destination again.
-TEST(AnnualListings, AnHtmlListingWithoutABrowserReturnsAndTheNextAsksAgain) {
+// An HTML listing without a browser: the page is finished once, the screen
+// says where it is and which variable names the browser, and the program
+// ends after a key, its listing done, as it does after the browser.
+TEST(AnnualListings, AnHtmlListingWithoutABrowserSaysWhereItIsAndEnds) {
   builders::BalanceSheetValues v;
   v.name = "A & B <SRL>";
   v.image1 = "sig.jpg";
   ListingRun t(v);
-  harness::Run r = t.run("6iRAP\r6x0");
+  t.sb.set_env("BROWSER", (t.sb.root() / "no-browser").string());
+  harness::Run r = t.run("6iRAP\rk");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   const std::string page = t.file("RAP.HTM");
   EXPECT_EQ(page.find("<html>"), 0u);
@@ -124,10 +126,12 @@ TEST(AnnualListings, AnHtmlListingWithoutABrowserReturnsAndTheNextAsksAgain) {
   EXPECT_NE(page.find("A &amp; B &lt;SRL&gt;"), std::string::npos);
   EXPECT_EQ(page.find("A & B"), std::string::npos);
   EXPECT_NE(page.find("sig.jpg' style='height:120px'></td>"), std::string::npos);
-  int asked = 0;
-  for (const harness::Screen& s : r.screens)
-    if (s.what != "end" && s.row(s.cursor_y).find("Pag:1 (e,x,d,?,i,w,c,Enter):") != std::string::npos) ++asked;
-  EXPECT_GE(asked, 2);
+  const std::string last = r.last().text();
+  EXPECT_NE(last.find("Nu gasesc programul din BROWSER (" + (t.sb.root() / "no-browser").string() + ")."),
+            std::string::npos)
+      << last;
+  EXPECT_NE(last.find("Listarea este in fisierul " + (t.sb.work_dir() / "RAP.HTM").string()), std::string::npos) << last;
+  EXPECT_NE(last.find("SFARSIT PROGRAM. Apasa o tasta..."), std::string::npos) << last;
   EXPECT_TRUE(harness::stub_log(t.sb).empty());
 }
 

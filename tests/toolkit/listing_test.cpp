@@ -98,6 +98,25 @@ TEST_F(Listing, NamedFileIsCreatedAnew) {
   EXPECT_EQ(read_file(log()), viewer() + "[1][REP.lst]\n");
 }
 
+// Option c: every row, page heads included, is written from the first
+// column asked to the last; a row that ends before the window is empty.
+TEST_F(Listing, OptionCWritesTheColumnsAsked) {
+  struct Case {
+    const char* window;
+    std::string want;
+  } const cases[] = {
+      {"2\r4\r", "\r\nist\r\n\xC4\xC4\xC2\r\n 1\xB3\r\n\xC4\xC4\xC1"},
+      {"7\r999", "\r\nPag:1\r\n\xBF\r\n\xB3\r\n\xD9"},  // three digits fill the field
+      {"12\r13\r", "\r\n\r\n\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    harness::Run r = report("24|1|gatov", std::string("c") + c.window + "dREP\r");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_EQ(read_file(work("REP.lst")), c.want);
+  }
+}
+
 // A listing made anew over an earlier file is that file's new content as
 // far as anyone can tell: a plain file keeps its permissions, a link leads
 // to the listing, every name of a file of several names shows it, and a
@@ -230,11 +249,18 @@ TEST_F(Listing, HtmlFileHasAPagePerDocumentAndOpensInTheBrowser) {
   EXPECT_EQ(read_file(seen()), want + "|");
 }
 
+// Without a browser the listing is done all the same: the screen says so,
+// naming the variable that chooses the browser and the file's place, and
+// the program ends with code 0 after a key.
 TEST_F(Listing, NoBrowserIsTold) {
   sb_.set_env("BROWSER", (sb_.root() / "none").string());
   harness::Run r = report("24|1|gatov", "irap\rk");
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.last().text().find("Nu pot lansa Internet Explorer."), std::string::npos) << r.last().text();
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string screen = r.last().text();
+  EXPECT_NE(screen.find("Nu pot lansa Internet Explorer."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Nu gasesc programul din BROWSER (" + (sb_.root() / "none").string() + ")."), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Listarea este in fisierul " + work("RAP.HTM").string()), std::string::npos) << screen;
   EXPECT_EQ(read_file(work("RAP.HTM")), kHead + kHtml1 + kEnd + "\r\n");
 }
 
@@ -288,7 +314,7 @@ TEST_F(Listing, ColumnWindowAsksUntilItsBoundsFit) {
   std::string t = r.last().text();
   EXPECT_NE(t.find("Din coloana (001-999):5"), std::string::npos) << t;
   EXPECT_NE(t.find("Pana in coloana (5-999):12"), std::string::npos) << t;
-  EXPECT_EQ(read_file(work("L.LST")), kPage1);
+  EXPECT_EQ(read_file(work("L.LST")), "\r\na Pag:1\r\n\xC4\xC4\xBF\r\nab\xB3\r\n\xC4\xC4\xD9");
 }
 
 TEST_F(Listing, InapoiShowsTheViewerWaitsAndAsksHowToGoOn) {
@@ -332,7 +358,7 @@ TEST_F(Listing, AMissingViewerIsToldOnTheStatusLine) {
   fs::remove(prog() / "VWR");
   harness::Run r = report("24|1|gatov", "e");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.last().row(25), "Nu pot lansa VWR.");
+  EXPECT_EQ(r.last().row(25), ("Nu pot lansa VWR. Nu gasesc programul din VWR (" + (prog() / "VWR").string() + ").").substr(0, 79));
   EXPECT_EQ(read_file(work("L.LST")), kPage1);
 }
 

@@ -433,6 +433,8 @@ TEST(BudpayExport, budpay26_WithoutAPdfReaderNoF1129) {
   std::string all;
   for (const auto& s : r.screens) all += s.text() + "\n";
   EXPECT_NE(all.find("Nu aveti Adobe instalat !"), std::string::npos) << all;
+  // and names the variable that chooses the reader
+  EXPECT_NE(all.find("Nu gasesc programul din PDF_VIEWER ("), std::string::npos) << all;
 }
 
 // An order whose amount no declaration can hold (not a number, or more

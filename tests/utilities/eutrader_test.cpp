@@ -64,7 +64,21 @@ TEST(Eutrader, AddsAnOperatorRefusesADuplicateAndListsTheRegister) {
 
   const std::string lst = harness::read_file(sb.work_dir() / "L.LST");
   EXPECT_NE(lst.find("OPERATORI INTRACOMUNITARI"), std::string::npos) << lst;
-  EXPECT_NE(lst.find("\xB3   1\xB3U12345678   \xB3" "ALPEN GMBH"), std::string::npos) << lst;
+  // The intra-community code is shown with its country.
+  EXPECT_NE(lst.find("\xB3   1\xB3" "ATU12345678   \xB3" "ALPEN GMBH"), std::string::npos) << lst;
+}
+
+// Option c at the listing's first page: the columns asked of every row,
+// here the intra-community code's.
+TEST(Eutrader, TheListingPrintsTheColumnsAsked) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string add = std::string("A") + "\r" + "AT" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r" + harness::kEsc;
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, add + "E" + "60\r" + "c7\r20\r" + "dOPER\r");
+  const std::string lst = harness::read_file(sb.work_dir() / "OPER.lst");
+  EXPECT_EQ(lst, "\r\nlator         \r\n" + std::string(14, '\xC4') + "\r\nCod intracom  \r\n" + std::string(14, '\xC4') +
+                     "\r\nATU12345678   \r\n" + std::string(14, '\xC4'))
+      << r.last().text();
 }
 
 // Every value or key the form refuses says why on the status line, and

@@ -62,9 +62,9 @@ TEST(OperatorRegister, ANameOf95CharactersIsListedOnFourRows) {
   name[30] = 'S';
   auto rows = listing_rows(op(12, "DE", "123456789", name.c_str(), 0, 17));
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "\xB3  12\xB3" "123456789   \xB3" + std::string(30, 'N') + "\xB3     \xB3   17\xB3");
-  EXPECT_EQ(rows[1], "\xB3    \xB3            \xB3S" + std::string(29, 'N') + "\xB3     \xB3     \xB3");
-  EXPECT_EQ(rows[3].substr(19, 31), std::string(5, 'N').append(25, ' ').append("\xB3"));
+  EXPECT_EQ(rows[0], "\xB3  12\xB3" "DE123456789   \xB3" + std::string(30, 'N') + "\xB3     \xB3   17\xB3");
+  EXPECT_EQ(rows[1], "\xB3    \xB3              \xB3S" + std::string(29, 'N') + "\xB3     \xB3     \xB3");
+  EXPECT_EQ(rows[3].substr(21, 31), std::string(5, 'N').append(25, ' ').append("\xB3"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The README's walks of the utilities: eutrader on the sample unit, and
 // closing3 on the retail variant laid out as the README lays it
 // (examples/retail's tables over a copy of examples/sample), their figures
-// worked out by hand.
+// worked out by hand; and the sample laid out for 2025 as the README says,
+// which the hub of its period takes through runr34.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -124,6 +125,45 @@ TEST(ReadmeWalks, eutrader_TheSamplesTwoEuPartnersBecomeOperators) {
     EXPECT_EQ(harness::by_value(o[i].customer), want[i].customer);
   }
   EXPECT_EQ(harness::stub_log(sb).size(), 1u);
+}
+
+// The README's 2025 copy of the sample: `months = 12` lays the August to
+// December record that runr34 starts the hub of December 2025 on; the
+// sample's own `months = 3` lays the January to July record, which the
+// hub of March 2025 takes and that of December refuses.
+TEST(ReadmeWalks, runr34_TheSampleLaidOutFor2025ReachesTheHubOfItsPeriod) {
+  struct Case {
+    const char* months;
+    const char* parameters;
+    size_t record;
+    int exit_code;
+  } const cases[] = {
+      {"12", "DEMO1225001C:\\GLX70\\DEMO\\", 23700, 0},
+      {"3", "DEMO0325001C:\\GLX70\\DEMO\\", 22836, 0},
+      {"3", "DEMO1225001C:\\GLX70\\DEMO\\", 22836, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.months) + " " + c.parameters);
+    harness::Sandbox sb;
+    const fs::path copy = sb.root() / "y2025";
+    fs::copy(harness::source_dir() / "examples" / "sample", copy);
+    std::string ini = harness::read_file(copy / "unit.ini");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"\nyear = 2026\n", "\nyear = 2025\n"},
+                            {"\nmonths = 3\n", std::string("\nmonths = ") + c.months + "\n"}}) {
+      const size_t at = ini.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      ini.replace(at, from.size(), to);
+    }
+    harness::write_file(copy / "unit.ini", ini);
+    harness::Run m = sb.run(harness::bin_dir() / "mksample", {"sample", copy.string(), sb.drive('C').string()});
+    ASSERT_EQ(m.exit_code, 0) << m.stderr_text;
+    EXPECT_EQ(fs::file_size(sb.drive('C') / "GLX70" / "DEMO" / "25XXDEMO.BAL"), c.record);
+    harness::Run r = sb.run_deliverable("runr34", {"C", c.parameters}, "0k");
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.last().text();
+    bool menu = false;
+    for (const harness::Screen& screen : r.screens) menu = menu || screen.text().find("Optiune (0,1,3,4,5,6") != std::string::npos;
+    EXPECT_EQ(menu, c.exit_code == 0);
+  }
 }
 
 }  // namespace
