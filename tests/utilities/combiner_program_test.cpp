@@ -987,7 +987,7 @@ LedgerDocuments ledger_documents(const Sample& s, const std::string& unit, int l
     const fs::path folder = suppliers ? s.suppliers : s.customers;
     for (int month = 1; month <= last + 1; ++month) {
       if (month > last && !step.closing_items) continue;
-      char ll[3];
+      char ll[12];
       std::snprintf(ll, sizeof ll, "%02d", month);
       std::string name = step.tmpl;
       name.replace(0, 2, "26").replace(4, 4, unit).replace(10, 2, ll);
