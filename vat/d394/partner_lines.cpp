@@ -52,6 +52,7 @@ constexpr char kZeroRate[] = "Cota 0%: numai livrari (C) cu taxare inversa catre
 constexpr char kVatAtZero[] = "La cota 0% TVA este 0.";
 constexpr char kZeroRateIsReverse[] = "La cota 0% livrarea se declara numai cu taxare inversa: raspundeti D.";
 constexpr char kReverseSaleAtZero[] = "Taxare inversa la livrare numai la cota 0%: raspundeti N sau schimbati cota.";
+constexpr char kReverseNeedsProduct[] = "Taxarea inversa se declara cu codul produsului: tastati unul din lista.";
 constexpr char kLineKeys[] = "Tasta fara rol aici: Enter, sagetile sau Esc (salveaza si iese).";
 
 // The rates the declaration takes, as the refusal lists them: "21, 11,
@@ -565,6 +566,13 @@ int LineEditor::field(partner_line& l, int f) {
   if (part == 0) {
     product_list();
     int k = number(18, 15, 8, 0, v);
+    // A line under reverse charge is declared with its products: its first
+    // product line takes a code (Esc still leaves the editor).
+    const bool keep = k == kEnterKey || k == kDown || k == kRight;
+    if (line == 0 && l.reverse_charge == 2 && ((keep && p.product_code == 0) || (k == kAccepted && v == 0))) {
+      note_.refuse(kReverseNeedsProduct);
+      return f;
+    }
     if (keys(k, next)) return next;
     if (v != 0) {
       int row = product_row(static_cast<uint32_t>(v));
