@@ -407,7 +407,7 @@ void build_partner_index(Generator& g, Family f) {
   // The invoices take every customer (a partner abroad is declared with
   // its country); the invoices with fiscal receipt leave out those abroad.
   auto keep = [&](const MasterEntry& e) {
-    return f != Family::receipts || (e.category != 4 && !(receipts && e.category == 2));
+    return f != Family::receipts || (e.category != 4 && !(receipts && abroad(e.category)));
   };
   Progress p(patch_name(f == Family::suppliers ? nume_FR : nume_CL).c_str(), static_cast<uint32_t>(g.master.size()));
   for (uint32_t i = 0; i < g.master.size(); ++i) {
@@ -452,10 +452,13 @@ int rate_slot(const SlotRates& rates, uint8_t line_rate, double taxable, double 
 
 namespace {
 
+// A sale's record of a customer abroad: a substitute code, the country its
+// data name in place of a county, and whether it lies outside the EU.
 void abroad_partner(vat_transaction_record& r, const customer_record& c, uint16_t code) {
   r.fiscal_code = kSubstituteCodeBase + code;
   const std::string country = auditfile::customer_country(c);
-  if (country.size() != 2 || country == "RO") fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), trimmed(c.name, sizeof c.name).c_str());
+  if (country.size() != 2 || country == "RO")
+    fail_fast(kAbroadNoCountry, static_cast<unsigned>(code), trimmed(c.name, sizeof c.name).c_str());
   std::memset(r.county, ' ', sizeof r.county);
   std::memcpy(r.county, country.data(), 2);
   if (c.category == 4) r.flags |= kOutsideEu;
