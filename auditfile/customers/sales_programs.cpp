@@ -3,12 +3,14 @@
 // D406 file is opened: a refusal leaves the file as it was.
 #include "auditfile/customers/sales_programs.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "auditfile/customers/messages.h"
+#include "auditfile/partners/messages.h"
 #include "auditfile/customers/sales_journal.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/ledger/section_totals.h"
@@ -38,12 +40,27 @@ Reports console_reports() {
   return {[](const std::string& text) { cprintf("\n%s", text.c_str()); }};
 }
 
-// A line the piece writes names a destination the ledger holds, or none.
-void check_destination(const CustomerFrame& f, const customer_invoice& line) {
-  if (line.destination_code == 0 || f.ledger.destination(line.destination_code)) return;
-  fail_fast(msg::kDestinationMissing, static_cast<unsigned>(line.destination_code),
-            static_cast<unsigned>(line.document_type), static_cast<unsigned long>(line.document_number),
-            static_cast<unsigned>(line.customer_code));
+// A line the piece writes names a destination the ledger holds, or none,
+// and posts accounts the audit file's chart lists: its customer's and its
+// destination's.
+void check_destination(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) {
+  char record[160];
+  const std::string own = partners::account_digits(customer.account);
+  if (!partners::chart_account(own)) {
+    std::snprintf(record, sizeof record, partners::msg::kCustomerRecord, static_cast<unsigned>(customer.code));
+    partners::refuse_chart_account(own, record);
+  }
+  if (line.destination_code == 0) return;
+  if (!f.ledger.destination(line.destination_code))
+    fail_fast(msg::kDestinationMissing, static_cast<unsigned>(line.destination_code),
+              static_cast<unsigned>(line.document_type), static_cast<unsigned long>(line.document_number),
+              static_cast<unsigned>(line.customer_code));
+  const DestinationValues dest = destination_of(f.ledger, line.destination_code);
+  if (partners::chart_account(dest.account)) return;
+  std::snprintf(record, sizeof record, msg::kDestinationAccount, static_cast<unsigned>(line.destination_code),
+                static_cast<unsigned>(line.document_type), static_cast<unsigned long>(line.document_number),
+                static_cast<unsigned>(line.customer_code));
+  partners::refuse_chart_account(dest.account, record);
 }
 
 // Writes the transactions, or with a tally only counts them.
@@ -51,16 +68,19 @@ class JournalSection : public Section {
  public:
   explicit JournalSection(ledger::EntryTally* tally = nullptr) : tally_(tally) {}
   void check(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
-    if (journal_takes(line, &customer)) check_destination(f, line);
+    if (journal_takes(line, &customer)) check_destination(f, line, customer);
   }
   void begin(CustomerFrame& f) override {
     if (tally_) return;
     writer_.emplace(f.ledger, static_cast<unsigned>(f.ledger.document_month), start.IANUL, console_reports());
     journal_.begin(f.d406_path.c_str());
   }
-  void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
+  void document(CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
     if (!journal_takes(line, &customer)) return;
     if (tally_) {
+      // The journal step counts before anything is written: a line the
+      // piece would refuse stops it there.
+      check_destination(f, line, customer);
       *tally_ += transaction_tally(line, customer);
       return;
     }
@@ -115,7 +135,7 @@ class InvoiceSection : public Section {
                     console_reports());
   }
   void check(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
-    if (becomes_invoice(edition_.file, line, &customer)) check_destination(f, line);
+    if (becomes_invoice(edition_.file, line, &customer)) check_destination(f, line, customer);
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
     if (becomes_invoice(edition_.file, line, &customer)) writer_->write(line, customer);

@@ -13,12 +13,14 @@
 #include <charconv>
 #include <string_view>
 
+#include "auditfile/ledger/accounts.h"
 #include "auditfile/ledger/d406_file.h"
 #include "auditfile/ledger/messages.h"
 #include "auditfile/partners/messages.h"
 #include "platform/console.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
+#include "toolkit/account_code.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -113,6 +115,29 @@ void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month,
 void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year) {
   refuse_damaged(f, month, year, msg::kSupplierDocumentWithoutNumber, msg::kSupplierDocumentDamaged);
 }
+
+namespace {
+
+// The packed code of an account's digits (at most nine of them).
+uint32_t packed_digits(std::string_view digits) {
+  char symbol[10] = {};
+  std::memcpy(symbol, digits.data(), std::min<size_t>(digits.size(), 9));
+  return impachetez_cont(symbol);
+}
+
+}  // namespace
+
+bool chart_account(std::string_view digits) {
+  return !digits.empty() && digits.size() <= 9 && ledger::in_chart(packed_digits(digits));
+}
+
+void refuse_chart_account(std::string_view digits, const char* record) {
+  if (digits.empty()) fail_fast(msg::kNoAccount, record);
+  cprintf("\n%s:", record);
+  ledger::refuse_account_not_in_chart(packed_digits(digits));
+}
+
+std::string account_digits(uint32_t account) { return account ? std::to_string(account) : std::string(); }
 
 double number_of(const std::string& digits) {
   double v = 0;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "auditfile/indexes/ledger_indexes.h"
@@ -326,6 +327,16 @@ using auditfile::trimmed;
 // number past 999,999,999 is written as it stands.
 void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year);
 void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year);
+// Whether an account a partner section posts (a destination's, a partner
+// record's), given by its digits, is one the audit file's chart lists.
+bool chart_account(std::string_view digits);
+// Stops the piece (code 1) on such an account the chart lacks, or a record
+// without one, naming the record (`record`, its words) and the chart
+// accounts the account may be posted to: no file names an account it does
+// not list.
+[[noreturn]] void refuse_chart_account(std::string_view digits, const char* record);
+// The digits of a partner record's account.
+std::string account_digits(uint32_t account);
 // Digits as a number (at most 13 of them are exact in a double).
 double number_of(const std::string& digits);
 // The unit's own fiscal code as the frame accepts it: a personal numeric

@@ -168,6 +168,7 @@ struct MasterTraits<Suppliers> {
   static constexpr const char* kOpenItems = nume_FS;
   static constexpr const char* kDocuments = nume_FF;
   static constexpr const char* kPayments = nume_FY;
+  static constexpr const char* kAccountRecord = msg::kSupplierRecord;
   using payment = supplier_payment;
   static uint16_t partner(const supplier_open_item& r) { return r.supplier; }
   static bool main_side(const supplier_open_item& r) { return r.kind == 1; }
@@ -188,6 +189,7 @@ struct MasterTraits<Customers> {
   static constexpr const char* kOpenItems = nume_CS;
   static constexpr const char* kDocuments = nume_CF;
   static constexpr const char* kPayments = nume_CY;
+  static constexpr const char* kAccountRecord = msg::kCustomerRecord;
   using payment = customer_receipt;
   static uint16_t partner(const customer_open_item& r) { return r.customer_code; }
   static bool main_side(const customer_open_item& r) { return r.item_kind == 1; }
@@ -359,9 +361,10 @@ uint32_t count_partners_with_sums(const PartnerSums& sums, const MasterEdition& 
 namespace {
 
 // The partners listed, each once on each account: the first of an
-// identifier on an account, with the sums of all of them there. Identifiers and countries are kept in one text, and
-// an identifier's first partner is found by hashing (open addressing). A
-// partner alone under its identifier keeps its own sums where they are.
+// identifier on an account, with the sums of all of them there.
+// Identifiers and countries are kept in one text, and an identifier's
+// first partner is found by hashing (open addressing). A partner alone
+// under its identifier keeps its own sums where they are.
 class ListedPartners {
  public:
   struct Listed {
@@ -450,6 +453,13 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
     if (country.empty())
       fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
                 p.name);
+    // Its AccountID is an account the file lists.
+    const std::string account = account_digits(p.account);
+    if (!chart_account(account)) {
+      char record[64];
+      std::snprintf(record, sizeof record, T::kAccountRecord, static_cast<unsigned>(p.code));
+      refuse_chart_account(account, record);
+    }
     all.add(static_cast<uint16_t>(code), T::identifier(p, country), country, p.account);
   }
   count_partners_with_sums(m.sums, e);

@@ -45,6 +45,11 @@ inline constexpr const char kInvoiceWithoutNumber[] =
 inline constexpr const char kInvoiceDamaged[] =
     "\nDocumentul %u/%lu al clientului %u (%s, inregistrarea %lu):"
     "\ntipul %u sau ziua %u nu exista. Corectati documentul si reluati.";
+// A partner record, named before the refusal of its account.
+inline constexpr const char kSupplierRecord[] = "Furnizorul %u";
+inline constexpr const char kCustomerRecord[] = "Clientul %u";
+// A record whose account a partner section would post has none.
+inline constexpr const char kNoAccount[] = "\n%s nu are cont. Completati contul si reluati.";
 inline constexpr const char kSupplierDocumentWithoutNumber[] =
     "\nDocumentul %u/0 al furnizorului %u (%s, inregistrarea %lu)"
     "\nnu are numar. Numerotati documentul si reluati.";

@@ -5,12 +5,16 @@
 // and left out, never written with another destination's account and text.
 #include "auditfile/suppliers/supplier_sections.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "auditfile/ledger/section_totals.h"
 #include "auditfile/partners/part_of_partners.h"
 #include "auditfile/suppliers/messages.h"
+#include "auditfile/partners/messages.h"
 #include "auditfile/suppliers/purchase_invoices.h"
 #include "auditfile/suppliers/supplier_documents.h"
 #include "auditfile/suppliers/supplier_journal.h"
@@ -25,14 +29,33 @@ using Frame = partners::Frame<partners::Suppliers>;
 using Writer = partners::SectionWriter<partners::Suppliers>;
 
 // The destination a line names: none (code 0), or the one found. A code
-// the file does not hold stops the piece (the writers' check meets it
-// before the D406 file is opened): the line has no account to post.
+// the file does not hold, or a destination on an account the audit file's
+// chart lacks, stops the piece (the writers' check meets it before the D406
+// file is opened, the journal step's count before its own part).
 const expense_destination* line_destination(const Frame& f, const supplier_document& doc) {
   if (doc.destination_code == 0) return nullptr;
-  if (const expense_destination* d = f.ledger.destination(doc.destination_code)) return d;
-  fail_fast(msg::kDestinationMissing, static_cast<unsigned>(doc.destination_code),
-            static_cast<unsigned>(doc.document_type), static_cast<unsigned long>(doc.document_number),
-            static_cast<unsigned>(doc.supplier_code));
+  const expense_destination* d = f.ledger.destination(doc.destination_code);
+  if (!d)
+    fail_fast(msg::kDestinationMissing, static_cast<unsigned>(doc.destination_code),
+              static_cast<unsigned>(doc.document_type), static_cast<unsigned long>(doc.document_number),
+              static_cast<unsigned>(doc.supplier_code));
+  const Digits account = digits_of(d->account);
+  const std::string_view digits(account.text, static_cast<size_t>(account.len));
+  if (partners::chart_account(digits)) return d;
+  char record[160];
+  std::snprintf(record, sizeof record, msg::kDestinationAccount, static_cast<unsigned>(doc.destination_code),
+                static_cast<unsigned>(doc.document_type), static_cast<unsigned long>(doc.document_number),
+                static_cast<unsigned>(doc.supplier_code));
+  partners::refuse_chart_account(digits, record);
+}
+
+// The supplier's own account, which its lines post, is one the chart lists.
+void check_supplier_account(const supplier_record& supplier) {
+  const std::string own = partners::account_digits(supplier.account);
+  if (partners::chart_account(own)) return;
+  char record[64];
+  std::snprintf(record, sizeof record, partners::msg::kSupplierRecord, static_cast<unsigned>(supplier.code));
+  partners::refuse_chart_account(own, record);
 }
 
 // A foreign document line without its foreign VAT code stops the piece:
@@ -53,6 +76,7 @@ class JournalWriter : public Writer {
   explicit JournalWriter(bool closes, ledger::EntryTally* tally = nullptr) : closes_(closes), tally_(tally) {}
   void check(const Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     line_destination(f, doc);
+    check_supplier_account(supplier);
     check_foreign_code(f, doc, supplier);
   }
   void begin(Frame& f) override {
@@ -61,6 +85,7 @@ class JournalWriter : public Writer {
   void document(Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     const expense_destination* dest = line_destination(f, doc);
     if (tally_) {
+      check_supplier_account(supplier);
       *tally_ += transaction_tally(doc, supplier, dest);
       return;
     }
@@ -96,6 +121,7 @@ class InvoiceWriter : public Writer {
 
   void check(const Frame& f, const supplier_document& doc, const supplier_record& supplier) override {
     line_destination(f, doc);
+    check_supplier_account(supplier);
     check_foreign_code(f, doc, supplier);
   }
   void begin(Frame& f) override {

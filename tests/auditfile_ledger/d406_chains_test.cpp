@@ -759,6 +759,47 @@ TEST(D406Chains, ADamagedDocumentLineOfEitherLedgerStopsTheChain) {
   }
 }
 
+// A destination whose account the audit file's chart lacks (a revenue
+// destination on 9999 or 70, an expense destination on 62), or a supplier
+// kept on such an account (409), stops the chain at the journal step, which
+// counts the partner journals before it writes: the record and its account
+// named, the earlier file byte for byte.
+TEST(D406Chains, AnAccountTheChartLacksOnADestinationOrAPartnerStopsTheChain) {
+  struct Case {
+    const char* what;
+    const char* file;  // in the ledger's folder
+    size_t record_size, offset;
+    std::string value;  // put at the first record's field, the rest of it blank
+    size_t width;
+    const char* record;
+    const char* account;
+  } const cases[] = {
+      {"revenue destination on 9999", "CST5/DEMO/26DSDEMO.HHH", sizeof(revenue_destination),
+       offsetof(revenue_destination, destination_account), "9999", 13, "Destinatia 1 (documentul", "Contul 9999 "},
+      {"revenue destination on 70", "CST5/DEMO/26DSDEMO.HHH", sizeof(revenue_destination),
+       offsetof(revenue_destination, destination_account), "70", 13, "Destinatia 1 (documentul", "Contul 70 "},
+      {"expense destination on 62", "SPL5/DEMO/26DSDEMO.HHH", sizeof(expense_destination),
+       offsetof(expense_destination, account), "62", 13, "Destinatia 1 (documentul", "Contul 62 "},
+      {"supplier on 409", "SPL5/DEMO/26FRDEMO.HHH", sizeof(supplier_record), offsetof(supplier_record, account),
+       std::string("\x99\x01\0\0", 4), 4, "Furnizorul 1:", "Contul 409 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_sample(sb, {"sample"}, "1");
+    const fs::path ledger_file = sb.drive('C') / c.file;
+    std::string bytes = harness::read_file(ledger_file);
+    ASSERT_GE(bytes.size(), c.record_size);
+    std::string field = c.value;
+    field.resize(c.width, ' ');
+    bytes.replace(c.offset, c.width, field);
+    harness::write_file(ledger_file, bytes);
+    harness::Run r = run_stopped_january(sb);
+    EXPECT_TRUE(shown(r, c.record)) << r.last().text();
+    EXPECT_TRUE(shown(r, std::string(c.account) + "lipseste din planul de conturi SAF-T D406.")) << r.last().text();
+  }
+}
+
 // The read-back's complaints about the entries' count and totals.
 std::vector<std::string> header_faults(const harness::D406Readback& back) {
   std::vector<std::string> faults;
