@@ -90,9 +90,11 @@ TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
   const std::string sound = harness::read_file(file);
   const size_t header = sound.find("<GeneralLedgerEntries>");
   ASSERT_NE(header, std::string::npos);
-  // The header as the journal step wrote it: 54 transactions, 288913.60.
+  // The header as the journal step wrote it: 54 transactions, 288735.10
+  // (invoice 260110's 178.50 of VAT on collection stays on 44281, so
+  // moves and sets off that much less and is paid that much more).
   ASSERT_NE(sound.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
-  ASSERT_NE(sound.find("<TotalDebit>288913.60</TotalDebit>", header), std::string::npos);
+  ASSERT_NE(sound.find("<TotalDebit>288735.10</TotalDebit>", header), std::string::npos);
   const std::string mark = file.string() + ".entries.part";
   std::string cut = sound;
   patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>54</NumberOfEntries>",
@@ -131,8 +133,8 @@ TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
     EXPECT_FALSE(fs::is_symlink(mark) || fs::exists(mark));
     const std::string now = harness::read_file(file);
     EXPECT_NE(now.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
-    EXPECT_NE(now.find("<TotalDebit>288913.60</TotalDebit>", header), std::string::npos);
-    EXPECT_NE(now.find("<TotalCredit>288913.60</TotalCredit>", header), std::string::npos);
+    EXPECT_NE(now.find("<TotalDebit>288735.10</TotalDebit>", header), std::string::npos);
+    EXPECT_NE(now.find("<TotalCredit>288735.10</TotalCredit>", header), std::string::npos);
   }
 }
 

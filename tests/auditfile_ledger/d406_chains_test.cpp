@@ -299,7 +299,9 @@ TEST(D406Chains, audflcl_SampleJanuaryCompleteFileAddsUp) {
 }
 
 // 44281 holds 500.00 debit from the year's opening (against 4423), which
-// the month's end leaves where it is: it shows on 44281, with its own
+// the month's end leaves where it is, with the 178.50 of VAT of invoice
+// 260110 of a supplier under VAT on collection, deductible when it is paid
+// in February: it shows on 44281 (678.50 at the month's end), with its own
 // entries, and on no other row; the books still add up once.
 TEST(D406Chains, ABalanceLeftOn44281ShowsOnItsOwnAccount) {
   struct Case {
@@ -309,12 +311,12 @@ TEST(D406Chains, ABalanceLeftOn44281ShowsOnItsOwnAccount) {
       {"runr426l",
        "<Account><AccountID>44281</AccountID><AccountDescription>TVA neexigibila</AccountDescription>"
        "<AccountType>Bifunctional</AccountType><OpeningCreditBalance>-500.00</OpeningCreditBalance>"
-       "<ClosingCreditBalance>-500.00</ClosingCreditBalance></Account>"},
+       "<ClosingCreditBalance>-678.50</ClosingCreditBalance></Account>"},
       // The complete file takes the pair by the balance's sign.
       {"audflcl",
        "<Account><AccountID>44281</AccountID><AccountDescription>TVA neexigibila</AccountDescription>"
        "<AccountType>Bifunctional</AccountType><OpeningDebitBalance>500.00</OpeningDebitBalance>"
-       "<ClosingDebitBalance>500.00</ClosingDebitBalance></Account>"},
+       "<ClosingDebitBalance>678.50</ClosingDebitBalance></Account>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.launcher);

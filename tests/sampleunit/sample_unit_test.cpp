@@ -40,7 +40,9 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
   ASSERT_EQ(make_sample(sb, sb.root() / "one").exit_code, 0);
   ASSERT_EQ(make_sample(sb, sb.root() / "two").exit_code, 0);
   auto one = files_below(sb.root() / "one"), two = files_below(sb.root() / "two");
-  EXPECT_EQ(one.size(), 45u);  // with the annual statements record
+  // With the annual statements record and the D394 work files of February
+  // and March (the VAT deducted on collection).
+  EXPECT_EQ(one.size(), 47u);
   EXPECT_TRUE(one == two);
 }
 
@@ -54,8 +56,14 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 // 121 holds the quarter's loss, expenses of 128,880.00 less revenues of
 // 101,460.00 (707: 33,420 + 33,280 + 30,860; 704: 1,800 + 2,100); the VAT
 // of the partner documents has left 44281 and 44282 for 4426 and 4427, and
-// 4426 is settled. Each month's journal gains two lines moving that VAT
-// and one line for each account of classes 6 and 7 with a balance:
+// 4426 is settled, but for the 163.80 of March's invoice 260310 of ENERGIE
+// TEST FURNIZARE SRL, under VAT on collection: its VAT is deducted as it
+// is paid, January's 178.50 (260110) in February, February's 193.20
+// (260210) in March, each in its payment's note (one line more). The
+// returns to pay 544.30 + 178.50, 883.70 - 193.20 + 178.50 and 851.40 -
+// 163.80 + 193.20 (723, 899, 822 lei), each paid the month after: the
+// bank pays 178.50 more in February, 14.70 more in March. Each month's
+// journal gains two lines moving that VAT and one line for each account of classes 6 and 7 with a balance:
 // January 10 (6051 607 612 626 628 641 6461 6811 704 707), February 9
 // (no 704), March 10. The partner documents stand under notes 905 and 915,
 // a line for the net and one for the VAT of each document line with VAT,
@@ -66,15 +74,15 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 // closing into 121: 24, 26 and 25.
 const char* const kSampleReadBack =
     "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
-    "GLX70/26XXDEMO.BAL 22740 payable 544 884 852\n"
-    "GLX70/26AADEMO.BAL 32 total 0.00 401 -34689.20 4111 41493.50 4423 -851.40 5121 27449.50 5311 37.60 "
-    "607 0.00 121 27420.00 4426 0.00 44281 0.00 44282 0.00\n"
+    "GLX70/26XXDEMO.BAL 22740 payable 723 899 822\n"
+    "GLX70/26AADEMO.BAL 32 total 0.00 401 -34689.20 4111 41493.50 4423 -822.00 5121 27256.30 5311 37.60 "
+    "607 0.00 121 27420.00 4426 0.00 44281 163.80 44282 0.00\n"
     "GLX70/26DDDEMO.L01 66 905:13 915:14 notes 1-24\n"
     "GLX70/26CBDEMO.L01 18 72211.20\n"
-    "GLX70/26DDDEMO.L02 64 905:13 915:11 notes 1-26\n"
-    "GLX70/26CBDEMO.L02 20 63445.50\n"
-    "GLX70/26DDDEMO.L03 66 905:13 915:13 notes 1-25\n"
-    "GLX70/26CBDEMO.L03 19 81104.40\n"
+    "GLX70/26DDDEMO.L02 65 905:13 915:11 notes 1-26\n"
+    "GLX70/26CBDEMO.L02 20 63624.00\n"
+    "GLX70/26DDDEMO.L03 67 905:13 915:13 notes 1-25\n"
+    "GLX70/26CBDEMO.L03 19 81119.10\n"
     "SPL5/ANTEDEMO.HHH RO913572461 code 913572461 valid rate 21 pairing 1\n"
     "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2 codes v v v v - v\n"
     "SPL5/26DSDEMO.HHH 5\n"
@@ -154,10 +162,12 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   // entries, a note each), the sample's 7 notes, 2 moving the documents'
   // VAT, 2 of its settlement, 5 closing 607, 641, 6461, 6811 and 707 into
   // 121, and transfers there and back to come near 20,000 with room for a
-  // closing line for each of the chart's 11 accounts of classes 6 and 7:
-  // (20,000 - 16,000 - 2,000 - 7 - 4 - 11) / 2 = 989 of them.
+  // closing line for each of the chart's 11 accounts of classes 6 and 7
+  // and the 38 lines deducting the VAT of the 19 documents under VAT on
+  // collection paid (two rates each): (20,000 - 16,000 - 2,000 - 7 - 4 -
+  // 11 - 38) / 2 = 970 of them.
   // The documents' lines are all under 905 and 915 (8,000 a side): the
-  // register's 2,000 notes, the ordinary notes, the three labels, the 989
+  // register's 2,000 notes, the ordinary notes, the three labels, the 970
   // transfers (100 a note: 10 notes) and the three month-end notes (2,016),
   // are numbered past 915 and skip those two numbers: 1 to 2,018.
   EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-2018\n"), std::string::npos) << t;
@@ -451,13 +461,15 @@ TEST(SampleUnit, TheVatReturnFollowsTheBooksForEveryRowItHas) {
        1,
        // 17: bases 6,000 + 3,800 + 4,000 + 1,000 + 24,420 + 3,000 + 1,000 +
        // 3,000; VAT 840 + 210 + 5,128 (5,128.20) + 330 + 90. 27: bases
-       // 4,000 + 1,000 + 22,090 + 2,500; VAT 840 + 210 + 4,639 (4,638.90) +
-       // 275. The books: 4426 takes the purchases' VAT, 4427 the sales' and
-       // the self-assessed, to the ban.
+       // 4,000 + 1,000 + 21,240 + 2,500; VAT 840 + 210 + 4,460 (4,460.40) +
+       // 275: the 850.00 (178.50) of invoice 260110, of a supplier under VAT
+       // on collection, is deducted when paid, in February. The books: 4426
+       // takes the purchases' VAT, 4427 the sales' and the self-assessed, to
+       // the ban.
        "1 6000 0\n3 3800 0\n3_1 2000 0\n5 4000 840\n5_1 4000 840\n7 1000 210\n7_1 1000 210\n9 24420 5128\n"
        "10 3000 330\n11 1000 90\n14 3000 0\n17 46220 6598\n18 4000 840\n18_1 4000 840\n20 1000 210\n20_1 1000 210\n"
-       "22 22090 4639\n23 2500 275\n26 1500 0\n27 29590 5964\n28 0 5964\n32 0 5964\n34 0 634\n37 0 634\n41 0 634\n"
-       "books 4426 debit 5963.90\nbooks 4427 credit 6598.20\nend\n"},
+       "22 21240 4460\n23 2500 275\n26 1500 0\n27 28740 5785\n28 0 5785\n32 0 5785\n34 0 813\n37 0 813\n41 0 813\n"
+       "books 4426 debit 5785.40\nbooks 4427 credit 6598.20\nend\n"},
       // The reverse charge's 5,000.00 at 21 % in 12 and 12.1, repeated in 26
       // and 26.1 (codes 25, 25_1); the sale's 3,000.00 in 13.
       {"reverse charge",
@@ -465,9 +477,9 @@ TEST(SampleUnit, TheVatReturnFollowsTheBooksForEveryRowItHas) {
        {},
        1,
        "1 6000 0\n3 1800 0\n5 4000 840\n5_1 4000 840\n9 24420 5128\n10 3000 330\n12 5000 1050\n12_1 5000 1050\n"
-       "13 3000 0\n17 47220 7348\n18 4000 840\n18_1 4000 840\n22 22090 4639\n23 2500 275\n25 5000 1050\n"
-       "25_1 5000 1050\n26 1500 0\n27 33590 6804\n28 0 6804\n32 0 6804\n34 0 544\n37 0 544\n41 0 544\n"
-       "books 4426 debit 6803.90\nbooks 4427 credit 7348.20\nend\n"},
+       "13 3000 0\n17 47220 7348\n18 4000 840\n18_1 4000 840\n22 21240 4460\n23 2500 275\n25 5000 1050\n"
+       "25_1 5000 1050\n26 1500 0\n27 32740 6625\n28 0 6625\n32 0 6625\n34 0 723\n37 0 723\n41 0 723\n"
+       "books 4426 debit 6625.40\nbooks 4427 credit 7348.20\nend\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -131,10 +132,11 @@ std::string return_of(Sandbox& sb, int year, int months, const std::vector<std::
 // its own 5 % sale (row 11), 9 % purchase (23) and 19 % purchase (22)
 // have their rows. January: 19 % sales 24,420.00 (4,639.80), 9 % 3,000.00
 // (270.00), 5 % 1,000.00 (50.00), the German goods 4,000.00 (760.00, in 5
-// and 5.1, repeated in 18 and 18.1); purchases at 19 % 22,090.00 +
-// 1,000.00 (4,197.10 + 190.00), at 9 % 2,500.00 + 2,000.00 (225.00 +
-// 180.00). Collected 760 + 4,640 + 270 + 50 = 5,720, deducted 760 + 4,387
-// + 405 = 5,552: 168 to pay. A September 2025 unit files the August to
+// and 5.1, repeated in 18 and 18.1); purchases at 19 % 21,240.00 +
+// 1,000.00 (4,035.60 + 190.00; the 850.00 of ENERGIE TEST FURNIZARE SRL,
+// under VAT on collection, is deducted when paid, in February), at 9 %
+// 2,500.00 + 2,000.00 (225.00 + 180.00). Collected 760 + 4,640 + 270 + 50
+// = 5,720, deducted 760 + 4,226 + 405 = 5,391: 329 to pay. A September 2025 unit files the August to
 // December 2025 edition, every one of its five rates in its own row;
 // September holds only the rows added, 1,000.00 at each rate sold and
 // bought. Without `vat_rates` the sample's 21 % is a rate January 2025
@@ -145,8 +147,8 @@ TEST(SampleVatLaw, TheReturnHasTheRowsAndRatesOfTheEditionServingItsMonth) {
                                             "purchases.csv:1;14;4;1;771210;1;4;1000.00;19;0"};
   const std::string january_return =
       "1 6000 0\n3 1800 0\n5 4000 760\n5_1 4000 760\n9 24420 4640\n10 3000 270\n11 1000 50\n17 40220 5720\n"
-      "18 4000 760\n18_1 4000 760\n22 23090 4387\n23 4500 405\n26 1500 0\n27 31590 5552\n28 0 5552\n32 0 5552\n"
-      "34 0 168\n37 0 168\n41 0 168\nbooks 4426 debit 5552.10\nbooks 4427 credit 5719.80\nend\n";
+      "18 4000 760\n18_1 4000 760\n22 22240 4226\n23 4500 405\n26 1500 0\n27 30740 5391\n28 0 5391\n32 0 5391\n"
+      "34 0 329\n37 0 329\n41 0 329\nbooks 4426 debit 5390.60\nbooks 4427 credit 5719.80\nend\n";
   {
     Sandbox sb;
     EXPECT_EQ(return_of(sb, 2024, 3, january, 1), january_return);
@@ -176,6 +178,37 @@ TEST(SampleVatLaw, TheReturnHasTheRowsAndRatesOfTheEditionServingItsMonth) {
                         "for a purchase at 21 %"),
               std::string::npos);
   }
+}
+
+// A supplier under VAT on collection (ENERGIE TEST FURNIZARE SRL, invoice
+// 260110 of 850.00 and 178.50 of VAT, 1,028.50 in all) paid 500.00 on
+// 20.01 and the rest on 09.02: the unit deducts the VAT as it pays,
+// 178.50 x 500 / 1,028.50 = 86.77 in January (base 413.22), the other
+// 91.73 (436.78) in February, 44281 = 4426 in each payment's note. The
+// return's row 22 takes them (January: 21,240.00 + 413.22 and 4,460.40 +
+// 86.77; 4426 takes 5,575.40 + 86.77), and so does the D394's VAT deducted on collection of each month
+// (its work file's "TV" record, at 21 %: 87, then 92 with February's own).
+TEST(SampleVatLaw, ASuppliersVatOnCollectionIsDeductedAsItIsPaid) {
+  Sandbox sb;
+  const std::string january =
+      return_of(sb, 2026, 3, {"cash_bank.csv:1;20;bank;credit;9050;401;2;;1:260110;500.00"}, 1);
+  EXPECT_NE(january.find("\n22 21653 4547\n"), std::string::npos) << january;
+  EXPECT_NE(january.find("books 4426 debit 5662.17\n"), std::string::npos) << january;
+  const fs::path data = sb.root() / "unit" / "GLX70" / "DEMO";
+  auto deducted = [&](int month) {
+    char name[16];
+    std::snprintf(name, sizeof name, "26ACDEMO.B%02d", month);
+    const std::string bytes = read_file(data / name);
+    EXPECT_EQ(bytes.size(), 256u);
+    EXPECT_EQ(bytes.substr(0, 2), "TV");
+    double v[5][3];
+    std::memcpy(v, bytes.data() + 2, sizeof v);
+    for (int k = 1; k < 5; ++k) EXPECT_EQ(v[k][0], 0) << k;
+    return v[0][0];
+  };
+  EXPECT_EQ(deducted(1), 87);
+  // February: the rest of 260110 (91.73) with nothing else of its own.
+  EXPECT_EQ(deducted(2), 92);
 }
 
 }  // namespace

@@ -84,10 +84,12 @@ TEST(SampleStatements, TheAnnualProgramsGiveTheBooksFigures) {
     // Turnover, total revenue and expenses, the net loss; the result row.
     expect_figures(rec, {{F20, 1, 101460}, {F20, 74, 101460}, {F20, 75, 128880}, {F20, 83, 0}, {F20, 84, 27420},
                          {F10, 45, 0}, {F10, 46, 27420}});
-    // Cash in hand and at bank, 27,536.90 in the books (the sample's rates
-    // taken as 2025's 19 % and 9 %): each account rounded once (6.40 to 6,
-    // 27,530.50 to 27,531), the balance sheet's row is their sum.
-    expect_figures(rec, {{F30, 99, 6}, {F30, 102, 27531}, {F10, 10, 27537}});
+    // Cash in hand and at bank, 27,362.10 in the books (the sample's rates
+    // taken as 2025's 19 % and 9 %; the VAT of the supplier under VAT on
+    // collection deducted when paid, so that February's and March's VAT
+    // paid is 161.50 and 13.30 more): each account rounded once (6.40 to
+    // 6, 27,355.70 to 27,356), the balance sheet's row is their sum.
+    expect_figures(rec, {{F30, 99, 6}, {F30, 102, 27356}, {F10, 10, 27362}});
     annual::FormCells f(rec, annual::kFssy2025);
     EXPECT_EQ(broken(annual::form_equalities(annual::EntityClass::small),
                      [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); }),

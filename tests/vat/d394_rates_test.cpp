@@ -50,10 +50,12 @@ TEST(D394Rates, SampleUnitSummariesEqualTheirLinesForAMonthAndAQuarter) {
 // unit.ini) files and pays VAT by the quarter. Worked out from
 // examples/sample for January to March: 21 % sales 24,420 + 25,180 +
 // 27,560 = 77,160 lei, VAT 16,203.60 (16,204 in whole lei); 11 % sales
-// 3,000 + 2,600 + 3,300 = 8,900, VAT 979; the return's VAT to pay 2,280
+// 3,000 + 2,600 + 3,300 = 8,900, VAT 979; the return's VAT to pay 2,444
 // lei (collected 16,204 + 979 + 1,932 of the EU acquisitions = 19,115,
-// deducted 13,990 at 21 % + 913 at 11 % + 1,932 = 16,835; the books,
-// unrounded, hold 2,279.40 on 4423, settled once, in March). The D394 of
+// deducted 13,826 at 21 % + 913 at 11 % + 1,932 = 16,671: March's invoice
+// 260310 of ENERGIE TEST FURNIZARE SRL, under VAT on collection, is not
+// paid in the quarter and its 163.80 not deducted; the books, unrounded,
+// hold 2,443.20 on 4423, settled once, in March). The D394 of
 // the quarter declares the invoiced sales: 77,160 less the fiscal
 // receipts 420 + 380 + 510 (kept for the typed sections) at 21 %, 8,900
 // at 11 %.
@@ -85,8 +87,8 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
   EXPECT_EQ(row(3, "9").base, 77160);
   EXPECT_EQ(row(3, "9").vat, 16204);
   EXPECT_EQ(row(3, "10").base, 8900);
-  EXPECT_EQ(row(3, "34").vat, 2280);
-  // VAT settled once, at the quarter's end: 4423 takes 2,279.40 in March.
+  EXPECT_EQ(row(3, "34").vat, 2444);
+  // VAT settled once, at the quarter's end: 4423 takes 2,443.20 in March.
   bool vat_payable = false;
   for (const account_balance_record& a : read_account_archive(folder.c_str(), "26AADEMO.BAL")) {
     char symbol[16] = "4423";
@@ -96,7 +98,7 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
     const double january = a.credit[1], february = a.credit[2], march = a.credit[3];
     EXPECT_EQ(january, 0);
     EXPECT_EQ(february, 0);
-    EXPECT_EQ(march, 227940);
+    EXPECT_EQ(march, 244320);
   }
   EXPECT_TRUE(vat_payable);
 
@@ -115,7 +117,7 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
   std::vector<Attributes> root = elements(d300, "declaratie300");
   ASSERT_EQ(root.size(), 1u) << hub.last().text();
   const Attributes want = {{"tip_decont", "T"}, {"R9_1", "77160"}, {"R9_2", "16204"},
-                           {"R10_1", "8900"},   {"R34_2", "2280"},  {"R41_2", "2280"}};
+                           {"R10_1", "8900"},   {"R34_2", "2444"},  {"R41_2", "2444"}};
   for (const auto& [name, value] : want) EXPECT_EQ(root[0].at(name), value) << name;
 
   // The treasury order of the quarter's VAT pays that return's figure.
@@ -131,7 +133,7 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
     ++vat_orders;
     EXPECT_EQ(o.periodicity, 3);
     EXPECT_EQ(o.period_quarter, 1);
-    EXPECT_EQ(static_cast<double>(o.amount), 228000);
+    EXPECT_EQ(static_cast<double>(o.amount), 244400);
   }
   EXPECT_EQ(vat_orders, 1) << pay.last().text();
 

@@ -32,6 +32,8 @@ constexpr uint8_t kCashDocument = 3, kBankDocument = 4;
 // The most hundredths a record's double holds exactly (2^53): a sum past
 // it would be stored rounded.
 constexpr Money kMostHundredths = Money{1} << 53;
+// The D394's rates, in the order of its VAT-on-collection columns.
+constexpr std::array<uint8_t, 5> kD394Rates = {21, 11, 19, 9, 5};
 
 // a + b, refused when the sum passes what a record holds; `what` names
 // the sum, made only then (the sums are added in the hot loops).
@@ -150,13 +152,25 @@ class Poster {
     uint8_t day, month, year;
     size_t account;
     Money open;
-    // A sale under VAT on collection: the VAT and base not yet collected,
-    // which stand on 44282 until a receipt makes them due.
-    Money vat_pending = 0, base_pending = 0;
-    uint8_t rate = 0;
+    // A document under VAT on collection: the VAT and base not yet
+    // settled, which stand on 44282 (a sale) or 44281 (a purchase) until a
+    // settlement makes them due or deductible.
+    struct Pending {
+      uint8_t rate;
+      Money base, vat;
+    };
+    std::vector<Pending> pending{};  // by rate
+    // Adds a line's base and VAT at its rate to what is pending.
+    void hold(uint8_t rate, Money base, Money vat, const std::string& where) {
+      auto p = std::find_if(pending.begin(), pending.end(), [&](const Pending& q) { return q.rate == rate; });
+      if (p == pending.end()) p = pending.insert(pending.end(), {rate, 0, 0});
+      p->base = checked_sum(p->base, base, [&] { return where; });
+      p->vat = checked_sum(p->vat, vat, [&] { return where; });
+    }
   };
   // The VAT a settlement made due, to post after its note's first line.
   struct DueVat {
+    bool purchase;  // deductible as paid; else a sale's VAT due as collected
     uint8_t rate;
     Money base, vat;
   };
@@ -225,6 +239,10 @@ class Poster {
   std::unordered_map<uint32_t, bool> expense_services_, revenue_services_;
   std::vector<DueVat> due_;
   Money collection_vat_ = 0;  // on 44282, not due yet
+  Money deduction_vat_ = 0;   // on 44281, not paid yet
+  // The VAT deducted on collection in the VAT period so far, by the D394's
+  // rates.
+  std::array<Money, kD394Rates.size()> period_deducted_{};
   std::unordered_map<uint64_t, size_t> doc_at_;
   std::vector<OpenDoc> docs_;
   std::unordered_map<std::string, uint16_t> label_notes_;
@@ -311,12 +329,18 @@ void Poster::purchase(const DocumentLine& l) {
   note_ = kSupplierDocumentsNote;
   // A foreign document's VAT is self-assessed: the supplier is owed the net amount.
   bool acquisition = abroad && vat != 0;
+  // A supplier under VAT on collection: its VAT is deducted as it is paid.
+  const bool as_paid = l.on_collection && rated && !l.reverse_charge;
   post(l.day, goods, owed_to, l.net, l.partner);
   if (vat != 0 && !l.reverse_charge)
     post(l.day, account(kPendingDeductibleVat, "the partner documents"),
          acquisition ? account(kPendingCollectedVat, "the partner documents") : owed_to, vat, l.partner);
-  Money& open = open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to).open;
-  open = checked_sum(open, acquisition || l.reverse_charge ? l.net : l.net + vat, [&] { return where; });
+  OpenDoc& doc = open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to);
+  doc.open = checked_sum(doc.open, acquisition || l.reverse_charge ? l.net : l.net + vat, [&] { return where; });
+  if (as_paid) {
+    doc.hold(l.vat_rate, l.net, vat, where);
+    deduction_vat_ = checked_sum(deduction_vat_, vat, [&] { return where; });
+  }
   // A domestic reverse charge: the supplier is owed the net amount, and the
   // unit accounts for the VAT itself in a note of its own, deductible and
   // collected at once (the supplier journal posts the document's net lines).
@@ -342,6 +366,8 @@ void Poster::purchase(const DocumentLine& l) {
   } else if (l.reverse_charge) {
     add_vat_row("12", l.net, vat);
     add_vat_row(rated->code, l.net, vat);
+  } else if (as_paid) {
+    // Declared, as deducted, when paid.
   } else {
     add_vat_row(rated->code, l.net, vat);
   }
@@ -390,11 +416,7 @@ void Poster::sale(const DocumentLine& l) {
     add_vat_row("13", l.net, 0);
   } else if (vat != 0 && l.on_collection) {
     // Due, and declared, as it is collected.
-    if (doc.rate != 0 && doc.rate != l.vat_rate)
-      throw InputError(where + ": a document under VAT on collection has one rate");
-    doc.rate = l.vat_rate;
-    doc.vat_pending = checked_sum(doc.vat_pending, vat, [&] { return where; });
-    doc.base_pending = checked_sum(doc.base_pending, l.net, [&] { return where; });
+    doc.hold(l.vat_rate, l.net, vat, where);
     collection_vat_ = checked_sum(collection_vat_, vat, [&] { return where; });
   } else if (vat != 0) {
     add_rated_sale(l, l.net, vat, where);
@@ -443,15 +465,17 @@ std::vector<paid_document> Poster::settle(const std::vector<OpenDoc*>& docs, int
     if (part == 0 || (part > 0 && part > rest) || (last && part < 0))
       throw InputError(where + ": " + in_lei(amount) + " does not pay document " + std::to_string(d.number) + " (" +
                        in_lei(d.open) + " open) and the documents before it");
-    if (d.vat_pending != 0) {
-      // A part of a sale under VAT on collection: its share of the VAT is due.
+    // A part of a document under VAT on collection: its share of the VAT
+    // at each rate is due (a sale) or deductible (a purchase).
+    for (OpenDoc::Pending& p : d.pending) {
+      if (p.vat == 0 && p.base == 0) continue;
       auto share = [&](Money pending) {
         return part == open ? pending : static_cast<Money>(static_cast<__int128>(pending) * part / open);
       };
-      DueVat due{d.rate, share(d.base_pending), share(d.vat_pending)};
-      d.base_pending -= due.base;
-      d.vat_pending -= due.vat;
-      collection_vat_ -= due.vat;
+      DueVat due{!d.customer, p.rate, share(p.base), share(p.vat)};
+      p.base -= due.base;
+      p.vat -= due.vat;
+      (d.customer ? collection_vat_ : deduction_vat_) -= due.vat;
       due_.push_back(due);
     }
     d.open -= direction * part;
@@ -462,15 +486,28 @@ std::vector<paid_document> Poster::settle(const std::vector<OpenDoc*>& docs, int
 }
 
 // The VAT the note's settlements made due moves from 44282 to the VAT
-// collected, in the same note, and into the VAT return.
+// collected, and what they made deductible from 44281 to the VAT
+// deductible, in the same note, and into the VAT return (a purchase's also
+// into the D394's VAT deducted on collection).
 void Poster::post_due_vat(int day) {
   for (const DueVat& d : due_) {
     if (d.vat == 0) continue;
-    post(day, account(kPendingCollectedVat, "the partner documents"), account(u_.firm.vat_collected, "unit.ini"), d.vat,
-         0);
-    DocumentLine l;
-    l.vat_rate = d.rate;
-    add_rated_sale(l, d.base, d.vat, "a collection under VAT on collection");
+    const size_t pending = account(d.purchase ? kPendingDeductibleVat : kPendingCollectedVat, "the partner documents");
+    const size_t vat = account(d.purchase ? u_.firm.vat_deductible : u_.firm.vat_collected, "unit.ini");
+    post(day, d.purchase ? vat : pending, d.purchase ? pending : vat, d.vat, 0);
+    // The rate was one of the document's month; the record has its row.
+    const VatReturnRow* row =
+        d.purchase ? rate_row(*record_, "22", "25", d.rate) : rate_row(*record_, "9", "12", d.rate);
+    if (!row)
+      throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row for " +
+                       (d.purchase ? "a purchase" : "a sale") + " at " + std::to_string(d.rate) + " %");
+    add_vat_row(row->code, d.base, d.vat);
+    if (d.purchase) {
+      const size_t at = static_cast<size_t>(std::find(kD394Rates.begin(), kD394Rates.end(), d.rate) - kD394Rates.begin());
+      if (at == kD394Rates.size())
+        throw InputError("the D394 has no VAT deducted on collection at " + std::to_string(d.rate) + " %");
+      period_deducted_[at] = checked_sum(period_deducted_[at], d.vat, [] { return "the VAT deducted on collection"; });
+    }
   }
   due_.clear();
 }
@@ -578,11 +615,15 @@ void Poster::compensate(const Compensation& c) {
 void Poster::move_pending_vat(int day) {
   size_t deductible = account(kPendingDeductibleVat, "the partner documents");
   size_t collected = account(kPendingCollectedVat, "the partner documents");
-  // The VAT of sales under VAT on collection not collected yet stays.
+  // The VAT of sales under VAT on collection not collected yet stays, and
+  // so does that of purchases under it not paid yet.
   const Money due = -balance_[collected] - collection_vat_;
-  if (balance_[deductible] == 0 && due == 0) return;
+  const Money deducted = balance_[deductible] - deduction_vat_;
+  if (deducted == 0 && due == 0) return;
   next_note();
-  if (balance_[deductible] != 0) post_balance(day, account(u_.firm.vat_deductible, "unit.ini"), deductible);
+  size_t from = account(u_.firm.vat_deductible, "unit.ini");
+  if (deducted > 0) post(day, from, deductible, deducted, 0);
+  if (deducted < 0) post(day, deductible, from, -deducted, 0);
   size_t to = account(u_.firm.vat_collected, "unit.ini");
   if (due > 0) post(day, collected, to, due, 0);
   if (due < 0) post(day, to, collected, -due, 0);
@@ -648,6 +689,8 @@ void Poster::finish_vat_rows() {
   auto& rows = b_.vat_rows[month_ - 1];
   rows = std::move(period_rows_);
   period_rows_.clear();
+  for (size_t k = 0; k < kD394Rates.size(); ++k) b_.deducted_on_collection[month_ - 1][k] = lei(period_deducted_[k]);
+  period_deducted_ = {};
   auto get = [&](const char* code) {
     for (const VatRowSums& r : rows)
       if (r.code == code) return r;
@@ -756,6 +799,7 @@ Books Poster::run() {
   b_.supplier_payments.resize(months);
   b_.customer_receipts.resize(months);
   b_.vat_rows.resize(months);
+  b_.deducted_on_collection.resize(months);
   b_.supplier_items.resize(months + 1);
   b_.customer_items.resize(months + 1);
 

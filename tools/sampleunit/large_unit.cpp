@@ -139,12 +139,16 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
         u.notes.push_back(note);
         ++notes;
       }
-    // Two journal lines a document line, one a register row, two to move
-    // the partner documents' VAT, two to settle it, one for each account
-    // of classes 6 and 7 at most to close them, the rest filler.
+    // Two journal lines a document line, one a register row (and one for
+    // each rate of a document under VAT on collection it pays: its VAT
+    // deducted), two to move the partner documents' VAT, two to settle it,
+    // one for each account of classes 6 and 7 at most to close them, the
+    // rest filler.
     uint64_t closing = 0;
     for (const ChartAccount& a : u.chart) closing += !a.symbol.empty() && (a.symbol[0] == '6' || a.symbol[0] == '7');
-    uint64_t posted = 8ull * docs + paid.size() + notes + 4 + closing;
+    uint64_t deducted = 0;
+    for (const DocumentLine& l : paid) deducted += l.on_collection ? 2 : 0;
+    uint64_t posted = 8ull * docs + paid.size() + deducted + notes + 4 + closing;
     u.transfers.push_back(shape.journal_lines > posted ? static_cast<uint32_t>((shape.journal_lines - posted) / 2) : 0);
     previous = std::move(later);
   }

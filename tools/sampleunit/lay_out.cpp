@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string>
 
+#include "records/d394_work.h"
 #include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/partner_files.h"
@@ -160,6 +161,17 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     throw InputError("unit.ini: no edition of the declaration record serves " + std::to_string(f.months) + "/" +
                      std::to_string(f.year) + " (the editions serve 2024 on)");
   write_declaration(gl.c_str(), name(nume_decl), builders::make_declaration(*edition, dv));
+
+  // The D394's VAT deducted on collection of each period with any, in the
+  // period's work file, as its data entry keeps it ("TV", first column).
+  for (int m = 1; m <= f.months; ++m) {
+    const auto& deducted = b.deducted_on_collection[m - 1];
+    if (std::all_of(deducted.begin(), deducted.end(), [](Money v) { return v == 0; })) continue;
+    auto tv = d394::blank<d394_collection_record>(d394::kOnCollection);
+    for (size_t k = 0; k < deducted.size(); ++k) tv.vat[k][0] = static_cast<double>(deducted[k]);
+    const d394_work_record record = d394::record_of(tv);
+    write_d394_work(gl.c_str(), name(nume_now, m), &record, 1);
+  }
 
   write_account_archive(gl.c_str(), name(nume_arh), b.archive);
   // The unit's own chart (code 00, the header's): every account of the
