@@ -700,10 +700,24 @@ TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
     EXPECT_EQ(harness::read_file(cf), before);
   }
   {
+    // The generator refuses a document numbered 0: the invoice is laid as
+    // 2026000002 and its line's number made 0 in the ledger's file.
     Sandbox sb;
     lay_sample(sb, {"sample"}, "1",
-               [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;0;1;1;500.00;21"}}); });
+               [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;18;2;1;2026000002;1;1;500.00;21"}}); });
     const fs::path cf = sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01";
+    std::string laid = harness::read_file(cf);
+    bool zeroed = false;
+    for (size_t at = 0; at + sizeof(customer_invoice) <= laid.size(); at += sizeof(customer_invoice)) {
+      uint32_t number;
+      std::memcpy(&number, laid.data() + at + offsetof(customer_invoice, document_number), sizeof number);
+      if (number != 2026000002u) continue;
+      number = 0;
+      std::memcpy(laid.data() + at + offsetof(customer_invoice, document_number), &number, sizeof number);
+      zeroed = true;
+    }
+    ASSERT_TRUE(zeroed);
+    harness::write_file(cf, laid);
     const std::string before = harness::read_file(cf);
     harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, "Documentul 1/0 al clientului 2 (26CFDEMO.F01")) << r.last().text();

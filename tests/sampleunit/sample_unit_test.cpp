@@ -263,7 +263,21 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
       // amount of more digits than a double keeps to the ban, a year the
       // two-digit file names cannot tell, amounts that are no amounts.
       {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;4294967297;1;3;3000.00;21;0",
-       "purchases.csv:4: number 4294967297 is outside 0 to 4294967295, what its field holds"},
+       "purchases.csv:4: number 4294967297 is outside 1 to 4294967295, what its field holds"},
+      // What the ledgers' readers refuse: a document numbered 0, a type
+      // outside 1 to 9; a text longer than its field (a 14-character VAT
+      // code of the Netherlands in 13 places, a name of 41 characters in
+      // 40), never cut.
+      {"sales.csv", "CF;1;7;1;1;1001;1;1;12000.00;21", "CF;1;7;1;1;0;1;1;12000.00;21",
+       "sales.csv:4: number 0 is outside 1 to 4294967295, what its field holds"},
+      {"sales.csv", "CF;1;7;1;1;1001;1;1;12000.00;21", "CF;1;7;1;0;1001;1;1;12000.00;21",
+       "sales.csv:4: type 0 is outside 1 to 9, what its field holds"},
+      {"open_items.csv", "supplier;1;1;1;5120;", "supplier;1;1;0;5120;",
+       "open_items.csv:4: type 0 is outside 1 to 9, what its field holds"},
+      {"suppliers.csv", "DE555000123", "nl123456789B01",
+       "suppliers.csv:7: fiscal_code \"nl123456789B01\" has 14 characters, its field 13"},
+      {"customers.csv", "MAGAZIN CENTRAL DEMO SRL", "MAGAZIN CENTRAL DEMO SRL DIN CLUJ-NAPOCA X",
+       "customers.csv:3: name \"MAGAZIN CENTRAL DEMO SRL DIN CLUJ-NAPOCA X\" has 42 characters, its field 40"},
       {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;70000;3;3000.00;21;0",
        "purchases.csv:4: line 70000 is outside 0 to 65535, what its field holds"},
       {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371;92233720368547758.07",

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "records/customer_ledger.h"
+#include "records/supplier_ledger.h"
 #include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/unit_model.h"
 #include "vat/d394_tables.h"
@@ -15,6 +17,21 @@ namespace sample {
 namespace {
 
 uint8_t small(const Row& r, const char* column, long max) { return static_cast<uint8_t>(r.number(column, 0, max)); }
+
+// A text for a field of `width` characters (code page 852, a byte each):
+// a longer one is refused, never cut.
+std::string text_of(const Row& r, const char* column, size_t width) {
+  const std::string& t = r.text(column);
+  if (t.size() > width)
+    r.fail(std::string(column) + " \"" + t + "\" has " + std::to_string(t.size()) + " characters, its field " +
+           std::to_string(width));
+  return t;
+}
+
+// A document's number and type as the ledgers' readers take them: a
+// number of 1 to 4,294,967,295 (0 is no document), a type of 1 to 9.
+uint32_t document_number(const Row& r) { return static_cast<uint32_t>(r.number("number", 1, 0xFFFFFFFFL)); }
+uint8_t document_type(const Row& r) { return static_cast<uint8_t>(r.number("type", 1, 9)); }
 
 uint16_t code16(const Row& r, const char* column) { return static_cast<uint16_t>(r.number(column, 1, 65534)); }
 
@@ -208,14 +225,24 @@ Unit read_examples(const std::string& folder) {
         {r.text("account"), r.text("name"), r.hundredths("opening_debit"), r.hundredths("opening_credit")});
 
   for (const Row& r : Table::read(table("suppliers.csv")).rows) {
-    Supplier s{code16(r, "code"), r.text("name"), r.text("locality"), r.text("fiscal_code"), small(r, "category", 7),
+    Supplier s{code16(r, "code"),
+               text_of(r, "name", sizeof(supplier_record::name)),
+               text_of(r, "locality", sizeof(supplier_record::locality)),
+               text_of(r, "fiscal_code", sizeof(supplier_record::fiscal_code)),
+               small(r, "category", 7),
                number32(r, "account")};
     if (s.category <= 1) check_domestic_code(r, s.fiscal_code);
     u.suppliers.push_back(s);
   }
   for (const Row& r : Table::read(table("customers.csv")).rows) {
-    Customer c{code16(r, "code"), r.text("name"),   r.text("county"),       r.text("locality"),
-               r.text("street"),  r.text("number"), r.text("fiscal_code"), small(r, "category", 255),
+    Customer c{code16(r, "code"),
+               text_of(r, "name", sizeof(customer_record::name)),
+               text_of(r, "county", sizeof(customer_record::county)),
+               text_of(r, "locality", sizeof(customer_record::locality)),
+               text_of(r, "street", sizeof(customer_record::street)),
+               text_of(r, "number", sizeof(customer_record::street_number)),
+               text_of(r, "fiscal_code", sizeof(customer_record::fiscal_code)),
+               small(r, "category", 255),
                number32(r, "account")};
     if (c.category <= 1) check_domestic_code(r, c.fiscal_code);
     u.customers.push_back(c);
@@ -224,23 +251,25 @@ Unit read_examples(const std::string& folder) {
     const std::string& side = r.text("side");
     if (side != "supplier" && side != "customer") r.fail("side is supplier or customer");
     bool customer = side == "customer";
-    u.destinations.push_back({customer, customer ? uint16_t{small(r, "code", 255)} : code16(r, "code"), r.text("text"),
-                              r.text("account"), small(r, "retail_markup", 1), small(r, "services", 1),
+    u.destinations.push_back({customer, customer ? uint16_t{small(r, "code", 255)} : code16(r, "code"),
+                              text_of(r, "text", customer ? sizeof(revenue_destination::text) - 1
+                                                          : sizeof(expense_destination::text)),
+                              text_of(r, "account", sizeof(expense_destination::account)), small(r, "retail_markup", 1), small(r, "services", 1),
                               small(r, "foreign_tax", 1)});
   }
   for (const Row& r : Table::read(table("open_items.csv")).rows) {
     const std::string& side = r.text("side");
     if (side != "supplier" && side != "customer") r.fail("side is supplier or customer");
-    u.opening_items.push_back({side == "customer", code16(r, "partner"), small(r, "kind", 255), small(r, "type", 9),
-                               number32(r, "number"), parse_date(r, "date"), r.hundredths("amount")});
+    u.opening_items.push_back({side == "customer", code16(r, "partner"), small(r, "kind", 255), document_type(r),
+                               document_number(r), parse_date(r, "date"), r.hundredths("amount")});
   }
   for (const Row& r : Table::read(table("purchases.csv")).rows) {
     DocumentLine l;
     l.month = month_of(r, f);
     l.day = day_of(r);
     l.partner = code16(r, "supplier");
-    l.type = small(r, "type", 9);
-    l.number = number32(r, "number");
+    l.type = document_type(r);
+    l.number = document_number(r);
     l.line = static_cast<uint16_t>(r.number("line", 0, 65535));
     l.destination = small(r, "destination", 255);
     l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
@@ -259,8 +288,8 @@ Unit read_examples(const std::string& folder) {
     l.month = month_of(r, f);
     l.day = day_of(r);
     l.partner = code16(r, "customer");
-    l.type = small(r, "type", 9);
-    l.number = number32(r, "number");
+    l.type = document_type(r);
+    l.number = document_number(r);
     l.line = small(r, "line", 255);
     l.destination = small(r, "destination", 255);
     l.net = r.signed_hundredths("net");  // negative: a storno or a credit note
