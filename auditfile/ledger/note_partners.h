@@ -1,8 +1,9 @@
 // The partners the ordinary notes of the general journal name. A note's
 // row may hold a partner number (the receipt of a customer, the payment of
-// a supplier): the line of that row on the partner's own account is the
-// partner's line, and carries the partner's identifier as the master data
-// lists it; every other line stands for the unit itself.
+// a supplier, an advance): the line of that row on the partner's own
+// account, or on the advances' accounts (a customer's 419x, a supplier's
+// 409x), is the partner's line, and carries the partner's identifier as the
+// master data lists it; every other line stands for the unit itself.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,8 +29,9 @@ class NotePartners {
     enum Side : uint8_t { none, customer, supplier } side = none;
     std::string_view id;  // escaped, UTF-8; empty for none
   };
-  // The customer of that number whose account is `account`, else the
-  // supplier of that number whose account it is, else none.
+  // The customer of that number whose account is `account` (or who
+  // advanced on 419x), else the supplier of that number whose account it
+  // is (or who was advanced on 409x), else none.
   Line line(uint32_t code, uint32_t account);
 
  private:

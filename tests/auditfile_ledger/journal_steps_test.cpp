@@ -488,6 +488,10 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
       {.number = 2, .debit = "401", .credit = "5121", .lei = 50.00, .day = 6, .partner = 3},
       {.number = 3, .debit = "5121", .credit = "707", .lei = 10.00, .day = 7, .partner = 3},
       {.number = 4, .debit = "5121", .credit = "4111", .lei = 5.00, .day = 8, .partner = 9},
+      // Advances: received from customer 3 on 419, paid to supplier 3 on
+      // 4091.
+      {.number = 5, .debit = "5121", .credit = "419", .lei = 20.00, .day = 9, .partner = 3},
+      {.number = 6, .debit = "4091", .credit = "5121", .lei = 30.00, .day = 9, .partner = 3},
   };
   harness::fs::path file = lay_with_file(sb, j, 1);
   write_partner_file(sb, "CST5", "CL",
@@ -510,10 +514,18 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
   std::vector<std::string> payment = transaction_lines({"2", "01", "2026-01-06", "2", "2", "401", "5121", "50.00"}, true);
   payment = with(with(payment, kHead + 1, "SupplierID", "031850101223344"), kDebit + 1, "SupplierID",
                  "031850101223344");
+  std::vector<std::string> advance_in =
+      transaction_lines({"5", "01", "2026-01-09", "5", "5", "5121", "419", "20.00"}, true);
+  advance_in = with(with(advance_in, kHead, "CustomerID", "0018590001"), kCredit, "CustomerID", "0018590001");
+  std::vector<std::string> advance_out =
+      transaction_lines({"6", "01", "2026-01-09", "6", "6", "4091", "5121", "30.00"}, true);
+  advance_out = with(with(advance_out, kHead + 1, "SupplierID", "031850101223344"), kDebit + 1, "SupplierID",
+                     "031850101223344");
   expect_lines(harness::read_file(file),
-               std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("4", "165.00") + receipt +
+               std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("6", "215.00") + receipt +
                    payment + transaction_lines({"3", "01", "2026-01-07", "3", "3", "5121", "707", "10.00"}, true) +
-                   transaction_lines({"4", "01", "2026-01-08", "4", "4", "5121", "4111", "5.00"}, true));
+                   transaction_lines({"4", "01", "2026-01-08", "4", "4", "5121", "4111", "5.00"}, true) + advance_in +
+                   advance_out);
 }
 
 }  // namespace
