@@ -175,6 +175,13 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
       // A month of credit notes alone: 4426 and 4427 settled to 0, 81.90
       // to pay.
       {"credit_notes", "04", {"<AccountID>4423</AccountID>", "<Amount>81.90</Amount>"}},
+      // A supplier outside the EU: its document's foreign VAT code is the
+      // rate, services bought from outside the EU at 21 %.
+      {"foreign", "01", {"<TaxCode>300504</TaxCode>"}},
+      // One note of two compensations, each line with its partner.
+      {"compensation_note", "01", {"<SupplierID>00992468135</SupplierID>", "<CustomerID>00992468135</CustomerID>",
+                                   "<SupplierID>00994680249</SupplierID>", "<CustomerID>00994680249</CustomerID>",
+                                   "<Amount>1210.00</Amount>", "<Amount>605.00</Amount>"}},
   };
   for (const MonthCase& c : cases) {
     SCOPED_TRACE(std::string(c.variant) + " " + c.month);
@@ -197,6 +204,6 @@ TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
                          testing::Values("compensation", "advance", "netting", "refund", "collection",
-                                         "reverse_charge"));
+                                         "reverse_charge", "foreign", "compensation_note"));
 
 }  // namespace

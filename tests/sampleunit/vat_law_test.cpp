@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "records/journal.h"
 #include "tests/harness/harness.h"
+#include "toolkit/account_code.h"
 
 namespace {
 
@@ -209,6 +212,34 @@ TEST(SampleVatLaw, ASuppliersVatOnCollectionIsDeductedAsItIsPaid) {
   EXPECT_EQ(deducted(1), 87);
   // February: the rest of 260110 (91.73) with nothing else of its own.
   EXPECT_EQ(deducted(2), 92);
+}
+
+// compensations.csv's note label: examples/compensation_note's two
+// compensations of 20.01 (1,210.00 with partner 8, 605.00 with partner 9)
+// stand in one note, 401 = 4111, each line with its partner, and no other
+// line is in that note.
+TEST(SampleExamples, CompensationsWithOneLabelStandInOneNote) {
+  Sandbox sb;
+  fs::path folder = copy_of(sb, "compensation_note");
+  fs::path root = sb.root() / "unit";
+  harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  const std::string bytes = read_file(root / "GLX70" / "DEMO" / "26DDDEMO.L01");
+  ASSERT_EQ(bytes.size() % sizeof(journal_entry), 0u);
+  std::vector<journal_entry> lines(bytes.size() / sizeof(journal_entry));
+  std::memcpy(lines.data(), bytes.data(), bytes.size());
+  int note = -1;
+  std::vector<std::pair<uint32_t, double>> in_note;
+  for (const journal_entry& e : lines)
+    if (e.day == 20 && e.debit == impachetez_cont("401") && e.credit == impachetez_cont("4111")) note = e.number;
+  ASSERT_GT(note, 0);
+  for (const journal_entry& e : lines)
+    if (e.number == note) {
+      EXPECT_EQ(e.debit, impachetez_cont("401"));
+      EXPECT_EQ(e.credit, impachetez_cont("4111"));
+      in_note.emplace_back(e.partner, e.amount);
+    }
+  EXPECT_EQ(in_note, (std::vector<std::pair<uint32_t, double>>{{8, 121000}, {9, 60500}}));
 }
 
 }  // namespace

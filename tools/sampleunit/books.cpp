@@ -350,9 +350,9 @@ void Poster::purchase(const DocumentLine& l) {
   }
 
   supplier_document d = builders::supplier_line(line_values(l, vat));
-  // The byte holds a foreign document's VAT rate, or a domestic reverse
-  // charge's product.
-  if (eu(s.category)) d.external_vat_code = l.vat_rate;
+  // The byte holds a foreign document's VAT rate (in the EU or outside
+  // it), or a domestic reverse charge's product.
+  if (abroad) d.external_vat_code = l.vat_rate;
   b_.purchases[month_ - 1].push_back(d);
 
   if (acquisition && eu(s.category)) {
@@ -603,7 +603,14 @@ void Poster::compensate(const Compensation& c) {
   if (c.amount > open_theirs || c.amount > open_ours) throw InputError(where + " compensates more than is open");
   std::vector<paid_document> paid_theirs = settle(theirs, 1, c.amount, where);
   std::vector<paid_document> paid_ours = settle(ours, 1, c.amount, where);
-  next_note();
+  if (c.note.empty()) {
+    next_note();
+  } else {
+    // The month's compensations of one label share a note.
+    auto [it, fresh] = label_notes_.try_emplace("compensations.csv:" + c.note, 0);
+    if (fresh) it->second = next_note();
+    note_ = it->second;
+  }
   post(c.day, owed_to, owed_by, c.amount, c.partner);
   post_due_vat(c.day);
   b_.supplier_payments[month_ - 1].push_back({c.partner, c.amount, paid_theirs});

@@ -341,7 +341,8 @@ Unit read_examples(const std::string& folder) {
     for (const Row& r : Table::read(table("compensations.csv")).rows)
       u.compensations.push_back({month_of(r, f), day_of(r), code16(r, "partner"),
                                  doc_refs(r, "supplier_pays", r.text("supplier_pays")),
-                                 doc_refs(r, "customer_pays", r.text("customer_pays")), r.hundredths("amount")});
+                                 doc_refs(r, "customer_pays", r.text("customer_pays")), r.hundredths("amount"),
+                                 r.has("note") ? r.text("note") : std::string()});
   for (const Row& r : Table::read(table("notes.csv")).rows)
     u.notes.push_back({month_of(r, f), day_of(r), r.text("note"), r.text("debit"), r.text("credit"), r.hundredths("amount")});
   for (const Row& r : Table::read(table("payroll.csv")).rows) {

@@ -119,6 +119,9 @@ struct Compensation {
   uint16_t partner = 0;
   std::vector<DocRef> supplier_docs, customer_docs;
   Money amount = 0;
+  // Compensations of a month with the same label stand in one note (an
+  // empty label: a note of its own).
+  std::string note{};
 };
 
 struct NoteRow {
