@@ -11,6 +11,7 @@
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
 #include "tests/harness/harness.h"
+#include "tests/sampleunit/refused_edit.h"
 
 namespace {
 
@@ -559,12 +560,7 @@ TEST(SampleUnit, ReverseChargeLinesCarryTheirProductCode) {
     }
     EXPECT_EQ(reverse, 2);
   }
-  const struct {
-    const char* file;
-    const char* from;
-    const char* to;
-    const char* want;
-  } cases[] = {
+  const sample_test::RefusedEdit cases[] = {
       {"purchases.csv", "5000.00;21;0;1;1001", "5000.00;21;0;1;",
        "purchases.csv:26: a reverse-charge line carries its product_code"},
       {"sales.csv", "3000.00;21;1;1001", "3000.00;21;1;34",
@@ -574,21 +570,11 @@ TEST(SampleUnit, ReverseChargeLinesCarryTheirProductCode) {
       {"sales.csv", "12000.00;21;0;", "12000.00;21;0;1001", "sales.csv:6: product_code is for a reverse-charge line"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.want);
     Sandbox sb;
     fs::path examples = sb.root() / "examples";
     fs::create_directories(examples);
     for (const char* f : {"sample", "reverse_charge"}) fs::copy(source_dir() / "examples" / f, examples / f);
-    fs::path table = examples / "reverse_charge" / c.file;
-    std::string text = read_file(table);
-    ASSERT_NE(text.find(c.from), std::string::npos);
-    text.replace(text.find(c.from), std::strlen(c.from), c.to);
-    write_file(table, text);
-    harness::Run r =
-        sb.run(bin_dir() / "mksample", {"sample", (examples / "reverse_charge").string(), (sb.root() / "unit").string()});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.stderr_text.find(c.want), std::string::npos) << r.stderr_text;
-    EXPECT_FALSE(fs::exists(sb.root() / "unit"));
+    sample_test::expect_refused(sb, examples / "reverse_charge", c);
   }
 }
 

@@ -178,6 +178,9 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
       // A supplier outside the EU: its document's foreign VAT code is the
       // rate, services bought from outside the EU at 21 %.
       {"foreign", "01", {"<TaxCode>300504</TaxCode>"}},
+      // Advances on 4091 and 419 set against their partners' invoices by
+      // notes carrying the partner.
+      {"advance_account", "01", {"<AccountID>4091</AccountID>", "<AccountID>419</AccountID>"}},
       // One note of two compensations, each line with its partner.
       {"compensation_note", "01", {"<SupplierID>00992468135</SupplierID>", "<CustomerID>00992468135</CustomerID>",
                                    "<SupplierID>00994680249</SupplierID>", "<CustomerID>00994680249</CustomerID>",
@@ -204,6 +207,6 @@ TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
                          testing::Values("compensation", "advance", "netting", "refund", "collection",
-                                         "reverse_charge", "foreign", "compensation_note"));
+                                         "reverse_charge", "foreign", "compensation_note", "advance_account"));
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The sample unit's VAT by the law of its months: the return's rows are
 // those of the edition serving each month, with the rates that period had,
 // and every VAT period's accounts are settled to what the return says to
-// pay or to recover, in every month of every example.
+// pay or to recover, in every month of every example. And the examples'
+// books a real firm keeps: advances on the advance accounts settled by the
+// partner's note, compensations of one note.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "records/journal.h"
 #include "tests/harness/harness.h"
+#include "tests/sampleunit/refused_edit.h"
 #include "toolkit/account_code.h"
 
 namespace {
@@ -240,6 +243,41 @@ TEST(SampleExamples, CompensationsWithOneLabelStandInOneNote) {
       in_note.emplace_back(e.partner, e.amount);
     }
   EXPECT_EQ(in_note, (std::vector<std::pair<uint32_t, double>>{{8, 121000}, {9, 60500}}));
+}
+
+// examples/advance_account: the advances on 4091 and 419 end January at 0,
+// set against invoices 6101 and 1002 by notes carrying the partner, and
+// the documents open at February's start add up to 401, 4091, 4111 and
+// 419 (else mksample refuses). A note of a partner naming a document on
+// neither of its accounts, or one without a partner naming documents, and
+// an advance on an account that is neither the partner's nor an advance
+// account are refused, naming the row.
+TEST(SampleExamples, AdvancesOnTheAdvanceAccountsAreSettledByThePartnersNote) {
+  {
+    Sandbox sb;
+    fs::path folder = copy_of(sb, "advance_account");
+    fs::path root = sb.root() / "unit";
+    harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    const std::string t =
+        sb.run(testbin_dir() / "sample_probe", {root.string(), "DEMO", "2026", "3", "935791462"}).stdout_text;
+    // Invoice 6101 (24,555.00) less the 2,000.00 advance and 20,000.00
+    // paid on 30.01, 1002 (11,495.00) less the 1,000.00 advance: what is
+    // open at February's start is 2,000.00 and 1,000.00 below the
+    // sample's 11,073.90 and 33,807.00, the advance accounts at 0.
+    EXPECT_NE(t.find("SPL5/26FSDEMO.F02 5 9073.90 accounts 9073.90\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("CST5/26CSDEMO.F02 4 32807.00 accounts 32807.00\n"), std::string::npos) << t;
+  }
+  const sample_test::RefusedEdit cases[] = {
+      {"notes.csv", ";1;;1:6101+4:9050", ";1;;1:6101+4:9051", "note advance_supplier of month 1 pays a document"},
+      {"notes.csv", ";1;;1:6101+4:9050", ";;;1:6101+4:9050", "a note that settles documents names their partner"},
+      {"cash_bank.csv", "1;6;bank;credit;9050;4091;1;;advance;2000.00", "1;6;bank;credit;9050;581;1;;advance;2000.00",
+       "an advance stands on its partner's account or its advance account"},
+  };
+  for (const auto& c : cases) {
+    Sandbox sb;
+    sample_test::expect_refused(sb, copy_of(sb, "advance_account"), c);
+  }
 }
 
 }  // namespace

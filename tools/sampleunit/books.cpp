@@ -202,6 +202,11 @@ class Poster {
   void sale(const DocumentLine& l);
   void cash(const CashRow& c);
   void compensate(const Compensation& c);
+  void note(const NoteRow& n);
+  // A partner's advance account: 409x of a supplier, 419 of a customer.
+  bool advance_account(bool customer, size_t acct) const {
+    return u_.chart[acct].symbol.rfind(customer ? "419" : "409", 0) == 0;
+  }
   std::vector<OpenDoc*> named_docs(bool customer, uint16_t partner, const std::vector<DocRef>& refs, size_t account,
                                    const std::string& where);
   std::vector<paid_document> settle(const std::vector<OpenDoc*>& docs, int direction, Money amount,
@@ -539,7 +544,8 @@ void Poster::cash(const CashRow& c) {
     partner_account = counter == account(std::to_string(acct), "cash_bank.csv");
   }
   const bool advance = c.advance || (!c.pays && partner_account);
-  if (c.advance && !partner_account) throw InputError(where + ": an advance stands on its partner's account");
+  if (c.advance && !partner_account && !(partner != 0 && advance_account(customer, counter)))
+    throw InputError(where + ": an advance stands on its partner's account or its advance account");
   Money open = 0;
   for (const OpenDoc* d : docs) open = checked_sum(open, direction * d->open, [&] { return where; });
   Money amount = c.amount;
@@ -615,6 +621,43 @@ void Poster::compensate(const Compensation& c) {
   post_due_vat(c.day);
   b_.supplier_payments[month_ - 1].push_back({c.partner, c.amount, paid_theirs});
   b_.customer_receipts[month_ - 1].push_back({c.partner, c.amount, paid_ours});
+}
+
+// A row of notes.csv. One of a partner settles the documents it names on
+// the two accounts it posts, each side by the amount: a debit lowers what
+// is open of a supplier's document (an invoice on 401) and a credit that
+// of an advance to it (on 4091), the other way round for a customer's (a
+// credit on 4111, a debit on 419); both ledgers' payment files record it
+// as a compensation.
+void Poster::note(const NoteRow& n) {
+  auto [it, fresh] = label_notes_.try_emplace(n.label, 0);
+  if (fresh) it->second = next_note();
+  note_ = it->second;
+  const size_t debit = account(n.debit, "notes.csv"), credit = account(n.credit, "notes.csv");
+  const bool customer = n.customer != 0;
+  const uint16_t partner = customer ? n.customer : n.supplier;
+  if (partner == 0) {
+    post(n.day, debit, credit, n.amount, 0);
+    return;
+  }
+  const std::string where = "notes.csv: note " + n.label + " of month " + std::to_string(n.month);
+  if ((customer ? customer_at_[partner] : supplier_at_[partner]) < 0)
+    throw InputError(where + ": partner " + std::to_string(partner) + " does not exist");
+  std::vector<OpenDoc*> on_debit, on_credit;
+  for (const DocRef& p : n.pays) {
+    auto found = doc_at_.find(doc_key(customer, partner, p.type, p.number));
+    if (found == doc_at_.end()) throw InputError(where + " pays a document the partner does not have");
+    OpenDoc* doc = &docs_[found->second];
+    if (doc->account != debit && doc->account != credit)
+      throw InputError(where + ": document " + std::to_string(p.number) + " is on neither of the note's accounts");
+    (doc->account == debit ? on_debit : on_credit).push_back(doc);
+  }
+  std::vector<paid_document> paid = settle(on_debit, customer ? -1 : 1, n.amount, where);
+  std::vector<paid_document> other = settle(on_credit, customer ? 1 : -1, n.amount, where);
+  paid.insert(paid.end(), other.begin(), other.end());
+  post(n.day, debit, credit, n.amount, partner);
+  post_due_vat(n.day);
+  if (!paid.empty()) (customer ? b_.customer_receipts : b_.supplier_payments)[month_ - 1].push_back({partner, n.amount, paid});
 }
 
 // The VAT the partner documents left on 44281 and 44282 to 4426 and 4427,
@@ -793,6 +836,9 @@ void Poster::snapshot(int month) {
   };
   for (const Supplier& s : u_.suppliers) check(account(std::to_string(s.account), "suppliers.csv"), false);
   for (const Customer& c : u_.customers) check(account(std::to_string(c.account), "customers.csv"), true);
+  // The advance accounts that hold documents add up to them as well.
+  for (const auto& [acct, sum] : per_account)
+    if (advance_account(false, acct) || advance_account(true, acct)) check(acct, advance_account(true, acct));
 }
 
 Books Poster::run() {
@@ -883,14 +929,7 @@ Books Poster::run() {
         case kSale: sale(u_.lines[e.index]); break;
         case kCash: cash(u_.cash[e.index]); break;
         case kCompensation: compensate(u_.compensations[e.index]); break;
-        case kNote: {
-          const NoteRow& n = u_.notes[e.index];
-          auto [it, fresh] = label_notes_.try_emplace(n.label, 0);
-          if (fresh) it->second = next_note();
-          note_ = it->second;
-          post(n.day, account(n.debit, "notes.csv"), account(n.credit, "notes.csv"), n.amount, 0);
-          break;
-        }
+        case kNote: note(u_.notes[e.index]); break;
       }
     }
     if (static_cast<size_t>(month_) <= u_.transfers.size() && u_.transfers[month_ - 1] > 0) {

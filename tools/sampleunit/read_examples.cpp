@@ -343,8 +343,18 @@ Unit read_examples(const std::string& folder) {
                                  doc_refs(r, "supplier_pays", r.text("supplier_pays")),
                                  doc_refs(r, "customer_pays", r.text("customer_pays")), r.hundredths("amount"),
                                  r.has("note") ? r.text("note") : std::string()});
-  for (const Row& r : Table::read(table("notes.csv")).rows)
-    u.notes.push_back({month_of(r, f), day_of(r), r.text("note"), r.text("debit"), r.text("credit"), r.hundredths("amount")});
+  for (const Row& r : Table::read(table("notes.csv")).rows) {
+    NoteRow n{month_of(r, f), day_of(r), r.text("note"), r.text("debit"), r.text("credit"), r.hundredths("amount")};
+    // Optional: the partner whose documents the note settles.
+    if (r.has("supplier")) n.supplier = optional_code(r, "supplier");
+    if (r.has("customer")) n.customer = optional_code(r, "customer");
+    if (n.supplier && n.customer) r.fail("a row names a supplier or a customer, not both");
+    if (r.has("pays") && !r.empty("pays")) {
+      if (!n.supplier && !n.customer) r.fail("a note that settles documents names their partner");
+      n.pays = doc_refs(r, "pays", r.text("pays"));
+    }
+    u.notes.push_back(std::move(n));
+  }
   for (const Row& r : Table::read(table("payroll.csv")).rows) {
     Employee e;
     e.start_date = yyyymmdd(parse_date(r, "start"));

@@ -128,6 +128,11 @@ struct NoteRow {
   int month = 0, day = 0;
   std::string label, debit, credit;
   Money amount = 0;
+  // A note of a partner (a supplier or a customer code; 0 none) settling
+  // its documents on the two accounts it posts (an invoice on 401 against
+  // an advance on 4091): each side's documents, in order, as a payment's.
+  uint16_t supplier = 0, customer = 0;
+  std::vector<DocRef> pays{};
 };
 
 struct Employee {
