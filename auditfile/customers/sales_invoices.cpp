@@ -13,7 +13,11 @@ namespace customers {
 bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const customer_record* customer) {
   if (!customer || line.customer_code == 0) return false;
   if (customer->category == 3) return false;
-  return file == InvoiceFile::fiscal_receipts || line.document_type == 1;
+  return file == InvoiceFile::fiscal_receipts || line.document_type == 1 || line.document_type == kFiscalReceipt;
+}
+
+bool fiscal_receipt(InvoiceFile file, const customer_invoice& line) {
+  return file == InvoiceFile::fiscal_receipts || line.document_type == kFiscalReceipt;
 }
 
 double invoice_line_amount(const customer_invoice& line) { return line.value_with_vat - line.vat_amount; }
@@ -175,7 +179,7 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   // The customer's lines, alike for each of its invoices.
   o.repeated(customer_lines_, [this](XmlWriter& w) { write_customer_lines(w); });
   o.ascii_element(P16, "InvoiceDate", date);
-  o.fixed_line(P16, file_ == InvoiceFile::invoices ? "<InvoiceType>380</InvoiceType>" : "<InvoiceType>751</InvoiceType>");
+  o.fixed_line(P16, fiscal_receipt(file_, f) ? "<InvoiceType>751</InvoiceType>" : "<InvoiceType>380</InvoiceType>");
   o.fixed_line(P16, "<SelfBillingIndicator>0</SelfBillingIndicator>");
   o.fixed_line(P16, "<BatchID>915</BatchID>");
   // The journal's transaction of the document (the sales journal's ID).

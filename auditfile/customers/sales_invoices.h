@@ -26,16 +26,25 @@ enum class InvoiceFile : uint8_t {
   fiscal_receipts,  // aaCG, invoices issued with a fiscal receipt: InvoiceType 751
 };
 
+// The document type of a fiscal receipt (a Z report of the occasional
+// customers among them).
+inline constexpr uint8_t kFiscalReceipt = 7;
+
 // Whether a line of the file becomes an `Invoice` (customer is nullptr when
 // the ledger does not hold the line's customer, whose lines are reported
 // and left out):
-// - aaCF: an invoice (document type 1) of a customer not kept out of the
-//   audit file (category 3); the file's receipts and other documents stand
-//   in the sales journal only;
+// - aaCF: an invoice (document type 1) or a fiscal receipt (type 7) of a
+//   customer not kept out of the audit file (category 3): both are posted
+//   in the sales journal, and a fiscal receipt stands in SalesInvoices
+//   whichever file holds it; the file's other documents stand in the sales
+//   journal only;
 // - aaCG: every line of a customer not kept out of the audit file: the file
 //   holds invoices issued with a fiscal receipt, whatever type the ledger
 //   gave them, to private persons and occasional customers too.
 bool becomes_invoice(InvoiceFile file, const customer_invoice& line, const customer_record* customer);
+// Whether such a line is a fiscal receipt (InvoiceType 751): every line of
+// aaCG, an aaCF line of type 7; else an invoice (380).
+bool fiscal_receipt(InvoiceFile file, const customer_invoice& line);
 // The InvoiceLineAmount of such a line, in hundredths: the amount without
 // VAT (TaxInformation carries the VAT).
 double invoice_line_amount(const customer_invoice& line);

@@ -143,7 +143,9 @@ struct TypeSet {
   constexpr bool has(unsigned type) const { return type < 32 && ((bits >> type) & 1u) != 0; }
 };
 inline constexpr TypeSet kJournalTypes{1u << 1 | 1u << 3 | 1u << 7};  // invoice, receipt, fiscal receipt
-inline constexpr TypeSet kInvoiceType{1u << 1};
+// The lines of the customers' invoice file that stand in SalesInvoices: the
+// invoices and the fiscal receipts.
+inline constexpr TypeSet kInvoiceType{1u << 1 | 1u << 7};
 inline constexpr TypeSet kEveryType{~1u};
 
 // The month of the documents a program reads, from the parameter string's

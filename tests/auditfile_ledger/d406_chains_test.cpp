@@ -816,6 +816,21 @@ TEST(D406Chains, AnAccountTheChartLacksOnADestinationOrAPartnerStopsTheChain) {
   }
 }
 
+// A fiscal receipt (a Z report of the occasional customers) kept in the
+// invoice file stands in SalesInvoices as one in the receipts file does:
+// InvoiceType 751, pointing at the journal transaction that posts it, in
+// the section's count and total.
+TEST(D406Chains, AFiscalReceiptInTheInvoiceFileStandsInTheSalesInvoices) {
+  for_month_and_quarter(
+      [](const fs::path& examples) { apply_rows(examples, {{"sales.csv", "CF;1;20;5;7;601;1;1;200.00;21"}}); },
+      [](const std::string& xml) {
+        const std::string receipt = element_with(xml, "Invoice", "InvoiceNo", "601");
+        EXPECT_NE(receipt.find("<InvoiceType>751</InvoiceType>"), std::string::npos) << receipt;
+        EXPECT_NE(receipt.find("915_5_7_601</TransactionID>"), std::string::npos) << receipt;
+        EXPECT_NE(receipt.find("<Amount>200.00</Amount>"), std::string::npos) << receipt;
+      });
+}
+
 // The read-back's complaints about the entries' count and totals.
 std::vector<std::string> header_faults(const harness::D406Readback& back) {
   std::vector<std::string> faults;
