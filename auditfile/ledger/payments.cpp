@@ -867,12 +867,15 @@ void PaymentWriter::append_description(const cash_bank_entry& e, const PartnerTe
   const bool partner = supplier || customer;
   // The word, with the register when numbered, then the partner's name or
   // the counter account's; without a name the line ends at the word (none
-  // of the words ends in a blank).
+  // of the words ends in a blank). The word says which way the money went:
+  // a partner's money received (a customer's receipt, a supplier's refund)
+  // is an "Incasare", money paid to a partner (a supplier's payment, a
+  // refund to a customer) an "Achitare".
   XmlWriter& o = xml_out;
-  if (supplier)
-    o.raw("Achitare");
-  else if (customer || receipt)
+  if (receipt)
     o.raw("Incasare");
+  else if (partner)
+    o.raw("Achitare");
   else
     o.raw("Plata");
   if (form_.numbered) o.raw(register_bits(e) == kCashRegister ? " (casa)" : " (banca)");

@@ -1,8 +1,9 @@
 // A payment or refund whose ledger record names several documents, read
 // back as a reviewer reads it: one PaymentLine per document named, each in
 // the payment's own direction and equal to what is open of its document
-// (the last taking the rest), the lines adding up to the payment. Both
-// ledgers, a month and a quarter's last month.
+// (the last taking the rest), the lines adding up to the payment, the
+// description saying which way the money went. Both ledgers, a month and a
+// quarter's last month.
 #include <gtest/gtest.h>
 
 #include <libxml/parser.h>
@@ -33,8 +34,9 @@ std::ostream& operator<<(std::ostream& o, const Line& l) {
   return o << l.document << " " << l.indicator << " " << l.amount;
 }
 
-// The lines of the Payment whose PaymentRefNo is `ref`.
-std::vector<Line> payment_lines(const fs::path& file, const std::string& ref) {
+// The Description of the Payment whose PaymentRefNo is `ref`, then its
+// lines.
+std::vector<Line> payment_lines(const fs::path& file, const std::string& ref, std::string* description = nullptr) {
   std::vector<Line> lines;
   std::string text = harness::read_file(file);
   xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
@@ -44,6 +46,7 @@ std::vector<Line> payment_lines(const fs::path& file, const std::string& ref) {
   for (xmlNodePtr p = payments ? payments->children : nullptr; p; p = p->next) {
     if (p->type != XML_ELEMENT_NODE || xmlStrcmp(p->name, BAD_CAST "Payment") != 0) continue;
     if (child_text(p, "PaymentRefNo") != ref) continue;
+    if (description) *description = child_text(p, "Description");
     for (xmlNodePtr l = p->children; l; l = l->next)
       if (l->type == XML_ELEMENT_NODE && xmlStrcmp(l->name, BAD_CAST "PaymentLine") == 0)
         lines.push_back({child_text(l, "SourceDocumentID"), child_text(l, "DebitCreditIndicator"),
@@ -186,8 +189,14 @@ TEST(PaymentSplits, EachDocumentNamedTakesWhatIsOpenOfItInThePaymentsDirection) 
                                         "     <PurchaseInvoices>", "     </PurchaseInvoices>"}));
     harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    EXPECT_EQ(payment_lines(file, "501"), c.want);
+    std::string description;
+    EXPECT_EQ(payment_lines(file, "501", &description), c.want);
     expect_payments_agree(file);
+    // Money received from the partner (a customer's receipt, a supplier's
+    // refund) is an "Incasare", money paid to it an "Achitare".
+    const char* name = c.supplier ? "FURNIZOR NOUA SRL" : "CLIENT SAPTE SRL";
+    const bool received = c.supplier == c.refund;
+    EXPECT_EQ(description, std::string(received ? "Incasare " : "Achitare ") + name);
   }
 }
 
