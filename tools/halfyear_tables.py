@@ -40,8 +40,10 @@ signed credit balance (-S, kind -3); domestic bank loans (5191, 1621,
 1622, 1627) out of the external-credit rows, whose captions name
 5193-5195 and 1623-1625, and the interest 1682 with the loan it accrues
 on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
-loan's); 4661 among the other debts to persons; the deferred profit tax
-692 with the profit tax; fsmh2025's 741 once (7411 in the turnover,
+loan's); 4661 among the other debts to persons; 4428 among the fiscal
+debts by its credit balance; the deferred profit tax
+692 with the profit tax, the specific tax 695 with the other taxes (its
+own row in fsmh2025's detail), 794 deducted from fsmh2025's taxes; fsmh2025's 741 once (7411 in the turnover,
 7412-7419 in the other revenues), and its detailed profit and loss taking
 what its F20 takes (7812, 7813, 7814, 7815, 7818, 786, 616-618, 6584,
 6818, 692, 694, 697).
@@ -108,18 +110,21 @@ CORRECTIONS = {
     ('small', 10, 18): (set(), [(2, '161 162 166 167 168'), (-1, '169')]),
     ('small', 10, 28): ({'478'}, [(-3, '478')]),
     ('small', 20, 78): (set(), [(1, '692')]),
+    ('small', 20, 82): (set(), [(1, '695')]),
     ('small', 30, 110): ({'519'}, [(2, '5193 5194 5195')]),
     ('small', 30, 111): ({'519'}, [(2, '5193 5194 5195')]),
     ('small', 30, 113): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 114): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 116): ({'1682'}, [(2, '16826')]),
+    ('small', 30, 127): ({'4428'}, [(2, '4428')]),
+    ('small', 30, 129): ({'4428'}, [(2, '4428')]),
     ('small', 30, 141): (set(), [(2, '4661')]),
     ('small', 30, 144): ({'478'}, [(-3, '478')]),
     ('micro', 20, 1): ({'741'}, [(1, '7411')]),
     ('micro', 20, 2): ({'712', '741'}, [(1, '7412 7413 7414 7415 7416 7417 7418 7419')]),
     ('micro', 20, 5): (set(), [(-1, '7818')]),
     ('micro', 20, 6): (set(), [(1, '616 617 618')]),
-    ('micro', 20, 7): (set(), [(1, '692 694 697')]),
+    ('micro', 20, 7): (set(), [(1, '692 694 695 697'), (-1, '794')]),
     ('micro', 30, 103): (set(), [(2, '16823 16824 16825')]),
     ('micro', 30, 104): ({'1682'}, [(2, '16826')]),
     ('micro', 30, 124): ({'4661'}, [(2, '4661')]),
@@ -134,7 +139,8 @@ CORRECTIONS = {
     ('micro', 30, 196): (set(), [(4, '6584')]),
     ('micro', 30, 199): (set(), [(4, '7812')]),
     ('micro', 30, 213): (set(), [(4, '786')]),
-    ('micro', 30, 224): (set(), [(4, '692 694 697')]),
+    ('micro', 30, 224): (set(), [(4, '692 694 697'), (-4, '794')]),
+    ('micro', 30, 225): (set(), [(4, '695')]),
 }
 
 

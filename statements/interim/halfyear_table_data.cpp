@@ -565,7 +565,7 @@ const HalfYearRowLine kFsmhOwnRows[237] = {
     {30, 228, 223, {2, 2, 0, 0}, "?-Pierdere(rd.218+219+220+221-217)"},
 };
 
-const HalfYearCntLine kFsshCnt[480] = {
+const HalfYearCntLine kFsshCnt[481] = {
     {201, 1, 10, 1},
     {203, 1, 10, 1},
     {205, 1, 10, 1},
@@ -873,6 +873,7 @@ const HalfYearCntLine kFsshCnt[480] = {
     {794, 1, 20, 80},
     {697, 1, 20, 81},
     {698, 1, 20, 82},
+    {695, 1, 20, 82},
     {642, 4, 30, 40},
     {4094, 1, 30, 52},
     {4093, 1, 30, 55},
@@ -1048,7 +1049,7 @@ const HalfYearCntLine kFsshCnt[480] = {
     {1012, 2, 30, 152},
 };
 
-const HalfYearCntLine kFsmhOwnCnt[294] = {
+const HalfYearCntLine kFsmhOwnCnt[298] = {
     {701, 1, 20, 1},
     {702, 1, 20, 1},
     {703, 1, 20, 1},
@@ -1137,7 +1138,9 @@ const HalfYearCntLine kFsmhOwnCnt[294] = {
     {698, 1, 20, 7},
     {692, 1, 20, 7},
     {694, 1, 20, 7},
+    {695, 1, 20, 7},
     {697, 1, 20, 7},
+    {794, -1, 20, 7},
     {642, 4, 30, 38},
     {4094, 1, 30, 48},
     {4093, 1, 30, 49},
@@ -1342,6 +1345,8 @@ const HalfYearCntLine kFsmhOwnCnt[294] = {
     {692, 4, 30, 224},
     {694, 4, 30, 224},
     {697, 4, 30, 224},
+    {794, -4, 30, 224},
+    {695, 4, 30, 225},
     {698, 4, 30, 226},
 };
 

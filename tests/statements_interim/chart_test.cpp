@@ -1,0 +1,138 @@
+// Every revenue and expense account of the chart reaches one row of each
+// edition's profit and loss account, once: the leaves of classes 6 and 7
+// (accounts with no sub-account in the chart) matched against every
+// edition's F20 table, the rows "of which" left out (they repeat a part of
+// the row above them). 711 and 712 come through their closing notes into
+// 121, never through a table. And no balance-sheet account stands in two
+// rows of a balance sheet by the same side of its balance.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "statements/annual/formulas.h"
+#include "statements/interim/halfyear_tables.h"
+#include "statements/interim/quarterly_tables.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+// An F20 entry: the digits it matches and its slot.
+struct Entry {
+  std::string digits;
+  unsigned slot;
+};
+template <class Cnt>
+std::vector<Entry> f20_of(const std::vector<Cnt>& cnt) {
+  std::vector<Entry> out;
+  for (const Cnt& c : cnt)
+    if (c.form == 20) out.push_back({std::string(c.digits, c.digits_length), c.slot});
+  return out;
+}
+
+// The F10 entries: digits, slot, kind.
+struct SideEntry {
+  std::string digits;
+  unsigned slot;
+  int kind;
+};
+template <class Cnt>
+std::vector<SideEntry> f10_of(const std::vector<Cnt>& cnt) {
+  std::vector<SideEntry> out;
+  for (const Cnt& c : cnt)
+    if (c.form == 10) out.push_back({std::string(c.digits, c.digits_length), c.slot, c.kind});
+  return out;
+}
+
+// The chart's accounts of some classes that have no sub-account in it.
+std::vector<std::string> leaves_of(const std::string& classes) {
+  std::ifstream in(harness::source_dir() / "tests/data/reference/saft_accounts.csv");
+  std::vector<std::string> accounts;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const std::string id = line.substr(0, line.find(','));
+    if (id.size() >= 3 && classes.find(id[0]) != std::string::npos) accounts.push_back(id);
+  }
+  std::vector<std::string> leaves;
+  for (const std::string& a : accounts) {
+    bool parent = false;
+    for (const std::string& b : accounts) parent = parent || (b.size() > a.size() && b.compare(0, a.size(), a) == 0);
+    if (!parent) leaves.push_back(a);
+  }
+  return leaves;
+}
+
+struct Table {
+  const char* edition;
+  std::vector<Entry> f20;
+  std::set<unsigned> of_which;  // F20 slots that repeat a part of another row
+};
+
+TEST(ChartOfAccounts, EveryRevenueAndExpenseReachesOneRowOfEachEdition) {
+  const std::set<unsigned> full2025{14, 15, 20, 21, 37, 38, 39, 63}, full2024{15, 16, 21, 22, 38, 39, 40, 64};
+  const Table tables[] = {
+      {"fsgy2025", f20_of(annual::formula_table(annual::EntityClass::large, 2025)), full2025},
+      {"fsgy2024", f20_of(annual::formula_table(annual::EntityClass::large, 2024)), full2024},
+      {"fssy2025", f20_of(annual::formula_table(annual::EntityClass::small, 2025)), full2025},
+      {"fssy2024", f20_of(annual::formula_table(annual::EntityClass::small, 2024)), full2024},
+      {"fsmy2025", f20_of(annual::formula_table(annual::EntityClass::micro, 2025)), {8, 9}},
+      {"fsmy2024", f20_of(annual::formula_table(annual::EntityClass::micro, 2024)), {9, 10}},
+      {"fssq2025", f20_of(interim::quarterly_cnt(false)), {16, 17, 22, 23, 39, 40, 41, 66}},
+      {"fsmq2025", f20_of(interim::quarterly_cnt(true)), {9, 10}},
+      {"fssh2025", f20_of(interim::halfyear_cnt(false)), {14, 15, 20, 21, 37, 38, 39, 63}},
+      {"fsmh2025", f20_of(interim::halfyear_cnt(true)), {}},
+  };
+  const std::vector<std::string> leaves = leaves_of("67");
+  ASSERT_GT(leaves.size(), 100u);
+  for (const Table& t : tables) {
+    std::ostringstream wrong;
+    for (const std::string& a : leaves) {
+      if (a == "711" || a == "712") continue;
+      int n = 0;
+      for (const Entry& e : t.f20)
+        if (!t.of_which.count(e.slot) && a.compare(0, e.digits.size(), e.digits) == 0) ++n;
+      if (n != 1) wrong << " " << a << "x" << n;
+    }
+    EXPECT_EQ(wrong.str(), "") << t.edition;
+  }
+}
+
+// Each side of an account's balance (debit: kinds 1 and 3; credit: 2 and
+// 3) reaches at most one row of each balance sheet; the large sheet's
+// debts over a year (slots 57 to 64) repeat those within it until the user
+// splits them, as its form asks, and are left out.
+TEST(ChartOfAccounts, NoBalanceStandsInTwoRowsOfABalanceSheet) {
+  struct Sheet {
+    const char* edition;
+    std::vector<SideEntry> f10;
+  } const sheets[] = {
+      {"fsgy2025", f10_of(annual::formula_table(annual::EntityClass::large, 2025))},
+      {"fssy2025", f10_of(annual::formula_table(annual::EntityClass::small, 2025))},
+      {"fsmy2025", f10_of(annual::formula_table(annual::EntityClass::micro, 2025))},
+      {"fssq2025", f10_of(interim::quarterly_cnt(false))},
+      {"fsmq2025", f10_of(interim::quarterly_cnt(true))},
+      {"fssh2025", f10_of(interim::halfyear_cnt(false))},
+      {"fsmh2025", f10_of(interim::halfyear_cnt(true))},
+  };
+  for (const Sheet& t : sheets) {
+    std::ostringstream wrong;
+    for (const std::string& a : leaves_of("12345")) {
+      int d = 0, c = 0;
+      for (const SideEntry& e : t.f10) {
+        if (a.compare(0, e.digits.size(), e.digits) != 0) continue;
+        if (std::string(t.edition) == "fsgy2025" && e.slot >= 57 && e.slot <= 64) continue;
+        const int k = std::abs(e.kind);
+        if (k == 1 || k == 3) ++d;
+        if (k == 2 || k == 3) ++c;
+      }
+      if (d > 1 || c > 1) wrong << " " << a << " D" << d << " C" << c;
+    }
+    EXPECT_EQ(wrong.str(), "") << t.edition;
+  }
+}
+
+}  // namespace
