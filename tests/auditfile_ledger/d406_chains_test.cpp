@@ -831,6 +831,66 @@ TEST(D406Chains, AFiscalReceiptInTheInvoiceFileStandsInTheSalesInvoices) {
       });
 }
 
+// Refunds naming several documents, on both sides, read back as a
+// reviewer reads them in the month's file and in the quarter's: each line
+// names its document with what is open of it in the refund's direction,
+// the last the rest, the lines adding up to the refund.
+TEST(D406Chains, ARefundNamingSeveralDocumentsNamesEachWithWhatIsOpenOfIt) {
+  const std::vector<RowEdit> rows = {
+      // Two credit notes of customer 2 (-605.00, -363.00), refunded.
+      {"sales.csv", "CF;1;8;2;1;1021;1;1;-500.00;21"},
+      {"sales.csv", "CF;1;9;2;1;1022;1;1;-300.00;21"},
+      {"cash_bank.csv", "1;25;bank;credit;9201;4111;;2;1:1021+1:1022;968.00"},
+      // An invoice of customer 3 (1,210.00) and a larger credit note
+      // (-1,815.00): 605.00 refunded.
+      {"sales.csv", "CF;1;10;3;1;1023;1;1;1000.00;21"},
+      {"sales.csv", "CF;1;11;3;1;1024;1;1;-1500.00;21"},
+      {"cash_bank.csv", "1;26;bank;credit;9202;4111;;3;1:1023+1:1024;605.00"},
+      // An advance of 500.00 from customer 4, an invoice of 363.00 it
+      // pays, the rest refunded.
+      {"cash_bank.csv", "1;5;bank;debit;9203;4111;;4;;500.00"},
+      {"sales.csv", "CF;1;12;4;1;1025;1;1;300.00;21"},
+      {"cash_bank.csv", "1;27;bank;credit;9204;4111;;4;1:1025+4:9203;137.00"},
+      // Two credit notes of supplier 3 (-605.00, -363.00), refunded by it.
+      {"purchases.csv", "1;8;3;1;7021;1;3;-500.00;21;0"},
+      {"purchases.csv", "1;9;3;1;7022;1;3;-300.00;21;0"},
+      {"cash_bank.csv", "1;28;bank;debit;9301;401;3;;1:7021+1:7022;968.00"},
+  };
+  struct Want {
+    const char* ref;
+    std::vector<std::pair<std::string, std::string>> lines;  // document, amount
+    const char* verb;  // the description's first word (the quarter's adds the register)
+    const char* name;
+  };
+  const Want wants[] = {
+      {"9201", {{"1021", "605.00"}, {"1022", "363.00"}}, "Achitare", "SUPERMARKET EXEMPLU SRL"},
+      {"9202", {{"1023", "-1210.00"}, {"1024", "1815.00"}}, "Achitare", "HORECA TEST SRL"},
+      {"9204", {{"1025", "-363.00"}, {"9203", "500.00"}}, "Achitare", "EXEMPLESCU ELENA"},
+      {"9301", {{"7021", "605.00"}, {"7022", "363.00"}}, "Incasare", "IMOBILIARE MODEL SRL"},
+  };
+  for_month_and_quarter([&](const fs::path& examples) { apply_rows(examples, rows); },
+                        [&](const std::string& xml) {
+                          for (const Want& w : wants) {
+                            SCOPED_TRACE(w.ref);
+                            const std::string payment = element_with(xml, "Payment", "PaymentRefNo", w.ref);
+                            std::vector<std::pair<std::string, std::string>> lines;
+                            for (size_t at = payment.find("<PaymentLine>"); at != std::string::npos;
+                                 at = payment.find("<PaymentLine>", at + 1)) {
+                              auto inner = [&](const std::string& tag) {
+                                size_t a = payment.find("<" + tag + ">", at) + tag.size() + 2;
+                                return payment.substr(a, payment.find("</" + tag + ">", a) - a);
+                              };
+                              lines.emplace_back(inner("SourceDocumentID"), inner("Amount"));
+                            }
+                            EXPECT_EQ(lines, w.lines) << payment;
+                            EXPECT_NE(payment.find(std::string("<Description>") + w.verb + " "), std::string::npos)
+                                << payment;
+                            EXPECT_NE(payment.find(std::string(" ") + w.name + "</Description>"), std::string::npos)
+                                << payment;
+                          }
+                        });
+}
+
 // The read-back's complaints about the entries' count and totals.
 std::vector<std::string> header_faults(const harness::D406Readback& back) {
   std::vector<std::string> faults;
