@@ -205,3 +205,35 @@ TEST(AnnualEditions, AYearAnotherEditionFilesIsRefusedNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A debit balance on 478 lowers the deferred income its caption names
+// (the sheet still balances): it is never counted as a liability.
+TEST(AnnualAccounts, ADebitBalanceOf478LowersTheDeferredIncome) {
+  for (const AnnualEdition* e : {&kFssy2025, &kFsmy2025, &kFsgy2025}) {
+    SCOPED_TRACE(e->program);
+    harness::Sandbox sb;
+    annual_test::lay_unit(sb, 2025);
+    builders::ClosedBooks books;
+    books.opening = {{"5121", 9000}, {"1012", -10000}, {"478", 1000}};
+    builders::write_closed_books(annual_test::unit_files(sb, 2025), books);
+    builders::write_account_archive(annual_test::unit_files(sb, 2024), {});
+    sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+    const std::string warning = e->entity == EntityClass::micro ? "" : "\r";
+    harness::Run r = sb.run_deliverable(e->program, {"x", annual_test::params(12, 2025)}, "14" + warning + "\r0");
+    EXPECT_FALSE(shown(r, "Scrieti declaratia asa? (Da,Nu):"));
+    const fs::path xml = sb.drive('C') / "1" / "B.XML";
+    ASSERT_TRUE(fs::exists(xml)) << r.last().text();
+    const std::string text = harness::read_file(xml);
+    const std::map<std::string, double> got = annual_xml_test::declared_cells(text);
+    const char* code = e->entity == EntityClass::large ? "1002" : e->entity == EntityClass::small ? "1003" : "1005";
+    EXPECT_EQ(annual_xml_test::schema_errors(text, code), std::vector<std::string>{});
+    const unsigned slot = e->entity == EntityClass::large ? 77 : 28;
+    char name[16];
+    std::snprintf(name, sizeof name, "F10_%03u2", e->rows().printed_row(F10, slot));
+    EXPECT_EQ(got.count(name) ? got.at(name) : 0.0, -1000) << name;
+  }
+}
+
+}  // namespace
