@@ -352,16 +352,27 @@ TEST(D406Chains, ABalanceLeftOn44281ShowsOnItsOwnAccount) {
 // The German supplier's invoice 90017 entered without a rate: no foreign
 // VAT code. The chain stops at the supplier journal, naming the invoice,
 // the supplier and what is missing; the launcher ends with an error and
-// the earlier file of the month stays as it was.
+// the earlier file of the month stays as it was. (The generator refuses
+// such a line: the ledger's line is made so after the unit is laid.)
 TEST(D406Chains, runr426l_AnEuInvoiceWithoutItsForeignCodeStopsTheChain) {
   Sandbox sb;
-  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) {
-    std::string purchases = harness::read_file(examples / "purchases.csv");
-    const std::string from = "1;22;5;1;90017;1;1;4000.00;21;0";
-    ASSERT_NE(purchases.find(from), std::string::npos);
-    purchases.replace(purchases.find(from), from.size(), "1;22;5;1;90017;1;1;4000.00;0;0");
-    harness::write_file(examples / "purchases.csv", purchases);
-  });
+  lay_sample(sb, {"sample"}, "1");
+  const fs::path ff = sb.drive('C') / "SPL5" / "DEMO" / "26FFDEMO.F01";
+  std::string lines = harness::read_file(ff);
+  bool found = false;
+  for (size_t at = 0; at + sizeof(supplier_document) <= lines.size(); at += sizeof(supplier_document)) {
+    supplier_document d;
+    std::memcpy(&d, lines.data() + at, sizeof d);
+    if (d.document_number != 90017) continue;
+    d.vat_rate = 0;
+    d.external_vat_code = 0;
+    d.vat_amount = 0;
+    d.value_with_vat = 400000;
+    std::memcpy(lines.data() + at, &d, sizeof d);
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  harness::write_file(ff, lines);
   harness::Run r = run_stopped_january(sb);
   std::string screens;
   for (const auto& s : r.screens) screens += s.text() + "\n";

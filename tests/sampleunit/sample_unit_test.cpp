@@ -324,6 +324,11 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
        "19 %"},
       {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;1;3;3000.00;9;0",
        "the VAT return of 01.2026 has no row for a purchase at 9 %"},
+      // A foreign supplier's document without the rate of its VAT: the
+      // audit file has no tax code for it.
+      {"purchases.csv", "1;22;5;1;90017;1;1;4000.00;21;0", "1;22;5;1;90017;1;1;4000.00;0;0",
+       "purchases.csv: document 90017 of supplier 5 in month 1: a foreign supplier's document carries the rate of "
+       "its VAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);

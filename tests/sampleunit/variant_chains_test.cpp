@@ -181,6 +181,8 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
       // Advances on 4091 and 419 set against their partners' invoices by
       // notes carrying the partner.
       {"advance_account", "01", {"<AccountID>4091</AccountID>", "<AccountID>419</AccountID>"}},
+      // A service to another EU state at 0 %.
+      {"eu_service", "01", {"<InvoiceNo>1031</InvoiceNo>"}},
       // One note of two compensations, each line with its partner.
       {"compensation_note", "01", {"<SupplierID>00992468135</SupplierID>", "<CustomerID>00992468135</CustomerID>",
                                    "<SupplierID>00994680249</SupplierID>", "<CustomerID>00994680249</CustomerID>",
@@ -207,6 +209,7 @@ TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
                          testing::Values("compensation", "advance", "netting", "refund", "collection",
-                                         "reverse_charge", "foreign", "compensation_note", "advance_account"));
+                                         "reverse_charge", "foreign", "compensation_note", "advance_account",
+                                         "eu_service"));
 
 }  // namespace

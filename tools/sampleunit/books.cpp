@@ -315,6 +315,11 @@ void Poster::purchase(const DocumentLine& l) {
   const bool abroad = foreign(s.category), services = expense_services_[l.destination];
   if (l.reverse_charge && (abroad || l.vat_rate == 0))
     throw InputError(where + ": a domestic reverse charge is a domestic supplier's document with a rate");
+  // The audit file names a foreign document's tax by its VAT rate, and
+  // stops at one without: such a line is refused here, not laid.
+  if (abroad && l.vat_rate == 0)
+    throw InputError(where + ": a foreign supplier's document carries the rate of its VAT (the D406 has no tax "
+                             "code for one without)");
   size_t owed_to = account(std::to_string(s.account), "suppliers.csv");
   size_t goods = dest->second;
   Money vat = vat_of(l.net, l.vat_rate);
