@@ -842,64 +842,135 @@ TEST(D406Chains, AFiscalReceiptInTheInvoiceFileStandsInTheSalesInvoices) {
       });
 }
 
-// Refunds naming several documents, on both sides, read back as a
-// reviewer reads them in the month's file and in the quarter's: each line
-// names its document with what is open of it in the refund's direction,
-// the last the rest, the lines adding up to the refund.
+// Refunds naming several documents, on both sides: two credit notes of a
+// customer and of a supplier, an invoice netted against a larger credit
+// note, an advance partly used and the rest refunded.
+const std::vector<RowEdit> kRefunds = {
+    // Two credit notes of customer 2 (-605.00, -363.00), refunded.
+    {"sales.csv", "CF;1;8;2;1;1021;1;1;-500.00;21"},
+    {"sales.csv", "CF;1;9;2;1;1022;1;1;-300.00;21"},
+    {"cash_bank.csv", "1;25;bank;credit;9201;4111;;2;1:1021+1:1022;968.00"},
+    // An invoice of customer 3 (1,210.00) and a larger credit note
+    // (-1,815.00): 605.00 refunded.
+    {"sales.csv", "CF;1;10;3;1;1023;1;1;1000.00;21"},
+    {"sales.csv", "CF;1;11;3;1;1024;1;1;-1500.00;21"},
+    {"cash_bank.csv", "1;26;bank;credit;9202;4111;;3;1:1023+1:1024;605.00"},
+    // An advance of 500.00 from customer 4, an invoice of 363.00 it pays,
+    // the rest refunded.
+    {"cash_bank.csv", "1;5;bank;debit;9203;4111;;4;;500.00"},
+    {"sales.csv", "CF;1;12;4;1;1025;1;1;300.00;21"},
+    {"cash_bank.csv", "1;27;bank;credit;9204;4111;;4;1:1025+4:9203;137.00"},
+    // Two credit notes of supplier 3 (-605.00, -363.00), refunded by it.
+    {"purchases.csv", "1;8;3;1;7021;1;3;-500.00;21;0"},
+    {"purchases.csv", "1;9;3;1;7022;1;3;-300.00;21;0"},
+    {"cash_bank.csv", "1;28;bank;debit;9301;401;3;;1:7021+1:7022;968.00"},
+};
+
+// A refund's lines as a reviewer works them out: each document with what
+// is open of it in the refund's direction, the last the rest.
+struct RefundWant {
+  const char* ref;
+  std::vector<std::pair<std::string, std::string>> lines;  // document, amount
+  const char* verb;  // the description's first word (the quarter's adds the register)
+  const char* name;
+};
+const RefundWant kRefundWants[] = {
+    {"9201", {{"1021", "605.00"}, {"1022", "363.00"}}, "Achitare", "SUPERMARKET EXEMPLU SRL"},
+    {"9202", {{"1023", "-1210.00"}, {"1024", "1815.00"}}, "Achitare", "HORECA TEST SRL"},
+    {"9204", {{"1025", "-363.00"}, {"9203", "500.00"}}, "Achitare", "EXEMPLESCU ELENA"},
+    {"9301", {{"7021", "605.00"}, {"7022", "363.00"}}, "Incasare", "IMOBILIARE MODEL SRL"},
+};
+
+// Every Payment of the file: its PaymentRefNo, its description and its
+// lines (document, amount).
+struct PaymentRead {
+  std::string ref, description;
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+std::vector<PaymentRead> payments_read(const std::string& xml) {
+  std::vector<PaymentRead> out;
+  for (size_t p = xml.find("<Payment>"); p != std::string::npos; p = xml.find("<Payment>", p + 1)) {
+    const std::string payment = xml.substr(p, xml.find("</Payment>", p) - p);
+    auto inner = [&](const std::string& tag, size_t from) {
+      size_t a = payment.find("<" + tag + ">", from);
+      if (a == std::string::npos) return std::string();
+      a += tag.size() + 2;
+      return payment.substr(a, payment.find("</" + tag + ">", a) - a);
+    };
+    PaymentRead r{inner("PaymentRefNo", 0), inner("Description", 0), {}};
+    for (size_t at = payment.find("<PaymentLine>"); at != std::string::npos; at = payment.find("<PaymentLine>", at + 1))
+      r.lines.emplace_back(inner("SourceDocumentID", at), inner("Amount", at));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// Each refund stands `times` in the file (a cumulated unit's units each
+// bring theirs, the later unit's under numbers of its own): as many
+// payments to or from its partner with its lines' amounts, each line
+// naming a document, the one of its own number naming its documents.
+void expect_refunds(const std::string& xml, size_t times = 1) {
+  const std::vector<PaymentRead> payments = payments_read(xml);
+  for (const RefundWant& w : kRefundWants) {
+    SCOPED_TRACE(w.ref);
+    size_t found = 0;
+    for (const PaymentRead& p : payments) {
+      if (!p.description.ends_with(std::string(" ") + w.name) || p.lines.size() != w.lines.size()) continue;
+      bool same = true;
+      for (size_t l = 0; l < p.lines.size(); ++l)
+        same = same && p.lines[l].second == w.lines[l].second && !p.lines[l].first.empty();
+      if (!same) continue;
+      ++found;
+      EXPECT_EQ(p.description.rfind(std::string(w.verb) + " ", 0), 0u) << p.description;
+      if (p.ref == w.ref) {
+        EXPECT_EQ(p.lines, w.lines);
+      }
+    }
+    EXPECT_EQ(found, times);
+  }
+}
+
+// Read back as a reviewer reads them, in the month's file and in the
+// quarter's.
 TEST(D406Chains, ARefundNamingSeveralDocumentsNamesEachWithWhatIsOpenOfIt) {
-  const std::vector<RowEdit> rows = {
-      // Two credit notes of customer 2 (-605.00, -363.00), refunded.
-      {"sales.csv", "CF;1;8;2;1;1021;1;1;-500.00;21"},
-      {"sales.csv", "CF;1;9;2;1;1022;1;1;-300.00;21"},
-      {"cash_bank.csv", "1;25;bank;credit;9201;4111;;2;1:1021+1:1022;968.00"},
-      // An invoice of customer 3 (1,210.00) and a larger credit note
-      // (-1,815.00): 605.00 refunded.
-      {"sales.csv", "CF;1;10;3;1;1023;1;1;1000.00;21"},
-      {"sales.csv", "CF;1;11;3;1;1024;1;1;-1500.00;21"},
-      {"cash_bank.csv", "1;26;bank;credit;9202;4111;;3;1:1023+1:1024;605.00"},
-      // An advance of 500.00 from customer 4, an invoice of 363.00 it
-      // pays, the rest refunded.
-      {"cash_bank.csv", "1;5;bank;debit;9203;4111;;4;;500.00"},
-      {"sales.csv", "CF;1;12;4;1;1025;1;1;300.00;21"},
-      {"cash_bank.csv", "1;27;bank;credit;9204;4111;;4;1:1025+4:9203;137.00"},
-      // Two credit notes of supplier 3 (-605.00, -363.00), refunded by it.
-      {"purchases.csv", "1;8;3;1;7021;1;3;-500.00;21;0"},
-      {"purchases.csv", "1;9;3;1;7022;1;3;-300.00;21;0"},
-      {"cash_bank.csv", "1;28;bank;debit;9301;401;3;;1:7021+1:7022;968.00"},
-  };
-  struct Want {
-    const char* ref;
-    std::vector<std::pair<std::string, std::string>> lines;  // document, amount
-    const char* verb;  // the description's first word (the quarter's adds the register)
-    const char* name;
-  };
-  const Want wants[] = {
-      {"9201", {{"1021", "605.00"}, {"1022", "363.00"}}, "Achitare", "SUPERMARKET EXEMPLU SRL"},
-      {"9202", {{"1023", "-1210.00"}, {"1024", "1815.00"}}, "Achitare", "HORECA TEST SRL"},
-      {"9204", {{"1025", "-363.00"}, {"9203", "500.00"}}, "Achitare", "EXEMPLESCU ELENA"},
-      {"9301", {{"7021", "605.00"}, {"7022", "363.00"}}, "Incasare", "IMOBILIARE MODEL SRL"},
-  };
-  for_month_and_quarter([&](const fs::path& examples) { apply_rows(examples, rows); },
-                        [&](const std::string& xml) {
-                          for (const Want& w : wants) {
-                            SCOPED_TRACE(w.ref);
-                            const std::string payment = element_with(xml, "Payment", "PaymentRefNo", w.ref);
-                            std::vector<std::pair<std::string, std::string>> lines;
-                            for (size_t at = payment.find("<PaymentLine>"); at != std::string::npos;
-                                 at = payment.find("<PaymentLine>", at + 1)) {
-                              auto inner = [&](const std::string& tag) {
-                                size_t a = payment.find("<" + tag + ">", at) + tag.size() + 2;
-                                return payment.substr(a, payment.find("</" + tag + ">", a) - a);
-                              };
-                              lines.emplace_back(inner("SourceDocumentID"), inner("Amount"));
-                            }
-                            EXPECT_EQ(lines, w.lines) << payment;
-                            EXPECT_NE(payment.find(std::string("<Description>") + w.verb + " "), std::string::npos)
-                                << payment;
-                            EXPECT_NE(payment.find(std::string(" ") + w.name + "</Description>"), std::string::npos)
-                                << payment;
-                          }
-                        });
+  for_month_and_quarter([](const fs::path& examples) { apply_rows(examples, kRefunds); },
+                        [](const std::string& xml) { expect_refunds(xml); });
+}
+
+// The same refunds in two units cumulated into a third: each unit's
+// refunds split as in their own unit's file.
+TEST(D406Chains, ARefundNamingSeveralDocumentsInACumulatedUnit) {
+  Sandbox sb;
+  lay_sample(sb, {"sample"}, "1", [](const fs::path& examples) { apply_rows(examples, kRefunds); });
+  // Every file of the unit under the two units' codes; the result unit
+  // 0003 gets all but the books the cumulation makes.
+  const std::string books = "AA DD CB FS FF FY CS CF CG CY";
+  for (const char* ledger : {"GLX70", "SPL5", "CST5"}) {
+    const fs::path folder = sb.drive('C') / ledger / "DEMO";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find("DEMO") != std::string::npos) files.push_back(e.path());
+    for (const fs::path& f : files)
+      for (const std::string code : {"0001", "0002", "0003"}) {
+        std::string name = f.filename().string();
+        const bool book = name.size() > 4 && books.find(name.substr(2, 2)) != std::string::npos;
+        if (book && code == "0003") continue;
+        name.replace(name.find("DEMO"), 4, code);
+        fs::copy_file(f, folder / name);
+      }
+  }
+  // C, C, R; January alone; every kind of data; the access word; a key.
+  harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                          "cumula" + "x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  harness::Run chain = sb.run_deliverable("runr426l", {"C", "00030126001C:\\GLX70\\DEMO\\"}, kEnters);
+  ASSERT_EQ(chain.exit_code, 0) << chain.last().text();
+  const std::string xml = harness::read_file(d406_file(sb, "01"));
+  expect_adds_up(xml);
+  expect_documents_posted(xml);
+  for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+  expect_refunds(xml, 2);
 }
 
 // The read-back's complaints about the entries' count and totals.
