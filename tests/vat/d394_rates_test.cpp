@@ -146,6 +146,13 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
   EXPECT_EQ(sales["21"], std::to_string(77160 - 420 - 380 - 510));
   EXPECT_EQ(sales["11"], "8900");
   EXPECT_EQ(elements(d394, "declaratie394")[0].at("tip_D394"), "T");
+  // The VAT deducted on collection in the quarter, as the return deducted
+  // it: 178.50 of 260110 paid in February and 193.20 of 260210 paid in
+  // March, 371.70 (372 lei) at 21 %.
+  const std::vector<Attributes> info = elements(d394, "informatii");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].at("tvaDedAI21"), "372");
+  EXPECT_EQ(info[0].at("tvaDedAI11"), "0");
 }
 
 // A customer and a supplier of unit 0001; amounts in hundredths.
