@@ -52,7 +52,8 @@ int country_row(const char code[2]);
 // The name rule of the add and modify screens (and of the one-off builds):
 // letters kept, a non-letter kept only right after a letter; then lower
 // case with the first letter and every letter after a non-letter in
-// capitals; blank-padded to `width`. Letters are ASCII letters.
+// capitals; blank-padded to `width`. Letters are those of code page 852
+// (ă â î ş ţ as ASCII ones).
 void normalise_name(const char* typed, size_t typed_len, char* out, size_t width);
 // The name rule of the import: 32 characters of the line from its 15th on.
 void import_name(const std::string& line, char out[32]);

@@ -8,14 +8,13 @@
 
 #include "declarations/d205.h"
 #include "declarations/hub_state.h"
+#include "toolkit/letters.h"
 #include "toolkit/numbers.h"
 #include "toolkit/xml_writer.h"
 
 namespace d205 {
 
 namespace {
-
-bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 struct TypeText {
   uint8_t type;
@@ -84,20 +83,10 @@ void normalise_name(const char* typed, size_t typed_len, char* out, size_t width
   // leading separators vanish, a run of them shrinks to its first.
   std::string kept;
   for (size_t i = 0; i < typed_len && typed[i] != '\0' && kept.size() < width; ++i)
-    if (ascii_letter(typed[i]) || (!kept.empty() && ascii_letter(kept.back()))) kept += typed[i];
+    if (is_letter(typed[i]) || (!kept.empty() && is_letter(kept.back()))) kept += typed[i];
+  capitalise_words(kept.data(), kept.size());
   std::memset(out, ' ', width);
-  bool after_letter = false;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    char c = kept[i];
-    if (ascii_letter(c)) {
-      c = after_letter ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
-                       : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      after_letter = true;
-    } else {
-      after_letter = false;
-    }
-    out[i] = c;
-  }
+  std::memcpy(out, kept.data(), kept.size());
 }
 
 void import_name(const std::string& line, char out[32]) {
@@ -105,18 +94,17 @@ void import_name(const std::string& line, char out[32]) {
   std::memset(src, ' ', 32);
   src[32] = '\0';
   if (line.size() > 14) std::memcpy(src, line.data() + 14, std::min<size_t>(32, line.size() - 14));
-  for (char& c : src) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  src[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(src[0])));
+  for (char& c : src) c = lower_letter(c);
+  src[0] = upper_letter(src[0]);
   std::memset(out, ' ', 32);
   size_t n = 0;
   for (size_t i = 0; i < 32; ++i) {
     char c = src[i];
-    bool alnum = ascii_letter(c) || (c >= '0' && c <= '9');
-    if (alnum) {
+    if (is_letter(c) || (c >= '0' && c <= '9')) {
       out[n++] = c;
     } else if (c == ' ' && n > 0 && out[n - 1] != ' ') {
       out[n++] = ' ';
-      if (i + 1 < 32) src[i + 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(src[i + 1])));
+      if (i + 1 < 32) src[i + 1] = upper_letter(src[i + 1]);
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
+#include "toolkit/letters.h"
 #include "toolkit/listing.h"
 #include "toolkit/numbers.h"
 #include "toolkit/xml_writer.h"
@@ -215,7 +216,7 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
         normalise_name(out, 32, name, 32);
       else
         normalise_name(r.name, 32, name, 32);
-      if (!std::isalpha(static_cast<unsigned char>(name[0]))) {
+      if (!is_letter(name[0])) {
         eroare("Camp obligatoriu: Nume.");  // no letter typed: normalising drops the rest
         return Step::stay;
       }

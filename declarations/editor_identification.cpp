@@ -16,6 +16,7 @@
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/iban.h"
+#include "toolkit/letters.h"
 #include "toolkit/start_program.h"
 #include "toolkit/wrap.h"
 
@@ -64,10 +65,6 @@ void pad(const char* text, char* field, size_t width) {
 }
 
 bool blank_first(const char* text) { return static_cast<unsigned char>(text[0]) <= ' '; }
-
-void upper(char* text, size_t n) {
-  for (size_t i = 0; i < n && text[i]; ++i) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-}
 
 // `e1` with the period of the run.
 void draw_template(ScreenImage& e1, unsigned month, unsigned year) {
@@ -286,7 +283,7 @@ bool accept(EditorState& s, char* text) {
       return true;
     case 14:
       if (blank_first(text)) return refuse(empty_message(s.nr));
-      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      text[0] = upper_letter(text[0]);
       return text_field(id.manager_function, 30, true);
     case 15: {
       size_t n = std::strlen(text);
@@ -298,7 +295,7 @@ bool accept(EditorState& s, char* text) {
       char iban[25];
       pad(text, iban, 24);
       iban[24] = '\0';
-      upper(iban, 24);
+      upper_case(iban, 24);
       // No account: nothing typed, or the no-account text as stored.
       if (iban[0] == ' ' || std::memcmp(iban, kNoAccount, 24) == 0) {
         std::memcpy(id.iban, kNoAccount, 24);
@@ -311,7 +308,7 @@ bool accept(EditorState& s, char* text) {
     }
     case 17:
       if (blank_first(text)) return refuse(empty_message(s.nr));
-      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      text[0] = upper_letter(text[0]);
       return text_field(id.bank, 24, true);
     case 18:
       if (number == 0) return refuse(empty_message(s.nr));
@@ -343,7 +340,7 @@ bool accept_fiscal_code(const char* typed, char out[13]) {
   char t[14];
   pad(typed, t, 13);
   t[13] = '\0';
-  upper(t, 13);
+  upper_case(t, 13);
   const char* digits = t;
   if (!std::isdigit(static_cast<unsigned char>(t[0]))) {
     if (t[0] != 'R' || t[1] != 'O') return false;
@@ -363,16 +360,8 @@ bool accept_fiscal_code(const char* typed, char out[13]) {
 }
 
 void manager_case(const char* typed, char out[30]) {
-  char t[31];
-  pad(typed, t, 30);
-  bool after_other = true;
-  for (int i = 0; i < 30; ++i) {
-    unsigned char c = static_cast<unsigned char>(t[i]);
-    bool letter = std::isalpha(c) != 0;
-    c = static_cast<unsigned char>(after_other ? std::toupper(c) : std::tolower(c));
-    out[i] = static_cast<char>(c);
-    after_other = !letter;
-  }
+  pad(typed, out, 30);
+  capitalise_words(out, 30);
 }
 
 void apply_pass_rules(declaration_identification& id) {

@@ -97,7 +97,7 @@ void caut(const fs::path& native, const std::string& sys, const std::string& scr
             [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path().filename() < b.path().filename(); });
   std::vector<std::pair<fs::path, std::string>> folders;
   for (const fs::directory_entry& e : entries) {
-    std::string name = e.path().filename().string();
+    std::string name = plat::system_name(e.path().filename().string());
     if (name.empty() || name[0] == '.') continue;
     // A name holding a '\\' would, joined to its folder, name a file
     // elsewhere ("x\\..\\..\\outside.p7s"); one holding a line end would
@@ -261,7 +261,7 @@ std::vector<std::string> reports_in(const std::string& sys_folder, std::vector<s
   std::error_code ec;
   for (fs::directory_iterator it(plat::resolve_path(sys_folder), ec), end; !ec && it != end; it.increment(ec)) {
     fs::file_status st = it->symlink_status(ec);
-    std::string name = it->path().filename().string();
+    std::string name = plat::system_name(it->path().filename().string());
     if (ec || !fs::is_regular_file(st) || !is_report(name)) continue;
     if (plain_name(name))
       names.push_back(name);

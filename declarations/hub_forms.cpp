@@ -22,6 +22,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/letters.h"
 #include "toolkit/shared.h"
 #include "toolkit/start_program.h"
 #include "toolkit/xml_writer.h"
@@ -182,7 +183,7 @@ void option_notaries(const HubState& s) {
 namespace {
 
 std::string upper(std::string t) {
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  upper_case(t);
   return t;
 }
 

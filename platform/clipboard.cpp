@@ -98,13 +98,13 @@ void write_file_text(const std::string& path, std::string_view text) {
 
 // The desktop's clipboard and the terminal's hold UTF-8: the text is
 // converted on the way.
-bool read_desktop(std::string* text, char32_t* first_dropped) {
+bool read_desktop(std::string* text, char32_t* refused) {
   std::string utf8;
   if (!pipe_program({"wl-paste", "--no-newline"}, {}, &utf8)) {
     utf8.clear();
     if (!pipe_program({"xclip", "-selection", "clipboard", "-o"}, {}, &utf8)) return false;
   }
-  *text = utf8_to_cp852(utf8, first_dropped);
+  *text = utf8_paste_to_cp852(utf8, refused);
   return true;
 }
 
@@ -237,13 +237,13 @@ void clear_at_exit() {
 
 std::string clipboard_read() { return clipboard_read(nullptr); }
 
-std::string clipboard_read(char32_t* first_dropped) {
+std::string clipboard_read(char32_t* refused) {
   std::string text;
   if (const char* f = clipboard_file()) {
     read_file_text(f, &text);
     return text;
   }
-  if (graphical() && read_desktop(&text, first_dropped)) return text;
+  if (graphical() && read_desktop(&text, refused)) return text;
   return {};
 }
 

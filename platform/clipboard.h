@@ -10,9 +10,10 @@
 namespace plat {
 
 std::string clipboard_read();
-// The same; `first_dropped` gets the first character of the desktop's text
-// that code page 852 lacks (left out), 0 when none.
-std::string clipboard_read(char32_t* first_dropped);
+// The same, as a paste: a character of the desktop's text that code page
+// 852 lacks is written as the nearest it has (utf8_paste_to_cp852);
+// `refused` gets the first that has none, 0 when none.
+std::string clipboard_read(char32_t* refused);
 void clipboard_write(std::string_view text);
 // Empties the clipboard when it still holds text; the terminal's, which
 // cannot be read back, is emptied whatever it holds.

@@ -54,7 +54,7 @@ struct Backend {
 ScreenBuffer g_screen;
 Backend* g_backend = nullptr;
 void (*g_key_wait)() = nullptr;
-void (*g_dropped)(char32_t) = nullptr;
+void (*g_dropped)(char32_t, bool) = nullptr;
 // The exit code at the end of the input; -1: the backend's own (3, 0).
 int g_end_of_keys_code = -1;
 
@@ -263,15 +263,36 @@ int read_script_byte(Backend& b) {
   }
 }
 
+// A read of the terminal that holds more than one character is a paste; a
+// paste with a character the page lacks and has no nearest for is refused
+// whole, and the note names that character.
+bool refused_paste(const uint8_t* buf, int n) {
+  int characters = 0;
+  for (int i = 0; i < n; ++i) characters += (buf[i] & 0xC0) != 0x80;
+  if (characters < 2) return false;
+  char32_t refused = 0;
+  utf8_paste_to_cp852(std::string_view(reinterpret_cast<const char*>(buf), static_cast<size_t>(n)), &refused);
+  if (refused == 0) return false;
+  if (g_dropped) {
+    g_dropped(refused, true);
+    refresh();
+  }
+  return true;
+}
+
 // The next byte of the terminal's keys: the rest of the last read first,
 // else a new read, waiting at most timeout_ms (for ever when negative);
 // -2 when the time ran out, -1 at the end of the input.
 int next_terminal_byte(Backend& b, int timeout_ms) {
-  if (b.burst.empty()) {
+  while (b.burst.empty()) {
     uint8_t buf[4096];
     int n = b.keys->read(buf, sizeof buf, timeout_ms);
     if (n < 0) return -1;
     if (n == 0) return -2;
+    if (refused_paste(buf, n)) {
+      if (timeout_ms >= 0) return -2;
+      continue;
+    }
     b.burst.insert(b.burst.end(), buf, buf + n);
   }
   int c = b.burst.front();
@@ -281,12 +302,22 @@ int next_terminal_byte(Backend& b, int timeout_ms) {
 
 // Decodes one terminal key into the getch byte stream; the bytes of an
 // escape sequence that has not all arrived are waited for a little, so
-// that Esc alone stays Esc.
-void decode_terminal_key(Backend& b, int c) {
+// that Esc alone stays Esc. `new_read`: the key began a read of the
+// terminal. A character the page lacks gives, in a paste, the nearest the
+// page has; typed alone it gives no key, and the note says which.
+void decode_terminal_key(Backend& b, int c, bool new_read) {
   KeyBytes k = plat::decode_terminal_key(c, [&] { return next_terminal_byte(b, 40); });
   for (int i = 0; i < k.n; ++i) b.pending.push_back(k.b[i]);
-  if (k.dropped && g_dropped) {
-    g_dropped(k.dropped);
+  if (!k.dropped) return;
+  const bool pasted = !new_read || !b.burst.empty();
+  if (std::string_view near = cp852_nearest(k.dropped); pasted && !near.empty()) {
+    // Its first byte is the key; the rest are keys of the paste ("EUR").
+    b.pending.push_back(static_cast<uint8_t>(near[0]));
+    b.burst.insert(b.burst.begin(), near.begin() + 1, near.end());
+    return;
+  }
+  if (g_dropped) {
+    g_dropped(k.dropped, false);
     refresh();
   }
 }
@@ -419,7 +450,7 @@ void refresh() {
 
 void on_key_wait(void (*hook)()) { g_key_wait = hook; }
 
-void on_dropped_character(void (*hook)(char32_t)) { g_dropped = hook; }
+void on_dropped_character(void (*hook)(char32_t, bool)) { g_dropped = hook; }
 
 void unread_key(const int* bytes, int n) {
   Backend& b = backend();
@@ -442,9 +473,10 @@ int read_first_key_byte(Backend& b) {
     // A key is pasted when the read that brought it brought others too.
     bool first_of_read = b.burst.empty();
     while (b.pending.empty()) {
+      const bool new_read = b.burst.empty();
       int c = next_terminal_byte(b, -1);
       if (c < 0) exit_program(g_end_of_keys_code < 0 ? 0 : g_end_of_keys_code);
-      decode_terminal_key(b, c);
+      decode_terminal_key(b, c, new_read);
     }
     b.in_burst = !first_of_read || !b.burst.empty();
     int k = b.pending.front();

@@ -53,9 +53,13 @@ int read_key_byte();
 // that what it holds in memory for a file is in the file while the user
 // may look at it (the listing's rows).
 void on_key_wait(void (*hook)());
-// A routine run when the terminal sent a character code page 852 lacks,
-// which gives no key: it says which (the screen is shown again after it).
-void on_dropped_character(void (*hook)(char32_t));
+// A routine run when the terminal sent a character code page 852 lacks
+// that gives no key: typed alone (`paste` false), or in a paste that is
+// refused whole for it, as the page has no nearest character to write
+// instead (a paste writes the nearest where there is one: "-" for a dash,
+// '"' for typographic quotes, "EUR" for the euro sign). It says which (the
+// screen is shown again after it).
+void on_dropped_character(void (*hook)(char32_t cp, bool paste));
 // Puts the bytes of a key back, to be read again before any other: a key
 // read only to take a message away goes on to the field it was typed for.
 void unread_key(const int* bytes, int n);

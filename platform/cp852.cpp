@@ -54,6 +54,19 @@ constexpr Fold kCommaBelow[] = {
     {0x021B, 0x0163},  // ț as ţ
 };
 
+// The nearest the page has for characters a desktop text often holds.
+struct Nearest {
+  char32_t from;
+  const char* to;
+};
+constexpr Nearest kNearest[] = {
+    {0x2010, "-"},  {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"}, {0x2015, "-"},
+    {0x2212, "-"},  {0x2018, "'"},   {0x2019, "'"},   {0x201A, "'"},   {0x201B, "'"}, {0x2032, "'"},
+    {0x201C, "\""}, {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},  {0x2033, "\""},
+    {0x2007, " "},  {0x2009, " "},   {0x200A, " "},   {0x202F, " "},   {0x2026, "..."},
+    {0x20AC, "EUR"},
+};
+
 struct Reverse {
   std::array<std::pair<char32_t, uint8_t>, 256> pairs{};
   Reverse() {
@@ -103,16 +116,23 @@ uint8_t unicode_to_cp852(char32_t cp) {
   return 0;
 }
 
-std::string utf8_to_cp852(std::string_view text) { return utf8_to_cp852(text, nullptr); }
+std::string_view cp852_nearest(char32_t cp) {
+  for (const Nearest& n : kNearest)
+    if (n.from == cp) return n.to;
+  return {};
+}
 
-std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// Walks a UTF-8 text: `ascii` for each byte below 0x80, `other` for each
+// whole character above; stray and cut-short bytes are passed over.
+template <typename Ascii, typename Other>
+void walk_utf8(std::string_view text, Ascii ascii, Other other) {
   size_t i = 0;
   while (i < text.size()) {
     auto c = static_cast<uint8_t>(text[i++]);
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      ascii(c);
       continue;
     }
     int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
@@ -122,11 +142,49 @@ std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped) {
     for (; k < extra && i < text.size() && (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80; ++k, ++i)
       cp = (cp << 6) | (static_cast<uint8_t>(text[i]) & 0x3F);
     if (k < extra) continue;  // cut short
-    if (uint8_t b = unicode_to_cp852(cp); b >= 0x80)
-      out.push_back(static_cast<char>(b));
-    else if (first_dropped && *first_dropped == 0)
-      *first_dropped = cp;
+    other(cp);
   }
+}
+
+// A character the page has above ASCII: its byte, else 0.
+uint8_t high_byte(char32_t cp) {
+  uint8_t b = unicode_to_cp852(cp);
+  return b >= 0x80 ? b : 0;
+}
+
+}  // namespace
+
+std::string utf8_to_cp852(std::string_view text) { return utf8_to_cp852(text, nullptr); }
+
+std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped) {
+  std::string out;
+  out.reserve(text.size());
+  walk_utf8(
+      text, [&](uint8_t c) { out.push_back(static_cast<char>(c)); },
+      [&](char32_t cp) {
+        if (uint8_t b = high_byte(cp))
+          out.push_back(static_cast<char>(b));
+        else if (first_dropped && *first_dropped == 0)
+          *first_dropped = cp;
+      });
+  return out;
+}
+
+std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused) {
+  std::string out;
+  out.reserve(text.size());
+  char32_t first = 0;
+  walk_utf8(
+      text, [&](uint8_t c) { out.push_back(static_cast<char>(c)); },
+      [&](char32_t cp) {
+        if (uint8_t b = high_byte(cp))
+          out.push_back(static_cast<char>(b));
+        else if (std::string_view n = cp852_nearest(cp); !n.empty())
+          out.append(n);
+        else if (first == 0)
+          first = cp;
+      });
+  if (refused) *refused = first;
   return out;
 }
 

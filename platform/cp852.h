@@ -26,5 +26,13 @@ uint8_t unicode_to_cp852(char32_t cp);
 // character left out (0 when none), for the caller to name it.
 std::string utf8_to_cp852(std::string_view text);
 std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped);
+// What the page writes for a character it lacks: the nearest it has (a
+// dash as "-", typographic quotes as '"' and "'", the euro sign as "EUR",
+// an ellipsis as "..."); empty when it has none.
+std::string_view cp852_nearest(char32_t cp);
+// A pasted text from UTF-8: a character the page lacks is written as its
+// nearest; `refused` gets the first that has none (0 when none), for the
+// caller to refuse the paste whole and name it.
+std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused);
 
 }  // namespace plat

@@ -1001,7 +1001,7 @@ std::vector<std::string> list_dir(const char* sys_folder) {
   if (DIR* d = ::opendir(resolve_path(sys_folder).c_str())) {
     while (dirent* e = ::readdir(d)) {
       std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(std::move(n));
+      if (n != "." && n != "..") names.push_back(system_name(n));
     }
     ::closedir(d);
   }

@@ -199,7 +199,9 @@ int rename_file(const char* from, const char* to);
 // A second name `to` for the file `from` (a hard link): 0, or -1 where the
 // file system has none or `to` exists.
 int link_file(const char* from, const char* to);
-// Names in a folder (not "." and ".."), unsorted; empty when absent.
+// Names in a folder (not "." and ".."), unsorted; empty when absent. A
+// name is given in code page 852, as the system's paths are, when the page
+// holds every character of it; otherwise as this machine has it.
 std::vector<std::string> list_dir(const char* sys_folder);
 // What programs stopped by force left beside the files `names` of a
 // folder (names compared without regard to case): "<name>.partial-..."

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+
+#include "platform/cp852.h"
 
 namespace plat {
 namespace {
@@ -44,8 +47,29 @@ std::string native_path(std::string_view sys) {
     i = 2;
     if (i < sys.size() && sys[i] != '\\' && sys[i] != '/') out.push_back('/');
   }
-  for (; i < sys.size(); ++i) out.push_back(sys[i] == '\\' ? '/' : sys[i]);
+  // A path of the system is code page 852 (a name typed with Romanian
+  // letters); this machine's names are UTF-8. A path that begins with '/'
+  // is one of this machine already and stays as it is.
+  const bool system_text = sys.empty() || sys[0] != '/';
+  for (; i < sys.size(); ++i) {
+    const auto c = static_cast<uint8_t>(sys[i]);
+    if (c == '\\')
+      out.push_back('/');
+    else if (c >= 0x80 && system_text)
+      append_utf8(out, c);
+    else
+      out.push_back(static_cast<char>(c));
+  }
   return out;
+}
+
+std::string system_name(const std::string& native) {
+  for (char c : native) {
+    if (static_cast<uint8_t>(c) < 0x80) continue;
+    std::string page = utf8_to_cp852(native);
+    return cp852_to_utf8(page) == native ? page : native;
+  }
+  return native;
 }
 
 std::string resolve_path(std::string_view sys) {

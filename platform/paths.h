@@ -14,8 +14,15 @@ namespace plat {
 // Upper-case letter of the system drive.
 char system_drive();
 
-// '\' becomes '/', a leading drive becomes its folder.
+// '\' becomes '/', a leading drive becomes its folder, and the code page
+// 852 letters of the system's names their UTF-8 (a path that begins with
+// '/' is this machine's already and keeps its bytes).
 std::string native_path(std::string_view sys_path);
+
+// A name of this machine (UTF-8) as the system writes it, in code page
+// 852, when the page holds every character of it (a path made from it then
+// leads back to the file); otherwise as it is.
+std::string system_name(const std::string& native_name);
 
 // native_path, then every component that does not exist as written is
 // matched without regard to case in its folder; the components that match

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/console.h"
+#include "toolkit/letters.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void border(int row, int width, uint8_t left, uint8_t right) {
 void prez(const char* title, const char* subtitle) {
   char lines[5][84];
   std::snprintf(lines[0], sizeof lines[0], "%s", title);
-  for (char* p = lines[0]; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  upper_case(lines[0], std::strlen(lines[0]));
   std::snprintf(lines[1], sizeof lines[1], "Aplicatia %s", banner.aplic);
   std::snprintf(lines[2], sizeof lines[2], "%s", subtitle);
   std::snprintf(lines[3], sizeof lines[3], " Creat la :%s ora:%s", banner.dataa, banner.oraa);

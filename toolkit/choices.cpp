@@ -19,6 +19,9 @@ const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
 constexpr char kNumberBetween[] = "Tastati un numar de la %lu la %lu.";
 // A character the terminal sent that code page 852 lacks: it is not written.
 constexpr char kNotInCodePage[] = "Caracterul U+%04X nu exista in pagina de cod 852: nu a fost scris.";
+// A paste holding a character the page lacks and has no nearest for: none
+// of it is written.
+constexpr char kPasteNotInCodePage[] = "Text lipit refuzat: caracterul U+%04X nu exista in pagina de cod 852.";
 
 namespace {
 
@@ -27,10 +30,10 @@ StatusLine* g_dropped_note = nullptr;
 
 }  // namespace
 
-void note_dropped_character(char32_t cp) {
+void note_dropped_character(char32_t cp, bool paste) {
   if (!g_dropped_note) g_dropped_note = new StatusLine;
   char why[80];
-  std::snprintf(why, sizeof why, kNotInCodePage, static_cast<unsigned>(cp));
+  std::snprintf(why, sizeof why, paste ? kPasteNotInCodePage : kNotInCodePage, static_cast<unsigned>(cp));
   g_dropped_note->refuse(why);
 }
 

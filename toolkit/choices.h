@@ -53,15 +53,16 @@ class StatusLine {
   RefusalNote later_;
 };
 
-// A character typed or pasted that code page 852 lacks gives no key; the
-// status line names it (U+20AC) until the next key: watch_dropped_characters
-// sets that up, end_dropped_note takes the note away (the key reader calls
-// both).
+// A character typed alone that code page 852 lacks gives no key, and a
+// paste holding one that has no nearest on the page (see
+// plat::cp852_nearest) is refused whole; the status line names it (U+20AC)
+// until the next key: watch_dropped_characters sets that up,
+// end_dropped_note takes the note away (the key reader calls both).
 void watch_dropped_characters();
 void end_dropped_note();
-// Shows that note for a character left out (a paste from the desktop's
-// clipboard).
-void note_dropped_character(char32_t cp);
+// Shows that note for a character left out (`paste` false) or a paste
+// refused for it.
+void note_dropped_character(char32_t cp, bool paste = false);
 
 // The note shown when a paste reaches a menu or a one-key question.
 extern const char kPasteIsNoChoice[];

@@ -85,10 +85,13 @@ void beep() { plat::bell(); }
 
 void uclip() {
   std::memset(clip, 0, sizeof clip);
-  char32_t dropped = 0;
-  std::string text = plat::clipboard_read(&dropped);
-  std::strncpy(clip, text.c_str(), sizeof clip - 1);
-  if (dropped) note_dropped_character(dropped);
+  char32_t refused = 0;
+  std::string text = plat::clipboard_read(&refused);
+  // A text with a character the page cannot write is taken not at all.
+  if (refused)
+    note_dropped_character(refused, true);
+  else
+    std::strncpy(clip, text.c_str(), sizeof clip - 1);
 }
 
 int vcprintf(const char* fmt, va_list ap) {

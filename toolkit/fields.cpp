@@ -185,6 +185,11 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
     }
     if (c == kCtrlV) {
       uclip();
+      // Nothing to paste, or a paste refused: the field stays as it was.
+      if (!clip[0]) {
+        untouched = first;
+        continue;
+      }
       if (first) {
         clear_from(0);
         pos = 0;
@@ -284,8 +289,23 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     char shown[2 * 256];  // the field's characters (at most 255 + 255 + 2)
   } before{};
   bool in_burst = false;
-  auto refuse_paste = [&](const char* why) {
-    plat::drop_waiting_keys();
+  // Why a paste is refused: a character of it the field never takes (a
+  // letter; a point where the field keeps no decimals) says more than its
+  // length or the key that met the refusal ("217a", "46.34").
+  auto paste_reason = [&](const std::string& paste, const char* why) {
+    for (char ch : paste) {
+      const bool takes = (ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '\r' || ch == '\n' ||
+                         group_blank(ch) || ((ch == '.' || ch == ',') && dec_digits > 0);
+      if (!takes) return kOnlyDigits;
+    }
+    return why;
+  };
+  // `key` the key refused (-1 none), `rest` what was left of the paste.
+  auto refuse_paste = [&](const char* why, int key, std::string rest) {
+    rest += plat::drop_waiting_keys();
+    std::string paste(out + before.i);
+    if (key >= 0) paste.push_back(static_cast<char>(key));
+    why = paste_reason(paste + rest, why);
     in_burst = false;
     i = before.i, ni = before.ni, nd = before.nd, point = before.point;
     std::memset(out, 0, static_cast<size_t>(width) + 1);
@@ -301,7 +321,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     std::string rest = plat::drop_waiting_keys();
     if (rest.find_first_not_of("\r\n") == std::string::npos) return true;
     ++g_pastes_cut;
-    refuse_paste(kPasteCut);
+    refuse_paste(kPasteCut, -1, rest);
     return false;
   };
   for (;;) {
@@ -327,10 +347,14 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     bool digit = c >= '0' && c <= '9';
     auto refuse = [&](const char* why) {
       if (pasted)
-        refuse_paste(why);
+        refuse_paste(why, c, "");
       else
         note.refuse(why);
     };
+    // In a paste, a blank after a digit of the integer part groups
+    // thousands (1 500,00): the field, which holds digits alone, skips it.
+    if (pasted && !point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9')
+      continue;
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
       refuse(kOnlyDigits);
       continue;
@@ -378,7 +402,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (point ? nd == dec_digits : ni == int_digits) {
       if (pasted) {
         ++g_pastes_cut;
-        refuse_paste(kPasteCut);
+        refuse_paste(kPasteCut, c, "");
       } else {
         note.refuse(kFieldFull);
       }
@@ -465,6 +489,14 @@ int citire_suma(const AmountField& f, char* out) {
     if (typed.empty()) burst_start = 0;
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
+    // A blank after a digit of the integer part groups thousands (1 500,00):
+    // parse_amount reads it so.
+    if (group_blank(static_cast<char>(c)) && !typed.empty() && typed.back() >= '0' && typed.back() <= '9' &&
+        typed.find(',') == std::string::npos) {
+      typed.push_back(static_cast<char>(c));
+      show();
+      continue;
+    }
     if (c == '-' || c == '+') {
       if (c == '-' ? f.sign_mode < 1 : f.sign_mode != 2) {
         refuse(kAmountNoSign, pasted);

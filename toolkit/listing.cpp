@@ -24,6 +24,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/letters.h"
 #include "toolkit/start_program.h"
 #include "toolkit/shared.h"
 #include "toolkit/xml_writer.h"
@@ -332,7 +333,7 @@ int apasa() {
         listing.nrpag = kFileRows;
         start.margine_stanga = 0;
         listing.tip_iesire = kHtmlFile;
-        for (char* p = listing.nume_fisier; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        upper_case(listing.nume_fisier, std::strlen(listing.nume_fisier));
         std::strcat(listing.nume_fisier, ".HTM");
         open_listing('w');
         put(kHtmlHead);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +39,12 @@ bool parse_amount(std::string_view text, const AmountField& f, TypedAmount& out)
     out.sign = text.back();
     text.remove_suffix(1);
   }
+  // A blank between the digits before the comma groups thousands as a dot
+  // does (1 500,00), a pasted no-break blank too.
+  std::string grouped(text);
+  for (size_t i = 0; i < grouped.size() && grouped[i] != ','; ++i)
+    if (group_blank(grouped[i]) && i > 0 && digit(grouped[i - 1])) grouped[i] = '.';
+  text = grouped;
   for (char c : text)
     if (!digit(c) && c != '.' && c != ',') return refuse(out, is_sign(c) ? kTwoSigns : kAmountLetters);
   if (out.sign && !sign_allowed(out.sign, f)) return refuse(out, kAmountNoSign);

@@ -2,6 +2,8 @@
 // the forms the suite shows amounts: a dot between groups of three digits,
 // a comma before the decimals (1.500,00  1.500  1500,00  1500  1,5), and
 // where the field takes a sign a '-' (or '+') before or after the digits.
+// A blank may group the thousands instead of the dot (1 500,00), as texts
+// pasted from elsewhere write them.
 //
 // Anything else is refused with the reason, never guessed at:
 //   - a letter or another sign;
@@ -28,6 +30,10 @@ struct AmountField {
 // Reasons an amount is refused that an editor gives as a key comes.
 inline constexpr char kAmountLetters[] = "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale.";
 inline constexpr char kAmountNoSign[] = "Suma nu poate avea semn in acest camp.";
+
+// A blank that may group thousands: the blank, and code page 852's
+// no-break blank (0xFF).
+inline bool group_blank(char c) { return c == ' ' || static_cast<unsigned char>(c) == 0xFF; }
 
 struct TypedAmount {
   char sign = 0;        // 0, '-' or '+'

@@ -13,6 +13,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/iban.h"
+#include "toolkit/letters.h"
 #include "toolkit/shared.h"
 #include "toolkit/typed_date.h"
 #include "treasury/form.h"
@@ -624,8 +625,8 @@ bool OrderForm::step() {
       }
       k = text(20, 21, 50, buf);
       if (k != kAccepted) return moved(k), true;
-      buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-      if (!std::isalpha(static_cast<unsigned char>(buf[0]))) return refuse(buf[0] == ' ' ? msg::kBankEmpty : msg::kNotALetter), true;
+      buf[0] = upper_letter(buf[0]);
+      if (!is_letter(buf[0])) return refuse(buf[0] == ' ' ? msg::kBankEmpty : msg::kNotALetter), true;
       std::memcpy(o_.beneficiary_bank, buf, 50);
       next();
       return true;
@@ -646,8 +647,8 @@ bool OrderForm::step() {
       if (field_ == 21) {
         k = text(20, 22, 40, buf);
         if (k != kAccepted) return moved(k), true;
-        buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-        if (!std::isalpha(static_cast<unsigned char>(buf[0]))) return refuse(buf[0] == ' ' ? msg::kNameEmpty : msg::kNotALetter), true;
+        buf[0] = upper_letter(buf[0]);
+        if (!is_letter(buf[0])) return refuse(buf[0] == ' ' ? msg::kNameEmpty : msg::kNotALetter), true;
         std::memcpy(o_.beneficiary_name, buf, 40);
       } else {
         k = text(20, 23, 13, buf);

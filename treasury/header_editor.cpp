@@ -10,6 +10,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/iban.h"
+#include "toolkit/letters.h"
 #include "treasury/iban.h"
 #include "treasury/picklists.h"
 #include "treasury/screen_image.h"
@@ -135,8 +136,8 @@ void date_soc(TreasuryState& st) {
     if (step == 0) {
       k = text_field(19, 2, 40, buf);
       if (k == kAccepted) {
-        buf[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(buf[0])));
-        if (!std::isalpha(static_cast<unsigned char>(buf[0])))
+        buf[0] = upper_letter(buf[0]);
+        if (!is_letter(buf[0]))
           why = kUnitNameLetter;
         else
           std::memcpy(h.unit_name, buf, 40);
@@ -188,7 +189,7 @@ void date_soc(TreasuryState& st) {
     } else {
       k = text_field(39, 10 + slot, 40, buf);
       if (k == kAccepted) {
-        if (!std::isalpha(static_cast<unsigned char>(buf[0])))
+        if (!is_letter(buf[0]))
           why = kBankNameLetter;
         else
           std::memcpy(h.bank_slots[slot].bank_name, buf, 40);

@@ -84,16 +84,6 @@ std::string normalise_text(const char* typed, size_t n) {
   return out;
 }
 
-void capitalise_words(char* text, size_t n) {
-  bool after_letter = false;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    bool letter = std::isalpha(c) != 0;
-    text[i] = static_cast<char>(after_letter ? std::tolower(c) : std::toupper(c));
-    after_letter = letter;
-  }
-}
-
 namespace {
 
 using treasury::FormImage;
@@ -258,9 +248,9 @@ bool store_text(d394_header_record& h, int field, const char* typed) {
   double rep = h.rep_code, preparer = h.preparer_code;
   if ((field == 1 && rep == 0) || (field == 7 && preparer >= kPersonalFrom)) capitalise_words(t.data(), t.size());
   if (field == 7 && preparer < kPersonalFrom)
-    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper_case(t);
   if (field == 1 || field == 2 || field == 3 || field == 7 || field == 8)
-    t[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+    t[0] = upper_letter(t[0]);
   std::memcpy(text_of(h, field), t.data(), f.width);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "records/declaration.h"
+#include "toolkit/letters.h"
 
 namespace vat {
 
@@ -67,7 +68,7 @@ d394_header_record header_defaults(const char* folder, const char* unit, int yea
 // made one, padded with blanks to the width (`n` characters of `typed`).
 std::string normalise_text(const char* typed, size_t n);
 // Lower-cased, then upper-cased at the start and after every non-letter.
-void capitalise_words(char* text, size_t n);
+using ::capitalise_words;
 
 // What the form shows of the unit besides the header record.
 struct HeaderFormUnit {

@@ -12,6 +12,7 @@
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
+#include "toolkit/letters.h"
 
 namespace annual {
 
@@ -88,9 +89,7 @@ void pad_copy(char* field, size_t width, const char* text) {
   for (size_t i = 0; i < width; ++i) field[i] = i < n ? text[i] : ' ';
 }
 
-void upper(char* s) {
-  for (; *s; ++s) *s = static_cast<char>(std::toupper(static_cast<unsigned char>(*s)));
-}
+void upper(char* s) { upper_case(s, std::strlen(s)); }
 
 bool all_blank(const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -408,7 +407,7 @@ bool HeadEditor::edit() {
     }
     case HeadField::auditor:
       text_rule(false, false, false);
-      field[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(field[0])));
+      field[0] = upper_letter(field[0]);
       store(r.auditor, 32);
       break;
     case HeadField::auditor_number: text_rule(false, false, false); store(r.auditor_number, 16); break;

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "platform/cp852.h"
+#include "statements/annual/balance_xml.h"
 #include "statements/annual/edition.h"
+#include "tests/annual_xml/schema_check.h"
 #include "tests/annual_xml/probe_unit.h"
 #include "tests/harness/by_value.h"
 
@@ -62,6 +65,48 @@ TEST(IdentificationEditor, SectorOnlyInBucharest) {
     EXPECT_EQ(at_esc.cursor_x, 31);
     EXPECT_EQ(at_esc.cursor_y, 10);
     EXPECT_TRUE(shown(r, "10 Buzau"));
+  }
+}
+
+// Texts the form upper-cases, typed or pasted with Romanian letters (the
+// first of them one too): every letter in capitals, none lost, and so in
+// the declaration written from the record (UTF-8, schema-valid).
+TEST(IdentificationEditor, UpperCasedTextsKeepTheirRomanianLetters) {
+  struct Case {
+    const char *locality, *street, *preparer;  // UTF-8, typed in code page 852
+    bool pasted;
+    const char *want_locality, *want_street, *want_preparer;
+  } const cases[] = {
+      {"braşov", "ştefan cel mare", "ţăran ăâîşţ", false, "BRAŞOV", "ŞTEFAN CEL MARE", "ŢĂRAN ĂÂÎŞŢ"},
+      {"râşnov", "âncuţa", "îonescu ştefan", true, "RÂŞNOV", "ÂNCUŢA", "ÎONESCU ŞTEFAN"},
+      {"ărieşeni", "îngustă", "ŞTEFAN ŢĂRAN", false, "ĂRIEŞENI", "ÎNGUSTĂ", "ŞTEFAN ŢĂRAN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locality);
+    harness::Sandbox sb;
+    fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+    auto text = [&](const char* utf8) {
+      const std::string t = plat::utf8_to_cp852(utf8);
+      return (c.pasted ? harness::burst(t) : t) + "\r";
+    };
+    // Name and county kept, trade register, ownership and CAEN passed
+    // over; then the locality, the street; the number, sector, block,
+    // staircase, apartment and telephone passed over; the preparer.
+    const std::string keys = kDown() + "40" + kDown() + kDown() + kDown() + text(c.locality) + text(c.street) +
+                             kDown() + kDown() + kDown() + kDown() + kDown() + kDown() + text(c.preparer) + kEsc + "\r";
+    harness::Run r = probe(sb, "edit|fsgy2025", keys);
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
+    const std::string locality = plat::utf8_to_cp852(c.want_locality), preparer = plat::utf8_to_cp852(c.want_preparer);
+    EXPECT_EQ(std::string(art.head().locality, locality.size()), locality);
+    EXPECT_EQ(std::string(art.head().preparer, preparer.size()), preparer);
+    const std::string path = (sb.root() / "B.XML").string();
+    annual::write_balance_xml(path, art, annual::kFsgy2025.rows(), annual::kFsgy2025.entity, 2025, 12, 2025);
+    const std::string xml = harness::read_file(path);
+    EXPECT_EQ(schema_errors(xml, "1002"), std::vector<std::string>{});
+    EXPECT_NE(xml.find(c.want_locality), std::string::npos) << xml.substr(0, 600);
+    EXPECT_NE(xml.find(c.want_street), std::string::npos) << xml.substr(0, 600);
+    EXPECT_NE(xml.find(std::string(" nume_intocmit='") + c.want_preparer + "'"), std::string::npos) << xml.substr(0, 600);
   }
 }
 

@@ -33,12 +33,17 @@ TEST(D205Names, TypedNamesAreNormalised) {
       {"-- ion", "Ion"},
       {"ab1 cd", "Ab1Cd"},  // the digit is kept after a letter, the blank after it is not
       {"o'neil  mary", "O'Neil Mary"},
+      // Romanian letters are letters, their case changed (UTF-8 here, code
+      // page 852 to the rule).
+      {"ŞERBĂNESCU ŢICU", "Şerbănescu Ţicu"},
+      {"- ăÂîŞţ", "Ăâîşţ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     char out[32];
-    d205::normalise_name(c.typed, std::strlen(c.typed), out, 32);
-    EXPECT_EQ(name_of(out), padded(c.want));
+    const std::string typed = plat::utf8_to_cp852(c.typed);
+    d205::normalise_name(typed.c_str(), typed.size(), out, 32);
+    EXPECT_EQ(name_of(out), padded(plat::utf8_to_cp852(c.want)));
   }
 }
 
@@ -51,12 +56,13 @@ TEST(D205Names, ImportedNamesFollowTheImportRule) {
       {"1800101221144 POPESCU  ION\r\n", "Popescu ion"},  // two blanks: one kept, the second word stays low
       {"1800101221144 POP-ESCU ION", "Popescu Ion"},      // the hyphen goes
       {"1800101221144 ", ""},
+      {"1800101221144 ŞERBĂNESCU ŢICU", "Şerbănescu Ţicu"},  // accented letters kept, as letters
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     char out[32];
-    d205::import_name(c.line, out);
-    EXPECT_EQ(name_of(out), padded(c.want));
+    d205::import_name(plat::utf8_to_cp852(c.line), out);
+    EXPECT_EQ(name_of(out), padded(plat::utf8_to_cp852(c.want)));
   }
 }
 
@@ -185,6 +191,52 @@ TEST(D205, AddingATypeSixteenBeneficiaryStoresOneNormalisedRecord) {
   EXPECT_EQ(double{rec.base}, 1000.0);
   EXPECT_EQ(double{rec.tax}, 100.0);
   EXPECT_EQ(rec.flags, kSeenValid);
+}
+
+// A name beginning with each Romanian letter and holding them all, typed
+// in capitals or pasted in small letters, is kept whole in the rule's case
+// and written in UTF-8 in a declaration the schema accepts.
+TEST(D205, RomanianLettersOfANameAreKeptInTheRulesCase) {
+  const char* const codes[] = {"1800101221144", "1800101221152", "1800101221160", "1800101221179", "1800101221187"};
+  struct Name {
+    const char* typed;  // UTF-8, given to the program in code page 852
+    const char* want;
+  };
+  struct Case {
+    const char* name;
+    bool pasted;
+    std::vector<Name> names;
+  } const cases[] = {
+      {"typed in capitals", false,
+       {{"ĂNA ĂÂÎŞŢ-ĂÂÎŞŢ", "Ăna Ăâîşţ-Ăâîşţ"},
+        {"ÂRMAN ŞERBĂNESCU", "Ârman Şerbănescu"},
+        {"ÎON ŢICU", "Îon Ţicu"},
+        {"ŞTEFĂNESCU ÎNGER", "Ştefănescu Înger"},
+        {"ŢĂRAN ÂNCA", "Ţăran Ânca"}}},
+      {"pasted in small letters", true,
+       {{"ăna ăâîşţ-ăâîşţ", "Ăna Ăâîşţ-Ăâîşţ"},
+        {"ârman şerbănescu", "Ârman Şerbănescu"},
+        {"îon ţicu", "Îon Ţicu"},
+        {"ştefănescu înger", "Ştefănescu Înger"},
+        {"ţăran ânca", "Ţăran Ânca"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay(sb);
+    std::string keys = "AI16";
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      const std::string name = plat::utf8_to_cp852(c.names[i].typed);
+      keys += codes[i] + (c.pasted ? harness::burst(name) : name) + "\r\r\r\r1000\r100\r";
+    }
+    harness::Run r = run(sb, keys + "\x1bSD\r TP");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
+    for (size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_NE(xml.find(std::string("den1='") + c.names[i].want + "' cifR='" + codes[i] + "'"), std::string::npos)
+          << c.names[i].want << "\n" << xml;
+    EXPECT_EQ(schema_findings(xml), "");
+  }
 }
 
 // The beneficiary file comes into being with its first write: one that

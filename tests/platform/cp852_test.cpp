@@ -56,4 +56,31 @@ TEST(Cp852, Utf8ThePageCannotHoldIsLeftOut) {
   }
 }
 
+// A paste writes what the page lacks as the nearest it has; the first
+// character with none is told, for the paste to be refused whole.
+TEST(Cp852, APasteTakesTheNearestOrTellsWhatHasNone) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string want;
+    char32_t refused;
+  } const cases[] = {
+      {"dashes", "a\xE2\x80\x93" "b\xE2\x80\x94" "c\xE2\x88\x92" "1", "a-b-c-1", 0},
+      {"double quotes", "\xE2\x80\x9E" "x\xE2\x80\x9D \xE2\x80\x9C" "y", "\"x\" \"y", 0},
+      {"single quotes", "l\xE2\x80\x99or \xE2\x80\x98z", "l'or 'z", 0},
+      {"euro and ellipsis", "5\xE2\x82\xAC\xE2\x80\xA6", "5EUR...", 0},
+      {"a narrow blank between thousands", "1\xE2\x80\xAF" "500", "1 500", 0},
+      {"letters the page has, comma below too", "\xC8\x99\xC4\x83", "\xAD\xC7", 0},
+      {"no nearest", "a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80", "ab", U'\u4E2D'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char32_t refused = 7;
+    EXPECT_EQ(plat::utf8_paste_to_cp852(c.utf8, &refused), c.want);
+    EXPECT_EQ(refused, c.refused);
+  }
+  EXPECT_EQ(plat::cp852_nearest(U'\u20AC'), "EUR");
+  EXPECT_EQ(plat::cp852_nearest(U'\u4E2D'), "");
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -22,6 +25,25 @@ class Paths : public ::testing::Test {
   }
   Sandbox sb_;
 };
+
+// A name of the system (code page 852) is made in UTF-8 on this machine,
+// and read back from a folder in code page 852 when the page holds it; a
+// path of this machine keeps its bytes.
+TEST_F(Paths, NamesWithRomanianLettersAreUtf8OnThisMachine) {
+  setenv("DRIVE_D", (sb_.root() / "d").c_str(), 1);
+  const std::string plati = "pl\xC7\xEEi.lst";  // plăţi.lst in code page 852
+  EXPECT_EQ(plat::native_path("D:\\" + plati), (sb_.root() / "d").string() + "/pl\xC4\x83\xC5\xA3i.lst");
+  EXPECT_EQ(plat::native_path(plati), "pl\xC4\x83\xC5\xA3i.lst");
+  const std::string native = (sb_.root() / "d").string() + "/\xC4\x83";
+  EXPECT_EQ(plat::native_path(native), native);
+  fs::create_directories(sb_.root() / "d");
+  for (const std::string name : {"pl\xC4\x83\xC5\xA3i.lst", "x\xE4\xB8\xAD.txt"})
+    write_file(sb_.root() / "d" / name, "x");
+  std::vector<std::string> names = plat::list_dir("D:\\");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{plati, "x\xE4\xB8\xAD.txt"}));  // the page lacks U+4E2D
+  EXPECT_EQ(plat::access_file(("D:\\" + plati).c_str()), 0);
+}
 
 TEST_F(Paths, DrivesMapToTheirFolders) {
   setenv("DRIVE_D", (sb_.root() / "d").c_str(), 1);

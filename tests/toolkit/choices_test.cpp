@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/terminal_reads.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
 
@@ -69,25 +70,6 @@ TEST(Choices, TheTextAreaSaysWhyItRefusesAKey) {
     EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
   }
 }
-
-// A terminal whose every read hands over the bytes given for it.
-class Reads final : public plat::KeySource {
- public:
-  explicit Reads(const std::vector<std::string>& reads) : reads_(reads.begin(), reads.end()) {}
-  int read(uint8_t* buf, int cap, int timeout_ms) override {
-    if (reads_.empty()) return timeout_ms >= 0 ? 0 : -1;
-    std::string b = reads_.front();
-    reads_.pop_front();
-    int n = std::min(cap, static_cast<int>(b.size()));
-    std::memcpy(buf, b.data(), static_cast<size_t>(n));
-    return n;
-  }
-  void flush() override {}
-  size_t left() const { return reads_.size(); }
-
- private:
-  std::deque<std::string> reads_;
-};
 
 // At the terminal two letters typed quickly can come in one read: they are
 // the answer; a read with more than the answer holds is a paste.

@@ -171,6 +171,7 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
        true},
       {{"number: a paste that fills the field ends it", "numar", "2|0|0", burst("12"), "rc=0 out=[12]"}, false},
       {{"number: a pasted sign ends the field", "numar", "6|0|1", burst("12-\r"), "rc=0 out=[12-]"}, false},
+      {{"number: a blank grouping thousands is skipped", "numar", "6|2|0", burst("1 500,00"), "rc=0 out=[1500.00]"}, false},
       {{"answer: a full answer ends, the rest dropped", "citire_text", "3", burst("abcdef"), "rc=0 out=[abc]"}, true, true},
       {{"long text: the rest dropped, the last place kept", "cit_txt", "4|6|", burst("abcdefgh") + "\x1b", "rc=79 text=[abcdef]"}, true},
   };
@@ -183,6 +184,29 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
     for (const Screen& s : r.screens) noted = noted || s.row(25) == note;
     EXPECT_EQ(noted, c.noted);
     EXPECT_EQ(r.last().row(25), c.note_stays ? note : "");  // else the status line as it was
+  }
+}
+
+// A paste the number editor refuses is named by what it holds that the
+// field never takes (a letter; a point where the field keeps no decimals),
+// rather than by its length or the key that met the refusal.
+TEST(Fields, ARefusedPastedNumberSaysWhatTheFieldDoesNotTake) {
+  struct ReasonCase {
+    const char* name;
+    const char* probe;
+    std::string keys;
+    const char* note;
+  } const cases[] = {
+      {"digits that fill the field, then a letter", "3|0|0", burst("217a") + "\r", "In acest camp se scriu numai cifre."},
+      {"a point in a field of whole numbers", "4|0|0", burst("46.34") + "\r", "In acest camp se scriu numai cifre."},
+      {"digits alone, too many", "3|0|0", burst("2171") + "\r", "Textul lipit nu incape in camp: restul a fost ignorat."},
+      {"a point typed where there are no decimals", "4|0|0", "46.\r", "Acest camp nu are zecimale."},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Run r = run_editor("numar", c.probe, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(noted(r, c.note)) << r.last().text();
   }
 }
 
@@ -284,6 +308,12 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
        "Suma se scrie in lei intregi, fara bani."},
       {"Backspace edits a refused amount in place", "8|0|0", "1500,5\r\b\b\r", "rc=0 out=[1500]",
        "Suma se scrie in lei intregi, fara bani."},
+      // A blank groups thousands as a dot does, typed or pasted alike.
+      {"1 500,00 pasted", "11|2|-1", burst("1 500,00"), "rc=0 out=[1500.00]"},
+      {"1 500,00 typed", "11|2|-1", "1 500,00", "rc=0 out=[1500.00]"},
+      {"12 345 pasted with no-break blanks", "8|0|0", burst("12\xFF" "345") + "\r", "rc=0 out=[12345]"},
+      {"1 5 is refused as 1.5 is", "11|2|-1", burst("1 5") + "\r\x1b", "rc=79 out=[]",
+       "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
   };
   for (const AmountCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,24 +331,37 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
   EXPECT_EQ(r.last().row(5), "    12");
 }
 
-// Ctrl+V takes the desktop's clipboard (UTF-8): ș is the page's ş, and a
-// character the page lacks is named on the status line, not dropped
-// without a word.
-TEST(Fields, APasteFromTheDesktopKeepsRomanianLettersAndNamesWhatItLeavesOut) {
-  Sandbox sb;
-  fs::path bin = sb.root() / "bin";
-  fs::create_directories(bin);
-  harness::write_file(bin / "wl-paste", "#!/bin/sh\nprintf 'Media\\310\\231 \\342\\202\\254'\n");
-  fs::permissions(bin / "wl-paste", fs::perms::owner_all);
-  sb.set_env("PATH", bin.string() + ":/usr/bin:/bin");
-  sb.set_env("WAYLAND_DISPLAY", "wayland-test");
-  sb.set_env("PROBE", "10|");
-  harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16\r");
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  EXPECT_EQ(r.last().row(20), "rc=0 out=[Media\xC5\x9F    ] ix=5 iy=5");  // Mediaş
-  bool noted = false;
-  for (const Screen& s : r.screens) noted = noted || s.row(25) == "Caracterul U+20AC nu exista in pagina de cod 852: nu a fost scris.";
-  EXPECT_TRUE(noted);
+// Ctrl+V takes the desktop's clipboard (UTF-8): ș is the page's ş, the
+// euro sign the nearest the page has, EUR; a text with a character the page
+// has no nearest for is taken not at all, the character named on the status
+// line and the field as it was.
+TEST(Fields, APasteFromTheDesktopKeepsRomanianLettersAndNamesWhatItCannotTake) {
+  struct Case {
+    const char* clipboard;  // printf's form
+    const char* want;
+    const char* note;
+  } const cases[] = {
+      {"Media\\310\\231 \\342\\202\\254", "rc=0 out=[Media\xC5\x9F EUR  ] ix=5 iy=5", ""},  // Mediaş EUR
+      {"Media\\310\\231 \\344\\270\\255", "rc=0 out=[ABC         ] ix=5 iy=5",
+       "Text lipit refuzat: caracterul U+4E2D nu exista in pagina de cod 852."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    Sandbox sb;
+    fs::path bin = sb.root() / "bin";
+    fs::create_directories(bin);
+    harness::write_file(bin / "wl-paste", std::string("#!/bin/sh\nprintf '") + c.clipboard + "'\n");
+    fs::permissions(bin / "wl-paste", fs::perms::owner_all);
+    sb.set_env("PATH", bin.string() + ":/usr/bin:/bin");
+    sb.set_env("WAYLAND_DISPLAY", "wayland-test");
+    sb.set_env("PROBE", "12|ABC");
+    harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16" + kRight() + "\r");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_EQ(r.last().row(20), c.want);
+    bool noted = false;
+    for (const Screen& s : r.screens) noted = noted || (*c.note && s.row(25) == c.note);
+    EXPECT_EQ(noted, *c.note != '\0');
+  }
 }
 
 TEST(Fields, StatusLineMessageShowsItsFirst79AndClearsAfterAKey) {

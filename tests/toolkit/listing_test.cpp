@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp852.h"
 #include "tests/harness/harness.h"
 #include "toolkit/listing.h"
 
@@ -115,6 +116,23 @@ TEST_F(Listing, OptionCWritesTheColumnsAsked) {
     EXPECT_EQ(r.exit_code, 0) << r.last().text();
     EXPECT_EQ(read_file(work("REP.lst")), c.want);
   }
+}
+
+// A name typed with Romanian letters (code page 852 at the keyboard) names
+// the file in UTF-8, as every other program of this machine spells it; an
+// HTML listing's name is upper-cased with its letters.
+TEST_F(Listing, ANameWithRomanianLettersIsCreatedInUtf8) {
+  const std::string name = plat::utf8_to_cp852("plăţi");
+  harness::Run r = report("24|2|gatov", "d" + name + "\r");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(read_file(work("plăţi.lst")), kPage1 + "\f" + kPage2);
+  stub(sb_.root() / "browser", "\"$1\"");
+  sb_.set_env("BROWSER", (sb_.root() / "browser").string());
+  report("24|1|gatov", "i" + name + "\r");
+  EXPECT_TRUE(fs::exists(work("PLĂŢI.HTM")));
+  EXPECT_NE(read_file(log()).find("[" + work("PLĂŢI.HTM").string() + "]"), std::string::npos) << read_file(log());
+  for (const auto& e : fs::directory_iterator(sb_.work_dir()))
+    EXPECT_EQ(e.path().filename().string().find('\xC7'), std::string::npos) << e.path();  // no code page byte
 }
 
 // A listing made anew over an earlier file is that file's new content as

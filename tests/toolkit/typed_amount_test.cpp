@@ -58,7 +58,9 @@ const Case kCases[] = {
     {"1,5,0", kLeiAndBani, "refused: Suma nu e clara"},
     // Letters are refused, not dropped.
     {"12a3", kWholeLei, "refused: Suma se scrie cu cifre"},
-    {"1 500", kWholeLei, "refused: Suma se scrie cu cifre"},
+    {"1 500 000,50", kLeiAndBani, "1500000.50"},  // a blank groups thousands as a dot does
+    {"1 50", kWholeLei, "refused: Suma nu e clara"},
+    {"1500, 5", kLeiAndBani, "refused: Suma se scrie cu cifre"},
     {"1500 lei", kWholeLei, "refused: Suma se scrie cu cifre"},
     {"", kWholeLei, "refused: Suma nu are cifre"},
     // What the field cannot hold.

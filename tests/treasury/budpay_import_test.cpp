@@ -612,3 +612,43 @@ TEST(BudpayExport, budpay26_ABucharestAddressKeepsItsSectorAndStreetInBothExport
     if (doc) xmlFreeDoc(doc);
   }
 }
+
+// The unit's name typed or pasted in the company data, beginning with any
+// Romanian letter: taken (its first letter a capital, the rest as typed)
+// and written in UTF-8 in the F1129.
+TEST(BudpayExport, budpay26_AUnitNameBeginningWithARomanianLetterReachesTheF1129) {
+  struct Case {
+    const char* typed;  // UTF-8, given to the program in code page 852
+    bool pasted;
+    const char* want;
+  } const cases[] = {
+      {"ŞTEFĂNESCU ŢICU SRL", false, "ŞTEFĂNESCU ŢICU SRL"},
+      {"ĂLINA ÂNCA ÎNGER SRL", false, "ĂLINA ÂNCA ÎNGER SRL"},
+      {"ţăran şi fiii srl", true, "Ţăran şi fiii srl"},
+      {"îngerul â ă ş ţ", true, "Îngerul â ă ş ţ"},
+      {"âla bala", false, "Âla bala"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    harness::Sandbox sb;
+    lay_unit(sb, firma_test());
+    fs::path prog = lay_program(sb);
+    ASSERT_EQ(sb.run(prog / "budpay26", {"C", params(3)}, "T").exit_code, 0);
+    payment_order_header h;
+    std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+    write_orders(sb, h, {order(values(2, 0, 1, 3, 1250))});
+    const std::string name = plat::utf8_to_cp852(c.typed);
+    harness::Run r = sb.run(prog / "budpay26", {"C", params(3)},
+                            "D" + (c.pasted ? harness::burst(name) : name) + enter + harness::kEsc + "Z" + enter + enter + "T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_FALSE(harness::noted(r, "Denumirea unitatii incepe cu o litera."));
+    std::memcpy(&h, harness::read_file(order_file(sb)).data(), sizeof h);
+    EXPECT_EQ(std::string(h.unit_name, name.size()), plat::utf8_to_cp852(c.want));
+    std::string xml = harness::read_file(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml");
+    EXPECT_NE(xml.find(std::string(" nume_ip='") + c.want + "'\r\n"), std::string::npos) << xml;
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "BUDPAY.xml", nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    EXPECT_NE(doc, nullptr) << xml;
+    if (doc) xmlFreeDoc(doc);
+  }
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "tests/harness/refused_at_start.h"
 #include "tests/vat/d394_check.h"
 #include "tests/vat/d394_unit.h"
@@ -633,6 +634,46 @@ TEST(D394Writer, TheHeaderFormShowsALongAddressWholeWithItsPostalCode) {
   EXPECT_EQ(row(6), "\xB3Sediul social :CLUJ-NAPOCA, str:BULEVARDUL 21 DECEMBRIE 1989, nr:123A, bl:A12,");
   EXPECT_EQ(row(7), "\xB3               sc:B, et:4, apt:56, jud:CLUJ, Cod:400001");
   EXPECT_EQ(row(8), "\xB3Telefon.......:0264123456  Email: office@firma.ro");
+}
+
+}  // namespace
+
+namespace {
+
+// Names of the header form typed or pasted with Romanian letters, the
+// first of them any one: the empowered person's capitalised word by word,
+// a firm preparing it in capitals, every letter kept, written in UTF-8 in
+// a declaration the schema accepts.
+TEST(D394Writer, vxm39426_HeaderNamesKeepTheirRomanianLettersInTheirCase) {
+  struct Case {
+    const char* typed;  // UTF-8, given to the form in code page 852
+    bool pasted;
+    int field;  // 1 the empowered person, 7 the preparer (a firm)
+    const char* attribute;
+    const char* want;
+  } const cases[] = {
+      {"ŢĂRAN ŞTEFANIA", false, 1, "denR", "Ţăran Ştefania"},
+      {"ÂNCA ÎONESCU-ĂLEXE", false, 1, "denR", "Ânca Îonescu-Ălexe"},
+      {"ăâîşţ şerban", true, 1, "denR", "Ăâîşţ Şerban"},
+      {"ţăran şi fiii srl", true, 7, "den_intocmit", "ŢĂRAN ŞI FIII SRL"},
+      {"îngerul ărieş", false, 7, "den_intocmit", "ÎNGERUL ĂRIEŞ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    harness::Sandbox sb;
+    lay_unit(sb, "0001");
+    write_header(sb, "0001", header_values());
+    write_work(sb, "0001", {});
+    const std::string name = plat::utf8_to_cp852(c.typed);
+    const std::string keys = std::string(static_cast<size_t>(c.field), '\r') + (c.pasted ? harness::burst(name) : name) + "\r";
+    harness::Run r = write_d394(sb, "0001", 1, keys + kRunKeys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
+    EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});
+    std::vector<Attributes> root = elements(xml, "declaratie394");
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0][c.attribute], c.want);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/letters.h"
 #include "vat/d394/lists.h"
 #include "vat/d394/messages.h"
 #include "vat/transaction.h"
@@ -86,7 +87,7 @@ void tidy(char* text, size_t n) {
   size_t o = 0;
   bool blank = true;
   for (size_t i = 0; i < n; ++i) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    char c = upper_letter(text[i]);
     if (c == ' ' || c == '\0') {
       if (!blank) out[o++] = ' ';
       blank = true;

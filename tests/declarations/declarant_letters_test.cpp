@@ -1,0 +1,65 @@
+// The declarant's name typed or pasted in the declaration data editor with
+// Romanian letters reaches the D300 the hub writes from it whole, each
+// name with its capital.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builders/unit_files.h"
+#include "platform/cp852.h"
+#include "tests/declarations/hub_unit.h"
+#include "tests/declarations/hub_xml.h"
+
+namespace {
+
+using namespace hub_test;
+using harness::Sandbox;
+
+// A quarterly VAT unit with a D300 of March to write.
+HubUnit march_d300() {
+  HubUnit u;
+  u.declaration.vat_period = 3;
+  builders::DeclarationMonth m;
+  m.month = 3;
+  m.vat_rows = {{"9", 1000, 210}};
+  u.declaration.months.push_back(m);
+  return u;
+}
+
+TEST(DeclarantLetters, TheManagersNameKeepsEveryRomanianLetterInTheD300) {
+  struct Case {
+    const char* typed;  // UTF-8, given to the editor in code page 852
+    bool pasted;
+    const char* surname;
+    const char* first_names;
+  } const cases[] = {
+      {"ŞTEFĂNESCU ŢICU-ĂLIN", false, "Ştefănescu", "Ţicu-Ălin"},
+      {"ĂRĂŞTEANU ÂNCA", false, "Ărăşteanu", "Ânca"},
+      {"ţăran ştefania-îna", true, "Ţăran", "Ştefania-Îna"},
+      {"îonescu âna-ţăţă", true, "Îonescu", "Âna-Ţăţă"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sandbox sb;
+    lay_unit(sb, march_d300());
+    builders::UnitHeaderValues h;
+    builders::write_unit_header(unit_files(sb, 2026), h);
+    const std::string name = plat::utf8_to_cp852(c.typed);
+    std::string keys;
+    for (int i = 0; i < 13; ++i) keys += harness::kDown();
+    keys += (c.pasted ? harness::burst(name) : name) + "\r" + harness::kEsc + harness::kEsc;
+    harness::Run edit = sb.run_deliverable("identc26", {"x", params(2)}, keys);
+    ASSERT_EQ(edit.exit_code, 0) << edit.stderr_text << edit.last().text();
+    harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
+    ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
+    const std::string xml = harness::read_file(xml_dir(sb) / "300_0326.xml");
+    std::map<std::string, std::string> a = root_attributes(xml);
+    EXPECT_EQ(a["nume_declar"], c.surname);
+    EXPECT_EQ(a["prenume_declar"], c.first_names);
+    EXPECT_EQ(schema_errors(xml, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
