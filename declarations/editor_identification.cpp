@@ -417,7 +417,7 @@ void identification_screen(EditorState& s) {
       // The clipboard's text, accepted as typed.
       uclip();
       if (clip[0] == '\0') {
-        note.refuse(kEmptyClipboard);
+        if (!clip_refused()) note.refuse(kEmptyClipboard);
         continue;
       }
       std::snprintf(text, 39, "%.38s", clip);

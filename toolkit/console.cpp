@@ -83,16 +83,23 @@ int Gettext(int left, int top, int right, int bottom, void* cells) {
 
 void beep() { plat::bell(); }
 
+namespace {
+bool g_clip_refused = false;
+}  // namespace
+
 void uclip() {
   std::memset(clip, 0, sizeof clip);
   char32_t refused = 0;
   std::string text = plat::clipboard_read(&refused);
   // A text with a character the page cannot write is taken not at all.
+  g_clip_refused = refused != 0;
   if (refused)
     note_dropped_character(refused, true);
   else
     std::strncpy(clip, text.c_str(), sizeof clip - 1);
 }
+
+bool clip_refused() { return g_clip_refused; }
 
 int vcprintf(const char* fmt, va_list ap) {
   char small[512];

@@ -25,7 +25,11 @@ int MYgetch();
 void puttext(int left, int top, int right, int bottom, const void* cells);
 int Gettext(int left, int top, int right, int bottom, void* cells);
 void beep();
+// The clipboard's text into clip; a text holding a character the page
+// lacks and has no nearest for leaves clip empty, the status line naming
+// the character, and clip_refused() true until the next uclip.
 void uclip();
+bool clip_refused();
 
 // Whether a scan code is one of Ch.
 bool is_command_key(int scan);

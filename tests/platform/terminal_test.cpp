@@ -151,6 +151,9 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
       {"Esc and a key at once", "keys", "2", {"'\x1bx'", "y"}, "keys=27 121"},
       // Keys that arrive in one read (a paste) are taken whole, in order.
       {"a paste", "cit_text", "8|", {"'ABC DEF'", "Enter"}, "rc=0 out=[ABC DEF ] ix=5 iy=5"},
+      // A pasted dash and euro sign are the nearest the code page has.
+      {"a paste of what the page lacks", "cit_text", "10|", {"'A\xE2\x80\x93" "B\xE2\x82\xAC'", "Enter"},
+       "rc=0 out=[A-BEUR    ] ix=5 iy=5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
