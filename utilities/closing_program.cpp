@@ -146,7 +146,7 @@ void run_closing3(int argc, char** argv) {
   const std::string filebox = std::string(start.pathp) + "FILEBOX.EXE";
   const std::vector<std::string> words = plat::program_words(filebox);
   if (words.empty() || plat::find_program(words[0]).empty())
-    cprintf("\nProgramul de arhivare FILEBOX lipseste; nota a fost inregistrata.");
+    cprintf("\nProgramul de arhivare FILEBOX lipseste; nota a fost inregistrata.\n%s", missing_outside(filebox).c_str());
   else
     sh(filebox, std::vector<std::string>{"a", parameter});
   gatov();

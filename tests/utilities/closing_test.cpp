@@ -181,6 +181,21 @@ TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
   EXPECT_EQ(harness::stub_log(sb)[0], "FILEBOX a " + params());
 }
 
+// Without the archive program the note is posted all the same, and the
+// screen names the variable that chooses the program.
+TEST(Closing3, WithoutFileboxTheNoteIsPostedAndTheVariableNamed) {
+  harness::Sandbox sb;
+  builders::UnitFiles u = unit(sb);
+  lay_january(u);
+  fs::path dir = harness::lay_programs(sb, "closing3", {});
+  harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+  EXPECT_EQ(journal_of(u.data_folder / u.name(nume_doc, 1).c_str()).size(), 5u) << r.last().text();
+  std::string all;
+  for (const harness::Screen& s : r.screens) all += s.text();
+  EXPECT_NE(all.find("Programul de arhivare FILEBOX lipseste; nota a fost inregistrata."), std::string::npos) << all;
+  EXPECT_NE(all.find("Nu gasesc programul din FILEBOX ("), std::string::npos) << all;
+}
+
 TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
   struct Case {
     const char* how;
