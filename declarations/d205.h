@@ -37,6 +37,26 @@ unsigned tax_percent(const Edition& e, unsigned type);
 // floor(base x percent / 100 + 0.5).
 double tax_of(double base, unsigned percent);
 
+// The amount a taxed line's type taxes: the dividend paid (8), the income
+// paid (29), the gross gain less the expenses (9, 11, 12, 16), never below
+// 0; 0 for a type whose tax is typed.
+double taxed_amount(const Edition& e, const beneficiary_record& r);
+// What a line of a type with a rate lacks: its base while the amount its
+// type taxes is not 0, its tax while its base's tax is not 0.
+struct MissingParts {
+  bool base = false, tax = false;
+  bool any() const { return base || tax; }
+};
+MissingParts missing_parts(const Edition& e, const beneficiary_record& r);
+// The screens' defaults of a line of a type with a rate: an empty base
+// takes the amount the type taxes, an empty tax the type's rate of the
+// base.
+void complete_base_and_tax(const Edition& e, beneficiary_record& r);
+// After the amounts changed (`before` the line as it was): a base that was
+// empty or held the old amount's default follows the new amount, and a tax
+// that was empty or held the old base's default follows the new base.
+void follow_amounts(const Edition& e, beneficiary_record& r, const beneficiary_record& before);
+
 // `tari`: ISO 3166-1 alpha-2 codes and Romanian names, in the order of the
 // English names.
 constexpr int kCountryRows = 249;

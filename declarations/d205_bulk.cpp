@@ -284,14 +284,30 @@ void lista(Ben& b) {
   inapoi();
 }
 
+void name_missing(const beneficiary_record& r, MissingParts m) {
+  cprintf("\nTaxa %02u %013.0f fara %s %32.32s", static_cast<unsigned>(r.income_type), double{r.cnp},
+          m.base && m.tax ? "baza si impozit" : m.base ? "baza de calcul" : "impozit", std::string(r.name, 32).c_str());
+}
+
 void verificare(Ben& b) {
   clrscr();
-  unsigned long differences = 0;
+  unsigned long differences = 0, missing = 0;
   for (const IndexEntry& e : b.w.q) {
     if (e.cnp == 0) continue;
     unsigned p = tax_percent(*b.ed, e.type);
     if (p == 0) continue;
     const beneficiary_record& r = b.w.records[e.rec];
+    const MissingParts m = missing_parts(*b.ed, r);
+    if (m.any()) {
+      // Not a small difference: the declaration is not written without it.
+      ++missing;
+      name_missing(r, m);
+      if (stop_typed()) {
+        golesc(b);
+        plat::exit_program(0);
+      }
+      continue;
+    }
     double expected = tax_of(r.base, p);
     if (expected == double{r.tax}) continue;
     ++differences;
@@ -304,15 +320,16 @@ void verificare(Ben& b) {
       plat::exit_program(0);
     }
   }
-  if (differences == 0) {
-    cprintf("\nNu sunt erori.");
-  } else {
+  if (differences == 0 && missing == 0) cprintf("\nNu sunt erori.");
+  if (differences != 0) {
     if (differences == 1)
       cprintf("\nAveti o neocncordanta de impozit.");
     else
       cprintf("\nAveti %lu neconcordante de impozit.", differences);
     cprintf("\nDaca diferentele sunt mici puteti sa le lasati asa.");
   }
+  if (missing == 1) cprintf("\nAveti o linie fara baza sau impozit: completati-o cu MI.");
+  if (missing > 1) cprintf("\nAveti %lu linii fara baza sau impozit: completati-le cu MI.", missing);
   wait_key();
 }
 

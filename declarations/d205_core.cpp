@@ -72,6 +72,40 @@ unsigned tax_percent(const Edition& e, unsigned type) {
 
 double tax_of(double base, unsigned percent) { return std::floor(base * percent / 100.0 + 0.5); }
 
+double taxed_amount(const Edition& e, const beneficiary_record& r) {
+  if (tax_percent(e, r.income_type) == 0) return 0;
+  double a = r.income_type == 8    ? double{r.second_amount}
+             : r.income_type == 29 ? double{r.first_amount}
+                                   : double{r.first_amount} - double{r.second_amount};
+  return a > 0 ? a : 0;
+}
+
+MissingParts missing_parts(const Edition& e, const beneficiary_record& r) {
+  const unsigned p = tax_percent(e, r.income_type);
+  if (p == 0) return {};
+  MissingParts m;
+  m.base = double{r.base} == 0 && taxed_amount(e, r) != 0;
+  m.tax = double{r.tax} == 0 && (m.base ? tax_of(taxed_amount(e, r), p) : tax_of(r.base, p)) != 0;
+  return m;
+}
+
+void complete_base_and_tax(const Edition& e, beneficiary_record& r) {
+  const unsigned p = tax_percent(e, r.income_type);
+  if (p == 0) return;
+  if (double{r.base} == 0) r.base = taxed_amount(e, r);
+  if (double{r.tax} == 0) r.tax = tax_of(r.base, p);
+}
+
+void follow_amounts(const Edition& e, beneficiary_record& r, const beneficiary_record& before) {
+  const unsigned p = tax_percent(e, r.income_type);
+  if (p == 0) return;
+  if (double{r.base} == taxed_amount(e, before)) {
+    if (double{r.tax} == tax_of(r.base, p)) r.tax = 0;
+    r.base = 0;
+  }
+  complete_base_and_tax(e, r);
+}
+
 int country_row(const char code[2]) {
   for (int i = 0; i < kCountryRows; ++i)
     if (tari[i].code[0] == code[0] && tari[i].code[1] == code[1]) return i;

@@ -47,6 +47,10 @@ constexpr char kListEnd[] = "Jos: sunteti la sfarsitul listei.";
 constexpr char kNoPageAfter[] = "PgDn: lista nu mai are o pagina dupa aceasta.";
 constexpr char kModifyListKeys[] = "Tasta fara efect: Enter modifica, Sus/Jos, PgUp/PgDn, Esc meniul.";
 constexpr char kDeleteListKeys[] = "Tasta fara efect: D sterge, N pastreaza, Sus/Jos, PgUp/PgDn, Esc meniul.";
+// SD's refusal of taxed lines without their base or tax, the first of
+// them named on the screen.
+constexpr unsigned long kMissingShown = 16;
+constexpr char kNotWrittenMissing[] = "\nDeclaratia nu s-a scris: completati baza si impozitul acestor linii (MI).";
 // The import's amount.
 constexpr char kImportSum[] = "Suma: tastati un numar de lei, de cel mult 6 cifre, apoi Enter.";
 
@@ -165,6 +169,9 @@ int text_field(int x, int y, const char* shown, uint8_t len, char* out) {
 // One field of the add (adding) or modify screen; the field cursor moves
 // by the step.
 Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool adding) {
+  // A taxed line reaches its base and tax with their defaults: Enter keeps
+  // them, a typed value replaces them.
+  if (field >= 7) complete_base_and_tax(*b.ed, r);
   draw_record(b, r, field == 3);
   const int y = 2 + field;
   gotoxy(23, y);
@@ -271,8 +278,10 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
         return other_key(79);
       }
       if (s != Step::accept) return s;
+      const beneficiary_record before = r;
       if (field == 5) r.first_amount = v;
       if (field == 6) r.second_amount = v;
+      if (field == 5 || field == 6) follow_amounts(*b.ed, r, before);
       if (field == 8) r.tax = v;
       if (field == 7) {
         r.base = v;
@@ -490,6 +499,21 @@ void salvare(Ben& b) {
       fail_fast(kDamagedAmount, b.file.c_str(), d.record);
     case Damage::total:
       fail_fast(kDamagedTotal, b.file.c_str(), d.record);
+  }
+  // A taxed line without its base or tax would declare a tax left out:
+  // the lines are named and nothing is written. What was typed is kept.
+  unsigned long missing = 0;
+  for (const IndexEntry& e : b.w.q) {
+    if (e.type == 0 || e.type > 29 || e.cnp == 0 || !selected[e.type]) continue;
+    const beneficiary_record& r = b.w.records[e.rec];
+    const MissingParts m = missing_parts(*b.ed, r);
+    if (!m.any()) continue;
+    if (++missing <= kMissingShown) name_missing(r, m);
+  }
+  if (missing != 0) {
+    if (missing > kMissingShown) cprintf("\n... si inca %lu linii.", missing - kMissingShown);
+    golesc(b);
+    fail_fast(kNotWrittenMissing);
   }
   const char drive = start.disk_sistem;
   const std::string folder = std::string(1, drive) + ":\\xml\\" + b.unit.cod_fiscal;

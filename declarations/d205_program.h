@@ -44,6 +44,9 @@ void load(Ben& b);
 // the work copy rebuilt from it.
 void golesc(Ben& b);
 
+// Names a taxed line that lacks its base or tax (VI, SD).
+void name_missing(const beneficiary_record& r, MissingParts m);
+
 // The menu options kept in d205_bulk.cpp.
 void lista(Ben& b);
 void verificare(Ben& b);

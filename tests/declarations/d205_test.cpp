@@ -156,6 +156,71 @@ TEST(D205Unit, RatesFollowTheScreensLabels) {
   EXPECT_EQ(d205::tax_of(333, 16), 53);
 }
 
+// The amount a taxed line's type taxes, and what such a line lacks: a base
+// while that amount is not 0, a tax while its base's tax is not 0. A tax
+// other than the rate's is a difference, not a lack.
+TEST(D205Unit, ATaxedLineLacksItsBaseOrItsTax) {
+  d205::Edition e{"", "", 16, ""};
+  struct Case {
+    const char* what;
+    uint8_t type;
+    double first, second, base, tax;
+    double taxed;
+    bool no_base, no_tax;
+  } const cases[] = {
+      {"dividend paid, nothing else", 8, 10000, 10000, 0, 0, 10000, true, true},
+      {"dividend distributed, not paid", 8, 10000, 0, 0, 0, 0, false, false},
+      {"dividend with its base alone", 8, 10000, 10000, 10000, 0, 10000, false, true},
+      {"dividend taxed otherwise", 8, 10000, 10000, 10000, 1500, 10000, false, false},
+      {"interest", 9, 1000, 0, 0, 0, 1000, true, true},
+      {"liquidation: gain less expenses", 11, 1000, 400, 0, 0, 600, true, true},
+      {"expenses over the gain", 16, 100, 400, 0, 0, 0, false, false},
+      {"rent: the income paid", 29, 900, 100, 0, 0, 900, true, true},
+      {"gambling: the tax is typed", 18, 5000, 0, 0, 0, 0, false, false},
+      {"a base under the tax's half leu", 9, 0, 0, 4, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    beneficiary_record r = builders::make_beneficiary({.income_type = c.type, .cnp = 1750315400014, .name = "A",
+                                                       .first_amount = c.first, .second_amount = c.second,
+                                                       .base = c.base, .tax = c.tax});
+    EXPECT_EQ(d205::taxed_amount(e, r), c.taxed);
+    const d205::MissingParts m = d205::missing_parts(e, r);
+    EXPECT_EQ(m.base, c.no_base);
+    EXPECT_EQ(m.tax, c.no_tax);
+    d205::complete_base_and_tax(e, r);
+    EXPECT_FALSE(d205::missing_parts(e, r).any());
+  }
+}
+
+// The base follows the amount while it holds that amount's default; a
+// typed base stays, and so does a typed tax.
+TEST(D205Unit, TheDefaultsFollowTheAmountUntilTyped) {
+  d205::Edition e{"", "", 16, ""};
+  auto line = [](double paid, double base, double tax) {
+    return builders::make_beneficiary({.income_type = 8, .cnp = 1750315400014, .name = "A", .first_amount = paid,
+                                       .second_amount = paid, .base = base, .tax = tax});
+  };
+  struct Case {
+    const char* what;
+    beneficiary_record before;
+    double base, tax;  // after the dividend paid becomes 8000
+  } const cases[] = {
+      {"the defaults", line(10000, 10000, 1600), 8000, 1280},
+      {"nothing yet", line(10000, 0, 0), 8000, 1280},
+      {"a typed base", line(10000, 5000, 800), 5000, 800},
+      {"a typed tax", line(10000, 10000, 1500), 8000, 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    beneficiary_record r = c.before;
+    r.second_amount = 8000;
+    d205::follow_amounts(e, r, c.before);
+    EXPECT_EQ(double{r.base}, c.base);
+    EXPECT_EQ(double{r.tax}, c.tax);
+  }
+}
+
 // ---- end to end ----
 
 void lay(Sandbox& sb, int year = 2026, builders::DeclarationValues decl = {}) {
@@ -237,6 +302,80 @@ TEST(D205, RomanianLettersOfANameAreKeptInTheRulesCase) {
           << c.names[i].want << "\n" << xml;
     EXPECT_EQ(schema_findings(xml), "");
   }
+}
+
+// On the add screen a taxed line reaches its base and tax with their
+// defaults: Enter at both stores the amount the type taxes and the type's
+// rate of it; a typed base replaces the default and its tax follows it.
+TEST(D205, TheBaseAndTaxOfATaxedLineDefaultOnTheAddScreen) {
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string amounts;  // the two amounts, the base and the tax
+    double base, tax;
+  } const cases[] = {
+      {"a dividend paid", "08", "10.000\r10.000\r\r\r", 10000, 1600},
+      {"a dividend paid in part", "08", "10000\r4000\r\r\r", 4000, 640},
+      {"a dividend with its base typed", "08", "10000\r10000\r5000\r\r", 5000, 800},
+      {"interest", "09", "1000\r\r\r\r", 1000, 100},
+      {"a liquidation's gain less its expenses", "11", "1000\r400\r\r\r", 600, 60},
+      {"a rent", "29", "900\r100\r\r\r", 900, 90},
+      {"gambling: the tax as typed", "18", "5000\r\r\r150\r", 0, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay(sb);
+    harness::Run r = run(sb, std::string("AI") + c.type + "1800101221144Popescu Ion\r\r" + c.amounts + "\x1bTP");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(double{recs[0].base}, c.base);
+    EXPECT_EQ(double{recs[0].tax}, c.tax);
+  }
+}
+
+// A taxed line without its base or tax (a file of an earlier version, a
+// base cleared) is named by the tax check and by the declaration, which
+// writes nothing and ends with 1, keeping what was typed; the modify
+// screen then gives the line its defaults and the declaration is written.
+TEST(D205, ALineWithoutItsBaseOrTaxIsNamedAndNotDeclared) {
+  Sandbox sb;
+  lay(sb);
+  builders::write_beneficiaries(
+      unit_files(sb, 2026),
+      {{.income_type = 8, .cnp = 2900202123455, .name = "Ionescu Maria", .first_amount = 10000,
+        .second_amount = 10000},
+       {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .first_amount = 1000, .base = 1000},
+       {.income_type = 16, .cnp = 1960707440035, .name = "Stan Ion", .base = 100, .tax = 10}});
+  // VI: a key after each line named and after the summary.
+  const char* const named[] = {"Taxa 08 2900202123455 fara baza si impozit Ionescu Maria",
+                               "Taxa 09 1750315400014 fara impozit Popa Vasile"};
+  harness::Run check = run(sb, "VI   TP");
+  ASSERT_EQ(check.exit_code, 0) << check.stderr_text << check.last().text();
+  EXPECT_TRUE(shown(check, "Aveti 2 linii fara baza sau impozit: completati-le cu MI."));
+  EXPECT_FALSE(shown(check, "Nu sunt erori."));
+
+  // A line added first, then SD: refused, the added line kept.
+  harness::Run sd = run(sb, "AI121800101221144Popescu Ion\r\r500\r\r\r\r\x1bSD\r ");
+  EXPECT_EQ(sd.exit_code, 1) << sd.stderr_text;
+  EXPECT_TRUE(shown(sd, "Declaratia nu s-a scris: completati baza si impozitul acestor linii (MI)."));
+  for (const harness::Run* r : {&check, &sd})
+    for (const char* line : named) EXPECT_TRUE(shown(*r, line)) << line;
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "205_2026.xml"));
+  EXPECT_EQ(builders::read_beneficiaries(beneficiary_file(sb, 2026)).size(), 4u);
+
+  // MI: Enter on Ionescu, Enter through name, country, the amounts, base
+  // and tax; Down, Enter on Popa likewise (his base kept); Esc; SD.
+  const std::string walk = "\r\r\r\r\r\r\r";
+  harness::Run fixed = run(sb, "MI" + walk + walk + "\x1bSD\r TP");
+  ASSERT_EQ(fixed.exit_code, 0) << fixed.stderr_text << fixed.last().text();
+  const std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
+  EXPECT_NE(xml.find("  divid_D='10000' divid_P='10000'\r\n  baza1='10000' imp1='1600'\r\n"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("den1='Popa Vasile' cifR='1750315400014'\r\n  Rezid='1'\r\n  tip_plata='2'\r\n  baza1='1000' imp1='100'"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(schema_findings(xml), "");
 }
 
 // The beneficiary file comes into being with its first write: one that
