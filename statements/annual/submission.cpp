@@ -35,6 +35,17 @@ void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
 
 }  // namespace
 
+bool refuse_without_figures(const BalanceSheetRecord& art) {
+  const BalanceSheetLayout& l = art.layout();
+  for (int f = 0; f < kForms; ++f)
+    for (unsigned slot = 1; slot <= l.slots[f]; ++slot)
+      for (unsigned col = 1; col <= kFormColumns[f]; ++col)
+        if (art.get(f, slot, col) != 0) return false;
+  cprintf("%s", kNoFigures);
+  MYgetch();
+  return true;
+}
+
 void remove_file(const std::string& p) {
   if (plat::access_file(p.c_str()) == 0) plat::unlink_file(p.c_str());
 }
@@ -112,6 +123,7 @@ bool copy_file_whole(const std::string& from, const std::string& to) {
 }
 
 std::string write_working_xml(const SubmissionContext& c) {
+  if (refuse_without_figures(*c.art)) return {};
   const AnnualEdition& e = *c.edition;
   char drive = start.disk_sistem;
   if (size_warning_due(*c.art, e.entity)) {

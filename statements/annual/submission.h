@@ -42,11 +42,19 @@ bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip, bool wi
 uint64_t make_annex_archive(const std::string& archive, const std::function<std::string(unsigned, const char*)>& annex,
                             const std::string& looked_for);
 
-// `xml`: deletes the error file, B.XML and B.PDF of an earlier run,
-// creates the folders, warns when the edition does not fit the unit (x
-// ends the program), names the equalities the forms break (Esc stops: no
-// file is touched and the result is empty) and writes B.XML; returns its
-// path (`nume_fis`).
+// Statements whose forms hold no figure (the import never run, nothing
+// typed) are no declaration: every option that writes the XML refuses
+// them first, naming the import, and waits for a key. True when refused.
+bool refuse_without_figures(const BalanceSheetRecord& art);
+inline constexpr char kNoFigures[] =
+    "\nFormularele sunt goale: declaratia nu s-a scris."
+    "\nPreluati intai datele: optiunea 1 (Preluare date din BALANTA). Apasa o tasta...";
+
+// `xml`: refuses statements without figures, deletes the error file,
+// B.XML and B.PDF of an earlier run, creates the folders, warns when the
+// edition does not fit the unit (x ends the program), names the equalities
+// the forms break (Esc stops: no file is touched and the result is empty)
+// and writes B.XML; returns its path (`nume_fis`).
 std::string write_working_xml(const SubmissionContext& c);
 
 // `softJ` and `softP`.

@@ -62,6 +62,7 @@ unsigned printed_row(const RowTable& t, int form, unsigned slot) {
 }  // namespace
 
 std::optional<unsigned> write_xml(const InterimState& s) {
+  if (annual::refuse_without_figures(s.art)) return std::nullopt;
   if (!annual::confirm_equalities(
           s.edition->equalities, [&](int form, unsigned slot, unsigned col) { return s.art.get(form, slot, col); },
           [&](int form, unsigned slot) { return printed_row(s.edition->rows, form, slot); }))

@@ -20,7 +20,8 @@ std::string kept_pdf_stem(const InterimState& s);
 // The authority's form copied into the declaration folder.
 std::string form_copy_name(const InterimState& s);
 
-// `xml`: the equalities the forms break named (Esc stops: nothing is
+// `xml`: statements without figures refused (annual::refuse_without_figures),
+// the equalities the forms break named (Esc stops: nothing is
 // touched and the result is empty), the scratch files of an earlier run
 // deleted, the folders made, B.XML written and copied; returns bifaAA.
 std::optional<unsigned> write_xml(const InterimState& s);

@@ -255,6 +255,10 @@ namespace {
 TEST(HalfYearProgram, fssh2025_WaitsForTheReaderWithItsOwnText) {
   Sandbox sb;
   lay_unit(sb);
+  // A figure outside every equality: statements without one are refused.
+  builders::BalanceSheetValues v;
+  v.cells = {{F30, 20, 1, 5}};  // the average staff
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutHalfSmall2025, v, 2025, 'S');
   sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
   sb.set_env("VWR", recorder(sb, "viewer").string());
   sb.set_env("PDF_VIEWER", recorder(sb, "reader").string());

@@ -16,6 +16,15 @@ namespace {
 using namespace interim_test;
 using harness::Sandbox;
 
+// The second quarter's record with one figure outside every equality (the
+// turnover of the main activity, a "din care" row): statements without a
+// figure are refused.
+void lay_one_figure(Sandbox& sb) {
+  builders::BalanceSheetValues v;
+  v.cells = {{F20, 2, 2, 1000}};
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutQuarterSmall2025, v, 2025, '2');
+}
+
 TEST(QuarterlyProgram, fssq2025_AMonthThatEndsNoQuarterIsRefusedAndCreatesNothing) {
   Sandbox sb;
   lay_unit(sb);
@@ -161,6 +170,7 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
 TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
   Sandbox sb;
   lay_unit(sb);
+  lay_one_figure(sb);
   builders::PayrollUnitValues pay;
   pay.token_type = 3;
   pay.token_password = "parola123";
@@ -222,6 +232,7 @@ TEST(QuarterlyProgram, AnArchiveShorterThanItsHeaderIsCorrupt) {
 TEST(QuarterlyProgram, Option6HintNamesTheQuartersDeclaration) {
   Sandbox sb;
   lay_unit(sb);
+  lay_one_figure(sb);
   harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "60");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shown(r, "Importa C:\\xml\\12345674\\FSRQ_2025_2.xml cu butonul din stanga VALIDARE"));
