@@ -26,12 +26,13 @@ const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
 namespace {
 
 // Prints the message at the cursor (a long path broken, not cut), waits
-// for a key and ends with code. A refusal is decided, so the end of a key
-// script there ends with its code too; a finished job's last key met by the
-// end of the script stays 3, the script having run out.
+// for a key and ends with code. The program's end is decided here, a
+// refusal or a finished job alike: the end of a key script at this last
+// key ends with the same code, never with the 3 of a script that ran out
+// before the job was decided.
 [[noreturn]] void message_key_exit(int code, const char* fmt, va_list ap) {
   vcprintf_laid(fmt, ap);
-  if (code != 0) plat::set_end_of_keys_code(code);
+  plat::set_end_of_keys_code(code);
   MYgetch();
   plat::exit_program(code);
 }

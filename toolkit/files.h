@@ -3,7 +3,7 @@
 //
 // Every failure of OPEN, Open, READ, WRITE, CLOSE and LSEEK prints its
 // fixed message naming the file, waits for one key and ends the program
-// with exit code 0, so callers open, read, write and close in straight
+// through fail_fast (exit code 1), so callers open, read, write and close in straight
 // lines.
 #pragma once
 #include <cstdarg>
@@ -24,6 +24,7 @@ extern const char browsere[4][10];
 // with code 1 (plat::kExitRefused).
 [[noreturn]] void fail_fast(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The same for a program whose job is done ("SFARSIT PROGRAM."): code 0.
+// Either ends with its code also when a key script ends at its key.
 [[noreturn]] void end_after_key(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // fail_fast for a program that has written its part but leaves the file
 // wrong (a header it could not put right): code 1 even in a chain, which

@@ -45,6 +45,9 @@ struct SampleChain : ::testing::Test {
   fs::path folder, file;
   std::string complete, earlier;
   std::vector<size_t> keys_before;  // keys the pieces before each one read
+  // Whether a piece reads a key before its job is decided: a piece whose
+  // only key is its last "press a key" has its part written by then.
+  std::vector<bool> asks_first;
 
   void SetUp() override {
     const fs::path examples = harness::source_dir() / "examples" / "sample";
@@ -62,14 +65,22 @@ struct SampleChain : ::testing::Test {
     // the launcher's, which reads no key.
     keys_before = {0};
     size_t keys = 0;
+    const harness::Screen* last_key = nullptr;  // of the program that runs
     for (const harness::Screen& s : whole.screens) {
-      if (s.what == "end")
+      if (s.what == "end") {
+        const size_t read = keys - keys_before.back();
+        const bool ends_on_key = last_key && last_key->text().find("SFARSIT PROGRAM. Apasa o tasta...") != std::string::npos;
+        asks_first.push_back(read > (ends_on_key ? 1u : 0u));
         keys_before.push_back(keys);
-      else
+        last_key = nullptr;
+      } else {
         ++keys;
+        last_key = &s;
+      }
     }
     ASSERT_EQ(keys_before.size(), kPieces.size() + 2);
     keys_before.resize(kPieces.size());
+    asks_first.resize(kPieces.size());
     ASSERT_EQ(whole.screens.back().what, "end");
   }
 
@@ -87,12 +98,25 @@ struct SampleChain : ::testing::Test {
   }
 };
 
+// The keys run out as each piece starts: the chain stops at the first
+// piece from there that asks before its part is written, which it names;
+// a piece whose keys run out at its last "press a key" has written its
+// part, and the chain goes on.
 TEST_F(SampleChain, APieceWhoseKeysRunOutLeavesTheEarlierFile) {
+  ASSERT_TRUE(std::count(asks_first.begin(), asks_first.end(), true) > 0);
   for (size_t i = 0; i < kPieces.size(); ++i) {
     SCOPED_TRACE(kPieces[i]);
+    size_t stops = i;
+    while (stops < kPieces.size() && !asks_first[stops]) ++stops;
     harness::Run r = run(std::string(keys_before[i], '\r'));
+    if (stops == kPieces.size()) {
+      EXPECT_EQ(r.exit_code, 0) << r.last().text();
+      EXPECT_EQ(harness::read_file(file), complete);
+      harness::write_file(file, earlier);
+      continue;
+    }
     EXPECT_NE(r.exit_code, 0);
-    expect_names(r, kPieces[i]);
+    expect_names(r, kPieces[stops]);
     expect_earlier_file_alone();
   }
 }

@@ -55,6 +55,7 @@ TEST(TaxTable, audflal4_AppendsTheTaxAccountsCreditBalances) {
   struct Case {
     int month;
     std::vector<std::string> lines;
+    const char* keys = "k";
   } cases[] = {
       {1, std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
               entry("100", "Impozit pe profit", "130.00") + entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
@@ -63,14 +64,17 @@ TEST(TaxTable, audflal4_AppendsTheTaxAccountsCreditBalances) {
       {12, std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
                entry("100", "Impozit pe profit", "130.00") + entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "-30.00") +
-               entry("410", "Contributia de asigurari sociale", "40.00") + std::vector<std::string>{" </TaxTable>"}},
+               entry("410", "Contributia de asigurari sociale", "40.00") + std::vector<std::string>{" </TaxTable>"},
+       // The key script ends at the last "press a key": the part is
+       // written, so 0 all the same.
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.month);
     Sandbox sb;
     harness::fs::path file = lay(sb, kAccounts, c.month);
-    harness::Run r = sb.run_deliverable("audflal4", {"C", params(c.month, 2025)}, "k");
-    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    harness::Run r = sb.run_deliverable("audflal4", {"C", params(c.month, 2025)}, c.keys);
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_NE(r.last().text().find("S-a adaugat Tabelul de Taxe in fisierul"), std::string::npos);
     EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
     expect_lines(harness::read_file(file), c.lines);

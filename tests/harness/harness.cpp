@@ -35,6 +35,12 @@ bool noted(const Run& r, const std::string& note) {
   return false;
 }
 
+size_t keys_read(const Run& r) {
+  size_t n = 0;
+  for (const Screen& s : r.screens) n += s.what.rfind("key", 0) == 0;
+  return n;
+}
+
 std::string Screen::text() const {
   std::string t;
   for (const auto& r : rows) t += r + "\n";

@@ -49,6 +49,10 @@ struct Run {
   const Screen& last() const { return screens.back(); }
 };
 
+// How many keys the run read: its screens traced at a key. A script of
+// the first keys_read - 1 of the same keys ends at the run's last key.
+size_t keys_read(const Run& r);
+
 // Whether a note beginning with `note` stood on the status line (row 25,
 // or row 24 under a prompt on row 25) on some screen of the run.
 bool noted(const Run& r, const std::string& note);

@@ -196,6 +196,43 @@ TEST(Closing3, WithoutFileboxTheNoteIsPostedAndTheVariableNamed) {
   EXPECT_NE(all.find("Nu gasesc programul din FILEBOX ("), std::string::npos) << all;
 }
 
+// A closing that ends its job ends with 0 also when its key script ends at
+// its last key: the viewer's over the posted closing's listing, or the
+// program's own "press a key" after the listing was stopped. Each case runs
+// twice: with keys to spare, then with all but the last key it read.
+TEST(Closing3, AFinishedClosingEndsWithZeroAtItsLastKey) {
+  const struct {
+    const char* what;
+    std::string keys;     // keys to spare
+    const char* last;     // on the screen of the last key read
+    size_t entries;       // the journal's entries after the run
+  } cases[] = {
+      {"posted, its listing in the viewer (Esc leaves it)", kPost + "\x1b\r\r", "L.LST  Linia", 5},
+      {"the listing stopped", "19\r371\rx\r\r\r", "SFARSIT PROGRAM. Apasa o tasta...", 3},  // as laid
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t keys = 0;
+    for (bool to_last_key : {false, true}) {
+      SCOPED_TRACE(to_last_key ? "the script ends at the last key" : "keys to spare");
+      harness::Sandbox sb;
+      builders::UnitFiles u = unit(sb);
+      lay_january(u);
+      harness::Run r = sb.run_deliverable("closing3", {"X", params()}, to_last_key ? c.keys.substr(0, keys - 1) : c.keys);
+      EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+      EXPECT_EQ(journal_of(u.data_folder / u.name(nume_doc, 1).c_str()).size(), c.entries);
+      if (to_last_key) {
+        EXPECT_NE(r.stderr_text.find("end of the key script"), std::string::npos) << r.stderr_text;
+        continue;
+      }
+      keys = harness::keys_read(r);
+      ASSERT_GT(keys, 1u);
+      ASSERT_LT(keys, c.keys.size());
+      EXPECT_NE(r.screens[keys - 1].text().find(c.last), std::string::npos) << r.screens[keys - 1].text();
+    }
+  }
+}
+
 TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
   struct Case {
     const char* how;
