@@ -176,6 +176,9 @@ std::string refusal(const HubState& s, char c) {
 }  // namespace
 
 int read_option(const HubState& s) {
+  // The last validation's verdict stays under the menu until a key.
+  StatusLine verdict;
+  if (const std::string note = take_menu_note(); !note.empty()) verdict.show(note.c_str());
   char c = read_letter_why([&s](char k) { return refusal(s, k); }, true);
   return c == '\x1b' ? 0 : option_code(c);
 }

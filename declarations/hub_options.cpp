@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "declarations/validation.h"
@@ -246,39 +247,70 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   if (announce_pdf(pdf, plat::access_file(pdf.c_str()) == 0)) offer_pdf_reader(s, pdf);
 }
 
-void show_validation_errors(const std::string& err_file) {
+namespace {
+
+std::string menu_note;
+
+}  // namespace
+
+void leave_menu_note(std::string note) { menu_note = std::move(note); }
+
+std::string take_menu_note() { return std::exchange(menu_note, {}); }
+
+std::string show_validation_verdict(const std::string& err_file) {
+  char verdict[160];
   if (plat::access_file(err_file.c_str()) != 0) {
-    cprintf_laid("\nValidatorul nu a scris fisierul %s", err_file.c_str());
-    return;
+    std::snprintf(verdict, sizeof verdict, kNoResultFile, err_file.c_str());
+    cprintf_laid("\n%s", verdict);
+    return verdict;
   }
   // The result file is a run of blocks: a line "<L>: <where>" (E error, F
-  // fatal, A warning) and its lines indented by one blank. The first error
-  // blocks are shown whole, as far as the screen allows.
+  // fatal, A warning) and its lines indented by one blank, and the line
+  // "ok" when nothing stops the declaration. The first error blocks are
+  // shown whole, as far as the screen allows; with no error, the first
+  // warnings.
   constexpr unsigned kShownBlocks = 3, kShownLines = 10;
   std::string text = read_whole(err_file);
-  unsigned errors = 0;
-  bool in_error = false;
-  std::vector<std::string> lines;
+  unsigned errors = 0, warnings = 0;
+  bool ok = false;
+  char block = 0;  // the kind of the block a line belongs to: E, A or none
+  std::vector<std::string> error_lines, warning_lines;
   for (size_t i = 0; i < text.size();) {
     size_t end = text.find('\n', i);
     end = end == std::string::npos ? text.size() : end + 1;
     std::string_view line(text.data() + i, end - i);
     i = end;
     if (line.size() >= 3 && line[1] == ':' && line[2] == ' ') {
-      in_error = line[0] == 'E' || line[0] == 'F';
-      if (in_error) ++errors;
+      block = line[0] == 'F' ? 'E' : line[0];
+      if (block == 'E') ++errors;
+      if (block == 'A') ++warnings;
     } else if (line.empty() || line[0] != ' ') {
-      in_error = false;
+      block = 0;
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+      if (line == "ok") ok = true;
     }
-    if (in_error && errors <= kShownBlocks && lines.size() < kShownLines) lines.push_back(shown(std::string(line)));
+    if (block == 'E' && errors <= kShownBlocks && error_lines.size() < kShownLines)
+      error_lines.push_back(shown(std::string(line)));
+    if (block == 'A' && warnings <= kShownBlocks && warning_lines.size() < kShownLines)
+      warning_lines.push_back(shown(std::string(line)));
   }
-  if (errors == 0) return;
-  cprintf_laid("\nValidarea a gasit erori: %u (toate in fisierul %s)", errors, err_file.c_str());
   // Each line whole, broken between words: the reason of an error often
   // comes at the end of a long line.
-  for (const std::string& l : lines) cprintf_laid("\n%s", l.c_str());
-  cprintf("\nApasa o tasta...");
-  MYgetch();
+  if (errors != 0) {
+    cprintf_laid("\nValidarea a gasit erori: %u (toate in fisierul %s)", errors, err_file.c_str());
+    for (const std::string& l : error_lines) cprintf_laid("\n%s", l.c_str());
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+    return {};
+  }
+  // A warning does not stop the declaration: "ok" may follow or not.
+  if (warnings != 0)
+    std::snprintf(verdict, sizeof verdict, kPassedWithWarnings, warnings, err_file.c_str());
+  else
+    std::snprintf(verdict, sizeof verdict, ok ? kPassed : kNoVerdict, err_file.c_str());
+  cprintf_laid("\n%s", verdict);
+  for (const std::string& l : warning_lines) cprintf_laid("\n%s", l.c_str());
+  return verdict;
 }
 
 void show_error_file(const HubState& s) {

@@ -32,10 +32,20 @@ std::string declaration_file(const HubState& s, const DeclarationFileOption& o, 
 
 void validate_declaration_file(const HubState& s, const DeclarationFileOption& o);
 void show_error_file(const HubState& s);
-// The validator's verdict on the screen: when its result file (a path of
-// the system's form) holds errors, their count and the first of them, and
-// a key; nothing when it holds none; a line when there is no file.
-void show_validation_errors(const std::string& err_file);
+// The validator's verdict on the screen, from its result file (a path of
+// the system's form): with errors, their count and the first of them, and
+// a key, returning nothing; otherwise the verdict's line (kPassed, or
+// kPassedWithWarnings with the first warnings after it, or why there is
+// none) printed and returned, for the status line under the next menu.
+std::string show_validation_verdict(const std::string& err_file);
+inline constexpr char kPassed[] = "Validare fara erori: ok (fisierul %s)";
+inline constexpr char kPassedWithWarnings[] = "Validare fara erori, cu atentionari: %u (toate in fisierul %s)";
+inline constexpr char kNoVerdict[] = "Validatorul nu a dat un rezultat in fisierul %s";
+inline constexpr char kNoResultFile[] = "Validatorul nu a scris fisierul %s";
+// The line the hub shows on its status line under its next menu (the last
+// verdict), until a key is typed; taken once.
+void leave_menu_note(std::string note);
+std::string take_menu_note();
 void show_newest_xml(const HubState& s);
 
 // Where a text has characters above 127: the offsets of the first byte of

@@ -118,9 +118,14 @@ int read_validation_choice(bool can_sign, const std::string& password, const cha
     char answer[4] = "";
     const int r = read_choice(1, answer);
     if (r == 13) return choice = last, true;
-    choice = std::atoi(answer);
-    if (r == 0 && choice >= 0 && choice <= last) return true;
-    note.refuse(kNotAnOption);
+    // Only a digit offered is a choice: a letter is not graphical mode.
+    if (r == 0 && answer[0] >= '0' && answer[0] <= '0' + last && answer[1] == '\0') {
+      choice = answer[0] - '0';
+      return true;
+    }
+    char why[80];
+    std::snprintf(why, sizeof why, kValidationChoices, last, last);
+    note.refuse(why);
     return false;
   });
   return choice;
@@ -136,19 +141,21 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   }
   int choice = read_validation_choice(can_sign, password, driver, s.ert[s.semnatura]);
 
+  // The result file of an earlier run goes first, whatever the choice:
+  // what is read after this run (here, or with option 6) is this run's
+  // verdict or nothing. In graphical mode the user reads it in the
+  // validator's window.
+  std::string err = error_file(s.disk_sistem);
+  plat::unlink_file(err.c_str());
   std::vector<std::string> words = find_validator(s.disk_sistem);
   if (words.empty()) return choice;
   std::vector<std::string> args(words.begin() + 1, words.end());
   std::vector<std::string> tail = validator_arguments(choice, form_code, plat::resolve_path(xml),
                                                       plat::resolve_path(error_file(s.disk_sistem)), password, driver);
   args.insert(args.end(), tail.begin(), tail.end());
-  // The result file of an earlier run goes first: what is shown after this
-  // run is this run's verdict. In graphical mode the user reads it there.
-  std::string err = error_file(s.disk_sistem);
-  if (choice != kGraphical) plat::unlink_file(err.c_str());
   clear_earlier_pdf(xml, choice);
   sh(words[0], args);
-  if (choice != kGraphical) show_validation_errors(err);
+  if (choice != kGraphical) leave_menu_note(show_validation_verdict(err));
   return choice;
 }
 

@@ -40,10 +40,12 @@ std::vector<std::string> validator_arguments(int choice, const char* form_code, 
 // Prints the four-way choice (the signing line only when signing is
 // offered, with the password masked; otherwise `no_sign_reason` on its own
 // line when given), reads the answer at the prompt and returns it: Enter
-// takes the highest choice offered, a non-digit counts as 0, a choice not
-// offered and the command keys beep.
+// takes the highest choice offered; anything but a digit offered (a
+// letter, a paste, a command key) is refused with kValidationChoices and
+// asked again.
 int read_validation_choice(bool can_sign, const std::string& password, const char* driver,
                            const char* no_sign_reason);
+inline constexpr char kValidationChoices[] = "Optiune: o cifra de la 0 la %d; Enter alege %d.";
 
 // The PDF the validator leaves for a choice: the XML path with its
 // extension replaced by ".pdf", or "-semnat.pdf" after signing.
@@ -75,7 +77,9 @@ void read_payroll(HubState& s);
 void clipboard_step(const HubState& s);
 
 // Shows the choice, reads it and runs the validator on the XML (a path of
-// the system's form) with the form code; returns the choice.
+// the system's form) with the form code, the error file of an earlier run
+// removed first; shows the verdict (show_validation_verdict) and leaves it
+// for the hub's next menu; returns the choice.
 int validation_step(const HubState& s, const char* form_code, const std::string& xml);
 
 }  // namespace hub

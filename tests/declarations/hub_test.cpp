@@ -180,6 +180,9 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
     const char* keys;    // the option, the choice, a key after the errors, 0
     std::vector<std::string> on_screen, not_on_screen;
   };
+  // The verdict that is no error list stands on the status line under the
+  // menu that follows it.
+  const std::string kNoteOfMenu[] = {"Validare fara erori", "Validatorul nu a"};
   const std::string e1 = "E: obligatie (1) [cod_oblig=604]\n eroare regula: R15.1: scadenta eronata\n";
   const std::string a1 = "A: validari globale\n atentionare atribut: email: Email invalid ('x@')\n";
   const std::string f1 = "F: validari globale\n eroare structura: sectiune necunoscuta ('x')\n";
@@ -206,8 +209,19 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
       {"the first error's reason on a second row", e5, "P1k0",
        {" eroare regula: R15.1: scadenta eronata pentru obligatia 604 din declaratia", " depusa, corectati data"},
        {}},
-      {"warnings alone", a1 + "ok", "P10", {}, {"Validarea a gasit erori", "Apasa o tasta..."}},
-      {"no result written", "", "P10", {"Validatorul nu a scris fisierul C:\\1\\1.err"}, {"Validarea a gasit erori"}},
+      // A passing verdict is shown, and stays under the menu until a key.
+      {"warnings alone", a1 + "ok", "P10",
+       {"Validare fara erori, cu atentionari: 1 (toate in fisierul C:\\1\\1.err)", "A: validari globale",
+        " atentionare atribut: email: Email invalid ('x@')"},
+       {"Validarea a gasit erori", "Apasa o tasta..."}},
+      {"a warning without ok (validation only)", a1, "P10",
+       {"Validare fara erori, cu atentionari: 1 (toate in fisierul C:\\1\\1.err)"}, {"Validarea a gasit erori"}},
+      {"ok alone", "ok", "P10", {"Validare fara erori: ok (fisierul C:\\1\\1.err)"},
+       {"Validarea a gasit erori", "cu atentionari", "Apasa o tasta..."}},
+      {"a result without a verdict", "Exception in thread main\n", "P10",
+       {"Validatorul nu a dat un rezultat in fisierul C:\\1\\1.err"}, {"Validare fara erori"}},
+      {"no result written", "", "P10", {"Validatorul nu a scris fisierul C:\\1\\1.err"},
+       {"Validarea a gasit erori", "Validare fara erori"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,7 +243,61 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
     EXPECT_FALSE(shown(r, "din rularea de dinainte"));
     // The menu came back after the verdict.
     EXPECT_NE(r.last().text().rfind("Optiune (0,1,3,4"), std::string::npos) << r.last().text();
+    for (const std::string& t : c.on_screen)
+      for (const std::string& n : kNoteOfMenu) {
+        if (t.rfind(n, 0) == 0) {
+          EXPECT_TRUE(harness::noted(r, t)) << t;
+        }
+      }
   }
+}
+
+// The validation choice takes only a digit it offers: a letter (the NU of
+// the next question typed early), a paste or a choice not offered is
+// refused with the reason and asked again, never taken as graphical mode.
+// Every run, graphical mode included, first removes the error file of the
+// run before, so that option 6 never shows another run's verdict.
+TEST(Hub, TheValidationChoiceTakesOnlyItsDigitsAndEveryRunDropsTheEarlierVerdict) {
+  const std::string kWhy = "Optiune: o cifra de la 0 la 2; Enter alege 2.";
+  struct Case {
+    const char* what;
+    std::string refused;  // typed at "Optiune (0,1,2):" before the 1
+    const char* note;
+  } const cases[] = {
+      {"a letter", "x", kWhy.c_str()},
+      {"NU typed early", "NU", kWhy.c_str()},
+      {"a choice not offered", "3", kWhy.c_str()},
+      {"a paste of a digit", harness::burst("1"), "Un text lipit nu este o alegere: tastati optiunea."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_unit(sb);
+    d406(sb);
+    record_validator(sb);
+    harness::write_file(scratch(sb) / "1.err", "E: veche\n eroare: din rularea de dinainte\n");
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P" + c.refused + "10");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
+    ASSERT_TRUE(fs::exists(sb.root() / "validator_args.txt"));
+    EXPECT_EQ(lines_of(sb.root() / "validator_args.txt")[0], "-v");
+    EXPECT_TRUE(harness::noted(r, "Validare fara erori: ok (fisierul C:\\1\\1.err)")) << r.last().text();
+    EXPECT_FALSE(shown(r, "din rularea de dinainte"));
+  }
+  // Graphical mode: the validator gets the XML alone and writes no result;
+  // option 6 then finds none rather than the earlier run's.
+  Sandbox sb;
+  lay_unit(sb);
+  fs::path file = d406(sb);
+  record_validator(sb);
+  sb.set_env("VWR", recorder(sb, "viewer").string());
+  harness::write_file(scratch(sb) / "1.err", "E: veche\n eroare: din rularea de dinainte\n");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P060");
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"), std::vector<std::string>{file.string()});
+  EXPECT_FALSE(fs::exists(scratch(sb) / "1.err"));
+  EXPECT_TRUE(shown(r, "Nu exista fisierul C:\\1\\1.err"));
+  EXPECT_FALSE(fs::exists(sb.root() / "viewer.txt"));
 }
 
 // A damaged D406 (cut short) through the stand-in: the fatal error is on
