@@ -90,14 +90,16 @@ TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
   const std::string sound = harness::read_file(file);
   const size_t header = sound.find("<GeneralLedgerEntries>");
   ASSERT_NE(header, std::string::npos);
-  // The header as the journal step wrote it: 54 transactions, 288735.10
+  // The header as the journal step wrote it: 56 transactions, 288735.50
   // (invoice 260110's 178.50 of VAT on collection stays on 44281, so
-  // moves and sets off that much less and is paid that much more).
-  ASSERT_NE(sound.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
-  ASSERT_NE(sound.find("<TotalDebit>288735.10</TotalDebit>", header), std::string::npos);
+  // moves and sets off that much less and is paid that much more; the
+  // VAT to pay, 722.80, is declared as 723: 6588 = 4423 by 0.20 and that
+  // 0.20 closed into 121, two transactions and 0.40 more).
+  ASSERT_NE(sound.find("<NumberOfEntries>56</NumberOfEntries>", header), std::string::npos);
+  ASSERT_NE(sound.find("<TotalDebit>288735.50</TotalDebit>", header), std::string::npos);
   const std::string mark = file.string() + ".entries.part";
   std::string cut = sound;
-  patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>54</NumberOfEntries>",
+  patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>56</NumberOfEntries>",
               "<NumberOfEntries>50</NumberOfEntries>");
 
   enum class Kind { text, link_to_nothing, link_to_the_file };
@@ -128,13 +130,13 @@ TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
     EXPECT_TRUE(fs::is_symlink(mark) || fs::exists(mark));
     r = run_piece("audfcsn0");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    EXPECT_NE(r.last().text().find("Nr. si totalurile notelor: corectate (54 scrise)."), std::string::npos)
+    EXPECT_NE(r.last().text().find("Nr. si totalurile notelor: corectate (56 scrise)."), std::string::npos)
         << r.last().text();
     EXPECT_FALSE(fs::is_symlink(mark) || fs::exists(mark));
     const std::string now = harness::read_file(file);
-    EXPECT_NE(now.find("<NumberOfEntries>54</NumberOfEntries>", header), std::string::npos);
-    EXPECT_NE(now.find("<TotalDebit>288735.10</TotalDebit>", header), std::string::npos);
-    EXPECT_NE(now.find("<TotalCredit>288735.10</TotalCredit>", header), std::string::npos);
+    EXPECT_NE(now.find("<NumberOfEntries>56</NumberOfEntries>", header), std::string::npos);
+    EXPECT_NE(now.find("<TotalDebit>288735.50</TotalDebit>", header), std::string::npos);
+    EXPECT_NE(now.find("<TotalCredit>288735.50</TotalCredit>", header), std::string::npos);
   }
 }
 
@@ -144,7 +146,7 @@ TEST_F(CutRewrite, AMarkBesideTheJournalMakesItsHeaderARecount) {
 TEST_F(CutRewrite, AWaitingMarkOutlivesALaterLowering) {
   run_pieces({"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2"});
   std::string cut = harness::read_file(file);
-  patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>54</NumberOfEntries>",
+  patch_after(cut, "<GeneralLedgerEntries>", "<NumberOfEntries>56</NumberOfEntries>",
               "<NumberOfEntries>50</NumberOfEntries>");
   harness::write_file(file, cut);
   const std::string mark = file.string() + ".entries.part";

@@ -54,19 +54,23 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 // partners' codes that carry their check digit, and the VAT return's rows
 // rounded to the leu.
 // The books close classes 6 and 7 into 121 each month: 607 ends at 0 and
-// 121 holds the quarter's loss, expenses of 128,880.00 less revenues of
-// 101,460.00 (707: 33,420 + 33,280 + 30,860; 704: 1,800 + 2,100); the VAT
+// 121 holds the quarter's loss, expenses of 128,880.80 (6588's 0.80 of
+// rounding included) less revenues of 101,460.00 (707: 33,420 + 33,280 + 30,860; 704: 1,800 + 2,100); the VAT
 // of the partner documents has left 44281 and 44282 for 4426 and 4427, and
 // 4426 is settled, but for the 163.80 of March's invoice 260310 of ENERGIE
 // TEST FURNIZARE SRL, under VAT on collection: its VAT is deducted as it
 // is paid, January's 178.50 (260110) in February, February's 193.20
 // (260210) in March, each in its payment's note (one line more). The
-// returns to pay 544.30 + 178.50, 883.70 - 193.20 + 178.50 and 851.40 -
-// 163.80 + 193.20 (723, 899, 822 lei), each paid the month after: the
-// bank pays 178.50 more in February, 14.70 more in March. Each month's
-// journal gains two lines moving that VAT and one line for each account of classes 6 and 7 with a balance:
-// January 10 (6051 607 612 626 628 641 6461 6811 704 707), February 9
-// (no 704), March 10. The partner documents stand under notes 905 and 915,
+// books' VAT to pay, 6,298.20 - 5,575.40, 5,573.80 - 4,675.40 and
+// 7,242.60 - 6,420.60 (722.80, 898.40, 822.00), is declared in whole lei
+// (6,298 - 5,575, 5,574 - 4,675, 7,243 - 6,421: 723, 899, 822): the 0.20
+// and 0.60 more go to 6588 = 4423 in the VAT settled (a line more in
+// January and February), and 4423 is paid as declared the month after,
+// the bank paying 0.20 more in February and 0.60 more in March. Each
+// month's journal gains two lines moving that VAT and one line for each
+// account of classes 6 and 7 with a balance: January 11 (6051 607 612 626
+// 628 641 6461 6588 6811 704 707), February 10 (no 704), March 10 (no
+// 6588). The partner documents stand under notes 905 and 915,
 // a line for the net and one for the VAT of each document line with VAT,
 // one line for each without: suppliers 13 a month (six document lines with
 // VAT, one without), customers 14, 11 and 13. The ordinary notes are
@@ -76,14 +80,14 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
 const char* const kSampleReadBack =
     "GLX70/ANTEDEMO.BAL RO913572461 CASA EXEMPLU DISTRIBUTIE SRL\n"
     "GLX70/26XXDEMO.BAL 22740 payable 723 899 822\n"
-    "GLX70/26AADEMO.BAL 32 total 0.00 401 -34689.20 4111 41493.50 4423 -822.00 5121 27256.30 5311 37.60 "
-    "607 0.00 121 27420.00 4426 0.00 44281 163.80 44282 0.00\n"
-    "GLX70/26DDDEMO.L01 66 905:13 915:14 notes 1-24\n"
+    "GLX70/26AADEMO.BAL 34 total 0.00 401 -34689.20 4111 41493.50 4423 -822.00 5121 27255.50 5311 37.60 "
+    "607 0.00 121 27420.80 4426 0.00 44281 163.80 44282 0.00\n"
+    "GLX70/26DDDEMO.L01 68 905:13 915:14 notes 1-24\n"
     "GLX70/26CBDEMO.L01 18 72211.20\n"
-    "GLX70/26DDDEMO.L02 65 905:13 915:11 notes 1-26\n"
-    "GLX70/26CBDEMO.L02 20 63624.00\n"
+    "GLX70/26DDDEMO.L02 67 905:13 915:11 notes 1-26\n"
+    "GLX70/26CBDEMO.L02 20 63624.20\n"
     "GLX70/26DDDEMO.L03 67 905:13 915:13 notes 1-25\n"
-    "GLX70/26CBDEMO.L03 19 81119.10\n"
+    "GLX70/26CBDEMO.L03 19 81119.70\n"
     "SPL5/ANTEDEMO.HHH RO913572461 code 913572461 valid rate 21 pairing 1\n"
     "SPL5/26FRDEMO.HHH 6 ordinals 1 3 4 6 5 2 codes v v v v - v\n"
     "SPL5/26DSDEMO.HHH 5\n"
@@ -161,14 +165,15 @@ TEST(SampleUnit, ALargeUnitHasTheSameShapeAndReadsBack) {
   // January: 2,000 documents of two lines a side, each line a net and a VAT
   // line (16,000), every other document paid in the month (2,000 register
   // entries, a note each), the sample's 7 notes, 2 moving the documents'
-  // VAT, 2 of its settlement, 5 closing 607, 641, 6461, 6811 and 707 into
-  // 121, and transfers there and back to come near 20,000 with room for a
-  // closing line for each of the chart's 11 accounts of classes 6 and 7
-  // and the 38 lines deducting the VAT of the 19 documents under VAT on
-  // collection paid (two rates each): (20,000 - 16,000 - 2,000 - 7 - 4 -
-  // 11 - 38) / 2 = 970 of them.
+  // VAT, 3 of its settlement (one its rounding to the return's whole lei),
+  // 6 closing 607, 641, 6461, 6811, 707 and the rounding's 6588 or 7588
+  // into 121, and transfers there and back to come near 20,000 with room
+  // for 4 lines of the VAT, a closing line for each of the chart's 13
+  // accounts of classes 6 and 7 and the 38 lines deducting the VAT of the
+  // 19 documents under VAT on collection paid (two rates each): (20,000 -
+  // 16,000 - 2,000 - 7 - 4 - 13 - 38) / 2 = 969 of them.
   // The documents' lines are all under 905 and 915 (8,000 a side): the
-  // register's 2,000 notes, the ordinary notes, the three labels, the 970
+  // register's 2,000 notes, the ordinary notes, the three labels, the 969
   // transfers (100 a note: 10 notes) and the three month-end notes (2,016),
   // are numbered past 915 and skip those two numbers: 1 to 2,018.
   EXPECT_NE(t.find("GLX70/26DDDEMO.L01 19994 905:8000 915:8000 notes 1-2018\n"), std::string::npos) << t;

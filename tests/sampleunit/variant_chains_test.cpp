@@ -173,8 +173,9 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
       // Reverse-charge codes: the purchase 300906 (21 %), the sale 310312.
       {"reverse_charge", "01", {"<TaxCode>300906</TaxCode>", "<TaxCode>310312</TaxCode>"}},
       // A month of credit notes alone: 4426 and 4427 settled to 0, 81.90
-      // to pay.
-      {"credit_notes", "04", {"<AccountID>4423</AccountID>", "<Amount>81.90</Amount>"}},
+      // to pay, declared as 82: 6588 = 4423 by the 0.10 of rounding.
+      {"credit_notes", "04",
+       {"<AccountID>4423</AccountID>", "<Amount>81.90</Amount>", "<AccountID>6588</AccountID>", "<Amount>0.10</Amount>"}},
       // A supplier outside the EU: its document's foreign VAT code is the
       // rate, services bought from outside the EU at 21 %.
       {"foreign", "01", {"<TaxCode>300504</TaxCode>"}},

@@ -67,22 +67,30 @@ std::string months_of(const fs::path& folder) {
 }
 
 // Every month of every example, monthly and quarterly: 4423's credit is
-// the return's amount to pay and 4424's debit its amount to recover (to
-// the leu the return rounds each row to), and 4426 and 4427 end each VAT
-// period at 0, a month of credit notes alone included.
+// exactly the return's amount to pay and 4424's debit its amount to
+// recover (the rounding to the return's whole lei on 6588 or 7588), and
+// 4426 and 4427 end each VAT period at 0, a month of credit notes alone
+// included. The sample laid for 2025 too: its 19 % and 9 % leave roundings
+// that lower what is paid (January 5,669.80 - 5,020.60 = 649.20, declared
+// 5,670 - 5,021 = 649), where 2026's raise it.
 TEST(SampleVatLaw, EveryPeriodsVatAccountsAreSettledToTheReturn) {
-  for (const std::string& name : examples())
+  std::vector<std::pair<std::string, int>> units;
+  for (const std::string& name : examples()) units.emplace_back(name, 2026);
+  units.emplace_back("sample", 2025);
+  for (const auto& [name, year] : units)
     for (int period : {1, 3}) {
-      SCOPED_TRACE(name + (period == 3 ? " quarterly" : " monthly"));
+      SCOPED_TRACE(name + " " + std::to_string(year) + (period == 3 ? " quarterly" : " monthly"));
       Sandbox sb;
       fs::path folder = copy_of(sb, name);
       fs::path ini = fs::exists(folder / "unit.ini") ? folder / "unit.ini" : folder.parent_path() / "sample" / "unit.ini";
       set_ini(ini, "vat_period", std::to_string(period));
+      set_ini(ini, "year", std::to_string(year));
       fs::path root = sb.root() / "unit";
       harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
       ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
       const std::string months = months_of(folder);
-      harness::Run r = sb.run(testbin_dir() / "sample_probe", {"settled", root.string(), "DEMO", "2026", months});
+      harness::Run r =
+          sb.run(testbin_dir() / "sample_probe", {"settled", root.string(), "DEMO", std::to_string(year), months});
       ASSERT_EQ(r.exit_code, 0) << r.stdout_text;
       std::istringstream in(r.stdout_text);
       int lines = 0;
@@ -93,8 +101,8 @@ TEST(SampleVatLaw, EveryPeriodsVatAccountsAreSettledToTheReturn) {
         ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d %lf %lf %lf %lf", &month, &payable, &negative, &paid, &recovered,
                               &b4426, &b4427),
                   7);
-        EXPECT_LT(std::abs(paid - payable), 1.0);
-        EXPECT_LT(std::abs(recovered - negative), 1.0);
+        EXPECT_EQ(paid, payable);
+        EXPECT_EQ(recovered, negative);
         EXPECT_FALSE(payable != 0 && negative != 0);
         if (month % period == 0) {
           EXPECT_EQ(b4426, 0.0);
@@ -106,6 +114,43 @@ TEST(SampleVatLaw, EveryPeriodsVatAccountsAreSettledToTheReturn) {
       }
       EXPECT_EQ(std::to_string(lines), months);
     }
+}
+
+// A month the return, rounding each row, declares the other way round
+// from the books (or nil): what the books leave is all rounding, and 4423
+// or 4424 take the return's amount alone. An April of the sample holding
+// only a sale of 10.00 at 21 % (2.10, row 9: 2) and a purchase of 8.10 at
+// 21 % (1.70, row 22: 2) leaves 0.40 to pay, declared nil: 4427 = 7588,
+// no movement on 4423 or 4424. With a sale of 11.43 (2.40: 2) and
+// purchases of 7.14 at 21 % (1.50: 2) and 4.55 at 11 % (0.50: 1), the
+// books leave 0.40 to pay, the return 1 to recover: 4424 = 7588 by 1.00.
+TEST(SampleVatLaw, AReturnRoundedTheOtherWayIsWhat4423And4424Take) {
+  const struct {
+    std::vector<std::string> rows;
+    const char* settled;
+  } cases[] = {
+      {{"sales.csv:CF;4;10;3;1;1040;1;1;10.00;21", "purchases.csv:4;11;3;1;140;1;3;8.10;21;0"},
+       "4 0 0 0.00 0.00 0.00 0.00"},
+      {{"sales.csv:CF;4;10;3;1;1040;1;1;11.43;21", "purchases.csv:4;11;3;1;140;1;3;7.14;21;0",
+        "purchases.csv:4;11;3;1;141;1;3;4.55;11;0"},
+       "4 0 1 0.00 1.00 0.00 0.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settled);
+    Sandbox sb;
+    fs::path folder = copy_of(sb, "sample");
+    set_ini(folder / "unit.ini", "months", "4");
+    for (const std::string& row : c.rows) {
+      fs::path file = folder / row.substr(0, row.find(':'));
+      write_file(file, read_file(file) + row.substr(row.find(':') + 1) + "\n");
+    }
+    fs::path root = sb.root() / "unit";
+    harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    const std::string out =
+        sb.run(testbin_dir() / "sample_probe", {"settled", root.string(), "DEMO", "2026", "4"}).stdout_text;
+    EXPECT_NE(out.find(std::string("\n") + c.settled + "\nend\n"), std::string::npos) << out;
+  }
 }
 
 // The sample laid out for a year and a number of months, with rows added

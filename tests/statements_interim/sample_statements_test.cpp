@@ -1,8 +1,12 @@
 // The bundled sample unit made a 2025 unit (`year = 2025` in a copy of
 // examples/sample): every statements program gives the figures of its
 // books. Worked from the sample's documents: net sales 101,460 (704:
-// 3,900; 707: 97,560), expenses 128,880, a loss of 27,420, all in the
-// first quarter; the books are closed into 121 every month.
+// 3,900; 707: 97,560), expenses 128,880, and 0.80 of other operating
+// revenue (7588: the VAT to pay of January, 5,669.80 - 5,020.60 = 649.20,
+// declared as 5,670 - 5,021 = 649, and of February, 5,018.20 - 4,200.60 =
+// 817.60, declared as 5,018 - 4,201 = 817), total revenue 101,460.80
+// (101,461), a loss of 27,419.20 (27,419), all in the first quarter; the
+// books are closed into 121 every month.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -82,14 +86,16 @@ TEST(SampleStatements, TheAnnualProgramsGiveTheBooksFigures) {
     fs::remove(sb.drive('C') / "GLX70" / "DEMO" / "25BADEMO.BIL");
     BalanceSheetRecord rec = imported(sb, "fssy2025", 12, "25BADEMO.BIL", kLayoutSmall2025);
     // Turnover, total revenue and expenses, the net loss; the result row.
-    expect_figures(rec, {{F20, 1, 101460}, {F20, 74, 101460}, {F20, 75, 128880}, {F20, 83, 0}, {F20, 84, 27420},
-                         {F10, 45, 0}, {F10, 46, 27420}});
-    // Cash in hand and at bank, 27,362.10 in the books (the sample's rates
+    expect_figures(rec, {{F20, 1, 101460}, {F20, 74, 101461}, {F20, 75, 128880}, {F20, 83, 0}, {F20, 84, 27419},
+                         {F10, 45, 0}, {F10, 46, 27419}});
+    // Cash in hand and at bank, 27,362.90 in the books (the sample's rates
     // taken as 2025's 19 % and 9 %; the VAT of the supplier under VAT on
     // collection deducted when paid, so that February's and March's VAT
-    // paid is 161.50 and 13.30 more): each account rounded once (6.40 to
-    // 6, 27,355.70 to 27,356), the balance sheet's row is their sum.
-    expect_figures(rec, {{F30, 99, 6}, {F30, 102, 27356}, {F10, 10, 27362}});
+    // paid is 161.50 and 13.30 more; each paid as declared, 0.20 and 0.60
+    // less than the books' 649.20 and 817.60): each account rounded once
+    // (6.40 to 6, 27,356.50 to 27,357), the balance sheet's row is their
+    // sum.
+    expect_figures(rec, {{F30, 99, 6}, {F30, 102, 27357}, {F10, 10, 27363}});
     annual::FormCells f(rec, annual::kFssy2025);
     EXPECT_EQ(broken(annual::form_equalities(annual::EntityClass::small),
                      [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); }),
@@ -136,8 +142,8 @@ TEST(SampleStatements, TheMicroProgramsDetailAgreesWithItsProfitAndLoss) {
     BalanceSheetRecord rec = imported(sb, "fsmy2025", 12, "25BADEMO.BIL", kLayoutMicro2025);
     // F20: turnover, the net loss; F30's detailed account: turnover,
     // total revenue and expenses; the result row.
-    expect_figures(rec, {{F20, 1, 101460}, {F20, 12, 0}, {F20, 13, 27420}, {F30, 180, 101460}, {F30, 256, 101460},
-                         {F30, 257, 128880}, {F30, 266, 27420}, {F10, 46, 27420}});
+    expect_figures(rec, {{F20, 1, 101460}, {F20, 12, 0}, {F20, 13, 27419}, {F30, 180, 101460}, {F30, 256, 101461},
+                         {F30, 257, 128880}, {F30, 266, 27419}, {F10, 46, 27419}});
     // F20's expenses (rows 03 to 07) equal the detail's.
     double expenses = 0;
     for (unsigned slot : {4u, 5u, 6u, 7u, 10u}) expenses += rec.get(F20, slot, 2);
@@ -161,9 +167,9 @@ TEST(SampleStatements, TheInterimProgramsGiveTheBooksFigures) {
     std::initializer_list<Figure> figures;  // turnover, revenue, expenses, net loss, Sold D
   } cases[] = {
       {"fssq2025", 3, "25B1DEMO.BIL", kLayoutQuarterSmall2025, interim::kFssq2025,
-       {{F20, 1, 101460}, {F20, 78, 101460}, {F20, 79, 128880}, {F20, 90, 27420}, {F10, 49, 27420}}},
+       {{F20, 1, 101460}, {F20, 78, 101461}, {F20, 79, 128880}, {F20, 90, 27419}, {F10, 49, 27419}}},
       {"fssh2025", 6, "25BSDEMO.BIL", kLayoutHalfSmall2025, interim::kFssh2025,
-       {{F20, 1, 101460}, {F20, 74, 101460}, {F20, 75, 128880}, {F20, 84, 27420}, {F10, 46, 27420}}},
+       {{F20, 1, 101460}, {F20, 74, 101461}, {F20, 75, 128880}, {F20, 84, 27419}, {F10, 46, 27419}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

@@ -55,7 +55,8 @@ TEST(D394Rates, SampleUnitSummariesEqualTheirLinesForAMonthAndAQuarter) {
 // deducted 13,826 at 21 % + 913 at 11 % + 1,932 = 16,671: March's invoice
 // 260310 of ENERGIE TEST FURNIZARE SRL, under VAT on collection, is not
 // paid in the quarter and its 163.80 not deducted; the books, unrounded,
-// hold 2,443.20 on 4423, settled once, in March). The D394 of
+// hold 2,443.20 to pay, settled once, in March, 6588 = 4423 by the 0.80
+// the return rounds up, so that 4423 takes its 2,444). The D394 of
 // the quarter declares the invoiced sales: 77,160 less the fiscal
 // receipts 420 + 380 + 510 (kept for the typed sections) at 21 %, 8,900
 // at 11 %.
@@ -88,7 +89,8 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
   EXPECT_EQ(row(3, "9").vat, 16204);
   EXPECT_EQ(row(3, "10").base, 8900);
   EXPECT_EQ(row(3, "34").vat, 2444);
-  // VAT settled once, at the quarter's end: 4423 takes 2,443.20 in March.
+  // VAT settled once, at the quarter's end: 4423 takes 2,443.20 and the
+  // 0.80 of rounding in March, the 2,444 declared.
   bool vat_payable = false;
   for (const account_balance_record& a : read_account_archive(folder.c_str(), "26AADEMO.BAL")) {
     char symbol[16] = "4423";
@@ -98,7 +100,7 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
     const double january = a.credit[1], february = a.credit[2], march = a.credit[3];
     EXPECT_EQ(january, 0);
     EXPECT_EQ(february, 0);
-    EXPECT_EQ(march, 244320);
+    EXPECT_EQ(march, 244400);
   }
   EXPECT_TRUE(vat_payable);
 

@@ -26,6 +26,10 @@ constexpr const char* kPendingDeductibleVat = "44281";
 constexpr const char* kPendingCollectedVat = "44282";
 // Classes 6 and 7 close into the result at each month's end.
 constexpr const char* kResultAccount = "121";
+// The VAT closing's rounding to the return's whole lei: other operating
+// revenue when it is the unit's gain, other operating expenses otherwise.
+constexpr const char* kRoundingRevenue = "7588";
+constexpr const char* kRoundingExpense = "6588";
 // The register's own documents an advance stands under: a receipt
 // ("Cht") of the cash, a payment order ("OPl") of the bank.
 constexpr uint8_t kCashDocument = 3, kBankDocument = 4;
@@ -687,12 +691,21 @@ void Poster::move_pending_vat(int day) {
 // Settles the VAT accounts: 4427 = 4426 for what the two have in common,
 // then the rest of each to pay (4423) or to recover (4424). Either balance
 // may stand the other way (a period of credit notes: 4426 a credit, 4427
-// a debit); both end at 0 all the same.
+// a debit); both end at 0 all the same. The return declares whole lei:
+// the difference to its amount is a revenue (7588) when it lowers what is
+// paid or raises what is recovered, an expense (6588) otherwise, so that
+// 4423 takes exactly the return's amount to pay and 4424 that to recover.
+// Runs once the period's return is made.
 void Poster::close_vat(int day) {
   size_t ded = account(u_.firm.vat_deductible, "unit.ini");
   size_t col = account(u_.firm.vat_collected, "unit.ini");
   Money deductible = balance_[ded], collected = -balance_[col];
-  if (deductible == 0 && collected == 0) return;
+  Money declared = 0;  // to pay less to recover, in hundredths
+  for (const VatRowSums& r : b_.vat_rows[month_ - 1]) {
+    if (r.code == "34") declared += 100 * r.vat;
+    if (r.code == "33") declared -= 100 * r.vat;
+  }
+  if (deductible == 0 && collected == 0 && declared == 0) return;
   next_note();
   // A debit of `debit` and a credit of `credit` by `amount`, the other way
   // round when it is negative.
@@ -706,14 +719,40 @@ void Poster::close_vat(int day) {
   post_signed(col, ded, both);
   deductible -= both;
   collected -= both;
-  const size_t payable = account(u_.firm.vat_payable, "unit.ini");
-  const size_t recoverable = account(u_.firm.vat_recoverable, "unit.ini");
+  // What is left is to pay (4423) or to recover (4424), the return
+  // declaring it in whole lei. Left the way the return goes, a rounding
+  // that lowers it is posted from 4427 or 4426 to 7588 (paid less) or 6588
+  // (recovered less) instead, one that raises it from 6588 to 4423 or from
+  // 4424 to 7588: 4423 is credited and 4424 debited by the return's amount
+  // alone. Left the other way, or with nothing declared, all of it is
+  // rounding, and the return's amount is all rounding the other way.
+  const Money exact = collected - deductible;
+  const bool same_way = (exact > 0 && declared > 0) || (exact < 0 && declared < 0);
+  const Money rounding = declared - (same_way ? exact : 0);  // above 0: more paid or less recovered
+  const bool lowers = same_way && (exact > 0 ? rounding < 0 : rounding > 0);
+  Money diverted = !same_way ? std::abs(exact) : lowers ? std::abs(rounding) : 0;
+  auto rounding_account = [&](bool revenue) {
+    return account(revenue ? kRoundingRevenue : kRoundingExpense, "the VAT closing");
+  };
+  // Posts `amount` of what is left by `post_to(account, part)`, the part
+  // diverted first to its rounding account.
+  auto settle = [&](Money amount, auto post_to) {
+    const Money part = std::min(diverted, amount);
+    diverted -= part;
+    if (part > 0) post_to(rounding_account(exact > 0), part);
+    if (amount > part)
+      post_to(account(exact > 0 ? u_.firm.vat_payable : u_.firm.vat_recoverable, "unit.ini"), amount - part);
+  };
   // What is left deductible is recovered (a credit left on 4426 is paid);
   // what is left collected is paid (a debit left on 4427 is recovered).
-  if (deductible > 0) post(day, recoverable, ded, deductible, 0);
-  if (deductible < 0) post(day, ded, payable, -deductible, 0);
-  if (collected > 0) post(day, col, payable, collected, 0);
-  if (collected < 0) post(day, recoverable, col, -collected, 0);
+  if (deductible > 0) settle(deductible, [&](size_t to, Money m) { post(day, to, ded, m, 0); });
+  if (deductible < 0) settle(-deductible, [&](size_t to, Money m) { post(day, ded, to, m, 0); });
+  if (collected > 0) settle(collected, [&](size_t to, Money m) { post(day, col, to, m, 0); });
+  if (collected < 0) settle(-collected, [&](size_t to, Money m) { post(day, to, col, m, 0); });
+  const Money raised = lowers ? 0 : std::abs(rounding);
+  if (raised == 0) return;
+  if (declared > 0) post(day, rounding_account(false), account(u_.firm.vat_payable, "unit.ini"), raised, 0);
+  if (declared < 0) post(day, account(u_.firm.vat_recoverable, "unit.ini"), rounding_account(true), raised, 0);
 }
 
 // Every account of classes 6 and 7 with a balance into 121, in one note.
@@ -947,9 +986,11 @@ Books Poster::run() {
       }
     }
     move_pending_vat(last_day);
-    if (ends_vat_period(month_)) close_vat(last_day);
+    if (ends_vat_period(month_)) {
+      finish_vat_rows();
+      close_vat(last_day);
+    }
     close_result(last_day);
-    if (ends_vat_period(month_)) finish_vat_rows();
     snapshot(month_ + 1);
   }
 
