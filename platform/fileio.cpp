@@ -666,6 +666,71 @@ bool passed_on(const std::string& path, Hold how) {
 
 }  // namespace
 
+namespace {
+
+// The ".claims" folder of a lock file's path ready for every user of its
+// folder: made setgid and group-writable for the folder's group, whatever
+// the umask; one this user made for itself alone before is opened up.
+// False (errno set; kNotAPlainFile for anything but a folder of its own)
+// when it cannot be made or is no folder.
+bool ready_claims(const std::string& claims, mode_t& file_mode) {
+  const size_t slash = claims.rfind('/');
+  const std::string parent = slash == 0 ? "/" : claims.substr(0, slash);
+  struct stat ps;
+  if (::stat(parent.c_str(), &ps) != 0) return false;
+  const mode_t want = S_ISGID | 0770 | (ps.st_mode & 0005);
+  if (::mkdir(claims.c_str(), 0700) == 0) {
+    (void)!::chown(claims.c_str(), static_cast<uid_t>(-1), ps.st_gid);
+    (void)::chmod(claims.c_str(), want);
+  } else if (errno != EEXIST) {
+    return false;
+  }
+  struct stat st;
+  if (::lstat(claims.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = kNotAPlainFile;
+    return false;
+  }
+  if (st.st_uid == ::geteuid() && (st.st_mode & (S_ISGID | 0070)) != (S_ISGID | 0070)) {
+    if (st.st_gid != ps.st_gid) (void)!::chown(claims.c_str(), static_cast<uid_t>(-1), ps.st_gid);
+    (void)::chmod(claims.c_str(), (st.st_mode & 07777) | want);
+  }
+  file_mode = 0660 | (ps.st_mode & 0004);
+  return true;
+}
+
+// The lock file of a key opened, made when absent for every user of the
+// folder; never waited on (a FIFO would block an open), never followed
+// (a link), and only a plain file is taken. -1 with errno set.
+int open_lock_file(const std::string& path) {
+  const std::string claims = path.substr(0, path.rfind('/'));
+  mode_t mode = 0660;
+  if (!ready_claims(claims, mode)) return -1;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == EISDIR || errno == ENXIO) errno = kNotAPlainFile;
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = kNotAPlainFile;
+    return -1;
+  }
+  if (st.st_uid == ::geteuid() && (st.st_mode & 0777) != mode) {
+    struct stat cs;
+    if (::stat(claims.c_str(), &cs) == 0 && cs.st_gid != st.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), cs.st_gid);
+    (void)::fchmod(fd, mode);
+  }
+  return fd;
+}
+
+// Whether this program passes its holds on to the programs it starts.
+bool g_passing_holds = false;
+void publish_holds();
+
+}  // namespace
+
 bool hold_key(const char* sys_folder, const char* key, Hold how) {
   const std::string path = key_path(sys_folder, key);
   if (path.empty()) {
@@ -680,6 +745,7 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
     if (h->fd >= 0) {
       if (::flock(h->fd, LOCK_EX | LOCK_NB) == 0) {
         h->how = Hold::writer;
+        publish_holds();
         return true;
       }
       const int e = errno;
@@ -688,9 +754,7 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
       return false;
     }
   }
-  const std::string folder = path.substr(0, path.rfind('/'));
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  int fd = open_lock_file(path);
   if (fd < 0) return false;
   if (passed_on(path, how)) {
     ::close(fd);
@@ -710,22 +774,35 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
   } else {
     key_holds().push_back({path, fd, how});
   }
+  publish_holds();
   return true;
 }
 
-void release_key(const char* sys_folder, const char* key) { drop_held(key_holds(), key_path(sys_folder, key)); }
+void release_key(const char* sys_folder, const char* key) {
+  drop_held(key_holds(), key_path(sys_folder, key));
+  publish_holds();
+}
+
+std::string key_file(const char* sys_folder, const char* key) { return key_path(sys_folder, key); }
 
 std::string key_holder(const char* sys_folder, const char* key) {
   const std::string path = key_path(sys_folder, key);
   struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return "";
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
   return holder_of(st);
 }
 
-void pass_holds_on() {
-  std::string text;
-  const char* before = std::getenv(kHeldKeysVar);
-  if (before) text = before;
+namespace {
+
+// The holds passed on, in the environment: those the starting program
+// passed to this one, then this one's own.
+void publish_holds() {
+  if (!g_passing_holds) return;
+  static const std::string inherited = [] {
+    const char* before = std::getenv(kHeldKeysVar);
+    return std::string(before ? before : "");
+  }();
+  std::string text = inherited;
   for (const KeyHold& h : key_holds()) {
     if (h.fd < 0) continue;  // passed on to this one: in the list already
     const int flags = ::fcntl(h.fd, F_GETFD);
@@ -733,7 +810,17 @@ void pass_holds_on() {
     if (!text.empty()) text += ';';
     text += std::to_string(h.fd) + (h.how == Hold::writer ? ":W" : ":R");
   }
-  if (!text.empty()) ::setenv(kHeldKeysVar, text.c_str(), 1);
+  if (text.empty())
+    ::unsetenv(kHeldKeysVar);
+  else
+    ::setenv(kHeldKeysVar, text.c_str(), 1);
+}
+
+}  // namespace
+
+void pass_holds_on() {
+  g_passing_holds = true;
+  publish_holds();
 }
 
 namespace {
@@ -756,7 +843,8 @@ std::string upper_name(std::string s) {
 // accepts (see remove_leftovers and clear_leftovers): a kept copy whose
 // file is absent is put back when `put_back_old`, else removed. What was
 // done, by name.
-std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverFilter& take, bool put_back_old) {
+std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverFilter& take, bool put_back_old,
+                                      const std::function<bool(const std::string&)>& gone = nullptr) {
   std::vector<Leftover> done;
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return done;
@@ -780,7 +868,7 @@ std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverF
       const long pid = std::strtol(rest.c_str(), &stop, 10);
       const bool whole = !rest.empty() && rest[0] >= '0' && rest[0] <= '9' &&
                          (*stop == '\0' || (kind == LeftoverKind::fresh && std::strncmp(stop, kOutputTempMark, std::strlen(kOutputTempMark)) == 0));
-      if (!whole || process_alive(pid)) break;
+      if (!whole || ((!gone || !gone(name.substr(0, at))) && process_alive(pid))) break;
       if (kind == LeftoverKind::old && *stop == '\0' && put_back_old) {
         const std::string file = base + real.substr(0, at);
         struct stat st;
@@ -805,18 +893,33 @@ std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverF
 
 }  // namespace
 
-int begin_chain(const char* sys_path, bool anew) {
+std::pair<std::string, std::string> split_sys_path(const char* sys_path) {
+  const std::string p = sys_path;
+  const size_t cut = p.find_last_of("\\/:");
+  if (cut == std::string::npos) return {"", p};
+  return {p.substr(0, cut + 1), p.substr(cut + 1)};
+}
+
+int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared) {
   std::string path = resolve_path(sys_path);
   if (path.size() + 16 >= sizeof g_chain_copy) {
     errno = ENAMETOOLONG;
     return -1;
   }
+  // The name first: another chain of the file may hold it while no file
+  // bears it, its copy beside the folder's other files.
+  const auto [sys_folder, sys_name] = split_sys_path(sys_path);
+  if (!hold_key(sys_folder.c_str(), sys_name.c_str(), Hold::writer)) return -1;
   if (!claim_local(path)) return -1;
   guard_outputs();
   const size_t slash = path.rfind('/');
   const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
-  leftovers_local(slash == std::string::npos ? "" : path.substr(0, slash),
-                  [&own](const std::string& file, LeftoverKind) { return file == own; }, true);
+  // The name held, whatever an earlier chain left is stale.
+  std::vector<Leftover> done = leftovers_local(
+      slash == std::string::npos ? "" : path.substr(0, slash),
+      [&own](const std::string& file, LeftoverKind) { return file == own; }, true,
+      [](const std::string&) { return true; });
+  if (cleared) *cleared = std::move(done);
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
     int e = errno;
@@ -927,15 +1030,42 @@ bool chain_part_lost() {
   return false;
 }
 
-void remove_leftovers(const char* sys_folder, const std::set<std::string>& names) {
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names, bool owners_gone) {
   std::set<std::string> upper;
   for (const std::string& n : names) upper.insert(upper_name(n));
-  leftovers_local(resolve_path(sys_folder),
-                  [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; }, false);
+  leftovers_local(
+      resolve_path(sys_folder), [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; },
+      false, [owners_gone](const std::string&) { return owners_gone; });
 }
 
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take) {
-  return leftovers_local(resolve_path(sys_folder), take, true);
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take,
+                                      const std::function<bool(const std::string& file)>& gone) {
+  return leftovers_local(resolve_path(sys_folder), take, true, gone);
+}
+
+std::vector<Leftover> restore_set_aside(const char* sys_path) {
+  const std::string path = resolve_path(sys_path);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return {};
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  const std::string aside = own + ".OLD-";
+  bool any = false;
+  for (const std::string& n : list_dir(folder.empty() ? "." : folder.c_str()))
+    any = any || upper_name(n).rfind(aside, 0) == 0;
+  if (!any) return {};
+  // Only while no chain holds the name: one that does is between its
+  // renames now, or puts back what it set aside itself.
+  const auto [sys_folder, sys_name] = split_sys_path(sys_path);
+  const std::string key = key_path(sys_folder.c_str(), sys_name.c_str());
+  const bool held_before = find_key_hold(key) != nullptr;
+  if (!held_before && !hold_key(sys_folder.c_str(), sys_name.c_str(), Hold::writer)) return {};
+  std::vector<Leftover> done = leftovers_local(
+      folder, [&own](const std::string& file, LeftoverKind kind) { return file == own && kind == LeftoverKind::old; },
+      true, [](const std::string&) { return true; });
+  if (!held_before) release_key(sys_folder.c_str(), sys_name.c_str());
+  return done;
 }
 
 bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
@@ -988,7 +1118,20 @@ int64_t write_position(int handle) {
 
 int unlink_file(const char* sys_path) { return ::unlink(local_path(sys_path).c_str()); }
 
-int make_dir(const char* sys_path) { return ::mkdir(resolve_path(sys_path).c_str(), 0755); }
+int make_dir(const char* sys_path) {
+  std::string path = resolve_path(sys_path);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (::mkdir(path.c_str(), 0755) != 0) return -1;
+  // A folder made in a folder its group shares is shared the same way (its
+  // group's rights and setgid), whatever the umask: the next user of the
+  // group writes in it as the first did.
+  const size_t slash = path.rfind('/');
+  struct stat parent;
+  if (slash != std::string::npos && ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &parent) == 0 &&
+      (parent.st_mode & 0020))
+    (void)::chmod(path.c_str(), 0755 | (parent.st_mode & (S_ISGID | 0070)));
+  return 0;
+}
 
 int rename_file(const char* from, const char* to) {
   return std::rename(local_path(from).c_str(), local_path(to).c_str());

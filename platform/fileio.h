@@ -1,11 +1,13 @@
 // File access by handle with the run-time library's flag values, on paths
 // of the system's form (see paths.h).
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -130,33 +132,51 @@ int move_claim(const char* sys_path);
 // one this process may not see).
 std::string claim_holder(const char* sys_path);
 
+// The folder (as given, with its separator) and the name of a path of the
+// system's form.
+std::pair<std::string, std::string> split_sys_path(const char* sys_path);
+
 // ---- readers and writers of a unit, names claimed ----
 // A key of a folder (a unit's code, a file's name, compared without regard
 // to case) is held through an advisory lock (flock) on the lock file
 // ".claims/<KEY>" of the folder, made when absent and never removed: shared
 // by readers, exclusive to a writer, for as long as this process runs or
 // until release_key. A name claimed so is held also while no file bears it.
+// Every user who may use the folder holds its keys: ".claims" is made for
+// the folder's group (setgid, group-writable, whatever the umask) and its
+// lock files group-writable, and one made by an earlier version for its
+// user alone is opened up by that user.
 enum class Hold : unsigned char { reader, writer };
+// The errno of a hold whose lock file (or ".claims") is not a plain file
+// (folder) of its own: a link, a FIFO, a folder ... It is never opened
+// for waiting on.
+inline constexpr int kNotAPlainFile = EMEDIUMTYPE;
 // true when this process now holds the key as asked (also when it held it
 // so already, or the program that started it passed on a hold of it that
 // covers the asking, see pass_holds_on); false with errno EWOULDBLOCK while
 // another program holds it as a writer, or as a reader when a writer asks;
-// EINVAL for a key that is not a plain name; else the lock file's error.
+// EINVAL for a key that is not a plain name; kNotAPlainFile; else the
+// error that kept the lock file from being made or opened (a folder this
+// user may not write: EACCES, EROFS ...), which is no hold either.
 bool hold_key(const char* sys_folder, const char* key, Hold how);
 void release_key(const char* sys_folder, const char* key);
+// The lock file of a key, as a path of this machine (for messages), and
+// the ".claims" folder it lies in.
+std::string key_file(const char* sys_folder, const char* key);
 // The program that holds the key: its name and process number ("combiner,
 // proces 4711"), or empty when no holder is found.
 std::string key_holder(const char* sys_folder, const char* key);
-// The programs this one starts from now on share the holds it has: they
-// hold what it holds, as it holds it, while it waits for them (a chain's
-// launcher and its pieces). Children of programs that do not call this
-// hold nothing of their parent's.
+// The programs this one starts from now on share the holds it has, and
+// those it takes later: they hold what it holds, as it holds it, while it
+// waits for them (a chain's launcher and its pieces). Children of programs
+// that do not call this hold nothing of their parent's.
 void pass_holds_on();
 
 // ---- a chain of programs writing one file ----
 // A program that starts others which write, one after another, one file
 // (a document built in pieces) makes their writes count together:
-// begin_chain claims the file and gives the programs started after it a
+// begin_chain holds the file's name (hold_key, writer: also while no file
+// bears it) and claims the file, and gives the programs started after it a
 // temporary copy of it to write instead (through the environment, honoured
 // by every path of this file layer), so the file itself stays untouched;
 // end_chain(true) then puts the copy in its place in one rename, and
@@ -165,9 +185,15 @@ void pass_holds_on();
 // A chain whose first program begins the file anew (`anew`) gets no copy:
 // the programs find the file absent, and the earlier file stays in its
 // place, unread and unchanged, until end_chain(true) replaces it.
+// What an earlier chain stopped by force left beside the file is cleared
+// first, once the name is held (so whatever process number it bears): its
+// copies removed, a file it set aside put back; `cleared` (when given)
+// lists them, for the screen.
 // begin_chain: 0, or -1 (errno: EWOULDBLOCK when another program holds
-// the file). end_chain: 0, or -1 when the rename fails (the copy removed).
-int begin_chain(const char* sys_path, bool anew = false);
+// the file or its name; hold_key's errors). end_chain: 0, or -1 when the
+// rename fails (the copy removed).
+struct Leftover;
+int begin_chain(const char* sys_path, bool anew = false, std::vector<Leftover>* cleared = nullptr);
 int end_chain(bool keep);
 // In a program started by a chain: whether it has finished its part (its
 // output of the chain's file closed, nothing of it put back since), and
@@ -207,8 +233,11 @@ std::vector<std::string> list_dir(const char* sys_folder);
 // folder (names compared without regard to case): "<name>.partial-..."
 // (outputs and chain copies) held by no program, and the kept and staged
 // copies "<name>.old-<pid>" and "<name>.new-<pid>" of a process that has
-// ended. Every program that cleans up after another does it here.
-void remove_leftovers(const char* sys_folder, const std::set<std::string>& names);
+// ended. Every program that cleans up after another does it here. A
+// caller that holds what their makers held (the unit as its writer, the
+// file's name) passes `owners_gone`: the copies are then stale whatever
+// process number they bear (a number may have been given again).
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names, bool owners_gone = false);
 // Which leftovers a program clears: the file they were left beside (its
 // name upper-cased) and their kind.
 enum class LeftoverKind { partial, old, fresh };
@@ -222,8 +251,17 @@ struct Leftover {
 // remove_leftovers for the files `take` accepts, which also puts back a
 // kept copy ("<name>.old-<pid>" of an ended process) whose file is absent,
 // and removes a staged copy still being written when its process ended
-// ("<name>.new-<pid>.partial-..."). What it did, for the screen.
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take);
+// ("<name>.new-<pid>.partial-..."). `gone` (when given) tells, by the file
+// they were left beside, whose copies are stale whatever their number.
+// What it did, for the screen.
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take,
+                                      const std::function<bool(const std::string& file)>& gone = nullptr);
+// A file that a chain stopped by force between its two renames left set
+// aside ("<name>.old-<pid>", the file itself absent) is put back, once no
+// program holds the file's name (a chain running now is left alone): what
+// was put back, for the screen. A reader calls it before it looks for the
+// file.
+std::vector<Leftover> restore_set_aside(const char* sys_path);
 // Whether a process of this number runs (or runs under another user).
 bool process_alive(long pid);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "platform/end_of_keys.h"
 #include "platform/fileio.h"
 #include "platform/outside.h"
 #include "platform/paths.h"
 #include "toolkit/console.h"
+#include "toolkit/unit_replacement.h"
 
 const char browsere[4][10] = {"Iexplore", "FireFox", "Chrome", "MsEdge"};
 
@@ -61,31 +64,59 @@ void fail_after_part(const char* fmt, ...) {
 
 namespace {
 
-// The folder (with its separator) and the name of a path of the system's
-// form.
-std::pair<std::string, std::string> split_path(const char* path) {
-  const std::string p = path;
-  const size_t cut = p.find_last_of("\\/:");
-  if (cut == std::string::npos) return {"", p};
-  return {p.substr(0, cut + 1), p.substr(cut + 1)};
-}
+using plat::split_sys_path;
 
 // The key a unit is held under in its data folder.
 std::string unit_key(const char* unit) { return std::string("UNIT-") + unit; }
 
 }  // namespace
 
+std::string screen_name(std::string_view name) {
+  bool high = false;
+  for (size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    high = true;
+    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || i + n > name.size()) return std::string(name);
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return std::string(name);
+    i += n;
+  }
+  return high ? plat::utf8_to_cp852(name) : std::string(name);
+}
+
 std::string busy_message(const char* path) {
-  std::vector<char> line(std::strlen(path) + sizeof kFileBusy);
-  std::snprintf(line.data(), line.size(), kFileBusy, path);
+  const std::string shown = screen_name(path);
+  std::vector<char> line(shown.size() + sizeof kFileBusy);
+  std::snprintf(line.data(), line.size(), kFileBusy, shown.c_str());
   std::string m = line.data();
   std::string holder = plat::claim_holder(path);
   if (holder.empty()) {
-    const auto [folder, name] = split_path(path);
+    const auto [folder, name] = split_sys_path(path);
     holder = plat::key_holder(folder.c_str(), name.c_str());
   }
   if (!holder.empty()) m += "\nIl foloseste programul " + holder + ".";
   return m;
+}
+
+std::string hold_failure_message(const char* what, const char* folder, const char* key) {
+  const int e = errno;
+  // The lock file named in the system's form, under the folder as given.
+  std::string lock = screen_name(folder);
+  if (!lock.empty() && lock.back() != '\\' && lock.back() != '/') lock += '\\';
+  lock += ".claims\\";
+  for (const char* k = key; *k; ++k) lock += static_cast<char>(std::toupper(static_cast<unsigned char>(*k)));
+  if (e == plat::kNotAPlainFile)
+    return std::string("\nNu pot rezerva ") + what + ": " + lock +
+           " nu este un fisier obisnuit (este o legatura, un director sau o conducta)."
+           "\nStergeti-l, apoi relansati programul.";
+  return std::string("\nNu pot rezerva ") + what + " in directorul " + screen_name(folder) + " (" + lock +
+         "): " + std::strerror(e) +
+         ".\nDati drept de scriere in director tuturor utilizatorilor unitatii, apoi relansati programul.";
 }
 
 std::string unit_busy_message(const char* folder, const char* unit) {
@@ -97,19 +128,41 @@ std::string unit_busy_message(const char* folder, const char* unit) {
   return m;
 }
 
+std::string unit_hold_refusal(const char* folder, const char* unit, plat::Hold how) {
+  if (plat::hold_key(folder, unit_key(unit).c_str(), how)) return "";
+  if (errno == EWOULDBLOCK) return unit_busy_message(folder, unit);
+  return hold_failure_message((std::string("unitatea ") + unit).c_str(), folder, unit_key(unit).c_str());
+}
+
 bool try_hold_unit(const char* folder, const char* unit, plat::Hold how) {
-  return plat::hold_key(folder, unit_key(unit).c_str(), how) || errno != EWOULDBLOCK;
+  return unit_hold_refusal(folder, unit, how).empty();
 }
 
 void hold_unit(const char* folder, const char* unit, plat::Hold how) {
-  if (!try_hold_unit(folder, unit, how)) fail_fast("%s", unit_busy_message(folder, unit).c_str());
+  const std::string refused = unit_hold_refusal(folder, unit, how);
+  if (!refused.empty()) fail_fast("%s", refused.c_str());
 }
 
 void hold_unit(plat::Hold how) { hold_unit(start.pathd, start.unit_code, how); }
 
+void release_unit(const char* folder, const char* unit) { plat::release_key(folder, unit_key(unit).c_str()); }
+
 UnitHold::UnitHold(plat::Hold how) { hold_unit(how); }
 
-UnitHold::~UnitHold() { plat::release_key(start.pathd, unit_key(start.unit_code).c_str()); }
+UnitHold::~UnitHold() { release_unit(start.pathd, start.unit_code); }
+
+void say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done) {
+  for (const plat::Leftover& l : done) {
+    const std::string path = screen_name(folder + l.name);
+    if (!l.put_back) {
+      cprintf("\nRamas de la un program oprit, sters: %s", path.c_str());
+      continue;
+    }
+    const size_t mark = l.name.rfind(".old-") != std::string::npos ? l.name.rfind(".old-") : l.name.rfind(".OLD-");
+    cprintf("\nRamas de la un program oprit: %s pus la loc ca %s", path.c_str(),
+            screen_name(folder + l.name.substr(0, mark)).c_str());
+  }
+}
 
 namespace {
 
@@ -220,6 +273,9 @@ void parse_command_line(int argc, char** argv, MonthRule months) {
     }
   }
   std::snprintf(start.paths, sizeof start.paths, "%s", d.c_str());
+  // A replacement of the unit's files left half-done is finished before
+  // the program reads any of them.
+  replacement::settle_command_line_unit();
 }
 
 void read_settings() {
@@ -252,11 +308,14 @@ void read_system_drive() { start.disk_sistem = plat::system_drive(); }
 int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path); }
 
 void claim_for_writing(const char* path) {
-  const auto [folder, name] = split_path(path);
+  const auto [folder, name] = split_sys_path(path);
   // The name first: held by another program, the file may not exist yet.
-  if ((!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer) && errno == EWOULDBLOCK) ||
-      !plat::claim_file(path))
+  if (!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer)) {
+    if (errno != EWOULDBLOCK)
+      fail_fast("%s", hold_failure_message(("fisierul " + name).c_str(), folder.c_str(), name.c_str()).c_str());
     fail_fast("%s", busy_message(path).c_str());
+  }
+  if (!plat::claim_file(path)) fail_fast("%s", busy_message(path).c_str());
 }
 
 int16_t open_declaration(const char* path, int mode) {

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/fileio.h"
 #include "toolkit/globals.h"
@@ -51,17 +53,29 @@ void probe_browser(int browser_count);
 // The system drive letter.
 void read_system_drive();
 
+// A name (a path, a folder) as the screen shows it: the names of this
+// machine are UTF-8, the screen's text code page 852, so the letters typed
+// in a folder's name (ă, ş ...) are shown as typed; a name that is not
+// UTF-8 is shown as it is.
+std::string screen_name(std::string_view name);
+
 // A file another program is writing (platform claim_file): refused, kept.
 inline constexpr char kFileBusy[] = "\nFisier %s folosit de alt program.";
 // kFileBusy for the file and, on the next line, the program that holds it
 // when it can be found: "Il foloseste programul budpay26, proces 4711.".
 std::string busy_message(const char* path);
+// A hold that could not be made for another reason than another program's
+// (plat::hold_key's errno other than EWOULDBLOCK): what was to be held
+// ("unitatea DEMO", "fisierul 406_0126.xml"), the folder named, why, and
+// what to do. Read right after the failed hold.
+std::string hold_failure_message(const char* what, const char* folder, const char* key);
 // Claims the file at a path of the system's form for this program's writes
 // until it ends (platform claim_file), and its name with it (platform
 // hold_key), so that the claim holds also while the file does not exist
 // yet: a program that reads a file, lets the user change it and writes it
 // back claims it before reading, so that a second one refuses with
-// kFileBusy rather than one undoing the other.
+// kFileBusy rather than one undoing the other. A name that cannot be held
+// is refused too (hold_failure_message): no program runs as if alone.
 void claim_for_writing(const char* path);
 
 // A unit another program reads or writes against this one's use of it.
@@ -69,19 +83,23 @@ inline constexpr char kUnitBusy[] = "\nUnitatea %s este folosita de alt program.
 // kUnitBusy for the unit and, on the next line, the program that holds it
 // when it can be found: "O foloseste programul combiner, proces 4711.".
 std::string unit_busy_message(const char* folder, const char* unit);
-// Whether this program now holds the unit (its code) of the data folder as
-// asked (platform hold_key, for the rest of the run): a program that reads
-// a unit's files to write from them holds it as a reader, one that
-// replaces or appends to them as a writer; readers share it, a writer
-// shares it with nobody. False only while another program holds it the
-// other way; a folder where no lock can be made (read-only, absent) holds
-// nothing and is no refusal.
+// Holds the unit (its code) of the data folder as asked (platform
+// hold_key, for the rest of the run): a program that reads a unit's files
+// to write from them holds it as a reader, one that replaces or appends to
+// them as a writer; readers share it, a writer shares it with nobody.
+// Empty when held; else why not, for the screen: another program holds it
+// the other way (unit_busy_message), or no hold can be made in the folder
+// (hold_failure_message: read-only, absent, a lock file that is no plain
+// file), which is a refusal too, never a run as if alone.
+std::string unit_hold_refusal(const char* folder, const char* unit, plat::Hold how);
 bool try_hold_unit(const char* folder, const char* unit, plat::Hold how);
-// try_hold_unit or the end of the program with unit_busy_message (code 1),
+// unit_hold_refusal or the end of the program with its message (code 1),
 // before anything is changed.
 void hold_unit(const char* folder, const char* unit, plat::Hold how);
 // hold_unit for the unit of the command line, in its data folder.
 void hold_unit(plat::Hold how);
+// Lets go of a unit's hold.
+void release_unit(const char* folder, const char* unit);
 // hold_unit of the command line's unit for a stretch of a program (an
 // option of a menu), let go at the end of the scope.
 class UnitHold {
@@ -91,6 +109,11 @@ class UnitHold {
   UnitHold(const UnitHold&) = delete;
   UnitHold& operator=(const UnitHold&) = delete;
 };
+
+// What a program cleared or put back of what stopped programs left beside
+// its files, said on the screen one line each ("sters" / "pus la loc ca");
+// nothing when none. Names shown as typed.
+void say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done);
 
 // ---- fail-fast file access ----
 constexpr int kModeCreate = 256;

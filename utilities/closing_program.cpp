@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/fileio.h"
 #include "platform/outside.h"
 #include "platform/process.h"
 #include "records/account_archive.h"
@@ -100,6 +102,19 @@ void run_closing3(int argc, char** argv) {
   // the unit to write from it runs meanwhile.
   hold_unit(plat::Hold::writer);
   prez("C L O S I N G 3", "Inchidere marfuri");
+  // A closing stopped while it wrote the journal left its temporary: the
+  // unit held, it is stale, and is removed, named.
+  std::string own = patch_name(nume_doc).c_str();
+  for (char& c : own) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
+      start.pathd, [&own](const std::string& file, plat::LeftoverKind kind) {
+        return file == own && kind == plat::LeftoverKind::partial;
+      });
+  if (!cleared.empty()) {
+    say_leftovers(start.pathd, cleared);
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+  }
   const unsigned rate = ask_rate();
   const std::string goods = ask_goods_account(rate);
   const uint32_t analitic = rate == 9 ? ask_analytic() : 12345;

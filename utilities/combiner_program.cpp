@@ -38,9 +38,17 @@
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
+#include "toolkit/unit_replacement.h"
 #include "utilities/combiner.h"
 
 namespace utilities {
+
+using replacement::drop_old;
+using replacement::journal_text;
+using replacement::JournalLine;
+using replacement::kJournalTemplate;
+using replacement::kNone;
+using replacement::rename_into_place;
 
 namespace {
 
@@ -276,8 +284,9 @@ void hold_units(const State& s) {
       if (u.role != role) continue;
       char code[8];
       std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(u.code));
-      if (!try_hold_unit(start.pathd, code, role == 'R' ? plat::Hold::writer : plat::Hold::reader))
-        fail_fast("%s%s", unit_busy_message(start.pathd, code).c_str(), kNothingWritten);
+      const std::string refused =
+          unit_hold_refusal(start.pathd, code, role == 'R' ? plat::Hold::writer : plat::Hold::reader);
+      if (!refused.empty()) fail_fast("%s%s", refused.c_str(), kNothingWritten);
     }
   }
 }
@@ -746,10 +755,11 @@ size_t piece_records(const ResultFile& f) {
   return std::max<size_t>(1, kPiece / month_record_size(*f.step, f.slots));
 }
 
-// A month file written part by part, each part in pieces: a piece of the
-// part read into `buffer` where its kept records, laid at the buffer's
-// start, take its place, then written. A part that cannot be read abandons
-// the file (left as it was).
+// A month file written part by part, each part in pieces: the part's
+// records are mapped from the page cache a window at a time (read into
+// `buffer` where the system cannot map them), each piece's kept records
+// laid at the buffer's start and written. A part that cannot be read
+// abandons the file (left as it was).
 WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_t* buffer, std::string& message) {
   WholeFileWriter w(f.folder.c_str(), name.c_str());
   if (w.failed()) return w.finish(message);
@@ -764,16 +774,30 @@ WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_
     const uint32_t from = month_record_size(*f.step, p.slots);
     const std::string path = f.folder + p.name;
     const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
-    uint8_t head[2];
-    bool ok = h > 0 && plat::read_fully(h, head, skip) == skip;
-    for (size_t done = 0; ok && done < p.count; done += per_piece) {
-      const size_t n = std::min<size_t>(per_piece, p.count - done);
-      uint8_t* at = buffer + n * (size - from);
-      ok = plat::read_fully(h, at, n * from) == n * from;
-      if (!ok) break;
-      const MonthSource source{std::span<const uint8_t>(at, n * from), p.slots, p.suppliers, p.customers, &p.numbers,
-                               p.documents};
+    // The part as it was checked, whole.
+    bool ok = h > 0 && plat::file_length(h) >= static_cast<int64_t>(skip + uint64_t{p.count} * from);
+    auto lay = [&](const uint8_t* records, size_t n) {
+      const MonthSource source{std::span<const uint8_t>(records, n * from), p.slots, p.suppliers, p.customers,
+                               &p.numbers, p.documents};
       w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
+    };
+    const size_t per_window = std::max<size_t>(per_piece, kWindow / from);
+    for (size_t done = 0; ok && done < p.count; done += per_window) {
+      const size_t n = std::min<size_t>(per_window, p.count - done);
+      const uint64_t at = skip + uint64_t{done} * from;
+      const MappedRecords window(h, at, n * from);
+      for (size_t part = 0; ok && part < n; part += per_piece) {
+        const size_t k = std::min(per_piece, n - part);
+        if (window.data()) {
+          lay(window.data() + part * from, k);
+          continue;
+        }
+        // Read where its kept records, laid at the buffer's start, take
+        // its place.
+        uint8_t* in = buffer + k * (size - from);
+        ok = ::pread(h, in, k * from, static_cast<off_t>(at + part * from)) == static_cast<ssize_t>(k * from);
+        if (ok) lay(in, k);
+      }
     }
     if (h > 0) ::close(h);
     if (!ok) {
@@ -799,17 +823,6 @@ WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_
 // after them, all new; a run killed outright during them leaves the
 // journal, and the next run finishes the renames before anything else.
 
-constexpr char kJournalTemplate[] = "CUMUuuuu.JRN";
-constexpr char kJournalHead[] = "CUMULARE";
-constexpr char kJournalEnd[] = "SFARSIT";
-constexpr char kNone[] = "-";
-constexpr char kFinished[] =
-    "\nCumularea in unitatea %04u fusese oprita in timpul inlocuirii fisierelor (%s)."
-    "\nInlocuirea a fost terminata acum: unitatea are toate fisierele noi.";
-constexpr char kNotFinished[] =
-    "\nCumularea in unitatea %04u fusese oprita in timpul inlocuirii fisierelor (%s)."
-    "\nNu pot inlocui %s: %s.\nRelansati programul dupa ce fisierul poate fi scris.";
-
 // The signals that end a program, held back while the files are renamed.
 class HeldSignals {
  public:
@@ -827,129 +840,19 @@ class HeldSignals {
   sigset_t old_;
 };
 
-// The test hook: SUITE_COMBINER_SIGNAL_AT "k:signal" raises the signal
-// before the k-th rename, to stop the run there as a user or a crash would.
-void signal_hook(size_t rename) {
-  const char* at = std::getenv("SUITE_COMBINER_SIGNAL_AT");
-  if (!at || !*at) return;
-  char* rest = nullptr;
-  const unsigned long k = std::strtoul(at, &rest, 10);
-  if (k == rename && rest && *rest == ':') ::raise(std::atoi(rest + 1));
-}
-
-// One line of the journal per result file: its path, its new file, its
-// kept old one ("-" for none), separated by tabs.
-struct JournalLine {
-  std::string path, fresh, old;
-};
-
-std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines) {
-  std::string t = std::string(kJournalHead) + " " + std::to_string(unit) + "\n";
-  for (const JournalLine& l : lines) t += l.path + "\t" + l.fresh + "\t" + l.old + "\n";
-  return t + kJournalEnd + "\n";
-}
-
-// The lines of a journal; false when it is not whole (its unit then 0).
-bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines) {
-  unit = 0;
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < text.size();) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) return false;
-    rows.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  const std::string head = std::string(kJournalHead) + " ";
-  if (rows.size() < 2 || rows.front().rfind(head, 0) != 0 || rows.back() != kJournalEnd) return false;
-  for (size_t i = 1; i + 1 < rows.size(); ++i) {
-    const size_t a = rows[i].find('\t'), b = a == std::string::npos ? a : rows[i].find('\t', a + 1);
-    if (b == std::string::npos) return false;
-    lines.push_back({rows[i].substr(0, a), rows[i].substr(a + 1, b - a - 1), rows[i].substr(b + 1)});
-  }
-  unit = static_cast<uint16_t>(std::atoi(rows.front().c_str() + head.size()));
-  return true;
-}
-
-// The renames of a journal's lines from `from` on: each new file into
-// place (one renamed already is in place), a file left absent removed.
-// The line that failed, or lines.size().
-size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from) {
-  for (size_t i = from; i < lines.size(); ++i) {
-    const JournalLine& l = lines[i];
-    signal_hook(i + 1);
-    if (l.fresh == kNone) {
-      if (plat::unlink_file(l.path.c_str()) != 0 && errno != ENOENT) return i;
-      continue;
-    }
-    // A file in place that keeps its second name (`old`) is taken away
-    // first, so that the rename replaces nothing: renaming over a file
-    // makes the file system write the new file's data out at once, and
-    // the run would wait for it. Only while the new file is there to take
-    // its place (a journal finished again may find it renamed already).
-    if (l.old != kNone && plat::access_file(l.fresh.c_str()) == 0 && plat::unlink_file(l.path.c_str()) != 0 &&
-        errno != ENOENT)
-      return i;
-    if (plat::rename_file(l.fresh.c_str(), l.path.c_str()) != 0 &&
-        !(errno == ENOENT && plat::access_file(l.path.c_str()) == 0))
-      return i;
-  }
-  return lines.size();
-}
-
-// The kept second names removed; the files' blocks are freed apart (the
-// run has its result by then), the replaced files' that the run's claims
-// held too: a claim moves to the new file, or the claim's handle would
-// hold the replaced file until the program ends, and its end would free
-// the blocks.
-void drop_old(const std::vector<JournalLine>& lines) {
-  std::vector<int> held;
-  for (const JournalLine& l : lines) {
-    const int claimed = plat::move_claim(l.path.c_str());
-    if (claimed >= 0) held.push_back(claimed);
-    if (l.old == kNone) continue;
-    const int h = plat::open_replaced(l.old.c_str());
-    if (h >= 0) held.push_back(h);
-    plat::unlink_file(l.old.c_str());
-  }
-  plat::close_in_background(held.data(), held.size());
-}
-
 }  // namespace
 
 void finish_interrupted_cumulations() {
   for (const std::string& entry : plat::list_dir(start.pathd)) {
     if (entry.size() != 12 || strncasecmp(entry.c_str(), "CUMU", 4) != 0 || strcasecmp(entry.c_str() + 8, ".JRN") != 0)
       continue;
-    const std::string path = std::string(start.pathd) + entry;
-    // A run replacing its files now holds its journal.
-    if (!plat::claim_file(path.c_str())) fail_fast("%s", busy_message(path.c_str()).c_str());
-    std::string text;
-    uint16_t unit = 0;
-    std::vector<JournalLine> lines;
-    if (!try_read_file_whole(path.c_str(), text)) fail_fast("\nEROARE CITIRE fisier %s.", path.c_str());
-    // A journal not whole was never acted on: the renames begin after it is.
-    if (!parse_journal(text, unit, lines)) {
-      plat::unlink_file(path.c_str());
-      plat::release_file(path.c_str());
-      continue;
-    }
-    char code[8];
-    std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(unit));
-    if (!try_hold_unit(start.pathd, code, plat::Hold::writer))
-      fail_fast("%s", unit_busy_message(start.pathd, code).c_str());
-    for (const JournalLine& l : lines)
-      if (!plat::claim_file(l.path.c_str())) fail_fast("%s", busy_message(l.path.c_str()).c_str());
-    const size_t failed = rename_into_place(lines, 0);
-    if (failed < lines.size())
-      fail_fast(kNotFinished, unit, path.c_str(), lines[failed].path.c_str(), std::strerror(errno));
-    drop_old(lines);
-    plat::unlink_file(path.c_str());
-    for (const JournalLine& l : lines) plat::release_file(l.path.c_str());
-    plat::release_file(path.c_str());
-    cprintf(kFinished, unit, path.c_str());
-    cprintf("\nApasa o tasta...");
-    MYgetch();
-    clrscr();
+    // The journal's unit held as its writer while the renames are done.
+    const std::string code = entry.substr(4, 4);
+    const std::string refused = unit_hold_refusal(start.pathd, code.c_str(), plat::Hold::writer);
+    if (!refused.empty()) fail_fast("%s", refused.c_str());
+    std::string message;
+    if (!replacement::finish_journal(start.pathd, entry, message)) fail_fast("%s", message.c_str());
+    release_unit(start.pathd, code.c_str());
   }
 }
 

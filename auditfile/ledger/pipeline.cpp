@@ -189,9 +189,17 @@ void run_option(const LauncherState& s, int option) {
   for (const Piece& p : s.pieces)
     if (!first && (option == 0 || p.option == option)) first = &p;
   const bool anew = first && first->option == 1;
-  if (plat::begin_chain(file.Nume, anew) != 0) {
+  std::vector<plat::Leftover> cleared;
+  if (plat::begin_chain(file.Nume, anew, &cleared) != 0) {
     if (errno == EWOULDBLOCK) stop_launcher(plat::kExitRefused, "%s", busy_message(file.Nume).c_str());
     stop_launcher(plat::kExitRefused, kFileNotPrepared, file.Nume, std::strerror(errno));
+  }
+  // What a chain stopped by force left, named before the pieces run.
+  if (!cleared.empty()) {
+    say_leftovers(std::string(file.NUME) + "\\", cleared);
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+    clrscr();
   }
   for (const Piece& p : s.pieces) {
     if (option != 0 && p.option != option) continue;
@@ -279,6 +287,12 @@ char read_choice(const LauncherState& s) {
   read_declaration_period(s);
   check_period(s);
   read_unit_header(s);
+  // The period's file is held from the start, whether or not it exists:
+  // a second chain of the period (monthly or quarterly) is refused here,
+  // naming this one, before it touches anything beside the file.
+  const D406Path file = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL);
+  make_d406_folder(file);
+  claim_for_writing(file.Nume);
   if (s.menu_column != 0) menu(s);
   run_option(s, 0);
   plat::exit_program(0);

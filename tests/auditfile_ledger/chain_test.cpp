@@ -31,9 +31,22 @@ const std::string kParams = "DEMO0126001C:\\GLX70\\DEMO\\";
 const std::string kFileName = "C:\\xml\\913572461\\406_0126.xml";
 const std::string kEnoughKeys(40, '\r');
 
+// The hub asked to validate the month's D406 (option P, validation), a key
+// for each message on the way, then left.
+std::string hub_validate_d406_keys() { return std::string("Px1") + "\x1b\x1b\x1b" + "0"; }
+
+// A screen's text without line breaks and blanks, where a long line wraps.
+std::string joined(std::string t) {
+  std::erase(t, '\n');
+  std::erase(t, ' ');
+  return t;
+}
+
+// The files of a folder, but the lock files of the holds (".claims").
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != ".claims") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -152,6 +165,108 @@ TEST_F(SampleChain, WhatAKilledChainLeftBesideTheFileIsRemovedByTheNext) {
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_EQ(harness::read_file(file), complete);
   EXPECT_EQ(names_in(folder), (std::vector<std::string>{"406_0126.xml", "406_0226.xml.partial-Ab12Cd"}));
+}
+
+// Two chains of one month: the first holds the month's file from its start,
+// whether or not the file exists (a first run, or a month run again), so a
+// second launcher (with a menu or without) started while the first stands
+// at a piece's key is refused at start naming the first, exit 1, and
+// touches nothing beside the file; the first then ends with its file whole.
+TEST_F(SampleChain, ASecondChainOfTheMonthIsRefusedAtStartAndTheFirstEndsWhole) {
+  for (bool first_run : {true, false}) {
+    // The keys read before each piece, on a first run as on one again.
+    auto lay = [&] {
+      if (first_run)
+        fs::remove(file);
+      else
+        harness::write_file(file, earlier);
+    };
+    lay();
+    std::vector<size_t> before = {0};
+    size_t keys = 0;
+    for (const harness::Screen& screen : run(kEnoughKeys).screens) {
+      if (screen.what == "end")
+        before.push_back(keys);
+      else
+        ++keys;
+    }
+    ASSERT_GE(before.size(), kPieces.size());
+    for (size_t piece : {size_t{10}, size_t{0}, size_t{3}}) {
+      for (const char* second : {"runr426l", "runr4061"}) {
+        SCOPED_TRACE(std::string(first_run ? "first run" : "run again") + ", at " + kPieces[piece] + ", " + second);
+        lay();
+        harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", kParams});
+        chain.send(std::string(before[piece], '\r'));
+        chain.wait_for_keys_in_all(static_cast<int>(before[piece]) + 1);
+        harness::Run other = sb.run_deliverable(second, {"C", kParams}, kEnoughKeys);
+        harness::expect_refused_at_start(other, "Fisier " + kFileName + " folosit de alt program.",
+                                         "Il foloseste programul runr426l");
+        chain.send(kEnoughKeys);
+        EXPECT_EQ(chain.finish().exit_code, 0);
+        EXPECT_EQ(harness::read_file(file), complete);
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
+      }
+    }
+  }
+}
+
+// A chain stopped between its two renames left the earlier file set aside
+// (under a process number that may run again) and its new copy beside it,
+// and no file: the hub, asked to validate the file, puts the earlier one
+// back and says so; a chain started then finds nothing left; one started
+// instead puts it back itself and names what it cleared.
+TEST_F(SampleChain, AFileSetAsideByAStoppedChainIsPutBackAndNamed) {
+  const std::string aside = "406_0126.xml.old-" + std::to_string(::getpid());
+  const std::string copy = "406_0126.xml.partial-Ab12Cd";
+  for (bool by_chain : {false, true}) {
+    SCOPED_TRACE(by_chain ? "a chain" : "the hub");
+    fs::rename(file, folder / aside);
+    harness::write_file(folder / copy, complete);
+    if (by_chain) {
+      harness::Run r = run("x" + kEnoughKeys);
+      EXPECT_EQ(r.exit_code, 0) << r.last().text();
+      const std::string first = joined(r.screens.front().text());
+      EXPECT_NE(first.find(joined("Ramas de la un program oprit: C:\\xml\\913572461\\" + aside + " pus la loc ca " +
+                                  kFileName)),
+                std::string::npos)
+          << first;
+      EXPECT_NE(first.find(joined("sters: C:\\xml\\913572461\\" + copy)), std::string::npos) << first;
+      EXPECT_EQ(harness::read_file(file), complete);
+    } else {
+      harness::Run r = sb.run_deliverable("dchubk26", {"C", kParams}, hub_validate_d406_keys());
+      std::string all;
+      for (const harness::Screen& s : r.screens) all += s.text();
+      all = joined(all);
+      EXPECT_NE(all.find(joined(aside + " pus la loc ca C:\\XML\\913572461\\406_0126.xml")), std::string::npos);
+      EXPECT_EQ(all.find(joined("Nu exista fisierul")), std::string::npos);
+      EXPECT_EQ(harness::read_file(file), earlier);
+      fs::remove(folder / copy);
+    }
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
+  }
+}
+
+// The generator lays a unit again as its writer: while a chain reads the
+// unit it is refused, naming the unit and the launcher, and lays nothing;
+// the chain ends with the file of the books it began on.
+TEST_F(SampleChain, TheGeneratorIsRefusedWhileAChainReadsTheUnit) {
+  const fs::path data = sb.drive('C') / "GLX70" / "DEMO";
+  const auto journal_time = fs::last_write_time(data / "26DDDEMO.L01");
+  const auto archive_time = fs::last_write_time(data / "26AADEMO.BAL");
+  harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", kParams});
+  chain.send(std::string(keys_before[3], '\r'));
+  chain.wait_for_keys_in_all(static_cast<int>(keys_before[3]) + 1);
+  const fs::path examples = harness::source_dir() / "examples" / "sample";
+  harness::Run made = sb.run(harness::bin_dir() / "mksample", {"sample", examples.string(), sb.drive('C').string()});
+  EXPECT_EQ(made.exit_code, 1);
+  EXPECT_NE(made.stderr_text.find("Unitatea DEMO este folosita de alt program."), std::string::npos)
+      << made.stderr_text;
+  EXPECT_NE(made.stderr_text.find("O foloseste programul runr426l, proces "), std::string::npos) << made.stderr_text;
+  EXPECT_EQ(fs::last_write_time(data / "26DDDEMO.L01"), journal_time);
+  EXPECT_EQ(fs::last_write_time(data / "26AADEMO.BAL"), archive_time);
+  chain.send(kEnoughKeys);
+  EXPECT_EQ(chain.finish().exit_code, 0);
+  EXPECT_EQ(harness::read_file(file), complete);
 }
 
 // The month-end closing rewrites the month's journal: while a chain of the

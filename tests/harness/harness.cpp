@@ -284,6 +284,20 @@ void Started::wait_for_key(int n) {
     throw std::runtime_error("the program did not wait for key " + std::to_string(n));
 }
 
+void Started::wait_for_keys_in_all(int n) {
+  auto count = [&] {
+    int k = 0;
+    for (size_t at = shared_->trace.find("--- key "); at != std::string::npos; at = shared_->trace.find("--- key ", at + 1))
+      ++k;
+    return k;
+  };
+  std::unique_lock<std::mutex> lock(shared_->m);
+  if (!shared_->changed.wait_for(lock, std::chrono::minutes(1), [&] { return shared_->ended || count() >= n; }) ||
+      count() < n)
+    throw std::runtime_error("the programs did not wait for " + std::to_string(n) + " keys in all, only " +
+                             std::to_string(count()));
+}
+
 Run Started::finish() {
   ::close(keys_fd_);
   keys_fd_ = -1;

@@ -107,6 +107,9 @@ class Started {
   // Returns once the program waits for its n-th key (its screen traced
   // then); throws when that does not come within a minute.
   void wait_for_key(int n);
+  // Returns once the programs of its run (a launcher's pieces one after
+  // another) have waited for `n` keys in all; throws as wait_for_key.
+  void wait_for_keys_in_all(int n);
   // Ends its keys (what was sent is all) and waits for the program's end.
   Run finish();
   // The process the program runs as (the guard's child); -1 when none.

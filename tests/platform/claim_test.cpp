@@ -3,6 +3,7 @@
 // goes through a temporary of its own.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -321,6 +323,212 @@ TEST(Hold, AReaderBecomesTheWriterOnlyAlone) {
   EXPECT_THROW(harness::ReaderLock{lock}, std::runtime_error);
   plat::release_key(folder.c_str(), "UNIT-0001");
   EXPECT_NO_THROW(harness::WriterLock{lock});
+}
+
+// ---- holds for every user of a folder ----
+
+// A folder of the group `gid` (setgid, group-writable), as a data folder
+// shared by the users of an office is, inside a folder every user may
+// pass through.
+struct GroupFolder {
+  fs::path base, folder;
+  gid_t gid;
+  explicit GroupFolder(mode_t mode = 02775) {
+    char t[] = "/tmp/claimsXXXXXX";
+    base = ::mkdtemp(t);
+    ::chmod(base.c_str(), 0755);
+    folder = base / "DATA";
+    fs::create_directory(folder);
+    // The superuser gives it a group of its own; anyone else, theirs.
+    gid = ::geteuid() == 0 ? 4242 : ::getegid();
+    EXPECT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), gid), 0);
+    ::chmod(folder.c_str(), mode);
+  }
+  ~GroupFolder() {
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
+};
+
+// The umask of the test for a scope.
+struct Umask {
+  mode_t old;
+  explicit Umask(mode_t m) : old(::umask(m)) {}
+  ~Umask() { ::umask(old); }
+};
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  ::lstat(p.c_str(), &st);
+  return st.st_mode;
+}
+gid_t group_of(const fs::path& p) {
+  struct stat st {};
+  ::lstat(p.c_str(), &st);
+  return st.st_gid;
+}
+
+// Under umask 022 the ".claims" folder and its lock files are made for the
+// folder's group, which may write them (the folder setgid, so that every
+// lock file takes its group); a ".claims" an earlier version made for its
+// user alone is opened up by that user.
+TEST(Hold, ClaimsAreMadeForTheFoldersGroupWhateverTheUmask) {
+  Umask mask(022);
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "made earlier for its user alone" : "made now");
+    GroupFolder g;
+    if (earlier) {
+      ASSERT_EQ(::mkdir((g.folder / ".claims").c_str(), 0755), 0);
+      ASSERT_EQ(::chmod((g.folder / ".claims").c_str(), 0755), 0);
+    }
+    ASSERT_TRUE(plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::reader));
+    const fs::path claims = g.folder / ".claims", lock = claims / "UNIT-0001";
+    EXPECT_TRUE(S_ISDIR(mode_of(claims)));
+    EXPECT_EQ(mode_of(claims) & 02070, 02070u);
+    EXPECT_EQ(group_of(claims), g.gid);
+    EXPECT_EQ(mode_of(lock) & 0777, 0664u);
+    EXPECT_EQ(group_of(lock), g.gid);
+    plat::release_key(g.folder.c_str(), "UNIT-0001");
+  }
+}
+
+// Runs `work` as another user (uid `uid`, its own group and the folder's
+// group `gid` besides) under umask 022, in a process of its own; its exit
+// code. Only the superuser can be another user.
+int as_user(uid_t uid, gid_t gid, const std::function<int()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const gid_t groups[] = {gid};
+    if (::setgroups(1, groups) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(99);
+    ::umask(022);
+    ::_exit(work());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// Two users of the folder's group: the second holds keys the first made
+// the folder for, and makes lock files of its own there; a key the first
+// holds as a reader refuses the second's writer (never a run as if alone).
+TEST(Hold, TwoUsersOfTheFoldersGroupShareItsHolds) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can be two users";
+  GroupFolder g(02770);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    const int rc = as_user(4001, g.gid, [&] {
+      if (!plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::reader)) return 1;
+      char c = 1;
+      if (::write(ready[1], &c, 1) != 1 || ::read(done[0], &c, 1) != 1) return 2;
+      return 0;
+    });
+    ::_exit(rc);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const int second = as_user(4002, g.gid, [&] {
+    if (plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::writer) || errno != EWOULDBLOCK) return 1;
+    if (!plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::reader)) return 2;
+    if (!plat::hold_key(g.folder.c_str(), "26NTDEMO.BAL", plat::Hold::writer)) return 3;
+    return 0;
+  });
+  EXPECT_EQ(second, 0);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A folder this user may not write: no lock file can be made, and that is
+// no hold (the error kept for the refusal).
+TEST(Hold, AFolderThisUserMayNotWriteIsNoHold) {
+  GroupFolder g(0555);
+  auto hold = [&] {
+    errno = 0;
+    if (plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::reader)) return 1;
+    return errno == EACCES ? 0 : 2;
+  };
+  EXPECT_EQ(::geteuid() == 0 ? as_user(4001, 4001, hold) : hold(), 0);
+}
+
+// A lock file (or ".claims") that is no plain file of its own is refused
+// at once, never opened for waiting on (a FIFO would hang the open).
+TEST(Hold, ALockThatIsNoPlainFileIsRefusedAtOnce) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& claims)> lay;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& c) { ::mkfifo((c / "UNIT-0001").c_str(), 0666); }},
+      {"a folder", [](const fs::path& c) { fs::create_directory(c / "UNIT-0001"); }},
+      {"a link", [](const fs::path& c) {
+         write_file(c / "elsewhere", "");
+         fs::create_symlink(c / "elsewhere", c / "UNIT-0001");
+       }},
+      {".claims a FIFO", [](const fs::path& c) {
+         fs::remove(c);
+         ::mkfifo(c.c_str(), 0666);
+       }},
+      {".claims a link", [](const fs::path& c) {
+         fs::remove(c);
+         fs::create_directory(c.parent_path() / "other");
+         fs::create_directory_symlink(c.parent_path() / "other", c);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    const fs::path folder = sb.drive('C');
+    fs::create_directories(folder / ".claims");
+    c.lay(folder / ".claims");
+    // A hang is a failure, not a stuck test.
+    ::alarm(20);
+    errno = 0;
+    EXPECT_FALSE(plat::hold_key(folder.c_str(), "UNIT-0001", plat::Hold::reader));
+    EXPECT_EQ(errno, plat::kNotAPlainFile);
+    ::alarm(0);
+  }
+}
+
+// A file a chain stopped between its two renames set aside is found by its
+// name, whatever process number it bears (one alive again included): a
+// reader puts it back while no chain holds the file's name, and a new
+// chain puts it back and removes the stopped one's copy, listing both.
+TEST(Claim, AFileSetAsideIsPutBackWhateverItsNumber) {
+  const std::string live = std::to_string(::getpid());
+  {
+    Sandbox sb;
+    const fs::path folder = sb.drive('C'), file = folder / "406_0126.xml";
+    write_file(folder / ("406_0126.xml.old-" + live), "earlier");
+    {
+      fs::create_directories(folder / ".claims");
+      write_file(folder / ".claims" / "406_0126.XML", "");
+      WriterLock chain(folder / ".claims" / "406_0126.XML");
+      EXPECT_TRUE(plat::restore_set_aside(file.c_str()).empty());
+      EXPECT_FALSE(fs::exists(file));
+    }
+    const std::vector<plat::Leftover> done = plat::restore_set_aside(file.c_str());
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].name, "406_0126.xml.old-" + live);
+    EXPECT_TRUE(done[0].put_back);
+    EXPECT_EQ(read_file(file), "earlier");
+    EXPECT_FALSE(locked_by_another(folder / ".claims" / "406_0126.XML"));  // the reader let go
+  }
+  {
+    Sandbox sb;
+    const fs::path folder = sb.drive('C'), file = folder / "406_0126.xml";
+    write_file(folder / ("406_0126.xml.old-" + live), "earlier");
+    write_file(folder / "406_0126.xml.partial-Ab12Cd", "new, whole");
+    std::vector<plat::Leftover> cleared;
+    ASSERT_EQ(plat::begin_chain(file.c_str(), false, &cleared), 0);
+    EXPECT_EQ(cleared.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder / "406_0126.xml.partial-Ab12Cd"));
+    EXPECT_EQ(plat::end_chain(false), 0);
+    EXPECT_EQ(read_file(file), "earlier");
+    plat::release_key(folder.c_str(), "406_0126.xml");
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // goods account, the computation worked out by hand, the closing note, the
 // journal rewrite, and end-to-end runs of closing3.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -230,6 +232,98 @@ TEST(Closing3, AFinishedClosingEndsWithZeroAtItsLastKey) {
       ASSERT_LT(keys, c.keys.size());
       EXPECT_NE(r.screens[keys - 1].text().find(c.last), std::string::npos) << r.screens[keys - 1].text();
     }
+  }
+}
+
+// A retail unit laid for January: its journal.
+fs::path january_journal(harness::Sandbox& sb) {
+  builders::UnitFiles u = unit(sb);
+  lay_january(u);
+  return u.data_folder / u.name(nume_doc, 1).c_str();
+}
+
+// A closing stopped while it wrote the journal left its temporary beside
+// it: the next run (holding the unit) removes it, naming it on its screen,
+// and posts; a temporary another program is writing (held) stays.
+TEST(Closing3, ATemporaryAStoppedClosingLeftIsRemovedAndNamed) {
+  harness::Sandbox sb;
+  builders::UnitFiles u = unit(sb);
+  lay_january(u);
+  const fs::path journal = u.data_folder / u.name(nume_doc, 1).c_str();
+  const fs::path left = journal.string() + ".partial-Ab12Cd", held = journal.string() + ".partial-Held01";
+  harness::write_file(left, "half a journal");
+  harness::write_file(held, "being written");
+  harness::WriterLock writing(held);
+  fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+  harness::Run r = sb.run(dir / "closing3", {"X", params()}, "x" + kPost + "\r\r\r");
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  std::string first = r.screens.front().text();
+  std::erase(first, '\n');
+  EXPECT_NE(first.find("Ramas de la un program oprit, sters: C:\\GLX70\\DEMO\\26DD0001.L01.partial-Ab12Cd"),
+            std::string::npos)
+      << first;
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_EQ(journal_of(journal).size(), 5u);
+}
+
+// No hold of the unit can be taken: its lock file is no plain file (a FIFO
+// would hang an open), or the data folder is one this user may not write.
+// Either is a refusal at start naming the folder (or the lock file) and
+// what to do, exit 1, the journal untouched; never a run as if alone.
+TEST(Closing3, NoHoldOfTheUnitIsARefusalNamingWhatToDo) {
+  const struct {
+    const char* what;
+    bool read_only;
+    const char* said;
+  } cases[] = {
+      {"a FIFO for the lock file", false, "C:\\GLX70\\DEMO\\.claims\\UNIT-0001 nu este un fisier obisnuit"},
+      {"a data folder this user may not write", true, "Dati drept de scriere in director"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    const fs::path journal = january_journal(sb);
+    const fs::path data = journal.parent_path();
+    const std::string before = harness::read_file(journal);
+    harness::Run r;
+    if (!c.read_only) {
+      fs::create_directories(data / ".claims");
+      ASSERT_EQ(::mkfifo((data / ".claims" / "UNIT-0001").c_str(), 0666), 0);
+      r = sb.run_deliverable("closing3", {"X", params()}, kPost + "\r\r\r");
+    } else if (::geteuid() != 0) {
+      fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+      r = sb.run_deliverable("closing3", {"X", params()}, kPost + "\r\r\r");
+    } else {
+      // The superuser writes anywhere: the program runs as another user,
+      // who may read the sandbox and the unit but not write the data folder.
+      for (const auto& e : fs::recursive_directory_iterator(sb.root()))
+        fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+      fs::permissions(sb.root(), fs::perms::all, fs::perm_options::add);
+      fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+      r = sb.run("/usr/bin/setpriv",
+                 {"--reuid=4001", "--regid=4001", "--clear-groups", (harness::bin_dir() / "closing3").string(), "X",
+                  params()},
+                 kPost + "\r\r\r");
+    }
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
+    ASSERT_FALSE(r.screens.empty()) << r.stderr_text;
+    // Compared without the line breaks and blanks where the message wraps.
+    auto joined = [](std::string t) {
+      std::erase(t, '\n');
+      std::erase(t, ' ');
+      return t;
+    };
+    const std::string shown = joined(r.last().text());
+    EXPECT_NE(shown.find(joined("Nu pot rezerva unitatea 0001")), std::string::npos) << shown;
+    EXPECT_NE(shown.find(joined(c.said)), std::string::npos) << shown;
+    if (c.read_only) {
+      EXPECT_NE(shown.find(joined("in directorul C:\\GLX70\\DEMO\\")), std::string::npos) << shown;
+    }
+    EXPECT_EQ(r.screens.front().what, "key 1");
+    EXPECT_EQ(harness::read_file(journal), before);
   }
 }
 

@@ -463,6 +463,47 @@ TEST(Combiner, AStopDuringTheRenamesLeavesTheResultUnitWhole) {
   }
 }
 
+// A cumulation killed outright during its renames leaves the result unit
+// half replaced: whatever program next opens the unit (a D406 chain, the
+// closing, the hub) finishes the replacement before it reads anything,
+// says so and waits for a key (the unit all new, its journal and kept
+// copies gone); while another program holds the unit, it refuses instead,
+// naming the unit and the journal, exit 1, the unit as it was.
+TEST(Combiner, AReplacementLeftHalfDoneIsFinishedByTheNextProgramOfTheUnit) {
+  const OldAndNew want = old_and_new();
+  for (const char* program : {"runr426l", "closing3", "dchubk26"}) {
+    for (int at : {1, 4, 7}) {
+      SCOPED_TRACE(std::string(program) + " after a stop at rename " + std::to_string(at));
+      harness::Sandbox sb;
+      Folders f = lay_units(sb);
+      lay_earlier_result(f);
+      sb.set_env("SUITE_COMBINER_SIGNAL_AT", std::to_string(at) + ":" + std::to_string(SIGKILL));
+      harness::Run stopped = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+      sb.set_env("SUITE_COMBINER_SIGNAL_AT", "");
+      ASSERT_TRUE(fs::exists(f.data / "CUMU0001.JRN"));
+      const std::map<std::string, std::string> half = result_unit(sb.drive('C'));
+      if (at == 1) {
+        // Held by another program: refused, the unit left as it is.
+        fs::create_directories(f.data / ".claims");
+        harness::write_file(f.data / ".claims" / "UNIT-0001", "");
+        harness::ReaderLock reader(f.data / ".claims" / "UNIT-0001");
+        harness::Run refused = sb.run_deliverable(program, {"C", params()}, "x");
+        EXPECT_EQ(refused.exit_code, 1) << all_text(refused);
+        std::string shown = refused.last().text();
+        std::erase(shown, '\n');
+        EXPECT_NE(shown.find("Unitatea 0001 are o inlocuire de fisiere neterminata"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("CUMU0001.JRN"), std::string::npos) << shown;
+        EXPECT_EQ(result_unit(sb.drive('C')), half);
+      }
+      harness::Run next = sb.run_deliverable(program, {"C", params()}, "x");
+      ASSERT_FALSE(next.screens.empty()) << all_text(next);
+      const std::string first = next.screens.front().text();
+      EXPECT_NE(first.find("Inlocuirea a fost terminata acum"), std::string::npos) << first;
+      EXPECT_EQ(result_unit(sb.drive('C')), want.after);
+    }
+  }
+}
+
 // Month files far larger than the pieces the program reads and writes
 // them in: each result file is its parts cumulated in memory, with records
 // left out and records widened across the pieces' edges; a second run,
