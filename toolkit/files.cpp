@@ -131,6 +131,9 @@ std::string unit_busy_message(const char* folder, const char* unit) {
 std::string unit_hold_refusal(const char* folder, const char* unit, plat::Hold how) {
   if (plat::hold_key(folder, unit_key(unit).c_str(), how)) return "";
   if (errno == EWOULDBLOCK) return unit_busy_message(folder, unit);
+  // No data folder, no unit's files in it: nothing another program could
+  // write there (a writer holds the unit in that folder too).
+  if (errno == ENOENT) return "";
   return hold_failure_message((std::string("unitatea ") + unit).c_str(), folder, unit_key(unit).c_str());
 }
 
@@ -310,7 +313,7 @@ int16_t OPEN(const char* path, int mode) { return open_checked(path, mode, path)
 void claim_for_writing(const char* path) {
   const auto [folder, name] = split_sys_path(path);
   // The name first: held by another program, the file may not exist yet.
-  if (!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer)) {
+  if (!plat::hold_key(folder.c_str(), name.c_str(), plat::Hold::writer) && errno != ENOENT) {
     if (errno != EWOULDBLOCK)
       fail_fast("%s", hold_failure_message(("fisierul " + name).c_str(), folder.c_str(), name.c_str()).c_str());
     fail_fast("%s", busy_message(path).c_str());

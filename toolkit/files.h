@@ -90,7 +90,9 @@ std::string unit_busy_message(const char* folder, const char* unit);
 // Empty when held; else why not, for the screen: another program holds it
 // the other way (unit_busy_message), or no hold can be made in the folder
 // (hold_failure_message: read-only, absent, a lock file that is no plain
-// file), which is a refusal too, never a run as if alone.
+// file), which is a refusal too, never a run as if alone. A data folder
+// that does not exist holds nothing, and is no refusal: no writer can
+// hold the unit there either.
 std::string unit_hold_refusal(const char* folder, const char* unit, plat::Hold how);
 bool try_hold_unit(const char* folder, const char* unit, plat::Hold how);
 // unit_hold_refusal or the end of the program with its message (code 1),

@@ -17,11 +17,13 @@ namespace {
 
 using namespace harness;
 
-// Every file below a folder, by its path relative to it.
+// Every file below a folder, by its path relative to it, but the lock
+// files of the holds (".claims").
 std::map<std::string, std::string> files_below(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).string()] = read_file(e.path());
+    if (e.is_regular_file() && e.path().parent_path().filename() != ".claims")
+      files[fs::relative(e.path(), root).string()] = read_file(e.path());
   return files;
 }
 

@@ -72,12 +72,13 @@ int main(int argc, char** argv) {
     } else if (mode != "sample" || argc != 4) {
       return usage();
     }
+    const auto books = sample::post(unit);
     // The unit laid again is held as its writer: refused while any program uses it.
     const std::string gl = argv[3] + std::string("/GLX70/") + unit.firm.folder + "/";
     std::filesystem::create_directories(gl);
     if (const std::string busy = unit_hold_refusal(gl.c_str(), unit.firm.code.c_str(), plat::Hold::writer); !busy.empty())
       throw std::runtime_error(plat::cp852_to_utf8(busy.substr(1)));
-    sample::lay_out(unit, sample::post(unit), argv[3]);
+    sample::lay_out(unit, books, argv[3]);
   } catch (const sample::InputError& e) {
     std::fprintf(stderr, "mksample: %s\n", e.what());
     return 1;
