@@ -866,7 +866,7 @@ const std::vector<RowEdit> kRefunds = {
     {"cash_bank.csv", "1;28;bank;debit;9301;401;3;;1:7021+1:7022;968.00"},
 };
 
-// A refund's lines as a reviewer works them out: each document with what
+// A refund's lines as an auditor works them out: each document with what
 // is open of it in the refund's direction, the last the rest.
 struct RefundWant {
   const char* ref;
@@ -930,7 +930,7 @@ void expect_refunds(const std::string& xml, size_t times = 1) {
   }
 }
 
-// Read back as a reviewer reads them, in the month's file and in the
+// Read back as an auditor reads them, in the month's file and in the
 // quarter's.
 TEST(D406Chains, ARefundNamingSeveralDocumentsNamesEachWithWhatIsOpenOfIt) {
   for_month_and_quarter([](const fs::path& examples) { apply_rows(examples, kRefunds); },

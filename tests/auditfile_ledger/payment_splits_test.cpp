@@ -1,5 +1,5 @@
 // A payment or refund whose ledger record names several documents, read
-// back as a reviewer reads it: one PaymentLine per document named, each in
+// back as an auditor reads it: one PaymentLine per document named, each in
 // the payment's own direction and equal to what is open of its document
 // (the last taking the rest), the lines adding up to the payment, the
 // description saying which way the money went. Both ledgers, a month and a
@@ -60,7 +60,7 @@ constexpr uint16_t kCustomer = 7, kSupplier = 9;
 
 // A case of one side: the documents open at the month's start (open
 // items), those of the month (document lines), the register entry and its
-// ledger record, and the lines a reviewer expects: each document's open
+// ledger record, and the lines an auditor expects: each document's open
 // amount in the payment's direction.
 struct Case {
   const char* what;

@@ -3,7 +3,7 @@
 // on the customer side, a domestic reverse charge): each is laid out by
 // mksample and taken through the monthly D406 chain (and, as a quarterly
 // filer's, through the quarterly one), and the file is read
-// back as a reviewer reads it: it passes the published schema, every
+// back as an auditor reads it: it passes the published schema, every
 // account and every partner rolls forward, every partner and tax code it
 // names is listed, every invoice and payment points at the transaction
 // that posts it, and each payment names the documents it settles with
@@ -85,7 +85,7 @@ std::vector<std::pair<std::string, std::string>> payment_lines(const std::string
   return lines;
 }
 
-// Every check a reviewer makes of the whole file.
+// Every check an auditor makes of the whole file.
 void expect_sound(const std::string& xml) {
   ASSERT_FALSE(xml.empty());
   harness::D406Readback back = harness::read_d406_back(xml);

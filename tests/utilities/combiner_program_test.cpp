@@ -1252,7 +1252,7 @@ TEST(Combiner, ThreeSampleUnitsCumulatedIntoAFourthNameThePartnersWithoutACodeAs
   EXPECT_EQ(fields, (std::multiset<std::string>{"1000000100005", "1000000200005", "1000000400005",
                                                 "CH           ", "CH           ", "CH           "}));
 
-  // Every complaint of the schema and of the reviewer's read-back.
+  // Every complaint of the schema and of the auditor's read-back.
   const std::string xml = d406_of(sb, "0003");
   for (const std::string& e : ledger_test::schema_errors(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"))
     ADD_FAILURE() << e;
