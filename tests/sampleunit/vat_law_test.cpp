@@ -285,7 +285,7 @@ TEST(SampleExamples, CompensationsWithOneLabelStandInOneNote) {
     if (e.number == note) {
       EXPECT_EQ(e.debit, impachetez_cont("401"));
       EXPECT_EQ(e.credit, impachetez_cont("4111"));
-      in_note.emplace_back(e.partner, e.amount);
+      in_note.emplace_back(uint32_t{e.partner}, double{e.amount});  // copies: the record is packed
     }
   EXPECT_EQ(in_note, (std::vector<std::pair<uint32_t, double>>{{8, 121000}, {9, 60500}}));
 }
