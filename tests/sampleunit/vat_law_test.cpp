@@ -283,9 +283,11 @@ TEST(SampleExamples, CompensationsWithOneLabelStandInOneNote) {
   ASSERT_GT(note, 0);
   for (const journal_entry& e : lines)
     if (e.number == note) {
-      EXPECT_EQ(e.debit, impachetez_cont("401"));
-      EXPECT_EQ(e.credit, impachetez_cont("4111"));
-      in_note.emplace_back(uint32_t{e.partner}, double{e.amount});  // copies: the record is packed
+      // Copies first: the record is packed, and the checks bind references.
+      const auto debit = e.debit, credit = e.credit;
+      EXPECT_EQ(debit, impachetez_cont("401"));
+      EXPECT_EQ(credit, impachetez_cont("4111"));
+      in_note.emplace_back(uint32_t{e.partner}, double{e.amount});
     }
   EXPECT_EQ(in_note, (std::vector<std::pair<uint32_t, double>>{{8, 121000}, {9, 60500}}));
 }
