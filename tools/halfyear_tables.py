@@ -14,7 +14,8 @@ Mapping tables: the F10, F20, F30 mappings of fssh2025; fsmh2025's own F20
 and F30 mappings (its F10 mapping is fssh2025's less the accounts its balance
 sheet does not take, dropped in halfyear_tables.cpp). Legend: +D 1, +C 2, +S 3, -D -1, -C -2, +TD 4; in F20 + 1 and - -1.
 
-Two corrections, so that each row holds what its caption names:
+Corrections, so that each row holds what its caption names (all in
+CORRECTIONS below):
   - fssh2025 F20 rows 14 and 15: the fund-of-negative-goodwill row takes
     7815 and the investment-subsidy row 7584 (the description gives them
     the other way round);
@@ -106,6 +107,10 @@ def mapping(lines, marker, form):
 
 # (edition, form, row): (accounts dropped, [(kind, accounts added)]).
 CORRECTIONS = {
+    ('small', 20, 5): ({'709'}, [(1, '709')]),
+    ('small', 20, 14): ({'7584'}, [(1, '7815')]),
+    ('small', 20, 15): ({'7815'}, [(1, '7584')]),
+    ('small', 20, 23): ({'609'}, [(1, '609')]),
     ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, []),
     ('small', 10, 18): (set(), [(2, '161 162 166 167 168'), (-1, '169')]),
     ('small', 10, 28): ({'478'}, [(-3, '478')]),
@@ -118,10 +123,10 @@ CORRECTIONS = {
     ('small', 30, 116): ({'1682'}, [(2, '16826')]),
     ('small', 30, 127): ({'4428'}, [(2, '4428')]),
     ('small', 30, 129): ({'4428'}, [(2, '4428')]),
-    ('small', 30, 141): (set(), [(2, '4661')]),
+    ('small', 30, 141): (set(), [(2, '462 4661')]),
     ('small', 30, 144): ({'478'}, [(-3, '478')]),
     ('micro', 20, 1): ({'741'}, [(1, '7411')]),
-    ('micro', 20, 2): ({'712', '741'}, [(1, '7412 7413 7414 7415 7416 7417 7418 7419')]),
+    ('micro', 20, 2): ({'711', '712', '741'}, [(1, '7412 7413 7414 7415 7416 7417 7418 7419')]),
     ('micro', 20, 5): (set(), [(-1, '7818')]),
     ('micro', 20, 6): (set(), [(1, '616 617 618')]),
     ('micro', 20, 7): (set(), [(1, '692 694 695 697'), (-1, '794')]),
@@ -129,6 +134,7 @@ CORRECTIONS = {
     ('micro', 30, 104): ({'1682'}, [(2, '16826')]),
     ('micro', 30, 124): ({'4661'}, [(2, '4661')]),
     ('micro', 30, 127): ({'478'}, [(-3, '478')]),
+    ('micro', 30, 165): ({'711'}, []),
     ('micro', 30, 172): (set(), [(4, '7815')]),
     ('micro', 30, 173): (set(), [(4, '7815')]),
     ('micro', 30, 174): (set(), [(4, '7584')]),
@@ -198,26 +204,12 @@ def main():
     f10 = mapping(lines, 'Mapping of form F10 (`fssh2025`', 10)
     f20 = mapping(lines, 'Mapping of form F20 (the turnover list', 20)
     f30 = mapping(lines, 'Mapping of form F30 (balances at the end', 30)
-    fixed20 = []
-    for digits, kind, form, row in f20:
-        if row == 14 and digits == '7584':
-            digits = '7815'
-        elif row == 15 and digits == '7815':
-            digits = '7584'
-        if row in (5, 23):
-            kind = 1
-        fixed20.append((digits, kind, form, row))
-    fixed30 = []
-    for e in f30:
-        fixed30.append(e)
-        if e[3] == 141 and e[0] == '473':
-            fixed30.append(('462', e[1], e[2], e[3]))
-    small_cnt = corrected('small', f10 + fixed20 + fixed30)
+    small_cnt = corrected('small', f10 + f20 + f30)
 
     # fsmh2025's F10 mapping is fssh2025's less the entries halfyear_tables.cpp
     # drops; only its F20 and F30 mappings are written here.
-    micro_f30 = [e for e in mapping(lines, 'Mapping of form F30 (legend of', 30) if (e[3], e[0]) != (165, '711')]
-    micro_f20 = [e for e in mapping(lines, 'Mapping of form F20 (signs as in', 20) if (e[3], e[0]) != (2, '711')]
+    micro_f30 = mapping(lines, 'Mapping of form F30 (legend of', 30)
+    micro_f20 = mapping(lines, 'Mapping of form F20 (signs as in', 20)
     micro_cnt = corrected('micro', micro_f20 + micro_f30)
     assert len(small) == 317 and len(micro_rest) == 237
 
