@@ -147,14 +147,8 @@ class ByFirstThree {
   std::vector<uint32_t> items_;
 };
 
-// Adds an amount to a cell by a kind: 3 with its sign (-3 its opposite);
-// otherwise only a positive amount, added for a positive kind and
-// subtracted for a negative.
 void add_by_kind(FormCells& f, int form, unsigned slot, unsigned column, int kind, double amount) {
-  if (std::abs(kind) == 3)
-    f.record().add(form, slot, column, kind > 0 ? amount : -amount);
-  else if (amount > 0)
-    f.record().add(form, slot, column, kind > 0 ? amount : -amount);
+  if (const double a = amount_by_kind(kind, amount); a != 0) f.record().add(form, slot, column, a);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The work lists of the statements' imports from the ledger, shared by the
 // annual and the interim programs: account symbols, balance and turnover
-// entries in whole lei, the arena's bound and month sums.
+// entries in whole lei, the arena's bound, month sums and the mapping kinds.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 
 namespace annual {
 
@@ -27,5 +28,13 @@ void check_room(uint64_t entries, unsigned entry_size);
 
 // a[from] + ... + a[to].
 double sum_months(const double* a, unsigned from, unsigned to);
+
+// What a mapping line of `kind` adds to its cell: kind 3 the amount with
+// its sign (-3 its opposite); the others a positive amount only, added for
+// a positive kind and subtracted for a negative one, and nothing else.
+inline double amount_by_kind(int kind, double amount) {
+  if (std::abs(kind) != 3 && amount <= 0) return 0;
+  return kind > 0 ? amount : -amount;
+}
 
 }  // namespace annual

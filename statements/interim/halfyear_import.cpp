@@ -36,14 +36,8 @@ using annual::TurnoverEntry;
 using annual::sum_months;
 using annual::symbol_of;
 
-// Kind 3 adds the amount with its sign (-3 its opposite); the others a
-// positive amount only, added for a positive kind and subtracted for a
-// negative one.
 void add_by_kind(HalfYearCells& art, int form, unsigned row, unsigned col, int kind, double amount) {
-  if (std::abs(kind) == 3)
-    art.add(form, row, col, kind > 0 ? amount : -amount);
-  else if (amount > 0)
-    art.add(form, row, col, kind > 0 ? amount : -amount);
+  if (const double a = annual::amount_by_kind(kind, amount); a != 0) art.add(form, row, col, a);
 }
 
 RecordVector<account_balance_record> read_archive(const ImportContext& c, int year) {

@@ -84,11 +84,8 @@ void preluare(InterimState& s) {
       if (!c.matches(b.account.text)) continue;
       const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
       for (unsigned col = 1; col <= 2; ++col) {
-        const double d = k == 2 ? -v[col - 1] : v[col - 1];
-        if (k == 3)
-          art.add(F10, c.slot, col, c.kind > 0 ? d : -d);
-        else if (d > 0)
-          art.add(F10, c.slot, col, c.kind > 0 ? d : -d);
+        const double d = annual::amount_by_kind(c.kind, k == 2 ? -v[col - 1] : v[col - 1]);
+        if (d != 0) art.add(F10, c.slot, col, d);
       }
     }
   }
