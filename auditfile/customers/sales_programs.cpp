@@ -44,12 +44,8 @@ Reports console_reports() {
 // and posts accounts the audit file's chart lists: its customer's and its
 // destination's.
 void check_destination(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) {
-  char record[160];
-  const std::string own = partners::account_digits(customer.account);
-  if (!partners::chart_account(own)) {
-    std::snprintf(record, sizeof record, partners::msg::kCustomerRecord, static_cast<unsigned>(customer.code));
-    partners::refuse_chart_account(own, record);
-  }
+  partners::require_partner_account(customer.account, partners::msg::kCustomerRecord,
+                                    static_cast<unsigned>(customer.code));
   if (line.destination_code == 0) return;
   if (!f.ledger.destination(line.destination_code))
     fail_fast(msg::kDestinationMissing, static_cast<unsigned>(line.destination_code),
@@ -57,6 +53,7 @@ void check_destination(const CustomerFrame& f, const customer_invoice& line, con
               static_cast<unsigned>(line.customer_code));
   const DestinationValues dest = destination_of(f.ledger, line.destination_code);
   if (partners::chart_account(dest.account)) return;
+  char record[160];
   std::snprintf(record, sizeof record, msg::kDestinationAccount, static_cast<unsigned>(line.destination_code),
                 static_cast<unsigned>(line.document_type), static_cast<unsigned long>(line.document_number),
                 static_cast<unsigned>(line.customer_code));

@@ -137,7 +137,15 @@ void refuse_chart_account(std::string_view digits, const char* record) {
   ledger::refuse_account_not_in_chart(packed_digits(digits));
 }
 
-std::string account_digits(uint32_t account) { return account ? std::to_string(account) : std::string(); }
+void require_partner_account(uint32_t account, const char* record_format, unsigned code) {
+  char text[16];
+  const size_t len = account ? static_cast<size_t>(std::to_chars(text, text + sizeof text, account).ptr - text) : 0;
+  const std::string_view digits(text, len);
+  if (chart_account(digits)) return;
+  char record[64];
+  std::snprintf(record, sizeof record, record_format, code);
+  refuse_chart_account(digits, record);
+}
 
 double number_of(const std::string& digits) {
   double v = 0;

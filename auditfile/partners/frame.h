@@ -337,8 +337,10 @@ bool chart_account(std::string_view digits);
 // accounts the account may be posted to: no file names an account it does
 // not list.
 [[noreturn]] void refuse_chart_account(std::string_view digits, const char* record);
-// The digits of a partner record's account.
-std::string account_digits(uint32_t account);
+// A partner record's account (its digits as a number, 0 for none) is one
+// the chart lists, else the piece stops naming the record: `record_format`
+// ("Clientul %u") with the partner's code.
+void require_partner_account(uint32_t account, const char* record_format, unsigned code);
 // Digits as a number (at most 13 of them are exact in a double).
 double number_of(const std::string& digits);
 // The unit's own fiscal code as the frame accepts it: a personal numeric

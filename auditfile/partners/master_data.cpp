@@ -454,12 +454,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
       fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
                 p.name);
     // Its AccountID is an account the file lists.
-    const std::string account = account_digits(p.account);
-    if (!chart_account(account)) {
-      char record[64];
-      std::snprintf(record, sizeof record, T::kAccountRecord, static_cast<unsigned>(p.code));
-      refuse_chart_account(account, record);
-    }
+    require_partner_account(p.account, T::kAccountRecord, static_cast<unsigned>(p.code));
     all.add(static_cast<uint16_t>(code), T::identifier(p, country), country, p.account);
   }
   count_partners_with_sums(m.sums, e);

@@ -51,11 +51,8 @@ const expense_destination* line_destination(const Frame& f, const supplier_docum
 
 // The supplier's own account, which its lines post, is one the chart lists.
 void check_supplier_account(const supplier_record& supplier) {
-  const std::string own = partners::account_digits(supplier.account);
-  if (partners::chart_account(own)) return;
-  char record[64];
-  std::snprintf(record, sizeof record, partners::msg::kSupplierRecord, static_cast<unsigned>(supplier.code));
-  partners::refuse_chart_account(own, record);
+  partners::require_partner_account(supplier.account, partners::msg::kSupplierRecord,
+                                    static_cast<unsigned>(supplier.code));
 }
 
 // A foreign document line without its foreign VAT code stops the piece:
