@@ -152,31 +152,34 @@ void add_line(const OperationLine& o, const d394_work_record& w, D394Aggregate& 
   }
 }
 
-// Why a line cannot stand whole in the declaration's summaries, a text for
-// the refusal; empty when it can.
-std::string unsummed(const d394_work_record& w, const OperationLine& o) {
-  const partner_line l = as<partner_line>(w);
-  const char* side = l.side == 1 ? "Cumparare" : "Vanzare";
-  const double code = l.fiscal_code;
-  const std::string name = trimmed(l.partner_name, sizeof l.partner_name);
-  char text[400];
-  if (!rezumat1_allowed(o.partner_type, o.slot, o.type))
-    std::snprintf(text, sizeof text, kLineNoPlace, side, code, name.c_str(), Tip[o.type], static_cast<unsigned>(o.vat_rate),
-                  static_cast<unsigned>(o.partner_type));
-  else if (o.vat_rate == 0 && o.vat != 0)
-    std::snprintf(text, sizeof text, kLineVatAtZero, side, code, name.c_str(), o.vat);
-  else if ((o.type == kOpC || o.type == kOpV) && o.products.empty())
-    std::snprintf(text, sizeof text, kReverseWithoutProduct, side, code, name.c_str(), 0ul);
-  else
-    return {};
-  return text;
-}
-
 // A product code the declaration does not know, or 0.
 uint32_t unknown_product(const OperationLine& o) {
   for (const ProductLine& p : o.products)
     if (product_group(p.code) < 0) return p.code;
   return 0;
+}
+
+// Why a line cannot stand whole in the declaration's summaries, a text for
+// the refusal; empty when it can. The text is made only for a refusal.
+std::string unsummed(const d394_work_record& w, const OperationLine& o) {
+  const bool placed = rezumat1_allowed(o.partner_type, o.slot, o.type);
+  const bool vat_at_zero = o.vat_rate == 0 && o.vat != 0;
+  const uint32_t product = unknown_product(o);
+  const bool no_product = ((o.type == kOpC || o.type == kOpV) && o.products.empty()) || product != 0;
+  if (placed && !vat_at_zero && !no_product) return {};
+  const partner_line l = as<partner_line>(w);
+  const char* side = l.side == 1 ? "Cumparare" : "Vanzare";
+  const double code = l.fiscal_code;
+  const std::string name = trimmed(l.partner_name, sizeof l.partner_name);
+  char text[400];
+  if (!placed)
+    std::snprintf(text, sizeof text, kLineNoPlace, side, code, name.c_str(), Tip[o.type], static_cast<unsigned>(o.vat_rate),
+                  static_cast<unsigned>(o.partner_type));
+  else if (vat_at_zero)
+    std::snprintf(text, sizeof text, kLineVatAtZero, side, code, name.c_str(), o.vat);
+  else
+    std::snprintf(text, sizeof text, kReverseWithoutProduct, side, code, name.c_str(), static_cast<unsigned long>(product));
+  return text;
 }
 
 // Pass 2's partners of the types other than 2, each (code, type) once,
@@ -265,17 +268,7 @@ class WorkPass {
     // no place for, VAT at 0 %, or reverse charge without a product the
     // declaration knows is refused, never left out of them.
     read_operation(w, line_);
-    if (a.refusal.empty()) {
-      a.refusal = unsummed(w, line_);
-      if (uint32_t p = unknown_product(line_); p != 0 && a.refusal.empty()) {
-        const partner_line l = as<partner_line>(w);
-        char text[400];
-        std::snprintf(text, sizeof text, kReverseWithoutProduct, l.side == 1 ? "Cumparare" : "Vanzare",
-                      static_cast<double>(l.fiscal_code), trimmed(l.partner_name, sizeof l.partner_name).c_str(),
-                      static_cast<unsigned long>(p));
-        a.refusal = text;
-      }
-    }
+    if (a.refusal.empty()) a.refusal = unsummed(w, line_);
     add_line(line_, w, a);
     partners_.add(line_);
     // Whether the lines, or at least their codes, come in key order.
