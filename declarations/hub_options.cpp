@@ -236,11 +236,7 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   if (plat::access_file(old_pdf.c_str()) == 0) plat::unlink_file(old_pdf.c_str());
   // A file a chain stopped by force left set aside is put back, named.
   const std::vector<plat::Leftover> put_back = plat::restore_set_aside(xml.c_str());
-  if (!put_back.empty()) {
-    say_leftovers(xml.substr(0, xml.find_last_of("\\/") + 1), put_back);
-    cprintf("\nApasa o tasta...");
-    MYgetch();
-  }
+  say_leftovers(xml.substr(0, xml.find_last_of("\\/") + 1), put_back);
   if (plat::access_file(xml.c_str()) != 0) {
     cprintf_laid("\nNu exista fisierul %s", xml.c_str());
     MYgetch();

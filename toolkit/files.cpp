@@ -154,7 +154,8 @@ UnitHold::UnitHold(plat::Hold how) { hold_unit(how); }
 
 UnitHold::~UnitHold() { release_unit(start.pathd, start.unit_code); }
 
-void say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done) {
+bool say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done) {
+  if (done.empty()) return false;
   for (const plat::Leftover& l : done) {
     const std::string path = screen_name(folder + l.name);
     if (!l.put_back) {
@@ -165,6 +166,9 @@ void say_leftovers(const std::string& folder, const std::vector<plat::Leftover>&
     cprintf("\nRamas de la un program oprit: %s pus la loc ca %s", path.c_str(),
             screen_name(folder + l.name.substr(0, mark)).c_str());
   }
+  cprintf("\nApasa o tasta...");
+  MYgetch();
+  return true;
 }
 
 namespace {

@@ -113,9 +113,10 @@ class UnitHold {
 };
 
 // What a program cleared or put back of what stopped programs left beside
-// its files, said on the screen one line each ("sters" / "pus la loc ca");
-// nothing when none. Names shown as typed.
-void say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done);
+// its files, said on the screen one line each ("sters" / "pus la loc ca"),
+// then a key waited for; nothing when none. Names shown as typed. Whether
+// anything was said.
+bool say_leftovers(const std::string& folder, const std::vector<plat::Leftover>& done);
 
 // ---- fail-fast file access ----
 constexpr int kModeCreate = 256;

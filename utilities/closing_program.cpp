@@ -110,11 +110,7 @@ void run_closing3(int argc, char** argv) {
       start.pathd, [&own](const std::string& file, plat::LeftoverKind kind) {
         return file == own && kind == plat::LeftoverKind::partial;
       });
-  if (!cleared.empty()) {
-    say_leftovers(start.pathd, cleared);
-    cprintf("\nApasa o tasta...");
-    MYgetch();
-  }
+  say_leftovers(start.pathd, cleared);
   const unsigned rate = ask_rate();
   const std::string goods = ask_goods_account(rate);
   const uint32_t analitic = rate == 9 ? ask_analytic() : 12345;

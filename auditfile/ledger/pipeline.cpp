@@ -195,12 +195,7 @@ void run_option(const LauncherState& s, int option) {
     stop_launcher(plat::kExitRefused, kFileNotPrepared, file.Nume, std::strerror(errno));
   }
   // What a chain stopped by force left, named before the pieces run.
-  if (!cleared.empty()) {
-    say_leftovers(std::string(file.NUME) + "\\", cleared);
-    cprintf("\nApasa o tasta...");
-    MYgetch();
-    clrscr();
-  }
+  if (say_leftovers(std::string(file.NUME) + "\\", cleared)) clrscr();
   for (const Piece& p : s.pieces) {
     if (option != 0 && p.option != option) continue;
     const int status = run_piece(p, s.parameter_string);
