@@ -841,10 +841,12 @@ std::string upper_name(std::string s) {
 
 // The leftovers beside the files of a folder of this machine that `take`
 // accepts (see remove_leftovers and clear_leftovers): a kept copy whose
-// file is absent is put back when `put_back_old`, else removed. What was
-// done, by name.
+// file is absent is put back when `put_back_old`, else removed. A caller
+// that holds the names their makers held passes `names_held`: the copies
+// are then stale whatever process number they bear (a number may have been
+// given again). What was done, by name.
 std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverFilter& take, bool put_back_old,
-                                      const std::function<bool(const std::string&)>& gone = nullptr) {
+                                      bool names_held = false) {
   std::vector<Leftover> done;
   DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return done;
@@ -868,7 +870,7 @@ std::vector<Leftover> leftovers_local(const std::string& folder, const LeftoverF
       const long pid = std::strtol(rest.c_str(), &stop, 10);
       const bool whole = !rest.empty() && rest[0] >= '0' && rest[0] <= '9' &&
                          (*stop == '\0' || (kind == LeftoverKind::fresh && std::strncmp(stop, kOutputTempMark, std::strlen(kOutputTempMark)) == 0));
-      if (!whole || ((!gone || !gone(name.substr(0, at))) && process_alive(pid))) break;
+      if (!whole || (!names_held && process_alive(pid))) break;
       if (kind == LeftoverKind::old && *stop == '\0' && put_back_old) {
         const std::string file = base + real.substr(0, at);
         struct stat st;
@@ -917,8 +919,7 @@ int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared)
   // The name held, whatever an earlier chain left is stale.
   std::vector<Leftover> done = leftovers_local(
       slash == std::string::npos ? "" : path.substr(0, slash),
-      [&own](const std::string& file, LeftoverKind) { return file == own; }, true,
-      [](const std::string&) { return true; });
+      [&own](const std::string& file, LeftoverKind) { return file == own; }, true, true);
   if (cleared) *cleared = std::move(done);
   int h = make_temp_beside(path, g_chain_copy, sizeof g_chain_copy, 0666);
   if (h < 0) {
@@ -1030,17 +1031,15 @@ bool chain_part_lost() {
   return false;
 }
 
-void remove_leftovers(const char* sys_folder, const std::set<std::string>& names, bool owners_gone) {
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names) {
   std::set<std::string> upper;
   for (const std::string& n : names) upper.insert(upper_name(n));
-  leftovers_local(
-      resolve_path(sys_folder), [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; },
-      false, [owners_gone](const std::string&) { return owners_gone; });
+  leftovers_local(resolve_path(sys_folder),
+                  [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; }, false);
 }
 
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take,
-                                      const std::function<bool(const std::string& file)>& gone) {
-  return leftovers_local(resolve_path(sys_folder), take, true, gone);
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take) {
+  return leftovers_local(resolve_path(sys_folder), take, true);
 }
 
 std::vector<Leftover> restore_set_aside(const char* sys_path) {
@@ -1063,7 +1062,7 @@ std::vector<Leftover> restore_set_aside(const char* sys_path) {
   if (!held_before && !hold_key(sys_folder.c_str(), sys_name.c_str(), Hold::writer)) return {};
   std::vector<Leftover> done = leftovers_local(
       folder, [&own](const std::string& file, LeftoverKind kind) { return file == own && kind == LeftoverKind::old; },
-      true, [](const std::string&) { return true; });
+      true, true);
   if (!held_before) release_key(sys_folder.c_str(), sys_name.c_str());
   return done;
 }

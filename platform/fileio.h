@@ -233,11 +233,8 @@ std::vector<std::string> list_dir(const char* sys_folder);
 // folder (names compared without regard to case): "<name>.partial-..."
 // (outputs and chain copies) held by no program, and the kept and staged
 // copies "<name>.old-<pid>" and "<name>.new-<pid>" of a process that has
-// ended. Every program that cleans up after another does it here. A
-// caller that holds what their makers held (the unit as its writer, the
-// file's name) passes `owners_gone`: the copies are then stale whatever
-// process number they bear (a number may have been given again).
-void remove_leftovers(const char* sys_folder, const std::set<std::string>& names, bool owners_gone = false);
+// ended. Every program that cleans up after another does it here.
+void remove_leftovers(const char* sys_folder, const std::set<std::string>& names);
 // Which leftovers a program clears: the file they were left beside (its
 // name upper-cased) and their kind.
 enum class LeftoverKind { partial, old, fresh };
@@ -251,11 +248,8 @@ struct Leftover {
 // remove_leftovers for the files `take` accepts, which also puts back a
 // kept copy ("<name>.old-<pid>" of an ended process) whose file is absent,
 // and removes a staged copy still being written when its process ended
-// ("<name>.new-<pid>.partial-..."). `gone` (when given) tells, by the file
-// they were left beside, whose copies are stale whatever their number.
-// What it did, for the screen.
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take,
-                                      const std::function<bool(const std::string& file)>& gone = nullptr);
+// ("<name>.new-<pid>.partial-..."). What it did, for the screen.
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take);
 // A file that a chain stopped by force between its two renames left set
 // aside ("<name>.old-<pid>", the file itself absent) is put back, once no
 // program holds the file's name (a chain running now is left alone): what
