@@ -783,8 +783,6 @@ void release_key(const char* sys_folder, const char* key) {
   publish_holds();
 }
 
-std::string key_file(const char* sys_folder, const char* key) { return key_path(sys_folder, key); }
-
 std::string key_holder(const char* sys_folder, const char* key) {
   const std::string path = key_path(sys_folder, key);
   struct stat st;

@@ -160,9 +160,6 @@ inline constexpr int kNotAPlainFile = EMEDIUMTYPE;
 // user may not write: EACCES, EROFS ...), which is no hold either.
 bool hold_key(const char* sys_folder, const char* key, Hold how);
 void release_key(const char* sys_folder, const char* key);
-// The lock file of a key, as a path of this machine (for messages), and
-// the ".claims" folder it lies in.
-std::string key_file(const char* sys_folder, const char* key);
 // The program that holds the key: its name and process number ("combiner,
 // proces 4711"), or empty when no holder is found.
 std::string key_holder(const char* sys_folder, const char* key);
