@@ -361,6 +361,9 @@ std::vector<EuPartner> eu_list(std::span<const R> records, const char* name, Kee
 void run_eutrader(int argc, char** argv) {
   parse_command_line(argc, argv);
   prez("E U T R A D E R", "Actualizare OPERATORI intracomunitari");
+  // The unit's partner files are read to fill the register: held as read
+  // for the whole run, so that no cumulation replaces them meanwhile.
+  hold_unit(plat::Hold::reader);
   const unit_header h = read_unit_header(start.pathd, patch_name(nume_ant));
   if ((h.ledger_generations & 0x0F) != 5 || (h.ledger_generations >> 4) != 5) fail_fast("\nNumai cu CST5 si SPL5.");
   const std::string pathf = replace_parent_folder(start.pathd, "SPL5");

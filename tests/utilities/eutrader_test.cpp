@@ -8,7 +8,9 @@
 
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
+#include "platform/fileio.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/refused_at_start.h"
 #include "utilities/operators.h"
 
 namespace {
@@ -140,3 +142,17 @@ TEST(Eutrader, AUnitWithoutEuPartnersIsRefused) {
 }
 
 }  // namespace
+
+// The partner files are read to fill the register: while another program
+// replaces the unit's files (held as written), eutrader is refused at
+// start, naming the holder, and makes no register.
+TEST(Eutrader, IsRefusedWhileTheUnitIsBeingReplaced) {
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const fs::path data = sb.drive('C') / "GLX70" / "DEMO";
+  ASSERT_TRUE(plat::hold_key((data.string() + "/").c_str(), "UNIT-0001", plat::Hold::writer));
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "\r");
+  plat::release_key((data.string() + "/").c_str(), "UNIT-0001");
+  harness::expect_refused_at_start(r, "Unitatea 0001 este folosita de alt program.", "O foloseste programul utilities_tests");
+  EXPECT_FALSE(fs::exists(data / "OPER0001.BAL"));
+}
