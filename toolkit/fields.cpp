@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "toolkit/choices.h"
@@ -289,6 +290,10 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     char shown[2 * 256];  // the field's characters (at most 255 + 255 + 2)
   } before{};
   bool in_burst = false;
+  // Blanks a paste grouped the integer digits with (1 500): how many digits
+  // stood before each. Once the paste is over its groups are checked as an
+  // amount field checks them.
+  std::vector<int> group_at;
   // Why a paste is refused: a character of it the field never takes (a
   // letter; a point where the field keeps no decimals) says more than its
   // length or the key that met the refusal ("217a", "46.34").
@@ -307,6 +312,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (key >= 0) paste.push_back(static_cast<char>(key));
     why = paste_reason(paste + rest, why);
     in_burst = false;
+    group_at.clear();
     i = before.i, ni = before.ni, nd = before.nd, point = before.point;
     std::memset(out, 0, static_cast<size_t>(width) + 1);
     std::memcpy(out, before.shown, static_cast<size_t>(i));
@@ -314,17 +320,36 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     for (int k = 0; k < width; ++k) _putch(k < i ? out[k] : ' ');
     note.refuse(why);
   };
+  // The paste is over: digits it grouped otherwise than in threes (1 50,
+  // 12 34) refuse it whole. A blank after the last digit groups nothing.
+  auto groups_refused = [&] {
+    if (group_at.empty()) return false;
+    std::string whole;
+    size_t g = 0;
+    for (int k = 0; k < ni; ++k) {
+      if (g < group_at.size() && group_at[g] == k) {
+        whole.push_back('.');
+        ++g;
+      }
+      whole.push_back(out[k]);
+    }
+    group_at.clear();
+    if (thousands_grouped(whole)) return false;
+    refuse_paste(kAmountAmbiguous, -1, "");
+    return true;
+  };
   // The field ends: what is left of a paste is only its line end, else the
   // paste did not fit and is refused whole. True when the field may end.
   auto may_end = [&] {
-    if (!plat::keys_waiting()) return true;
+    if (!plat::keys_waiting()) return !groups_refused();
     std::string rest = plat::drop_waiting_keys();
-    if (rest.find_first_not_of("\r\n") == std::string::npos) return true;
+    if (rest.find_first_not_of("\r\n") == std::string::npos) return !groups_refused();
     ++g_pastes_cut;
     refuse_paste(kPasteCut, -1, rest);
     return false;
   };
   for (;;) {
+    if (!plat::keys_waiting()) groups_refused();
     gotoxy(x0 + i, y0);
     Key k = read_key();
     if (k.ext) return k.code;
@@ -339,6 +364,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     if (c == kEsc) return 79;
     if (c == kEnter) {
       if (paste_cut(note, true)) continue;
+      if (groups_refused()) continue;
       if (i > 0) return 0;
       std::memset(out, 0, static_cast<size_t>(width) + 1);
       return 13;
@@ -352,9 +378,13 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         note.refuse(why);
     };
     // In a paste, a blank after a digit of the integer part groups
-    // thousands (1 500,00): the field, which holds digits alone, skips it.
-    if (pasted && !point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9')
+    // thousands (1 500,00): the field, which holds digits alone, skips it
+    // and checks the groups when the paste is over.
+    if (pasted && !point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
+        (group_at.empty() || group_at.back() != ni)) {
+      group_at.push_back(ni);
       continue;
+    }
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
       refuse(kOnlyDigits);
       continue;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kAmbiguous[] = "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00).";
 constexpr char kTwoSigns[] = "Semnul se scrie o singura data, inainte sau dupa cifre.";
 constexpr char kNoDigits[] = "Suma nu are cifre.";
 constexpr char kWholeLei[] = "Suma se scrie in lei intregi, fara bani.";
@@ -23,6 +22,16 @@ bool refuse(TypedAmount& out, const char* why) {
 bool sign_allowed(char s, const AmountField& f) { return s == '-' ? f.sign_mode >= 1 : f.sign_mode == 2; }
 
 }  // namespace
+
+bool thousands_grouped(std::string_view whole) {
+  size_t first = whole.find('.');
+  if (first == std::string_view::npos) return true;
+  if (first == 0 || first > 3) return false;
+  for (size_t p = first; p < whole.size(); p += 4)
+    if (whole[p] != '.' || p + 4 > whole.size() || whole.substr(p + 1, 3).find('.') != std::string_view::npos)
+      return false;
+  return true;
+}
 
 bool parse_amount(std::string_view text, const AmountField& f, TypedAmount& out) {
   out = TypedAmount{};
@@ -52,15 +61,8 @@ bool parse_amount(std::string_view text, const AmountField& f, TypedAmount& out)
   size_t comma = text.find(',');
   std::string_view whole = text.substr(0, comma);
   std::string_view dec = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-  if (dec.find_first_of(".,") != std::string_view::npos) return refuse(out, kAmbiguous);
-  // Grouped: a first group of one to three digits, then groups of three.
-  if (whole.find('.') != std::string_view::npos) {
-    size_t first = whole.find('.');
-    if (first == 0 || first > 3) return refuse(out, kAmbiguous);
-    for (size_t p = first; p < whole.size(); p += 4)
-      if (whole[p] != '.' || p + 4 > whole.size() || whole.substr(p + 1, 3).find('.') != std::string_view::npos)
-        return refuse(out, kAmbiguous);
-  }
+  if (dec.find_first_of(".,") != std::string_view::npos) return refuse(out, kAmountAmbiguous);
+  if (!thousands_grouped(whole)) return refuse(out, kAmountAmbiguous);
   if (whole.empty() && dec.empty()) return refuse(out, kNoDigits);
 
   size_t n = 0;

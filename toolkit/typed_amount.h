@@ -30,10 +30,18 @@ struct AmountField {
 // Reasons an amount is refused that an editor gives as a key comes.
 inline constexpr char kAmountLetters[] = "Suma se scrie cu cifre, '.' intre grupe de trei cifre si ',' la zecimale.";
 inline constexpr char kAmountNoSign[] = "Suma nu poate avea semn in acest camp.";
+// Digits grouped wrongly (1.5, 1 50, 12 34), or a dot or second comma
+// among the decimals: the text could mean two amounts.
+inline constexpr char kAmountAmbiguous[] = "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00).";
 
 // A blank that may group thousands: the blank, and code page 852's
 // no-break blank (0xFF).
 inline bool group_blank(char c) { return c == ' ' || static_cast<unsigned char>(c) == 0xFF; }
+
+// True when the integer digits `whole` stand plain, or in groups each after
+// one '.': a first group of one to three digits, then groups of three. The
+// number editor checks a paste's blank-grouped digits by this rule too.
+bool thousands_grouped(std::string_view whole);
 
 struct TypedAmount {
   char sign = 0;        // 0, '-' or '+'

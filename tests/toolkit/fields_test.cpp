@@ -172,6 +172,10 @@ TEST(Fields, APasteNeverRunsOnPastItsField) {
       {{"number: a paste that fills the field ends it", "numar", "2|0|0", burst("12"), "rc=0 out=[12]"}, false},
       {{"number: a pasted sign ends the field", "numar", "6|0|1", burst("12-\r"), "rc=0 out=[12-]"}, false},
       {{"number: a blank grouping thousands is skipped", "numar", "6|2|0", burst("1 500,00"), "rc=0 out=[1500.00]"}, false},
+      {{"number: groups of three in a field of whole numbers", "numar", "7|0|0", burst("1 234 567"), "rc=0 out=[1234567]"},
+       false},
+      {{"number: a grouped paste ended by its line end", "numar", "6|0|0", burst("12\xFF" "345\r"), "rc=0 out=[12345]"}, false},
+      {{"number: a blank after the last digit groups nothing", "numar", "6|0|0", burst("150 ") + "\r", "rc=0 out=[150]"}, false},
       {{"answer: a full answer ends, the rest dropped", "citire_text", "3", burst("abcdef"), "rc=0 out=[abc]"}, true, true},
       {{"long text: the rest dropped, the last place kept", "cit_txt", "4|6|", burst("abcdefgh") + "\x1b", "rc=79 text=[abcdef]"}, true},
   };
@@ -217,6 +221,7 @@ TEST(Fields, ARefusedPastedNumberSaysWhatTheFieldDoesNotTake) {
 // takes only an amount, saying why it refuses one.
 TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
   const std::string lines = "Textul lipit are mai multe randuri: s-a luat doar primul.";
+  const char* const ambiguous = "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00).";
   struct HoldCase {
     Case run;
     const char* note;  // shown on row 25 while the field was edited, or ""
@@ -255,6 +260,17 @@ TEST(Fields, AFieldHoldsWhatWasTypedOrPasted) {
        "In acest camp se scriu numai cifre."},
       {{"typed digits stay when a paste after them is refused", "numar", "4|0|0", "1" + burst("2a") + "3\r", "rc=0 out=[13]"},
        "In acest camp se scriu numai cifre."},
+      // A pasted blank groups thousands as in an amount field, and only so;
+      // a typed one is refused as any other key that is not a digit.
+      {{"a pasted blank not between groups of three", "numar", "6|0|0", burst("1 50") + "\r", "rc=13 out=[]"}, ambiguous},
+      {{"a pasted first group longer than three", "numar", "6|0|0", burst("12 34") + "\r", "rc=13 out=[]"}, ambiguous},
+      {{"a paste filling the field with a short group", "numar", "3|0|0", burst("1 50") + "\r", "rc=13 out=[]"}, ambiguous},
+      {{"a short group before pasted decimals", "numar", "6|2|0", burst("1 50,25") + "\r", "rc=13 out=[]"}, ambiguous},
+      {{"a short group ended by the paste's line end", "numar", "6|0|0", burst("1 50\r") + "\x1b", "rc=79 out=[]"},
+       ambiguous},
+      {{"two pasted blanks", "numar", "6|0|0", burst("1  500") + "\r", "rc=13 out=[]"}, "In acest camp se scriu numai cifre."},
+      {{"a pasted group after typed digits", "numar", "6|0|0", "1" + burst(" 50") + "\r", "rc=0 out=[1]"}, ambiguous},
+      {{"a typed blank is refused", "numar", "6|0|0", "1 500\r", "rc=0 out=[1500]"}, "In acest camp se scriu numai cifre."},
       {{"a corrected cell is taken", "cit_text", "11||amount", "1.5\r\b\b\b1,5\r\b\b\b1.500\r",
         "rc=0 out=[1.500      ] ix=5 iy=5"}, "Suma se scrie in lei intregi, fara bani."},
   };
