@@ -350,19 +350,24 @@ TEST(Fields, AmountFieldsReadTheSuitesForms) {
 // Ctrl+V takes the desktop's clipboard (UTF-8): ș is the page's ş, the
 // euro sign the nearest the page has, EUR; a text with a character the page
 // has no nearest for is taken not at all, the character named on the status
-// line and the field as it was.
+// line and the field as it was until the next key, which goes to the field
+// (a first character replaces what it showed; Esc leaves it as Esc does).
 TEST(Fields, APasteFromTheDesktopKeepsRomanianLettersAndNamesWhatItCannotTake) {
+  const char* const refused = "Text lipit refuzat: caracterul U+4E2D nu exista in pagina de cod 852.";
+  const std::string then_enter = kRight() + "\r";
   struct Case {
     const char* clipboard;  // printf's form
+    std::string keys;  // after Ctrl+V
     const char* want;
     const char* note;
   } const cases[] = {
-      {"Media\\310\\231 \\342\\202\\254", "rc=0 out=[Media\xC5\x9F EUR  ] ix=5 iy=5", ""},  // Mediaş EUR
-      {"Media\\310\\231 \\344\\270\\255", "rc=0 out=[ABC         ] ix=5 iy=5",
-       "Text lipit refuzat: caracterul U+4E2D nu exista in pagina de cod 852."},
+      {"Media\\310\\231 \\342\\202\\254", then_enter, "rc=0 out=[Media\xC5\x9F EUR  ] ix=5 iy=5", ""},  // Mediaş EUR
+      {"Media\\310\\231 \\344\\270\\255", then_enter, "rc=0 out=[ABC         ] ix=5 iy=5", refused},
+      {"Media\\310\\231 \\344\\270\\255", "X\r", "rc=0 out=[X           ] ix=5 iy=5", refused},
+      {"Media\\310\\231 \\344\\270\\255", "\x1b", "rc=79 out=[            ] ix=5 iy=5", refused},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.clipboard);
+    SCOPED_TRACE(std::string(c.clipboard) + " then " + c.keys);
     Sandbox sb;
     fs::path bin = sb.root() / "bin";
     fs::create_directories(bin);
@@ -371,12 +376,13 @@ TEST(Fields, APasteFromTheDesktopKeepsRomanianLettersAndNamesWhatItCannotTake) {
     sb.set_env("PATH", bin.string() + ":/usr/bin:/bin");
     sb.set_env("WAYLAND_DISPLAY", "wayland-test");
     sb.set_env("PROBE", "12|ABC");
-    harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16" + kRight() + "\r");
+    harness::Run r = sb.run(testbin_dir() / "toolkit_probe", {"cit_text", "DEMO012600107d\\"}, "\x16" + c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_EQ(r.last().row(20), c.want);
     bool noted = false;
     for (const Screen& s : r.screens) noted = noted || (*c.note && s.row(25) == c.note);
     EXPECT_EQ(noted, *c.note != '\0');
+    EXPECT_EQ(r.last().row(25), "");  // the note went with the next key
   }
 }
 

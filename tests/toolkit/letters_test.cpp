@@ -80,13 +80,15 @@ class Watched final : public plat::KeySource {
 // A paste (one read of the terminal) holding a dash, typographic quotes or
 // the euro sign is written with the nearest the page has; one holding a
 // character with no nearest is refused whole, the field as it was and the
-// character named until the next key, which goes to the field.
+// character named until the next key, which goes to the field (Esc leaves
+// it as Esc always does).
 TEST(Letters, APasteTheCodePageLacksIsWrittenNearestOrRefusedWhole) {
   struct Case {
     const char* name;
     std::vector<std::string> reads;
     const char* want;  // the field after (UTF-8)
     const char* note;  // a note seen on row 25, or ""
+    int rc = 0;        // what the field returned
   } const cases[] = {
       {"a dash", {"Banca Transilvania \xE2\x80\x93 sucursala Bra\xC8\x99ov", "\r"},
        "Banca Transilvania - sucursala Braşov", ""},
@@ -95,6 +97,8 @@ TEST(Letters, APasteTheCodePageLacksIsWrittenNearestOrRefusedWhole) {
        "\"Alfa\" SRL - l'or", ""},
       {"a character the page has no nearest for", {"ab\xE4\xB8\xAD" "cd", "x", "\r"}, "x",
        "Text lipit refuzat: caracterul U+4E2D nu exista in pagina de cod 852."},
+      {"Esc after a refused paste", {"ab\xE4\xB8\xAD" "cd", "\x1b"}, "",
+       "Text lipit refuzat: caracterul U+4E2D nu exista in pagina de cod 852.", 79},
       {"the same character typed alone", {"a", "\xE4\xB8\xAD", "b", "\r"}, "ab",
        "Caracterul U+4E2D nu exista in pagina de cod 852: nu a fost scris."},
   };
@@ -105,7 +109,7 @@ TEST(Letters, APasteTheCodePageLacksIsWrittenNearestOrRefusedWhole) {
     clrscr();
     gotoxy(5, 5);
     char out[61];
-    EXPECT_EQ(cit_text(60, out), 0);
+    EXPECT_EQ(cit_text(60, out), c.rc);
     plat::use_terminal_keys(nullptr);
     std::string got(out, 60);
     got.erase(got.find_last_not_of(' ') + 1);
@@ -113,8 +117,13 @@ TEST(Letters, APasteTheCodePageLacksIsWrittenNearestOrRefusedWhole) {
     bool noted = false;
     for (const std::string& n : keys.notes) noted = noted || (*c.note && n == c.note);
     EXPECT_EQ(noted, *c.note != '\0');
-    // The note is gone once the next key came.
-    EXPECT_EQ(keys.notes.back().find("U+"), std::string::npos);
+    // The note is gone once the next key came: at the field's next read
+    // (a field left by that key reads no more), and once it is left.
+    if (c.rc == 0) {
+      EXPECT_EQ(keys.notes.back().find("U+"), std::string::npos);
+    }
+    const std::string screen = plat::screen_text();
+    EXPECT_EQ(screen.find("U+"), std::string::npos) << screen;
   }
 }
 
