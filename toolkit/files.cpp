@@ -376,6 +376,13 @@ void WholeFileWriter::discard() {
   outcome_ = WholeWrite::not_written;
 }
 
+void WholeFileWriter::rewind(uint64_t bytes) {
+  if (outcome_ != WholeWrite::done || bytes > size_) return;
+  if (::ftruncate(handle_, static_cast<off_t>(bytes)) != 0 || ::lseek(handle_, static_cast<off_t>(bytes), SEEK_SET) < 0)
+    outcome_ = WholeWrite::not_written;
+  size_ = put_ = bytes;
+}
+
 WholeWrite WholeFileWriter::finish(std::string& message) {
   std::vector<char> line(full_.size() + 160);
   auto say = [&](WholeWrite w, const char* fmt, auto... args) {

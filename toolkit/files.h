@@ -181,6 +181,9 @@ class WholeFileWriter {
   void finish();
   // Abandons the write: the file stays as it was.
   void discard();
+  // The bytes written so far, and taking back those after the first `bytes`.
+  uint64_t written() const { return size_; }
+  void rewind(uint64_t bytes);
 
  private:
   std::string full_;

@@ -452,6 +452,35 @@ bool give_numbers_apart(const MonthStep& step, std::vector<uint32_t>& numbers, b
   return true;
 }
 
+NumbersAsLaid::NumbersAsLaid(const MonthStep& step, bool first, uint32_t highest)
+    : step_(step),
+      first_(first),
+      next_(highest),
+      limit_(step.number_width == 2 ? 0xFFFF : 0xFFFFFFFF) {}
+
+uint32_t NumbersAsLaid::give(uint32_t n) {
+  if (n == 0 || reserved_number(step_, n)) return n;
+  if (first_) {
+    next_ = std::max<uint64_t>(next_, n);
+    return n;
+  }
+  if (n > top_) {
+    do ++next_;
+    while (reserved_number(step_, static_cast<uint32_t>(next_)));
+    if (next_ > limit_) {
+      run_out_ = true;
+      return n;
+    }
+    top_ = n;
+    given_.emplace_back(n, static_cast<uint32_t>(next_));
+    return static_cast<uint32_t>(next_);
+  }
+  const auto it = std::lower_bound(given_.begin(), given_.end(), std::make_pair(n, uint32_t{0}));
+  if (it != given_.end() && it->first == n) return it->second;
+  out_of_order_ = true;
+  return n;
+}
+
 bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool first, uint32_t& highest,
                   NumberMap& out) {
   std::vector<uint32_t> numbers;
@@ -524,22 +553,36 @@ size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthS
   const bool numbers = source.numbers && !source.numbers->empty();
   LastFound<uint64_t> document_number(source.documents);
   LastFound<uint32_t> number(source.numbers);
-  for (size_t at = 0; at < end; at += from) {
-    const uint8_t* r = in + at;
-    if (!kept(step, r)) continue;
-    // memmove: the record may overlap its own place in the target.
-    if (to != r) std::memmove(to, r, from);
-    if (size > from) std::memset(to + from, 0, size - from);
-    // Documents by the unit's own partner codes: before these are translated.
-    if (documents) renumber_documents(step, source.slots, document_number, to);
-    translate(to, step.supplier_at, source.suppliers);
-    translate(to, step.customer_at, source.customers);
-    if (step.journal_partner) translate_journal_partner(to, source);
-    if (numbers) {
-      const uint32_t n = number_of(step, to);
-      put_number(step, to, number(n, n));
+  // Each run of kept records moves to its place at once (memmove: it may
+  // overlap its own place in the target), then its records are given
+  // their codes and numbers where they stand.
+  for (size_t at = 0; at < end;) {
+    size_t run = at;
+    while (run < end && kept(step, in + run)) run += from;
+    uint8_t* const first = to;
+    if (size == from) {
+      if (to != in + at) std::memmove(to, in + at, run - at);
+      to += run - at;
+    } else {
+      for (size_t r = at; r < run; r += from, to += size) {
+        std::memmove(to, in + r, from);
+        std::memset(to + from, 0, size - from);
+      }
     }
-    to += size;
+    for (uint8_t* r = first; r != to; r += size) {
+      // Documents by the unit's own partner codes: before these are translated.
+      if (documents) renumber_documents(step, source.slots, document_number, r);
+      translate(r, step.supplier_at, source.suppliers);
+      translate(r, step.customer_at, source.customers);
+      if (step.journal_partner) translate_journal_partner(r, source);
+      if (numbers) {
+        const uint32_t n = number_of(step, r);
+        put_number(step, r, number(n, n));
+      } else if (source.laid && step.number_at >= 0) {
+        put_number(step, r, (*source.laid)(number_of(step, r)));
+      }
+    }
+    at = run + from;  // past the record not kept
   }
   return static_cast<size_t>(to - out);
 }

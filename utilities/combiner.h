@@ -165,6 +165,41 @@ bool number_apart(const MonthStep& step, std::span<const uint8_t> records, bool 
 void gather_numbers(const MonthStep& step, std::span<const uint8_t> records, std::vector<uint32_t>& numbers);
 bool give_numbers_apart(const MonthStep& step, std::vector<uint32_t>& numbers, bool first, uint32_t& highest,
                         NumberMap& out);
+// The same while a file's records are laid, in one reading of it: the
+// first unit's numbers stay (their highest is kept); a later unit's, met
+// in ascending order as a journal's notes are, take the next numbers as
+// they come, which is what give_numbers_apart gives them. A number met
+// after a higher one that is not yet given (out_of_order) means the file
+// must be numbered from its numbers gathered first; one past the field
+// (run_out) means the numbers do not fit. Either way what was laid with
+// these numbers is void.
+class NumbersAsLaid {
+ public:
+  NumbersAsLaid(const MonthStep& step, bool first, uint32_t highest);
+  // The number in the result of a kept record's number `n`.
+  uint32_t operator()(uint32_t n) {
+    if (n != last_in_) {
+      last_out_ = give(n);
+      last_in_ = n;
+    }
+    return last_out_;
+  }
+  bool out_of_order() const { return out_of_order_; }
+  bool run_out() const { return run_out_; }
+  bool failed() const { return out_of_order_ || run_out_; }
+  // The highest number the result's file holds after this unit's.
+  uint32_t highest() const { return static_cast<uint32_t>(next_); }
+
+ private:
+  uint32_t give(uint32_t n);
+  MonthStep step_;
+  bool first_;
+  uint64_t next_, limit_;
+  uint32_t top_ = 0;  // the highest number given so far (a later unit's)
+  uint32_t last_in_ = 0, last_out_ = 0;
+  bool out_of_order_ = false, run_out_ = false;
+  NumberMap given_;  // in ascending order of both numbers
+};
 
 // ---- partner documents numbered apart ----
 
@@ -232,6 +267,7 @@ struct MonthSource {
   const CodeMap* customers = nullptr;
   const NumberMap* numbers = nullptr;
   const DocumentMap* documents = nullptr;  // its partner documents' new numbers
+  NumbersAsLaid* laid = nullptr;           // or its numbers given as its records are laid
 };
 // The slot count of a counted target: the largest of its sources', at
 // least 3; 0 for a file of fixed records.

@@ -79,8 +79,7 @@ constexpr char kLeftoverRemoved[] = "\nRamas de la o cumulare oprita, sters: %s"
 constexpr char kLeftoverPutBack[] = "\nRamas de la o cumulare oprita: %s pus la loc ca %s";
 // The units' notes (register documents) of a month, numbered apart, run
 // past what the field holds.
-constexpr char kNumbersRunOut[] =
-    "\nNumerele notelor (documentelor) unitatilor cumulate nu incap in %s (cel mult %lu).\nNimic nu a fost scris.";
+constexpr char kNumbersRunOut[] = "\nNumerele notelor (documentelor) unitatilor cumulate nu incap in %s (cel mult %lu).";
 // A partner's documents numbered apart in the result run past what the
 // ledger's numbers hold.
 constexpr char kDocumentsRunOut[] =
@@ -674,11 +673,9 @@ void cumulate(const State& s) {
     if (s.mask[step.option - 1] && holds_documents(step)) sides[supplier_documents(step) ? 0 : 1] = true;
   if (sides[0]) number_documents(s, cumulated, after, true, suppliers.maps, supplier_docs);
   if (sides[1]) number_documents(s, cumulated, after, false, customers.maps, customer_docs);
-  // The month files are only checked here (their lengths, the slot counts
-  // of counted files, and the numbers given apart); they are read one at a
-  // time as their result file is written.
-  RecordVector<uint8_t> buffer;
-  std::vector<uint32_t> numbers;
+  // The month files are only checked here (their lengths and the slot
+  // counts of counted files); they are read one at a time as their result
+  // file is written, their numbers given apart then.
   for (const MonthStep& step : kMonthSteps) {
     if (!s.mask[step.option - 1]) continue;
     const std::string folder = step.folder == DataFolder::data        ? std::string(start.pathd)
@@ -691,7 +688,6 @@ void cumulate(const State& s) {
       r.name = unit_file(step.tmpl, rez, m).c_str();
       r.step = &step;
       std::vector<uint16_t> slots;
-      uint32_t highest = 0;  // the highest number the result's file holds so far
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
         if (!record_file_exists(folder.c_str(), name)) continue;
@@ -709,13 +705,6 @@ void cumulate(const State& s) {
           CLOSE(f.handle);
         }
         show_read(name, part.count);
-        if (step.number_at >= 0) {
-          numbers.clear();
-          look_in_windows(folder, name, step, buffer,
-                         [&](uint16_t, std::span<const uint8_t> records) { gather_numbers(step, records, numbers); });
-          if (!give_numbers_apart(step, numbers, r.parts.empty(), highest, part.numbers))
-            fail_fast(kNumbersRunOut, r.name.c_str(), step.number_width == 2 ? 65535ul : 4294967295ul);
-        }
         part.suppliers = &suppliers.maps[i];
         part.customers = &customers.maps[i];
         if (holds_documents(step)) part.documents = &(supplier_documents(step) ? supplier_docs : customer_docs).map(i);
@@ -755,54 +744,100 @@ size_t piece_records(const ResultFile& f) {
   return std::max<size_t>(1, kPiece / month_record_size(*f.step, f.slots));
 }
 
-// A month file written part by part, each part in pieces: the part's
-// records are mapped from the page cache a window at a time (read into
-// `buffer` where the system cannot map them), each piece's kept records
-// laid at the buffer's start and written. A part that cannot be read
-// abandons the file (left as it was).
+// The `count` records of `from` bytes of an open part file, after its
+// first `skip` bytes, handed to `piece` at most `per_piece` at a time while
+// it answers true: mapped from the page cache a window at a time, or read
+// where the system cannot map them, into `buffer` where their kept records,
+// laid at its start as records of `size` bytes, take their place. False
+// when the file cannot be read.
+template <class Piece>
+bool each_piece(int h, uint32_t skip, uint32_t from, uint32_t size, size_t count, size_t per_piece, uint8_t* buffer,
+                Piece piece) {
+  const size_t per_window = std::max<size_t>(per_piece, kWindow / from);
+  for (size_t done = 0; done < count; done += per_window) {
+    const size_t n = std::min<size_t>(per_window, count - done);
+    const uint64_t at = skip + uint64_t{done} * from;
+    const MappedRecords window(h, at, n * from);
+    for (size_t part = 0; part < n; part += per_piece) {
+      const size_t k = std::min(per_piece, n - part);
+      const uint8_t* records = window.data() ? window.data() + part * from : buffer + k * (size - from);
+      if (!window.data() &&
+          ::pread(h, buffer + k * (size - from), k * from, static_cast<off_t>(at + part * from)) !=
+              static_cast<ssize_t>(k * from))
+        return false;
+      if (!piece(records, k)) return true;
+    }
+  }
+  return true;
+}
+
+// A month file written part by part, each part in pieces: each piece's
+// kept records laid at the buffer's start and written. A part's notes
+// (register documents) are numbered apart as they are laid, in the one
+// reading of it; a part whose numbers do not come in order is laid again,
+// numbered from its numbers gathered first. A part that cannot be read,
+// or whose numbers do not fit, abandons the file (left as it was).
 WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_t* buffer, std::string& message) {
   WholeFileWriter w(f.folder.c_str(), name.c_str());
   if (w.failed()) return w.finish(message);
-  const uint32_t skip = f.step->record_size == 0 ? 2 : 0;
+  const MonthStep& step = *f.step;
+  const uint32_t skip = step.record_size == 0 ? 2 : 0;
   if (skip) {
     const uint8_t head[2] = {static_cast<uint8_t>(f.slots), static_cast<uint8_t>(f.slots >> 8)};
     w.write(head, sizeof head);
   }
-  const uint32_t size = month_record_size(*f.step, f.slots);
+  const uint32_t size = month_record_size(step, f.slots);
   const size_t per_piece = piece_records(f);
-  for (const MonthPart& p : f.parts) {
-    const uint32_t from = month_record_size(*f.step, p.slots);
+  uint32_t highest = 0;  // the highest number the file holds so far
+  NumberMap numbers;
+  std::vector<uint32_t> gathered;
+  for (size_t k = 0; k < f.parts.size(); ++k) {
+    const MonthPart& p = f.parts[k];
+    const uint32_t from = month_record_size(step, p.slots);
     const std::string path = f.folder + p.name;
     const int h = plat::open_file(path.c_str(), plat::kReadOnly | plat::kBinary);
     // The part as it was checked, whole.
     bool ok = h > 0 && plat::file_length(h) >= static_cast<int64_t>(skip + uint64_t{p.count} * from);
+    MonthSource source{{}, p.slots, p.suppliers, p.customers, nullptr, p.documents};
     auto lay = [&](const uint8_t* records, size_t n) {
-      const MonthSource source{std::span<const uint8_t>(records, n * from), p.slots, p.suppliers, p.customers,
-                               &p.numbers, p.documents};
-      w.write(buffer, cumulate_source(*f.step, f.slots, source, buffer));
+      source.records = std::span<const uint8_t>(records, n * from);
+      w.write(buffer, cumulate_source(step, f.slots, source, buffer));
+      return !(source.laid && source.laid->failed());
     };
-    const size_t per_window = std::max<size_t>(per_piece, kWindow / from);
-    for (size_t done = 0; ok && done < p.count; done += per_window) {
-      const size_t n = std::min<size_t>(per_window, p.count - done);
-      const uint64_t at = skip + uint64_t{done} * from;
-      const MappedRecords window(h, at, n * from);
-      for (size_t part = 0; ok && part < n; part += per_piece) {
-        const size_t k = std::min(per_piece, n - part);
-        if (window.data()) {
-          lay(window.data() + part * from, k);
-          continue;
-        }
-        // Read where its kept records, laid at the buffer's start, take
-        // its place.
-        uint8_t* in = buffer + k * (size - from);
-        ok = ::pread(h, in, k * from, static_cast<off_t>(at + part * from)) == static_cast<ssize_t>(k * from);
-        if (ok) lay(in, k);
+    auto each = [&](auto piece) { return each_piece(h, skip, from, size, p.count, per_piece, buffer, piece); };
+    bool fits = true;
+    if (ok && step.number_at >= 0) {
+      const uint64_t part_start = w.written();
+      NumbersAsLaid laid(step, k == 0, highest);
+      source.laid = &laid;
+      ok = each(lay);
+      source.laid = nullptr;
+      fits = !laid.run_out();
+      if (ok && fits && !laid.out_of_order()) {
+        highest = laid.highest();
+      } else if (ok && fits) {
+        w.rewind(part_start);
+        gathered.clear();
+        ok = each([&](const uint8_t* records, size_t n) {
+          gather_numbers(step, std::span<const uint8_t>(records, n * from), gathered);
+          return true;
+        });
+        fits = !ok || give_numbers_apart(step, gathered, k == 0, highest, numbers);
+        source.numbers = &numbers;
+        if (ok && fits) ok = each(lay);
       }
+    } else if (ok) {
+      ok = each(lay);
     }
     if (h > 0) ::close(h);
-    if (!ok) {
+    if (!ok || !fits) {
       w.discard();
-      message = "\nEROARE CITIRE fisier " + p.name + ".";
+      char line[256];
+      if (ok)
+        std::snprintf(line, sizeof line, kNumbersRunOut, f.name.c_str(), step.number_width == 2 ? 65535ul : 4294967295ul);
+      else
+        std::snprintf(line, sizeof line, "\nEROARE CITIRE fisier %s.", p.name.c_str());
+      message = line;
       return WholeWrite::not_written;
     }
   }

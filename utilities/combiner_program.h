@@ -25,7 +25,6 @@ struct MonthPart {
   uint32_t count = 0;
   const CodeMap* suppliers = nullptr;
   const CodeMap* customers = nullptr;
-  NumberMap numbers;  // its notes' (register documents') numbers in the result
   const DocumentMap* documents = nullptr;  // its partner documents' numbers in the result
 };
 // A file of the result unit as it will be written whole: its bytes built

@@ -514,7 +514,9 @@ TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
   Folders f = lay_units(sb);
   // Units 0002 and 0003: 84,000 journal lines (4.2 MB, more than a window
   // of a file looked at), four to a note, every fifth empty, on supplier
-  // and customer accounts; payment files of 6,000 records, of
+  // and customer accounts, 0002's notes in ascending order, 0003's in
+  // descending order (numbered from its notes gathered first); payment
+  // files of 6,000 records, of
   // 3 slots, every one widened to 5 (none left out, so that no gap makes
   // room), and of 5 slots, every fourth without a supplier.
   const struct {
@@ -526,7 +528,8 @@ TEST(Combiner, MonthFilesOfManyPiecesAreTheirPartsCumulated) {
     std::vector<builders::Note> notes;
     for (uint32_t i = 0; i < 84000; ++i) {
       const bool customer = i % 2 != 0;
-      notes.push_back({.number = static_cast<uint16_t>(i % 5 ? i / 4 + 1 : 0), .debit = customer ? "4111" : "401",
+      const uint32_t note = u.supplier == 5 ? i / 4 + 1 : 21000 - i / 4;
+      notes.push_back({.number = static_cast<uint16_t>(i % 5 ? note : 0), .debit = customer ? "4111" : "401",
                        .credit = "5121", .lei = 1, .partner = customer ? 17u : u.supplier});
     }
     builders::write_journal(unit(f, u.code), 1, notes);
@@ -647,6 +650,34 @@ TEST(Combiner, ADocumentNumberPastItsFieldRefusedBeforeAnyWrite) {
       << all_text(r);
   EXPECT_NE(all_text(r).find("Nimic nu a fost scris."), std::string::npos) << all_text(r);
   EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+}
+
+// Unit 0002's journal holds note 65534, unit 0003's notes 1 and 2: given
+// apart, the second would pass the field's 65535. The run is refused,
+// naming the result file and the limit, and leaves the result unit as it
+// was, nothing beside it.
+TEST(Combiner, NotesPastTheirFieldLeaveTheResultUnitAsItWas) {
+  harness::Sandbox sb;
+  Folders f = lay_units(sb);
+  builders::write_journal(unit(f, "0002"), 1, {{.number = 65534, .debit = "5121", .credit = "4111", .lei = 1}});
+  builders::write_journal(unit(f, "0003"), 1,
+                          {{.number = 1, .debit = "5121", .credit = "4111", .lei = 1},
+                           {.number = 2, .debit = "5121", .credit = "4111", .lei = 1}});
+  const auto before = files_of(sb.drive('C'), "000");
+  auto data_files = [&] {
+    std::vector<std::string> names = names_under(sb.drive('C'));
+    std::erase_if(names, [](const std::string& n) { return held_lock(n); });
+    return names;
+  };
+  const auto names = data_files();
+  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, keys_choosing("NDNNNNNNN"));
+  EXPECT_EQ(r.exit_code, 1);
+  // The line wraps before "(cel".
+  for (const char* says : {"Numerele notelor (documentelor) unitatilor cumulate nu incap in 26DD0001.L01",
+                           "(cel mult 65535).", "Unitatea rezultanta a ramas neschimbata."})
+    EXPECT_NE(all_text(r).find(says), std::string::npos) << says << "\n" << all_text(r);
+  EXPECT_EQ(files_of(sb.drive('C'), "000"), before);
+  EXPECT_EQ(data_files(), names);
 }
 
 // The unit screen lists units by fiscal code, the lower code first among

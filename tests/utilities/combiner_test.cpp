@@ -348,7 +348,10 @@ std::vector<uint8_t> journal_of(const std::vector<uint16_t>& numbers) {
 
 // The first unit keeps its note numbers; a later one's take, in their
 // order, the numbers above the highest so far, past the partner notes 905
-// and 915, which stay; numbers past the field are refused.
+// and 915, which stay; numbers past the field are refused. Numbered as the
+// records are laid, a unit whose numbers come in order (a note met again
+// included) gets the same numbers; one whose numbers do not is found out,
+// and so is one past the field.
 TEST(Combiner, EachUnitsNotesAreNumberedApart) {
   using namespace utilities;
   struct Case {
@@ -356,16 +359,19 @@ TEST(Combiner, EachUnitsNotesAreNumberedApart) {
     std::vector<std::vector<uint16_t>> units;  // each unit's journal, in order
     std::vector<utilities::NumberMap> want;
     bool fits;
+    bool in_order;  // every unit's numbers can be given as they are laid
   } const cases[] = {
-      {"two units of notes 1 and 2", {{2, 1, 2, 0}, {1, 2, 2}}, {{}, {{1, 3}, {2, 4}}}, true},
-      {"partner notes stay, never given", {{903, 905, 915}, {1, 2, 3, 905, 915}}, {{}, {{1, 904}, {2, 906}, {3, 907}}}, true},
-      {"a third unit after both", {{5}, {7}, {1}}, {{}, {{7, 6}}, {{1, 7}}}, true},
-      {"past 65535", {{65534}, {1, 2}}, {{}, {}}, false},
+      {"two units of notes 1 and 2", {{2, 1, 2, 0}, {1, 2, 2}}, {{}, {{1, 3}, {2, 4}}}, true, true},
+      {"partner notes stay, never given", {{903, 905, 915}, {1, 2, 3, 905, 915}}, {{}, {{1, 904}, {2, 906}, {3, 907}}}, true, true},
+      {"a third unit after both", {{5}, {7}, {1}}, {{}, {{7, 6}}, {{1, 7}}}, true, true},
+      {"a note met again, partner notes between", {{4}, {2, 905, 3, 2, 0, 3}}, {{}, {{2, 5}, {3, 6}}}, true, true},
+      {"a later unit's notes out of order", {{4}, {2, 3, 1, 2}}, {{}, {{1, 5}, {2, 6}, {3, 7}}}, true, false},
+      {"past 65535", {{65534}, {1, 2}}, {{}, {}}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    uint32_t highest = 0;
-    bool fits = true;
+    uint32_t highest = 0, laid_highest = 0;
+    bool fits = true, laid_fits = true, in_order = true;
     for (size_t i = 0; i < c.units.size(); ++i) {
       const std::vector<uint8_t> j = journal_of(c.units[i]);
       NumberMap got;
@@ -373,8 +379,25 @@ TEST(Combiner, EachUnitsNotesAreNumberedApart) {
       if (c.fits) {
         EXPECT_EQ(got, c.want[i]) << i;
       }
+      // What was laid counts only when the whole unit could be numbered so.
+      NumbersAsLaid laid(kMonthSteps[0], i == 0, laid_highest);
+      std::vector<uint32_t> given, want;
+      for (uint16_t n : c.units[i]) {
+        given.push_back(laid(n));
+        const auto it = std::lower_bound(got.begin(), got.end(), std::make_pair(uint32_t{n}, uint32_t{0}));
+        want.push_back(it != got.end() && it->first == n ? it->second : n);
+      }
+      laid_fits = !laid.run_out() && laid_fits;
+      in_order = !laid.out_of_order() && in_order;
+      if (!laid.failed()) {
+        EXPECT_EQ(given, want) << i;
+        laid_highest = laid.highest();
+        EXPECT_EQ(laid_highest, highest) << i;
+      }
     }
     EXPECT_EQ(fits, c.fits);
+    EXPECT_EQ(laid_fits, c.fits);
+    EXPECT_EQ(in_order, c.in_order);
   }
 }
 
