@@ -56,6 +56,11 @@ const ActionTable matrice_control = {{kOk, kOk},          // 0
 
 const SlotRates cote_from_aug_2025 = {0, 21, 11, 19, 9, 5};
 const SlotRates cote_oct_2024_jul_2025 = {0, 24, 20, 19, 9, 5};
+
+MonthRates month_rates(int year, int month) {
+  if (year * 100 + month < 202508) return {&cote_oct_2024_jul_2025, cote_oct_2024_jul_2025[3], cote_oct_2024_jul_2025[4]};
+  return {&cote_from_aug_2025, cote_from_aug_2025[1], cote_from_aug_2025[2]};
+}
 const uint8_t declared_rates[kDeclaredRates] = {0, 21, 11, 19, 9, 5, 24, 20};
 
 bool declared_rate(unsigned rate) {

@@ -157,6 +157,15 @@ RateColumns rate_columns(const SlotRates& slots);
 int rate_column(const RateColumns& columns, const vat_transaction_record& r, int slot);
 extern const SlotRates cote_from_aug_2025;   // 0, 21, 11, 19, 9, 5
 extern const SlotRates cote_oct_2024_jul_2025;  // 0, 24, 20, 19, 9, 5
+// The rates of a month: the transaction base's slots, and among them the
+// standard and the reduced rate (19 % and 9 % until July 2025, 21 % and
+// 11 % from August 2025).
+struct MonthRates {
+  const SlotRates* slots;
+  uint8_t standard;
+  uint8_t reduced;
+};
+MonthRates month_rates(int year, int month);
 
 // The reverse-charge products, row 0 "Nimic" = none.
 struct ProductRow {

@@ -292,9 +292,11 @@ void lay_statements(const Unit& u, const Folder& gl, const Names& name) {
 
 }  // namespace
 
+fs::path general_ledger_folder(const Unit& u, const fs::path& root) { return root / "GLX70" / u.firm.folder; }
+
 void lay_out(const Unit& u, const Books& b, const fs::path& root) {
   Names name(u.firm);
-  Folder gl(root / "GLX70" / u.firm.folder);
+  Folder gl(general_ledger_folder(u, root));
   lay_general_ledger(u, b, gl, name);
   lay_statements(u, gl, name);
   lay_suppliers(u, b, Folder(root / "SPL5" / u.firm.folder), name);

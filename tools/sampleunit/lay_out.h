@@ -12,4 +12,8 @@ namespace sample {
 // <root>/PAY9/<unit>/ (payroll) and <root>/GLX70/TVAI.FFF.
 void lay_out(const Unit& u, const Books& b, const std::filesystem::path& root);
 
+// The unit's general-ledger folder, <root>/GLX70/<unit>/: where lay_out
+// writes it, and where the generator holds the unit while it lays it.
+std::filesystem::path general_ledger_folder(const Unit& u, const std::filesystem::path& root);
+
 }  // namespace sample

@@ -101,19 +101,13 @@ uint8_t product_of(const Row& r, bool reverse_charge) {
          " is not a reverse-charge product the D394 takes between VAT payers");
 }
 
-// The standard and reduced VAT rates of a month: 19 % and 9 % until July
-// 2025, 21 % and 11 % from August 2025.
-std::pair<uint8_t, uint8_t> period_rates(int year, int month) {
-  return year * 100 + month < 202508 ? std::pair<uint8_t, uint8_t>{19, 9} : std::pair<uint8_t, uint8_t>{21, 11};
-}
-
 // A line's rate: as written, or, where the unit says in which standard and
 // reduced rates its tables are written, one of those taken as its month's.
 uint8_t rate_of(const Row& r, const Firm& f, int month) {
   const uint8_t rate = small(r, "vat_rate", 100);
-  const auto [standard, reduced] = period_rates(f.year, month);
-  if (rate != 0 && rate == f.tables_standard) return standard;
-  if (rate != 0 && rate == f.tables_reduced) return reduced;
+  const vat::MonthRates rates = vat::month_rates(f.year, month);
+  if (rate != 0 && rate == f.tables_standard) return rates.standard;
+  if (rate != 0 && rate == f.tables_reduced) return rates.reduced;
   return rate;
 }
 
@@ -203,7 +197,7 @@ Firm read_firm(const Tables& tables) {
     f.tables_standard = static_cast<uint8_t>(standard);
     f.tables_reduced = static_cast<uint8_t>(reduced);
     // The ledgers' standard rate is the one of the unit's last month.
-    if (f.standard_vat_rate == f.tables_standard) f.standard_vat_rate = period_rates(f.year, f.months).first;
+    if (f.standard_vat_rate == f.tables_standard) f.standard_vat_rate = vat::month_rates(f.year, f.months).standard;
   }
   f.vat_deductible = ini.text("closing", "vat_deductible");
   f.vat_collected = ini.text("closing", "vat_collected");

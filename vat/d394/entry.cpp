@@ -175,7 +175,7 @@ void start_up(EntryState& s, int argc, char** argv) {
     s.delal = s.pnlal - 2;
   }
   s.vat_on_collection = (s.artdl.periods & 4) != 0;
-  if (start.IANUL < 2025 || (start.IANUL == 2025 && start.ILUNA < 8)) s.rates = &vat::cote_oct_2024_jul_2025;
+  s.rates = vat::month_rates(start.IANUL, start.ILUNA).slots;
   uint64_t code = 0;
   for (char c : s.artdl.fiscal_code)
     if (c >= '0' && c <= '9') code = code * 10 + static_cast<unsigned>(c - '0');
