@@ -268,23 +268,6 @@ void translate(uint8_t* r, int at, const CodeMap* map) {
   put_u16(r + at, (*map)(u16_at(r + at)));
 }
 
-// The journal's partner code is 32 bits; the masters' codes are 16.
-void translate_journal_partner(uint8_t* r, const MonthSource& s) {
-  uint32_t code, debit, credit;
-  std::memcpy(&code, r + offsetof(journal_entry, partner), sizeof code);
-  if (code == 0 || code > 0xFFFF) return;
-  uint16_t number;
-  std::memcpy(&number, r + offsetof(journal_entry, number), sizeof number);
-  std::memcpy(&debit, r + offsetof(journal_entry, debit), sizeof debit);
-  std::memcpy(&credit, r + offsetof(journal_entry, credit), sizeof credit);
-  const JournalPartner side = journal_partner_side(number, debit, credit);
-  const CodeMap* map = side == JournalPartner::supplier   ? s.suppliers
-                       : side == JournalPartner::customer ? s.customers
-                                                          : nullptr;
-  if (!map) return;
-  const uint32_t to = (*map)(static_cast<uint16_t>(code));
-  std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
-}
 
 }  // namespace
 
@@ -339,6 +322,23 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
 }
 
 bool DocumentNumbering::number_apart(uint32_t limit) {
+  // Only a partner of the result whose documents come from two units (or
+  // two codes of one) can have two documents of one number: the others'
+  // documents keep their numbers and are left out.
+  {
+    constexpr uint64_t kNoSource = ~uint64_t{0};
+    std::vector<uint64_t> source(65536, kNoSource);  // unit and partner code, by partner in the result
+    std::vector<bool> shared(65536, false);
+    for (const Seen& d : seen_) {
+      const auto partner = static_cast<uint16_t>(d.key >> 40);
+      const uint64_t from = uint64_t{d.unit} << 16 | d.partner;
+      if (source[partner] == kNoSource)
+        source[partner] = from;
+      else if (source[partner] != from)
+        shared[partner] = true;
+    }
+    std::erase_if(seen_, [&](const Seen& d) { return !shared[static_cast<uint16_t>(d.key >> 40)]; });
+  }
   // In order of key, unit and partner code: sorted by their bytes, the
   // least significant first (a comparison sort of the hundreds of
   // thousands of documents of a large unit costs several times more).
@@ -538,6 +538,50 @@ void renumber_documents(const MonthStep& step, uint16_t slots, LastFound<uint64_
 
 }  // namespace
 
+namespace {
+
+// A code map held in the loop's own variables: the records are written
+// through byte pointers, which might alias the map's.
+struct Codes {
+  explicit Codes(const CodeMap* map) {
+    if (map) to = map->table();
+  }
+  uint16_t operator()(uint16_t code) const { return code < to.size() && to[code] ? to[code] : code; }
+  std::span<const uint16_t> to;
+};
+
+// The journal's lines, most of what a unit holds, given their codes and
+// numbers where they stand: the partner code translated on the side its
+// line names, the note numbered by `number`.
+template <class Number>
+void fix_journal_lines(uint8_t* r, const uint8_t* end, const MonthSource& s, Number number) {
+  const Codes suppliers(s.suppliers), customers(s.customers);
+  uint16_t last_in = 0, last_out = 0;  // note 0 stays 0
+  for (; r != end; r += kJournalEntrySize) {
+    uint16_t note;
+    uint32_t code;
+    std::memcpy(&note, r + offsetof(journal_entry, number), sizeof note);
+    std::memcpy(&code, r + offsetof(journal_entry, partner), sizeof code);
+    if (code != 0 && code <= 0xFFFF) {
+      uint32_t debit, credit;
+      std::memcpy(&debit, r + offsetof(journal_entry, debit), sizeof debit);
+      std::memcpy(&credit, r + offsetof(journal_entry, credit), sizeof credit);
+      const JournalPartner side = journal_partner_side(note, debit, credit);
+      if (side != JournalPartner::none) {
+        const uint32_t to = (side == JournalPartner::supplier ? suppliers : customers)(static_cast<uint16_t>(code));
+        std::memcpy(r + offsetof(journal_entry, partner), &to, sizeof to);
+      }
+    }
+    if (note != last_in) {
+      last_out = static_cast<uint16_t>(number(note));
+      last_in = note;
+    }
+    std::memcpy(r + offsetof(journal_entry, number), &last_out, sizeof last_out);
+  }
+}
+
+}  // namespace
+
 size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthSource& table_source, uint8_t* out) {
   // Copies of the step and the source: the records are written through
   // byte pointers, which might alias them, and the loop would read them
@@ -553,6 +597,8 @@ size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthS
   const bool numbers = source.numbers && !source.numbers->empty();
   LastFound<uint64_t> document_number(source.documents);
   LastFound<uint32_t> number(source.numbers);
+  // The journal's partner code is 32 bits, the masters' codes 16.
+  const bool journal = step.journal_partner;
   // Each run of kept records moves to its place at once (memmove: it may
   // overlap its own place in the target), then its records are given
   // their codes and numbers where they stand.
@@ -569,12 +615,21 @@ size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthS
         std::memset(to + from, 0, size - from);
       }
     }
+    if (journal) {
+      if (numbers)
+        fix_journal_lines(first, to, source, [&](uint32_t n) { return number(n, n); });
+      else if (source.laid)
+        fix_journal_lines(first, to, source, [&](uint32_t n) { return (*source.laid)(n); });
+      else
+        fix_journal_lines(first, to, source, [](uint32_t n) { return n; });
+      at = run + from;
+      continue;
+    }
     for (uint8_t* r = first; r != to; r += size) {
       // Documents by the unit's own partner codes: before these are translated.
       if (documents) renumber_documents(step, source.slots, document_number, r);
       translate(r, step.supplier_at, source.suppliers);
       translate(r, step.customer_at, source.customers);
-      if (step.journal_partner) translate_journal_partner(r, source);
       if (numbers) {
         const uint32_t n = number_of(step, r);
         put_number(step, r, number(n, n));

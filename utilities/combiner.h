@@ -91,6 +91,9 @@ class CodeMap {
   void add(uint16_t from, uint16_t to);
   // The new code; 0 and codes not in the map stay as they are.
   uint16_t operator()(uint16_t code) const { return code < to_.size() && to_[code] ? to_[code] : code; }
+  // The new codes by old code (0: not in the map), for a loop that keeps
+  // them at hand.
+  std::span<const uint16_t> table() const { return to_; }
 
  private:
   std::vector<uint16_t> to_;  // up to the largest code added; 0: not in the map

@@ -8,7 +8,6 @@
 #include "utilities/combiner_program.h"
 
 #include <signal.h>
-#include <sys/mman.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/large_blocks.h"
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/listing.h"
 #include "toolkit/shared.h"
@@ -480,11 +480,8 @@ template <class R>
 RecordVector<R> read_master(const std::string& folder, const char* tmpl, uint16_t unit) {
   const FileName name = unit_file(tmpl, unit);
   if (!record_file_exists(folder.c_str(), name)) return {};
-  const CheckedFile f = open_checked_records(folder.c_str(), name, sizeof(R));
-  RecordVector<R> records(f.count);
-  read_all(f.handle, records.data(), static_cast<uint64_t>(f.count) * sizeof(R));
-  CLOSE(f.handle);
-  show_read(name, f.count);
+  RecordVector<R> records = map_record_file<R>(folder.c_str(), name);
+  show_read(name, static_cast<uint32_t>(records.size()));
   return records;
 }
 
@@ -520,39 +517,12 @@ void merge(SideData<R>& d, const std::string& folder, const char* tmpl, const Pa
   out.push_back(in_memory(folder, unit_file(tmpl, rez).c_str(), d.merged.master));
 }
 
-// A month file that is only looked at (its numbers gathered, its
-// documents seen) is mapped from the page cache a window of about this
-// many bytes at a time rather than copied: the loop that looks reads each
-// record once, and the memory held stays the window's. (The files written
-// are read into a piece of buffer that stays in the processor's cache
-// while its records are laid and written: mapped, they cost more.)
-constexpr size_t kWindow = 4 << 20;
-
-// Records of an open file, from byte `at`, mapped for reading; none
-// (data() null) where the system cannot map them, and the caller reads them.
-class MappedRecords {
- public:
-  MappedRecords(int handle, uint64_t at, size_t bytes) {
-    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    const uint64_t from = at / page * page;
-    length_ = static_cast<size_t>(at - from) + bytes;
-    void* m = mmap(nullptr, length_, PROT_READ, MAP_SHARED | MAP_POPULATE, handle, static_cast<off_t>(from));
-    if (m == MAP_FAILED) return;
-    mapped_ = m;
-    data_ = static_cast<const uint8_t*>(m) + (at - from);
-  }
-  ~MappedRecords() {
-    if (mapped_) munmap(mapped_, length_);
-  }
-  MappedRecords(const MappedRecords&) = delete;
-  MappedRecords& operator=(const MappedRecords&) = delete;
-  const uint8_t* data() const { return data_; }
-
- private:
-  void* mapped_ = nullptr;
-  const uint8_t* data_ = nullptr;
-  size_t length_ = 0;
-};
+// A month file that is only looked at (its documents seen) is viewed in
+// the page cache kViewBytes at a time rather than copied: the loop that
+// looks reads each record once, and the memory held stays the view's.
+// (The files written are read into a piece of buffer that stays in the
+// processor's cache while its records are laid and written: viewed, they
+// cost more.)
 
 // Looks at a month file of the step a window of whole records at a time,
 // its length checked first, handing each to `piece` with the file's slot
@@ -570,13 +540,13 @@ void look_in_windows(const std::string& folder, const FileName& name, const Mont
   }
   const uint32_t size = month_record_size(step, slots);
   const uint32_t count = record_count(h, name, size, head);
-  const size_t per_window = std::max<size_t>(1, kWindow / size), per_piece = std::max<size_t>(1, kPiece / size);
+  const size_t per_window = std::max<size_t>(1, kViewBytes / size), per_piece = std::max<size_t>(1, kPiece / size);
   for (size_t done = 0; done < count; done += per_window) {
     const size_t n = std::min<size_t>(per_window, count - done);
     const uint64_t at = head + uint64_t{done} * size;
-    const MappedRecords window(h, at, n * size);
+    const FileView window(h, at, n * size);
     if (window.data()) {
-      piece(slots, std::span<const uint8_t>(window.data(), n * size));
+      piece(slots, std::span<const uint8_t>(static_cast<const uint8_t*>(window.data()), n * size));
       continue;
     }
     buffer.resize(std::max(buffer.size(), per_piece * size));
@@ -746,27 +716,18 @@ size_t piece_records(const ResultFile& f) {
 
 // The `count` records of `from` bytes of an open part file, after its
 // first `skip` bytes, handed to `piece` at most `per_piece` at a time while
-// it answers true: mapped from the page cache a window at a time, or read
-// where the system cannot map them, into `buffer` where their kept records,
-// laid at its start as records of `size` bytes, take their place. False
-// when the file cannot be read.
+// it answers true, each piece read into `buffer` where its kept records,
+// laid at the buffer's start as records of `size` bytes, take its place.
+// False when the file cannot be read.
 template <class Piece>
 bool each_piece(int h, uint32_t skip, uint32_t from, uint32_t size, size_t count, size_t per_piece, uint8_t* buffer,
                 Piece piece) {
-  const size_t per_window = std::max<size_t>(per_piece, kWindow / from);
-  for (size_t done = 0; done < count; done += per_window) {
-    const size_t n = std::min<size_t>(per_window, count - done);
-    const uint64_t at = skip + uint64_t{done} * from;
-    const MappedRecords window(h, at, n * from);
-    for (size_t part = 0; part < n; part += per_piece) {
-      const size_t k = std::min(per_piece, n - part);
-      const uint8_t* records = window.data() ? window.data() + part * from : buffer + k * (size - from);
-      if (!window.data() &&
-          ::pread(h, buffer + k * (size - from), k * from, static_cast<off_t>(at + part * from)) !=
-              static_cast<ssize_t>(k * from))
-        return false;
-      if (!piece(records, k)) return true;
-    }
+  for (size_t done = 0; done < count; done += per_piece) {
+    const size_t k = std::min(per_piece, count - done);
+    uint8_t* in = buffer + k * (size - from);
+    if (::pread(h, in, k * from, static_cast<off_t>(skip + uint64_t{done} * from)) != static_cast<ssize_t>(k * from))
+      return false;
+    if (!piece(in, k)) break;
   }
   return true;
 }

@@ -511,6 +511,29 @@ TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
   }
 }
 
+// Two codes of one unit that are one firm in the result: their invoices of
+// one number clash as two units' would, the second code's taking the next
+// number; a partner of a single code keeps its numbers.
+TEST(Combiner, TwoCodesOfOneUnitForOneFirmNumberTheirDocumentsApart) {
+  using namespace utilities;
+  using builders::LineValues;
+  CodeMap first, second;
+  first.add(3, 3);
+  second.add(8, 1);
+  second.add(9, 1);
+  DocumentNumbering d(2);
+  d.add(kMonthSteps[3], 0,
+        file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 3, .number = 10})}), 0, first);
+  d.add(kMonthSteps[3], 0,
+        file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 8, .number = 10}),
+                                    builders::supplier_line(LineValues{.partner = 9, .number = 10}),
+                                    builders::supplier_line(LineValues{.partner = 9, .number = 11})}),
+        1, second);
+  ASSERT_TRUE(d.number_apart(kDocumentLimit));
+  EXPECT_TRUE(d.map(0).empty());
+  EXPECT_EQ(d.map(1), (DocumentMap{{document_key(9, 1, 10), 12}}));
+}
+
 // A new number past what the side's numbers hold (the 32 bits of either
 // ledger's field) is refused.
 TEST(Combiner, ANewDocumentNumberPastTheLimitIsRefused) {
