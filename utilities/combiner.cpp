@@ -306,10 +306,17 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
   const size_t end = records.size() / size * size;
   const size_t room = seen_.size() + records.size() / size * (step.document_at >= 0 ? 1 : slots);
   if (room > seen_.capacity()) seen_.reserve(std::max(room, 2 * seen_.capacity()));
+  const std::span<const uint16_t> table = codes.table();
   for (size_t i = 0; i < end; i += size) {
     const uint8_t* r = records.data() + i;
     if (!kept(step, r)) continue;
-    const uint16_t partner = u16_at(r + at), in_result = codes(partner);
+    const uint16_t partner = u16_at(r + at);
+    const bool mapped = partner < table.size() && table[partner] != 0;
+    const uint16_t in_result = mapped ? table[partner] : partner;
+    if (!sources_.empty()) {
+      if (mapped && sources_[in_result] < 2) continue;  // a partner one code alone brings
+      if (!mapped && sources_[partner] != 0) sound_ = false;
+    }
     for_each_document(step, slots, r, [&](int type_at, int number_at) {
       const uint32_t number = u32_at(r + number_at);
       if (number == 0) return;
@@ -319,6 +326,19 @@ void DocumentNumbering::add(const MonthStep& step, uint16_t slots, std::span<con
         seen_.push_back(d);
     });
   }
+}
+
+void DocumentNumbering::leave_out_single(const std::vector<CodeMap>& maps) {
+  sources_.assign(65536, 0);
+  for (const CodeMap& m : maps)
+    for (const uint16_t to : m.table())
+      if (to != 0 && sources_[to] < 2) ++sources_[to];
+}
+
+void DocumentNumbering::see_all() {
+  seen_.clear();
+  sources_.clear();
+  sound_ = true;
 }
 
 bool DocumentNumbering::number_apart(uint32_t limit) {

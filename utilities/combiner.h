@@ -244,6 +244,16 @@ class DocumentNumbering {
   // cumulated unit, its partner codes taken into the result by `codes`:
   // the records after the slot count of a counted file, of `slots` slots.
   void add(const MonthStep& step, uint16_t slots, std::span<const uint8_t> records, size_t unit, const CodeMap& codes);
+  // From here on, add() leaves out the documents of a partner that only
+  // one code of one unit brings into the result (by the units' code maps):
+  // no other document can have its partner, type and number. A document
+  // whose partner its unit's map lacks keeps its code; should that be a
+  // code a map gives, what was left out may clash with it, and sound()
+  // says false: everything is then seen again with nothing left out
+  // (see_all(), then add() anew).
+  void leave_out_single(const std::vector<CodeMap>& maps);
+  bool sound() const { return sound_; }
+  void see_all();
   // Gives the new numbers; false, and no map, when one would pass `limit`.
   bool number_apart(uint32_t limit);
   const DocumentMap& map(size_t unit) const { return maps_[unit]; }
@@ -257,6 +267,8 @@ class DocumentNumbering {
     uint16_t partner;  // its code in its unit
   };
   std::vector<Seen> seen_;
+  std::vector<uint8_t> sources_;  // by code in the result: how many codes of units map to it (0, 1, 2 or more)
+  bool sound_ = true;
   std::vector<DocumentMap> maps_;
   size_t renumbered_ = 0;
 };

@@ -568,18 +568,28 @@ void number_documents(const State& s, const std::vector<uint16_t>& cumulated, in
                       const std::vector<CodeMap>& codes, DocumentNumbering& out) {
   const std::string& folder = suppliers ? s.pathf : s.pathc;
   RecordVector<uint8_t> buffer;
-  for (const MonthStep& step : kMonthSteps) {
-    if (!holds_documents(step) || supplier_documents(step) != suppliers) continue;
-    const int last = step.closing_items && after ? after : s.pnlal;
-    for (int m = s.delal; m <= last; ++m) {
-      for (size_t i = 0; i < cumulated.size(); ++i) {
-        const FileName name = unit_file(step.tmpl, cumulated[i], m);
-        if (!record_file_exists(folder.c_str(), name)) continue;
-        look_in_windows(folder, name, step, buffer, [&](uint16_t slots, std::span<const uint8_t> records) {
-          out.add(step, slots, records, i, codes[i]);
-        });
+  auto see = [&] {
+    for (const MonthStep& step : kMonthSteps) {
+      if (!holds_documents(step) || supplier_documents(step) != suppliers) continue;
+      const int last = step.closing_items && after ? after : s.pnlal;
+      for (int m = s.delal; m <= last; ++m) {
+        for (size_t i = 0; i < cumulated.size(); ++i) {
+          const FileName name = unit_file(step.tmpl, cumulated[i], m);
+          if (!record_file_exists(folder.c_str(), name)) continue;
+          look_in_windows(folder, name, step, buffer, [&](uint16_t slots, std::span<const uint8_t> records) {
+            out.add(step, slots, records, i, codes[i]);
+          });
+        }
       }
     }
+  };
+  // Only the documents of partners that two codes bring into the result,
+  // unless a partner a unit's map lacks makes that unsound.
+  out.leave_out_single(codes);
+  see();
+  if (!out.sound()) {
+    out.see_all();
+    see();
   }
   if (!out.number_apart(kDocumentLimit))
     fail_fast(kDocumentsRunOut, suppliers ? "furnizorilor" : "clientilor", static_cast<unsigned long>(kDocumentLimit));

@@ -486,8 +486,9 @@ TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
        {"1:1:20", "1:1:22", "1:1:3"}},
       {&payments, 3, {pay(5, {{1, 20}}), pay(7, {{1, 20}, {1, 3}, {7, 10}})}, {"1:1:20", "1:1:22:1:3:7:10"}},
   };
-  auto numbering = [&](bool reversed) {
+  auto numbering = [&](bool reversed, bool leave_out = false) {
     DocumentNumbering d(2);
+    if (leave_out) d.leave_out_single({first, second});
     for (size_t f = 0; f < std::size(files); ++f) {
       const File& file = files[reversed ? std::size(files) - 1 - f : f];
       for (size_t u = 0; u < 2; ++u)
@@ -502,6 +503,9 @@ TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
   EXPECT_TRUE(d.map(0).empty());
   EXPECT_EQ(d.map(1), (DocumentMap{{document_key(7, 1, 10), 21}, {document_key(7, 1, 20), 22}}));
   EXPECT_EQ(numbering(true).map(1), d.map(1));
+  // Leaving out partner 2's documents, which only one code brings, changes nothing.
+  EXPECT_EQ(numbering(false, true).map(1), d.map(1));
+  EXPECT_EQ(numbering(false, true).renumbered(), 2u);
   for (const File& f : files) {
     SCOPED_TRACE(f.step->tmpl + std::to_string(f.month));
     const uint16_t slots = f.step->record_size ? 0 : 3;
@@ -511,27 +515,67 @@ TEST(Combiner, ClashingDocumentsOfASecondUnitTakeNumbersOfTheirOwnInEveryFile) {
   }
 }
 
-// Two codes of one unit that are one firm in the result: their invoices of
-// one number clash as two units' would, the second code's taking the next
-// number; a partner of a single code keeps its numbers.
-TEST(Combiner, TwoCodesOfOneUnitForOneFirmNumberTheirDocumentsApart) {
+namespace {
+
+// Supplier invoice lines of two units, as (partner, number), numbered
+// apart under the units' code maps, leaving out single partners or not.
+utilities::DocumentNumbering number_invoices(const utilities::CodeMap (&maps)[2],
+                                             const std::vector<std::pair<uint16_t, uint32_t>> (&units)[2],
+                                             bool leave_out) {
   using namespace utilities;
-  using builders::LineValues;
-  CodeMap first, second;
-  first.add(3, 3);
-  second.add(8, 1);
-  second.add(9, 1);
   DocumentNumbering d(2);
-  d.add(kMonthSteps[3], 0,
-        file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 3, .number = 10})}), 0, first);
-  d.add(kMonthSteps[3], 0,
-        file_of<supplier_document>({builders::supplier_line(LineValues{.partner = 8, .number = 10}),
-                                    builders::supplier_line(LineValues{.partner = 9, .number = 10}),
-                                    builders::supplier_line(LineValues{.partner = 9, .number = 11})}),
-        1, second);
-  ASSERT_TRUE(d.number_apart(kDocumentLimit));
-  EXPECT_TRUE(d.map(0).empty());
-  EXPECT_EQ(d.map(1), (DocumentMap{{document_key(9, 1, 10), 12}}));
+  std::vector<uint8_t> lines[2];
+  for (size_t u = 0; u < 2; ++u) {
+    std::vector<supplier_document> records;
+    for (const auto& [partner, number] : units[u])
+      records.push_back(builders::supplier_line(builders::LineValues{.partner = partner, .number = number}));
+    lines[u] = file_of<supplier_document>(records);
+  }
+  auto see = [&] {
+    for (size_t u = 0; u < 2; ++u) d.add(kMonthSteps[3], 0, lines[u], u, maps[u]);
+  };
+  if (leave_out) d.leave_out_single({maps[0], maps[1]});
+  see();
+  if (!d.sound()) {
+    d.see_all();
+    see();
+  }
+  EXPECT_TRUE(d.number_apart(kDocumentLimit));
+  return d;
+}
+
+}  // namespace
+
+// Documents of a partner that one code alone brings into the result are
+// left out of the numbering, which changes nothing: two codes of one unit
+// that are one firm clash as two units' would (the second code's invoice
+// 10 takes 12); a code a unit's map lacks stays as it is and clashes with
+// the partner a map gives that code (unit 0's supplier 4, absent from its
+// map, is unit 1's supplier 7 in the result), which makes leaving out
+// unsound: everything is seen again.
+TEST(Combiner, DocumentsOfSinglePartnersAreLeftOutSoundly) {
+  using namespace utilities;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint16_t, uint16_t>> maps[2];
+    std::vector<std::pair<uint16_t, uint32_t>> units[2];
+    DocumentMap want;  // the second unit's
+  } const cases[] = {
+      {"two codes of one unit", {{{3, 3}}, {{8, 1}, {9, 1}}}, {{{3, 10}}, {{8, 10}, {9, 10}, {9, 11}}},
+       {{document_key(9, 1, 10), 12}}},
+      {"a code a map lacks", {{{5, 1}}, {{7, 4}}}, {{{4, 10}}, {{7, 10}}}, {{document_key(7, 1, 10), 11}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodeMap maps[2];
+    for (size_t u = 0; u < 2; ++u)
+      for (const auto& [from, to] : c.maps[u]) maps[u].add(from, to);
+    for (bool leave_out : {false, true}) {
+      const DocumentNumbering d = number_invoices(maps, c.units, leave_out);
+      EXPECT_TRUE(d.map(0).empty()) << leave_out;
+      EXPECT_EQ(d.map(1), c.want) << leave_out;
+    }
+  }
 }
 
 // A new number past what the side's numbers hold (the 32 bits of either
