@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/paths.h"
@@ -565,16 +566,33 @@ int move_claim(const char* sys_path) { return move_claim_local(local_path(sys_pa
 
 namespace {
 
-// The program, other than this one, that holds a lock of the file: its
-// name and process number, or empty.
-std::string holder_of(const struct stat& st) {
-  // The kernel's table of locks: "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF";
-  // lines of waiters carry "->" and are skipped.
-  FILE* f = std::fopen("/proc/locks", "re");
-  if (!f) return "";
-  char line[256];
-  long pid = -1;
-  while (pid < 0 && std::fgets(line, sizeof line, f)) {
+// The process, other than this one, that holds a lock of the file in one
+// reading of the kernel's table of locks ("1: FLOCK  ADVISORY  WRITE 4711
+// 08:01:1234 0 EOF"; lines of waiters carry "->" and are skipped), or -1.
+long lock_holder_pid(const struct stat& st) {
+  // The table is read whole before it is looked at: the kernel gives it a
+  // page a read, each read going on from a line number, so that a lock
+  // taken or let go between two reads moves the lines after it and one
+  // can be missed; reads in quick succession leave it the least time.
+  const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  constexpr size_t kChunk = 1 << 16;
+  std::string table;
+  for (size_t got = 0;;) {
+    table.resize(got + kChunk);
+    const size_t n = read_fully(fd, table.data() + got, kChunk);
+    got += n;
+    if (n < kChunk) {
+      table.resize(got);
+      break;
+    }
+  }
+  ::close(fd);
+  for (char* next = table.data(); *next;) {
+    char* line = next;
+    char* end = std::strchr(line, '\n');
+    next = end ? end + 1 : line + std::strlen(line);
+    if (end) *end = '\0';
     if (std::strstr(line, "->") || !std::strstr(line, "FLOCK")) continue;
     long p;
     unsigned maj, min;
@@ -582,9 +600,19 @@ std::string holder_of(const struct stat& st) {
     char kind[16], mode[16], access[16];
     if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &p, &maj, &min, &ino) == 7 &&
         maj == major(st.st_dev) && min == minor(st.st_dev) && ino == st.st_ino && p != ::getpid())
-      pid = p;
+      return p;
   }
-  std::fclose(f);
+  return -1;
+}
+
+// The program, other than this one, that holds a lock of the file: its
+// name and process number, or empty.
+std::string holder_of(const struct stat& st) {
+  // A table read while other programs lock and unlock may miss the
+  // holder's line even so: one not found is looked for again.
+  constexpr int kTableReads = 4;
+  long pid = -1;
+  for (int n = 0; pid < 0 && n < kTableReads; ++n) pid = lock_holder_pid(st);
   if (pid <= 0) return "";
   char comm_path[64], name[64] = "";
   std::snprintf(comm_path, sizeof comm_path, "/proc/%ld/comm", pid);

@@ -119,22 +119,38 @@ std::string hold_failure_message(const char* what, const char* folder, const cha
          ".\nDati drept de scriere in director tuturor utilizatorilor unitatii, apoi relansati programul.";
 }
 
-std::string unit_busy_message(const char* folder, const char* unit) {
+namespace {
+
+// kUnitBusy for the unit, and the line naming its holder when one is given.
+std::string unit_busy_text(const char* unit, const std::string& holder) {
   std::vector<char> line(std::strlen(unit) + sizeof kUnitBusy);
   std::snprintf(line.data(), line.size(), kUnitBusy, unit);
   std::string m = line.data();
-  const std::string holder = plat::key_holder(folder, unit_key(unit).c_str());
   if (!holder.empty()) m += "\nO foloseste programul " + holder + ".";
   return m;
 }
 
+}  // namespace
+
+std::string unit_busy_message(const char* folder, const char* unit) {
+  return unit_busy_text(unit, plat::key_holder(folder, unit_key(unit).c_str()));
+}
+
 std::string unit_hold_refusal(const char* folder, const char* unit, plat::Hold how) {
-  if (plat::hold_key(folder, unit_key(unit).c_str(), how)) return "";
-  if (errno == EWOULDBLOCK) return unit_busy_message(folder, unit);
+  const std::string key = unit_key(unit);
+  // A holder not found may have let go between the refusal and the look
+  // for it: the hold is tried again, a few times, before a refusal that
+  // names no program.
+  for (int tries = 3; tries > 0; --tries) {
+    if (plat::hold_key(folder, key.c_str(), how)) return "";
+    if (errno != EWOULDBLOCK) break;
+    const std::string holder = plat::key_holder(folder, key.c_str());
+    if (!holder.empty() || tries == 1) return unit_busy_text(unit, holder);
+  }
   // No data folder, no unit's files in it: nothing another program could
   // write there (a writer holds the unit in that folder too).
   if (errno == ENOENT) return "";
-  return hold_failure_message((std::string("unitatea ") + unit).c_str(), folder, unit_key(unit).c_str());
+  return hold_failure_message((std::string("unitatea ") + unit).c_str(), folder, key.c_str());
 }
 
 bool try_hold_unit(const char* folder, const char* unit, plat::Hold how) {

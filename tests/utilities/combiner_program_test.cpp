@@ -1416,7 +1416,7 @@ TEST(Combiner, TwoCrossedCumulationsNeverRunTogether) {
 
   harness::Started first(sb, harness::bin_dir() / "combiner", {"X", params()});
   first.send(std::string("CCR") + harness::kEnd());
-  first.wait_for_key(5);  // at the options, its units held
+  first.wait_for_key(6);  // at the options (END is two bytes of the script), its units held
   const auto before = files_of(sb.drive('C'), "000");
   harness::Run second = sb.run_deliverable("combiner", {"X", params()}, std::string("RNCC") + harness::kEnd() + options);
   EXPECT_EQ(second.exit_code, 1);
@@ -1464,7 +1464,7 @@ TEST(Combiner, AChainAndACumulationOfOneUnitNeverRunTogether) {
 
   harness::Started combiner(sb, harness::bin_dir() / "combiner", {"C", for_result});
   combiner.send("CCR" + end);
-  combiner.wait_for_key(5);  // at the options, 0001 and 0002 held as read, 0003 as written
+  combiner.wait_for_key(6);  // at the options (END two bytes), 0001 and 0002 held as read, 0003 as written
   harness::Run chain = sb.run_deliverable("runr426l", {"C", for_result}, std::string(40, '\r'));
   EXPECT_EQ(chain.exit_code, 1);
   const std::string text = flat_text(chain);
