@@ -610,7 +610,7 @@ long lock_holder_pid(const struct stat& st) {
 std::string holder_of(const struct stat& st) {
   // A table read while other programs lock and unlock may miss the
   // holder's line even so: one not found is looked for again.
-  constexpr int kTableReads = 4;
+  constexpr int kTableReads = 8;
   long pid = -1;
   for (int n = 0; pid < 0 && n < kTableReads; ++n) pid = lock_holder_pid(st);
   if (pid <= 0) return "";

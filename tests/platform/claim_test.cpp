@@ -12,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -286,6 +288,57 @@ TEST(Hold, ReadersShareAWriterHoldsAlone) {
     }
     plat::release_key(folder.c_str(), "UNIT-0001");
   }
+}
+
+// Another program's hold is named (its name and process number) also
+// while locks are taken and let go all the while: the kernel's table of
+// locks, which names it, moves under the reading of it.
+TEST(Hold, TheHolderIsNamedWhileOtherLocksComeAndGo) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C');
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    char c = 1;
+    if (!plat::hold_key(folder.c_str(), "UNIT-0001", plat::Hold::writer) || ::write(ready[1], &c, 1) != 1) ::_exit(1);
+    (void)!::read(done[0], &c, 1);  // until the test closes its end
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  char c = 0;
+  const bool held = ::read(ready[0], &c, 1) == 1;
+  ::close(ready[0]);
+  // Lines of the table before and after the holder's, moving.
+  std::vector<int> others;
+  for (int i = 0; i < 40; ++i) {
+    others.push_back(::open((folder / ("L" + std::to_string(i))).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+    (void)::flock(others.back(), LOCK_EX);
+  }
+  std::atomic<bool> stop{false};
+  std::thread moving([&] {
+    while (!stop)
+      for (const int fd : others) {
+        (void)::flock(fd, LOCK_UN);
+        (void)::flock(fd, LOCK_EX);
+      }
+  });
+  const std::string named = ", proces " + std::to_string(holder);
+  int missed = 0;
+  for (int i = 0; held && i < 2000; ++i) missed += !plat::key_holder(folder.c_str(), "UNIT-0001").ends_with(named);
+  stop = true;
+  moving.join();
+  for (const int fd : others) ::close(fd);
+  ::close(done[1]);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(missed, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A file's name is held before any file bears it, and only a plain name
