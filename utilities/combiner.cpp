@@ -268,7 +268,6 @@ void translate(uint8_t* r, int at, const CodeMap* map) {
   put_u16(r + at, (*map)(u16_at(r + at)));
 }
 
-
 }  // namespace
 
 namespace {
@@ -566,7 +565,7 @@ struct Codes {
   explicit Codes(const CodeMap* map) {
     if (map) to = map->table();
   }
-  uint16_t operator()(uint16_t code) const { return code < to.size() && to[code] ? to[code] : code; }
+  uint16_t operator()(uint16_t code) const { return CodeMap::in(to, code); }
   std::span<const uint16_t> to;
 };
 
@@ -617,7 +616,7 @@ size_t cumulate_source(const MonthStep& table_step, uint16_t slots, const MonthS
   const bool numbers = source.numbers && !source.numbers->empty();
   LastFound<uint64_t> document_number(source.documents);
   LastFound<uint32_t> number(source.numbers);
-  // The journal's partner code is 32 bits, the masters' codes 16.
+  // The journal's lines have a loop of their own (fix_journal_lines).
   const bool journal = step.journal_partner;
   // Each run of kept records moves to its place at once (memmove: it may
   // overlap its own place in the target), then its records are given

@@ -90,7 +90,11 @@ class CodeMap {
  public:
   void add(uint16_t from, uint16_t to);
   // The new code; 0 and codes not in the map stay as they are.
-  uint16_t operator()(uint16_t code) const { return code < to_.size() && to_[code] ? to_[code] : code; }
+  uint16_t operator()(uint16_t code) const { return in(to_, code); }
+  // The new code of `code` in a table of new codes by old code.
+  static uint16_t in(std::span<const uint16_t> table, uint16_t code) {
+    return code < table.size() && table[code] ? table[code] : code;
+  }
   // The new codes by old code (0: not in the map), for a loop that keeps
   // them at hand.
   std::span<const uint16_t> table() const { return to_; }
