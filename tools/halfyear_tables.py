@@ -42,7 +42,10 @@ signed credit balance (-S, kind -3); domestic bank loans (5191, 1621,
 5193-5195 and 1623-1625, and the interest 1682 with the loan it accrues
 on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
 loan's); 4661 among the other debts to persons; 4428 among the fiscal
-debts by its credit balance; the deferred profit tax
+debts by its credit balance; in F10, 266 among the financial assets (26),
+the investment subsidies (475) and negative goodwill (2075) by their
+credit balance, the other equity items 1033 and 1038 (103) by their
+signed credit balance, own shares (109) by their debit balance; the deferred profit tax
 692 with the profit tax, the specific tax 695 with the other taxes (its
 own row in fsmh2025's detail), 794 deducted from fsmh2025's taxes; fsmh2025's 741 once (7411 in the turnover,
 7412-7419 in the other revenues), and its detailed profit and loss taking
@@ -111,6 +114,11 @@ CORRECTIONS = {
     ('small', 20, 14): ({'7584'}, [(1, '7815')]),
     ('small', 20, 15): ({'7815'}, [(1, '7584')]),
     ('small', 20, 23): ({'609'}, [(1, '609')]),
+    ('small', 10, 3): (set(), [(1, '266')]),
+    ('small', 10, 22): (set(), [(2, '475')]),
+    ('small', 10, 30): (set(), [(2, '2075')]),
+    ('small', 10, 36): (set(), [(-3, '1033 1038')]),
+    ('small', 10, 40): (set(), [(1, '109')]),
     ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, []),
     ('small', 10, 18): (set(), [(2, '161 162 166 167 168'), (-1, '169')]),
     ('small', 10, 28): ({'478'}, [(-3, '478')]),

@@ -228,6 +228,11 @@ constexpr CntLine kCntF10[] = {
     {2075, 1, 31}, {1012, 2, 34}, {1011, 2, 35}, {1015, 2, 36}, {1018, 2, 37}, {1031, 2, 38}, {104, 2, 39},
     {105, 2, 40}, {106, 2, 41}, {109, 2, 42}, {141, 2, 43}, {149, 1, 44}, {117, 2, 45}, {117, 1, 46}, {121, 2, 48},
     {121, 1, 49}, {129, 1, 50}, {1016, 2, 52}, {1017, 2, 53},
+    // Balances no entry above takes, each in the row its caption names:
+    // 266 among the financial assets (26), the investment subsidies (475)
+    // and negative goodwill (2075) by their credit balance, the other
+    // equity items (103) by either, own shares (109) by their debit.
+    {266, 1, 3}, {475, 2, 23}, {2075, 2, 31}, {1033, -3, 38}, {1038, -3, 38}, {109, 1, 42},
 };
 constexpr CntLine kCntF20Small[] = {
     {701, 2, 4}, {702, 2, 4}, {703, 2, 4}, {704, 2, 4}, {705, 2, 4}, {706, 2, 4}, {708, 2, 4}, {707, 2, 5},

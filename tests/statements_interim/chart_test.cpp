@@ -7,7 +7,9 @@
 // rows of a balance sheet by the same side of its balance.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,14 +50,21 @@ std::vector<SideEntry> f10_of(const std::vector<Cnt>& cnt) {
 }
 
 // The chart's accounts of some classes that have no sub-account in it.
-std::vector<std::string> leaves_of(const std::string& classes) {
+std::vector<std::string> leaves_of(const std::string& classes, std::map<std::string, std::string>* types = nullptr) {
   std::ifstream in(harness::source_dir() / "tests/data/reference/saft_accounts.csv");
   std::vector<std::string> accounts;
   std::string line;
   std::getline(in, line);
   while (std::getline(in, line)) {
     const std::string id = line.substr(0, line.find(','));
-    if (id.size() >= 3 && classes.find(id[0]) != std::string::npos) accounts.push_back(id);
+    if (id.size() < 3 || classes.find(id[0]) == std::string::npos) continue;
+    accounts.push_back(id);
+    // The account type is the last field but one (a quoted description
+    // may hold commas).
+    if (types) {
+      const std::string head = line.substr(0, line.rfind(','));
+      (*types)[id] = head.substr(head.rfind(',') + 1);
+    }
   }
   std::vector<std::string> leaves;
   for (const std::string& a : accounts) {
@@ -132,6 +141,84 @@ TEST(ChartOfAccounts, NoBalanceStandsInTwoRowsOfABalanceSheet) {
       if (d > 1 || c > 1) wrong << " " << a << " D" << d << " C" << c;
     }
     EXPECT_EQ(wrong.str(), "") << t.edition;
+  }
+}
+
+// Each side a balance-sheet account's balance can stand on (the chart's
+// type: Activ a debit, Pasiv a credit, Bifunctional either) reaches at
+// least one row of each balance sheet, a signed entry (kind 3) serving
+// both sides; a row that subtracts it counts. The analytic accounts the
+// journals post under a leaf of the chart (44281, 44282) are checked as
+// accounts of their own, on the side they hold.
+TEST(ChartOfAccounts, EveryBalanceReachesARowOfEachBalanceSheet) {
+  // Account and side ('D', 'C') that take no row of any of the sheets.
+  const std::set<std::string> exempt_everywhere = {
+      // Consolidation alone: the minority interests and the securities
+      // held by the equity method.
+      "1081D", "1081C", "1082D", "1082C", "264D",
+      // The conversion differences of a foreign entity's statements: no
+      // row of an individual firm's balance sheet names them.
+      "107D", "107C",
+      // The VAT of the period, settled into 4423 or 4424 at each VAT
+      // period's end (a month or a quarter: every period a sheet closes).
+      "4426D", "4427C",
+      // VAT not yet due held on 4428 itself (no analytic): an entry for
+      // 4428 takes 44281 and 44282 too, which stand in other rows, so no
+      // sheet can take it without a double; the large sheet's debts, the
+      // micro and quarterly stocks take its credit (and 44282's again).
+      "4428D",
+      // Settlements between the unit and its subunits, and internal
+      // transfers: they net to nil in the unit's books.
+      "481D", "481C", "482D", "482C", "581D", "581C",
+  };
+  struct Sheet {
+    const char* edition;
+    std::vector<SideEntry> f10;
+    // Account and side that take no row of this sheet, besides those above.
+    std::set<std::string> exempt;
+  } const sheets[] = {
+      // No row of the large sheet's financial assets names the deferred
+      // green certificates (266).
+      {"fsgy2025", f10_of(annual::formula_table(annual::EntityClass::large, 2025)), {"266D"}},
+      {"fssy2025", f10_of(annual::formula_table(annual::EntityClass::small, 2025)), {"4428C"}},
+      {"fsmy2025", f10_of(annual::formula_table(annual::EntityClass::micro, 2025)), {}},
+      {"fssq2025", f10_of(interim::quarterly_cnt(false)), {}},
+      {"fsmq2025", f10_of(interim::quarterly_cnt(true)), {"4428C"}},
+      {"fssh2025", f10_of(interim::halfyear_cnt(false)), {"4428C"}},
+      // The micro half-year sheet takes the small one's table less the
+      // dividends receivable (463), prepaid expenses (471), interim
+      // dividends payable (467) and the allowance of 4092 (4902).
+      {"fsmh2025", f10_of(interim::halfyear_cnt(true)), {"4428C", "463D", "467C", "471D", "4902C"}},
+  };
+  std::map<std::string, std::string> types;
+  std::vector<std::pair<std::string, std::string>> accounts;  // account, sides
+  // An account the chart gives no type takes its parent's; 1496 (a loss,
+  // as every 149) and 467 (a debt) have no typed parent.
+  const std::map<std::string, std::string> untyped = {{"1496", "D"}, {"467", "C"}};
+  for (const std::string& a : leaves_of("12345", &types)) {
+    std::string t = types[a];
+    for (std::string p = a.substr(0, a.size() - 1); t.empty() && p.size() >= 3; p.pop_back()) t = types[p];
+    const std::string sides = t == "Activ" ? "D" : t == "Pasiv" ? "C" : "DC";
+    accounts.push_back({a, untyped.count(a) ? untyped.at(a) : sides});
+  }
+  accounts.push_back({"44281", "D"});  // VAT to deduct when due
+  accounts.push_back({"44282", "C"});  // VAT to collect when due
+  ASSERT_GT(accounts.size(), 250u);
+  for (const Sheet& t : sheets) {
+    std::ostringstream missing;
+    for (const auto& [a, sides] : accounts) {
+      bool d = false, c = false;
+      for (const SideEntry& e : t.f10) {
+        if (a.compare(0, e.digits.size(), e.digits) != 0) continue;
+        const int k = std::abs(e.kind);
+        d = d || k == 1 || k == 3;
+        c = c || k == 2 || k == 3;
+      }
+      for (const char side : sides)
+        if (!(side == 'D' ? d : c) && !t.exempt.count(a + side) && !exempt_everywhere.count(a + side))
+          missing << " " << a << side;
+    }
+    EXPECT_EQ(missing.str(), "") << t.edition;
   }
 }
 
