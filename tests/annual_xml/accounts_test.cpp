@@ -1,7 +1,10 @@
 // The annual statements of every edition over books that hold each account
 // whose row was once missed or counted twice: 712 of both signs, 478 as a
 // deferred income, 473, 491, 692, 741's sub-accounts, 7812, 7814, the
-// bank loans 1621 and 5191 with 1682, their interest. Each figure of the
+// bank loans 1621 and 5191 with 1682, their interest; and the investment
+// subsidies, negative goodwill, other equity items of either sign, own
+// shares and (but in the large sheet, which has no row for them) deferred
+// green certificates. Each figure of the
 // declaration is checked against the books (account_books.h); sound books
 // are written without a question, and the 2025 declarations pass their
 // schemas. The domestic bank loans have no row in the informative data:
@@ -41,7 +44,7 @@ unsigned slot_in(const AnnualEdition& e, int form, unsigned slot) {
 }
 
 std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
-  const double L = b.loans ? 1 : 0;
+  const double L = b.loans ? 1 : 0, S = b.sheet_accounts ? 1 : 0;
   std::vector<Cell> c;
   if (entity == EntityClass::large) {
     c = {
@@ -52,16 +55,19 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
         // Split by the user: 5191 within a year, 1621 and 1682 over it.
         {F10, 47, 2, 20000 * L}, {F10, 49, 2, 10000}, {F10, 53, 2, 6500}, {F10, 54, 2, b.debts_within},
         {F10, 58, 2, 91000 * L}, {F10, 65, 2, b.debts_over},
-        {F10, 68, 2, 2000}, {F10, 77, 2, 7000}, {F10, 78, 2, 0}, {F10, 76, 2, 7000}, {F10, 80, 2, 7000},
+        {F10, 68, 2, 2000}, {F10, 77, 2, 7000}, {F10, 78, 2, 0}, {F10, 76, 2, 7000}, {F10, 80, 2, 7000 + 9000 * S},
         {F10, 55, 2, b.net_current_assets},
         {F10, 81, 2, 200000}, {F10, 98, 2, b.profit}, {F10, 104, 2, b.capital_total},
+        {F10, 71, 2, 4000 * S}, {F10, 79, 2, 5000 * S}, {F10, 85, 2, 1000 * S}, {F10, 93, 2, 6000 * S},
     };
   } else {
     c = {
         {F10, 5, 2, 13500}, {F10, 6, 2, 50500}, {F10, 8, 2, 50500}, {F10, 10, 2, b.bank},
         {F10, 11, 2, b.current_assets}, {F10, 15, 2, b.debts_within}, {F10, 18, 2, b.debts_over},
         {F10, 16, 2, b.net_current_assets}, {F10, 19, 2, 2000}, {F10, 28, 2, 7000}, {F10, 27, 2, 7000},
-        {F10, 20, 2, 7000}, {F10, 32, 2, 200000}, {F10, 45, 2, b.profit}, {F10, 51, 2, b.capital_total},
+        {F10, 20, 2, 7000 + 9000 * S}, {F10, 32, 2, 200000}, {F10, 45, 2, b.profit}, {F10, 51, 2, b.capital_total},
+        {F10, 3, 2, b.certificates ? 3000.0 : 0.0}, {F10, 22, 2, 4000 * S}, {F10, 30, 2, 5000 * S},
+        {F10, 36, 2, 1000 * S}, {F10, 40, 2, 6000 * S},
     };
   }
   if (entity == EntityClass::micro) {
@@ -107,20 +113,25 @@ bool shown(const harness::Run& r, const std::string& text) {
 }
 
 TEST(AnnualAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
+  // The books as they are, with the bank loans, with the balance-sheet
+  // accounts once left out.
+  const bool variants[][2] = {{false, false}, {true, false}, {false, true}};
   for (const AnnualEdition* e : kAnnualEditions)
-    for (const bool loans : {false, true}) {
-      SCOPED_TRACE(std::string(e->program) + (loans ? " with the bank loans" : ""));
+    for (const auto [loans, sheet_accounts] : variants) {
+      SCOPED_TRACE(std::string(e->program) + (loans ? " with the bank loans" : "") +
+                   (sheet_accounts ? " with the balance-sheet accounts" : ""));
+      const bool certificates = sheet_accounts && e->entity != EntityClass::large;
       const int year = e->year;
       harness::Sandbox sb;
       annual_test::lay_unit(sb, year);
-      builders::write_closed_books(annual_test::unit_files(sb, year), annual_test::statement_books(loans));
+      builders::write_closed_books(annual_test::unit_files(sb, year), annual_test::statement_books(loans, sheet_accounts, certificates));
       builders::write_account_archive(annual_test::unit_files(sb, year - 1), {});
       sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
       const std::string params = annual_test::params(12, year);
       harness::Run imported = sb.run_deliverable(e->program, {"x", params}, "10");
       ASSERT_EQ(imported.exit_code, 0) << imported.last().text();
       EXPECT_FALSE(shown(imported, "nu sunt inchise"));
-      const BookFigures b = annual_test::book_figures(loans);
+      const BookFigures b = annual_test::book_figures(loans, sheet_accounts, certificates);
       if (e->entity == EntityClass::large) {
         // The user splits the debts the import put in both terms.
         BalanceSheetRecord rec = annual_test::read_record(sb, year, *e);

@@ -3,7 +3,9 @@
 // declaration against the books, 712 of both signs, 478 as a deferred
 // income, 692, 741's sub-accounts once, 7812 and 7814 in the detailed
 // profit and loss, the bank loans never among the external or the
-// treasury's credits, long-term debts over a year. Sound books are written
+// treasury's credits, long-term debts over a year; the investment
+// subsidies, negative goodwill, other equity items of either sign, own
+// shares and deferred green certificates. Sound books are written
 // without a question; with the domestic bank loans, which the half-year
 // informative data has no row for, the difference is named and "DA"
 // writes.
@@ -33,12 +35,14 @@ struct Cell {
 // The quarterly forms' F10 and the half-year forms' F10 (slots by their
 // tables); F20 and F30 by edition.
 std::vector<Cell> quarterly_cells(bool micro, const BookFigures& b) {
-  const double L = b.loans ? 1 : 0;
+  const double L = b.loans ? 1 : 0, S = b.sheet_accounts ? 1 : 0;
   std::vector<Cell> c = {
       {F10, 6, 13500}, {F10, 7, 50500}, {F10, 9, 50500}, {F10, 11, b.bank}, {F10, 12, b.current_assets},
       {F10, 16, b.debts_within}, {F10, 19, b.debts_over}, {F10, 17, b.net_current_assets}, {F10, 20, 2000},
-      {F10, 29, 7000}, {F10, 28, 7000}, {F10, 21, 7000}, {F10, 34, 200000}, {F10, 48, b.profit},
+      {F10, 29, 7000}, {F10, 28, 7000}, {F10, 21, 7000 + 9000 * S}, {F10, 34, 200000}, {F10, 48, b.profit},
       {F10, 54, b.capital_total},
+      {F10, 3, b.certificates ? 3000.0 : 0.0}, {F10, 23, 4000 * S}, {F10, 31, 5000 * S}, {F10, 38, 1000 * S},
+      {F10, 42, 6000 * S},
   };
   const std::vector<Cell> f20 =
       micro ? std::vector<Cell>{{F20, 1, 53000},  // 704 and 741 whole, as the row's caption
@@ -54,12 +58,14 @@ std::vector<Cell> quarterly_cells(bool micro, const BookFigures& b) {
 }
 
 std::vector<Cell> halfyear_cells(bool micro, const BookFigures& b) {
-  const double L = b.loans ? 1 : 0;
+  const double L = b.loans ? 1 : 0, S = b.sheet_accounts ? 1 : 0;
   std::vector<Cell> c = {
       {F10, 5, 13500}, {F10, 6, 50500}, {F10, 8, 50500}, {F10, 10, b.bank}, {F10, 11, b.current_assets},
       {F10, 15, b.debts_within}, {F10, 18, b.debts_over}, {F10, 16, b.net_current_assets}, {F10, 19, 2000},
-      {F10, 28, 7000}, {F10, 27, 7000}, {F10, 20, 7000}, {F10, 32, 200000}, {F10, 45, b.profit},
+      {F10, 28, 7000}, {F10, 27, 7000}, {F10, 20, 7000 + 9000 * S}, {F10, 32, 200000}, {F10, 45, b.profit},
       {F10, 51, b.capital_total}, {F30, 1, b.profit},
+      {F10, 3, b.certificates ? 3000.0 : 0.0}, {F10, 22, 4000 * S}, {F10, 30, 5000 * S}, {F10, 36, 1000 * S},
+      {F10, 40, 6000 * S},
   };
   const std::vector<Cell> rest =
       micro ? std::vector<Cell>{
@@ -91,13 +97,17 @@ const InterimRow* row_of(const InterimEdition& e, int form, unsigned slot) {
 }
 
 TEST(InterimAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
+  // The books as they are, with the bank loans, with the balance-sheet
+  // accounts once left out (and the green certificates).
+  const bool variants[][2] = {{false, false}, {true, false}, {false, true}};
   for (const InterimEdition* e : {&kFssq2025, &kFsmq2025, &kFssh2025, &kFsmh2025})
-    for (const bool loans : {false, true}) {
-      SCOPED_TRACE(std::string(e->program) + (loans ? " with the bank loans" : ""));
+    for (const auto [loans, sheet_accounts] : variants) {
+      SCOPED_TRACE(std::string(e->program) + (loans ? " with the bank loans" : "") +
+                   (sheet_accounts ? " with the balance-sheet accounts" : ""));
       const bool half = e->period == Period::half_year;
       harness::Sandbox sb;
       lay_unit(sb);
-      builders::write_closed_books(unit_files(sb, 2025), annual_test::statement_books(loans));
+      builders::write_closed_books(unit_files(sb, 2025), annual_test::statement_books(loans, sheet_accounts, sheet_accounts));
       builders::write_account_archive(unit_files(sb, 2024), {});
       sb.set_env("VWR", recorder(sb, "viewer").string());
       // Import, then the declaration through the viewer option.
@@ -115,7 +125,7 @@ TEST(InterimAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       const std::string text = harness::read_file(xml);
       EXPECT_TRUE(well_formed(text));
       const std::map<std::string, double> got = annual_xml_test::declared_cells(text);
-      const BookFigures b = annual_test::book_figures(loans);
+      const BookFigures b = annual_test::book_figures(loans, sheet_accounts, sheet_accounts);
       for (const Cell& c : half ? halfyear_cells(e->micro, b) : quarterly_cells(e->micro, b)) {
         const InterimRow* row = row_of(*e, c.form, c.slot);
         ASSERT_NE(row, nullptr) << c.form << " " << c.slot;
