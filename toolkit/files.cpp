@@ -132,10 +132,6 @@ std::string unit_busy_text(const char* unit, const std::string& holder) {
 
 }  // namespace
 
-std::string unit_busy_message(const char* folder, const char* unit) {
-  return unit_busy_text(unit, plat::key_holder(folder, unit_key(unit).c_str()));
-}
-
 std::string unit_hold_refusal(const char* folder, const char* unit, plat::Hold how) {
   const std::string key = unit_key(unit);
   // A holder not found may have let go between the refusal and the look

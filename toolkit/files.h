@@ -80,15 +80,14 @@ void claim_for_writing(const char* path);
 
 // A unit another program reads or writes against this one's use of it.
 inline constexpr char kUnitBusy[] = "\nUnitatea %s este folosita de alt program.";
-// kUnitBusy for the unit and, on the next line, the program that holds it
-// when it can be found: "O foloseste programul combiner, proces 4711.".
-std::string unit_busy_message(const char* folder, const char* unit);
 // Holds the unit (its code) of the data folder as asked (platform
 // hold_key, for the rest of the run): a program that reads a unit's files
 // to write from them holds it as a reader, one that replaces or appends to
 // them as a writer; readers share it, a writer shares it with nobody.
 // Empty when held; else why not, for the screen: another program holds it
-// the other way (unit_busy_message), or no hold can be made in the folder
+// the other way (kUnitBusy and, on the next line, the program that holds
+// it when it can be found: "O foloseste programul combiner, proces
+// 4711."), or no hold can be made in the folder
 // (hold_failure_message: read-only, absent, a lock file that is no plain
 // file), which is a refusal too, never a run as if alone. A data folder
 // that does not exist holds nothing, and is no refusal: no writer can
