@@ -42,7 +42,8 @@ signed credit balance (-S, kind -3); domestic bank loans (5191, 1621,
 5193-5195 and 1623-1625, and the interest 1682 with the loan it accrues
 on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
 loan's); 4661 among the other debts to persons; 4428 among the fiscal
-debts by its credit balance; in F10, 266 among the financial assets (26),
+debts by its credit balance, but 44282, which the balance sheet takes
+off the receivables; in F10, 266 among the financial assets (26),
 the investment subsidies (475) and negative goodwill (2075) by their
 credit balance, the other equity items 1033 and 1038 (103) by their
 signed credit balance, own shares (109) by their debit balance; the deferred profit tax
@@ -129,8 +130,8 @@ CORRECTIONS = {
     ('small', 30, 113): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 114): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 116): ({'1682'}, [(2, '16826')]),
-    ('small', 30, 127): ({'4428'}, [(2, '4428')]),
-    ('small', 30, 129): ({'4428'}, [(2, '4428')]),
+    ('small', 30, 127): ({'4428'}, [(2, '4428'), (-2, '44282')]),
+    ('small', 30, 129): ({'4428'}, [(2, '4428'), (-2, '44282')]),
     ('small', 30, 141): (set(), [(2, '462 4661')]),
     ('small', 30, 144): ({'478'}, [(-3, '478')]),
     ('micro', 20, 1): ({'741'}, [(1, '7411')]),

@@ -7,6 +7,7 @@
 // (investment subsidies income) slot 17.
 #include "statements/interim/quarterly_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <iterator>
@@ -212,7 +213,7 @@ constexpr CntLine kCntF10[] = {
     {345, 1, 6}, {346, 1, 6}, {347, 1, 6}, {348, -2, 6}, {348, 1, 6}, {351, 1, 6}, {354, 1, 6}, {356, 1, 6},
     {357, 1, 6}, {358, 1, 6}, {361, 1, 6}, {368, -2, 6}, {368, 1, 6}, {371, 1, 6}, {378, -2, 6}, {378, 1, 6},
     {381, 1, 6}, {388, -2, 6}, {388, 1, 6}, {391, -2, 6}, {392, -2, 6}, {393, -2, 6}, {394, -2, 6}, {395, -2, 6},
-    {396, -2, 6}, {397, -2, 6}, {398, -2, 6}, {4091, 1, 6}, {4428, -2, 6}, {4901, -2, 6}, {4092, 1, 7}, {411, 1, 7},
+    {396, -2, 6}, {397, -2, 6}, {398, -2, 6}, {4091, 1, 6}, {4428, -2, 6}, {44282, 2, 6}, {4901, -2, 6}, {4092, 1, 7}, {411, 1, 7},
     {413, 1, 7}, {418, 1, 7}, {425, 1, 7}, {4282, 1, 7}, {431, 1, 7}, {436, 1, 7}, {437, 1, 7}, {4382, 1, 7},
     {441, 1, 7}, {4424, 1, 7}, {44282, -2, 7}, {44281, 1, 7}, {444, 1, 7}, {445, 1, 7}, {446, 1, 7}, {447, 1, 7},
     {4482, 1, 7}, {451, 1, 7}, {453, 1, 7}, {456, 1, 7}, {4582, 1, 7}, {461, 1, 7}, {4662, 1, 7}, {473, 1, 7},
@@ -267,8 +268,9 @@ constexpr CntLine kCntF20Micro[] = {
     {694, 1, 11}, {697, 1, 11}, {695, 1, 11}, {698, 1, 11}, {794, 2, 12},
 };
 
-// F10's entry that the micro form lacks.
-constexpr CntLine kNotInMicro = {4428, -2, 6};
+// F10's entries that the micro form lacks: 4428's credit off the stocks,
+// and with it the entry that leaves 44282 (the receivables') out of it.
+constexpr CntLine kNotInMicro[] = {{4428, -2, 6}, {44282, 2, 6}};
 
 std::array<uint8_t, 4> kinds_of(RowKind k) {
   const uint8_t c = k == I ? kInputCell : k == T ? kComputedCell : kNoCell;
@@ -317,8 +319,9 @@ std::vector<CntEntry> build_cnt(bool micro) {
   auto add = [&](uint8_t form, const CntLine* table, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const CntLine& c = table[i];
-      if (micro && form == 10 && c.account == kNotInMicro.account && c.kind == kNotInMicro.kind &&
-          c.slot == kNotInMicro.slot)
+      if (micro && form == 10 && std::any_of(std::begin(kNotInMicro), std::end(kNotInMicro), [&](const CntLine& d) {
+            return c.account == d.account && c.kind == d.kind && c.slot == d.slot;
+          }))
         continue;
       CntEntry e{c.account, c.kind, form, c.slot, {}, 0};
       e.digits_length = static_cast<uint8_t>(std::snprintf(e.digits, sizeof e.digits, "%u", c.account));

@@ -49,9 +49,10 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
   if (entity == EntityClass::large) {
     c = {
         {F10, 27, 2, 13500},  // 332
-        {F10, 31, 2, 48500},  // 4111 less 491
+        {F10, 28, 2, -2500 * S},  // 44282 off the stocks, once
+        {F10, 31, 2, 48500 + 2500 * S},  // 4111 less 491
         {F10, 34, 2, 2000},   // 473
-        {F10, 37, 2, 50500},  {F10, 41, 2, b.bank}, {F10, 42, 2, b.current_assets},
+        {F10, 37, 2, 50500 + 2500 * S},  {F10, 41, 2, b.bank}, {F10, 42, 2, b.current_assets},
         // Split by the user: 5191 within a year, 1621 and 1682 over it.
         {F10, 47, 2, 20000 * L}, {F10, 49, 2, 10000}, {F10, 53, 2, 6500}, {F10, 54, 2, b.debts_within},
         {F10, 58, 2, 91000 * L}, {F10, 65, 2, b.debts_over},
@@ -84,7 +85,7 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
         // The informative data: no bank loan among the external or the
         // treasury's credits; the debts with the deferred income.
         {F30, 104, 2, 0}, {F30, 107, 2, 0}, {F30, 109, 2, 0}, {F30, 133, 2, 7000}, {F30, 102, 2, 23500},
-        {F30, 64, 2, 50000}, {F30, 95, 2, b.bank},
+        {F30, 64, 2, 50000 + 2500 * S}, {F30, 95, 2, b.bank},
     };
     c.insert(c.end(), more.begin(), more.end());
   } else {
@@ -98,7 +99,7 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
         {F20, 83, 2, b.profit}, {F20, 84, 2, 0},
         {F30, 1, 2, b.profit},
         {F30, 111, 2, 0}, {F30, 114, 2, 0}, {F30, 116, 2, 0},  // no bank loan among the external or treasury credits
-        {F30, 68, 2, 50000}, {F30, 102, 2, b.bank}, {F30, 124, 2, 10000}, {F30, 129, 2, 6500},
+        {F30, 68, 2, 50000 + 2500 * S}, {F30, 102, 2, b.bank}, {F30, 124, 2, 10000}, {F30, 129, 2, 6500},
         {F30, 144, 2, 7000}, {F30, 109, 2, 23500},
     };
     c.insert(c.end(), more.begin(), more.end());

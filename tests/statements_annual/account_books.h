@@ -16,7 +16,8 @@
 //  with the balance-sheet accounts once left out, in January: investment
 //    subsidies 5121/4751 4,000; negative goodwill 5121/2075 5,000; own
 //    shares 1091/5121 6,000; other equity items 5121/1038 1,500 and
-//    1033/5121 500 (a debit balance); and, with the deferred green
+//    1033/5121 500 (a debit balance); the VAT of an invoice not yet due
+//    (VAT on collection) 4111/44282 2,500; and, with the deferred green
 //    certificates, 266/5121 3,000.
 // Worked out: stocks (332) 13,500; receivables 50,000 + 2,000 - 1,500 =
 // 50,500; bank 211,000 (321,000 with the loans); debts within a year 401
@@ -25,7 +26,9 @@
 // 1,500 - 2,000 = 13,500; profit 49,500 (48,500 with the loans' interest).
 // The balance-sheet accounts add 4,000 to the bank (1,000 with the
 // certificates), 9,000 to the deferred income (4,000 of it within a year)
-// and take 5,000 off the equity (1,000 other items less 6,000 own shares).
+// and take 5,000 off the equity (1,000 other items less 6,000 own shares);
+// the VAT not yet due stands once, off the receivables it adds to (off the
+// stocks in the large sheet), never among the debts too.
 #pragma once
 #include "builders/closed_books.h"
 
@@ -68,6 +71,7 @@ inline builders::ClosedBooks statement_books(bool loans, bool sheet_accounts = f
     b.postings.push_back({1, "1091", "5121", 6000});
     b.postings.push_back({1, "5121", "1038", 1500});
     b.postings.push_back({1, "1033", "5121", 500});
+    b.postings.push_back({1, "4111", "44282", 2500});
   }
   if (certificates) b.postings.push_back({1, "266", "5121", 3000});
   return b;

@@ -113,7 +113,11 @@ TEST(ChartOfAccounts, EveryRevenueAndExpenseReachesOneRowOfEachEdition) {
 // Each side of an account's balance (debit: kinds 1 and 3; credit: 2 and
 // 3) reaches at most one row of each balance sheet; the large sheet's
 // debts over a year (slots 57 to 64) repeat those within it until the user
-// splits them, as its form asks, and are left out.
+// splits them, as its form asks, and are left out. A row counts an account
+// by what its entries add up to for it: an entry for an analytic account
+// that takes back what an entry for its parent gave (4428's credit, whose
+// 44282 stands in another row) leaves the row without it. The analytic
+// accounts the books post under 4428 are checked as accounts of their own.
 TEST(ChartOfAccounts, NoBalanceStandsInTwoRowsOfABalanceSheet) {
   struct Sheet {
     const char* edition;
@@ -127,17 +131,24 @@ TEST(ChartOfAccounts, NoBalanceStandsInTwoRowsOfABalanceSheet) {
       {"fssh2025", f10_of(interim::halfyear_cnt(false))},
       {"fsmh2025", f10_of(interim::halfyear_cnt(true))},
   };
+  std::vector<std::string> accounts = leaves_of("12345");
+  for (const char* analytic : {"44281", "44282", "44283"}) accounts.push_back(analytic);
   for (const Sheet& t : sheets) {
     std::ostringstream wrong;
-    for (const std::string& a : leaves_of("12345")) {
-      int d = 0, c = 0;
+    for (const std::string& a : accounts) {
+      // By slot, the signed count of entries taking each side.
+      std::map<unsigned, int> debit, credit;
       for (const SideEntry& e : t.f10) {
         if (a.compare(0, e.digits.size(), e.digits) != 0) continue;
         if (std::string(t.edition) == "fsgy2025" && e.slot >= 57 && e.slot <= 64) continue;
-        const int k = std::abs(e.kind);
-        if (k == 1 || k == 3) ++d;
-        if (k == 2 || k == 3) ++c;
+        const int k = std::abs(e.kind), sign = e.kind < 0 ? -1 : 1;
+        if (k == 1 || k == 3) debit[e.slot] += sign;
+        if (k == 2 || k == 3) credit[e.slot] += sign;
       }
+      auto rows = [](const std::map<unsigned, int>& by_slot) {
+        return std::count_if(by_slot.begin(), by_slot.end(), [](const auto& s) { return s.second != 0; });
+      };
+      const auto d = rows(debit), c = rows(credit);
       if (d > 1 || c > 1) wrong << " " << a << " D" << d << " C" << c;
     }
     EXPECT_EQ(wrong.str(), "") << t.edition;
@@ -163,9 +174,9 @@ TEST(ChartOfAccounts, EveryBalanceReachesARowOfEachBalanceSheet) {
       // period's end (a month or a quarter: every period a sheet closes).
       "4426D", "4427C",
       // VAT not yet due held on 4428 itself (no analytic): an entry for
-      // 4428 takes 44281 and 44282 too, which stand in other rows, so no
-      // sheet can take it without a double; the large sheet's debts, the
-      // micro and quarterly stocks take its credit (and 44282's again).
+      // 4428 takes 44281 and 44282 too, which stand in other rows; the
+      // large sheet's debts and the micro and quarterly stocks take its
+      // credit, each taking 44282's back, and no sheet takes its debit.
       "4428D",
       // Settlements between the unit and its subunits, and internal
       // transfers: they net to nil in the unit's books.

@@ -36,7 +36,7 @@ TEST(QuarterlyTables, RowCountsAndTableSizesAreThoseOfTheForms) {
     size_t cnt;
     uint32_t size;
   };
-  const Case cases[] = {{&kFssq2025, 55, 90, 313, 3008}, {&kFsmq2025, 55, 15, 283, 1808}};
+  const Case cases[] = {{&kFssq2025, 55, 90, 314, 3008}, {&kFsmq2025, 55, 15, 283, 1808}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e->program);
     InterimState s(*c.e);
