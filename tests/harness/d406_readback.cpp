@@ -299,9 +299,13 @@ class Reader {
     }
     for (const auto& [key, sum] : by_account) {
       const std::string id = key.substr(2);
-      auto it = accounts_.find(id);
-      if (it == accounts_.end() || !it->second.opening || !it->second.closing) continue;
       const char* who = key[0] == 'C' ? "customers" : "suppliers";
+      auto it = accounts_.find(id);
+      if (it == accounts_.end()) {
+        error(std::string("the ") + who + " on account " + id + ": no such Account in the file");
+        continue;
+      }
+      if (!it->second.opening || !it->second.closing) continue;
       if (*sum.opening != *it->second.opening)
         error(std::string("the ") + who + " on account " + id + " open at " + lei(*sum.opening) + ", the account at " +
               lei(*it->second.opening) + " (debit positive)");

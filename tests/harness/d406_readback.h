@@ -17,8 +17,9 @@
 //   - for every Customer and Supplier of the master data, the entry lines
 //     naming it on its AccountID move its balance from its opening to its
 //     closing; a partner is listed once on an account (an identifier may
-//     stand on two accounts), the partners listed on an account add up to
-//     the account's opening and closing balances, and every invoice's
+//     stand on two accounts), its account is an Account of the file, the
+//     partners listed on an account add up to the account's opening and
+//     closing balances, and every invoice's
 //     partner is listed on the invoice's AccountID.
 // The file is read as a stream, so a large unit's file costs no more memory
 // than its accounts. Users link libxml2.
