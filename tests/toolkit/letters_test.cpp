@@ -47,6 +47,8 @@ TEST(Letters, TheCapitalisersDropNoLetter) {
       {"ştefănescu ţicu-ălin", "ŞTEFĂNESCU ŢICU-ĂLIN", "Ştefănescu Ţicu-Ălin"},
       {"îNGER âNCA", "ÎNGER ÂNCA", "Înger Ânca"},
       {"braşov", "BRAŞOV", "Braşov"},
+      {"cîmpina româneşti braţ ţărmul", "CÎMPINA ROMÂNEŞTI BRAŢ ŢĂRMUL", "Cîmpina Româneşti Braţ Ţărmul"},
+      {"ÂÎŞŢĂ şĂ", "ÂÎŞŢĂ ŞĂ", "Âîşţă Şă"},
       {"o'neil 2x", "O'NEIL 2X", "O'Neil 2X"},
   };
   for (const Case& c : cases) {
