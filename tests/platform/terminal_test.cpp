@@ -154,6 +154,8 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
       // A pasted dash and euro sign are the nearest the code page has.
       {"a paste of what the page lacks", "cit_text", "10|", {"'A\xE2\x80\x93" "B\xE2\x82\xAC'", "Enter"},
        "rc=0 out=[A-BEUR    ] ix=5 iy=5"},
+      // A pasted number grouped with blanks (a no-break one too) is its digits.
+      {"a pasted grouped number", "numar", "8|0|0", {"'1\xC2\xA0" "500 000'", "Enter"}, "rc=0 out=[1500000]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
