@@ -15,6 +15,7 @@
 
 #include "builders/partner_builders.h"
 #include "tests/auditfile_ledger/payments_unit.h"
+#include "tests/auditfile_ledger/xml_check.h"
 
 namespace {
 
@@ -187,11 +188,17 @@ TEST(PaymentSplits, EachDocumentNamedTakesWhatIsOpenOfItInThePaymentsDirection) 
                                   crlf({" \t</MasterFiles>", " \t<GeneralLedgerEntries>", " \t</GeneralLedgerEntries>",
                                         " \t<SourceDocuments>", "     <SalesInvoices>", "     </SalesInvoices>",
                                         "     <PurchaseInvoices>", "     </PurchaseInvoices>"}));
+    const std::string before = harness::read_file(file);
     harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     std::string description;
     EXPECT_EQ(payment_lines(file, "501", &description), c.want);
     expect_payments_agree(file);
+    // Well formed, and the schema finds nothing wrong from the payments on
+    // (the sections laid before them here are stand-ins).
+    EXPECT_EQ(not_well_formed(file), "");
+    const size_t first_line = split_lines(before).size() + 1;
+    for (const std::string& e : schema_errors(file)) EXPECT_LT(std::stoul(e.substr(5)), first_line) << e;
     // Money received from the partner (a customer's receipt, a supplier's
     // refund) is an "Incasare", money paid to it an "Achitare".
     const char* name = c.supplier ? "FURNIZOR NOUA SRL" : "CLIENT SAPTE SRL";
@@ -207,10 +214,16 @@ TEST(PaymentSplits, AQuartersMonthSplitsAsAMonthDoes) {
     Sandbox sb;
     lay_case(sb, c, 3);
     write_open_document(sb, 3);
-    harness::write_file(d406_file(sb, 3), harness::read_file(d406_file(sb, 3)) + "    <Payments>\r\n");
+    // The section's head with its count and totals, as the quarter's
+    // chain writes it first.
+    harness::Run head = sb.run_deliverable("audflm00", {"C", params(3, 2026)}, std::string(kEnter) + kEnter + "k");
+    ASSERT_EQ(head.exit_code, 0) << head.last().text();
     harness::Run r = sb.run_deliverable("audflm_0", {"C", params(3, 2026)}, std::string(kEnter) + kEnter + "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     EXPECT_EQ(payment_lines(d406_file(sb, 3), "501"), c.want);
+    expect_payments_agree(d406_file(sb, 3));
+    EXPECT_EQ(not_well_formed(d406_file(sb, 3)), "");
+    for (const std::string& e : schema_errors(d406_file(sb, 3))) ADD_FAILURE() << e;
   }
 }
 
