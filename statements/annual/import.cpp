@@ -212,14 +212,11 @@ void preluare(AnnualState& s) {
   });
   for (const CntEntry& c : cnt) {
     if (c.form != 10) continue;
-    const int k = std::abs(c.kind);
     auto add_balance = [&](const BalanceEntry& b) {
       if (!c.matches(b.account.text)) return;
       double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
-      for (unsigned col = 1; col <= 2; ++col) {
-        double x = k == 2 ? -v[col - 1] : v[col - 1];
-        add_by_kind(f, F10, c.slot, col, c.kind, x);
-      }
+      for (unsigned col = 1; col <= 2; ++col)
+        if (const double a = balance_by_kind(c.kind, v[col - 1]); a != 0) f.record().add(F10, c.slot, col, a);
     };
     if (const int digits = c.digits_length >= 3 ? first_three(c.digits) : -1; digits >= 0)
       for (uint32_t i : balances_by_digits.group(digits)) add_balance(balances[i]);

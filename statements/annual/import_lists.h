@@ -37,4 +37,11 @@ inline double amount_by_kind(int kind, double amount) {
   return kind > 0 ? amount : -amount;
 }
 
+// What a balance-sheet mapping line of `kind` adds for an account whose
+// signed debit balance is `debit_balance`: the credit kinds (2, -2) read
+// the balance the other way round.
+inline double balance_by_kind(int kind, double debit_balance) {
+  return amount_by_kind(kind, std::abs(kind) == 2 ? -debit_balance : debit_balance);
+}
+
 }  // namespace annual

@@ -10,6 +10,7 @@
 
 #include "records/file_names.h"
 #include "statements/annual/formulas.h"
+#include "statements/annual/import_lists.h"
 #include "statements/annual/listings.h"
 #include "statements/annual/reference_tables.h"
 #include "statements/annual/reports.h"
@@ -101,15 +102,8 @@ bool receivable_slot(EntityClass e, unsigned slot) {
 // debit positive), by the entries of those slots.
 double receivable_part(const std::vector<CntEntry>& cnt, EntityClass e, const char* symbol, double balance) {
   double part = 0;
-  for (const CntEntry& c : cnt) {
-    if (c.form != 10 || !receivable_slot(e, c.slot) || !c.matches(symbol)) continue;
-    const int k = std::abs(c.kind);
-    const double x = k == 2 ? -balance : balance;
-    if (k == 3)
-      part += c.kind > 0 ? x : -x;
-    else if (x > 0)
-      part += c.kind > 0 ? x : -x;
-  }
+  for (const CntEntry& c : cnt)
+    if (c.form == 10 && receivable_slot(e, c.slot) && c.matches(symbol)) part += balance_by_kind(c.kind, balance);
   return part;
 }
 

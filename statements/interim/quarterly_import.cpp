@@ -79,12 +79,11 @@ void preluare(InterimState& s) {
   // the debit or the credit balance when positive; -1 and -2 subtract it.
   for (const CntEntry& c : cnt) {
     if (c.form != 10) continue;
-    const int k = std::abs(c.kind);
     for (const BalanceEntry& b : balances) {
       if (!c.matches(b.account.text)) continue;
       const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
       for (unsigned col = 1; col <= 2; ++col) {
-        const double d = annual::amount_by_kind(c.kind, k == 2 ? -v[col - 1] : v[col - 1]);
+        const double d = annual::balance_by_kind(c.kind, v[col - 1]);
         if (d != 0) art.add(F10, c.slot, col, d);
       }
     }
