@@ -50,6 +50,7 @@ inline constexpr const char kSupplierRecord[] = "Furnizorul %u";
 inline constexpr const char kCustomerRecord[] = "Clientul %u";
 // A record whose account a partner section would post has none.
 inline constexpr const char kNoAccount[] = "\n%s nu are cont. Completati contul si reluati.";
+// Added: the same for a supplier document line.
 inline constexpr const char kSupplierDocumentWithoutNumber[] =
     "\nDocumentul %u/0 al furnizorului %u (%s, inregistrarea %lu)"
     "\nnu are numar. Numerotati documentul si reluati.";

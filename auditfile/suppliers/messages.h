@@ -7,11 +7,11 @@ namespace suppliers::msg {
 // hold stops the piece before the D406 file is touched, never written with
 // another destination's account and text, nor left out (destination,
 // document type and number, supplier).
-// Before the refusal of an account the audit file's chart lacks.
-inline constexpr const char kDestinationAccount[] = "Destinatia %u (documentul %u/%lu de la furnizorul %u)";
 inline constexpr const char kDestinationMissing[] =
     "\nDestinatia %u lipseste: documentul %u/%lu de la furnizorul %u nu se poate scrie."
     "\nCompletati destinatia si reluati.";
+// Before the refusal of an account the audit file's chart lacks.
+inline constexpr const char kDestinationAccount[] = "Destinatia %u (documentul %u/%lu de la furnizorul %u)";
 
 // Added: a foreign document without the foreign VAT code its tax block
 // needs stops the piece before the D406 file is touched, naming the
