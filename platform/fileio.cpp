@@ -1075,7 +1075,8 @@ std::vector<Leftover> restore_set_aside(const char* sys_path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
   const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
-  const std::string aside = own + ".OLD-";
+  // list_dir gives names as the system writes them (system_name).
+  const std::string aside = upper_name(system_name(own)) + ".OLD-";
   bool any = false;
   for (const std::string& n : list_dir(folder.empty() ? "." : folder.c_str()))
     any = any || upper_name(n).rfind(aside, 0) == 0;

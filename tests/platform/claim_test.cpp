@@ -584,4 +584,15 @@ TEST(Claim, AFileSetAsideIsPutBackWhateverItsNumber) {
   }
 }
 
+// A name with Romanian letters is found set aside as a plain one is.
+TEST(Claim, AFileSetAsideUnderANameWithRomanianLettersIsPutBack) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C'), file = folder / "pl\xC4\x83\xC5\xA3i.xml";  // plăţi.xml
+  write_file(folder / ("pl\xC4\x83\xC5\xA3i.xml.old-" + std::to_string(::getpid())), "earlier");
+  const std::vector<plat::Leftover> done = plat::restore_set_aside(file.c_str());
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].put_back);
+  EXPECT_EQ(read_file(file), "earlier");
+}
+
 }  // namespace
