@@ -110,6 +110,36 @@ TEST(IdentificationEditor, UpperCasedTextsKeepTheirRomanianLetters) {
   }
 }
 
+// The auditor's name takes a capital first letter, a Romanian one too, and
+// keeps the rest as typed, Romanian letters within it included.
+TEST(IdentificationEditor, TheAuditorsFirstLetterIsACapitalRomanianOneToo) {
+  struct Case {
+    const char *typed, *want;  // UTF-8, typed in code page 852
+  } const cases[] = {
+      {"ştefan ţăran", "Ştefan ţăran"},
+      {"ţurcanu ăâîşţ", "Ţurcanu ăâîşţ"},
+      {"ăndrei", "Ăndrei"},
+      {"îonescu", "Îonescu"},
+      {"âlbu", "Âlbu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    harness::Sandbox sb;
+    BalanceSheetValues v = unit_values();
+    v.preparer_type = 1;  // a type whose code is passed over
+    fs::path rec = lay_record(sb, kLayoutLarge2025, v);
+    // Past the fields up to the preparer's (the sector kept), the
+    // preparer's type and number.
+    std::string keys = kDown() + "40";
+    for (int i = 0; i < 14; ++i) keys += kDown();
+    keys += plat::utf8_to_cp852(c.typed) + "\r" + kEsc + "\r";
+    harness::Run r = probe(sb, "edit|fsgy2025", keys);
+    ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    const std::string want = plat::utf8_to_cp852(c.want);
+    EXPECT_EQ(std::string(read_record(rec, kLayoutLarge2025).head().auditor, want.size()), want);
+  }
+}
+
 TEST(IdentificationEditor, TradeRegisterNumber) {
   harness::Sandbox sb;
   fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
