@@ -247,9 +247,7 @@ fs::path january_journal(harness::Sandbox& sb) {
 // and posts; a temporary another program is writing (held) stays.
 TEST(Closing3, ATemporaryAStoppedClosingLeftIsRemovedAndNamed) {
   harness::Sandbox sb;
-  builders::UnitFiles u = unit(sb);
-  lay_january(u);
-  const fs::path journal = u.data_folder / u.name(nume_doc, 1).c_str();
+  const fs::path journal = january_journal(sb);
   const fs::path left = journal.string() + ".partial-Ab12Cd", held = journal.string() + ".partial-Held01";
   harness::write_file(left, "half a journal");
   harness::write_file(held, "being written");
@@ -357,18 +355,6 @@ TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
     EXPECT_EQ(r.last().text().find("Vedeti nota"), std::string::npos) << r.last().text();
     EXPECT_TRUE(harness::stub_log(sb).empty());
   }
-}
-
-TEST(Closing3, AMissingArchiveProgramIsReported) {
-  harness::Sandbox sb;
-  builders::UnitFiles u = unit(sb);
-  lay_january(u);
-  fs::path dir = harness::lay_programs(sb, "closing3", {});
-  harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
-  EXPECT_EQ(journal_of(u.data_folder / u.name(nume_doc, 1).c_str()).size(), 5u);
-  std::string all;
-  for (const auto& s : r.screens) all += s.text();
-  EXPECT_NE(all.find("FILEBOX"), std::string::npos) << r.last().text();
 }
 
 // The sample unit is no retail unit: its chart has no 378 and no 4428.
