@@ -258,6 +258,16 @@ class DocumentNumbering {
   void leave_out_single(const std::vector<CodeMap>& maps);
   bool sound() const { return sound_; }
   void see_all();
+  // The documents add()ed by `see`, leaving out single partners by `maps`;
+  // seen again with nothing left out when that proves unsound.
+  template <class See>
+  void see_leaving_out_single(const std::vector<CodeMap>& maps, See see) {
+    leave_out_single(maps);
+    see();
+    if (sound_) return;
+    see_all();
+    see();
+  }
   // Gives the new numbers; false, and no map, when one would pass `limit`.
   bool number_apart(uint32_t limit);
   const DocumentMap& map(size_t unit) const { return maps_[unit]; }

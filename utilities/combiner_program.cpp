@@ -585,12 +585,7 @@ void number_documents(const State& s, const std::vector<uint16_t>& cumulated, in
   };
   // Only the documents of partners that two codes bring into the result,
   // unless a partner a unit's map lacks makes that unsound.
-  out.leave_out_single(codes);
-  see();
-  if (!out.sound()) {
-    out.see_all();
-    see();
-  }
+  out.see_leaving_out_single(codes, see);
   if (!out.number_apart(kDocumentLimit))
     fail_fast(kDocumentsRunOut, suppliers ? "furnizorilor" : "clientilor", static_cast<unsigned long>(kDocumentLimit));
 }

@@ -534,12 +534,10 @@ utilities::DocumentNumbering number_invoices(const utilities::CodeMap (&maps)[2]
   auto see = [&] {
     for (size_t u = 0; u < 2; ++u) d.add(kMonthSteps[3], 0, lines[u], u, maps[u]);
   };
-  if (leave_out) d.leave_out_single({maps[0], maps[1]});
-  see();
-  if (!d.sound()) {
-    d.see_all();
+  if (leave_out)
+    d.see_leaving_out_single({maps[0], maps[1]}, see);
+  else
     see();
-  }
   EXPECT_TRUE(d.number_apart(kDocumentLimit));
   return d;
 }
