@@ -59,6 +59,19 @@ void set_ini(const fs::path& ini, const std::string& key, const std::string& val
   write_file(ini, text);
 }
 
+// Rows added to the tables of an examples folder, each "file:row".
+void add_rows(const fs::path& folder, const std::vector<std::string>& rows) {
+  for (const std::string& row : rows) {
+    fs::path file = folder / row.substr(0, row.find(':'));
+    write_file(file, read_file(file) + row.substr(row.find(':') + 1) + "\n");
+  }
+}
+
+// The examples folder laid out by mksample under the sandbox's "unit".
+harness::Run lay_out(Sandbox& sb, const fs::path& folder) {
+  return sb.run(bin_dir() / "mksample", {"sample", folder.string(), (sb.root() / "unit").string()});
+}
+
 std::string months_of(const fs::path& folder) {
   fs::path ini = fs::exists(folder / "unit.ini") ? folder / "unit.ini" : folder.parent_path() / "sample" / "unit.ini";
   std::string text = read_file(ini);
@@ -86,7 +99,7 @@ TEST(SampleVatLaw, EveryPeriodsVatAccountsAreSettledToTheReturn) {
       set_ini(ini, "vat_period", std::to_string(period));
       set_ini(ini, "year", std::to_string(year));
       fs::path root = sb.root() / "unit";
-      harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+      harness::Run made = lay_out(sb, folder);
       ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
       const std::string months = months_of(folder);
       harness::Run r =
@@ -140,12 +153,9 @@ TEST(SampleVatLaw, AReturnRoundedTheOtherWayIsWhat4423And4424Take) {
     Sandbox sb;
     fs::path folder = copy_of(sb, "sample");
     set_ini(folder / "unit.ini", "months", "4");
-    for (const std::string& row : c.rows) {
-      fs::path file = folder / row.substr(0, row.find(':'));
-      write_file(file, read_file(file) + row.substr(row.find(':') + 1) + "\n");
-    }
+    add_rows(folder, c.rows);
     fs::path root = sb.root() / "unit";
-    harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+    harness::Run made = lay_out(sb, folder);
     ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
     const std::string out =
         sb.run(testbin_dir() / "sample_probe", {"settled", root.string(), "DEMO", "2026", "4"}).stdout_text;
@@ -166,12 +176,9 @@ std::string return_of(Sandbox& sb, int year, int months, const std::vector<std::
     ini.erase(ini.find("vat_rates = "), std::string("vat_rates = 21 11\n").size());
     write_file(folder / "unit.ini", ini);
   }
-  for (const std::string& row : rows) {
-    fs::path file = folder / row.substr(0, row.find(':'));
-    write_file(file, read_file(file) + row.substr(row.find(':') + 1) + "\n");
-  }
+  add_rows(folder, rows);
   fs::path root = sb.root() / "unit";
-  harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+  harness::Run made = lay_out(sb, folder);
   if (made.exit_code != 0) return made.stderr_text;
   return sb.run(testbin_dir() / "sample_probe",
                 {"vat", root.string(), "DEMO", std::to_string(year), std::to_string(month)})
@@ -270,7 +277,7 @@ TEST(SampleExamples, CompensationsWithOneLabelStandInOneNote) {
   Sandbox sb;
   fs::path folder = copy_of(sb, "compensation_note");
   fs::path root = sb.root() / "unit";
-  harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+  harness::Run made = lay_out(sb, folder);
   ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
   const std::string bytes = read_file(root / "GLX70" / "DEMO" / "26DDDEMO.L01");
   ASSERT_EQ(bytes.size() % sizeof(journal_entry), 0u);
@@ -304,7 +311,7 @@ TEST(SampleExamples, AdvancesOnTheAdvanceAccountsAreSettledByThePartnersNote) {
     Sandbox sb;
     fs::path folder = copy_of(sb, "advance_account");
     fs::path root = sb.root() / "unit";
-    harness::Run made = sb.run(bin_dir() / "mksample", {"sample", folder.string(), root.string()});
+    harness::Run made = lay_out(sb, folder);
     ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
     const std::string t =
         sb.run(testbin_dir() / "sample_probe", {root.string(), "DEMO", "2026", "3", "935791462"}).stdout_text;
