@@ -2,7 +2,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "tests/harness/harness.h"
@@ -12,9 +11,8 @@ namespace sample_test {
 // A replacement in one table, and what mksample says when it refuses it.
 struct RefusedEdit {
   const char* file;
-  const char* from;
-  const char* to;
-  const char* want;
+  std::string from, to;
+  std::string want;
 };
 
 // Applies the edit to the examples folder `folder` (a copy) and lays it
@@ -23,7 +21,7 @@ inline void expect_refused(harness::Sandbox& sb, const harness::fs::path& folder
   SCOPED_TRACE(e.want);
   std::string text = harness::read_file(folder / e.file);
   ASSERT_NE(text.find(e.from), std::string::npos) << e.from;
-  text.replace(text.find(e.from), std::strlen(e.from), e.to);
+  text.replace(text.find(e.from), e.from.size(), e.to);
   harness::write_file(folder / e.file, text);
   const harness::fs::path unit = sb.root() / "refused";
   harness::Run r = sb.run(harness::bin_dir() / "mksample", {"sample", folder.string(), unit.string()});

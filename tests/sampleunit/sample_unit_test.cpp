@@ -242,12 +242,7 @@ TEST(SampleUnit, UnitsWithOneFolderNameShareTheirDataFolders) {
 }
 
 TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
-  struct Case {
-    const char* file;
-    std::string from, to;
-    std::string want;
-  };
-  const Case cases[] = {
+  const sample_test::RefusedEdit cases[] = {
       {"cash_bank.csv", "1;8;bank;credit;9001;401;1;;1:5120;*", "1;8;bank;credit;9001;401;1;;1:5121;*",
        "document 9001 of month 1 pays a document the partner does not have"},
       {"cash_bank.csv", "1;30;bank;credit;9014;401;1;;1:6101;20000.00", "1;30;bank;credit;9014;401;1;;1:6101;30000.00",
@@ -337,19 +332,11 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
        "purchases.csv: document 90017 of supplier 5 in month 1: a foreign supplier's document carries the rate of "
        "its VAT"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
+  for (const sample_test::RefusedEdit& c : cases) {
     Sandbox sb;
     fs::path examples = sb.root() / "examples";
     fs::copy(source_dir() / "examples" / "sample", examples);
-    std::string text = read_file(examples / c.file);
-    ASSERT_NE(text.find(c.from), std::string::npos);
-    text.replace(text.find(c.from), c.from.size(), c.to);
-    write_file(examples / c.file, text);
-    harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), (sb.root() / "unit").string()});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.stderr_text.find(c.want), std::string::npos) << r.stderr_text;
-    EXPECT_FALSE(fs::exists(sb.root() / "unit"));
+    sample_test::expect_refused(sb, examples, c);
   }
 }
 
