@@ -281,6 +281,9 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
        "suppliers.csv:7: fiscal_code \"nl123456789B01\" has 14 characters, its field 13"},
       {"customers.csv", "MAGAZIN CENTRAL DEMO SRL", "MAGAZIN CENTRAL DEMO SRL DIN CLUJ-NAPOCA X",
        "customers.csv:3: name \"MAGAZIN CENTRAL DEMO SRL DIN CLUJ-NAPOCA X\" has 42 characters, its field 40"},
+      // Counted in characters, not in the bytes of their UTF-8, and named as written.
+      {"customers.csv", "MAGAZIN CENTRAL DEMO SRL", "ŞANTIERUL ŢĂRII ÂNCĂ ÎNCĂ SRL DIN CLUJ-NA",
+       "customers.csv:3: name \"ŞANTIERUL ŢĂRII ÂNCĂ ÎNCĂ SRL DIN CLUJ-NA\" has 41 characters, its field 40"},
       {"purchases.csv", "1;3;3;1;126;1;3;3000.00;21;0", "1;3;3;1;126;70000;3;3000.00;21;0",
        "purchases.csv:4: line 70000 is outside 0 to 65535, what its field holds"},
       {"notes.csv", "1;31;cogs;607;371;25000.00", "1;31;cogs;607;371;92233720368547758.07",
@@ -338,6 +341,22 @@ TEST(SampleUnit, AnInputErrorSaysWhereAndWritesNothing) {
     fs::copy(source_dir() / "examples" / "sample", examples);
     sample_test::expect_refused(sb, examples, c);
   }
+}
+
+// A name of as many characters as its field, Ş Ţ Ă Â Î among them (more
+// bytes in UTF-8 than the field's 40), is laid whole in code page 852.
+TEST(SampleUnit, ANameOfItsFieldsLengthWithDiacriticsIsLaidWhole) {
+  Sandbox sb;
+  fs::path examples = sb.root() / "examples";
+  fs::copy(source_dir() / "examples" / "sample", examples);
+  std::string text = read_file(examples / "customers.csv");
+  ASSERT_NE(text.find("MAGAZIN CENTRAL DEMO SRL"), std::string::npos);
+  text.replace(text.find("MAGAZIN CENTRAL DEMO SRL"), 24, "ŞANTIERUL ŢĂRII ÂNCĂ ÎNCĂ SRL DIN CLUJ-N");
+  write_file(examples / "customers.csv", text);
+  harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), (sb.root() / "unit").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  const std::string customers = read_file(sb.root() / "unit" / "CST5" / "DEMO" / "26CLDEMO.HHH");
+  EXPECT_NE(customers.find("\xB8" "ANTIERUL \xDD\xC6" "RII \xB6" "NC\xC6 \xD7" "NC\xC6 SRL DIN CLUJ-N"), std::string::npos);
 }
 
 // mksample lays the declaration record of the edition that serves the

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/cp852.h"
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
 #include "toolkit/fiscal_codes.h"
@@ -19,12 +20,12 @@ namespace {
 uint8_t small(const Row& r, const char* column, long max) { return static_cast<uint8_t>(r.number(column, 0, max)); }
 
 // A text for a field of `width` characters (code page 852, a byte each):
-// a longer one is refused, never cut.
+// a longer one is refused, never cut, and named as it was written (UTF-8).
 std::string text_of(const Row& r, const char* column, size_t width) {
   const std::string& t = r.text(column);
   if (t.size() > width)
-    r.fail(std::string(column) + " \"" + t + "\" has " + std::to_string(t.size()) + " characters, its field " +
-           std::to_string(width));
+    r.fail(std::string(column) + " \"" + plat::cp852_to_utf8(t) + "\" has " + std::to_string(t.size()) +
+           " characters, its field " + std::to_string(width));
   return t;
 }
 
