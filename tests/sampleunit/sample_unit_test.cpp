@@ -11,6 +11,7 @@
 #include "records/customer_ledger.h"
 #include "records/supplier_ledger.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 #include "tests/sampleunit/refused_edit.h"
 
 namespace {
@@ -357,6 +358,39 @@ TEST(SampleUnit, ANameOfItsFieldsLengthWithDiacriticsIsLaidWhole) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   const std::string customers = read_file(sb.root() / "unit" / "CST5" / "DEMO" / "26CLDEMO.HHH");
   EXPECT_NE(customers.find("\xB8" "ANTIERUL \xDD\xC6" "RII \xB6" "NC\xC6 \xD7" "NC\xC6 SRL DIN CLUJ-N"), std::string::npos);
+}
+
+// mksample lays a unit out again only while no program uses it: with the
+// unit held by another (its readers' shared hold), it is refused, naming
+// the unit, exit 1, and the unit's files stay as they were.
+TEST(SampleUnit, AUnitInUseIsNotLaidOutAgain) {
+  Sandbox sb;
+  fs::path examples = sb.root() / "examples";
+  fs::copy(source_dir() / "examples" / "sample", examples);
+  const fs::path unit = sb.root() / "unit";
+  ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
+  auto files = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(unit))
+      if (e.is_regular_file() && e.path().string().find(".claims") == std::string::npos)
+        out[e.path().string()] = read_file(e.path());
+    return out;
+  };
+  // Laid again, the unit would change: one more customer document.
+  write_file(examples / "sales.csv", read_file(examples / "sales.csv") + "\nCF;1;20;1;1;7001;1;1;100.00;21\n");
+  const auto before = files();
+  const fs::path data = unit / "GLX70" / "DEMO";
+  fs::create_directories(data / ".claims");
+  write_file(data / ".claims" / "UNIT-DEMO", "");
+  {
+    harness::ReaderLock reader(data / ".claims" / "UNIT-DEMO");
+    harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.stderr_text.find("Unitatea DEMO este folosita de alt program."), std::string::npos) << r.stderr_text;
+    EXPECT_EQ(files(), before);
+  }
+  ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
+  EXPECT_NE(files(), before);
 }
 
 // mksample lays the declaration record of the edition that serves the
