@@ -1,7 +1,6 @@
 // The VAT chain's marks of success.
 #include "vat/chain_stamp.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,8 +38,8 @@ int64_t now_ns() {
 }
 
 // The bytes of a file, hashed 8 at a time (a change detector, not a seal).
-bool hash_file(const std::string& native, uint64_t& out) {
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+bool hash_file(const std::string& sys_path, uint64_t& out) {
+  int fd = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
   if (fd < 0) return false;
   std::vector<unsigned char> buf(1 << 20);
   uint64_t h = 0x243F6A8885A308D3ull, total = 0;
@@ -70,17 +69,14 @@ bool hash_file(const std::string& native, uint64_t& out) {
   return true;
 }
 
-std::string read_small(const std::string& native) {
+std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + name; }
+
+// A mark's text; empty when there is none (or it cannot be read).
+std::string read_mark(const char* folder, const std::string& name) {
   std::string text;
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(fd);
+  if (!try_read_file_whole(in_folder(folder, name).c_str(), text)) text.clear();
   return text;
 }
-
-std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + name; }
 
 std::string state_text(const FileState& f) {
   char t[160];
@@ -101,7 +97,7 @@ bool parse_state(std::istringstream& in, FileState& f) {
 // `taken_ns`.
 FileState taken_state(const std::string& path, int64_t taken_ns) {
   FileState f = file_state(path);
-  if (f.exists && f.mtime_ns >= taken_ns - kClockMargin) f.hashed = hash_file(plat::resolve_path(path), f.hash);
+  if (f.exists && f.mtime_ns >= taken_ns - kClockMargin) f.hashed = hash_file(path, f.hash);
   return f;
 }
 
@@ -118,11 +114,11 @@ bool unchanged(const std::string& path, const FileState& then, int64_t taken_ns)
   if (same_times(now, then) && !recent) return true;
   if (!then.hashed || now.size != then.size) return false;
   uint64_t h = 0;
-  return hash_file(plat::resolve_path(path), h) && h == then.hash;
+  return hash_file(path, h) && h == then.hash;
 }
 
 void drop(const char* folder, const std::string& name) {
-  plat::unlink_file(plat::resolve_path(in_folder(folder, name)).c_str());
+  plat::unlink_file(in_folder(folder, name).c_str());
 }
 
 void write_text(const char* folder, const std::string& name, const std::string& text) {
@@ -218,7 +214,7 @@ std::string base_refusal(const char* folder, unsigned vat_period, unsigned on_co
   const std::string base = patch_name(nume_394).c_str();
   char text[512];
   out = {};
-  if (!parse_stamp(read_small(plat::resolve_path(in_folder(folder, generation_stamp_name()))), out)) {
+  if (!parse_stamp(read_mark(folder, generation_stamp_name()), out)) {
     std::snprintf(text, sizeof text, kNoGeneration, base.c_str());
     return text;
   }
@@ -240,7 +236,7 @@ std::string base_refusal(const char* folder, unsigned vat_period, unsigned on_co
 
 std::string import_refusal(const char* folder, const GenerationStamp& g) {
   GenerationStamp imported;
-  std::string text = read_small(plat::resolve_path(in_folder(folder, import_stamp_name())));
+  std::string text = read_mark(folder, import_stamp_name());
   if (!parse_stamp(text, imported) || imported.id != g.id || !same_times(imported.base, g.base)) {
     char t[512];
     std::snprintf(t, sizeof t, kNotImported, patch_name(nume_394).c_str());
