@@ -55,6 +55,8 @@ constexpr char kZeroRateIsReverse[] = "La cota 0% livrarea se declara numai cu t
 constexpr char kReverseSaleAtZero[] = "Taxare inversa la livrare numai la cota 0%: raspundeti N sau schimbati cota.";
 constexpr char kReverseNeedsProduct[] = "Taxarea inversa se declara cu codul produsului: tastati unul din lista.";
 constexpr char kLineKeys[] = "Tasta fara rol aici: Enter, sagetile sau Esc (salveaza si iese).";
+// Enter, Down and Right leave a field with what it holds.
+bool keeps(int k) { return k == kEnterKey || k == kDown || k == kRight; }
 
 // The rates the declaration takes, as the refusal lists them: "21, 11,
 // 19, 9, 5, 24, 20, 0".
@@ -305,7 +307,7 @@ int LineEditor::field(partner_line& l, int f) {
       next = back();
       return true;
     }
-    if (k == kEnterKey || k == kDown || k == kRight) {
+    if (keeps(k)) {
       next = forward();
       return true;
     }
@@ -324,7 +326,7 @@ int LineEditor::field(partner_line& l, int f) {
       box_at(40, 1, {"F=Furnizori", "C=CLIENTI  "});
       int k = letter(kSideX, y, ch);
       // A new line has no side yet: Enter cannot keep it.
-      if ((k == kEnterKey || k == kDown || k == kRight) && l.side == 0) {
+      if (keeps(k) && l.side == 0) {
         note_.refuse(kSide);
         return f;
       }
@@ -353,7 +355,7 @@ int LineEditor::field(partner_line& l, int f) {
       int top = f == 2 ? 4 : 5;
       int k = number(f == 2 ? kTypeX : kDocX, y, 1, 0, v);
       const char* why = f == 2 ? kPartnerType : kDocumentType;
-      const bool keep = k == kEnterKey || k == kDown || k == kRight;
+      const bool keep = keeps(k);
       if (keep && (target < 1 || target > top)) {
         note_.refuse(why);
         return f;
@@ -433,7 +435,7 @@ int LineEditor::field(partner_line& l, int f) {
     case 7:
     case 8: {
       int k = read_amount(f == 7 ? kBaseX : kVatX, y, 9, 1, v);
-      const bool keep = k == kEnterKey || k == kDown || k == kRight;
+      const bool keep = keeps(k);
       if (f == 8 && l.vat_rate == 0 && ((keep && l.vat != 0) || (k == kAccepted && v != 0))) {
         note_.refuse(kVatAtZero);
         return f;
@@ -455,7 +457,7 @@ int LineEditor::field(partner_line& l, int f) {
       if (f == 9 && l.side == 2) {
         // A sale's reverse charge and its rate go together: yes at 0 %, no
         // at any other rate.
-        const bool keep = k == kEnterKey || k == kDown || k == kRight;
+        const bool keep = keeps(k);
         const bool reverse = keep ? l.reverse_charge == 2 : ch == 'D';
         if ((keep || (k == kAccepted && (ch == 'D' || ch == 'N'))) && reverse != (l.vat_rate == 0)) {
           note_.refuse(l.vat_rate == 0 ? kZeroRateIsReverse : kReverseSaleAtZero);
@@ -569,7 +571,7 @@ int LineEditor::field(partner_line& l, int f) {
     int k = number(18, 15, 8, 0, v);
     // A line under reverse charge is declared with its products: its first
     // product line takes a code (Esc still leaves the editor).
-    const bool keep = k == kEnterKey || k == kDown || k == kRight;
+    const bool keep = keeps(k);
     if (line == 0 && l.reverse_charge == 2 && ((keep && p.product_code == 0) || (k == kAccepted && v == 0))) {
       note_.refuse(kReverseNeedsProduct);
       return f;
