@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp852.h"
 #include "tests/harness/by_value.h"
 #include "tests/treasury/budpay_unit.h"
 #include "treasury/iban.h"
@@ -239,6 +240,36 @@ TEST(Budpay, budpay26_HeaderEditorNamesATreasuryAccount) {
   EXPECT_EQ(std::string(h.bank_slots[1].bic, 8), "TREZROBU");
   std::string name = "Trezoreria operativa Sector 6";
   EXPECT_EQ(std::string(h.bank_slots[1].bank_name, 40), name + std::string(40 - name.size(), ' '));
+}
+
+// A bank's name typed or pasted over the one a slot holds, beginning with
+// a Romanian letter: taken as typed, never refused for its first letter.
+TEST(Budpay, budpay26_ABankNameBeginningWithARomanianLetterIsTaken) {
+  const std::string enter = harness::kEnter;
+  struct Case {
+    const char* typed;  // UTF-8, given to the program in code page 852
+    bool pasted;
+  } const cases[] = {
+      {"Şcoala Băncii Ţării", false},
+      {"Ţara Âncăi Bank", false},
+      {"ăla bank şi ţesut", true},
+      {"Îngerul ÎNGER", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    const std::string name = plat::utf8_to_cp852(c.typed);
+    std::string keys = "D";
+    keys += enter + enter + enter + enter;  // name, fiscal code, address, treasury kept
+    keys += enter + enter;                  // slot 1: IBAN, BIC kept
+    keys += (c.pasted ? harness::burst(name) : name) + enter + harness::kEsc + "T";
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_FALSE(harness::noted(r, "Denumirea bancii incepe cu o litera.")) << r.last().text();
+    payment_order_header h = header_of(harness::read_file(order_file(sb)));
+    EXPECT_EQ(std::string(h.bank_slots[0].bank_name, 40), name + std::string(40 - name.size(), ' '));
+  }
 }
 
 TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
