@@ -62,4 +62,38 @@ TEST(DeclarantLetters, TheManagersNameKeepsEveryRomanianLetterInTheD300) {
   }
 }
 
+// The declarant's function typed or pasted beginning with a Romanian
+// letter takes its capital, the rest as typed.
+TEST(DeclarantLetters, TheManagersFunctionTakesTheCapitalOfItsRomanianFirstLetter) {
+  struct Case {
+    const char* typed;  // UTF-8, given to the editor in code page 852
+    bool pasted;
+    const char* function;
+  } const cases[] = {
+      {"şef de ţară", false, "Şef de ţară"},
+      {"ţesător", true, "Ţesător"},
+      {"ăsistent ÎNGER", false, "Ăsistent ÎNGER"},
+      {"împuternicit", true, "Împuternicit"},
+      {"âdministrator", false, "Âdministrator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sandbox sb;
+    lay_unit(sb, march_d300());
+    builders::UnitHeaderValues h;
+    builders::write_unit_header(unit_files(sb, 2026), h);
+    const std::string function = plat::utf8_to_cp852(c.typed);
+    std::string keys;
+    for (int i = 0; i < 14; ++i) keys += harness::kDown();
+    keys += (c.pasted ? harness::burst(function) : function) + "\r" + harness::kEsc + harness::kEsc;
+    harness::Run edit = sb.run_deliverable("identc26", {"x", params(2)}, keys);
+    ASSERT_EQ(edit.exit_code, 0) << edit.stderr_text << edit.last().text();
+    harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
+    ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
+    const std::string xml = harness::read_file(xml_dir(sb) / "300_0326.xml");
+    EXPECT_EQ(root_attributes(xml)["functie_declar"], c.function);
+    EXPECT_EQ(schema_errors(xml, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
