@@ -28,6 +28,27 @@ HubUnit march_d300() {
   return u;
 }
 
+// The root of the D300 of March the hub writes after `typed` (UTF-8, given
+// to the editor in code page 852) was typed or pasted into the declaration
+// data field reached with `downs` keys; the D300 checked against its schema.
+void d300_after_typing(int downs, const char* typed, bool pasted, std::map<std::string, std::string>& root) {
+  Sandbox sb;
+  lay_unit(sb, march_d300());
+  builders::UnitHeaderValues h;
+  builders::write_unit_header(unit_files(sb, 2026), h);
+  const std::string text = plat::utf8_to_cp852(typed);
+  std::string keys;
+  for (int i = 0; i < downs; ++i) keys += harness::kDown();
+  keys += (pasted ? harness::burst(text) : text) + "\r" + harness::kEsc + harness::kEsc;
+  harness::Run edit = sb.run_deliverable("identc26", {"x", params(2)}, keys);
+  ASSERT_EQ(edit.exit_code, 0) << edit.stderr_text << edit.last().text();
+  harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
+  ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
+  const std::string xml = harness::read_file(xml_dir(sb) / "300_0326.xml");
+  root = root_attributes(xml);
+  EXPECT_EQ(schema_errors(xml, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
+}
+
 TEST(DeclarantLetters, TheManagersNameKeepsEveryRomanianLetterInTheD300) {
   struct Case {
     const char* typed;  // UTF-8, given to the editor in code page 852
@@ -42,23 +63,10 @@ TEST(DeclarantLetters, TheManagersNameKeepsEveryRomanianLetterInTheD300) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    Sandbox sb;
-    lay_unit(sb, march_d300());
-    builders::UnitHeaderValues h;
-    builders::write_unit_header(unit_files(sb, 2026), h);
-    const std::string name = plat::utf8_to_cp852(c.typed);
-    std::string keys;
-    for (int i = 0; i < 13; ++i) keys += harness::kDown();
-    keys += (c.pasted ? harness::burst(name) : name) + "\r" + harness::kEsc + harness::kEsc;
-    harness::Run edit = sb.run_deliverable("identc26", {"x", params(2)}, keys);
-    ASSERT_EQ(edit.exit_code, 0) << edit.stderr_text << edit.last().text();
-    harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
-    ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
-    const std::string xml = harness::read_file(xml_dir(sb) / "300_0326.xml");
-    std::map<std::string, std::string> a = root_attributes(xml);
+    std::map<std::string, std::string> a;
+    d300_after_typing(13, c.typed, c.pasted, a);
     EXPECT_EQ(a["nume_declar"], c.surname);
     EXPECT_EQ(a["prenume_declar"], c.first_names);
-    EXPECT_EQ(schema_errors(xml, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
   }
 }
 
@@ -78,21 +86,9 @@ TEST(DeclarantLetters, TheManagersFunctionTakesTheCapitalOfItsRomanianFirstLette
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    Sandbox sb;
-    lay_unit(sb, march_d300());
-    builders::UnitHeaderValues h;
-    builders::write_unit_header(unit_files(sb, 2026), h);
-    const std::string function = plat::utf8_to_cp852(c.typed);
-    std::string keys;
-    for (int i = 0; i < 14; ++i) keys += harness::kDown();
-    keys += (c.pasted ? harness::burst(function) : function) + "\r" + harness::kEsc + harness::kEsc;
-    harness::Run edit = sb.run_deliverable("identc26", {"x", params(2)}, keys);
-    ASSERT_EQ(edit.exit_code, 0) << edit.stderr_text << edit.last().text();
-    harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
-    ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
-    const std::string xml = harness::read_file(xml_dir(sb) / "300_0326.xml");
-    EXPECT_EQ(root_attributes(xml)["functie_declar"], c.function);
-    EXPECT_EQ(schema_errors(xml, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
+    std::map<std::string, std::string> a;
+    d300_after_typing(14, c.typed, c.pasted, a);
+    EXPECT_EQ(a["functie_declar"], c.function);
   }
 }
 
