@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_readback.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -30,9 +32,10 @@ void lay_sample(Sandbox& sb, const std::string& vat_period) {
 }
 
 // Runs the pieces in order on twin units of the VAT period; returns the
-// pieces that ended on a key.
+// pieces that ended on a key. `entries`: the file holds the period's
+// entries (not the balances alone, nor the fixed assets).
 std::vector<std::string> run_twins(const std::vector<std::string>& pieces, const std::string& vat_period,
-                                   const std::string& month, const std::string& file) {
+                                   const std::string& month, const std::string& file, bool entries = true) {
   Sandbox full, short_keys;
   lay_sample(full, vat_period);
   lay_sample(short_keys, vat_period);
@@ -57,6 +60,15 @@ std::vector<std::string> run_twins(const std::vector<std::string>& pieces, const
   const std::string written = harness::read_file(a_file);
   EXPECT_NE(written.find("AuditFile>\r\n", written.size() - 14), std::string::npos);  // the document closed
   EXPECT_EQ(harness::read_file(b_file), written);
+  // The file the pieces finished passes the schema; one with the period's
+  // entries adds up as the books do.
+  EXPECT_EQ(ledger_test::schema_errors(a_file), std::vector<std::string>{});
+  if (entries) {
+    const harness::D406Readback back = harness::read_d406_file_back(a_file.string());
+    EXPECT_GT(back.transactions, 0u);
+    for (const std::string& e : back.errors) ADD_FAILURE() << e;
+    for (const std::string& f : harness::d406_file_transaction_id_faults(a_file.string())) ADD_FAILURE() << f;
+  }
   return on_key;
 }
 
@@ -81,8 +93,8 @@ TEST(FinishedPieces, TheQuarterlyChainsPiecesEndWithZeroAtTheirLastKey) {
 
 TEST(FinishedPieces, TheWholeFilesEndWithZeroAtTheirLastKey) {
   EXPECT_EQ(run_twins({"audflcl"}, "1", "01", "406_0126.xml"), std::vector<std::string>{"audflcl"});
-  EXPECT_EQ(run_twins({"audflclt"}, "3", "03", "406_0326.xml"), std::vector<std::string>{"audflclt"});
-  EXPECT_EQ(run_twins({"audffxa0"}, "1", "12", "406_1226_Mijloace_Fixe.xml"), std::vector<std::string>{"audffxa0"});
+  EXPECT_EQ(run_twins({"audflclt"}, "3", "03", "406_0326.xml", false), std::vector<std::string>{"audflclt"});
+  EXPECT_EQ(run_twins({"audffxa0"}, "1", "12", "406_1226_Mijloace_Fixe.xml", false), std::vector<std::string>{"audffxa0"});
 }
 
 }  // namespace
