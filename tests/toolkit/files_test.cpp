@@ -100,6 +100,25 @@ TEST(Files, CreateTruncatesAnExistingFileAndNamesMatchWithoutCase) {
   EXPECT_FALSE(fs::exists(dir / "old.bin"));
 }
 
+// A name is shown as typed: this machine's UTF-8 names in code page 852
+// (ŞŢĂÂÎ şţăâî), the system's own code page 852 names and ASCII as they are.
+TEST(Files, NamesAreShownAsTyped) {
+  struct Case {
+    const char* name;
+    std::string given, shown;
+  } const cases[] = {
+      {"UTF-8 capitals", "/d/\xC5\x9E\xC5\xA2\xC4\x82\xC3\x82\xC3\x8E.lst", "/d/\xB8\xDD\xC6\xB6\xD7.lst"},
+      {"UTF-8 small letters", "C:\\Bra\xC5\x9F" "ov\\\xC5\xA3\xC4\x83r\xC3\xa2\xC3\xaE", "C:\\Bra\xAD" "ov\\\xEE\xC7r\x83\x8C"},
+      {"code page 852", "C:\\pl\xC7\xEEi.lst", "C:\\pl\xC7\xEEi.lst"},
+      {"UTF-8 cut short", "a\xC4", "a\xC4"},
+      {"ASCII", "C:\\GLX70\\DEMO\\", "C:\\GLX70\\DEMO\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(screen_name(c.given), c.shown);
+  }
+}
+
 // A count above 65535 is the calling code's error: the program stops
 // rather than move a count cut to 16 bits.
 TEST(FilesDeathTest, CountsAbove65535AreCallerErrors) {
