@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "launchers/launcher.h"
 #include "platform/console.h"
@@ -158,10 +160,16 @@ void runr09_choose(Launch& l) {
 // serves 2025 and the years after it, fsry2024 the year 2024) ----
 
 std::string runr10_name(Period p) {
+  // The program folder is looked in once per selector: a refusal lists the
+  // periods served by asking this for every month of a century.
+  static std::map<std::string, bool> installed;
   for (unsigned i = 0; i < 5; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "FSRY%04u", p.year - i);
-    if (!plat::find_program(std::string(start.pathp) + name + ".EXE").empty()) return name;
+    auto found = installed.find(name);
+    if (found == installed.end())
+      found = installed.emplace(name, !plat::find_program(std::string(start.pathp) + name + ".EXE").empty()).first;
+    if (found->second) return name;
   }
   return "";
 }
