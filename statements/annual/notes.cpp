@@ -98,12 +98,20 @@ bool receivable_slot(EntityClass e, unsigned slot) {
   return e == EntityClass::large ? slot >= 31 && slot <= 36 : slot == 6 || slot == 7;
 }
 
+// The entries of the edition's formula table that fill those slots.
+std::vector<CntEntry> receivable_entries(const std::vector<CntEntry>& cnt, EntityClass e) {
+  std::vector<CntEntry> out;
+  for (const CntEntry& c : cnt)
+    if (c.form == 10 && receivable_slot(e, c.slot)) out.push_back(c);
+  return out;
+}
+
 // What the sheet's receivables take of one account's balance (whole lei,
 // debit positive), by the entries of those slots.
-double receivable_part(const std::vector<CntEntry>& cnt, EntityClass e, const char* symbol, double balance) {
+double receivable_part(const std::vector<CntEntry>& receivables, const char* symbol, double balance) {
   double part = 0;
-  for (const CntEntry& c : cnt)
-    if (c.form == 10 && receivable_slot(e, c.slot) && c.matches(symbol)) part += balance_by_kind(c.kind, balance);
+  for (const CntEntry& c : receivables)
+    if (c.matches(symbol)) part += balance_by_kind(c.kind, balance);
   return part;
 }
 
@@ -276,7 +284,8 @@ std::vector<NoteField> note_fields(const char* const* note, int lines) {
 ArchiveFigures archive_figures(const account_balance_record* accounts, size_t count, unsigned month, EntityClass entity,
                                int year) {
   if (month > 12) month = 12;
-  const std::vector<CntEntry>& cnt = formula_table(entity, year);
+  // Filtered once: the walk below looks at every account of the archive.
+  const std::vector<CntEntry> receivables = receivable_entries(formula_table(entity, year), entity);
   ArchiveFigures f;
   double customers = 0, suppliers = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -289,7 +298,7 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     for (unsigned j = 0; j <= month; ++j) b += m.debit[j] - m.credit[j];
     if (b > 0 && passes(symbol, kNote5.receivable_fixed)) f.XX[0] += b;
     // Rounded once per account, as the balance sheet rounds it.
-    if (const double part = receivable_part(cnt, entity, symbol, round_to_lei(b)); part != 0)
+    if (const double part = receivable_part(receivables, symbol, round_to_lei(b)); part != 0)
       f.XX[static_cast<size_t>(receivable_row(symbol))] += part * 100;
     if (begins(symbol, "41")) {
       customers += (m.debit[0] - m.credit[0]) * 12;
