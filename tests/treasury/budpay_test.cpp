@@ -400,6 +400,41 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
   }
 }
 
+// An order without a tax names its beneficiary's bank and name as typed
+// or pasted: beginning with a Romanian letter, each is taken with its
+// first letter a capital, the rest as typed.
+TEST(Budpay, budpay26_ABeneficiaryBeginningWithARomanianLetterIsTaken) {
+  const std::string enter = harness::kEnter;
+  struct Case {
+    const char* bank;  // UTF-8, given to the program in code page 852
+    const char* name;
+    bool pasted;
+    const char* want_bank;
+    const char* want_name;
+  } const cases[] = {
+      {"Şcoala Băncii", "Ţăran Ştefan SRL", false, "Şcoala Băncii", "Ţăran Ştefan SRL"},
+      {"ăla bank", "âna şi ţuţu", true, "Ăla bank", "Âna şi ţuţu"},
+      {"îngerul ŢĂRII", "ştefănescu Î", false, "Îngerul ŢĂRII", "Ştefănescu Î"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    const std::string bank = plat::utf8_to_cp852(c.bank), name = plat::utf8_to_cp852(c.name);
+    auto typed = [&](const std::string& t) { return c.pasted ? harness::burst(t) : t; };
+    const std::string keys = "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" +
+                             "RO49AAAA1B31007593840000" + typed(bank) + enter + typed(name) + enter + enter +
+                             harness::kUp() + "T";
+    harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    const std::vector<payment_order> orders = read_orders(sb);
+    ASSERT_EQ(orders.size(), 1u) << r.last().text();
+    const std::string want_bank = plat::utf8_to_cp852(c.want_bank), want_name = plat::utf8_to_cp852(c.want_name);
+    EXPECT_EQ(std::string(orders[0].beneficiary_bank, want_bank.size() + 1), want_bank + " ");
+    EXPECT_EQ(std::string(orders[0].beneficiary_name, 40), want_name + std::string(40 - want_name.size(), ' '));
+  }
+}
+
 // Every value or key the company data (D) and the order form (A) refuse
 // says why on the status line, and the order file keeps what it held.
 TEST(Budpay, budpay26_EveryRefusalOfTheFormsSaysWhyAndStoresNothing) {
