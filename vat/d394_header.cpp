@@ -15,6 +15,7 @@
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
+#include "toolkit/letters.h"
 #include "toolkit/wrap.h"
 #include "treasury/screen_image.h"
 #include "vat/fiscal_checks.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "records/declaration.h"
-#include "toolkit/letters.h"
 
 namespace vat {
 
@@ -67,8 +66,6 @@ d394_header_record header_defaults(const char* folder, const char* unit, int yea
 // A text as the form stores it: leading blanks dropped, each run of blanks
 // made one, padded with blanks to the width (`n` characters of `typed`).
 std::string normalise_text(const char* typed, size_t n);
-// Lower-cased, then upper-cased at the start and after every non-letter.
-using ::capitalise_words;
 
 // What the form shows of the unit besides the header record.
 struct HeaderFormUnit {

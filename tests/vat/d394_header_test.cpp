@@ -6,6 +6,7 @@
 #include <string>
 
 #include "builders/common.h"
+#include "toolkit/letters.h"
 #include "vat/d394_header.h"
 #include "vat/d394_writer.h"
 
@@ -26,7 +27,7 @@ TEST(D394Header, TextsAreNormalisedAndNamesCapitalised) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     std::string t = vat::normalise_text(c.typed, c.width);
-    if (c.capitalise) vat::capitalise_words(t.data(), t.size());
+    if (c.capitalise) capitalise_words(t.data(), t.size());
     EXPECT_EQ(t, c.want);
   }
 }
