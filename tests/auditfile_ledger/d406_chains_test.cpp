@@ -788,7 +788,7 @@ TEST(D406Chains, ADamagedDocumentLineOfEitherLedgerStopsTheChain) {
 
 // A destination whose account the audit file's chart lacks (a revenue
 // destination on 9999 or 70, an expense destination on 62), or a supplier
-// kept on such an account (409), stops the chain at the journal step, which
+// kept on such an account (409) or on none, stops the chain at the journal step, which
 // counts the partner journals before it writes: the record and its account
 // named, the earlier file byte for byte.
 TEST(D406Chains, AnAccountTheChartLacksOnADestinationOrAPartnerStopsTheChain) {
@@ -809,6 +809,10 @@ TEST(D406Chains, AnAccountTheChartLacksOnADestinationOrAPartnerStopsTheChain) {
        offsetof(expense_destination, account), "62", 13, "Destinatia 1 (documentul", "Contul 62 "},
       {"supplier on 409", "SPL5/DEMO/26FRDEMO.HHH", sizeof(supplier_record), offsetof(supplier_record, account),
        std::string("\x99\x01\0\0", 4), 4, "Furnizorul 1:", "Contul 409 "},
+      // A supplier without an account: the record named, no chart offered.
+      {"supplier without an account", "SPL5/DEMO/26FRDEMO.HHH", sizeof(supplier_record),
+       offsetof(supplier_record, account), std::string(4, '\0'), 4,
+       "Furnizorul 1 nu are cont. Completati contul si reluati.", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -823,7 +827,8 @@ TEST(D406Chains, AnAccountTheChartLacksOnADestinationOrAPartnerStopsTheChain) {
     harness::write_file(ledger_file, bytes);
     harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, c.record)) << r.last().text();
-    EXPECT_TRUE(shown(r, std::string(c.account) + "lipseste din planul de conturi SAF-T D406.")) << r.last().text();
+    if (c.account)
+      EXPECT_TRUE(shown(r, std::string(c.account) + "lipseste din planul de conturi SAF-T D406.")) << r.last().text();
   }
 }
 
