@@ -5,20 +5,18 @@ namespace vat {
 
 // The suite module title of the banner.
 inline constexpr char kVatModule[] = "Jurnale TVA - Declaratia 394";
-// A damaged record of an exchange file or a ledger line whose code points
-// past its table: reported once per file with the count left out.
 // A line at a rate the informative declaration does not take: the side,
 // the document (number, type, day.month.year), the partner code and the rate.
 inline constexpr char kUndeclaredRate[] =
     "\n%s document %lu/%u din %02u.%02u.%04u, partener %u:\ncota de TVA %u%% nu exista in declaratia 394. ABANDONAM.";
-// A sale to a customer abroad whose data name no foreign country (fiscal
-// code's prefix, county or locality): the customer's code and name.
-inline constexpr char kAbroadNoCountry[] =
-    "\nClientul %u %s este din strainatate,\ndar datele lui nu numesc tara straina\n(prefixul codului fiscal, sau tara in judet ori localitate). ABANDONAM.";
 // A partner line of the D394 work file at such a rate: side, partner
 // code and name, the rate.
 inline constexpr char kUndeclaredLineRate[] =
     "\n%s partener %.0f %.40s:\ncota de TVA %u%% nu exista in declaratia 394. ABANDONAM.";
+// A sale to a customer abroad whose data name no foreign country (fiscal
+// code's prefix, county or locality): the customer's code and name.
+inline constexpr char kAbroadNoCountry[] =
+    "\nClientul %u %s este din strainatate,\ndar datele lui nu numesc tara straina\n(prefixul codului fiscal, sau tara in judet ori localitate). ABANDONAM.";
 // A partner line the declaration's summaries have no place for (the side,
 // partner code and name, the operation type, the rate, the partner type);
 // VAT on a line at 0 % (side, partner, the VAT); a reverse-charge line
@@ -33,6 +31,8 @@ inline constexpr char kReverseWithoutProduct[] =
 // the rates ("21, 11, 19, 9, 5, 24") and the places.
 inline constexpr char kTooManyRates[] =
     "\nPerioada are operatii la %u cote de TVA (%s %%);\ndeclaratia 394 are loc pentru %u. ABANDONAM.";
+// A damaged record of an exchange file or a ledger line whose code points
+// past its table: reported once per file with the count left out.
 inline constexpr char kBadRecords[] = "\nFisier %s: %lu inregistrari eronate ignorate.";
 // A drive letter that names no folder of this machine.
 inline constexpr char kNoDrive[] = "Discul %c: nu exista.";
