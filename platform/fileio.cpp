@@ -1068,6 +1068,23 @@ std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilt
   return leftovers_local(resolve_path(sys_folder), take, true);
 }
 
+namespace {
+
+// Names in a folder of this machine (not "." and ".."), as it has them.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(std::move(n));
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+}  // namespace
+
 std::vector<Leftover> restore_set_aside(const char* sys_path) {
   const std::string path = resolve_path(sys_path);
   struct stat st;
@@ -1075,11 +1092,11 @@ std::vector<Leftover> restore_set_aside(const char* sys_path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
   const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
-  // list_dir gives names as the system writes them (system_name).
-  const std::string aside = upper_name(system_name(own)) + ".OLD-";
+  // The folder's names as this machine has them, as `own` is: a folder
+  // of this machine is never read again as a path of the system's form.
+  const std::string aside = own + ".OLD-";
   bool any = false;
-  for (const std::string& n : list_dir(folder.empty() ? "." : folder.c_str()))
-    any = any || upper_name(n).rfind(aside, 0) == 0;
+  for (const std::string& n : names_in(folder)) any = any || upper_name(n).rfind(aside, 0) == 0;
   if (!any) return {};
   // Only while no chain holds the name: one that does is between its
   // renames now, or puts back what it set aside itself.
@@ -1166,14 +1183,8 @@ int rename_file(const char* from, const char* to) {
 int link_file(const char* from, const char* to) { return ::link(local_path(from).c_str(), local_path(to).c_str()); }
 
 std::vector<std::string> list_dir(const char* sys_folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(resolve_path(sys_folder).c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(system_name(n));
-    }
-    ::closedir(d);
-  }
+  std::vector<std::string> names = names_in(resolve_path(sys_folder));
+  for (std::string& n : names) n = system_name(n);
   return names;
 }
 
