@@ -1,6 +1,6 @@
 // A terminal for in-process tests of the terminal backend's keys: every
 // read hands over the bytes given for it, as one read of a terminal brings
-// a paste whole.
+// a paste whole; and the scope in which the backend reads from it.
 #pragma once
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "toolkit/console.h"
 
 namespace harness {
 
@@ -28,6 +29,21 @@ class Reads final : public plat::KeySource {
 
  private:
   std::deque<std::string> reads_;
+};
+
+// The terminal backend reads its keys from `source` for a scope, on a clear
+// screen with the cursor at (x, y); its own keys again after, a failed
+// assertion included.
+class TerminalKeys {
+ public:
+  TerminalKeys(plat::KeySource& source, int x, int y) {
+    plat::use_terminal_keys(&source);
+    clrscr();
+    gotoxy(x, y);
+  }
+  ~TerminalKeys() { plat::use_terminal_keys(nullptr); }
+  TerminalKeys(const TerminalKeys&) = delete;
+  TerminalKeys& operator=(const TerminalKeys&) = delete;
 };
 
 }  // namespace harness

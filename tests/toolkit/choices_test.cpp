@@ -86,14 +86,11 @@ TEST(Choices, AnAnswerTypedInOneReadIsTakenAndALongerReadIsAPaste) {
   for (const TermCase& c : cases) {
     SCOPED_TRACE(c.name);
     Reads reads(c.reads);
-    plat::use_terminal_keys(&reads);
-    clrscr();
-    gotoxy(10, 10);
+    harness::TerminalKeys at(reads, 10, 10);
     char out[4] = "";
     EXPECT_EQ(read_choice(2, out), 0);
     EXPECT_STREQ(out, c.want);
     EXPECT_EQ(reads.left(), 0u);
-    plat::use_terminal_keys(nullptr);
   }
 }
 

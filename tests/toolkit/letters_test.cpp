@@ -107,12 +107,11 @@ TEST(Letters, APasteTheCodePageLacksIsWrittenNearestOrRefusedWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Watched keys(c.reads);
-    plat::use_terminal_keys(&keys);
-    clrscr();
-    gotoxy(5, 5);
     char out[61];
-    EXPECT_EQ(cit_text(60, out), c.rc);
-    plat::use_terminal_keys(nullptr);
+    {
+      harness::TerminalKeys at(keys, 5, 5);
+      EXPECT_EQ(cit_text(60, out), c.rc);
+    }
     std::string got(out, 60);
     got.erase(got.find_last_not_of(' ') + 1);
     EXPECT_EQ(got, cp852(c.want));
