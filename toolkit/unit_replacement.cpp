@@ -152,6 +152,17 @@ bool finish_journal(const char* folder, const std::string& name, std::string& me
   return true;
 }
 
+void settle_unit(const char* folder, const char* unit, const std::string& name) {
+  const std::string journal = std::string(folder) + name;
+  std::vector<char> line(journal.size() + std::strlen(unit) + sizeof kPending + 64);
+  std::snprintf(line.data(), line.size(), kPending, unit, screen_name(journal).c_str());
+  const std::string refused = unit_hold_refusal(folder, unit, plat::Hold::writer);
+  if (!refused.empty()) fail_fast("%s%s", line.data(), refused.c_str());
+  std::string message;
+  if (!finish_journal(folder, name, message)) fail_fast("%s", message.c_str());
+  release_unit(folder, unit);
+}
+
 void settle_command_line_unit() {
   const std::string name = journal_name(start.unit_code);
   // Looked for by its exact name (the cumulation writes it so): one look,
@@ -159,14 +170,7 @@ void settle_command_line_unit() {
   std::string local = plat::resolve_path(start.pathd);
   if (!local.empty() && local.back() != '/') local += '/';
   if (::access((local + name).c_str(), F_OK) != 0) return;
-  const std::string journal = std::string(start.pathd) + name;
-  std::vector<char> line(journal.size() + sizeof kPending + 64);
-  std::snprintf(line.data(), line.size(), kPending, start.unit_code, screen_name(journal).c_str());
-  const std::string refused = unit_hold_refusal(start.pathd, start.unit_code, plat::Hold::writer);
-  if (!refused.empty()) fail_fast("%s%s", line.data(), refused.c_str());
-  std::string message;
-  if (!finish_journal(start.pathd, name, message)) fail_fast("%s", message.c_str());
-  release_unit(start.pathd, start.unit_code);
+  settle_unit(start.pathd, start.unit_code, name);
 }
 
 }  // namespace replacement

@@ -45,6 +45,11 @@ void drop_old(const std::vector<JournalLine>& lines);
 // False, with `message` set for the screen, when a rename fails.
 bool finish_journal(const char* folder, const std::string& name, std::string& message);
 
+// The replacement of `unit` whose journal `name` stands in the data
+// folder `folder` (system form) finished, the unit held as its writer
+// meanwhile; a unit another program holds, or a rename that fails, ends
+// the program naming the unit and the journal (code 1).
+void settle_unit(const char* folder, const char* unit, const std::string& name);
 // Every program that opens a unit: a replacement of the unit of the
 // command line left half-done is finished first, the unit held as its
 // writer meanwhile; a unit another program holds, or a rename that fails,

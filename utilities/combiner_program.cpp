@@ -847,13 +847,7 @@ void finish_interrupted_cumulations() {
   for (const std::string& entry : plat::list_dir(start.pathd)) {
     if (entry.size() != 12 || strncasecmp(entry.c_str(), "CUMU", 4) != 0 || strcasecmp(entry.c_str() + 8, ".JRN") != 0)
       continue;
-    // The journal's unit held as its writer while the renames are done.
-    const std::string code = entry.substr(4, 4);
-    const std::string refused = unit_hold_refusal(start.pathd, code.c_str(), plat::Hold::writer);
-    if (!refused.empty()) fail_fast("%s", refused.c_str());
-    std::string message;
-    if (!replacement::finish_journal(start.pathd, entry, message)) fail_fast("%s", message.c_str());
-    release_unit(start.pathd, code.c_str());
+    replacement::settle_unit(start.pathd, entry.substr(4, 4).c_str(), entry);
   }
 }
 
