@@ -10,6 +10,7 @@
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/ledger_shared.h"
+#include "toolkit/account_code.h"
 #include "toolkit/byte_sort.h"
 
 namespace utilities {
@@ -228,13 +229,13 @@ static_assert(offsetof(paid_document, document_type) == 0 && offsetof(paid_docum
 namespace {
 
 // The side of an account by its first two characters, read straight from
-// the packed code's two leading base-11 digits ('0'..'9' are 1..10), as
-// despachetez_cont would give them: 40... suppliers, 41... customers.
+// the packed code, as despachetez_cont would give them: 40... suppliers,
+// 41... customers.
 JournalPartner account_side(uint32_t packed) {
-  constexpr uint32_t kPow7 = 11u * 11 * 11 * 11 * 11 * 11 * 11;
-  const uint32_t first = packed / (kPow7 * 11) % 11, second = packed / kPow7 % 11;
-  if (first != 5) return JournalPartner::none;
-  return second == 1 ? JournalPartner::supplier : second == 2 ? JournalPartner::customer : JournalPartner::none;
+  const uint32_t lead = account_lead(packed, 2);
+  return lead == symbol_lead("40", 2)   ? JournalPartner::supplier
+         : lead == symbol_lead("41", 2) ? JournalPartner::customer
+                                        : JournalPartner::none;
 }
 
 }  // namespace

@@ -30,16 +30,10 @@
 
 namespace ledger {
 
-namespace {
-
-// The top base-11 digit of a packed code: '8' is 9, '9' is 10.
-constexpr uint32_t kTopDigit = 11u * 11 * 11 * 11 * 11 * 11 * 11 * 11;
-
-}  // namespace
-
+// Classes 8 and 9, off the balance.
 bool off_balance(uint32_t account) {
-  uint32_t top = account / kTopDigit;
-  return top == 9 || top == 10;
+  const uint32_t top = account_lead(account, 1);
+  return top == symbol_lead("8", 1) || top == symbol_lead("9", 1);
 }
 
 NoteReader::NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range,

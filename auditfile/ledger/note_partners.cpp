@@ -19,27 +19,16 @@ std::string_view NotePartners::id_of(const payment_partner_record& p, bool suppl
   return id;
 }
 
-namespace {
-
-// Whether the account's symbol begins with the three digits of `family`:
-// the packed code's top three base-11 digits are the family's.
-bool of_family(uint32_t account, uint32_t family) {
-  constexpr uint32_t kBelowThreeDigits = 11u * 11u * 11u * 11u * 11u * 11u;
-  return account / kBelowThreeDigits == family / kBelowThreeDigits;
-}
-
-}  // namespace
-
 NotePartners::Line NotePartners::line(uint32_t code, uint32_t account) {
   if (code == 0 || code > 0xFFFF) return {};
   // The advances: received from customers on 419, paid to suppliers on 409.
-  static const uint32_t customer_advances = impachetez_cont("419"), supplier_advances = impachetez_cont("409");
+  constexpr uint32_t customer_advances = symbol_lead("419", 3), supplier_advances = symbol_lead("409", 3);
   const auto number = static_cast<uint16_t>(code);
   if (const payment_partner_record* c = partners_.caut_cl(number);
-      c && (c->account == account || of_family(account, customer_advances)))
+      c && (c->account == account || account_lead(account, 3) == customer_advances))
     return {Line::customer, id_of(*c, false)};
   if (const payment_partner_record* s = partners_.caut_fr(number);
-      s && (s->account == account || of_family(account, supplier_advances)))
+      s && (s->account == account || account_lead(account, 3) == supplier_advances))
     return {Line::supplier, id_of(*s, true)};
   return {};
 }

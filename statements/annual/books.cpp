@@ -12,6 +12,7 @@
 #include "records/record_file.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
+#include "toolkit/account_code.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
 
@@ -19,13 +20,8 @@ namespace annual {
 
 namespace {
 
-// The packed code of an account symbol's first three digits, as the first
-// three base-11 digits of `packed_account_code` ('0'..'9' are 1..10).
-constexpr uint32_t kSixDigits = 11u * 11 * 11 * 11 * 11 * 11;
-constexpr uint32_t first3_key(const char* d) {
-  return ((d[0] - '0' + 1) * 11u + (d[1] - '0' + 1)) * 11u + (d[2] - '0' + 1);
-}
-constexpr uint32_t k711 = first3_key("711"), k712 = first3_key("712"), k121 = first3_key("121");
+// The families of the production in progress and of the result.
+constexpr uint32_t k711 = symbol_lead("711", 3), k712 = symbol_lead("712", 3), k121 = symbol_lead("121", 3);
 
 }  // namespace
 
@@ -38,7 +34,7 @@ StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned
     cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(f.count));
     each_record<journal_entry>(f.handle, f.count, [&](uint32_t, const journal_entry& e) {
       if (e.number == 0) return;
-      const uint32_t d = e.debit / kSixDigits, c = e.credit / kSixDigits;
+      const uint32_t d = account_lead(e.debit, 3), c = account_lead(e.credit, 3);
       // Production in progress of goods (711) and of services (712) alike.
       if ((d == k711 || d == k712) && c == k121) out.to_121 += e.amount;
       if (d == k121 && (c == k711 || c == k712)) out.from_121 += e.amount;

@@ -37,6 +37,26 @@ TEST(AccountCode, PackedCodesSortLikeTheSymbols) {
   EXPECT_LT(impachetez_cont("409999999"), impachetez_cont("41"));
 }
 
+// An account's leading characters, read from its packed code, equal the
+// same characters of a symbol: its class, its family of three digits.
+TEST(AccountCode, LeadingDigitsOfACodeAreThoseOfItsSymbol) {
+  struct Case {
+    const char* account;
+    const char* lead;
+    bool same;
+  } const cases[] = {
+      {"4011", "40", true},      {"4111", "41", true},  {"419", "419", true}, {"41911", "419", true},
+      {"4091", "409", true},     {"8031", "8", true},   {"999", "9", true},   {"711", "712", false},
+      {"409999999", "41", false}, {"4", "40", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + " " + c.lead);
+    const int n = static_cast<int>(std::strlen(c.lead));
+    EXPECT_EQ(account_lead(impachetez_cont(c.account), n) == symbol_lead(c.lead, n), c.same);
+    EXPECT_EQ(account_lead(impachetez_cont(c.lead), n), symbol_lead(c.lead, n));
+  }
+}
+
 TEST(AccountCode, UnpacksWithBlanksForZeroDigits) {
   struct Case {
     uint32_t code;
