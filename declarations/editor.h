@@ -119,6 +119,17 @@ std::string fiscal_code_page(const char fiscal_code[13]);
 // The totals of one month, in the order the return fills them; `tva_vechi`
 // and RD65810 decide the sub-total.
 void compute_vat_totals(DeclarationRecord& r, unsigned m, const VatTotals& t, int32_t rd65810, int32_t tva_vechi);
+// The first row of month m (index of the edition's `tva`) whose values are
+// not what the totals make of the rows they add up, the sub-total taken as
+// it stands (the user may type it), with what it holds and what follows;
+// row -1 when every total follows.
+struct VatTotalOff {
+  int row = -1;
+  vat_amounts held{}, follows{};
+};
+VatTotalOff vat_total_off(const DeclarationRecord& r, unsigned m, const VatTotals& t);
+// The totals of the edition whose rows are `tva`; nullptr for none.
+const VatTotals* vat_totals_of(const VatReturnTable& tva);
 // The clean-up of every pass: invoice groups without a number, pro-rata 0.
 void clean_vat_tail(vat_return_tail& tail);
 // Rows without a base mark get base 0, rows without a rate mark VAT 0.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "declarations/editor.h"
+#include "declarations/editor_editions.h"
 #include "declarations/editor_screen.h"
 #include "records/account_archive.h"
 #include "records/file_names.h"
@@ -507,17 +508,54 @@ void clean_vat_rows(DeclarationRecord& r, unsigned m) {
   }
 }
 
-void compute_vat_totals(DeclarationRecord& r, unsigned m, const VatTotals& t, int32_t rd65810, int32_t tva_vechi) {
+namespace {
+
+// The totals up to the deductible VAT, and those after the sub-total.
+void totals_before_subtotal(DeclarationRecord& r, unsigned m, const VatTotals& t) {
   sum_rows(r, m, t.collected);
   for (unsigned i = 0; i < t.copy_count; ++i) r.row(m, t.copies[i][0]) = r.row(m, t.copies[i][1]);
   sum_rows(r, m, t.deductible);
-  int64_t deducted = int64_t{r.row(m, t.deductible.target).vat} - rd65810;
-  if (deducted != tva_vechi) r.row(m, t.subtotal).vat = clamp32(deducted);
+}
+
+void totals_after_subtotal(DeclarationRecord& r, unsigned m, const VatTotals& t) {
   sum_rows(r, m, t.deducted);
   split_balance(r, m, t.period_negative, t.deducted.target, t.collected.target, t.period_payable);
   sum_rows(r, m, t.cumulated_payable);
   sum_rows(r, m, t.cumulated_negative);
   split_balance(r, m, t.final_payable, t.cumulated_payable.target, t.cumulated_negative.target, t.final_negative);
+}
+
+}  // namespace
+
+void compute_vat_totals(DeclarationRecord& r, unsigned m, const VatTotals& t, int32_t rd65810, int32_t tva_vechi) {
+  totals_before_subtotal(r, m, t);
+  int64_t deducted = int64_t{r.row(m, t.deductible.target).vat} - rd65810;
+  if (deducted != tva_vechi) r.row(m, t.subtotal).vat = clamp32(deducted);
+  totals_after_subtotal(r, m, t);
+}
+
+VatTotalOff vat_total_off(const DeclarationRecord& r, unsigned m, const VatTotals& t) {
+  // The totals worked out again on a copy (the sub-total, which the user
+  // may type, kept as it stands) and compared row by row, in the columns
+  // the row has (as clean_vat_rows leaves them).
+  DeclarationRecord w = r;
+  totals_before_subtotal(w, m, t);
+  totals_after_subtotal(w, m, t);
+  const VatReturnTable& tva = *r.edition().tva;
+  for (unsigned i = 0; i < tva.count; ++i) {
+    vat_amounts a = r.row(m, i), b = w.row(m, i);
+    if (!tva.rows[i].base) a.base = b.base = 0;
+    if (!has_vat(tva.rows[i])) a.vat = b.vat = 0;
+    if (a.base != b.base || a.vat != b.vat) return {static_cast<int>(i), a, b};
+  }
+  return {};
+}
+
+const VatTotals* vat_totals_of(const VatReturnTable& tva) {
+  if (&tva == &tva_2026) return &kTotals2026;
+  if (&tva == &tva_aug_dec_2025) return &kTotalsAugDec2025;
+  if (&tva == &tva_2024_jul_2025) return &kTotals2024Jul2025;
+  return nullptr;
 }
 
 int32_t debit_65810(const uint8_t* records, size_t count, uint32_t k65810, unsigned month, bool quarterly) {

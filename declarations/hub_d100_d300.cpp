@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "declarations/editor.h"
 #include "declarations/hub_declare.h"
 #include "declarations/hub_options.h"
 #include "declarations/validation.h"
@@ -24,6 +25,11 @@ namespace hub {
 namespace {
 
 constexpr char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+// A total of the VAT return that its rows do not give: the form's row and
+// its code, its base and VAT, and the base and VAT of the rows it adds up.
+constexpr char kTotalsOff[] =
+    "\nDecontul 300, randul %s (R%s): baza %ld si TVA %ld,\ndar randurile pe care le aduna dau %ld si %ld."
+    "\nRefaceti totalurile decontului in 35. ABANDONAM.";
 
 unsigned next_month(unsigned m) { return m == 12 ? 1 : m + 1; }
 unsigned next_month_year(unsigned m, unsigned y) { return m == 12 ? y + 1 : y; }
@@ -315,6 +321,19 @@ void prepare_folders(const HubState& s) {
   cprintf("\nExportul se face in %s", (std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal).c_str());
 }
 
+// A D300 whose totals do not follow from its rows (a record written by
+// hand or by another program) is never written as it stands: the first
+// such row is named with what it holds and what its rows give.
+void refuse_totals_off(const DeclarationRecord& r, unsigned month) {
+  const editor::VatTotals* totals = editor::vat_totals_of(*r.edition().tva);
+  if (!totals) return;
+  const editor::VatTotalOff off = editor::vat_total_off(r, month, *totals);
+  if (off.row < 0) return;
+  const VatReturnRow& row = r.edition().tva->rows[off.row];
+  fail_fast(kTotalsOff, row.form_row, row.code, static_cast<long>(off.held.base),
+            static_cast<long>(off.held.vat), static_cast<long>(off.follows.base), static_cast<long>(off.follows.vat));
+}
+
 bool d300_due(const declaration_identification& id, unsigned month) {
   return id.vat_period == 1 || (id.vat_period == 3 && month % 3 == 0);
 }
@@ -354,6 +373,7 @@ void option_d100_d300(HubState& s) {
   if (!d300_due(id, start.ILUNA)) return;
   cprintf("\nDecont TVA 300 (Da,Nu):");
   if (!ask_da_nu()) return;
+  refuse_totals_off(s.artdl, start.ILUNA);
   MonthFiles f = month_files(s, 300);
   prepare_folders(s);
   write_d300(s, f, who);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/fileio.h"
@@ -200,6 +201,58 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
   add("607                    %15.15s", f.I);
   add("4428                   %15.15s", f.H);
   return rows;
+}
+
+namespace {
+
+// Adds `amount` to the month's debit (or credit) turnover of the archive's
+// record of `account`, in place.
+void post(std::string& archive, uint32_t account, bool debit, int month, double amount) {
+  for (size_t at = kArchiveHeaderSize; at + kAccountRecordSize <= archive.size(); at += kAccountRecordSize) {
+    account_balance_record r;
+    std::memcpy(&r, archive.data() + at, sizeof r);
+    if (r.account == 0 || r.account != account) continue;
+    const size_t field = (debit ? offsetof(account_balance_record, debit) : offsetof(account_balance_record, credit)) +
+                         static_cast<size_t>(month) * sizeof(double);
+    double v;
+    std::memcpy(&v, archive.data() + at + field, sizeof v);
+    v += amount;
+    std::memcpy(archive.data() + at + field, &v, sizeof v);
+    return;
+  }
+}
+
+double month_credit(const std::string& archive, uint32_t account, int month) {
+  for (size_t at = kArchiveHeaderSize; at + kAccountRecordSize <= archive.size(); at += kAccountRecordSize) {
+    account_balance_record r;
+    std::memcpy(&r, archive.data() + at, sizeof r);
+    if (r.account != 0 && r.account == account) return amounts_of(r).credit[month];
+  }
+  return 0;
+}
+
+}  // namespace
+
+void carry_note_into_archive(std::string& archive, std::span<const journal_entry> journal,
+                             std::span<const journal_entry> note, const ClosingAccounts& acc, unsigned rate, int month) {
+  double credited = 0, earlier = 0;
+  for (const journal_entry& j : journal) {
+    if (j.number == 0 || j.credit != acc.k371) continue;
+    credited += j.amount;
+    if (is_earlier_closing(j, acc, rate)) earlier += j.amount;
+  }
+  const double held = month_credit(archive, acc.k371, month);
+  const bool never_taken = earlier != 0 && held != credited && held == credited - earlier;
+  if (!never_taken)
+    for (const journal_entry& j : journal)
+      if (is_earlier_closing(j, acc, rate)) {
+        post(archive, j.debit, true, month, -j.amount);
+        post(archive, j.credit, false, month, -j.amount);
+      }
+  for (const journal_entry& j : note) {
+    post(archive, j.debit, true, month, j.amount);
+    post(archive, j.credit, false, month, j.amount);
+  }
 }
 
 bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,

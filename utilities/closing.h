@@ -71,6 +71,17 @@ std::vector<journal_entry> closing_entries(const ClosingFigures& f, const Closin
 // The listing lines of the computation, in order (code page 852 text).
 std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingAccounts& acc, unsigned rate);
 
+// The account archive's bytes (its header, then its records) carried to
+// the journal's new closing note as the archive program posts a journal:
+// each entry's amount on its debit account's debit and its credit
+// account's credit of the month. The earlier note of this rate and account
+// (the entries `journal` holds that is_earlier_closing names) is taken off
+// first, unless the archive never took it in: its goods account's credit
+// of the month is then the journal's without that note. The note's
+// accounts are in the archive (missing_closing_accounts is empty).
+void carry_note_into_archive(std::string& archive, std::span<const journal_entry> journal,
+                             std::span<const journal_entry> note, const ClosingAccounts& acc, unsigned rate, int month);
+
 // Replaces a journal (folder and name of the system's form) with the given
 // records through the toolkit's all-or-nothing write, after keeping the old
 // journal as a copy beside it ("<name>.OLD", written the same way). With

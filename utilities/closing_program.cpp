@@ -20,6 +20,7 @@
 #include "toolkit/listing.h"
 #include "toolkit/start_program.h"
 #include "utilities/closing.h"
+#include "vat/transaction.h"
 
 namespace utilities {
 
@@ -27,7 +28,7 @@ namespace {
 
 // Why the closing's questions refuse an answer; the question is written
 // again on a new line, so the reason goes after the answer.
-constexpr char kRates[] = "Cotele: 0, 5, 9, 11, 18, 19, 20, 21, 22, 24.";
+constexpr char kRates[] = "Cotele lunii %02u/%04u: %s.";
 constexpr char kGoodsAccount[] = "Cont 371 sau analitic al lui.";
 constexpr char kAnalyticKeys[] = "Cifre si Enter, sau END.";
 
@@ -44,13 +45,20 @@ bool typed_number(uint8_t digits, unsigned long& value, int& rc) {
   return true;
 }
 
+// Only a rate the month's sales bear under the law of the month: a closing
+// at another rate would post the month's VAT wrong.
 unsigned ask_rate() {
+  const vat::RatesInForce in_force = vat::rates_in_force(start.IANUL, start.ILUNA);
+  char why[80];
+  std::snprintf(why, sizeof why, kRates, static_cast<unsigned>(start.ILUNA), static_cast<unsigned>(start.IANUL),
+                in_force.text().c_str());
   for (;;) {
     cprintf("\nProcent TVA:");
     unsigned long v;
     int rc;
-    if (typed_number(2, v, rc) && closing_rate_allowed(static_cast<unsigned>(v))) return static_cast<unsigned>(v);
-    refuse_on_line(kRates);
+    if (typed_number(2, v, rc) && closing_rate_allowed(static_cast<unsigned>(v)) && in_force.has(static_cast<unsigned>(v)))
+      return static_cast<unsigned>(v);
+    refuse_on_line(why);
   }
 }
 
@@ -144,9 +152,29 @@ void run_closing3(int argc, char** argv) {
   if (f.G == 0 && f.I == 0 && f.H == 0) gatov();
   if (!ask_post()) gatov();
 
-  for (const journal_entry& j : closing_entries(f, acc, rate, month, year)) pass.kept.push_back(j);
+  const std::vector<journal_entry> note = closing_entries(f, acc, rate, month, year);
+  for (const journal_entry& j : note) pass.kept.push_back(j);
+  // The account archive takes the note as the archive program would post
+  // it, so that the month's D406 and statements, which read the archive,
+  // see what the journal holds.
+  std::string archive_bytes;
+  const std::string archive_path = std::string(start.pathd) + archive_name.c_str();
+  if (!try_read_file_whole(archive_path.c_str(), archive_bytes))
+    fail_fast("\nEROARE CITIRE fisier %s. Jurnalul a ramas neschimbat.", archive_name.c_str());
+  carry_note_into_archive(archive_bytes, journal, note, acc, rate, month);
   std::string error;
   if (!replace_journal(start.pathd, journal_name, pass.kept, holds_closing_note(journal), error)) fail_fast("%s", error.c_str());
+  std::string message;
+  if (try_write_file_whole(start.pathd, archive_name, archive_bytes.data(), archive_bytes.size(), message) !=
+      WholeWrite::done) {
+    // The journal goes back as it was: the two stay in step.
+    std::string ignored;
+    const bool back = try_write_file_whole(start.pathd, journal_name, journal.data(),
+                                           journal.size() * sizeof(journal_entry), ignored) == WholeWrite::done;
+    fail_fast(back ? "%s\nArhiva %s nu s-a putut scrie. Jurnalul a ramas neschimbat."
+                   : "%s\nArhiva %s nu s-a putut scrie, iar jurnalul nu s-a putut pune la loc (copia lui: .OLD).",
+              message.c_str(), archive_name.c_str());
+  }
   // Said only once the note is in the journal.
   cprintf("\nVedeti nota %u", closing_note(rate));
 

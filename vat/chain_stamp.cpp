@@ -37,35 +37,55 @@ int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The bytes of a file, hashed 8 at a time (a change detector, not a seal).
+// The bytes of a file, hashed in four lanes of 8 bytes (a change detector,
+// not a seal): the lanes run side by side, so that hashing costs about what
+// reading the file from the cache does.
 bool hash_file(const std::string& sys_path, uint64_t& out) {
   int fd = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
   if (fd < 0) return false;
-  std::vector<unsigned char> buf(1 << 20);
-  uint64_t h = 0x243F6A8885A308D3ull, total = 0;
+  constexpr size_t kChunk = 1 << 20;  // a multiple of the 32 bytes of a round
+  std::vector<unsigned char> buf(kChunk);
+  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+  uint64_t total = 0;
+  size_t len = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0) {
-      ::close(fd);
-      return false;
+    // The chunk is filled whole (a read may return less), so that the
+    // rounds never depend on how the file came in.
+    len = 0;
+    while (len < kChunk) {
+      ssize_t n = ::read(fd, buf.data() + len, kChunk - len);
+      if (n < 0) {
+        ::close(fd);
+        return false;
+      }
+      if (n == 0) break;
+      len += static_cast<size_t>(n);
     }
-    if (n == 0) break;
-    size_t i = 0, len = static_cast<size_t>(n);
-    for (; i + 8 <= len; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, &buf[i], 8);
-      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-      h ^= h >> 29;
-    }
-    for (; i < len; ++i) {
-      h = (h ^ buf[i]) * 0x100000001B3ull;
-      h ^= h >> 29;
-    }
+    size_t i = 0;
+    for (; i + 32 <= len; i += 32)
+      for (int k = 0; k < 4; ++k) {
+        uint64_t w;
+        std::memcpy(&w, &buf[i + 8 * static_cast<size_t>(k)], 8);
+        lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+        lane[k] ^= lane[k] >> 29;
+      }
     total += len;
+    if (len < kChunk) {
+      // The tail: the bytes after the last whole round, one by one.
+      for (; i < len; ++i) {
+        lane[0] = (lane[0] ^ buf[i]) * 0x100000001B3ull;
+        lane[0] ^= lane[0] >> 29;
+      }
+      break;
+    }
   }
   ::close(fd);
-  out = (h ^ total) * 0xBF58476D1CE4E5B9ull;
-  out ^= out >> 31;
+  uint64_t h = total;
+  for (uint64_t l : lane) {
+    h = (h ^ l) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  out = h;
   return true;
 }
 
@@ -93,11 +113,11 @@ bool parse_state(std::istringstream& in, FileState& f) {
   return true;
 }
 
-// The file's state with its bytes hashed when its last change is close to
-// `taken_ns`.
-FileState taken_state(const std::string& path, int64_t taken_ns) {
+// The file's state with its bytes hashed: a file copied or restored whole
+// has other times and another inode, and is still the same file.
+FileState taken_state(const std::string& path) {
   FileState f = file_state(path);
-  if (f.exists && f.mtime_ns >= taken_ns - kClockMargin) f.hashed = hash_file(path, f.hash);
+  if (f.exists) f.hashed = hash_file(path, f.hash);
   return f;
 }
 
@@ -106,11 +126,13 @@ bool same_times(const FileState& a, const FileState& b) {
          a.inode == b.inode;
 }
 
-// Whether a file holds what it held when its state `then` was taken.
-bool unchanged(const std::string& path, const FileState& then, int64_t taken_ns) {
+// Whether a file holds what it held when its state `then` was taken. The
+// same size, times and inode say so at once, unless the file changed so
+// close to the moment its state was taken (`recent`) that a later change
+// may bear the same times; otherwise its bytes are hashed and compared.
+bool unchanged(const std::string& path, const FileState& then, bool recent) {
   FileState now = file_state(path);
   if (!then.exists || !now.exists) return then.exists == now.exists;
-  bool recent = then.mtime_ns >= taken_ns - kClockMargin;
   if (same_times(now, then) && !recent) return true;
   if (!then.hashed || now.size != then.size) return false;
   uint64_t h = 0;
@@ -202,11 +224,11 @@ void GenerationMark::begin(const char* folder, const std::vector<std::string>& i
   stamp_.cumulated = cumulated;
   stamp_.vat_period = vat_period;
   stamp_.on_collection = on_collection;
-  for (const std::string& p : inputs) stamp_.inputs.push_back({p, taken_state(p, stamp_.taken_ns)});
+  for (const std::string& p : inputs) stamp_.inputs.push_back({p, taken_state(p)});
 }
 
 void GenerationMark::finish(const char* folder, const char* base_name) {
-  stamp_.base = file_state(in_folder(folder, base_name));
+  stamp_.base = taken_state(in_folder(folder, base_name));
   write_text(folder, generation_stamp_name(), stamp_text(stamp_));
 }
 
@@ -223,11 +245,12 @@ std::string base_refusal(const char* folder, unsigned vat_period, unsigned on_co
     return text;
   }
   for (const GenerationStamp::Input& i : out.inputs)
-    if (!unchanged(i.path, i.state, out.taken_ns)) {
+    if (!unchanged(i.path, i.state, i.state.mtime_ns >= out.taken_ns - kClockMargin)) {
       std::snprintf(text, sizeof text, kLedgerChanged, i.path.c_str(), base.c_str());
       return text;
     }
-  if (!same_times(file_state(in_folder(folder, base)), out.base)) {
+  // The base was whole when its state was taken, after the generation.
+  if (!unchanged(in_folder(folder, base), out.base, false)) {
     std::snprintf(text, sizeof text, kBaseChanged, base.c_str());
     return text;
   }

@@ -9,9 +9,11 @@
 // its lines, naming the generation it imported. The data entry drops the
 // import's mark whenever it starts a work file anew (the lines are gone).
 //
-// A file's state is its size, times of change and inode; a file changed
-// within the clock's resolution of the moment its state was taken cannot be
-// told by those, so its bytes are hashed then and compared again.
+// A file's state is its size, times of change and inode, and a hash of its
+// bytes. The same size, times and inode say at once that a file stands; when
+// they differ (a file copied or restored whole), or the file changed within
+// the clock's resolution of the moment its state was taken, its bytes are
+// hashed again and compared: a file unchanged byte for byte stands.
 #pragma once
 #include <cstdint>
 #include <string>

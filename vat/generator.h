@@ -139,6 +139,7 @@ struct Generator {
   RecordVector<customer_record> customer_master;
   RecordVector<MasterEntry> master;
   const char* master_name = nullptr;  // the template it was read from
+  RecordVector<uint8_t> in_master;    // by partner code: 1 when the master holds it
   PartnerIndex partners;
   // The base is written as its records are made, through a block of
   // records, all or nothing; it is never held whole.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "auditfile/indexes/partner_id.h"
+#include "auditfile/partners/frame.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/choices.h"
@@ -77,11 +78,17 @@ Line line_of(const customer_invoice& c) {
 bool carries_vat(const Line& l, bool sale) { return l.partner != 0 && (l.vat != 0 || (sale && l.reverse != 0)); }
 
 // Document lines: an amount that is not a number also makes the file
-// damaged. The lines of each document type 1-9 the generator takes are
-// counted into `per_type` in the same pass.
+// damaged. The lines are then read by the D406's rule (a number 0, a type
+// outside 1-9, a day the month does not have, a line without a partner
+// that carries amounts: refused, naming the file and the record), so that
+// no line is left out of the base that the D406 declares. The lines of
+// each document type 1-9 the generator takes are counted into `per_type`.
 template <class R>
-RecordVector<R> read_lines(const std::string& folder, const char* name, bool sale, uint32_t (&per_type)[10]) {
+RecordVector<R> read_lines(const std::string& folder, const char* name, int month, bool sale, uint32_t (&per_type)[10]) {
   RecordVector<R> v = read_ledger_file<R>(folder, name);
+  const std::string path = folder + name;
+  partners::refuse_partnerless_documents(path.c_str(), v);
+  partners::refuse_damaged_documents(path.c_str(), v, month, start.IANUL);
   for (const R& r : v) {
     double value = r.value_with_vat, vat = r.vat_amount;
     if (!std::isfinite(value) || !std::isfinite(vat)) fail_fast("\nFisier %s%s corupt.", folder.c_str(), name);
@@ -202,6 +209,8 @@ void read_master(Generator& g, const std::string& folder, const char* name_templ
   if (!record_file_exists(folder.c_str(), name)) fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
   RecordVector<R>& held = held_master(g, static_cast<const R*>(nullptr));
   held = read_ledger_file<R>(folder, name);
+  g.in_master.assign(size_t{UINT16_MAX} + 1, 0);
+  for (const R& r : held) g.in_master[r.code] = 1;
   reserve_large(g.master, held.size());
   for (uint32_t i = 0; i < held.size(); ++i) {
     // The records ahead are fetched early: the master is read once, in order.
@@ -223,7 +232,13 @@ void count_lines(Generator& g, Family f) {
     g.customer_lines[m] = RecordVector<customer_invoice>();
     FileName name = patch_name(family_template(f), {.month = m});
     const std::string& folder = family_folder(g, f);
-    if (!record_file_exists(folder.c_str(), name)) continue;
+    // As the D406 reads them: a month's supplier documents and invoices
+    // must be there (a missing file is no empty month); the invoices with
+    // fiscal receipt are kept only by the units that issue them.
+    if (!record_file_exists(folder.c_str(), name)) {
+      if (f == Family::receipts) continue;
+      fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
+    }
     // The lines are counted as they are checked; the count of the reading
     // is then shown as it goes.
     uint32_t per_type[10]{};
@@ -234,10 +249,10 @@ void count_lines(Generator& g, Family f) {
       for (int t = 1; t <= 9; ++t) g.tip_doc[t][m] += per_type[t];
     };
     if (sale) {
-      g.customer_lines[m] = read_lines<customer_invoice>(folder, name, true, per_type);
+      g.customer_lines[m] = read_lines<customer_invoice>(folder, name, m, true, per_type);
       show(g.customer_lines[m].size());
     } else {
-      g.supplier_lines[m] = read_lines<supplier_document>(folder, name, false, per_type);
+      g.supplier_lines[m] = read_lines<supplier_document>(folder, name, m, false, per_type);
       show(g.supplier_lines[m].size());
     }
   }
@@ -519,6 +534,13 @@ void take_lines(Generator& g, Family f) {
         double taxable = l.value - l.vat;
         const uint8_t flags = sale ? ((g.decl.periods >> 2) & 1) : l.on_collection;
         const PartnerCheck* p = g.partners.find(l.partner);
+        // A partner the master lacks stops the generation, as it stops the
+        // D406: its line is never declared without the partner's identity.
+        if (!p && !g.in_master[l.partner])
+          fail_fast(sale ? kCustomerMissing : kSupplierMissing, static_cast<unsigned>(l.partner),
+                    patch_name(sale ? nume_CL : nume_FR).c_str(), static_cast<unsigned>(l.type),
+                    static_cast<unsigned long>(l.number), (folder + name.c_str()).c_str(),
+                    static_cast<unsigned long>(i + 1));
         if (p && p->error == 4 && !sale) continue;
         // Made in its place at the end of the block, zero-filled.
         vat_transaction_record& r = new_record(g);

@@ -34,6 +34,14 @@ inline constexpr char kTooManyRates[] =
 // A damaged record of an exchange file or a ledger line whose code points
 // past its table: reported once per file with the count left out.
 inline constexpr char kBadRecords[] = "\nFisier %s: %lu inregistrari eronate ignorate.";
+// A document line whose partner the master file lacks: the partner, the
+// master, the document (type/number), the ledger file and the record.
+inline constexpr char kSupplierMissing[] =
+    "\nFurnizorul %u lipseste din %s: documentul %u/%lu\n(%s, inregistrarea %lu) nu se poate declara."
+    "\nCompletati furnizorul si reluati. ABANDONAM.";
+inline constexpr char kCustomerMissing[] =
+    "\nClientul %u lipseste din %s: documentul %u/%lu\n(%s, inregistrarea %lu) nu se poate declara."
+    "\nCompletati clientul si reluati. ABANDONAM.";
 // A drive letter that names no folder of this machine.
 inline constexpr char kNoDrive[] = "Discul %c: nu exista.";
 // A bound of the generator's date range refused: the keys it takes; a date

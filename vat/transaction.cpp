@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auditfile/partners/frame.h"
+
 namespace vat {
 
 const char* record_fault(const vat_transaction_record& r) {
@@ -61,6 +63,20 @@ MonthRates month_rates(int year, int month) {
   if (year * 100 + month < 202508) return {&cote_oct_2024_jul_2025, cote_oct_2024_jul_2025[3], cote_oct_2024_jul_2025[4]};
   return {&cote_from_aug_2025, cote_from_aug_2025[1], cote_from_aug_2025[2]};
 }
+RatesInForce rates_in_force(int year, int month) {
+  const uint8_t standard = partners::period_vat_rate(year, month);
+  if (year * 100 + month >= 202508) return {3, {0, month_rates(year, month).reduced, standard, 0}};
+  return {4, {0, 5, month_rates(year, month).reduced, standard}};
+}
+
+bool RatesInForce::has(unsigned rate) const { return std::find(rates, rates + count, rate) != rates + count; }
+
+std::string RatesInForce::text() const {
+  std::string t;
+  for (uint8_t i = 0; i < count; ++i) t += (i ? ", " : "") + std::to_string(rates[i]);
+  return t;
+}
+
 const uint8_t declared_rates[kDeclaredRates] = {0, 21, 11, 19, 9, 5, 24, 20};
 
 bool declared_rate(unsigned rate) {

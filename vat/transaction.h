@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vat {
 
@@ -166,6 +167,17 @@ struct MonthRates {
   uint8_t reduced;
 };
 MonthRates month_rates(int year, int month);
+// The rates a sale of the month bears under the law then in force,
+// ascending: 0 %, the reduced rates (9 % and 5 % until July 2025, 11 %
+// from August 2025) and the standard rate of the period.
+struct RatesInForce {
+  uint8_t count;
+  uint8_t rates[4];
+  bool has(unsigned rate) const;
+  // "0, 5, 9, 19"
+  std::string text() const;
+};
+RatesInForce rates_in_force(int year, int month);
 
 // The reverse-charge products, row 0 "Nimic" = none.
 struct ProductRow {

@@ -91,29 +91,57 @@ uint16_t partner_of(const supplier_document& r) { return r.supplier_code; }
 
 // The one rule of both ledgers' document lines, with each ledger's texts.
 template <class R>
-void refuse_damaged(const PartnerFile<R>& f, int month, int year, const char* without_number, const char* damaged) {
+void refuse_damaged(const char* name, std::span<const R> lines, int month, int year, const char* without_number,
+                    const char* damaged) {
   const unsigned days = ledger::last_day(static_cast<unsigned>(month), static_cast<unsigned>(year));
-  for (size_t i = 0; i < f.records.size(); ++i) {
-    const R& r = f.records[i];
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const R& r = lines[i];
     const unsigned partner = partner_of(r);
     if (partner == 0) continue;
     const unsigned type = r.document_type, day = r.day;
     const unsigned long number = r.document_number;
     const unsigned long record = i + 1;
-    if (number == 0) fail_fast(without_number, type, partner, f.name.c_str(), record);
+    if (number == 0) fail_fast(without_number, type, partner, name, record);
     if (type == 0 || type > 9 || day == 0 || day > days)
-      fail_fast(damaged, type, number, partner, f.name.c_str(), record, type, day);
+      fail_fast(damaged, type, number, partner, name, record, type, day);
+  }
+}
+
+template <class R>
+void refuse_partnerless(const char* name, std::span<const R> lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const R& r = lines[i];
+    const double value = r.value_with_vat, vat = r.vat_amount;
+    if (partner_of(r) != 0 || (value == 0 && vat == 0)) continue;
+    fail_fast(msg::kDocumentWithoutPartner, static_cast<unsigned>(r.document_type),
+              static_cast<unsigned long>(r.document_number), name, static_cast<unsigned long>(i + 1));
   }
 }
 
 }  // namespace
 
 void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year) {
-  refuse_damaged(f, month, year, msg::kInvoiceWithoutNumber, msg::kInvoiceDamaged);
+  refuse_damaged_documents(f.name.c_str(), f.records, month, year);
 }
 
 void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year) {
-  refuse_damaged(f, month, year, msg::kSupplierDocumentWithoutNumber, msg::kSupplierDocumentDamaged);
+  refuse_damaged_documents(f.name.c_str(), f.records, month, year);
+}
+
+void refuse_damaged_documents(const char* name, std::span<const customer_invoice> lines, int month, int year) {
+  refuse_damaged(name, lines, month, year, msg::kInvoiceWithoutNumber, msg::kInvoiceDamaged);
+}
+
+void refuse_damaged_documents(const char* name, std::span<const supplier_document> lines, int month, int year) {
+  refuse_damaged(name, lines, month, year, msg::kSupplierDocumentWithoutNumber, msg::kSupplierDocumentDamaged);
+}
+
+void refuse_partnerless_documents(const char* name, std::span<const customer_invoice> lines) {
+  refuse_partnerless(name, lines);
+}
+
+void refuse_partnerless_documents(const char* name, std::span<const supplier_document> lines) {
+  refuse_partnerless(name, lines);
 }
 
 namespace {

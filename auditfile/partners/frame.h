@@ -29,6 +29,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -329,6 +330,15 @@ using auditfile::trimmed;
 // number past 999,999,999 is written as it stands.
 void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year);
 void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year);
+// The same rule over lines held elsewhere, the file named by `name`.
+void refuse_damaged_documents(const char* name, std::span<const customer_invoice> lines, int month, int year);
+void refuse_damaged_documents(const char* name, std::span<const supplier_document> lines, int month, int year);
+// A document line without a partner (code 0) that carries an amount (its
+// value or its VAT) is refused, naming the file, the record and the
+// document: left out, its amounts would be lost; an empty record (no
+// amount) is skipped.
+void refuse_partnerless_documents(const char* name, std::span<const customer_invoice> lines);
+void refuse_partnerless_documents(const char* name, std::span<const supplier_document> lines);
 // Whether an account a partner section posts (a destination's, a partner
 // record's), given by its digits, is one the audit file's chart lists.
 bool chart_account(std::string_view digits);

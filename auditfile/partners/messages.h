@@ -45,6 +45,11 @@ inline constexpr const char kInvoiceWithoutNumber[] =
 inline constexpr const char kInvoiceDamaged[] =
     "\nDocumentul %u/%lu al clientului %u (%s, inregistrarea %lu):"
     "\ntipul %u sau ziua %u nu exista. Corectati documentul si reluati.";
+// Added: a document line of either ledger without a partner (code 0) but
+// with amounts (document type/number, file, record).
+inline constexpr const char kDocumentWithoutPartner[] =
+    "\nDocumentul %u/%lu (%s, inregistrarea %lu)"
+    "\nare sume, dar nu are partener (cod 0). Completati partenerul si reluati.";
 // A partner record, named before the refusal of its account.
 inline constexpr const char kSupplierRecord[] = "Furnizorul %u";
 inline constexpr const char kCustomerRecord[] = "Clientul %u";

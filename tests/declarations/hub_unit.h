@@ -4,11 +4,13 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "declarations/editor.h"
 #include "records/declaration.h"
 #include "builders/declaration_files.h"
 #include "builders/unit_files.h"
@@ -31,6 +33,9 @@ struct HubUnit {
   const DeclarationEdition* edition = &decl_2026;
   int year = 2026;
   builders::DeclarationValues declaration;  // fiscal code RO12345674
+  // The VAT return's totals laid as given; otherwise they are worked out
+  // from the rows given, as the editor leaves them.
+  bool totals_as_given = false;
   std::optional<builders::PayrollUnitValues> payroll;
 };
 
@@ -54,7 +59,11 @@ inline builders::UnitFiles unit_files(harness::Sandbox& sb, int year) {
 inline void lay_unit(harness::Sandbox& sb, const HubUnit& u = {}) {
   builders::UnitFiles files = unit_files(sb, u.year);
   fs::create_directories(files.data_folder);
-  builders::write_declaration(files, *u.edition, u.declaration);
+  DeclarationRecord record = builders::make_declaration(*u.edition, u.declaration);
+  if (const editor::VatTotals* totals = editor::vat_totals_of(*u.edition->tva); totals && !u.totals_as_given)
+    for (const builders::DeclarationMonth& m : u.declaration.months)
+      editor::compute_vat_totals(record, static_cast<unsigned>(m.month), *totals, 0, INT32_MIN);
+  write_declaration(files.data().c_str(), files.name(nume_decl), record);
   if (u.payroll) {
     fs::create_directories(files.payroll_folder);
     builders::write_payroll_unit(files, *u.payroll);

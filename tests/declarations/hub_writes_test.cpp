@@ -129,7 +129,10 @@ TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
   EXPECT_EQ(a["R22_2"], "105");
   EXPECT_EQ(a["R1_1"], "0");
   EXPECT_EQ(a.count("R1_2"), 0u);
-  EXPECT_EQ(a["totalPlata_A"], "1815");
+  // The rows 1000 + 210 + 500 + 105, and the totals they give: collected
+  // (R17) 1000 + 210, deductible (R27) 500 + 105, then 105 each in R28,
+  // R32, R34, R37 and R41.
+  EXPECT_EQ(a["totalPlata_A"], "4155");
   EXPECT_EQ(a["temei"], "0");
   EXPECT_NE(text.find(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v11 D300.xsd'\r\n"), std::string::npos);
   EXPECT_TRUE(shown(r, "S-a exportat decontul de TVA 300."));
@@ -214,6 +217,7 @@ TEST(HubWrites, TheD300TotalAddsEveryAmountItWritesAndAUnitOfARevision3ClassGets
   lay_unit(sb, u);
   // Annex line A: 500 and its VAT 105.
   DeclarationRecord record = builders::make_declaration(decl_2026, u.declaration);
+  editor::compute_vat_totals(record, 6, *editor::vat_totals_of(*decl_2026.tva), 0, INT32_MIN);
   record.tail(6).line_a = {500, 105};
   fs::path file = builders::write_declaration(unit_files(sb, 2026), decl_2026, u.declaration);
   harness::write_file(file, std::string(reinterpret_cast<const char*>(record.data()), record.size()));
@@ -225,10 +229,34 @@ TEST(HubWrites, TheD300TotalAddsEveryAmountItWritesAndAUnitOfARevision3ClassGets
   EXPECT_EQ(a["valoare_a"], "500");
   EXPECT_EQ(a["tva_a"], "105");
   EXPECT_EQ(a["caen"], "6210");
-  EXPECT_EQ(a["totalPlata_A"], "2420");  // 1000 + 210 + 500 + 105 + 500 + 105
+  // 1000 + 210 + 500 + 105 + 500 + 105, and the totals of the rows (4155 -
+  // 1815 above).
+  EXPECT_EQ(a["totalPlata_A"], "4760");
   EXPECT_EQ(std::stod(a["totalPlata_A"]), d300_amounts(a));
   EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0626.pdf"));
+}
+
+// A record whose total of collected VAT (row 19, R17) holds 9,999 while
+// its only rate row gives 840 is refused naming the row, the month's
+// earlier D300 as it was.
+TEST(HubWrites, AD300WhoseTotalsDoNotFollowFromItsRowsIsRefusedNamingTheRow) {
+  Sandbox sb;
+  HubUnit u;
+  u.totals_as_given = true;
+  builders::DeclarationMonth m;
+  m.month = 6;
+  m.vat_rows = {{"9", 4000, 840}, {"17", 4000, 9999}, {"34", 0, 882}};
+  u.declaration.months.push_back(m);
+  lay_unit(sb, u);
+  fs::create_directories(xml_dir(sb));
+  harness::write_file(xml_dir(sb) / "300_0626.xml", "earlier");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(6)}, "1DA20");
+  EXPECT_EQ(r.exit_code, 1) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(shown(r, "Decontul 300, randul 19 (R17): baza 4000 si TVA 9999,")) << r.last().text();
+  EXPECT_TRUE(shown(r, "dar randurile pe care le aduna dau 4000 si 840.")) << r.last().text();
+  EXPECT_FALSE(shown(r, "S-a exportat decontul de TVA 300."));
+  EXPECT_EQ(harness::read_file(xml_dir(sb) / "300_0626.xml"), "earlier");
 }
 
 TEST(HubWrites, OlderEditionsWriteTheirD300VersionWellFormed) {

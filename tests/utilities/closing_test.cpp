@@ -108,6 +108,51 @@ TEST(Closing, RateZeroPostsNoVat) {
   EXPECT_EQ(harness::by_value(e[0].number), 900);
 }
 
+// The archive takes the new note as the archive program posts it: the
+// earlier note of the rate taken off first when the archive holds it, not
+// when it never took it in (its 371 credit of the month is the journal's
+// without that note).
+TEST(Closing, TheArchiveCarriesTheNoteInPlaceOfTheEarlierOne) {
+  const ClosingAccounts a = closing_accounts("371", 12345);
+  const std::vector<journal_entry> journal = {
+      builders::make_note({2, "4111", "707", 595.00}, 1, 2025),
+      builders::make_note({3, "6071", "371", 100.00}, 1, 2025),
+      builders::make_note({919, "378", "371", 30.00, 31, 10}, 1, 2025),  // the earlier note
+      builders::make_note({919, "607", "371", 70.00, 31, 10}, 1, 2025),
+  };
+  const std::vector<journal_entry> note = {builders::make_note({919, "378", "371", 40.00, 31, 10}, 1, 2025),
+                                           builders::make_note({919, "4428", "371", 5.00, 31, 10}, 1, 2025)};
+  const struct {
+    const char* what;
+    double credit_371_before;  // January's credit of 371 in the archive, lei
+    // After, in hundredths.
+    double credit_371, debit_378, debit_607, debit_4428;
+  } cases[] = {
+      {"the archive holds the earlier note", 200.00, 14500, 4000, 0, 500},
+      {"the archive never took the earlier note in", 100.00, 14500, 4000, 7000, 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Account g{"371"}, m{"378"}, cost{"607"}, vat{"4428"};
+    g.credit[0] = c.credit_371_before;  // January
+    m.debit[0] = c.credit_371_before == 200.00 ? 30.00 : 0;
+    cost.debit[0] = 70.00;
+    std::string bytes(kArchiveHeaderSize, '\0');
+    for (const Account& x : {g, m, cost, vat}) {
+      const account_balance_record r = builders::make_account(x);
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    carry_note_into_archive(bytes, journal, note, a, 19, 1);
+    std::vector<account_balance_record> after(4);
+    std::memcpy(after.data(), bytes.data() + kArchiveHeaderSize, 4 * sizeof(account_balance_record));
+    EXPECT_EQ(amounts_of(after[0]).credit[1], c.credit_371);
+    EXPECT_EQ(amounts_of(after[1]).debit[1], c.debit_378);
+    EXPECT_EQ(amounts_of(after[2]).debit[1], c.debit_607);
+    EXPECT_EQ(amounts_of(after[3]).debit[1], c.debit_4428);
+    EXPECT_EQ(bytes.size(), kArchiveHeaderSize + 4 * sizeof(account_balance_record));
+  }
+}
+
 TEST(Closing, NothingOnTheGoodsAccountIsRefused) {
   ClosingFigures f;
   EXPECT_FALSE(compute_closing({}, closing_accounts("371", 12345), 0, 1, 19, f));
@@ -115,13 +160,14 @@ TEST(Closing, NothingOnTheGoodsAccountIsRefused) {
 
 // ---- end to end ----
 
-std::string params() { return "00010126001C:\\GLX70\\DEMO\\"; }
+// January 2025: the rates 0, 5, 9 and 19 % in force.
+std::string params() { return "00010125001C:\\GLX70\\DEMO\\"; }
 
 builders::UnitFiles unit(harness::Sandbox& sb) {
   builders::UnitFiles u;
   u.data_folder = sb.drive('C') / "GLX70" / "DEMO";
   u.unit = "0001";
-  u.year = 2026;
+  u.year = 2025;
   fs::create_directories(u.data_folder);
   return u;
 }
@@ -173,7 +219,7 @@ TEST(Closing3, PostsNote919AndASecondRunReplacesIt) {
       EXPECT_EQ(harness::by_value(e.amount), harness::by_value(want[i].amount));
       EXPECT_EQ(harness::by_value(e.day), 31);
       EXPECT_EQ(harness::by_value(e.month), 1);
-      EXPECT_EQ(harness::by_value(e.year), 26);
+      EXPECT_EQ(harness::by_value(e.year), 25);
       EXPECT_EQ(harness::by_value(e.partner), 1u);
     }
   }
@@ -257,7 +303,7 @@ TEST(Closing3, ATemporaryAStoppedClosingLeftIsRemovedAndNamed) {
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   std::string first = r.screens.front().text();
   std::erase(first, '\n');
-  EXPECT_NE(first.find("Ramas de la un program oprit, sters: C:\\GLX70\\DEMO\\26DD0001.L01.partial-Ab12Cd"),
+  EXPECT_NE(first.find("Ramas de la un program oprit, sters: C:\\GLX70\\DEMO\\25DD0001.L01.partial-Ab12Cd"),
             std::string::npos)
       << first;
   EXPECT_FALSE(fs::exists(left));
@@ -367,7 +413,7 @@ TEST(Closing3, RefusesAUnitWhoseChartLacksWhatItPostsTo) {
   const fs::path journal = sb.drive('C') / "GLX70" / "DEMO" / "26DDDEMO.L01";
   const std::string before = harness::read_file(journal);
   fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
-  harness::Run r = sb.run(dir / "closing3", {"X", "DEMO0126001C:\\GLX70\\DEMO\\"}, "19\r371\r\r");
+  harness::Run r = sb.run(dir / "closing3", {"X", "DEMO0126001C:\\GLX70\\DEMO\\"}, "21\r371\r\r");
   EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
   EXPECT_NE(r.last().text().find("Planul de conturi nu are conturile: 378 4428. Inchiderea nu se face."),
             std::string::npos)
@@ -404,7 +450,8 @@ TEST(Closing3, EveryRefusedAnswerSaysWhy) {
     std::string keys;
     const char* line;  // the question's line with the answer and why
   } cases[] = {
-      {"a rate the closing does not post", "23", "Procent TVA:23  Cotele: 0, 5, 9, 11, 18, 19, 20, 21, 22, 24."},
+      {"a rate the closing does not post", "23", "Procent TVA:23  Cotele lunii 01/2025: 0, 5, 9, 19."},
+      {"a rate the month does not have", "21", "Procent TVA:21  Cotele lunii 01/2025: 0, 5, 9, 19."},
       {"a goods account outside 371", "19" + std::string("4011\r"), "(fara punct):4011  Cont 371 sau analitic al lui."},
       {"no analytic of 707", "09" + std::string("371\r") + "\r", "Analitic cont 707 TVA 5 % sau END:  Cifre si Enter, sau END."},
   };

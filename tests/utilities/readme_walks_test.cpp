@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/account_archive.h"
 #include "records/journal.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
@@ -75,6 +76,31 @@ TEST(ReadmeWalks, closing3_TheRetailVariantsJanuaryIsClosedByNote921) {
     EXPECT_EQ(harness::by_value(e.debit), impachetez_cont(want[i].debit));
     EXPECT_EQ(harness::by_value(e.credit), impachetez_cont("371"));
     EXPECT_EQ(harness::by_value(e.amount), want[i].hundredths);
+  }
+  // The account archive carries the note as the journal does: January's
+  // turnovers of the four accounts are the journal's, so that the month's
+  // D406 and statements see it.
+  const std::string bytes = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "26AADEMO.BAL");
+  std::vector<account_balance_record> archive((bytes.size() - kArchiveHeaderSize) / kAccountRecordSize);
+  std::memcpy(archive.data(), bytes.data() + kArchiveHeaderSize, archive.size() * kAccountRecordSize);
+  for (const char* account : {"371", "378", "607", "4428"}) {
+    SCOPED_TRACE(account);
+    const uint32_t code = impachetez_cont(account);
+    double debit = 0, credit = 0;
+    for (const journal_entry& e : j) {
+      if (harness::by_value(e.number) == 0) continue;
+      if (harness::by_value(e.debit) == code) debit += harness::by_value(e.amount);
+      if (harness::by_value(e.credit) == code) credit += harness::by_value(e.amount);
+    }
+    bool found = false;
+    for (const account_balance_record& a : archive) {
+      if (harness::by_value(a.account) != code) continue;
+      found = true;
+      const AccountAmounts m = amounts_of(a);
+      EXPECT_EQ(m.debit[1], debit);
+      EXPECT_EQ(m.credit[1], credit);
+    }
+    EXPECT_TRUE(found);
   }
 }
 

@@ -121,6 +121,23 @@ TEST(D394Chain, XmForAPeriodWithNoBaseAtAllWritesNothing) {
   EXPECT_FALSE(harness::fs::exists(declaration_dir(sb) / "394_0126.XML"));
 }
 
+// A unit copied or restored whole (every byte the same, every file with
+// another inode and other times) keeps its base standing: XM writes.
+TEST(D394Chain, AUnitCopiedWholeKeepsItsBaseStanding) {
+  harness::Sandbox sb;
+  lay_books(sb);
+  run_chain(sb, "0001", 1, 2, kWrite);
+  const path c = sb.drive('C'), copy = sb.root() / "copy";
+  harness::fs::copy(c, copy, harness::fs::copy_options::recursive);
+  harness::fs::remove_all(c);
+  harness::fs::rename(copy, c);
+  harness::fs::remove(declaration_dir(sb) / "394_0126.XML");
+  harness::Run xm = finish(sb);
+  EXPECT_EQ(xm.exit_code, 0) << xm.stderr_text << xm.last().text();
+  EXPECT_TRUE(shown(xm, "S-a scris fisierul")) << xm.last().text();
+  expect_whole(declaration_dir(sb) / "394_0126.XML");
+}
+
 // Lines the summaries have no place for, VAT at 0 %, reverse charge
 // without a product the declaration knows: the writer names the line and
 // the earlier declaration stays.

@@ -324,3 +324,55 @@ TEST(Generator, ALineAtARateOnlyTheDeclarationTakesKeepsItBesideSlot0) {
 }
 
 }  // namespace
+
+// The ledgers' document lines are read by the D406's rule, on a unit laid
+// record by record: a line the D406 refuses stops the generation naming the
+// file and the record (exit 1), the earlier base and its mark as they were;
+// no line is left out of the base or taken without its partner.
+TEST(Generator, ADocumentLineTheD406RefusesStopsTheGenerationNamingItsFileAndRecord) {
+  using builders::LineValues;
+  const LineValues sound{.partner = 1, .number = 7, .day = 28, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21};
+  struct Case {
+    const char* what;
+    const char* family;  // the file the bad line goes to
+    LineValues bad;
+    std::vector<std::string> says;
+  } const cases[] = {
+      {"an invoice of 31 February", "CF", {.partner = 1, .number = 8, .day = 31, .value_with_vat = 484000, .vat_amount = 84000, .vat_rate = 21},
+       {"Documentul 1/8 al clientului 1 (C:\\CST5\\0001\\26CF0001.F02, inregistrarea 2):", "tipul 1 sau ziua 31 nu exista."}},
+      {"an invoice without a number", "CF", {.partner = 1, .number = 0, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+       {"Documentul 1/0 al clientului 1 (C:\\CST5\\0001\\26CF0001.F02, inregistrarea 2)", "nu are numar."}},
+      {"a purchase of type 10", "FF", {.partner = 1, .type = 10, .number = 9, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+       {"Documentul 10/9 al furnizorului 1 (C:\\SPL5\\0001\\26FF0001.F02, inregistrarea 2):", "tipul 10 sau ziua 3 nu exista."}},
+      {"an invoice with amounts and partner code 0", "CF", {.partner = 0, .number = 10, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+       {"Documentul 1/10 (C:\\CST5\\0001\\26CF0001.F02, inregistrarea 2)", "are sume, dar nu are partener (cod 0)."}},
+      {"a purchase with amounts and partner code 0", "FF", {.partner = 0, .number = 11, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+       {"Documentul 1/11 (C:\\SPL5\\0001\\26FF0001.F02, inregistrarea 2)", "are sume, dar nu are partener (cod 0)."}},
+      {"a customer the master lacks", "CF", {.partner = 99, .number = 12, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+       {"Clientul 99 lipseste din 26CL0001.HHH: documentul 1/12", "(C:\\CST5\\0001\\26CF0001.F02, inregistrarea 2) nu se poate declara."}},
+      {"a supplier the master lacks", "FF", {.partner = 98, .number = 13, .day = 3, .value_with_vat = 12100, .vat_amount = 2100, .vat_rate = 21},
+       {"Furnizorul 98 lipseste din 26FR0001.HHH: documentul 1/13", "(C:\\SPL5\\0001\\26FF0001.F02, inregistrarea 2) nu se poate declara."}},
+      {"the month's invoice file missing", nullptr, {}, {"Fisier C:\\CST5\\0001\\26CF0001.F02 absent."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_unit(sb, "0001");
+    suppliers(sb, "0001", {{.code = 1, .name = "FURNIZOR UNU SRL", .fiscal_code = "RO20000005"}});
+    customers(sb, "0001", {{.code = 1, .name = "CLIENT SRL", .fiscal_code = "RO2000007"}});
+    const bool bad_purchase = c.family && std::string(c.family) == "FF";
+    const bool bad_sale = c.family && !bad_purchase;
+    supplier_lines(sb, "0001", 2, bad_purchase ? std::vector<LineValues>{sound, c.bad} : std::vector<LineValues>{sound});
+    invoice_lines(sb, "0001", "CF", 2, bad_sale ? std::vector<LineValues>{sound, c.bad} : std::vector<LineValues>{sound});
+    if (!c.family) fs::remove(cst_dir(sb, "0001") / "26CF0001.F02");
+    // An earlier base, which the run is told to make anew.
+    write_base(base_path(sb, "0001", 2), invoice_100());
+    const std::string earlier = harness::read_file(base_path(sb, "0001", 2));
+    harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 2)},
+                                        std::string("\r\r1DA") + harness::kEsc + harness::kEsc + harness::kEsc + "0x");
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text << r.last().text();
+    for (const std::string& line : c.says) EXPECT_TRUE(shown(r, line)) << line << "\n" << r.last().text();
+    EXPECT_EQ(harness::read_file(base_path(sb, "0001", 2)), earlier);
+    EXPECT_FALSE(fs::exists(unit_dir(sb, "0001") / "26TX0001.G02"));
+  }
+}

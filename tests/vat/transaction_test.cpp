@@ -143,6 +143,23 @@ TEST(PartnerChecks, Customers) {
   }
 }
 
+// The rates a month's sales bear: the law of each period, on both sides of
+// the change of August 2025.
+TEST(RatesInForce, EachMonthHasItsLawsRates) {
+  const struct {
+    int year, month;
+    const char* rates;
+  } cases[] = {{2024, 3, "0, 5, 9, 19"}, {2025, 7, "0, 5, 9, 19"}, {2025, 8, "0, 11, 21"},
+               {2026, 1, "0, 11, 21"},   {2016, 6, "0, 5, 9, 20"}, {2015, 12, "0, 5, 9, 24"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.year));
+    const RatesInForce r = rates_in_force(c.year, c.month);
+    EXPECT_EQ(r.text(), c.rates);
+    EXPECT_EQ(r.has(21), c.year * 100 + c.month >= 202508);
+    EXPECT_EQ(r.has(19), c.year >= 2017 && c.year * 100 + c.month < 202508);
+  }
+}
+
 TEST(RateSlot, TakesTheRateThatFitsTheVatAboveOneLeu) {
   struct Case {
     const char* what;

@@ -42,13 +42,24 @@ inline builders::UnitFiles files(const fs::path& folder, const std::string& unit
 }
 
 // The unit's folder with its unit header and a declaration record of the
-// edition (monthly VAT by default).
+// edition (monthly VAT by default), and its ledgers' month files of the
+// year, empty (a month's supplier documents and invoices are always there;
+// a test lays its lines over them).
 inline void lay_unit(harness::Sandbox& sb, const std::string& unit, const builders::DeclarationValues& decl = {},
                      const DeclarationEdition& edition = decl_2026, int year = 2026) {
   fs::create_directories(unit_dir(sb, unit));
   builders::write_declaration(files(unit_dir(sb, unit), unit, year), edition, decl);
   builders::write_unit_header(files(unit_dir(sb, unit), unit, year));
   sb.set_env("VWR", (sb.root() / "no-viewer").string());
+  fs::create_directories(spl_dir(sb, unit));
+  fs::create_directories(cst_dir(sb, unit));
+  for (int m = 1; m <= 12; ++m) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02dFF%s.F%02d", year % 100, unit.c_str(), m);
+    harness::write_file(spl_dir(sb, unit) / name, "");
+    std::snprintf(name, sizeof name, "%02dCF%s.F%02d", year % 100, unit.c_str(), m);
+    harness::write_file(cst_dir(sb, unit) / name, "");
+  }
 }
 
 template <class R>
