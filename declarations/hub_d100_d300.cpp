@@ -321,10 +321,16 @@ void prepare_folders(const HubState& s) {
   cprintf("\nExportul se face in %s", (std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal).c_str());
 }
 
+bool d300_due(const declaration_identification& id, unsigned month) {
+  return id.vat_period == 1 || (id.vat_period == 3 && month % 3 == 0);
+}
+
+}  // namespace
+
 // A D300 whose totals do not follow from its rows (a record written by
 // hand or by another program) is never written as it stands: the first
 // such row is named with what it holds and what its rows give.
-void refuse_totals_off(const DeclarationRecord& r, unsigned month) {
+void refuse_d300_totals_off(const DeclarationRecord& r, unsigned month) {
   const editor::VatTotals* totals = editor::vat_totals_of(*r.edition().tva);
   if (!totals) return;
   const editor::VatTotalOff off = editor::vat_total_off(r, month, *totals);
@@ -333,12 +339,6 @@ void refuse_totals_off(const DeclarationRecord& r, unsigned month) {
   fail_fast(kTotalsOff, row.form_row, row.code, static_cast<long>(off.held.base),
             static_cast<long>(off.held.vat), static_cast<long>(off.follows.base), static_cast<long>(off.follows.vat));
 }
-
-bool d300_due(const declaration_identification& id, unsigned month) {
-  return id.vat_period == 1 || (id.vat_period == 3 && month % 3 == 0);
-}
-
-}  // namespace
 
 void option_d100_d300(HubState& s) {
   // Written from the unit's files: no program rewrites them meanwhile.
@@ -373,7 +373,7 @@ void option_d100_d300(HubState& s) {
   if (!d300_due(id, start.ILUNA)) return;
   cprintf("\nDecont TVA 300 (Da,Nu):");
   if (!ask_da_nu()) return;
-  refuse_totals_off(s.artdl, start.ILUNA);
+  refuse_d300_totals_off(s.artdl, start.ILUNA);
   MonthFiles f = month_files(s, 300);
   prepare_folders(s);
   write_d300(s, f, who);

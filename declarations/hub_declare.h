@@ -50,6 +50,10 @@ struct D300Row {
   int32_t base, vat;
 };
 std::vector<D300Row> d300_rows(const DeclarationRecord& r, unsigned month);
+// A D300 (or its PDF form's data) whose totals of `month` do not follow
+// from its rows is never written: the program ends naming the first such
+// row, what it holds and what its rows give (exit 1).
+void refuse_d300_totals_off(const DeclarationRecord& r, unsigned month);
 
 // The micro-enterprise rate of the month's quarter; 0 when the quarter is
 // not marked 'M' or has no rate.

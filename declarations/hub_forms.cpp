@@ -439,6 +439,7 @@ void option_pdf_form_data(HubState& s) {
       std::snprintf(data, sizeof data, "300_%02u%02u_import.XML", mm, yy);
       break;
   }
+  if (choice == 4) refuse_d300_totals_off(s.artdl, start.ILUNA);
   if (!prepare_working_copy(unit + working, programs + blank, "\nFisier %s absent.")) return;
   Declarant who = split_manager(s.artdl.id());
   if (choice == 2) write_import_100(s, unit + data, who);

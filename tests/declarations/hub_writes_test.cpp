@@ -237,26 +237,40 @@ TEST(HubWrites, TheD300TotalAddsEveryAmountItWritesAndAUnitOfARevision3ClassGets
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0626.pdf"));
 }
 
+fs::path program_folder(Sandbox& sb);
+
 // A record whose total of collected VAT (row 19, R17) holds 9,999 while
-// its only rate row gives 840 is refused naming the row, the month's
-// earlier D300 as it was.
+// its only rate row gives 840 is refused naming the row, by the D300 of
+// option 1 (the month's earlier D300 as it was) and by the data of the PDF
+// form 300 of option 5 (nothing made).
 TEST(HubWrites, AD300WhoseTotalsDoNotFollowFromItsRowsIsRefusedNamingTheRow) {
-  Sandbox sb;
-  HubUnit u;
-  u.totals_as_given = true;
-  builders::DeclarationMonth m;
-  m.month = 6;
-  m.vat_rows = {{"9", 4000, 840}, {"17", 4000, 9999}, {"34", 0, 882}};
-  u.declaration.months.push_back(m);
-  lay_unit(sb, u);
-  fs::create_directories(xml_dir(sb));
-  harness::write_file(xml_dir(sb) / "300_0626.xml", "earlier");
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(6)}, "1DA20");
-  EXPECT_EQ(r.exit_code, 1) << r.stderr_text << r.last().text();
-  EXPECT_TRUE(shown(r, "Decontul 300, randul 19 (R17): baza 4000 si TVA 9999,")) << r.last().text();
-  EXPECT_TRUE(shown(r, "dar randurile pe care le aduna dau 4000 si 840.")) << r.last().text();
-  EXPECT_FALSE(shown(r, "S-a exportat decontul de TVA 300."));
-  EXPECT_EQ(harness::read_file(xml_dir(sb) / "300_0626.xml"), "earlier");
+  const struct {
+    const char* what;
+    const char* keys;
+  } cases[] = {{"option 1", "1DA20"}, {"option 5, form 300", "540"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    HubUnit u;
+    u.totals_as_given = true;
+    builders::DeclarationMonth m;
+    m.month = 6;
+    m.vat_rows = {{"9", 4000, 840}, {"17", 4000, 9999}, {"34", 0, 882}};
+    u.declaration.months.push_back(m);
+    lay_unit(sb, u);
+    fs::create_directories(xml_dir(sb));
+    harness::write_file(xml_dir(sb) / "300_0626.xml", "earlier");
+    const fs::path dir = program_folder(sb);
+    harness::write_file(dir / "D30024.PDF", "blank");
+    harness::Run r = sb.run(dir / "dchubk26", {"x", params(6)}, c.keys);
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(shown(r, "Decontul 300, randul 19 (R17): baza 4000 si TVA 9999,")) << r.last().text();
+    EXPECT_TRUE(shown(r, "dar randurile pe care le aduna dau 4000 si 840.")) << r.last().text();
+    EXPECT_FALSE(shown(r, "S-a exportat decontul de TVA 300."));
+    EXPECT_EQ(harness::read_file(xml_dir(sb) / "300_0626.xml"), "earlier");
+    EXPECT_FALSE(fs::exists(xml_dir(sb) / "300_0626_import.XML"));
+    EXPECT_FALSE(fs::exists(xml_dir(sb) / "300_062026.PDF"));
+  }
 }
 
 TEST(HubWrites, OlderEditionsWriteTheirD300VersionWellFormed) {
