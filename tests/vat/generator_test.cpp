@@ -374,5 +374,7 @@ TEST(Generator, ADocumentLineTheD406RefusesStopsTheGenerationNamingItsFileAndRec
     for (const std::string& line : c.says) EXPECT_TRUE(shown(r, line)) << line << "\n" << r.last().text();
     EXPECT_EQ(harness::read_file(base_path(sb, "0001", 2)), earlier);
     EXPECT_FALSE(fs::exists(unit_dir(sb, "0001") / "26TX0001.G02"));
+    for (const auto& e : fs::directory_iterator(unit_dir(sb, "0001")))
+      EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
   }
 }
