@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "records/customer_ledger.h"
 #include "records/d394_work.h"
 #include "records/file_names.h"
+#include "records/partner_files.h"
 #include "records/supplier_ledger.h"
 #include "toolkit/files.h"
 #include "vat/messages.h"
@@ -139,6 +141,23 @@ bool unchanged(const std::string& path, const FileState& then, bool recent) {
   return hash_file(path, h) && h == then.hash;
 }
 
+// A ledger file the generation read, as the run's unit (data folder
+// `folder`) has it: the file of that name in the unit's ledger folder of its
+// kind (the supplier ledger's FR and FF, the customer ledger's CL, CF and
+// CG), wherever the generation found it, so that a unit copied elsewhere
+// is checked on its own files.
+std::string in_run_unit(const std::string& recorded, const char* folder) {
+  const size_t cut = recorded.find_last_of('\\');
+  const std::string name = cut == std::string::npos ? recorded : recorded.substr(cut + 1);
+  if (name.size() < 4) return recorded;
+  char kind[3] = {static_cast<char>(std::toupper(static_cast<unsigned char>(name[2]))),
+                  static_cast<char>(std::toupper(static_cast<unsigned char>(name[3]))), 0};
+  const bool supplier = !std::strcmp(kind, "FR") || !std::strcmp(kind, "FF");
+  const bool customer = !std::strcmp(kind, "CL") || !std::strcmp(kind, "CF") || !std::strcmp(kind, "CG");
+  if (!supplier && !customer) return recorded;
+  return replace_parent_folder(folder, supplier ? "SPL5" : "CST5") + name;
+}
+
 void drop(const char* folder, const std::string& name) {
   plat::unlink_file(in_folder(folder, name).c_str());
 }
@@ -244,11 +263,13 @@ std::string base_refusal(const char* folder, unsigned vat_period, unsigned on_co
     std::snprintf(text, sizeof text, kDeclarationChanged, base.c_str());
     return text;
   }
-  for (const GenerationStamp::Input& i : out.inputs)
-    if (!unchanged(i.path, i.state, i.state.mtime_ns >= out.taken_ns - kClockMargin)) {
-      std::snprintf(text, sizeof text, kLedgerChanged, i.path.c_str(), base.c_str());
+  for (const GenerationStamp::Input& i : out.inputs) {
+    const std::string path = in_run_unit(i.path, folder);
+    if (!unchanged(path, i.state, i.state.mtime_ns >= out.taken_ns - kClockMargin)) {
+      std::snprintf(text, sizeof text, kLedgerChanged, path.c_str(), base.c_str());
       return text;
     }
+  }
   // The base was whole when its state was taken, after the generation.
   if (!unchanged(in_folder(folder, base), out.base, false)) {
     std::snprintf(text, sizeof text, kBaseChanged, base.c_str());

@@ -136,6 +136,21 @@ TEST(D394Chain, AUnitCopiedWholeKeepsItsBaseStanding) {
   EXPECT_EQ(xm.exit_code, 0) << xm.stderr_text << xm.last().text();
   EXPECT_TRUE(shown(xm, "S-a scris fisierul")) << xm.last().text();
   expect_whole(declaration_dir(sb) / "394_0126.XML");
+
+  // A copy of the unit in other folders stands on its own files: whole, it
+  // writes; its sale changed, it is refused naming its own file, the
+  // original unchanged.
+  harness::fs::create_directories(c / "U2");
+  for (const char* folder : {"GLX70", "SPL5", "CST5"})
+    harness::fs::copy(c / folder, c / "U2" / folder, harness::fs::copy_options::recursive);
+  const std::string copy_params = "00010126001C:\\U2\\GLX70\\0001\\";
+  harness::Run whole = sb.run_deliverable("vde39426", {"x", copy_params}, std::string("XM") + kWrite);
+  EXPECT_EQ(whole.exit_code, 0) << whole.stderr_text << whole.last().text();
+  builders::LineValues sale{.partner = 1, .number = 7, .day = 4, .value_with_vat = 55500, .vat_amount = 5500, .vat_rate = 11};
+  harness::write_file(c / "U2" / "CST5" / "0001" / "26CF0001.F01", builders::bytes_of(std::vector{builders::invoice_line(sale)}));
+  harness::Run changed = sb.run_deliverable("vde39426", {"x", copy_params}, std::string("XM") + kWrite);
+  EXPECT_EQ(changed.exit_code, 1) << changed.stderr_text << changed.last().text();
+  EXPECT_TRUE(shown(changed, "Fisierul C:\\U2\\CST5\\0001\\26CF0001.F01")) << changed.last().text();
 }
 
 // Lines the summaries have no place for, VAT at 0 %, reverse charge
