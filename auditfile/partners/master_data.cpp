@@ -13,6 +13,7 @@
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/partners/messages.h"
+#include "auditfile/ledger/advances.h"
 #include "auditfile/ledger/d406_file.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
@@ -170,8 +171,13 @@ struct MasterTraits<Suppliers> {
   static constexpr const char* kPayments = nume_FY;
   static constexpr const char* kAccountRecord = msg::kSupplierRecord;
   using payment = supplier_payment;
+  static constexpr bool kSupplier = true;
   static uint16_t partner(const supplier_open_item& r) { return r.supplier; }
   static bool main_side(const supplier_open_item& r) { return r.kind == 1; }
+  // The advance account of an item open the other way (0: the supplier's own).
+  static uint32_t advance(ledger::AdvanceRegisters& a, const supplier_open_item& r) {
+    return a.item_account(true, r.supplier, r.number, r.day, r.month, r.year);
+  }
   static uint16_t partner(const supplier_document& r) { return r.supplier_code; }
   static uint16_t partner(const supplier_payment& r) { return r.code; }
   static std::string country(const supplier_record& s) { return auditfile::supplier_country(s); }
@@ -191,8 +197,12 @@ struct MasterTraits<Customers> {
   static constexpr const char* kPayments = nume_CY;
   static constexpr const char* kAccountRecord = msg::kCustomerRecord;
   using payment = customer_receipt;
+  static constexpr bool kSupplier = false;
   static uint16_t partner(const customer_open_item& r) { return r.customer_code; }
   static bool main_side(const customer_open_item& r) { return r.item_kind == 1; }
+  static uint32_t advance(ledger::AdvanceRegisters& a, const customer_open_item& r) {
+    return a.item_account(false, r.customer_code, r.document_number, r.day, r.month, r.year);
+  }
   static uint16_t partner(const customer_invoice& r) { return r.customer_code; }
   static uint16_t partner(const customer_receipt& r) { return r.customer_code; }
   static std::string country(const customer_record& c) { return auditfile::customer_country(c); }
@@ -234,8 +244,17 @@ PartnerFile<R> read_partners(const std::string& folder, const char* name) {
 // How far ahead of a pass the sums' records are asked for.
 constexpr size_t kAhead = 16;
 
+// The row of a partner's advances on an account (its number).
+template <class S>
+AdvanceRow& advance_row(MasterData<S>& m, uint16_t code, uint32_t account) {
+  return m.advances[uint64_t{code} << 32 | account];
+}
+
+// An item open the other way that a register entry on an advance account
+// made goes to the partner's row on that account; every other item to the
+// partner's own account.
 template <class S, class Item>
-void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) {
+void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing, ledger::AdvanceRegisters& advances) {
   show_reading(f.name, f.size());
   for (size_t i = 0; i < f.records.size(); ++i) {
     if (i + kAhead < f.records.size()) m.sums.prefetch(MasterTraits<S>::partner(f.records[i + kAhead]));
@@ -247,6 +266,12 @@ void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing) 
     partner_sums_record s{};
     const double amount = r.amount;
     const bool main = MasterTraits<S>::main_side(r);
+    if (!main)
+      if (const uint32_t account = MasterTraits<S>::advance(advances, r)) {
+        AdvanceRow& row = advance_row(m, code, ledger::account_number(account));
+        (closing ? row.sums.closing_opposite : row.sums.opening_opposite) += amount;
+        continue;
+      }
     if (closing && main) s.closing_main = amount;
     if (closing && !main) s.closing_opposite = amount;
     if (!closing && main) s.opening_main = amount;
@@ -289,12 +314,18 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   int opening = e.quarter_opening ? quarter_first_month(month) : month;
   auto opening_items = map_partner_file<Item>(folder, month_file(T::kOpenItems, opening, year));
   auditfile::require_record_numbers(opening_items.name, opening_items.records.size());
-  add_open_items(m, opening_items, false);
+  ledger::AdvanceRegisters advances(start.pathd);
+  add_open_items(m, opening_items, false, advances);
 
   // The quarter's documents and payments, each month's: a partner the
   // quarter settled opens and closes it at 0.
   const int first = e.quarter_opening ? quarter_first_month(month) : month;
   for (int in = first; in <= month; ++in) {
+    // An advance the month's register moves names its partner on its
+    // account, whatever its balances.
+    for (const ledger::AdvanceRegisters::Entry& a : advances.month(static_cast<unsigned>(in), static_cast<unsigned>(year)))
+      if (a.supplier == T::kSupplier && m.partner(a.code))
+        advance_row(m, a.code, ledger::account_number(a.account)).named = true;
     // An earlier month of the quarter without the ledger's files adds
     // nothing; the passed month's are required, as ever.
     if (in < month && (!record_file_exists(folder, month_file(T::kDocuments, in, year)) ||
@@ -338,7 +369,7 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
 
   auto closing_items = map_partner_file<Item>(folder, next_month_file(T::kOpenItems, month, year));
   auditfile::require_record_numbers(closing_items.name, closing_items.records.size());
-  add_open_items(m, closing_items, true);
+  add_open_items(m, closing_items, true, advances);
 
   m.sums.write_work_file();
 }
@@ -392,9 +423,13 @@ class ListedPartners {
   // The partner's sums added to those of the first of its identifier on
   // its account, or the partner listed (an empty identifier is nobody
   // else's). Records of one identifier on two accounts are listed on
-  // each: the partners under an account add up to it.
-  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country, uint32_t account) {
-    uint16_t* free_slot = nullptr;
+  // each: the partners under an account add up to it. `own`: sums other
+  // than the partner's on its own account (its advances on an advance
+  // account).
+  void add(uint16_t code, const auditfile::PartnerId& id, const std::string& country, uint32_t account,
+           const partner_sums_record* own = nullptr) {
+    const partner_sums_record& theirs = own ? *own : *sums_.find(code);
+    uint32_t* free_slot = nullptr;
     if (!id.text.empty()) {
       const size_t mask = slots_.size() - 1;
       const size_t hash = std::hash<std::string_view>{}(id.text) ^ (account * 0x9E3779B97F4A7C15ull);
@@ -409,23 +444,28 @@ class ListedPartners {
             first.merged = static_cast<int32_t>(merged_.size());
             merged_.push_back(*sums_.find(first.code));
           }
-          add_sums(merged_[static_cast<size_t>(first.merged)], *sums_.find(code));
+          add_sums(merged_[static_cast<size_t>(first.merged)], theirs);
           return;
         }
       }
     }
+    int32_t merged = -1;
+    if (own) {
+      merged = static_cast<int32_t>(merged_.size());
+      merged_.push_back(*own);
+    }
     listed_.push_back({static_cast<uint32_t>(texts_.size()), static_cast<uint16_t>(id.text.size()),
-                       static_cast<uint16_t>(country.size()), -1, code, id.kind, account});
+                       static_cast<uint16_t>(country.size()), merged, code, id.kind, account});
     texts_ += id.text;
     texts_ += country;
-    if (free_slot) *free_slot = static_cast<uint16_t>(listed_.size());
+    if (free_slot) *free_slot = static_cast<uint32_t>(listed_.size());
   }
 
  private:
   const PartnerSums& sums_;
   std::vector<Listed> listed_;
   std::string texts_;
-  std::vector<uint16_t> slots_;  // index in listed_ + 1 (at most 65535 partners); 0: free
+  std::vector<uint32_t> slots_;  // index in listed_ + 1; 0: free
   std::vector<partner_sums_record> merged_;
 };
 
@@ -444,18 +484,32 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   // each account's partners add up to it. A foreign
   // partner whose data names no country has no address the file can hold:
   // refused before anything is written, naming it.
-  ListedPartners all(m.sums, m.sums.count());
+  // A partner's advances follow it, each advance account's once.
+  ListedPartners all(m.sums, m.sums.count() + m.advances.size());
+  auto advance = m.advances.begin();
   for (uint32_t code = 1; code < 65536; ++code) {
     if (code + kAhead < 65536) m.prefetch(static_cast<uint16_t>(code + kAhead));
-    if (!m.sums.listed(static_cast<uint16_t>(code))) continue;
+    const bool own = m.sums.listed(static_cast<uint16_t>(code));
+    const bool advanced = advance != m.advances.end() && advance->first >> 32 == code;
+    if (!own && !advanced) continue;
     const auto& p = *m.partner(static_cast<uint16_t>(code));
     const std::string country = T::country(p);
     if (country.empty())
       fail_fast(no_country, static_cast<unsigned>(p.code), ledger::text_length(p.name, static_cast<int>(sizeof p.name)),
                 p.name);
+    const auditfile::PartnerId id = T::identifier(p, country);
     // Its AccountID is an account the file lists.
-    require_partner_account(p.account, T::kAccountRecord, static_cast<unsigned>(p.code));
-    all.add(static_cast<uint16_t>(code), T::identifier(p, country), country, p.account);
+    if (own) {
+      require_partner_account(p.account, T::kAccountRecord, static_cast<unsigned>(p.code));
+      all.add(static_cast<uint16_t>(code), id, country, p.account);
+    }
+    for (; advance != m.advances.end() && advance->first >> 32 == code; ++advance) {
+      const AdvanceRow& row = advance->second;
+      if (!row.named && all_zero(row.sums)) continue;
+      const auto account = static_cast<uint32_t>(advance->first);
+      require_partner_account(account, T::kAccountRecord, static_cast<unsigned>(p.code));
+      all.add(static_cast<uint16_t>(code), id, country, account, &row.sums);
+    }
   }
   count_partners_with_sums(m.sums, e);
   read_system_drive();
@@ -470,7 +524,16 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   for (size_t i = 0; i < listed.size(); ++i) {
     if (i + kAhead < listed.size()) m.prefetch(listed[i + kAhead].code);
     const auto& l = listed[i];
-    write(*m.partner(l.code), MasterPartner{l.kind, all.id(l), all.country(l)}, all.sums(l), e);
+    const auto& p = *m.partner(l.code);
+    const MasterPartner id{l.kind, all.id(l), all.country(l)};
+    if (l.account == p.account) {
+      write(p, id, all.sums(l), e);
+    } else {
+      // A row of its advances: the record under the advance account.
+      auto on_account = p;
+      on_account.account = l.account;
+      write(on_account, id, all.sums(l), e);
+    }
   }
   ledger::xml_line(" \t\t</%s>", element);
   xml_out.close();

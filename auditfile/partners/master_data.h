@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +147,15 @@ struct MasterEdition {
 // 7 for a month of 3, 6, 9, else 10.
 int quarter_first_month(int month);
 
+// A partner's advances on one advance account (419x of a customer, 409x of
+// a supplier): its items open the other way that register entries on that
+// account made, as the sums of the other side; listed when a sum is not 0
+// or a register entry of the period moves the account for the partner.
+struct AdvanceRow {
+  partner_sums_record sums{};
+  bool named = false;
+};
+
 // The sums of one side's partners over the period, and the partners'
 // records by code. `take` says which partner records take part.
 template <class S>
@@ -154,7 +164,9 @@ struct MasterData {
   typename S::header_record antet{};
   PartnerFile<typename S::partner_record> partners;
   RecordVector<int32_t> record_of;         // code -> record number, -1 when not taking part
-  PartnerSums sums;
+  PartnerSums sums;                        // on the partners' own accounts
+  // By code << 32 | the advance account's number (419, 4091 ...).
+  std::map<uint64_t, AdvanceRow> advances;
 
   const typename S::partner_record* partner(uint16_t code) const {
     int32_t r = record_of[code];

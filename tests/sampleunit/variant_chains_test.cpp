@@ -198,6 +198,78 @@ TEST(SampleVariants, runr426l_EveryVariantsMonthsAddUp) {
   }
 }
 
+// The partner's row of the master data on an account, whole; empty when
+// none is.
+std::string partner_row(const std::string& xml, const std::string& element, const std::string& id,
+                        const std::string& account) {
+  const std::string open = "<" + element + ">", close = "</" + element + ">";
+  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+    std::string row = xml.substr(at, xml.find(close, at) - at);
+    if (row.find(">" + id + "</" + element + "ID>") != std::string::npos &&
+        row.find("<AccountID>" + account + "</AccountID>") != std::string::npos)
+      return row;
+  }
+  return {};
+}
+
+// Advances left open across months: 2,000.00 paid to supplier 1 on 4091
+// in January, 500.00 of it set against invoice 6158 in February, the rest
+// against 6203 in March; 3,000.00 received from customer 2 on 419 in
+// January, 1,000.00 of it set against invoice 1008 in February, the rest
+// against 1012 in March. Each stands under its own account with its
+// partner while it is open; the partners' 401 and 4111 rows keep their own
+// balances. Monthly and as a quarterly filer's quarter.
+TEST(SampleVariants, AnAdvanceOpenAtAPeriodsEndStandsUnderItsOwnAccount) {
+  const auto edit = [](const fs::path& examples) {
+    std::string cash = harness::read_file(examples / "cash_bank.csv");
+    cash.replace(cash.find("1;9;bank;debit;9051;419;;2;advance;1000.00"), 42,
+                 "1;9;bank;debit;9051;419;;2;advance;3000.00");
+    harness::write_file(examples / "cash_bank.csv", cash);
+    std::string notes = harness::read_file(examples / "notes.csv");
+    notes = notes.substr(0, notes.find("1;25;advance_supplier"));
+    notes +=
+        "2;28;advance_supplier;401;4091;500.00;Regularizare avans furnizor;1;;1:6158+4:9050\n"
+        "3;31;advance_supplier;401;4091;1500.00;Regularizare avans furnizor;1;;1:6203+4:9050\n"
+        "2;28;advance_customer;419;4111;1000.00;Regularizare avans client;;2;4:9051+1:1008\n"
+        "3;31;advance_customer;419;4111;2000.00;Regularizare avans client;;2;4:9051+1:1012\n";
+    harness::write_file(examples / "notes.csv", notes);
+  };
+  struct Case {
+    const char* month;
+    bool quarterly;
+    const char* customer_419;   // OpeningDebitBalance, ClosingDebitBalance; nullptr: not listed
+    const char* supplier_4091;  // OpeningCreditBalance, ClosingCreditBalance
+  };
+  const Case cases[] = {
+      {"01", false, "0.00|-3000.00", "0.00|-2000.00"},
+      {"02", false, "-3000.00|-2000.00", "-2000.00|-1500.00"},
+      {"03", false, "-2000.00|0.00", "-1500.00|0.00"},
+      {"03", true, "0.00|0.00", "0.00|0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.month) + (c.quarterly ? " quarter" : ""));
+    Sandbox sb;
+    const std::string xml = chain_of(sb, "advance_account", c.month, c.quarterly, edit);
+    expect_sound(xml);
+    const auto balances = [](const std::string& row, const char* side) {
+      auto inner = [&](const std::string& tag) {
+        size_t a = row.find("<" + tag + ">");
+        if (a == std::string::npos) return std::string("?");
+        a += tag.size() + 2;
+        return row.substr(a, row.find("</", a) - a);
+      };
+      return inner(std::string("Opening") + side + "Balance") + "|" + inner(std::string("Closing") + side + "Balance");
+    };
+    // SUPERMARKET EXEMPLU SRL and AGRO FRUCT DEMO SRL by their identifiers.
+    const std::string customer = partner_row(xml, "Customer", "00979135800", "419");
+    const std::string supplier = partner_row(xml, "Supplier", "00924681359", "4091");
+    ASSERT_FALSE(customer.empty());
+    ASSERT_FALSE(supplier.empty());
+    EXPECT_EQ(balances(customer, "Debit"), c.customer_419);
+    EXPECT_EQ(balances(supplier, "Credit"), c.supplier_4091);
+  }
+}
+
 // Each variant as a quarterly filer's first quarter: one file of January
 // to March, as sound as the months'. One case a variant, so that they run
 // side by side.
