@@ -620,15 +620,20 @@ PaidFile<Side> read_paid(const std::string& folder, unsigned month, bool supplie
 }
 
 // The parts of the records that name several documents. The records are
-// walked in file order, each taking from what is open of its documents in
+// walked in file order (the order the ledger settled them in), each taking
+// from what is open of its documents at its own moment, after every record
+// before it of the month (receipts, payments, compensations, notes), in
 // its own direction (a refund takes what is open the other way: a credit
 // note, an advance): every document but the last what is open of it, the
 // last the rest, so that the parts add up to the record; a document it
-// takes nothing of is not named. Documents open
-// against the direction (a credit note a receipt nets) are taken whole;
-// those open in it take at most what the record has for them, the netted
-// ones included. A record no register entry was matched with takes the
-// direction its documents' open amounts add up to.
+// takes nothing of is not named. Documents open against the direction (a
+// credit note a receipt nets) are taken whole; those open in it take at
+// most what the record has for them, the netted ones included. A record
+// naming one document takes its amount from it. A record no register
+// entry was matched with (a compensation, a note) takes the direction its
+// documents' open amounts add up to; one whose documents are open both
+// ways is a note between two accounts (an advance set against an invoice),
+// which takes its amount from the documents of each way.
 template <class Side>
 void split_paid(const PaidFile<Side>& file, const std::string& folder, unsigned month,
                 RecordVector<PaidRecord>& paid, std::vector<std::vector<SettledPart>>& splits) {
@@ -649,17 +654,45 @@ void split_paid(const PaidFile<Side>& file, const std::string& folder, unsigned 
       paid_document d = f.paid(i, k);
       if (d.document_type != 0) docs.push_back(d);
     }
-    if (docs.size() < 2) continue;
-    int64_t sum = 0;
-    for (const paid_document& d : docs) sum += open[document_key(code, d.document_type, d.document_number)];
-    const int direction = record.direction != 0 ? record.direction : sum < 0 ? -1 : 1;
+    if (docs.empty()) continue;
     // The record's amount as a payment of it is written: its lines add up
     // to that.
     const auto amount = static_cast<int64_t>(written_hundredths(r.amount));
+    const auto open_of = [&](const paid_document& d) -> int64_t& {
+      return open[document_key(code, d.document_type, d.document_number)];
+    };
+    if (docs.size() == 1) {
+      int64_t& o = open_of(docs[0]);
+      o -= (record.direction != 0 ? record.direction : o < 0 ? -1 : 1) * amount;
+      continue;
+    }
+    int64_t sum = 0;
+    bool owed_way = false, other_way = false;
+    for (const paid_document& d : docs) {
+      const int64_t o = open_of(d);
+      sum += o;
+      owed_way = owed_way || o > 0;
+      other_way = other_way || o < 0;
+    }
+    if (record.direction == 0 && owed_way && other_way) {
+      // Each way's documents take the amount, toward nothing, in order.
+      for (const int way : {1, -1}) {
+        int64_t rest = amount;
+        for (const paid_document& d : docs) {
+          int64_t& o = open_of(d);
+          if (way * o <= 0) continue;
+          const int64_t part = std::min(way * o, rest);
+          o -= way * part;
+          rest -= part;
+        }
+      }
+      continue;
+    }
+    const int direction = record.direction != 0 ? record.direction : sum < 0 ? -1 : 1;
     owed.clear();
     int64_t room = amount;  // for the documents open in the direction
     for (const paid_document& d : docs) {
-      owed.push_back(direction * open[document_key(code, d.document_type, d.document_number)]);
+      owed.push_back(direction * open_of(d));
       if (owed.back() < 0) room -= owed.back();
     }
     std::vector<SettledPart> parts;
@@ -669,7 +702,7 @@ void split_paid(const PaidFile<Side>& file, const std::string& folder, unsigned 
       const int64_t part = last ? rest : owed[k] <= 0 ? owed[k] : std::min(owed[k], std::max<int64_t>(room, 0));
       if (!last && owed[k] > 0) room -= part;
       rest -= part;
-      open[document_key(code, docs[k].document_type, docs[k].document_number)] -= direction * part;
+      open_of(docs[k]) -= direction * part;
       // A document the record takes nothing of (nothing open, or known
       // open, of it) is not settled by it.
       if (part != 0) parts.push_back({docs[k].document_number, static_cast<double>(part)});

@@ -62,7 +62,12 @@ constexpr uint16_t kCustomer = 7, kSupplier = 9;
 // A case of one side: the documents open at the month's start (open
 // items), those of the month (document lines), the register entry and its
 // ledger record, and the lines an auditor expects: each document's open
-// amount in the payment's direction.
+// amount in the payment's direction, after what the ledger's records
+// before it in the month settled.
+struct Earlier {
+  builders::Paid record;
+  bool registered;  // a register entry of the 10th (document 500); else a compensation or a note
+};
 struct Case {
   const char* what;
   bool supplier;
@@ -72,6 +77,7 @@ struct Case {
   bool refund;
   std::vector<paid_document> named;
   std::vector<Line> want;
+  std::vector<Earlier> earlier = {};
 };
 
 const std::vector<Case> kCases = {
@@ -131,6 +137,29 @@ const std::vector<Case> kCases = {
      {{.partner = kSupplier, .number = 7025, .day = 6, .value_with_vat = 50000}},
      1200.00, false, {{1, 5120}, {1, 7025}},
      {{"5120", "C", "1000.00"}, {"7025", "C", "200.00"}}},
+    // Invoice 1011 of 20,845.00, 5,000.00 of it received on the 10th; the
+    // receipt of 17,055.00 takes the rest of it and the whole of 1016.
+    {"a receipt after a part of its first invoice was received", false, {},
+     {{.partner = kCustomer, .number = 1011, .day = 5, .value_with_vat = 2084500},
+      {.partner = kCustomer, .number = 1016, .day = 6, .value_with_vat = 121000}},
+     17055.00, false, {{1, 1011}, {1, 1016}},
+     {{"1011", "D", "15845.00"}, {"1016", "D", "1210.00"}},
+     {{{kCustomer, 500000, {{1, 1011}}}, true}}},
+    // The same after 5,000.00 of 1011 was compensated.
+    {"a receipt after a part of its first invoice was compensated", false, {},
+     {{.partner = kCustomer, .number = 1011, .day = 5, .value_with_vat = 2084500},
+      {.partner = kCustomer, .number = 1016, .day = 6, .value_with_vat = 121000}},
+     17055.00, false, {{1, 1011}, {1, 1016}},
+     {{"1011", "D", "15845.00"}, {"1016", "D", "1210.00"}},
+     {{{kCustomer, 500000, {{1, 1011}}}, false}}},
+    // Invoice 14 of 1,500.00, 200.00 of it paid on the 10th, and credit
+    // note 16 of -2,000.00: the supplier refunds 700.00.
+    {"a supplier's refund after a part of its invoice was paid", true, {},
+     {{.partner = kSupplier, .number = 14, .day = 5, .value_with_vat = 150000},
+      {.partner = kSupplier, .number = 16, .day = 6, .value_with_vat = -200000}},
+     700.00, true, {{1, 14}, {1, 16}},
+     {{"14", "D", "-1300.00"}, {"16", "D", "2000.00"}},
+     {{{kSupplier, 20000, {{1, 14}}}, true}}},
 };
 
 // The case's ledger files of `month` in the unit laid by
@@ -156,24 +185,32 @@ void lay_case(Sandbox& sb, const Case& c, int month) {
   std::vector<customer_invoice> cf;
   for (const auto& l : c.documents)
     c.supplier ? ff.push_back(builders::supplier_line(l)) : cf.push_back(builders::invoice_line(l));
-  const builders::Paid record{c.supplier ? kSupplier : kCustomer, c.lei * 100, c.named};
+  std::vector<builders::Paid> records;
+  for (const Earlier& e : c.earlier) records.push_back(e.record);
+  records.push_back({c.supplier ? kSupplier : kCustomer, c.lei * 100, c.named});
   if (c.supplier) {
     harness::write_file(folder / ("26FS" + std::string(suffix)), builders::bytes_of(fs_items));
     harness::write_file(folder / ("26FF" + std::string(suffix)), builders::bytes_of(ff));
-    harness::write_file(folder / ("26FY" + std::string(suffix)), builders::supplier_payments_file(3, {record}));
+    harness::write_file(folder / ("26FY" + std::string(suffix)), builders::supplier_payments_file(3, records));
   } else {
     harness::write_file(folder / ("26CS" + std::string(suffix)), builders::bytes_of(cs_items));
     harness::write_file(folder / ("26CF" + std::string(suffix)), builders::bytes_of(cf));
-    harness::write_file(folder / ("26CY" + std::string(suffix)), builders::customer_receipts_file(3, {record}));
+    harness::write_file(folder / ("26CY" + std::string(suffix)), builders::customer_receipts_file(3, records));
   }
   // Money in: a customer's receipt, a supplier's refund; out: the others.
-  const bool in = c.supplier == c.refund;
   const std::string partner_account = c.supplier ? "401" : "4111";
-  write_register(sb, month,
-                 {{.reg = kBankRegister, .side = in ? kRegisterDebit : kRegisterCredit,
-                   .debit = in ? "5121" : partner_account, .credit = in ? partner_account : "5121", .lei = c.lei,
-                   .day = 25, .document = 501, .supplier = c.supplier ? kSupplier : uint16_t{0},
-                   .customer = c.supplier ? uint16_t{0} : kCustomer}});
+  auto entry = [&](bool in, double lei, uint8_t day, uint32_t document) {
+    return Entry{.reg = kBankRegister, .side = in ? kRegisterDebit : kRegisterCredit,
+                 .debit = in ? "5121" : partner_account, .credit = in ? partner_account : "5121", .lei = lei,
+                 .day = day, .document = document, .supplier = c.supplier ? kSupplier : uint16_t{0},
+                 .customer = c.supplier ? uint16_t{0} : kCustomer};
+  };
+  std::vector<Entry> entries;
+  // The earlier settlements the register holds: a receipt or a payment.
+  for (const Earlier& e : c.earlier)
+    if (e.registered) entries.push_back(entry(!c.supplier, e.record.amount / 100, 10, 500));
+  entries.push_back(entry(c.supplier == c.refund, c.lei, 25, 501));
+  write_register(sb, month, entries);
 }
 
 TEST(PaymentSplits, EachDocumentNamedTakesWhatIsOpenOfItInThePaymentsDirection) {
