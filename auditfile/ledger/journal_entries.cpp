@@ -15,6 +15,7 @@
 #include "auditfile/ledger/accounts.h"
 #include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
+#include "auditfile/ledger/partner_postings.h"
 #include "auditfile/ledger/section_totals.h"
 #include "auditfile/ledger/tax_table.h"
 #include "platform/cp852.h"
@@ -438,6 +439,12 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // line, and what the partner journal pieces write for notes 905 and 915,
   // counted by their own rules.
   MonthSpan span = months_of(edition);
+  // The partners the notes name, by the master data's identifiers; the
+  // notes checked against what the partner journals post.
+  auto partners = std::make_unique<NotePartners>();
+  const LedgerFolders folders = ledger_folders(in.antet.ledger_generations, start.pathd);
+  partners->read(folders);
+  PartnerPostingCheck postings(*partners, folders, year);
   EntryTally tally;
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year);
@@ -447,6 +454,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     double all = 0;
     for (NoteRow row; notes.next(row); ++rows) {
       all += std::fabs(row.amount);
+      postings.check(row);
       if (partner_note(row.number)) continue;
       // A line on an account the chart lacks would name an account the
       // file does not list.
@@ -462,6 +470,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     if (!amount_fits(all, kAuditFileDigits, 100))
       refuse_damaged(patch_name(nume_doc, {.month = static_cast<int>(m)}));
     notes.sorted(rows);
+    postings.finish(m);
   }
   bool partners_counted = false;
   for (PartnerJournalTally count : edition.partner_journals) {
@@ -478,9 +487,6 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // that is missing or damaged stops the step.
   reference::UnitChart chart;
   chart.read(start.pathd, patch_name(reference::nume_cont, {.chart = chart_code}));
-  // The partners the notes name, by the master data's identifiers.
-  auto partners = std::make_unique<NotePartners>();
-  partners->read(ledger_folders(in.antet.ledger_generations, start.pathd));
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);

@@ -24,6 +24,29 @@ inline constexpr const char kNotInChart[] =
     "\nInregistrati-l pe unul din conturile %s, apoi reluati.";
 // Before kNotInChart: the note whose line names the account.
 inline constexpr const char kNoteOutsideChart[] = "\nNota %u din %02u.%02u.%04u:";
+// A journal that posts the partner documents otherwise than the partner
+// journals write them (note, day, month, year, then what it holds and
+// what the partner journals post): the file would not roll forward.
+inline constexpr const char kCustomerNoteVat[] =
+    "\nNota %u din %02u.%02u.%04u trece TVA documentelor clientilor pe %s;"
+    "\nsectiunile clientilor o trec pe 44282. Inregistrati-o pe 44282 si reluati.";
+inline constexpr const char kSupplierNoteVat[] =
+    "\nNota %u din %02u.%02u.%04u trece TVA documentelor furnizorilor pe %s;"
+    "\nsectiunile furnizorilor o trec pe 44281. Inregistrati-o pe 44281 si reluati.";
+inline constexpr const char kCustomerNoteBelow[] =
+    "\nNota %u din %02u.%02u.%04u trece documente ale clientilor pe %s;"
+    "\nclientii au in fisier contul %s.\nPuneti clientilor contul %s si reluati.";
+inline constexpr const char kSupplierNoteBelow[] =
+    "\nNota %u din %02u.%02u.%04u trece documente ale furnizorilor pe %s;"
+    "\nfurnizorii au in fisier contul %s.\nPuneti furnizorilor contul %s si reluati.";
+inline constexpr const char kCustomerDocumentNoted[] =
+    "\nNota %u din %02u.%02u.%04u inregistreaza din nou documentul %lu"
+    "\nal clientului %u (%.2f lei); documentele clientilor stau in nota 915."
+    "\nMutati-l in nota 915 si reluati.";
+inline constexpr const char kSupplierDocumentNoted[] =
+    "\nNota %u din %02u.%02u.%04u inregistreaza din nou documentul %lu"
+    "\nal furnizorului %u (%.2f lei); documentele furnizorilor stau in nota 905."
+    "\nMutati-l in nota 905 si reluati.";
 inline constexpr const char kBalancesWritten[] = "\nS-au scris soldurile din balanta in fisierul %s";
 inline constexpr const char kLookForImport[] = "\nCautati pentru import fisierul %s";
 inline constexpr const char kNotesAdded[] = "\nS-au adaugat notele contabile in fisierul %s";

@@ -33,6 +33,8 @@ class NotePartners {
   // advanced on 419x), else the supplier of that number whose account it
   // is (or who was advanced on 409x), else none.
   Line line(uint32_t code, uint32_t account);
+  // The partners read, by side and code.
+  const PaymentPartners& partners() const { return partners_; }
 
  private:
   std::string_view id_of(const payment_partner_record& p, bool supplier);

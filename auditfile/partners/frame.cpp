@@ -120,11 +120,15 @@ void refuse_partnerless(const char* name, std::span<const R> lines) {
 
 }  // namespace
 
+// A line with amounts and no partner moves the books, which post it on a
+// partner's account: left out, the D406 would not add up.
 void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year) {
+  refuse_partnerless_documents(f.name.c_str(), f.records);
   refuse_damaged_documents(f.name.c_str(), f.records, month, year);
 }
 
 void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year) {
+  refuse_partnerless_documents(f.name.c_str(), f.records);
   refuse_damaged_documents(f.name.c_str(), f.records, month, year);
 }
 

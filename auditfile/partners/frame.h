@@ -326,8 +326,10 @@ using auditfile::digits_of;
 using auditfile::trimmed;
 // A document line of either ledger (partner not 0) without a number, or of
 // a type other than 1 to 9 or a day its month (of `year`) does not have, is
-// refused, naming the file, the record and the partner (fail_fast). A
-// number past 999,999,999 is written as it stands.
+// refused, naming the file, the record and the partner (fail_fast); so is,
+// in the file of the PartnerFile forms, a line without a partner that
+// carries amounts (refuse_partnerless_documents). A number past
+// 999,999,999 is written as it stands.
 void refuse_damaged_documents(const PartnerFile<customer_invoice>& f, int month, int year);
 void refuse_damaged_documents(const PartnerFile<supplier_document>& f, int month, int year);
 // The same rule over lines held elsewhere, the file named by `name`.

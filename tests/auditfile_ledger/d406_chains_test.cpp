@@ -737,8 +737,9 @@ TEST(D406Chains, runr426l_ACustomerDocumentKeepsItsNumberOrIsRefused) {
 }
 
 // A document line of either ledger without a number, of a type outside 1
-// to 9, or of a day its month lacks stops the chain, naming the file and
-// the record; the earlier file of the month stays byte for byte.
+// to 9, of a day its month lacks, or with amounts and no partner stops the
+// chain, naming the file and the record; the earlier file of the month
+// stays byte for byte.
 TEST(D406Chains, ADamagedDocumentLineOfEitherLedgerStopsTheChain) {
   struct Case {
     const char* what;
@@ -759,6 +760,9 @@ TEST(D406Chains, ADamagedDocumentLineOfEitherLedgerStopsTheChain) {
        "26FFDEMO.F01, inregistrarea 1):\ntipul 12 sau ziua"},
       {"supplier number 0", "01", true, offsetof(supplier_document, document_number), 0, 4,
        "Documentul 1/0 al furnizorului"},
+      // A line the books post with no supplier at all.
+      {"supplier code 0", "01", true, offsetof(supplier_document, supplier_code), 0, 2,
+       "26FFDEMO.F01, inregistrarea 1)\nare sume, dar nu are partener (cod 0)."},
       {"customer 30 February", "02", false, offsetof(customer_invoice, day), 30, 1,
        "26CFDEMO.F02, inregistrarea 1):\ntipul 1 sau ziua 30 nu exista."},
       {"customer type 12", "01", false, offsetof(customer_invoice, document_type), 12, 1,

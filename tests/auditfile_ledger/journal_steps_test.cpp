@@ -528,4 +528,71 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
                    advance_out);
 }
 
+// A journal that posts the partner documents otherwise than the partner
+// journals write them would give a file whose accounts do not roll
+// forward: their VAT on 4427 or 4426 (the partner journals post 44282 and
+// 44281), on an analytic account below the partners' own (411101 where
+// the customers' records hold 4111), or a document under an ordinary note
+// as well as in the ledger. The step stops, naming the note and what the
+// partner journals post instead; the file stays as it was.
+TEST(JournalSteps, PartnerDocumentsPostedOtherwiseThanThePartnerJournalsStopTheStep) {
+  struct Case {
+    const char* what;
+    std::vector<builders::Note> notes;
+    const char* said;
+  } const cases[] = {
+      {"sales VAT on 4427",
+       {{.number = 915, .debit = "4111", .credit = "707", .lei = 1000.00, .day = 5, .partner = 3},
+        {.number = 915, .debit = "4111", .credit = "4427", .lei = 210.00, .day = 5, .partner = 3}},
+       "Nota 915 din 05.01.2026 trece TVA documentelor clientilor pe 4427;\nsectiunile clientilor o trec pe 44282."},
+      {"purchase VAT on 4426",
+       {{.number = 905, .debit = "4426", .credit = "401", .lei = 19.00, .day = 6, .partner = 3}},
+       "Nota 905 din 06.01.2026 trece TVA documentelor furnizorilor pe 4426;\nsectiunile furnizorilor o trec pe "
+       "44281."},
+      {"sales on 411101",
+       {{.number = 915, .debit = "411101", .credit = "707", .lei = 1000.00, .day = 5, .partner = 3}},
+       "Nota 915 din 05.01.2026 trece documente ale clientilor pe 411101;\nclientii au in fisier contul 4111.\n"
+       "Puneti clientilor contul 411101 si reluati."},
+      {"purchases on 40101",
+       {{.number = 905, .debit = "607", .credit = "40101", .lei = 100.00, .day = 6, .partner = 3}},
+       "Nota 905 din 06.01.2026 trece documente ale furnizorilor pe 40101;\nfurnizorii au in fisier contul 401."},
+      {"an invoice under an ordinary note",
+       {{.number = 17, .debit = "4111", .credit = "707", .lei = 1000.00, .day = 5, .partner = 3}},
+       "Nota 17 din 05.01.2026 inregistreaza din nou documentul 1001\nal clientului 3 (1000.00 lei); documentele "
+       "clientilor stau in nota 915."},
+      {"a purchase under an ordinary note",
+       {{.number = 18, .debit = "4426", .credit = "401", .lei = 1.90, .day = 6, .partner = 3}},
+       "Nota 18 din 06.01.2026 inregistreaza din nou documentul 55\nal furnizorului 3 (1.90 lei); documentele "
+       "furnizorilor stau in nota 905."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    JournalUnit j;
+    j.chart = {"411", "4111", "401", "442", "4426", "4427", "512", "5121", "607", "707"};
+    j.journals[1] = c.notes;
+    // A receipt and a payment of the partners, which post nothing again.
+    j.journals[1].push_back({.number = 1, .debit = "5121", .credit = "4111", .lei = 1210.00, .day = 5, .partner = 3});
+    j.journals[1].push_back({.number = 2, .debit = "401", .credit = "5121", .lei = 11.90, .day = 6, .partner = 3});
+    harness::fs::path file = lay_with_file(sb, j, 1);
+    write_partner_file(sb, "CST5", "CL",
+                       std::vector<builders::CustomerValues>{{.code = 3, .name = "CLIENT", .fiscal_code = "RO18590001"}});
+    write_partner_file(sb, "SPL5", "FR",
+                       std::vector<builders::SupplierValues>{
+                           {.code = 3, .name = "FURNIZOR", .fiscal_code = "1850101223344", .account = 401}});
+    // Invoice 1001 of 1,210.00 (VAT 210.00) on the 5th, purchase 55 of
+    // 11.90 (VAT 1.90) on the 6th.
+    harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CFDEMO.F01",
+                        builders::bytes_of(std::vector<customer_invoice>{builders::invoice_line(
+                            {.partner = 3, .number = 1001, .day = 5, .value_with_vat = 121000, .vat_amount = 21000})}));
+    harness::write_file(sb.drive('C') / "SPL5" / "DEMO" / "26FFDEMO.F01",
+                        builders::bytes_of(std::vector<supplier_document>{builders::supplier_line(
+                            {.partner = 3, .number = 55, .day = 6, .value_with_vat = 1190, .vat_amount = 190})}));
+    harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.last().text().find(c.said), std::string::npos) << r.last().text();
+    EXPECT_EQ(harness::read_file(file), kEarlier);
+  }
+}
+
 }  // namespace

@@ -445,6 +445,9 @@ TEST(PartnerFrameCustomers, ALineWithoutNumberOrOfAnUnknownTypeOrDayIsRefused) {
        "Documentul 10/12 al clientului 3 (26CFDEMO.F03, inregistrarea 2):\ntipul 10 sau ziua 1 nu exista."},
       {{.partner = 3, .type = 0, .number = 14, .day = 1, .line = 1}, "tipul 0 sau ziua 1 nu exista."},
       {{.partner = 3, .number = 13, .day = 32, .line = 1}, "tipul 1 sau ziua 32 nu exista."},
+      // A line the books post with no customer: 12,100.00 of which 2,100.00 VAT.
+      {{.partner = 0, .number = 1031, .day = 9, .value_with_vat = 1210000, .vat_amount = 210000, .line = 1},
+       "Documentul 1/1031 (26CFDEMO.F03, inregistrarea 2)\nare sume, dar nu are partener (cod 0)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
