@@ -3,6 +3,7 @@
 // D406 file is opened: a refusal leaves the file as it was.
 #include "auditfile/customers/sales_programs.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -40,13 +41,28 @@ Reports console_reports() {
   return {[](const std::string& text) { cprintf("\n%s", text.c_str()); }};
 }
 
+// What a piece found sound of the accounts its lines post: the last
+// customer account (customers share a few) and each destination, so that
+// each is checked once, not on every line.
+struct CheckedAccounts {
+  uint32_t customer_account = 0;
+  bool customer_checked = false;
+  std::array<bool, 256> destination{};
+};
+
 // A line the piece writes names a destination the ledger holds, or none,
 // and posts accounts the audit file's chart lists: its customer's and its
 // destination's.
-void check_destination(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) {
-  partners::require_partner_account(customer.account, partners::msg::kCustomerRecord,
-                                    static_cast<unsigned>(customer.code));
-  if (line.destination_code == 0) return;
+void check_destination(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer,
+                       CheckedAccounts& checked) {
+  if (!checked.customer_checked || checked.customer_account != customer.account) {
+    partners::require_partner_account(customer.account, partners::msg::kCustomerRecord,
+                                      static_cast<unsigned>(customer.code));
+    checked.customer_account = customer.account;
+    checked.customer_checked = true;
+  }
+  if (line.destination_code == 0 || checked.destination[line.destination_code]) return;
+  checked.destination[line.destination_code] = true;
   if (!f.ledger.destination(line.destination_code))
     fail_fast(msg::kDestinationMissing, static_cast<unsigned>(line.destination_code),
               static_cast<unsigned>(line.document_type), static_cast<unsigned long>(line.document_number),
@@ -65,7 +81,7 @@ class JournalSection : public Section {
  public:
   explicit JournalSection(ledger::EntryTally* tally = nullptr) : tally_(tally) {}
   void check(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
-    if (journal_takes(line, &customer)) check_destination(f, line, customer);
+    if (journal_takes(line, &customer)) check_destination(f, line, customer, checked_);
   }
   void begin(CustomerFrame& f) override {
     if (tally_) return;
@@ -77,7 +93,7 @@ class JournalSection : public Section {
     if (tally_) {
       // The journal step counts before anything is written: a line the
       // piece would refuse stops it there.
-      check_destination(f, line, customer);
+      check_destination(f, line, customer, checked_);
       *tally_ += transaction_tally(line, customer);
       return;
     }
@@ -89,6 +105,7 @@ class JournalSection : public Section {
   ledger::EntryTally* tally_;
   std::optional<SalesJournalWriter> writer_;
   ledger::JournalFrame journal_;
+  CheckedAccounts checked_;
 };
 
 // The month's invoices with fiscal receipt, read (and repaired) and set
@@ -132,7 +149,7 @@ class InvoiceSection : public Section {
                     console_reports());
   }
   void check(const CustomerFrame& f, const customer_invoice& line, const customer_record& customer) override {
-    if (becomes_invoice(edition_.file, line, &customer)) check_destination(f, line, customer);
+    if (becomes_invoice(edition_.file, line, &customer)) check_destination(f, line, customer, checked_);
   }
   void document(CustomerFrame&, const customer_invoice& line, const customer_record& customer) override {
     if (becomes_invoice(edition_.file, line, &customer)) writer_->write(line, customer);
@@ -153,6 +170,7 @@ class InvoiceSection : public Section {
   const InvoiceEdition& edition_;
   std::optional<SalesInvoiceWriter> writer_;
   ledger::SectionEnd section_end_;
+  CheckedAccounts checked_;
 };
 
 const char* documents_of(InvoiceFile file) { return file == InvoiceFile::invoices ? nume_CF : nume_CG; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "auditfile/ledger/journal_entries.h"
 #include "auditfile/ledger/messages.h"
@@ -55,13 +56,24 @@ namespace {
 // nothing here (its own step says so).
 void name_journal_accounts(ChartTotals& chart, unsigned month, unsigned months, unsigned year) {
   if (!any_unmoved(chart)) return;
+  // A journal names few accounts, each many times: an account just named
+  // is passed over by a table of the last one named in each slot, and only
+  // another is looked up among the chart's rows (naming twice changes
+  // nothing).
+  std::vector<uint32_t> named(4096, 0);
+  const auto name = [&](uint32_t account) {
+    uint32_t& slot = named[(account * 0x9E3779B1u) >> 20];
+    if (slot == account + 1) return;
+    slot = account + 1;
+    name_account(chart, account);
+  };
   for (unsigned m = month + 1 - std::min(month, months); m <= month; ++m) {
     FileName journal = patch_name(nume_doc, {.month = static_cast<int>(m)});
     if (!record_file_exists(start.pathd, journal)) continue;
     NoteReader notes(start.pathd, journal, m, year, {}, false);
     for (NoteRow row; notes.next(row);) {
-      name_account(chart, row.debit);
-      name_account(chart, row.credit);
+      name(row.debit);
+      name(row.credit);
     }
   }
 }

@@ -38,6 +38,10 @@ double written_hundredths(double h) {
 }
 
 double written_lei(double lei) {
+  // A quotient of whole hundredths is written as those hundredths' digits
+  // (fixed_two through format_amount): they are what its text reads back.
+  const double h = std::round(lei * 100);
+  if (h / 100 == lei && plain_hundredths(h)) return h;
   char text[kAmountRoom];
   fixed_two(lei, text);
   return hundredths_of_text(text);
