@@ -43,7 +43,9 @@ signed credit balance (-S, kind -3); domestic bank loans (5191, 1621,
 on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
 loan's); 4661 among the other debts to persons; 4428 among the fiscal
 debts by its credit balance, but 44282, which the balance sheet takes
-off the receivables; in F10, 266 among the financial assets (26),
+off the receivables; in F10, 4428 (44281 with it) among the receivables
+by its debit balance and among the debts within a year by its credit
+balance (44282's taken back), 266 among the financial assets (26),
 the investment subsidies (475) and negative goodwill (2075) by their
 credit balance, the other equity items 1033 and 1038 (103) by their
 signed credit balance, own shares (109) by their debit balance; the deferred profit tax
@@ -120,7 +122,8 @@ CORRECTIONS = {
     ('small', 10, 30): (set(), [(2, '2075')]),
     ('small', 10, 36): (set(), [(-3, '1033 1038')]),
     ('small', 10, 40): (set(), [(1, '109')]),
-    ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, []),
+    ('small', 10, 6): ({'44281'}, [(1, '4428')]),
+    ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, [(2, '4428'), (-2, '44282 44283')]),
     ('small', 10, 18): (set(), [(2, '161 162 166 167 168'), (-1, '169')]),
     ('small', 10, 28): ({'478'}, [(-3, '478')]),
     ('small', 20, 78): (set(), [(1, '692')]),

@@ -3,7 +3,9 @@
 // whole lei, and the equalities checked before a declaration is written.
 #include "statements/annual/books.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -22,6 +24,11 @@ namespace {
 
 // The families of the production in progress and of the result.
 constexpr uint32_t k711 = symbol_lead("711", 3), k712 = symbol_lead("712", 3), k121 = symbol_lead("121", 3);
+// The reductions received (an expense account that adds to the result) and
+// granted (a revenue account that takes from it); the two result classes.
+constexpr uint32_t k609 = symbol_lead("609", 3), k709 = symbol_lead("709", 3);
+constexpr uint32_t kClass6 = symbol_lead("6", 1), kClass7 = symbol_lead("7", 1);
+
 
 }  // namespace
 
@@ -30,6 +37,7 @@ StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned
   for (unsigned m = 1; m <= months; ++m) {
     FileName name = patch_name(nume_doc, {.year = year, .month = static_cast<int>(m)});
     if (!record_file_exists(folder.c_str(), name)) continue;
+    out.months_read |= 1u << m;
     CheckedFile f = open_checked_records(folder.c_str(), name, kJournalEntrySize);
     cprintf("\n%s citire:%lu/", name.c_str(), static_cast<unsigned long>(f.count));
     each_record<journal_entry>(f.handle, f.count, [&](uint32_t, const journal_entry& e) {
@@ -38,11 +46,75 @@ StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned
       // Production in progress of goods (711) and of services (712) alike.
       if ((d == k711 || d == k712) && c == k121) out.to_121 += e.amount;
       if (d == k121 && (c == k711 || c == k712)) out.from_121 += e.amount;
+      // The closings of the other result accounts, each under its code.
+      if (c == k121 && result_account(e.debit) && !stock_variation_account(e.debit))
+        out.accounts.push_back({e.debit, e.amount, 0});
+      if (d == k121 && result_account(e.credit) && !stock_variation_account(e.credit))
+        out.accounts.push_back({e.credit, 0, e.amount});
     });
     cprintf("%lu", static_cast<unsigned long>(f.count));
   }
+  // One entry per account, by code.
+  std::sort(out.accounts.begin(), out.accounts.end(),
+            [](const StockClosing::Closed& a, const StockClosing::Closed& b) { return a.code < b.code; });
+  size_t n = 0;
+  for (const StockClosing::Closed& a : out.accounts) {
+    if (n > 0 && out.accounts[n - 1].code == a.code) {
+      out.accounts[n - 1].debit += a.debit;
+      out.accounts[n - 1].credit += a.credit;
+    } else {
+      out.accounts[n++] = a;
+    }
+  }
+  out.accounts.resize(n);
   return out;
 }
+
+bool result_account(uint32_t code) {
+  const uint32_t c = account_lead(code, 1);
+  return c == kClass6 || c == kClass7;
+}
+
+bool stock_variation_account(uint32_t code) {
+  const uint32_t lead = account_lead(code, 3);
+  return lead == k711 || lead == k712;
+}
+
+bool adds_to_result(uint32_t code) {
+  const uint32_t lead = account_lead(code, 3);
+  return lead == k609 || (account_lead(code, 1) == kClass7 && lead != k709);
+}
+
+double net_turnover(uint32_t code, const AccountAmounts& m, unsigned months, const StockClosing& closing) {
+  const auto found = std::lower_bound(closing.accounts.begin(), closing.accounts.end(), code,
+                                      [](const StockClosing::Closed& a, uint32_t c) { return a.code < c; });
+  // No closing note names the account: its debit turnover, as the books
+  // without journals give it.
+  if (found == closing.accounts.end() || found->code != code) return sum_months(m.debit, 1, months);
+  double moved = 0, unread = 0;  // debit less credit of the months read; debits of the others
+  for (unsigned j = 1; j <= months; ++j) {
+    if (closing.months_read & (1u << j))
+      moved += m.debit[j] - m.credit[j];
+    else
+      unread += m.debit[j];
+  }
+  moved -= found->debit - found->credit;
+  return (adds_to_result(code) ? -moved : moved) + unread;
+}
+
+void ResultRounding::add_turnover(uint32_t code, double net) {
+  if (stock_variation_account(code)) return;
+  const double sign = adds_to_result(code) ? 1 : -1;
+  rounded += sign * round_to_lei(net);
+  exact += sign * net;
+}
+
+void ResultRounding::add_variation(const StockClosing& c) {
+  rounded += round_to_lei(c.to_121) - round_to_lei(c.from_121);
+  exact += c.to_121 - c.from_121;
+}
+
+double ResultRounding::lei() const { return rounded - round_to_lei(exact); }
 
 void note_unclosed(UnclosedBalances& u, const Symbol& account, const AccountAmounts& m, unsigned months) {
   const char k = account.text[0];
@@ -84,6 +156,19 @@ void RoundingDifference::add(const AccountAmounts& m, const BalanceEntry& e, uns
 }
 
 double RoundingDifference::column(unsigned c) const { return rounded[c - 1] - round_to_lei(exact[c - 1]); }
+
+void place_result_rounding(std::vector<BalanceEntry>& balances, RoundingDifference& d, const ResultRounding& r) {
+  const double lei = r.lei();
+  if (lei == 0) return;
+  for (BalanceEntry& b : balances) {
+    if (std::strncmp(b.account.text, "121", 3) != 0) continue;
+    const double closing = b.total_debit - b.total_credit - lei;
+    b.total_debit = closing > 0 ? closing : 0;
+    b.total_credit = closing < 0 ? -closing : 0;
+    d.rounded[1] -= lei;
+    return;
+  }
+}
 
 namespace {
 

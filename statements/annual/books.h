@@ -26,15 +26,24 @@
 
 namespace annual {
 
-// ---- the 711/121 closing notes ----
+// ---- the closing notes into 121 ----
 
-// The closing notes of the stock variation of a year's months 1 to
-// `months`, in hundredths: debit 711 or 712 credit 121, and debit 121
-// credit 711 or 712. Their turnover holds these closings and the
-// reversals both: the notes alone give the variation, with its sign.
+// The closing notes into 121 of a year's months 1 to `months`, in
+// hundredths. The stock variation: debit 711 or 712 credit 121, and debit
+// 121 credit 711 or 712 (their turnover holds these closings and the
+// reversals both: the notes alone give the variation, with its sign). The
+// other class 6 and 7 accounts: what the notes against 121 debit and credit
+// each of them, by packed code, so that their turnover is read without the
+// closing.
 struct StockClosing {
   double to_121 = 0;
   double from_121 = 0;
+  struct Closed {
+    uint32_t code;  // packed account code
+    double debit, credit;
+  };
+  std::vector<Closed> accounts;  // sorted by code
+  unsigned months_read = 0;      // bit m: month m's journal was read
 };
 
 // Reads the journals aaDDuuuu.L01 to .Lmm of `year` in `folder` (a missing
@@ -43,6 +52,39 @@ struct StockClosing {
 // journal whose length is not a multiple of 50 ends the program with the
 // corruption message.
 StockClosing stock_closing_of_year(const std::string& folder, int year, unsigned months);
+
+// The net turnover of months 1 to `months` of a class 6 or 7 account, in
+// hundredths, in the account's own direction (a revenue's credit, an
+// expense's debit; 609's credit and 709's debit): its debits less its
+// credits, the closing notes into 121 left out, so that a return or a
+// storno posted in black or in red gives the same amount. A month whose
+// journal is missing, and an account no closing note names, take the debit
+// turnover (the closing of a revenue).
+double net_turnover(uint32_t code, const AccountAmounts& m, unsigned months, const StockClosing& closing);
+
+// Whether a packed account is of class 6 or 7, and whether it is one of
+// the stock variation's (711, 712), which the closing notes give.
+bool result_account(uint32_t code);
+bool stock_variation_account(uint32_t code);
+
+// Whether a class 6 or 7 account adds to the result (revenues, 609) or
+// takes from it (expenses, 709).
+bool adds_to_result(uint32_t code);
+
+// What rounding each account leaves on the period's result, lei: the
+// result of the rounded turnovers (and of the rounded stock variation), as
+// the profit and loss account states it, less the rounded exact result.
+struct ResultRounding {
+  double rounded = 0;  // lei
+  double exact = 0;    // hundredths
+  // A class 6 or 7 account's net turnover, hundredths, as net_turnover
+  // gives it (711 and 712 are left out: their closing notes give the
+  // variation).
+  void add_turnover(uint32_t code, double net);
+  void add_variation(const StockClosing& c);
+  double lei() const;
+};
+
 
 // ---- balances left on classes 6 and 7 ----
 
@@ -77,6 +119,12 @@ struct RoundingDifference {
   void add(const AccountAmounts& m, const BalanceEntry& e, unsigned months);
   double column(unsigned c) const;
 };
+
+// Places the result's rounding in 121, so that the balance sheet's result
+// equals the profit and loss account's: its closing balance takes `r.lei()`
+// more to the credit, and `d` (what the balance sheet's roundings leave)
+// follows. Nothing changes when the list holds no 121.
+void place_result_rounding(std::vector<BalanceEntry>& balances, RoundingDifference& d, const ResultRounding& r);
 
 // ---- the equalities the forms keep ----
 

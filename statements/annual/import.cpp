@@ -67,9 +67,46 @@ constexpr unsigned kBalanceEntrySize = 36;  // bytes of a balance entry in the s
 constexpr unsigned kMicroWipCredit = 186, kMicroWipDebit = 187;
 
 
-// Amounts of the four gross groups (211-214) and the four depreciation
-// groups (2811-2814): opening, increases, decreases.
-struct AssetGroup {
+// The fixed-asset table (F40): the row of each fixed-asset account, of its
+// depreciation and of its adjustments, as the sheet's fixed assets hold
+// them (the advances 4093 and 4094 and their allowances included), so that
+// the table's totals are the sheet's. A gross value is read by its debit,
+// the others by their credit.
+struct AssetPlace {
+  const char* prefix;
+  uint16_t slot;
+  bool gross;
+};
+constexpr AssetPlace kAssetPlaces[] = {
+    // Gross values: intangible (rows 1-6), tangible (8-17), financial (19).
+    {"201", 1, true},   {"203", 1, true},   {"205", 2, true},   {"208", 2, true},   {"4094", 3, true},
+    {"206", 4, true},   {"2071", 5, true},  {"211", 8, true},   {"212", 9, true},   {"213", 10, true},
+    {"223", 10, true},  {"214", 11, true},  {"224", 11, true},  {"215", 12, true},  {"216", 13, true},
+    {"217", 14, true},  {"227", 14, true},  {"231", 15, true},  {"235", 16, true},  {"4093", 17, true},
+    {"261", 19, true},  {"262", 19, true},  {"263", 19, true},  {"265", 19, true},  {"266", 19, true},
+    {"267", 19, true},
+    // Depreciation: intangible (21-25), tangible (27-33).
+    {"2801", 21, false}, {"2803", 21, false}, {"2805", 22, false}, {"2808", 22, false}, {"2806", 23, false},
+    {"2807", 24, false}, {"2811", 27, false}, {"2812", 28, false}, {"2813", 29, false}, {"2814", 30, false},
+    {"2815", 31, false}, {"2816", 32, false}, {"2817", 33, false},
+    // Adjustments: intangible (36-39), tangible (41-50), financial (52).
+    {"2903", 36, false}, {"2905", 37, false}, {"2908", 37, false}, {"2906", 38, false}, {"4904", 39, false},
+    {"2911", 41, false}, {"2912", 42, false}, {"2913", 43, false}, {"2914", 44, false}, {"2915", 45, false},
+    {"2916", 46, false}, {"2917", 47, false}, {"2931", 48, false}, {"2935", 49, false}, {"4903", 50, false},
+    {"296", 52, false},
+};
+constexpr unsigned kAssetSlots = 53;
+
+const AssetPlace* asset_place(const char* symbol) {
+  for (const AssetPlace& p : kAssetPlaces)
+    if (std::strncmp(symbol, p.prefix, std::strlen(p.prefix)) == 0) return &p;
+  return nullptr;
+}
+
+// A row's amounts in lei: each account's opening and closing balances
+// rounded once, as the sheet rounds them, and its increases; the
+// decreases what leaves the rounded closing balance.
+struct AssetRow {
   double opening = 0, increases = 0, decreases = 0;
 };
 
@@ -173,28 +210,34 @@ void preluare(AnnualState& s) {
 
   // 2. Every cell of the four forms from zero.
   art.clear_forms();
-  AssetGroup gross[4], depreciation[4];
+  AssetRow assets[kAssetSlots + 1];
 
-  // 3. Balance list of classes 1 to 5 of the current year's archive.
+  // The closing notes into 121 of the previous and the current year.
+  const StockClosing closings[2] = {stock_closing_of_year(s.folder, IANUL - 1, ILUNA),
+                                    stock_closing_of_year(s.folder, IANUL, ILUNA)};
+
+  // 3. Balance list of classes 1 to 5 of the current year's archive; the
+  // rounding the profit and loss leaves on the result, from the rest.
   std::vector<BalanceEntry> balances;
   RoundingDifference rounding;
+  ResultRounding result;
+  result.add_variation(closings[1]);
   RecordVector<account_balance_record> block;
   {
     auto reserve = [&](uint32_t records) { balances.reserve(records); };
     const uint32_t records = scan_archive(s, IANUL, block, reserve, [&](uint32_t account, const AccountAmounts& m) {
+      if (result_account(account)) result.add_turnover(account, net_turnover(account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(account);
       if (sym.text[0] > '5') return;
-      if (sym.text[0] == '2' && sym.text[1] == '1' && sym.text[2] >= '1' && sym.text[2] <= '4') {
-        AssetGroup& g = gross[sym.text[2] - '1'];
-        g.opening += m.debit[0];
-        g.increases += sum_months(m.debit, 1, ILUNA);
-        g.decreases += sum_months(m.credit, 1, ILUNA);
-      }
-      if (std::strncmp(sym.text, "281", 3) == 0 && sym.text[3] >= '1' && sym.text[3] <= '4') {
-        AssetGroup& g = depreciation[sym.text[3] - '1'];
-        g.opening += m.credit[0];
-        g.increases += sum_months(m.credit, 1, ILUNA);
-        g.decreases += sum_months(m.debit, 1, ILUNA);
+      if (const AssetPlace* place = asset_place(sym.text)) {
+        const double sign = place->gross ? 1 : -1;
+        const double opening = round_to_lei(sign * (m.debit[0] - m.credit[0]));
+        const double closing = round_to_lei(sign * (sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA)));
+        const double increases = round_to_lei(sum_months(place->gross ? m.debit : m.credit, 1, ILUNA));
+        AssetRow& r = assets[place->slot];
+        r.opening += opening;
+        r.increases += increases;
+        r.decreases += opening + increases - closing;
       }
       balances.push_back(balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
@@ -202,6 +245,7 @@ void preluare(AnnualState& s) {
     check_room(records, kBalanceEntrySize);
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
+  place_result_rounding(balances, rounding, result);
 
   // 4. F10 from the balance list: column 1 the opening balance, column 2
   // the balance at the end of the period.
@@ -254,7 +298,7 @@ void preluare(AnnualState& s) {
   for (unsigned p = 0; p < 2; ++p) {
     const int year = IANUL - 1 + static_cast<int>(p);
     const unsigned col = p + 1;
-    const StockClosing stock = stock_closing_of_year(s.folder, year, ILUNA);
+    const StockClosing& stock = closings[p];
     UnclosedBalances unclosed;
 
     std::vector<TurnoverEntry> turnovers;
@@ -263,9 +307,10 @@ void preluare(AnnualState& s) {
       auto none = [](uint32_t) {};
       const uint32_t records = scan_archive(s, year, block, none, [&](uint32_t account, const AccountAmounts& m) {
         const Symbol sym = symbol_of(account);
-        const bool result_account = sym.text[0] == '6' || sym.text[0] == '7';
-        if (result_account) {
-          turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+        const bool of_result = result_account(account);
+        const double net = of_result ? net_turnover(account, m, ILUNA, stock) : 0;
+        if (of_result) {
+          turnovers.push_back({sym, net});
           note_unclosed(unclosed, sym, m, ILUNA);
           // The micro F30 takes these accounts through their turnover
           // below; their balance is what the books left unclosed.
@@ -279,6 +324,8 @@ void preluare(AnnualState& s) {
           double measure;
           if (k == 2)
             measure = sum_months(m.credit, 0, ILUNA) - sum_months(m.debit, 0, ILUNA);
+          else if ((k == 4 || k == 5) && of_result)
+            measure = net;  // a result account's turnover, the closing left out
           else if (k == 4)
             measure = sum_months(m.debit, 1, ILUNA);
           else if (k == 5)
@@ -302,14 +349,14 @@ void preluare(AnnualState& s) {
     };
     if (!micro) meal_tickets();
 
-    for (TurnoverEntry& t : turnovers) t.debit = round_to_lei(t.debit);
+    for (TurnoverEntry& t : turnovers) t.net = round_to_lei(t.net);
     const double s_var = round_to_lei(stock.to_121) - round_to_lei(stock.from_121);
 
     for (const CntEntry& c : cnt) {
       if (c.form != 20 && !(micro && c.form == 30)) continue;
       const int form = c.form == 20 ? F20 : F30;
       for (const TurnoverEntry& t : turnovers)
-        if (c.matches(t.account.text)) art.add(form, c.slot, col, c.kind < 0 ? -t.debit : t.debit);
+        if (c.matches(t.account.text)) art.add(form, c.slot, col, c.kind < 0 ? -t.net : t.net);
     }
     if (micro) {
       meal_tickets();
@@ -337,21 +384,15 @@ void preluare(AnnualState& s) {
   // 8.
   calcf30(f, e.entity);
 
-  // 9. F40: land and buildings, machines, other installations, equipment
-  // and furniture; their depreciation.
-  for (unsigned g = 0; g < 4; ++g) {
-    const double go = round_to_lei(gross[g].opening), gi = round_to_lei(gross[g].increases),
-                 gd = round_to_lei(gross[g].decreases);
-    f.set(F40, 8 + g, 1, go);
-    f.set(F40, 8 + g, 2, gi);
-    f.set(F40, 8 + g, 3, gd);
-    f.set(F40, 8 + g, 5, go + gi - gd);
-    const double dop = round_to_lei(depreciation[g].opening), di = round_to_lei(depreciation[g].increases),
-                 dd = round_to_lei(depreciation[g].decreases);
-    f.set(F40, 27 + g, 1, dop);
-    f.set(F40, 27 + g, 2, di);
-    f.set(F40, 27 + g, 3, dd);
-    f.set(F40, 27 + g, 4, dop + di - dd);
+  // 9. F40: every fixed asset's row, its depreciation's and its
+  // adjustments'; the closing column is the gross values' fifth, the
+  // others' fourth.
+  for (const AssetPlace& p : kAssetPlaces) {
+    const AssetRow& r = assets[p.slot];
+    f.set(F40, p.slot, 1, r.opening);
+    f.set(F40, p.slot, 2, r.increases);
+    f.set(F40, p.slot, 3, r.decreases);
+    f.set(F40, p.slot, p.gross ? 5 : 4, r.opening + r.increases - r.decreases);
   }
   // 10.
   f40_totals(f);

@@ -19,7 +19,7 @@ struct BalanceEntry {
 };
 struct TurnoverEntry {
   Symbol account;
-  double debit;  // debit turnover of months 1 to ILUNA, lei
+  double net;  // net turnover of months 1 to ILUNA in the account's own direction (net_turnover)
 };
 
 // The lists are bounded as the system's arena bounds them: beyond it the

@@ -61,7 +61,7 @@ struct Note5Rules {
 // (16, 519, the interest 5186), the groups and associates (45, dividends
 // 457 among them), the sundry creditors (462, 467, 473, 4661, 269, 509).
 const Note5Rules kNote5{
-    {{"16"}, nullptr},
+    {{"16"}, "169"},
     {{{"16", "519", "5186"}, nullptr},
      {{}, nullptr},
      {{"40"}, nullptr},
@@ -297,6 +297,9 @@ ArchiveFigures archive_figures(const account_balance_record* accounts, size_t co
     double b = 0;
     for (unsigned j = 0; j <= month; ++j) b += m.debit[j] - m.credit[j];
     if (b > 0 && passes(symbol, kNote5.receivable_fixed)) f.XX[0] += b;
+    // The redemption premiums (169) lessen the financial debts, as the
+    // balance sheet deducts them.
+    if (b > 0 && begins(symbol, "169")) f.XY[0] -= b;
     // Rounded once per account, as the balance sheet rounds it.
     if (const double part = receivable_part(receivables, symbol, round_to_lei(b)); part != 0)
       f.XX[static_cast<size_t>(receivable_row(symbol))] += part * 100;

@@ -39,8 +39,13 @@ bool refuse_without_figures(const BalanceSheetRecord& art) {
   const BalanceSheetLayout& l = art.layout();
   for (int f = 0; f < kForms; ++f)
     for (unsigned slot = 1; slot <= l.slots[f]; ++slot)
-      for (unsigned col = 1; col <= kFormColumns[f]; ++col)
+      for (unsigned col = 1; col <= kFormColumns[f]; ++col) {
+        // The informative data's count of units with a profit, a loss or
+        // neither (rows 1 to 3, first column) follows from the profit and
+        // loss: the editor's totals fill it on empty forms too.
+        if (f == F30 && slot <= 3 && col == 1) continue;
         if (art.get(f, slot, col) != 0) return false;
+      }
   cprintf("%s", kNoFigures);
   MYgetch();
   return true;

@@ -192,6 +192,27 @@ std::string annex_archive_name(const InterimState& s) {
   return s.declaration_folder + name;
 }
 
+namespace {
+
+// An edition's banner line with the year of the period run in place of the
+// last year it names ("F S M H 2 0 2 0", "Bilant SEMESTRU 2020"): an
+// edition that files several years names the one it files.
+std::string with_run_year(const char* text, int year) {
+  std::string t = text;
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04d", year);
+  int k = 3;
+  for (size_t i = t.size(); i-- > 0 && k >= 0;) {
+    if (t[i] >= '0' && t[i] <= '9')
+      t[i] = digits[k--];
+    else if (t[i] != ' ')
+      break;
+  }
+  return t;
+}
+
+}  // namespace
+
 void start_interim(InterimState& s, int argc, char** argv) {
   const InterimEdition& e = *s.edition;
   parse_command_line(argc, argv, MonthRule::calendar);
@@ -200,7 +221,7 @@ void start_interim(InterimState& s, int argc, char** argv) {
   // rewrites them meanwhile.
   hold_unit(plat::Hold::reader);
   banner.aplic = kModule;
-  prez(e.title, e.subtitle);
+  prez(with_run_year(e.title, start.IANUL).c_str(), with_run_year(e.subtitle, start.IANUL).c_str());
   tz[1] = start.IANUL % 4 == 0 ? 29 : 28;
   read_settings();
   probe_browser(4);

@@ -64,22 +64,30 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
 
   // 3. The balance list of classes 1 to 5 of the current year, read before
   // anything changes so that a damaged archive leaves the record as it was.
+  const annual::StockClosing closings[2] = {annual::stock_closing_of_year(c.folder, c.IANUL - 1, ILUNA),
+                                            annual::stock_closing_of_year(c.folder, c.IANUL, ILUNA)};
   std::vector<BalanceEntry> balances;
   annual::RoundingDifference rounding;
+  annual::ResultRounding result;
+  result.add_variation(closings[1]);
   {
     RecordVector<account_balance_record> archive = read_archive(c, c.IANUL);
     check_room(archive.size(), 36);  // the bytes of a balance entry in the system's arena
     balances.reserve(archive.size());
     for (const account_balance_record& r : archive) {
       if (r.account == 0) continue;
+      const AccountAmounts m = amounts_of(r);
+      if (annual::result_account(r.account))
+        result.add_turnover(r.account, annual::net_turnover(r.account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(r.account);
       if (sym.text[0] >= '6') continue;
-      const AccountAmounts m = amounts_of(r);
       balances.push_back(annual::balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
     }
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
+  // The result's rounding into 121, so that F10's result is F20's.
+  annual::place_result_rounding(balances, rounding, result);
 
   // 2.
   art.record().clear_forms();
@@ -103,7 +111,7 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
   const unsigned meal_tickets = micro ? 38 : 40;
   for (unsigned y = 0; y < 2; ++y) {
     const int year = c.IANUL - 1 + static_cast<int>(y);
-    const annual::StockClosing closing = annual::stock_closing_of_year(c.folder, year, ILUNA);
+    const annual::StockClosing& closing = closings[y];
     const double s711c = closing.to_121, s711d = closing.from_121;
     annual::UnclosedBalances unclosed;
 
@@ -116,13 +124,17 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
         if (r.account == 0) continue;
         const Symbol sym = symbol_of(r.account);
         const AccountAmounts m = amounts_of(r);
-        if (sym.text[0] == '6' || sym.text[0] == '7') turnovers.push_back({sym, sum_months(m.debit, 1, ILUNA)});
+        const bool of_result = annual::result_account(r.account);
+        const double net = of_result ? annual::net_turnover(r.account, m, ILUNA, closing) : 0;
+        if (of_result) turnovers.push_back({sym, net});
         annual::note_unclosed(unclosed, sym, m, ILUNA);
         for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
           if (k->form != 30 || !k->matches(sym.text)) continue;
           const int kind = std::abs(k->kind);
           double v;
-          if (kind == 4)
+          if ((kind == 4 || kind == 5) && of_result)
+            v = net;  // a result account's turnover, the closing left out
+          else if (kind == 4)
             v = sum_months(m.debit, 1, ILUNA);
           else if (kind == 5)
             v = sum_months(m.credit, 1, ILUNA);
@@ -141,11 +153,11 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
     art.set(F30, meal_tickets, 1, 0);
 
     // 4.4, 4.5 F20 from the turnovers.
-    for (TurnoverEntry& t : turnovers) t.debit = round_to_lei(t.debit);
+    for (TurnoverEntry& t : turnovers) t.net = round_to_lei(t.net);
     for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
       if (k->form != 20) continue;
       for (const TurnoverEntry& t : turnovers)
-        if (k->matches(t.account.text)) art.add(F20, k->slot, y, k->kind < 0 ? -t.debit : t.debit);
+        if (k->matches(t.account.text)) art.add(F20, k->slot, y, k->kind < 0 ? -t.net : t.net);
     }
 
     // 4.6 The netted closing notes.

@@ -24,14 +24,17 @@ std::vector<InterimRow> build_rows(bool micro) {
   return out;
 }
 
-// The F10 entries the micro balance sheet does not take: 401 and 44283
-// (stocks), 4902 (receivables), 463 and 471 (rows it does not fill), 467
-// (debts).
+// The F10 entries the micro balance sheet does not take: 44283 (stocks)
+// and 471 (a row it does not fill). The dividends receivable (463), whose
+// row it does not fill either, stand among its receivables (row 6), as the
+// sundry debtors (46) they are.
 struct Dropped {
   uint32_t account;
   uint16_t row;
 };
-constexpr Dropped kNotInMicro[] = {{401, 5}, {44283, 5}, {4902, 6}, {463, 7}, {471, 13}, {467, 15}};
+constexpr Dropped kNotInMicro[] = {{44283, 5}, {471, 13}};
+constexpr Dropped kMovedInMicro{463, 7};
+constexpr uint16_t kMicroReceivables = 6;
 
 bool dropped_in_micro(const HalfYearCntLine& c) {
   if (c.form != 10) return false;
@@ -40,8 +43,8 @@ bool dropped_in_micro(const HalfYearCntLine& c) {
   return false;
 }
 
-void add(std::vector<CntEntry>& out, const HalfYearCntLine& c) {
-  CntEntry e{c.account, c.kind, c.form, c.row, {}, 0};
+void add(std::vector<CntEntry>& out, const HalfYearCntLine& c, uint16_t row) {
+  CntEntry e{c.account, c.kind, c.form, row, {}, 0};
   e.digits_length = static_cast<uint8_t>(std::snprintf(e.digits, sizeof e.digits, "%u", c.account));
   out.push_back(e);
 }
@@ -49,9 +52,12 @@ void add(std::vector<CntEntry>& out, const HalfYearCntLine& c) {
 std::vector<CntEntry> build_cnt(bool micro) {
   std::vector<CntEntry> out;
   for (const HalfYearCntLine& c : kFsshCnt)
-    if (!micro || (c.form == 10 && !dropped_in_micro(c))) add(out, c);
+    if (!micro)
+      add(out, c, c.row);
+    else if (c.form == 10 && !dropped_in_micro(c))
+      add(out, c, c.account == kMovedInMicro.account && c.row == kMovedInMicro.row ? kMicroReceivables : c.row);
   if (micro)
-    for (const HalfYearCntLine& c : kFsmhOwnCnt) add(out, c);
+    for (const HalfYearCntLine& c : kFsmhOwnCnt) add(out, c, c.row);
   return out;
 }
 

@@ -5,8 +5,8 @@
 // damaged file leaves the record file as it was.
 //
 // F10: column 1 the balance at the start of the year, column 2 at the end
-// of the month. F20: the debit turnover of months 1 to ILUNA (revenue
-// accounts are closed into 121 by debit), column 1 the previous year,
+// of the month. F20: the net turnover of months 1 to ILUNA (the closing
+// into 121 left out), column 1 the previous year,
 // column 2 the current one; the 711/121 closing notes give the stock
 // variation rows.
 #include <cmath>
@@ -54,9 +54,16 @@ void preluare(InterimState& s) {
   // 1. Every F10 and F20 value from zero.
   art.clear_forms();
 
-  // 2-3. The balances of classes 0 to 5 of the current year.
+  // The closing notes into 121 of the previous and the current year.
+  const annual::StockClosing closings[2] = {annual::stock_closing_of_year(s.folder, IANUL - 1, ILUNA),
+                                            annual::stock_closing_of_year(s.folder, IANUL, ILUNA)};
+
+  // 2-3. The balances of classes 0 to 5 of the current year; the rounding
+  // the profit and loss leaves on the result, from the rest.
   std::vector<BalanceEntry> balances;
   annual::RoundingDifference rounding;
+  annual::ResultRounding result;
+  result.add_variation(closings[1]);
   {
     FileName name = patch_name(nume_arh, {.year = IANUL});
     RecordVector<account_balance_record> archive = read_account_archive(s.folder.c_str(), name);
@@ -65,14 +72,17 @@ void preluare(InterimState& s) {
     balances.reserve(archive.size());
     for (const account_balance_record& r : archive) {
       if (r.account == 0) continue;
+      const AccountAmounts m = amounts_of(r);
+      if (annual::result_account(r.account))
+        result.add_turnover(r.account, annual::net_turnover(r.account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(r.account);
       if (sym.text[0] < '0' || sym.text[0] > '5') continue;
-      const AccountAmounts m = amounts_of(r);
       balances.push_back(annual::balance_entry(sym, m, ILUNA));
       rounding.add(m, balances.back(), ILUNA);
     }
     cprintf("%lu Sortare", static_cast<unsigned long>(balances.size()));
   }
+  annual::place_result_rounding(balances, rounding, result);
 
   // 5. F10 through the table: kind 3 adds the signed balance (-3 its
   // opposite, the signed credit balance); 1 and 2 add
@@ -95,7 +105,7 @@ void preluare(InterimState& s) {
   // 7. F20: the previous year into column 1, the current into column 2.
   for (unsigned col = 1; col <= 2; ++col) {
     const int year = IANUL - 2 + static_cast<int>(col);
-    const annual::StockClosing closing = annual::stock_closing_of_year(s.folder, year, ILUNA);
+    const annual::StockClosing& closing = closings[col - 1];
     annual::UnclosedBalances unclosed;
     std::vector<TurnoverEntry> turnovers;
     FileName name = patch_name(nume_arh, {.year = year});
@@ -108,7 +118,7 @@ void preluare(InterimState& s) {
         const Symbol sym = symbol_of(r.account);
         if (sym.text[0] != '6' && sym.text[0] != '7') continue;
         const AccountAmounts m = amounts_of(r);
-        turnovers.push_back({sym, round_to_lei(sum_months(m.debit, 1, ILUNA))});
+        turnovers.push_back({sym, round_to_lei(annual::net_turnover(r.account, m, ILUNA, closing))});
         annual::note_unclosed(unclosed, sym, m, ILUNA);
       }
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
@@ -117,7 +127,7 @@ void preluare(InterimState& s) {
     for (const CntEntry& c : cnt) {
       if (c.form != 20) continue;
       for (const TurnoverEntry& t : turnovers)
-        if (c.matches(t.account.text)) art.add(F20, c.slot, col, c.kind < 0 ? -t.debit : t.debit);
+        if (c.matches(t.account.text)) art.add(F20, c.slot, col, c.kind < 0 ? -t.net : t.net);
     }
     // The closing notes of the same period cancel: only their difference
     // is the stock variation.

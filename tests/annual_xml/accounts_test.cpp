@@ -49,11 +49,11 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
   if (entity == EntityClass::large) {
     c = {
         {F10, 27, 2, 13500},  // 332
-        {F10, 28, 2, -2500 * S},  // 44282 off the stocks, once
-        {F10, 31, 2, 48500 + 2500 * S},  // 4111 less 491
+        {F10, 28, 2, 0},      // no 44282 off the stocks
+        {F10, 31, 2, 48500},  // 4111 less 491 and the VAT not yet due (44282) it holds
         {F10, 34, 2, 2000},   // 473
-        {F10, 37, 2, 50500 + 2500 * S},  {F10, 41, 2, b.bank}, {F10, 42, 2, b.current_assets},
-        // Split by the user: 5191 within a year, 1621 and 1682 over it.
+        {F10, 37, 2, 50500},  {F10, 41, 2, b.bank}, {F10, 42, 2, b.current_assets},
+        // Split by term: 5191 within a year, 1621 and 1682 over it.
         {F10, 47, 2, 20000 * L}, {F10, 49, 2, 10000}, {F10, 53, 2, 6500}, {F10, 54, 2, b.debts_within},
         {F10, 58, 2, 91000 * L}, {F10, 65, 2, b.debts_over},
         {F10, 68, 2, 2000}, {F10, 77, 2, 7000}, {F10, 78, 2, 0}, {F10, 76, 2, 7000}, {F10, 80, 2, 7000 + 9000 * S},
@@ -133,17 +133,6 @@ TEST(AnnualAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       ASSERT_EQ(imported.exit_code, 0) << imported.last().text();
       EXPECT_FALSE(shown(imported, "nu sunt inchise"));
       const BookFigures b = annual_test::book_figures(loans, sheet_accounts, certificates);
-      if (e->entity == EntityClass::large) {
-        // The user splits the debts the import put in both terms.
-        BalanceSheetRecord rec = annual_test::read_record(sb, year, *e);
-        FormCells f(rec, *e);
-        for (unsigned slot = 57; slot <= 64; ++slot) f.set(F10, slot, 2, 0);
-        f.set(F10, 47, 2, 20000 * (loans ? 1 : 0));
-        f.set(F10, 58, 2, b.debts_over);
-        all_totals(rec, *e);
-        harness::write_file(annual_test::record_path(sb, year),
-                            std::string(reinterpret_cast<const char*>(rec.data()), rec.size()));
-      }
       // Option 4; Enter at the size warning of these amounts (none for a
       // micro-entity); with the loans the informative data's debts are
       // named and "DA" writes.

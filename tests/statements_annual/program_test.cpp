@@ -230,7 +230,7 @@ TEST(AnnualImport, fsgy2025_ImportFillsTheFormsFromTheLedgers) {
       // Inputs, worked out from the formula table.
       {F10, 41, 1, 1000}, {F10, 41, 2, 1500},  // 5121: signed debit balance
       {F10, 49, 1, 200},  {F10, 49, 2, 200},   // 4011: credit balance, up to a year
-      {F10, 60, 2, 200},                       // and over a year
+      {F10, 60, 2, 0},                         // and not over a year too
       {F10, 8, 2, 10000},                      // 211
       {F20, 3, 2, 3000},  {F20, 3, 1, 0},      // 701 debit turnover
       {F20, 7, 2, 500},   {F20, 8, 2, 0},      // stock variation from the journal
@@ -239,7 +239,7 @@ TEST(AnnualImport, fsgy2025_ImportFillsTheFormsFromTheLedgers) {
       {F10, 17, 2, 10000}, {F10, 25, 2, 10000},  // fixed assets
       {F10, 42, 2, 1500},  {F10, 54, 2, 200},    // current assets, short-term debts
       {F10, 55, 2, 1300},  {F10, 56, 2, 11300},  // net current assets, total less current debts
-      {F10, 65, 2, 200},
+      {F10, 65, 2, 0},
       {F20, 1, 2, 3000},   {F20, 16, 2, 3500},   // turnover, operating revenue
       {F20, 55, 2, 3500},  {F20, 74, 2, 3500},   {F20, 76, 2, 3500}, {F20, 83, 2, 3500}, {F20, 84, 2, 0},
       {F30, 1, 1, 1},      {F30, 1, 2, 3500},    {F30, 3, 1, 0},
@@ -496,15 +496,12 @@ TEST(AnnualImport, fsmy2025_TheF30DetailTakesEachExpenseOnce) {
 TEST(AnnualImport, TheInformativeDataReportsTheBalanceSheetsDebts) {
   struct Case {
     const char* name;
-    double capital, dividends, creditors, unpaid_vat;  // 4428: among the debts of the large sheet alone
+    double capital, dividends, creditors, unpaid_vat;  // 4428's credit: among the debts
   } const cases[] = {{"8,000 of dividends", 12000, 8000, 0, 0},
                      {"1,000 of 462 and 5,000 of 457", 14000, 5000, 1000, 0},
                      {"1,000 of 462, 5,000 of 457, 700 of 4428", 13300, 5000, 1000, 700}};
-  // (The large sheet's row over a year takes no 457: with dividends alone
-  // its debts are not doubled, and only the 462 case is named there.)
   for (const Case& c : cases)
     for (const AnnualEdition* e : {&kFssy2025, &kFsgy2025, &kFsmy2025}) {
-      if (c.unpaid_vat != 0 && e->entity != EntityClass::large) continue;
       SCOPED_TRACE(std::string(c.name) + ", " + e->program);
       Sandbox sb;
       lay_unit(sb, 2025);
@@ -531,23 +528,10 @@ TEST(AnnualImport, TheInformativeDataReportsTheBalanceSheetsDebts) {
         EXPECT_EQ(rec.get(F30, 139, 2), c.dividends + c.creditors);
       }
       if (e->entity == EntityClass::large) {
-        // The debts stand in both term rows until the user splits them (the
-        // dividends in the row up to a year alone): the sheet and the
-        // informative data are named until then.
+        // Every debt within a year, once, as the short sheet has it.
         EXPECT_EQ(rec.get(F10, 54, 2), debts);
-        EXPECT_EQ(rec.get(F10, 65, 2), c.creditors + c.unpaid_vat);
+        EXPECT_EQ(rec.get(F10, 65, 2), 0);
         EXPECT_EQ(rec.get(F30, 129, 2), c.unpaid_vat);  // rd.113, fiscal debts
-        const std::vector<std::string> broken = broken_equalities(form_equalities(e->entity), cell, row);
-        const std::string named = "F10 col.2: rd.53+64+72+75 = " + std::to_string(static_cast<int>(debts + c.creditors + c.unpaid_vat)) +
-                                  ", F30 rd.95 = " + std::to_string(static_cast<int>(debts)) + ", diferenta " +
-                                  std::to_string(static_cast<int>(c.creditors + c.unpaid_vat));
-        if (c.creditors != 0) {
-          EXPECT_NE(std::find(broken.begin(), broken.end(), named), broken.end())
-              << named << "\n" << testing::PrintToString(broken);
-        }
-        // Split: the over-a-year rows emptied, everything agrees.
-        for (unsigned slot = 57; slot <= 64; ++slot) f.set(F10, slot, 1, 0), f.set(F10, slot, 2, 0);
-        all_totals(rec, *e);
       } else {
         EXPECT_EQ(rec.get(F10, 15, 2), debts);  // rd.13
       }

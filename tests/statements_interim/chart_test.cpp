@@ -111,9 +111,8 @@ TEST(ChartOfAccounts, EveryRevenueAndExpenseReachesOneRowOfEachEdition) {
 }
 
 // Each side of an account's balance (debit: kinds 1 and 3; credit: 2 and
-// 3) reaches at most one row of each balance sheet; the large sheet's
-// debts over a year (slots 57 to 64) repeat those within it until the user
-// splits them, as its form asks, and are left out. A row counts an account
+// 3) reaches at most one row of each balance sheet (the large sheet's debts
+// within and over a year included). A row counts an account
 // by what its entries add up to for it: an entry for an analytic account
 // that takes back what an entry for its parent gave (4428's credit, whose
 // 44282 stands in another row) leaves the row without it. The analytic
@@ -140,7 +139,6 @@ TEST(ChartOfAccounts, NoBalanceStandsInTwoRowsOfABalanceSheet) {
       std::map<unsigned, int> debit, credit;
       for (const SideEntry& e : t.f10) {
         if (a.compare(0, e.digits.size(), e.digits) != 0) continue;
-        if (std::string(t.edition) == "fsgy2025" && e.slot >= 57 && e.slot <= 64) continue;
         const int k = std::abs(e.kind), sign = e.kind < 0 ? -1 : 1;
         if (k == 1 || k == 3) debit[e.slot] += sign;
         if (k == 2 || k == 3) credit[e.slot] += sign;
@@ -173,11 +171,6 @@ TEST(ChartOfAccounts, EveryBalanceReachesARowOfEachBalanceSheet) {
       // The VAT of the period, settled into 4423 or 4424 at each VAT
       // period's end (a month or a quarter: every period a sheet closes).
       "4426D", "4427C",
-      // VAT not yet due held on 4428 itself (no analytic): an entry for
-      // 4428 takes 44281 and 44282 too, which stand in other rows; the
-      // large sheet's debts and the micro and quarterly stocks take its
-      // credit, each taking 44282's back, and no sheet takes its debit.
-      "4428D",
       // Settlements between the unit and its subunits, and internal
       // transfers: they net to nil in the unit's books.
       "481D", "481C", "482D", "482C", "581D", "581C",
@@ -191,15 +184,14 @@ TEST(ChartOfAccounts, EveryBalanceReachesARowOfEachBalanceSheet) {
       // No row of the large sheet's financial assets names the deferred
       // green certificates (266).
       {"fsgy2025", f10_of(annual::formula_table(annual::EntityClass::large, 2025)), {"266D"}},
-      {"fssy2025", f10_of(annual::formula_table(annual::EntityClass::small, 2025)), {"4428C"}},
+      {"fssy2025", f10_of(annual::formula_table(annual::EntityClass::small, 2025)), {}},
       {"fsmy2025", f10_of(annual::formula_table(annual::EntityClass::micro, 2025)), {}},
       {"fssq2025", f10_of(interim::quarterly_cnt(false)), {}},
-      {"fsmq2025", f10_of(interim::quarterly_cnt(true)), {"4428C"}},
-      {"fssh2025", f10_of(interim::halfyear_cnt(false)), {"4428C"}},
+      {"fsmq2025", f10_of(interim::quarterly_cnt(true)), {}},
+      {"fssh2025", f10_of(interim::halfyear_cnt(false)), {}},
       // The micro half-year sheet takes the small one's table less the
-      // dividends receivable (463), prepaid expenses (471), interim
-      // dividends payable (467) and the allowance of 4092 (4902).
-      {"fsmh2025", f10_of(interim::halfyear_cnt(true)), {"4428C", "463D", "467C", "471D", "4902C"}},
+      // prepaid expenses (471), a row it does not fill.
+      {"fsmh2025", f10_of(interim::halfyear_cnt(true)), {"471D"}},
   };
   std::map<std::string, std::string> types;
   std::vector<std::pair<std::string, std::string>> accounts;  // account, sides
@@ -231,6 +223,79 @@ TEST(ChartOfAccounts, EveryBalanceReachesARowOfEachBalanceSheet) {
     }
     EXPECT_EQ(missing.str(), "") << t.edition;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The accounts whose rows the editions once disagreed on, each side in the
+// section its caption (or its group's) names, in every edition: the
+// advance to a supplier (401's debit) with the advances for stocks (4091),
+// 4428 without an analytic (its debit a receivable, its credit a debt
+// within a year), the VAT not yet due collected (44282) off the
+// receivables it adds to, the allowance of the advances for services
+// (4902) off them, the dividends receivable (463) among the receivables
+// where the form has no row of their own, and the long-term debts (16x,
+// less 169) over a year, the short-term loans (519) within it.
+enum Section { stocks, receivables, within_a_year, over_a_year };
+
+TEST(ChartOfAccounts, TheSameAccountStandsInTheSameSectionOfEveryEdition) {
+  struct Sheet {
+    const char* edition;
+    std::vector<SideEntry> f10;
+    std::map<Section, std::set<unsigned>> slots;
+  };
+  const std::map<Section, std::set<unsigned>> large = {{stocks, {26, 27, 28, 29}},
+                                                       {receivables, {31, 32, 33, 34, 35, 36}},
+                                                       {within_a_year, {46, 47, 48, 49, 50, 51, 52, 53}},
+                                                       {over_a_year, {57, 58, 59, 60, 61, 62, 63, 64}}};
+  const std::map<Section, std::set<unsigned>> short_form = {
+      {stocks, {5}}, {receivables, {6, 7}}, {within_a_year, {15}}, {over_a_year, {18}}};
+  const std::map<Section, std::set<unsigned>> quarterly = {
+      {stocks, {6}}, {receivables, {7, 8}}, {within_a_year, {16}}, {over_a_year, {19}}};
+  using annual::EntityClass;
+  const Sheet sheets[] = {
+      {"fsgy2025", f10_of(annual::formula_table(EntityClass::large, 2025)), large},
+      {"fsgy2024", f10_of(annual::formula_table(EntityClass::large, 2024)), large},
+      {"fssy2025", f10_of(annual::formula_table(EntityClass::small, 2025)), short_form},
+      {"fssy2024", f10_of(annual::formula_table(EntityClass::small, 2024)), short_form},
+      {"fsmy2025", f10_of(annual::formula_table(EntityClass::micro, 2025)), short_form},
+      {"fsmy2024", f10_of(annual::formula_table(EntityClass::micro, 2024)), short_form},
+      {"fssq2025", f10_of(interim::quarterly_cnt(false)), quarterly},
+      {"fsmq2025", f10_of(interim::quarterly_cnt(true)), quarterly},
+      {"fssh2025", f10_of(interim::halfyear_cnt(false)), short_form},
+      {"fsmh2025", f10_of(interim::halfyear_cnt(true)), short_form},
+  };
+  struct Expected {
+    const char* account;
+    char side;
+    Section section;
+  } const expected[] = {
+      {"401", 'D', stocks},          {"4091", 'D', stocks},          {"4428", 'D', receivables},
+      {"44281", 'D', receivables},   {"4428", 'C', within_a_year},   {"44282", 'C', receivables},
+      {"4902", 'C', receivables},    {"4092", 'D', receivables},     {"463", 'D', receivables},
+      {"1621", 'C', over_a_year},    {"1682", 'C', over_a_year},     {"161", 'C', over_a_year},
+      {"169", 'D', over_a_year},     {"5191", 'C', within_a_year},   {"401", 'C', within_a_year},
+      {"167", 'C', over_a_year},     {"1661", 'C', over_a_year},
+  };
+  for (const Sheet& t : sheets)
+    for (const Expected& x : expected) {
+      // By slot, the signed count of entries taking that side.
+      std::map<unsigned, int> by_slot;
+      for (const SideEntry& e : t.f10) {
+        if (std::string(x.account).compare(0, e.digits.size(), e.digits) != 0) continue;
+        const int k = std::abs(e.kind), sign = e.kind < 0 ? -1 : 1;
+        if (k == 3 || k == (x.side == 'D' ? 1 : 2)) by_slot[e.slot] += sign;
+      }
+      std::set<unsigned> rows;
+      for (const auto& [slot, n] : by_slot)
+        if (n != 0) rows.insert(slot);
+      const std::set<unsigned>& section = t.slots.at(x.section);
+      EXPECT_TRUE(rows.size() == 1 && section.count(*rows.begin()))
+          << t.edition << " " << x.account << x.side << " in " << rows.size() << " rows, first "
+          << (rows.empty() ? 0 : *rows.begin());
+    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(QuarterlyTables, RowCountsAndTableSizesAreThoseOfTheForms) {
     size_t cnt;
     uint32_t size;
   };
-  const Case cases[] = {{&kFssq2025, 55, 90, 314, 3008}, {&kFsmq2025, 55, 15, 283, 1808}};
+  const Case cases[] = {{&kFssq2025, 55, 90, 314, 3008}, {&kFsmq2025, 55, 15, 285, 1808}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e->program);
     InterimState s(*c.e);
@@ -88,10 +88,10 @@ TEST(QuarterlyTables, AccountsFeedEveryEntryTheyMatch) {
   const Case cases[] = {
       {"7815     ", false, {{20, 15}, {20, 16}}},
       {"7584     ", false, {{20, 15}, {20, 17}}},
-      {"40112    ", false, {{10, 16}, {10, 16}}},  // 401 kind 2 and kind -1
+      {"40112    ", false, {{10, 6}, {10, 16}}},  // 401's debit with the advances for stocks, its credit a debt
       {"4091     ", false, {{10, 6}}},
-      {"4428     ", false, {{10, 6}}},
-      {"4428     ", true, {}},
+      {"4428     ", false, {{10, 7}, {10, 16}}},  // its debit a receivable, its credit a debt
+      {"4428     ", true, {{10, 7}, {10, 16}}},
       {"7815     ", true, {{20, 4}}},
   };
   for (const Case& c : cases) {
