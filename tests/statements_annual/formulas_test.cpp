@@ -29,9 +29,8 @@ const DebtSlots kDebtSlots[] = {
     // year (slot 18), the others within it (slot 15).
     {EntityClass::small, {15, 18}, {111, 112, 114, 115, 116, 118, 119, 120, 123, 126, 128, 129, 130, 131, 132, 136, 140,
                                 141, 142, 143, 144, 145}},
-    // The large sheet's debts up to a year (both terms take the same
-    // accounts until the user splits them).
-    {EntityClass::large, {46, 47, 48, 49, 50, 51, 52, 53}, {111, 112, 114, 115, 116, 118, 119, 120, 123, 126, 128, 129,
+    // The large sheet's debts of both terms, each debt in one.
+    {EntityClass::large, {46, 47, 48, 49, 50, 51, 52, 53, 57, 58, 59, 60, 61, 62, 63, 64}, {111, 112, 114, 115, 116, 118, 119, 120, 123, 126, 128, 129,
                                                             130, 131, 132, 136, 140, 141, 142, 143, 144, 145}},
     {EntityClass::micro, {15, 18}, {104, 105, 107, 108, 109, 111, 112, 113, 116, 118, 120, 121, 122, 123, 124, 125, 128,
                                 134}},
@@ -59,7 +58,7 @@ TEST(FormulaTables, EveryCreditorOfTheSheetsDebtsReachesTheInformativeDataOnce) 
       {"1685", true},  {"1686", true},  {"1687", true},  {"2691", true},   {"401", true},   {"403", true},
       {"404", true},   {"405", true},   {"408", true},   {"419", true},   {"421", true},   {"423", true},
       {"424", true},   {"426", true},   {"427", true},   {"4281", true},  {"431", true},   {"436", true},
-      {"437", true},   {"4381", true},  {"441", true},   {"4423", true},  {"444", true},   {"446", true},
+      {"437", true},   {"4381", true},  {"441", true},   {"4423", true},  {"4428", true},  {"444", true},   {"446", true},
       {"447", true},   {"4481", true},  {"451", true},   {"453", true},   {"455", true},   {"456", true},
       {"457", true},   {"4581", true},  {"462", true},   {"4661", true},  {"467", true},   {"473", true},
       {"509", true},   {"5186", true},  {"5191", false}, {"5192", false}, {"5193", true},  {"5194", true},

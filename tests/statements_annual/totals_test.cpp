@@ -111,7 +111,7 @@ TEST(FormulaTables, AccountsFeedTheRowsTheFormsName) {
       {&kFsgy2025, "7584", {"20/13:2", "20/15:2"}},  // the captions hold over the forms' table
       {&kFsgy2025, "7815", {"20/13:2", "20/14:2"}},
       {&kFsmy2025, "7584", {"20/3:2", "30/192:2", "30/194:2"}},
-      {&kFssy2024, "463", {}},
+      {&kFssy2024, "463", {"10/6:1"}},  // no row of its own: among the receivables
       {&kFssy2025, "463", {"10/7:1"}},
       {&kFsgy2025, "40", {}},
       {&kFsmy2025, "609", {"20/4:-4", "30/202:1"}},
