@@ -94,6 +94,32 @@ TEST(SoundBooks, AReturnInBlackGivesTheFiguresOfAReturnInRed) {
   }
 }
 
+// The fixed-asset table takes every fixed asset of the sheet: intangibles
+// of 10,000.40 (203, 205, 208) and tangibles of 63,800.35 gross (211 to
+// 214, 215, 231, the advance 4093) less their depreciation and
+// adjustments; its gross, depreciation and adjustment totals leave the
+// sheet's fixed assets.
+TEST(SoundBooks, TheFixedAssetTableTakesEveryFixedAsset) {
+  builders::ClosedBooks b = opening();
+  b.postings = {{1, "203", "5121", 4000.20}, {1, "205", "5121", 3000},    {1, "208", "5121", 3000.20},
+                {1, "211", "5121", 20000},   {1, "212", "5121", 30000},   {1, "213", "5121", 5000.15},
+                {1, "214", "5121", 2000.10}, {1, "215", "5121", 3000},    {1, "231", "5121", 1500.10},
+                {1, "4093", "5121", 2300},   {2, "6811", "2803", 400.33}, {2, "6811", "2812", 1200.40},
+                {2, "6811", "2815", 100},    {3, "6813", "2913", 250},    {3, "2812", "212", 200}};
+  for (const Edition& e : kEditions) {
+    if (!e.annual) continue;
+    SCOPED_TRACE(e.program);
+    const Written w = write_statements(e, {b});
+    EXPECT_FALSE(w.asked) << w.screen;
+    const std::map<std::string, double> c = annual_xml_test::declared_cells(w.xml);
+    auto at = [&](const char* name) { return c.count(name) ? c.at(name) : 0.0; };
+    const bool large = std::string(e.program).rfind("fsgy", 0) == 0;
+    EXPECT_EQ(at("F40_0075"), 10000);  // intangibles gross
+    EXPECT_EQ(at("F40_0185"), 63600);  // tangibles gross, 200 of buildings written off
+    EXPECT_EQ(at("F40_0205") - at("F40_0354") - at("F40_0534"), at(large ? "F10_0252" : "F10_0042"));
+  }
+}
+
 // Closed books of random postings in bani: sales (704, 707, with returns
 // in black), purchases and their consumption (371, 607, with stornos in
 // black), services (628), salaries (641/421) and their payments; every
