@@ -360,6 +360,15 @@ TEST(SampleUnit, ANameOfItsFieldsLengthWithDiacriticsIsLaidWhole) {
   EXPECT_NE(customers.find("\xB8" "ANTIERUL \xDD\xC6" "RII \xB6" "NC\xC6 \xD7" "NC\xC6 SRL DIN CLUJ-N"), std::string::npos);
 }
 
+// Every file under a folder with its bytes, the programs' holds aside.
+std::map<std::string, std::string> files_under(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().string().find(".claims") == std::string::npos)
+      out[e.path().string()] = read_file(e.path());
+  return out;
+}
+
 // mksample lays a unit out again only while no program uses it: with the
 // unit held by another (its readers' shared hold), it is refused, naming
 // the unit, exit 1, and the unit's files stay as they were.
@@ -369,13 +378,7 @@ TEST(SampleUnit, AUnitInUseIsNotLaidOutAgain) {
   fs::copy(source_dir() / "examples" / "sample", examples);
   const fs::path unit = sb.root() / "unit";
   ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
-  auto files = [&] {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(unit))
-      if (e.is_regular_file() && e.path().string().find(".claims") == std::string::npos)
-        out[e.path().string()] = read_file(e.path());
-    return out;
-  };
+  auto files = [&] { return files_under(unit); };
   // Laid again, the unit would change: one more customer document.
   write_file(examples / "sales.csv", read_file(examples / "sales.csv") + "\nCF;1;20;1;1;7001;1;1;100.00;21\n");
   const auto before = files();
@@ -407,13 +410,7 @@ TEST(SampleUnit, ACumulationStoppedInItsRenamesIsFinishedBeforeTheUnitIsLaidAgai
   write_file(examples / "unit.ini", ini);
   const fs::path unit = sb.root() / "unit", data = unit / "GLX70" / "0001";
   ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
-  auto files = [&] {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(unit))
-      if (e.is_regular_file() && e.path().string().find(".claims") == std::string::npos)
-        out[e.path().string()] = read_file(e.path());
-    return out;
-  };
+  auto files = [&] { return files_under(unit); };
   const auto laid = files();
   const fs::path archive = data / "26AA0001.BAL";
   ASSERT_TRUE(fs::exists(archive));
