@@ -5,9 +5,15 @@
 // and the signed PDF put back beside the chosen file.
 //
 // The walk stays inside the drive's folder and follows no symbolic link.
-// The scratch folder "%c:\0" may hold files of others: the hub deletes
-// only what it put there, listed in its manifest.
+// Files are found, read and copied by the names the drive holds, whatever
+// their encoding; a sparse file is copied sparse. The scratch folder
+// "%c:\0" may hold files of others: the hub deletes only what it put there,
+// listed in its manifest, whose every line must name a file of the kinds
+// the hub puts there; a scratch folder that is a link is refused.
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -51,6 +57,14 @@ constexpr char kManifest[] = "HUBA4200.LST";
 
 // A file of the scratch folder the hub did not put there is in the way.
 constexpr char kNotOurs[] = "\nNu scriu peste %s: fisierul nu este pus acolo de acest program.";
+// A manifest line that names no file of the kinds the hub puts there.
+constexpr char kForeignManifest[] =
+    "\nLista %s, randul %lu (\"%s\"), nu numeste un fisier pus acolo de acest program."
+    "\nNu sterg si nu copiez nimic.";
+// The scratch folder is a link (or no folder): nothing goes through it.
+constexpr char kScratchNotFolder[] = "\n%s nu este un dosar (este o legatura sau un fisier): nu scriu si nu sterg in el.";
+// A report that cannot be copied whole (or sparse): left out, named.
+constexpr char kNotCopied[] = "\nNu pot copia %s: %s.";
 
 // Why a key or a number is refused at the choice of the file.
 constexpr char kListStart[] = "Sus: lista incepe cu primul fisier.";
@@ -60,6 +74,7 @@ constexpr char kNoSuchFile[] = "Fisierul %lu nu exista: numerele merg de la 1 la
 
 struct Found {
   std::string path;  // the system's form: "X:\folder\name.p7s"
+  fs::path native;   // as this machine names it, by the name the drive holds
   bool flagged;      // holds the A4200 namespace
   uint32_t record;   // its record in the work file
 };
@@ -71,16 +86,15 @@ bool is_report(const std::string& name) {
 }
 
 // Whether the namespace text starts in the file's first bytes, at any
-// position up to 20 bytes before the end of what was read.
-bool holds_namespace(const std::string& sys_path) {
-  int16_t h = OPEN(sys_path.c_str(), kModeRead);
-  int64_t len = file_length(h);
-  std::string head;
-  if (len > static_cast<int64_t>(kNamespaceLength)) {
-    head.resize(static_cast<size_t>(std::min<int64_t>(len, kHeadRead)));
-    READ(h, head.data(), static_cast<unsigned>(head.size()));
-  }
-  CLOSE(h);
+// position up to 20 bytes before the end of what was read. A file that
+// cannot be read holds nothing.
+bool holds_namespace(const fs::path& native) {
+  const int h = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (h < 0) return false;
+  std::string head(kHeadRead, '\0');
+  const ssize_t n = ::pread(h, head.data(), head.size(), 0);
+  ::close(h);
+  head.resize(n > 0 ? static_cast<size_t>(n) : 0);
   if (head.size() <= kNamespaceLength) return false;
   size_t at = head.find(kA4200Namespace);
   return at != std::string::npos && at < head.size() - kNamespaceLength;
@@ -112,7 +126,7 @@ void caut(const fs::path& native, const std::string& sys, const std::string& scr
     if (fs::is_directory(st)) {
       if (strcasecmp(path.c_str(), scratch.c_str()) != 0) folders.emplace_back(e.path(), path);
     } else if (fs::is_regular_file(st) && is_report(name)) {
-      found.push_back({path, holds_namespace(path), static_cast<uint32_t>(found.size())});
+      found.push_back({path, e.path(), holds_namespace(e.path()), static_cast<uint32_t>(found.size())});
     }
   }
   for (const auto& [n, s] : folders) caut(n, s, scratch, found, skipped);
@@ -171,8 +185,8 @@ void draw_choices(const std::vector<Found>& index, size_t p) {
   gotoxy(static_cast<int>(std::strlen(prompt)) + 1, 25);
 }
 
-// The chosen entry's path, or empty when the user left without a choice.
-std::string choose(const std::vector<Found>& index) {
+// The chosen entry, or none when the user left without a choice.
+const Found* choose(const std::vector<Found>& index) {
   size_t p = 0;
   unsigned width = digits_of(index.size());
   RefusalNote note;
@@ -183,7 +197,7 @@ std::string choose(const std::vector<Found>& index) {
     char typed[16] = "";
     int r = citire_numar(static_cast<uint8_t>(width), 0, 0, typed);
     size_t k;
-    if (r == 79) return {};
+    if (r == 79) return nullptr;
     if (r == 72 || r == 80) {
       bool back = r == 72;
       if (back ? p == 0 : p + 1 >= index.size())
@@ -206,11 +220,10 @@ std::string choose(const std::vector<Found>& index) {
       note.refuse(why);
       continue;
     }
-    if (k == 0) return {};
-    const std::string& path = index[k - 1].path;
+    if (k == 0) return nullptr;
     gotoxy(1, 25);
-    cprintf("%-79.79s", path.c_str());
-    return path;
+    cprintf("%-79.79s", index[k - 1].path.c_str());
+    return &index[k - 1];
   }
 }
 
@@ -222,21 +235,39 @@ void note_skipped(const std::vector<std::string>& skipped) {
   MYgetch();
 }
 
-// The names of the manifest that are plain file names.
-std::vector<std::string> manifest_names(const std::string& scratch) {
-  std::vector<std::string> names;
-  std::string path = plat::resolve_path(scratch + "\\" + kManifest);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return names;
-  char line[1024];
-  while (std::fgets(line, sizeof line, f)) {
-    std::string n = line;
-    while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
-    if (!plain_name(n) || n.find(':') != std::string::npos) continue;
+// Whether a name is one the hub puts in the scratch folder: a report's
+// copy, or the chosen one's "xhhmmss" with the validator's PDFs of it.
+bool hub_made(const std::string& n) {
+  if (!plain_name(n) || n.find(':') != std::string::npos) return false;
+  if (is_report(n)) return true;
+  if (n.size() < 7 || n[0] != 'x' || !std::all_of(n.begin() + 1, n.begin() + 7, [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const std::string tail = n.substr(7);
+  return tail.empty() || tail == ".pdf" || tail == "-semnat.pdf";
+}
+
+// The names of the manifest, each a file the hub put there; false, with
+// the screen naming the manifest and the line, when a line is anything
+// else: nothing is then deleted.
+bool manifest_names(const fs::path& scratch, const std::string& shown_manifest, std::vector<std::string>& names) {
+  std::string text;
+  if (!try_read_file_whole((scratch / kManifest).c_str(), text)) return true;
+  unsigned long row = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string n = text.substr(at, end - at);
+    at = end + 1;
+    ++row;
+    if (!n.empty() && n.back() == '\r') n.pop_back();
+    if (n.empty()) continue;
+    if (!hub_made(n)) {
+      cprintf_laid(kForeignManifest, shown_manifest.c_str(), row, shown_name(n).c_str());
+      return false;
+    }
     names.push_back(n);
   }
-  std::fclose(f);
-  return names;
+  return true;
 }
 
 void write_manifest(const std::string& scratch, const std::vector<std::string>& names) {
@@ -245,31 +276,99 @@ void write_manifest(const std::string& scratch, const std::vector<std::string>& 
   write_file_whole((scratch + "\\").c_str(), kManifest, text.data(), text.size());
 }
 
-// Empties the scratch folder of what the hub put there.
-void clear_scratch(const std::string& scratch) {
-  for (const std::string& n : manifest_names(scratch)) {
-    std::string p = scratch + "\\" + n;
-    if (exists(p)) plat::unlink_file(p.c_str());
-  }
-  std::string m = scratch + "\\" + kManifest;
-  if (exists(m)) plat::unlink_file(m.c_str());
+// Empties the scratch folder of what the hub put there; false, nothing
+// deleted, when its manifest names anything else.
+bool clear_scratch(const fs::path& scratch, const std::string& shown_scratch) {
+  std::vector<std::string> names;
+  if (!manifest_names(scratch, shown_scratch + "\\" + kManifest, names)) return false;
+  std::error_code ec;
+  for (const std::string& n : names) fs::remove(scratch / n, ec);
+  fs::remove(scratch / kManifest, ec);
+  return true;
 }
 
-// The reports of a folder, by name; a name that is not plain is left out.
-std::vector<std::string> reports_in(const std::string& sys_folder, std::vector<std::string>& skipped) {
+// Whether anything (a file, a folder, a link, dangling or not) has the name.
+bool taken(const fs::path& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The reports of a folder, by the names the drive holds; a name that is
+// not plain is left out.
+std::vector<std::string> reports_in(const fs::path& native, const std::string& sys_folder,
+                                    std::vector<std::string>& skipped) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(plat::resolve_path(sys_folder), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
     fs::file_status st = it->symlink_status(ec);
-    std::string name = plat::system_name(it->path().filename().string());
+    std::string name = it->path().filename().string();
     if (ec || !fs::is_regular_file(st) || !is_report(name)) continue;
     if (plain_name(name))
       names.push_back(name);
     else
-      skipped.push_back(sys_folder + "\\" + shown_name(name));
+      skipped.push_back(sys_folder + "\\" + shown_name(plat::system_name(name)));
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Copies a report to a name nothing holds, its holes left holes: only the
+// data the file holds is read and written, found with SEEK_DATA and
+// SEEK_HOLE (a file system without them gives the whole file as data).
+// Empty, or why not: the copy is then removed.
+std::string copy_sparse(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return std::strerror(errno);
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return "nu este un fisier obisnuit";
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    return std::strerror(e);
+  }
+  std::vector<char> buffer(1 << 20);
+  const off_t size = st.st_size;
+  int failed = 0;
+  for (off_t at = 0; at < size && !failed;) {
+    off_t data = ::lseek(in, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // a hole to the end
+    if (data < 0) data = at;                // no holes known: all data
+    off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0) hole = size;
+    for (off_t p = data; p < hole && !failed;) {
+      const ssize_t n = ::pread(in, buffer.data(), static_cast<size_t>(std::min<off_t>(hole - p, buffer.size())), p);
+      if (n <= 0) {
+        failed = n < 0 ? errno : EIO;
+        break;
+      }
+      for (ssize_t done = 0; done < n && !failed;) {
+        const ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<size_t>(n - done), p + done);
+        if (w <= 0) failed = w < 0 ? errno : EIO;
+        done += w > 0 ? w : 0;
+      }
+      p += n;
+    }
+    at = hole;
+  }
+  if (!failed && ::ftruncate(out, size) != 0) failed = errno;
+  if (::close(out) != 0 && !failed) failed = errno;
+  ::close(in);
+  if (!failed) return {};
+  ::unlink(to.c_str());
+  return std::strerror(failed);
+}
+
+// The scratch folder made, or found a folder: never a link to one.
+bool scratch_folder_ready(const std::string& scratch, const fs::path& native) {
+  struct stat st;
+  if (::lstat(native.c_str(), &st) != 0) make_folder(scratch);
+  if (::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  cprintf_laid(kScratchNotFolder, scratch.c_str());
+  return false;
 }
 
 bool drive_letter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -292,38 +391,49 @@ void option_a4200(const HubState& s) {
   }
   std::vector<Found> index = found;
   std::stable_sort(index.begin(), index.end(), fcn);
-  std::string chosen = choose(index);
-  if (chosen.empty()) return;
+  const Found* chosen = choose(index);
+  if (!chosen) return;
 
   // Two hubs never share the scratch folder: its manifest's name is held
   // while this one empties and fills it, and until the option ends.
-  make_folder(scratch);
+  const fs::path local = plat::resolve_path(scratch);
+  auto refused = [] {
+    cprintf("\nApasa o tasta...");
+    MYgetch();
+  };
+  if (!scratch_folder_ready(scratch, local)) return refused();
   if (!plat::hold_key(scratch.c_str(), kManifest, plat::Hold::writer) && errno == EWOULDBLOCK)
     fail_fast("%s", busy_message((scratch + "\\" + kManifest).c_str()).c_str());
   struct ScratchHold {
     const std::string& folder;
     ~ScratchHold() { plat::release_key(folder.c_str(), kManifest); }
   } const held{scratch};
-  clear_scratch(scratch);
-  size_t cut = chosen.find_last_of('\\');
+  if (!clear_scratch(local, scratch)) return refused();
+  size_t cut = chosen->path.find_last_of('\\');
   if (cut == std::string::npos) return;
-  std::string folder = chosen.substr(0, cut);
-  std::string chosen_name = chosen.substr(cut + 1);
+  const std::string folder = chosen->path.substr(0, cut);
+  const fs::path native_folder = chosen->native.parent_path();
+  const std::string chosen_name = chosen->native.filename().string();
 
   std::vector<std::string> put;
   skipped.clear();
-  std::vector<std::string> reports = reports_in(folder, skipped);
+  std::vector<std::string> reports = reports_in(native_folder, folder, skipped);
   note_skipped(skipped);
   // What is left in the scratch folder now is not the hub's: it is never
   // written over (and so never listed, nor deleted later).
   bool chosen_copied = false;
   for (const std::string& n : reports) {
-    std::string to = scratch + "\\" + n;
-    if (exists(to)) {
-      cprintf_laid(kNotOurs, to.c_str());
+    const fs::path to = local / n;
+    const std::string shown_to = scratch + "\\" + shown_name(plat::system_name(n));
+    if (taken(to)) {
+      cprintf_laid(kNotOurs, shown_to.c_str());
       continue;
     }
-    copy_whole(folder + "\\" + n, to);
+    const std::string why = copy_sparse(native_folder / n, to);
+    if (!why.empty()) {
+      cprintf_laid(kNotCopied, (folder + "\\" + shown_name(plat::system_name(n))).c_str(), why.c_str());
+      continue;
+    }
     put.push_back(n);
     chosen_copied = chosen_copied || n == chosen_name;
   }
@@ -331,7 +441,7 @@ void option_a4200(const HubState& s) {
   char copy_name[16];
   std::snprintf(copy_name, sizeof copy_name, "x%02u%02u%02u", d.hour % 100u, d.minute % 100u, d.second % 100u);
   std::string copy = scratch + "\\" + copy_name;
-  if (!chosen_copied || exists(copy)) {
+  if (!chosen_copied || taken(local / copy_name)) {
     if (chosen_copied) cprintf_laid(kNotOurs, copy.c_str());
     write_manifest(scratch, put);
     cprintf("\nApasa o tasta...");
@@ -339,7 +449,7 @@ void option_a4200(const HubState& s) {
     return;
   }
   clrscr();
-  if (plat::rename_file((scratch + "\\" + chosen_name).c_str(), copy.c_str()) == 0)
+  if (::rename((local / chosen_name).c_str(), (local / copy_name).c_str()) == 0)
     std::replace(put.begin(), put.end(), chosen_name, std::string(copy_name));
   // The validator's PDFs land beside the copy: the hub's too.
   put.push_back(std::string(copy_name) + ".pdf");
@@ -354,10 +464,23 @@ void option_a4200(const HubState& s) {
     return;
   }
   if (choice == kValidatePdfSign) {
-    std::string pdf_name = fs::path(plat::resolve_path(pdf)).filename().string();
-    copy_whole(pdf, folder + "\\" + pdf_name);
-    cprintf("\nFisierul de transmis la ANAF este");
-    cprintf("\n%s\\%s", folder.c_str(), pdf_name.c_str());
+    // Beside the chosen file, by the folder's own name: written whole
+    // under a name of this run, then renamed over an earlier one.
+    const std::string pdf_name = fs::path(plat::resolve_path(pdf)).filename().string();
+    const fs::path beside = native_folder / pdf_name, part = native_folder / (pdf_name + ".part-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove(part, ec);
+    std::string why = copy_sparse(plat::resolve_path(pdf), part);
+    if (why.empty() && ::rename(part.c_str(), beside.c_str()) != 0) {
+      why = std::strerror(errno);
+      ::unlink(part.c_str());
+    }
+    if (!why.empty()) {
+      cprintf_laid(kNotCopied, pdf.c_str(), why.c_str());
+    } else {
+      cprintf("\nFisierul de transmis la ANAF este");
+      cprintf("\n%s\\%s", folder.c_str(), pdf_name.c_str());
+    }
     cprintf("\nApasa Enter");
     MYgetch();
   }

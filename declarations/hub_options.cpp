@@ -316,11 +316,16 @@ std::string show_validation_verdict(const std::string& err_file) {
   return verdict;
 }
 
-void show_error_file(const HubState& s) {
+void show_error_file(const HubState&) {
   // The viewer gets the file as this machine names it; a missing file or
   // viewer is said on the screen, not left to a viewer that ends at once.
-  std::string err = error_file(s.disk_sistem);
+  // This program's own last verdict: another run's is never shown.
+  const std::string& err = last_error_file();
   std::string viewer = std::string(start.pathp) + "VWR";
+  if (err.empty()) {
+    cprintf_laid(kNoValidationRun);
+    return;
+  }
   if (!exists(err)) {
     cprintf_laid("\nNu exista fisierul %s", err.c_str());
     return;

@@ -31,7 +31,10 @@ std::string declaration_folder(const HubState& s);
 std::string declaration_file(const HubState& s, const DeclarationFileOption& o, unsigned month, unsigned year);
 
 void validate_declaration_file(const HubState& s, const DeclarationFileOption& o);
+// The error file of this program's last validation in the viewer; when
+// it has validated nothing yet, kNoValidationRun.
 void show_error_file(const HubState& s);
+inline constexpr char kNoValidationRun[] = "\nNu exista rezultatul unei validari: nu s-a validat nimic de la pornirea programului.";
 // The validator's verdict on the screen, from its result file (a path of
 // the system's form): with errors, their count and the first of them, and
 // a key, returning nothing; otherwise the verdict's line (kPassed, or

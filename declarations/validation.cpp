@@ -1,9 +1,13 @@
 // The validation step and the validator's command line.
 #include "declarations/validation.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "declarations/hub_options.h"
 #include "platform/fileio.h"
@@ -22,7 +26,38 @@ namespace hub {
 
 std::string jar_path(char drive) { return std::string(1, drive) + ":\\dist\\DUKIntegrator.jar"; }
 std::string scratch_folder(char drive) { return std::string(1, drive) + ":\\1"; }
-std::string error_file(char drive) { return scratch_folder(drive) + "\\1.err"; }
+
+namespace {
+
+std::string last_run;  // the error file of this program's last run
+
+// Removes the folder of this program's last run, its error file with it.
+void drop_last_run() {
+  if (last_run.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(plat::resolve_path(last_run)).parent_path(), ec);
+  last_run.clear();
+}
+
+}  // namespace
+
+std::string new_error_file(char drive) {
+  drop_last_run();
+  const std::string scratch = scratch_folder(drive);
+  make_folder(scratch);
+  // A name no other run holds, made in one step: mkdtemp makes the folder
+  // only where none of its name is.
+  const std::string local = plat::resolve_path(scratch);
+  std::string made = local + "/1-XXXXXX";
+  if (!::mkdtemp(made.data())) {
+    cprintf_laid("\nNu pot face in %s dosarul rezultatului validarii: %s.", scratch.c_str(), std::strerror(errno));
+    return {};
+  }
+  last_run = scratch + "\\" + made.substr(local.size() + 1) + "\\1.err";
+  return last_run;
+}
+
+const std::string& last_error_file() { return last_run; }
 
 std::vector<std::string> find_validator(char drive) { return plat::validator_command(jar_path(drive), start.pathp); }
 
@@ -141,17 +176,17 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   }
   int choice = read_validation_choice(can_sign, password, driver, s.ert[s.semnatura]);
 
-  // The result file of an earlier run goes first, whatever the choice:
-  // what is read after this run (here, or with option 6) is this run's
-  // verdict or nothing. In graphical mode the user reads it in the
-  // validator's window.
-  std::string err = error_file(s.disk_sistem);
-  plat::unlink_file(err.c_str());
+  // Each run has an error file of its own, whatever the choice: what is
+  // read after this run (here, or with option 6) is this run's verdict or
+  // nothing, whoever else validates meanwhile. In graphical mode the user
+  // reads it in the validator's window.
   std::vector<std::string> words = find_validator(s.disk_sistem);
   if (words.empty()) return choice;
+  const std::string err = new_error_file(s.disk_sistem);
+  if (err.empty()) return choice;
   std::vector<std::string> args(words.begin() + 1, words.end());
   std::vector<std::string> tail = validator_arguments(choice, form_code, plat::resolve_path(xml),
-                                                      plat::resolve_path(error_file(s.disk_sistem)), password, driver);
+                                                      plat::resolve_path(err), password, driver);
   args.insert(args.end(), tail.begin(), tail.end());
   clear_earlier_pdf(xml, choice);
   sh(words[0], args);

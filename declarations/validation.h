@@ -18,9 +18,16 @@ enum : int {
 
 // "%c:\dist\DUKIntegrator.jar": where the system looks for the validator.
 std::string jar_path(char drive);
-// "%c:\1": the scratch folder, and the validator's error file in it.
+// "%c:\1": the scratch folder.
 std::string scratch_folder(char drive);
-std::string error_file(char drive);
+// The validator's error file of one run: "%c:\1\1-xxxxxx\1.err", in a
+// folder the run makes for itself, which no other run (of this user or of
+// another, on this machine or another) ever writes or reads, so that each
+// run reads its own verdict. The folder of this program's run before goes
+// first. Empty, the screen saying why, when the folder cannot be made.
+std::string new_error_file(char drive);
+// The error file of this program's last run; empty before the first.
+const std::string& last_error_file();
 
 // The words that start the validator (the real one under Java, or the
 // stand-in); empty when none is found.
@@ -77,8 +84,8 @@ void read_payroll(HubState& s);
 void clipboard_step(const HubState& s);
 
 // Shows the choice, reads it and runs the validator on the XML (a path of
-// the system's form) with the form code, the error file of an earlier run
-// removed first; shows the verdict (show_validation_verdict) and leaves it
+// the system's form) with the form code and an error file of its own
+// (new_error_file); shows the verdict (show_validation_verdict) and leaves it
 // for the hub's next menu; returns the choice.
 int validation_step(const HubState& s, const char* form_code, const std::string& xml);
 

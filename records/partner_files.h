@@ -12,6 +12,7 @@
 #include "records/customer_ledger.h"
 #include "records/record_file.h"
 #include "records/supplier_ledger.h"
+#include "toolkit/unit_replacement.h"
 
 // The records of one file with the name its messages show.
 template <class R>
@@ -33,10 +34,6 @@ PartnerFile<R> map_partner_file(const char* folder, const char* name) {
   return {name, map_record_file<R>(folder, name)};
 }
 
-// A folder path (either separator) with its parent component, the one
-// before the last, replaced by `name`: the ledger folders SPL5 and CST5
-// beside the data folder's GLX70 (C:\GLX70\DEMO\ gives C:\SPL5\DEMO\).
-std::string replace_parent_folder(const char* path, const char* name);
 
 // A ledger header: exactly one record.
 template <class R>

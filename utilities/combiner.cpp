@@ -41,11 +41,13 @@ void put_vat_payer_code(char* field, double key) {
 }
 
 // A partner record entering the merge: the result unit's own first, then
-// each cumulated unit's in list order (`order`); sorted by key and order,
-// the records of one fiscal key stand together, first come first.
+// each cumulated unit's in list order (`order`); sorted by key, account and
+// order, the records of one fiscal key and account stand together, first
+// come first.
 template <class R>
 struct Entrant {
   uint64_t key;
+  uint32_t account;
   uint32_t order;
   uint16_t unit;      // a cumulated unit's code
   bool own;           // the result unit's own
@@ -70,8 +72,8 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
     if (r.code == 0) continue;
     const double key = fiscal_key(r.fiscal_code);
     if (key == 0 || is_substitute_key(r.fiscal_code, side)) continue;
-    entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), 0, true,
-                      vat_payer_mark(r.fiscal_code), false, &r});
+    entrants.push_back({static_cast<uint64_t>(key), r.account, static_cast<uint32_t>(entrants.size()), 0, true,
+                        vat_payer_mark(r.fiscal_code), false, &r});
   }
   // The cumulated units' partners come in without a code.
   for (const UnitMaster<R>& u : cumulated) {
@@ -83,15 +85,15 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
         char field[kFiscalField];
         key = put_substitute_key(field, u.unit, r.code);
       }
-      entrants.push_back({static_cast<uint64_t>(key), static_cast<uint32_t>(entrants.size()), u.unit, false,
-                        !substitute && vat_payer_mark(r.fiscal_code), substitute, &r});
+      entrants.push_back({static_cast<uint64_t>(key), r.account, static_cast<uint32_t>(entrants.size()), u.unit,
+                          false, !substitute && vat_payer_mark(r.fiscal_code), substitute, &r});
     }
   }
   std::sort(entrants.begin(), entrants.end(), [](const Entrant<R>& a, const Entrant<R>& b) {
-    return a.key != b.key ? a.key < b.key : a.order < b.order;
+    return a.key != b.key ? a.key < b.key : a.account != b.account ? a.account < b.account : a.order < b.order;
   });
 
-  // One record per key, in key order: the first that came, unless a later
+  // One record per key and account, in that order: the first that came, unless a later
   // one carries the VAT-payer mark and no earlier one does: a record of the
   // result unit's own then takes its place whole, a cumulated unit's gives
   // only the mark to the fiscal code.
@@ -102,7 +104,8 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
   for (size_t i = 0, j; i < entrants.size(); i = j) {
     size_t taken = i;
     bool ro = entrants[i].ro, marked = false;
-    for (j = i + 1; j < entrants.size() && entrants[j].key == entrants[i].key; ++j) {
+    for (j = i + 1; j < entrants.size() && entrants[j].key == entrants[i].key && entrants[j].account == entrants[i].account;
+         ++j) {
       if (ro || !entrants[j].ro) continue;
       ro = true;
       if (entrants[j].own)
@@ -122,7 +125,7 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
     }
     if (marked) put_vat_payer_code(r.fiscal_code, static_cast<double>(c.key));
     used[r.code] = true;
-    out.codes.emplace_back(static_cast<double>(c.key), 0);
+    out.codes.push_back({static_cast<double>(c.key), c.account, 0});
   }
   // New partners take the lowest free codes in fiscal-key order.
   uint32_t next = 1;
@@ -139,7 +142,7 @@ MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>
       r.code = static_cast<uint16_t>(next);
       used[next] = true;
     }
-    out.codes[i].second = r.code;
+    out.codes[i].code = r.code;
   }
   return out;
 }
@@ -160,7 +163,9 @@ void CodeMap::add(uint16_t from, uint16_t to) {
 template <class R>
 CodeMap code_map(const UnitMaster<R>& master, const MergedSide<R>& merged) {
   CodeMap map;
-  const auto by_key = [](const std::pair<double, uint16_t>& a, double key) { return a.first < key; };
+  const auto by_key = [](const MergedCode& a, const std::pair<double, uint32_t>& key) {
+    return a.key != key.first ? a.key < key.first : a.account < key.second;
+  };
   for (const R& r : master.records) {
     if (r.code == 0) continue;
     double key = fiscal_key(r.fiscal_code);
@@ -168,8 +173,9 @@ CodeMap code_map(const UnitMaster<R>& master, const MergedSide<R>& merged) {
       char field[kFiscalField];
       key = put_substitute_key(field, master.unit, r.code);
     }
-    auto it = std::lower_bound(merged.codes.begin(), merged.codes.end(), key, by_key);
-    if (it != merged.codes.end() && it->first == key) map.add(r.code, it->second);
+    const uint32_t account = r.account;
+    auto it = std::lower_bound(merged.codes.begin(), merged.codes.end(), std::pair(key, account), by_key);
+    if (it != merged.codes.end() && it->key == key && it->account == account) map.add(r.code, it->code);
   }
   return map;
 }

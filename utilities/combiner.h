@@ -73,13 +73,21 @@ struct UnitMaster {
   std::span<const R> records;
 };
 
+// A partner of the result unit: its fiscal key, its account and its code.
+struct MergedCode {
+  double key;
+  uint32_t account;
+  uint16_t code;
+};
 // The merge of one side: the result unit's new master file and, for every
-// fiscal key, the partner's code in the result unit.
+// fiscal key and account, the partner's code in the result unit. One firm
+// kept on two accounts (4111 and 4118, 401 and 404) stays two partners,
+// one per account, as in its unit: the partners of an account add up to it.
 template <class R>
 struct MergedSide {
-  RecordVector<R> master;                           // in fiscal-key order
-  RecordVector<std::pair<double, uint16_t>> codes;  // fiscal key and code in the result unit, in key order
-  bool out_of_codes = false;                        // a new partner found no free code: nothing may be written
+  RecordVector<R> master;           // in order of fiscal key and account
+  RecordVector<MergedCode> codes;   // in the same order
+  bool out_of_codes = false;        // a new partner found no free code: nothing may be written
 };
 template <class R>
 MergedSide<R> merge_side(std::span<const R> own, const std::vector<UnitMaster<R>>& cumulated,

@@ -713,6 +713,15 @@ bool access_word_matches(const char typed[6]) {
 namespace {
 
 constexpr char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
+// A replacement that could neither finish nor be undone now: its journal
+// stands, and the next program of the unit finishes it (the unit then all
+// new) or puts the old files back, as the journal says.
+constexpr char kLeftToNext[] =
+    "%s\nUnitatea rezultanta are fisiere noi si vechi amestecate pana la urmatoarea pornire a unui program al"
+    " unitatii, care termina inlocuirea dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
+constexpr char kNotPutBack[] =
+    "%s\nNici fisierele de dinainte nu pot fi puse toate la loc (%s: %s).\nUrmatorul program al unitatii le pune"
+    " la loc dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
 
 // Records of the target's size a piece holds.
 size_t piece_records(const ResultFile& f) {
@@ -893,11 +902,9 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
   for (const auto& [folder, in_folder] : names) plat::remove_leftovers(folder.c_str(), in_folder);
   const std::string pid = std::to_string(::getpid());
   std::vector<JournalLine> lines(files.size());
-  std::vector<bool> existed(files.size(), false);
-  std::vector<std::string> old_bytes(files.size());
-  // Every result file that exists is kept, for putting back should a
-  // rename fail: a second name of it where the file system allows one
-  // (nothing read), else its bytes.
+  // Every result file that exists is kept beside it, for putting back
+  // should a rename fail: a second name of it where the file system allows
+  // one (nothing read), else a copy of its bytes.
   for (size_t i = 0; i < files.size(); ++i) {
     const ResultFile& f = files[i];
     JournalLine& l = lines[i];
@@ -909,24 +916,32 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
       drop_old(lines);
       fail_fast("\nFisier %s protejat.%s", l.path.c_str(), kUnchanged);
     }
-    existed[i] = true;
     const int h = plat::open_file(l.path.c_str(), plat::kReadOnly | plat::kBinary);
     if (h > 0) ::close(h);
-    const std::string link = l.path + ".old-" + pid;
-    if (h > 0 && plat::link_file(l.path.c_str(), link.c_str()) == 0) {
-      l.old = link;
-    } else if (!try_read_file_whole(l.path.c_str(), old_bytes[i])) {
+    const std::string kept = l.path + ".old-" + pid;
+    if (h > 0 && plat::link_file(l.path.c_str(), kept.c_str()) == 0) {
+      l.old = kept;
+      continue;
+    }
+    std::string bytes, message;
+    if (!try_read_file_whole(l.path.c_str(), bytes)) {
       drop_old(lines);
       fail_fast("\nEROARE CITIRE fisier %s.%s", l.path.c_str(), kUnchanged);
     }
+    if (try_write_file_whole(f.folder.c_str(), (f.name + ".old-" + pid).c_str(), bytes.data(), bytes.size(),
+                             message) != WholeWrite::done) {
+      drop_old(lines);
+      fail_fast("%s%s", message.c_str(), kUnchanged);
+    }
+    l.old = kept;
   }
   // The new files written whole beside the result files.
   size_t largest = 0;  // one buffer of a piece serves every month file
   for (const ResultFile& f : files)
     if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
   RecordVector<uint8_t> buffer(std::max<size_t>(largest, 1));
-  auto drop_new = [&](size_t upto) {
-    for (size_t j = 0; j < upto; ++j)
+  auto drop_new = [&](size_t from, size_t upto) {
+    for (size_t j = from; j < upto; ++j)
       if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
   };
   for (size_t i = 0; i < files.size(); ++i) {
@@ -938,42 +953,49 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
         f.step ? write_month_file(f, name, buffer.data(), message)
                : try_write_file_whole(f.folder.c_str(), name.c_str(), f.bytes.data(), f.bytes.size(), message);
     if (written == WholeWrite::done) continue;
-    drop_new(i);
+    drop_new(0, i);
     drop_old(lines);
     fail_fast("%s%s", message.c_str(), kUnchanged);
   }
 
   // The journal, then the renames.
-  const std::string journal = std::string(start.pathd) + unit_file(kJournalTemplate, unit).c_str();
-  const std::string text = journal_text(unit, lines);
+  const FileName journal_name = unit_file(kJournalTemplate, unit);
+  const std::string journal = std::string(start.pathd) + journal_name.c_str();
   HeldSignals held;
-  std::string message;
-  if (!plat::claim_file(journal.c_str()) ||
-      try_write_file_whole(start.pathd, unit_file(kJournalTemplate, unit).c_str(), text.data(), text.size(),
-                           message) != WholeWrite::done) {
-    if (message.empty()) message = busy_message(journal.c_str());
-    drop_new(files.size());
+  std::string message, journal_failure;
+  auto write_journal = [&](const std::vector<JournalLine>& of, bool back) {
+    const std::string text = journal_text(unit, of, back);
+    return try_write_file_whole(start.pathd, journal_name.c_str(), text.data(), text.size(), journal_failure) ==
+           WholeWrite::done;
+  };
+  if (!plat::claim_file(journal.c_str()) || !write_journal(lines, false)) {
+    message = journal_failure.empty() ? busy_message(journal.c_str()) : journal_failure;
+    drop_new(0, files.size());
     drop_old(lines);
     fail_fast("%s%s", message.c_str(), kUnchanged);
   }
   const size_t failed = rename_into_place(lines, 0);
   if (failed < lines.size()) {
     message = "\nNu pot inlocui fisierul " + lines[failed].path + ": " + std::strerror(errno) + ".";
-    // The files replaced so far are put back as they were.
-    std::string left;
-    for (size_t j = 0; j < failed; ++j) {
-      const JournalLine& l = lines[j];
-      std::string ignored;
-      const bool back = l.old != kNone ? plat::rename_file(l.old.c_str(), l.path.c_str()) == 0
-                        : existed[j]   ? try_write_file_whole(files[j].folder.c_str(), files[j].name.c_str(),
-                                                              old_bytes[j].data(), old_bytes[j].size(),
-                                                              ignored) == WholeWrite::done
-                                       : plat::unlink_file(l.path.c_str()) == 0 || errno == ENOENT;
-      if (!back) left += "\n  " + l.path;
+    // The files replaced so far, and the one that failed, are put back
+    // from their kept copies (one that did not exist removed), under a
+    // journal of their own: a putting back that cannot finish either is
+    // left whole to the next program of the unit, never half.
+    std::vector<JournalLine> back;
+    for (size_t j = 0; j <= failed; ++j) back.push_back({lines[j].path, lines[j].old, kNone});
+    if (!write_journal(back, true))
+      fail_fast(kLeftToNext, message.c_str(), journal.c_str());
+    const size_t stuck = rename_into_place(back, 0);
+    const int why = errno;
+    drop_new(failed, files.size());  // those never renamed into place
+    if (stuck < back.size()) {
+      // The files after the one that failed are in place, old: their
+      // second names go; the journal keeps those it puts back.
+      for (size_t j = failed + 1; j < lines.size(); ++j)
+        if (lines[j].old != kNone) plat::unlink_file(lines[j].old.c_str());
+      fail_fast(kNotPutBack, message.c_str(), back[stuck].path.c_str(), std::strerror(why), journal.c_str());
     }
-    if (left.empty()) plat::unlink_file(journal.c_str());
-    drop_new(files.size());
-    if (!left.empty()) fail_fast("%s\nFisiere ale unitatii rezultante deja inlocuite:%s", message.c_str(), left.c_str());
+    plat::unlink_file(journal.c_str());
     drop_old(lines);
     fail_fast("%s%s", message.c_str(), kUnchanged);
   }

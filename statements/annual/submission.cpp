@@ -150,7 +150,6 @@ std::string write_working_xml(const SubmissionContext& c) {
           [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, cells.slot(form, slot))}; }))
     return {};
   std::string xml = working_xml(drive);
-  remove_file(hub::error_file(drive));
   remove_file(xml);
   remove_file(working_pdf(drive));
   make_folder(std::string(1, drive) + ":\\xml");
@@ -169,11 +168,15 @@ void run_validator(const ValidatorRun& r) {
   int choice = hub::read_validation_choice(r.can_sign, password, driver, nullptr);
   cprintf("\n");
 
+  // An error file of this run's own: another user's validation meanwhile
+  // never gives this one its verdict.
+  const std::string err = hub::new_error_file(drive);
+  if (err.empty()) return;
   std::vector<std::string> args(words.begin() + 1, words.end());
   std::string archive = r.archive == "0" ? r.archive : plat::resolve_path(r.archive);
   std::vector<std::string> tail =
       hub::validator_arguments(choice, r.form.c_str(), plat::resolve_path(r.xml),
-                               plat::resolve_path(hub::error_file(drive)), password, driver, archive,
+                               plat::resolve_path(err), password, driver, archive,
                                plat::resolve_path(working_pdf(drive)));
   args.insert(args.end(), tail.begin(), tail.end());
   sh(words[0], args);
@@ -183,7 +186,6 @@ void run_validator(const ValidatorRun& r) {
   bool pdf = copy_file_whole(working_pdf(drive), pdf_copy);
   if (pdf) cprintf("\nS-a creat fisierul %s", pdf_copy.c_str());
 
-  std::string err = hub::error_file(drive);
   if (plat::access_file(err.c_str()) == 0) {
     if (file_size(err) > 10) {
       cprintf("\nCodificare termeni bilant  Fff_rrrc unde:");

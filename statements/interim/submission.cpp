@@ -69,7 +69,6 @@ std::optional<unsigned> write_xml(const InterimState& s) {
     return std::nullopt;
   const char drive = start.disk_sistem;
   const std::string xml = annual::working_xml(drive);
-  remove_file(hub::error_file(drive));
   remove_file(xml);
   remove_file(annual::working_pdf(drive));
   make_folder(std::string(1, drive) + ":\\xml");

@@ -7,6 +7,7 @@
 #include "statements/annual/edition.h"
 #include "tests/annual_xml/probe_unit.h"
 #include "tests/annual_xml/schema_check.h"
+#include "tests/harness/verdict.h"
 #include "tests/statements_annual/annual_unit.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(StatementsMenu, fsgy2025_Option4ValidatesWithTheAnnexArchiveAndThePdf) {
 
   fs::path c = sb.drive('C');
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-p", "S1002", (c / "1/B.XML").string(), (c / "1/1.err").string(), "0",
+            (std::vector<std::string>{"-p", "S1002", (c / "1/B.XML").string(), harness::verdict_file(c / "1").string(), "0",
                                       (c / "xml/12345674/a25.zip").string(), (c / "1/B.PDF").string()}));
   std::string text = harness::read_file(xml_dir(sb) / "FSRY_2025.xml");
   std::vector<std::string> lines = crlf_lines(text);

@@ -7,6 +7,7 @@
 #include "statements/annual/edition.h"
 #include "tests/annual_xml/probe_unit.h"
 #include "tests/annual_xml/schema_check.h"
+#include "tests/harness/verdict.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(StatementsValidation, ValidatePdfPassesTheArgumentsAsSeparateWords) {
 
   fs::path c = sb.drive('C');
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-p", "S1002", (c / "1/B.XML").string(), (c / "1/1.err").string(), "0",
+            (std::vector<std::string>{"-p", "S1002", (c / "1/B.XML").string(), harness::verdict_file(c / "1").string(), "0",
                                       (c / "xml/12345674/a25.zip").string(), (c / "1/B.PDF").string()}));
   fs::path copy = xml_dir(sb) / "FSRY_2025.xml";
   ASSERT_TRUE(fs::exists(copy));
@@ -61,7 +62,7 @@ TEST(StatementsValidation, ValidatePdfPassesTheArgumentsAsSeparateWords) {
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "BILANT_2025.PDF"));
   EXPECT_TRUE(shown(r, "S-a creat fisierul C:\\xml\\12345674\\BILANT_2025.PDF"));
   // The error file ("ok") is shown in the viewer, without the legend.
-  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\1\\1.err"}));
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", harness::verdict_name(sb.drive('C') / "1")}));
   EXPECT_FALSE(shown(r, "Codificare termeni bilant"));
 }
 

@@ -2,6 +2,7 @@
 // each (`Cases.<file name>`). A case lays out a unit from its readable form,
 // runs programs on it with their keys and checks what they leave; the
 // format is described in README.md beside this file.
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
@@ -240,7 +241,8 @@ fs::path sandbox_path(harness::Sandbox& sb, const std::string& system_path) {
       for (const auto& e : fs::directory_iterator(p)) {
         std::string have = e.path().filename().string();
         std::transform(have.begin(), have.end(), have.begin(), ::tolower);
-        if (have == want) exact = e.path();
+        // A `*` stands for any text (a name a run makes for itself).
+        if (have == want || ::fnmatch(want.c_str(), have.c_str(), FNM_PERIOD) == 0) exact = e.path();
       }
     }
     p = exact;

@@ -119,7 +119,7 @@ TEST(Notar, AugustWithTwoAdministrationsGivesTheHalvesAndCountyNumbers) {
     EXPECT_TRUE(shown(r, "S-a exportat declaratia B900"));
     // No schema of B900 is published: the stand-in checks the form only
     // and says so; validation only writes no "ok" after a warning.
-    EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"),
+    EXPECT_EQ(harness::read_file(verdict_file(sb)),
               "A: validari globale\n atentionare: validatorul local nu are schema formularului B900: s-a verificat "
               "doar ca fisierul este XML bine format\n");
   }

@@ -31,9 +31,9 @@ TEST(Hub, OptionPValidatesTheMonthsD406AndLeavesItsPdf) {
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P320");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-p", "D406", file.string(), (scratch(sb) / "1.err").string(), "0", "0", "$"}));
+            (std::vector<std::string>{"-p", "D406", file.string(), verdict_file(sb).string(), "0", "0", "$"}));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "406_0326.pdf"));
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
   EXPECT_TRUE(shown(r, "                      Unitatea DEMO absenta in REDIZEZ in anul 2026"));
   EXPECT_TRUE(shown(r, "Optiune (0,1,2):"));
   EXPECT_FALSE(shown(r, "Validare+PDF+semnare"));
@@ -160,13 +160,13 @@ TEST(Hub, AnInvalidD406GetsNoPdfAndItsErrorsShowInTheErrorFile) {
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P2k60");
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "406_0326.pdf"));  // the earlier one went first
   EXPECT_FALSE(shown(r, "S-a creat fisierul"));
-  std::string err = harness::read_file(scratch(sb) / "1.err");
+  std::string err = harness::read_file(verdict_file(sb));
   EXPECT_EQ(err.rfind("E: Bogus", 0), 0u) << err;
-  EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)"));
+  EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul " + verdict_name(sb) + ")"));
   EXPECT_TRUE(shown(r, "E: Bogus"));
   // Option 6 shows the error file in the viewer, viewer mode first.
   // (the file as this machine names it: the viewer opens it)
-  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", (scratch(sb) / "1.err").string()}));
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", verdict_file(sb).string()}));
 }
 
 // The validator's verdict on the screen before the menu returns: the count
@@ -238,7 +238,8 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
     sb.set_env("VALIDATOR", (sb.root() / "validator").string());
     harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, c.keys);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-    for (const std::string& t : c.on_screen) EXPECT_TRUE(shown(r, t)) << t << "\n" << r.last().text();
+    for (const std::string& t : c.on_screen)
+      EXPECT_TRUE(shown(r, with_verdict_name(sb, t))) << t << "\n" << r.last().text();
     for (const std::string& t : c.not_on_screen) EXPECT_FALSE(shown(r, t)) << t;
     EXPECT_FALSE(shown(r, "din rularea de dinainte"));
     // The menu came back after the verdict.
@@ -246,7 +247,7 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
     for (const std::string& t : c.on_screen)
       for (const std::string& n : kNoteOfMenu) {
         if (t.rfind(n, 0) == 0) {
-          EXPECT_TRUE(harness::noted(r, t)) << t;
+          EXPECT_TRUE(harness::noted(r, with_verdict_name(sb, t))) << t;
         }
       }
   }
@@ -281,7 +282,7 @@ TEST(Hub, TheValidationChoiceTakesOnlyItsDigitsAndEveryRunDropsTheEarlierVerdict
     EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
     ASSERT_TRUE(fs::exists(sb.root() / "validator_args.txt"));
     EXPECT_EQ(lines_of(sb.root() / "validator_args.txt")[0], "-v");
-    EXPECT_TRUE(harness::noted(r, "Validare fara erori: ok (fisierul C:\\1\\1.err)")) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, "Validare fara erori: ok (fisierul " + verdict_name(sb) + ")")) << r.last().text();
     EXPECT_FALSE(shown(r, "din rularea de dinainte"));
   }
   // Graphical mode: the validator gets the XML alone and writes no result;
@@ -295,9 +296,44 @@ TEST(Hub, TheValidationChoiceTakesOnlyItsDigitsAndEveryRunDropsTheEarlierVerdict
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P060");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"), std::vector<std::string>{file.string()});
-  EXPECT_FALSE(fs::exists(scratch(sb) / "1.err"));
-  EXPECT_TRUE(shown(r, "Nu exista fisierul C:\\1\\1.err"));
+  EXPECT_FALSE(fs::exists(verdict_file(sb)));
+  EXPECT_TRUE(shown(r, "Nu exista fisierul " + verdict_name(sb)));
   EXPECT_FALSE(fs::exists(sb.root() / "viewer.txt"));
+}
+
+// Two users validating at once each read their own verdict: two hubs
+// validate, one a sound D406, the other an invalid one, their validators
+// both done before either hub reads (a named pipe between them), 50
+// times; each hub shows its own file's verdict.
+TEST(Hub, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
+  Sandbox sb;
+  lay_unit(sb);
+  std::string invalid = valid_d406();
+  invalid.replace(invalid.find("<SoftwareVersion>"), 0, "<Bogus>1</Bogus>");
+  harness::write_file(xml_dir(sb) / "406_0326.xml", valid_d406());
+  harness::write_file(xml_dir(sb) / "406_0226.xml", invalid);
+  const fs::path barrier = sb.root() / "barrier";
+  ASSERT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
+  // The stand-in, then the meeting: the run of March writes into the
+  // pipe, the run of February reads it; neither goes on alone.
+  write_script(sb.root() / "meeting-validator",
+               "\"" + (harness::bin_dir() / "validator").string() + "\" \"$@\"\ncase \"$3\" in *0326*) echo x > \"" +
+                   barrier.string() + "\" ;; *) cat \"" + barrier.string() + "\" > /dev/null ;; esac\n");
+  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    harness::Started march(sb, harness::bin_dir() / "dchubk26", {"x", params(3)});
+    harness::Started february(sb, harness::bin_dir() / "dchubk26", {"x", params(2)});
+    march.send("P10");
+    february.send("P1k0");  // a key after the errors
+    const harness::Run m = march.finish(), f = february.finish();
+    EXPECT_EQ(m.exit_code, 0) << m.last().text();
+    EXPECT_EQ(f.exit_code, 0) << f.last().text();
+    EXPECT_TRUE(shown(m, "Validare fara erori: ok (fisierul C:\\1\\1-")) << m.last().text();
+    EXPECT_FALSE(shown(m, "Validarea a gasit erori"));
+    EXPECT_TRUE(shown(f, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1-")) << f.last().text();
+    EXPECT_FALSE(shown(f, "Validare fara erori"));
+  }
 }
 
 // A damaged D406 (cut short) through the stand-in: the fatal error is on
@@ -309,7 +345,7 @@ TEST(Hub, ADamagedD406IsSaidToFailOnTheScreen) {
   d406(sb, text.substr(0, text.size() / 2));
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P1k0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-  EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1.err)")) << r.last().text();
+  EXPECT_TRUE(shown(r, "Validarea a gasit erori: 1 (toate in fisierul " + verdict_name(sb) + ")")) << r.last().text();
   EXPECT_TRUE(shown(r, "F: validari globale"));
 }
 
@@ -322,7 +358,7 @@ TEST(Hub, ValidationOnlyDeletesTheUnsignedPdfAndKeepsTheSignedOne) {
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P10");
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "406_0326.pdf"));
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "406_0326-semnat.pdf"), "signed");
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
   EXPECT_FALSE(shown(r, "S-a creat fisierul"));
 }
 
@@ -348,7 +384,7 @@ TEST(Hub, OptionFourShowsEachLetterAbove127OfTheD394Once) {
     if (s.cursor_y > 0 && s.row(s.cursor_y).rfind("\xC5\x9ETEF", 0) == 0) ++waits;  // the rest from the letter
   EXPECT_EQ(waits, 1);
   EXPECT_TRUE(shown(r, "\xC4\x82N SRL\""));
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
 }
 
 TEST(Hub, OptionKShowsTheNewestXml) {
@@ -442,13 +478,13 @@ TEST(Hub, AMissingOutsideProgramIsNamedByItsVariable) {
   struct Case {
     const char* what;
     const char* variable;  // set to a program that is not there
-    bool error_file;       // C:\1\1.err present
+    bool error_file;       // a validation's error file made first
     const char* keys;
     std::string shown;
   } const cases[] = {
       {"validator", "VALIDATOR", false, "0", "Nu gasesc programul din VALIDATOR ("},
-      {"viewer", "VWR", true, "60", "Nu gasesc programul din VWR ("},
-      {"no error file", nullptr, false, "60", "Nu exista fisierul C:\\1\\1.err"},
+      {"viewer", "VWR", true, "P160", "Nu gasesc programul din VWR ("},
+      {"no validation yet", nullptr, false, "60", "Nu exista rezultatul unei validari"},
       {"PDF reader of option 5", nullptr, false, "510", "Nu gasesc programul din PDF_VIEWER ("},
   };
   for (const Case& c : cases) {
@@ -456,7 +492,7 @@ TEST(Hub, AMissingOutsideProgramIsNamedByItsVariable) {
     Sandbox sb;
     lay_unit(sb);
     if (c.variable) sb.set_env(c.variable, (sb.root() / "not-there").string());
-    if (c.error_file) harness::write_file(scratch(sb) / "1.err", "ok");
+    if (c.error_file) harness::write_file(xml_dir(sb) / "406_0326.xml", valid_d406());  // validated first
     fs::path dir = harness::lay_programs(sb, "dchubk26", {});
     harness::write_file(dir / "10126.PDF", "101");
     fs::copy_file(harness::bin_dir() / "validator", dir / "validator");

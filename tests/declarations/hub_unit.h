@@ -15,6 +15,7 @@
 #include "builders/declaration_files.h"
 #include "builders/unit_files.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/verdict.h"
 
 namespace hub_test {
 
@@ -111,6 +112,17 @@ inline std::vector<std::string> lines_of(const fs::path& p) {
   }
   if (!line.empty()) out.push_back(line);
   return out;
+}
+
+// The error file of the latest validation, and its name on the screen.
+inline fs::path verdict_file(harness::Sandbox& sb) { return harness::verdict_file(sb.drive('C') / "1"); }
+inline std::string verdict_name(harness::Sandbox& sb) { return harness::verdict_name(sb.drive('C') / "1"); }
+// A text with the shared name C:\1\1.err given as the run's own.
+inline std::string with_verdict_name(harness::Sandbox& sb, std::string text) {
+  const std::string shared = "C:\\1\\1.err";
+  const size_t at = text.find(shared);
+  if (at != std::string::npos) text.replace(at, shared.size(), verdict_name(sb));
+  return text;
 }
 
 // Whether any screen of the run shows the text.

@@ -2,10 +2,13 @@
 // of option 1, the PDF-form data files of option 5, the F4109 of option O,
 // the blank forms and pages, and the A4200 cash-register files of option N.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,7 +69,7 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
   // Validated in the xml folder, then moved with its PDF.
   EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0126.XML"));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "100_0126.pdf"));
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
 }
 
 // The earlier D100's PDFs go only once the new XML is in their place: a
@@ -157,7 +160,7 @@ TEST(HubWrites, TheD300BankNameIsWrittenWithoutCommaAndHash) {
   std::string text = harness::read_file(xml_dir(sb) / "300_0326.xml");
   EXPECT_EQ(root_attributes(text)["banca"], "Banca Ex  Suc.  1");
   EXPECT_EQ(schema_errors(text, anaf_schema("d300_v12_11022026.xml")), std::vector<std::string>{});
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
 }
 
 // The micro-enterprise file of DEMO: 2026's second quarter at 1 %.
@@ -189,7 +192,7 @@ TEST(HubWrites, AD100OfMicroTaxAndDividendTaxPassesItsSchemaAndTheValidatorFinds
   EXPECT_NE(text.find("  suma_dat='300' suma_ded='20' suma_plata='280' suma_rest='0'\r\n"), std::string::npos);
   EXPECT_NE(text.find("cod_oblig='604'"), std::string::npos);
   EXPECT_EQ(root_attributes(text)["totalPlata_A"], "760");  // 300 + 20 + 280 + 80 + 80
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");  // no error, no warning
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");  // no error, no warning
 }
 
 // Every amount the D300 writes: the rows' bases and VAT, the invoice
@@ -233,7 +236,7 @@ TEST(HubWrites, TheD300TotalAddsEveryAmountItWritesAndAUnitOfARevision3ClassGets
   // 1815 above).
   EXPECT_EQ(a["totalPlata_A"], "4760");
   EXPECT_EQ(std::stod(a["totalPlata_A"]), d300_amounts(a));
-  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0626.pdf"));
 }
 
@@ -729,6 +732,95 @@ TEST(HubWrites, OptionNLeavesAScratchFolderAnotherHubHolds) {
   EXPECT_EQ(harness::read_file(scratch / "x101010"), "the other hub's copy");
   EXPECT_EQ(harness::read_file(scratch / "HUBA4200.LST"), "x101010\n");
   EXPECT_FALSE(fs::exists(scratch / "z_lunar.p7s"));
+}
+
+// Option N takes the drive's names as they are, in any encoding, and
+// copies a sparse report sparse; it deletes from the scratch folder only
+// what its list names of the kinds it puts there (a list naming anything
+// else is refused, naming the list and the line, and nothing is deleted or
+// copied), and never writes through a scratch folder that is a link.
+TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles) {
+  const std::string a4200 = signed_report("<a4200 xmlns=\"mfp:anaf:dgti:a4200:declaratie:v1\"/>");
+  {
+    SCOPED_TRACE("a name outside the code page, a sparse report");
+    Sandbox sb;
+    const fs::path e = lay_cash_drive(sb);
+    record_validator(sb);
+    const fs::path folder = e / "casa";
+    harness::write_file(folder / "ro\xC8\x99u.p7s", a4200);  // roșu.p7s, ș outside code page 852
+    const fs::path sparse = folder / "mare.p7m";
+    harness::write_file(sparse, "");
+    fs::resize_file(sparse, 256 << 20);
+    {
+      std::fstream f(sparse, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp((256 << 20) - 4);
+      f.write("end!", 4);
+    }
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne110");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    const fs::path c0 = sb.drive('C') / "0";
+    std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(harness::read_file(args[2]), a4200);
+    EXPECT_TRUE(fs::exists(folder / "ro\xC8\x99u.p7s"));
+    ASSERT_TRUE(fs::exists(c0 / "mare.p7m"));
+    EXPECT_EQ(fs::file_size(c0 / "mare.p7m"), 256u << 20);
+    struct stat from, to;
+    ASSERT_EQ(::stat(sparse.c_str(), &from), 0);
+    ASSERT_EQ(::stat((c0 / "mare.p7m").c_str(), &to), 0);
+    EXPECT_LE(to.st_blocks, from.st_blocks + 64) << "the copy is not sparse";
+    std::ifstream copied(c0 / "mare.p7m", std::ios::binary);
+    copied.seekg((256 << 20) - 4);
+    char tail[5] = {};
+    copied.read(tail, 4);
+    EXPECT_STREQ(tail, "end!");
+  }
+  struct Case {
+    const char* what;
+    std::string list;   // the scratch folder's list, planted
+    bool link;          // the scratch folder a link to another folder
+    std::string says;
+  } const cases[] = {
+      {"a list naming a file outside", "x101010\n../victim.p7s\n", false,
+       "Lista C:\\0\\HUBA4200.LST, randul 2 (\"../victim.p7s\"), nu numeste un fisier pus"},
+      {"a list naming another kind of file", "keep.txt\n", false,
+       "Lista C:\\0\\HUBA4200.LST, randul 1 (\"keep.txt\"), nu numeste un fisier pus"},
+      {"a list naming a path", "/tmp/victim.p7s\n", false, "randul 1 (\"/tmp/victim.p7s\")"},
+      {"the scratch folder a link", "", true, "C:\\0 nu este un dosar (este o legatura sau un fisier)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    const fs::path e = lay_cash_drive(sb);
+    record_validator(sb);
+    harness::write_file(e / "casa" / "z_lunar.p7s", a4200);
+    const fs::path c0 = sb.drive('C') / "0", elsewhere = sb.root() / "elsewhere";
+    harness::write_file(sb.root() / "victim.p7s", "victim");
+    harness::write_file(elsewhere / "x101010", "another's");
+    if (c.link) {
+      fs::create_directories(sb.drive('C'));
+      fs::create_directory_symlink(elsewhere, c0);
+    } else {
+      harness::write_file(c0 / "keep.txt", "mine");
+      harness::write_file(c0 / "x101010", "the hub's");
+      harness::write_file(c0 / "HUBA4200.LST", c.list);
+    }
+    // Every file with its bytes, the hub's hold on its list aside.
+    auto names = [](const fs::path& p) {
+      std::map<std::string, std::string> out;
+      for (const auto& f : fs::recursive_directory_iterator(p))
+        if (f.is_regular_file() && f.path().string().find(".claims") == std::string::npos)
+          out[f.path().string()] = harness::read_file(f.path());
+      return out;
+    };
+    const auto before = names(c.link ? elsewhere : c0);
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1k0");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(shown(r, c.says)) << r.last().text();
+    EXPECT_EQ(names(c.link ? elsewhere : c0), before);
+    EXPECT_EQ(harness::read_file(sb.root() / "victim.p7s"), "victim");
+    EXPECT_FALSE(fs::exists(sb.root() / "validator_args.txt"));
+  }
 }
 
 TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {

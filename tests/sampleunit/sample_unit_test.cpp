@@ -360,6 +360,15 @@ TEST(SampleUnit, ANameOfItsFieldsLengthWithDiacriticsIsLaidWhole) {
   EXPECT_NE(customers.find("\xB8" "ANTIERUL \xDD\xC6" "RII \xB6" "NC\xC6 \xD7" "NC\xC6 SRL DIN CLUJ-N"), std::string::npos);
 }
 
+// Every file under a folder with its bytes, the programs' holds aside.
+std::map<std::string, std::string> files_under(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().string().find(".claims") == std::string::npos)
+      out[e.path().string()] = read_file(e.path());
+  return out;
+}
+
 // mksample lays a unit out again only while no program uses it: with the
 // unit held by another (its readers' shared hold), it is refused, naming
 // the unit, exit 1, and the unit's files stay as they were.
@@ -369,13 +378,7 @@ TEST(SampleUnit, AUnitInUseIsNotLaidOutAgain) {
   fs::copy(source_dir() / "examples" / "sample", examples);
   const fs::path unit = sb.root() / "unit";
   ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
-  auto files = [&] {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(unit))
-      if (e.is_regular_file() && e.path().string().find(".claims") == std::string::npos)
-        out[e.path().string()] = read_file(e.path());
-    return out;
-  };
+  auto files = [&] { return files_under(unit); };
   // Laid again, the unit would change: one more customer document.
   write_file(examples / "sales.csv", read_file(examples / "sales.csv") + "\nCF;1;20;1;1;7001;1;1;100.00;21\n");
   const auto before = files();
@@ -391,6 +394,55 @@ TEST(SampleUnit, AUnitInUseIsNotLaidOutAgain) {
   }
   ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
   EXPECT_NE(files(), before);
+}
+
+// mksample lays a unit again only after a cumulation into it stopped in
+// its renames is finished: the journal's renames done first (the screen
+// says so), then the unit laid whole over them, the journal and the files
+// kept beside gone. A journal naming anything but the unit's files is
+// refused, naming it, and nothing is written.
+TEST(SampleUnit, ACumulationStoppedInItsRenamesIsFinishedBeforeTheUnitIsLaidAgain) {
+  Sandbox sb;
+  fs::path examples = sb.root() / "examples";
+  fs::copy(source_dir() / "examples" / "sample", examples);
+  std::string ini = read_file(examples / "unit.ini");
+  ini.replace(ini.find("code = DEMO"), 11, "code = 0001");
+  write_file(examples / "unit.ini", ini);
+  const fs::path unit = sb.root() / "unit", data = unit / "GLX70" / "0001";
+  ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
+  auto files = [&] { return files_under(unit); };
+  const auto laid = files();
+  const fs::path archive = data / "26AA0001.BAL";
+  ASSERT_TRUE(fs::exists(archive));
+  const std::string d = data.string() + "/";
+  for (const bool foreign : {true, false}) {
+    SCOPED_TRACE(foreign ? "a line outside the unit" : "a cumulation's journal");
+    // As a cumulation killed after its journal leaves it: the new archive
+    // beside the old one, kept under a second name.
+    write_file(data / "26AA0001.BAL.new-77", "cumulated archive");
+    fs::create_hard_link(archive, data / "26AA0001.BAL.old-77");
+    const std::string line = foreign ? (sb.root() / "victim").string() + "\t-\t-"
+                                     : d + "26AA0001.BAL\t" + d + "26AA0001.BAL.new-77\t" + d + "26AA0001.BAL.old-77";
+    write_file(sb.root() / "victim", "victim");
+    write_file(data / "CUMU0001.JRN", "CUMULARE 1\n" + line + "\nSFARSIT\n");
+    const auto before = files();
+    harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()});
+    if (foreign) {
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.stderr_text.find("CUMU0001.JRN nu este al unei cumulari in unitatea 0001: randul 2"),
+                std::string::npos)
+          << r.stderr_text;
+      EXPECT_EQ(files(), before);
+      EXPECT_EQ(read_file(sb.root() / "victim"), "victim");
+      fs::remove(data / "CUMU0001.JRN");
+      fs::remove(data / "26AA0001.BAL.new-77");
+      fs::remove(data / "26AA0001.BAL.old-77");
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_NE(r.stdout_text.find("Inlocuirea a fost terminata acum"), std::string::npos) << r.stdout_text;
+    EXPECT_EQ(files(), laid);
+  }
 }
 
 // mksample lays the declaration record of the edition that serves the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/statements_interim/interim_unit.h"
+#include "tests/harness/verdict.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
 
   fs::path c = sb.drive('C');
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-s", "S1121", (c / "1/B.XML").string(), (c / "1/1.err").string(), "0",
+            (std::vector<std::string>{"-s", "S1121", (c / "1/B.XML").string(), harness::verdict_file(c / "1").string(), "0",
                                       zip.string(), (c / "1/B.PDF").string(), "parola123", "gemalto"}));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "FSRQ_2025_2_mic-semnat.PDF"));
   EXPECT_TRUE(shown(r, "S-a creat fisierul C:\\xml\\12345674\\FSRQ_2025_2_mic-semnat.PDF"));

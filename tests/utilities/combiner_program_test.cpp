@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -504,6 +505,105 @@ TEST(Combiner, AReplacementLeftHalfDoneIsFinishedByTheNextProgramOfTheUnit) {
   }
 }
 
+// A replacement whose rename or removal fails (a full disk, a failing
+// drive) at any of its changes puts back every file it replaced: the unit
+// all old, nothing beside it, the screen naming the file and saying the
+// unit unchanged. When the putting back fails too, its journal stands,
+// nothing is lost, the screen says so, and the next program of the unit
+// puts the old files back.
+TEST(Combiner, AReplacementThatCannotFinishLeavesTheResultUnitAllOld) {
+  const OldAndNew want = old_and_new();
+  int changes = 0;
+  for (int at = 1; at < 40 && changes == 0; ++at) {
+    for (int e : {ENOSPC, EIO}) {
+      for (const bool onward : {false, true}) {
+        SCOPED_TRACE(std::string(std::strerror(e)) + " at change " + std::to_string(at) + (onward ? " on" : ""));
+        harness::Sandbox sb;
+        Folders f = lay_units(sb);
+        lay_earlier_result(f);
+        sb.set_env("SUITE_COMBINER_FAIL_AT", std::to_string(at) + (onward ? "-:" : ":") + std::to_string(e));
+        harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
+        sb.set_env("SUITE_COMBINER_FAIL_AT", "");
+        if (r.exit_code == 0) {  // past the last change
+          EXPECT_EQ(result_unit(sb.drive('C')), want.after);
+          changes = at - 1;
+          break;
+        }
+        std::string text = all_text(r);
+        std::erase(text, '\n');
+        EXPECT_EQ(r.exit_code, 1) << text;
+        EXPECT_NE(text.find("Nu pot inlocui fisierul C:\\"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(e)), std::string::npos) << text;
+        if (!onward) {
+          EXPECT_NE(text.find("Unitatea rezultanta a ramas neschimbata."), std::string::npos) << text;
+          EXPECT_EQ(result_unit(sb.drive('C')), want.before);
+          continue;
+        }
+        EXPECT_NE(text.find("Nici fisierele de dinainte nu pot fi puse toate la loc"), std::string::npos) << text;
+        EXPECT_NE(text.find("Nici un fisier nu s-a pierdut."), std::string::npos) << text;
+        ASSERT_TRUE(fs::exists(f.data / "CUMU0001.JRN"));
+        harness::Run next = sb.run_deliverable("combiner", {"X", params()}, "x" + harness::kDel());
+        EXPECT_EQ(next.exit_code, 0) << all_text(next);
+        EXPECT_NE(all_text(next).find("Fisierele de dinainte au fost puse la loc acum"), std::string::npos)
+            << all_text(next);
+        EXPECT_EQ(result_unit(sb.drive('C')), want.before);
+      }
+    }
+  }
+  EXPECT_GE(changes, 7);
+}
+
+// A journal is a cumulation's only when every line names a file the
+// cumulation writes for its unit in the unit's folders: one naming a file
+// elsewhere ("..", an absolute path, another folder), a file of another
+// kind or unit, or a kept copy of another name is refused, naming the
+// journal and the line, and nothing it names is touched (exit 1).
+TEST(Combiner, AJournalNamingAnythingButTheUnitsFilesIsRefusedAndNothingChanges) {
+  const std::string d = "C:\\GLX70\\DEMO\\", s = "C:\\SPL5\\DEMO\\";
+  struct Case {
+    const char* what;
+    std::string path, fresh, old;
+  } const cases[] = {
+      {"parent folder", d + "..\\..\\victim.txt", "-", "-"},
+      {"absolute path", "/tmp/victim.txt", "-", "-"},
+      {"file of another folder", "C:\\victim\\26FR0001.HHH", "-", "-"},
+      {"kind the cumulation never writes", d + "26TX0001.B01", "-", "-"},
+      {"another unit's file", s + "26FR0002.HHH", "-", "-"},
+      {"new file from elsewhere", s + "26FR0001.HHH", d + "victim.txt", "-"},
+      {"kept copy from elsewhere", s + "26FR0001.HHH", s + "26FR0001.HHH.new-1", "/tmp/victim.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    Folders f = lay_units(sb);
+    lay_earlier_result(f);
+    harness::write_file(sb.root() / "victim.txt", "victim");
+    harness::write_file(f.data / "victim.txt", "victim");
+    const std::string line = c.path + "\t" + c.fresh + "\t" + c.old;
+    harness::write_file(f.data / "CUMU0001.JRN", "CUMULARE 1\n" + line + "\nSFARSIT\n");
+    auto unheld = [&] {
+      std::vector<std::string> names = names_under(sb.drive('C'));
+      std::erase_if(names, [](const std::string& n) { return held_lock(n); });
+      return names;
+    };
+    const auto before = unheld();
+    for (const char* program : {"combiner", "runr426l"}) {
+      harness::Run r = sb.run_deliverable(program, {program[0] == 'c' ? "X" : "C", params()}, "x");
+      std::string text = r.last().text();
+      std::erase(text, '\n');
+      EXPECT_EQ(r.exit_code, 1) << text;
+      EXPECT_NE(text.find("Jurnalul C:\\GLX70\\DEMO\\CUMU0001.JRN nu este al unei cumulari in unitatea 0001:"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("randul 2 (" + c.path + " "), std::string::npos) << text;
+      EXPECT_NE(text.find("Nimic nu a fost schimbat."), std::string::npos) << text;
+    }
+    EXPECT_EQ(harness::read_file(sb.root() / "victim.txt"), "victim");
+    EXPECT_EQ(harness::read_file(f.data / "victim.txt"), "victim");
+    EXPECT_EQ(unheld(), before);
+  }
+}
+
 // Month files far larger than the pieces the program reads and writes
 // them in: each result file is its parts cumulated in memory, with records
 // left out and records widened across the pieces' edges; a second run,
@@ -788,9 +888,9 @@ struct Sample {
 // The sample unit laid out, then every file of it copied under the three
 // unit codes; the result unit gets none of the books the cumulation makes,
 // so that its D406 reads only what the cumulation wrote.
-Sample lay_sample_units(harness::Sandbox& sb) {
+Sample lay_sample_units(harness::Sandbox& sb, const char* examples = "sample") {
   harness::Run r = sb.run(harness::bin_dir() / "mksample",
-                          {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
+                          {"sample", (harness::source_dir() / "examples" / examples).string(), sb.drive('C').string()});
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   Sample s{sb.drive('C') / "GLX70" / "DEMO", sb.drive('C') / "SPL5" / "DEMO", sb.drive('C') / "CST5" / "DEMO"};
   for (const fs::path& folder : {s.data, s.suppliers, s.customers}) {
@@ -1208,6 +1308,41 @@ namespace {
 // second unit numbers alike take their new numbers in February's open
 // items and in the February payments that settle them too, and the D406 of
 // February holds each unit's payments apart.
+// A firm kept on two accounts in its units (customer on 4111 and 4118,
+// supplier on 401 and 404, one fiscal code each) stays one partner per
+// account in the result: each account's documents on it, and the result's
+// D406 adds up as its sources' do, every partner under its own account.
+TEST(Combiner, AFirmOnTwoAccountsStaysOnePartnerPerAccount) {
+  harness::Sandbox sb;
+  const Sample s = lay_sample_units(sb, "two_accounts");
+  for (const char* unit : {"0001", "0002"}) {
+    SCOPED_TRACE(unit);
+    EXPECT_EQ(harness::read_d406_back(d406_of(sb, unit)).errors, std::vector<std::string>{});
+  }
+  harness::Run r = sb.run_deliverable("combiner", {"C", "00030126001C:\\GLX70\\DEMO\\"},
+                                      std::string("CCR") + harness::kEnd() + "\r\r" + "DDDDDDDDD" + harness::kEnd() +
+                                          "cumula" + "x");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  // One record of each firm per account, in the result's masters.
+  auto accounts_of = [](const auto& master, const char* fiscal) {
+    std::multiset<std::string> out;
+    for (const auto& p : master)  // the account as its digits
+      if (std::string(p.fiscal_code, 13).find(fiscal) != std::string::npos) out.insert(std::to_string(uint32_t{p.account}));
+    return out;
+  };
+  EXPECT_EQ(accounts_of(records_of<customer_record>(s.customers / "26CL0003.HHH"), "968024792"),
+            (std::multiset<std::string>{"4111", "4118"}));
+  EXPECT_EQ(accounts_of(records_of<supplier_record>(s.suppliers / "26FR0003.HHH"), "924681359"),
+            (std::multiset<std::string>{"401", "404"}));
+  const std::string xml = d406_of(sb, "0003");
+  EXPECT_EQ(harness::read_d406_back(xml).errors, std::vector<std::string>{});
+  // The documents of 4118 and 404 on their accounts: both units' invoice.
+  const auto b = balances(xml);
+  ASSERT_TRUE(b.count("4118") && b.count("404"));
+  EXPECT_EQ(b.at("4118")[2], 2 * 605.00);
+  EXPECT_EQ(b.at("404")[3], 2 * 484.00);
+}
+
 TEST(Combiner, TwoSampleUnitsCumulatedForTwoMonthsKeepEachDocumentsNumberAcrossThem) {
   harness::Sandbox sb;
   const Sample s = lay_sample_units(sb);

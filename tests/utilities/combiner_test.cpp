@@ -138,7 +138,7 @@ TEST(Combiner, AFieldOfLettersAloneIsKeptUnderTheSubstituteKey) {
   ASSERT_EQ(m.master.size(), 2u);
   EXPECT_EQ(fiscal(m.master[0].fiscal_code), padded("CH"));
   EXPECT_EQ(fiscal(m.master[1].fiscal_code), "1000004200017");
-  EXPECT_EQ(m.codes[0].first, 1000004200007.0);
+  EXPECT_EQ(m.codes[0].key, 1000004200007.0);
   const CodeMap map = code_map<customer_record>({42, unit}, m);
   EXPECT_EQ(map(7), 1);
   EXPECT_EQ(map(17), 2);

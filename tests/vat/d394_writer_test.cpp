@@ -10,6 +10,7 @@
 
 #include "platform/cp852.h"
 #include "tests/harness/refused_at_start.h"
+#include "tests/harness/verdict.h"
 #include "tests/vat/d394_check.h"
 #include "tests/vat/d394_unit.h"
 
@@ -418,7 +419,7 @@ TEST(D394Writer, TheHubValidatesTheFileTheWriterWrote) {
   // Option 4, validation only, then 0.
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params("0001", 1)}, "410");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-  EXPECT_EQ(harness::read_file(sb.drive('C') / "1" / "1.err"), "ok");
+  EXPECT_EQ(harness::read_file(harness::verdict_file(sb.drive('C') / "1")), "ok");
 }
 
 }  // namespace

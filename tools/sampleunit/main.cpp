@@ -16,6 +16,7 @@
 #include "tools/sampleunit/unit_model.h"
 #include "platform/cp852.h"
 #include "toolkit/files.h"
+#include "toolkit/unit_replacement.h"
 
 namespace {
 
@@ -79,6 +80,15 @@ int main(int argc, char** argv) {
     const std::string gl = gl_folder.string() + "/";
     if (const std::string busy = unit_hold_refusal(gl.c_str(), unit.firm.code.c_str(), plat::Hold::writer); !busy.empty())
       throw std::runtime_error(plat::cp852_to_utf8(busy.substr(1)));
+    // A cumulation into the unit stopped in its renames is finished (or its
+    // putting back is) before the unit is laid again: finished later, it
+    // would lay its files over the new ones.
+    std::string settled;
+    switch (replacement::settle_journal(gl.c_str(), replacement::journal_name(unit.firm.code.c_str()), settled)) {
+      case replacement::Settled::refused: throw std::runtime_error(plat::cp852_to_utf8(settled.substr(1)));
+      case replacement::Settled::nothing: break;
+      default: std::printf("mksample: %s\n", plat::cp852_to_utf8(settled.substr(1)).c_str());
+    }
     sample::lay_out(unit, books, argv[3]);
   } catch (const sample::InputError& e) {
     std::fprintf(stderr, "mksample: %s\n", e.what());
