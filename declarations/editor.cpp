@@ -15,6 +15,7 @@
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 
@@ -32,12 +33,6 @@ std::vector<uint8_t> read_whole(const std::string& folder, const std::string& na
   read_all(h, bytes.data(), bytes.size());
   CLOSE(h);
   return bytes;
-}
-
-bool is_edition_length(uint64_t n) {
-  for (const DeclarationEdition* e : {&decl_2026, &decl_aug_dec_2025, &decl_2024_jul_2025})
-    if (n == e->length()) return true;
-  return false;
 }
 
 // Creates the record of the year from the unit header and what `previous`
@@ -83,7 +78,6 @@ void start_editor(EditorState& s, int argc, char** argv) {
   if (!std::isfinite(cf) || cf < 0 || cf >= 1e13 || std::floor(cf) != cf) fail_fast("\nFisier %s corupt.", ante.c_str());
   if (cf < 100) fail_fast("\nCod fiscal absent.");
   if (cf <= 1e10 && val_CF(cf) != 0) fail_fast("\nCod fiscal eronat.");
-  if (start.IANUL < 2024) fail_fast("\nNumai incepand cu 2024.");
 
   const uint32_t length = s.edition->declaration->length();
   // One editor of the record at a time: the edits of two would undo each
@@ -100,13 +94,14 @@ void start_editor(EditorState& s, int argc, char** argv) {
         declaration_identification last;
         create_and_write(s, h, last_year_identification(s, last) ? &last : nullptr);
       }
-    } else if (is_edition_length(bytes.size())) {
-      // Another edition's record of the same year: its identification
-      // part is the same and goes on into the new one.
-      keep_copy(s, bytes, "de alta lungime");
-      declaration_identification old;
-      std::memcpy(&old, bytes.data(), RCSDLv);
-      create_and_write(s, h, &old);
+    } else if (const DeclarationEdition* other = declaration_edition_of_length(bytes.size())) {
+      // Another edition's record holds its own period's months in its own
+      // layout: it is refused, naming the editor of its period, and stays
+      // as it is.
+      const editions::Job& editors = *editions::job_of("identc26");
+      const char* editor = editions::program_for(editors, other->from / 100, other->from % 100);
+      fail_fast("\nFisier %s al editiei %s (%lu octeti).\nIl actualizeaza %s.", s.name.c_str(), other->served,
+                static_cast<unsigned long>(bytes.size()), editor ? editor : "alt program");
     } else {
       fail_fast("\nFisier %s corupt.", s.name.c_str());
     }

@@ -212,7 +212,7 @@ void fsrq_choose(Launch& l) {
 }
 
 void fsrh_choose(Launch& l) {
-  if (l.period.year >= 2024) {
+  if (l.period.year >= 2025) {
     l.program = "FSSH2025";
     return;
   }
@@ -265,6 +265,20 @@ constexpr LauncherEdition selector(const char* title, const char* subtitle, void
   return e;
 }
 
+// ---- runr35, runr36: the complete D406 files ----
+
+// A complete file is made whole in one run, under the same name as the
+// other kind's file of the month: only the unit's own kind is started, so
+// that a finished file of the other kind is never replaced.
+template <bool Quarterly>
+void complete_file_before(Launch&) {
+  const uint8_t vat_period = read_identification_any_edition(start.pathd, patch_name(nume_decl)).vat_period;
+  if (Quarterly && !files_d406_quarterly(vat_period))
+    fail_fast("\nFirma nu face SAFT trimestrial.\nFirma face SAFT lunar: fisierul complet il face runr35.");
+  if (!Quarterly && !files_d406_monthly(vat_period))
+    fail_fast("\nFirma nu face SAFT lunar.\nFirma face SAFT trimestrial: fisierul complet il face runr36.");
+}
+
 // ---- the plain dispatchers ----
 
 constexpr Rule kRunr36Rules[] = {always("AUDFLALT"), months(2025, 8, 99, "AUDFLBLT"), year_above(2025, "AUDFLCLT")};
@@ -289,7 +303,7 @@ constexpr Rule kRunr32Rules[] = {year_above(2017, "FSRQ2018"), year_above(2024, 
 
 constexpr Rule kRunr33Rules[] = {
     always("BEN20516"),         year_above(2017, "BEN20518"), year_above(2022, "BEN20523"),
-    year_above(2023, "BEN20524"), months(2025, 8, 99, "BEN20525"), year_above(2025, "BEN20526"),
+    year_above(2023, "BEN20524"), year_is(2025, "BEN20525"), year_above(2025, "BEN20526"),
 };
 
 constexpr Rule kRunr15Rules[] = {
@@ -342,7 +356,8 @@ const LauncherEdition kRunr09 = with(dispatcher(kRunr09Rules, true), [](Launcher
   e.choose = runr09_choose;
 });
 const LauncherEdition kRunr10 = with(LauncherEdition{}, [](LauncherEdition& e) { e.name_for = runr10_name; });
-const LauncherEdition kRunr36 = dispatcher(kRunr36Rules, true);
+const LauncherEdition kRunr36 =
+    with(dispatcher(kRunr36Rules, true), [](LauncherEdition& e) { e.before = complete_file_before<true>; });
 const LauncherEdition kRunr34 = dispatcher(kRunr34Rules, false);
 const LauncherEdition kRunr12 = dispatcher(kRunr12Rules, false);
 const LauncherEdition kRunr32 = with(dispatcher(kRunr32Rules, true), [](LauncherEdition& e) {
@@ -353,7 +368,8 @@ const LauncherEdition kRunr33 = dispatcher(kRunr33Rules, true);
 const LauncherEdition kRunr15 = dispatcher(kRunr15Rules, false);
 const LauncherEdition kRunr22 = dispatcher(kRunr22Rules, false);
 const LauncherEdition kRunr08 = with(dispatcher(kRunr08Rules, false), [](LauncherEdition& e) { e.after = runr08_after; });
-const LauncherEdition kRunr35 = dispatcher(kRunr35Rules, true);
+const LauncherEdition kRunr35 =
+    with(dispatcher(kRunr35Rules, true), [](LauncherEdition& e) { e.before = complete_file_before<false>; });
 const LauncherEdition kRunr38 = dispatcher(kRunr38Rules, false);
 const LauncherEdition kFsrq2025 = selector("F S R Q 2 0 2 5", "Bilant TRIMESTRU 2025", fsrq_choose);
 const LauncherEdition kFsrh2025 = selector("F S R H 2 0 2 5", "Bilant SEMESTRU 2025", fsrh_choose);

@@ -3,8 +3,10 @@
 #include "auditfile/customers/sales_programs.h"
 #include "auditfile/ledger/journal_entries.h"
 #include "auditfile/suppliers/supplier_sections.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("AUDFLAL2", argc, argv);
   static constexpr ledger::JournalEdition kEdition{
       .title = "A U D F L A L 2",
       .subtitle = "Adaugare Note Contabile in 406",

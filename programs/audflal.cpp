@@ -1,7 +1,9 @@
 // Complete monthly D406 file from the general ledger, generation A.
 #include "auditfile/ledger/complete_monthly.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("audflal", argc, argv);
   static constexpr ledger::PieceEdition kEdition{
       .title = "A U D F L A L",
       .subtitle = "Generare XML 406-Balanta",

@@ -1,7 +1,9 @@
 // Complete monthly D406 file from the general ledger, generation B.
 #include "auditfile/ledger/complete_monthly.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("audflbl", argc, argv);
   static constexpr ledger::PieceEdition kEdition{
       .title = "A U D F L B L",
       .subtitle = "Generare XML 406-Balanta",

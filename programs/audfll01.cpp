@@ -1,7 +1,9 @@
 // Quarterly first step of the D406 file (header and accounts), generation L.
 #include "auditfile/ledger/ledger_piece.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("audfll01", argc, argv);
   static constexpr ledger::LedgerEdition kEdition{
       .title = "A U D F L L 0 1",
       .subtitle = "Preluare solduri trimestriale din Balanta",

@@ -1,7 +1,9 @@
 // Quarterly payments, second month of the quarter, generation L.
 #include "auditfile/ledger/payments.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("audfll_1", argc, argv);
   static constexpr ledger::PaymentsEdition kEdition{
       .title = "A U D F L L _ 1",
       .subtitle = "Adaugare Plati si Incasari din luna-1 in XML",

@@ -3,8 +3,10 @@
 #include "auditfile/customers/sales_programs.h"
 #include "auditfile/ledger/journal_entries.h"
 #include "auditfile/suppliers/supplier_sections.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("audflm02", argc, argv);
   static constexpr ledger::JournalEdition kEdition{
       .title = "A U D F L M 0 2",
       .subtitle = "Adaugare Note Contabile trimestru in 406",

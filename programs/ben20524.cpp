@@ -1,7 +1,9 @@
 // The D205 beneficiary editor, 2024 edition.
 #include "declarations/d205.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("ben20524", argc, argv);
   static constexpr d205::Edition kEdition{
       .title = "B E N 2 0 5 2 4",
       .subtitle = "DECLARATIA 205/2024",

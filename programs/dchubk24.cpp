@@ -1,7 +1,9 @@
 // Declarations hub, 2024 to July 2025 edition.
 #include "declarations/hub.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("dchubk24", argc, argv);
   static constexpr hub::D300Version kD300[] = {{0, 0, 10, 10}, {2024, 1, 9, 9}, {2024, 5, 10, 10}};
   static constexpr hub::HubEdition kEdition{
       .title = "D C H U B K 2 4",

@@ -1,7 +1,9 @@
 // Declarations hub, August to December 2025 edition.
 #include "declarations/hub.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("dchubk25", argc, argv);
   static constexpr hub::D300Version kD300[] = {{0, 0, 11, 11}};
   static constexpr hub::HubEdition kEdition{
       .title = "D C H U B K 2 5",

@@ -1,7 +1,9 @@
 // Declaration data editor, 2026 edition.
 #include "declarations/editor_editions.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("identc26", argc, argv);
   static constexpr editor::EditorEdition kEdition{
       .title = "I D E N T C 2 6",
       .subtitle = "Actualizare DECLARATIE 2026",

@@ -1,7 +1,9 @@
 // Declaration data editor, August to December 2025 edition.
 #include "declarations/editor_editions.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("identcz5", argc, argv);
   static constexpr editor::EditorEdition kEdition{
       .title = "I D E N T C Z 5",
       .subtitle = "Actualizare DECLARATIE 2025",

@@ -1,7 +1,9 @@
 // D394 control list, 2025 edition.
 #include "vat/control_list.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("vcklwa25", argc, argv);
   static constexpr vat::ControlEdition kEdition{
       .title = "V C K L W A 2 5",
       .rates = &vat::cote_from_aug_2025,

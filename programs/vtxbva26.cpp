@@ -1,12 +1,11 @@
 // VAT transaction base generator, 2026 edition.
 #include "vat/generator.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("vtxbva26", argc, argv);
   static constexpr vat::GeneratorEdition kEdition{
       .title = "V T X B V A 2 6",
-      .first_year = 2025,
-      .first_month = 8,
-      .too_early = "Numai incepand cu AUGUST 2025.",
       .rates = &vat::cote_from_aug_2025,
       .receipt_pass_keeps_type_2 = false,
   };

@@ -134,6 +134,11 @@ static_assert(offsetof(declaration_identification, bank) == 230);
 static_assert(offsetof(declaration_identification, iban) == 254);
 static_assert(offsetof(declaration_identification, email) == 278);
 static_assert(offsetof(declaration_identification, vat_period) == 328);
+
+// The unit's D406 filing kind by its VAT period: monthly for 1, quarterly
+// for 0 (not registered) and 3; 6 and 12 may file either.
+constexpr bool files_d406_monthly(uint8_t vat_period) { return vat_period != 0 && vat_period != 3; }
+constexpr bool files_d406_quarterly(uint8_t vat_period) { return vat_period != 1; }
 static_assert(offsetof(declaration_identification, periods) == 329);
 static_assert(offsetof(declaration_identification, caen) == 330);
 

@@ -151,12 +151,6 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   read_settings();
   read_system_drive();
   if (start.IANUL * 100 + start.ILUNA < 202204) fail_fast("\nNumai din aprilie 2022 !");
-  // Another edition's period would be read with this edition's record and
-  // tables: refused, naming the periods served.
-  const unsigned period = start.IANUL * 100u + start.ILUNA;
-  if (period < edition.served_from || (edition.served_to != 0 && period > edition.served_to))
-    fail_fast(kEditionServes, months_text(edition.served_from, edition.served_to).c_str(),
-              static_cast<unsigned>(start.ILUNA), static_cast<unsigned>(start.IANUL));
 
   std::vector<uint8_t> artdl = read_declaration_record(*edition.declaration);
   declaration_identification id;

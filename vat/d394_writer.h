@@ -15,8 +15,6 @@ namespace vat {
 struct WriterEdition {
   const char* title;                       // the banner
   const DeclarationEdition* declaration;   // the declaration record read (its length the minimum)
-  // The periods it serves, yyyy x 100 + mm; 0 for no end.
-  unsigned served_from, served_to;
 };
 
 // The unit's address as one text (`adresa`): the locality, then street,

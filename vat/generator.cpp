@@ -86,8 +86,6 @@ void start_up(Generator& g, int argc, char** argv) {
   const GeneratorEdition& e = *g.edition;
   start_vat_program(argc, argv, e.title, "Generare fisier TVA");
   g.prima_luna = (start.ILUNA - 1) / 3 * 3;
-  if (start.IANUL < e.first_year || (start.IANUL == e.first_year && start.ILUNA < e.first_month))
-    fail_fast("%s", e.too_early);
   g.decl = read_declaration_for_vat("\nIntra pe 35 si pune datele societatii.");
   if (g.decl.vat_period == 0)
     fail_fast("\nVrei sa faci 394 si nu pui cod fiscal cu RO in 35?\nIntra repede in 35 si corecteaza!");

@@ -20,8 +20,6 @@ namespace vat {
 
 struct GeneratorEdition {
   const char* title;            // banner, "V T X B V A 2 6"
-  int first_year, first_month;  // the first period the edition makes
-  const char* too_early;        // its refusal
   const SlotRates* rates;       // the rates of the six slots
   // The fiscal-receipt pass takes the customers the invoice pass takes
   // (type 2 with error 4) instead of leaving type 2 out.

@@ -128,11 +128,11 @@ void read_declaration_period(LauncherState& s) {
 
 void check_period(const LauncherState& s) {
   if (s.filer == Filer::Monthly) {
-    if (s.vat_period == 0 || s.vat_period == 3) fail_fast(msg::kNotMonthly);
+    if (!files_d406_monthly(s.vat_period)) fail_fast(msg::kNotMonthly);
     return;
   }
   if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
-  if (s.vat_period == 1) fail_fast(msg::kNotQuarterly);
+  if (!files_d406_quarterly(s.vat_period)) fail_fast(msg::kNotQuarterly);
 }
 
 // The launchers name the length found and the one demanded.

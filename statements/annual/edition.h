@@ -22,24 +22,23 @@ struct AnnualEdition {
   uint32_t declaration_length;       // declaration_record length read
   uint16_t caen_classes;             // 648 (revision 3) or 615 (revision 2)
   uint16_t summary_block;            // lines per block of the summary (four blocks hold every row)
-  ServedYears served;                // the years it files; another year is refused
 
   const FormRowTable& rows() const { return form_rows(entity, year); }
   uint32_t RCSB() const { return layout->size(); }
 };
 
 inline constexpr AnnualEdition kFsgy2025{"fsgy2025", "F S G Y 2 0 2 5", "Bilant AN 2025", EntityClass::large, 2025, 3,
-                                         &kLayoutLarge2025, 22740, 648, 109, {2025, 9999, "fsgy2024", nullptr}};
+                                         &kLayoutLarge2025, 22740, 648, 109};
 inline constexpr AnnualEdition kFsgy2024{"fsgy2024", "F S G Y 2 0 2 4", "Bilant AN 2024", EntityClass::large, 2024, 3,
-                                         &kLayoutLarge2024, 22836, 615, 110, {2024, 2024, nullptr, "fsgy2025"}};
+                                         &kLayoutLarge2024, 22836, 615, 110};
 inline constexpr AnnualEdition kFssy2025{"fssy2025", "F S S Y 2 0 2 5", "Bilant AN 2025", EntityClass::small, 2025, 1,
-                                         &kLayoutSmall2025, 22740, 648, 96, {2025, 9999, "fssy2024", nullptr}};
+                                         &kLayoutSmall2025, 22740, 648, 96};
 inline constexpr AnnualEdition kFssy2024{"fssy2024", "F S S Y 2 0 2 4", "Bilant AN 2024", EntityClass::small, 2024, 1,
-                                         &kLayoutSmall2024, 22836, 615, 96, {2024, 2024, nullptr, "fssy2025"}};
+                                         &kLayoutSmall2024, 22836, 615, 96};
 inline constexpr AnnualEdition kFsmy2025{"fsmy2025", "F S M Y 2 0 2 5", "Bilant AN 2025 - microentitati",
-                                         EntityClass::micro, 2025, 0, &kLayoutMicro2025, 22740, 648, 96, {2025, 9999, "fsmy2024", nullptr}};
+                                         EntityClass::micro, 2025, 0, &kLayoutMicro2025, 22740, 648, 96};
 inline constexpr AnnualEdition kFsmy2024{"fsmy2024", "F S M Y 2 0 2 4", "Bilant AN 2024 - microentitati",
-                                         EntityClass::micro, 2024, 0, &kLayoutMicro2024, 22836, 615, 97, {2024, 2024, nullptr, "fsmy2025"}};
+                                         EntityClass::micro, 2024, 0, &kLayoutMicro2024, 22836, 615, 97};
 
 inline constexpr const AnnualEdition* kAnnualEditions[6] = {&kFsgy2025, &kFsgy2024, &kFssy2025,
                                                             &kFssy2024, &kFsmy2025, &kFsmy2024};

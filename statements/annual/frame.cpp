@@ -227,7 +227,6 @@ void save_record(const AnnualState& s) {
 
 void start_annual(AnnualState& s, int argc, char** argv) {
   parse_command_line(argc, argv, MonthRule::calendar);
-  refuse_unserved_year(s.edition->program, s.edition->served, start.IANUL);
   // The statements are imported from the unit's books: no program
   // rewrites them meanwhile.
   hold_unit(plat::Hold::reader);

@@ -120,18 +120,4 @@ void check_fiscal_code(double cf) {
   if (val_CF(cf) != 0) fail_fast("\nCod fiscal eronat.");
 }
 
-void refuse_unserved_year(const char* program, const ServedYears& served, unsigned year) {
-  if (year >= served.first && year <= served.last) return;
-  char years[24];
-  if (served.last == served.first)
-    std::snprintf(years, sizeof years, "anului %u", served.first);
-  else if (served.last >= 9999)
-    std::snprintf(years, sizeof years, "anilor din %u", served.first);
-  else
-    std::snprintf(years, sizeof years, "anilor %u-%u", served.first, served.last);
-  const char* other = year < served.first ? served.before : served.after;
-  if (other) fail_fast("\nProgramul %s face situatiile %s.\nPentru anul %u folositi %s.", program, years, year, other);
-  fail_fast("\nProgramul %s face situatiile %s.\nPentru anul %u nu exista program.", program, years, year);
-}
-
 }  // namespace annual

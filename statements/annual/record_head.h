@@ -39,20 +39,6 @@ void make_annual_record(BalanceSheetRecord& art, const unit_header& u, const std
 // the message, a key and the end of the program.
 void check_fiscal_code(double cf);
 
-// The years an edition's forms are those of, and the editions that serve
-// the years before and after them (nullptr: none in this suite).
-struct ServedYears {
-  unsigned first = 0;
-  unsigned last = 9999;
-  const char* before = nullptr;
-  const char* after = nullptr;
-};
-
-// A year outside `served`: the program it belongs to named (or that none
-// serves it), a key and the end of the program, before anything is read
-// or written.
-void refuse_unserved_year(const char* program, const ServedYears& served, unsigned year);
-
 // A whole file of the data folder.
 std::vector<uint8_t> read_whole(const std::string& folder, const std::string& name);
 

@@ -120,8 +120,6 @@ struct InterimEdition {
   bool probes_acrobat = true;
   // The wait after the validator's PDF was opened in the reader.
   const char* reader_wait = "\nApasa Enter dupa ce s-a terminat Adobe...";
-  // The years it files; another year is refused.
-  annual::ServedYears served;
 
   uint32_t RCSB() const { return layout->size(); }
 };

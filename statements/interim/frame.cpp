@@ -216,7 +216,6 @@ std::string with_run_year(const char* text, int year) {
 void start_interim(InterimState& s, int argc, char** argv) {
   const InterimEdition& e = *s.edition;
   parse_command_line(argc, argv, MonthRule::calendar);
-  annual::refuse_unserved_year(e.program, e.served, start.IANUL);
   // The statements are imported from the unit's books: no program
   // rewrites them meanwhile.
   hold_unit(plat::Hold::reader);

@@ -67,14 +67,14 @@ const InterimEdition kFssh2025{
     halfyear_rows(false), kCaenClasses, kDeclarationLength, false, halfyear_totals_small, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - entitate mica", false,
     kSmallEqualities, 36, "1027", "BS", "mfp:anaf:dgti:s1027:declaratie:v9", "FSRH", write_halfyear_xml, true, true, 9, true,
-    "\nApasa Enter dupa ce s-a terminat...", {2024, 9999, nullptr, nullptr}};
+    "\nApasa Enter dupa ce s-a terminat..."};
 
 const InterimEdition kFsmh2025{
     "fsmh2025", "F S M H 2 0 2 0", "Bilant SEMESTRU 2020", Period::half_year, 2020, &kLayoutHalfMicro2020, 'S',
     halfyear_rows(true), kCaenClasses, kDeclarationLength, true, halfyear_totals_micro, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, kInformative}, true, halfyear_register_rule, " - microentitate", true,
     kMicroEqualities, 36, "1050", "UU", "mfp:anaf:dgti:s1050:declaratie:v5", "FSRH", write_halfyear_xml, true, true, 9, false,
-    "\nApasa Enter dupa ce s-a terminat Adobe...", {}};  // the older edition: any year
+    "\nApasa Enter dupa ce s-a terminat Adobe..."};
 
 RegisterVerdict halfyear_register_rule(const char* typed, uint8_t county, char out[18], std::string& message) {
   char f[19];

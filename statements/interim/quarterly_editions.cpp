@@ -48,13 +48,13 @@ const InterimEdition kFssq2025{
     quarterly_rows(false), 648, 23700, true, quarterly_totals_small, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, GridForm{}}, false, quarterly_register_rule, " - entitate mica", false,
     kSmallEqualities, 38, "1121", "BS", "mfp:anaf:dgti:s1121:declaratie:v3", "FSRQ", write_quarterly_xml, false, false, 10, true,
-    "\nApasa Enter dupa ce s-a terminat Adobe...", {2025, 9999, nullptr, nullptr}};
+    "\nApasa Enter dupa ce s-a terminat Adobe..."};
 
 const InterimEdition kFsmq2025{
     "fsmq2025", "F S M Q 2 0 2 5", "Bilant TRIMESTRU 2025", Period::quarter, 2025, &kLayoutQuarterMicro2025, 'Q',
     quarterly_rows(true), 648, 23700, true, quarterly_totals_micro, kMenu, std::size(kMenu),
     {kTwoColumns, kTwoColumns, GridForm{}}, false, quarterly_register_rule, " - microentitate", true,
     kMicroEqualities, 38, "1120", "UU", "mfp:anaf:dgti:s1120:declaratie:v3", "FSRQ", write_quarterly_xml, false, false, 10, true,
-    "\nApasa Enter dupa ce s-a terminat Adobe...", {2025, 9999, nullptr, nullptr}};
+    "\nApasa Enter dupa ce s-a terminat Adobe..."};
 
 }  // namespace interim

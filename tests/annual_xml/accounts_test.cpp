@@ -183,7 +183,7 @@ TEST(AnnualEditions, AYearAnotherEditionFilesIsRefusedNamingIt) {
       {"fssy2024", 2025, "Programul fssy2024 face situatiile anului 2024.", "Pentru anul 2025 folositi fssy2025."},
       {"fssy2025", 2024, "Programul fssy2025 face situatiile anilor din 2025.", "Pentru anul 2024 folositi fssy2024."},
       {"fsgy2024", 2026, "Programul fsgy2024 face situatiile anului 2024.", "Pentru anul 2026 folositi fsgy2025."},
-      {"fsmy2025", 2023, "Programul fsmy2025 face situatiile anilor din 2025.", "Pentru anul 2023 folositi fsmy2024."},
+      {"fsmy2025", 2023, "Programul fsmy2025 face situatiile anilor din 2025.", "Pentru anul 2023 nu exista program."},
       {"fsmy2024", 2023, "Programul fsmy2024 face situatiile anului 2024.", "Pentru anul 2023 nu exista program."},
   };
   for (const Case& c : cases) {

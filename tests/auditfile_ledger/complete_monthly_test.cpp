@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,24 +144,45 @@ TEST(CompleteMonthly, audflcl_WritesAWholeDocumentWithEnterAtEveryPrompt) {
   EXPECT_EQ(back.credit_cents, cents(back.total_credit));
 }
 
+// February 2028's unit moved to another month and year: its journal and
+// its turnovers of February become those of the month.
+JournalUnit moved(JournalUnit j, int month, int year) {
+  j.unit.year = year;
+  for (builders::Account& a : j.unit.accounts) {
+    std::swap(a.debit[1], a.debit[month - 1]);
+    std::swap(a.credit[1], a.credit[month - 1]);
+  }
+  auto notes = std::move(j.journals[2]);
+  j.journals.erase(2);
+  j.journals[month] = std::move(notes);
+  return j;
+}
+
 TEST(CompleteMonthly, EveryGenerationDemandsItsDeclarationData) {
   struct Case {
     const char* program;
     const DeclarationEdition* edition;
-  } cases[] = {{"audflal", &decl_2024_jul_2025}, {"audflbl", &decl_aug_dec_2025}, {"audflcl", &decl_2026}};
+    int month, year;  // a month the program serves
+  } cases[] = {{"audflal", &decl_2024_jul_2025, 2, 2024},
+               {"audflbl", &decl_aug_dec_2025, 10, 2025},
+               {"audflcl", &decl_2026, 2, 2028}};
   for (const Case& c : cases) {
     for (const Case& data : cases) {
       SCOPED_TRACE(std::string(c.program) + " on " + data.edition->period);
       Sandbox sb;
-      JournalUnit j = february_2028();
+      JournalUnit j = moved(february_2028(), c.month, c.year);
       j.unit.edition = data.edition;
       lay_journal_unit(sb, j);
-      harness::Run r = sb.run_deliverable(c.program, {"C", params(2, 2028)}, kEnterEverywhere);
+      harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, kEnterEverywhere);
       bool own = c.edition == data.edition;
       EXPECT_EQ(r.exit_code, own ? 0 : 1);
-      EXPECT_EQ(harness::fs::exists(d406_dir(sb) / "406_0228.xml"), own) << r.last().text();
+      char file[16], record[16];
+      std::snprintf(file, sizeof file, "406_%02d%02d.xml", c.month, c.year % 100);
+      std::snprintf(record, sizeof record, "%02dXXDEMO.BAL", c.year % 100);
+      EXPECT_EQ(harness::fs::exists(d406_dir(sb) / file), own) << r.last().text();
       if (!own) {
-        EXPECT_NE(r.last().text().find("Fisier 28XXDEMO.BAL al editiei " + std::string(data.edition->served)), std::string::npos);
+        EXPECT_NE(r.last().text().find("Fisier " + std::string(record) + " al editiei " + data.edition->served),
+                  std::string::npos);
       }
     }
   }

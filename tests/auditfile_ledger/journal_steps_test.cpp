@@ -403,8 +403,8 @@ TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {
       {"a quarter's month absent", "audflm02", 3, [](JournalUnit& j, Sandbox&) { j.journals.erase(2); },
        "26DDDEMO.L02 absent."},
       {"a month that ends no quarter", "audflm02", 2, [](JournalUnit&, Sandbox&) {}, "Numai la trimestru"},
-      {"declaration data of another generation", "audflbl2", 1, [](JournalUnit&, Sandbox&) {},
-       "Fisier 26XXDEMO.BAL al editiei 2026"},
+      {"a period of another generation", "audflbl2", 1, [](JournalUnit&, Sandbox&) {},
+       "Pentru 01/2026 folositi audflcl2."},
       {"a fiscal code that is no number", "audflcl2", 1,
        [](JournalUnit& j, Sandbox&) { j.unit.header.fiscal_code = std::nan(""); }, "Fisier ANTEDEMO.BAL corupt."},
   };

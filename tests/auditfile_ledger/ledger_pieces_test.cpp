@@ -287,6 +287,28 @@ UnitValues june_unit() {
   return v;
 }
 
+// The unit `shift` months later in `year`: every turnover moves with it
+// (the months it leaves are empty).
+UnitValues later(UnitValues v, int shift, int year) {
+  v.year = year;
+  for (builders::Account& a : v.accounts)
+    for (int m = 11; m >= 0; --m) {
+      a.debit[m] = m >= shift ? a.debit[m - shift] : 0;
+      a.credit[m] = m >= shift ? a.credit[m - shift] : 0;
+    }
+  return v;
+}
+
+// A month and year a program of the edition serves: March of its first
+// year (September 2025 for the edition of August to December 2025).
+struct OwnPeriod {
+  int month, year;
+};
+OwnPeriod own_period(const DeclarationEdition* e) {
+  if (e == &decl_aug_dec_2025) return {9, 2025};
+  return {3, e == &decl_2026 ? 2026 : 2025};
+}
+
 const std::vector<std::string> kJuneAccounts = {
     " \t<MasterFiles>",
     " \t\t<GeneralLedgerAccounts>",
@@ -373,17 +395,18 @@ TEST(LedgerPieces, QuarterlyOpeningIsTheBalanceAtTheQuarterStart) {
 TEST(LedgerPieces, EmptyArchiveStillGivesAWholeQuarterlyDocument) {
   Sandbox sb;
   UnitValues v;
+  v.year = 2025;
   lay_unit(sb, v);
-  harness::Run r = sb.run_deliverable("audflblt", {"C", params(12, 2026)}, "k");
+  harness::Run r = sb.run_deliverable("audflblt", {"C", params(12, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 1) << r.last().text();
   // audflblt demands the 23700-byte record: this unit's is 22740 bytes.
-  EXPECT_NE(r.last().text().find("Fisier 26XXDEMO.BAL al editiei 2026 (22740 octeti)"), std::string::npos);
+  EXPECT_NE(r.last().text().find("Fisier 25XXDEMO.BAL al editiei 2026 (22740 octeti)"), std::string::npos);
 
   v.edition = &decl_aug_dec_2025;
   lay_unit(sb, v);
-  r = sb.run_deliverable("audflblt", {"C", params(12, 2026)}, "k");
+  r = sb.run_deliverable("audflblt", {"C", params(12, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  harness::fs::path file = d406_dir(sb) / "406_1226.xml";
+  harness::fs::path file = d406_dir(sb) / "406_1225.xml";
   std::vector<std::string> lines = split_lines(harness::read_file(file));
   ASSERT_EQ(lines.size(), 43u + 3u + 13u);
   EXPECT_EQ(lines[44], " \t\t<GeneralLedgerAccounts>");
@@ -392,11 +415,17 @@ TEST(LedgerPieces, EmptyArchiveStillGivesAWholeQuarterlyDocument) {
 }
 
 TEST(LedgerPieces, QuarterlyPiecesRefuseAMonthThatEndsNoQuarter) {
-  for (const char* program : {"audflclt", "audflm01", "audfll01", "audflalt"}) {
-    SCOPED_TRACE(program);
+  struct Case {
+    const char* program;
+    int month, year;  // inside the periods it serves
+  } const cases[] = {{"audflclt", 5, 2026}, {"audflm01", 5, 2026}, {"audfll01", 11, 2025}, {"audflalt", 5, 2025}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
     Sandbox sb;
-    lay_unit(sb, june_unit());
-    harness::Run r = sb.run_deliverable(program, {"C", params(5, 2026)}, "k");
+    UnitValues v = june_unit();
+    v.year = c.year;
+    lay_unit(sb, v);
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("\nNumai la trimestru"), std::string::npos) << r.last().text();
     EXPECT_FALSE(harness::fs::exists(sb.drive('C') / "xml"));
@@ -407,18 +436,18 @@ TEST(LedgerPieces, DeclarationDataOfAnotherLengthStopsEveryPieceBeforeAnyFile) {
   struct Case {
     const char* program;
     const DeclarationEdition* edition;
-    int month;
+    int month, year;   // a period the program serves
     const char* file;  // the file the program would write
   } cases[] = {
-      {"AUDFLAL1", &decl_2024_jul_2025, 1, "406_0126.xml"},
-      {"audflbl1", &decl_aug_dec_2025, 1, "406_0126.xml"},
-      {"audflcl1", &decl_2026, 1, "406_0126.xml"},
-      {"audfll01", &decl_aug_dec_2025, 3, "406_0326.xml"},
-      {"audflm01", &decl_2026, 3, "406_0326.xml"},
-      {"audflalt", &decl_2024_jul_2025, 3, "406_0326.xml"},
-      {"audflblt", &decl_aug_dec_2025, 3, "406_0326.xml"},
-      {"audflclt", &decl_2026, 3, "406_0326.xml"},
-      {"audffxa0", &decl_aug_dec_2025, 12, "406_1226_Mijloace_Fixe.xml"},
+      {"AUDFLAL1", &decl_2024_jul_2025, 1, 2025, "406_0125.xml"},
+      {"audflbl1", &decl_aug_dec_2025, 8, 2025, "406_0825.xml"},
+      {"audflcl1", &decl_2026, 1, 2026, "406_0126.xml"},
+      {"audfll01", &decl_aug_dec_2025, 9, 2025, "406_0925.xml"},
+      {"audflm01", &decl_2026, 3, 2026, "406_0326.xml"},
+      {"audflalt", &decl_2024_jul_2025, 3, 2025, "406_0325.xml"},
+      {"audflblt", &decl_aug_dec_2025, 9, 2025, "406_0925.xml"},
+      {"audflclt", &decl_2026, 3, 2026, "406_0326.xml"},
+      {"audffxa0", &decl_aug_dec_2025, 12, 2026, "406_1226_Mijloace_Fixe.xml"},
   };
   for (const Case& c : cases) {
     const int own = static_cast<int>(c.edition->length());
@@ -427,15 +456,17 @@ TEST(LedgerPieces, DeclarationDataOfAnotherLengthStopsEveryPieceBeforeAnyFile) {
       SCOPED_TRACE(std::string(c.program) + " " + std::to_string(length) + " bytes");
       Sandbox sb;
       UnitValues v = june_unit();
+      v.year = c.year;
       v.edition = c.edition;
       v.declaration_length = length;
       lay_unit(sb, v);
       // An earlier file of the period stays as it was.
       harness::fs::path earlier = d406_dir(sb) / c.file;
       harness::write_file(earlier, "earlier");
-      harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
+      harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
       EXPECT_EQ(r.exit_code, 1);
-      EXPECT_NE(r.last().text().find("\nFisier 26XXDEMO.BAL corupt."), std::string::npos) << r.last().text();
+      const std::string record = std::to_string(c.year % 100) + "XXDEMO.BAL";
+      EXPECT_NE(r.last().text().find("\nFisier " + record + " corupt."), std::string::npos) << r.last().text();
       EXPECT_EQ(std::distance(harness::fs::directory_iterator(d406_dir(sb)), harness::fs::directory_iterator{}), 1);
       EXPECT_EQ(harness::read_file(earlier), "earlier");
     }
@@ -685,7 +716,6 @@ TEST(LedgerPieces, audffxa0_WritesAnEmptyCityAndNoEmptyContact) {
 TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
   const std::string first_step_end = " \t\t</GeneralLedgerAccounts>";
   const std::string quarterly_end = " \t\t</AuditFile>";
-  const std::string written = "\nS-au scris soldurile din balanta in fisierul C:\\xml\\12345674\\406_0326.xml\n";
   struct Case {
     const char* program;
     const DeclarationEdition* edition;
@@ -709,16 +739,23 @@ TEST(LedgerPieces, EachProgramRunsOnItsOwnEditionOfTheDeclarationData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     Sandbox sb;
-    UnitValues v = june_unit();  // 601: 70.00 in March
+    // 601: 70.00 in March (in September for the edition of August to
+    // December 2025, the unit six months later).
+    const OwnPeriod at = own_period(c.edition);
+    UnitValues v = at.month == 9 ? later(june_unit(), 6, at.year) : june_unit();
+    v.year = at.year;
     v.edition = c.edition;
     lay_unit(sb, v);
-    harness::Run r = sb.run_deliverable(c.program, {"C", params(3, 2026)}, "k");
+    harness::Run r = sb.run_deliverable(c.program, {"C", params(at.month, at.year)}, "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
+    char file[16];
+    std::snprintf(file, sizeof file, "406_%02d%02d.xml", at.month, at.year % 100);
+    const std::string written = std::string("\nS-au scris soldurile din balanta in fisierul C:\\xml\\12345674\\") + file + "\n";
     std::string screen = r.last().text();
     EXPECT_NE(screen.find(c.title), std::string::npos) << screen;
     EXPECT_NE(screen.find(c.subtitle), std::string::npos) << screen;
     EXPECT_NE(screen.find(written), std::string::npos) << screen;
-    std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / "406_0326.xml"));
+    std::vector<std::string> lines = split_lines(harness::read_file(d406_dir(sb) / file));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[40], std::string("     \t<HeaderComment>") + c.comment + "</HeaderComment><SegmentIndex>1</SegmentIndex>");
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -757,8 +794,8 @@ TEST(LedgerPieces, EveryCompleteFilePassesTheSchema) {
     int month, year;
     const char* file;
   } const cases[] = {
-      {"audflalt", &decl_2024_jul_2025, 6, 2026, "406_0626.xml"},
-      {"audflblt", &decl_aug_dec_2025, 6, 2026, "406_0626.xml"},
+      {"audflalt", &decl_2024_jul_2025, 6, 2025, "406_0625.xml"},
+      {"audflblt", &decl_aug_dec_2025, 12, 2025, "406_1225.xml"},
       {"audflclt", &decl_2026, 6, 2026, "406_0626.xml"},
       {"audffxa0", &decl_aug_dec_2025, 12, 2025, "406_1225_Mijloace_Fixe.xml"},
   };

@@ -36,14 +36,14 @@ struct Want {
   std::string note = {};    // TransactionID: the note that posts it; none without
 };
 
-std::vector<std::string> payment(const Want& w) {
+std::vector<std::string> payment(const Want& w, int year = 2026) {
   std::vector<std::string> lines = {
       "        <Payment>",
       "            <PaymentRefNo>" + w.number + "</PaymentRefNo>",
       "            <Period>" + w.period + "</Period>",
-      "            <PeriodYear>2026</PeriodYear>",
+      "            <PeriodYear>" + std::to_string(year) + "</PeriodYear>",
       "            <TransactionID>" + w.note + "</TransactionID>",
-      "            <TransactionDate>2026-" + w.period + "-" + w.day + "</TransactionDate>",
+      "            <TransactionDate>" + std::to_string(year) + "-" + w.period + "-" + w.day + "</TransactionDate>",
       "            <PaymentMethod>03</PaymentMethod>",
       "            <Description>" + w.description + "</Description>",
       "            <BatchID>" + w.number + "</BatchID>",
@@ -117,14 +117,15 @@ const std::vector<builders::SupplierValues> kSuppliers = {
 };
 
 // The unit and everything the payments steps read, but the register.
-void lay_payments_unit(Sandbox& sb, const DeclarationEdition* edition = &decl_2026) {
+void lay_payments_unit(Sandbox& sb, const DeclarationEdition* edition = &decl_2026, int year = 2026) {
   UnitValues v;
   v.edition = edition;
+  v.year = year;
   v.accounts = {{"4111", 1000.00, 0}, {"401", 0, 300.00}};
   lay_unit(sb, v);
-  write_chart(sb, kChart);
-  write_customers(sb, kCustomers);
-  write_suppliers(sb, kSuppliers);
+  write_chart(sb, kChart, year);
+  write_customers(sb, kCustomers, year);
+  write_suppliers(sb, kSuppliers, year);
 }
 
 // The first case of the issue: a cash receipt of 100.00 from customer 7
@@ -323,6 +324,7 @@ struct NumberedCase {
   Want want;
 };
 
+// On a unit of January 2025, a period of generation A.
 TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   const NumberedCase cases[] = {
       {"customer receipt in cash",
@@ -358,7 +360,7 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
         "10.00"}},
   };
   Sandbox sb;
-  lay_payments_unit(sb, &decl_2024_jul_2025);
+  lay_payments_unit(sb, &decl_2024_jul_2025, 2025);
   std::vector<Entry> entries;
   std::vector<std::string> payments;
   std::vector<size_t> starts;  // of each case's payment among the lines
@@ -367,13 +369,13 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
     // An empty entry between every two: never written, never counted.
     entries.push_back(Entry{.reg = 0, .side = kRegisterDebit, .lei = 99.00, .document = 1});
     starts.push_back(payments.size());
-    payments = payments + payment(c.want);
+    payments = payments + payment(c.want, 2025);
   }
-  write_register(sb, 1, entries);
-  write_open_document(sb, 1);
-  harness::Run r = sb.run_deliverable("audflal3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
+  write_register(sb, 1, entries, 2025);
+  write_open_document(sb, 1, 2025);
+  harness::Run r = sb.run_deliverable("audflal3", {"C", params(1, 2025)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  std::vector<std::string> got = split_lines(harness::read_file(d406_file(sb, 1)));
+  std::vector<std::string> got = split_lines(harness::read_file(d406_file(sb, 1, 2025)));
   std::vector<std::string> want = kOpenDocument + opening("8", "1607.05", "2774.56") + payments + kDocumentEnd;
   // Case by case, so that a failure names its case.
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -383,8 +385,8 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
     for (size_t k = 0; k < lines && at + k < got.size(); ++k) EXPECT_EQ(got[at + k], want[at + k]);
   }
   EXPECT_EQ(got, want);
-  expect_payments_agree(d406_file(sb, 1));
-  std::vector<std::string> errors = schema_errors(d406_file(sb, 1));
+  expect_payments_agree(d406_file(sb, 1, 2025));
+  std::vector<std::string> errors = schema_errors(d406_file(sb, 1, 2025));
   for (const std::string& e : errors) ADD_FAILURE() << e;
 }
 
@@ -611,8 +613,8 @@ TEST(Payments, RefusalsLeaveTheFileAsItWas) {
   } cases[] = {
       {"Esc at the first field", "audflcl3", 1, [](Sandbox&) {}, kEsc, "SFARSIT PROGRAM"},
       {"Esc at the second field", "audflcl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEsc, "SFARSIT PROGRAM"},
-      {"declaration data of another edition", "audflbl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEnter,
-       "Fisier 26XXDEMO.BAL al editiei 2026"},
+      {"a period of another edition", "audflbl3", 1, [](Sandbox&) {}, std::string(kEnter) + kEnter,
+       "Pentru 01/2026 folositi audflcl3."},
       {"register absent", "audflcl3", 1, [](Sandbox& sb) { fs::remove(register_path(sb, 1)); }, "",
        "26CBDEMO.L01 absent."},
       {"register of a broken length", "audflcl3", 1,
@@ -762,6 +764,20 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
         {"audfl" + g + "_1", ""},  // no register in May: stops, writes nothing
         {"audfl" + g + "_0", std::string(kEnter) + kEnter},
     };
+    // The pieces of generation L (the declaration data of August to
+    // December 2025) refuse a quarter of 2026, naming generation M's, and
+    // leave the file as it was.
+    if (g == "l") {
+      for (const Step& s : steps) {
+        harness::Run r = sb.run_deliverable(s.program, {"C", params(6, 2026)}, "k");
+        EXPECT_EQ(r.exit_code, 1) << s.program;
+        std::string m = s.program;
+        m[5] = 'm';
+        EXPECT_NE(r.last().text().find("Pentru 06/2026 folositi " + m + "."), std::string::npos) << r.last().text();
+      }
+      expect_lines(harness::read_file(d406_file(sb, 6)), kOpenDocument);
+      continue;
+    }
     for (const Step& s : steps) {
       harness::Run r = sb.run_deliverable(s.program, {"C", params(6, 2026)}, s.keys + "k");
       ASSERT_EQ(r.exit_code, s.program.ends_with("_1") ? 1 : 0) << s.program << r.last().text();
@@ -913,9 +929,9 @@ TEST(PaymentTotals, AQuarterWithoutRegistersOpensPaymentsAlone) {
   Sandbox sb;
   lay_payments_unit(sb);
   write_open_document(sb, 9);
-  harness::Run r = sb.run_deliverable("audfll00", {"C", params(9, 2026)}, std::string(kEnter) + kEnter + "k");
+  harness::Run r = sb.run_deliverable("audflm00", {"C", params(9, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  EXPECT_NE(r.last().text().find("A U D F L L O O"), std::string::npos) << r.last().text();
+  EXPECT_NE(r.last().text().find("A U D F L M O O"), std::string::npos) << r.last().text();
   expect_lines(harness::read_file(d406_file(sb, 9)), kOpenDocument + std::vector<std::string>{"    <Payments>"});
 }
 

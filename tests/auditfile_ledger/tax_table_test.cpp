@@ -61,7 +61,7 @@ TEST(TaxTable, audflal4_AppendsTheTaxAccountsCreditBalances) {
               entry("100", "Impozit pe profit", "130.00") + entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
               entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "-30.00") +
               std::vector<std::string>{" </TaxTable>"}},
-      {12, std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
+      {7, std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
                entry("100", "Impozit pe profit", "130.00") + entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "-30.00") +
                entry("410", "Contributia de asigurari sociale", "40.00") + std::vector<std::string>{" </TaxTable>"},

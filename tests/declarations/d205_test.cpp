@@ -732,19 +732,23 @@ TEST(D205, A2024DeclarationPassesTheValidatorWithAWarningAndGetsItsPdf) {
 }
 
 TEST(D205, ABeneficiaryFileOneByteTooLongIsRefusedAndKept) {
-  for (const char* program : {"ben20526", "ben20525", "ben20524"}) {
-    SCOPED_TRACE(program);
+  struct Case {
+    const char* program;
+    int year;
+  } const cases[] = {{"ben20526", 2026}, {"ben20525", 2025}, {"ben20524", 2024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
     Sandbox sb;
-    lay(sb);
-    builders::write_beneficiaries(unit_files(sb, 2026),
+    lay(sb, c.year);
+    builders::write_beneficiaries(unit_files(sb, c.year),
                                   {{.income_type = 9, .cnp = 2900202123455, .name = "A"},
                                    {.income_type = 9, .cnp = 1750315400014, .name = "B"}});
-    fs::path f = beneficiary_file(sb, 2026);
+    fs::path f = beneficiary_file(sb, c.year);
     std::string bytes = harness::read_file(f) + "x";
     harness::write_file(f, bytes);
-    harness::Run r = run(sb, " ", 2026, program);
+    harness::Run r = run(sb, " ", c.year, c.program);
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_TRUE(shown(r, "Fisier 26IGDEMO.BAL corupt."));
+    EXPECT_TRUE(shown(r, "Fisier " + std::to_string(c.year % 100) + "IGDEMO.BAL corupt.")) << r.last().text();
     EXPECT_EQ(harness::read_file(f), bytes);
   }
 }

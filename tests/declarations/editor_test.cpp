@@ -268,37 +268,43 @@ TEST(Editor, AnExciseKeepsItsDeductibleWithinTheDueAmount) {
   EXPECT_TRUE(shown(r, "27.Accize pt.bere"));
 }
 
-TEST(Editor, ARecordOfAnotherEditionIsKeptAndRecreated) {
-  Sandbox sb;
-  lay_header(sb, 2025);
-  builders::DeclarationValues v = old_values();
-  v.months.push_back({.month = 3, .obligations = {{.slot = 2, .due = 100}}, .vat_rows = {}});
-  fs::path old = builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, v);
-  std::string old_bytes = harness::read_file(old);
-  harness::Run r = sb.run_deliverable("identcz5", {"x", params(8, 2025)}, "\r" + esc() + esc());
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  fs::path copy = unit_dir(sb) / "25XXDEMO.BAL.22836.1";
-  ASSERT_TRUE(fs::exists(copy));
-  EXPECT_EQ(harness::read_file(copy), old_bytes);
-  EXPECT_TRUE(shown(r, "Fisier 25XXDEMO.BAL de alta lungime. L-am pastrat ca 25XXDEMO.BAL.22836.1"));
-  DeclarationRecord rec = read_record(sb, 2025, decl_aug_dec_2025);
-  DeclarationRecord was = builders::make_declaration(decl_2024_jul_2025, v);
-  const declaration_identification &a = rec.id(), &b = was.id();
-  EXPECT_EQ(text(a.fiscal_code, 13), text(b.fiscal_code, 13));
-  EXPECT_EQ(text(a.name, 38), text(b.name, 38));
-  EXPECT_EQ(text(a.iban, 24), text(b.iban, 24));
-  EXPECT_EQ(text(a.bank, 24), text(b.bank, 24));
-  EXPECT_EQ(text(a.manager, 30), text(b.manager, 30));
-  EXPECT_EQ(harness::by_value(a.caen), harness::by_value(b.caen));
-  EXPECT_EQ(harness::by_value(a.vat_period), harness::by_value(b.vat_period));
-  EXPECT_EQ(harness::by_value(a.postal_code), 400001u);  // the unit header's, as on creation
-  EXPECT_EQ(harness::by_value(rec.head(3).d100[1].suma_dat), 0);
-
-  // A second replacement never overwrites the first copy.
-  builders::write_declaration(unit_files(sb, 2025), decl_2026, v);
-  r = sb.run_deliverable("identcz5", {"x", params(8, 2025)}, "\r" + esc() + esc());
-  EXPECT_EQ(harness::read_file(copy), old_bytes);
-  EXPECT_TRUE(fs::exists(unit_dir(sb) / "25XXDEMO.BAL.22740.1"));
+// A record of another edition holds its own period's months in its own
+// layout: the editor of the period refuses it, naming the editor of the
+// record's period, and the record stays byte for byte (no copy, no new
+// record).
+TEST(Editor, ARecordOfAnotherEditionIsRefusedNamingItsEditorAndKept) {
+  struct Case {
+    const char* program;
+    int month, year;
+    const DeclarationEdition* record;
+    const char* said;
+    const char* editor;
+  } const cases[] = {
+      {"identcz5", 8, 2025, &decl_2024_jul_2025, "Fisier 25XXDEMO.BAL al editiei 2024 - iulie 2025 (22836 octeti).",
+       "Il actualizeaza identc25."},
+      {"identc25", 3, 2025, &decl_aug_dec_2025, "Fisier 25XXDEMO.BAL al editiei august-decembrie 2025 (23700 octeti).",
+       "Il actualizeaza identcz5."},
+      {"identc26", 1, 2026, &decl_aug_dec_2025, "Fisier 26XXDEMO.BAL al editiei august-decembrie 2025 (23700 octeti).",
+       "Il actualizeaza identcz5."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    lay_header(sb, c.year);
+    builders::DeclarationValues v = old_values();
+    v.months.push_back({.month = 3, .obligations = {{.slot = 2, .due = 100}}, .vat_rows = {}});
+    fs::path old = builders::write_declaration(unit_files(sb, c.year), *c.record, v);
+    const std::string old_bytes = harness::read_file(old);
+    harness::Run r = sb.run_deliverable(c.program, {"x", params(c.month, c.year)}, "\r" + esc() + esc());
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
+    EXPECT_TRUE(shown(r, c.said)) << r.last().text();
+    EXPECT_TRUE(shown(r, c.editor)) << r.last().text();
+    EXPECT_EQ(harness::read_file(old), old_bytes);
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(unit_dir(sb)))
+      if (e.is_regular_file()) ++files;
+    EXPECT_EQ(files, 2u);  // the unit header and the record alone
+  }
 }
 
 TEST(Editor, ARecordOfNoEditionsLengthIsRefusedAndKept) {
@@ -320,7 +326,7 @@ TEST(Editor, StartUpRefusals) {
   } const cases[] = {
       {"no fiscal code", 50, 2026, "Cod fiscal absent."},
       {"wrong check digit", 18547291, 2026, "Cod fiscal eronat."},
-      {"before 2024", 18547290, 2023, "Numai incepand cu 2024."},
+      {"before 2024", 18547290, 2023, "Pentru 02/2023 nu exista program."},
   };
   for (const Case& c : cases) {
     Sandbox sb;

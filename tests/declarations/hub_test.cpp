@@ -505,8 +505,10 @@ TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
   struct Case {
     const char* program;
     const DeclarationEdition* edition;
-    int year;
-  } const cases[] = {{"dchubk26", &decl_2026, 2026}, {"dchubk25", &decl_aug_dec_2025, 2025}, {"dchubk24", &decl_2024_jul_2025, 2025}};
+    int month, year;
+  } const cases[] = {{"dchubk26", &decl_2026, 3, 2026},
+                     {"dchubk25", &decl_aug_dec_2025, 9, 2025},
+                     {"dchubk24", &decl_2024_jul_2025, 3, 2025}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     Sandbox sb;
@@ -514,14 +516,14 @@ TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
     u.edition = c.edition;
     u.year = c.year;
     lay_unit(sb, u);
-    harness::Run ok = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "0");
+    harness::Run ok = sb.run_deliverable(c.program, {"x", params(c.month, c.year)}, "0");
     EXPECT_TRUE(shown(ok, "Optiune (0,1,3,4,5,6"));
     // Another edition's record is refused naming the edition it belongs
     // to; a length of no edition is damaged.
     HubUnit other = u;
     other.edition = c.edition == &decl_2026 ? &decl_2024_jul_2025 : &decl_2026;
     lay_unit(sb, other);
-    harness::Run bad = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    harness::Run bad = sb.run_deliverable(c.program, {"x", params(c.month, c.year)}, "x");
     EXPECT_EQ(bad.exit_code, 1);
     std::string name = std::to_string(c.year % 100) + "XXDEMO.BAL";
     std::string text = bad.last().text();
@@ -532,7 +534,7 @@ TEST(Hub, EachEditionDemandsItsOwnRecordLength) {
                   other.edition->served, other.edition->length(), c.edition->served);
     EXPECT_NE(text.find(want), std::string::npos) << bad.last().text();
     fs::resize_file(unit_dir(sb) / name, c.edition->length() - 1);
-    harness::Run damaged = sb.run_deliverable(c.program, {"x", params(3, c.year)}, "x");
+    harness::Run damaged = sb.run_deliverable(c.program, {"x", params(c.month, c.year)}, "x");
     EXPECT_TRUE(shown(damaged, "Fisier " + name + " corupt.")) << damaged.last().text();
   }
 }

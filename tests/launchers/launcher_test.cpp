@@ -53,7 +53,7 @@ const RuleCase kRuleCases[] = {
     {"runr12", &kRunr12, 2016, 7, "VIMPWA16.EXE"}, {"runr12", &kRunr12, 2025, 8, "VIMPWA25.EXE"},
     {"runr12", &kRunr12, 2007, 1, "VIMPVAV.EXE"},  {"runr32", &kRunr32, 2018, 3, "FSRQ2018"},
     {"runr32", &kRunr32, 2025, 3, "FSRQ2025"},     {"runr33", &kRunr33, 2017, 1, "BEN20516"},
-    {"runr33", &kRunr33, 2025, 7, "BEN20524"},     {"runr33", &kRunr33, 2025, 8, "BEN20525"},
+    {"runr33", &kRunr33, 2025, 7, "BEN20525"},     {"runr33", &kRunr33, 2025, 8, "BEN20525"},
     {"runr33", &kRunr33, 2026, 1, "BEN20526"},     {"runr22", &kRunr22, 2016, 6, "VCKLWA.EXE"},
     {"runr22", &kRunr22, 2011, 1, "VCKLVA.EXE"},   {"runr22", &kRunr22, 2016, 7, "VCKLWA16.EXE"},
     {"runr22", &kRunr22, 2026, 2, "VCKLWA26.EXE"},

@@ -147,7 +147,8 @@ TEST(InterimEditions, AYearBeforeTheEditionsFormsIsRefused) {
   } const cases[] = {
       {"fssq2025", 6, 2024, "Programul fssq2025 face situatiile anilor din 2025."},
       {"fsmq2025", 12, 2023, "Programul fsmq2025 face situatiile anilor din 2025."},
-      {"fssh2025", 6, 2023, "Programul fssh2025 face situatiile anilor din 2024."},
+      {"fssh2025", 6, 2024, "Programul fssh2025 face situatiile anilor din 2025."},
+      {"fsmh2025", 6, 2024, "Programul fsmh2025 face situatiile anilor din 2025."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

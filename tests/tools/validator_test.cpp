@@ -171,6 +171,12 @@ TEST(Validator, KnownDifferencesOfThePublishedSchemas) {
        " eroare atribut: email: atribut necunoscut ('email') in namespace='mfp:anaf:dgti:d100:declaratie:v2'\n"},
       {"a form without a schema here", "F4109", "<a/>",
        "A: validari globale\n atentionare: validatorul local nu are schema formularului F4109"},
+      {"statements of a year before the schema's first", "S1003",
+       "<Bilant1003 xmlns=\"mfp:anaf:dgti:s1003:declaratie:v15\" luna=\"12\" an=\"2024\"/>",
+       "A: validari globale\n atentionare: validatorul local nu are schema formularului S1003 pentru anul 2024 (schema "
+       "s1003_20260210.xsd este din 2025): s-a verificat doar ca fisierul este XML bine format\n"},
+      {"statements of the schema's years", "S1003",
+       "<Bilant1003 xmlns=\"mfp:anaf:dgti:s1003:declaratie:v15\" luna=\"12\" an=\"2025\"/>", "E: validari globale\n"},
       {"a declaration of another form", "D394", read_file(sample("d100-doc-example-1.xml")),
        "F: validari globale\n eroare structura: sectiune necunoscuta ('declaratie100')\n"},
       {"the form's root in another form's namespace", "D100", replaced(d100, "d100:declaratie", "d394:declaratie"),

@@ -103,7 +103,7 @@ TEST(ControlList, NoSaleRecordsMeansNoQuestionAndAnEndAtOnce) {
   Sandbox sb;
   lay_unit(sb, "0001");
   write_base(base_path(sb, "0001"), invoice_100());
-  harness::Run r = sb.run_deliverable("vcklwa25", {"x", params("0001", 1)}, "2");
+  harness::Run r = sb.run_deliverable("vcklwa26", {"x", params("0001", 1)}, "2");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Selectati tipurile de inregistrari."));
   EXPECT_FALSE(shown(r, "(D,N):"));

@@ -351,10 +351,11 @@ TEST(D394Chain, ASaleAbroadWhoseCountryTheDataDoNotNameIsRefused) {
   EXPECT_FALSE(harness::fs::exists(base_path(sb, "0001")));
 }
 
-// A D394 program asked for a period no installed edition serves says so,
-// naming the periods served, and exits 1: the 2025 data entry for July
-// 2025 (its writer, VXM39422, is not built), the 2026 data entry for
-// 2025, each writer for the other's period.
+// A D394 program asked for a period its edition does not serve says so,
+// naming the program that serves it (none for July 2025, whose writer,
+// VXM39422, the suite does not build), and exits 1: the 2025 data entry
+// for July 2025, the 2026 data entry for 2025, each writer for the other's
+// period.
 TEST(D394Chain, APeriodNoInstalledEditionServesIsSaidInWords) {
   struct Case {
     const char* program;
@@ -364,14 +365,13 @@ TEST(D394Chain, APeriodNoInstalledEditionServesIsSaidInWords) {
     std::vector<std::string> says;
   } const cases[] = {
       {"vde39425", 7, 2025, &decl_2024_jul_2025, "XMx",
-       {"Pentru 07/2025 declaratia 394 se scrie cu VXM39422.EXE, care nu este instalat.",
-        "Aceasta editie face declaratia 394 pentru perioadele: 08.2025-12.2025."}},
+       {"Programul vde39425 lucreaza pentru august-decembrie 2025.", "Pentru 07/2025 nu exista program."}},
       {"vde39426", 8, 2025, &decl_aug_dec_2025, "x",
-       {"Aceasta editie face declaratia 394 numai pentru perioadele: din 01.2026;\nnu pentru 08/2025."}},
+       {"Programul vde39426 lucreaza pentru perioadele din ianuarie 2026.", "Pentru 08/2025 folositi vde39425."}},
       {"vxm39425", 1, 2026, &decl_2026, "x",
-       {"Aceasta editie face declaratia 394 numai pentru perioadele: 08.2025-12.2025;\nnu pentru 01/2026."}},
+       {"Programul vxm39425 lucreaza pentru august-decembrie 2025.", "Pentru 01/2026 folositi vxm39426."}},
       {"vxm39426", 9, 2025, &decl_aug_dec_2025, "x",
-       {"Aceasta editie face declaratia 394 numai pentru perioadele: din 01.2026;\nnu pentru 09/2025."}},
+       {"Programul vxm39426 lucreaza pentru perioadele din ianuarie 2026.", "Pentru 09/2025 folositi vxm39425."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

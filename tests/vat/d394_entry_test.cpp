@@ -448,12 +448,12 @@ TEST(D394Entry, vde39425_FinishStartsTheWriterOfThePeriod) {
   struct Case {
     int month, year;
     const char* writer;
-  } const cases[] = {{3, 2022, "VXM39416"}, {4, 2022, "VXM39422"}, {7, 2025, "VXM39422"}, {8, 2025, "VXM39425"}};
+  } const cases[] = {{8, 2025, "VXM39425"}, {12, 2025, "VXM39425"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.writer);
     Sandbox sb;
     lay_unit(sb, "0001", {}, c.year >= 2025 && c.month >= 8 ? decl_aug_dec_2025 : decl_2024_jul_2025, c.year);
-    fs::path dir = harness::lay_programs(sb, "vde39425", {"VXM39416", "VXM39422", "VXM39425"});
+    fs::path dir = harness::lay_programs(sb, "vde39425", {"VXM39425"});
     harness::Run r = sb.run(dir / "vde39425", {"x", params("0001", c.month, c.year)}, "XM");
     EXPECT_EQ(r.exit_code, 0);
     std::vector<std::string> log = harness::stub_log(sb);

@@ -232,7 +232,7 @@ TEST(D394Writer, vxm39426_RefusesWhatItCannotDeclare) {
   no_ro.fiscal_code = "12345674";
   no_vat.vat_period = 0;
   const Case cases[] = {
-      {"before April 2022", 3, 2022, {}, true, "Numai din aprilie 2022 !"},
+      {"before April 2022", 3, 2022, {}, true, "Pentru 03/2022 nu exista program."},
       {"a quarterly filer in a month inside the quarter", 5, 2026, quarterly, true, "Numai in lunile de sfarsit de trimestru."},
       {"a code without RO", 1, 2026, no_ro, true, "Cod fiscal 12345674 fara 'RO' in 35."},
       {"no VAT", 1, 2026, no_vat, true, "In 35 figureaza ca neplatitor de TVA."},

@@ -208,8 +208,8 @@ TEST(Generator, RefusesPeriodsBeforeItsEditionAndQuarterlyUnitsMidQuarter) {
     uint8_t vat_period;
     const char* message;
   } const cases[] = {
-      {"vtxbva26", 7, 2025, 1, "Numai incepand cu AUGUST 2025."},
-      {"vtxbva24", 9, 2024, 1, "Numai incepand cu OCTOMBRIE 2024."},
+      {"vtxbva26", 7, 2025, 1, "Pentru 07/2025 folositi vtxbva24."},
+      {"vtxbva24", 9, 2024, 1, "Pentru 09/2024 nu exista program."},
       {"vtxbva26", 5, 2026, 3, "Numai in lunile de sfarsit de trimestru."},
       {"vtxbva26", 1, 2026, 0, "Vrei sa faci 394 si nu pui cod fiscal cu RO in 35?"},
   };

@@ -32,7 +32,7 @@ TEST(VatRefusals, EveryProgramThatStopsWithoutDoingItsJobExits1) {
     const char* message;
   } const cases[] = {
       {"2025 generator before its first period", "vtxbva25", 7, 2025, [](Sandbox& sb) { lay_unit(sb, "0001"); }, "x",
-       "Numai incepand cu AUGUST 2025."},
+       "Pentru 07/2025 folositi vtxbva24."},
       {"data entry without a declaration record", "vde39426", 1, 2026, header_only, "x",
        "Intra pe 35 si pune datele societatii."},
       {"2025 data entry without a declaration record", "vde39425", 9, 2025, header_only, "x",
@@ -41,8 +41,8 @@ TEST(VatRefusals, EveryProgramThatStopsWithoutDoingItsJobExits1) {
        [](Sandbox& sb) { lay_unit(sb, "0001", {}, decl_aug_dec_2025, 2025); }, "x", "N-ai trecut prin 153 !"},
       {"control list without a declaration record", "vcklwa26", 1, 2026, header_only, "x",
        "Intra pe 35 si pune datele societatii."},
-      {"2025 control list without a base", "vcklwa25", 1, 2026, [](Sandbox& sb) { lay_unit(sb, "0001"); }, "x",
-       "26TX0001.B01 absent."},
+      {"2025 control list without a base", "vcklwa25", 12, 2025,
+       [](Sandbox& sb) { lay_unit(sb, "0001", {}, decl_aug_dec_2025, 2025); }, "x", "25TX0001.B12 absent."},
       {"conversion from a drive without XML files", "vimpwa25", 9, 2025, [](Sandbox& sb) { sb.drive('E'); }, "Ex",
        "Nu exista fisiere XML pe discul E:"},
   };

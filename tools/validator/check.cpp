@@ -292,6 +292,15 @@ bool move_year_bound(std::string& schema, const YearBound& bound, unsigned year)
 
 // Validates the document against the form's schema; findings appended.
 void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Finding>& findings) {
+  const unsigned year = static_cast<unsigned>(std::strtoul(attribute(root, "an").c_str(), nullptr, 10));
+  // Another year's schema would report the year's own forms as errors.
+  if (year != 0 && year < form.first_year) {
+    findings.push_back({Level::warning, kGlobal, "",
+                        "validatorul local nu are schema formularului " + std::string(form.form) + " pentru anul " +
+                            std::to_string(year) + " (schema " + form.file + " este din " +
+                            std::to_string(form.first_year) + "): s-a verificat doar ca fisierul este XML bine format"});
+    return;
+  }
   std::string schema_path = schema_folder() + "/" + form.file;
   bool ok = false;
   std::string text = read_text(schema_path, ok);
@@ -306,7 +315,6 @@ void validate(const FormSchema& form, xmlDoc* doc, xmlNode* root, std::vector<Fi
     if (at != std::string::npos) text.replace(at, std::strlen(p.find), p.replace);
   }
   if (form.caen_type) add_caen_rev3(text, form.caen_type);
-  unsigned year = static_cast<unsigned>(std::strtoul(attribute(root, "an").c_str(), nullptr, 10));
   if (move_year_bound(text, form.year, year))
     findings.push_back({Level::warning, kGlobal, "",
                         "declaratia din " + std::to_string(year) + " s-a verificat cu schema " + form.file +

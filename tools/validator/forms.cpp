@@ -66,10 +66,12 @@ constexpr FormSchema kForms[] = {
        "<xs:element name=\"cos\" type=\"CosType\" minOccurs=\"0\" maxOccurs=\"unbounded\"/>"}}},
     {"D392", "declaratie392", "d392.xsd", "mfp:anaf:dgti:d392:declaratie:v1", {"mfp:anaf:dgti:d392:declaratie:v1"}, false, nullptr,
      {}, {}},
+    // The current statements' schemas are of the financial year 2025 on
+    // (their `an` starts there); the forms of 2024 have none here.
     {"S1002", "Bilant1002", "s1002_20260128.xsd", "mfp:anaf:dgti:s1002:declaratie:v15", {"mfp:anaf:dgti:s1002:declaratie:v15"},
-     false, nullptr, {}, {}},
+     false, nullptr, {}, {}, nullptr, {}, 2025},
     {"S1003", "Bilant1003", "s1003_20260210.xsd", "mfp:anaf:dgti:s1003:declaratie:v15", {"mfp:anaf:dgti:s1003:declaratie:v15"},
-     false, nullptr, {}, {}},
+     false, nullptr, {}, {}, nullptr, {}, 2025},
     // The micro statements are written as v15 while the schema of March
     // 2026 declares v14: the content is checked with the namespace
     // swapped, and the swap is warned.
@@ -80,7 +82,10 @@ constexpr FormSchema kForms[] = {
      true,
      nullptr,
      {},
-     {}},
+     {},
+     nullptr,
+     {},
+     2025},
 };
 
 }  // namespace

@@ -34,6 +34,9 @@ struct FormSchema {
   SchemaPatch patches[2];
   const char* caen_type = nullptr;  // simple type listing CAEN classes: revision 3's are added
   YearBound year{};
+  // The first year whose declarations the schema is of: an earlier year's
+  // has no schema here, and the validator says so (0: every year).
+  unsigned first_year = 0;
 };
 
 // The entry of a form code (in any case); null when the stand-in has no
