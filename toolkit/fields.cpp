@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kEnter = 13, kLineFeed = 10, kEsc = 27, kBackspace = 8, kCtrlV = 22, kTab = 9;
+constexpr int kEnter = 13, kLineFeed = 10, kEsc = 27, kBackspace = 8, kCtrlV = 22;
 constexpr int kIns = 82, kDel = 83, kEnd = 79, kRight = 77, kLeft = 75;
 constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81;
 constexpr uint8_t kFieldAttr = 0x70;
@@ -49,9 +49,7 @@ constexpr char kNoDecimals[] = "Acest camp nu are zecimale.";
 constexpr char kOnePoint[] = "Zecimalele au inceput deja.";
 constexpr char kNoSignHere[] = "Acest camp nu primeste semn.";
 constexpr char kSignAfterDigits[] = "Semnul se scrie dupa cifre.";
-// A full field keeps its text: what is typed past it is refused, and the
-// field is left only by Enter or Tab (nothing typed lands in the next one).
-constexpr char kFieldFull[] = "Campul e plin: Enter sau Tab trece la campul urmator.";
+constexpr char kFieldFull[] = "Campul e plin: nu mai incap cifre.";
 // Why the text area editor refuses a key.
 constexpr char kTextAreaKeys[] = "In text: sageti, PgUp, PgDn, End, Ins, Del, Backspace, Enter, Esc.";
 constexpr char kNothingBefore[] = "Cursorul e la inceputul textului: nu e nimic de sters inainte.";
@@ -79,18 +77,6 @@ bool paste_cut(StatusLine& note, bool at_line_end = false) {
 // if any, stays.
 void paste_cut_at_end(StatusLine& note) {
   if (paste_cut(note)) note.keep();
-}
-
-// A key past a full field: a paste's rest is dropped with its note, a
-// typed key refused; neither is stored.
-void refuse_past_full(StatusLine& note) {
-  if (!plat::keys_waiting()) {
-    note.refuse(kFieldFull);
-    return;
-  }
-  plat::drop_waiting_keys();
-  ++g_pastes_cut;
-  note.refuse(kPasteCut);
 }
 
 }  // namespace
@@ -141,8 +127,13 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   bool untouched = true;
   int pos = 0;
   for (;;) {
+    if (pos >= len) {
+      if (acceptable()) break;
+      pos = len - 1;
+      untouched = true;
+    }
     puttext(ix, iy, ix + len - 1, iy, cells);
-    gotoxy(ix + std::min(pos, len - 1), iy);
+    gotoxy(ix + pos, iy);
     Key k = read_key();
     bool first = untouched;
     untouched = false;
@@ -162,7 +153,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
           --pos;
           continue;
         case kRight:
-          if (pos < len) ++pos;
+          ++pos;
           continue;
         default:
           if (pos == 0) return k.code;
@@ -170,7 +161,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       }
     }
     int c = k.code;
-    if (c == kEnter || c == kLineFeed || c == kTab) {
+    if (c == kEnter || c == kLineFeed) {
       // A line end inside a paste ends the paste there; the field stays.
       if (paste_cut(note, true)) continue;
       if (pos == 0) return 13;
@@ -204,13 +195,13 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
         clear_from(0);
         pos = 0;
       }
-      // The clipboard's first line (uclip keeps no other).
       const char* p = clip;
-      for (; *p && pos < len; ++p)
+      for (; *p && *p != '\r' && *p != '\n' && pos + 1 < len; ++p)
         if (!(rule.no_blanks && *p == ' ')) ch(pos++) = static_cast<uint8_t>(*p);
+      const bool at_line_end = *p == '\r' || *p == '\n';
       bool cut = false;
-      for (; *p; ++p) cut = cut || !(rule.no_blanks && *p == ' ');
-      if (cut) note.refuse(kPasteCut);
+      for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
+      if (cut) note.refuse(at_line_end ? kPasteLines : kPasteCut);
       continue;
     }
     if (c < 32) continue;
@@ -222,17 +213,11 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       clear_from(0);
       pos = 0;
     }
-    if (pos >= len || (INSERT && ch(len - 1) != ' ')) {
-      refuse_past_full(note);
-      continue;
-    }
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
-    if (rule.choice && pos == len) {
-      paste_cut_at_end(note);
-      break;
-    }
+    // A pasted text that fills the field stays in it, on its last cell.
+    if (pos == len && paste_cut(note)) pos = len - 1;
   }
   for (int i = 0; i < len; ++i) out[i] = static_cast<char>(ch(i));
   out[len] = '\0';
@@ -240,21 +225,17 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   return 0;
 }
 
-int citire_text(uint8_t len, char* out, bool choice) {
+int citire_text(uint8_t len, char* out) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
   StatusLine note;
   int n = 0;
-  for (;;) {
-    gotoxy(ix + std::min<int>(n, len - 1), iy);
+  while (n < len) {
+    gotoxy(ix + n, iy);
     Key k = read_key();
     if (k.ext) return k.code;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kTab) {
-      if (n > 0) return 0;
-      continue;
-    }
     if (c == kEnter) {
       if (n > 0) return 0;
       std::memset(out, 0, len);
@@ -269,10 +250,6 @@ int citire_text(uint8_t len, char* out, bool choice) {
       _putch(' ');
       continue;
     }
-    if (n >= len) {
-      refuse_past_full(note);
-      continue;
-    }
     if (n == 0) {
       gotoxy(ix, iy);
       for (int i = 0; i < len; ++i) _putch(' ');
@@ -282,14 +259,12 @@ int citire_text(uint8_t len, char* out, bool choice) {
     out[n] = static_cast<char>(c);
     out[n + 1] = '\0';
     ++n;
-    if (choice && n == len) {
-      paste_cut_at_end(note);
-      return 0;
-    }
   }
+  paste_cut_at_end(note);
+  return 0;
 }
 
-int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out, bool choice) {
+int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out) {
   int width = int_digits + dec_digits + (dec_digits > 0 ? 1 : 0) + (sign_mode > 0 ? 1 : 0);
   std::memset(out, 0, static_cast<size_t>(width) + 1);
   int x0 = wherex(), y0 = wherey();
@@ -317,10 +292,8 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   bool in_burst = false;
   // Blanks a paste grouped the integer digits with (1 500): how many digits
   // stood before each. Once the paste is over its groups are checked as an
-  // amount field checks them; blanks typed are checked when the field is
-  // left (Enter), as an amount field checks them.
+  // amount field checks them.
   std::vector<int> group_at;
-  bool typed_groups = false;
   // Why a paste is refused: a character of it the field never takes (a
   // letter; a point where the field keeps no decimals) says more than its
   // length or the key that met the refusal ("217a", "46.34").
@@ -361,15 +334,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       whole.push_back(out[k]);
     }
     group_at.clear();
-    if (thousands_grouped(whole)) {
-      typed_groups = false;
-      return false;
-    }
-    if (typed_groups) {
-      // A typed value refused: the field is emptied for it to be typed again.
-      before = Before{};
-      typed_groups = false;
-    }
+    if (thousands_grouped(whole)) return false;
     refuse_paste(kAmountAmbiguous, -1, "");
     return true;
   };
@@ -384,7 +349,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     return false;
   };
   for (;;) {
-    if (!plat::keys_waiting() && !typed_groups) groups_refused();
+    if (!plat::keys_waiting()) groups_refused();
     gotoxy(x0 + i, y0);
     Key k = read_key();
     if (k.ext) return k.code;
@@ -397,7 +362,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || (c == kTab && i > 0)) {
+    if (c == kEnter) {
       if (paste_cut(note, true)) continue;
       if (groups_refused()) continue;
       if (i > 0) return 0;
@@ -412,14 +377,12 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       else
         note.refuse(why);
     };
-    // A blank after a digit of the integer part groups thousands
-    // (1 500,00), typed or pasted, as in an amount field: the field, which
-    // holds digits alone, skips it and checks the groups when the paste is
-    // over, or when a typed value is left.
-    if (!point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
+    // In a paste, a blank after a digit of the integer part groups
+    // thousands (1 500,00): the field, which holds digits alone, skips it
+    // and checks the groups when the paste is over.
+    if (pasted && !point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
         (group_at.empty() || group_at.back() != ni)) {
       group_at.push_back(ni);
-      typed_groups = typed_groups || !pasted;
       continue;
     }
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
@@ -440,7 +403,6 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         --nd;
       else
         --ni;
-      while (!group_at.empty() && group_at.back() >= ni) group_at.pop_back();
       continue;
     }
     if (c == '.') {
@@ -466,7 +428,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       if (may_end()) return 0;
       continue;
     }
-    // A digit with no room left: the field keeps what it holds.
+    // A digit with no room left.
     if (point ? nd == dec_digits : ni == int_digits) {
       if (pasted) {
         ++g_pastes_cut;
@@ -485,11 +447,13 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         if (may_end()) return 0;
         continue;
       }
-      if (choice && ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
+      // A full field ends, unless a paste overran it.
+      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
     } else {
       store(c);
       ++nd;
       ++i;
+      if (nd == dec_digits && sign_mode <= 0 && may_end()) return 0;
     }
   }
 }
@@ -539,7 +503,7 @@ int citire_suma(const AmountField& f, char* out) {
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed || c == kTab) {
+    if (c == kEnter || c == kLineFeed) {
       if (paste_cut(note, true)) continue;
       if (typed.find_first_not_of(" ") == std::string::npos) {
         std::memset(out, 0, static_cast<size_t>(width) + 1);
@@ -598,25 +562,20 @@ int citire_suma(const AmountField& f, char* out) {
         continue;
       }
     }
-    // The decimals the field keeps all typed: the field is full.
-    if (digit && f.dec_digits > 0 && comma != std::string::npos && typed.size() - comma - 1 >= f.dec_digits) {
-      if (pasted) {
-        ++g_pastes_cut;
-        refuse(kPasteCut, true);
-      } else {
-        refuse(kFieldFull, false);
-      }
-      continue;
-    }
     if (typed.size() >= 40) {
       refuse(kAmountLetters, pasted);
       continue;
     }
     typed.push_back(static_cast<char>(c));
     show();
-    // A lone 0 ends the field where the field says so; a full field waits
-    // for Enter or Tab.
-    if (f.sign_mode == -1 && f.dec_digits == 0 && typed == "0" && finish(pasted)) return 0;
+    // The decimals the field keeps all typed end it; a lone 0 where the
+    // field says so.
+    bool decimals_full = f.dec_digits > 0 && comma != std::string::npos && digit &&
+                         typed.size() - comma - 1 == f.dec_digits;
+    bool lone_zero = f.sign_mode == -1 && f.dec_digits == 0 && typed == "0";
+    if ((decimals_full && f.sign_mode <= 0) || lone_zero) {
+      if (finish(pasted)) return 0;
+    }
   }
 }
 

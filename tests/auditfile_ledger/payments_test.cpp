@@ -458,9 +458,9 @@ TEST(Payments, TheRangeChoosesTheEntries) {
     int from, to;
   } cases[] = {
       {"Enter, Enter: all", std::string(kEnter) + kEnter, 1, 5},
-      {"3 to 5", "3\r5\r", 3, 5},
-      {"refused 0, 6, an arrow and below the first", "0\r6\r" + harness::kDown() + "3\r" + "2\r" + "4\r", 3, 4},
-      {"4, Enter", std::string("4\r") + kEnter, 4, 5},
+      {"3 to 5", "35", 3, 5},
+      {"refused 0, 6, an arrow and below the first", "06" + harness::kDown() + "3" + "2" + "4", 3, 4},
+      {"4, Enter", std::string("4") + kEnter, 4, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -481,8 +481,8 @@ TEST(Payments, EntriesWithoutANoteAreCountedOnOneLine) {
   } const cases[] = {
       {"all five", std::string(kEnter) + kEnter,
        "5 documente nu au nota in jurnal: 1 din 01.01, 2 din 01.01, 3 din 01.01, ..."},
-      {"2 to 3", "2\r3\r", "2 documente nu au nota in jurnal: 2 din 01.01, 3 din 01.01"},
-      {"the fifth alone", std::string("5\r") + kEnter, "Documentul 5 din 01.01 nu are nota in jurnal."},
+      {"2 to 3", "23", "2 documente nu au nota in jurnal: 2 din 01.01, 3 din 01.01"},
+      {"the fifth alone", std::string("5") + kEnter, "Documentul 5 din 01.01 nu are nota in jurnal."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -796,7 +796,7 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
            kAprilPayments + kJunePayments,
        "",
        "Nr. si totalurile incasarilor si platilor: corectate (3 scrise)."},
-      {"every entry counted, April's second alone written", std::string(kEnter) + kEnter, "2\r2\r",
+      {"every entry counted, April's second alone written", std::string(kEnter) + kEnter, "22",
        // A shorter value leaves blanks after its end tag.
        std::vector<std::string>{"    <Payments>", "        <NumberOfEntries>2</NumberOfEntries>",
                                 "        <TotalDebit>0.00</TotalDebit>  ", "        <TotalCredit>1040.50</TotalCredit>"} +

@@ -361,7 +361,7 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   lay_unit(sb, u);
   // O, 0 (no register is numbered 0: refused), three numbers (the third
   // again the first: refused), End, N, the validation with PDF, Enter after
-  // the PDF's name, NU to its viewer, 0.
+  // the PDF's name, 0.
   std::string keys = "O0\r1234567\r42\r1234567\r" + harness::kEnd() + "N2\rNU0";
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, keys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
@@ -598,9 +598,8 @@ TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBeside
   // The scratch folder's other files are not the hub's.
   harness::write_file(sb.drive('C') / "0" / "keep.txt", "mine");
 
-  // N, drive e, entry 1, signing (Enter), Enter after the PDF's name, NU to
-  // its viewer, 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r\rNU0");
+  // N, drive e, entry 1, signing (Enter), Enter after the PDF's name, 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\rNU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "1) C E:\\casa\\2026-03\\z_lunar.p7s"));
   EXPECT_TRUE(shown(r, "2)   E:\\casa\\2026-03\\bon.p7m"));
@@ -657,8 +656,8 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   harness::write_file(c0 / "b.p7s", "mine");
 
   // N, drive e, a key after the note, entry 1, a key after the note of the
-  // folder's copies, validation with PDF, NU to its viewer, 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1\rk2NU0");
+  // folder's copies, validation with PDF, 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k2NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   // (a long note goes on as the next line, broken between words)
   EXPECT_TRUE(shown(r, "Sarit peste \"E:\\x\\..\\..\\outside.p7s\": numele contine \\, /"));
@@ -683,7 +682,7 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
 
   // The next choice deletes what the hub made, and only that.
-  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k20");
+  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k2NU0");
   EXPECT_EQ(again.exit_code, 0) << again.stderr_text << again.last().text();
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
   EXPECT_TRUE(fs::exists(folder / "a\nb.p7s"));
@@ -724,7 +723,7 @@ TEST(HubWrites, OptionNLeavesAScratchFolderAnotherHubHolds) {
   harness::write_file(scratch / ".claims" / "HUBA4200.LST", "");
   harness::WriterLock other(scratch / ".claims" / "HUBA4200.LST");
 
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r0");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\rNU0");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Fisier C:\\0\\HUBA4200.LST folosit de alt program.")) << r.last().text();
   EXPECT_EQ(harness::read_file(scratch / "x101010"), "the other hub's copy");
@@ -786,7 +785,7 @@ TEST(HubWrites, RefusedAnswersOfTheCashRegisterOptionsSayWhy) {
       {"Up at the first file", harness::kUp(), "Sus: lista incepe cu primul fisier."},
       {"Down at the last", harness::kDown() + harness::kDown(), "Jos: ultimul fisier este deja primul pe ecran."},
       {"F3", harness::kF(3), "Tastati numarul fisierului (0 sau END iese); Sus/Jos muta lista."},
-      {"a number past the list", "3\r", "Fisierul 3 nu exista: numerele merg de la 1 la 2 (0 iese)."},
+      {"a number past the list", "3", "Fisierul 3 nu exista: numerele merg de la 1 la 2 (0 iese)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

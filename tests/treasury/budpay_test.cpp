@@ -287,10 +287,10 @@ TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
   keys += enter;                 // the unit's treasury
   keys += enter + enter + enter; // document 10, category 1, monthly
   keys += enter + enter;         // year 26, month 3
-  keys += "250426" + enter;
+  keys += "250426";
   keys += "Plata" + enter;
   keys += "12,5" + enter;
-  keys += "100426" + enter;
+  keys += "100426";
   keys += enter + enter;         // beneficiary name and fiscal code
   keys += harness::kUp();
   keys += "T";

@@ -271,7 +271,7 @@ TEST(D394Entry, vde39426_PartnerLineRefusesRate7AndRomaniaForAForeignPartner) {
   // refused then 21, no code,
   // 1 document, 100 and 21, the name, country RO refused then DE, the
   // locality, then Enter over the rest; Esc writes back.
-  std::string keys = "DFAC\r3\r1\r" + std::string("07\r") + "21\r" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO\r" + "DE\r" +
+  std::string keys = "DFAC31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
                      "BERLIN\r" + std::string(6, '\r') + "\r" + kEsc + kEsc;
   harness::Run r = run(sb, keys);
   EXPECT_EQ(r.exit_code, 0);

@@ -446,7 +446,7 @@ TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
   ASSERT_TRUE(harness::fs::exists(copy));
   EXPECT_EQ(harness::read_file(copy), harness::read_file(declaration_dir(sb) / "394_0126.XML"));
   // The only XML on D, for unit 0009.
-  harness::Run c = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1\rx");
+  harness::Run c = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1x");
   EXPECT_EQ(c.exit_code, 0) << c.stderr_text;
   std::vector<vat::vat_transaction_record> out = read_base(sb.drive('D') / "394_0126_0009.FFF");
   ASSERT_EQ(out.size(), 1u);

@@ -313,7 +313,7 @@ TEST(RefusalNotes, OtherVatScreensSayWhy) {
        "Tasta fara rol aici: Enter, sus/jos sau Esc (salveaza si continua)."},
       {"declared month outside the quarter", "vxm39426", 3, 2026, quarterly_writer_unit, "12x",
        "Luna 12 nu este in trimestru: tastati 01, 02 sau 03."},
-      {"conversion: a file past the list", "vimpwa25", 9, 2025, xml_drive, "E5\rx", "Fisierul 5 nu este in lista: tastati un numar de la 0 la 1."},
+      {"conversion: a file past the list", "vimpwa25", 9, 2025, xml_drive, "E5x", "Fisierul 5 nu este in lista: tastati un numar de la 0 la 1."},
   };
   for (const Other& c : cases) {
     SCOPED_TRACE(c.name);
