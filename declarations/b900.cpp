@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,14 +167,15 @@ void edit_amount(Notar& n) {
     gotoxy(7, n.lin);
     n.note.show();
     char text[16];
-    int r = citire_suma({8, 0, 0}, text);
-    uint32_t v;
+    // The form declares whole lei: an amount typed with bani is taken
+    // rounded to the leu (50 bani and more up), as the tax is paid.
+    int r = citire_suma({8, 2, 0}, text);
     if (r == 72 || r == 13 || r == 80 || r == 79) return;
-    if (!number_typed(r, text, v)) {
+    if (r != 0) {
       n.note.refuse(kAmountKeys);
       continue;
     }
-    n.artn.amount[n.month - 1] = v;
+    n.artn.amount[n.month - 1] = static_cast<uint32_t>(std::floor(std::strtod(text, nullptr) + 0.5));
     n.amounts[n.pozitia] = n.artn;
     save_amounts(n);
     return;
@@ -349,6 +351,12 @@ std::string base_name(const std::string& sys_path) {
 void xml(Notar& n) {
   clrscr();
   Distribution d = distribute(n.admin, n.amounts, n.month);
+  // A declaration without an amount would declare nothing to distribute.
+  if (d.entries.empty() && d.unknown.empty()) {
+    cprintf("\nNu este nicio suma pe luna %02u/%04u: nu s-a exportat declaratia B900.", n.month, n.year);
+    MYgetch();
+    return;
+  }
   // Every UAT must be placed in its county before anything is written.
   if (!d.unknown.empty()) {
     for (uint32_t code : d.unknown)
@@ -382,9 +390,7 @@ void xml(Notar& n) {
   if (plat::access_file(pdf.c_str()) != 0) return;
   std::string filed = unit_folder + "\\" + base_name(pdf);
   file_away(pdf, unit_folder, base_name(pdf));
-  if (n.hub.mask_adobe == 0) return;
-  cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-  if (hub::ask_da_nu()) sh("Acrord32", plat::resolve_path(filed));
+  hub::offer_pdf_reader(n.hub, filed);
 }
 
 // ---- start-up ----

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "declarations/d205.h"
+#include "declarations/hub_options.h"
 #include "platform/console.h"
 #include "records/beneficiary.h"
 #include "records/file_names.h"
@@ -266,6 +267,17 @@ Client parse_client(const std::string& text) {
   return c;
 }
 
+namespace {
+
+// Makes the folder (a system path ending in '\\') and every folder above it
+// that is missing, so that the client's folders need not be made first.
+void make_folders(const std::string& folder) {
+  for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
+    hub::make_folder(folder.substr(0, at));
+}
+
+}  // namespace
+
 void run_oneoff(const char* list_text, OneOffKind kind) {
   Client c;
   try {
@@ -283,8 +295,10 @@ void run_oneoff(const char* list_text, OneOffKind kind) {
   parts.unit = c.unit.c_str();
   parts.year = static_cast<int>(c.year);
   FileName div = patch_name(nume_div, parts);
+  make_folders(c.data_folder);
+  make_folders(c.xml_folder);
   write_file_whole(c.data_folder.c_str(), div, recs.data(), static_cast<uint64_t>(recs.size()) * sizeof(dividend_record));
-  cprintf("\n%lu scrise", static_cast<unsigned long>(recs.size()));
+  cprintf("\n%lu scrise in %s%s", static_cast<unsigned long>(recs.size()), c.data_folder.c_str(), div.c_str());
   const std::string xml = c.xml_folder + c.xml_name;
   xml_out.attach(open_declaration(xml.c_str(), kModeCreate));
   if (kind == OneOffKind::pdf_form_import)
@@ -292,6 +306,7 @@ void run_oneoff(const char* list_text, OneOffKind kind) {
   else
     write_declaration(c, t);
   xml_out.close();
+  cprintf("\nS-a scris fisierul %s", xml.c_str());
   gatov();
 }
 

@@ -15,6 +15,7 @@
 #include "declarations/hub_options.h"
 #include "declarations/hub_state.h"
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
 #include "toolkit/choices.h"
@@ -293,25 +294,40 @@ Step edit_field(Ben& b, beneficiary_record& r, int field, int direction, bool ad
   }
 }
 
+// A line typed on the add screen joins the list and its file at once, so
+// that no way of leaving (a Ctrl+C, a closed terminal) loses it. False
+// when the list is full.
+bool add_line(Ben& b, beneficiary_record& r) {
+  if (b.w.records.size() >= kMaxBeneficiaries) {
+    eroare("Lista are 65535 inregistrari: nu mai incape nici una.");
+    return false;
+  }
+  r.flags = kSeenValid;
+  b.w.add(r);
+  save_typed(b);
+  return true;
+}
+
 void adaugari(Ben& b) {
   beneficiary_record r;
   clear_record(r, 0);
   int field = 0, direction = 1;
   for (;;) {
     if (field == 9) {
-      if (b.w.records.size() >= kMaxBeneficiaries) {
-        eroare("Lista are 65535 inregistrari: nu mai incape nici una.");
-        return;
-      }
-      r.flags = kSeenValid;
-      b.w.add(r);
+      if (!add_line(b, r)) return;
       clear_record(r, r.income_type);
       field = 1;
       direction = 1;
       continue;
     }
     Step s = edit_field(b, r, field, direction, true);
-    if (s == Step::end) return;
+    if (s == Step::end) {
+      // End or Esc leave the line as it stands: once its code and name are
+      // taken it is kept, its other fields as shown (the defaults of the
+      // country and of the base and tax); a field being typed is not taken.
+      if (field >= 3) add_line(b, r);
+      return;
+    }
     if (s == Step::accept) {
       ++field;
       direction = 1;
@@ -340,6 +356,7 @@ void modificare(Ben& b, uint32_t rec) {
       if (field == 8) {
         r.flags = static_cast<uint8_t>(r.flags | kSeenValid);
         b.w.records[rec] = r;
+        save_typed(b);
         return;
       }
       ++field;
@@ -551,6 +568,15 @@ void salvare(Ben& b) {
   std::string text(static_cast<size_t>(len > 0 ? len : 0), '\0');
   read_all(h, text.data(), text.size());
   CLOSE(h);
+  // A list written in UTF-8 (as today's editors write) is read so; any
+  // other is taken as the code page's bytes.
+  if (plat::is_utf8(text)) {
+    char32_t left_out = 0;
+    text = plat::utf8_to_cp852(text, &left_out);
+    if (left_out != 0)
+      cprintf("\nCaracterul U+%04X nu exista in pagina de cod 852: a fost lasat afara.",
+              static_cast<unsigned>(left_out));
+  }
 
   cprintf("\nSuma:");
   x = wherex();
@@ -686,6 +712,8 @@ bool fc1(const ListEntry& a, const ListEntry& b) {
   if (a.cnp != b.cnp) return a.cnp < b.cnp;
   return a.type < b.type;
 }
+
+void save_typed(const Ben& b) { write_beneficiary_file(b, b.w.flushed()); }
 
 void golesc(Ben& b) {
   std::vector<beneficiary_record> recs = b.w.flushed();

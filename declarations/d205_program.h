@@ -43,6 +43,9 @@ void load(Ben& b);
 // `golesc`: the beneficiary file rewritten whole from the work copy, then
 // the work copy rebuilt from it.
 void golesc(Ben& b);
+// The beneficiary file rewritten whole from the work copy, which stays as
+// it is (a line added or modified is kept at once).
+void save_typed(const Ben& b);
 
 // Names a taxed line that lacks its base or tax (VI, SD).
 void name_missing(const beneficiary_record& r, MissingParts m);

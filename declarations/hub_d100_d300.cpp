@@ -370,7 +370,16 @@ void option_d100_d300(HubState& s) {
     }
   }
 
-  if (!d300_due(id, start.ILUNA)) return;
+  if (!d300_due(id, start.ILUNA)) {
+    // The menu says why no VAT return was offered.
+    if (id.vat_period == 3) {
+      char why[96];
+      std::snprintf(why, sizeof why, "Decontul 300 e trimestrial: luna %02u nu incheie un trimestru (3, 6, 9, 12).",
+                    static_cast<unsigned>(start.ILUNA));
+      leave_menu_note(why);
+    }
+    return;
+  }
   cprintf("\nDecont TVA 300 (Da,Nu):");
   if (!ask_da_nu()) return;
   refuse_d300_totals_off(s.artdl, start.ILUNA);

@@ -50,36 +50,11 @@ std::string read_whole(const std::string& sys_path) {
   return text;
 }
 
-// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte
-// that leads nothing.
-int continuation_count(uint8_t b) {
-  if (b >= 0xC2 && b <= 0xDF) return 1;
-  if (b >= 0xE0 && b <= 0xEF) return 2;
-  if (b >= 0xF0 && b <= 0xF4) return 3;
-  return 0;
-}
-
-bool is_utf8(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    uint8_t b = static_cast<uint8_t>(text[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t n = static_cast<size_t>(continuation_count(b));
-    if (n == 0 || i + n >= text.size()) return false;
-    for (size_t k = 1; k <= n; ++k)
-      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 // A line of the file as the console shows it: UTF-8 in code page 852, any
 // other bytes as they are; no line break.
 std::string shown(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return is_utf8(text) ? plat::utf8_to_cp852(text) : text;
+  return plat::is_utf8(text) ? plat::utf8_to_cp852(text) : text;
 }
 
 // Option 4's look at the D394 file: every character above 127 is shown in
@@ -114,7 +89,7 @@ std::vector<size_t> high_characters(const std::string& line) {
     }
     at.push_back(i);
     // A whole UTF-8 sequence is one character; any other byte is one.
-    int n = continuation_count(b);
+    int n = plat::utf8_continuation_count(b);
     int k = 1;
     while (k <= n && i + static_cast<size_t>(k) < line.size() &&
            (static_cast<uint8_t>(line[i + static_cast<size_t>(k)]) & 0xC0) == 0x80)
@@ -190,9 +165,15 @@ bool start_outside(const std::string& system_name, const std::vector<std::string
 const char* pdf_reader(const HubState& s) { return s.mask_adobe == 2 ? "Acrobat" : "Acrord32"; }
 
 void offer_pdf_reader(const HubState& s, const std::string& pdf) {
-  if (s.mask_adobe == 0) return;
+  // Asked whatever is installed, so that the same keys answer it on every
+  // machine; without a reader the answer DA says so.
   cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-  if (ask_da_nu()) sh(pdf_reader(s), plat::resolve_path(pdf));
+  if (!ask_da_nu()) return;
+  if (s.mask_adobe == 0) {
+    cprintf_laid("\nNu s-a gasit un program pentru PDF: %s", missing_outside(pdf_reader(s)).c_str());
+    return;
+  }
+  sh(pdf_reader(s), plat::resolve_path(pdf));
 }
 
 void copy_whole(const std::string& from, const std::string& to) {

@@ -71,8 +71,9 @@ char read_letter_why(const std::function<std::string(char)>& refusal, bool esc_e
 // returned.
 bool start_outside(const std::string& system_name, const std::vector<std::string>& args);
 
-// "\nLansati Adobe, pentru vizualizare si listare (Da,Nu):" when a PDF
-// reader was found, and on DA the reader on the PDF, waited for.
+// "\nLansati Adobe, pentru vizualizare si listare (Da,Nu):" whether or not a
+// PDF reader was found, and on DA the reader on the PDF, waited for (or
+// the note that none was found).
 void offer_pdf_reader(const HubState& s, const std::string& pdf);
 // The PDF reader the start-up found: "Acrobat" when it found Acrobat,
 // else "Acrord32".

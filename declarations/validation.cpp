@@ -190,7 +190,10 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   args.insert(args.end(), tail.begin(), tail.end());
   clear_earlier_pdf(xml, choice);
   sh(words[0], args);
-  if (choice != kGraphical) leave_menu_note(show_validation_verdict(err));
+  if (choice != kGraphical)
+    leave_menu_note(show_validation_verdict(err));
+  else
+    leave_menu_note("Mod grafic: rezultatul validarii se vede in fereastra validatorului; aici nu s-a citit nimic.");
   return choice;
 }
 

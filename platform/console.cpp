@@ -49,6 +49,7 @@ struct Backend {
   bool small = false;          // the request for room is shown, not the screen
   bool in_burst = false;       // the last byte handed out came with other keys
   unsigned long pasted = 0;    // bytes handed out that came with other keys
+  bool malformed = false;      // bytes that are no UTF-8 came since the last take_malformed_input
 };
 
 ScreenBuffer g_screen;
@@ -308,6 +309,7 @@ int next_terminal_byte(Backend& b, int timeout_ms) {
 void decode_terminal_key(Backend& b, int c, bool new_read) {
   KeyBytes k = plat::decode_terminal_key(c, [&] { return next_terminal_byte(b, 40); });
   for (int i = 0; i < k.n; ++i) b.pending.push_back(k.b[i]);
+  b.malformed = b.malformed || k.malformed;
   if (!k.dropped) return;
   const bool pasted = !new_read || !b.burst.empty();
   if (std::string_view near = cp852_nearest(k.dropped); pasted && !near.empty()) {
@@ -526,6 +528,13 @@ void discard_typeahead() {
 }
 
 unsigned long pasted_key_bytes() { return backend().pasted; }
+
+bool take_malformed_input() {
+  Backend& b = backend();
+  const bool was = b.malformed;
+  b.malformed = false;
+  return was;
+}
 
 bool keys_waiting() {
   Backend& b = backend();

@@ -73,6 +73,9 @@ bool keys_waiting();
 // How many key bytes read so far came in a burst with other keys (a
 // paste): an answer read between two counts that differ was pasted.
 unsigned long pasted_key_bytes();
+// Whether bytes that are no UTF-8 character came from the terminal since
+// the last call (they gave no key; the caller notes them).
+bool take_malformed_input();
 // Drops the keys of that burst still waiting; the bytes dropped.
 std::string drop_waiting_keys();
 // The script backend's marks around a burst: 0 and these scan codes.

@@ -170,6 +170,29 @@ std::string utf8_to_cp852(std::string_view text, char32_t* first_dropped) {
   return out;
 }
 
+int utf8_continuation_count(uint8_t b) {
+  if (b >= 0xC2 && b <= 0xDF) return 1;
+  if (b >= 0xE0 && b <= 0xEF) return 2;
+  if (b >= 0xF0 && b <= 0xF4) return 3;
+  return 0;
+}
+
+bool is_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const auto n = static_cast<size_t>(utf8_continuation_count(b));
+    if (n == 0 || i + n >= text.size()) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
 std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused) {
   std::string out;
   out.reserve(text.size());

@@ -34,5 +34,10 @@ std::string_view cp852_nearest(char32_t cp);
 // nearest; `refused` gets the first that has none (0 when none), for the
 // caller to refuse the paste whole and name it.
 std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused);
+// How many continuation bytes a UTF-8 lead byte announces; 0 for a byte
+// that leads nothing.
+int utf8_continuation_count(uint8_t b);
+// True when the text is UTF-8 throughout (plain ASCII included).
+bool is_utf8(std::string_view text);
 
 }  // namespace plat

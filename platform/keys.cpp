@@ -91,16 +91,28 @@ void push_extended(KeyBytes& out, const ScanCodes* key, int modifier) {
 
 // A byte that starts no escape sequence: DEL is Backspace, LF is Enter, a
 // UTF-8 sequence its code page 852 byte (none when the page lacks it: the
-// character is kept in `dropped`, for a note).
+// character is kept in `dropped`, for a note). A malformed sequence gives
+// no key and eats nothing: the byte that broke it is a key of its own.
 void push_plain(KeyBytes& out, int c, const std::function<int()>& next) {
   if (c == 127) c = 8;
   if (c == 10) c = 13;
+  if (c >= 0x80 && c < 0xC0) {
+    out.malformed = true;
+    return;
+  }
   if (c >= 0xC0 && c < 0xF8) {
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
     char32_t cp = static_cast<char32_t>(c & (0x3F >> extra));
     for (int i = 0; i < extra; ++i) {
       int cc = next();
-      if (cc < 0) return;
+      if (cc < 0 || (cc & 0xC0) != 0x80) {
+        out.malformed = true;
+        if (cc < 0) return;
+        KeyBytes own = decode_terminal_key(cc, next);
+        for (int k = 0; k < own.n; ++k) push(out, own.b[k]);
+        out.dropped = own.dropped;
+        return;
+      }
       cp = (cp << 6) | static_cast<char32_t>(cc & 0x3F);
     }
     if (uint8_t byte = unicode_to_cp852(cp))

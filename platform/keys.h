@@ -18,6 +18,10 @@ struct KeyBytes {
   // A character the terminal sent that code page 852 lacks (0 for none):
   // it gives no key, and the caller says which it was.
   char32_t dropped = 0;
+  // Bytes that are no UTF-8 character (a stray continuation byte, a lead
+  // byte not followed by its continuation bytes): they give no key, and a
+  // byte after them that is not theirs is decoded as the key it begins.
+  bool malformed = false;
 };
 
 // Decodes the key that begins with the byte `first`; `next` gives the

@@ -22,6 +22,10 @@ constexpr char kNotInCodePage[] = "Caracterul U+%04X nu exista in pagina de cod 
 // A paste holding a character the page lacks and has no nearest for: none
 // of it is written.
 constexpr char kPasteNotInCodePage[] = "Text lipit refuzat: caracterul U+%04X nu exista in pagina de cod 852.";
+// Bytes of a key or a paste that are no UTF-8 character.
+constexpr char kMalformedInput[] = "Octeti care nu sunt text UTF-8 valid: nu au fost scrisi.";
+// A clipboard of several lines put into one field.
+constexpr char kFirstLineTaken[] = "Textul lipit are mai multe randuri: s-a luat doar primul.";
 
 namespace {
 
@@ -35,6 +39,16 @@ void note_dropped_character(char32_t cp, bool paste) {
   char why[80];
   std::snprintf(why, sizeof why, paste ? kPasteNotInCodePage : kNotInCodePage, static_cast<unsigned>(cp));
   g_dropped_note->refuse(why);
+}
+
+void note_malformed_input() {
+  if (!g_dropped_note) g_dropped_note = new StatusLine;
+  g_dropped_note->refuse(kMalformedInput);
+}
+
+void note_first_line_taken() {
+  if (!g_dropped_note) g_dropped_note = new StatusLine;
+  g_dropped_note->refuse(kFirstLineTaken);
 }
 
 void watch_dropped_characters() { plat::on_dropped_character(note_dropped_character); }

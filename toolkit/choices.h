@@ -63,6 +63,10 @@ void end_dropped_note();
 // Shows that note for a character left out (`paste` false) or a paste
 // refused for it.
 void note_dropped_character(char32_t cp, bool paste = false);
+// The same note for bytes that are no UTF-8 character (nothing written of
+// them), and for a clipboard of several lines of which the first was taken.
+void note_malformed_input();
+void note_first_line_taken();
 
 // The note shown when a paste reaches a menu or a one-key question.
 extern const char kPasteIsNoChoice[];

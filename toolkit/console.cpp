@@ -48,9 +48,22 @@ void clrscr() {
 int MYgetch() {
   static const bool watching = (watch_dropped_characters(), true);
   (void)watching;
+  // The byte after 0 or 0xE0 is a scan code, taken as it is.
+  static bool scan_next = false;
+  const unsigned long pasted_before = plat::pasted_key_bytes();
   int k = plat::read_key_byte();
-  end_dropped_note();
-  if (k == 0 || k == 0xE0) return k;  // the scan code follows in the next call
+  const bool pasted = plat::pasted_key_bytes() != pasted_before;
+  // A note stays while the rest of its paste is read.
+  if (!pasted) end_dropped_note();
+  if (plat::take_malformed_input()) note_malformed_input();
+  if (!scan_next && (k == 0 || k == 0xE0)) {
+    scan_next = true;
+    return k;  // the scan code follows in the next call
+  }
+  // A no-break blank (code page 852's 0xFF, typed or pasted) is a blank,
+  // as a TAB inside a paste is.
+  if (!scan_next && (k == 0xFF || (k == '\t' && pasted))) k = ' ';
+  scan_next = false;
   if (k != 13) plat::discard_typeahead();
   return k;
 }
@@ -93,10 +106,18 @@ void uclip() {
   std::string text = plat::clipboard_read(&refused);
   // A text with a character the page cannot write is taken not at all.
   g_clip_refused = refused != 0;
-  if (refused)
+  if (refused) {
     note_dropped_character(refused, true);
-  else
-    std::strncpy(clip, text.c_str(), sizeof clip - 1);
+    return;
+  }
+  // One field takes one line: the first, the note says the rest was left.
+  const size_t end = text.find_first_of("\r\n");
+  if (end != std::string::npos && text.find_first_not_of("\r\n", end) != std::string::npos) note_first_line_taken();
+  if (end != std::string::npos) text.resize(end);
+  // Blanks of any kind (TAB, the no-break blank) are blanks.
+  for (char& c : text)
+    if (c == '\t' || static_cast<unsigned char>(c) == 0xFF) c = ' ';
+  std::strncpy(clip, text.c_str(), sizeof clip - 1);
 }
 
 bool clip_refused() { return g_clip_refused; }

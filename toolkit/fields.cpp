@@ -550,6 +550,14 @@ int citire_suma(const AmountField& f, char* out) {
         char why[80];
         std::snprintf(why, sizeof why, "Suma are prea multe cifre: cel mult %u inainte de virgula.",
                       static_cast<unsigned>(f.int_digits));
+        if (!pasted) {
+          // The refused amount stays shown whole, never stored cut: Enter
+          // refuses it again, Backspace takes the digit back, a key
+          // typed next replaces it.
+          typed.push_back(static_cast<char>(c));
+          show();
+          retype = true;
+        }
         refuse(why, pasted);
         continue;
       }

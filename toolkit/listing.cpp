@@ -439,6 +439,9 @@ void gatov() {
 void inapoi() {
   if (listing.tip_iesire != kViewerFile) gatov();
   close_listing();
+  // A column window chosen for this listing is not the next one's.
+  listing.LEFT = ListingState{}.LEFT;
+  listing.RIGHT = ListingState{}.RIGHT;
   show_with_viewer(kViewerListing);
   clrscr();
   cprintf("\nCum vrei sa scrii de acum incolo in fisierul %s ?", listing.nume_fisier);

@@ -195,14 +195,10 @@ void export_text(TreasuryState& s) {
   char line[64];
   std::snprintf(line, sizeof line, "S-au exportat %u OP si/sau FV", counter);
   framed(line);
+  cprintf_laid("\nS-a scris fisierul %sORDINE.TXT", folder.c_str());
 }
 
 void export_xml(TreasuryState& s) {
-  if (s.mask_adobe == 0) {
-    cprintf("\nNu aveti Adobe instalat !\n%s", missing_outside("Acrord32").c_str());
-    MYgetch();
-    return;
-  }
   if (header_treasury(s) == 0) return;
   NumberRange range = ask_export_range();
   const OrderFile& f = s.orders;
@@ -212,18 +208,17 @@ void export_xml(TreasuryState& s) {
     cprintf("%s", msg::kNothingToExport);
     return;
   }
-  // The blank form is the tax authority's: the program folder must hold
-  // it before anything is written.
+  // The blank form is the tax authority's, copied beside the data file
+  // when the program folder holds it; the data file is written without it.
   std::string form = std::string(start.pathp) + "BUDPAY.pdf";
-  if (plat::access_file(form.c_str()) != 0) {
-    cprintf_laid(msg::kNoForm, form.c_str());
-    MYgetch();
-    return;
+  const bool have_form = plat::access_file(form.c_str()) == 0;
+  std::vector<uint8_t> form_bytes;
+  if (have_form) {
+    int16_t pdf = OPEN(form.c_str(), kModeRead);
+    form_bytes.resize(static_cast<size_t>(file_length(pdf)));
+    read_all(pdf, form_bytes.data(), form_bytes.size());
+    CLOSE(pdf);
   }
-  int16_t pdf = OPEN(form.c_str(), kModeRead);
-  std::vector<uint8_t> form_bytes(static_cast<size_t>(file_length(pdf)));
-  read_all(pdf, form_bytes.data(), form_bytes.size());
-  CLOSE(pdf);
 
   const payment_order_header& h = f.header();
   double total = 0;
@@ -287,10 +282,22 @@ void export_xml(TreasuryState& s) {
   xml_printf("</f1129>");
   xml_out.close();
 
+  cprintf_laid("\nS-a scris fisierul %s", path.c_str());
+  if (!have_form) {
+    cprintf_laid(msg::kNoForm, form.c_str());
+    MYgetch();
+    return;
+  }
   std::string copy = s.Nume + "BUDPAY.PDF";
   write_file_whole(s.Nume.c_str(), "BUDPAY.PDF", form_bytes.data(), form_bytes.size());
   cprintf_laid("\nImportati fisierul %sBUDPAY.XML", s.Nume.c_str());
   cprintf_laid("\nApoi transmiteti fisierul %s", copy.c_str());
+  if (s.mask_adobe == 0) {
+    cprintf_laid("\nNu aveti Adobe instalat: deschideti formularul cu alt program.\n%s",
+                 missing_outside("Acrord32").c_str());
+    MYgetch();
+    return;
+  }
   // The full Acrobat when it is there, else the Reader.
   sh(s.mask_adobe == 2 ? "Acrobat" : "Acrord32", copy);
 }

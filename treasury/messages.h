@@ -74,7 +74,7 @@ inline constexpr const char kAskTreasury[] = "\nCodul trezoreriei unitatii (1-99
 inline constexpr const char kBadSlotIban[] = "\nBanca %u are IBAN gresit: '%24.24s'. Corectati cu D=Datele societatii.";
 
 // The blank F1129 form is missing from the program folder.
-inline constexpr const char kNoForm[] = "\nFisier %s absent. Nu am scris BUDPAY.xml.";
+inline constexpr const char kNoForm[] = "\nFisier %s absent: formularul nu s-a copiat langa BUDPAY.xml.";
 
 inline constexpr const char kNoTreasuryProgram[] = "\nOri programul MF nu e instalat ori ati dat gresit calea.";
 

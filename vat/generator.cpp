@@ -136,6 +136,8 @@ void start_up(Generator& g, int argc, char** argv) {
   g.out.reset();
   mark.finish(start.pathd, name.c_str());
   show_summary(g.counts, matrice_generator);
+  cprintf_laid("\nS-a scris fisierul %s%s (%lu inregistrari).", start.pathd, name.c_str(),
+               static_cast<unsigned long>(g.base_count));
   save_exchange(g);
   gatov();
 }
@@ -145,7 +147,10 @@ void start_up(Generator& g, int argc, char** argv) {
 void keep_or_replace_base() {
   if (!record_file_exists(start.pathd, base_name().c_str())) return;
   cprintf("\nExista generare deja facuta.");
-  if (!ask_da_nu("\nFaceti din nou generarea (Da,Nu):")) plat::exit_program(0);
+  if (!ask_da_nu("\nFaceti din nou generarea (Da,Nu):")) {
+    cprintf("\nNu s-a scris nimic: generarea facuta ramane.");
+    plat::exit_program(0);
+  }
 }
 
 void run_generator(const GeneratorEdition& edition, int argc, char** argv) {

@@ -125,15 +125,35 @@ TEST(Notar, AugustWithTwoAdministrationsGivesTheHalvesAndCountyNumbers) {
   }
 }
 
-TEST(Notar, AMonthWithoutAmountsDeclaresNothingDistributed) {
+// A month without an amount has nothing to distribute: no B900 of total 0
+// and no line is written, and the screen says why.
+TEST(Notar, AMonthWithoutAmountsWritesNoDeclaration) {
   Sandbox sb;
   fs::path notar = lay_notar(sb, decl_2026, 2026);
   builders::write_notary_amounts(unit_files(sb, 2026), {{kAlbaIulia, {{3, 500}}}});
-  harness::Run r = sb.run(notar, {"x", params(8)}, "X1T");
+  harness::Run r = sb.run(notar, {"x", params(8)}, "X T");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  std::string xml = harness::read_file(xml_dir(sb) / "B900_0826.xml");
-  EXPECT_NE(xml.find(" suma_distrib='0'\r\n totalPlata_A='0'\r\n"), std::string::npos);
-  EXPECT_EQ(xml.find("<distrib"), std::string::npos);
+  EXPECT_TRUE(shown(r, "Nu este nicio suma pe luna 08/2026: nu s-a exportat declaratia B900."));
+  EXPECT_FALSE(fs::exists(xml_dir(sb) / "B900_0826.xml"));
+}
+
+// An amount typed with bani is taken rounded to the leu (the form declares
+// whole lei), and the README's walk goes on: Esc leaves the grid, X writes.
+TEST(Notar, AnAmountWithBaniIsTakenRoundedToTheLeu) {
+  struct Case {
+    const char* typed;
+    uint32_t want;
+  } const cases[] = {{"1.500,50", 1501}, {"1.500,49", 1500}, {"1500\r", 1500}};  // full decimals end the field
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sandbox sb;
+    fs::path notar = lay_notar(sb, decl_2026, 2026);
+    harness::Run r = sb.run(notar, {"x", params(8)}, std::string("A") + std::to_string(kAlbaIulia) + "\r" + c.typed + "\x1bX1T");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    const std::string xml = harness::read_file(xml_dir(sb) / "B900_0826.xml");
+    EXPECT_NE(xml.find("totalPlata_A='" + std::to_string(c.want) + "'"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("total_impozit='" + std::to_string(c.want) + "'"), std::string::npos) << xml;
+  }
 }
 
 TEST(Notar, CountiesFollowTheirNumbersAndAnUnknownCountyIsReportedNotWritten) {

@@ -783,7 +783,8 @@ TEST(D205, EveryRefusedKeySaysWhyOnTheStatusLine) {
       {"F3 on the income type", "AI" + f3 + "\x1bTP", "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile."},
       {"PgUp on the name", "AI161800101221144" + pgup + "\x1bTP",
        "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile."},
-      {"F3 on the country", "AI161800101221144Ion\r" + f3 + "\x1bTP",
+      // Up back to the income type, so that Esc leaves no line to keep.
+      {"F3 on the country", "AI161800101221144Ion\r" + f3 + up + up + up + "\x1bTP",
        "Tasta fara efect: codul tarii, PgUp/PgDn lista tarilor, Sus/Jos/Enter."},
       // The modify screen opens on the name: Esc refused, Up back to the list.
       {"Esc on the modify screen", "MI\r\x1b" + up + "\x1bTP",
@@ -839,3 +840,49 @@ TEST(D205, APastedXStopsNeitherTheTaxCheckNorTheImport) {
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(double{recs[0].cnp}, 1800101221144.0);
 }
+
+namespace {
+
+using namespace d205_test;
+using harness::Sandbox;
+
+// A line typed on the add screen is in the beneficiary file as soon as it
+// is left, by Enter on its last field, End or Esc there: the key script
+// ends at the menu without TP (as a closed terminal would end it).
+TEST(D205, ALineIsInItsFileAsSoonAsItIsLeft) {
+  const std::string line = "AI161800101221144Popescu Ion\r\r\r\r1000\r";
+  struct Case {
+    const char* how;
+    std::string keys;
+  } const cases[] = {
+      {"Enter on the tax, then Esc", line + "100\r\x1b"},
+      {"End on the tax showing its default", line + harness::kEnd()},
+      {"Esc on the tax showing its default", line + "\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Sandbox sb;
+    lay(sb);
+    harness::Run r = run(sb, c.keys);
+    EXPECT_EQ(r.exit_code, 3) << r.stderr_text;  // the script ended at the menu
+    std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(double{recs[0].cnp}, 1800101221144.0);
+    EXPECT_EQ(double{recs[0].base}, 1000.0);
+    EXPECT_EQ(double{recs[0].tax}, 100.0);
+  }
+}
+
+// A list written in UTF-8 is read so: its Romanian letters are kept.
+TEST(D205, ImportReadsAUtf8ListAsUtf8) {
+  Sandbox sb;
+  lay(sb);
+  harness::write_file(sb.drive('C') / "lista.txt", "1800101221144 ŞTEFAN ŢUŢEA\r\n");
+  harness::Run r = run(sb, "IMC:\\lista.txt\r1000\r ");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(name_of(recs[0].name), padded(plat::utf8_to_cp852("Ştefan Ţuţea")));
+}
+
+}  // namespace

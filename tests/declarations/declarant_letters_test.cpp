@@ -42,7 +42,7 @@ void d300_after_typing(int downs, const char* typed, bool pasted, std::map<std::
   keys += (pasted ? harness::burst(text) : text) + "\r" + harness::kEsc + harness::kEsc;
   harness::Run edit = sb.run_deliverable("identc26", {"x", params(2)}, keys);
   ASSERT_EQ(edit.exit_code, 0) << edit.stderr_text << edit.last().text();
-  harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
+  harness::Run hub = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA2NU0");
   ASSERT_EQ(hub.exit_code, 0) << hub.stderr_text << hub.last().text();
   const std::string xml = harness::read_file(xml_dir(sb) / "300_0326.xml");
   root = root_attributes(xml);

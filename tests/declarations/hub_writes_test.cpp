@@ -37,7 +37,7 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
   Sandbox sb;
   lay_unit(sb, january_150());
   // 1, DA to the D100, validation with PDF; no D300 in January; 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA20");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA2NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   fs::path xml = xml_dir(sb) / "100_0126.xml";
   ASSERT_TRUE(fs::exists(xml)) << r.last().text();
@@ -91,7 +91,7 @@ TEST(HubWrites, AFailedCopyKeepsTheEarlierD100WithItsPdfs) {
     EXPECT_EQ(harness::read_file(signed_pdf), "earlier signed pdf");
   }
   // Copied, the new XML takes their place with its own PDF.
-  harness::Run ok = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA20");
+  harness::Run ok = sb.run_deliverable("dchubk26", {"x", params(1)}, "1DA2NU0");
   EXPECT_EQ(ok.exit_code, 0);
   EXPECT_EQ(harness::read_file(xml).rfind("<?xml version='1.0'?>\r\n<declaratie100", 0), 0u);
   EXPECT_TRUE(fs::exists(pdf));
@@ -112,7 +112,7 @@ TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
   m.refund = true;
   u.declaration.months.push_back(m);
   lay_unit(sb, u);
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA20");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "1DA2NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_FALSE(shown(r, "Declaratia 100 (Da,Nu):"));  // nothing declared
   fs::path xml = xml_dir(sb) / "300_0326.xml";
@@ -225,7 +225,7 @@ TEST(HubWrites, TheD300TotalAddsEveryAmountItWritesAndAUnitOfARevision3ClassGets
   fs::path file = builders::write_declaration(unit_files(sb, 2026), decl_2026, u.declaration);
   harness::write_file(file, std::string(reinterpret_cast<const char*>(record.data()), record.size()));
 
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(6)}, "1DA20");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(6)}, "1DA2NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   std::string text = harness::read_file(xml_dir(sb) / "300_0626.xml");
   std::map<std::string, std::string> a = root_attributes(text);
@@ -365,7 +365,7 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   // O, 0 (no register is numbered 0: refused), three numbers (the third
   // again the first: refused), End, N, the validation with PDF, Enter after
   // the PDF's name, 0.
-  std::string keys = "O0\r1234567\r42\r1234567\r" + harness::kEnd() + "N2\r0";
+  std::string keys = "O0\r1234567\r42\r1234567\r" + harness::kEnd() + "N2\rNU0";
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, keys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   std::string text = harness::read_file(xml_dir(sb) / "F4109_0326.XML");
@@ -602,7 +602,7 @@ TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBeside
   harness::write_file(sb.drive('C') / "0" / "keep.txt", "mine");
 
   // N, drive e, entry 1, signing (Enter), Enter after the PDF's name, 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r0");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\rNU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "1) C E:\\casa\\2026-03\\z_lunar.p7s"));
   EXPECT_TRUE(shown(r, "2)   E:\\casa\\2026-03\\bon.p7m"));
@@ -660,7 +660,7 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
 
   // N, drive e, a key after the note, entry 1, a key after the note of the
   // folder's copies, validation with PDF, 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k20");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k2NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   // (a long note goes on as the next line, broken between words)
   EXPECT_TRUE(shown(r, "Sarit peste \"E:\\x\\..\\..\\outside.p7s\": numele contine \\, /"));
@@ -685,7 +685,7 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
 
   // The next choice deletes what the hub made, and only that.
-  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k20");
+  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k2NU0");
   EXPECT_EQ(again.exit_code, 0) << again.stderr_text << again.last().text();
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
   EXPECT_TRUE(fs::exists(folder / "a\nb.p7s"));
@@ -726,7 +726,7 @@ TEST(HubWrites, OptionNLeavesAScratchFolderAnotherHubHolds) {
   harness::write_file(scratch / ".claims" / "HUBA4200.LST", "");
   harness::WriterLock other(scratch / ".claims" / "HUBA4200.LST");
 
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r0");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\rNU0");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Fisier C:\\0\\HUBA4200.LST folosit de alt program.")) << r.last().text();
   EXPECT_EQ(harness::read_file(scratch / "x101010"), "the other hub's copy");
@@ -859,7 +859,7 @@ TEST(HubWrites, RefusedAnswersOfTheCashRegisterOptionsSayWhy) {
   lay_unit(sb);
   // O: Enter with nothing typed, a number, the same number again, End, N,
   // the validation with PDF, Enter after the PDF's name, 0.
-  harness::Run o = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\r1234567\r1234567\r" + harness::kEnd() + "N2\r0");
+  harness::Run o = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\r1234567\r1234567\r" + harness::kEnd() + "N2\rNU0");
   EXPECT_EQ(o.exit_code, 0) << o.stderr_text << o.last().text();
   EXPECT_TRUE(harness::noted(o, "Tastati numarul casei de marcat (cel mult 10 cifre) si Enter, sau END."));
   EXPECT_TRUE(harness::noted(o, "Casa de marcat 0001234567 este deja in lista."));

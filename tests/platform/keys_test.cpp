@@ -126,3 +126,34 @@ TEST(TerminalKeys, ACharacterThePageLacksIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that are no UTF-8 character give no key and are told; the byte
+// that broke a sequence is the key it begins, so nothing typed after them
+// is eaten ("Mar\xE9 Ion" keeps its " Ion").
+TEST(TerminalKeys, MalformedUtf8IsToldAndEatsNothing) {
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::vector<int> want;
+  } const cases[] = {
+      {"a lead byte before a blank", "\xE9 ", {' '}},
+      {"a lead byte before a letter", "\xC4I", {'I'}},
+      {"a lead byte before Esc and a key", "\xE9\x1b[A", {0xE0, 72}},
+      {"a stray continuation byte", "\x83", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t at = 1;
+    plat::KeyBytes k = plat::decode_terminal_key(static_cast<uint8_t>(c.sent[0]), [&] {
+      return at < c.sent.size() ? static_cast<uint8_t>(c.sent[at++]) : -1;
+    });
+    EXPECT_EQ(at, c.sent.size());
+    EXPECT_EQ(std::vector<int>(k.b, k.b + k.n), c.want);
+    EXPECT_TRUE(k.malformed);
+  }
+  EXPECT_FALSE(plat::decode_terminal_key('a', [] { return -1; }).malformed);
+}
+
+}  // namespace

@@ -409,32 +409,33 @@ TEST(BudpayLists, budpay26_PaymentOrderStatementListsTreasuryAccountsOnly) {
   EXPECT_EQ(lst.find("│ 13│"), std::string::npos) << lst;
 }
 
-TEST(BudpayExport, budpay26_AMissingF1129FormWritesNothingAndReturnsToTheMenu) {
-  harness::Sandbox sb;
-  lay_unit(sb);
-  fs::path prog = lay_program(sb, false);
-  write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
-  harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + " T");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
-  std::string all;
-  for (const auto& s : r.screens) all += s.text() + "\n";
-  EXPECT_NE(all.find("BUDPAY.pdf absent. Nu am scris BUDPAY.xml."), std::string::npos) << all;
-  // Back at the menu, whose prompt offers its own letters.
-  EXPECT_NE(r.last().text().find("Optiune (D,A,M,S,I,E,F,O,X,Z,T):"), std::string::npos) << r.last().text();
-  EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml"));
-}
-
-TEST(BudpayExport, budpay26_WithoutAPdfReaderNoF1129) {
-  harness::Sandbox sb;
-  lay_unit(sb);  // the PDF reader points nowhere
-  write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
-  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "Z T");
-  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
-  std::string all;
-  for (const auto& s : r.screens) all += s.text() + "\n";
-  EXPECT_NE(all.find("Nu aveti Adobe instalat !"), std::string::npos) << all;
-  // and names the variable that chooses the reader
-  EXPECT_NE(all.find("Nu gasesc programul din PDF_VIEWER ("), std::string::npos) << all;
+// The data file needs neither the blank form nor a PDF reader: it is
+// written and named either way, and the screen says what is missing.
+TEST(BudpayExport, budpay26_TheF1129DataFileIsWrittenWithoutTheBlankFormOrAPdfReader) {
+  struct Case {
+    const char* what;
+    bool form, reader;
+    const char* said;
+  } const cases[] = {
+      {"no blank form", false, true, "BUDPAY.pdf absent: formularul nu s-a copiat"},
+      {"no PDF reader", true, false, "Nu gasesc programul din PDF_VIEWER ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    lay_unit(sb);
+    fs::path prog = lay_program(sb, c.form);
+    if (!c.reader) sb.set_env("PDF_VIEWER", (sb.root() / "nowhere").string());
+    write_orders(sb, header(), {order(values(2, 0, 1, 3, 1250))});
+    harness::Run r = sb.run(prog / "budpay26", {"C", params(3)}, "Z" + enter + enter + " T");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    std::string all;
+    for (const auto& s : r.screens) all += s.text() + "\n";
+    EXPECT_NE(all.find("S-a scris fisierul C:\\XML\\12345678\\BUDPAY.xml"), std::string::npos) << all;
+    EXPECT_NE(all.find(c.said), std::string::npos) << all;
+    EXPECT_NE(r.last().text().find("Optiune (D,A,M,S,I,E,F,O,X,Z,T):"), std::string::npos) << r.last().text();
+    EXPECT_TRUE(fs::exists(sb.drive('C') / "XML" / "12345678" / "BUDPAY.xml"));
+  }
 }
 
 // An order whose amount no declaration can hold (not a number, or more

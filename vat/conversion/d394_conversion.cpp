@@ -19,6 +19,8 @@
 #include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "records/file_names.h"
+#include "records/record_file.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
@@ -394,7 +396,23 @@ void run_conversion(int argc, char** argv) {
   std::vector<std::string> names;
   for (const std::string& f : plat::list_dir(root.c_str()))
     if (is_xml_name(f)) names.push_back(f);
-  if (names.empty()) fail_fast("\nNu exista fisiere XML pe discul %c:", drive);
+  // The unit's XML folder on that drive, where the suite writes its D394
+  // files (xml\<fiscal code>\394_mmyy.XML): its files are listed by that
+  // folder's name.
+  std::string unit_folder;
+  if (record_file_exists(start.pathd, patch_name(nume_decl))) {
+    const declaration_identification id = read_declaration_for_vat("");
+    for (char c : id.fiscal_code)
+      if (c >= '0' && c <= '9') unit_folder += c;
+    if (!unit_folder.empty()) unit_folder = "xml\\" + unit_folder + "\\";
+  }
+  if (!unit_folder.empty())
+    for (const std::string& f : plat::list_dir((root + unit_folder).c_str()))
+      if (is_xml_name(f) && f.find_first_of("\\/") == std::string::npos) names.push_back(unit_folder + f);
+  if (names.empty()) {
+    if (unit_folder.empty()) fail_fast("\nNu exista fisiere XML pe discul %c:", drive);
+    fail_fast("\nNu exista fisiere XML pe discul %c: nici in %s%s", drive, root.c_str(), unit_folder.c_str());
+  }
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     char x[31], y[31];
     std::snprintf(x, sizeof x, "%-30.30s", a.c_str());
