@@ -890,17 +890,11 @@ int open_lock_file(const std::string& path) {
   const std::string claims = path.substr(0, path.rfind('/'));
   mode_t mode = 0660;
   if (!ready_claims(claims, mode)) return -1;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) {
-    if (errno == ELOOP || errno == EISDIR || errno == ENXIO) errno = kNotAPlainFile;
-    return -1;
-  }
+  const int fd =
+      plain_file_only(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+  if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = kNotAPlainFile;
-    return -1;
-  }
+  if (::fstat(fd, &st) != 0) st.st_uid = static_cast<uid_t>(-1);
   if (st.st_uid == ::geteuid() && (st.st_mode & 0777) != mode) {
     struct stat cs;
     if (::stat(claims.c_str(), &cs) == 0 && cs.st_gid != st.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), cs.st_gid);
