@@ -41,12 +41,9 @@ constexpr DeclarationFileOption kFileOptions[] = {
 // The bytes of a file, or nothing when it cannot be read.
 std::string read_whole(const std::string& sys_path) {
   std::string text;
-  FILE* f = std::fopen(plat::resolve_path(sys_path).c_str(), "rb");
-  if (!f) return text;
-  char buf[65536];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-  std::fclose(f);
+  // Through the file layer: a FIFO or a device there is refused, never
+  // waited on.
+  if (!try_read_file_whole(sys_path.c_str(), text)) text.clear();
   return text;
 }
 
@@ -325,6 +322,12 @@ void show_error_file(const HubState&) {
 
 void show_newest_xml(const HubState& s) {
   std::string folder = std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal;
+  // Nothing is shown through a link: a linked folder or file would hand
+  // the viewer a file from elsewhere.
+  if (plat::is_link(folder.c_str())) {
+    cprintf_laid("\nDirectorul %s este o legatura: nu afisez nimic din el.", folder.c_str());
+    return;
+  }
   // Listed in name order; on equal times the one listed later wins.
   std::vector<std::string> names = plat::list_dir(folder.c_str());
   std::sort(names.begin(), names.end());
@@ -336,7 +339,7 @@ void show_newest_xml(const HubState& s) {
     std::string path = folder + "\\" + n;
     std::error_code ec;
     std::filesystem::path host = plat::resolve_path(path);
-    if (!std::filesystem::is_regular_file(host, ec)) continue;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(host, ec))) continue;
     auto t = std::filesystem::last_write_time(host, ec);
     if (ec) continue;
     if (newest.empty() || t >= newest_time) {

@@ -77,8 +77,14 @@ const char* clipboard_file() {
 }
 
 bool read_file_text(const std::string& path, std::string* text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waited on: a FIFO or a device holds no clipboard.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   char buf[4096];
   for (size_t n; (n = read_fully(fd, buf, sizeof buf)) > 0;) {
     text->append(buf, n);
@@ -88,12 +94,15 @@ bool read_file_text(const std::string& path, std::string* text) {
   return true;
 }
 
+// The file is made anew under a name of its own beside it and renamed
+// over it, for this user alone: whatever stood at the name (a link planted
+// there, another user's file) is replaced, never written through.
 void write_file_text(const std::string& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return;
-  ::fchmod(fd, 0600);
-  write_fully(fd, text.data(), text.size());
-  ::close(fd);
+  const bool written = write_fully(fd, text.data(), text.size()) == text.size();
+  if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
 }
 
 // The desktop's clipboard and the terminal's hold UTF-8: the text is
@@ -163,13 +172,13 @@ struct sigaction g_before[std::size(kEndingSignals)];
 // Empties the clipboard file when it holds the secret; only system calls,
 // so that a signal handler may run it.
 void clear_file_on_signal(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
   char now[sizeof g_secret.text + 1];
   size_t n = read_fully(fd, now, sizeof now);
   ::close(fd);
   if (g_secret.fits && (n != g_secret.length || std::memcmp(now, g_secret.text, n) != 0)) return;
-  fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+  fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd >= 0) ::close(fd);
 }
 

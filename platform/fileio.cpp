@@ -65,6 +65,96 @@ long long write_budget() {
   return g_write_budget;
 }
 
+// The folder of a path of this machine ("." for a bare name).
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whether the folder a path's file is in is a symbolic link: nothing is
+// written, removed or renamed through one.
+bool in_linked_folder(const std::string& path) {
+  std::string folder = folder_of(path);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat st;
+  return ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The one rule for the files the suite makes: in a folder its group may
+// write (an office's shared folder), a file of this user gets for the
+// group what its owner has, and the folder's group, whatever the umask, as
+// the hold files do; so the next user of the office reads and writes it.
+void share_with_folder_group(int fd, const std::string& path) {
+  struct stat st, folder;
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::stat(folder_of(path).c_str(), &folder) != 0 ||
+      !(folder.st_mode & 0020))
+    return;
+  if (st.st_gid != folder.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
+  const mode_t want = (st.st_mode & 07777) | ((st.st_mode & 0600) >> 3);
+  if (want != (st.st_mode & 07777)) (void)::fchmod(fd, want);
+}
+
+// A handle just opened without waiting (O_NONBLOCK) kept only when it is a
+// plain file, then made to wait as any other; else closed, -1 with errno
+// kNotAPlainFile: a FIFO, a device or a folder where a file is expected
+// is refused at once, never waited on.
+int plain_file_only(int fd) {
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENXIO || errno == EISDIR) errno = kNotAPlainFile;
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = kNotAPlainFile;
+    return -1;
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0 && (fl & O_NONBLOCK)) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+// The data of an open file on the disk: true also where the file system
+// has nothing to sync.
+bool sync_file(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+// The names of a folder on the disk (a rename in it made durable).
+void sync_folder(const std::string& path) {
+  const int d = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return;
+  (void)::fsync(d);
+  ::close(d);
+}
+
+// A file renamed over another of its folder, the new one synced already:
+// the folder's names synced after.
+int rename_synced(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return -1;
+  sync_folder(to);
+  return 0;
+}
+
+// The one replacement of a file by another of its folder: the new file's
+// data synced before it takes the name, the folder's names after, so that
+// a power cut leaves the old file or the new one whole under the name,
+// never an empty one. One sync per file replaced, none per write.
+int durable_rename(const std::string& from, const std::string& to) {
+  const int f = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (f >= 0) {
+    const bool synced = sync_file(f);
+    const int e = errno;
+    ::close(f);
+    if (!synced) {
+      errno = e;
+      return -1;
+    }
+  }
+  return rename_synced(from, to);
+}
+
+bool holds_stand();
+
 // Files this process claimed: the local path and the locked handle.
 struct Claim {
   std::string path;
@@ -266,6 +356,7 @@ int make_temp_beside(const std::string& path, char* temp, size_t size, int perm)
   ::umask(mask);
   struct stat st;
   (void)::fchmod(h, ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : perm & ~mask & 07777);
+  share_with_folder_group(h, path);
   return h;
 }
 
@@ -281,6 +372,11 @@ int open_output(const char* sys_path, bool append, int perm) {
     return -1;
   }
   guard_outputs();
+  if (!holds_stand()) return -1;
+  if (in_linked_folder(path)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
   Claim* held = find_claim(path);
   // A claim taken while the file was absent locked nothing: should another
   // program have made the file since and hold it, this one is refused
@@ -295,14 +391,26 @@ int open_output(const char* sys_path, bool append, int perm) {
   int h;
   off_t length = 0;
   if (append) {
-    h = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    h = plain_file_only(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     struct stat st;
     if (h >= 0 && ::fstat(h, &st) == 0) length = st.st_size;
   } else {
-    h = make_temp_beside(path, o->temp, sizeof o->temp, perm);
     // Locked from the start: the lock is the file's once it takes the
-    // name, so no other writer claims the new file before this one lets go.
-    if (h >= 0) (void)::flock(h, LOCK_EX | LOCK_NB);
+    // name, so no other writer claims the new file before this one lets
+    // go, and no program clearing what stopped ones left takes it for
+    // theirs (one made and removed before it was locked is made again).
+    for (int tries = 0; tries < 8; ++tries) {
+      h = make_temp_beside(path, o->temp, sizeof o->temp, perm);
+      if (h < 0) break;
+      (void)::flock(h, LOCK_EX | LOCK_NB);
+      struct stat made, named;
+      if (::fstat(h, &made) == 0 && ::lstat(o->temp, &named) == 0 && made.st_ino == named.st_ino &&
+          made.st_dev == named.st_dev)
+        break;
+      ::close(h);
+      h = -1;
+      errno = EEXIST;
+    }
   }
   if (h < 0) {
     int e = errno;
@@ -481,11 +589,24 @@ int close_output(int handle) {
     int keep = o->claimed ? -1 : ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
     // The file replaced, held so that its blocks are freed apart.
     const int replaced = open_held(o->path);
-    if (::close(handle) != 0 || std::rename(o->temp, o->path) != 0) {
+    // Synced before it takes the name; not at all when a hold it was
+    // written under is gone (another program may be writing meanwhile).
+    bool ok = holds_stand() && sync_file(handle);
+    int e = errno;
+    if (::close(handle) != 0 && ok) {
+      ok = false;
+      e = errno;
+    }
+    if (ok && rename_synced(o->temp, o->path) != 0) {
+      ok = false;
+      e = errno;
+    }
+    if (!ok) {
       ::unlink(o->temp);
       rc = -1;
       if (keep >= 0) ::close(keep);
       if (replaced >= 0) ::close(replaced);
+      errno = e;
     } else {
       if (keep >= 0) {
         Claim* c = find_claim(o->path);
@@ -500,7 +621,9 @@ int close_output(int handle) {
     if (rc == 0) g_chain_written = true;
     else g_chain_put_back = true;
   }
+  const int e = errno;
   end_output(*o);
+  errno = e;
   return rc;
 }
 
@@ -646,6 +769,7 @@ struct KeyHold {
   std::string path;
   int fd;
   Hold how;
+  int inherited = -1;  // a hold passed on: the starting program's handle
 };
 std::vector<KeyHold>& key_holds() {
   static auto* h = new std::vector<KeyHold>;
@@ -671,25 +795,57 @@ KeyHold* find_key_hold(const std::string& path) {
   return nullptr;
 }
 
-// Whether the starting program passed on a hold of the lock file that
-// covers `how`.
-bool passed_on(const std::string& path, Hold how) {
+// The handle through which the starting program passed on a hold of the
+// lock file that covers `how`, or -1.
+int passed_on(const std::string& path, Hold how) {
   const char* held = std::getenv(kHeldKeysVar);
   struct stat want;
-  if (!held || !*held || ::stat(path.c_str(), &want) != 0) return false;
+  if (!held || !*held || ::stat(path.c_str(), &want) != 0) return -1;
   for (const char* p = held; *p;) {
     char* stop = nullptr;
     const long fd = std::strtol(p, &stop, 10);
-    if (stop == p || *stop != ':' || !stop[1]) return false;
+    if (stop == p || *stop != ':' || !stop[1]) return -1;
     const bool writer = stop[1] == 'W';
     struct stat st;
-    if ((writer || how == Hold::reader) && fd >= 0 && ::fstat(static_cast<int>(fd), &st) == 0 &&
+    if ((writer || how == Hold::reader) && fd >= 0 && fd < INT32_MAX && ::fstat(static_cast<int>(fd), &st) == 0 &&
         st.st_dev == want.st_dev && st.st_ino == want.st_ino)
-      return true;
+      return static_cast<int>(fd);
     p = stop + 2;
     if (*p == ';') ++p;
   }
-  return false;
+  return -1;
+}
+
+// The lock file of the last hold found gone, for the screen.
+std::string g_lost_hold;
+
+}  // namespace
+
+namespace {
+
+// Whether the handle's file is the one the path names now.
+bool still_named(int fd, const std::string& path) {
+  struct stat held, now;
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &now) == 0 && now.st_ino == held.st_ino &&
+         now.st_dev == held.st_dev;
+}
+
+// Every hold of this process stands: its lock file is still the one at its
+// path. One removed (".claims" removed by hand, say) holds nothing for the
+// others, who make a new one: errno kHoldLost, and the program writes
+// nothing more. A hold of a folder that is gone whole holds nothing anyone
+// could write.
+bool holds_stand() {
+  for (const KeyHold& h : key_holds()) {
+    const int fd = h.fd >= 0 ? h.fd : h.inherited;
+    if (fd < 0 || still_named(fd, h.path)) continue;
+    struct stat folder;
+    if (::stat(folder_of(folder_of(h.path)).c_str(), &folder) != 0 && errno == ENOENT) continue;
+    g_lost_hold = h.path;
+    errno = kHoldLost;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -734,17 +890,11 @@ int open_lock_file(const std::string& path) {
   const std::string claims = path.substr(0, path.rfind('/'));
   mode_t mode = 0660;
   if (!ready_claims(claims, mode)) return -1;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-  if (fd < 0) {
-    if (errno == ELOOP || errno == EISDIR || errno == ENXIO) errno = kNotAPlainFile;
-    return -1;
-  }
+  const int fd =
+      plain_file_only(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+  if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = kNotAPlainFile;
-    return -1;
-  }
+  if (::fstat(fd, &st) != 0) st.st_uid = static_cast<uid_t>(-1);
   if (st.st_uid == ::geteuid() && (st.st_mode & 0777) != mode) {
     struct stat cs;
     if (::stat(claims.c_str(), &cs) == 0 && cs.st_gid != st.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), cs.st_gid);
@@ -765,6 +915,10 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
     errno = EINVAL;
     return false;
   }
+  // A writer replaces the folder's files: one who may only read them
+  // takes no writer's hold (which would keep the office out for nothing).
+  if (how == Hold::writer && ::faccessat(AT_FDCWD, folder_of(folder_of(path)).c_str(), W_OK, AT_EACCESS) != 0)
+    return false;
   if (KeyHold* h = find_key_hold(path)) {
     if (h->how == Hold::writer || how == Hold::reader) return true;
     // A reader of it becoming its writer: the lock is changed in place. A
@@ -782,18 +936,25 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
       return false;
     }
   }
-  int fd = open_lock_file(path);
-  if (fd < 0) return false;
-  if (passed_on(path, how)) {
+  int fd = -1;
+  // A lock file removed between its opening and its lock is locked for
+  // nobody: it is opened again.
+  for (int tries = 0;; ++tries) {
+    fd = open_lock_file(path);
+    if (fd < 0) return false;
+    if (const int inherited = passed_on(path, how); inherited >= 0) {
+      ::close(fd);
+      key_holds().push_back({path, -1, how, inherited});
+      return true;
+    }
+    if (::flock(fd, (how == Hold::writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      const int e = errno;
+      ::close(fd);
+      errno = e == EINTR ? EWOULDBLOCK : e;
+      return false;
+    }
+    if (still_named(fd, path) || tries == 8) break;
     ::close(fd);
-    key_holds().push_back({path, -1, how});
-    return true;
-  }
-  if (::flock(fd, (how == Hold::writer ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    const int e = errno;
-    ::close(fd);
-    errno = e == EINTR ? EWOULDBLOCK : e;
-    return false;
   }
   if (KeyHold* h = find_key_hold(path)) {
     if (h->fd >= 0) ::close(h->fd);
@@ -960,7 +1121,7 @@ int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared)
   // creates it whole, so the earlier one stays where it is, unread, until
   // the chain's end replaces it).
   bool ok = true;
-  int from = anew ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int from = anew ? -1 : plain_file_only(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (from < 0) {
     ok = (anew || errno == ENOENT) && ::unlink(g_chain_copy) == 0;
   } else {
@@ -989,7 +1150,7 @@ int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared)
   }
   // The earlier file is not read again: the memory that caches it is let go
   // for the chain's new file, rather than taken anew.
-  if (from < 0 && anew) from = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0 && anew) from = plain_file_only(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (from >= 0) uncache_in_background(from);
   if (::close(h) != 0) ok = false;
   if (!ok) {
@@ -1014,6 +1175,23 @@ int end_chain(bool keep) {
   ::unsetenv(kChainOwnerVar);
   int rc = 0;
   int e = 0;
+  // A hold of the chain gone (its lock file removed) may have let another
+  // program write meanwhile: the earlier file stays.
+  if (keep && !holds_stand()) {
+    rc = -1;
+    e = errno;
+    keep = false;
+  }
+  // Its data on the disk before it takes the name.
+  if (keep) {
+    const int copy = ::open(g_chain_copy, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (copy >= 0 && !sync_file(copy)) {
+      rc = -1;
+      e = errno;
+      keep = false;
+    }
+    if (copy >= 0) ::close(copy);
+  }
   // No copy: the file was absent and no program of the chain made it.
   if (keep && ::access(g_chain_copy, F_OK) == 0) {
     // The earlier file is moved aside first and removed once the new one
@@ -1024,7 +1202,7 @@ int end_chain(bool keep) {
     const std::string aside = path + ".old-" + std::to_string(::getpid());
     const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
     const int replaced = moved ? -1 : open_held(path);
-    if (std::rename(g_chain_copy, path.c_str()) != 0) {
+    if (rename_synced(g_chain_copy, path) != 0) {
       rc = -1;
       e = errno;
       if (moved) (void)::rename(aside.c_str(), path.c_str());
@@ -1131,9 +1309,27 @@ int open_file(const char* sys_path, int flags, int perm) {
   if (flags & kCreate) f |= O_CREAT;
   if (flags & kTruncate) f |= O_TRUNC;
   if (flags & kExclusive) f |= O_EXCL;
-  f |= O_CLOEXEC;
+  // Never waited on: a FIFO or a device is refused at once.
+  f |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   std::string p = local_path(sys_path);
-  int h = ::open(p.c_str(), f, perm);
+  const bool writes = (f & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+  if (writes) {
+    if (!holds_stand()) return -1;
+    // Nothing is written through a link this program did not make, nor
+    // in a folder that is one.
+    f |= O_NOFOLLOW;
+    if (in_linked_folder(p)) {
+      errno = kNotAPlainFile;
+      return -1;
+    }
+  }
+  int h = plain_file_only(::open(p.c_str(), f, perm));
+  if (h >= 0 && (f & O_CREAT)) share_with_folder_group(h, p);
+  if (h == 0) {
+    // Descriptor 0 is no handle of the suite's: kept open out of the way.
+    h = ::fcntl(0, F_DUPFD_CLOEXEC, 1);
+    ::close(0);
+  }
   return h > 0 ? h : -1;
 }
 
@@ -1159,7 +1355,14 @@ int64_t write_position(int handle) {
   return ::lseek(handle, 0, SEEK_CUR);
 }
 
-int unlink_file(const char* sys_path) { return ::unlink(local_path(sys_path).c_str()); }
+int unlink_file(const char* sys_path) {
+  const std::string p = local_path(sys_path);
+  if (in_linked_folder(p)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
+  return ::unlink(p.c_str());
+}
 
 int make_dir(const char* sys_path) {
   std::string path = resolve_path(sys_path);
@@ -1177,8 +1380,23 @@ int make_dir(const char* sys_path) {
 }
 
 int rename_file(const char* from, const char* to) {
-  return std::rename(local_path(from).c_str(), local_path(to).c_str());
+  const std::string f = local_path(from), t = local_path(to);
+  if (!holds_stand()) return -1;
+  if (in_linked_folder(f) || in_linked_folder(t)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
+  return durable_rename(f, t);
 }
+
+bool is_link(const char* sys_path) {
+  std::string p = resolve_path(sys_path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string lost_hold() { return g_lost_hold; }
 
 int link_file(const char* from, const char* to) { return ::link(local_path(from).c_str(), local_path(to).c_str()); }
 

@@ -25,9 +25,21 @@ enum OpenFlag : int {
   kBinary = 0x8000,
 };
 
-// A handle above 0, or -1. New files get perm less the umask, as every
-// program's files do.
+// A handle above 0, or -1. The one routine that makes a file: a new file
+// gets perm less the umask, and in a folder its group may write (an
+// office's), the group gets what the owner has whatever the umask (as
+// every file the suite makes there, the outputs' included). Only a plain
+// file is opened, never waited on: a FIFO, a device or a folder is
+// refused at once (errno kNotAPlainFile). A file opened to write, create
+// or truncate is never a link (kNotAPlainFile; a caller that creates it
+// anew removes the link and makes a file of its own), nor in a folder that
+// is a link; and nothing is written once a hold of this program is gone
+// (kHoldLost).
 int open_file(const char* sys_path, int flags, int perm = 0666);
+// Whether the path (a file or a folder, trailing separator or not) is a
+// symbolic link: a program writes, removes or shows nothing through one it
+// did not make.
+bool is_link(const char* sys_path);
 
 // Writes up to n bytes (retrying when interrupted); what ::write returns.
 // Every write of the file layer goes through here, and so does its fault
@@ -78,8 +90,10 @@ bool is_output(int handle);
 // Whether an output is open and not closed: a program that ends now loses
 // what it was writing (it is put back).
 bool output_open();
-// Closes the output and makes it final; 0, or -1 when the close or the
-// rename fails (the output is then put back).
+// Closes the output and makes it final: a created one synced before it
+// takes the file's name, the folder after; 0, or -1 when the sync, the
+// close or the rename fails, or a hold of the program is gone (kHoldLost):
+// the output is then put back.
 int close_output(int handle);
 
 // Closes `fds` (open files whose every name is gone, or is about to go)
@@ -149,8 +163,16 @@ std::pair<std::string, std::string> split_sys_path(const char* sys_path);
 enum class Hold : unsigned char { reader, writer };
 // The errno of a hold whose lock file (or ".claims") is not a plain file
 // (folder) of its own: a link, a FIFO, a folder ... It is never opened
-// for waiting on.
+// for waiting on. The same for any file of the file layer that is none.
 inline constexpr int kNotAPlainFile = EMEDIUMTYPE;
+// The errno of a write refused because a hold of this program is gone:
+// its lock file removed or replaced while it ran (".claims" removed), so
+// that another program may be writing what it holds. The program stops
+// before it writes; lost_hold names the lock file.
+inline constexpr int kHoldLost = ENOLCK;
+std::string lost_hold();
+// A writer's hold needs the right to write the folder: a user who may
+// only read it is refused (EACCES), the lock file there or not.
 // true when this process now holds the key as asked (also when it held it
 // so already, or the program that started it passed on a hold of it that
 // covers the asking, see pass_holds_on); false with errno EWOULDBLOCK while
@@ -216,8 +238,13 @@ int64_t file_length(int handle);
 // handle opened to append, else its position; -1 where it has none (a
 // pipe, a terminal).
 int64_t write_position(int handle);
+// Removes a file; refused (kNotAPlainFile) in a folder that is a link.
 int unlink_file(const char* sys_path);
 int make_dir(const char* sys_path);
+// A file renamed over another of its folder, durably: its data synced
+// before it takes the name, the folder's names after. Refused
+// (kNotAPlainFile) from or to a folder that is a link, and once a hold of
+// the program is gone (kHoldLost).
 int rename_file(const char* from, const char* to);
 // A second name `to` for the file `from` (a hard link): 0, or -1 where the
 // file system has none or `to` exists.

@@ -2,6 +2,7 @@
 #include "toolkit/files.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,6 +120,18 @@ std::string hold_failure_message(const char* what, const char* folder, const cha
          ".\nDati drept de scriere in director tuturor utilizatorilor unitatii, apoi relansati programul.";
 }
 
+std::string file_refusal(const char* path) {
+  if (errno == plat::kNotAPlainFile)
+    return "\nFisier " + screen_name(path) +
+           " refuzat: nu este un fisier obisnuit (este o legatura, un director, o conducta sau un dispozitiv),"
+           " sau directorul lui este o legatura.";
+  if (errno == plat::kHoldLost)
+    return "\nRezervarea " + screen_name(plat::lost_hold()) +
+           " a fost stearsa cat timp programul rula: alt program poate scrie acum aceleasi fisiere."
+           "\nNu scriu nimic. Relansati programul.";
+  return "";
+}
+
 namespace {
 
 // kUnitBusy for the unit, and the line naming its holder when one is given.
@@ -188,11 +201,21 @@ namespace {
 // A file that cannot be created: its name and the system's reason.
 constexpr char kNotCreated[] = "\nNu pot crea fisierul %s: %s.";
 
-// A file that exists but cannot be opened: "protejat" where the system
-// refuses the access, else its name and the system's reason.
+// A file that exists but cannot be opened: what the file layer refuses
+// (file_refusal), "protejat" where the system refuses the access, else its
+// name and the system's reason.
 [[noreturn]] void refuse_open(const char* path) {
+  const std::string refused = file_refusal(path);
+  if (!refused.empty()) fail_fast("%s", refused.c_str());
   if (errno == EACCES || errno == EPERM || errno == EROFS) fail_fast("\nFisier %s protejat.", path);
   fail_fast("\nNu pot deschide fisierul %s: %s.", path, std::strerror(errno));
+}
+
+// A file that cannot be created: file_refusal, else kNotCreated.
+[[noreturn]] void refuse_create(const char* path) {
+  const std::string refused = file_refusal(path);
+  if (!refused.empty()) fail_fast("%s", refused.c_str());
+  fail_fast(kNotCreated, path, std::strerror(errno));
 }
 
 // "INTRATI CORECT." and, on the next line, what is wrong with the command
@@ -225,7 +248,7 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
     if (h <= 0) {
       plat::unlink_file(path);
       h = plat::open_file(path, flags);
-      if (h <= 0) fail_fast(kNotCreated, path, std::strerror(errno));
+      if (h <= 0) refuse_create(path);
     }
   } else {
     if (plat::access_file(path) != 0) fail_fast("\nFisier %s absent.", path);
@@ -240,9 +263,61 @@ int16_t open_checked(const char* path, int mode, const char* name_to_record) {
 
 }  // namespace
 
-void parse_command_line(int argc, char** argv, MonthRule months) {
+namespace {
+
+// The program file as the system resolved it when it started this one.
+std::string own_executable() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// The path the program folder is taken from: the program's name as it was
+// started when that is the program file itself, else (a link to it, a
+// name found through PATH) the program file as the system resolved it, so
+// that the suite's other programs are those beside it, never beside a link.
+std::string program_path(const char* argv0) {
+  const std::string exe = own_executable();
+  struct stat named, own;
+  if (exe.empty() || (::lstat(plat::resolve_path(argv0).c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+                      ::stat(exe.c_str(), &own) == 0 && named.st_ino == own.st_ino && named.st_dev == own.st_dev))
+    return argv0;
+  return exe;
+}
+
+// A file of a unit ("aaKKuuuu.EXT", and the forms that name it further:
+// "26DDDEMO.L01.OLD"), upper-cased, of the unit `unit` (upper-cased), or
+// its cumulation journal.
+bool unit_file_of(const std::string& file, const std::string& unit) {
+  if (file == replacement::journal_name(unit.c_str())) return true;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  return file.size() >= 12 && file[8] == '.' && digit(file[0]) && digit(file[1]) && letter(file[2]) &&
+         letter(file[3]) && file.compare(4, 4, unit) == 0 && (file.size() == 12 || file[12] == '.');
+}
+
+// What programs of the unit stopped by force left in its data folder (an
+// output's temporary of a program that has ended, a replacement's new and
+// kept copies of a process that has ended) is cleared and named, once any
+// replacement left half-done is settled. A file still being written is
+// held by its writer and stays.
+void clear_unit_leftovers() {
+  std::string unit = start.unit_code;
+  for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (unit.size() != 4) return;
+  const std::vector<plat::Leftover> cleared =
+      plat::clear_leftovers(start.pathd, [&unit](const std::string& file, plat::LeftoverKind) {
+        return unit_file_of(file, unit);
+      });
+  if (say_leftovers(start.pathd, cleared)) clrscr();
+}
+
+}  // namespace
+
+void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers leftovers) {
   if (argc != 3) refuse_command_line(kLayout);
-  const char* prog = argv[0];
+  const std::string prog_path = program_path(argv[0]);
+  const char* prog = prog_path.c_str();
   size_t n = std::strlen(prog);
   while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
   const char* ps = argv[2];
@@ -295,6 +370,7 @@ void parse_command_line(int argc, char** argv, MonthRule months) {
   // A replacement of the unit's files left half-done is finished before
   // the program reads any of them.
   replacement::settle_command_line_unit();
+  if (leftovers == StartLeftovers::cleared) clear_unit_leftovers();
 }
 
 void read_settings() {
@@ -344,7 +420,7 @@ int16_t open_declaration(const char* path, int mode) {
   int h = plat::open_output(path, append);
   if (h <= 0) {
     if (errno == EWOULDBLOCK) fail_fast("%s", busy_message(path).c_str());
-    if (!append) fail_fast(kNotCreated, path, std::strerror(errno));
+    if (!append) refuse_create(path);
     refuse_open(path);
   }
   if (h > 32767) fail_fast("\nFisier %s protejat.", path);
@@ -412,6 +488,9 @@ WholeWrite WholeFileWriter::finish(std::string& message) {
         message = busy_message(full_.c_str());
         return outcome_;
       }
+      errno = open_error_;
+      message = file_refusal(full_.c_str());
+      if (!message.empty()) return outcome_;
       return say(outcome_, kNotCreated, full_.c_str(), std::strerror(open_error_));
     case WholeWrite::not_written:
       plat::discard_output(h);
@@ -420,8 +499,11 @@ WholeWrite WholeFileWriter::finish(std::string& message) {
     default:
       break;
   }
-  if (plat::close_output(h) != 0)
+  if (plat::close_output(h) != 0) {
+    message = file_refusal(full_.c_str());
+    if (!message.empty()) return WholeWrite::not_replaced;
     return say(WholeWrite::not_replaced, "\nInchidere fisier imposibila.\nFisier %s.", full_.c_str());
+  }
   message.clear();
   return WholeWrite::done;
 }
@@ -501,6 +583,7 @@ unsigned WRITE(int handle, const void* buf, unsigned count) {
 
 int CLOSE(int handle) {
   if (plat::close_output(handle) != 0) {
+    if (errno == plat::kHoldLost) fail_fast("%s", file_refusal(recorded(handle) ? recorded(handle) : "").c_str());
     if (const char* n = recorded(handle)) fail_fast("\nInchidere fisier imposibila.\nFisier %s.", n);
     fail_fast("\nInchidere fisier imposibila.");
   }

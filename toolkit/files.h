@@ -45,7 +45,13 @@ enum class MonthRule {
 // shown), one shorter than 11 characters, a month outside 01 to 12 (under
 // MonthRule::calendar), a year that is not two digits, a program or data
 // folder longer than kFolderMax. Fills `start` from them.
-void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar);
+// Once any replacement of the unit's files left half-done is settled, what
+// stopped programs of the unit left in its data folder (outputs' and
+// replacements' temporaries) is cleared and named on the screen, unless the
+// program clears it itself over all the folders it writes (`by_program`).
+enum class StartLeftovers { cleared, by_program };
+void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar,
+                        StartLeftovers leftovers = StartLeftovers::cleared);
 // The settings file setari.tvs in the parent of the current folder.
 void read_settings();
 // Whether browsere[setari[1]] of `browser_count` entries is found.
@@ -69,6 +75,12 @@ std::string busy_message(const char* path);
 // ("unitatea DEMO", "fisierul 406_0126.xml"), the folder named, why, and
 // what to do. Read right after the failed hold.
 std::string hold_failure_message(const char* what, const char* folder, const char* key);
+// What the file layer refuses about a file, for the screen, read from
+// errno right after the failure: a file that is no plain file or lies in a
+// folder that is a link (plat::kNotAPlainFile, named), a hold of the
+// program gone (plat::kHoldLost, its lock file named). Empty for any
+// other failure.
+std::string file_refusal(const char* path);
 // Claims the file at a path of the system's form for this program's writes
 // until it ends (platform claim_file), and its name with it (platform
 // hold_key), so that the claim holds also while the file does not exist

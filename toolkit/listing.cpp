@@ -142,6 +142,12 @@ int open_stream(const char* name, char mode) {
   buf.failed = false;
   int fd = mode == 'w' ? replace_listing(name) : -1;
   if (fd < 0) fd = plat::open_file(name, flags, 0666);
+  // A listing made anew over what this user may not write (another
+  // user's file) or may not write through (a link, a FIFO): that name is
+  // removed and a file of its own made, never written through.
+  if (fd < 0 && mode == 'w' && (errno == plat::kNotAPlainFile || errno == EACCES || errno == EPERM) &&
+      plat::unlink_file(name) == 0)
+    fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0666);
   buf.kept = mode == 'w' || fd < 0 ? -1 : plat::file_length(fd);
   return fd;
 }
@@ -152,6 +158,8 @@ void open_listing(char mode) {
   // Out of handles is what the system's message means; any other refusal
   // names the file and the system's reason.
   if (errno == EMFILE || errno == ENFILE) fail_fast("\nProbabil FILES din CONFIG.SYS prea mic");
+  const std::string refused = file_refusal(listing.nume_fisier);
+  if (!refused.empty()) fail_fast("%s", refused.c_str());
   fail_fast("\nNu pot crea fisierul %s: %s.", listing.nume_fisier, std::strerror(errno));
 }
 

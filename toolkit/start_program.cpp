@@ -16,8 +16,15 @@ int sh(const std::string& file, const std::vector<std::string>& args) {
     // status line and go on, as after a program that ended at once.
     size_t cut = file.find_last_of("\\/");
     std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
-    std::string why = "Nu pot lansa " + name + ".";
-    if (plat::outside_variable(name)) why += " " + missing_outside(file);
+    // Appended in place: the compiler's check of a concatenation onto a
+    // literal, inlined, warns of an overlap that cannot happen.
+    std::string why = "Nu pot lansa ";
+    why += name;
+    why += '.';
+    if (plat::outside_variable(name)) {
+      why += ' ';
+      why += missing_outside(file);
+    }
     int x = wherex(), y = wherey();
     gotoxy(1, 25);
     cprintf("%-79.79s", why.c_str());

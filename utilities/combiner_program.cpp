@@ -1005,7 +1005,7 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
 }
 
 void run_combiner(int argc, char** argv) {
-  parse_command_line(argc, argv);
+  parse_command_line(argc, argv, MonthRule::calendar, StartLeftovers::by_program);
   prez("C O M B I N E R", "Cumulare date casa/banca/clienti/furnizori");
   auto s = std::make_unique<State>();
   s->pathc = replace_parent_folder(start.pathd, "CST5");

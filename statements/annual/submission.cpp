@@ -84,7 +84,16 @@ uint64_t make_annex_archive(const std::string& archive, const std::function<std:
   for (unsigned n = 1; n <= 9; ++n)
     for (const char* ext : {"pdf", "jpg"}) {
       std::string path = annex(n, ext);
-      if (plat::access_file(path.c_str()) == 0) annexes.push_back(std::move(path));
+      if (plat::access_file(path.c_str()) != 0) continue;
+      // The archiver would pack what a link leads to: a file from
+      // elsewhere would go to the authority as an annex.
+      if (plat::is_link(path.c_str())) {
+        cprintf("\nAnexa %s este o legatura, nu un fisier: nu creez arhiva.", path.c_str());
+        cprintf("\nPuneti in locul ei fisierul anexei. Apasa Enter...");
+        MYgetch();
+        return 0;
+      }
+      annexes.push_back(std::move(path));
     }
   if (annexes.empty()) {
     cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");

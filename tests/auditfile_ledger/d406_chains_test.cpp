@@ -831,8 +831,9 @@ TEST(D406Chains, AnAccountTheChartLacksOnADestinationOrAPartnerStopsTheChain) {
     harness::write_file(ledger_file, bytes);
     harness::Run r = run_stopped_january(sb);
     EXPECT_TRUE(shown(r, c.record)) << r.last().text();
-    if (c.account)
+    if (c.account) {
       EXPECT_TRUE(shown(r, std::string(c.account) + "lipseste din planul de conturi SAF-T D406.")) << r.last().text();
+    }
   }
 }
 

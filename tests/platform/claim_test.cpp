@@ -595,4 +595,182 @@ TEST(Claim, AFileSetAsideUnderANameWithRomanianLettersIsPutBack) {
   EXPECT_EQ(read_file(file), "earlier");
 }
 
+
+// ---- an office's files: shared, never waited on, never through a link ----
+
+// A hold whose lock file is removed while its holder runs (".claims"
+// removed by hand) holds nothing for the next program, which makes a new
+// one: the holder then writes nothing more, naming the lock file, and a
+// chain it began keeps the earlier file.
+TEST(Hold, AHolderWhoseLockFileWasRemovedWritesNothing) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C'), file = folder / "26ACDEMO.I01";
+  write_file(file, "earlier");
+  ASSERT_TRUE(plat::hold_key(folder.c_str(), "UNIT-DEMO", plat::Hold::reader));
+  ASSERT_EQ(plat::begin_chain((folder / "406_0126.xml").c_str(), true), 0);
+  fs::remove_all(folder / ".claims");
+  // Another program of the office now holds the unit as its writer.
+  const pid_t other = ::fork();
+  if (other == 0) ::_exit(plat::hold_key(folder.c_str(), "UNIT-DEMO", plat::Hold::writer) ? 0 : 1);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  errno = 0;
+  EXPECT_LT(plat::open_output(file.c_str(), false), 0);
+  EXPECT_EQ(errno, plat::kHoldLost);
+  EXPECT_NE(plat::lost_hold().find(".claims/UNIT-DEMO"), std::string::npos) << plat::lost_hold();
+  EXPECT_LT(plat::open_file(file.c_str(), plat::kReadWrite), 0);
+  EXPECT_EQ(errno, plat::kHoldLost);
+  EXPECT_GT(plat::open_file(file.c_str(), plat::kReadOnly), 0);  // reading goes on
+  EXPECT_NE(plat::end_chain(true), 0);
+  EXPECT_EQ(errno, plat::kHoldLost);
+  EXPECT_FALSE(fs::exists(folder / "406_0126.xml"));
+  EXPECT_EQ(read_file(file), "earlier");
+  plat::release_key(folder.c_str(), "UNIT-DEMO");
+  plat::release_key(folder.c_str(), "406_0126.xml");
+  EXPECT_GT(plat::open_file(file.c_str(), plat::kReadWrite), 0);  // no hold lost now
+}
+
+// A user who may only read the folder takes no writer's hold, though the
+// lock file is there to be locked; a reader's hold it takes.
+TEST(Hold, AUserWhoMayOnlyReadTakesNoWritersHold) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can be another user";
+  GroupFolder g(02775);
+  ASSERT_TRUE(plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::reader));
+  plat::release_key(g.folder.c_str(), "UNIT-0001");
+  ASSERT_EQ(::chmod((g.folder / ".claims" / "UNIT-0001").c_str(), 0666), 0);
+  EXPECT_EQ(as_user(4003, 4003, [&] {
+              errno = 0;
+              if (plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::writer) || errno != EACCES) return 1;
+              return plat::hold_key(g.folder.c_str(), "UNIT-0001", plat::Hold::reader) ? 0 : 2;
+            }),
+            0);
+}
+
+// Under umask 077 every file the suite makes in a folder its group shares
+// (a created file, an output, a chain's copy, the file an output
+// replaces) is readable and writable by that group, and is the folder's.
+TEST(Hold, FilesMadeInASharedFolderAreTheGroupsWhateverTheUmask) {
+  GroupFolder g(02770);
+  const fs::path made = g.folder / "26TXDEMO.B01", output = g.folder / "26ACDEMO.I01", d406 = g.folder / "406_0126.xml";
+  auto work = [&] {
+    ::umask(077);
+    const int h = plat::open_file(made.c_str(), plat::kWriteOnly | plat::kCreate | plat::kTruncate);
+    if (h < 0 || ::close(h) != 0) return 1;
+    if (replace_whole(output, "first") != 0 || replace_whole(output, "second") != 0) return 2;
+    if (plat::begin_chain(d406.c_str(), true) != 0) return 3;
+    const int c = plat::open_output(d406.c_str(), false);
+    if (c < 0 || plat::close_output(c) != 0 || plat::end_chain(true) != 0) return 4;
+    return 0;
+  };
+  ASSERT_EQ(::geteuid() == 0 ? as_user(4001, g.gid, work) : work(), 0);
+  for (const fs::path& p : {made, output, d406}) {
+    SCOPED_TRACE(p.filename().string());
+    EXPECT_EQ(mode_of(p) & 0777, 0660u);
+    EXPECT_EQ(group_of(p), g.gid);
+  }
+}
+
+// A FIFO, a device or a folder where a file is expected is refused at once,
+// to read, to write or to append, never waited on.
+TEST(Claim, AFileThatIsNoPlainFileIsRefusedAtOnce) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C');
+  const fs::path fifo = folder / "26FR0003.HHH", dir = folder / "26FR0003.DIR";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  fs::create_directory(dir);
+  const fs::path device = "/dev/zero";
+  ::alarm(20);  // a hang is a failure, not a stuck test
+  for (const fs::path& p : {fifo, dir, device}) {
+    SCOPED_TRACE(p.string());
+    for (int flags : {int(plat::kReadOnly), int(plat::kReadWrite), int(plat::kWriteOnly | plat::kAppend)}) {
+      errno = 0;
+      EXPECT_LT(plat::open_file(p.c_str(), flags), 0);
+      EXPECT_EQ(errno, plat::kNotAPlainFile);
+    }
+    errno = 0;
+    EXPECT_LT(plat::open_output(p.c_str(), true), 0);
+    EXPECT_EQ(errno, plat::kNotAPlainFile);
+  }
+  errno = 0;
+  EXPECT_NE(plat::begin_chain(fifo.c_str()), 0);
+  EXPECT_EQ(errno, plat::kNotAPlainFile);
+  plat::release_key(folder.c_str(), "26FR0003.HHH");
+  ::alarm(0);
+}
+
+// Nothing is written, truncated, removed or renamed through a link, nor in
+// a folder that is a link: the file it leads to stays as it was.
+TEST(Claim, NothingIsWrittenThroughALink) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C'), target = sb.root() / "private", linked = folder / "0";
+  fs::create_directories(sb.root() / "elsewhere");
+  write_file(target, "private");
+  write_file(sb.root() / "elsewhere" / "HUBA4200.LST", "theirs");
+  fs::create_symlink(target, folder / "L.LST");
+  fs::create_directory_symlink(sb.root() / "elsewhere", linked);
+  for (int flags : {int(plat::kWriteOnly | plat::kCreate | plat::kTruncate), int(plat::kReadWrite),
+                    int(plat::kWriteOnly | plat::kAppend)}) {
+    for (const fs::path& p : {folder / "L.LST", linked / "HUBA4200.LST", linked / "NEW.LST"}) {
+      SCOPED_TRACE(p.string());
+      errno = 0;
+      EXPECT_LT(plat::open_file(p.c_str(), flags), 0);
+      EXPECT_EQ(errno, plat::kNotAPlainFile);
+    }
+  }
+  EXPECT_LT(plat::open_output((linked / "HUBA4200.LST").c_str(), false), 0);
+  EXPECT_NE(plat::unlink_file((linked / "HUBA4200.LST").c_str()), 0);
+  EXPECT_NE(plat::rename_file((linked / "HUBA4200.LST").c_str(), (folder / "X").c_str()), 0);
+  EXPECT_TRUE(plat::is_link(linked.c_str()));
+  EXPECT_TRUE(plat::is_link((linked.string() + "/").c_str()));
+  EXPECT_FALSE(plat::is_link(folder.c_str()));
+  // An output made anew takes the link's name with a file of its own.
+  EXPECT_EQ(replace_whole(folder / "L.LST", "listing"), 0);
+  EXPECT_FALSE(fs::is_symlink(folder / "L.LST"));
+  EXPECT_EQ(read_file(folder / "L.LST"), "listing");
+  EXPECT_EQ(read_file(target), "private");
+  EXPECT_EQ(read_file(sb.root() / "elsewhere" / "HUBA4200.LST"), "theirs");
+  EXPECT_FALSE(fs::exists(sb.root() / "elsewhere" / "NEW.LST"));
+}
+
+// A replacement is durable: the new file is synced before it takes the
+// name, the folder after (seen from the system calls, in a run of this
+// test program of its own).
+TEST(Claim, AReplacementIsSyncedBeforeItTakesTheName) {
+  if (const char* file = std::getenv("SYNC_PROBE_FILE")) {
+    std::_Exit(replace_whole(file, "new") == 0 && plat::rename_file(file, (std::string(file) + ".2").c_str()) == 0
+                   ? 0
+                   : 1);
+  }
+  if (::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  Sandbox sb;
+  const fs::path file = sb.root() / "26FR0003.HHH", log = sb.root() / "trace";
+  write_file(file, "old");
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("SYNC_PROBE_FILE", file.c_str(), 1);
+    ::execlp("strace", "strace", "-qq", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", "-o", log.c_str(),
+             self.c_str(), "--gtest_filter=Claim.AReplacementIsSyncedBeforeItTakesTheName", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Each rename: a sync of the file before it, one of the folder after.
+  std::vector<std::string> calls;
+  const std::string trace = read_file(log);
+  for (size_t at = 0; at < trace.size();) {
+    size_t end = trace.find('\n', at);
+    if (end == std::string::npos) end = trace.size();
+    const std::string line = trace.substr(at, end - at);
+    calls.push_back(line.substr(0, line.find('(')));
+    at = end + 1;
+  }
+  std::string seen;
+  for (const std::string& c : calls) seen += (c.find("rename") != std::string::npos ? "R" : c.find("sync") != std::string::npos ? "S" : "?");
+  EXPECT_EQ(seen, "SRSSRS") << trace;
+  EXPECT_EQ(read_file(file.string() + ".2"), "new");
+}
+
 }  // namespace

@@ -45,7 +45,8 @@ class Listing : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(prog());
-    fs::create_symlink(testbin_dir() / "listing_probe", prog() / "listing_probe");
+    // A copy: the programs it starts are found beside its own file.
+    fs::copy_file(testbin_dir() / "listing_probe", prog() / "listing_probe");
     stub(prog() / "VWR", "$2");
     sb_.set_env("PROBE_LOG", log().string());
   }
@@ -136,9 +137,10 @@ TEST_F(Listing, ANameWithRomanianLettersIsCreatedInUtf8) {
 }
 
 // A listing made anew over an earlier file is that file's new content as
-// far as anyone can tell: a plain file keeps its permissions, a link leads
-// to the listing, every name of a file of several names shows it, and a
-// file spelt otherwise keeps its spelling.
+// far as anyone can tell: a plain file keeps its permissions, every name
+// of a file of several names shows it, and a file spelt otherwise keeps
+// its spelling; a link (planted by another user, say) is replaced by a
+// file of the listing's own, the file it led to left as it was.
 TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
   const std::string want = kPage1 + "\f" + kPage2;
   const fs::path target = sb_.root() / "elsewhere.lst";
@@ -150,6 +152,7 @@ TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
     fs::path absent;                // a name that must not appear
     bool link_stays;                // REP.lst is still a link
     fs::perms mode;                 // REP.lst's permissions after (unknown: not looked at)
+    fs::path untouched = {};        // a file that keeps its earlier content
   } const cases[] = {
       {"a plain file of mode 0640",
        [&] {
@@ -162,7 +165,7 @@ TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
          write_file(target, "OLD\r\n");
          fs::create_symlink(target, work("REP.lst"));
        },
-       {work("REP.lst"), target}, {}, true, fs::perms::unknown},
+       {work("REP.lst")}, {}, false, fs::perms::unknown, target},
       {"a file of two names",
        [&] {
          write_file(target, "OLD\r\n");
@@ -183,6 +186,9 @@ TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
       EXPECT_FALSE(fs::exists(c.absent));
     }
     EXPECT_EQ(fs::is_symlink(work("REP.lst")), c.link_stays);
+    if (!c.untouched.empty()) {
+      EXPECT_EQ(read_file(c.untouched), "OLD\r\n");
+    }
     if (c.mode != fs::perms::unknown) {
       EXPECT_EQ(fs::status(work("REP.lst")).permissions() & fs::perms::all, c.mode);
     }

@@ -1,6 +1,11 @@
 // Start-up: the command line, the parameter string, the settings file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,13 +79,18 @@ TEST(Startup, TheEndOfTheKeyScriptEndsAsTheJobStands) {
   }
 }
 
-TEST(Startup, AProgramPathWithoutAFolderLeavesTheProgramFolderEmpty) {
+// A program started by a bare name found through PATH takes the folder
+// its file was found in, not the working folder.
+TEST(Startup, AProgramFoundThroughPathTakesTheFolderOfItsOwnFile) {
   Sandbox sb;
   const char* path = std::getenv("PATH");
   sb.set_env("PATH", harness::testbin_dir().string() + ":" + (path ? path : ""));
   harness::Run r = sb.run("toolkit_probe", {"startup", "AB120326051d\\"});
   ASSERT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.last().text().find("pathp=[]"), std::string::npos) << r.last().text();
+  std::string joined;
+  for (const std::string& row : r.last().rows) joined += row;
+  const std::string own = harness::fs::canonical(probe()).parent_path().string() + "/";
+  EXPECT_NE(joined.find("pathp=[" + own + "]"), std::string::npos) << r.last().text();
 }
 
 TEST(Startup, ParameterStringFillsTheGlobals) {
@@ -136,7 +146,7 @@ TEST(Startup, AProgramFolderOfHundredsOfCharactersIsTaken) {
   harness::fs::path folder = sb.root();
   for (int i = 0; i < 4; ++i) folder /= std::string(100, static_cast<char>('p' + i));
   harness::fs::create_directories(folder);
-  harness::fs::create_symlink(probe(), folder / "toolkit_probe");
+  harness::fs::copy_file(probe(), folder / "toolkit_probe");
   harness::Run r = sb.run(folder / "toolkit_probe", {"startup", "0001012600d\\"}, "k");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.last().text().find("pathp=[" + folder.string().substr(0, 40)), std::string::npos) << r.last().text();
@@ -189,6 +199,59 @@ TEST(Startup, ADataFolderLongerThanThePlatformAllowsIsSaidToBeTooLong) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.last().row(2), "INTRATI CORECT.") << r.last().text();
   EXPECT_EQ(r.last().row(3), "Director prea lung (peste 4096 caractere).") << r.last().text();
+}
+
+
+// A program started through a link takes as its folder that of its own
+// file, as the system resolved it: the suite's other programs are those
+// beside it, never what lies beside the link (a script named as a piece).
+TEST(Startup, AProgramStartedThroughALinkTakesTheFolderOfItsOwnFile) {
+  Sandbox sb;
+  const harness::fs::path folder = sb.root() / "launch";
+  harness::fs::create_directories(folder);
+  harness::fs::create_symlink(probe(), folder / "runr426l");
+  harness::Run r = sb.run(folder / "runr426l", {"startup", "0001012600d\\"}, "k");
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string own = harness::fs::canonical(probe()).parent_path().string() + "/";
+  std::string joined;
+  for (const std::string& row : r.last().rows) joined += row;
+  EXPECT_NE(joined.find("pathp=[" + own + "]"), std::string::npos) << r.last().text();
+}
+
+// What programs of the unit stopped by force left in its data folder is
+// cleared at the start of the next one, and named: an output's
+// temporary nobody holds, a replacement's new and kept copies of a process
+// that has ended. Another unit's, and one a running program holds, stay.
+TEST(Startup, WhatStoppedProgramsOfTheUnitLeftIsClearedAndNamed) {
+  Sandbox sb;
+  const harness::fs::path data = sb.drive('C') / "D";
+  harness::fs::create_directories(data);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::vector<std::string> cleared = {"26TXDEMO.B01.partial-Ab12Cd", "26DDDEMO.L01.OLD.partial-x1Y2z3",
+                                            "26FRDEMO.HHH.new-" + dead, "26FRDEMO.HHH.old-" + dead};
+  const std::vector<std::string> kept = {"26TXOTHR.B01.partial-Ab12Cd", "26ACDEMO.I01.partial-HeLd00",
+                                         "26FRDEMO.HHF.new-" + std::to_string(::getpid())};
+  for (const auto& n : cleared) harness::write_file(data / n, "x");
+  for (const auto& n : kept) harness::write_file(data / n, "x");
+  harness::write_file(data / "26FRDEMO.HHH", "in place");
+  // A program still writing holds its temporary.
+  const int held = ::open((data / "26ACDEMO.I01.partial-HeLd00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  harness::Run r = sb.run(probe(), {"startup", "DEMO0126001C:\\D\\"}, "k");
+  ::close(held);
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_GE(r.screens.size(), 2u);
+  const std::string said = r.screens[0].text();
+  for (const auto& n : cleared) {
+    EXPECT_FALSE(harness::fs::exists(data / n)) << n;
+    EXPECT_NE(said.find(n), std::string::npos) << n << "\n" << said;
+  }
+  for (const auto& n : kept) EXPECT_TRUE(harness::fs::exists(data / n)) << n;
+  EXPECT_EQ(harness::read_file(data / "26FRDEMO.HHH"), "in place");
+  EXPECT_NE(r.last().text().find("unit=DEMO"), std::string::npos) << r.last().text();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fileio.h"
+
 namespace validator {
 
 std::string pdf_text(const std::string& utf8) {
@@ -152,12 +154,26 @@ bool write_pdf(const std::string& path, const PdfContent& c) {
   }
   if (shown < lines) w.strong("... inca " + std::to_string(lines - shown) + " linii, neafisate.");
 
-  std::string tmp = path + ".part";
-  bool ok = !failed && HPDF_SaveToFile(pdf, tmp.c_str()) == HPDF_OK && !failed;
+  // Made in memory, then written as the whole file through the file
+  // layer's output: under a name of its own, never through a link planted
+  // beside the file, and put in place only whole.
+  std::string bytes;
+  bool ok = !failed && HPDF_SaveToStream(pdf) == HPDF_OK && !failed;
+  if (ok) {
+    bytes.resize(HPDF_GetStreamSize(pdf));
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
+    const HPDF_STATUS read = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    ok = (read == HPDF_OK || read == HPDF_STREAM_EOF) && size == bytes.size();
+  }
   HPDF_Free(pdf);
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  if (!ok) return false;
+  const int h = plat::open_output(path.c_str(), false);
+  if (h < 0) return false;
+  if (plat::write_fully(h, bytes.data(), bytes.size()) != bytes.size()) {
+    plat::discard_output(h);
+    return false;
+  }
+  return plat::close_output(h) == 0;
 }
 
 }  // namespace validator
