@@ -1,9 +1,9 @@
 # The monthly D406 chain and each of its pieces on a generated large unit,
 # run as programs and timed against the floor of their inputs and output.
 # Needs strace for the per-piece floors.
-if(TARGET prog_runr426l AND TARGET mksample AND TARGET d406_readback)
+if(TARGET prog_runr426l AND TARGET mksample AND TARGET auditfile_readback)
   add_executable(chain_bench ${CMAKE_CURRENT_SOURCE_DIR}/chain_bench.cpp)
-  target_link_libraries(chain_bench PRIVATE program_bench d406_readback d406_references)
+  target_link_libraries(chain_bench PRIVATE program_bench auditfile_readback)
   target_compile_definitions(chain_bench PRIVATE SUITE_BIN_DIR="${SUITE_BIN_DIR}"
                                                  SUITE_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples/sample")
   add_dependencies(chain_bench prog_runr426l mksample)

@@ -29,15 +29,15 @@
 // each program reads and the bytes it writes (the file's, its listing's,
 // its scratch files') are found once by running the chain under strace:
 // without strace only the chain's time and the floor of the file's bytes
-// are reported. At the end the file the pieces wrote is read back as a
-// stream: every account rolls forward, the entries' totals are those of
-// the file, every partner and tax code it uses is listed, every document's
-// TransactionID is posted.
+// are reported. At the end the file the pieces wrote is read back as the
+// launcher reads it before replacing the earlier one (auditfile/readback:
+// the schema, the books, the partners, the documents), and timed alone.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <set>
@@ -45,8 +45,7 @@
 #include <vector>
 
 #include "bench/program_bench.h"
-#include "tests/harness/d406_readback.h"
-#include "tests/harness/d406_references.h"
+#include "auditfile/readback/d406_readback.h"
 
 namespace {
 
@@ -253,16 +252,18 @@ int main() {
     if (timed(p.program)) report(p.program.c_str(), each[p.program]);
   if (!named.empty()) return 0;
 
-  // The file the pieces wrote, read back as a stream: memory bounded by
-  // its accounts and partners, whatever its size.
+  // The file the pieces wrote, read back as the launcher reads it before it
+  // replaces the earlier one (its time is in the chain's): one pass as a
+  // stream, memory bounded by its accounts and partners, whatever its size.
   const std::string file = u.output().string();
-  harness::D406Readback back = harness::read_d406_file_back(file);
-  std::vector<std::string> faults = back.errors;
-  for (const std::string& f : harness::d406_file_reference_faults(file)) faults.push_back(f);
-  for (const std::string& f : harness::d406_file_transaction_id_faults(file)) faults.push_back(f);
-  std::printf("read back: %llu accounts, %llu transactions, %zu faults\n",
+  const auto began = std::chrono::steady_clock::now();
+  const readback::D406Readback back =
+      readback::read_d406_file(file, readback::kEverything, std::string(SUITE_BIN_DIR) + "/anaf/Ro_SAFT_Schema_v249_2025.xsd");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  const std::vector<std::string>& faults = back.errors;
+  std::printf("read back: %llu accounts, %llu transactions, %zu faults, %.2f s\n",
               static_cast<unsigned long long>(back.accounts), static_cast<unsigned long long>(back.transactions),
-              faults.size());
+              faults.size(), seconds);
   for (size_t i = 0; i < faults.size() && i < 20; ++i) std::printf("  %s\n", faults[i].c_str());
   return faults.empty() ? 0 : 1;
 }

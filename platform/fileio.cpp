@@ -32,19 +32,30 @@ constexpr char kChainFileVar[] = "SUITE_CHAIN_FILE";
 constexpr char kChainCopyVar[] = "SUITE_CHAIN_COPY";
 constexpr char kChainOwnerVar[] = "SUITE_CHAIN_OWNER";  // the process number of the program that began it
 
+// Whether `copy` is a copy begin_chain makes of `file`: beside it, its name
+// the file's with the output suffix and six more characters. Any other
+// path the environment names is no chain's copy, and never written.
+bool copy_of(const char* file, const char* copy) {
+  const size_t n = std::strlen(file), suffix = std::strlen(kOutputTempSuffix);
+  if (std::strncmp(copy, file, n) != 0 || std::strncmp(copy + n, kOutputTempSuffix, suffix) != 0) return false;
+  const char* rest = copy + n + suffix;
+  return rest[0] == '-' && std::strlen(rest) == 7 && std::strchr(rest, '/') == nullptr;
+}
+
 // The path of this machine a file of the system's form is used under: the
 // chain's copy in place of the chain's file, else the file itself.
 std::string local_path(const char* sys_path) {
   std::string p = resolve_path(sys_path);
   const char* file = std::getenv(kChainFileVar);
   const char* copy = std::getenv(kChainCopyVar);
-  if (file && copy && *file && *copy && p == file) return copy;
+  if (file && copy && *file && *copy && p == file && copy_of(file, copy)) return copy;
   return p;
 }
 
 bool is_chain_copy(const char* local) {
+  const char* file = std::getenv(kChainFileVar);
   const char* copy = std::getenv(kChainCopyVar);
-  return copy && *copy && std::strcmp(copy, local) == 0;
+  return file && copy && *copy && std::strcmp(copy, local) == 0 && copy_of(file, copy);
 }
 
 // What this program did with the chain's copy.
@@ -650,9 +661,11 @@ namespace {
 // A program started by a chain guards its outputs from its start, so that
 // whenever it is ended the chain's copy is seen to.
 [[maybe_unused]] const bool g_piece_guarded = [] {
+  const char* file = std::getenv(kChainFileVar);
   const char* copy = std::getenv(kChainCopyVar);
   const char* owner = std::getenv(kChainOwnerVar);
-  if (!copy || !*copy || !owner || std::strlen(copy) >= sizeof g_piece_copy) return false;
+  if (!file || !copy || !*copy || !owner || std::strlen(copy) >= sizeof g_piece_copy || !copy_of(file, copy))
+    return false;
   std::memcpy(g_piece_copy, copy, std::strlen(copy) + 1);
   g_chain_owner = std::strtol(owner, nullptr, 10);
   guard_outputs();

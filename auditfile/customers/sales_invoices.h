@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "auditfile/customers/sales_lines.h"
+#include "auditfile/ledger/section_totals.h"
 #include "auditfile/partners/frame.h"
 #include "records/customer_ledger.h"
 #include "reference/counties.h"
@@ -52,7 +53,7 @@ double invoice_line_amount(const customer_invoice& line);
 // Count and total (hundredths) of invoices.
 struct InvoiceTally {
   uint32_t count = 0;
-  double amount = 0;
+  ledger::HundredthsSum amount = 0;
   InvoiceTally& operator+=(const InvoiceTally& o) {
     count += o.count;
     amount += o.amount;

@@ -118,11 +118,36 @@ void write_ron_amount(XmlWriter& o, std::string_view indent, std::string_view am
 
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
                                    uint16_t partner, uint8_t type, uint64_t number, unsigned month) {
-  o.raw(indent).raw('<').raw(tag).raw('>');
-  if (appending_to_quarter_file()) o.number(month, 2).raw('-');
-  o.number(note).raw('_').number(partner).raw('_').number(type);
-  o.raw('_').number(number);
-  o.raw("</").raw(tag).raw('>').eol();
+  // The ID laid out in a buffer: digits written backwards into a scratch.
+  char id[64];
+  size_t n = 0;
+  auto put = [&](uint64_t v, int width) {
+    char digits[24];
+    int d = 0;
+    do digits[d++] = static_cast<char>('0' + v % 10); while ((v /= 10) != 0);
+    while (d < width) digits[d++] = '0';
+    while (d > 0) id[n++] = digits[--d];
+  };
+  if (appending_to_quarter_file()) put(month % 100, 2), id[n++] = '-';
+  const size_t note_at = n;
+  put(note, 0), id[n++] = '_';
+  const size_t after_note = n;
+  put(partner, 0), id[n++] = '_', put(type, 0), id[n++] = '_', put(number, 0);
+  std::string_view text(id, n);
+  // A SystemID holds 18 characters at most: when the ID is longer (a quarter's
+  // month before a large partner code or number) the note's number gives way
+  // to a letter of its side (C the customers' documents, F the suppliers'),
+  // which no other ID of the file holds; an ID still too long leaves the
+  // element out (it is optional, and the TransactionID beside it names the
+  // document).
+  if (tag == "SystemID" && n > kSystemIdRoom) {
+    if (n - (after_note - note_at) + 1 > kSystemIdRoom) return;
+    o.raw(indent).raw('<').raw(tag).raw('>').raw(text.substr(0, note_at));
+    o.raw(note == kCustomerDocumentsNote ? 'C' : 'F').raw(text.substr(after_note));
+    o.raw("</").raw(tag).raw('>').eol();
+    return;
+  }
+  o.raw(indent).raw('<').raw(tag).raw('>').raw(text).raw("</").raw(tag).raw('>').eol();
 }
 
 unsigned last_day(unsigned month, unsigned year) {

@@ -94,7 +94,10 @@ inline constexpr uint16_t kCustomerDocumentsNote = 915;
 // ("02-905_7_1_12"): a partner's documents of one type and number in two
 // months of the quarter are two documents. The line `<tag>` with that ID
 // under `indent`. The journal's Transaction and the invoice it posts carry
-// the one ID.
+// the one ID. A `SystemID` line keeps within the schema's 18 characters
+// (kSystemIdRoom): past them the note's number gives way to a letter of its
+// side ("01-C102_1_133102"), and past them still the line is not written.
+inline constexpr size_t kSystemIdRoom = 18;
 void write_document_transaction_id(XmlWriter& o, std::string_view indent, std::string_view tag, uint16_t note,
                                    uint16_t partner, uint8_t type, uint64_t number, unsigned month);
 // Whether the file this program appends to (append_d406) is a quarter's.

@@ -67,6 +67,9 @@ const char* stage_said(D406Stage s) {
 constexpr char kFinished[] =
     "\nFisierul %s este incheiat (</AuditFile>): nu i se mai adauga nimic."
     "\nPentru un fisier nou reluati de la pasul 1.";
+constexpr char kNotOfTheChain[] =
+    "\nFisierul %s nu este un fisier D406 scris de pasii de dinainte (%s):"
+    "\nnu i se adauga nimic. Reluati de la pasul 1.";
 constexpr char kOutOfOrder[] =
     "\nFisierul %s se termina cu %s, nu cu %s:"
     "\nprogramele s-au rulat in alta ordine. Reluati de la pasul 1.";
@@ -127,6 +130,26 @@ bool d406_quarterly(const char* path) {
   return n > 0 && std::string_view(head, static_cast<size_t>(n)).find(kQuarterComment) != std::string_view::npos;
 }
 
+namespace {
+
+// Whether the file begins as the chain's first step writes it: the XML
+// declaration, then the AuditFile root of the D406 namespace and its
+// Header, within the first kilobytes. Reads those only.
+bool d406_head(const char* path) {
+  int16_t h = OPEN(path, kModeRead);
+  char head[8192];
+  const ssize_t n = ::pread(h, head, sizeof head, 0);
+  CLOSE(h);
+  if (n <= 0) return false;
+  const std::string_view text(head, static_cast<size_t>(n));
+  const size_t root = text.find("<AuditFile");
+  return text.substr(0, 5) == "<?xml" && root != std::string_view::npos &&
+         text.find("mfp:anaf:dgti:d406", root) != std::string_view::npos &&
+         text.find("<Header>", root) != std::string_view::npos;
+}
+
+}  // namespace
+
 bool d406_journal_open(const char* path) {
   const Landmark* l = last_landmark(path);
   return l && (l->tag == "<Journal>" || l->tag == "<Transaction>");
@@ -135,6 +158,13 @@ bool d406_journal_open(const char* path) {
 void check_d406_before_append(const char* path, D406Stage follows) {
   if (plat::access_file(path) != 0) return;
   const D406Stage stage = d406_stage(path);
+  // In a chain, anything but a file its earlier pieces wrote (a text, an
+  // empty file, a system file's copy) is refused as it is, whatever it ends
+  // with. A piece run alone (by hand, or on a test's stand-in for the
+  // earlier pieces) takes a file without any part of the chain, writing
+  // its own part alone.
+  if (plat::chain_piece() && (stage == D406Stage::unknown || !d406_head(path)))
+    fail_fast(kNotOfTheChain, path, stage == D406Stage::unknown ? "fara niciuna din partile lui" : "alt inceput");
   // A marked section (a header rewrite cut short, or a header counted
   // over a narrower range) that the file holds closed is recounted now; a
   // piece that still has to close it recounts it itself.

@@ -39,7 +39,12 @@ bool d406_journal_open(const char* path);
 // read and checked: a header whose rewrite was cut (its mark left beside
 // the file) is put right or the piece refuses (code 1); then a file that
 // does not end with `follows` is refused (code 1), naming what it ends
-// with, and left as it was. An absent file passes: the opening names it.
+// with, and left as it was; in a chain, so is, before anything, a file
+// that does not begin as the chain's first step writes it (the XML
+// declaration, the D406 root and its Header) or holds none of the chain's
+// parts (an empty file among them). A piece run alone takes a file without
+// any part of the chain, writing its own part alone. An absent file
+// passes: the opening names it.
 void check_d406_before_append(const char* path, D406Stage follows);
 
 }  // namespace ledger

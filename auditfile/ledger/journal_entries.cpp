@@ -134,9 +134,9 @@ const JournalStyle kCompleteMonthlyJournal{&kCompleteMonthlyHeader, "0", "Jurnal
 
 void write_entry_totals(const JournalStyle& style, const EntryTally& tally) {
   const HeaderStyle& st = *style.lines;
-  char debit[kAmountRoom], credit[kAmountRoom];
-  format_amount(tally.debit, debit);
-  format_amount(tally.credit, credit);
+  char debit[kSumRoom], credit[kSumRoom];
+  format_sum(tally.debit, debit);
+  format_sum(tally.credit, credit);
   put_line(st, "     \t", "<NumberOfEntries>%llu</NumberOfEntries>",
            static_cast<unsigned long long>(tally.transactions));
   put_line(st, "     \t", "<TotalDebit>%s</TotalDebit>", debit);
@@ -153,8 +153,8 @@ bool lowered_entry_totals(const char* path, const EntryTally& left_out, EntryLow
   SectionTotals& lowered = lowering.to;
   lowered = lines.values;
   lowered.entries -= left_out.transactions;
-  lowered.debit -= std::llround(left_out.debit);
-  lowered.credit -= std::llround(left_out.credit);
+  lowered.debit -= left_out.debit;
+  lowered.credit -= left_out.credit;
   return relay_totals(lines, lowered, lowering.patch);
 }
 
@@ -464,7 +464,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
                 static_cast<unsigned>(row.month), year);
         refuse_account_not_in_chart(account);
       }
-      const double written = written_hundredths(row.amount);
+      const HundredthsSum written = written_hundredths(row.amount);
       tally += {1, written, written};
     }
     if (!amount_fits(all, kAuditFileDigits, 100))

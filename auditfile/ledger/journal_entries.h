@@ -119,7 +119,7 @@ class NoteReader {
 // The rows of one month's journal, in file order, and their total.
 struct JournalMonth {
   std::vector<NoteRow> rows;
-  double total = 0;  // hundredths
+  HundredthsSum total = 0;  // hundredths
 };
 
 // Reads every row of a journal (NoteReader), then shows the count kept.
@@ -146,7 +146,7 @@ extern const JournalStyle kCompleteMonthlyJournal;  // complete monthly files
 // and of their credit lines, in hundredths.
 struct EntryTally {
   uint64_t transactions = 0;
-  double debit = 0, credit = 0;
+  HundredthsSum debit = 0, credit = 0;
   EntryTally& operator+=(const EntryTally& o) {
     transactions += o.transactions;
     debit += o.debit;

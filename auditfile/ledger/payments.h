@@ -228,11 +228,11 @@ bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners);
 // as one.
 struct PaymentTotals {
   uint32_t count = 0;
-  double debit = 0;
-  double credit = 0;
+  HundredthsSum debit = 0;
+  HundredthsSum credit = 0;
   void add(const cash_bank_entry& e) {
     ++count;
-    const double written = written_hundredths(e.amount);
+    const HundredthsSum written = written_hundredths(e.amount);
     if (side_bits(e) == kRegisterDebit)
       debit += written;
     else

@@ -1,15 +1,19 @@
 // The D406 launchers: start-up checks, the menu and the runs of pieces.
 #include "auditfile/ledger/pipeline.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "auditfile/ledger/d406_file.h"
+#include "auditfile/readback/d406_readback.h"
 #include "auditfile/ledger/messages.h"
 #include "platform/console.h"
 #include "platform/end_of_keys.h"
@@ -102,6 +106,9 @@ constexpr uint8_t kMenuAttr = 0x3F;
 constexpr char kPieceStopped[] = "\nProgramul %s nu s-a incheiat.\nFisierul %s a ramas cel de dinainte.";
 constexpr char kFileNotPrepared[] = "\nNu pot pregati fisierul %s: %s.";
 constexpr char kFileNotReplaced[] = "\nNu pot inlocui fisierul %s: %s. A ramas cel de dinainte.";
+constexpr char kChecking[] = "\nVerific fisierul %s inainte sa-l inlocuiesc ...";
+constexpr char kCheckFailed[] =
+    "\nFisierul facut nu trece verificarea (%zu greseli); prima:\n  %s\nFisierul %s a ramas cel de dinainte.";
 
 // A piece of the period's generation column.
 struct Piece {
@@ -175,6 +182,24 @@ int run_piece(const Piece& piece, const std::string& parameter_string) {
   return rc;
 }
 
+// The chain's file, once its last part is written, read back as a reviewer
+// reads it (the schema, the books, the partners, the documents) before it
+// replaces the earlier one: a fault ends the chain and the launcher (code
+// 1), naming the first, the earlier file as it was. A chain that ran the
+// last piece must leave a finished file; one that stops short of it (a step
+// of the menu) leaves it unfinished, checked once a later step finishes it.
+void check_finished_file(const D406Path& file, bool ran_last_piece) {
+  const char* copy = std::getenv("SUITE_CHAIN_COPY");
+  if (!copy || !*copy || ::access(copy, F_OK) != 0) return;
+  if (!ran_last_piece && !readback::d406_finished(copy)) return;
+  cprintf(kChecking, file.Nume);
+  const readback::D406Readback back = readback::read_d406_file(copy, readback::kEverything, readback::d406_schema_path());
+  if (back.errors.empty()) return;
+  plat::end_chain(false);
+  if (!plat::terminal_backend()) std::fprintf(stderr, "refused file: %s\n", back.errors.front().c_str());
+  stop_launcher(plat::kExitRefused, kCheckFailed, back.errors.size(), back.errors.front().c_str(), file.Nume);
+}
+
 // Runs the pieces of an option (0: every option) as one chain on the
 // period's D406 file: they write a copy of it, which replaces the file
 // only once the last of them has ended well. A piece that is missing,
@@ -204,6 +229,7 @@ void run_option(const LauncherState& s, int option) {
     if (!plat::terminal_backend()) std::fprintf(stderr, "stopped piece: %s\n", p.name);
     stop_launcher(status == 3 ? 3 : plat::kExitRefused, kPieceStopped, p.name, file.Nume);
   }
+  check_finished_file(file, option == 0 || option == s.pieces.back().option);
   if (plat::end_chain(true) != 0)
     stop_launcher(plat::kExitRefused, kFileNotReplaced, file.Nume, std::strerror(errno));
 }

@@ -25,26 +25,45 @@ namespace ledger {
 
 namespace {
 
-// The hundredths a text "-1234.56" of format_amount or fixed_two says.
-double hundredths_of_text(const char* text) { return std::round(std::strtod(text, nullptr) * 100); }
+// The hundredths a text "-1234.56" of format_amount or fixed_two says,
+// exactly.
+HundredthsSum hundredths_of_text(std::string_view text) {
+  HundredthsSum v = 0;
+  return parse_hundredths(text, v) ? v : 0;
+}
 
 }  // namespace
 
-double written_hundredths(double h) {
-  if (plain_hundredths(h)) return h;
-  char text[kAmountRoom];
-  format_amount(h, text);
-  return hundredths_of_text(text);
+size_t format_sum(HundredthsSum h, char* out) {
+  const bool negative = h < 0;
+  unsigned __int128 u = negative ? static_cast<unsigned __int128>(-(h + 1)) + 1 : static_cast<unsigned __int128>(h);
+  char digits[kSumRoom];
+  size_t n = 0;
+  do digits[n++] = static_cast<char>('0' + static_cast<int>(u % 10)); while ((u /= 10) != 0);
+  while (n < 3) digits[n++] = '0';
+  char* p = out;
+  if (negative) *p++ = '-';
+  while (n > 2) *p++ = digits[--n];
+  *p++ = '.';
+  *p++ = digits[1];
+  *p++ = digits[0];
+  *p = '\0';
+  return static_cast<size_t>(p - out);
 }
 
-double written_lei(double lei) {
+HundredthsSum written_hundredths(double h) {
+  if (plain_hundredths(h)) return static_cast<HundredthsSum>(static_cast<int64_t>(h));
+  char text[kAmountRoom];
+  return hundredths_of_text({text, format_amount(h, text)});
+}
+
+HundredthsSum written_lei(double lei) {
   // A quotient of whole hundredths is written as those hundredths' digits
   // (fixed_two through format_amount): they are what its text reads back.
   const double h = std::round(lei * 100);
-  if (h / 100 == lei && plain_hundredths(h)) return h;
+  if (h / 100 == lei && plain_hundredths(h)) return static_cast<HundredthsSum>(static_cast<int64_t>(h));
   char text[kAmountRoom];
-  fixed_two(lei, text);
-  return hundredths_of_text(text);
+  return hundredths_of_text({text, fixed_two(lei, text)});
 }
 
 namespace {
@@ -229,14 +248,14 @@ bool read_totals_lines(int handle, std::string_view start, TotalsLines& lines) {
   return read && seen == 7;
 }
 
-bool parse_hundredths(std::string_view text, int64_t& out) {
+bool parse_hundredths(std::string_view text, HundredthsSum& out) {
   size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) ++i;
-  int64_t v = 0;
+  HundredthsSum v = 0;
   size_t digits = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) v = v * 10 + (text[i] - '0');
-  if (digits == 0 || digits > 15 || text.size() != i + 3 || text[i] != '.' || text[i + 1] < '0' || text[i + 1] > '9' ||
+  if (digits == 0 || digits > 36 || text.size() != i + 3 || text[i] != '.' || text[i + 1] < '0' || text[i + 1] > '9' ||
       text[i + 2] < '0' || text[i + 2] > '9')
     return false;
   v = v * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0');
@@ -261,10 +280,10 @@ bool relay_line(std::string_view line, std::string_view tag, std::string_view va
 }
 
 bool relay_totals(const TotalsLines& lines, const SectionTotals& totals, TotalsPatch& patch) {
-  char count[24], debit[kAmountRoom], credit[kAmountRoom];
+  char count[24], debit[kSumRoom], credit[kSumRoom];
   std::snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(totals.entries));
-  const size_t nd = format_amount(static_cast<double>(totals.debit), debit);
-  const size_t nc = format_amount(static_cast<double>(totals.credit), credit);
+  const size_t nd = format_sum(totals.debit, debit);
+  const size_t nc = format_sum(totals.credit, credit);
   const struct {
     const TotalsLines::Line& line;
     std::string_view tag, value;
@@ -339,12 +358,12 @@ Recount recount_section(const char* path, SectionKind kind) {
     }
     if (letter == 'A' && expect_amount && starts_with(t, "<Amount>")) {
       std::string_view value;
-      int64_t hundredths = 0;
+      HundredthsSum hundredths = 0;
       if (!element_value(t, "Amount", value) || !parse_hundredths(value, hundredths)) {
         bad = true;
         return false;
       }
-      int64_t& into = payments || journal ? (debit_side ? held.debit : held.credit)
+      HundredthsSum& into = payments || journal ? (debit_side ? held.debit : held.credit)
                                : kind == SectionKind::sales_invoices ? held.credit : held.debit;
       into += hundredths;
       expect_amount = false;
@@ -482,14 +501,16 @@ void SectionEnd::finish() {
   remove_mark(mark);
 }
 
-void write_totals_lines(std::string_view indent, uint64_t entries, double debit, double credit, bool room) {
-  // Wide enough for any count and any amount the writers can write.
+void write_totals_lines(std::string_view indent, uint64_t entries, HundredthsSum debit, HundredthsSum credit,
+                        bool room) {
+  // Wide enough for any count and any total of amounts the writers can
+  // write (a million amounts of 16 integer digits).
   constexpr size_t kRoom = 24;
-  char count[24], debit_text[kAmountRoom], credit_text[kAmountRoom];
+  char count[24], debit_text[kSumRoom], credit_text[kSumRoom];
   const std::pair<std::string_view, std::string_view> lines[] = {
       {"NumberOfEntries", {count, format_uint(entries, count)}},
-      {"TotalDebit", {debit_text, format_amount(debit, debit_text)}},
-      {"TotalCredit", {credit_text, format_amount(credit, credit_text)}}};
+      {"TotalDebit", {debit_text, format_sum(debit, debit_text)}},
+      {"TotalCredit", {credit_text, format_sum(credit, credit_text)}}};
   XmlWriter& o = xml_out;
   for (const auto& [tag, value] : lines) {
     o.raw(indent).raw('<').raw(tag).raw('>').raw(value).raw("</").raw(tag).raw('>');

@@ -16,10 +16,19 @@
 
 namespace ledger {
 
+// A total of amounts in hundredths, exact whatever it adds: a section of
+// amounts of 16 integer digits each, which the file holds, goes past what
+// a double holds to the ban (2^53 hundredths) and past 2^63.
+using HundredthsSum = __int128;
+// Room for the text of any total, with its end.
+inline constexpr size_t kSumRoom = 48;
+// "-1234.56" of a total into `out`; its length.
+size_t format_sum(HundredthsSum h, char* out);
+
 // NumberOfEntries, TotalDebit and TotalCredit; the totals in hundredths.
 struct SectionTotals {
   uint64_t entries = 0;
-  int64_t debit = 0, credit = 0;
+  HundredthsSum debit = 0, credit = 0;
   bool operator==(const SectionTotals&) const = default;
 };
 
@@ -36,8 +45,9 @@ struct TotalsLines {
 
 // The three lines right after the first `start` tag of the open file.
 bool read_totals_lines(int handle, std::string_view start, TotalsLines& lines);
-// "-1234.56" as hundredths; false for anything else.
-bool parse_hundredths(std::string_view text, int64_t& out);
+// "-1234.56" as hundredths (up to 36 integer digits); false for anything
+// else.
+bool parse_hundredths(std::string_view text, HundredthsSum& out);
 // The line with `value` between its tags, as long as `line`: false when it
 // does not fit even without its indentation, or is no element of `tag`.
 bool relay_line(std::string_view line, std::string_view tag, std::string_view value, std::string& out);
@@ -147,14 +157,15 @@ bool write_lowering(const char* path, const EntryLowering& lowering);
 // format_amount's text for hundredths h (h itself when whole), or of
 // fixed_two's for an amount in lei. Every total adds these, so that it
 // equals the sum of its lines as written, whatever the amounts' digits
-// past the hundredth (an invoice of 1,800.005 lei).
-double written_hundredths(double h);
-double written_lei(double lei);
+// past the hundredth (an invoice of 1,800.005 lei), and added exactly.
+HundredthsSum written_hundredths(double h);
+HundredthsSum written_lei(double lei);
 
 // A section's NumberOfEntries, TotalDebit and TotalCredit under `indent`
 // (totals in hundredths). With `room` (a header counted over a narrower
 // range, which the closing piece may set to any count or amount) blanks
 // follow each end tag, so that any value fits its line.
-void write_totals_lines(std::string_view indent, uint64_t entries, double debit, double credit, bool room);
+void write_totals_lines(std::string_view indent, uint64_t entries, HundredthsSum debit, HundredthsSum credit,
+                        bool room);
 
 }  // namespace ledger

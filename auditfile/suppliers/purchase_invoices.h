@@ -25,7 +25,7 @@ double invoice_line_hundredths(const supplier_document& doc);
 // Count and sum of the entries of a section.
 struct InvoiceTotals {
   uint32_t entries = 0;
-  double hundredths = 0;
+  ledger::HundredthsSum hundredths = 0;
   void add(const supplier_document& doc) {
     ++entries;
     hundredths += ledger::written_lei(invoice_line_hundredths(doc) / 100);

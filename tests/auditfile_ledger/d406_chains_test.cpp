@@ -532,9 +532,12 @@ void add_half_hundredth(const fs::path& file, size_t header, size_t size, size_t
 // January's amounts with half a hundredth past the ban: the customer
 // invoices' gross values (an invoice of 1,800.005 lei), the ordinary
 // notes, the register's entries. Every section's count and totals are
-// those of its lines as the file writes them.
+// those of its lines as the file writes them. The account archive keeps
+// the amounts as they were, so that the accounts no longer roll forward:
+// the launcher's read-back refuses such a file, and the chain's pieces
+// are run here by hand, in its order.
 TEST(D406Chains, HalfHundredthsKeepEveryHeaderEqualToItsLines) {
-  for (const char* launcher : {"runr426l", "audflcl"}) {
+  for (const char* launcher : {"the chain's pieces", "audflcl"}) {
     SCOPED_TRACE(launcher);
     Sandbox sb;
     lay_sample(sb, {"sample"}, "1");
@@ -549,7 +552,16 @@ TEST(D406Chains, HalfHundredthsKeepEveryHeaderEqualToItsLines) {
                        });
     add_half_hundredth(units / "GLX70" / "DEMO" / "26CBDEMO.L01", 0, sizeof(cash_bank_entry),
                        offsetof(cash_bank_entry, amount), [](const char*) { return true; });
-    std::string xml = run_laid_chain(sb, launcher, "01");
+    if (std::string(launcher) == "the chain's pieces") {
+      for (const char* piece : {"audflcl1", "audfcsn", "audfspn", "audflcl2", "audfcsn2", "audfspn2", "audfcsn0",
+                                "audfcsn1", "audfcsn3", "audfspn1", "audflcl3"}) {
+        harness::Run r = sb.run_deliverable(piece, {"C", "DEMO0126001C:\\GLX70\\DEMO\\"}, kEnters);
+        ASSERT_EQ(r.exit_code, 0) << piece << "\n" << r.last().text();
+      }
+      EXPECT_EQ(ledger_test::schema_errors(d406_file(sb, "01")), std::vector<std::string>{});
+    }
+    std::string xml = std::string(launcher) == "audflcl" ? run_laid_chain(sb, launcher, "01")
+                                                        : harness::read_file(d406_file(sb, "01"));
     ASSERT_FALSE(xml.empty());
     for (const std::string& e : harness::read_d406_back(xml).errors)
       EXPECT_TRUE(e.rfind("NumberOfEntries", 0) != 0 && e.rfind("TotalDebit", 0) != 0 && e.rfind("TotalCredit", 0) != 0)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "auditfile/readback/d406_readback.h"
+
 namespace harness {
 
 // One text per fault, empty when there is none. A text that does not parse
@@ -20,9 +22,14 @@ namespace harness {
 // side's entries with the same name have different identifiers.
 // Tax codes: every element holding a TaxType and a TaxCode outside the
 // TaxTable names a pair of a TaxTableEntry, which carries a TaxPercentage.
-// The text is read as a stream; so is the file, of any size.
-std::vector<std::string> d406_reference_faults(const std::string& xml);
-std::vector<std::string> d406_file_reference_faults(const std::string& path);
+// The text is read as a stream; so is the file, of any size
+// (auditfile/readback's "references").
+inline std::vector<std::string> d406_reference_faults(const std::string& xml) {
+  return readback::read_d406_text(xml, readback::kReferences | readback::kNames).errors;
+}
+inline std::vector<std::string> d406_file_reference_faults(const std::string& path) {
+  return readback::read_d406_file(path, readback::kReferences | readback::kNames).errors;
+}
 
 // SalesInvoices and PurchaseInvoices: NumberOfEntries is the count of
 // Invoice elements, the section's total (TotalCredit of the sales,

@@ -310,4 +310,60 @@ TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
   EXPECT_EQ(bad.exit_code, 2);
 }
 
+// A D406 larger than the stand-in takes whole is read as a stream, held to
+// a data limit a tree of it would exceed (some 9 times the file): a sound
+// file is "ok" with its PDF (its first lines, and how many it has), an
+// element out of place far into it is named with its line, a cut file is
+// fatal.
+TEST(Validator, ALargeD406IsCheckedAsAStreamInMemoryIndependentOfItsSize) {
+  // As the chain writes it: the invoice and payment sections, empty.
+  const std::string text = replaced(production_d406(), "<MovementOfGoods/>",
+                                    "<SalesInvoices/><PurchaseInvoices/><Payments/><MovementOfGoods/>");
+  const size_t from = text.find("      <Account>"), to = text.find("</Account>") + 11;
+  const std::string account = text.substr(from, to - from);
+  std::string accounts;
+  while (accounts.size() < static_cast<size_t>(validator::kWholeDocument) * 2) accounts += account;
+  const std::string large = text.substr(0, from) + accounts + text.substr(from);
+  const size_t lines = static_cast<size_t>(std::count(large.begin(), large.end(), '\n'));
+  std::string misplaced = large;
+  const size_t bogus_at = misplaced.rfind("      <Account>");
+  misplaced.insert(bogus_at, "<Bogus/>");
+  const auto bogus_line = static_cast<size_t>(std::count(large.begin(), large.begin() + bogus_at, '\n')) + 1;
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::string result_start;
+    bool pdf;
+  } const cases[] = {
+      {"sound", large, "ok", true},
+      {"an element out of place", misplaced, "E: Bogus (linia " + std::to_string(bogus_line) + ")\n eroare structura: Element 'Bogus'", false},
+      {"cut short", large.substr(0, large.size() / 2), "F: validari globale\n eroare: Eroare fatala de parsare: '", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    const fs::path xml = sb.root() / "406_0126.xml", err = sb.root() / "1.err";
+    write_file(xml, c.xml);
+    const std::vector<std::string> args = {"-p", "D406", xml.string(), err.string(), "0", "0", "$"};
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory counts as data: no limit there.
+    harness::Run r = sb.run(bin_dir() / "validator", args);
+#else
+    std::vector<std::string> limited = {"--data=" + std::to_string(3 * validator::kWholeDocument),
+                                        (bin_dir() / "validator").string()};
+    limited.insert(limited.end(), args.begin(), args.end());
+    harness::Run r = sb.run("/usr/bin/prlimit", limited);
+#endif
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    const std::string result = read_file(err);
+    EXPECT_EQ(result.rfind(c.result_start, 0), 0u) << result.substr(0, 400);
+    EXPECT_EQ(fs::exists(sb.root() / "406_0126.pdf"), c.pdf);
+    if (c.pdf) {
+      const std::string pdf = pdf_content(sb, sb.root() / "406_0126.pdf");
+      EXPECT_NE(pdf.find("(Continutul XML \\(" + std::to_string(lines) + " linii\\):)"), std::string::npos);
+      EXPECT_NE(pdf.find("(Cod fiscal: RO88888808)"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "declarations/editor_tables.h"
 #include "tools/validator/forms.h"
+#include "tools/validator/pdf.h"
 
 namespace validator {
 
@@ -421,6 +423,189 @@ CheckResult check_declaration(const std::string& form_code, const std::string& x
     }
   }
   xmlFreeDoc(doc);
+  return r;
+}
+
+}  // namespace validator
+
+// ---- a D406 too large to hold as a tree ----
+
+namespace validator {
+
+namespace {
+
+// The file fed to the stream reader, its lines counted and the first of
+// them kept for the PDF as they pass.
+struct Feed {
+  std::FILE* file = nullptr;
+  std::string* head = nullptr;
+  size_t lines = 0;
+  bool last_newline = true;
+};
+
+int feed_read(void* context, char* buffer, int len) {
+  auto* f = static_cast<Feed*>(context);
+  const size_t n = std::fread(buffer, 1, static_cast<size_t>(len), f->file);
+  if (n == 0) return std::ferror(f->file) ? -1 : 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (f->lines < kPdfMaxLines) *f->head += buffer[i];
+    if (buffer[i] == '\n') ++f->lines;
+  }
+  f->last_newline = buffer[n - 1] == '\n';
+  return static_cast<int>(n);
+}
+
+int feed_close(void*) { return 0; }
+
+// The root element's namespace, from the first element of the file.
+std::string root_namespace(const std::string& path) {
+  xmlTextReaderPtr r = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                                   XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+  std::string ns;
+  while (r && xmlTextReaderRead(r) == 1)
+    if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT) {
+      const xmlChar* uri = xmlTextReaderConstNamespaceUri(r);
+      ns = uri ? text_of(uri) : "";
+      break;
+    }
+  if (r) xmlFreeTextReader(r);
+  return ns;
+}
+
+struct StreamSink {
+  std::vector<Finding>* findings;
+  bool fatal_seen = false;
+  std::string fatal;
+};
+
+// A finding of the stream reader: the parser's first error is fatal, as a
+// tree's; the schema's name the element and its line.
+template <class Error>
+void stream_finding(void* sink, Error* e) {
+  auto* s = static_cast<StreamSink*>(sink);
+  if (e->domain == XML_FROM_SCHEMASV) {
+    const auto* node = static_cast<const xmlNode*>(e->node);
+    if (node && node->type == XML_ATTRIBUTE_NODE) node = node->parent;
+    const std::string message = cleaned(e->message);
+    std::string element = node && node->type == XML_ELEMENT_NODE ? text_of(node->name) : "";
+    if (element.empty()) element = quoted_after(message, "Element '");
+    const std::string line = "linia " + std::to_string(e->line);
+    if (element.empty())
+      s->findings->push_back({Level::error, kGlobal, "structura", line + ": " + message});
+    else
+      s->findings->push_back({Level::error, element + " (" + line + ")", "structura", message});
+    return;
+  }
+  if (s->fatal_seen || e->level < XML_ERR_ERROR) return;
+  s->fatal_seen = true;
+  s->fatal = "Eroare fatala de parsare: 'systemId: file://" + std::string(e->file ? e->file : "") +
+             "; lineNumber: " + std::to_string(e->line) + "; columnNumber: " + std::to_string(e->int2) + "; " +
+             cleaned(e->message) + "'";
+}
+
+}  // namespace
+
+bool checked_as_stream(const std::string& form, const std::string& path) {
+  const FormSchema* f = form_schema(form);
+  if (!f || std::strncmp(f->form, "D406", 4) != 0) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const bool large = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > kWholeDocument;
+  std::fclose(file);
+  return large;
+}
+
+CheckResult check_declaration_stream(const std::string& form_code, const std::string& path, std::string& head,
+                                     size_t& lines) {
+  CheckResult r;
+  const FormSchema& form = *form_schema(form_code);
+  // The schema, its namespace the declaration's when the form allows it.
+  const std::string ns = root_namespace(path);
+  xmlSchemaPtr schema = nullptr;
+  if (ns == form.doc_ns[0] || (form.doc_ns[1] && ns == form.doc_ns[1])) {
+    bool ok = false;
+    std::string text = read_text(schema_folder() + "/" + form.file, ok);
+    if (ok) {
+      for (size_t at = text.find(form.schema_ns); at != std::string::npos; at = text.find(form.schema_ns, at + ns.size()))
+        text.replace(at, std::strlen(form.schema_ns), ns);
+      xmlSchemaParserCtxtPtr pctx = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
+      if (pctx) {
+        xmlSchemaSetParserStructuredErrors(pctx, [](void*, auto) {}, nullptr);
+        schema = xmlSchemaParse(pctx);
+        xmlSchemaFreeParserCtxt(pctx);
+      }
+    }
+    if (!schema)
+      r.findings.push_back({Level::warning, kGlobal, "",
+                            "schema " + schema_folder() + "/" + form.file +
+                                " nu se poate citi: s-a verificat doar ca fisierul este XML bine format"});
+  } else if (!ns.empty()) {
+    r.findings.push_back({Level::error, kGlobal, "structura", "namespace '" + ns + "' nu este al formularului " +
+                                                                  std::string(form.form)});
+  }
+  Feed feed;
+  feed.file = std::fopen(path.c_str(), "rb");
+  feed.head = &head;
+  StreamSink sink{&r.findings};
+  xmlTextReaderPtr reader =
+      feed.file ? xmlReaderForIO(feed_read, feed_close, &feed, path.c_str(), nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE)
+                : nullptr;
+  if (!reader) {
+    if (feed.file) std::fclose(feed.file);
+    if (schema) xmlSchemaFree(schema);
+    r.findings.push_back({Level::fatal, kGlobal, "", "fisierul " + path + " nu poate fi citit"});
+    return r;
+  }
+  xmlTextReaderSetStructuredErrorHandler(reader, [](void* s, auto e) { stream_finding(s, e); }, &sink);
+  xmlSchemaValidCtxtPtr vctx = schema ? xmlSchemaNewValidCtxt(schema) : nullptr;
+  if (vctx) {
+    xmlSchemaSetValidStructuredErrors(vctx, [](void* s, auto e) { stream_finding(s, e); }, &sink);
+    xmlTextReaderSchemaValidateCtxt(reader, vctx, 0);
+  }
+  // The facts the PDF names, from the header.
+  std::vector<std::string> open;
+  int status;
+  size_t findings_before = r.findings.size();
+  bool root_seen = false;
+  while ((status = xmlTextReaderRead(reader)) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      const std::string name = text_of(xmlTextReaderConstLocalName(reader));
+      if (!root_seen && name != form.root)
+        r.findings.push_back({Level::fatal, kGlobal, "structura", "sectiune necunoscuta ('" + name + "')"});
+      root_seen = true;
+      if (!xmlTextReaderIsEmptyElement(reader)) open.push_back(name);
+    } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      if (!open.empty()) open.pop_back();
+    } else if (type == XML_READER_TYPE_TEXT && open.size() >= 3 && open[1] == "Header") {
+      const std::string value = text_of(xmlTextReaderConstValue(reader));
+      const std::string& name = open.back();
+      const std::string& parent = open[open.size() - 2];
+      if (parent == "Company" && name == "RegistrationNumber") r.facts.fiscal_code = value;
+      if (parent == "Company" && name == "Name") r.facts.name = value;
+      if (parent == "SelectionCriteria") {
+        if (name == "SelectionStartDate" || name == "PeriodStart") r.facts.period = value;
+        if (name == "PeriodStartYear") r.facts.period += "/" + value;
+        if (name == "SelectionEndDate" || name == "PeriodEnd") r.facts.period += " - " + value;
+        if (name == "PeriodEndYear") r.facts.period += "/" + value;
+      }
+    }
+  }
+  const bool invalid = vctx && xmlTextReaderIsValid(reader) != 1;
+  xmlFreeTextReader(reader);
+  std::fclose(feed.file);
+  if (vctx) xmlSchemaFreeValidCtxt(vctx);
+  if (schema) xmlSchemaFree(schema);
+  lines = feed.lines + (feed.last_newline ? 0 : 1);
+  if (status != 0 || sink.fatal_seen) {
+    r.findings.resize(findings_before);
+    r.findings.push_back({Level::fatal, kGlobal, "",
+                          sink.fatal_seen ? sink.fatal : "Eroare fatala de parsare: 'systemId: file://" + path + "'"});
+    return r;
+  }
+  if (invalid && r.findings.size() == findings_before)
+    r.findings.push_back({Level::error, kGlobal, "structura", "declaratia nu respecta schema"});
   return r;
 }
 

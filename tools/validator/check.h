@@ -36,6 +36,16 @@ struct CheckResult {
 // Checks the XML text as a declaration of the form code.
 CheckResult check_declaration(const std::string& form, const std::string& xml_text, const std::string& xml_name);
 
+// A D406 past kWholeDocument bytes is checked as it is read (libxml2's
+// stream reader validating against the schema), in memory that does not
+// grow with it; `head` then receives its first kPdfMaxLines lines for the
+// PDF and `lines` its count of lines. A finding names the element and its
+// line ("Invoice (linia 120)"). Whether the file at `path` is checked so:
+constexpr long long kWholeDocument = 16ll << 20;
+bool checked_as_stream(const std::string& form, const std::string& path);
+CheckResult check_declaration_stream(const std::string& form, const std::string& path, std::string& head,
+                                     size_t& lines);
+
 // The result file: a block per finding ("<letter>: <location>", then the
 // indented finding), and "ok" without a line break when there is no
 // finding, or after the findings (warnings only) once the PDF is made.

@@ -54,7 +54,11 @@ std::string pdf_stem(const std::string& xml) {
   return xml;
 }
 
-validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text) {
+validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text,
+                                  size_t* lines = nullptr) {
+  // A D406 of any size (a large unit's month runs to gigabytes) is read as
+  // a stream, its first lines kept for the PDF.
+  if (lines && validator::checked_as_stream(form, xml)) return validator::check_declaration_stream(form, xml, text, *lines);
   if (!read_file(xml, text)) {
     validator::CheckResult r;
     r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + xml + " nu poate fi citit"});
@@ -94,7 +98,8 @@ int main(int argc, char** argv) {
   std::string pdf_arg = argv[7];
 
   std::string text;
-  validator::CheckResult r = check_file(form, xml, text);
+  size_t lines = 0;  // of a file read as a stream, its count of lines; `text` its first ones
+  validator::CheckResult r = check_file(form, xml, text, &lines);
   // As the authority's validator does, "ok" follows warnings only once the
   // PDF is made.
   bool pdf_made = false;
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
     c.signing = signing;
     if (signing) c.driver = argv[9];
     c.xml = &text;
+    c.xml_lines = lines;
     pdf_made = validator::write_pdf(pdf, c);
     if (!pdf_made) std::fprintf(stderr, "validator: cannot write %s\n", pdf.c_str());
   }

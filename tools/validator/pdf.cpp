@@ -143,6 +143,7 @@ bool write_pdf(const std::string& path, const PdfContent& c) {
   size_t lines = 0, shown = 0;
   for (char ch : xml) lines += ch == '\n';
   if (!xml.empty() && xml.back() != '\n') ++lines;
+  if (c.xml_lines > lines) lines = c.xml_lines;
   w.strong("Continutul XML (" + std::to_string(lines) + " linii):");
   for (size_t i = 0; i < xml.size() && shown < kPdfMaxLines; ++shown) {
     size_t end = xml.find('\n', i);

@@ -15,6 +15,7 @@ struct PdfContent {
   bool signing = false;        // the signing choice: the PDF says it is not signed
   std::string driver;          // the token driver named for signing
   const std::string* xml = nullptr;
+  size_t xml_lines = 0;  // when `xml` holds only the first lines of a large file: its lines; else 0
 };
 
 // Lines of the XML shown at most; the PDF says how many more there are.

@@ -1,0 +1,1000 @@
+// The D406 read-back: one pass of libxml2's stream reader, validating
+// against the schema as it reads and handing every element to the
+// checks, which gather what they need by account, partner and posting.
+#include "auditfile/readback/d406_readback.h"
+
+#include <libxml/xmlreader.h>
+#include <unistd.h>
+#include <libxml/xmlschemas.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace readback {
+
+std::string lei(__int128 h) {
+  const bool negative = h < 0;
+  unsigned __int128 v = negative ? static_cast<unsigned __int128>(-(h + 1)) + 1 : static_cast<unsigned __int128>(h);
+  char digits[48];
+  int n = 0;
+  do digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10)); while ((v /= 10) != 0);
+  while (n < 3) digits[n++] = '0';
+  std::string out = negative ? "-" : "";
+  while (n > 2) out += digits[--n];
+  out += '.';
+  out += digits[1];
+  out += digits[0];
+  return out;
+}
+
+namespace {
+
+int64_t saturated(__int128 v) {
+  if (v > INT64_MAX) return INT64_MAX;
+  if (v < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(v);
+}
+
+using Amount = __int128;
+
+// "-1234.56" as bani; nullopt for anything else (or past 30 digits).
+std::optional<Amount> bani(const std::string& text) {
+  size_t i = 0;
+  bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  Amount whole = 0;
+  size_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) whole = whole * 10 + (text[i] - '0');
+  Amount cents = 0;
+  size_t decimals = 0;
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++decimals)
+      if (decimals < 2) cents = cents * 10 + (text[i] - '0');
+  if (digits == 0 || digits > 30 || i != text.size() || decimals > 2) return std::nullopt;
+  if (decimals == 1) cents *= 10;
+  Amount v = whole * 100 + cents;
+  return negative ? -v : v;
+}
+
+struct Account {
+  std::optional<Amount> opening, closing;  // debit less credit
+};
+
+// A tax block as a line carries it.
+struct TaxBlock {
+  std::string code, rate;
+  Amount base = 0, tax = 0;
+  bool operator==(const TaxBlock&) const = default;
+  std::string text() const { return code + "/" + rate + "/" + lei(base) + "/" + lei(tax); }
+};
+
+// An entry line of a foreign supplier's document.
+struct ForeignLine {
+  std::string supplier, document;
+  TaxBlock block;
+};
+
+// A partner of the master data.
+struct Partner {
+  std::string account;
+  Account balances;
+};
+
+class BooksReader {
+ public:
+  BooksReader(D406Readback& out, const std::vector<std::string>& path) : out_(out), path_(path) {}
+
+  void element_start(const std::string& name) {
+    const std::string& parent = path_.empty() ? std::string() : path_.back();
+    if (name == "Account" && parent == "GeneralLedgerAccounts") {
+      in_account_ = true;
+      account_id_.clear();
+      account_ = {};
+    } else if (name == "GeneralLedgerEntries") {
+      in_entries_ = true;
+    } else if (name == "Transaction" && in_entries_) {
+      ++out_.transactions;
+    } else if (name == "TransactionLine" && in_entries_) {
+      in_line_ = true;
+      line_account_.clear();
+      line_amount_ = 0;
+      line_customer_.clear();
+      line_supplier_.clear();
+      line_document_.clear();
+      line_block_ = {};
+      line_has_base_ = false;
+    } else if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
+      in_partner_ = true;
+      partner_id_.clear();
+      partner_ = {};
+    }
+    if (name == "Invoice" && (parent == "SalesInvoices" || parent == "PurchaseInvoices")) {
+      invoice_side_ = parent == "SalesInvoices" ? "C " : "S ";
+      invoice_partner_id_.clear();
+      invoice_account_.clear();
+    }
+    if (name == "Invoice" && parent == "PurchaseInvoices") {
+      in_invoice_ = true;
+      invoice_no_.clear();
+      invoice_supplier_.clear();
+    } else if (name == "InvoiceLine" && in_invoice_) {
+      line_block_ = {};
+    }
+    if (name == "InvoiceLine" && parent == "Invoice") in_invoice_line_ = true;
+  }
+
+  void element_end(const std::string& name) {
+    if (name == "InvoiceLine") in_invoice_line_ = false;
+    if (name == "Account" && in_account_) {
+      in_account_ = false;
+      ++out_.accounts;
+      if (!accounts_.emplace(account_id_, account_).second) error("Account " + account_id_ + " twice");
+    } else if (name == "GeneralLedgerEntries") {
+      in_entries_ = false;
+    } else if (name == "TransactionLine" && in_line_) {
+      in_line_ = false;
+      movements_[line_account_] += line_amount_;
+      if (!line_customer_.empty()) partner_moves_["C " + line_customer_ + " " + line_account_] += line_amount_;
+      if (!line_supplier_.empty()) partner_moves_["S " + line_supplier_ + " " + line_account_] += line_amount_;
+      const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
+      if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
+    } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
+      in_partner_ = false;
+      const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_ + " " + partner_.account;
+      if (!partners_.emplace(key, partner_).second)
+        error(name + " " + partner_id_ + " on account " + partner_.account + " twice in the master data");
+    } else if (name == "InvoiceLine" && in_invoice_) {
+      invoice_blocks_[invoice_supplier_ + " " + invoice_no_].push_back(line_block_);
+    } else if (name == "Invoice" && in_invoice_) {
+      in_invoice_ = false;
+    }
+    if (name == "Invoice" && !invoice_side_.empty()) {
+      if (!invoice_partner_id_.empty() && !invoice_account_.empty())
+        invoice_partners_.insert(invoice_side_ + invoice_partner_id_ + " " + invoice_account_);
+      invoice_side_.clear();
+    }
+  }
+
+  void text(const std::string& value) {
+    if (path_.empty()) return;
+    const std::string& name = path_.back();
+    const std::string& parent = path_.size() > 1 ? path_[path_.size() - 2] : std::string();
+    if (in_line_ || in_invoice_) tax_text(name, parent, value);
+    if (in_invoice_line_ && name == "AccountID" && parent == "InvoiceLine") invoice_accounts_.insert(value);
+    if (!invoice_side_.empty()) {
+      if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
+        invoice_partner_id_ = value;
+      if (name == "AccountID" && parent == "Invoice") invoice_account_ = value;
+    }
+    if (in_partner_) {
+      if ((name == "CustomerID" || name == "SupplierID") && (parent == "Customer" || parent == "Supplier"))
+        partner_id_ = value;
+      if (name == "AccountID") partner_.account = value;
+      if (name == "OpeningDebitBalance") add(partner_.balances.opening, value, 1);
+      if (name == "OpeningCreditBalance") add(partner_.balances.opening, value, -1);
+      if (name == "ClosingDebitBalance") add(partner_.balances.closing, value, 1);
+      if (name == "ClosingCreditBalance") add(partner_.balances.closing, value, -1);
+    } else if (in_invoice_) {
+      if (name == "InvoiceNo" && parent == "Invoice") invoice_no_ = value;
+      if (name == "SupplierID" && parent == "SupplierInfo") invoice_supplier_ = value;
+    }
+    if (in_account_) {
+      if (name == "AccountID") account_id_ = value;
+      if (name == "OpeningDebitBalance") add(account_.opening, value, 1);
+      if (name == "OpeningCreditBalance") add(account_.opening, value, -1);
+      if (name == "ClosingDebitBalance") add(account_.closing, value, 1);
+      if (name == "ClosingCreditBalance") add(account_.closing, value, -1);
+    } else if (in_line_) {
+      if (name == "AccountID" && parent == "TransactionLine") line_account_ = value;
+      if (name == "CustomerID" && parent == "TransactionLine" && value != "0") line_customer_ = value;
+      if (name == "SupplierID" && parent == "TransactionLine" && value != "0") line_supplier_ = value;
+      if (name == "SourceDocumentID" && parent == "TransactionLine") line_document_ = value;
+      if (name == "Amount" && (parent == "DebitAmount" || parent == "CreditAmount")) {
+        Amount v = amount(value);
+        if (parent == "DebitAmount") {
+          debit_ += v;
+          line_amount_ += v;
+        } else {
+          credit_ += v;
+          line_amount_ -= v;
+        }
+      }
+    } else if (in_entries_ && parent == "GeneralLedgerEntries") {
+      if (name == "NumberOfEntries") entries_ = value;
+      if (name == "TotalDebit") total_debit_ = value;
+      if (name == "TotalCredit") total_credit_ = value;
+    }
+  }
+
+  void finish() {
+    check_header();
+    // Each entry account's movement is its very Account's.
+    for (const auto& [id, movement] : movements_)
+      if (!accounts_.count(id)) error("AccountID '" + id + "' of GeneralLedgerEntries is no Account of the file");
+    for (const std::string& id : invoice_accounts_)
+      if (!accounts_.count(id)) error("AccountID '" + id + "' of an invoice line is no Account of the file");
+    Amount openings = 0, closings = 0;
+    bool balanced = false;
+    for (const auto& [id, a] : accounts_) {
+      if (!a.opening || !a.closing) continue;
+      balanced = true;
+      openings += *a.opening;
+      closings += *a.closing;
+      auto it = movements_.find(id);
+      Amount m = it == movements_.end() ? 0 : it->second;
+      if (*a.opening + m != *a.closing)
+        error("Account " + id + ": opening " + lei(*a.opening) + " + movements " + lei(m) + " = " +
+              lei(*a.opening + m) + ", closing " + lei(*a.closing) + " (debit balances positive)");
+    }
+    if (balanced && openings != 0)
+      error("the opening balances of the accounts add up to " + lei(openings) + ", not 0.00");
+    if (balanced && closings != 0)
+      error("the closing balances of the accounts add up to " + lei(closings) + ", not 0.00");
+    check_foreign_lines();
+    check_partners();
+  }
+
+ private:
+  void error(const std::string& text) { out_.errors.push_back(text); }
+
+  Amount amount(const std::string& value) {
+    std::optional<Amount> v = bani(value);
+    if (!v) error("amount '" + value + "' is no amount");
+    return v.value_or(0);
+  }
+
+  void add(std::optional<Amount>& to, const std::string& value, int sign) {
+    to = to.value_or(0) + sign * amount(value);
+  }
+
+  // A tax element of an entry line or an invoice line.
+  void tax_text(const std::string& name, const std::string& parent, const std::string& value) {
+    if (parent == "TaxInformation") {
+      if (name == "TaxCode") line_block_.code = value;
+      if (name == "TaxPercentage") line_block_.rate = value;
+      if (name == "TaxBase") {
+        line_block_.base = amount(value);
+        line_has_base_ = true;
+      }
+    } else if (parent == "TaxAmount" && name == "Amount") {
+      line_block_.tax = amount(value);
+    }
+  }
+
+  // Each foreign document's entry line with a tax base carries the block of
+  // one of the document's invoice lines.
+  void check_foreign_lines() {
+    for (const ForeignLine& l : foreign_lines_) {
+      auto it = invoice_blocks_.find(l.supplier + " " + l.document);
+      if (it == invoice_blocks_.end()) {
+        error("document " + l.document + " of supplier " + l.supplier +
+              " has entry lines with a tax block and no Invoice in PurchaseInvoices");
+        continue;
+      }
+      bool found = false;
+      std::string blocks;
+      for (const TaxBlock& b : it->second) {
+        found = found || b == l.block;
+        blocks += (blocks.empty() ? "" : ", ") + b.text();
+      }
+      ++out_.foreign_purchase_lines;
+      if (!found)
+        error("entry line of document " + l.document + " of supplier " + l.supplier + ": tax block " +
+              l.block.text() + ", the invoice's " + blocks + " (code/rate/base/tax)");
+    }
+  }
+
+  // Each partner's lines on its account move its balance as its master
+  // data says; the partners under an account add up to it at either end;
+  // every invoice's partner is listed on the invoice's account.
+  void check_partners() {
+    std::map<std::string, Account> by_account;  // "C account", "S account": the partners' sums
+    for (const auto& [key, p] : partners_) {
+      ++out_.partners;
+      if (!p.balances.opening || !p.balances.closing) {
+        error(key + ": no opening or closing balance in the master data");
+        continue;
+      }
+      Account& sum = by_account[key.substr(0, 2) + p.account];
+      sum.opening = sum.opening.value_or(0) + *p.balances.opening;
+      sum.closing = sum.closing.value_or(0) + *p.balances.closing;
+      auto it = partner_moves_.find(key);
+      const Amount m = it == partner_moves_.end() ? 0 : it->second;
+      const Amount want = *p.balances.closing - *p.balances.opening;
+      if (m != want)
+        error((key[0] == 'C' ? "Customer " : "Supplier ") + key.substr(2, key.size() - 3 - p.account.size()) +
+              " on account " + p.account + ": its entry lines move " + lei(m) + ", its master data " + lei(want) +
+              " (debit positive)");
+    }
+    for (const auto& [key, sum] : by_account) {
+      const std::string id = key.substr(2);
+      const char* who = key[0] == 'C' ? "customers" : "suppliers";
+      auto it = accounts_.find(id);
+      if (it == accounts_.end()) {
+        error(std::string("the ") + who + " on account " + id + ": no such Account in the file");
+        continue;
+      }
+      if (!it->second.opening || !it->second.closing) continue;
+      if (*sum.opening != *it->second.opening)
+        error(std::string("the ") + who + " on account " + id + " open at " + lei(*sum.opening) + ", the account at " +
+              lei(*it->second.opening) + " (debit positive)");
+      if (*sum.closing != *it->second.closing)
+        error(std::string("the ") + who + " on account " + id + " close at " + lei(*sum.closing) +
+              ", the account at " + lei(*it->second.closing) + " (debit positive)");
+    }
+    for (const std::string& k : invoice_partners_)
+      if (!partners_.count(k))
+        error(std::string(k[0] == 'C' ? "a sales" : "a purchase") + " invoice of " + k.substr(2) +
+              " (partner, account): no such partner on that account in the master data");
+  }
+
+  void check_header() {
+    char count[24];
+    std::snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(out_.transactions));
+    std::optional<Amount> n = bani(entries_);
+    if (!n || *n != static_cast<Amount>(out_.transactions) * 100)
+      error("NumberOfEntries '" + entries_ + "', the file holds " + count + " Transaction elements");
+    if (bani(total_debit_) != debit_)
+      error("TotalDebit '" + total_debit_ + "', the debit lines add up to " + lei(debit_));
+    if (bani(total_credit_) != credit_)
+      error("TotalCredit '" + total_credit_ + "', the credit lines add up to " + lei(credit_));
+    out_.debit = saturated(debit_);
+    out_.credit = saturated(credit_);
+  }
+
+  D406Readback& out_;
+  const std::vector<std::string>& path_;  // the elements open, the driver's
+  bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
+  bool in_invoice_line_ = false;  // an InvoiceLine of either invoice section
+  std::set<std::string> invoice_accounts_;  // the invoice lines' AccountIDs
+  // The entry line or invoice line in hand.
+  std::string line_customer_, line_supplier_, line_document_;
+  TaxBlock line_block_;
+  bool line_has_base_ = false;
+  std::vector<ForeignLine> foreign_lines_;
+  std::map<std::string, Amount> partner_moves_;  // "C id account", "S id account": debit less credit
+  // The invoice in hand ("C " or "S ", empty outside one), its partner and
+  // account; the pairs of every invoice ("C id account").
+  std::string invoice_side_, invoice_partner_id_, invoice_account_;
+  std::set<std::string> invoice_partners_;
+  // The master data's partners ("C id account", "S id account") and the
+  // invoice in hand.
+  std::string partner_id_;
+  Partner partner_;
+  std::map<std::string, Partner> partners_;
+  std::string invoice_no_, invoice_supplier_;
+  std::map<std::string, std::vector<TaxBlock>> invoice_blocks_;  // by "supplier number"
+  std::string account_id_;
+  Account account_;
+  std::map<std::string, Account> accounts_;
+  std::string line_account_;
+  Amount line_amount_ = 0;
+  std::map<std::string, Amount> movements_;  // by the entry lines' AccountID, debit less credit
+  std::string entries_, total_debit_, total_credit_;
+  Amount debit_ = 0, credit_ = 0;  // the entry lines' sums
+};
+
+
+// The partners and tax codes of a D406 read as a stream: the master data
+// (which comes before the entries and documents) is gathered and checked
+// as it is read, every identifier and tax code used elsewhere is checked
+// against it at the end. Memory grows with the master data and the
+// distinct references, not with the file.
+class ReferenceReader {
+ public:
+  ReferenceReader(std::vector<std::string>& faults, bool names) : faults_(faults), names_(names) {}
+
+  void element_start(const std::string& name) {
+    const std::string& parent = path_.empty() ? empty_ : path_.back();
+    if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
+      entry_ = Entry{};
+      entry_.customer = name == "Customer";
+    }
+    if (name == "TaxCodeDetails") code_.clear(), has_rate_ = false;
+    if ((name == "TaxPercentage" || name == "FlatTaxRate") && parent == "TaxCodeDetails") has_rate_ = true;
+    path_.push_back(name);
+    frames_.emplace_back();
+  }
+
+  void text(const std::string& value) {
+    if (path_.size() < 2) return;
+    const std::string& name = path_.back();
+    const std::string& parent = path_[path_.size() - 2];
+    const std::string& part = path_[1];
+    if (part == "Header") {
+      if (name == "RegistrationNumber" && parent == "Company") unit_ = "00" + value;
+      return;
+    }
+    if (part == "MasterFiles") {
+      if ((name == "CustomerID" && parent == "Customer") || (name == "SupplierID" && parent == "Supplier"))
+        entry_.id += value;
+      if (name == "AccountID" && (parent == "Customer" || parent == "Supplier")) entry_.account += value;
+      if (parent == "CompanyStructure" && path_.size() >= 3) {
+        if (name == "Name") entry_.name += value;
+        if (name == "RegistrationNumber") entry_.registration += value;
+      }
+      if (name == "TaxType" && parent == "TaxTableEntry") type_ += value;
+      if (name == "TaxCode" && parent == "TaxCodeDetails") code_ += value;
+      return;
+    }
+    if (name == "CustomerID" || name == "SupplierID") {
+      frames_.back().value += value;
+      return;
+    }
+    // A TaxType or TaxCode belongs to the element that holds it (the first
+    // of each kind, as the element's own pair).
+    Frame& holder = frames_[frames_.size() - 2];
+    if (name == "TaxType" && !holder.type) holder.type = value;
+    if (name == "TaxCode" && !holder.code) holder.code = value;
+  }
+
+  void element_end() {
+    if (path_.empty()) return;
+    const std::string name = path_.back();
+    const bool in_master = path_.size() >= 2 && path_[1] == "MasterFiles";
+    const bool in_header = path_.size() >= 2 && path_[1] == "Header";
+    Frame frame = std::move(frames_.back());
+    path_.pop_back();
+    frames_.pop_back();
+    if (in_master) {
+      if (name == "Customer" || name == "Supplier") master_entry();
+      if (name == "TaxCodeDetails") {
+        pairs_.emplace(type_, code_);
+        if (!has_rate_) faults_.push_back("TaxTable " + type_ + "/" + code_ + " has no rate");
+      }
+      if (name == "TaxTableEntry") type_.clear();
+      return;
+    }
+    if (in_header || path_.empty()) return;
+    if (name == "CustomerID" || name == "SupplierID") used_.push_back({name == "CustomerID", frame.value, {}, {}});
+    if (frame.type && frame.code) used_.push_back({std::nullopt, *frame.type + "/" + *frame.code, *frame.type,
+                                                   *frame.code});
+  }
+
+  // The references checked against the master data, in file order, each
+  // fault once.
+  void finish() {
+    std::set<std::string> reported;
+    auto once = [&](const std::string& fault) {
+      if (reported.insert(fault).second) faults_.push_back(fault);
+    };
+    for (const Use& u : used_) {
+      if (!u.customer) {
+        if (!pairs_.count({u.type, u.code})) once("TaxType/TaxCode " + u.text + " not in the TaxTable");
+        continue;
+      }
+      if (u.text == "0" || u.text == unit_) continue;
+      const auto& side = *u.customer ? customers_ : suppliers_;
+      if (!side.count(u.text))
+        once(std::string(*u.customer ? "CustomerID " : "SupplierID ") + u.text + " not in the master data");
+    }
+  }
+
+ private:
+  struct Entry {
+    bool customer = true;
+    std::string id, name, registration, account;
+  };
+  struct Frame {
+    std::string value;
+    std::optional<std::string> type, code;
+  };
+  struct Use {
+    std::optional<bool> customer;  // none: a tax code
+    std::string text;
+    std::string type, code;
+  };
+
+  // One side's partner, as its master data lists it: an identifier once on
+  // an account (one fiscal code kept on two accounts is listed on each),
+  // the registration number the identifier, one identifier to a name.
+  void master_entry() {
+    const char* entry = entry_.customer ? "Customer" : "Supplier";
+    auto& ids = entry_.customer ? customers_ : suppliers_;
+    auto& id_of_name = entry_.customer ? customer_of_name_ : supplier_of_name_;
+    ids.emplace(entry_.id, entry_.name);
+    if (!listed_.insert(std::string(entry) + " " + entry_.id + " " + entry_.account).second)
+      faults_.push_back(std::string(entry) + " " + entry_.id + " listed twice" +
+                        (entry_.account.empty() ? "" : " on account " + entry_.account));
+    if (entry_.registration != entry_.id)
+      faults_.push_back(std::string(entry) + " " + entry_.id + ": RegistrationNumber " + entry_.registration);
+    if (!names_) return;
+    auto [it, fresh] = id_of_name.emplace(entry_.name, entry_.id);
+    if (!fresh && it->second != entry_.id)
+      faults_.push_back(std::string(entry) + " " + entry_.name + " has two identifiers: " + it->second + " and " +
+                        entry_.id);
+  }
+
+  std::vector<std::string>& faults_;
+  const bool names_;  // one identifier to a name
+  const std::string empty_;
+  std::vector<std::string> path_;
+  std::vector<Frame> frames_;
+  std::string unit_;
+  Entry entry_;
+  std::map<std::string, std::string> customers_, suppliers_, customer_of_name_, supplier_of_name_;
+  std::set<std::string> listed_;  // "Customer id account", "Supplier id account"
+  std::string type_, code_;
+  bool has_rate_ = false;
+  std::set<std::pair<std::string, std::string>> pairs_;
+  std::vector<Use> used_;
+};
+
+
+// ---- documents to their postings, and their amounts ----
+
+// A 64-bit digest of a text: the documents' keys are kept as digests, so
+// that a month of a million postings costs a few bytes each.
+uint64_t digest(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+// Whether an identifier of an entry, invoice or payment line names a
+// partner: not empty, not "0", not the unit's own "00" code.
+bool names_partner(const std::string& id, const std::string& unit) { return !id.empty() && id != "0" && id != unit; }
+
+class DocumentsReader {
+ public:
+  DocumentsReader(std::vector<std::string>& faults, const std::vector<std::string>& path, unsigned checks)
+      : faults_(faults), path_(path), ids_(checks & kDocuments), amounts_(checks & kAmounts) {}
+
+  void element_start(const std::string& name) {
+    const std::string& parent = path_.empty() ? empty_ : path_.back();
+    if (name == "GeneralLedgerEntries") in_entries_ = true;
+    if (name == "Transaction" && in_entries_) transaction_.clear();
+    if (name == "TransactionLine" && in_entries_) line_ = {};
+    if (name == "Invoice" || name == "Payment") {
+      document_ = name + " ?";
+      doc_ = {};
+      doc_.payment = name == "Payment";
+    }
+    if (name == "SalesInvoices" || name == "PurchaseInvoices") section_ = name;
+    if (name == "InvoiceLine" || name == "PaymentLine") doc_line_ = {};
+    if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers"))
+      partner_ = {name == "Customer" ? 'C' : 'S', {}, {}};
+  }
+
+  void text(const std::string& value) {
+    if (path_.size() < 2) return;
+    const std::string& name = path_.back();
+    const std::string& parent = path_[path_.size() - 2];
+    if (name == "RegistrationNumber" && parent == "Company" && path_.size() >= 3 && path_[1] == "Header")
+      unit_ = "00" + value;
+    if (path_.size() >= 3 && path_[1] == "MasterFiles" && (parent == "Customer" || parent == "Supplier")) {
+      if (name == "CustomerID" || name == "SupplierID") partner_.id += value;
+      if (name == "AccountID") partner_.account += value;
+      return;
+    }
+    if (in_entries_) {
+      if (parent == "Transaction" && name == "TransactionID") transaction_ = value;
+      if (parent == "Transaction" && name == "Period") posted(value);
+      if (parent == "TransactionLine") {
+        if (name == "AccountID") line_.account = value;
+        if (name == "CustomerID") line_.customer = value;
+        if (name == "SupplierID") line_.supplier = value;
+      }
+      if (name == "Amount" && (parent == "DebitAmount" || parent == "CreditAmount"))
+        line_.amount += (parent == "DebitAmount" ? 1 : -1) * bani(value).value_or(0);
+      return;
+    }
+    if (name == "InvoiceNo" && parent == "Invoice") document_ = "Invoice " + value, doc_.number = value;
+    if (name == "InvoiceType" && parent == "Invoice") doc_.type = value;
+    if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
+      doc_.partner = value, doc_.side = name[0];
+    if (name == "TransactionID" && (parent == "Invoice" || parent == "Payment")) doc_.id = value;
+    if (name == "PaymentRefNo" && parent == "Payment") document_ = "Payment " + value;
+    if (parent == "InvoiceLine" || parent == "PaymentLine") {
+      if (name == "AccountID") doc_line_.account = value;
+      if (name == "DebitCreditIndicator") doc_line_.debit = value == "D";
+      if (name == "CustomerID") doc_line_.customer = value;
+      if (name == "SupplierID") doc_line_.supplier = value;
+    }
+    if (name == "Amount" && (parent == "InvoiceLineAmount" || parent == "PaymentLineAmount"))
+      doc_line_.amount = bani(value).value_or(0);
+  }
+
+  void element_end(const std::string& name) {
+    if (name == "GeneralLedgerEntries") {
+      in_entries_ = false;
+      std::sort(moves_.begin(), moves_.end());
+      // One entry a key, its lines added.
+      size_t kept = 0;
+      for (size_t i = 0; i < moves_.size(); ++i) {
+        if (kept > 0 && moves_[kept - 1].key == moves_[i].key)
+          moves_[kept - 1].amount += moves_[i].amount;
+        else
+          moves_[kept++] = moves_[i];
+      }
+      moves_.resize(kept);
+      moves_.shrink_to_fit();
+    }
+    if ((name == "Customer" || name == "Supplier") && path_.size() >= 2 && path_[1] == "MasterFiles") {
+      listed_.insert(std::string(1, partner_.side) + " " + partner_.id + " " + partner_.account);
+      partner_accounts_.insert(std::string(1, partner_.side) + " " + partner_.account);
+    }
+    if (name == "TransactionLine" && in_entries_) entry_line();
+    if (name == "InvoiceLine" || name == "PaymentLine") document_line();
+    if (name == "Invoice" || name == "Payment") document_end();
+    if (name == "SalesInvoices" || name == "PurchaseInvoices" || name == "Payments") close_run();
+  }
+
+  void finish() {
+    close_run();
+    // Runs of one posting that did not match alone: together they must.
+    for (const auto& [key, p] : pending_) {
+      const Amount moved = moved_by(key);
+      const bool equal = p.payment ? abs(moved) == p.amount : moved == p.amount;
+      if (!equal) fault(p.what + " (" + lei(p.amount) + "), its Transaction moves it by " + lei(moved));
+    }
+    if (dropped_ > 0) faults_.push_back("... and " + std::to_string(dropped_) + " more of the documents' faults");
+  }
+
+ private:
+  struct Line {
+    std::string account, customer, supplier;
+    Amount amount = 0;
+    bool debit = false;
+  };
+  struct Move {
+    uint64_t key;
+    Amount amount;
+    bool operator<(const Move& o) const { return key < o.key; }
+  };
+  struct Document {
+    bool payment = false;
+    char side = 0;  // 'C' or 'S' of the invoice's partner
+    std::string id, partner, number, type;
+  };
+  struct Expected {
+    Amount amount = 0;  // an invoice's: debit less credit; a payment's: its lines' sum, unsigned
+    bool payment = false;
+    std::string what;
+  };
+
+  void fault(std::string text) {
+    if (faults_.size() - first_ < kMostFaults)
+      faults_.push_back(std::move(text));
+    else
+      ++dropped_;
+  }
+
+  // A Transaction's Period: one ID, one Period.
+  void posted(const std::string& period) {
+    if (!ids_) return;
+    auto [at, first] = periods_.try_emplace(digest(transaction_), period);
+    if (!first && at->second != period && two_periods_.insert(digest(transaction_)).second)
+      fault("Transaction " + transaction_ + ": in Period " + at->second + " and in Period " + period);
+  }
+
+  std::string key_text(const std::string& transaction, char side, const std::string& partner,
+                       const std::string& account) {
+    key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
+    return key_;
+  }
+
+  // An entry line: its movement kept by posting, partner and account; on
+  // an account the master data lists partners on, it names one of them.
+  void entry_line() {
+    if (!amounts_) return;
+    const bool customer = names_partner(line_.customer, unit_), supplier = names_partner(line_.supplier, unit_);
+    if (customer) moves_.push_back({digest(key_text(transaction_, 'C', line_.customer, line_.account)), line_.amount});
+    if (supplier) moves_.push_back({digest(key_text(transaction_, 'S', line_.supplier, line_.account)), line_.amount});
+    // A line of no partner (a salary paid, cash to the bank), for the
+    // payments of no partner.
+    if (!customer && !supplier) moves_.push_back({digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount});
+    const bool customers_account = partner_accounts_.count("C " + line_.account) > 0;
+    const bool suppliers_account = partner_accounts_.count("S " + line_.account) > 0;
+    if (!customers_account && !suppliers_account) return;
+    if (customers_account && listed_.count("C " + line_.customer + " " + line_.account)) return;
+    if (suppliers_account && listed_.count("S " + line_.supplier + " " + line_.account)) return;
+    fault("Transaction " + transaction_ + ": its line of " + lei(line_.amount) + " on account " + line_.account +
+          " names no partner listed on it (CustomerID '" + line_.customer + "', SupplierID '" + line_.supplier +
+          "')");
+  }
+
+  // An invoice's or payment's line: what its posting should move.
+  void document_line() {
+    if (!amounts_) return;
+    char side = doc_.side;
+    std::string partner = doc_.partner;
+    if (doc_.payment) {
+      const bool supplier = names_partner(doc_line_.supplier, unit_) && !names_partner(doc_line_.customer, unit_);
+      side = supplier ? 'S' : 'C';
+      partner = supplier ? doc_line_.supplier : doc_line_.customer;
+      if (!names_partner(partner, unit_)) side = 'N', partner.clear();
+    }
+    if (!side || (side != 'N' && partner.empty())) return;
+    // A payment's lines add up in its own direction; an invoice's move its
+    // accounts on their own sides.
+    const Amount signed_amount = doc_line_.debit ? doc_line_.amount : -doc_line_.amount;
+    run_line(doc_.id, side, partner, doc_line_.account, signed_amount);
+  }
+
+  void run_line(const std::string& id, char side, const std::string& partner, const std::string& account,
+                Amount amount) {
+    if (!run_.empty() && (run_id_ != id || run_payment_ != doc_.payment)) close_run();
+    run_id_ = id;
+    run_payment_ = doc_.payment;
+    const uint64_t key = digest(key_text(id, side, partner, account));
+    for (auto& [k, e] : run_)
+      if (k == key) {
+        e.amount += amount;
+        return;
+      }
+    run_.push_back({key, {amount, doc_.payment,
+                          document_ + (side == 'N' ? std::string() : (side == 'C' ? " of customer " : " of supplier ") + partner) +
+                              " on account " + account + ", TransactionID '" + id + "'"}});
+  }
+
+  // The lines of one posting's run of documents (an invoice's lines, a
+  // note's payments) against what the posting moves.
+  void close_run() {
+    for (auto& [key, e] : run_) {
+      if (e.payment) e.amount = abs(e.amount);
+      const Amount moved = moved_by(key);
+      if (e.payment ? abs(moved) == e.amount : moved == e.amount) continue;
+      auto [at, first] = pending_.try_emplace(key, e);
+      if (!first) at->second.amount += e.amount;
+    }
+    run_.clear();
+  }
+
+  Amount moved_by(uint64_t key) const {
+    auto it = std::lower_bound(moves_.begin(), moves_.end(), Move{key, 0});
+    return it != moves_.end() && it->key == key ? it->amount : 0;
+  }
+
+  static Amount abs(Amount a) { return a < 0 ? -a : a; }
+
+  void document_end() {
+    if (doc_.id.empty()) return;
+    if (ids_ && !periods_.count(digest(doc_.id)))
+      fault(document_ + ": TransactionID '" + doc_.id + "' is no Transaction of GeneralLedgerEntries");
+    if (ids_ && !doc_.payment) {
+      const std::string doc = section_ + " " + doc_.partner + " type " + doc_.type + " no " + doc_.number;
+      auto [at, first] = document_of_.try_emplace(digest(doc_.id), digest(doc), doc);
+      if (!first && at->second.first != digest(doc))
+        fault("TransactionID '" + doc_.id + "' stands for " + at->second.second + " and for " + doc);
+    }
+  }
+
+  static constexpr size_t kMostFaults = 200;
+  std::vector<std::string>& faults_;
+  const size_t first_ = faults_.size();
+  size_t dropped_ = 0;
+  const std::vector<std::string>& path_;
+  const bool ids_, amounts_;
+  const std::string empty_;
+  std::string unit_;
+  bool in_entries_ = false;
+  std::string transaction_;
+  Line line_, doc_line_;
+  std::string key_;
+  std::unordered_map<uint64_t, std::string> periods_;  // each posting's Period, by its ID's digest
+  std::unordered_set<uint64_t> two_periods_;
+  std::vector<Move> moves_;  // by posting, partner and account
+  struct {
+    char side;
+    std::string id, account;
+  } partner_{};
+  std::unordered_set<std::string> listed_;            // "C id account", "S id account"
+  std::unordered_set<std::string> partner_accounts_;  // "C account", "S account"
+  std::string document_, section_;
+  Document doc_;
+  // Each invoice's document (section, partner, type, number) by its
+  // TransactionID: an ID stands for one document.
+  std::unordered_map<uint64_t, std::pair<uint64_t, std::string>> document_of_;
+  std::string run_id_;
+  bool run_payment_ = false;
+  std::vector<std::pair<uint64_t, Expected>> run_;
+  std::unordered_map<uint64_t, Expected> pending_;
+};
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+
+constexpr char kProductionNamespace[] = "mfp:anaf:dgti:d406:declaratie:v1";
+constexpr char kTestNamespace[] = "mfp:anaf:dgti:d406t:declaratie:v1";
+constexpr size_t kMostSchemaFaults = 50;
+
+// The schema's complaints, as "line N: message", the first few of them.
+struct SchemaFaults {
+  std::vector<std::string> lines;
+  size_t more = 0;
+};
+
+template <class Error>
+void collect_schema_fault(void* sink, Error* e) {
+  auto* f = static_cast<SchemaFaults*>(sink);
+  if (f->lines.size() >= kMostSchemaFaults) {
+    ++f->more;
+    return;
+  }
+  std::string m = e->message ? e->message : "";
+  while (!m.empty() && m.back() == '\n') m.pop_back();
+  f->lines.push_back("line " + std::to_string(e->line) + ": " + m);
+}
+
+// The published schema, read to check a file of namespace `ns`: it declares
+// the test form's namespace, taken here for the production one when the
+// file has it (as the authority's validator swaps the file's).
+xmlSchemaPtr load_schema(const std::string& path, bool production, std::string& fault) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string text = s.str();
+  if (!in || text.empty()) {
+    fault = "schema " + path + " not read";
+    return nullptr;
+  }
+  if (production) {
+    const std::string from = kTestNamespace, to = kProductionNamespace;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  }
+  xmlSchemaParserCtxtPtr pctx = xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size()));
+  if (!pctx) {
+    fault = "schema " + path + " not read";
+    return nullptr;
+  }
+  xmlSchemaSetParserStructuredErrors(pctx, [](void*, auto) {}, nullptr);
+  xmlSchemaPtr schema = xmlSchemaParse(pctx);
+  xmlSchemaFreeParserCtxt(pctx);
+  if (!schema) fault = "schema " + path + " not read";
+  return schema;
+}
+
+// Whether the file's opening bytes name the test form's namespace.
+bool test_namespace(std::string_view head) { return head.find(kTestNamespace) != std::string_view::npos; }
+
+// Streams the document through the checks; takes the reader over.
+D406Readback read_back(xmlTextReaderPtr r, unsigned checks, const std::string& schema_path, bool production) {
+  D406Readback out;
+  if (!r) {
+    out.errors.push_back("not read");
+    return out;
+  }
+  SchemaFaults schema_faults;
+  xmlSchemaPtr schema = nullptr;
+  xmlSchemaValidCtxtPtr vctx = nullptr;
+  if (checks & kSchema) {
+    std::string fault;
+    schema = load_schema(schema_path, production, fault);
+    if (!schema) {
+      out.errors.push_back(fault);
+    } else {
+      vctx = xmlSchemaNewValidCtxt(schema);
+      xmlSchemaSetValidStructuredErrors(vctx, collect_schema_fault, &schema_faults);
+      if (xmlTextReaderSchemaValidateCtxt(r, vctx, 0) != 0) out.errors.push_back("schema " + schema_path + " not used");
+    }
+  }
+  std::vector<std::string> path;
+  D406Readback books_out;
+  BooksReader books(books_out, path);
+  std::vector<std::string> reference_faults, document_faults;
+  ReferenceReader references(reference_faults, checks & kNames);
+  DocumentsReader documents(document_faults, path, checks);
+  const bool with_books = checks & kBooks, with_references = checks & kReferences;
+  const bool with_documents = checks & (kDocuments | kAmounts);
+  auto start = [&](const std::string& name) {
+    if (with_books) books.element_start(name);
+    if (with_references) references.element_start(name);
+    if (with_documents) documents.element_start(name);
+    path.push_back(name);
+  };
+  auto text = [&](const std::string& value) {
+    if (with_books) books.text(value);
+    if (with_references) references.text(value);
+    if (with_documents) documents.text(value);
+  };
+  auto end = [&]() {
+    std::string name = path.empty() ? std::string() : path.back();
+    if (with_documents) documents.element_end(name);
+    if (!path.empty()) path.pop_back();
+    if (with_books) books.element_end(name);
+    if (with_references) references.element_end();
+  };
+  int status;
+  std::string value;
+  while ((status = xmlTextReaderRead(r)) == 1) {
+    const int type = xmlTextReaderNodeType(r);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      start(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r)));
+      if (xmlTextReaderIsEmptyElement(r)) {
+        text("");
+        end();
+      }
+    } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      end();
+    } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+      const xmlChar* v = xmlTextReaderConstValue(r);
+      value.assign(v ? reinterpret_cast<const char*>(v) : "");
+      text(value);
+    }
+  }
+  const bool valid = !vctx || xmlTextReaderIsValid(r) == 1;
+  xmlFreeTextReader(r);
+  if (vctx) xmlSchemaFreeValidCtxt(vctx);
+  if (schema) xmlSchemaFree(schema);
+  if (status != 0) {
+    out.errors.push_back("not well formed");
+    return out;
+  }
+  for (std::string& f : schema_faults.lines) out.errors.push_back("schema: " + f);
+  if (schema_faults.more) out.errors.push_back("schema: ... and " + std::to_string(schema_faults.more) + " more");
+  if (!valid && schema_faults.lines.empty()) out.errors.push_back("schema: the file is not valid");
+  if (with_books) {
+    books.finish();
+    for (std::string& e : books_out.errors) out.errors.push_back(std::move(e));
+    out.accounts = books_out.accounts;
+    out.transactions = books_out.transactions;
+    out.debit = books_out.debit;
+    out.credit = books_out.credit;
+    out.foreign_purchase_lines = books_out.foreign_purchase_lines;
+    out.partners = books_out.partners;
+  }
+  if (with_references) {
+    references.finish();
+    for (std::string& e : reference_faults) out.errors.push_back(std::move(e));
+  }
+  if (with_documents) {
+    documents.finish();
+    for (std::string& e : document_faults) out.errors.push_back(std::move(e));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string d406_schema_path() {
+  constexpr char kFile[] = "Ro_SAFT_Schema_v249_2025.xsd";
+  if (const char* d = std::getenv("XSD_DIR"); d && *d) return std::string(d) + "/" + kFile;
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string folder = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+  folder = folder.substr(0, folder.find_last_of('/') + 1);
+  return folder + "anaf/" + kFile;
+}
+
+bool d406_finished(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = std::min<std::streamoff>(size, 64);
+  std::string last(static_cast<size_t>(tail), '\0');
+  in.seekg(size - tail);
+  in.read(last.data(), tail);
+  while (!last.empty() && (last.back() == ' ' || last.back() == '\r' || last.back() == '\n' || last.back() == '\t'))
+    last.pop_back();
+  constexpr std::string_view kEnd = "</AuditFile>";
+  return last.size() >= kEnd.size() && last.compare(last.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+D406Readback read_d406_file(const std::string& path, unsigned checks, const std::string& schema) {
+  char head[4096];
+  std::ifstream in(path, std::ios::binary);
+  in.read(head, sizeof head);
+  const bool production = !test_namespace(std::string_view(head, static_cast<size_t>(in.gcount())));
+  return read_back(xmlReaderForFile(path.c_str(), nullptr, kParseOptions), checks, schema, production);
+}
+
+D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema) {
+  // The reader takes an int length: a larger text is read from a file.
+  if (xml.size() > static_cast<size_t>(INT32_MAX)) return D406Readback{{"not read: larger than 2 GB"}};
+  const bool production = !test_namespace(std::string_view(xml).substr(0, 4096));
+  return read_back(xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), "d406.xml", nullptr, kParseOptions),
+                   checks, schema, production);
+}
+
+}  // namespace readback
