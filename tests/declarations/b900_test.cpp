@@ -261,8 +261,8 @@ TEST(Notar, AMonthsAmountInTheFormsTheScreensShow) {
     const char* message;
   } const cases[] = {
       {"1.500\r", 1500, ""},
-      {"1.500,00\r", 1500, ""},
-      {"1500,00\r", 1500, ""},
+      {"1.500,00", 1500, ""},  // full decimals end the field
+      {"1500,00", 1500, ""},
       {"1500\r", 1500, ""},
       {harness::burst("1.500,00\r"), 1500, ""},
       {"1.5\r\x1b", 0, "Suma nu e clara"},

@@ -28,7 +28,7 @@ TEST(Hub, OptionPValidatesTheMonthsD406AndLeavesItsPdf) {
   fs::path file = d406(sb);
   record_validator(sb);
   // P, the signing choice 3 (refused), then 2; the menu again, then 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P320");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P32NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
             (std::vector<std::string>{"-p", "D406", file.string(), verdict_file(sb).string(), "0", "0", "$"}));
@@ -38,7 +38,7 @@ TEST(Hub, OptionPValidatesTheMonthsD406AndLeavesItsPdf) {
   EXPECT_TRUE(shown(r, "Optiune (0,1,2):"));
   EXPECT_FALSE(shown(r, "Validare+PDF+semnare"));
   EXPECT_TRUE(shown(r, "S-a creat fisierul C:\\XML\\12345674\\406_0326.pdf"));
-  EXPECT_FALSE(shown(r, "Lansati Adobe"));  // no PDF reader
+  EXPECT_TRUE(shown(r, "Lansati Adobe"));  // asked whether a PDF reader is found or not
 }
 
 TEST(Hub, SigningPassesThePasswordToTheValidatorAndNeverShowsIt) {

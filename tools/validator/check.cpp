@@ -546,7 +546,8 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
   Feed feed;
   feed.file = std::fopen(path.c_str(), "rb");
   feed.head = &head;
-  StreamSink sink{&r.findings};
+  StreamSink sink;
+  sink.findings = &r.findings;
   xmlTextReaderPtr reader =
       feed.file ? xmlReaderForIO(feed_read, feed_close, &feed, path.c_str(), nullptr,
                                  XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE)
