@@ -13,6 +13,7 @@
 #include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/sample_unit.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ struct CutRewrite : ::testing::Test {
   fs::path file;
 
   void SetUp() override {
-    const fs::path examples = harness::source_dir() / "examples" / "sample";
-    harness::Run made = sb.run(harness::bin_dir() / "mksample", {"sample", examples.string(), sb.drive('C').string()});
+    harness::Run made = harness::lay_sample_unit(sb);
     ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
     file = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
   }

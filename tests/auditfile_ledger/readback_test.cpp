@@ -11,6 +11,7 @@
 #include "auditfile/readback/d406_readback.h"
 #include "records/journal.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/sample_unit.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ const std::string kEnters(400, '\r');
 fs::path january_file(Sandbox& sb) { return sb.drive('C') / "xml" / "913572461" / "406_0126.xml"; }
 
 void lay_sample(Sandbox& sb) {
-  harness::Run made =
-      sb.run(harness::bin_dir() / "mksample", {"sample", (harness::source_dir() / "examples" / "sample").string(),
-                                               sb.drive('C').string()});
+  harness::Run made = harness::lay_sample_unit(sb);
   ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
 }
 
