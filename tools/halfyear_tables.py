@@ -41,7 +41,17 @@ signed credit balance (-S, kind -3); domestic bank loans (5191, 1621,
 1622, 1627) out of the external-credit rows, whose captions name
 5193-5195 and 1623-1625, and the interest 1682 with the loan it accrues
 on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
-loan's); 4661 among the other debts to persons; 4428 among the fiscal
+loan's); the loans no row names (bonds 161 and 1681, domestic bank loans
+1621, 1622, 1627, 5191, 5192, 5197 and their interest 1682, 5198, less the
+premiums 169) among the other loans and their interest, so that the
+informative data's debts are the balance sheet's, and the treasury's
+short-term credits (5196) with its long-term ones; fsmh2025's other loans
+taking 166 as fssh2025's do; the persons' receivables (461, 471, 473) in their row with
+4662, as the row's caption names them; the letters of credit (5411,
+5414) and the interest receivable (5187, in fsmh2025) by their debit
+balance, the side they hold; the deferred income (472) among the other debts
+to persons, as the annual forms have it, not in the row of subsidies of
+which it is only in part; 4661 among the other debts to persons; 4428 among the fiscal
 debts by its credit balance, but 44282, which the balance sheet takes
 off the receivables; in F10, 4428 (44281 with it) among the receivables
 by its debit balance and among the debts within a year by its credit
@@ -128,23 +138,34 @@ CORRECTIONS = {
     ('small', 10, 28): ({'478'}, [(-3, '478')]),
     ('small', 20, 78): (set(), [(1, '692')]),
     ('small', 20, 82): (set(), [(1, '695')]),
+    ('small', 30, 85): (set(), [(1, '461 471 473')]),
+    ('small', 30, 106): ({'5411', '5414'}, [(1, '5411 5414')]),
+    ('small', 30, 107): ({'5411'}, [(1, '5411')]),
+    ('small', 30, 108): ({'5414'}, [(1, '5414')]),
     ('small', 30, 110): ({'519'}, [(2, '5193 5194 5195')]),
     ('small', 30, 111): ({'519'}, [(2, '5193 5194 5195')]),
     ('small', 30, 113): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 114): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
-    ('small', 30, 116): ({'1682'}, [(2, '16826')]),
+    ('small', 30, 116): ({'1682'}, [(2, '16826 5196')]),
+    ('small', 30, 118): (set(), [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
     ('small', 30, 127): ({'4428'}, [(2, '4428'), (-2, '44282')]),
     ('small', 30, 129): ({'4428'}, [(2, '4428'), (-2, '44282')]),
-    ('small', 30, 141): (set(), [(2, '462 4661')]),
+    ('small', 30, 141): (set(), [(2, '462 4661 472')]),
+    ('small', 30, 142): ({'472'}, []),
     ('small', 30, 144): ({'478'}, [(-3, '478')]),
     ('micro', 20, 1): ({'741'}, [(1, '7411')]),
     ('micro', 20, 2): ({'711', '712', '741'}, [(1, '7412 7413 7414 7415 7416 7417 7418 7419')]),
     ('micro', 20, 5): (set(), [(-1, '7818')]),
     ('micro', 20, 6): (set(), [(1, '616 617 618')]),
     ('micro', 20, 7): (set(), [(1, '692 694 695 697'), (-1, '794')]),
+    ('micro', 30, 76): (set(), [(1, '5187')]),
+    ('micro', 30, 95): ({'5411'}, [(1, '5411')]),
+    ('micro', 30, 96): ({'5414'}, [(1, '5414')]),
     ('micro', 30, 103): (set(), [(2, '16823 16824 16825')]),
-    ('micro', 30, 104): ({'1682'}, [(2, '16826')]),
-    ('micro', 30, 124): ({'4661'}, [(2, '4661')]),
+    ('micro', 30, 104): ({'1682'}, [(2, '16826 5196')]),
+    ('micro', 30, 106): (set(), [(2, '166')] + [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
+    ('micro', 30, 124): ({'4661'}, [(2, '4661 472')]),
+    ('micro', 30, 125): ({'472'}, []),
     ('micro', 30, 127): ({'478'}, [(-3, '478')]),
     ('micro', 30, 165): ({'711'}, []),
     ('micro', 30, 172): (set(), [(4, '7815')]),

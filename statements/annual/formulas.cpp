@@ -197,8 +197,13 @@ const SlotFormula kFullF30[] = {
     {108, "+D 5414"},  // the letters of credit in currency
     {111, "+C 5193, 5194, 5195"},
     {114, "+C 1623, 1624, 1625, 16823, 16824, 16825"},  // each loan with its interest
-    {116, "+C 1626, 16826"},
-    {118, "+C 166, 1685, 1686, 1687"},
+    {116, "+C 1626, 16826, 5196"},  // the treasury's credits, of either term
+    // The other loans and their interest: besides those the caption names,
+    // every loan no row names (bonds, domestic bank loans, 1682's interest
+    // but the analytics the rows above take), less 169, so that the debts
+    // are the balance sheet's.
+    {118, "+C 166, 1685, 1686, 1687, 161, 1621, 1622, 1627, 1681, 1682, 5191, 5192, 5197, 5198; "
+          "-C 16823, 16824, 16825, 16826; -D 169"},
     {120, "+C 167"},
     {123, "+C 401, 403, 404, 405, 408, 419"},
     {124, "+C 401, 403, 404, 405, 408"},
@@ -330,7 +335,7 @@ const SlotFormula kMicroF30[] = {
     { 74, "+D 451"},
     { 76, "+D 453, 456, 461, 4582, 4662, 471, 473"},
     { 77, "+D 453, 456, 4582"},
-    { 78, "+D 4662"},
+    { 78, "+D 461, 4662, 471, 473"},  // the persons' receivables, as the larger forms' row
     { 80, "+D 5187"},
     { 84, "+D 501, 505, 506, 507, 508"},
     { 90, "+D 5113, 5114"},
@@ -342,8 +347,9 @@ const SlotFormula kMicroF30[] = {
     {101, "+D 5414"},
     {104, "+C 5193, 5194, 5195"},  // loans owed: their credit balance, as in the sheet
     {107, "+C 1623, 1624, 1625, 16823, 16824, 16825"},
-    {109, "+C 1626, 16826"},
-    {111, "+C 166, 1685, 1686, 1687"},
+    {109, "+C 1626, 16826, 5196"},
+    {111, "+C 166, 1685, 1686, 1687, 161, 1621, 1622, 1627, 1681, 1682, 5191, 5192, 5197, 5198; "
+          "-C 16823, 16824, 16825, 16826; -D 169"},  // as the larger forms' other loans
     {113, "+C 167"},
     {116, "+C 401, 403, 404, 405, 408, 419"},
     {118, "+C 421, 423, 424, 426, 427, 4281"},
@@ -356,7 +362,7 @@ const SlotFormula kMicroF30[] = {
     {126, "+C 455"},
     {128, "+C 269, 453, 456, 457, 4581, 462, 4661, 467, 472, 473, 509; -N 478"},
     {129, "+C 453, 456, 457, 4581, 467"},
-    {130, "+C 4661"},
+    {130, "+C 462, 4661, 472, 473"},  // the debts to persons, as the larger forms' row
     {132, "+C 269, 509"},
     {133, "-N 478"},
     {134, "+C 5186"},  // interest payable, a credit balance as in the sheet

@@ -71,7 +71,11 @@ constexpr unsigned kMicroWipCredit = 186, kMicroWipDebit = 187;
 // depreciation and of its adjustments, as the sheet's fixed assets hold
 // them (the advances 4093 and 4094 and their allowances included), so that
 // the table's totals are the sheet's. A gross value is read by its debit,
-// the others by their credit.
+// the others by their credit. The intangible rows follow the large sheet's
+// (201, 203, 205 and 208, 2071, 206, the advances 4094 last, in row 6),
+// their depreciation the same rows but the advances (21 to 25), their
+// adjustments the rows that have one (2903, 2905 and 2908, 2906, 4904: 36
+// to 39).
 struct AssetPlace {
   const char* prefix;
   uint16_t slot;
@@ -79,15 +83,15 @@ struct AssetPlace {
 };
 constexpr AssetPlace kAssetPlaces[] = {
     // Gross values: intangible (rows 1-6), tangible (8-17), financial (19).
-    {"201", 1, true},   {"203", 1, true},   {"205", 2, true},   {"208", 2, true},   {"4094", 3, true},
-    {"206", 4, true},   {"2071", 5, true},  {"211", 8, true},   {"212", 9, true},   {"213", 10, true},
+    {"201", 1, true},   {"203", 2, true},   {"205", 3, true},   {"208", 3, true},   {"2071", 4, true},
+    {"206", 5, true},   {"4094", 6, true},  {"211", 8, true},   {"212", 9, true},   {"213", 10, true},
     {"223", 10, true},  {"214", 11, true},  {"224", 11, true},  {"215", 12, true},  {"216", 13, true},
     {"217", 14, true},  {"227", 14, true},  {"231", 15, true},  {"235", 16, true},  {"4093", 17, true},
     {"261", 19, true},  {"262", 19, true},  {"263", 19, true},  {"265", 19, true},  {"266", 19, true},
     {"267", 19, true},
     // Depreciation: intangible (21-25), tangible (27-33).
-    {"2801", 21, false}, {"2803", 21, false}, {"2805", 22, false}, {"2808", 22, false}, {"2806", 23, false},
-    {"2807", 24, false}, {"2811", 27, false}, {"2812", 28, false}, {"2813", 29, false}, {"2814", 30, false},
+    {"2801", 21, false}, {"2803", 22, false}, {"2805", 23, false}, {"2808", 23, false}, {"2807", 24, false},
+    {"2806", 25, false}, {"2811", 27, false}, {"2812", 28, false}, {"2813", 29, false}, {"2814", 30, false},
     {"2815", 31, false}, {"2816", 32, false}, {"2817", 33, false},
     // Adjustments: intangible (36-39), tangible (41-50), financial (52).
     {"2903", 36, false}, {"2905", 37, false}, {"2908", 37, false}, {"2906", 38, false}, {"4904", 39, false},

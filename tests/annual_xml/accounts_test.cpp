@@ -7,8 +7,9 @@
 // green certificates. Each figure of the
 // declaration is checked against the books (account_books.h); sound books
 // are written without a question, and the 2025 declarations pass their
-// schemas. The domestic bank loans have no row in the informative data:
-// there the difference is named, and only "Da" writes the declaration.
+// schemas. The domestic bank loans, which no row of the informative data
+// names, stand among its other loans: with them too the informative data's
+// debts are the sheet's, and the declaration is written without a question.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -83,8 +84,10 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
         {F30, 211, 2, 2000}, {F30, 212, 2, 500}, {F30, 214, 2, 10000}, {F30, 235, 2, 1000}, {F30, 250, 2, 1000 * L},
         {F30, 260, 2, 6500}, {F30, 265, 2, b.profit}, {F30, 266, 2, 0},
         // The informative data: no bank loan among the external or the
-        // treasury's credits; the debts with the deferred income.
-        {F30, 104, 2, 0}, {F30, 107, 2, 0}, {F30, 109, 2, 0}, {F30, 133, 2, 7000}, {F30, 102, 2, 23500},
+        // treasury's credits, every one among the other loans; the debts
+        // with the deferred income.
+        {F30, 104, 2, 0}, {F30, 107, 2, 0}, {F30, 109, 2, 0}, {F30, 111, 2, 111000 * L}, {F30, 133, 2, 7000},
+        {F30, 102, 2, 23500 + 111000 * L},
         {F30, 64, 2, 50000 + 2500 * S}, {F30, 95, 2, b.bank},
     };
     c.insert(c.end(), more.begin(), more.end());
@@ -99,8 +102,9 @@ std::vector<Cell> cells_of(EntityClass entity, const BookFigures& b) {
         {F20, 83, 2, b.profit}, {F20, 84, 2, 0},
         {F30, 1, 2, b.profit},
         {F30, 111, 2, 0}, {F30, 114, 2, 0}, {F30, 116, 2, 0},  // no bank loan among the external or treasury credits
+        {F30, 118, 2, 111000 * L},  // but among the other loans
         {F30, 68, 2, 50000 + 2500 * S}, {F30, 102, 2, b.bank}, {F30, 124, 2, 10000}, {F30, 129, 2, 6500},
-        {F30, 144, 2, 7000}, {F30, 109, 2, 23500},
+        {F30, 144, 2, 7000}, {F30, 109, 2, 23500 + 111000 * L},
     };
     c.insert(c.end(), more.begin(), more.end());
   }
@@ -134,19 +138,10 @@ TEST(AnnualAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       EXPECT_FALSE(shown(imported, "nu sunt inchise"));
       const BookFigures b = annual_test::book_figures(loans, sheet_accounts, certificates);
       // Option 4; Enter at the size warning of these amounts (none for a
-      // micro-entity); with the loans the informative data's debts are
-      // named and "DA" writes.
+      // micro-entity); no question, the loans' books included.
       const std::string warning = e->entity == EntityClass::micro ? "" : "\r";
-      harness::Run r = sb.run_deliverable(e->program, {"x", params}, "4" + warning + (loans ? "DA" : "") + "\r0");
-      const bool asked = shown(r, "Scrieti declaratia asa? (Da,Nu):");
-      EXPECT_EQ(asked, loans);
-      if (loans) {
-        // Only the informative data's debts, short of the domestic loans
-        // (1621, 5191 and the interest 1682).
-        EXPECT_TRUE(shown(r, "= 23500, diferenta 111000"));
-        EXPECT_FALSE(shown(r, "rd.4+9+10-13-16-17-18 ="));
-        EXPECT_FALSE(shown(r, "rd.25+41+42-53-64-68-79 ="));
-      }
+      harness::Run r = sb.run_deliverable(e->program, {"x", params}, "4" + warning + "\r0");
+      EXPECT_FALSE(shown(r, "Scrieti declaratia asa? (Da,Nu):")) << r.last().text();
       const fs::path xml = sb.drive('C') / "1" / "B.XML";
       ASSERT_TRUE(fs::exists(xml)) << r.last().text();
       const std::string text = harness::read_file(xml);

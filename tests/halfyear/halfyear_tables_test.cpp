@@ -68,8 +68,8 @@ TEST(HalfYearTables, EveryImportTargetIsARowWithACell) {
       EXPECT_NE(k.kind, 0);
     }
   }
-  EXPECT_EQ(halfyear_cnt(false).size(), 492u);  // 462 and 4661 in row 141 too; the loans by their captions; F10 every balance
-  EXPECT_EQ(halfyear_cnt(true).size(), 499u);  // 711 and 712 leave other revenues; the detail takes what F20 takes
+  EXPECT_EQ(halfyear_cnt(false).size(), 511u);  // 462 and 4661 in row 141 too; the loans by their captions, the others among the other loans; F10 every balance
+  EXPECT_EQ(halfyear_cnt(true).size(), 517u);  // 711 and 712 leave other revenues; the detail takes what F20 takes; every loan a row
 }
 
 TEST(HalfYearTables, RowsTheOtherPartsNameByCode) {

@@ -6,9 +6,9 @@
 // treasury's credits, long-term debts over a year; the investment
 // subsidies, negative goodwill, other equity items of either sign, own
 // shares and deferred green certificates. Sound books are written
-// without a question; with the domestic bank loans, which the half-year
-// informative data has no row for, the difference is named and "DA"
-// writes.
+// without a question, the domestic bank loans included: no row of the
+// half-year informative data names them, and they stand among its other
+// loans, so that its debts are the sheet's.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,15 +76,16 @@ std::vector<Cell> halfyear_cells(bool micro, const BookFigures& b) {
                   {F30, 171, 1000}, {F30, 188, 2000}, {F30, 189, 500}, {F30, 191, 10000}, {F30, 199, 1000},
                   {F30, 214, 1000 * L}, {F30, 224, 6500}, {F30, 227, b.profit}, {F30, 228, 0},
                   {F30, 60, 50000 + 2500 * S}, {F30, 90, b.bank}, {F30, 99, 0}, {F30, 103, 0}, {F30, 104, 0},
-                  {F30, 110, 10000}, {F30, 115, 6500}, {F30, 127, 7000}, {F30, 97, 23500}}
+                  {F30, 106, 111000 * L}, {F30, 110, 10000}, {F30, 115, 6500}, {F30, 127, 7000},
+                  {F30, 97, 23500 + 111000 * L}}
             : std::vector<Cell>{
                   {F20, 3, 50000}, {F20, 6, 2000}, {F20, 1, 52000}, {F20, 7, 13500}, {F20, 8, 0}, {F20, 12, 1000},
                   {F20, 16, 66500}, {F20, 32, 2000}, {F20, 33, 500}, {F20, 35, 10000}, {F20, 53, 1000},
                   {F20, 68, 1000 * L}, {F20, 78, 6500}, {F20, 74, 66500}, {F20, 75, b.expenses_total},
                   {F20, 83, b.profit}, {F20, 84, 0},
                   {F30, 68, 50000 + 2500 * S}, {F30, 102, b.bank}, {F30, 110, 0}, {F30, 111, 0}, {F30, 113, 0}, {F30, 114, 0},
-                  {F30, 116, 0}, {F30, 123, 10000}, {F30, 129, 6500}, {F30, 144, 7000}, {F30, 139, 7000},
-                  {F30, 109, 23500}};
+                  {F30, 116, 0}, {F30, 118, 111000 * L}, {F30, 123, 10000}, {F30, 129, 6500}, {F30, 144, 7000},
+                  {F30, 139, 7000}, {F30, 109, 23500 + 111000 * L}};
   c.insert(c.end(), rest.begin(), rest.end());
   return c;
 }
@@ -111,15 +112,10 @@ TEST(InterimAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       builders::write_account_archive(unit_files(sb, 2024), {});
       sb.set_env("VWR", recorder(sb, "viewer").string());
       // Import, then the declaration through the viewer option.
-      const bool asked_for = half && loans;
-      harness::Run r = sb.run_deliverable(e->program, {"x", params(6)}, std::string("17") + (asked_for ? "DA" : "") + "0");
+      harness::Run r = sb.run_deliverable(e->program, {"x", params(6)}, "170");
       ASSERT_EQ(r.exit_code, 0) << r.last().text();
       EXPECT_FALSE(shown(r, "nu sunt inchise"));
-      EXPECT_EQ(shown(r, "Scrieti declaratia asa? (Da,Nu):"), asked_for);
-      if (asked_for) {
-        EXPECT_TRUE(shown(r, "= 23500, diferenta 111000"));  // 1621, 5191 and 1682 alone
-        EXPECT_FALSE(shown(r, "rd.4+9+10-13-16-17-18 ="));
-      }
+      EXPECT_FALSE(shown(r, "Scrieti declaratia asa? (Da,Nu):"));
       const fs::path xml = sb.drive('C') / "1" / "B.XML";
       ASSERT_TRUE(fs::exists(xml)) << r.last().text();
       const std::string text = harness::read_file(xml);

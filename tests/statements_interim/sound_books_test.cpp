@@ -6,6 +6,7 @@
 // loss account's. The random books are drawn with a fixed seed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -95,17 +96,34 @@ TEST(SoundBooks, AReturnInBlackGivesTheFiguresOfAReturnInRed) {
 }
 
 // The fixed-asset table takes every fixed asset of the sheet: intangibles
-// of 10,000.40 (203, 205, 208) and tangibles of 63,800.35 gross (211 to
-// 214, 215, 231, the advance 4093) less their depreciation and
-// adjustments; its gross, depreciation and adjustment totals leave the
-// sheet's fixed assets.
+// of 12,500.40 gross (201, 203, 205 and 208, 2071, 206, the advance 4094),
+// each in the row of the large sheet's row it stands in, and tangibles of
+// 63,800.35 (211 to 214, 215, 231, the advance 4093); their depreciation
+// (280x in the intangible rows but the advances', 281x) and adjustments
+// (2903, 2905, 2906, 4904; 2913). Its gross, depreciation and adjustment
+// totals are the sheet's: fixed assets of 76,100 - 1,720 - 400 = 73,980,
+// worked from the postings, each account rounded once.
 TEST(SoundBooks, TheFixedAssetTableTakesEveryFixedAsset) {
   builders::ClosedBooks b = opening();
   b.postings = {{1, "203", "5121", 4000.20}, {1, "205", "5121", 3000},    {1, "208", "5121", 3000.20},
-                {1, "211", "5121", 20000},   {1, "212", "5121", 30000},   {1, "213", "5121", 5000.15},
-                {1, "214", "5121", 2000.10}, {1, "215", "5121", 3000},    {1, "231", "5121", 1500.10},
-                {1, "4093", "5121", 2300},   {2, "6811", "2803", 400.33}, {2, "6811", "2812", 1200.40},
-                {2, "6811", "2815", 100},    {3, "6813", "2913", 250},    {3, "2812", "212", 200}};
+                {1, "201", "5121", 500},     {1, "2071", "5121", 1000},   {1, "206", "5121", 700},
+                {1, "4094", "5121", 300},    {1, "211", "5121", 20000},   {1, "212", "5121", 30000},
+                {1, "213", "5121", 5000.15}, {1, "214", "5121", 2000.10}, {1, "215", "5121", 3000},
+                {1, "231", "5121", 1500.10}, {1, "4093", "5121", 2300},   {2, "6811", "2803", 400.33},
+                {2, "6811", "2801", 50},     {2, "6811", "2807", 100},    {2, "6811", "2806", 70},
+                {2, "6811", "2812", 1200.40}, {2, "6811", "2815", 100},   {3, "6813", "2913", 250},
+                {3, "6813", "2903", 20},     {3, "6813", "2905", 30},     {3, "6813", "2906", 40},
+                {3, "6814", "4904", 60},     {3, "2812", "212", 200}};
+  // F40 cell (row, column: 5 the gross closing value, 4 the others') and
+  // its figure.
+  const std::pair<const char*, double> want[] = {
+      {"F40_0015", 500},   {"F40_0025", 4000},  {"F40_0035", 6000},  {"F40_0045", 1000}, {"F40_0055", 700},
+      {"F40_0065", 300},   {"F40_0075", 12500}, {"F40_0185", 63600}, {"F40_0205", 76100},
+      {"F40_0214", 50},    {"F40_0224", 400},   {"F40_0244", 100},   {"F40_0254", 70},   {"F40_0264", 620},
+      {"F40_0284", 1000},  {"F40_0314", 100},   {"F40_0344", 1100},  {"F40_0354", 1720},
+      {"F40_0364", 20},    {"F40_0374", 30},    {"F40_0384", 40},    {"F40_0394", 60},   {"F40_0404", 150},
+      {"F40_0434", 250},   {"F40_0514", 250},   {"F40_0534", 400},   {"F40_0093", 200},  {"F40_0283", 200},
+  };
   for (const Edition& e : kEditions) {
     if (!e.annual) continue;
     SCOPED_TRACE(e.program);
@@ -114,9 +132,94 @@ TEST(SoundBooks, TheFixedAssetTableTakesEveryFixedAsset) {
     const std::map<std::string, double> c = annual_xml_test::declared_cells(w.xml);
     auto at = [&](const char* name) { return c.count(name) ? c.at(name) : 0.0; };
     const bool large = std::string(e.program).rfind("fsgy", 0) == 0;
-    EXPECT_EQ(at("F40_0075"), 10000);  // intangibles gross
-    EXPECT_EQ(at("F40_0185"), 63600);  // tangibles gross, 200 of buildings written off
+    for (const auto& [cell, lei] : want) EXPECT_EQ(at(cell), lei) << cell;
+    EXPECT_EQ(at(large ? "F10_0252" : "F10_0042"), 73980);
     EXPECT_EQ(at("F40_0205") - at("F40_0354") - at("F40_0534"), at(large ? "F10_0252" : "F10_0042"));
+  }
+}
+
+// The cell of the informative data's debts (F30 "Datorii") in an edition
+// that has them: row 95 of the full forms, 93 of the micro ones.
+std::string debts_cell(const Edition& e) {
+  const std::string p = e.program;
+  if (p.rfind("fssq", 0) == 0 || p.rfind("fsmq", 0) == 0) return "";
+  return e.micro ? "F30_0932" : "F30_0952";
+}
+
+// A unit with loans of every kind the balance sheet counts among its
+// debts: domestic bank loans of both terms (1621, 1627, 5191) and their
+// interest (1682, 5198), a loan from an affiliate (1661), bonds less
+// their premium (161 10,500 less 169 500), the treasury's short-term
+// credit (5196). The informative data's debts are the sheet's, 120,200,
+// and every edition writes it without a question.
+TEST(SoundBooks, AUnitWithLoansIsWrittenWithoutAQuestion) {
+  builders::ClosedBooks b = opening();
+  b.postings = {{1, "5121", "1621", 50000}, {1, "5121", "5191", 20000},   {1, "5121", "1661", 30000},
+                {1, "5121", "161", 10000},  {1, "169", "161", 500},       {1, "5121", "5196", 5000},
+                {1, "5121", "1627", 4000},  {2, "666", "1682", 1000.40},  {2, "666", "5198", 200.30}};
+  for (const Edition& e : kEditions) {
+    SCOPED_TRACE(e.program);
+    const Written w = write_statements(e, {b});
+    EXPECT_FALSE(w.asked) << w.screen;
+    ASSERT_FALSE(w.xml.empty());
+    const std::map<std::string, double> c = annual_xml_test::declared_cells(w.xml);
+    if (const std::string debts = debts_cell(e); !debts.empty()) {
+      EXPECT_EQ(c.count(debts) ? c.at(debts) : 0.0, 120200.0);
+    }
+  }
+}
+
+// The informative data's rows take every account their captions name (the
+// receivables of sundry settlements and of persons, the interest
+// receivable, the amounts in transit and the letters of credit; the other
+// debts, the interest payable; the treasury's credits and the other
+// loans), each once, in rows of the same meaning in every edition. One book
+// holds them all, each with its own amount: a row's figure is the sum of
+// the amounts of the accounts its caption names, worked from the captions.
+TEST(SoundBooks, TheInformativeDataTakeEveryAccountTheirRowsName) {
+  builders::ClosedBooks b;
+  b.opening = {{"4531", 11},   {"456", 13},   {"4582", 17},   {"461", 19},   {"4662", 23},  {"473", 29},
+               {"5187", 31},   {"5112", 500},  {"5125", 150}, {"5411", 300}, {"5414", 70},
+               {"169", 100},   {"457", -41},  {"4581", -43},  {"462", -47},  {"4661", -53}, {"472", -59},
+               {"2691", -61},   {"509", -67},  {"5186", -71},  {"478", -73},  {"1621", -1000},
+               {"5191", -2000}, {"161", -3000}, {"1682", -5},  {"5196", -7},  {"1626", -11},
+               {"5121", 15275}, {"1012", -10000}};
+  // Row (printed, the current year's column) and its figure, in the full
+  // forms and in the micro ones.
+  struct Row {
+    unsigned full, micro;
+    double lei;
+    const char* what;
+  } const rows[] = {
+      {71, 69, 112, "other receivables: 453+456+4582+461+4662+473"},
+      {72, 70, 41, "settlements of participations: 453+456+4582"},
+      {73, 71, 71, "persons' receivables: 461+4662+473"},
+      {75, 73, 31, "interest receivable: 5187"},
+      {92, 90, 1020, "other bank accounts: 93+94"},
+      {93, 91, 950, "in transit, in lei: 5112+5125+5411"},
+      {94, 92, 70, "letters of credit in currency: 5414"},
+      {102, 100, 18, "the treasury's credits: 1626+5196"},
+      {103, 101, 5905, "other loans: 161+1621+1682+5191-169"},
+      {104, 102, 5905, "other loans in lei"},
+      {122, 118, 444, "other debts"},
+      {123, 119, 84, "settlements of participations: 453+456+457+4581"},
+      {124, 120, 159, "debts to persons: 462+4661+472+473"},
+      {126, 122, 128, "payments due for investments: 269+509"},
+      {127, 123, 73, "income from assets transferred by customers: 478"},
+      {128, 124, 71, "interest payable: 5186"},
+      {95, 93, 6438, "debts: 102+103+122+128"},
+  };
+  for (const Edition& e : kEditions) {
+    if (debts_cell(e).empty()) continue;
+    SCOPED_TRACE(e.program);
+    const Written w = write_statements(e, {b});
+    EXPECT_FALSE(w.asked) << w.screen;
+    const std::map<std::string, double> c = annual_xml_test::declared_cells(w.xml);
+    for (const Row& r : rows) {
+      char cell[16];
+      std::snprintf(cell, sizeof cell, "F30_%03u2", e.micro ? r.micro : r.full);
+      EXPECT_EQ(c.count(cell) ? c.at(cell) : 0.0, r.lei) << cell << " " << r.what;
+    }
   }
 }
 
