@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -178,6 +179,66 @@ TEST(SampleStatements, TheInterimProgramsGiveTheBooksFigures) {
     EXPECT_EQ(broken(c.edition.equalities,
                      [&](int form, unsigned slot, unsigned col) { return rec.get(form, slot, col); }),
               std::vector<std::string>{});
+  }
+}
+
+// The variant of an April of credit notes alone (examples/credit_notes),
+// laid as a unit of each edition's year: an April credit note of 2,110.00
+// on 707 lowers the goods sold to 95,450 (97,560 less it), services 3,900
+// (704), net turnover 99,350, worked from the variant's sales. Every
+// edition writes it without a question, with those figures.
+TEST(SampleStatements, TheCreditNotesVariantIsWrittenWithoutAQuestionByEveryEdition) {
+  struct Case {
+    const char* program;
+    int year, month;
+    bool annual, micro;
+  } const cases[] = {
+      {"fsgy2025", 2025, 12, true, false}, {"fsgy2024", 2024, 12, true, false}, {"fssy2025", 2025, 12, true, false},
+      {"fssy2024", 2024, 12, true, false}, {"fsmy2025", 2025, 12, true, true},  {"fsmy2024", 2024, 12, true, true},
+      {"fssq2025", 2025, 6, false, false}, {"fsmq2025", 2025, 6, false, true},  {"fssh2025", 2025, 6, false, false},
+      {"fsmh2025", 2025, 6, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    const fs::path examples = sb.root() / "examples";
+    fs::create_directories(examples);
+    for (const char* folder : {"sample", "credit_notes"})
+      fs::copy(source_dir() / "examples" / folder, examples / folder, fs::copy_options::recursive);
+    const std::string year = "\nyear = " + std::to_string(c.year) + "\n";
+    const std::string ini =
+        std::regex_replace(read_file(examples / "credit_notes" / "unit.ini"), std::regex("\nyear = 2026\n"), year);
+    ASSERT_NE(ini.find(year), std::string::npos);
+    write_file(examples / "credit_notes" / "unit.ini", ini);
+    harness::Run made = sb.run(bin_dir() / "mksample", {"sample", (examples / "credit_notes").string(), sb.drive('C').string()});
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    sb.set_env("JAVA", (sb.root() / "no-java").string());
+    sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-viewer").string());
+    sb.set_env("BROWSER", (sb.root() / "no-browser").string());
+    sb.set_env("VALIDATOR", (bin_dir() / "validator").string());
+    sb.set_env("VWR", interim_test::recorder(sb, "viewer").string());
+    // The variant ships the micro edition's annual record: the others
+    // start without one.
+    fs::remove(sb.drive('C') / "GLX70" / "DEMO" / (std::to_string(c.year % 100) + "BADEMO.BIL"));
+    char params[40];
+    std::snprintf(params, sizeof params, "DEMO%02d%02d001C:\\GLX70\\DEMO\\", c.month, c.year % 100);
+    // Import, then the declaration (the annual option 4, Enter at the
+    // size warning; the interim viewer option 7).
+    const std::string keys = c.annual ? std::string("14") + (c.micro ? "" : "\r") + "\r0" : "17\r0";
+    harness::Run r = sb.run_deliverable(c.program, {"x", params}, keys);
+    for (const Screen& s : r.screens) {
+      EXPECT_EQ(s.text().find("Scrieti declaratia asa?"), std::string::npos) << s.text();
+      EXPECT_EQ(s.text().find("nu sunt inchise"), std::string::npos) << s.text();
+    }
+    const fs::path xml = sb.drive('C') / "1" / "B.XML";
+    ASSERT_TRUE(fs::exists(xml)) << r.last().text();
+    const std::map<std::string, double> cells = annual_xml_test::declared_cells(read_file(xml));
+    auto at = [&](const char* name) { return cells.count(name) ? cells.at(name) : 0.0; };
+    EXPECT_EQ(at("F20_0012"), 99350);  // net turnover, row 1 of every profit and loss account
+    // The goods sold (row 3 of the full forms, "ct.707").
+    if (!c.micro) {
+      EXPECT_EQ(at("F20_0032"), 95450);
+    }
   }
 }
 
