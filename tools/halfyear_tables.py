@@ -46,7 +46,9 @@ loan's); the loans no row names (bonds 161 and 1681, domestic bank loans
 premiums 169) among the other loans and their interest, so that the
 informative data's debts are the balance sheet's, and the treasury's
 short-term credits (5196) with its long-term ones; fsmh2025's other loans
-taking 166 as fssh2025's do; the persons' receivables (461, 471, 473) in their row with
+taking 166 as fssh2025's do, and its rows of other borrowings (167), social
+insurance debts (437), fiscal debts (4428's credit, 44282's taken back)
+and settlements of participations (467) what fssh2025's take; the persons' receivables (461, 471, 473) in their row with
 4662, as the row's caption names them; the letters of credit (5411,
 5414) and the interest receivable (5187, in fsmh2025) by their debit
 balance, the side they hold; the deferred income (472) among the other debts
@@ -164,6 +166,10 @@ CORRECTIONS = {
     ('micro', 30, 103): (set(), [(2, '16823 16824 16825')]),
     ('micro', 30, 104): ({'1682'}, [(2, '16826 5196')]),
     ('micro', 30, 106): (set(), [(2, '166')] + [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
+    ('micro', 30, 108): (set(), [(2, '167')]),
+    ('micro', 30, 114): (set(), [(2, '437')]),
+    ('micro', 30, 115): (set(), [(2, '4428'), (-2, '44282')]),
+    ('micro', 30, 123): (set(), [(2, '467')]),
     ('micro', 30, 124): ({'4661'}, [(2, '4661 472')]),
     ('micro', 30, 125): ({'472'}, []),
     ('micro', 30, 127): ({'478'}, [(-3, '478')]),

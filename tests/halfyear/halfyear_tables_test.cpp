@@ -69,7 +69,7 @@ TEST(HalfYearTables, EveryImportTargetIsARowWithACell) {
     }
   }
   EXPECT_EQ(halfyear_cnt(false).size(), 511u);  // 462 and 4661 in row 141 too; the loans by their captions, the others among the other loans; F10 every balance
-  EXPECT_EQ(halfyear_cnt(true).size(), 517u);  // 711 and 712 leave other revenues; the detail takes what F20 takes; every loan a row
+  EXPECT_EQ(halfyear_cnt(true).size(), 522u);  // 711 and 712 leave other revenues; the detail takes what F20 takes; every loan a row
 }
 
 TEST(HalfYearTables, RowsTheOtherPartsNameByCode) {

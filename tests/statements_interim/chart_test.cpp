@@ -7,6 +7,8 @@
 // rows of a balance sheet by the same side of its balance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include "statements/interim/halfyear_tables.h"
 #include "statements/interim/quarterly_tables.h"
 #include "tests/harness/harness.h"
+#include "tests/statements_interim/imported_books.h"
 
 namespace {
 
@@ -297,5 +300,349 @@ TEST(ChartOfAccounts, TheSameAccountStandsInTheSameSectionOfEveryEdition) {
           << (rows.empty() ? 0 : *rows.begin());
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The probe of the chart: every leaf account of classes 1 to 7, alone on
+// each side its type allows, imported by every edition (inside the test's
+// process, imported_books.h), against the rows the forms' captions give it.
+//
+// A balance-sheet account (classes 1 to 5) is probed by an opening balance
+// of 1,000 against a counter account (the subscribed capital 1012 for a
+// debit, cash 5311 for a credit; another where the account's row is the
+// counter's); the balance sheet must hold it in its row and the counter in
+// the counter's, nothing else, and the forms must keep their equalities
+// (written without a question). An account no caption of an edition takes
+// (row 0) reaches no row there, and the edition names the difference before
+// writing. A revenue or expense account (classes 6 and 7) is probed by
+// 1,000 posted against the bank and closed into 121; the profit and loss
+// account must hold it in its row (and the rows "of which" that name it),
+// nothing else, the equalities kept.
+
+// The expected rows of the balance sheet, printed row numbers, by side
+// (D debit, C credit, B either) and the longest prefix of the account:
+// the large sheet's and the short one's (the small, micro, quarterly and
+// half-year sheets number their rows alike).
+struct SheetPlace {
+  char side;
+  const char* accounts;
+  unsigned large, short_form;
+};
+const SheetPlace kSheetPlaces[] = {
+    // A. Fixed assets: intangible, tangible, financial, with their
+    // depreciation and adjustments; the advances and their allowances.
+    {'D', "201", 1, 1}, {'C', "2801", 1, 1}, {'D', "203", 2, 1}, {'C', "2803 2903", 2, 1},
+    {'D', "205 208", 3, 1}, {'C', "2805 2808 2905 2908", 3, 1}, {'D', "2071", 4, 1}, {'C', "2807", 4, 1},
+    {'D', "206", 5, 1}, {'C', "2806 2906", 5, 1}, {'D', "4094", 6, 1}, {'C', "4904", 6, 1},
+    {'D', "211 212", 8, 2}, {'C', "2811 2812 2911 2912", 8, 2}, {'D', "213 223", 9, 2}, {'C', "2813 2913", 9, 2},
+    {'D', "214 224", 10, 2}, {'C', "2814 2914", 10, 2}, {'D', "215", 11, 2}, {'C', "2815 2915", 11, 2},
+    {'D', "231", 12, 2}, {'C', "2931", 12, 2}, {'D', "235", 13, 2}, {'C', "2935", 13, 2},
+    {'D', "216", 14, 2}, {'C', "2816 2916", 14, 2}, {'D', "217 227", 15, 2}, {'C', "2817 2917", 15, 2},
+    {'D', "4093", 16, 2}, {'C', "4903", 16, 2},
+    {'D', "261", 18, 3}, {'C', "2961", 18, 3}, {'D', "2671 2672", 19, 3}, {'C', "2964", 19, 3},
+    {'D', "262 263", 20, 3}, {'C', "2962", 20, 3}, {'D', "2673 2674", 21, 3}, {'C', "2965", 21, 3},
+    {'D', "265", 22, 3}, {'C', "2963", 22, 3}, {'D', "2675 2676 2677 2678 2679", 23, 3}, {'C', "2966 2968", 23, 3},
+    // The deferred green certificates: no row of the large sheet names them.
+    {'D', "266", 0, 3},
+    // Securities held by the equity method: consolidation alone.
+    {'D', "264", 0, 0},
+    // B. Current assets. Stocks: raw materials and consumables, production
+    // in progress, finished products and goods, the advances for stocks
+    // (4091, and a supplier's debit balance, 401); their price differences
+    // either side; their adjustments.
+    {'D', "301 302 303 321 322 323 328 351 358 381", 26, 5}, {'B', "308 388", 26, 5},
+    {'C', "391 392 3951 3958 398", 26, 5},
+    {'D', "331 332 341", 27, 5}, {'C', "393 3941 3952", 27, 5},
+    {'D', "326 327 345 346 347 354 356 357 361 371", 28, 5}, {'B', "348 368 378", 28, 5},
+    {'C', "3945 3946 3947 3953 3954 3955 3956 3957 396 397", 28, 5},
+    {'D', "4091 401", 29, 5}, {'C', "4901", 29, 5},
+    // Receivables: trade, affiliates, associates, other, the dividends.
+    {'D', "4092 411 413 418", 31, 301}, {'C', "4902 491 44282", 31, 301},
+    {'D', "451", 32, 301}, {'C', "495", 32, 301}, {'D', "453", 33, 301},
+    {'D', "425 4282 431 436 437 4382 441 4424 4428 444 445 446 447 4482 4582 461 4662 473 5187", 34, 301},
+    {'C', "496", 34, 301}, {'D', "456", 35, 301}, {'D', "463", 301, 302},
+    // Short-term investments, cash.
+    {'D', "501", 37, 7}, {'C', "591", 37, 7}, {'D', "505 506 507 508 5113 5114", 38, 7}, {'C', "595 596 598", 38, 7},
+    {'D', "5112 512 531 532 541 542", 40, 8}, {'C', "512 531", 40, 8},
+    // C. Prepaid expenses (within a year until the user splits them).
+    {'D', "471", 43, 11},
+    // D. and G. Debts within a year, and over it (161 to 168, less 169).
+    {'C', "5191 5192 5198", 46, 13}, {'C', "419", 47, 13}, {'C', "401 404 408", 48, 13}, {'C', "403 405", 49, 13},
+    {'C', "2691 451", 50, 13}, {'C', "2692 2693 453", 51, 13},
+    {'C', "2695 421 423 424 426 427 4281 431 436 437 4381 441 4423 4428 444 446 447 4481 455 456 457 4581 462 "
+          "4661 467 473 509 5186 5193 5194 5195 5196 5197",
+     52, 13},
+    {'C', "161 1681", 56, 16}, {'D', "169", 56, 16}, {'C', "1621 1622 1624 1625 1627 1682", 57, 16},
+    {'C', "1661 1685", 61, 16}, {'C', "1663 1686", 62, 16}, {'C', "1623 1626 167 1687", 63, 16},
+    // H. Provisions.
+    {'C', "1515 1517", 65, 17}, {'C', "1516", 66, 17}, {'C', "1511 1512 1513 1514 1518", 67, 17},
+    // I. Deferred income: investment subsidies, income recorded in
+    // advance, income from assets transferred by customers (a debit
+    // balance lowers it), negative goodwill.
+    {'C', "475", 70, 20}, {'C', "472", 73, 23}, {'B', "478", 76, 26}, {'B', "2075", 78, 28},
+    // J. Capital and reserves.
+    {'C', "1012", 80, 30}, {'C', "1011", 81, 31}, {'C', "1015", 82, 32}, {'C', "1018", 83, 33},
+    {'C', "1031", 84, 34}, {'B', "1033 1038", 84, 34}, {'C', "104", 86, 35}, {'C', "105", 87, 36},
+    {'C', "1061", 88, 37}, {'C', "1063", 89, 37}, {'C', "1068", 90, 37}, {'D', "109", 92, 38},
+    {'C', "141", 93, 39}, {'D', "149", 94, 40}, {'C', "117", 95, 41}, {'D', "117", 96, 42}, {'D', "129", 99, 45},
+    {'C', "1016", 101, 47}, {'C', "1017", 102, 48},
+    // No row of an individual firm's balance sheet: consolidation (1081,
+    // 1082), conversion differences (107), the VAT of the period settled at
+    // each VAT period's end (4426, 4427), settlements with subunits and
+    // internal transfers (481, 482, 581).
+    {'B', "1081 1082 107 481 482 581", 0, 0}, {'D', "4426", 0, 0}, {'C', "4427", 0, 0},
+};
+
+// The row of an account's side in a sheet: by the longest prefix that
+// names it on that side; -1 when none does (an account the table omits).
+int sheet_row(const std::string& account, char side, bool large) {
+  size_t best = 0;
+  int row = -1;
+  for (const SheetPlace& p : kSheetPlaces) {
+    if (p.side != side && p.side != 'B') continue;
+    std::istringstream names(p.accounts);
+    for (std::string a; names >> a;)
+      if (a.size() > best && account.compare(0, a.size(), a) == 0) {
+        best = a.size();
+        row = static_cast<int>(large ? p.large : p.short_form);
+      }
+  }
+  return row;
+}
+
+// The chart's leaves of some classes with the sides their type allows: a
+// leaf the chart gives no type takes its parent's, or the side its name
+// gives it.
+std::vector<std::pair<std::string, std::string>> probed_sides(const std::string& classes) {
+  std::map<std::string, std::string> types;
+  const std::map<std::string, std::string> untyped = {{"1496", "D"}, {"2111", "D"}, {"2112", "D"},
+                                                      {"4318", "C"}, {"4417", "C"}, {"4531", "DC"},
+                                                      {"467", "C"},  {"5126", "D"}, {"5127", "D"}};
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& a : leaves_of(classes, &types)) {
+    std::string t = types[a];
+    for (std::string p = a.substr(0, a.size() - 1); t.empty() && p.size() >= 3; p.pop_back()) t = types[p];
+    std::string sides = t == "Activ" ? "D" : t == "Pasiv" ? "C" : "DC";
+    if (untyped.count(a)) sides = untyped.at(a);
+    out.push_back({a, sides});
+  }
+  return out;
+}
+
+bool large_sheet(const imported_books::Edition& e) { return std::string(e.program).rfind("fsgy", 0) == 0; }
+
+// Where an edition's sheet differs from its family's, by the caption of
+// its own rows: the 2024 small sheet and the micro half-year sheet have no
+// row for the dividends receivable (among the receivables), and the micro
+// half-year sheet fills no row of prepaid expenses.
+int edition_row(const imported_books::Edition& e, const std::string& account, char side) {
+  const std::string p = e.program;
+  if (account == "463" && (p == "fssy2024" || p == "fsmh2025")) return 301;
+  if (account == "471" && p == "fsmh2025") return 0;
+  return sheet_row(account, side, large_sheet(e));
+}
+
+// Each edition its own test, so that they run side by side.
+class BalanceSheetProbeOf : public testing::TestWithParam<imported_books::Edition> {};
+
+TEST_P(BalanceSheetProbeOf, EveryAccountAloneStandsInItsCaptionsRow) {
+  const auto accounts = probed_sides("12345");
+  ASSERT_GT(accounts.size(), 300u);
+  imported_books::Importer importer;
+  {
+    const imported_books::Edition& e = GetParam();
+    std::ostringstream wrong;
+    unsigned probed = 0;
+    for (const auto& [account, sides] : accounts) {
+      // 121 holds the result of the profit and loss account: every book of
+      // classes 6 and 7 below probes it.
+      if (account == "121") continue;
+      for (const char side : sides) {
+        const int row = edition_row(e, account, side);
+        if (row < 0) {
+          wrong << "\n  " << account << side << ": no caption listed";
+          continue;
+        }
+        // The counter account and its row: one whose row is not the
+        // account's.
+        const char* counters[] = {side == 'D' ? "1012" : "5311", side == 'D' ? "401" : "4111"};
+        const char* counter = counters[0];
+        int counter_row = edition_row(e, counter, side == 'D' ? 'C' : 'D');
+        if (counter_row == row) {
+          counter = counters[1];
+          counter_row = edition_row(e, counter, side == 'D' ? 'C' : 'D');
+        }
+        builders::ClosedBooks b;
+        b.opening = {{account, side == 'D' ? 1000 : -1000}, {counter, side == 'D' ? -1000 : 1000}};
+        const imported_books::Imported got = importer.run(e, b);
+        ++probed;
+        std::map<unsigned, double> sheet;
+        for (const auto& [cell, v] : got.inputs)
+          if (cell.first == 10) sheet[cell.second] = v;
+        std::set<unsigned> want_rows = {static_cast<unsigned>(counter_row)};
+        if (row > 0) want_rows.insert(static_cast<unsigned>(row));
+        std::set<unsigned> rows;
+        for (const auto& [r, v] : sheet) rows.insert(r);
+        const bool placed = rows == want_rows && std::abs(sheet[counter_row]) == 1000 &&
+                            (row == 0 || std::abs(sheet[row]) == 1000);
+        const bool named = !got.broken.empty();
+        if (!placed || named != (row == 0)) {
+          wrong << "\n  " << account << side << " expected row " << row << ", rows:";
+          for (const auto& [r, v] : sheet) wrong << " " << r << "=" << v;
+          for (const std::string& line : got.broken) wrong << "; " << line;
+        }
+      }
+    }
+    EXPECT_EQ(wrong.str(), "");
+    EXPECT_GT(probed, 300u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, BalanceSheetProbeOf, testing::ValuesIn(imported_books::kEditions),
+                         [](const testing::TestParamInfo<imported_books::Edition>& i) {
+                           return std::string(i.param.program);
+                         });
+
+}  // namespace
+
+namespace {
+
+// The expected rows of the profit and loss account, printed row numbers,
+// by the longest prefix of a revenue or expense account: the full forms'
+// (the large, small, quarterly and half-year editions number them alike),
+// the annual micro form's, the quarterly micro form's and the half-year
+// micro form's. A row "of which" that names the account is listed with
+// the row it is part of. The turnover's rows "of which" the main activity
+// and the national territory repeat part of row 1 and are no account's.
+struct ResultPlace {
+  const char* accounts;
+  const char *full, *annual_micro, *quarterly_micro, *halfyear_micro;
+};
+const char kMicroOther[] =
+    "603 604 605 606 607 608 611 612 613 614 615 616 617 618 621 622 623 624 625 626 627 628 635 651 652 655 658 "
+    "663 664 665 666 667 668";
+const ResultPlace kResultPlaces[] = {
+    // Revenues.
+    {"701 702 703 704 705 706 708", "2", "1", "1", "1"}, {"707", "3", "1", "1", "1"}, {"709", "4", "1", "1", "1"},
+    {"7411", "6", "2", "1", "1"},
+    // The production in progress, through its closing notes into 121.
+    {"711 712", "7", "2", "2", "2"},
+    {"721 722", "9", "2", "2", "2"}, {"755", "10", "2", "2", "2"}, {"725", "11", "2", "2", "2"},
+    {"7412 7413 7414 7415 7416 7417 7419", "12", "2", "1", "2"},
+    {"751 758", "13", "2", "2", "2"}, {"7584", "13 15", "2", "2", "2"}, {"7815", "13 14", "2", "2", "2"},
+    {"7813 7818", "27", "5", "5", "5"}, {"754 7814", "30", "5", "5", "5"}, {"7812", "41", "5", "5", "5"},
+    {"7611 7612 7613", "45", "2", "2", "2"}, {"766", "47", "2", "2", "2"}, {"7418", "49", "2", "1", "2"},
+    {"7615", "50 51", "2", "2", "2"}, {"762 764 765 767 768", "50", "2", "2", "2"}, {"786", "55", "5", "5", "5"},
+    {"794", "305", "304", "304", "7"},
+    // Expenses.
+    {"601 602", "17", "3", "3", "3"}, {"603 604 606 608", "18", "6", "6", "6"}, {"605", "19", "6", "6", "6"},
+    {"6051", "19 302", "6 302", "6 302", "6"}, {"6053", "19 303", "6 303", "6 303", "6"},
+    {"607", "20", "6", "6", "6"}, {"609", "21", "3", "3", "3"},
+    {"641 642 643 644", "23", "4", "4", "4"}, {"645 646", "24", "4", "4", "4"},
+    {"6811", "306", "5", "5", "5"}, {"6813 6817 6818", "26", "5", "5", "5"}, {"654 6814", "29", "5", "5", "5"},
+    {"611 613 614 615 621 622 623 624 625 626 627 628", "32", "6", "6", "6"}, {"612", "33", "6", "6", "6"},
+    {"6121", "33 307", "6", "6", "6"}, {"6122", "33 308", "6", "6", "6"}, {"6123", "33 309", "6", "6", "6"},
+    {"616", "310", "6", "6", "6"}, {"617", "312", "6", "6", "6"}, {"618", "314", "6", "6", "6"},
+    {"635 6586", "316", "6", "6", "6"}, {"652", "34", "6", "6", "6"}, {"655", "35", "6", "6", "6"},
+    {"6587", "36", "6", "6", "6"}, {"651 6581 6582 6583 6584 6588", "37", "6", "6", "6"},
+    {"6812", "40", "5", "5", "5"}, {"686", "54", "5", "5", "5"}, {"666", "56", "6", "6", "6"},
+    {"663 664 665 667 668", "58", "6", "6", "6"},
+    {"691 692", "66", "7", "7", "7"}, {"694", "304", "7", "7", "7"}, {"697", "67", "7", "7", "7"},
+    {"695 698", "68", "7", "7", "7"},
+};
+
+enum class ResultForm { full, annual_micro, quarterly_micro, halfyear_micro };
+
+ResultForm result_form(const imported_books::Edition& e) {
+  const std::string p = e.program;
+  if (!e.micro) return ResultForm::full;
+  return p.rfind("fsmy", 0) == 0 ? ResultForm::annual_micro
+                                 : p == "fsmq2025" ? ResultForm::quarterly_micro : ResultForm::halfyear_micro;
+}
+
+// The rows of an account, by its longest prefix; empty when none names it.
+// The quarterly and half-year small forms number the row of the profit tax
+// at the level of the minimum tax on turnover (697) 317.
+std::set<unsigned> result_rows(const std::string& account, ResultForm form, const std::string& program) {
+  if (account.compare(0, 3, "697") == 0 && (program == "fssq2025" || program == "fssh2025")) return {317};
+  size_t best = 0;
+  const char* rows = nullptr;
+  for (const ResultPlace& p : kResultPlaces) {
+    std::istringstream names(p.accounts);
+    for (std::string a; names >> a;)
+      if (a.size() > best && account.compare(0, a.size(), a) == 0) {
+        best = a.size();
+        rows = form == ResultForm::full             ? p.full
+               : form == ResultForm::annual_micro    ? p.annual_micro
+               : form == ResultForm::quarterly_micro ? p.quarterly_micro
+                                                     : p.halfyear_micro;
+      }
+  }
+  // The micro forms' other expenses, by their long list.
+  if (!rows && form != ResultForm::full) {
+    std::istringstream names(kMicroOther);
+    for (std::string a; names >> a;)
+      if (account.compare(0, a.size(), a) == 0) rows = "6";
+  }
+  std::set<unsigned> out;
+  if (rows) {
+    std::istringstream in(rows);
+    for (unsigned r; in >> r;) out.insert(r);
+  }
+  return out;
+}
+
+// Each edition its own test, so that they run side by side.
+class ProfitAndLossProbeOf : public testing::TestWithParam<imported_books::Edition> {};
+
+TEST_P(ProfitAndLossProbeOf, EveryRevenueAndExpenseAloneStandsInItsCaptionsRow) {
+  const imported_books::Edition& e = GetParam();
+  const std::vector<std::string> accounts = leaves_of("67");
+  ASSERT_GT(accounts.size(), 130u);
+  imported_books::Importer importer;
+  std::ostringstream wrong;
+  for (const std::string& account : accounts) {
+    const std::set<unsigned> want = result_rows(account, result_form(e), e.program);
+    if (want.empty()) {
+      wrong << "\n  " << account << ": no caption listed";
+      continue;
+    }
+    // Each on the side it adds to the result from: an expense by its debit
+    // (609, a reduction received, by its credit), a revenue by its credit
+    // (709, a reduction granted, by its debit).
+    const bool debit = (account[0] == '6') != (account.compare(0, 3, "609") == 0 || account.compare(0, 3, "709") == 0);
+    builders::ClosedBooks b;
+    b.opening = {{"5121", 100000}, {"1012", -100000}};
+    b.postings = {debit ? builders::Posting{1, account, "5121", 1000} : builders::Posting{1, "5121", account, 1000}};
+    const imported_books::Imported got = importer.run(e, b);
+    // The turnover's rows "of which" (the main activity 301; the national
+    // territory, 318 of the full forms of 2024, 305 of the micro ones).
+    const std::set<unsigned> of_turnover = e.micro ? std::set<unsigned>{301, 305} : std::set<unsigned>{301, 318};
+    std::map<unsigned, double> rows;
+    for (const auto& [cell, v] : got.inputs)
+      if (cell.first == 20 && !of_turnover.count(cell.second)) rows[cell.second] = v;
+    std::set<unsigned> have;
+    bool amounts = true;
+    for (const auto& [r, v] : rows) {
+      have.insert(r);
+      amounts = amounts && std::abs(v) == 1000;
+    }
+    if (have != want || !amounts || !got.broken.empty()) {
+      wrong << "\n  " << account << " expected rows";
+      for (unsigned r : want) wrong << " " << r;
+      wrong << ", rows:";
+      for (const auto& [r, v] : rows) wrong << " " << r << "=" << v;
+      for (const std::string& line : got.broken) wrong << "; " << line;
+    }
+  }
+  EXPECT_EQ(wrong.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, ProfitAndLossProbeOf, testing::ValuesIn(imported_books::kEditions),
+                         [](const testing::TestParamInfo<imported_books::Edition>& i) {
+                           return std::string(i.param.program);
+                         });
 
 }  // namespace
