@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "builders/closed_books.h"
+#include "tests/statements_interim/imported_books.h"
 #include "tests/statements_interim/interim_unit.h"
 
 namespace {
@@ -251,7 +252,9 @@ builders::ClosedBooks random_books(std::mt19937& g) {
 }
 
 // Each edition its own test, so that they run side by side: the book in
-// bani and 30 random books, the same in every edition.
+// bani and 30 random books, the same in every edition, each run by the
+// program and its declaration checked (the hundred books below are
+// imported inside the test's process, where each takes milliseconds).
 class SoundBooksOf : public testing::TestWithParam<Edition> {};
 
 TEST_P(SoundBooksOf, AmountsInBaniAreWrittenWithoutAQuestion) {
@@ -268,6 +271,45 @@ TEST_P(SoundBooksOf, AmountsInBaniAreWrittenWithoutAQuestion) {
     EXPECT_TRUE(well_formed(w.xml));
   }
 }
+
+// A hundred random books in bani for each edition, imported inside the
+// test's process (imported_books.h): besides the trade of random_books,
+// equipment bought on credit and depreciated, a bank loan and its
+// interest, each in bani; every equality the forms keep holds, so the
+// program writes each without a question.
+builders::ClosedBooks richer_books(std::mt19937& g) {
+  builders::ClosedBooks b = random_books(g);
+  auto lei = [&](double most) {
+    return static_cast<double>(std::uniform_int_distribution<int>(1, static_cast<int>(most * 100))(g)) / 100;
+  };
+  const double equipment = lei(20000), loan = lei(50000);
+  b.postings.push_back({1, "2131", "404", equipment});
+  b.postings.push_back({1, "404", "5121", std::floor(equipment * 50) / 100});
+  b.postings.push_back({1, "5121", "1621", loan});
+  for (int m = 1; m <= 3; ++m) {
+    b.postings.push_back({m, "6811", "2813", std::floor(equipment * 2) / 100});
+    b.postings.push_back({m, "666", "1682", lei(300)});
+  }
+  return b;
+}
+
+class HundredBooksOf : public testing::TestWithParam<imported_books::Edition> {};
+
+TEST_P(HundredBooksOf, InBaniKeepEveryEquality) {
+  std::mt19937 g(20260101);
+  imported_books::Importer importer;
+  for (int i = 0; i < 100; ++i) {
+    const imported_books::Imported got = importer.run(GetParam(), richer_books(g));
+    std::string lines;
+    for (const std::string& line : got.broken) lines += "\n" + line;
+    EXPECT_EQ(lines, "") << "book " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEdition, HundredBooksOf, testing::ValuesIn(imported_books::kEditions),
+                         [](const testing::TestParamInfo<imported_books::Edition>& i) {
+                           return std::string(i.param.program);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, SoundBooksOf, testing::ValuesIn(kEditions),
                          [](const testing::TestParamInfo<Edition>& i) { return std::string(i.param.program); });
