@@ -451,53 +451,51 @@ TEST_P(BalanceSheetProbeOf, EveryAccountAloneStandsInItsCaptionsRow) {
   const auto accounts = probed_sides("12345");
   ASSERT_GT(accounts.size(), 300u);
   imported_books::Importer importer;
-  {
-    const imported_books::Edition& e = GetParam();
-    std::ostringstream wrong;
-    unsigned probed = 0;
-    for (const auto& [account, sides] : accounts) {
-      // 121 holds the result of the profit and loss account: every book of
-      // classes 6 and 7 below probes it.
-      if (account == "121") continue;
-      for (const char side : sides) {
-        const int row = edition_row(e, account, side);
-        if (row < 0) {
-          wrong << "\n  " << account << side << ": no caption listed";
-          continue;
-        }
-        // The counter account and its row: one whose row is not the
-        // account's.
-        const char* counters[] = {side == 'D' ? "1012" : "5311", side == 'D' ? "401" : "4111"};
-        const char* counter = counters[0];
-        int counter_row = edition_row(e, counter, side == 'D' ? 'C' : 'D');
-        if (counter_row == row) {
-          counter = counters[1];
-          counter_row = edition_row(e, counter, side == 'D' ? 'C' : 'D');
-        }
-        builders::ClosedBooks b;
-        b.opening = {{account, side == 'D' ? 1000 : -1000}, {counter, side == 'D' ? -1000 : 1000}};
-        const imported_books::Imported got = importer.run(e, b);
-        ++probed;
-        std::map<unsigned, double> sheet;
-        for (const auto& [cell, v] : got.inputs)
-          if (cell.first == 10) sheet[cell.second] = v;
-        std::set<unsigned> want_rows = {static_cast<unsigned>(counter_row)};
-        if (row > 0) want_rows.insert(static_cast<unsigned>(row));
-        std::set<unsigned> rows;
-        for (const auto& [r, v] : sheet) rows.insert(r);
-        const bool placed = rows == want_rows && std::abs(sheet[counter_row]) == 1000 &&
-                            (row == 0 || std::abs(sheet[row]) == 1000);
-        const bool named = !got.broken.empty();
-        if (!placed || named != (row == 0)) {
-          wrong << "\n  " << account << side << " expected row " << row << ", rows:";
-          for (const auto& [r, v] : sheet) wrong << " " << r << "=" << v;
-          for (const std::string& line : got.broken) wrong << "; " << line;
-        }
+  const imported_books::Edition& e = GetParam();
+  std::ostringstream wrong;
+  unsigned probed = 0;
+  for (const auto& [account, sides] : accounts) {
+    // 121 holds the result of the profit and loss account: every book of
+    // classes 6 and 7 below probes it.
+    if (account == "121") continue;
+    for (const char side : sides) {
+      const int row = edition_row(e, account, side);
+      if (row < 0) {
+        wrong << "\n  " << account << side << ": no caption listed";
+        continue;
+      }
+      // The counter account and its row: one whose row is not the
+      // account's.
+      const char* counters[] = {side == 'D' ? "1012" : "5311", side == 'D' ? "401" : "4111"};
+      const char* counter = counters[0];
+      int counter_row = edition_row(e, counter, side == 'D' ? 'C' : 'D');
+      if (counter_row == row) {
+        counter = counters[1];
+        counter_row = edition_row(e, counter, side == 'D' ? 'C' : 'D');
+      }
+      builders::ClosedBooks b;
+      b.opening = {{account, side == 'D' ? 1000 : -1000}, {counter, side == 'D' ? -1000 : 1000}};
+      const imported_books::Imported got = importer.run(e, b);
+      ++probed;
+      std::map<unsigned, double> sheet;
+      for (const auto& [cell, v] : got.inputs)
+        if (cell.first == 10) sheet[cell.second] = v;
+      std::set<unsigned> want_rows = {static_cast<unsigned>(counter_row)};
+      if (row > 0) want_rows.insert(static_cast<unsigned>(row));
+      std::set<unsigned> rows;
+      for (const auto& [r, v] : sheet) rows.insert(r);
+      const bool placed = rows == want_rows && std::abs(sheet[counter_row]) == 1000 &&
+                          (row == 0 || std::abs(sheet[row]) == 1000);
+      const bool named = !got.broken.empty();
+      if (!placed || named != (row == 0)) {
+        wrong << "\n  " << account << side << " expected row " << row << ", rows:";
+        for (const auto& [r, v] : sheet) wrong << " " << r << "=" << v;
+        for (const std::string& line : got.broken) wrong << "; " << line;
       }
     }
-    EXPECT_EQ(wrong.str(), "");
-    EXPECT_GT(probed, 300u);
   }
+  EXPECT_EQ(wrong.str(), "");
+  EXPECT_GT(probed, 300u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, BalanceSheetProbeOf, testing::ValuesIn(imported_books::kEditions),
