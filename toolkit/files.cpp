@@ -63,6 +63,16 @@ void fail_after_part(const char* fmt, ...) {
   message_key_exit(plat::kExitRefused, fmt, ap);
 }
 
+std::string imported_text(std::string_view bytes, const std::string& what) {
+  char32_t refused = 0;
+  unsigned line = 0;
+  std::string text = plat::imported_text_to_cp852(bytes, &refused, &line);
+  if (refused != 0)
+    fail_fast("\n%s, randul %u:\nCaracterul U+%04X nu exista in pagina de cod 852. Nu s-a importat nimic.",
+              what.c_str(), line, static_cast<unsigned>(refused));
+  return text;
+}
+
 namespace {
 
 using plat::split_sys_path;

@@ -206,6 +206,12 @@ class WholeFileWriter {
 // The whole file at a path of the system's form, for a caller that answers
 // a failure itself; false when it is absent or cannot be read.
 bool try_read_file_whole(const char* path, std::string& bytes);
+// A text a person gives a program to import (a file's bytes, or a list
+// compiled in), as code page 852 text: UTF-8 when it is UTF-8, else the
+// page's bytes (plat::imported_text_to_cp852). A character the page cannot
+// hold refuses the import before anything is written, naming `what` (the
+// file), the line and the character; exit 1.
+std::string imported_text(std::string_view bytes, const std::string& what);
 // Closes the handle; a declaration (open_declaration) becomes final here.
 int CLOSE(int handle);
 long LSEEK(int handle, long offset, int origin);
