@@ -324,6 +324,16 @@ void clear_unit_leftovers() {
 
 }  // namespace
 
+void take_program_folder(const char* argv0) {
+  const std::string prog = program_path(argv0);
+  size_t n = prog.size();
+  while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
+  if (n > kFolderMax) n = 0;  // refused by parse_command_line; a program without one looks by name
+  std::memcpy(start.pathp, prog.data(), n);
+  start.pathp[n] = '\0';
+  start.lg_pathp = static_cast<uint16_t>(n);
+}
+
 void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers leftovers) {
   if (argc != 3) refuse_command_line(kLayout);
   const std::string prog_path = program_path(argv[0]);
@@ -354,9 +364,7 @@ void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers 
     std::snprintf(why, sizeof why, "Anul %.2s: se cer ultimele doua cifre ale anului.", ps + 6);
     refuse_command_line(why);
   }
-  std::memcpy(start.pathp, prog, n);
-  start.pathp[n] = '\0';
-  start.lg_pathp = static_cast<uint16_t>(n);
+  take_program_folder(argv[0]);
   std::snprintf(start.pathd, sizeof start.pathd, "%s", ps + 11);
   start.lg_pathd = static_cast<uint16_t>(len - 11);
   start.margine_stanga = static_cast<uint8_t>(field(ps + 8, 2));

@@ -52,6 +52,10 @@ enum class MonthRule {
 enum class StartLeftovers { cleared, by_program };
 void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar,
                         StartLeftovers leftovers = StartLeftovers::cleared);
+// The program folder (start.pathp) from the program's argv[0], for the
+// suite's other programs beside it; parse_command_line takes it so, and a
+// program without a parameter string calls it itself.
+void take_program_folder(const char* argv0);
 // The settings file setari.tvs in the parent of the current folder.
 void read_settings();
 // Whether browsere[setari[1]] of `browser_count` entries is found.

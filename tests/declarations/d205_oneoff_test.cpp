@@ -159,7 +159,7 @@ TEST(D205OneOff, DivvarnoWritesADeclarationWhoseTotalsAreItsListsSums) {
 }
 
 // A build run where none of its folders exists makes them, and says what
-// it wrote and where.
+// it wrote and where; its listing opens in the suite's viewer beside it.
 TEST(D205OneOff, TheBuildsMakeTheFoldersTheyNeedAndNameWhatTheyWrote) {
   const struct {
     const char* program;
@@ -176,9 +176,10 @@ TEST(D205OneOff, TheBuildsMakeTheFoldersTheyNeedAndNameWhatTheyWrote) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     Sandbox sb;
-    sb.set_env("VWR", recorder(sb, "viewer").string());
-    harness::Run r = sb.run_deliverable(c.program, {}, "e ");
+    harness::Run r = sb.run_deliverable(c.program, {}, std::string("e") + harness::kEsc + " ");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_FALSE(shown(r, "Nu pot lansa VWR")) << r.last().text();
+    EXPECT_TRUE(shown(r, "L.LST  Linia 1/")) << r.last().text();
     for (const char* text : c.shown) EXPECT_TRUE(shown(r, text)) << text << "\n" << r.last().text();
     for (const char* file : c.written) EXPECT_TRUE(fs::is_regular_file(sb.drive('C') / file)) << file;
   }
