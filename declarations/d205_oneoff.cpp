@@ -12,6 +12,7 @@
 #include "declarations/d205.h"
 #include "declarations/hub_options.h"
 #include "platform/console.h"
+#include "platform/cp852.h"
 #include "records/beneficiary.h"
 #include "records/file_names.h"
 #include "toolkit/console.h"
@@ -221,7 +222,18 @@ bool payout_totals_fit(const PayoutTotals& t) {
   return true;
 }
 
-Client parse_client(const std::string& text) {
+Client parse_client(const std::string& list) {
+  // The list is the client's text file as written, UTF-8 or the code page,
+  // read as every imported text is.
+  char32_t refused = 0;
+  unsigned refused_line = 0;
+  const std::string text = plat::imported_text_to_cp852(list, &refused, &refused_line);
+  if (refused != 0) {
+    char what[96];
+    std::snprintf(what, sizeof what, "line %u: character U+%04X is not in code page 852", refused_line,
+                  static_cast<unsigned>(refused));
+    throw std::invalid_argument(what);
+  }
   Client c;
   size_t i = 0;
   unsigned number = 0;
@@ -278,7 +290,9 @@ void make_folders(const std::string& folder) {
 
 }  // namespace
 
-void run_oneoff(const char* list_text, OneOffKind kind) {
+void run_oneoff(const char* list_text, OneOffKind kind, const char* argv0) {
+  // The listing's viewer is the suite's, beside the program.
+  take_program_folder(argv0);
   Client c;
   try {
     c = parse_client(list_text);

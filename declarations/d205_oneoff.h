@@ -28,9 +28,10 @@ struct Client {
   std::vector<PayoutRow> rows;
 };
 
-// Reads the build's text; a line that is neither, or a payment no D205
-// can hold (not finite, or more than 15 integer digits), is a fault of
-// the build (std::invalid_argument naming it).
+// Reads the build's text, UTF-8 or code page 852 as every imported text
+// is; a line that is neither, a character the code page lacks, or a
+// payment no D205 can hold (not finite, or more than 15 integer digits),
+// is a fault of the build (std::invalid_argument naming it).
 Client parse_client(const std::string& text);
 
 enum class OneOffKind { pdf_form_import, declaration };
@@ -46,6 +47,6 @@ double payout_control(const PayoutTotals& t);
 bool payout_totals_fit(const PayoutTotals& t);
 
 // The program: the dividend file, the listing of refused codes and the XML.
-[[noreturn]] void run_oneoff(const char* list_text, OneOffKind kind);
+[[noreturn]] void run_oneoff(const char* list_text, OneOffKind kind, const char* argv0);
 
 }  // namespace d205

@@ -549,6 +549,12 @@ void salvare(Ben& b) {
 
 // ---- IM: the import ----
 
+// What the import wrote: how many beneficiaries, and the file with its folder.
+void say_imported(const Ben& b, size_t count) {
+  cprintf("\nS-au scris %lu beneficiari in fisierul %s%s.", static_cast<unsigned long>(count), start.pathd,
+          b.file.c_str());
+}
+
 [[noreturn]] void import_list(Ben& b) {
   clrscr();
   b.w = WorkCopy{};
@@ -565,18 +571,12 @@ void salvare(Ben& b) {
   if (name.empty() || plat::access_file(name.c_str()) != 0) fail_fast("\nFisier %s absent.", typed);
   int16_t h = OPEN(name.c_str(), kModeRead);
   int64_t len = file_length(h);
-  std::string text(static_cast<size_t>(len > 0 ? len : 0), '\0');
-  read_all(h, text.data(), text.size());
+  std::string bytes(static_cast<size_t>(len > 0 ? len : 0), '\0');
+  read_all(h, bytes.data(), bytes.size());
   CLOSE(h);
   // A list written in UTF-8 (as today's editors write) is read so; any
   // other is taken as the code page's bytes.
-  if (plat::is_utf8(text)) {
-    char32_t left_out = 0;
-    text = plat::utf8_to_cp852(text, &left_out);
-    if (left_out != 0)
-      cprintf("\nCaracterul U+%04X nu exista in pagina de cod 852: a fost lasat afara.",
-              static_cast<unsigned>(left_out));
-  }
+  const std::string text = imported_text(bytes, "Fisierul " + name);
 
   cprintf("\nSuma:");
   x = wherex();
@@ -612,6 +612,7 @@ void salvare(Ben& b) {
       cprintf("\nCNP eronat la %s", line.c_str());
       if (stop_typed()) {
         write_beneficiary_file(b, recs);
+        say_imported(b, recs.size());
         plat::exit_program(0);
       }
       continue;
@@ -625,6 +626,7 @@ void salvare(Ben& b) {
     recs.push_back(r);
   }
   write_beneficiary_file(b, recs);
+  say_imported(b, recs.size());
   cprintf("\nReveniti in program pentru modificari !");
   gatov();
 }

@@ -440,11 +440,19 @@ void option_pdf_form_data(HubState& s) {
       break;
   }
   if (choice == 4) refuse_d300_totals_off(s.artdl, start.ILUNA);
-  if (!prepare_working_copy(unit + working, programs + blank, "\nFisier %s absent.")) return;
-  Declarant who = split_manager(s.artdl.id());
-  if (choice == 2) write_import_100(s, unit + data, who);
-  if (choice == 3) write_import_700(s, unit + data, who);
-  if (choice == 4) write_import_300(s, unit + data, who);
+  // The data file is written whether or not the blank form and a PDF
+  // reader are there; the form is copied beside it and opened where it is.
+  if (*data) {
+    Declarant who = split_manager(s.artdl.id());
+    if (choice == 2) write_import_100(s, unit + data, who);
+    if (choice == 3) write_import_700(s, unit + data, who);
+    if (choice == 4) write_import_300(s, unit + data, who);
+    cprintf("\nS-a scris fisierul %s%s", unit.c_str(), data);
+  }
+  if (!prepare_working_copy(unit + working, programs + blank,
+                            *data ? "\nFisier %s absent.\nFormularul nu s-a copiat langa fisierul de date."
+                                  : "\nFisier %s absent."))
+    return;
   cprintf("\nAsteapta...");
   start_outside(pdf_reader(s), {plat::resolve_path(unit + working)});
 }

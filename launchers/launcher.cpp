@@ -1,6 +1,8 @@
 // The launcher frame: start-up, the unit checks, the choice and the start.
 #include "launchers/launcher.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "platform/process.h"
 #include "records/file_names.h"
 #include "toolkit/console.h"
+#include "toolkit/editions.h"
 #include "toolkit/files.h"
 #include "toolkit/start_program.h"
 
@@ -34,12 +37,27 @@ void read_unit(const LauncherEdition& e, Launch& l) {
   if (cf > 1e10) fail_fast(kPersonalCode);
 }
 
-// A period whose program the table names but the program folder lacks
-// (an edition the suite does not build): said in words, with the periods
-// the installed programs serve, and nothing is started.
+// A period no program of the suite serves (the table names none, or one
+// from before the suite's editions), and a period whose edition of the
+// suite the program folder lacks (that edition named): said in words, with
+// the periods the installed programs serve, and nothing is started.
 constexpr char kNoProgram[] = "\nPentru %02u/%04u nu exista program; programele instalate acopera %s.";
 constexpr char kNotInstalled[] = "\nPentru %02u/%04u programul %s nu este instalat; programele instalate acopera %s.";
 constexpr uint16_t kFirstYearLooked = 1990, kLastYearLooked = 2099;
+
+// True when `name` (".EXE" or not, any case) is one of the suite's own
+// editions: missing from the program folder, it is named as not
+// installed. A name the table keeps from before the suite's editions
+// (DCHUBK21.EXE) is no program the suite has: its period has none.
+bool suite_edition(std::string name) {
+  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".EXE") == 0) name.resize(name.size() - 4);
+  size_t count = 0;
+  const editions::Job* all = editions::jobs(count);
+  for (size_t j = 0; j < count; ++j)
+    for (size_t i = 0; i < all[j].span_count; ++i)
+      if (strcasecmp(all[j].spans[i].program, name.c_str()) == 0) return true;
+  return false;
+}
 
 // "2024", "2024-2026", "08.2025-12.2026", "din 2024" (to the last year
 // looked at): one range of months.
@@ -110,11 +128,13 @@ void run_launcher(const LauncherEdition& e, int argc, char** argv) {
   read_unit(e, l);
   l.program = e.name_for ? e.name_for(l.period) : choose_by_rules(e.rules, e.rule_count, l.period);
   if (e.choose) e.choose(l);
-  // A period no program serves is refused, naming the periods served.
-  if (l.program.empty())
+  // A period no program serves is refused, naming the periods served;
+  // so is one whose program is not among the suite's.
+  const bool absent = e.rule_count && plat::find_program(program_path(e, l.program)).empty();
+  if (l.program.empty() || (absent && !suite_edition(l.program)))
     fail_fast(kNoProgram, static_cast<unsigned>(l.period.month), static_cast<unsigned>(l.period.year),
               covered_periods(e).c_str());
-  if (e.rule_count && plat::find_program(program_path(e, l.program)).empty())
+  if (absent)
     fail_fast(kNotInstalled, static_cast<unsigned>(l.period.month), static_cast<unsigned>(l.period.year), l.program.c_str(),
               covered_periods(e).c_str());
   int status = start_named(e, l, l.program);

@@ -1,6 +1,8 @@
 // Code page 852 tables.
 #include "platform/cp852.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace plat {
@@ -193,21 +195,65 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused) {
+namespace {
+
+// A UTF-8 text in the page, a character it lacks as its nearest:
+// `ascii(c)` sees each byte below 0x80 as it is appended, `lacking(cp)`
+// each character with no nearest (left out).
+template <typename Ascii, typename Lacking>
+std::string nearest_in_page(std::string_view text, Ascii ascii, Lacking lacking) {
   std::string out;
   out.reserve(text.size());
-  char32_t first = 0;
   walk_utf8(
-      text, [&](uint8_t c) { out.push_back(static_cast<char>(c)); },
+      text,
+      [&](uint8_t c) {
+        out.push_back(static_cast<char>(c));
+        ascii(c);
+      },
       [&](char32_t cp) {
         if (uint8_t b = high_byte(cp))
           out.push_back(static_cast<char>(b));
         else if (std::string_view n = cp852_nearest(cp); !n.empty())
           out.append(n);
-        else if (first == 0)
-          first = cp;
+        else
+          lacking(cp);
+      });
+  return out;
+}
+
+}  // namespace
+
+std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused) {
+  char32_t first = 0;
+  std::string out = nearest_in_page(
+      text, [](uint8_t) {}, [&](char32_t cp) {
+        if (first == 0) first = cp;
       });
   if (refused) *refused = first;
+  return out;
+}
+
+std::string imported_text_to_cp852(std::string_view bytes, char32_t* refused, unsigned* line) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr char kNoBreakBlank = static_cast<char>(0xFF);  // U+00A0 in the page
+  char32_t first = 0;
+  unsigned at_line = 1, first_line = 0;
+  std::string out;
+  if (is_utf8(bytes)) {
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+    out = nearest_in_page(
+        bytes, [&](uint8_t c) { at_line += c == '\n'; },
+        [&](char32_t cp) {
+          if (first != 0) return;
+          first = cp;
+          first_line = at_line;
+        });
+  } else {
+    out.assign(bytes);
+  }
+  std::replace(out.begin(), out.end(), kNoBreakBlank, ' ');
+  if (refused) *refused = first;
+  if (line) *line = first_line;
   return out;
 }
 

@@ -39,5 +39,13 @@ std::string utf8_paste_to_cp852(std::string_view text, char32_t* refused);
 int utf8_continuation_count(uint8_t b);
 // True when the text is UTF-8 throughout (plain ASCII included).
 bool is_utf8(std::string_view text);
+// A text file a person gives a program to import, as the page's bytes:
+// read as UTF-8 when it is UTF-8 (a byte-order mark at its start dropped),
+// else taken as the page's bytes. A character the page lacks is written as
+// its nearest (as in a paste) and a no-break blank as a blank. `refused`
+// gets the first character with no place in the page (0 when none) and
+// `line` the line it stands on (from 1), for the caller to refuse the text
+// naming both; either may be null.
+std::string imported_text_to_cp852(std::string_view bytes, char32_t* refused, unsigned* line);
 
 }  // namespace plat

@@ -63,6 +63,16 @@ void fail_after_part(const char* fmt, ...) {
   message_key_exit(plat::kExitRefused, fmt, ap);
 }
 
+std::string imported_text(std::string_view bytes, const std::string& what) {
+  char32_t refused = 0;
+  unsigned line = 0;
+  std::string text = plat::imported_text_to_cp852(bytes, &refused, &line);
+  if (refused != 0)
+    fail_fast("\n%s, randul %u:\nCaracterul U+%04X nu exista in pagina de cod 852. Nu s-a importat nimic.",
+              what.c_str(), line, static_cast<unsigned>(refused));
+  return text;
+}
+
 namespace {
 
 using plat::split_sys_path;
@@ -314,6 +324,16 @@ void clear_unit_leftovers() {
 
 }  // namespace
 
+void take_program_folder(const char* argv0) {
+  const std::string prog = program_path(argv0);
+  size_t n = prog.size();
+  while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
+  if (n > kFolderMax) n = 0;  // refused by parse_command_line; a program without one looks by name
+  std::memcpy(start.pathp, prog.data(), n);
+  start.pathp[n] = '\0';
+  start.lg_pathp = static_cast<uint16_t>(n);
+}
+
 void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers leftovers) {
   if (argc != 3) refuse_command_line(kLayout);
   const std::string prog_path = program_path(argv[0]);
@@ -344,9 +364,7 @@ void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers 
     std::snprintf(why, sizeof why, "Anul %.2s: se cer ultimele doua cifre ale anului.", ps + 6);
     refuse_command_line(why);
   }
-  std::memcpy(start.pathp, prog, n);
-  start.pathp[n] = '\0';
-  start.lg_pathp = static_cast<uint16_t>(n);
+  take_program_folder(argv[0]);
   std::snprintf(start.pathd, sizeof start.pathd, "%s", ps + 11);
   start.lg_pathd = static_cast<uint16_t>(len - 11);
   start.margine_stanga = static_cast<uint8_t>(field(ps + 8, 2));

@@ -52,6 +52,10 @@ enum class MonthRule {
 enum class StartLeftovers { cleared, by_program };
 void parse_command_line(int argc, char** argv, MonthRule months = MonthRule::calendar,
                         StartLeftovers leftovers = StartLeftovers::cleared);
+// The program folder (start.pathp) from the program's argv[0], for the
+// suite's other programs beside it; parse_command_line takes it so, and a
+// program without a parameter string calls it itself.
+void take_program_folder(const char* argv0);
 // The settings file setari.tvs in the parent of the current folder.
 void read_settings();
 // Whether browsere[setari[1]] of `browser_count` entries is found.
@@ -206,6 +210,12 @@ class WholeFileWriter {
 // The whole file at a path of the system's form, for a caller that answers
 // a failure itself; false when it is absent or cannot be read.
 bool try_read_file_whole(const char* path, std::string& bytes);
+// A text a person gives a program to import (a file's bytes, or a list
+// compiled in), as code page 852 text: UTF-8 when it is UTF-8, else the
+// page's bytes (plat::imported_text_to_cp852). A character the page cannot
+// hold refuses the import before anything is written, naming `what` (the
+// file), the line and the character; exit 1.
+std::string imported_text(std::string_view bytes, const std::string& what);
 // Closes the handle; a declaration (open_declaration) becomes final here.
 int CLOSE(int handle);
 long LSEEK(int handle, long offset, int origin);

@@ -396,6 +396,8 @@ void Import(TreasuryState& s) {
     kept.push_back(o);
   }
   s.orders.replace_all(std::move(kept));
+  cprintf("\nS-au importat %lu ordine in fisierul %s%s.", static_cast<unsigned long>(plan.size()), start.pathd,
+          s.orders.name().c_str());
 }
 
 }  // namespace treasury

@@ -86,6 +86,7 @@ constexpr char kDocumentsRunOut[] =
     "\nNumerele noi ale documentelor %s nu incap (cel mult %lu).\nNimic nu a fost scris.";
 // How many documents the run gives new numbers: those whose partner, type
 // and number another cumulated unit holds.
+constexpr char kResultWritten[] = "\nUnitatea %04u: %lu fisiere cu datele cumulate scrise in %s";
 constexpr char kDocumentsRenumbered[] = "\nDocumente cu numar nou (numarul lor era si in alta unitate): %lu";
 constexpr char kClosingItemsMissing[] =
     "\nUnitatea %04u nu are %s: rezultatul ramane fara %s.";
@@ -1002,6 +1003,12 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
   plat::unlink_file(journal.c_str());
   plat::release_file(journal.c_str());
   drop_old(lines);
+  // What the run wrote: the result unit's files, by folder (a file left
+  // absent is none of them).
+  std::map<std::string, unsigned long> written;
+  for (const ResultFile& f : files)
+    if (!f.absent) ++written[f.folder];
+  for (const auto& [folder, count] : written) cprintf(kResultWritten, static_cast<unsigned>(unit), count, folder.c_str());
 }
 
 void run_combiner(int argc, char** argv) {

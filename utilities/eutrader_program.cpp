@@ -39,6 +39,7 @@ constexpr char kNameEmpty[] = "Camp obligatoriu: Denumire (de la primul caracter
 constexpr char kPartnerTooLarge[] = "Codul %lu nu exista: codurile de partener merg pana la 65535.";
 constexpr char kFieldKeys[] = "Tastati valoarea si Enter; sageti sus/jos, Esc iese.";
 constexpr char kCodeKeys[] = "Tastati codul operatorului si Enter; Esc sau sageata sus iese.";
+constexpr char kNothingToList[] = "Registrul nu are nici un operator: nu este ce lista (A adauga).";
 constexpr char kCodeZero[] = "Codul operator 0 nu se foloseste: tastati de la 1.";
 
 // `eu_partner_entry`: code, alphabetical ordinal, record index.
@@ -314,7 +315,6 @@ void changing(State& s, bool deleting) {
 }
 
 void listing_run(State& s) {
-  if (!s.reg.has_live()) return;
   if (listing.nrpag == 0) cernrpag();
   listing.nr = listing.nrpag;
   char row[200];
@@ -402,7 +402,13 @@ void run_eutrader(int argc, char** argv) {
       case 'A': adding(*s); break;
       case 'M': changing(*s, false); break;
       case 'S': changing(*s, true); break;
-      case 'E': listing_run(*s); break;
+      case 'E':
+        if (!s->reg.has_live()) {
+          note.refuse(kNothingToList);
+          break;
+        }
+        listing_run(*s);
+        break;
       case 'T': clrscr(); std::exit(0);
       default: note.refuse(kNotAnOption);
     }

@@ -402,6 +402,7 @@ void preluare(AnnualState& s) {
   f40_totals(f);
   // 11.
   save_record(s);
+  cprintf("\nS-a scris fisierul %s%s.", s.folder.c_str(), s.record_name.c_str());
 }
 
 }  // namespace annual

@@ -197,6 +197,7 @@ void preluare_halfyear(InterimState& s) {
   HalfYearCells r(s.art, s.edition->micro);
   import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA, s.edition->other_equity_slot});
   save_record(s);
+  cprintf("\nS-a scris fisierul %s%s.", s.folder.c_str(), s.record_name.c_str());
 }
 
 }  // namespace interim

@@ -145,6 +145,7 @@ void preluare(InterimState& s) {
   // 6, 8. The totals, then the whole record.
   e.totals(art);
   save_record(s);
+  cprintf("\nS-a scris fisierul %s%s.", s.folder.c_str(), s.record_name.c_str());
 }
 
 }  // namespace interim

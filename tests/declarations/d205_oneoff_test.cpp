@@ -63,6 +63,34 @@ TEST(D205OneOff, TheClientListIsReadWithItsValues) {
 
 // A payment or totals no D205 can hold (Int15SType) are a fault of the
 // build: the list is refused, nothing is written from it.
+// The client's list is read as UTF-8 when it is UTF-8 (cedilla or
+// comma-below letters), else as code page 852; a character the page lacks
+// is a fault of the build, named with its line.
+TEST(D205OneOff, TheClientListIsReadAsUtf8WhenItIsUtf8) {
+  const std::string kWant = "\xB8TEFAN \xDDU\xDD" "EA";  // ŞTEFAN ŢUŢEA in code page 852
+  struct Case {
+    const char* name;
+    std::string row;
+  } const cases[] = {
+      {"UTF-8, cedilla letters", "1800101221144;ŞTEFAN ŢUŢEA;10\n"},
+      {"UTF-8, comma-below letters", "1800101221144;ȘTEFAN ȚUȚEA;10\n"},
+      {"code page 852", "1800101221144;" + kWant + ";10\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d205::Client client = d205::parse_client("den=Firma \xC8\x98tefan\n" + c.row);
+    ASSERT_EQ(client.rows.size(), 1u);
+    EXPECT_EQ(client.rows[0].name, kWant);
+  }
+  EXPECT_EQ(d205::parse_client("den=Firma \xC8\x98tefan\n").den, "Firma \xB8tefan");
+  try {
+    d205::parse_client("year=2025\n1800101221144;王;10\n");
+    ADD_FAILURE() << "a letter code page 852 lacks was taken";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()), "line 2: character U+738B is not in code page 852");
+  }
+}
+
 TEST(D205OneOff, PaymentsAndTotalsTheDeclarationCannotHoldAreRefused) {
   for (const char* amount : {"nan", "inf", "-inf", "1e300", "1000000000000000"}) {
     SCOPED_TRACE(amount);
@@ -128,6 +156,33 @@ TEST(D205OneOff, DivvarnoWritesADeclarationWhoseTotalsAreItsListsSums) {
   EXPECT_TRUE(seen_untaxed);
   EXPECT_NE(harness::read_file(sb.work_dir() / "L.LST").find("Eroare 6 la CNP:1234567890123 COD GRESIT"),
             std::string::npos);
+}
+
+// A build run where none of its folders exists makes them, and says what
+// it wrote and where; its listing opens in the suite's viewer beside it.
+TEST(D205OneOff, TheBuildsMakeTheFoldersTheyNeedAndNameWhatTheyWrote) {
+  const struct {
+    const char* program;
+    const char* shown[2];
+    const char* written[2];
+  } cases[] = {
+      {"divvarno",
+       {"10 scrise in C:\\GLX70\\DIVV\\25DV0001.BAL", "S-a scris fisierul C:\\xml\\12345674\\D205.XML"},
+       {"GLX70/DIVV/25DV0001.BAL", "xml/12345674/D205.XML"}},
+      {"divlistx",
+       {"5 scrise in C:\\GLX70\\DIVL\\25DV0001.BAL", "S-a scris fisierul C:\\xml\\23456780\\D205-import.XML"},
+       {"GLX70/DIVL/25DV0001.BAL", "xml/23456780/D205-import.XML"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Sandbox sb;
+    harness::Run r = sb.run_deliverable(c.program, {}, std::string("e") + harness::kEsc + " ");
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_FALSE(shown(r, "Nu pot lansa VWR")) << r.last().text();
+    EXPECT_TRUE(shown(r, "L.LST  Linia 1/")) << r.last().text();
+    for (const char* text : c.shown) EXPECT_TRUE(shown(r, text)) << text << "\n" << r.last().text();
+    for (const char* file : c.written) EXPECT_TRUE(fs::is_regular_file(sb.drive('C') / file)) << file;
+  }
 }
 
 TEST(D205OneOff, DivlistxWritesTheFormImportWithTheListsTotals) {

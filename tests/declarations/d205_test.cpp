@@ -873,16 +873,46 @@ TEST(D205, ALineIsInItsFileAsSoonAsItIsLeft) {
   }
 }
 
-// A list written in UTF-8 is read so: its Romanian letters are kept.
+// A list is read as UTF-8 when it is UTF-8 (cedilla or comma-below
+// letters alike), else as the code page's bytes; the import names the file
+// it wrote. A character the code page cannot hold refuses the list whole,
+// naming its line: the file before it stays as it was.
 TEST(D205, ImportReadsAUtf8ListAsUtf8) {
-  Sandbox sb;
-  lay(sb);
-  harness::write_file(sb.drive('C') / "lista.txt", "1800101221144 ŞTEFAN ŢUŢEA\r\n");
-  harness::Run r = run(sb, "IMC:\\lista.txt\r1000\r ");
-  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
-  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
-  ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(name_of(recs[0].name), padded(plat::utf8_to_cp852("Ştefan Ţuţea")));
+  const std::string kWant = padded(plat::utf8_to_cp852("Ştefan Ţuţea"));
+  struct Case {
+    const char* name;
+    std::string list;
+    const char* shown;  // "" the list is imported
+  } const cases[] = {
+      {"UTF-8, cedilla letters", "1800101221144 ŞTEFAN ŢUŢEA\r\n", ""},
+      {"UTF-8, comma-below letters", "1800101221144 ȘTEFAN ȚUȚEA\r\n", ""},
+      {"UTF-8, lower case, comma-below", "1800101221144 ștefan țuțea\n", ""},
+      {"code page 852", "1800101221144 " + plat::utf8_to_cp852("ŞTEFAN ŢUŢEA") + "\r\n", ""},
+      {"a letter the code page lacks", "1800101221144 ŞTEFAN ŢUŢEA\r\n1800101221144 王\r\n",
+       "Caracterul U+738B nu exista in pagina de cod 852. Nu s-a importat nimic."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sb;
+    lay(sb);
+    builders::write_beneficiaries(unit_files(sb, 2026),
+                                  {{.income_type = 8, .cnp = 2900202123455, .name = "Ionescu Maria", .base = 1000, .tax = 100}});
+    const std::string before = harness::read_file(beneficiary_file(sb, 2026));
+    harness::write_file(sb.drive('C') / "lista.txt", c.list);
+    harness::Run r = run(sb, "IMC:\\lista.txt\r1000\r ");
+    if (*c.shown) {
+      EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
+      EXPECT_TRUE(shown(r, "Fisierul C:\\lista.txt, randul 2:")) << r.last().text();
+      EXPECT_TRUE(shown(r, c.shown)) << r.last().text();
+      EXPECT_EQ(harness::read_file(beneficiary_file(sb, 2026)), before);
+      continue;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(shown(r, "S-au scris 1 beneficiari in fisierul C:\\GLX70\\DEMO\\26IGDEMO.BAL.")) << r.last().text();
+    std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(name_of(recs[0].name), kWant);
+  }
 }
 
 }  // namespace

@@ -541,6 +541,29 @@ TEST(HubWrites, AMissingBlankFormIsNamedAndTheMenuFollows) {
   }
 }
 
+// The data file of a PDF form is written and named without the blank form
+// and without a PDF reader; the missing form is named after it.
+TEST(HubWrites, TheFormsDataFilesNeedNeitherTheBlankFormNorAReader) {
+  const struct {
+    const char* keys;
+    const char* data;
+  } cases[] = {{"52", "Import_100_03_2026.xml"}, {"53", "Import_700.xml"}, {"54", "300_0326_import.XML"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    Sandbox sb;
+    lay_unit(sb);
+    fs::path dir = program_folder(sb);
+    sb.set_env("PDF_VIEWER", (sb.root() / "no-pdf-reader").string());
+    sb.set_env("BROWSER", (sb.root() / "no-browser").string());
+    harness::Run r = sb.run(dir / "dchubk26", {"x", params(3)}, std::string(c.keys) + "x0");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_TRUE(well_formed(harness::read_file(xml_dir(sb) / c.data)));
+    EXPECT_TRUE(shown(r, std::string("S-a scris fisierul C:\\xml\\12345674\\") + c.data)) << r.last().text();
+    EXPECT_TRUE(shown(r, "Formularul nu s-a copiat langa fisierul de date.")) << r.last().text();
+    EXPECT_NE(r.last().text().find("Optiune (0,1,3,4,5,6"), std::string::npos);
+  }
+}
+
 TEST(HubWrites, BlankFormsAreCopiedUnderTheirPeriodsName) {
   Sandbox sb;
   lay_unit(sb);

@@ -127,6 +127,11 @@ TEST(Launchers, StartTheProgramTheirTableNamesWithTheSameCommandLine) {
       {"runr10", 2030, 12, 0, 0, {"fsry2024"}, "\r", "", "Pentru 12/2030 nu exista program; programele instalate acopera 2024-2028."},
       {"runr10", 2023, 12, 0, 0, {"fsry2024", "fsry2025"}, "\r", "", "Pentru 12/2023 nu exista program; programele instalate acopera 2024-2029."},
       {"runr08", 2026, 1, 0, 0, {"vde39426"}, "\r", "vde39426", "VDE39426.EXE X "},
+      // A period whose table entry is an edition from before the suite's
+      // (DCHUBK21.EXE, VDE39422.EXE) has no program: the periods served
+      // are named, not that edition.
+      {"runr34", 2023, 1, 0, 0, {"dchubk24", "dchubk25", "dchubk26"}, "\r", "", "Pentru 01/2023 nu exista program; programele instalate acopera din 2024."},
+      {"runr08", 2025, 1, 0, 0, {"vde39425", "vde39426"}, "\r", "", "Pentru 01/2025 nu exista program; programele instalate acopera din 08.2025."},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(std::string(c.launcher) + " " + std::to_string(c.month) + "/" + std::to_string(c.year));
@@ -278,7 +283,7 @@ TEST(Launchers, runr02_StartsTheEditionOfItsPeriodOrSaysWhichPeriodsAreServed) {
       {2025, 1, "identc25", ""},
       {2025, 9, "identcz5", ""},
       {2027, 1, "identc26", ""},
-      {2023, 12, "", "Pentru 12/2023 programul IDENTC18.EXE nu este instalat; programele instalate acopera din 2024."},
+      {2023, 12, "", "Pentru 12/2023 nu exista program; programele instalate acopera din 2024."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.year));

@@ -83,4 +83,35 @@ TEST(Cp852, APasteTakesTheNearestOrTellsWhatHasNone) {
   EXPECT_EQ(plat::cp852_nearest(U'\u4E2D'), "");
 }
 
+// An imported text file is read as UTF-8 when it is UTF-8, else as the
+// page's bytes: Ştefan Ţuţea in cedilla and comma-below letters alike; the
+// first character with no place in the page is told with its line.
+TEST(Cp852, AnImportedTextIsReadAsUtf8WhenItIsUtf8) {
+  const std::string kStefan = "\xB8tefan \xDDu\xEE" "ea";  // Ştefan Ţuţea in the page
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string want;
+    char32_t refused;
+    unsigned line;
+  } const cases[] = {
+      {"UTF-8, cedilla letters", "1 \xC5\x9Etefan \xC5\xA2u\xC5\xA3" "ea\r\n", "1 " + kStefan + "\r\n", 0, 0},
+      {"UTF-8, comma-below letters", "1 \xC8\x98tefan \xC8\x9Au\xC8\x9B" "ea\r\n", "1 " + kStefan + "\r\n", 0, 0},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "1 \xC8\x98tefan", "1 \xB8tefan", 0, 0},
+      {"the code page's own bytes", "1 " + kStefan + "\r\n", "1 " + kStefan + "\r\n", 0, 0},
+      {"a no-break blank, UTF-8 and the page's", "a\xC2\xA0" "b\n", "a b\n", 0, 0},
+      {"a no-break blank of the page", "a\xFF" "b\xB8\n", "a b\xB8\n", 0, 0},
+      {"the nearest of a dash and quotes", "\xE2\x80\x9EX\xE2\x80\x9D \xE2\x80\x93 Y", "\"X\" - Y", 0, 0},
+      {"no place in the page, on line 3", "a\nb\nc\xE4\xB8\xAD\n\xF0\x9F\x98\x80", "a\nb\nc\n", U'\u4E2D', 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char32_t refused = 7;
+    unsigned line = 7;
+    EXPECT_EQ(plat::imported_text_to_cp852(c.bytes, &refused, &line), c.want);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(line, c.line);
+  }
+}
+
 }  // namespace

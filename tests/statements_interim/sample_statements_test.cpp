@@ -55,6 +55,9 @@ BalanceSheetRecord imported(Sandbox& sb, const char* program, int month, const c
   Run r = sb.run_deliverable(program, {"x", params}, "10");
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   for (const Screen& s : r.screens) EXPECT_EQ(s.text().find("nu sunt inchise"), std::string::npos) << s.text();
+  // The import names the file it wrote, with its folder.
+  EXPECT_NE(r.last().text().find(std::string("S-a scris fisierul C:\\GLX70\\DEMO\\") + record + "."), std::string::npos)
+      << r.last().text();
   BalanceSheetRecord rec(layout);
   const std::string bytes = read_file(sb.drive('C') / "GLX70" / "DEMO" / record);
   EXPECT_EQ(bytes.size(), rec.size());

@@ -106,6 +106,7 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
   EXPECT_NE(all.find("Localitatea 'CLUJ' nu e in tabelul trezoreriilor."), std::string::npos) << all;
   EXPECT_NE(all.find("Trezoreria judetului Bucuresti: TREZ700 Bucuresti."), std::string::npos) << all;
   EXPECT_NE(all.find("Conturile sunt la trezoreria TREZ700 Bucuresti."), std::string::npos) << all;
+  EXPECT_NE(all.find("S-au importat 3 ordine in fisierul C:\\GLX70\\DEMO\\26OPDEMO.BAL."), std::string::npos) << all;
 
   struct Want {
     uint16_t number;

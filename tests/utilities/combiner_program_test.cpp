@@ -137,6 +137,13 @@ TEST(Combiner, MergesThePartnersAndPointsTheDocumentsAtTheNewCodes) {
   harness::Run r = sb.run_deliverable("combiner", {"X", params()}, run_keys());
   ASSERT_EQ(r.exit_code, 0) << all_text(r);
   EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos) << all_text(r);
+  // The end names what was written, by folder: the archive; the supplier
+  // master, documents and payments; the customer master, invoices and
+  // receipts (26CG0001.F01, of no record here).
+  for (const char* written : {"Unitatea 0001: 1 fisiere cu datele cumulate scrise in C:\\GLX70\\DEMO\\",
+                              "Unitatea 0001: 3 fisiere cu datele cumulate scrise in C:\\SPL5\\DEMO\\",
+                              "Unitatea 0001: 3 fisiere cu datele cumulate scrise in C:\\CST5\\DEMO\\"})
+    EXPECT_NE(r.last().text().find(written), std::string::npos) << written << "\n" << r.last().text();
 
   const auto suppliers = records_of<supplier_record>(f.suppliers / "26FR0001.HHH");
   ASSERT_EQ(suppliers.size(), 1u);

@@ -100,6 +100,7 @@ TEST(Eutrader, EveryRefusalSaysWhyAndStoresNothing) {
       {"a key the fields do not take", "A\r" + harness::kF(3), "Tastati valoarea si Enter; sageti sus/jos, Esc iese."},
       {"operator code 0", "A0\r", "Codul operator 0 nu se foloseste: tastati de la 1."},
       {"a key the code field does not take", "A" + harness::kF(3), "Tastati codul operatorului si Enter; Esc sau sageata sus iese."},
+      {"a listing of a register without operators", "E", "Registrul nu are nici un operator: nu este ce lista (A adauga)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,6 +27,10 @@ void lay_sample(harness::Sandbox& sb) {
   harness::Run m = sb.run(harness::bin_dir() / "mksample",
                           {"sample", (harness::source_dir() / "examples" / "sample").string(), sb.drive('C').string()});
   ASSERT_EQ(m.exit_code, 0) << m.stderr_text;
+  // It names what it laid out, and where.
+  const std::string c = sb.drive('C').string();
+  EXPECT_EQ(m.stdout_text, "mksample: unit DEMO, 2026, months 1-3, laid out in " + c + ": " + c + "/GLX70/DEMO (books), " + c +
+                               "/SPL5/DEMO (suppliers), " + c + "/CST5/DEMO (customers), " + c + "/PAY9/DEMO (payroll)\n");
 }
 
 // The sample with the variant's tables over it, laid out on drive C.

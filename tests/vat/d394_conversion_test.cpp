@@ -169,6 +169,9 @@ TEST(D394Conversion, RefusesWhatItCannotTakeWithAMessage) {
        d394(" <op1 tip='C' tip_partener='1' cota='21' denP='MULTE SRL' cuiP='2000015' nrFact='1' baza='27' tva='0'>\r\n" + many +
             " </op1>\r\n"),
        "\nPartenerul MULTE SRL (2000015) are mai mult de 26 produse in D:\\in.xml."},
+      {"a name with a letter code page 852 lacks",
+       d394(" <op1 tip='A' tip_partener='1' cota='21' denP='\xE7\x8E\x8B SRL' cuiP='2000015' nrFact='1' baza='1' tva='1'/>\r\n"),
+       "\nFisier D:\\in.xml linia 4: caracterul U+738B din denP nu exista in pagina de cod 852."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +194,30 @@ TEST(D394Conversion, NamesLongerThanTheFieldAreCutAndDiacriticsComeBackInCodePag
     ASSERT_EQ(in.records.size(), 1u);
     std::string got(in.records[0].partner_name, 40);
     EXPECT_EQ(got, "\xB8" "TEF\xC6N " + std::string(33, 'N'));
+  }
+}
+
+// A name is read as every imported text is: Ştefan Ţuţea in cedilla or
+// comma-below letters, typographic quotes as the page's (a double quote
+// then an apostrophe, as the system reads it).
+TEST(D394Conversion, NamesAreReadAsEveryImportedText) {
+  struct Case {
+    const char* name;
+    std::string den;
+    std::string want;
+  } const cases[] = {
+      {"cedilla letters", "\xC5\x9Etefan \xC5\xA2u\xC5\xA3" "ea", "\xB8tefan \xDDu\xEE" "ea"},
+      {"comma-below letters", "\xC8\x98tefan \xC8\x9Au\xC8\x9B" "ea", "\xB8tefan \xDDu\xEE" "ea"},
+      {"typographic quotes and a no-break blank", "\xE2\x80\x9EX\xE2\x80\x9D\xC2\xA0SRL", "'X' SRL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::Sandbox sb;
+    ConversionRead in = read_text(
+        sb, d394(" <op1 tip='A' tip_partener='1' cota='21' denP='" + c.den + "' cuiP='2000015' nrFact='1' baza='1' tva='1'/>\r\n"));
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.records.size(), 1u);
+    EXPECT_EQ(std::string(in.records[0].partner_name, 40), padded(c.want));
   }
 }
 

@@ -90,6 +90,14 @@ int main(int argc, char** argv) {
       default: std::printf("mksample: %s\n", plat::cp852_to_utf8(settled.substr(1)).c_str());
     }
     sample::lay_out(unit, books, argv[3]);
+    // What was written, and where: the unit's folders under the root.
+    const std::filesystem::path root = argv[3];
+    const std::string& f = unit.firm.folder;
+    std::printf("mksample: unit %s, %d, months 1-%d, laid out in %s: %s (books), %s (suppliers), %s (customers),"
+                " %s (payroll)\n",
+                unit.firm.code.c_str(), unit.firm.year, unit.firm.months, root.string().c_str(), gl_folder.string().c_str(),
+                (root / "SPL5" / f).string().c_str(), (root / "CST5" / f).string().c_str(),
+                (root / "PAY9" / f).string().c_str());
   } catch (const sample::InputError& e) {
     std::fprintf(stderr, "mksample: %s\n", e.what());
     return 1;

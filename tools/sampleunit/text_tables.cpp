@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "platform/cp852.h"
 
@@ -33,7 +34,8 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 // The lines of a file that are not comments, with their numbers, turned
-// from UTF-8 into code page 852 as the programs' files hold text.
+// from UTF-8 into code page 852 as the programs' files hold text (as every
+// imported text is read).
 std::vector<std::pair<int, std::string>> content_lines(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw InputError(path + ": cannot be read");
@@ -42,7 +44,14 @@ std::vector<std::pair<int, std::string>> content_lines(const std::string& path) 
   for (int n = 1; std::getline(in, line); ++n) {
     std::string t = trim(line);
     if (t.empty() || t[0] == '#') continue;
-    out.emplace_back(n, plat::utf8_to_cp852(t));
+    char32_t refused = 0;
+    std::string page = plat::imported_text_to_cp852(t, &refused, nullptr);
+    if (refused != 0) {
+      char cp[16];
+      std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(refused));
+      throw InputError(path + ":" + std::to_string(n) + ": character " + cp + " has no place in code page 852");
+    }
+    out.emplace_back(n, std::move(page));
   }
   return out;
 }

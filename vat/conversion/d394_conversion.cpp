@@ -197,8 +197,18 @@ class Reader {
         return true;
       }
       case kDenP: {
-        // The system's reading turns a double quote into an apostrophe.
-        std::string text = plat::utf8_to_cp852(v);
+        // Read as every imported text is; a name the code page cannot hold
+        // refuses the file, naming its line. The system's reading turns a
+        // double quote into an apostrophe.
+        char32_t refused = 0;
+        std::string text = plat::imported_text_to_cp852(v, &refused, nullptr);
+        if (refused != 0) {
+          char msg[160];
+          std::snprintf(msg, sizeof msg, " linia %ld: caracterul U+%04X din denP nu exista in pagina de cod 852.", line_,
+                        static_cast<unsigned>(refused));
+          out.error = "\nFisier " + shown_ + msg;
+          return false;
+        }
         std::replace(text.begin(), text.end(), '"', '\'');
         std::memset(rec.partner_name, ' ', sizeof rec.partner_name);
         std::memcpy(rec.partner_name, text.data(), std::min(text.size(), sizeof rec.partner_name));
