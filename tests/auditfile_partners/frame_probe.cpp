@@ -34,8 +34,10 @@ constexpr SectionEdition kCustomerInvoices{"P R O B A", "Proba Clienti", nume_CF
 constexpr SectionEdition kCustomerReceipts{"P R O B A", "Proba Clienti bon", nume_CG, DocumentMonth::current,
                                            kEveryType, kMessage, false, true};
 
-// The tests' D406 files hold none of the chain's parts.
-constexpr ledger::D406Stage kProbeFollows = ledger::D406Stage::unknown;
+// The parts the probe follows: the supplier journal's, inside the journal;
+// the customers' invoices', inside the sales invoices.
+constexpr ledger::D406Stage kSuppliersFollow = ledger::D406Stage::journal;
+constexpr ledger::D406Stage kCustomersFollow = ledger::D406Stage::sales;
 
 }  // namespace
 
@@ -43,9 +45,9 @@ int main(int argc, char** argv) {
   const char* which = argc > 1 ? argv[1] : "S";
   if (std::strcmp(which, "C") == 0 || std::strcmp(which, "G") == 0) {
     ProbeWriter<Customers> w;
-    run_section(which[0] == 'C' ? kCustomerInvoices : kCustomerReceipts, w, kProbeFollows, argc, argv);
+    run_section(which[0] == 'C' ? kCustomerInvoices : kCustomerReceipts, w, kCustomersFollow, argc, argv);
   }
   ProbeWriter<Suppliers> w;
-  run_section(std::strcmp(which, "Q") == 0 ? kSupplierFirstMonth : kSupplierJournal, w, kProbeFollows, argc,
+  run_section(std::strcmp(which, "Q") == 0 ? kSupplierFirstMonth : kSupplierJournal, w, kSuppliersFollow, argc,
               argv);
 }
