@@ -34,10 +34,10 @@ constexpr SectionEdition kCustomerInvoices{"P R O B A", "Proba Clienti", nume_CF
 constexpr SectionEdition kCustomerReceipts{"P R O B A", "Proba Clienti bon", nume_CG, DocumentMonth::current,
                                            kEveryType, kMessage, false, true};
 
-// The parts the probe follows: the supplier journal's, inside the journal;
-// the customers' invoices', inside the sales invoices.
-constexpr ledger::D406Stage kSuppliersFollow = ledger::D406Stage::journal;
-constexpr ledger::D406Stage kCustomersFollow = ledger::D406Stage::sales;
+// The part the probe follows, on either side: the journal's, as a partner
+// journal piece does (the tests lay the file as the earlier pieces leave
+// it for one).
+constexpr ledger::D406Stage kProbeFollows = ledger::D406Stage::journal;
 
 }  // namespace
 
@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
   const char* which = argc > 1 ? argv[1] : "S";
   if (std::strcmp(which, "C") == 0 || std::strcmp(which, "G") == 0) {
     ProbeWriter<Customers> w;
-    run_section(which[0] == 'C' ? kCustomerInvoices : kCustomerReceipts, w, kCustomersFollow, argc, argv);
+    run_section(which[0] == 'C' ? kCustomerInvoices : kCustomerReceipts, w, kProbeFollows, argc, argv);
   }
   ProbeWriter<Suppliers> w;
-  run_section(std::strcmp(which, "Q") == 0 ? kSupplierFirstMonth : kSupplierJournal, w, kSuppliersFollow, argc,
+  run_section(std::strcmp(which, "Q") == 0 ? kSupplierFirstMonth : kSupplierJournal, w, kProbeFollows, argc,
               argv);
 }
