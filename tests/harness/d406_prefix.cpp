@@ -14,8 +14,10 @@ namespace harness {
 
 namespace {
 
+// A month outside the year (a test's refused month) ends on the 31st.
 unsigned last_day(int month, int year) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
   return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
 }
 
