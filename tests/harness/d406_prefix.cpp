@@ -131,13 +131,15 @@ struct PieceFollows {
   bool quarter;
 };
 
-// Every appending piece of the chains (and the frame's probe).
+// Every appending piece of the chains, the tax table program audflal4
+// (which takes the journal step's place) and the frame's probe.
 const std::map<std::string, PieceFollows>& pieces() {
   using P = D406Part;
   static const std::map<std::string, PieceFollows> table = {
       {"audfcsn", {P::accounts, false}},          {"audfspn", {P::customers, false}},
       {"AUDFLAL2", {P::suppliers, false}},        {"audflbl2", {P::suppliers, false}},
       {"audflcl2", {P::suppliers, false}},        {"audfcsn2", {P::journal, false}},
+      {"audflal4", {P::suppliers, false}},
       {"audfspn2", {P::journal, false}},          {"frame_probe", {P::journal, false}},
       {"audfcsn0", {P::entries, false}},          {"audfcsn1", {P::sales, false}},
       {"audfcsn3", {P::sales, false}},            {"audfspn1", {P::sales_closed, false}},
