@@ -1309,6 +1309,13 @@ bool chain_piece() {
   return copy && *copy;
 }
 
+bool chain_copy_elsewhere(const char* sys_path) {
+  const char* copy = std::getenv(kChainCopyVar);
+  if (!copy || !*copy) return false;
+  const char* file = std::getenv(kChainFileVar);
+  return !file || resolve_path(sys_path) != file || !copy_of(file, copy);
+}
+
 bool chain_part_done() { return !std::getenv(kChainCopyVar) || (g_chain_written && !chain_part_lost()); }
 
 int open_file(const char* sys_path, int flags, int perm) {

@@ -222,6 +222,10 @@ bool chain_part_done();
 bool chain_part_lost();
 // Whether this program was started by a chain for its part.
 bool chain_piece();
+// Whether the environment names a chain's copy (SUITE_CHAIN_COPY) that is
+// not the copy a chain makes of the file at `sys_path` (beside it, named
+// after it): a piece given one writes neither there nor in the file.
+bool chain_copy_elsewhere(const char* sys_path);
 // The exit code of a program that stopped without doing its job (a
 // refusal, a damaged or busy file, a stopped chain), one for the whole
 // suite; 0 is a job done or left from its menu, 3 the end of a key script.

@@ -35,6 +35,14 @@ void refuse_month_ending_no_quarter(Filer filer, int argc, char** argv) {
   if (start.ILUNA < 3 || start.ILUNA > 12 || start.ILUNA % 3 != 0) fail_fast(ledger::msg::kQuarterOnly);
 }
 
+// The section's edition as the frame takes it: a quarterly filer's piece
+// is one of a quarterly chain, which appends to the quarter's file.
+partners::SectionEdition frame_edition(const partners::SectionEdition& section, Filer filer) {
+  partners::SectionEdition e = section;
+  e.quarter_end_only = filer == Filer::quarterly;
+  return e;
+}
+
 // What the writers find missing goes to the console, as the frame reports
 // a customer it does not find.
 Reports console_reports() {
@@ -186,7 +194,7 @@ partners::TypeSet types_of(InvoiceFile file) {
 // invoices serves both.
 void run_sales_journal(const JournalEdition& edition, int argc, char** argv) {
   refuse_month_ending_no_quarter(edition.filer, argc, argv);
-  const partners::SectionEdition& e = edition.section;
+  const partners::SectionEdition e = frame_edition(edition.section, edition.filer);
   auto f = std::make_unique<CustomerFrame>();
   partners::start_frame(*f, e, argc, argv);
   JournalDocuments d = read_journal_documents(*f, e.documents, partners::document_month(e.month, start.ILUNA));
@@ -228,7 +236,8 @@ ledger::EntryTally journal_tally(int argc, char** argv, unsigned month) {
 void run_sales_invoices(const InvoiceEdition& edition, int argc, char** argv) {
   refuse_month_ending_no_quarter(edition.filer, argc, argv);
   InvoiceSection section(edition);
-  partners::run_section(edition.section, section, ledger::D406Stage::sales, argc, argv);
+  const partners::SectionEdition e = frame_edition(edition.section, edition.filer);
+  partners::run_section(e, section, ledger::D406Stage::sales, argc, argv);
 }
 
 bool header_has_totals(Filer filer, const InvoiceTally& total, bool month_invoices_empty,
@@ -241,7 +250,8 @@ bool header_has_totals(Filer filer, const InvoiceTally& total, bool month_invoic
 void run_sales_invoices_header(const HeaderEdition& edition, int argc, char** argv) {
   refuse_month_ending_no_quarter(edition.filer, argc, argv);
   CustomerFrame f;
-  partners::start_frame(f, edition.section, argc, argv);
+  const partners::SectionEdition e = frame_edition(edition.section, edition.filer);
+  partners::start_frame(f, e, argc, argv);
 
   // Each source in turn: its file read and repaired, its own range asked
   // (for an invoice file only when it holds a line), its lines listed, and

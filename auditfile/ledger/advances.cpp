@@ -1,11 +1,14 @@
 #include "auditfile/ledger/advances.h"
 
 #include <cstdlib>
+#include <cstring>
 
+#include "auditfile/ledger/journal_entries.h"
 #include "auditfile/ledger/payments.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
+#include "toolkit/console.h"
 
 namespace ledger {
 
@@ -39,12 +42,55 @@ const std::vector<AdvanceRegisters::Entry>& AdvanceRegisters::month(unsigned mon
   return at->second;
 }
 
+namespace {
+
+constexpr char kAdvanceNoteWithoutPartner[] =
+    "\nNota %u din %02u.%02u.%04u misca avansul din contul %s fara partener:"
+    "\nnu se stie al cui este (%s %u il are deschis sub documentul %u)."
+    "\nTreceti partenerul pe nota, apoi reluati.";
+
+// The side's advance account a note moves: its debit or its credit
+// account when it is a 419x (customers) or a 409x (suppliers); else 0.
+uint32_t note_advance_account(const NoteRow& n, bool supplier) {
+  const uint32_t lead = symbol_lead(supplier ? "409" : "419", 3);
+  if (account_lead(n.debit, 3) == lead) return n.debit;
+  if (account_lead(n.credit, 3) == lead) return n.credit;
+  return 0;
+}
+
+}  // namespace
+
+const std::vector<AdvanceRegisters::Entry>& AdvanceRegisters::notes(unsigned month, unsigned year) {
+  auto [at, fresh] = notes_.try_emplace(year * 12 + month);
+  if (!fresh) return at->second;
+  FileName name = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
+  if (month < 1 || month > 12 || !record_file_exists(folder_.c_str(), name)) return at->second;
+  NoteReader notes(folder_.c_str(), name, month, year, {}, false);
+  for (NoteRow n; notes.next(n);)
+    for (const bool supplier : {false, true})
+      if (const uint32_t account = note_advance_account(n, supplier); account != 0 && n.partner < 65536)
+        at->second.push_back({n.number, account, static_cast<uint16_t>(n.partner), n.day, supplier});
+  return at->second;
+}
+
 uint32_t AdvanceRegisters::item_account(bool supplier, uint16_t code, uint32_t number, unsigned day, unsigned month,
                                         unsigned yy) {
   if (month < 1 || month > 12) return 0;
   const unsigned year = yy < 50 ? 2000 + yy : 1900 + yy;
   for (const Entry& e : this->month(month, year))
     if (e.supplier == supplier && e.code == code && e.number == number && e.day == day) return e.account;
+  // Not the register's: a note's, read only for such an item.
+  for (const Entry& e : notes(month, year)) {
+    if (e.supplier != supplier || e.number != number || e.day != day) continue;
+    if (e.code == code) return e.account;
+    if (e.code == 0) {
+      char symbol[10];
+      despachetez_cont(e.account, symbol);
+      symbol[std::strcspn(symbol, " ")] = '\0';
+      fail_fast(kAdvanceNoteWithoutPartner, static_cast<unsigned>(e.number), day, month, year, symbol,
+                supplier ? "furnizorul" : "clientul", static_cast<unsigned>(code), static_cast<unsigned>(number));
+    }
+  }
   return 0;
 }
 

@@ -3,8 +3,10 @@
 // the register document that made it, without its account; the register
 // entry names the account: a customer's advance on 419x, a supplier's on
 // 409x, or the partner's own account (what a receipt paid beyond its
-// invoices). The D406 lists an advance under its own account, with its
-// partner, so that the partner's own account keeps its own balance.
+// invoices). An advance a journal note made (its partner on the note) is
+// found the same way in the month's journal. The D406 lists an advance
+// under its own account, with its partner, so that the partner's own
+// account keeps its own balance.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -43,15 +45,26 @@ class AdvanceRegisters {
   // the payments steps refuse it.
   const std::vector<Entry>& month(unsigned month, unsigned year);
 
+  // The notes of a month's journal on advance accounts (an advance made by
+  // a note rather than the register: its partner on the note, the note's
+  // number its document), partner 0 where the note names none; read once
+  // when first asked for.
+  const std::vector<Entry>& notes(unsigned month, unsigned year);
+
   // The advance account (packed) of an item open the other way of partner
   // `code` under document `number` of day.month.yy: the account of that
-  // month's entry of the partner and document on an advance account; 0 when
-  // there is none (the item stands on the partner's own account).
+  // month's register entry of the partner and document on an advance
+  // account, else of its note of that number and day on one; 0 when there
+  // is none (the item stands on the partner's own account). A note of that
+  // number and day on an advance account of the side that names no partner
+  // leaves the advance without its owner: the program stops (code 1),
+  // naming the note, the account and the partner whose item it would be.
   uint32_t item_account(bool supplier, uint16_t code, uint32_t number, unsigned day, unsigned month, unsigned yy);
 
  private:
   std::string folder_;
   std::map<unsigned, std::vector<Entry>> months_;  // by year x 12 + month
+  std::map<unsigned, std::vector<Entry>> notes_;   // by year x 12 + month
 };
 
 }  // namespace ledger

@@ -39,7 +39,9 @@ void create_d406(const D406Path& p) {
   xml_out.attach(open_declaration(p.Nume, kModeCreate));
 }
 
-void append_d406(const D406Path& p, D406Stage follows) { append_d406(p.Nume, follows, nullptr); }
+void append_d406(const D406Path& p, D406Stage follows, D406Period period) {
+  append_d406(p.Nume, follows, period, nullptr);
+}
 
 namespace {
 
@@ -65,8 +67,8 @@ void say_when_added(const char* said, const char* path) {
 
 bool appending_to_quarter_file() { return quarter_file(); }
 
-void append_d406(const char* path, D406Stage follows, const char* said) {
-  check_d406_before_append(path, follows);
+void append_d406(const char* path, D406Stage follows, D406Period period, const char* said) {
+  check_d406_before_append(path, follows, period);
   quarter_file() = d406_quarterly(path);
   xml_out.attach(open_declaration(path, kModeAppend));
   if (said) say_when_added(said, path);

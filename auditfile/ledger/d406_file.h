@@ -34,13 +34,14 @@ void make_d406_folder(const D406Path& p);
 void create_d406(const D406Path& p);
 // Opens the existing file for appending (mode 9; absent: "Fisier %s
 // absent.") and points `xml_out` at it, once check_d406_before_append has
-// found it ending with the part `follows` (d406_state.h).
-void append_d406(const D406Path& p, D406Stage follows);
+// found it holding the parts `follows` closes, for `period`
+// (d406_state.h).
+void append_d406(const D406Path& p, D406Stage follows, D406Period period);
 // The same for a path of the system's form; `said`, when not null, is the
 // line (printf, %s the path) that says the piece has added its part: it is
 // shown by say_part_added, once the part is in the file, so that a refusal
 // before it stays the only line about the file.
-void append_d406(const char* path, D406Stage follows, const char* said);
+void append_d406(const char* path, D406Stage follows, D406Period period, const char* said);
 // Keeps `said` (printf, %s the path) for say_part_added.
 void say_when_added(const char* said, const char* path);
 // Shows the line kept by append_d406 or say_when_added, once; call it when

@@ -490,7 +490,8 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, year);
-  append_d406(file.Nume, D406Stage::suppliers, msg::kNotesAdded);
+  append_d406(file.Nume, D406Stage::suppliers, edition.quarterly ? D406Period::quarter : D406Period::month,
+              msg::kNotesAdded);
   write_master_files_tail(edition.tax_entries);
   xml_line(" \t<GeneralLedgerEntries>");
   const JournalStyle& style = edition.quarterly ? kQuarterJournalStepStyle : kJournalStepStyle;

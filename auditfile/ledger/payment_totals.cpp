@@ -115,7 +115,7 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, antet.fiscal_code, start.ILUNA, start.IANUL);
-  append_d406(file.Nume, D406Stage::purchases_closed, msg::kTotalsWritten);
+  append_d406(file.Nume, D406Stage::purchases_closed, D406Period::quarter, msg::kTotalsWritten);
   const bool whole_quarter = period.from.key() == dflt.from.key() && period.to.key() == dflt.to.key();
   write_payments_opening(totals, !whole_quarter);
   xml_out.close();

@@ -191,7 +191,8 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, st->antet.fiscal_code, start.ILUNA, start.IANUL);
-  append_d406(file.Nume, flow.opening ? D406Stage::purchases_closed : D406Stage::payments, flow.written_message);
+  append_d406(file.Nume, flow.opening ? D406Stage::purchases_closed : D406Stage::payments,
+              flow.quarterly ? D406Period::quarter : D406Period::month, flow.written_message);
 
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code, flow.quarterly}, st->partners,

@@ -236,7 +236,7 @@ void run_tax_table_piece(const PieceEdition& edition, int argc, char** argv) {
 
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);
-  append_d406(file.Nume, D406Stage::suppliers, msg::kTaxTableAdded);
+  append_d406(file.Nume, D406Stage::suppliers, D406Period::month, msg::kTaxTableAdded);
   xml_line("    <TaxTable>");
   for (size_t i = 0; i < std::size(kTaxTableAccounts); ++i) {
     const TaxAccount& t = kTaxTableAccounts[i];

@@ -923,7 +923,10 @@ void open_d406(Frame<S>& f, const char* message, ledger::D406Stage follows) {
   f.d406_path = d406_file(start.disk_sistem, f.ledger.fiscal_digits, start.ILUNA, start.IANUL);
   // All or nothing: whatever ends the program before end_section cuts the
   // file back to what it held; the message is shown once the part is in.
-  ledger::append_d406(f.d406_path.c_str(), follows, message);
+  // A piece of a quarterly chain appends to the quarter's file, any other
+  // to the month's.
+  const auto period = f.edition->quarter_end_only ? ledger::D406Period::quarter : ledger::D406Period::month;
+  ledger::append_d406(f.d406_path.c_str(), follows, period, message);
 }
 
 namespace {

@@ -518,7 +518,7 @@ void write_master_section(const MasterData<S>& m, const MasterEdition& e, const 
   // Customers follow the accounts, suppliers the customers.
   ledger::append_d406(path.c_str(),
                       std::is_same_v<S, Suppliers> ? ledger::D406Stage::customers : ledger::D406Stage::accounts,
-                      message);
+                      e.quarter_opening ? ledger::D406Period::quarter : ledger::D406Period::month, message);
   ledger::xml_line(" \t\t<%s>", element);
   const auto& listed = all.listed();
   for (size_t i = 0; i < listed.size(); ++i) {

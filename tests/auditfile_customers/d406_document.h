@@ -1,8 +1,8 @@
 // A D406 document around the customer sections, for checking them against
-// the tax authority's schema: what the chain's other pieces write before
-// the sales journal (header, master files, the journal's opening), between
-// the journal and the sales invoices, and after them, reduced to what the
-// schema requires.
+// the tax authority's schema: what the chain's earlier pieces leave for a
+// piece (harness::d406_prefix, for unit 12345674 without other books),
+// the supplier journal's end, and after the sales invoices what the schema
+// requires.
 #pragma once
 #include <string>
 
@@ -10,63 +10,23 @@
 
 namespace customers_test {
 
-// Up to the journal's transactions.
-inline std::string d406_before_journal() {
-  return partners_test::crlf({
-      "<?xml version='1.0'?>",
-      "<AuditFile xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns='mfp:anaf:dgti:d406:declaratie:v1'>",
-      " <Header>",
-      "  <AuditFileVersion>2.0</AuditFileVersion>",
-      "  <AuditFileCountry>RO</AuditFileCountry>",
-      "  <AuditFileRegion>RO-AB</AuditFileRegion>",
-      "  <AuditFileDateCreated>2026-01-31</AuditFileDateCreated>",
-      "  <SoftwareCompanyName>TORVA SOFT</SoftwareCompanyName>",
-      "  <SoftwareID>KIVO</SoftwareID>",
-      "  <SoftwareVersion>2026</SoftwareVersion>",
-      "  <Company>",
-      "   <RegistrationNumber>12345674</RegistrationNumber>",
-      "   <Name>A SRL</Name>",
-      "   <Address>",
-      "    <City>Cluj-Napoca</City>",
-      "    <Country>RO</Country>",
-      "   </Address>",
-      "   <Contact>",
-      "    <ContactPerson><FirstName>Ion</FirstName><LastName>Popescu</LastName></ContactPerson>",
-      "    <Telephone>0264123456</Telephone>",
-      "   </Contact>",
-      "   <TaxRegistration><TaxRegistrationNumber>12345674</TaxRegistrationNumber></TaxRegistration>",
-      "   <BankAccount><BankAccountNumber>RO49AAAA1B31007593840000</BankAccountNumber></BankAccount>",
-      "  </Company>",
-      "  <DefaultCurrencyCode>RON</DefaultCurrencyCode>",
-      "  <SelectionCriteria>",
-      "   <SelectionStartDate>2026-01-01</SelectionStartDate>",
-      "   <SelectionEndDate>2026-01-31</SelectionEndDate>",
-      "  </SelectionCriteria>",
-      "  <HeaderComment>L</HeaderComment><SegmentIndex>1</SegmentIndex>",
-      "  <TotalSegmentsInsequence>1</TotalSegmentsInsequence><TaxAccountingBasis>A</TaxAccountingBasis>",
-      " </Header>",
-      " <MasterFiles>",
-      "  <GeneralLedgerAccounts></GeneralLedgerAccounts>",
-      "  <Customers></Customers>",
-      "  <Suppliers></Suppliers>",
-      "  <TaxTable></TaxTable>",
-      "  <UOMTable></UOMTable>",
-      "  <AnalysisTypeTable></AnalysisTypeTable>",
-      "  <MovementTypeTable></MovementTypeTable>",
-      "  <Products></Products>",
-      "  <Owners />",
-      "  <Assets />",
-      " </MasterFiles>",
-      " <GeneralLedgerEntries>",
-      "  <Journal>",
-      "   <JournalID>1</JournalID>",
-      "   <Description>Registru Jurnal</Description>",
-      "   <Type>1</Type>",
-  });
+// The file as the earlier pieces leave it for `piece` in the month.
+inline std::string d406_before(const std::string& piece, int month, int year = 2026) {
+  harness::D406Unit u;
+  u.month = month;
+  u.year = year;
+  u.quarter = harness::quarterly_piece(piece);
+  return harness::d406_prefix(u, harness::part_before(piece));
 }
+// Up to the journal's transactions.
+inline std::string d406_before_journal(int month = 1) { return d406_before("audfcsn2", month); }
 
 // From the end of the journal's transactions to the sales invoices.
-inline std::string d406_after_journal() { return partners_test::crlf({"  </Journal>", " </GeneralLedgerEntries>"}); }
+// The supplier journal's end for a month without supplier documents, after
+// a Journal the customers' transactions opened.
+inline std::string d406_after_journal() {
+  return partners_test::crlf({"        </Journal>", "    </GeneralLedgerEntries>"});
+}
 
 // After the sales invoices: the other source documents and the ends.
 inline std::string d406_after_sales() {

@@ -51,12 +51,16 @@ TEST(SalesPrograms, audfcsn2_AppendsTheRatedTransactionOfTheMonth) {
     u.invoices[1] = {{.partner = 5, .type = 1, .number = 123, .day = 15, .value_with_vat = 11900,
                       .vat_amount = 1900, .vat_rate = 19, .destination = 1, .line = 1}};
     lay_customer_unit(sb, u);
-    const std::string before = d406_before_journal();
+    const std::string before = d406_before("audfcsn2", 1);
     fs::path file = start_d406(sb, 1, 2026, before);
     expect_ran(sb.run_deliverable("audfcsn2", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
     std::vector<std::string> lines = appended(file, before);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), P12 + "<Transaction>");
+    // No Journal is open before it: the piece opens it first.
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"     \t<Journal>", "         \t<JournalID>1</JournalID>",
+                                        "         \t<Description>Registru Jurnal</Description>",
+                                        "         \t<Type>1</Type>", P12 + "<Transaction>"}));
     EXPECT_EQ(lines.back(), P12 + "</Transaction>");
     EXPECT_EQ(lines_with(lines, "<TransactionID>"), std::vector<std::string>{P16 + "<TransactionID>915_5_1_123</TransactionID>"});
     EXPECT_EQ(lines_with(lines, "<Period>"), std::vector<std::string>{P16 + "<Period>01</Period>"});
@@ -93,11 +97,13 @@ TEST(SalesPrograms, QuarterlyJournalPiecesReadTheirMonths) {
       u.invoices[m] = {{.partner = 5, .type = 1, .number = static_cast<uint32_t>(100 + m), .day = 9,
                         .value_with_vat = 100, .destination = 1, .line = 1}};
     lay_customer_unit(sb, u);
-    fs::path file = start_d406(sb, 6, 2026, "");
+    const std::string before = d406_before(c.program, 6);
+    fs::path file = start_d406(sb, 6, 2026, before);
     expect_ran(sb.run_deliverable(c.program, {"C", params(6, 2026)}, kWholeRange + kListToViewer));
-    std::vector<std::string> lines = appended(file, "");
+    std::vector<std::string> lines = appended(file, before);
     char want[64];
-    std::snprintf(want, sizeof want, "<TransactionID>915_5_1_%d</TransactionID>", 100 + c.month);
+    // In a quarter's file a document's ID begins with its month.
+    std::snprintf(want, sizeof want, "<TransactionID>%02d-915_5_1_%d</TransactionID>", c.month, 100 + c.month);
     EXPECT_EQ(lines_with(lines, "<TransactionID>").size(), 1u);
     EXPECT_EQ(lines_with(lines, want).size(), 1u);
     std::snprintf(want, sizeof want, "<Period>%02d</Period>", c.month);
@@ -119,11 +125,12 @@ TEST(SalesPrograms, QuarterlyPiecesRefuseAMonthEndingNoQuarter) {
     u.invoices[5] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}};
     u.receipts[5] = u.invoices[5];
     lay_customer_unit(sb, u);
-    fs::path file = start_d406(sb, 5, 2026, "before\r\n");
+    const std::string before = d406_before(program, 5);
+    fs::path file = start_d406(sb, 5, 2026, before);
     harness::Run r = sb.run_deliverable(program, {"C", params(5, 2026)}, "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Numai la trimestru"), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "before\r\n");
+    EXPECT_EQ(harness::read_file(file), before);
   }
 }
 
@@ -193,9 +200,10 @@ TEST(SalesPrograms, audfcsn2_PostsTheInvoicesWithFiscalReceiptToo) {
     u.invoices[1] = c.invoices;
     u.receipts[1] = {receipt};
     lay_customer_unit(sb, u);
-    fs::path file = start_d406(sb, 1, 2026, "");
+    const std::string before = d406_before("audfcsn2", 1);
+    fs::path file = start_d406(sb, 1, 2026, before);
     expect_ran(sb.run_deliverable("audfcsn2", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
-    std::vector<std::string> lines = appended(file, "");
+    std::vector<std::string> lines = appended(file, before);
     EXPECT_EQ(values_of(lines, "TransactionID"), c.ids);
     std::vector<std::string> descriptions;
     for (const std::string& d : values_of(lines, "Description"))
@@ -225,7 +233,8 @@ TEST(SalesPrograms, MonthlyHeaderInvoicesAndReceipts) {
   lay_customer_unit(sb, u);
   // The journal's transaction, written by audfcsn2, makes the document
   // whole.
-  fs::path file = start_d406(sb, 1, 2026, d406_before_journal());
+  const std::string before = d406_before("audfcsn2", 1);
+  fs::path file = start_d406(sb, 1, 2026, before);
   expect_ran(sb.run_deliverable("audfcsn2", {"C", params(1, 2026)}, kWholeRange + kListToViewer));
   harness::write_file(file, harness::read_file(file) + d406_after_journal());
   const std::string upto_sales = harness::read_file(file);
@@ -282,7 +291,8 @@ TEST(SalesPrograms, QuarterlyHeaderCountsWhatTheQuarterlyPiecesWrite) {
                     .line = 1}};
   u.receipts[5] = {};
   lay_customer_unit(sb, u);
-  fs::path file = start_d406(sb, 6, 2026, d406_before_journal());
+  const std::string before = d406_before("audfcs-0", 6);
+  fs::path file = start_d406(sb, 6, 2026, before);
   const std::string range_and_list = kWholeRange + kListToViewer;
   expect_ran(sb.run_deliverable("audfcs-0", {"C", params(6, 2026)}, range_and_list));
   harness::write_file(file, harness::read_file(file) + d406_after_journal());
@@ -320,12 +330,13 @@ TEST(SalesPrograms, HeaderWithASourceAbsentAppendsNothing) {
   for (int m : {4, 5, 6}) u.invoices[m] = {{.partner = 5, .type = 1, .number = 1, .value_with_vat = 100, .line = 1}};
   lay_customer_unit(sb, u);
   fs::remove(partners_test::customers_dir(sb) / "26CGDEMO.F04");
-  fs::path file = start_d406(sb, 6, 2026, "before\r\n");
+  const std::string before = d406_before("audfcs00", 6);
+  fs::path file = start_d406(sb, 6, 2026, before);
   harness::Run r = sb.run_deliverable("audfcs00", {"C", params(6, 2026)},
                                       kWholeRange + kListToViewer + kWholeRange + kWholeRange + "k");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("26CGDEMO.F04 absent"), std::string::npos) << r.last().text();
-  EXPECT_EQ(harness::read_file(file), "before\r\n");
+  EXPECT_EQ(harness::read_file(file), before);
 }
 
 TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
@@ -366,9 +377,10 @@ TEST(SalesPrograms, WhenTheHeaderWritesItsTotals) {
     u.invoices = c.invoices;
     u.receipts = c.receipts;
     lay_customer_unit(sb, u);
-    fs::path file = start_d406(sb, c.month, 2026, "");
+    const std::string before = d406_before(c.program, c.month);
+    fs::path file = start_d406(sb, c.month, 2026, before);
     expect_ran(sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, c.keys));
-    EXPECT_EQ(appended(file, ""), (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>"} + c.totals));
+    EXPECT_EQ(appended(file, before), (std::vector<std::string>{"    <SourceDocuments>", "        <SalesInvoices>"} + c.totals));
   }
 }
 
@@ -381,8 +393,7 @@ fs::path lay_two_customers(Sandbox& sb) {
                    {.partner = 9, .type = 1, .number = 2, .value_with_vat = 1000, .line = 1}};
   u.receipts[1] = u.invoices[1];
   lay_customer_unit(sb, u);
-  fs::path file = start_d406(sb, 1, 2026, "");
-  return file;
+  return start_d406(sb, 1, 2026, d406_before("audfcsn0", 1));
 }
 
 // Each source counts within the range asked for it, as its piece will.
@@ -391,12 +402,12 @@ TEST(SalesPrograms, EachSourceCountsWithinItsOwnRange) {
   fs::path file = lay_two_customers(sb);
   expect_ran(sb.run_deliverable("audfcsn0", {"C", params(1, 2026)},
                                 range_keys(1, 5) + kListToViewer + range_keys(6, 65534)));
-  std::vector<std::string> header = appended(file, "");
+  std::vector<std::string> header = appended(file, d406_before("audfcsn0", 1));
   EXPECT_EQ(values_of(header, "NumberOfEntries"), std::vector<std::string>{"2"});
   EXPECT_EQ(values_of(header, "TotalCredit"), std::vector<std::string>{"11.00"});
   expect_ran(sb.run_deliverable("audfcsn1", {"C", params(1, 2026)}, range_keys(1, 5) + kListToViewer));
   expect_ran(sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, range_keys(6, 65534) + kListToViewer));
-  expect_totals_tell_the_truth(appended(file, ""));
+  expect_totals_tell_the_truth(appended(file, d406_before("audfcsn0", 1)));
 }
 
 // While the header piece waits for the second source's range, the first
@@ -418,9 +429,10 @@ TEST(SalesPrograms, TheListingIsInItsFileWhileTheProgramWaitsForAKey) {
 // A range that lists nothing is never offered for paging, and leaves no
 // listing file.
 TEST(SalesPrograms, AnEmptyListingIsNotOfferedForPaging) {
-  // The file holds none of the earlier pieces' lines: the journal piece,
-  // which leaves every customer out, finds no entry totals to lower, and
-  // the closing invoices piece no section to recount; both stop with 1.
+  // Each piece on the file as the earlier pieces leave it: the journal
+  // piece, which leaves every customer out, stops with 1 (the entries'
+  // count the journal step wrote, 0 here, cannot be lowered by what it
+  // leaves out); the others end their job.
   struct Case {
     const char* program;
     std::string keys;
@@ -428,11 +440,12 @@ TEST(SalesPrograms, AnEmptyListingIsNotOfferedForPaging) {
   } cases[] = {{"audfcsn2", range_keys(60000, 60001) + "k", 1},
                {"audfcsn0", range_keys(60000, 60001) + range_keys(60000, 60001), 0},
                {"audfcsn1", range_keys(60000, 60001), 0},
-               {"audfcsn3", range_keys(60000, 60001) + "k", 1}};
+               {"audfcsn3", range_keys(60000, 60001) + "k", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     Sandbox sb;
-    lay_two_customers(sb);
+    const fs::path file = lay_two_customers(sb);
+    harness::write_file(file, d406_before(c.program, 1));
     harness::Run r = sb.run_deliverable(c.program, {"C", params(1, 2026)}, c.keys);
     EXPECT_EQ(r.exit_code, c.exit_code) << r.last().text();
     for (const harness::Screen& s : r.screens) EXPECT_EQ(s.text().find("Pag:1"), std::string::npos) << s.text();
@@ -473,7 +486,7 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
     harness::Run closing = sb.run_deliverable("audfcsn3", {"C", params(1, 2026)}, kWholeRange + kListToViewer);
     expect_ran(closing);
     EXPECT_NE(closing.last().text().find(c.closing_screen), std::string::npos) << closing.last().text();
-    expect_totals_tell_the_truth(appended(file, ""));
+    expect_totals_tell_the_truth(appended(file, d406_before("audfcsn0", 1)));
     // The mark a narrowed piece left beside the file goes with the recount.
     EXPECT_FALSE(fs::exists(file.string() + ".sales.part"));
   }
@@ -485,7 +498,7 @@ TEST(SalesPrograms, TheClosingPieceMakesTheHeaderWhatTheSectionHolds) {
 TEST(SalesPrograms, AHeaderThatCannotBePutRightStopsTheClosingPiece) {
   Sandbox sb;
   fs::path file = lay_two_customers(sb);
-  const std::string before = "    <SourceDocuments>\r\n        <SalesInvoices>\r\n"
+  const std::string before = d406_before("audfcsn3", 1) +
                             "            <NumberOfEntries>1</NumberOfEntries>\r\n"
                             "            <TotalDebit>0.00</TotalDebit>\r\n"
                             "            <TotalCredit>1.00</TotalCredit>\r\n"
@@ -525,9 +538,10 @@ TEST(SalesPrograms, EmptyInvoiceFiles) {
     CustomerUnit u = sample_unit();
     for (int m = 1; m <= 3; ++m) u.invoices[m] = {};
     lay_customer_unit(sb, u);
-    fs::path file = start_d406(sb, c.month, 2026, "");
+    const std::string before = d406_before(c.program, c.month);
+    fs::path file = start_d406(sb, c.month, 2026, before);
     expect_ran(sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, c.keys));
-    EXPECT_EQ(appended(file, ""), c.appended);
+    EXPECT_EQ(appended(file, before), c.appended);
   }
 }
 
@@ -539,7 +553,10 @@ TEST(SalesPrograms, UnknownDestinationStopsThePiece) {
   CustomerUnit u = sample_unit();
   u.invoices[1] = {{.partner = 5, .type = 1, .number = 77, .value_with_vat = 100, .destination = 4, .line = 1}};
   lay_customer_unit(sb, u);
-  fs::path file = start_d406(sb, 1, 2026, "");
+  // The refusal comes before the file is looked at: either piece's
+  // earlier parts serve.
+  const std::string before = d406_before("audfcsn2", 1);
+  fs::path file = start_d406(sb, 1, 2026, before);
   for (const char* program : {"audfcsn1", "audfcsn2"}) {
     SCOPED_TRACE(program);
     harness::Run r = sb.run_deliverable(program, {"C", params(1, 2026)}, kWholeRange + kListToViewer);
@@ -547,7 +564,7 @@ TEST(SalesPrograms, UnknownDestinationStopsThePiece) {
     EXPECT_NE(r.last().text().find("Destinatia 4 lipseste: documentul 1/77 al clientului 5 nu se poate scrie."),
               std::string::npos)
         << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "");
+    EXPECT_EQ(harness::read_file(file), before);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "auditfile/customers/sales_invoices.h"
 #include "auditfile/customers/sales_journal.h"
+#include "auditfile/ledger/journal_entries.h"
 #include "tests/auditfile_customers/d406_document.h"
 #include "tests/auditfile_customers/sales_ledger.h"
 #include "tests/auditfile_ledger/xml_check.h"
@@ -51,6 +52,8 @@ TEST(SalesSchema, EveryShapeOfTransactionAndInvoiceIsValid) {
   xml_out.attach(OPEN(file.c_str(), kModeCreate));
   std::string before = d406_before_journal(), between = d406_after_journal(), after = d406_after_sales();
   xml_out.write(before.data(), before.size());
+  // No Journal is open yet: the piece opens it before its first transaction.
+  ledger::write_journal_open(ledger::kJournalStepStyle);
   SalesJournalWriter journal(*l, 1, 2026);
   for (const customer_invoice& f : lines) journal.write(f, l.customer(f.customer_code));
   xml_out.write(between.data(), between.size());

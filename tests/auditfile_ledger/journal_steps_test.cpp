@@ -13,6 +13,7 @@
 #include "platform/cp852.h"
 #include "tests/auditfile_ledger/journal_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_prefix.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -122,15 +123,24 @@ JournalUnit january_unit() {
   return j;
 }
 
-const std::string kEarlier = "earlier sections\r\n";
+// The D406 file of the period as the earlier pieces leave it for the
+// journal step `program` (harness::d406_prefix).
+std::string earlier(const std::string& program, int month, int year = 2026) {
+  harness::D406Unit u;
+  u.month = month;
+  u.year = year;
+  u.quarter = harness::quarterly_piece(program);
+  return harness::d406_prefix(u, harness::part_before(program));
+}
 
-// Lays the unit and an earlier D406 file of the period; returns its path.
-harness::fs::path lay_with_file(Sandbox& sb, const JournalUnit& j, int month) {
+// Lays the unit and the earlier pieces' D406 file of the period for
+// `program`; returns its path.
+harness::fs::path lay_with_file(Sandbox& sb, const JournalUnit& j, int month, const std::string& program = "audflcl2") {
   lay_journal_unit(sb, j);
   char name[16];
   std::snprintf(name, sizeof name, "406_%02d%02d.xml", month, j.unit.year % 100);
   harness::fs::path file = d406_dir(sb) / name;
-  harness::write_file(file, kEarlier);
+  harness::write_file(file, earlier(program, month, j.unit.year));
   return file;
 }
 
@@ -147,7 +157,7 @@ TEST(JournalSteps, audflcl2_AppendsTheTailTheTotalsAndOneTransactionPerNote) {
   // count takes from the supplier ledger (this unit keeps none); note 2
   // (class 8) is neither counted nor written.
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("1", "119.00") +
+              split_lines(earlier("audflcl2", 1)) + tail(11) + entries_start("1", "119.00") +
                   note_1_transaction());
 }
 
@@ -166,7 +176,7 @@ TEST(JournalSteps, ANoteOnAnAccountTheChartLacksStopsTheStep) {
             std::string::npos)
       << r.last().text();
   EXPECT_EQ(r.last().text().find("S-au adaugat"), std::string::npos) << r.last().text();
-  EXPECT_EQ(harness::read_file(file), kEarlier);
+  EXPECT_EQ(harness::read_file(file), earlier("audflcl2", 1));
 }
 
 TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
@@ -189,14 +199,14 @@ TEST(JournalSteps, GenerationBWritesTwelveFixedEntriesTheOthersEleven) {
     j.unit.year = c.year;
     j.unit.edition = c.edition;
     for (int m = c.month % 3 == 0 ? c.month - 2 : c.month; m <= c.month; ++m) j.journals[m] = {};
-    harness::fs::path file = lay_with_file(sb, j, c.month);
+    harness::fs::path file = lay_with_file(sb, j, c.month, c.program);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, c.year)}, "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     // An empty journal: a count of 0, totals 0.00 and no Journal (one
     // holds at least one transaction), the entries left open for the
     // partner steps.
     expect_lines(harness::read_file(file),
-                std::vector<std::string>{"earlier sections"} + tail(c.entries) + entries_totals("0", "0.00"));
+                split_lines(earlier(c.program, c.month, c.year)) + tail(c.entries) + entries_totals("0", "0.00"));
   }
 }
 
@@ -213,11 +223,11 @@ TEST(JournalSteps, audflm02_TellsEachMonthsNotesByTheirMonth) {
       {.number = 12, .debit = "401", .credit = "5121", .lei = 30.00, .day = 4},
       {.number = 13, .debit = "8035", .credit = "707", .lei = 99.00, .day = 4},
   };
-  harness::fs::path file = lay_with_file(sb, j, 3);
+  harness::fs::path file = lay_with_file(sb, j, 3, "audflm02");
   harness::Run r = sb.run_deliverable("audflm02", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = split_lines(harness::read_file(file));
-  const size_t start = 1 + tail(11).size();
+  const size_t start = split_lines(earlier("audflm02", 3)).size() + tail(11).size();
   ASSERT_GT(lines.size(), start + 8);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + start, lines.begin() + start + 8), entries_start("3", "60.00"));
 
@@ -334,7 +344,7 @@ TEST(JournalSteps, AMonthOfPartnerNotesOnlyWritesNoTransaction) {
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections"} + tail(11) + entries_totals("0", "0.00"));
+              split_lines(earlier("audflcl2", 1)) + tail(11) + entries_totals("0", "0.00"));
 }
 
 // The chain's file as the later steps would finish it: the first step's
@@ -347,7 +357,8 @@ TEST(JournalSteps, TheSectionFitsTheChainsDocumentAndThePublishedSchema) {
   lay_journal_unit(sb, j);
   ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k").exit_code, 0);
   harness::fs::path file = d406_dir(sb) / "406_0126.xml";
-  harness::write_file(file, harness::read_file(file) + " \t\t<Customers></Customers>\r\n \t\t<Suppliers></Suppliers>\r\n");
+  // The partner master pieces of a unit without partners.
+  harness::write_file(file, harness::read_file(file) + " \t\t<Customers>\r\n \t\t</Customers>\r\n \t\t<Suppliers>\r\n \t\t</Suppliers>\r\n");
   harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   harness::write_file(file, harness::read_file(file) +
@@ -417,11 +428,12 @@ TEST(JournalSteps, AnyInputThatFailsLeavesTheFileAsItWas) {
     lay_journal_unit(sb, j);
     c.spoil(j, sb);  // files written over the laid ones
     harness::fs::path file = d406_dir(sb) / (c.month == 1 ? "406_0126.xml" : c.month == 2 ? "406_0226.xml" : "406_0326.xml");
-    harness::write_file(file, kEarlier);
+    const std::string before = earlier(c.program, c.month);
+    harness::write_file(file, before);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), kEarlier);
+    EXPECT_EQ(harness::read_file(file), before);
   }
 }
 
@@ -522,7 +534,7 @@ TEST(JournalSteps, APartnerNumberNamesThePartnerOnItsOwnAccountsLine) {
   advance_out = with(with(advance_out, kHead + 1, "SupplierID", "031850101223344"), kDebit + 1, "SupplierID",
                      "031850101223344");
   expect_lines(harness::read_file(file),
-               std::vector<std::string>{"earlier sections"} + tail(11) + entries_start("6", "215.00") + receipt +
+               split_lines(earlier("audflcl2", 1)) + tail(11) + entries_start("6", "215.00") + receipt +
                    payment + transaction_lines({"3", "01", "2026-01-07", "3", "3", "5121", "707", "10.00"}, true) +
                    transaction_lines({"4", "01", "2026-01-08", "4", "4", "5121", "4111", "5.00"}, true) + advance_in +
                    advance_out);
@@ -591,7 +603,7 @@ TEST(JournalSteps, PartnerDocumentsPostedOtherwiseThanThePartnerJournalsStopTheS
     harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.said), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), kEarlier);
+    EXPECT_EQ(harness::read_file(file), earlier("audflcl2", 1));
   }
 }
 

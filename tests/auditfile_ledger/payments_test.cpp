@@ -376,11 +376,11 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   harness::Run r = sb.run_deliverable("audflal3", {"C", params(1, 2025)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> got = split_lines(harness::read_file(d406_file(sb, 1, 2025)));
-  std::vector<std::string> want = kOpenDocument + opening("8", "1607.05", "2774.56") + payments + kDocumentEnd;
+  std::vector<std::string> want = open_document(1, 2025) + opening("8", "1607.05", "2774.56") + payments + kDocumentEnd;
   // Case by case, so that a failure names its case.
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    const size_t at = kOpenDocument.size() + 4 + starts[i];
+    const size_t at = open_document(1, 2025).size() + 4 + starts[i];
     const size_t lines = (i + 1 < starts.size() ? starts[i + 1] : payments.size()) - starts[i];
     for (size_t k = 0; k < lines && at + k < got.size(); ++k) EXPECT_EQ(got[at + k], want[at + k]);
   }
@@ -469,7 +469,7 @@ TEST(Payments, TheRangeChoosesTheEntries) {
     Sandbox sb;
     harness::Run r = run_on_five_receipts(sb, c.keys);
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
-    expect_lines(harness::read_file(d406_file(sb, 1)), kOpenDocument + wanted(c.from, c.to) + kDocumentEnd);
+    expect_lines(harness::read_file(d406_file(sb, 1)), open_document(1) + wanted(c.from, c.to) + kDocumentEnd);
   }
 }
 
@@ -533,7 +533,7 @@ TEST(Payments, EmptyEntriesAndAnEmptyRegisterGiveAnEmptySection) {
     EXPECT_NE(r.last().text().find("SFARSIT PROGRAM"), std::string::npos);
     fs::path file = d406_file(sb, 1);
     expect_lines(harness::read_file(file),
-                 kOpenDocument + std::vector<std::string>{"    <Payments>"} + kDocumentEnd);
+                 open_document(1) + std::vector<std::string>{"    <Payments>"} + kDocumentEnd);
     EXPECT_EQ(not_well_formed(file), "");
   }
 }
@@ -550,7 +550,7 @@ TEST(Payments, AnAccountLosesTheBlanksBeforeItsSymbol) {
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
   std::vector<std::string> accounts;
-  for (size_t i = kOpenDocument.size(); i < lines.size(); ++i)
+  for (size_t i = open_document(1).size(); i < lines.size(); ++i)
     if (lines[i].find("<AccountID>") != std::string::npos) accounts.push_back(lines[i]);
   EXPECT_EQ(accounts, std::vector<std::string>{"                <AccountID>462</AccountID>"});
 }
@@ -563,7 +563,7 @@ TEST(Payments, ReceiptsAloneGiveACreditTotalOfZero) {
   harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
-  size_t at = kOpenDocument.size();
+  size_t at = open_document(1).size();
   ASSERT_GT(lines.size(), at + 4);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + at, lines.begin() + at + 4), opening("1", "100.00", "0.00"));
 }
@@ -587,9 +587,10 @@ TEST(Payments, NamesAreEscapedWholeAndCarryNoTrailingBlank) {
   harness::Run r = sb.run_deliverable("audflcl3", {"C", params(1, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   std::vector<std::string> lines = split_lines(harness::read_file(d406_file(sb, 1)));
+  // The payments' descriptions, after the earlier pieces' lines.
   std::vector<std::string> descriptions;
-  for (const std::string& l : lines)
-    if (l.find("<Description>") != std::string::npos) descriptions.push_back(l);
+  for (size_t i = open_document(1).size(); i < lines.size(); ++i)
+    if (lines[i].find("<Description>") != std::string::npos) descriptions.push_back(lines[i]);
   EXPECT_EQ(descriptions,
             (std::vector<std::string>{
                 "            <Description>Incasare A&amp;B &lt;C&gt; &quot;D&quot; &apos;E&apos;</Description>",
@@ -739,7 +740,7 @@ TEST(PaymentTotals, audflm00_WritesTheQuartersCountAndTotals) {
   EXPECT_NE(text.find("S-au adaugat totalurile Casa/Banca in fisierul C:\\xml\\12345674\\406_0626.xml"),
             std::string::npos)
       << text;
-  expect_lines(harness::read_file(d406_file(sb, 6)), kOpenDocument + opening("3", "300.00", "1040.50"));
+  expect_lines(harness::read_file(d406_file(sb, 6)), open_document(6) + opening("3", "300.00", "1040.50"));
 }
 
 TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
@@ -775,7 +776,7 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
         m[5] = 'm';
         EXPECT_NE(r.last().text().find("Pentru 06/2026 folositi " + m + "."), std::string::npos) << r.last().text();
       }
-      expect_lines(harness::read_file(d406_file(sb, 6)), kOpenDocument);
+      expect_lines(harness::read_file(d406_file(sb, 6)), open_document(6));
       continue;
     }
     for (const Step& s : steps) {
@@ -787,7 +788,7 @@ TEST(PaymentTotals, TheQuarterlyRunAgreesWithItself) {
     }
     fs::path file = d406_file(sb, 6);
     expect_lines(harness::read_file(file),
-                 kOpenDocument + opening("3", "300.00", "1040.50") + kAprilPayments + kJunePayments + kDocumentEnd);
+                 open_document(6) + opening("3", "300.00", "1040.50") + kAprilPayments + kJunePayments + kDocumentEnd);
     EXPECT_EQ(not_well_formed(file), "");
     expect_payments_agree(file);
     for (const std::string& e : schema_errors(file)) ADD_FAILURE() << e;
@@ -837,7 +838,7 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
     ASSERT_EQ(june.exit_code, 0) << june.last().text();
     EXPECT_NE(june.last().text().find(c.closing_screen), std::string::npos) << june.last().text();
     fs::path file = d406_file(sb, 6);
-    expect_lines(harness::read_file(file), kOpenDocument + c.want + kDocumentEnd);
+    expect_lines(harness::read_file(file), open_document(6) + c.want + kDocumentEnd);
     expect_payments_agree(file);
     EXPECT_FALSE(fs::exists(file.string() + ".payments.part"));
   }
@@ -858,7 +859,7 @@ TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
   EXPECT_NE(r.last().text().find("Documentul 201 din 30.04 nu are nota in jurnal."), std::string::npos)
       << r.last().text();
   expect_lines(harness::read_file(d406_file(sb, 6)),
-               kOpenDocument + std::vector<std::string>{"    <Payments>"} +
+               open_document(6) + std::vector<std::string>{"    <Payments>"} +
                    payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
                             "0012345674", 'D', "300.00", "04-3"}) +
                    payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674",
@@ -893,7 +894,7 @@ TEST(PaymentTotals, ThePeriodChoosesTheDays) {
     harness::Run r = sb.run_deliverable("audflm00", {"C", params(c.month, 2026)}, c.keys + "k");
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
     std::vector<std::string> want = c.want.empty() ? std::vector<std::string>{"    <Payments>"} : c.want;
-    expect_lines(harness::read_file(d406_file(sb, c.month)), kOpenDocument + want);
+    expect_lines(harness::read_file(d406_file(sb, c.month)), open_document(c.month) + want);
   }
 }
 
@@ -932,7 +933,7 @@ TEST(PaymentTotals, AQuarterWithoutRegistersOpensPaymentsAlone) {
   harness::Run r = sb.run_deliverable("audflm00", {"C", params(9, 2026)}, std::string(kEnter) + kEnter + "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_NE(r.last().text().find("A U D F L M O O"), std::string::npos) << r.last().text();
-  expect_lines(harness::read_file(d406_file(sb, 9)), kOpenDocument + std::vector<std::string>{"    <Payments>"});
+  expect_lines(harness::read_file(d406_file(sb, 9)), open_document(9) + std::vector<std::string>{"    <Payments>"});
 }
 
 }  // namespace

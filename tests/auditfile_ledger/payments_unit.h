@@ -17,6 +17,7 @@
 #include "tests/auditfile_ledger/xml_lines.h"
 #include "builders/ledger_files.h"
 #include "builders/partner_builders.h"
+#include "tests/harness/d406_prefix.h"
 #include "tests/harness/harness.h"
 
 namespace ledger_test {
@@ -121,76 +122,17 @@ inline void write_suppliers(harness::Sandbox& sb, const std::vector<builders::Su
   write_partners(sb, "SPL5", "FR", suppliers, year);
 }
 
-// What the earlier pieces of a run leave in the file, for the pieces that
-// append: a document the schema accepts up to its SourceDocuments, open
-// after the purchase invoices.
-inline const std::vector<std::string> kOpenDocument = {
-    "<?xml version='1.0'?>",
-    "<AuditFile xmlns='mfp:anaf:dgti:d406:declaratie:v1'>",
-    " <Header>",
-    "  <AuditFileVersion>2.0</AuditFileVersion>",
-    "  <AuditFileCountry>RO</AuditFileCountry>",
-    "  <AuditFileDateCreated>2026-01-31</AuditFileDateCreated>",
-    "  <SoftwareCompanyName>TEST</SoftwareCompanyName>",
-    "  <SoftwareID>TEST</SoftwareID>",
-    "  <SoftwareVersion>1</SoftwareVersion>",
-    "  <Company>",
-    "   <RegistrationNumber>12345674</RegistrationNumber>",
-    "   <Name>A SI B SRL</Name>",
-    "   <Address>",
-    "    <City>Cluj-Napoca</City>",
-    "    <Country>RO</Country>",
-    "   </Address>",
-    "   <Contact>",
-    "    <ContactPerson>",
-    "     <FirstName>Ion</FirstName>",
-    "     <LastName>Popescu</LastName>",
-    "    </ContactPerson>",
-    "    <Telephone>0264123456</Telephone>",
-    "   </Contact>",
-    "   <BankAccount>",
-    "    <IBANNumber>RO49AAAA1B31007593840000</IBANNumber>",
-    "   </BankAccount>",
-    "  </Company>",
-    "  <DefaultCurrencyCode>RON</DefaultCurrencyCode>",
-    "  <SelectionCriteria>",
-    "   <SelectionStartDate>2026-01-01</SelectionStartDate>",
-    "   <SelectionEndDate>2026-01-31</SelectionEndDate>",
-    "  </SelectionCriteria>",
-    "  <HeaderComment>L</HeaderComment>",
-    "  <SegmentIndex>1</SegmentIndex>",
-    "  <TotalSegmentsInsequence>1</TotalSegmentsInsequence>",
-    "  <TaxAccountingBasis>A</TaxAccountingBasis>",
-    " </Header>",
-    " <MasterFiles>",
-    "  <GeneralLedgerAccounts>",
-    "   <Account>",
-    "    <AccountID>4111</AccountID>",
-    "    <AccountDescription>Clienti</AccountDescription>",
-    "    <StandardAccountID>4111</StandardAccountID>",
-    "    <AccountType>Activ</AccountType>",
-    "    <OpeningDebitBalance>0.00</OpeningDebitBalance>",
-    "    <ClosingDebitBalance>0.00</ClosingDebitBalance>",
-    "   </Account>",
-    "  </GeneralLedgerAccounts>",
-    "  <Customers></Customers>",
-    "  <Suppliers></Suppliers>",
-    "  <TaxTable></TaxTable>",
-    "  <UOMTable></UOMTable>",
-    "  <AnalysisTypeTable></AnalysisTypeTable>",
-    "  <MovementTypeTable></MovementTypeTable>",
-    "  <Products></Products>",
-    "  <Owners></Owners>",
-    "  <Assets></Assets>",
-    " </MasterFiles>",
-    " <GeneralLedgerEntries>",
-    " </GeneralLedgerEntries>",
-    " <SourceDocuments>",
-    "  <SalesInvoices>",
-    "  </SalesInvoices>",
-    "  <PurchaseInvoices>",
-    "  </PurchaseInvoices>",
-};
+// What the earlier pieces of a run leave in the file for the payments
+// pieces (harness::d406_prefix, unit 12345674 without other books): a
+// document open after the purchase invoices, a month's for a monthly filer
+// (the tests' month 1), a quarter's for a quarterly one (months 3, 6, 9).
+inline std::vector<std::string> open_document(int month, int year = 2026) {
+  harness::D406Unit u;
+  u.month = month;
+  u.year = year;
+  u.quarter = month % 3 == 0;
+  return harness::d406_prefix_lines(u, harness::D406Part::purchases_closed);
+}
 
 inline fs::path d406_file(harness::Sandbox& sb, int month, int year = 2026) {
   char name[16];
@@ -200,7 +142,7 @@ inline fs::path d406_file(harness::Sandbox& sb, int month, int year = 2026) {
 
 inline void write_open_document(harness::Sandbox& sb, int month, int year = 2026) {
   fs::create_directories(d406_dir(sb));
-  harness::write_file(d406_file(sb, month, year), crlf(kOpenDocument));
+  harness::write_file(d406_file(sb, month, year), crlf(open_document(month, year)));
 }
 
 // Runs a program that must refuse: it ends with the message, and the file

@@ -11,6 +11,7 @@
 #include "auditfile/ledger/tax_table.h"
 #include "tests/auditfile_ledger/journal_unit.h"
 #include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_prefix.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -22,7 +23,14 @@ std::vector<std::string> entry(const std::string& type, const std::string& descr
   return flat_tax_entry(type, description, amount);
 }
 
-const std::string kEarlier = "earlier sections\r\n";
+// The file as the earlier pieces leave it for audflal4: up to the
+// suppliers, a month of 2025.
+std::string earlier(int month = 1) {
+  harness::D406Unit u;
+  u.month = month;
+  u.year = 2025;
+  return harness::d406_prefix(u, harness::part_before("audflal4"));
+}
 
 // A unit of 2025 with declaration data of generation A, the one audflal4
 // demands, and an earlier file of the month.
@@ -35,7 +43,7 @@ harness::fs::path lay(Sandbox& sb, const std::vector<builders::Account>& account
   char name[16];
   std::snprintf(name, sizeof name, "406_%02d25.xml", month);
   harness::fs::path file = d406_dir(sb) / name;
-  harness::write_file(file, kEarlier);
+  harness::write_file(file, earlier(month));
   return file;
 }
 
@@ -57,11 +65,11 @@ TEST(TaxTable, audflal4_AppendsTheTaxAccountsCreditBalances) {
     std::vector<std::string> lines;
     const char* keys = "k";
   } cases[] = {
-      {1, std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
+      {1, split_lines(earlier()) + std::vector<std::string>{"    <TaxTable>"} +
               entry("100", "Impozit pe profit", "130.00") + entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
               entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "-30.00") +
               std::vector<std::string>{" </TaxTable>"}},
-      {7, std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
+      {7, split_lines(earlier(7)) + std::vector<std::string>{"    <TaxTable>"} +
                entry("100", "Impozit pe profit", "130.00") + entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "-30.00") +
                entry("410", "Contributia de asigurari sociale", "40.00") + std::vector<std::string>{" </TaxTable>"},
@@ -86,7 +94,7 @@ TEST(TaxTable, ZeroBalancesLeaveTheVatEntryAlone) {
   harness::fs::path file = lay(sb, {{"4111", 500.00}, {"4423", 0, 0, months({{1, 5.00}}), months({{1, 5.00}})}}, 1);
   harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  expect_lines(harness::read_file(file), std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
+  expect_lines(harness::read_file(file), split_lines(earlier()) + std::vector<std::string>{"    <TaxTable>"} +
                                             entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                                             std::vector<std::string>{" </TaxTable>"});
 }
@@ -119,12 +127,12 @@ TEST(TaxTable, RefusalsLeaveTheFileAsItWas) {
     v.accounts = c.accounts;
     lay_unit(sb, v);
     harness::fs::path file = d406_dir(sb) / "406_0125.xml";
-    harness::write_file(file, kEarlier);
+    harness::write_file(file, earlier());
     harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, c.keys);
     // 0 where the user stops it (Esc, x), 1 where it refuses.
     EXPECT_LE(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), kEarlier);
+    EXPECT_EQ(harness::read_file(file), earlier());
   }
 }
 
@@ -141,14 +149,14 @@ TEST(TaxTable, AnAccountTheChartLacksStopsTheProgramUnlessItIsEmpty) {
                                    "Inregistrati-l pe unul din conturile 4091-4094, apoi reluati."),
               std::string::npos)
         << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "earlier sections\r\n");
+    EXPECT_EQ(harness::read_file(file), earlier());
   }
   Sandbox sb;
   harness::fs::path file = lay(sb, {{"4099", 0, 0}, {"444", 0, 5.00}}, 1);
   harness::Run r = sb.run_deliverable("audflal4", {"C", params(1, 2025)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   expect_lines(harness::read_file(file),
-              std::vector<std::string>{"earlier sections", "    <TaxTable>"} +
+              split_lines(earlier()) + std::vector<std::string>{"    <TaxTable>"} +
                   entry("301", "Taxa pe valoarea adaugata-lunar", "0.00") +
                   entry("602", "Impozit pe veniturile din salarii si asimilate salariilor", "5.00") +
                   std::vector<std::string>{" </TaxTable>"});

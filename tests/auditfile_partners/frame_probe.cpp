@@ -34,8 +34,10 @@ constexpr SectionEdition kCustomerInvoices{"P R O B A", "Proba Clienti", nume_CF
 constexpr SectionEdition kCustomerReceipts{"P R O B A", "Proba Clienti bon", nume_CG, DocumentMonth::current,
                                            kEveryType, kMessage, false, true};
 
-// The tests' D406 files hold none of the chain's parts.
-constexpr ledger::D406Stage kProbeFollows = ledger::D406Stage::unknown;
+// The part the probe follows, on either side: the journal's, as a partner
+// journal piece does (the tests lay the file as the earlier pieces leave
+// it for one).
+constexpr ledger::D406Stage kProbeFollows = ledger::D406Stage::journal;
 
 }  // namespace
 

@@ -218,7 +218,7 @@ TEST(PartnerFrame, ADocumentOfAnUnknownSupplierStopsThePieceBeforeTheFile) {
   harness::Run r = run_probe(sb, "S", 3, 2026, kAll);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shows(r, "Furnizorul 1 lipseste din fisier: documentul 1/10 nu se poate scrie."));
-  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
 }
 
 TEST(PartnerFrame, StoppingTheListingNeverCutsTheSection) {
@@ -256,7 +256,7 @@ TEST(PartnerFrame, TheQuartersFirstMonthNeedsAMonthThatEndsAQuarter) {
   lay_d406(sb, 4, 2026);
   harness::Run r = run_probe(sb, "Q", 4, 2026, kAll);
   EXPECT_TRUE(shows(r, "Fisier C:\\SPL5\\DEMO\\26FFDEMO.Fll absent.")) << r.last().text();
-  EXPECT_EQ(harness::read_file(d406_file(sb, 4, 2026)), kEarlierPieces);
+  EXPECT_EQ(harness::read_file(d406_file(sb, 4, 2026)), earlier_pieces(sb, 4, 2026));
 
   Sandbox sb2;
   l.month = 4;
@@ -296,7 +296,7 @@ TEST(PartnerFrame, StartUpRefusalsLeaveTheD406FileAsItWas) {
     harness::Run r = run_probe(sb, "S", 3, c.year, "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(d406_file(sb, 3, c.year)), kEarlierPieces);
+    EXPECT_EQ(harness::read_file(d406_file(sb, 3, c.year)), earlier_pieces(sb, 3, c.year));
   }
 }
 
@@ -329,7 +329,7 @@ TEST(PartnerFrame, TheCurrencyFilesAreReadWhenTheLedgerKeepsCurrencies) {
       EXPECT_EQ(appended(sb, 3, 2026).size(), 5u);
     } else {
       EXPECT_NE(r.last().text().find(c.message), std::string::npos) << r.last().text();
-      EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+      EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
     }
   }
 }
@@ -343,7 +343,7 @@ TEST(PartnerFrame, TheLedgerHeaderMustBeExactlyOneRecord) {
     lay_d406(sb, 3, 2026);
     harness::Run r = run_probe(sb, "S", 3, 2026, "k");
     EXPECT_NE(r.last().text().find("Fisier ANTEDEMO.HHH corupt."), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+    EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
   }
 }
 
@@ -354,11 +354,15 @@ TEST(PartnerFrame, PairingIsNotAskedOfA2012LedgerAndAPersonalCodeNamesTheFolder)
   l.header.pairing_flags_a = 0;
   l.header.fiscal_code = "1800101221144";
   lay(sb, l);
-  fs::create_directories(sb.drive('C') / "xml" / "1800101221144");
-  harness::write_file(sb.drive('C') / "xml" / "1800101221144" / "406_0312.xml", "");
+  harness::D406Unit unit;
+  unit.fiscal_code = "1800101221144";
+  unit.month = 3;
+  unit.year = 2012;
+  const fs::path file = sb.drive('C') / "xml" / "1800101221144" / "406_0312.xml";
+  const std::string earlier = harness::write_d406_before(file, "frame_probe", unit);
   harness::Run r = run_probe(sb, "S", 3, 2012, kAll);
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  EXPECT_EQ(split_lines(harness::read_file(sb.drive('C') / "xml" / "1800101221144" / "406_0312.xml")).size(), 5u);
+  EXPECT_EQ(split_lines(harness::read_file(file)).size(), split_lines(earlier).size() + 5u);
 }
 
 TEST(PartnerFrame, WithoutTheD406FileThePieceStopsAndWritesNothing) {
@@ -460,7 +464,7 @@ TEST(PartnerFrameCustomers, ALineWithoutNumberOrOfAnUnknownTypeOrDayIsRefused) {
     harness::Run r = run_probe(sb, "C", 3, 2026, kAll + "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shows(r, c.said)) << r.last().text();
-    EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+    EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
     EXPECT_EQ(harness::read_file(customers_dir(sb) / name(nume_CF, 2026, 3)), cf);
   }
 }
@@ -474,7 +478,7 @@ TEST(PartnerFrameCustomers, AnInvoiceFileWithoutLinesEndsAtOnce) {
   harness::Run r = run_probe(sb, "C", 3, 2026, "");
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_FALSE(shows(r, "De la client:"));
-  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
 }
 
 TEST(PartnerFrameCustomers, TheAgentsFileIsRequiredWhenTheHeaderSaysItIsKept) {
@@ -486,7 +490,7 @@ TEST(PartnerFrameCustomers, TheAgentsFileIsRequiredWhenTheHeaderSaysItIsKept) {
   harness::Run r = run_probe(sb, "C", 3, 2026, "k");
   EXPECT_NE(r.last().text().find("Fisier C:\\CST5\\DEMO\\AGENDEMO.HHH absent."), std::string::npos)
       << r.last().text();
-  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+  EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
 
   put(customers_dir(sb), "AGENDEMO.HHH", std::string(25, '\x02'));
   ASSERT_EQ(run_probe(sb, "C", 3, 2026, kAll).exit_code, 0);
@@ -527,12 +531,14 @@ TEST(PartnerFrameCustomers, TheUnitsCodeTakesAllThirteenPlaces) {
   CustomerLedger l = three_customers();
   l.header.fiscal_code = "RO1234567897";
   lay(sb, l);
-  fs::path dir = sb.drive('C') / "xml" / "1234567897";
-  fs::create_directories(dir);
-  harness::write_file(dir / "406_0326.xml", "");
+  harness::D406Unit unit;
+  unit.fiscal_code = "1234567897";
+  unit.month = 3;
+  const fs::path file = sb.drive('C') / "xml" / "1234567897" / "406_0326.xml";
+  const std::string earlier = harness::write_d406_before(file, "frame_probe", unit);
   harness::Run r = run_probe(sb, "C", 3, 2026, kAll);
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
-  EXPECT_EQ(split_lines(harness::read_file(dir / "406_0326.xml")).size(), 5u);
+  EXPECT_EQ(split_lines(harness::read_file(file)).size(), split_lines(earlier).size() + 5u);
 }
 
 TEST(PartnerFrameCustomers, ReceiptInvoicesTakeEveryType) {

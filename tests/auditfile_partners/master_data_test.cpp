@@ -123,7 +123,7 @@ void lay_supplier_month(Sandbox& sb) {
 TEST(SuppliersMaster, audfspn_WritesEverySupplierWithASumByItsCategoryAndCode) {
   Sandbox sb;
   lay_supplier_month(sb);
-  lay_d406(sb, 3, 2026);
+  lay_d406(sb, 3, 2026, "audfspn");
   // The work file an earlier program left, longer than this one's.
   fs::create_directories(sb.work_dir());
   harness::write_file(sb.work_dir() / "MANEVRA.MAN", std::string(40 * partners::RCSM, 'x'));
@@ -198,7 +198,7 @@ TEST(SuppliersMaster, audfsp01_TakesTheQuarterAndEverySupplier) {
   put(suppliers_dir(sb), name(nume_FY, 2026, 9), builders::supplier_payments_file(0, {}));
   put(suppliers_dir(sb), name(nume_FS, 2026, 10),
       builders::bytes_of(std::vector<supplier_open_item>{item(1, 2, 500)}));
-  lay_d406(sb, 9, 2026);
+  lay_d406(sb, 9, 2026, "audfsp01");
   harness::Run r = sb.run_deliverable("audfsp01", {"C", params(9, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   const std::string q_id = "         \t\t";
@@ -227,7 +227,7 @@ TEST(SuppliersMaster, audfspn_WritesAnEmptyElementForAMonthWithoutSums) {
   for (int m : {3, 4}) put(suppliers_dir(sb), name(nume_FS, 2026, m), "");
   put(suppliers_dir(sb), name(nume_FF, 2026, 3), "");
   put(suppliers_dir(sb), name(nume_FY, 2026, 3), builders::supplier_payments_file(3, {}));
-  lay_d406(sb, 3, 2026);
+  lay_d406(sb, 3, 2026, "audfspn");
   harness::Run r = sb.run_deliverable("audfspn", {"C", params(3, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0);
   std::string screen = r.last().text();
@@ -328,7 +328,7 @@ void lay_customer_december(Sandbox& sb) {
 TEST(CustomersMaster, audfcsn_WritesRegionsIdentifiersAndTheNextYearsJanuaryBalances) {
   Sandbox sb;
   lay_customer_december(sb);
-  lay_d406(sb, 12, 2026);
+  lay_d406(sb, 12, 2026, "audfcsn");
   harness::Run r = sb.run_deliverable("audfcsn", {"C", params(12, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_TRUE(shows(r, "S-a adaugat balanta clientilor in fisierul C:\\xml\\12345674\\406_1226.xml"));
@@ -381,7 +381,7 @@ TEST(CustomersMaster, audfcs01_TakesTheQuarterAndEveryCustomer) {
   put(customers_dir(sb), name(nume_CY, 2026, 6), builders::customer_receipts_file(0, {}));
   put(customers_dir(sb), name(nume_CS, 2026, 7),
       builders::bytes_of(std::vector<customer_open_item>{item(1, 2, 2000)}));
-  lay_d406(sb, 6, 2026);
+  lay_d406(sb, 6, 2026, "audfcs01");
   harness::Run r = sb.run_deliverable("audfcs01", {"C", params(6, 2026)}, "k");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   auto want = [](const char* id, const char* name, const char* close) {
@@ -462,14 +462,14 @@ TEST(MasterData, AMissingOrDamagedInputLeavesTheD406FileAsItWas) {
     lay_supplier_month(sb);
     // The quarterly edition opens the quarter with January's items.
     put(suppliers_dir(sb), name(nume_FS, 2026, 1), "");
-    lay_d406(sb, 3, 2026);
+    lay_d406(sb, 3, 2026, c.program);
     c.spoil(sb);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(3, 2026)}, "k");
     EXPECT_EQ(r.exit_code, 1);
     std::string screen = r.last().text() + "\n";
     EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
     if (fs::exists(d406_file(sb, 3, 2026))) {
-      EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), kEarlierPieces);
+      EXPECT_EQ(harness::read_file(d406_file(sb, 3, 2026)), earlier_pieces(sb, 3, 2026));
     }
   }
 }

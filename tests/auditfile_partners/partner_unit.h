@@ -4,11 +4,13 @@
 // 12345674, and its D406 folder C:\xml\12345674\.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "builders/partner_builders.h"
 #include "records/file_names.h"
+#include "tests/harness/d406_prefix.h"
 #include "tests/harness/harness.h"
 
 namespace partners_test {
@@ -42,11 +44,27 @@ inline void put(const fs::path& folder, const std::string& file, const std::stri
   harness::write_file(folder / file, bytes);
 }
 
-// The D406 file as the earlier pieces left it: a line standing for them.
-inline const std::string kEarlierPieces = "<!-- earlier pieces -->\r\n";
-inline void lay_d406(Sandbox& sb, int month, int year) {
-  fs::create_directories(d406_dir(sb));
-  harness::write_file(d406_file(sb, month, year), kEarlierPieces);
+// The D406 file as the earlier pieces leave it for `piece` (the frame's
+// probe follows the journal, as a partner journal does), for the unit of
+// fiscal code `fiscal_code`; what each file was laid with is kept for
+// earlier_pieces.
+inline std::map<std::string, std::string>& laid_d406() {
+  static std::map<std::string, std::string> laid;
+  return laid;
+}
+inline void lay_d406(Sandbox& sb, int month, int year, const std::string& piece = "frame_probe",
+                     const std::string& fiscal_code = "12345674") {
+  harness::D406Unit u;
+  u.fiscal_code = fiscal_code;
+  u.month = month;
+  u.year = year;
+  const fs::path file = fiscal_code == "12345674" ? d406_file(sb, month, year)
+                                                  : sb.drive('C') / "xml" / fiscal_code / d406_file(sb, month, year).filename();
+  laid_d406()[file.string()] = harness::write_d406_before(file, piece, u);
+}
+// What lay_d406 wrote in the period's file.
+inline const std::string& earlier_pieces(Sandbox& sb, int month, int year) {
+  return laid_d406()[d406_file(sb, month, year).string()];
 }
 
 inline std::string crlf(const std::vector<std::string>& lines) {
@@ -71,8 +89,9 @@ inline std::vector<std::string> split_lines(const std::string& text) {
 // line must still stand first).
 inline std::vector<std::string> appended(Sandbox& sb, int month, int year) {
   std::string text = harness::read_file(d406_file(sb, month, year));
-  if (text.compare(0, kEarlierPieces.size(), kEarlierPieces) != 0) return {"<earlier pieces lost>"};
-  return split_lines(text.substr(kEarlierPieces.size()));
+  const std::string& earlier = earlier_pieces(sb, month, year);
+  if (earlier.empty() || text.compare(0, earlier.size(), earlier) != 0) return {"<earlier pieces lost>"};
+  return split_lines(text.substr(earlier.size()));
 }
 
 inline bool shows(const harness::Run& r, const std::string& text) {

@@ -25,6 +25,12 @@ const std::string kAllAndList = "\r\r\r";
 const std::string kAll = "\r\r";
 
 const std::vector<std::string> kJournalEnd = {"        </Journal>", "    </GeneralLedgerEntries>"};
+// The Journal's opening a partner journal writes before its first
+// transaction when none is open; the entries' end when none was opened.
+const std::vector<std::string> kJournalOpening = {"     \t<Journal>", "         \t<JournalID>1</JournalID>",
+                                                  "         \t<Description>Registru Jurnal</Description>",
+                                                  "         \t<Type>1</Type>"};
+const std::vector<std::string> kEntriesEnd = {"    </GeneralLedgerEntries>"};
 
 LedgerValues alfa_ledger() {
   LedgerValues v;
@@ -56,7 +62,7 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAllAndList);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
   EXPECT_NE(text_of(r).find("S-a adaugat Nota Contabila Furnizori detaliata"), std::string::npos);
-  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kAlfa77Transaction + kJournalEnd));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kJournalOpening + kAlfa77Transaction + kJournalEnd));
 
   append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList);
@@ -65,7 +71,7 @@ TEST(SupplierPrograms, audfspn2_and_audfspn1_WriteTheMonthsSections) {
                               "            <TotalDebit>100.00</TotalDebit>", "            <TotalCredit>0.00</TotalCredit>"} +
                         kAlfa77Entry + Lines{"        </PurchaseInvoices>"};
   EXPECT_EQ(harness::read_file(file),
-            before_journal() + crlf(kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
+            before_journal() + crlf(kJournalOpening + kAlfa77Transaction + kJournalEnd + skeleton_middle() + section));
 
   append_lines(file, skeleton_end());
   EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
@@ -114,15 +120,19 @@ TEST(SupplierPrograms, TwoSuppliersDocumentsOfOneNumberKeepTheirOwnTransactions)
 // GAMA's 238.00 one 200.00 + 38.00 each side.
 TEST(SupplierPrograms, audfspn2_ANarrowerSupplierRangeLowersTheEntriesHeaderByWhatItLeftOut) {
   Sandbox sb;
+  // The totals as the journal step writes them.
   const auto header = [](const char* entries, const char* amount) {
-    return crlf({std::string("  <NumberOfEntries>") + entries + "</NumberOfEntries>",
-                 std::string("  <TotalDebit>") + amount + "</TotalDebit>",
-                 std::string("  <TotalCredit>") + amount + "</TotalCredit>"});
+    return crlf({std::string("     \t<NumberOfEntries>") + entries + "</NumberOfEntries>",
+                 std::string("     \t<TotalDebit>") + amount + "</TotalDebit>",
+                 std::string("     \t<TotalCredit>") + amount + "</TotalCredit>"});
   };
-  const std::string before = before_journal(), tag = " <GeneralLedgerEntries>\r\n";
+  // The journal step counted both suppliers' transactions (the earlier
+  // pieces' file with its totals of the unit's two invoices).
+  const std::string before = before_journal(), tag = " \t<GeneralLedgerEntries>\r\n";
   ASSERT_NE(before.find(tag), std::string::npos);
   const size_t after_tag = before.find(tag) + tag.size();
-  const std::string both = before.substr(0, after_tag) + header("2", "357.00") + before.substr(after_tag);
+  ASSERT_EQ(before.substr(after_tag), header("0", "0.00"));
+  const std::string both = before.substr(0, after_tag) + header("2", "357.00");
   const fs::path file = lay_unit(sb, alfa_and_gama(78), 3, both);
 
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, "6\r\r\r");
@@ -137,7 +147,7 @@ TEST(SupplierPrograms, audfspn2_ANarrowerSupplierRangeLowersTheEntriesHeaderByWh
   EXPECT_NE(text.find("<TransactionID>905_6_1_78</TransactionID>"), std::string::npos);
 
   // Read back whole, the header is what the journal holds.
-  append_lines(file, skeleton_middle() + Lines{"  <PurchaseInvoices></PurchaseInvoices>"} + skeleton_end());
+  append_lines(file, skeleton_middle() + Lines{"        <PurchaseInvoices>", "        </PurchaseInvoices>"} + skeleton_end());
   const harness::D406Readback back = harness::read_d406_back(harness::read_file(file));
   EXPECT_EQ(back.transactions, 1u);
   EXPECT_EQ(back.debit, 23800);
@@ -213,8 +223,7 @@ TEST(SupplierPrograms, AMissingSupplierOrDestinationStopsThePiece) {
       v.destinations = {goods()};
       v.documents[3] = {make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}), make_doc(c.doc)};
       const bool journal = std::string(program) == "audfspn2";
-      const fs::path file = lay_unit(sb, v, 3, journal ? before_journal() : "");
-      if (!journal) append_lines(file, skeleton_middle());
+      const fs::path file = lay_unit(sb, v, 3, customers_test::d406_before(program, 3));
       const std::string before = harness::read_file(file);
       harness::Run r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);
       EXPECT_EQ(r.exit_code, 1) << text_of(r);
@@ -304,7 +313,7 @@ TEST(SupplierPrograms, AForeignDocumentWithoutItsForeignRateStopsThePieceBeforeT
 }
 
 // A quarterly file whose sales invoices are closed: what audfsp00 follows.
-std::string after_sales() { return before_journal() + crlf(kJournalEnd) + crlf(skeleton_middle()); }
+std::string after_sales() { return customers_test::d406_before("audfsp00", 3); }
 
 // The quarter ending in March: audfsp00 counts an invoice of 119.00 (net
 // 100.00) in January, a credit note of -19.00 with -3.03 VAT (net -15.97)
@@ -398,14 +407,19 @@ TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
   } const cases[] = {{"audfsp-2", "41", "04", false}, {"audfsp-1", "51", "05", false}, {"audfsp-0", "61", "06", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    harness::write_file(file, before_journal());
+    const std::string before = customers_test::d406_before(c.program, 6);
+    harness::write_file(file, before);
     harness::Run r = sb.run_deliverable(c.program, {"C", params(6)}, kAllAndList);
     ASSERT_EQ(r.exit_code, 0) << text_of(r);
-    const std::string text = harness::read_file(file).substr(before_journal().size());
-    EXPECT_EQ(text.rfind("            <Transaction>\r\n                <TransactionID>905_5_1_" + c.number +
-                             "</TransactionID>\r\n                <Period>" + c.period + "</Period>\r\n",
+    const std::string text = harness::read_file(file).substr(before.size());
+    // No Journal is open before it: it opens one; in a quarter's file a
+    // document's ID begins with its month.
+    EXPECT_EQ(text.rfind(crlf(kJournalOpening) + "            <Transaction>\r\n                <TransactionID>" +
+                             c.period + "-905_5_1_" + c.number + "</TransactionID>\r\n                <Period>" +
+                             c.period + "</Period>\r\n",
                          0),
-              0u);
+              0u)
+        << text.substr(0, 400);
     EXPECT_NE(text.find("<TaxDeclarationPeriod>" + c.period + "</TaxDeclarationPeriod>"), std::string::npos);
     const std::string end = crlf(kJournalEnd);
     const bool closed = text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -417,13 +431,15 @@ TEST(SupplierPrograms, QuarterlyJournalPiecesWriteTheirMonth) {
 // anything is read or written.
 TEST(SupplierPrograms, QuarterlyPiecesRefuseAMonthThatEndsNoQuarter) {
   Sandbox sb;
-  const fs::path file = lay_unit(sb, alfa_ledger(), 5, "BEFORE\r\n");
+  // A month's file: the pieces refuse the month before they look at it.
+  const std::string before = customers_test::d406_before("audfspn2", 5);
+  const fs::path file = lay_unit(sb, alfa_ledger(), 5, before);
   for (const char* program : {"audfsp-2", "audfsp-1", "audfsp-0", "audfsp_2", "audfsp_1", "audfsp_0", "audfsp00"}) {
     SCOPED_TRACE(program);
     harness::Run r = sb.run_deliverable(program, {"C", params(5)}, "k");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find("Numai la trimestru"), std::string::npos) << r.last().text();
-    EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+    EXPECT_EQ(harness::read_file(file), before);
   }
 }
 
@@ -462,7 +478,7 @@ TEST(SupplierPrograms, DamagedAmountIsRefused) {
     Sandbox sb;
     LedgerValues v = alfa_ledger();
     v.documents[3][0].vat_amount = c.amount;
-    const fs::path file = lay_unit(sb, v, 3, "BEFORE\r\n");
+    const fs::path file = lay_unit(sb, v, 3, before_journal());
     for (const char* program : {"audfspn2", "audfspn1"}) {
       SCOPED_TRACE(std::string(c.what) + " " + program);
       harness::Run r = sb.run_deliverable(program, {"C", params(3)}, "k");
@@ -470,7 +486,7 @@ TEST(SupplierPrograms, DamagedAmountIsRefused) {
       EXPECT_NE(r.last().text().find("Fisier 26FFDEMO.F03 corupt: inregistrarea 1 are o suma eronata."),
                 std::string::npos)
           << r.last().text();
-      EXPECT_EQ(harness::read_file(file), "BEFORE\r\n");
+      EXPECT_EQ(harness::read_file(file), before_journal());
     }
   }
 }
@@ -519,7 +535,7 @@ TEST(SupplierPrograms, ListingStopNeverCutsTheSection) {
   const fs::path file = lay_unit(sb, alfa_ledger(), 3, before_journal());
   harness::Run r = sb.run_deliverable("audfspn2", {"C", params(3)}, kAll + "x");
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kAlfa77Transaction + kJournalEnd));
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kJournalOpening + kAlfa77Transaction + kJournalEnd));
 }
 
 // A document whose lines the ledger numbered from 0 is renumbered from 1
@@ -528,7 +544,7 @@ TEST(SupplierPrograms, audfspn1_WritesTheRepairedLineNumbers) {
   Sandbox sb;
   LedgerValues v = alfa_ledger();
   v.documents[3] = {make_doc({.value = 10, .line = 0}), make_doc({.value = 20, .line = 1})};
-  const fs::path file = lay_unit(sb, v, 3, "");
+  const fs::path file = lay_unit(sb, v, 3, customers_test::d406_before("audfspn1", 3));
   ASSERT_EQ(sb.run_deliverable("audfspn1", {"C", params(3)}, kAllAndList).exit_code, 0);
   const std::string text = harness::read_file(file);
   const size_t first = text.find("<LineNumber>1</LineNumber>");
@@ -550,7 +566,7 @@ TEST(SupplierPrograms, EmptyMonthStillClosesTheSections) {
   append_lines(file, skeleton_middle());
   r = sb.run_deliverable("audfspn1", {"C", params(3)}, kAll);
   ASSERT_EQ(r.exit_code, 0) << text_of(r);
-  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kJournalEnd + skeleton_middle() +
+  EXPECT_EQ(harness::read_file(file), before_journal() + crlf(kEntriesEnd + skeleton_middle() +
                                            Lines{"        <PurchaseInvoices>", "        </PurchaseInvoices>"}));
 }
 

@@ -64,21 +64,23 @@ inline fs::path lay_unit(harness::Sandbox& sb, const LedgerValues& v, int month,
   return file;
 }
 
-// What the chain has written before the supplier journal: the prolog, the
-// header, empty master files and the opening of the one Journal (as the
-// customer sections' tests have it).
-inline std::string before_journal() { return customers_test::d406_before_journal(); }
+// What the chain's earlier pieces leave before the supplier journal of the
+// month (harness::d406_prefix): the header, empty master files, the
+// journal step's entries' totals, no Journal open yet.
+inline std::string before_journal(int month = 3) { return customers_test::d406_before("audfspn2", month); }
 
 // Between the supplier journal and the purchase invoices: the source
-// documents with the sales invoices.
+// documents with the sales invoices, as the customer pieces write them for
+// a month without customer documents.
 inline std::vector<std::string> skeleton_middle() {
-  return {" <SourceDocuments>", "  <SalesInvoices></SalesInvoices>"};
+  return {"    <SourceDocuments>", "        <SalesInvoices>", "        </SalesInvoices>"};
 }
 
-// After the purchase invoices: the payments and the end of the document.
+// After the purchase invoices: the payments and the end of the document,
+// as the payments pieces write them for a period without payments.
 inline std::vector<std::string> skeleton_end() {
-  return {"  <Payments></Payments>", "  <MovementOfGoods></MovementOfGoods>", " </SourceDocuments>",
-          "</AuditFile>"};
+  return {"    <Payments>", "     </Payments>", "     <MovementOfGoods>", "     </MovementOfGoods>",
+          " </SourceDocuments>", "</AuditFile>"};
 }
 
 inline void append_lines(const fs::path& file, const std::vector<std::string>& lines) {
