@@ -222,7 +222,6 @@ TEST(SupplierPrograms, AMissingSupplierOrDestinationStopsThePiece) {
       v.suppliers = {alfa()};
       v.destinations = {goods()};
       v.documents[3] = {make_doc({.number = 77, .value = 119, .vat = 19, .rate = 19}), make_doc(c.doc)};
-      const bool journal = std::string(program) == "audfspn2";
       const fs::path file = lay_unit(sb, v, 3, customers_test::d406_before(program, 3));
       const std::string before = harness::read_file(file);
       harness::Run r = sb.run_deliverable(program, {"C", params(3)}, kAllAndList);

@@ -100,7 +100,7 @@ std::vector<std::string> tax_entries() {
   return lines;
 }
 
-void journal_step(const D406Unit& u, std::vector<std::string>& l) {
+void journal_step(const D406Unit&, std::vector<std::string>& l) {
   l.push_back("    \t<TaxTable>");
   for (std::string& e : tax_entries()) l.push_back(std::move(e));
   l.push_back("    \t</TaxTable>");
