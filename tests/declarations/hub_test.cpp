@@ -336,6 +336,39 @@ TEST(Hub, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
   }
 }
 
+// A run's verdict stays in its own folder after the hub ends (as the error
+// file always has) until this user's next validation, which clears it with
+// every folder of this user's runs that no program holds any more (runs
+// that died): never following a link, never another name's.
+TEST(Hub, AValidationClearsTheFoldersOfRunsThatEndedAndKeepsItsOwn) {
+  Sandbox sb;
+  lay_unit(sb);
+  d406(sb);
+  const fs::path elsewhere = sb.root() / "elsewhere";
+  harness::write_file(elsewhere / "victim", "victim");
+  harness::write_file(scratch(sb) / "1-dead01" / "1.err", "E: veche");
+  fs::create_directory_symlink(elsewhere, scratch(sb) / "1-dead01" / "folder-link");
+  fs::create_symlink(elsewhere / "victim", scratch(sb) / "1-dead01" / "1.pdf");
+  fs::create_directory_symlink(elsewhere, scratch(sb) / "1-linked");
+  harness::write_file(scratch(sb) / "1.err", "the shared file of before");
+  std::vector<fs::path> kept;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P10");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    const std::vector<fs::path> runs = harness::run_folders(scratch(sb));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(harness::read_file(runs[0] / "1.err"), "ok");
+    EXPECT_TRUE(shown(r, "Validare fara erori: ok (fisierul C:\\1\\" + runs[0].filename().string() + "\\1.err)"));
+    kept.push_back(runs[0]);
+  }
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_FALSE(fs::exists(scratch(sb) / "1-dead01"));
+  EXPECT_EQ(harness::read_file(elsewhere / "victim"), "victim");
+  EXPECT_TRUE(fs::is_symlink(scratch(sb) / "1-linked"));
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "the shared file of before");
+}
+
 // A damaged D406 (cut short) through the stand-in: the fatal error is on
 // the screen.
 TEST(Hub, ADamagedD406IsSaidToFailOnTheScreen) {

@@ -748,6 +748,7 @@ TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles)
     record_validator(sb);
     const fs::path folder = e / "casa";
     harness::write_file(folder / "ro\xC8\x99u.p7s", a4200);  // roșu.p7s, ș outside code page 852
+    harness::write_file(folder / "ro\xBAu.p7s", "latin");   // ş in ISO 8859-2: no UTF-8 at all
     const fs::path sparse = folder / "mare.p7m";
     harness::write_file(sparse, "");
     fs::resize_file(sparse, 256 << 20);
@@ -763,6 +764,8 @@ TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles)
     ASSERT_GE(args.size(), 3u);
     EXPECT_EQ(harness::read_file(args[2]), a4200);
     EXPECT_TRUE(fs::exists(folder / "ro\xC8\x99u.p7s"));
+    // Every report of the folder copied by the name it has.
+    EXPECT_EQ(harness::read_file(c0 / "ro\xBAu.p7s"), "latin");
     ASSERT_TRUE(fs::exists(c0 / "mare.p7m"));
     EXPECT_EQ(fs::file_size(c0 / "mare.p7m"), 256u << 20);
     struct stat from, to;

@@ -120,7 +120,7 @@ TEST(InterimAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
         EXPECT_TRUE(shown(r, "= 23500, diferenta 111000"));  // 1621, 5191 and 1682 alone
         EXPECT_FALSE(shown(r, "rd.4+9+10-13-16-17-18 ="));
       }
-      const fs::path xml = sb.drive('C') / "1" / "B.XML";
+      const fs::path xml = xml_dir(sb) / (std::string(e->file_prefix) + (half ? "_2025.xml" : "_2025_2.xml"));
       ASSERT_TRUE(fs::exists(xml)) << r.last().text();
       const std::string text = harness::read_file(xml);
       EXPECT_TRUE(well_formed(text));
