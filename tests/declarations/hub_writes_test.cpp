@@ -66,10 +66,57 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
   EXPECT_EQ(schema_errors(text, anaf_schema("d100_24022022.xsd")), std::vector<std::string>{});
   EXPECT_TRUE(shown(r, "S-a exportat declaratia 100 cu o pozitie."));
   EXPECT_FALSE(shown(r, "Decont TVA 300"));
-  // Validated in the xml folder, then moved with its PDF.
+  // Written and validated in the run's own folder (never in the xml folder
+  // every unit's D100 of the month shares), then moved with its PDF: only
+  // the verdict stays there.
   EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0126.XML"));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "100_0126.pdf"));
   EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(verdict_file(sb).parent_path())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"1.err"});
+}
+
+// Two users declaring the D100 of the same month for two units at once
+// each validate, and move into their unit, their own declaration: the
+// validators of both runs done before either hub reads (a named pipe
+// between them), a few times; the one the validator refuses is named so
+// and the other passes, each unit's file its own.
+TEST(HubWrites, TwoD100sOfOneMonthAtOnceEachValidateAndKeepTheirOwn) {
+  Sandbox sb;
+  lay_unit(sb, january_150());
+  HubUnit other = january_150();
+  other.declaration.fiscal_code = "RO12345682";
+  const DeclarationRecord record = builders::make_declaration(*other.edition, other.declaration);
+  builders::UnitFiles files = unit_files(sb, 2026);
+  files.data_folder = sb.drive('C') / "GLX70" / "DEMP";
+  files.unit = "DEMP";
+  fs::create_directories(files.data_folder);
+  write_declaration(files.data().c_str(), files.name(nume_decl), record);
+  const fs::path barrier = sb.root() / "barrier";
+  ASSERT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
+  const std::string pipe = "\"" + barrier.string() + "\"";
+  write_script(sb.root() / "meeting-validator",
+               "if grep -q 12345682 \"$3\"; then printf 'E: validari globale\\n eroare: refuzat\\n' > \"$4\"\n"
+               "else printf ok > \"$4\"; fi\n"
+               "if grep -q 12345682 \"$3\"; then cat " + pipe + " > /dev/null; else echo x > " + pipe + "; fi\n");
+  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+  const fs::path mine = xml_dir(sb) / "100_0126.xml", theirs = sb.drive('C') / "XML" / "12345682" / "100_0126.xml";
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    harness::Started demo(sb, harness::bin_dir() / "dchubk26", {"x", params(1)});
+    harness::Started demp(sb, harness::bin_dir() / "dchubk26", {"x", "DEMP0126001C:\\GLX70\\DEMP\\"});
+    demo.send("1DA10");
+    demp.send("1DA1k0");  // a key after the errors
+    const harness::Run a = demo.finish(), b = demp.finish();
+    EXPECT_EQ(a.exit_code, 0) << a.last().text();
+    EXPECT_EQ(b.exit_code, 0) << b.last().text();
+    EXPECT_TRUE(shown(a, "Validare fara erori: ok")) << a.last().text();
+    EXPECT_FALSE(shown(a, "Validarea a gasit erori"));
+    EXPECT_TRUE(shown(b, "Validarea a gasit erori: 1")) << b.last().text();
+    EXPECT_NE(harness::read_file(mine).find("cui='12345674'"), std::string::npos);
+    EXPECT_NE(harness::read_file(theirs).find("cui='12345682'"), std::string::npos);
+  }
 }
 
 // The earlier D100's PDFs go only once the new XML is in their place: a
