@@ -1,7 +1,6 @@
 // The validator run with the annex archive and the PDF, and the blank PDF
 // form: end to end over the probe, for every case the menu does not need.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -91,27 +90,21 @@ TEST(StatementsValidation, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
   fs::create_directories(other.data_folder);
   builders::write_balance_sheet(other, kLayoutLarge2025, refused);
   fs::create_directories(program_dir(sb));
-  const fs::path barrier = sb.root() / "barrier";
-  ASSERT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
   // The verdict follows from the XML it is given; the "PDF" is that XML.
-  // Then the meeting: the sound unit's run writes into the pipe, the
-  // other's reads it; neither goes on alone.
-  const std::string pipe = "\"" + barrier.string() + "\"";
-  write_script(sb.root() / "meeting-validator",
-               "if grep -q REFUZATA \"$3\"; then printf 'E: F10_0012\\n eroare: suma refuzata\\n' > \"$4\"\n"
-               "else printf ok > \"$4\"; fi\ncp \"$3\" \"$7\"\n"
-               "if grep -q REFUZATA \"$3\"; then cat " + pipe + " > /dev/null; else echo x > " + pipe + "; fi\n");
-  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+  hub_test::meeting_validator(
+      sb,
+      "if grep -q REFUZATA \"$3\"; then printf 'E: F10_0012\\n eroare: suma refuzata\\n' > \"$4\"\n"
+      "else printf ok > \"$4\"; fi\ncp \"$3\" \"$7\"",
+      "REFUZATA");
   sb.set_env("VWR", recorder(sb, "viewer").string());
+  sb.set_env("PROBE", "validate|fsgy2025");
   const fs::path sound_copy = xml_dir(sb) / "FSRY_2025.xml", refused_copy = sb.drive('C') / "xml" / "12345682" / "FSRY_2025.xml";
+  const fs::path probe = harness::testbin_dir() / "annual_probe";
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    sb.set_env("PROBE", "validate|fsgy2025");
-    harness::Started sound(sb, harness::testbin_dir() / "annual_probe", {"C:\\suite\\", params()});
-    harness::Started bad(sb, harness::testbin_dir() / "annual_probe", {"C:\\suite\\", "DEMP1225001C:\\GLX70\\DEMP\\"});
-    sound.send("2\r");
-    bad.send("2\r\r");  // a key after the legend
-    const harness::Run g = sound.finish(), b = bad.finish();
+    // A key after the legend.
+    const auto [g, b] = hub_test::run_at_once(sb, {probe, {"C:\\suite\\", params()}, "2\r"},
+                                              {probe, {"C:\\suite\\", "DEMP1225001C:\\GLX70\\DEMP\\"}, "2\r\r"});
     EXPECT_EQ(g.exit_code, 0) << g.last().text();
     EXPECT_EQ(b.exit_code, 0) << b.last().text();
     EXPECT_FALSE(shown(g, "Codificare termeni bilant")) << g.last().text();

@@ -312,21 +312,14 @@ TEST(Hub, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
   invalid.replace(invalid.find("<SoftwareVersion>"), 0, "<Bogus>1</Bogus>");
   harness::write_file(xml_dir(sb) / "406_0326.xml", valid_d406());
   harness::write_file(xml_dir(sb) / "406_0226.xml", invalid);
-  const fs::path barrier = sb.root() / "barrier";
-  ASSERT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
-  // The stand-in, then the meeting: the run of March writes into the
-  // pipe, the run of February reads it; neither goes on alone.
-  write_script(sb.root() / "meeting-validator",
-               "\"" + (harness::bin_dir() / "validator").string() + "\" \"$@\"\ncase \"$3\" in *0326*) echo x > \"" +
-                   barrier.string() + "\" ;; *) cat \"" + barrier.string() + "\" > /dev/null ;; esac\n");
-  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+  // The stand-in, then the meeting: the run of February (the invalid file)
+  // waits for the run of March.
+  meeting_validator(sb, "\"" + (harness::bin_dir() / "validator").string() + "\" \"$@\"", "<Bogus>");
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    harness::Started march(sb, harness::bin_dir() / "dchubk26", {"x", params(3)});
-    harness::Started february(sb, harness::bin_dir() / "dchubk26", {"x", params(2)});
-    march.send("P10");
-    february.send("P1k0");  // a key after the errors
-    const harness::Run m = march.finish(), f = february.finish();
+    // A key after the errors.
+    const auto [m, f] = run_at_once(sb, {harness::bin_dir() / "dchubk26", {"x", params(3)}, "P10"},
+                                    {harness::bin_dir() / "dchubk26", {"x", params(2)}, "P1k0"});
     EXPECT_EQ(m.exit_code, 0) << m.last().text();
     EXPECT_EQ(f.exit_code, 0) << f.last().text();
     EXPECT_TRUE(shown(m, "Validare fara erori: ok (fisierul C:\\1\\1-")) << m.last().text();

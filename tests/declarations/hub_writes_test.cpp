@@ -93,22 +93,16 @@ TEST(HubWrites, TwoD100sOfOneMonthAtOnceEachValidateAndKeepTheirOwn) {
   files.unit = "DEMP";
   fs::create_directories(files.data_folder);
   write_declaration(files.data().c_str(), files.name(nume_decl), record);
-  const fs::path barrier = sb.root() / "barrier";
-  ASSERT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
-  const std::string pipe = "\"" + barrier.string() + "\"";
-  write_script(sb.root() / "meeting-validator",
-               "if grep -q 12345682 \"$3\"; then printf 'E: validari globale\\n eroare: refuzat\\n' > \"$4\"\n"
-               "else printf ok > \"$4\"; fi\n"
-               "if grep -q 12345682 \"$3\"; then cat " + pipe + " > /dev/null; else echo x > " + pipe + "; fi\n");
-  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+  meeting_validator(sb,
+                    "if grep -q 12345682 \"$3\"; then printf 'E: validari globale\\n eroare: refuzat\\n' > \"$4\"\n"
+                    "else printf ok > \"$4\"; fi",
+                    "12345682");
   const fs::path mine = xml_dir(sb) / "100_0126.xml", theirs = sb.drive('C') / "XML" / "12345682" / "100_0126.xml";
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    harness::Started demo(sb, harness::bin_dir() / "dchubk26", {"x", params(1)});
-    harness::Started demp(sb, harness::bin_dir() / "dchubk26", {"x", "DEMP0126001C:\\GLX70\\DEMP\\"});
-    demo.send("1DA10");
-    demp.send("1DA1k0");  // a key after the errors
-    const harness::Run a = demo.finish(), b = demp.finish();
+    // A key after the errors.
+    const auto [a, b] = run_at_once(sb, {harness::bin_dir() / "dchubk26", {"x", params(1)}, "1DA10"},
+                                    {harness::bin_dir() / "dchubk26", {"x", "DEMP0126001C:\\GLX70\\DEMP\\"}, "1DA1k0"});
     EXPECT_EQ(a.exit_code, 0) << a.last().text();
     EXPECT_EQ(b.exit_code, 0) << b.last().text();
     EXPECT_TRUE(shown(a, "Validare fara erori: ok")) << a.last().text();
