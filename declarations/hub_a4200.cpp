@@ -61,8 +61,6 @@ constexpr char kNotOurs[] = "\nNu scriu peste %s: fisierul nu este pus acolo de 
 constexpr char kForeignManifest[] =
     "\nLista %s, randul %lu (\"%s\"), nu numeste un fisier pus acolo de acest program."
     "\nNu sterg si nu copiez nimic.";
-// The scratch folder is a link (or no folder): nothing goes through it.
-constexpr char kScratchNotFolder[] = "\n%s nu este un dosar (este o legatura sau un fisier): nu scriu si nu sterg in el.";
 // A report that cannot be copied whole (or sparse): left out, named.
 constexpr char kNotCopied[] = "\nNu pot copia %s: %s.";
 

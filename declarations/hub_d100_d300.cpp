@@ -146,7 +146,7 @@ namespace {
 struct MonthFiles {
   unsigned nnn;
   std::string stem;     // "100_MMYY"
-  std::string working;  // in the xml folder of the system drive
+  std::string working;  // in the run's own folder, or the xml folder of the system drive
   std::string final;    // in the unit's folder
 };
 
@@ -314,6 +314,16 @@ void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_
   offer_pdf_reader(s, pdf);
 }
 
+// With a validator to run, the working file is written in the folder of
+// the validation's own run, not in the drive's xml folder that the D100 of
+// the month of every unit shares: two users declaring the same month at
+// once never validate, nor move into their unit, each other's declaration.
+void work_in_run_folder(const HubState& s, MonthFiles& f) {
+  if (find_validator(s.disk_sistem).empty()) return;
+  const std::string run = new_run_folder(s.disk_sistem);
+  if (!run.empty()) f.working = run + "\\" + f.stem + ".XML";
+}
+
 // The folders, then "Exportul se face in ...".
 void prepare_folders(const HubState& s) {
   make_folder(std::string(1, s.disk_sistem) + ":\\XML");
@@ -361,6 +371,7 @@ void option_d100_d300(HubState& s) {
           fail_fast("\nLa 'Impozit micro' nu este precizata cota in 6 !");
       MonthFiles f = month_files(s, 100);
       prepare_folders(s);
+      work_in_run_folder(s, f);
       write_d100(s, f, who, declared, rate);
       if (declared.size() == 1)
         cprintf("\nS-a exportat declaratia 100 cu o pozitie.");
@@ -385,6 +396,7 @@ void option_d100_d300(HubState& s) {
   refuse_d300_totals_off(s.artdl, start.ILUNA);
   MonthFiles f = month_files(s, 300);
   prepare_folders(s);
+  work_in_run_folder(s, f);
   write_d300(s, f, who);
   cprintf("\nS-a exportat decontul de TVA 300.");
   validate_and_move(s, f, "D300");

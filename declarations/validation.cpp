@@ -1,17 +1,15 @@
 // The validation step and the validator's command line.
 #include "declarations/validation.h"
 
-#include <stdlib.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "declarations/hub_options.h"
 #include "platform/fileio.h"
 #include "platform/outside.h"
+#include "platform/own_folder.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/choices.h"
@@ -29,35 +27,53 @@ std::string scratch_folder(char drive) { return std::string(1, drive) + ":\\1"; 
 
 namespace {
 
-std::string last_run;  // the error file of this program's last run
+constexpr char kRunPrefix[] = "1-";
 
-// Removes the folder of this program's last run, its error file with it.
-void drop_last_run() {
-  if (last_run.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(plat::resolve_path(last_run)).parent_path(), ec);
-  last_run.clear();
+// The current run's folder, held while this program keeps it; its name in
+// the system's form and its error file's.
+struct Run {
+  plat::OwnFolder folder;
+  std::string path, err;
+};
+Run& current() {
+  static Run r;
+  return r;
 }
 
 }  // namespace
 
-std::string new_error_file(char drive) {
-  drop_last_run();
+std::string new_run_folder(char drive) {
+  drop_run_folder();
   const std::string scratch = scratch_folder(drive);
   make_folder(scratch);
-  // A name no other run holds, made in one step: mkdtemp makes the folder
-  // only where none of its name is.
-  const std::string local = plat::resolve_path(scratch);
-  std::string made = local + "/1-XXXXXX";
-  if (!::mkdtemp(made.data())) {
-    cprintf_laid("\nNu pot face in %s dosarul rezultatului validarii: %s.", scratch.c_str(), std::strerror(errno));
+  Run& r = current();
+  r.folder = plat::OwnFolder::make(scratch.c_str(), kRunPrefix);
+  if (!r.folder.made()) {
+    if (errno == plat::kNotAPlainFile)
+      cprintf_laid(kScratchNotFolder, scratch.c_str());
+    else
+      cprintf_laid("\nNu pot face in %s dosarul rezultatului validarii: %s.", scratch.c_str(), std::strerror(errno));
     return {};
   }
-  last_run = scratch + "\\" + made.substr(local.size() + 1) + "\\1.err";
-  return last_run;
+  r.path = scratch + "\\" + r.folder.name();
+  r.err = r.path + "\\1.err";
+  return r.path;
 }
 
-const std::string& last_error_file() { return last_run; }
+const std::string& run_folder() { return current().path; }
+
+std::string run_file(const char* name) { return current().path + "\\" + name; }
+
+void drop_run_folder() {
+  Run& r = current();
+  r.folder.remove();
+  r.path.clear();
+  r.err.clear();
+}
+
+std::string new_error_file(char drive) { return new_run_folder(drive).empty() ? std::string() : current().err; }
+
+const std::string& last_error_file() { return current().err; }
 
 std::vector<std::string> find_validator(char drive) { return plat::validator_command(jar_path(drive), start.pathp); }
 
@@ -182,7 +198,11 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   // reads it in the validator's window.
   std::vector<std::string> words = find_validator(s.disk_sistem);
   if (words.empty()) return choice;
-  const std::string err = new_error_file(s.disk_sistem);
+  // A declaration written into the folder of this run (new_run_folder) is
+  // validated there; any other gets a folder of its own.
+  const std::string& run = run_folder();
+  const bool own = !run.empty() && xml.size() > run.size() && xml.compare(0, run.size() + 1, run + "\\") == 0;
+  const std::string err = own ? last_error_file() : new_error_file(s.disk_sistem);
   if (err.empty()) return choice;
   std::vector<std::string> args(words.begin() + 1, words.end());
   std::vector<std::string> tail = validator_arguments(choice, form_code, plat::resolve_path(xml),
@@ -190,10 +210,14 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   args.insert(args.end(), tail.begin(), tail.end());
   clear_earlier_pdf(xml, choice);
   sh(words[0], args);
-  if (choice != kGraphical)
+  // The verdict stays in its folder for option 6, and after the program
+  // ends until this user's next validation, as the validator's error file
+  // always has.
+  if (choice != kGraphical) {
     leave_menu_note(show_validation_verdict(err));
-  else
+  } else {
     leave_menu_note("Mod grafic: rezultatul validarii se vede in fereastra validatorului; aici nu s-a citit nimic.");
+  }
   return choice;
 }
 

@@ -20,13 +20,28 @@ enum : int {
 std::string jar_path(char drive);
 // "%c:\1": the scratch folder.
 std::string scratch_folder(char drive);
-// The validator's error file of one run: "%c:\1\1-xxxxxx\1.err", in a
-// folder the run makes for itself, which no other run (of this user or of
-// another, on this machine or another) ever writes or reads, so that each
-// run reads its own verdict. The folder of this program's run before goes
-// first. Empty, the screen saying why, when the folder cannot be made.
+// The folder of one validation run, "%c:\1\1-xxxxxx": made by the run for
+// itself (mode 0700) in the scratch folder, which every user of the office
+// writes, so that what the run hands the validator and reads back (the
+// error file; the statements' working XML and PDF) is its own, whoever
+// else validates meanwhile, on this machine or another. This program's
+// folder before is removed first, and so are this user's folders that no
+// running program holds (runs that died, or verdicts left for reading
+// after their program ended). A scratch folder that is a link is refused.
+// Empty, the screen saying why, when the folder cannot be made.
+std::string new_run_folder(char drive);
+// A scratch folder that is a link (or no folder): nothing goes through it.
+inline constexpr char kScratchNotFolder[] = "\n%s nu este un dosar (este o legatura sau un fisier): nu scriu si nu sterg in el.";
+// The folder of this program's current run, or empty.
+const std::string& run_folder();
+// A file of the current run's folder: "%c:\1\1-xxxxxx\<name>".
+std::string run_file(const char* name);
+// Removes the current run's folder and what is in it, once nothing in it
+// is read any more.
+void drop_run_folder();
+// The validator's error file of a new run: new_run_folder's "1.err".
 std::string new_error_file(char drive);
-// The error file of this program's last run; empty before the first.
+// The error file of this program's current run; empty before the first.
 const std::string& last_error_file();
 
 // The words that start the validator (the real one under Java, or the
@@ -85,7 +100,7 @@ void clipboard_step(const HubState& s);
 
 // Shows the choice, reads it and runs the validator on the XML (a path of
 // the system's form) with the form code and an error file of its own
-// (new_error_file); shows the verdict (show_validation_verdict) and leaves it
+// (new_error_file; the current run's, for an XML written in its folder); shows the verdict (show_validation_verdict) and leaves it
 // for the hub's next menu; returns the choice.
 int validation_step(const HubState& s, const char* form_code, const std::string& xml);
 

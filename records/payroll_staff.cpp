@@ -51,16 +51,22 @@ bool read_payroll_staff(const char* folder, const char* name, std::vector<payrol
   return true;
 }
 
-void write_payroll_staff(const char* folder, const char* name, const std::vector<payroll_staff_record>& staff,
-                         uint32_t record_size) {
+std::vector<uint8_t> payroll_staff_bytes(const std::vector<payroll_staff_record>& staff, uint32_t record_size) {
   assert(record_size >= RCSp);
   payroll_staff_header head{};
   char text[8];
   std::snprintf(text, sizeof text, "%04u", record_size % 10000);
   std::memcpy(head.record_size, text, sizeof head.record_size);
-  std::vector<uint8_t> body(static_cast<size_t>(record_size) * staff.size(), 0);
-  for (size_t i = 0; i < staff.size(); ++i) std::memcpy(&body[i * record_size], &staff[i], sizeof staff[i]);
-  write_record_file(folder, name, &head, sizeof head, body.data(), body.size());
+  std::vector<uint8_t> bytes(sizeof head + static_cast<size_t>(record_size) * staff.size(), 0);
+  std::memcpy(bytes.data(), &head, sizeof head);
+  for (size_t i = 0; i < staff.size(); ++i) std::memcpy(&bytes[sizeof head + i * record_size], &staff[i], sizeof staff[i]);
+  return bytes;
+}
+
+void write_payroll_staff(const char* folder, const char* name, const std::vector<payroll_staff_record>& staff,
+                         uint32_t record_size) {
+  const std::vector<uint8_t> bytes = payroll_staff_bytes(staff, record_size);
+  write_record_file(folder, name, nullptr, 0, bytes.data(), bytes.size());
 }
 
 bool contract_days(const payroll_staff_record& r, uint32_t yyyymm, unsigned month_length, unsigned& first,

@@ -64,6 +64,8 @@ bool read_payroll_staff(const char* folder, const char* name, std::vector<payrol
 // (at least 236), the bytes past 236 zero.
 void write_payroll_staff(const char* folder, const char* name, const std::vector<payroll_staff_record>& staff,
                          uint32_t record_size = RCSp);
+// The file write_payroll_staff writes, as bytes.
+std::vector<uint8_t> payroll_staff_bytes(const std::vector<payroll_staff_record>& staff, uint32_t record_size = RCSp);
 
 // The days of month yyyymm on which a contract is active: false when it is
 // not active in that month (start / 100 <= yyyymm <= end / 100, so an end

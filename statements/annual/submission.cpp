@@ -65,8 +65,15 @@ uint64_t file_size(const std::string& sys_path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
-std::string working_xml(char drive) { return hub::scratch_folder(drive) + "\\B.XML"; }
-std::string working_pdf(char drive) { return hub::scratch_folder(drive) + "\\B.PDF"; }
+std::string working_xml() { return hub::run_file("B.XML"); }
+std::string working_pdf() { return hub::run_file("B.PDF"); }
+
+bool new_working_folder(char drive) {
+  if (!hub::new_run_folder(drive).empty()) return true;
+  cprintf("\nApasa o tasta...");
+  MYgetch();
+  return false;
+}
 
 bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip, bool with_archive) {
   if (antety.token_type < 1 || antety.token_type > 6) return false;
@@ -158,12 +165,10 @@ std::string write_working_xml(const SubmissionContext& c) {
           form_equalities(e.entity), [&](int form, unsigned slot, unsigned col) { return cells.get(form, slot, col); },
           [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, cells.slot(form, slot))}; }))
     return {};
-  std::string xml = working_xml(drive);
-  remove_file(xml);
-  remove_file(working_pdf(drive));
   make_folder(std::string(1, drive) + ":\\xml");
   make_folder(c.folder);
-  make_folder(hub::scratch_folder(drive));
+  if (!new_working_folder(drive)) return {};
+  const std::string xml = working_xml();
   write_balance_xml(xml, *c.art, e.rows(), e.entity, e.year, start.ILUNA, start.IANUL);
   cprintf("\nS-a scris fisierul %s", xml.c_str());
   return xml;
@@ -177,22 +182,22 @@ void run_validator(const ValidatorRun& r) {
   int choice = hub::read_validation_choice(r.can_sign, password, driver, nullptr);
   cprintf("\n");
 
-  // An error file of this run's own: another user's validation meanwhile
-  // never gives this one its verdict.
-  const std::string err = hub::new_error_file(drive);
-  if (err.empty()) return;
+  // The error file and the PDF go beside the XML, in the folder of this
+  // run's own: another user's validation meanwhile never gives this one
+  // its verdict or its PDF.
+  const std::string err = hub::last_error_file();
   std::vector<std::string> args(words.begin() + 1, words.end());
   std::string archive = r.archive == "0" ? r.archive : plat::resolve_path(r.archive);
   std::vector<std::string> tail =
       hub::validator_arguments(choice, r.form.c_str(), plat::resolve_path(r.xml),
                                plat::resolve_path(err), password, driver, archive,
-                               plat::resolve_path(working_pdf(drive)));
+                               plat::resolve_path(working_pdf()));
   args.insert(args.end(), tail.begin(), tail.end());
   sh(words[0], args);
 
   if (!r.xml_copy.empty() && copy_file_whole(r.xml, r.xml_copy)) cprintf("\nS-a creat fisierul %s", r.xml_copy.c_str());
   std::string pdf_copy = r.pdf_copy + (choice == hub::kValidatePdfSign ? "-semnat" : "") + ".PDF";
-  bool pdf = copy_file_whole(working_pdf(drive), pdf_copy);
+  bool pdf = copy_file_whole(working_pdf(), pdf_copy);
   if (pdf) cprintf("\nS-a creat fisierul %s", pdf_copy.c_str());
 
   if (plat::access_file(err.c_str()) == 0) {
@@ -206,6 +211,9 @@ void run_validator(const ValidatorRun& r) {
     }
     sh(std::string(start.pathp) + "VWR", {"1", err});
   }
+  // The verdict has been shown, the XML and the PDF copied into the
+  // declaration folder: nothing in the run's folder is read any more.
+  hub::drop_run_folder();
   if (pdf && r.mask_adobe != 0) {
     cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
     if (hub::ask_da_nu()) {

@@ -25,9 +25,15 @@ struct SubmissionContext {
   std::string archive;                // the annex archive (`nume_fis`)
 };
 
-// "%c:\1\B.XML", "%c:\1\B.PDF", "%c:\1\1.err".
-std::string working_xml(char drive);
-std::string working_pdf(char drive);
+// The working declaration and the validator's PDF of it, "B.XML" and
+// "B.PDF", stand in the folder of this run's own in the scratch folder
+// ("%c:\1\1-xxxxxx", hub::new_run_folder), beside the validator's error
+// file: two users writing and validating at once never read each other's.
+// new_working_folder makes that folder (the one of the run before goes);
+// false, the screen saying why and a key waited for, when it cannot.
+bool new_working_folder(char drive);
+std::string working_xml();
+std::string working_pdf();
 
 // Whether signing is offered: a token of type 1 to 6 with a password of at
 // least one non-blank character, and (when the statements go with one) an
@@ -50,11 +56,13 @@ inline constexpr char kNoFigures[] =
     "\nFormularele sunt goale: declaratia nu s-a scris."
     "\nPreluati intai datele: optiunea 1 (Preluare date din BALANTA). Apasa o tasta...";
 
-// `xml`: refuses statements without figures, deletes the error file,
-// B.XML and B.PDF of an earlier run, creates the folders, warns when the
-// edition does not fit the unit (x ends the program), names the equalities
-// the forms break (Esc stops: no file is touched and the result is empty)
-// and writes B.XML; returns its path (`nume_fis`).
+// `xml`: refuses statements without figures, creates the folders, warns
+// when the edition does not fit the unit (x ends the program), names the
+// equalities the forms break (Esc stops: no file is touched and the result
+// is empty) and writes B.XML in a new folder of the run's own (the one of
+// the program's run before removed); returns its path (`nume_fis`). The
+// folder stays until the program's next run or, after it ends, this
+// user's next validation: the PDF form imports B.XML from there.
 std::string write_working_xml(const SubmissionContext& c);
 
 // `softJ` and `softP`.
@@ -71,12 +79,14 @@ uint64_t file_size(const std::string& sys_path);
 bool copy_file_whole(const std::string& from, const std::string& to);
 
 // A validator run over a written declaration, shared by the annual and the
-// interim statements: the choice, the validator, the declaration's copy
-// (when named), the PDF kept as `pdf_copy` + ("-semnat" after signing) +
-// ".PDF", the error file's legend and viewer, and the reader offered.
+// interim statements: the choice, the validator (its error file and PDF in
+// the folder of the declaration's run), the declaration's copy (when
+// named), the PDF kept as `pdf_copy` + ("-semnat" after signing) + ".PDF",
+// the error file's legend and viewer, then the run's folder removed, and
+// the reader offered.
 struct ValidatorRun {
   std::string form;                   // "S1003", "S1121" ...
-  std::string xml;                    // B.XML
+  std::string xml;                    // B.XML of the current run's folder
   std::string archive;                // the annex archive argument ("0": none)
   bool can_sign = false;
   const payroll_unit_record* antety;  // the token type and password

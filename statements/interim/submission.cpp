@@ -24,9 +24,7 @@ namespace interim {
 namespace {
 
 
-using annual::file_size;
 using annual::make_folder;
-using annual::remove_file;
 
 bool quarterly(const InterimState& s) { return s.edition->period == Period::quarter; }
 
@@ -68,12 +66,10 @@ std::optional<unsigned> write_xml(const InterimState& s) {
           [&](int form, unsigned slot) { return printed_row(s.edition->rows, form, slot); }))
     return std::nullopt;
   const char drive = start.disk_sistem;
-  const std::string xml = annual::working_xml(drive);
-  remove_file(xml);
-  remove_file(annual::working_pdf(drive));
   make_folder(std::string(1, drive) + ":\\xml");
   make_folder(s.declaration_folder);
-  make_folder(hub::scratch_folder(drive));
+  if (!annual::new_working_folder(drive)) return std::nullopt;
+  const std::string xml = annual::working_xml();
   const unsigned bifa = s.edition->write_xml(xml, s);
   const std::string copy = xml_copy_name(s);
   annual::copy_file_whole(xml, copy);
@@ -104,12 +100,12 @@ void softJ(InterimState& s) {
   const char drive = start.disk_sistem;
   if (!write_xml(s)) return;
   if (hub::find_validator(drive).empty()) {
-    if (!quarterly(s)) return;
+    if (!quarterly(s)) return hub::drop_run_folder();
     fail_fast("\nNu gasesc %s", hub::jar_path(drive).c_str());
   }
   annual::ValidatorRun r;
   r.form = std::string("S") + s.edition->form_code;
-  r.xml = annual::working_xml(drive);
+  r.xml = annual::working_xml();
   r.archive = quarterly(s) ? annex_archive_name(s) : "0";
   r.can_sign = signing_offered(s);
   r.antety = &s.antety;
@@ -140,6 +136,8 @@ void afis(uint8_t attr, const char* text) {
 void softP(InterimState& s) {
   const std::optional<unsigned> written = write_xml(s);
   if (!written) return;
+  // The form imports the copy: the run's folder is not read.
+  hub::drop_run_folder();
   const unsigned bifa = *written;
   clrscr();
   const std::string copy_xml = xml_copy_name(s);
@@ -168,6 +166,7 @@ void softP(InterimState& s) {
 
 void viz_xml(InterimState& s) {
   if (!write_xml(s)) return;
+  hub::drop_run_folder();
   sh(std::string(start.pathp) + "VWR", {"1", xml_copy_name(s)});
 }
 

@@ -22,8 +22,9 @@ std::string form_copy_name(const InterimState& s);
 
 // `xml`: statements without figures refused (annual::refuse_without_figures),
 // the equalities the forms break named (Esc stops: nothing is
-// touched and the result is empty), the scratch files of an earlier run
-// deleted, the folders made, B.XML written and copied; returns bifaAA.
+// touched and the result is empty), the folders made, B.XML written in a
+// new folder of the run's own (annual::new_working_folder) and copied;
+// returns bifaAA.
 std::optional<unsigned> write_xml(const InterimState& s);
 
 // Whether signing is offered: a token of type 1 to 6 with a password that

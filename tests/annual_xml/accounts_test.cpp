@@ -142,7 +142,7 @@ TEST(AnnualAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       const std::string warning = e->entity == EntityClass::micro ? "" : "\r";
       harness::Run r = sb.run_deliverable(e->program, {"x", params}, "4" + warning + "\r0");
       EXPECT_FALSE(shown(r, "Scrieti declaratia asa? (Da,Nu):")) << r.last().text();
-      const fs::path xml = sb.drive('C') / "1" / "B.XML";
+      const fs::path xml = sb.drive('C') / "xml" / "12345674" / ("FSRY_" + std::to_string(year) + ".xml");
       ASSERT_TRUE(fs::exists(xml)) << r.last().text();
       const std::string text = harness::read_file(xml);
       const std::map<std::string, double> got = annual_xml_test::declared_cells(text);
@@ -219,7 +219,7 @@ TEST(AnnualAccounts, ADebitBalanceOf478LowersTheDeferredIncome) {
     const std::string warning = e->entity == EntityClass::micro ? "" : "\r";
     harness::Run r = sb.run_deliverable(e->program, {"x", annual_test::params(12, 2025)}, "14" + warning + "\r0");
     EXPECT_FALSE(shown(r, "Scrieti declaratia asa? (Da,Nu):"));
-    const fs::path xml = sb.drive('C') / "1" / "B.XML";
+    const fs::path xml = sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml";
     ASSERT_TRUE(fs::exists(xml)) << r.last().text();
     const std::string text = harness::read_file(xml);
     const std::map<std::string, double> got = annual_xml_test::declared_cells(text);

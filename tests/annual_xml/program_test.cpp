@@ -43,9 +43,12 @@ TEST(StatementsMenu, fsgy2025_Option4ValidatesWithTheAnnexArchiveAndThePdf) {
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
 
   fs::path c = sb.drive('C');
-  EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-p", "S1002", (c / "1/B.XML").string(), harness::verdict_file(c / "1").string(), "0",
-                                      (c / "xml/12345674/a25.zip").string(), (c / "1/B.PDF").string()}));
+  const std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+  ASSERT_EQ(args.size(), 7u);
+  const fs::path run = fs::path(args[2]).parent_path();
+  EXPECT_TRUE(harness::run_folder_in(run, c / "1")) << args[2];
+  EXPECT_EQ(args, (std::vector<std::string>{"-p", "S1002", (run / "B.XML").string(), (run / "1.err").string(), "0",
+                                            (c / "xml/12345674/a25.zip").string(), (run / "B.PDF").string()}));
   std::string text = harness::read_file(xml_dir(sb) / "FSRY_2025.xml");
   std::vector<std::string> lines = crlf_lines(text);
   ASSERT_GT(lines.size(), 20u);

@@ -36,14 +36,19 @@ TEST(StatementsValidation, ValidatePdfPassesTheArgumentsAsSeparateWords) {
   harness::Run r = probe(sb, "validate|fsgy2025", "2\r");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
 
+  // The XML, the error file and the PDF in the run's own folder of the
+  // scratch folder, gone once the verdict is shown and the files copied.
   fs::path c = sb.drive('C');
-  EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-p", "S1002", (c / "1/B.XML").string(), harness::verdict_file(c / "1").string(), "0",
-                                      (c / "xml/12345674/a25.zip").string(), (c / "1/B.PDF").string()}));
+  const std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+  ASSERT_EQ(args.size(), 7u);
+  const fs::path run = fs::path(args[2]).parent_path();
+  EXPECT_TRUE(harness::run_folder_in(run, scratch(sb))) << args[2];
+  EXPECT_EQ(args, (std::vector<std::string>{"-p", "S1002", (run / "B.XML").string(), (run / "1.err").string(), "0",
+                                            (c / "xml/12345674/a25.zip").string(), (run / "B.PDF").string()}));
+  EXPECT_FALSE(fs::exists(run));
   fs::path copy = xml_dir(sb) / "FSRY_2025.xml";
   ASSERT_TRUE(fs::exists(copy));
   std::string text = harness::read_file(copy);
-  EXPECT_EQ(text, harness::read_file(scratch(sb) / "B.XML"));
   EXPECT_EQ(schema_errors(text, "1002"), std::vector<std::string>{});
   std::vector<std::string> lines = crlf_lines(text);
   ASSERT_GT(lines.size(), 20u);
@@ -62,8 +67,55 @@ TEST(StatementsValidation, ValidatePdfPassesTheArgumentsAsSeparateWords) {
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "BILANT_2025.PDF"));
   EXPECT_TRUE(shown(r, "S-a creat fisierul C:\\xml\\12345674\\BILANT_2025.PDF"));
   // The error file ("ok") is shown in the viewer, without the legend.
-  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", harness::verdict_name(sb.drive('C') / "1")}));
+  EXPECT_EQ(lines_of(sb.root() / "viewer.txt"),
+            (std::vector<std::string>{"1", "C:\\1\\" + run.filename().string() + "\\1.err"}));
   EXPECT_FALSE(shown(r, "Codificare termeni bilant"));
+}
+
+// Two users validating statements at once each read their own verdict
+// and keep their own declaration and PDF: two units of the office's drive,
+// one sound, one the validator refuses, their validators both done before
+// either program reads (a named pipe between them), a few times. Each
+// program shows its own verdict (the legend only over the refusal), copies
+// its own XML and PDF, and leaves no folder of its run behind.
+TEST(StatementsValidation, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
+  harness::Sandbox sb;
+  lay_record(sb, kLayoutLarge2025, unit_values());
+  BalanceSheetValues refused = unit_values();
+  refused.fiscal_code = 12345682;
+  refused.name = "FIRMA REFUZATA SRL";
+  builders::UnitFiles other = unit_files(sb);
+  other.data_folder = sb.drive('C') / "GLX70" / "DEMP";
+  other.unit = "DEMP";
+  fs::create_directories(other.data_folder);
+  builders::write_balance_sheet(other, kLayoutLarge2025, refused);
+  fs::create_directories(program_dir(sb));
+  // The verdict follows from the XML it is given; the "PDF" is that XML.
+  hub_test::meeting_validator(
+      sb,
+      "if grep -q REFUZATA \"$3\"; then printf 'E: F10_0012\\n eroare: suma refuzata\\n' > \"$4\"\n"
+      "else printf ok > \"$4\"; fi\ncp \"$3\" \"$7\"",
+      "REFUZATA");
+  sb.set_env("VWR", recorder(sb, "viewer").string());
+  sb.set_env("PROBE", "validate|fsgy2025");
+  const fs::path sound_copy = xml_dir(sb) / "FSRY_2025.xml", refused_copy = sb.drive('C') / "xml" / "12345682" / "FSRY_2025.xml";
+  const fs::path probe = harness::testbin_dir() / "annual_probe";
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A key after the legend.
+    const auto [g, b] = hub_test::run_at_once(sb, {probe, {"C:\\suite\\", params()}, "2\r"},
+                                              {probe, {"C:\\suite\\", "DEMP1225001C:\\GLX70\\DEMP\\"}, "2\r\r"});
+    EXPECT_EQ(g.exit_code, 0) << g.last().text();
+    EXPECT_EQ(b.exit_code, 0) << b.last().text();
+    EXPECT_FALSE(shown(g, "Codificare termeni bilant")) << g.last().text();
+    EXPECT_TRUE(shown(b, "Codificare termeni bilant")) << b.last().text();
+    const std::string sound_xml = harness::read_file(sound_copy), refused_xml = harness::read_file(refused_copy);
+    EXPECT_EQ(sound_xml.find("REFUZATA"), std::string::npos);
+    EXPECT_NE(refused_xml.find("REFUZATA"), std::string::npos);
+    EXPECT_EQ(harness::read_file(xml_dir(sb) / "BILANT_2025.PDF"), sound_xml);
+    EXPECT_EQ(harness::read_file(sb.drive('C') / "xml" / "12345682" / "BILANT_2025.PDF"), refused_xml);
+    EXPECT_EQ(harness::run_folders(scratch(sb)), std::vector<fs::path>{});
+  }
 }
 
 TEST(StatementsValidation, SizeWarningAndXEndsTheProgram) {
@@ -78,7 +130,7 @@ TEST(StatementsValidation, SizeWarningAndXEndsTheProgram) {
   EXPECT_TRUE(shown(r, "Tip entitate:1 (entitate mica). Ar trebui 0 (microentitate)?"));
   EXPECT_TRUE(shown(r, "Declaratia nu s-a scris."));
   EXPECT_FALSE(fs::exists(sb.root() / "validator_args.txt"));
-  EXPECT_FALSE(fs::exists(scratch(sb) / "B.XML"));
+  EXPECT_EQ(harness::run_folders(scratch(sb)), std::vector<fs::path>{});
 }
 
 TEST(StatementsValidation, SigningOfferedByTokenAndArchiveSize) {

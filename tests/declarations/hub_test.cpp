@@ -312,21 +312,14 @@ TEST(Hub, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
   invalid.replace(invalid.find("<SoftwareVersion>"), 0, "<Bogus>1</Bogus>");
   harness::write_file(xml_dir(sb) / "406_0326.xml", valid_d406());
   harness::write_file(xml_dir(sb) / "406_0226.xml", invalid);
-  const fs::path barrier = sb.root() / "barrier";
-  ASSERT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
-  // The stand-in, then the meeting: the run of March writes into the
-  // pipe, the run of February reads it; neither goes on alone.
-  write_script(sb.root() / "meeting-validator",
-               "\"" + (harness::bin_dir() / "validator").string() + "\" \"$@\"\ncase \"$3\" in *0326*) echo x > \"" +
-                   barrier.string() + "\" ;; *) cat \"" + barrier.string() + "\" > /dev/null ;; esac\n");
-  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+  // The stand-in, then the meeting: the run of February (the invalid file)
+  // waits for the run of March.
+  meeting_validator(sb, "\"" + (harness::bin_dir() / "validator").string() + "\" \"$@\"", "<Bogus>");
   for (int round = 0; round < 50; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    harness::Started march(sb, harness::bin_dir() / "dchubk26", {"x", params(3)});
-    harness::Started february(sb, harness::bin_dir() / "dchubk26", {"x", params(2)});
-    march.send("P10");
-    february.send("P1k0");  // a key after the errors
-    const harness::Run m = march.finish(), f = february.finish();
+    // A key after the errors.
+    const auto [m, f] = run_at_once(sb, {harness::bin_dir() / "dchubk26", {"x", params(3)}, "P10"},
+                                    {harness::bin_dir() / "dchubk26", {"x", params(2)}, "P1k0"});
     EXPECT_EQ(m.exit_code, 0) << m.last().text();
     EXPECT_EQ(f.exit_code, 0) << f.last().text();
     EXPECT_TRUE(shown(m, "Validare fara erori: ok (fisierul C:\\1\\1-")) << m.last().text();
@@ -334,6 +327,39 @@ TEST(Hub, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
     EXPECT_TRUE(shown(f, "Validarea a gasit erori: 1 (toate in fisierul C:\\1\\1-")) << f.last().text();
     EXPECT_FALSE(shown(f, "Validare fara erori"));
   }
+}
+
+// A run's verdict stays in its own folder after the hub ends (as the error
+// file always has) until this user's next validation, which clears it with
+// every folder of this user's runs that no program holds any more (runs
+// that died): never following a link, never another name's.
+TEST(Hub, AValidationClearsTheFoldersOfRunsThatEndedAndKeepsItsOwn) {
+  Sandbox sb;
+  lay_unit(sb);
+  d406(sb);
+  const fs::path elsewhere = sb.root() / "elsewhere";
+  harness::write_file(elsewhere / "victim", "victim");
+  harness::write_file(scratch(sb) / "1-dead01" / "1.err", "E: veche");
+  fs::create_directory_symlink(elsewhere, scratch(sb) / "1-dead01" / "folder-link");
+  fs::create_symlink(elsewhere / "victim", scratch(sb) / "1-dead01" / "1.pdf");
+  fs::create_directory_symlink(elsewhere, scratch(sb) / "1-linked");
+  harness::write_file(scratch(sb) / "1.err", "the shared file of before");
+  std::vector<fs::path> kept;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P10");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    const std::vector<fs::path> runs = harness::run_folders(scratch(sb));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(harness::read_file(runs[0] / "1.err"), "ok");
+    EXPECT_TRUE(shown(r, "Validare fara erori: ok (fisierul C:\\1\\" + runs[0].filename().string() + "\\1.err)"));
+    kept.push_back(runs[0]);
+  }
+  EXPECT_NE(kept[0], kept[1]);
+  EXPECT_FALSE(fs::exists(scratch(sb) / "1-dead01"));
+  EXPECT_EQ(harness::read_file(elsewhere / "victim"), "victim");
+  EXPECT_TRUE(fs::is_symlink(scratch(sb) / "1-linked"));
+  EXPECT_EQ(harness::read_file(scratch(sb) / "1.err"), "the shared file of before");
 }
 
 // A damaged D406 (cut short) through the stand-in: the fatal error is on

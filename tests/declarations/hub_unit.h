@@ -2,12 +2,14 @@
 // code 12345674, its payroll folder C:\PAY9\DEMO\, and the outside
 // programs a run sees: none found unless a test names one.
 #pragma once
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "declarations/editor.h"
@@ -90,6 +92,35 @@ inline void record_validator(harness::Sandbox& sb) {
                         (sb.root() / "clipboard_during.txt").string() + "\"\nexec \"" +
                         (harness::bin_dir() / "validator").string() + "\" \"$@\"\n");
   sb.set_env("VALIDATOR", rec.string());
+}
+
+// VALIDATOR for two validations at once: `verdict` (shell lines writing
+// the error file "$4", and what else the run needs), then a meeting
+// through a named pipe: the run whose XML ("$3") holds `mark` reads it,
+// the other writes it, so that neither program reads its verdict before
+// both validators have written theirs.
+inline void meeting_validator(harness::Sandbox& sb, const std::string& verdict, const std::string& mark) {
+  const fs::path barrier = sb.root() / "barrier";
+  EXPECT_EQ(::mkfifo(barrier.c_str(), 0600), 0);
+  const std::string pipe = "\"" + barrier.string() + "\"";
+  write_script(sb.root() / "meeting-validator", verdict + "\nif grep -q '" + mark + "' \"$3\"; then cat " + pipe +
+                                                    " > /dev/null; else echo x > " + pipe + "; fi\n");
+  sb.set_env("VALIDATOR", (sb.root() / "meeting-validator").string());
+}
+
+// One program and its keys, for run_at_once.
+struct KeyedRun {
+  fs::path program;
+  std::vector<std::string> args;
+  std::string keys;
+};
+// Two programs started together, their keys sent, both finished.
+inline std::pair<harness::Run, harness::Run> run_at_once(harness::Sandbox& sb, const KeyedRun& a, const KeyedRun& b) {
+  harness::Started first(sb, a.program, a.args), second(sb, b.program, b.args);
+  first.send(a.keys);
+  second.send(b.keys);
+  harness::Run one = first.finish();
+  return {std::move(one), second.finish()};
 }
 
 // A program that writes its arguments, one a line, to <name>.txt.

@@ -66,10 +66,51 @@ TEST(HubWrites, TheD100OfJanuaryHoldsItsObligationAndPassesItsSchema) {
   EXPECT_EQ(schema_errors(text, anaf_schema("d100_24022022.xsd")), std::vector<std::string>{});
   EXPECT_TRUE(shown(r, "S-a exportat declaratia 100 cu o pozitie."));
   EXPECT_FALSE(shown(r, "Decont TVA 300"));
-  // Validated in the xml folder, then moved with its PDF.
+  // Written and validated in the run's own folder (never in the xml folder
+  // every unit's D100 of the month shares), then moved with its PDF: only
+  // the verdict stays there.
   EXPECT_FALSE(fs::exists(sb.drive('C') / "XML" / "100_0126.XML"));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "100_0126.pdf"));
   EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(verdict_file(sb).parent_path())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"1.err"});
+}
+
+// Two users declaring the D100 of the same month for two units at once
+// each validate, and move into their unit, their own declaration: the
+// validators of both runs done before either hub reads (a named pipe
+// between them), a few times; the one the validator refuses is named so
+// and the other passes, each unit's file its own.
+TEST(HubWrites, TwoD100sOfOneMonthAtOnceEachValidateAndKeepTheirOwn) {
+  Sandbox sb;
+  lay_unit(sb, january_150());
+  HubUnit other = january_150();
+  other.declaration.fiscal_code = "RO12345682";
+  const DeclarationRecord record = builders::make_declaration(*other.edition, other.declaration);
+  builders::UnitFiles files = unit_files(sb, 2026);
+  files.data_folder = sb.drive('C') / "GLX70" / "DEMP";
+  files.unit = "DEMP";
+  fs::create_directories(files.data_folder);
+  write_declaration(files.data().c_str(), files.name(nume_decl), record);
+  meeting_validator(sb,
+                    "if grep -q 12345682 \"$3\"; then printf 'E: validari globale\\n eroare: refuzat\\n' > \"$4\"\n"
+                    "else printf ok > \"$4\"; fi",
+                    "12345682");
+  const fs::path mine = xml_dir(sb) / "100_0126.xml", theirs = sb.drive('C') / "XML" / "12345682" / "100_0126.xml";
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // A key after the errors.
+    const auto [a, b] = run_at_once(sb, {harness::bin_dir() / "dchubk26", {"x", params(1)}, "1DA10"},
+                                    {harness::bin_dir() / "dchubk26", {"x", "DEMP0126001C:\\GLX70\\DEMP\\"}, "1DA1k0"});
+    EXPECT_EQ(a.exit_code, 0) << a.last().text();
+    EXPECT_EQ(b.exit_code, 0) << b.last().text();
+    EXPECT_TRUE(shown(a, "Validare fara erori: ok")) << a.last().text();
+    EXPECT_FALSE(shown(a, "Validarea a gasit erori"));
+    EXPECT_TRUE(shown(b, "Validarea a gasit erori: 1")) << b.last().text();
+    EXPECT_NE(harness::read_file(mine).find("cui='12345674'"), std::string::npos);
+    EXPECT_NE(harness::read_file(theirs).find("cui='12345682'"), std::string::npos);
+  }
 }
 
 // The earlier D100's PDFs go only once the new XML is in their place: a
@@ -771,6 +812,7 @@ TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles)
     record_validator(sb);
     const fs::path folder = e / "casa";
     harness::write_file(folder / "ro\xC8\x99u.p7s", a4200);  // roșu.p7s, ș outside code page 852
+    harness::write_file(folder / "ro\xBAu.p7s", "latin");   // ş in ISO 8859-2: no UTF-8 at all
     const fs::path sparse = folder / "mare.p7m";
     harness::write_file(sparse, "");
     fs::resize_file(sparse, 256 << 20);
@@ -786,6 +828,8 @@ TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles)
     ASSERT_GE(args.size(), 3u);
     EXPECT_EQ(harness::read_file(args[2]), a4200);
     EXPECT_TRUE(fs::exists(folder / "ro\xC8\x99u.p7s"));
+    // Every report of the folder copied by the name it has.
+    EXPECT_EQ(harness::read_file(c0 / "ro\xBAu.p7s"), "latin");
     ASSERT_TRUE(fs::exists(c0 / "mare.p7m"));
     EXPECT_EQ(fs::file_size(c0 / "mare.p7m"), 256u << 20);
     struct stat from, to;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/verdict.h"
 #include "tests/statements_interim/interim_unit.h"
 
 namespace {
@@ -106,7 +107,8 @@ TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\xml\\12345674\\FSRH_2025.xml"}));
   const std::string text = harness::read_file(copy);
-  EXPECT_EQ(text, harness::read_file(sb.drive('C') / "1" / "B.XML"));
+  // Copied: the run's own folder of the scratch folder is gone.
+  EXPECT_EQ(harness::run_folders(sb.drive('C') / "1"), std::vector<fs::path>{});
   EXPECT_TRUE(well_formed(text));
   const std::vector<std::string> lines = crlf_lines(text);
   ASSERT_GT(lines.size(), 20u);

@@ -3,6 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace harness {
 
@@ -28,6 +29,24 @@ inline std::filesystem::path verdict_file(const std::filesystem::path& scratch) 
 inline std::string verdict_name(const std::filesystem::path& scratch) {
   const std::filesystem::path f = verdict_file(scratch);
   return f.empty() ? std::string() : "C:\\1\\" + f.parent_path().filename().string() + "\\1.err";
+}
+
+// Whether `folder` is a run's own folder of the scratch folder: named
+// "1-" and six letters or digits.
+inline bool run_folder_in(const std::filesystem::path& folder, const std::filesystem::path& scratch) {
+  const std::string n = folder.filename().string();
+  return folder.parent_path() == scratch && n.size() == 8 && n.rfind("1-", 0) == 0 &&
+         n.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 2) == std::string::npos;
+}
+
+// The runs' own folders that stand under the scratch folder (a link of
+// such a name is none).
+inline std::vector<std::filesystem::path> run_folders(const std::filesystem::path& scratch) {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(scratch, ec))
+    if (!e.is_symlink() && e.is_directory() && run_folder_in(e.path(), scratch)) out.push_back(e.path());
+  return out;
 }
 
 }  // namespace harness

@@ -2,6 +2,7 @@
 // the byte on every run, and every file reads back through the records'
 // readers with the counts and sums worked out from the example tables.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,41 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
   // and March (the VAT deducted on collection).
   EXPECT_EQ(one.size(), 47u);
   EXPECT_TRUE(one == two);
+}
+
+// In an office's folder (its group's, setgid) a user with umask 077 lays a
+// unit the others read and write: every folder made is the group's
+// (rights and setgid), every file readable and writable by the group, the
+// ".claims" of the holds too; and the files are those of a lay under the
+// usual umask.
+TEST(SampleUnit, EveryFolderAndFileLaidIsTheGroupsWhateverTheUmask) {
+  Sandbox sb;
+  const fs::path office = sb.root() / "office";
+  fs::create_directories(office);
+  ASSERT_EQ(::chmod(office.c_str(), 02770), 0);
+  const mode_t old = ::umask(077);
+  const harness::Run r = make_sample(sb, office);
+  ::umask(old);
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  struct stat top;
+  ASSERT_EQ(::stat(office.c_str(), &top), 0);
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(office)) {
+    struct stat st;
+    ASSERT_EQ(::lstat(e.path().c_str(), &st), 0);
+    SCOPED_TRACE(e.path().string());
+    EXPECT_EQ(st.st_gid, top.st_gid);
+    if (S_ISDIR(st.st_mode)) {
+      EXPECT_EQ(st.st_mode & (S_ISGID | 0070), S_ISGID | 0070u);
+    } else {
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0060, 0060u);
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 47u);
+  ASSERT_EQ(make_sample(sb, sb.root() / "usual").exit_code, 0);
+  EXPECT_TRUE(files_below(office) == files_below(sb.root() / "usual"));
 }
 
 // Worked out from examples/sample: the counts of its tables, the values of

@@ -13,6 +13,7 @@
 #include "statements/annual/edition.h"
 #include "statements/annual/books.h"
 #include "statements/annual/totals.h"
+#include "tests/harness/verdict.h"
 #include "tests/statements_annual/annual_unit.h"
 
 namespace {
@@ -458,7 +459,7 @@ TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaitsForDa) {
                              "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301",
                              "Scrieti declaratia asa? (Da,Nu):"})
       EXPECT_TRUE(screens_hold(r, text)) << text;
-    EXPECT_EQ(fs::exists(sb.drive('C') / "1" / "B.XML"), c.written);
+    EXPECT_EQ(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"), c.written);
     if (c.written) continue;
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
@@ -555,7 +556,8 @@ TEST(AnnualImport, fssy2025_InformativeDataThatDisagreesIsNamedBeforeTheDeclarat
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.13+16+22+25 = 8000, F30 rd.95 = 0, diferenta 8000"));
   EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
-  EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+  EXPECT_EQ(harness::run_folders(sb.drive('C') / "1"), std::vector<fs::path>{});
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(InterimAccounts, EveryAccountReachesItsRowOnceInEveryEdition) {
       ASSERT_EQ(r.exit_code, 0) << r.last().text();
       EXPECT_FALSE(shown(r, "nu sunt inchise"));
       EXPECT_FALSE(shown(r, "Scrieti declaratia asa? (Da,Nu):"));
-      const fs::path xml = sb.drive('C') / "1" / "B.XML";
+      const fs::path xml = xml_dir(sb) / (std::string(e->file_prefix) + (half ? "_2025.xml" : "_2025_2.xml"));
       ASSERT_TRUE(fs::exists(xml)) << r.last().text();
       const std::string text = harness::read_file(xml);
       EXPECT_TRUE(well_formed(text));

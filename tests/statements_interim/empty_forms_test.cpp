@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/harness/verdict.h"
 #include "tests/statements_interim/interim_unit.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(EmptyForms, EveryXmlOptionAsksForTheImportFirst) {
     EXPECT_TRUE(shown(r, "Preluati intai datele: optiunea 1 (Preluare date din BALANTA). Apasa o tasta..."));
     EXPECT_FALSE(shown(r, "S-a creat fisierul"));
     EXPECT_FALSE(shown(r, "S-a scris fisierul"));
-    EXPECT_FALSE(fs::exists(sb.drive('C') / "1" / "B.XML"));
+    EXPECT_EQ(harness::run_folders(sb.drive('C') / "1"), std::vector<fs::path>{});
     EXPECT_TRUE(!fs::exists(xml_dir(sb)) || fs::is_empty(xml_dir(sb)));
     EXPECT_FALSE(fs::exists(sb.root() / "validator.txt"));
     EXPECT_FALSE(fs::exists(sb.root() / "viewer.txt"));

@@ -113,7 +113,8 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(lines_of(sb.root() / "viewer.txt"), (std::vector<std::string>{"1", "C:\\xml\\12345674\\FSRQ_2025_2.xml"}));
   const std::string text = harness::read_file(copy);
-  EXPECT_EQ(text, harness::read_file(sb.drive('C') / "1" / "B.XML"));
+  // Copied: the run's own folder of the scratch folder is gone.
+  EXPECT_EQ(harness::run_folders(sb.drive('C') / "1"), std::vector<fs::path>{});
   EXPECT_TRUE(well_formed(text));
   const std::vector<std::string> lines = crlf_lines(text);
   ASSERT_GT(lines.size(), 20u);
@@ -195,9 +196,13 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
   EXPECT_TRUE(shown(r, "Am creat C:\\xml\\12345674\\a25-2.zip cu:"));
 
   fs::path c = sb.drive('C');
-  EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-s", "S1121", (c / "1/B.XML").string(), harness::verdict_file(c / "1").string(), "0",
-                                      zip.string(), (c / "1/B.PDF").string(), "parola123", "gemalto"}));
+  const std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
+  ASSERT_EQ(args.size(), 9u);
+  const fs::path run = fs::path(args[2]).parent_path();
+  EXPECT_TRUE(harness::run_folder_in(run, c / "1")) << args[2];
+  EXPECT_EQ(args, (std::vector<std::string>{"-s", "S1121", (run / "B.XML").string(), (run / "1.err").string(), "0",
+                                            zip.string(), (run / "B.PDF").string(), "parola123", "gemalto"}));
+  EXPECT_FALSE(fs::exists(run));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "FSRQ_2025_2_mic-semnat.PDF"));
   EXPECT_TRUE(shown(r, "S-a creat fisierul C:\\xml\\12345674\\FSRQ_2025_2_mic-semnat.PDF"));
   // The password is never on screen.

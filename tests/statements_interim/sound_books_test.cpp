@@ -54,7 +54,12 @@ Written write_statements(const Edition& e, const std::vector<builders::ClosedBoo
   Written w{shown(r, "Scrieti declaratia asa? (Da,Nu):"), "", ""};
   for (const harness::Screen& s : r.screens)
     if (s.text().find("diferenta") != std::string::npos) w.screen = s.text();
-  const fs::path xml = sb.drive('C') / "1" / "B.XML";
+  // The declaration's copy in the unit's declaration folder.
+  const std::string year = std::to_string(e.year);
+  const std::string copy = e.annual ? "FSRY_" + year + ".xml"
+                           : e.program[3] == 'q' ? "FSRQ_" + year + "_" + std::to_string(e.month / 3) + ".xml"
+                                                 : "FSRH_" + year + ".xml";
+  const fs::path xml = xml_dir(sb) / copy;
   if (fs::exists(xml)) w.xml = harness::read_file(xml);
   return w;
 }

@@ -13,6 +13,7 @@
 #include "platform/cp852.h"
 #include "records/notary.h"
 #include "reference/counties.h"
+#include "toolkit/files.h"
 #include "toolkit/fiscal_codes.h"
 #include "tools/sampleunit/text_tables.h"
 
@@ -68,18 +69,15 @@ AdminListCounts write_admin_list(const std::string& list, const std::string& out
     if (!codes.insert(u.fiscal_code).second) r.fail("fiscal code " + code + " comes twice");
     records.push_back(u);
   }
-  // Written beside, then renamed over the list: a reader never meets half.
-  const std::string part = out + ".part";
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(records.data()),
-            static_cast<std::streamsize>(records.size() * sizeof(uat_record)));
-    if (!f.flush()) throw InputError(part + ": cannot be written");
-  }
-  if (std::rename(part.c_str(), out.c_str()) != 0) {
-    std::remove(part.c_str());
-    throw InputError(out + ": cannot be written");
-  }
+  // Written whole through the suite's file layer, then renamed over the
+  // list: a reader never meets half, and the group of a shared folder
+  // gets it whatever the umask.
+  const size_t cut = out.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string() : out.substr(0, cut + 1);
+  std::string message;
+  if (try_write_file_whole(folder.c_str(), out.c_str() + folder.size(), records.data(),
+                           static_cast<uint64_t>(records.size()) * sizeof(uat_record), message) != WholeWrite::done)
+    throw InputError(out + ": cannot be written (" + plat::cp852_to_utf8(message.substr(message.find_first_not_of('\n'))) + ")");
   counts.written = records.size();
   return counts;
 }

@@ -1,15 +1,21 @@
 #include "tools/sampleunit/lay_out.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 
+#include "platform/cp852.h"
+#include "platform/fileio.h"
+#include "records/account_archive.h"
 #include "records/d394_work.h"
 #include "records/declaration.h"
 #include "records/file_names.h"
 #include "records/partner_files.h"
+#include "records/payroll_staff.h"
 #include "records/record_file.h"
 #include "records/unit_header.h"
 #include "records/vat_on_collection.h"
@@ -32,9 +38,28 @@ namespace {
 
 struct Folder {
   std::string path;  // with its separator
-  explicit Folder(const fs::path& p) : path(p.string() + "/") { fs::create_directories(p); }
+  explicit Folder(const fs::path& p) : path(p.string() + "/") { make_folders(p); }
   const char* c_str() const { return path.c_str(); }
 };
+
+// Every file of the unit is written whole through the suite's file layer,
+// as the programs write theirs: under a name of its own, synced, then
+// renamed into place (a program reading meanwhile meets the old file or
+// the new one, whole), and in a folder its group shares, made for the
+// folder's group whatever the umask. A failure ends the generator naming
+// the file, the files before it laid.
+void put(const Folder& folder, const char* name, const void* head, uint64_t head_size, const void* bytes, uint64_t size) {
+  WholeFileWriter w(folder.c_str(), name);
+  w.write(head, head_size);
+  w.write(bytes, size);
+  std::string message;
+  if (w.finish(message) != WholeWrite::done)
+    throw std::runtime_error(plat::cp852_to_utf8(message.substr(message.find_first_not_of('\n'))));
+}
+
+void put(const Folder& folder, const char* name, const void* bytes, uint64_t size) {
+  put(folder, name, nullptr, 0, bytes, size);
+}
 
 class Names {
  public:
@@ -52,11 +77,11 @@ class Names {
 
 template <class R>
 void write(const Folder& folder, const FileName& name, const std::vector<R>& records) {
-  write_record_file(folder.c_str(), name, records);
+  put(folder, name, records.data(), static_cast<uint64_t>(records.size()) * sizeof(R));
 }
 
 void write_bytes(const Folder& folder, const char* name, const std::string& bytes) {
-  write_record_file(folder.c_str(), name, nullptr, 0, bytes.data(), bytes.size());
+  put(folder, name, bytes.data(), bytes.size());
 }
 
 std::string digits(const std::string& s) {
@@ -127,7 +152,8 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   h.postal_code = f.postal_code;
   h.ledger_generations = 0x55;  // both ledgers in their own folders
   h.balance_variant = 2;        // micro entity
-  write_unit_header(gl.c_str(), name(nume_ant), builders::make_unit_header(h));
+  const unit_header header = builders::make_unit_header(h);
+  put(gl, name(nume_ant), &header, sizeof header);
 
   builders::DeclarationValues dv;
   dv.fiscal_code = f.fiscal_code;
@@ -160,7 +186,8 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   if (!edition)
     throw InputError("unit.ini: no edition of the declaration record serves " + std::to_string(f.months) + "/" +
                      std::to_string(f.year) + " (the editions serve 2024 on)");
-  write_declaration(gl.c_str(), name(nume_decl), builders::make_declaration(*edition, dv));
+  const DeclarationRecord declaration = builders::make_declaration(*edition, dv);
+  put(gl, name(nume_decl), declaration.data(), declaration.size());
 
   // The D394's VAT deducted on collection of each period with any, in the
   // period's work file, as its data entry keeps it ("TV", first column).
@@ -170,16 +197,18 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     auto tv = d394::blank<d394_collection_record>(d394::kOnCollection);
     for (size_t k = 0; k < deducted.size(); ++k) tv.vat[k][0] = static_cast<double>(deducted[k]);
     const d394_work_record record = d394::record_of(tv);
-    write_d394_work(gl.c_str(), name(nume_now, m), &record, 1);
+    put(gl, name(nume_now, m), &record, RCS_now);
   }
 
-  write_account_archive(gl.c_str(), name(nume_arh), b.archive);
+  const std::vector<char> archive_head(kArchiveHeaderSize, 0);
+  put(gl, name(nume_arh), archive_head.data(), archive_head.size(), b.archive.data(),
+      static_cast<uint64_t>(b.archive.size()) * sizeof b.archive[0]);
   // The unit's own chart (code 00, the header's): every account of the
   // chart table under the longest other account that begins it.
   std::vector<std::string> symbols;
   for (const ChartAccount& a : u.chart) symbols.push_back(a.symbol);
-  write_record_file(gl.c_str(), patch_name(reference::nume_cont, {.year = f.year, .chart = 0}),
-                    builders::unit_chart_records(builders::chart_of(symbols)));
+  write(gl, patch_name(reference::nume_cont, {.year = f.year, .chart = 0}),
+        builders::unit_chart_records(builders::chart_of(symbols)));
   for (int m = 1; m <= f.months; ++m) {
     write(gl, name(nume_doc, m), b.journal[m - 1]);
     write(gl, name(nume_CB, m), b.cash_bank[m - 1]);
@@ -265,13 +294,15 @@ void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names&
 }
 
 void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
-  write_payroll_unit(pay.c_str(), name(nume_antety),
-                     builders::make_payroll_unit({.fiscal_code = digits(u.firm.fiscal_code), .token_type = 0, .token_password = ""}));
+  const payroll_unit_record unit =
+      builders::make_payroll_unit({.fiscal_code = digits(u.firm.fiscal_code), .token_type = 0, .token_password = ""});
+  put(pay, name(nume_antety), &unit, sizeof unit);
   std::vector<payroll_staff_record> staff;
   for (const Employee& e : u.staff)
     staff.push_back(builders::make_contract(
         {.start_date = e.start_date, .end_date = e.end_date, .norm = e.norm, .hours_tenths = e.hours_tenths, .kind = e.kind}));
-  for (int m = 1; m <= u.firm.months; ++m) write_payroll_staff(pay.c_str(), name(nume_per, m), staff);
+  const std::vector<uint8_t> staff_file = payroll_staff_bytes(staff);
+  for (int m = 1; m <= u.firm.months; ++m) put(pay, name(nume_per, m), staff_file.data(), staff_file.size());
 }
 
 // The annual statements record of the micro entity (the unit header's
@@ -287,10 +318,18 @@ void lay_statements(const Unit& u, const Folder& gl, const Names& name) {
   annual::make_annual_record(art, read_unit_header(gl.c_str(), name(nume_ant)), gl.path, e.declaration_length,
                              u.firm.year);
   std::memcpy(art.preparer_fiscal_code(), u.firm.preparer_code.data(), kPreparerFiscalCodeSize);
-  write_file_whole(gl.c_str(), name(nume_bil).c_str(), art.data(), art.size());
+  put(gl, name(nume_bil), art.data(), art.size());
 }
 
 }  // namespace
+
+void make_folders(const fs::path& p) {
+  std::error_code ec;
+  if (p.empty() || fs::exists(fs::symlink_status(p, ec))) return;
+  if (p.has_parent_path() && p.parent_path() != p) make_folders(p.parent_path());
+  if (plat::make_dir(p.string().c_str()) != 0 && errno != EEXIST)
+    throw std::runtime_error(p.string() + ": " + std::strerror(errno));
+}
 
 fs::path general_ledger_folder(const Unit& u, const fs::path& root) { return root / "GLX70" / u.firm.folder; }
 

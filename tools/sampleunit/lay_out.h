@@ -12,6 +12,11 @@ namespace sample {
 // <root>/PAY9/<unit>/ (payroll) and <root>/GLX70/TVAI.FFF.
 void lay_out(const Unit& u, const Books& b, const std::filesystem::path& root);
 
+// Makes a folder and those above it that are missing as the suite makes
+// its folders: one made in a folder its group shares is shared the same
+// way (the group's rights and setgid), whatever the umask.
+void make_folders(const std::filesystem::path& p);
+
 // The unit's general-ledger folder, <root>/GLX70/<unit>/: where lay_out
 // writes it, and where the generator holds the unit while it lays it.
 std::filesystem::path general_ledger_folder(const Unit& u, const std::filesystem::path& root);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     const auto books = sample::post(unit);
     // The unit laid again is held as its writer: refused while any program uses it.
     const std::filesystem::path gl_folder = sample::general_ledger_folder(unit, argv[3]);
-    std::filesystem::create_directories(gl_folder);
+    sample::make_folders(gl_folder);
     const std::string gl = gl_folder.string() + "/";
     if (const std::string busy = unit_hold_refusal(gl.c_str(), unit.firm.code.c_str(), plat::Hold::writer); !busy.empty())
       throw std::runtime_error(plat::cp852_to_utf8(busy.substr(1)));
