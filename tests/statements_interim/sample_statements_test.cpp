@@ -233,7 +233,12 @@ TEST(SampleStatements, TheCreditNotesVariantIsWrittenWithoutAQuestionByEveryEdit
       EXPECT_EQ(s.text().find("Scrieti declaratia asa?"), std::string::npos) << s.text();
       EXPECT_EQ(s.text().find("nu sunt inchise"), std::string::npos) << s.text();
     }
-    const fs::path xml = sb.drive('C') / "1" / "B.XML";
+    // The copy each edition keeps of its declaration in the unit's folder.
+    const std::string y = std::to_string(c.year);
+    const std::string copy = c.annual ? "FSRY_" + y + ".xml"
+                             : c.program[3] == 'q' ? "FSRQ_" + y + "_" + std::to_string(c.month / 3) + ".xml"
+                                                   : "FSRH_" + y + ".xml";
+    const fs::path xml = sb.drive('C') / "xml" / "913572461" / copy;
     ASSERT_TRUE(fs::exists(xml)) << r.last().text();
     const std::map<std::string, double> cells = annual_xml_test::declared_cells(read_file(xml));
     auto at = [&](const char* name) { return cells.count(name) ? cells.at(name) : 0.0; };
