@@ -159,18 +159,22 @@ bool start_outside(const std::string& system_name, const std::vector<std::string
   return true;
 }
 
-const char* pdf_reader(const HubState& s) { return s.mask_adobe == 2 ? "Acrobat" : "Acrord32"; }
+const char* pdf_reader(uint8_t mask_adobe) { return mask_adobe == 2 ? "Acrobat" : "Acrord32"; }
 
-void offer_pdf_reader(const HubState& s, const std::string& pdf) {
+bool open_pdf_reader(uint8_t mask_adobe, const std::string& pdf) {
+  if (mask_adobe == 0) {
+    cprintf_laid("\nNu s-a gasit un program pentru PDF: %s", missing_outside(pdf_reader(mask_adobe)).c_str());
+    return false;
+  }
+  sh(pdf_reader(mask_adobe), plat::resolve_path(pdf));
+  return true;
+}
+
+bool offer_pdf_reader(uint8_t mask_adobe, const std::string& pdf) {
   // Asked whatever is installed, so that the same keys answer it on every
   // machine; without a reader the answer DA says so.
   cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-  if (!ask_da_nu()) return;
-  if (s.mask_adobe == 0) {
-    cprintf_laid("\nNu s-a gasit un program pentru PDF: %s", missing_outside(pdf_reader(s)).c_str());
-    return;
-  }
-  sh(pdf_reader(s), plat::resolve_path(pdf));
+  return ask_da_nu() && open_pdf_reader(mask_adobe, pdf);
 }
 
 void copy_whole(const std::string& from, const std::string& to) {

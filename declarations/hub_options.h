@@ -74,10 +74,17 @@ bool start_outside(const std::string& system_name, const std::vector<std::string
 // "\nLansati Adobe, pentru vizualizare si listare (Da,Nu):" whether or not a
 // PDF reader was found, and on DA the reader on the PDF, waited for (or
 // the note that none was found).
-void offer_pdf_reader(const HubState& s, const std::string& pdf);
+// true when the reader was started.
+bool offer_pdf_reader(uint8_t mask_adobe, const std::string& pdf);
+inline void offer_pdf_reader(const HubState& s, const std::string& pdf) { offer_pdf_reader(s.mask_adobe, pdf); }
+// The reader on a PDF without a question, or, when the start-up found
+// none, the note that none was found: the keys that follow are the same
+// on every machine. true when the reader was started.
+bool open_pdf_reader(uint8_t mask_adobe, const std::string& pdf);
 // The PDF reader the start-up found: "Acrobat" when it found Acrobat,
 // else "Acrord32".
-const char* pdf_reader(const HubState& s);
+const char* pdf_reader(uint8_t mask_adobe);
+inline const char* pdf_reader(const HubState& s) { return pdf_reader(s.mask_adobe); }
 
 // Whether a name read from a folder listing is a name only: not empty, not
 // "." or "..", without '\\', '/' or a control character, so that joined

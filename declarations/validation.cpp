@@ -216,7 +216,7 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   if (choice != kGraphical) {
     leave_menu_note(show_validation_verdict(err));
   } else {
-    leave_menu_note("Mod grafic: rezultatul validarii se vede in fereastra validatorului; aici nu s-a citit nimic.");
+    leave_menu_note("Mod grafic: rezultatul validarii se vede in fereastra validatorului.");
   }
   return choice;
 }

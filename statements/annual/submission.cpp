@@ -26,9 +26,10 @@ namespace annual {
 
 namespace {
 
-// Opens a PDF in the reader found, then waits for the user.
+// Opens a PDF in the reader found (or says none was found), then waits
+// for the user: the same key on every machine.
 void open_in_reader(const SubmissionContext& c, const std::string& pdf) {
-  sh(c.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
+  hub::open_pdf_reader(c.mask_adobe, pdf);
   cprintf("\nApasa Enter dupa ce s-a terminat...");
   MYgetch();
 }
@@ -214,13 +215,9 @@ void run_validator(const ValidatorRun& r) {
   // The verdict has been shown, the XML and the PDF copied into the
   // declaration folder: nothing in the run's folder is read any more.
   hub::drop_run_folder();
-  if (pdf && r.mask_adobe != 0) {
-    cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-    if (hub::ask_da_nu()) {
-      sh(r.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf_copy));
-      cprintf("%s", r.reader_wait);
-      MYgetch();
-    }
+  if (pdf && hub::offer_pdf_reader(r.mask_adobe, pdf_copy)) {
+    cprintf("%s", r.reader_wait);
+    MYgetch();
   }
 }
 
@@ -278,7 +275,7 @@ void open_pdf_form(const SubmissionContext& c) {
   } else {
     copy_file_whole(form, copy);
   }
-  if (plat::access_file(copy.c_str()) == 0 && c.mask_adobe != 0) open_in_reader(c, copy);
+  if (plat::access_file(copy.c_str()) == 0) open_in_reader(c, copy);
 }
 
 }  // namespace annual

@@ -38,10 +38,6 @@ std::string period_name(const InterimState& s) {
   return t;
 }
 
-void open_in_reader(const InterimState& s, const std::string& pdf) {
-  sh(s.mask_adobe == 1 ? "AcroRd32" : "Acrobat", plat::resolve_path(pdf));
-}
-
 }  // namespace
 
 std::string xml_copy_name(const InterimState& s) { return s.declaration_folder + "\\" + period_name(s) + ".xml"; }
@@ -157,8 +153,10 @@ void softP(InterimState& s) {
     }
     if (replace) annual::copy_file_whole(form, copy);
   }
-  if (plat::access_file(copy.c_str()) == 0 && s.mask_adobe != 0) {
-    open_in_reader(s, copy);
+  // The same key is waited for on every machine; without a reader the
+  // screen says none was found.
+  if (plat::access_file(copy.c_str()) == 0) {
+    hub::open_pdf_reader(s.mask_adobe, copy);
     afis('?', "Apasa Enter dupa ce s-a terminat Adobe...");
     MYgetch();
   }

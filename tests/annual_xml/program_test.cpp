@@ -39,7 +39,7 @@ TEST(StatementsMenu, fsgy2025_Option4ValidatesWithTheAnnexArchiveAndThePdf) {
   lay(sb);
   sb.set_env("VALIDATOR", recorder(sb, "validator_args", (harness::bin_dir() / "validator").string()).string());
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  harness::Run r = sb.run_deliverable("fsgy2025", {"x", annual_test::params(12, 2025)}, "42" "0");
+  harness::Run r = sb.run_deliverable("fsgy2025", {"x", annual_test::params(12, 2025)}, "42" "NU" "0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
 
   fs::path c = sb.drive('C');

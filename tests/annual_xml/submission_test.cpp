@@ -33,8 +33,11 @@ TEST(StatementsValidation, ValidatePdfPassesTheArgumentsAsSeparateWords) {
   fs::path rec = recorder(sb, "validator_args", (harness::bin_dir() / "validator").string());
   sb.set_env("VALIDATOR", rec.string());
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  harness::Run r = probe(sb, "validate|fsgy2025", "2\r");
+  // The reader is offered on every machine; on this one none is found.
+  harness::Run r = probe(sb, "validate|fsgy2025", "2DA\r");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  EXPECT_TRUE(shown(r, "Lansati Adobe, pentru vizualizare si listare (Da,Nu):DA")) << r.last().text();
+  EXPECT_TRUE(shown(r, "Nu s-a gasit un program pentru PDF")) << r.last().text();
 
   // The XML, the error file and the PDF in the run's own folder of the
   // scratch folder, gone once the verdict is shown and the files copied.
@@ -102,9 +105,9 @@ TEST(StatementsValidation, TwoValidationsAtOnceEachReadTheirOwnVerdict) {
   const fs::path probe = harness::testbin_dir() / "annual_probe";
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    // A key after the legend.
-    const auto [g, b] = hub_test::run_at_once(sb, {probe, {"C:\\suite\\", params()}, "2\r"},
-                                              {probe, {"C:\\suite\\", "DEMP1225001C:\\GLX70\\DEMP\\"}, "2\r\r"});
+    // A key after the legend; NU to the PDF reader.
+    const auto [g, b] = hub_test::run_at_once(sb, {probe, {"C:\\suite\\", params()}, "2NU\r"},
+                                              {probe, {"C:\\suite\\", "DEMP1225001C:\\GLX70\\DEMP\\"}, "2\rNU\r"});
     EXPECT_EQ(g.exit_code, 0) << g.last().text();
     EXPECT_EQ(b.exit_code, 0) << b.last().text();
     EXPECT_FALSE(shown(g, "Codificare termeni bilant")) << g.last().text();
