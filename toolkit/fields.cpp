@@ -49,7 +49,6 @@ constexpr char kNoDecimals[] = "Acest camp nu are zecimale.";
 constexpr char kOnePoint[] = "Zecimalele au inceput deja.";
 constexpr char kNoSignHere[] = "Acest camp nu primeste semn.";
 constexpr char kSignAfterDigits[] = "Semnul se scrie dupa cifre.";
-constexpr char kFieldFull[] = "Campul e plin: nu mai incap cifre.";
 // Why the text area editor refuses a key.
 constexpr char kTextAreaKeys[] = "In text: sageti, PgUp, PgDn, End, Ins, Del, Backspace, Enter, Esc.";
 constexpr char kNothingBefore[] = "Cursorul e la inceputul textului: nu e nimic de sters inainte.";
@@ -77,6 +76,18 @@ bool paste_cut(StatusLine& note, bool at_line_end = false) {
 // if any, stays.
 void paste_cut_at_end(StatusLine& note) {
   if (paste_cut(note)) note.keep();
+}
+
+// A key past a full field: a paste's rest is dropped with its note, a
+// typed key refused; neither is stored.
+void refuse_past_full(StatusLine& note) {
+  if (!plat::keys_waiting()) {
+    note.refuse(kFieldFull);
+    return;
+  }
+  plat::drop_waiting_keys();
+  ++g_pastes_cut;
+  note.refuse(kPasteCut);
 }
 
 }  // namespace
@@ -127,13 +138,8 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   bool untouched = true;
   int pos = 0;
   for (;;) {
-    if (pos >= len) {
-      if (acceptable()) break;
-      pos = len - 1;
-      untouched = true;
-    }
     puttext(ix, iy, ix + len - 1, iy, cells);
-    gotoxy(ix + pos, iy);
+    gotoxy(ix + std::min(pos, len - 1), iy);
     Key k = read_key();
     bool first = untouched;
     untouched = false;
@@ -153,7 +159,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
           --pos;
           continue;
         case kRight:
-          ++pos;
+          if (pos < len) ++pos;
           continue;
         default:
           if (pos == 0) return k.code;
@@ -161,7 +167,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       }
     }
     int c = k.code;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       // A line end inside a paste ends the paste there; the field stays.
       if (paste_cut(note, true)) continue;
       if (pos == 0) return 13;
@@ -195,13 +201,13 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
         clear_from(0);
         pos = 0;
       }
+      // The clipboard's first line (uclip keeps no other).
       const char* p = clip;
-      for (; *p && *p != '\r' && *p != '\n' && pos + 1 < len; ++p)
+      for (; *p && pos < len; ++p)
         if (!(rule.no_blanks && *p == ' ')) ch(pos++) = static_cast<uint8_t>(*p);
-      const bool at_line_end = *p == '\r' || *p == '\n';
       bool cut = false;
-      for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
-      if (cut) note.refuse(at_line_end ? kPasteLines : kPasteCut);
+      for (; *p; ++p) cut = cut || !(rule.no_blanks && *p == ' ');
+      if (cut) note.refuse(kPasteCut);
       continue;
     }
     if (c < 32) continue;
@@ -213,11 +219,17 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       clear_from(0);
       pos = 0;
     }
+    if (pos >= len || (INSERT && ch(len - 1) != ' ')) {
+      refuse_past_full(note);
+      continue;
+    }
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
-    // A pasted text that fills the field stays in it, on its last cell.
-    if (pos == len && paste_cut(note)) pos = len - 1;
+    if (rule.choice && pos == len) {
+      paste_cut_at_end(note);
+      break;
+    }
   }
   for (int i = 0; i < len; ++i) out[i] = static_cast<char>(ch(i));
   out[len] = '\0';
@@ -225,17 +237,21 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   return 0;
 }
 
-int citire_text(uint8_t len, char* out) {
+int citire_text(uint8_t len, char* out, bool choice) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
   StatusLine note;
   int n = 0;
-  while (n < len) {
-    gotoxy(ix + n, iy);
+  for (;;) {
+    gotoxy(ix + std::min<int>(n, len - 1), iy);
     Key k = read_key();
     if (k.ext) return k.code;
     int c = k.code;
     if (c == kEsc) return 79;
+    if (c == kTab) {
+      if (n > 0) return 0;
+      continue;
+    }
     if (c == kEnter) {
       if (n > 0) return 0;
       std::memset(out, 0, len);
@@ -250,6 +266,10 @@ int citire_text(uint8_t len, char* out) {
       _putch(' ');
       continue;
     }
+    if (n >= len) {
+      refuse_past_full(note);
+      continue;
+    }
     if (n == 0) {
       gotoxy(ix, iy);
       for (int i = 0; i < len; ++i) _putch(' ');
@@ -259,12 +279,14 @@ int citire_text(uint8_t len, char* out) {
     out[n] = static_cast<char>(c);
     out[n + 1] = '\0';
     ++n;
+    if (choice && n == len) {
+      paste_cut_at_end(note);
+      return 0;
+    }
   }
-  paste_cut_at_end(note);
-  return 0;
 }
 
-int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out) {
+int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out, bool choice) {
   int width = int_digits + dec_digits + (dec_digits > 0 ? 1 : 0) + (sign_mode > 0 ? 1 : 0);
   std::memset(out, 0, static_cast<size_t>(width) + 1);
   int x0 = wherex(), y0 = wherey();
@@ -292,8 +314,10 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   bool in_burst = false;
   // Blanks a paste grouped the integer digits with (1 500): how many digits
   // stood before each. Once the paste is over its groups are checked as an
-  // amount field checks them.
+  // amount field checks them; blanks typed are checked when the field is
+  // left (Enter), as an amount field checks them.
   std::vector<int> group_at;
+  bool typed_groups = false;
   // Why a paste is refused: a character of it the field never takes (a
   // letter; a point where the field keeps no decimals) says more than its
   // length or the key that met the refusal ("217a", "46.34").
@@ -334,7 +358,15 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       whole.push_back(out[k]);
     }
     group_at.clear();
-    if (thousands_grouped(whole)) return false;
+    if (thousands_grouped(whole)) {
+      typed_groups = false;
+      return false;
+    }
+    if (typed_groups) {
+      // A typed value refused: the field is emptied for it to be typed again.
+      before = Before{};
+      typed_groups = false;
+    }
     refuse_paste(kAmountAmbiguous, -1, "");
     return true;
   };
@@ -349,7 +381,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     return false;
   };
   for (;;) {
-    if (!plat::keys_waiting()) groups_refused();
+    if (!plat::keys_waiting() && !typed_groups) groups_refused();
     gotoxy(x0 + i, y0);
     Key k = read_key();
     if (k.ext) return k.code;
@@ -362,7 +394,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter) {
+    if (c == kEnter || (c == kTab && i > 0)) {
       if (paste_cut(note, true)) continue;
       if (groups_refused()) continue;
       if (i > 0) return 0;
@@ -377,12 +409,14 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       else
         note.refuse(why);
     };
-    // In a paste, a blank after a digit of the integer part groups
-    // thousands (1 500,00): the field, which holds digits alone, skips it
-    // and checks the groups when the paste is over.
-    if (pasted && !point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
+    // A blank after a digit of the integer part groups thousands
+    // (1 500,00), typed or pasted, as in an amount field: the field, which
+    // holds digits alone, skips it and checks the groups when the paste is
+    // over, or when a typed value is left.
+    if (!point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
         (group_at.empty() || group_at.back() != ni)) {
       group_at.push_back(ni);
+      typed_groups = typed_groups || !pasted;
       continue;
     }
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
@@ -403,6 +437,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         --nd;
       else
         --ni;
+      while (!group_at.empty() && group_at.back() >= ni) group_at.pop_back();
       continue;
     }
     if (c == '.') {
@@ -428,7 +463,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       if (may_end()) return 0;
       continue;
     }
-    // A digit with no room left.
+    // A digit with no room left: the field keeps what it holds.
     if (point ? nd == dec_digits : ni == int_digits) {
       if (pasted) {
         ++g_pastes_cut;
@@ -447,13 +482,11 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         if (may_end()) return 0;
         continue;
       }
-      // A full field ends, unless a paste overran it.
-      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
+      if (choice && ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
     } else {
       store(c);
       ++nd;
       ++i;
-      if (nd == dec_digits && sign_mode <= 0 && may_end()) return 0;
     }
   }
 }
@@ -503,7 +536,7 @@ int citire_suma(const AmountField& f, char* out) {
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       if (paste_cut(note, true)) continue;
       if (typed.find_first_not_of(" ") == std::string::npos) {
         std::memset(out, 0, static_cast<size_t>(width) + 1);
@@ -562,20 +595,25 @@ int citire_suma(const AmountField& f, char* out) {
         continue;
       }
     }
+    // The decimals the field keeps all typed: the field is full.
+    if (digit && f.dec_digits > 0 && comma != std::string::npos && typed.size() - comma - 1 >= f.dec_digits) {
+      if (pasted) {
+        ++g_pastes_cut;
+        refuse(kPasteCut, true);
+      } else {
+        refuse(kFieldFull, false);
+      }
+      continue;
+    }
     if (typed.size() >= 40) {
       refuse(kAmountLetters, pasted);
       continue;
     }
     typed.push_back(static_cast<char>(c));
     show();
-    // The decimals the field keeps all typed end it; a lone 0 where the
-    // field says so.
-    bool decimals_full = f.dec_digits > 0 && comma != std::string::npos && digit &&
-                         typed.size() - comma - 1 == f.dec_digits;
-    bool lone_zero = f.sign_mode == -1 && f.dec_digits == 0 && typed == "0";
-    if ((decimals_full && f.sign_mode <= 0) || lone_zero) {
-      if (finish(pasted)) return 0;
-    }
+    // A lone 0 ends the field where the field says so; a full field waits
+    // for Enter or Tab.
+    if (f.sign_mode == -1 && f.dec_digits == 0 && typed == "0" && finish(pasted)) return 0;
   }
 }
 

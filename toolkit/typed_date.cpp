@@ -79,6 +79,13 @@ bool parse_date(std::string_view text, TypedDate& out, unsigned ddmm_year) {
 int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
   constexpr int kEnter = 13, kLineFeed = 10, kEsc = 27;
   const int x0 = wherex(), y0 = wherey();
+  // Six digits (four in a zzll field), or a whole written date, are all a
+  // date can hold.
+  auto complete = [&](const std::string& t) {
+    const size_t all_digits = ddmm_year ? 4 : 6;
+    const bool digits = t.size() == all_digits && t.find_first_not_of("0123456789") == std::string::npos;
+    return digits || (t.size() == 10 && separator(t[2]) && separator(t[5]));
+  };
   StatusLine note;
   std::string typed;
   auto show = [&] { show_typed(x0, y0, width, typed); };
@@ -102,7 +109,7 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
     const bool pasted = in_burst || waiting;
     in_burst = waiting;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       plat::drop_waiting_keys();
       // Enter on a refused date is Enter on the empty field: what the
       // field held before stays.
@@ -131,6 +138,22 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
       continue;
     }
     if (c == ' ') continue;
+    // A date complete as written keeps what it holds: a key typed after it
+    // is refused (a paste after it refused whole), never taken by the next
+    // field; Enter or Tab ends the field.
+    if (complete(typed)) {
+      beep();
+      if (pasted) {
+        plat::drop_waiting_keys();
+        in_burst = false;
+        typed.clear();
+        show();
+        note.show(kDateForm);
+      } else {
+        note.show(kFieldFull);
+      }
+      continue;
+    }
     if (typed.size() >= 10) {
       beep();
       note.show(kDateForm);
@@ -139,13 +162,5 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
     }
     typed.push_back(static_cast<char>(c));
     show();
-    // Six digits (four in a zzll field), or a whole written date, are
-    // complete: the field ends, unless more of a paste follows.
-    const size_t complete = ddmm_year ? 4 : 6;
-    const bool digits = typed.size() == complete && typed.find_first_not_of("0123456789") == std::string::npos;
-    const bool written = typed.size() == 10 && separator(typed[2]) && separator(typed[5]);
-    if ((digits || written) && !plat::keys_waiting()) {
-      if (finish()) return 0;
-    }
   }
 }
