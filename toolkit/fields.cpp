@@ -423,6 +423,16 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       refuse(kOnlyDigits);
       continue;
     }
+    // After the trailing sign the field is full.
+    if (c != kBackspace && i > 0 && (out[i - 1] == '-' || out[i - 1] == '+')) {
+      if (pasted) {
+        ++g_pastes_cut;
+        refuse_paste(kPasteCut, c, "");
+      } else {
+        note.refuse(kFieldFull);
+      }
+      continue;
+    }
     if (c == kBackspace) {
       // Nothing typed yet: nothing to take back.
       if (i == 0) continue;
@@ -431,7 +441,9 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       out[i] = '\0';
       gotoxy(x0 + i, y0);
       _putch(' ');
-      if (gone == '.')
+      if (gone == '-' || gone == '+')
+        ;  // the sign taken back: the digits stay as they were
+      else if (gone == '.')
         point = false;
       else if (point)
         --nd;
@@ -459,8 +471,9 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         refuse(allowed ? kSignAfterDigits : kNoSignHere);
         continue;
       }
+      // The sign is the last the field takes: it waits for Enter or Tab.
       store(c);
-      if (may_end()) return 0;
+      ++i;
       continue;
     }
     // A digit with no room left: the field keeps what it holds.
@@ -552,6 +565,17 @@ int citire_suma(const AmountField& f, char* out) {
     if (typed.empty()) burst_start = 0;
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
+    // A sign after the digits is the last the field takes: it waits for
+    // Enter or Tab.
+    if (typed.size() > 1 && (typed.back() == '-' || typed.back() == '+')) {
+      if (pasted) {
+        ++g_pastes_cut;
+        refuse(kPasteCut, true);
+      } else {
+        refuse(kFieldFull, false);
+      }
+      continue;
+    }
     // A blank after a digit of the integer part groups thousands (1 500,00):
     // parse_amount reads it so.
     if (group_blank(static_cast<char>(c)) && !typed.empty() && typed.back() >= '0' && typed.back() <= '9' &&
@@ -567,8 +591,6 @@ int citire_suma(const AmountField& f, char* out) {
       }
       typed.push_back(static_cast<char>(c));
       show();
-      // A sign after the digits ends the field, as in citire_numar.
-      if (typed.size() > 1 && finish(pasted)) return 0;
       continue;
     }
     if (!digit && c != '.' && c != ',') {

@@ -346,7 +346,7 @@ TEST(D394Entry, vde39426_SelfInvoiceGetsTheVatOfItsBase) {
   lay_unit(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
   // A: series A, number 5, -1000 at 21 %, Enter over 11 % and 19 %, 6 at 9 %.
-  harness::Run r = run(sb, "FAAA\r5\r1000-\r\r\r6\r\r\r" + kEsc + kEsc);
+  harness::Run r = run(sb, "FAAA\r5\r1000-\r\r\r\r6\r\r\r" + kEsc + kEsc);
   EXPECT_EQ(r.exit_code, 0);
   auto fa = with_code(read_work(work_path(sb, 1)), d394::kSelfInvoice);
   ASSERT_EQ(fa.size(), 1u);
