@@ -192,6 +192,34 @@ TEST(RowEditor, TypedAmountStoredAtOnceAndF1AddsOne) {
   EXPECT_TRUE(shown(r, "      1.235"));
 }
 
+// A grid cell holds its 11 characters: what is typed past them is refused
+// (the cell says it is full) and lands in no other cell; an amount its
+// check refuses is never stored, the cell's value kept.
+TEST(RowEditor, WhatIsTypedPastACellLandsNowhere) {
+  const struct {
+    const char* what;
+    std::string typed;
+    long want;
+    const char* note;
+  } cases[] = {
+      {"1.234.567,00", "1.234.567,00\r", 1234567, "Campul e plin: Enter sau Tab trece la campul urmator."},
+      {"1.234.567.890", "1.234.567.890\r", 1234, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+    // F10 slot 1: 1.234 in column 1, 40.887 in column 2.
+    probe(sb, "edit|fsgy2025", kPgDn() + "1.234\r40.887\r" + kEsc + "\r");
+    ASSERT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 2), 40887);
+    harness::Run r = probe(sb, "edit|fsgy2025", kPgDn() + c.typed + kEsc + "\r");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
+    EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 1), c.want);
+    EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 2), 40887);
+  }
+}
+
 // A key the identification screen or a form grid does not take is refused
 // with the keys it takes on the status line, the record as it was.
 TEST(RowEditor, EveryKeyTheEditorRefusesSaysWhy) {

@@ -713,3 +713,47 @@ TEST(Editor, AnIbanPastedInGroupsIsTakenWithoutItsBlanks) {
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   EXPECT_EQ(text(read_record(sb, 2026, decl_2026).id().iban, 24), "RO49AAAA1B31007593840000");
 }
+
+namespace {
+
+// What is typed past a full field lands in no other field: letters past the
+// manager's 30 cells stay out of his function (the field says it is full,
+// Enter moves on); ten digits typed into a D100 amount of nine are refused
+// whole, never stored cut, also when the screen is then left, and are kept
+// on the field for correction.
+TEST(Editor, WhatIsTypedPastAFullFieldLandsNowhere) {
+  {
+    Sandbox sb;
+    with_record(sb);
+    const std::string function_before(read_record(sb, 2026, decl_2026).id().manager_function, 30);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)},
+                                        repeat(down(), 13) + "Popescu Ionescu Constantin Avram\r" + esc() + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(harness::noted(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(text(rec.id().manager, 30), "Popescu Ionescu Constantin Avr");
+    EXPECT_EQ(text(rec.id().manager_function, 30), function_before);
+  }
+  // February, quarterly payer: six pages on and six fields down is the
+  // amount due of slot 27 (code 211).
+  const struct {
+    const char* what;
+    std::string typed;
+    unsigned want;
+  } cases[] = {
+      {"refused at Enter, then the screen left", "1234567890\r", 0},
+      {"refused, Backspace takes the tenth digit back", "1234567890\r\b\r", 123456789},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    with_record(sb);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)},
+                                        esc() + repeat(pgdn(), 6) + repeat(down(), 6) + c.typed + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(harness::noted(r, "Suma are prea multe cifre: cel mult 9 inainte de virgula."));
+    EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).head(2).d100[26].suma_dat), c.want);
+  }
+}
+
+}  // namespace

@@ -392,6 +392,36 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   EXPECT_FALSE(shown(esc, "Rectificativa"));
 }
 
+// A register number is read as amounts are: eleven digits typed into its
+// ten keep the ten (the field says it is full, nothing lands in a second
+// register); a blank groups thousands (1 500), and a blank elsewhere (1 50)
+// is refused, the field emptied for the number to be typed again.
+TEST(HubWrites, TheF4109RegisterNumberKeepsWhatItsFieldHolds) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::vector<std::string> nui;
+    const char* note;
+  } cases[] = {
+      {"eleven digits", "12345678901\r", {"1234567890"}, "Campul e plin: Enter sau Tab trece la campul urmator."},
+      {"a blank not at a thousands place, then thousands", "1 50\r1 500\r", {"0000001500"},
+       "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_unit(sb);
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "O" + c.typed + harness::kEnd() + "N2\rNU0");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
+    const std::string text = harness::read_file(xml_dir(sb) / "F4109_0326.XML");
+    std::vector<std::string> nui;
+    for (size_t at = 0; (at = text.find("<amef nui='", at)) != std::string::npos; at += 11) nui.push_back(text.substr(at + 11, 10));
+    EXPECT_EQ(nui, c.nui);
+    EXPECT_NE(text.find("totalPlata_A='" + std::to_string(c.nui.size()) + "'"), std::string::npos) << text;
+  }
+}
+
 // A program folder holding the hub, with the stand-in validator found
 // through VALIDATOR and a recorder for the PDF reader.
 fs::path program_folder(Sandbox& sb) {

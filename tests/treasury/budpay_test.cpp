@@ -400,6 +400,24 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
   }
 }
 
+// Letters typed past the beneficiary's 40 cells land nowhere: his fiscal
+// code, the next field, stays empty.
+TEST(Budpay, budpay26_LettersTypedPastTheBeneficiaryLandNowhere) {
+  const std::string enter = harness::kEnter;
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string keys = "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" + enter +
+                           "RO49AAAA1B31007593840000" + enter + "Banca X" + enter +
+                           "Societatea Comerciala Exemplu Transport 123456" + enter + enter + harness::kUp() + "T";
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(harness::noted(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+  const std::vector<payment_order> orders = read_orders(sb);
+  ASSERT_EQ(orders.size(), 1u) << r.last().text();
+  EXPECT_EQ(std::string(orders[0].beneficiary_name, 40), "Societatea Comerciala Exemplu Transport ");
+  EXPECT_EQ(std::string(orders[0].beneficiary_fiscal_code, 13), std::string(13, ' '));
+}
+
 // An order without a tax names its beneficiary's bank and name as typed
 // or pasted: beginning with a Romanian letter, each is taken with its
 // first letter a capital, the rest as typed.

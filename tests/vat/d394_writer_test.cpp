@@ -126,6 +126,23 @@ TEST(D394Writer, vxm39426_WritesTheDeclarationOfTheWorkFile) {
   EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
 }
 
+// Letters typed past the representative's 38 cells land nowhere: the name
+// keeps its 38, his function stays as it was.
+TEST(D394Writer, vxm39426_LettersTypedPastTheRepresentativesNameLandNowhere) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  write_header(sb, "0001", header_values());
+  write_work(sb, "0001", {});
+  // Enter keeps the representative's code; the name, Enter; Esc writes.
+  harness::Run r = write_d394(sb, "0001", 1, "\rPopescu Ionescu Maria Alexandra Ieremia Serban\r" + std::string(kRunKeys));
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(harness::noted(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+  std::vector<Attributes> root = elements(declaration_dir(sb) / "394_0126.XML", "declaratie394");
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[0]["denR"], "Popescu Ionescu Maria Alexandra Ieremi");
+  EXPECT_EQ(root[0]["functie_reprez"], "Administrator");
+}
+
 TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellFormed) {
   harness::Sandbox sb;
   builders::DeclarationValues decl;
