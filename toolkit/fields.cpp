@@ -241,10 +241,31 @@ int citire_text(uint8_t len, char* out, bool choice) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
   StatusLine note;
-  int n = 0;
+  int n = 0;  // the characters typed
+  int p = 0;  // the cursor among them
+  auto redraw = [&] {
+    gotoxy(ix, iy);
+    for (int i = 0; i < len; ++i) _putch(i < n ? static_cast<uint8_t>(out[i]) : ' ');
+  };
   for (;;) {
-    gotoxy(ix + std::min<int>(n, len - 1), iy);
+    gotoxy(ix + std::min<int>(p, len - 1), iy);
     Key k = read_key();
+    // In a typed answer (not a menu's choice) the editing keys the fields
+    // share edit it in place; on nothing typed they are the form's.
+    if (k.ext && !choice && n > 0 && (k.code == kLeft || k.code == kRight || k.code == kDel || k.code == kIns)) {
+      if (k.code == kLeft && p > 0) --p;
+      if (k.code == kRight && p < n) ++p;
+      if (k.code == kDel && p < n) {
+        std::memmove(out + p, out + p + 1, static_cast<size_t>(n - p));
+        --n;
+      }
+      if (k.code == kIns) {
+        INSERT ^= 1;
+        set_cursor_shape();
+      }
+      redraw();
+      continue;
+    }
     if (k.ext) return k.code;
     int c = k.code;
     if (c == kEsc) return 79;
@@ -257,16 +278,23 @@ int citire_text(uint8_t len, char* out, bool choice) {
       std::memset(out, 0, len);
       return 13;
     }
-    if (c == kBackspace) {
-      // Nothing typed yet: ignored, as the text editor does.
-      if (n == 0) continue;
-      --n;
+    if (c == kClearToEnd && !choice) {
+      n = p;
       out[n] = '\0';
-      gotoxy(ix + n, iy);
-      _putch(' ');
+      redraw();
       continue;
     }
-    if (n >= len) {
+    if (c == kBackspace) {
+      // Nothing before the cursor: ignored, as the text editor does.
+      if (p == 0) continue;
+      std::memmove(out + p - 1, out + p, static_cast<size_t>(n - p + 1));
+      --n;
+      --p;
+      redraw();
+      continue;
+    }
+    const bool overwrite = !INSERT && p < n;
+    if (n >= len && !overwrite) {
       refuse_past_full(note);
       continue;
     }
@@ -275,10 +303,13 @@ int citire_text(uint8_t len, char* out, bool choice) {
       for (int i = 0; i < len; ++i) _putch(' ');
       gotoxy(ix, iy);
     }
-    _putch(c);
-    out[n] = static_cast<char>(c);
-    out[n + 1] = '\0';
-    ++n;
+    if (!overwrite) {
+      std::memmove(out + p + 1, out + p, static_cast<size_t>(n - p));
+      ++n;
+    }
+    out[p++] = static_cast<char>(c);
+    out[n] = '\0';
+    redraw();
     if (choice && n == len) {
       paste_cut_at_end(note);
       return 0;
@@ -539,9 +570,33 @@ int citire_suma(const AmountField& f, char* out) {
     paste_cut_at_end(note);
     return true;
   };
+  // The cursor in what is typed: at its end as keys are typed, moved into
+  // it by the arrows to edit it in place.
+  size_t cur = 0;
+  bool inside = false;
   for (;;) {
-    gotoxy(x0 + std::min(static_cast<int>(typed.size()), width), y0);
+    if (!inside || cur >= typed.size()) {
+      cur = typed.size();
+      inside = false;
+    }
+    const size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
+    gotoxy(x0 + static_cast<int>(std::min(cur > from ? cur - from : 0, static_cast<size_t>(width))), y0);
     Key k = read_key();
+    // The editing keys the fields share edit a typed amount in place; on
+    // nothing typed they are the form's, as every command key.
+    if (k.ext && !typed.empty() && (k.code == kLeft || k.code == kRight || k.code == kDel || k.code == kIns)) {
+      retype = false;
+      if (k.code == kLeft && cur > 0) --cur;
+      if (k.code == kRight && cur < typed.size()) ++cur;
+      if (k.code == kDel && cur < typed.size()) typed.erase(cur, 1);
+      if (k.code == kIns) {
+        INSERT ^= 1;
+        set_cursor_shape();
+      }
+      inside = cur < typed.size();
+      show();
+      continue;
+    }
     if (k.ext) return k.code;
     const bool waiting = plat::keys_waiting();
     if (!in_burst && waiting) burst_start = typed.size();
@@ -556,6 +611,33 @@ int citire_suma(const AmountField& f, char* out) {
         return 13;
       }
       if (finish(false)) return 0;
+      continue;
+    }
+    if (c == kClearToEnd) {
+      retype = false;
+      typed.erase(cur);
+      show();
+      continue;
+    }
+    // Inside the typed text a key is put at the cursor; the whole is read
+    // as an amount at Enter (never stored otherwise).
+    if (inside) {
+      if (c == kBackspace) {
+        if (cur > 0) typed.erase(--cur, 1);
+      } else if ((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == '+' || group_blank(static_cast<char>(c))) {
+        if (INSERT || cur >= typed.size())
+          typed.insert(cur, 1, static_cast<char>(c));
+        else
+          typed[cur] = static_cast<char>(c);
+        ++cur;
+      } else {
+        beep();
+        plat::drop_waiting_keys();
+        note.show(kAmountLetters);
+        continue;
+      }
+      retype = false;
+      show();
       continue;
     }
     if (backspace_or_retype(c, typed, retype)) {

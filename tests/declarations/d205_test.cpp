@@ -888,6 +888,21 @@ TEST(D205, LettersTypedPastTheNameLandNowhere) {
   EXPECT_EQ(std::string(recs[0].country, 2), "RO");
 }
 
+// The amounts take the editing keys the README lists: 10500, Left three
+// times and Del is 1000; 1009, Left, Left, Right and Ctrl+K is 100.
+TEST(D205, TheAmountsTakeTheEditingKeys) {
+  Sandbox sb;
+  lay(sb);
+  const std::string left = harness::kLeft(), right = harness::kRight(), del = harness::kDel();
+  harness::Run r = run(sb, "AI16\r1800101221144\rPopescu Ion\r\r\r\r10500" + left + left + left + del + "\r1009" + left +
+                               left + right + "\x0b\r\x1bTP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(double{recs[0].base}, 1000.0);
+  EXPECT_EQ(double{recs[0].tax}, 100.0);
+}
+
 // A list written in UTF-8 is read so: its Romanian letters are kept.
 TEST(D205, ImportReadsAUtf8ListAsUtf8) {
   Sandbox sb;

@@ -154,6 +154,43 @@ TEST(Fields, AFullFieldKeepsItsTextAndSaysSo) {
   EXPECT_EQ(fixed.last().row(20), "rc=0 out=[123456789]");
 }
 
+// The editing keys the README lists (the arrows, Backspace, Del, Ins and
+// Ctrl+K) edit what is typed in place in every field that holds a text or
+// an amount: a text, an answer, an amount and a long text, each taking
+// "1234", then the keys, then Enter.
+TEST(Fields, TheEditingKeysWorkInEveryFieldOfTextOrAmount) {
+  const std::string left = kLeft(), right = kRight(), del = kDel(), ins = kIns(), ctrl_k = "\x0b";
+  struct Keys {
+    const char* name;
+    std::string keys;  // after "1234"
+    const char* kept;  // what the field holds then
+  } const keys[] = {
+      {"Del under the cursor", left + left + del, "124"},
+      {"Backspace before it", left + "\b", "124"},
+      {"Ctrl+K from the cursor on", left + left + ctrl_k, "12"},
+      {"Left and Right", left + left + left + right + "\b", "134"},
+      {"a key typed over", left + left + "5", "1254"},
+      {"Ins, a key put in", left + left + ins + "5", "12534"},
+  };
+  struct Kind {
+    const char* scenario;
+    const char* probe;
+    std::string (*want)(const std::string& kept);
+  } const kinds[] = {
+      {"cit_text", "8|", [](const std::string& k) { return "rc=0 out=[" + k + std::string(8 - k.size(), ' ') + "] ix=5 iy=5"; }},
+      {"citire_text", "8", [](const std::string& k) { return "rc=0 out=[" + k + "]"; }},
+      {"suma", "9|2|0", [](const std::string& k) { return "rc=0 out=[" + k + ".00]"; }},
+      {"cit_txt", "4|8|", [](const std::string& k) { return "rc=0 text=[" + k + std::string(8 - k.size(), ' ') + "]"; }},
+  };
+  for (const Kind& kind : kinds)
+    for (const Keys& k : keys) {
+      SCOPED_TRACE(std::string(kind.scenario) + ": " + k.name);
+      harness::Run r = run_editor(kind.scenario, kind.probe, "1234" + k.keys + "\r");
+      ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+      EXPECT_EQ(r.last().row(20), kind.want(k.kept));
+    }
+}
+
 TEST(Fields, CitTextShowsTheFieldInTheEditColours) {
   Sandbox sb;
   sb.set_env("PROBE", "4|AB");
