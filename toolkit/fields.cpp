@@ -454,14 +454,19 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       refuse(kOnlyDigits);
       continue;
     }
-    // After the trailing sign the field is full.
-    if (c != kBackspace && i > 0 && (out[i - 1] == '-' || out[i - 1] == '+')) {
+    // A key past the full field (after the trailing sign, or a digit with
+    // no room left) is refused, a paste that overran it refused whole: the
+    // field keeps what it holds.
+    auto refuse_past_end = [&] {
       if (pasted) {
         ++g_pastes_cut;
         refuse_paste(kPasteCut, c, "");
       } else {
         note.refuse(kFieldFull);
       }
+    };
+    if (c != kBackspace && i > 0 && (out[i - 1] == '-' || out[i - 1] == '+')) {
+      refuse_past_end();
       continue;
     }
     if (c == kBackspace) {
@@ -507,14 +512,8 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       ++i;
       continue;
     }
-    // A digit with no room left: the field keeps what it holds.
     if (point ? nd == dec_digits : ni == int_digits) {
-      if (pasted) {
-        ++g_pastes_cut;
-        refuse_paste(kPasteCut, c, "");
-      } else {
-        note.refuse(kFieldFull);
-      }
+      refuse_past_end();
       continue;
     }
     if (!point) {
@@ -647,15 +646,15 @@ int citire_suma(const AmountField& f, char* out) {
     if (typed.empty()) burst_start = 0;
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
-    // A sign after the digits is the last the field takes: it waits for
-    // Enter or Tab.
+    // A key past the full field (after a sign that follows the digits, or
+    // past the decimals it keeps) is refused, a paste that overran it
+    // refused whole: the field waits for Enter or Tab.
+    auto refuse_past_end = [&] {
+      if (pasted) ++g_pastes_cut;
+      refuse(pasted ? kPasteCut : kFieldFull, pasted);
+    };
     if (typed.size() > 1 && (typed.back() == '-' || typed.back() == '+')) {
-      if (pasted) {
-        ++g_pastes_cut;
-        refuse(kPasteCut, true);
-      } else {
-        refuse(kFieldFull, false);
-      }
+      refuse_past_end();
       continue;
     }
     // A blank after a digit of the integer part groups thousands (1 500,00):
@@ -699,14 +698,8 @@ int citire_suma(const AmountField& f, char* out) {
         continue;
       }
     }
-    // The decimals the field keeps all typed: the field is full.
     if (digit && f.dec_digits > 0 && comma != std::string::npos && typed.size() - comma - 1 >= f.dec_digits) {
-      if (pasted) {
-        ++g_pastes_cut;
-        refuse(kPasteCut, true);
-      } else {
-        refuse(kFieldFull, false);
-      }
+      refuse_past_end();
       continue;
     }
     if (typed.size() >= 40) {

@@ -125,33 +125,26 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
       show();
       continue;
     }
-    if (!digit(static_cast<char>(c)) && !separator(static_cast<char>(c)) && !(c == ' ' && typed.empty())) {
+    // A refused key: a paste is taken whole or not at all.
+    auto refuse_key = [&](const char* why) {
       beep();
-      // A paste is taken whole or not at all.
       if (pasted) {
         plat::drop_waiting_keys();
         in_burst = false;
         typed.clear();
         show();
       }
-      note.show(kDateForm);
+      note.show(why);
+    };
+    if (!digit(static_cast<char>(c)) && !separator(static_cast<char>(c)) && !(c == ' ' && typed.empty())) {
+      refuse_key(kDateForm);
       continue;
     }
     if (c == ' ') continue;
     // A date complete as written keeps what it holds: a key typed after it
-    // is refused (a paste after it refused whole), never taken by the next
-    // field; Enter or Tab ends the field.
+    // is refused, never taken by the next field; Enter or Tab ends it.
     if (complete(typed)) {
-      beep();
-      if (pasted) {
-        plat::drop_waiting_keys();
-        in_burst = false;
-        typed.clear();
-        show();
-        note.show(kDateForm);
-      } else {
-        note.show(kFieldFull);
-      }
+      refuse_key(pasted ? kDateForm : kFieldFull);
       continue;
     }
     if (typed.size() >= 10) {
