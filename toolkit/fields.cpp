@@ -269,11 +269,12 @@ int citire_text(uint8_t len, char* out, bool choice) {
     if (k.ext) return k.code;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kTab) {
+    // Tab leaves a field as Enter does; a menu's choice is never Tab.
+    if (c == kTab && choice) {
       if (n > 0) return 0;
       continue;
     }
-    if (c == kEnter) {
+    if (c == kEnter || c == kTab) {
       if (n > 0) return 0;
       std::memset(out, 0, len);
       return 13;
@@ -425,7 +426,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || (c == kTab && i > 0)) {
+    if (c == kEnter || (c == kTab && (i > 0 || !choice))) {
       if (paste_cut(note, true)) continue;
       if (groups_refused()) continue;
       if (i > 0) return 0;
@@ -771,7 +772,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     }
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       // A line end inside a paste ends the paste there; the text stays.
       if (paste_cut(note, true)) continue;
       return p == 0 ? 13 : 0;

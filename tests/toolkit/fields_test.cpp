@@ -53,10 +53,13 @@ const Case kCases[] = {
     {"answer command key first", "citire_text", "3|xy", kUp(), "rc=72 out=[xy]"},
     {"answer full keeps its text until Enter", "citire_text", "3", "abcd\r", "rc=0 out=[abc]"},
     {"answer Tab moves on", "citire_text", "3", "ab\t", "rc=0 out=[ab]"},
+    {"answer Tab on nothing is Enter on nothing", "citire_text", "3|xy", "\t", "rc=13 out=[]"},
+    {"long text Tab moves on", "cit_txt", "4|8|", "ab\t", "rc=0 text=[ab      ]"},
     // citire_numar, every sign mode
     {"number waits for decimals", "numar", "3|2|0", "123.456\r", "rc=0 out=[123.45]"},
     {"number full keeps its digits until Enter", "numar", "2|0|0", "123\r", "rc=0 out=[12]"},
     {"number Tab moves on", "numar", "4|0|0", "12\t", "rc=0 out=[12]"},
+    {"number Tab on nothing is Enter on nothing", "numar", "4|0|0", "\t", "rc=13 out=[]"},
     {"number lone zero in mode -1", "numar", "5|0|-1", "0", "rc=0 out=[0]"},
     {"number trailing minus in mode 1", "numar", "6|0|1", "-12-\r", "rc=0 out=[12-]"},
     {"number plus refused in mode 1", "numar", "6|0|1", "1+\r", "rc=0 out=[1]"},
