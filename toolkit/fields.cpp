@@ -732,10 +732,9 @@ int cit_txt(int x, int y, int width, int len, char* text) {
   // editing key replaces the whole text.
   bool untouched = true;
   for (;;) {
-    // A pasted text that fills the area stays in it, on its last place.
-    if (p >= len && !paste_cut(note)) return 0;
-    if (p >= len) p = len - 1;
-    gotoxy(x + p % width, y + p / width);
+    // A full text keeps the cursor on its last place.
+    const int at = std::min(p, len - 1);
+    gotoxy(x + at % width, y + at / width);
     Key k = read_key();
     bool first = untouched;
     untouched = false;
@@ -747,7 +746,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
           p = p == 0 ? len - 1 : p - 1;
           continue;
         case kRight:
-          p = p == len - 1 ? 0 : p + 1;
+          p = p >= len - 1 ? 0 : p + 1;
           continue;
         case kEnd:
           if (p == 0) return 79;
@@ -794,6 +793,10 @@ int cit_txt(int x, int y, int width, int len, char* text) {
       continue;
     }
     if (first && p == 0) std::memset(text, ' ', static_cast<size_t>(len));
+    if (p >= len || (INSERT && text[len - 1] != ' ')) {
+      refuse_past_full(note);
+      continue;
+    }
     if (INSERT) std::memmove(text + p + 1, text + p, static_cast<size_t>(len - p - 1));
     text[p] = static_cast<char>(c);
     ++p;
