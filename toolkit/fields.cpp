@@ -412,10 +412,48 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     refuse_paste(kPasteCut, -1, rest);
     return false;
   };
+  // Editing in place (not in a menu's choice): the cursor among the
+  // characters typed; `text` puts a candidate in the field when it is a
+  // number the field holds, else says why and keeps the field.
+  int cur = 0;
+  bool inside = false;
+  auto text = [&](const std::string& t) {
+    int points = 0, before_point = 0, after_point = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+      const char ch = t[k];
+      if (ch == '.') ++points;
+      else if (ch == '-' || ch == '+') {
+        if (k + 1 != t.size() || k == 0) return note.refuse(kSignAfterDigits), false;
+      } else if (points) ++after_point;
+      else ++before_point;
+    }
+    if (points > (dec_digits > 0 ? 1 : 0)) return note.refuse(dec_digits > 0 ? kOnePoint : kNoDecimals), false;
+    if (before_point > int_digits || after_point > dec_digits) return note.refuse(kFieldFull), false;
+    std::memset(out, 0, static_cast<size_t>(width) + 1);
+    std::memcpy(out, t.data(), t.size());
+    i = static_cast<int>(t.size()), ni = before_point, nd = after_point, point = points > 0;
+    group_at.clear();
+    typed_groups = false;
+    gotoxy(x0, y0);
+    for (int k = 0; k < width; ++k) _putch(k < i ? out[k] : ' ');
+    return true;
+  };
   for (;;) {
     if (!plat::keys_waiting() && !typed_groups) groups_refused();
-    gotoxy(x0 + i, y0);
+    if (!inside || cur >= i) cur = i, inside = false;
+    gotoxy(x0 + cur, y0);
     Key k = read_key();
+    if (k.ext && !choice && i > 0 && (k.code == kLeft || k.code == kRight || k.code == kDel || k.code == kIns)) {
+      if (k.code == kLeft && cur > 0) --cur;
+      if (k.code == kRight && cur < i) ++cur;
+      if (k.code == kDel && cur < i) text(std::string(out, static_cast<size_t>(i)).erase(static_cast<size_t>(cur), 1));
+      if (k.code == kIns) {
+        INSERT ^= 1;
+        set_cursor_shape();
+      }
+      inside = cur < i;
+      continue;
+    }
     if (k.ext) return k.code;
     const bool waiting = plat::keys_waiting();
     if (!in_burst && waiting) {
@@ -435,6 +473,29 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     }
     if (c == ',') c = '.';
     bool digit = c >= '0' && c <= '9';
+    if (c == kClearToEnd && !choice) {
+      text(std::string(out, static_cast<size_t>(cur)));
+      continue;
+    }
+    // Inside what is typed a key edits it at the cursor.
+    if (inside) {
+      std::string t(out, static_cast<size_t>(i));
+      const size_t at = static_cast<size_t>(cur);
+      if (c == kBackspace) {
+        if (at > 0 && text(t.erase(at - 1, 1))) --cur;
+      } else if (digit || c == '.') {
+        const bool over = !INSERT && digit && t[at] >= '0' && t[at] <= '9';
+        if (over)
+          t[at] = static_cast<char>(c);
+        else
+          t.insert(at, 1, static_cast<char>(c));
+        if (text(t)) ++cur;
+      } else {
+        note.refuse(c == '-' || c == '+' ? kSignAfterDigits : kOnlyDigits);
+      }
+      inside = cur < i;
+      continue;
+    }
     auto refuse = [&](const char* why) {
       if (pasted)
         refuse_paste(why, c, "");

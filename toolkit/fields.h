@@ -52,7 +52,8 @@ unsigned long pastes_cut();
 // lone leading 0 ends the field, 0 no sign, 1 trailing '-', 2 '-' or '+'.
 // A full field (its digits, its decimals, or its trailing sign typed)
 // keeps what it holds and waits for Enter or Tab; a `choice` (a menu's
-// digit) ends when full.
+// digit) ends when full. Out of a choice the arrows, Del, Ins and Ctrl+K
+// edit what is typed in place.
 int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out, bool choice = false);
 // Reads an amount of field f into an empty field, with citire_numar's
 // keys: typed or pasted in the forms the suite shows (1.500,00), read by

@@ -141,6 +141,7 @@ TEST(Fields, AFullFieldKeepsItsTextAndSaysSo) {
       {"long text", "cit_txt", "4|6|", "abcdefg\r", "rc=0 text=[abcdef]"},
       {"long text in insert mode", "cit_txt", "4|6|abcdef", kIns() + "Z\r", "rc=13 text=[abcdef]"},
       {"number after its sign", "numar", "6|0|1", "12-3\r", "rc=0 out=[12-]"},
+      {"number edited in place", "numar", "4|0|0", "1234" + kLeft() + kIns() + "5\r", "rc=0 out=[1234]"},
       {"amount after its sign", "suma", "9|0|1", "1.500-3\r", "rc=0 out=[1500-]"},
   };
   for (const Case& c : cases) {
@@ -161,7 +162,7 @@ TEST(Fields, AFullFieldKeepsItsTextAndSaysSo) {
 
 // The editing keys the README lists (the arrows, Backspace, Del, Ins and
 // Ctrl+K) edit what is typed in place in every field that holds a text or
-// an amount: a text, an answer, an amount and a long text, each taking
+// an amount: a text, an answer, an amount, a number and a long text, each taking
 // "1234", then the keys, then Enter.
 TEST(Fields, TheEditingKeysWorkInEveryFieldOfTextOrAmount) {
   const std::string left = kLeft(), right = kRight(), del = kDel(), ins = kIns(), ctrl_k = "\x0b";
@@ -185,6 +186,7 @@ TEST(Fields, TheEditingKeysWorkInEveryFieldOfTextOrAmount) {
       {"cit_text", "8|", [](const std::string& k) { return "rc=0 out=[" + k + std::string(8 - k.size(), ' ') + "] ix=5 iy=5"; }},
       {"citire_text", "8", [](const std::string& k) { return "rc=0 out=[" + k + "]"; }},
       {"suma", "9|2|0", [](const std::string& k) { return "rc=0 out=[" + k + ".00]"; }},
+      {"numar", "8|0|0", [](const std::string& k) { return "rc=0 out=[" + k + "]"; }},
       {"cit_txt", "4|8|", [](const std::string& k) { return "rc=0 text=[" + k + std::string(8 - k.size(), ' ') + "]"; }},
   };
   for (const Kind& kind : kinds)
