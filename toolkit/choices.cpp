@@ -112,11 +112,11 @@ int typed_choice(int width, const std::function<int()>& read) {
 }
 
 int read_choice(uint8_t len, char* out) {
-  return typed_choice(len, [&] { return citire_text(len, out); });
+  return typed_choice(len, [&] { return citire_text(len, out, true); });
 }
 
 int read_digit_choice(char* out) {
-  return typed_choice(1, [&] { return citire_numar(1, 0, 0, out); });
+  return typed_choice(1, [&] { return citire_numar(1, 0, 0, out, true); });
 }
 
 void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)>& ask) {

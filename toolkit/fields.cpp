@@ -49,7 +49,6 @@ constexpr char kNoDecimals[] = "Acest camp nu are zecimale.";
 constexpr char kOnePoint[] = "Zecimalele au inceput deja.";
 constexpr char kNoSignHere[] = "Acest camp nu primeste semn.";
 constexpr char kSignAfterDigits[] = "Semnul se scrie dupa cifre.";
-constexpr char kFieldFull[] = "Campul e plin: nu mai incap cifre.";
 // Why the text area editor refuses a key.
 constexpr char kTextAreaKeys[] = "In text: sageti, PgUp, PgDn, End, Ins, Del, Backspace, Enter, Esc.";
 constexpr char kNothingBefore[] = "Cursorul e la inceputul textului: nu e nimic de sters inainte.";
@@ -77,6 +76,18 @@ bool paste_cut(StatusLine& note, bool at_line_end = false) {
 // if any, stays.
 void paste_cut_at_end(StatusLine& note) {
   if (paste_cut(note)) note.keep();
+}
+
+// A key past a full field: a paste's rest is dropped with its note, a
+// typed key refused; neither is stored.
+void refuse_past_full(StatusLine& note) {
+  if (!plat::keys_waiting()) {
+    note.refuse(kFieldFull);
+    return;
+  }
+  plat::drop_waiting_keys();
+  ++g_pastes_cut;
+  note.refuse(kPasteCut);
 }
 
 }  // namespace
@@ -127,13 +138,8 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   bool untouched = true;
   int pos = 0;
   for (;;) {
-    if (pos >= len) {
-      if (acceptable()) break;
-      pos = len - 1;
-      untouched = true;
-    }
     puttext(ix, iy, ix + len - 1, iy, cells);
-    gotoxy(ix + pos, iy);
+    gotoxy(ix + std::min(pos, len - 1), iy);
     Key k = read_key();
     bool first = untouched;
     untouched = false;
@@ -153,7 +159,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
           --pos;
           continue;
         case kRight:
-          ++pos;
+          if (pos < len) ++pos;
           continue;
         default:
           if (pos == 0) return k.code;
@@ -161,7 +167,7 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       }
     }
     int c = k.code;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       // A line end inside a paste ends the paste there; the field stays.
       if (paste_cut(note, true)) continue;
       if (pos == 0) return 13;
@@ -195,13 +201,13 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
         clear_from(0);
         pos = 0;
       }
+      // The clipboard's first line (uclip keeps no other).
       const char* p = clip;
-      for (; *p && *p != '\r' && *p != '\n' && pos + 1 < len; ++p)
+      for (; *p && pos < len; ++p)
         if (!(rule.no_blanks && *p == ' ')) ch(pos++) = static_cast<uint8_t>(*p);
-      const bool at_line_end = *p == '\r' || *p == '\n';
       bool cut = false;
-      for (; *p; ++p) cut = cut || !(*p == '\r' || *p == '\n' || (rule.no_blanks && *p == ' '));
-      if (cut) note.refuse(at_line_end ? kPasteLines : kPasteCut);
+      for (; *p; ++p) cut = cut || !(rule.no_blanks && *p == ' ');
+      if (cut) note.refuse(kPasteCut);
       continue;
     }
     if (c < 32) continue;
@@ -213,11 +219,17 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
       clear_from(0);
       pos = 0;
     }
+    if (pos >= len || (INSERT && ch(len - 1) != ' ')) {
+      refuse_past_full(note);
+      continue;
+    }
     if (INSERT)
       for (int i = len - 1; i > pos; --i) ch(i) = ch(i - 1);
     ch(pos++) = static_cast<uint8_t>(c);
-    // A pasted text that fills the field stays in it, on its last cell.
-    if (pos == len && paste_cut(note)) pos = len - 1;
+    if (rule.choice && pos == len) {
+      paste_cut_at_end(note);
+      break;
+    }
   }
   for (int i = 0; i < len; ++i) out[i] = static_cast<char>(ch(i));
   out[len] = '\0';
@@ -225,29 +237,66 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
   return 0;
 }
 
-int citire_text(uint8_t len, char* out) {
+int citire_text(uint8_t len, char* out, bool choice) {
   ix = static_cast<uint16_t>(wherex());
   iy = static_cast<uint16_t>(wherey());
   StatusLine note;
-  int n = 0;
-  while (n < len) {
-    gotoxy(ix + n, iy);
+  int n = 0;  // the characters typed
+  int p = 0;  // the cursor among them
+  auto redraw = [&] {
+    gotoxy(ix, iy);
+    for (int i = 0; i < len; ++i) _putch(i < n ? static_cast<uint8_t>(out[i]) : ' ');
+  };
+  for (;;) {
+    gotoxy(ix + std::min<int>(p, len - 1), iy);
     Key k = read_key();
+    // In a typed answer (not a menu's choice) the editing keys the fields
+    // share edit it in place; on nothing typed they are the form's.
+    if (k.ext && !choice && n > 0 && (k.code == kLeft || k.code == kRight || k.code == kDel || k.code == kIns)) {
+      if (k.code == kLeft && p > 0) --p;
+      if (k.code == kRight && p < n) ++p;
+      if (k.code == kDel && p < n) {
+        std::memmove(out + p, out + p + 1, static_cast<size_t>(n - p));
+        --n;
+      }
+      if (k.code == kIns) {
+        INSERT ^= 1;
+        set_cursor_shape();
+      }
+      redraw();
+      continue;
+    }
     if (k.ext) return k.code;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter) {
+    // Tab leaves a field as Enter does; a menu's choice is never Tab.
+    if (c == kTab && choice) {
+      if (n > 0) return 0;
+      continue;
+    }
+    if (c == kEnter || c == kTab) {
       if (n > 0) return 0;
       std::memset(out, 0, len);
       return 13;
     }
-    if (c == kBackspace) {
-      // Nothing typed yet: ignored, as the text editor does.
-      if (n == 0) continue;
-      --n;
+    if (c == kClearToEnd && !choice) {
+      n = p;
       out[n] = '\0';
-      gotoxy(ix + n, iy);
-      _putch(' ');
+      redraw();
+      continue;
+    }
+    if (c == kBackspace) {
+      // Nothing before the cursor: ignored, as the text editor does.
+      if (p == 0) continue;
+      std::memmove(out + p - 1, out + p, static_cast<size_t>(n - p + 1));
+      --n;
+      --p;
+      redraw();
+      continue;
+    }
+    const bool overwrite = !INSERT && p < n;
+    if (n >= len && !overwrite) {
+      refuse_past_full(note);
       continue;
     }
     if (n == 0) {
@@ -255,16 +304,21 @@ int citire_text(uint8_t len, char* out) {
       for (int i = 0; i < len; ++i) _putch(' ');
       gotoxy(ix, iy);
     }
-    _putch(c);
-    out[n] = static_cast<char>(c);
-    out[n + 1] = '\0';
-    ++n;
+    if (!overwrite) {
+      std::memmove(out + p + 1, out + p, static_cast<size_t>(n - p));
+      ++n;
+    }
+    out[p++] = static_cast<char>(c);
+    out[n] = '\0';
+    redraw();
+    if (choice && n == len) {
+      paste_cut_at_end(note);
+      return 0;
+    }
   }
-  paste_cut_at_end(note);
-  return 0;
 }
 
-int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out) {
+int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char* out, bool choice) {
   int width = int_digits + dec_digits + (dec_digits > 0 ? 1 : 0) + (sign_mode > 0 ? 1 : 0);
   std::memset(out, 0, static_cast<size_t>(width) + 1);
   int x0 = wherex(), y0 = wherey();
@@ -292,8 +346,10 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
   bool in_burst = false;
   // Blanks a paste grouped the integer digits with (1 500): how many digits
   // stood before each. Once the paste is over its groups are checked as an
-  // amount field checks them.
+  // amount field checks them; blanks typed are checked when the field is
+  // left (Enter), as an amount field checks them.
   std::vector<int> group_at;
+  bool typed_groups = false;
   // Why a paste is refused: a character of it the field never takes (a
   // letter; a point where the field keeps no decimals) says more than its
   // length or the key that met the refusal ("217a", "46.34").
@@ -334,7 +390,15 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       whole.push_back(out[k]);
     }
     group_at.clear();
-    if (thousands_grouped(whole)) return false;
+    if (thousands_grouped(whole)) {
+      typed_groups = false;
+      return false;
+    }
+    if (typed_groups) {
+      // A typed value refused: the field is emptied for it to be typed again.
+      before = Before{};
+      typed_groups = false;
+    }
     refuse_paste(kAmountAmbiguous, -1, "");
     return true;
   };
@@ -348,10 +412,48 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     refuse_paste(kPasteCut, -1, rest);
     return false;
   };
+  // Editing in place (not in a menu's choice): the cursor among the
+  // characters typed; `text` puts a candidate in the field when it is a
+  // number the field holds, else says why and keeps the field.
+  int cur = 0;
+  bool inside = false;
+  auto text = [&](const std::string& t) {
+    int points = 0, before_point = 0, after_point = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+      const char ch = t[k];
+      if (ch == '.') ++points;
+      else if (ch == '-' || ch == '+') {
+        if (k + 1 != t.size() || k == 0) return note.refuse(kSignAfterDigits), false;
+      } else if (points) ++after_point;
+      else ++before_point;
+    }
+    if (points > (dec_digits > 0 ? 1 : 0)) return note.refuse(dec_digits > 0 ? kOnePoint : kNoDecimals), false;
+    if (before_point > int_digits || after_point > dec_digits) return note.refuse(kFieldFull), false;
+    std::memset(out, 0, static_cast<size_t>(width) + 1);
+    std::memcpy(out, t.data(), t.size());
+    i = static_cast<int>(t.size()), ni = before_point, nd = after_point, point = points > 0;
+    group_at.clear();
+    typed_groups = false;
+    gotoxy(x0, y0);
+    for (int k = 0; k < width; ++k) _putch(k < i ? out[k] : ' ');
+    return true;
+  };
   for (;;) {
-    if (!plat::keys_waiting()) groups_refused();
-    gotoxy(x0 + i, y0);
+    if (!plat::keys_waiting() && !typed_groups) groups_refused();
+    if (!inside || cur >= i) cur = i, inside = false;
+    gotoxy(x0 + cur, y0);
     Key k = read_key();
+    if (k.ext && !choice && i > 0 && (k.code == kLeft || k.code == kRight || k.code == kDel || k.code == kIns)) {
+      if (k.code == kLeft && cur > 0) --cur;
+      if (k.code == kRight && cur < i) ++cur;
+      if (k.code == kDel && cur < i) text(std::string(out, static_cast<size_t>(i)).erase(static_cast<size_t>(cur), 1));
+      if (k.code == kIns) {
+        INSERT ^= 1;
+        set_cursor_shape();
+      }
+      inside = cur < i;
+      continue;
+    }
     if (k.ext) return k.code;
     const bool waiting = plat::keys_waiting();
     if (!in_burst && waiting) {
@@ -362,7 +464,7 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter) {
+    if (c == kEnter || (c == kTab && (i > 0 || !choice))) {
       if (paste_cut(note, true)) continue;
       if (groups_refused()) continue;
       if (i > 0) return 0;
@@ -371,22 +473,62 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
     }
     if (c == ',') c = '.';
     bool digit = c >= '0' && c <= '9';
+    if (c == kClearToEnd && !choice) {
+      text(std::string(out, static_cast<size_t>(cur)));
+      continue;
+    }
+    // Inside what is typed a key edits it at the cursor.
+    if (inside) {
+      std::string t(out, static_cast<size_t>(i));
+      const size_t at = static_cast<size_t>(cur);
+      if (c == kBackspace) {
+        if (at > 0 && text(t.erase(at - 1, 1))) --cur;
+      } else if (digit || c == '.') {
+        const bool over = !INSERT && digit && t[at] >= '0' && t[at] <= '9';
+        if (over)
+          t[at] = static_cast<char>(c);
+        else
+          t.insert(at, 1, static_cast<char>(c));
+        if (text(t)) ++cur;
+      } else {
+        note.refuse(c == '-' || c == '+' ? kSignAfterDigits : kOnlyDigits);
+      }
+      inside = cur < i;
+      continue;
+    }
     auto refuse = [&](const char* why) {
       if (pasted)
         refuse_paste(why, c, "");
       else
         note.refuse(why);
     };
-    // In a paste, a blank after a digit of the integer part groups
-    // thousands (1 500,00): the field, which holds digits alone, skips it
-    // and checks the groups when the paste is over.
-    if (pasted && !point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
+    // A blank after a digit of the integer part groups thousands
+    // (1 500,00), typed or pasted, as in an amount field: the field, which
+    // holds digits alone, skips it and checks the groups when the paste is
+    // over, or when a typed value is left.
+    if (!point && i > 0 && group_blank(static_cast<char>(c)) && out[i - 1] >= '0' && out[i - 1] <= '9' &&
         (group_at.empty() || group_at.back() != ni)) {
       group_at.push_back(ni);
+      typed_groups = typed_groups || !pasted;
       continue;
     }
     if (!digit && c != '.' && c != '-' && c != '+' && c != kBackspace) {
       refuse(kOnlyDigits);
+      continue;
+    }
+    // A key past the full field (after the trailing sign, or a digit with
+    // no room left) is refused, a paste that overran it refused whole: the
+    // field keeps what it holds.
+    auto refuse_past_end = [&] {
+      if (pasted) {
+        ++g_pastes_cut;
+        refuse_paste(kPasteCut, c, "");
+      } else {
+        note.refuse(kFieldFull);
+      }
+    };
+    if (c != kBackspace && i > 0 && (out[i - 1] == '-' || out[i - 1] == '+')) {
+      refuse_past_end();
       continue;
     }
     if (c == kBackspace) {
@@ -397,12 +539,15 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
       out[i] = '\0';
       gotoxy(x0 + i, y0);
       _putch(' ');
-      if (gone == '.')
+      if (gone == '-' || gone == '+')
+        ;  // the sign taken back: the digits stay as they were
+      else if (gone == '.')
         point = false;
       else if (point)
         --nd;
       else
         --ni;
+      while (!group_at.empty() && group_at.back() >= ni) group_at.pop_back();
       continue;
     }
     if (c == '.') {
@@ -424,18 +569,13 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         refuse(allowed ? kSignAfterDigits : kNoSignHere);
         continue;
       }
+      // The sign is the last the field takes: it waits for Enter or Tab.
       store(c);
-      if (may_end()) return 0;
+      ++i;
       continue;
     }
-    // A digit with no room left.
     if (point ? nd == dec_digits : ni == int_digits) {
-      if (pasted) {
-        ++g_pastes_cut;
-        refuse_paste(kPasteCut, c, "");
-      } else {
-        note.refuse(kFieldFull);
-      }
+      refuse_past_end();
       continue;
     }
     if (!point) {
@@ -447,13 +587,11 @@ int citire_numar(uint8_t int_digits, uint8_t dec_digits, int8_t sign_mode, char*
         if (may_end()) return 0;
         continue;
       }
-      // A full field ends, unless a paste overran it.
-      if (ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
+      if (choice && ni == int_digits && dec_digits == 0 && sign_mode <= 0 && may_end()) return 0;
     } else {
       store(c);
       ++nd;
       ++i;
-      if (nd == dec_digits && sign_mode <= 0 && may_end()) return 0;
     }
   }
 }
@@ -493,9 +631,33 @@ int citire_suma(const AmountField& f, char* out) {
     paste_cut_at_end(note);
     return true;
   };
+  // The cursor in what is typed: at its end as keys are typed, moved into
+  // it by the arrows to edit it in place.
+  size_t cur = 0;
+  bool inside = false;
   for (;;) {
-    gotoxy(x0 + std::min(static_cast<int>(typed.size()), width), y0);
+    if (!inside || cur >= typed.size()) {
+      cur = typed.size();
+      inside = false;
+    }
+    const size_t from = typed.size() > static_cast<size_t>(width) ? typed.size() - static_cast<size_t>(width) : 0;
+    gotoxy(x0 + static_cast<int>(std::min(cur > from ? cur - from : 0, static_cast<size_t>(width))), y0);
     Key k = read_key();
+    // The editing keys the fields share edit a typed amount in place; on
+    // nothing typed they are the form's, as every command key.
+    if (k.ext && !typed.empty() && (k.code == kLeft || k.code == kRight || k.code == kDel || k.code == kIns)) {
+      retype = false;
+      if (k.code == kLeft && cur > 0) --cur;
+      if (k.code == kRight && cur < typed.size()) ++cur;
+      if (k.code == kDel && cur < typed.size()) typed.erase(cur, 1);
+      if (k.code == kIns) {
+        INSERT ^= 1;
+        set_cursor_shape();
+      }
+      inside = cur < typed.size();
+      show();
+      continue;
+    }
     if (k.ext) return k.code;
     const bool waiting = plat::keys_waiting();
     if (!in_burst && waiting) burst_start = typed.size();
@@ -503,13 +665,40 @@ int citire_suma(const AmountField& f, char* out) {
     in_burst = waiting;
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       if (paste_cut(note, true)) continue;
       if (typed.find_first_not_of(" ") == std::string::npos) {
         std::memset(out, 0, static_cast<size_t>(width) + 1);
         return 13;
       }
       if (finish(false)) return 0;
+      continue;
+    }
+    if (c == kClearToEnd) {
+      retype = false;
+      typed.erase(cur);
+      show();
+      continue;
+    }
+    // Inside the typed text a key is put at the cursor; the whole is read
+    // as an amount at Enter (never stored otherwise).
+    if (inside) {
+      if (c == kBackspace) {
+        if (cur > 0) typed.erase(--cur, 1);
+      } else if ((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == '+' || group_blank(static_cast<char>(c))) {
+        if (INSERT || cur >= typed.size())
+          typed.insert(cur, 1, static_cast<char>(c));
+        else
+          typed[cur] = static_cast<char>(c);
+        ++cur;
+      } else {
+        beep();
+        plat::drop_waiting_keys();
+        note.show(kAmountLetters);
+        continue;
+      }
+      retype = false;
+      show();
       continue;
     }
     if (backspace_or_retype(c, typed, retype)) {
@@ -519,6 +708,17 @@ int citire_suma(const AmountField& f, char* out) {
     if (typed.empty()) burst_start = 0;
     const bool digit = c >= '0' && c <= '9';
     if (c == ' ' && typed.empty()) continue;  // blanks before a pasted amount
+    // A key past the full field (after a sign that follows the digits, or
+    // past the decimals it keeps) is refused, a paste that overran it
+    // refused whole: the field waits for Enter or Tab.
+    auto refuse_past_end = [&] {
+      if (pasted) ++g_pastes_cut;
+      refuse(pasted ? kPasteCut : kFieldFull, pasted);
+    };
+    if (typed.size() > 1 && (typed.back() == '-' || typed.back() == '+')) {
+      refuse_past_end();
+      continue;
+    }
     // A blank after a digit of the integer part groups thousands (1 500,00):
     // parse_amount reads it so.
     if (group_blank(static_cast<char>(c)) && !typed.empty() && typed.back() >= '0' && typed.back() <= '9' &&
@@ -534,8 +734,6 @@ int citire_suma(const AmountField& f, char* out) {
       }
       typed.push_back(static_cast<char>(c));
       show();
-      // A sign after the digits ends the field, as in citire_numar.
-      if (typed.size() > 1 && finish(pasted)) return 0;
       continue;
     }
     if (!digit && c != '.' && c != ',') {
@@ -562,20 +760,19 @@ int citire_suma(const AmountField& f, char* out) {
         continue;
       }
     }
+    if (digit && f.dec_digits > 0 && comma != std::string::npos && typed.size() - comma - 1 >= f.dec_digits) {
+      refuse_past_end();
+      continue;
+    }
     if (typed.size() >= 40) {
       refuse(kAmountLetters, pasted);
       continue;
     }
     typed.push_back(static_cast<char>(c));
     show();
-    // The decimals the field keeps all typed end it; a lone 0 where the
-    // field says so.
-    bool decimals_full = f.dec_digits > 0 && comma != std::string::npos && digit &&
-                         typed.size() - comma - 1 == f.dec_digits;
-    bool lone_zero = f.sign_mode == -1 && f.dec_digits == 0 && typed == "0";
-    if ((decimals_full && f.sign_mode <= 0) || lone_zero) {
-      if (finish(pasted)) return 0;
-    }
+    // A lone 0 ends the field where the field says so; a full field waits
+    // for Enter or Tab.
+    if (f.sign_mode == -1 && f.dec_digits == 0 && typed == "0" && finish(pasted)) return 0;
   }
 }
 
@@ -596,10 +793,9 @@ int cit_txt(int x, int y, int width, int len, char* text) {
   // editing key replaces the whole text.
   bool untouched = true;
   for (;;) {
-    // A pasted text that fills the area stays in it, on its last place.
-    if (p >= len && !paste_cut(note)) return 0;
-    if (p >= len) p = len - 1;
-    gotoxy(x + p % width, y + p / width);
+    // A full text keeps the cursor on its last place.
+    const int at = std::min(p, len - 1);
+    gotoxy(x + at % width, y + at / width);
     Key k = read_key();
     bool first = untouched;
     untouched = false;
@@ -611,7 +807,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
           p = p == 0 ? len - 1 : p - 1;
           continue;
         case kRight:
-          p = p == len - 1 ? 0 : p + 1;
+          p = p >= len - 1 ? 0 : p + 1;
           continue;
         case kEnd:
           if (p == 0) return 79;
@@ -636,7 +832,7 @@ int cit_txt(int x, int y, int width, int len, char* text) {
     }
     int c = k.code;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       // A line end inside a paste ends the paste there; the text stays.
       if (paste_cut(note, true)) continue;
       return p == 0 ? 13 : 0;
@@ -658,6 +854,10 @@ int cit_txt(int x, int y, int width, int len, char* text) {
       continue;
     }
     if (first && p == 0) std::memset(text, ' ', static_cast<size_t>(len));
+    if (p >= len || (INSERT && text[len - 1] != ' ')) {
+      refuse_past_full(note);
+      continue;
+    }
     if (INSERT) std::memmove(text + p + 1, text + p, static_cast<size_t>(len - p - 1));
     text[p] = static_cast<char>(c);
     ++p;

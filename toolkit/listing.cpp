@@ -234,7 +234,8 @@ unsigned ask_number(uint8_t digits, const char* shown, unsigned if_empty, const 
   unsigned v = 0;
   ask_at_cursor(shown, [&](StatusLine& note) {
     char out[8];
-    const int rc = citire_numar(digits, 0, 0, out);
+    // A one-digit answer is a menu's choice: it is taken as typed.
+    const int rc = citire_numar(digits, 0, 0, out, digits == 1);
     v = rc == 13 ? if_empty : static_cast<unsigned>(std::atoi(out));
     if ((rc == 0 || rc == 13) && ok(v)) return true;
     note.refuse(why);

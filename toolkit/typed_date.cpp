@@ -79,6 +79,13 @@ bool parse_date(std::string_view text, TypedDate& out, unsigned ddmm_year) {
 int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
   constexpr int kEnter = 13, kLineFeed = 10, kEsc = 27;
   const int x0 = wherex(), y0 = wherey();
+  // Six digits (four in a zzll field), or a whole written date, are all a
+  // date can hold.
+  auto complete = [&](const std::string& t) {
+    const size_t all_digits = ddmm_year ? 4 : 6;
+    const bool digits = t.size() == all_digits && t.find_first_not_of("0123456789") == std::string::npos;
+    return digits || (t.size() == 10 && separator(t[2]) && separator(t[5]));
+  };
   StatusLine note;
   std::string typed;
   auto show = [&] { show_typed(x0, y0, width, typed); };
@@ -102,7 +109,7 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
     const bool pasted = in_burst || waiting;
     in_burst = waiting;
     if (c == kEsc) return 79;
-    if (c == kEnter || c == kLineFeed) {
+    if (c == kEnter || c == kLineFeed || c == kTab) {
       plat::drop_waiting_keys();
       // Enter on a refused date is Enter on the empty field: what the
       // field held before stays.
@@ -118,19 +125,28 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
       show();
       continue;
     }
-    if (!digit(static_cast<char>(c)) && !separator(static_cast<char>(c)) && !(c == ' ' && typed.empty())) {
+    // A refused key: a paste is taken whole or not at all.
+    auto refuse_key = [&](const char* why) {
       beep();
-      // A paste is taken whole or not at all.
       if (pasted) {
         plat::drop_waiting_keys();
         in_burst = false;
         typed.clear();
         show();
       }
-      note.show(kDateForm);
+      note.show(why);
+    };
+    if (!digit(static_cast<char>(c)) && !separator(static_cast<char>(c)) && !(c == ' ' && typed.empty())) {
+      refuse_key(kDateForm);
       continue;
     }
     if (c == ' ') continue;
+    // A date complete as written keeps what it holds: a key typed after it
+    // is refused, never taken by the next field; Enter or Tab ends it.
+    if (complete(typed)) {
+      refuse_key(pasted ? kDateForm : kFieldFull);
+      continue;
+    }
     if (typed.size() >= 10) {
       beep();
       note.show(kDateForm);
@@ -139,13 +155,5 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
     }
     typed.push_back(static_cast<char>(c));
     show();
-    // Six digits (four in a zzll field), or a whole written date, are
-    // complete: the field ends, unless more of a paste follows.
-    const size_t complete = ddmm_year ? 4 : 6;
-    const bool digits = typed.size() == complete && typed.find_first_not_of("0123456789") == std::string::npos;
-    const bool written = typed.size() == 10 && separator(typed[2]) && separator(typed[5]);
-    if ((digits || written) && !plat::keys_waiting()) {
-      if (finish()) return 0;
-    }
   }
 }

@@ -27,8 +27,8 @@ bool parse_date(std::string_view text, TypedDate& out, unsigned ddmm_year = 0);
 
 // The date editor at the cursor, `width` cells shown (the end of a longer
 // text): keys as citire_numar's, and the dots of a written date. Six digits
-// without a dot, or a date written whole with its four-digit year, end the
-// field by themselves; else Enter ends it. A date refused says why on the
+// without a dot, or a date written whole with its four-digit year, fill
+// the field: a key typed after them is refused. Enter or Tab ends it. A date refused says why on the
 // status line and is typed over by the next key (Enter then is Enter on the
 // empty field); a paste with a key no date
 // holds is refused whole. Returns 0 with `out` set, 13 for Enter on an

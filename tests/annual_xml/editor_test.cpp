@@ -34,7 +34,7 @@ BalanceSheetValues unit_values() {
 
 // Down takes the stored value of fields 1 to 8 as typed (county 40 typed).
 std::string to_sector(const std::string& county) {
-  return kDown() + county + kDown() + kDown() + kDown() + kDown() + kDown() + kDown();
+  return kDown() + county + "\r" + kDown() + kDown() + kDown() + kDown() + kDown() + kDown();
 }
 
 TEST(IdentificationEditor, SectorOnlyInBucharest) {
@@ -43,7 +43,7 @@ TEST(IdentificationEditor, SectorOnlyInBucharest) {
     fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
     // Sector 7 is refused saying why until the next key, 3 is stored; the
     // cursor goes on to the block.
-    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7" + "3" + kEsc + "\r");
+    harness::Run r = probe(sb, "edit|fsgy2025", to_sector("40") + "7\r" + "3\r" + kEsc + "\r");
     EXPECT_EQ(r.exit_code, 0) << r.last().text();
     EXPECT_TRUE(shown(r, "Sectorul: de la 1 la 6."));
     BalanceSheetRecord art = read_record(rec, kLayoutLarge2025);
@@ -92,7 +92,7 @@ TEST(IdentificationEditor, UpperCasedTextsKeepTheirRomanianLetters) {
     // Name and county kept, trade register, ownership and CAEN passed
     // over; then the locality, the street; the number, sector, block,
     // staircase, apartment and telephone passed over; the preparer.
-    const std::string keys = kDown() + "40" + kDown() + kDown() + kDown() + text(c.locality) + text(c.street) +
+    const std::string keys = kDown() + "40\r" + kDown() + kDown() + kDown() + text(c.locality) + text(c.street) +
                              kDown() + kDown() + kDown() + kDown() + kDown() + kDown() + text(c.preparer) + kEsc + "\r";
     harness::Run r = probe(sb, "edit|fsgy2025", keys);
     ASSERT_EQ(r.exit_code, 0) << r.last().text();
@@ -130,7 +130,7 @@ TEST(IdentificationEditor, TheAuditorsFirstLetterIsACapitalRomanianOneToo) {
     fs::path rec = lay_record(sb, kLayoutLarge2025, v);
     // Past the fields up to the preparer's (the sector kept), the
     // preparer's type and number.
-    std::string keys = kDown() + "40";
+    std::string keys = kDown() + "40\r";
     for (int i = 0; i < 14; ++i) keys += kDown();
     keys += plat::utf8_to_cp852(c.typed) + "\r" + kEsc + "\r";
     harness::Run r = probe(sb, "edit|fsgy2025", keys);
@@ -192,6 +192,34 @@ TEST(RowEditor, TypedAmountStoredAtOnceAndF1AddsOne) {
   EXPECT_TRUE(shown(r, "      1.235"));
 }
 
+// A grid cell holds its 11 characters: what is typed past them is refused
+// (the cell says it is full) and lands in no other cell; an amount its
+// check refuses is never stored, the cell's value kept.
+TEST(RowEditor, WhatIsTypedPastACellLandsNowhere) {
+  const struct {
+    const char* what;
+    std::string typed;
+    long want;
+    const char* note;
+  } cases[] = {
+      {"1.234.567,00", "1.234.567,00\r", 1234567, "Campul e plin: Enter sau Tab trece la campul urmator."},
+      {"1.234.567.890", "1.234.567.890\r", 1234, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    harness::Sandbox sb;
+    fs::path rec = lay_record(sb, kLayoutLarge2025, unit_values());
+    // F10 slot 1: 1.234 in column 1, 40.887 in column 2.
+    probe(sb, "edit|fsgy2025", kPgDn() + "1.234\r40.887\r" + kEsc + "\r");
+    ASSERT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 2), 40887);
+    harness::Run r = probe(sb, "edit|fsgy2025", kPgDn() + c.typed + kEsc + "\r");
+    EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
+    EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 1), c.want);
+    EXPECT_EQ(read_record(rec, kLayoutLarge2025).get(F10, 1, 2), 40887);
+  }
+}
+
 // A key the identification screen or a form grid does not take is refused
 // with the keys it takes on the status line, the record as it was.
 TEST(RowEditor, EveryKeyTheEditorRefusesSaysWhy) {
@@ -247,9 +275,9 @@ TEST(RowEditor, MicroNetResultRowsAreNeverStoppedOn) {
   // 11; the next Down passes the net profit and loss rows to F30.
   std::string keys = kPgDn() + kPgDn() + kPgDn() + kPgDn();
   for (int i = 0; i < 21; ++i) keys += kDown();
-  keys += "7";  // typed in F20 slot 11, column 2: fills the cell, Enter not needed
+  keys += "7";  // typed in F20 slot 11, column 2: with the blanks after it fills the cell
   // Back from the first cell of F30, Up passes them again to slot 11.
-  harness::Run r = probe(sb, "edit|fsmy2025", keys + std::string(10, ' ') + kUp() + kEsc + "\r");
+  harness::Run r = probe(sb, "edit|fsmy2025", keys + std::string(10, ' ') + "\r" + kUp() + kEsc + "\r");
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   // Every screen of F20 had the cursor on rows of slots 1 to 11 only
   // (screen rows 4 to 14).

@@ -222,14 +222,14 @@ TEST(CompleteMonthly, ThePromptsChooseTheNotesAndTheirOrder) {
     std::string keys;
     std::vector<std::string> ids;
   } cases[] = {
-      {"everything, sorted by month, year and note", "1\r\r\r\r", {"3", "6", "2", "4", "1", "7", "8"}},
-      {"everything, in the file's order", "2\r\r\r\r", {"1", "2", "3", "4", "6", "7", "8"}},
-      {"days 10 to 12: the note of February whatever its day", "6" "10" "12" "\r\r", {"2", "3", "4", "7"}},
-      {"notes 3 to 6", "2\r\r" "3\r" "6\r", {"1", "2", "4", "7"}},
-      {"the last note the journal can hold", "2\r\r" "65535" "\r", {"8"}},
+      {"everything, sorted by month, year and note", "1\r\r\r\r\r", {"3", "6", "2", "4", "1", "7", "8"}},
+      {"everything, in the file's order", "2\r\r\r\r\r", {"1", "2", "3", "4", "6", "7", "8"}},
+      {"days 10 to 12: the note of February whatever its day", "6\r" "10\r" "12\r" "\r\r", {"2", "3", "4", "7"}},
+      {"notes 3 to 6", "2\r" "\r\r" "3\r" "6\r", {"1", "2", "4", "7"}},
+      {"the last note the journal can hold", "2\r" "\r\r" "65535\r" "\r", {"8"}},
       {"refusals asked again: order 0 and 7, day 32, a last day before the first, note 0, a last note before "
        "the first, a note above 65535",
-       "07" "2" "32" "05" "04" "\r" "0\r" "65536" "2\r" "1\r" "\r",
+       "0\r" "7\r" "2\r" "32\r" "05\r" "04\r" "\r" "0\r" "65536\r" "2\r" "1\r" "\r",
        {"1", "2", "3", "4", "7", "8"}},
   };
   for (const Case& c : cases) {
@@ -290,12 +290,12 @@ TEST(CompleteMonthly, AnyInputThatFailsLeavesAnEarlierFileAsItWas) {
     std::string keys;
     const char* message;
   } cases[] = {
-      {"journal absent", [](JournalUnit& j) { j.journals.clear(); }, "1", "28DDDEMO.L02 absent."},
-      {"chart absent", [](JournalUnit& j) { j.with_chart = false; }, "1\r\r\r\r", "28CONT00.BAL absent."},
+      {"journal absent", [](JournalUnit& j) { j.journals.clear(); }, "1\r", "28DDDEMO.L02 absent."},
+      {"chart absent", [](JournalUnit& j) { j.with_chart = false; }, "1\r\r\r\r\r", "28CONT00.BAL absent."},
       {"a note's amount that is no number", [](JournalUnit& j) { j.journals[2][1].lei = std::nan(""); },
-       "1\r\r\r\r", "Fisier 28DDDEMO.L02 corupt: inregistrarea 2 are o suma eronata."},
+       "1\r\r\r\r\r", "Fisier 28DDDEMO.L02 corupt: inregistrarea 2 are o suma eronata."},
       {"a note's amount of seventeen integer digits", [](JournalUnit& j) { j.journals[2][1].lei = 1e16; },
-       "1\r\r\r\r", "Fisier 28DDDEMO.L02 corupt: inregistrarea 2 are o suma eronata."},
+       "1\r\r\r\r\r", "Fisier 28DDDEMO.L02 corupt: inregistrarea 2 are o suma eronata."},
       {"x at an account the chart lacks",
        [](JournalUnit& j) { j.unit.accounts.push_back({"4099", 0, 0, months({{2, 1.00}})}); }, "x",
        "Nu gasesc contul 4099"},

@@ -460,9 +460,9 @@ TEST(Payments, TheRangeChoosesTheEntries) {
     int from, to;
   } cases[] = {
       {"Enter, Enter: all", std::string(kEnter) + kEnter, 1, 5},
-      {"3 to 5", "35", 3, 5},
-      {"refused 0, 6, an arrow and below the first", "06" + harness::kDown() + "3" + "2" + "4", 3, 4},
-      {"4, Enter", std::string("4") + kEnter, 4, 5},
+      {"3 to 5", "3\r5\r", 3, 5},
+      {"refused 0, 6, an arrow and below the first", "0\r6\r" + harness::kDown() + "3\r" + "2\r" + "4\r", 3, 4},
+      {"4, Enter", std::string("4\r") + kEnter, 4, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -483,8 +483,8 @@ TEST(Payments, EntriesWithoutANoteAreCountedOnOneLine) {
   } const cases[] = {
       {"all five", std::string(kEnter) + kEnter,
        "5 documente nu au nota in jurnal: 1 din 01.01, 2 din 01.01, 3 din 01.01, ..."},
-      {"2 to 3", "23", "2 documente nu au nota in jurnal: 2 din 01.01, 3 din 01.01"},
-      {"the fifth alone", std::string("5") + kEnter, "Documentul 5 din 01.01 nu are nota in jurnal."},
+      {"2 to 3", "2\r3\r", "2 documente nu au nota in jurnal: 2 din 01.01, 3 din 01.01"},
+      {"the fifth alone", std::string("5\r") + kEnter, "Documentul 5 din 01.01 nu are nota in jurnal."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -807,13 +807,13 @@ TEST(PaymentTotals, TheClosingStepMakesTheTotalsWhatTheSectionHolds) {
     const char* april_screen;
     const char* closing_screen;
   } cases[] = {
-      {"totals of 15 to 30 June, every entry written", std::string("150626") + kEnter, std::string(kEnter) + kEnter,
+      {"totals of 15 to 30 June, every entry written", std::string("150626\r") + kEnter, std::string(kEnter) + kEnter,
        // The period's header has room after each value (written with it).
        opening_with_room("3", "300.00", "1040.50") +
            kAprilPayments + kJunePayments,
        "",
        "Nr. si totalurile incasarilor si platilor: corectate (3 scrise)."},
-      {"every entry counted, April's second alone written", std::string(kEnter) + kEnter, "22",
+      {"every entry counted, April's second alone written", std::string(kEnter) + kEnter, "2\r2\r",
        // A shorter value leaves blanks after its end tag.
        std::vector<std::string>{"    <Payments>", "        <NumberOfEntries>2</NumberOfEntries>",
                                 "        <TotalDebit>0.00</TotalDebit>  ", "        <TotalCredit>1040.50</TotalCredit>"} +
@@ -873,16 +873,16 @@ TEST(PaymentTotals, ThePeriodChoosesTheDays) {
     std::string keys;
     std::vector<std::string> want;
   } cases[] = {
-      {"15 to 30 June", 6, std::string("150626") + kEnter, opening_with_room("1", "0.00", "1000.00")},
-      {"1 to 2 April", 6, std::string(kEnter) + "020426", opening_with_room("1", "300.00", "0.00")},
+      {"15 to 30 June", 6, std::string("150626\r") + kEnter, opening_with_room("1", "0.00", "1000.00")},
+      {"1 to 2 April", 6, std::string(kEnter) + "020426\r", opening_with_room("1", "300.00", "0.00")},
       {"refused: 31 February 2025, 29 February 2026, a short date, an end before the start", 6,
-       std::string("310225") + "290226" + "0104" + kEnter + "010426" + "310326" + "020426",
+       std::string("310225\r") + "290226\r" + "0104" + kEnter + "010426\r" + "310326\r" + "020426\r",
        opening_with_room("1", "300.00", "0.00")},
-      {"29 February 2024 is a date; October 2025 lies between", 6, std::string("290224") + "020426",
+      {"29 February 2024 is a date; October 2025 lies between", 6, std::string("290224\r") + "020426\r",
        opening_with_room("2", "310.00", "0.00")},
-      {"from October of the year before", 6, std::string("011025") + kEnter, opening_with_room("4", "310.00", "1040.50")},
+      {"from October of the year before", 6, std::string("011025\r") + kEnter, opening_with_room("4", "310.00", "1040.50")},
       // A part of the quarter: its lines even on 0, for the closing step to set.
-      {"an end before a typed start: nothing", 6, std::string("010726") + kEnter, opening_with_room("0", "0.00", "0.00")},
+      {"an end before a typed start: nothing", 6, std::string("010726\r") + kEnter, opening_with_room("0", "0.00", "0.00")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

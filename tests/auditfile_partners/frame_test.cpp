@@ -164,10 +164,9 @@ TEST(PartnerFrame, TheRangeChoosesTheSuppliersAndRefusesWhatNoCodeCanBe) {
   const Case cases[] = {
       {"Enter, Enter: every supplier", "\r\r\r", {1, 2, 3}},
       {"2 to 3", "2\r3\r\r", {2, 3}},
-      // A field of five digits ends with its fifth.
-      {"0 and 65537 refused, then 2 to the end", "0\r65537" "2\r\r\r", {2, 3}},
-      {"65535 refused as the lower bound", "65535" "3\r\r\r", {3}},
-      {"an upper bound below the lower refused", "2\r1\r65535" "\r\r", {2, 3}},
+      {"0 and 65537 refused, then 2 to the end", "0\r65537\r" "2\r\r\r", {2, 3}},
+      {"65535 refused as the lower bound", "65535\r" "3\r\r\r", {3}},
+      {"an upper bound below the lower refused", "2\r1\r65535\r" "\r\r", {2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -505,7 +504,7 @@ TEST(PartnerFrameCustomers, TheRangeTakesCodesAsTypedOnly) {
   };
   const Case cases[] = {
       {"Enter, Enter", "\r\r\r", {1, 2, 3}},
-      {"65537 refused, then 2", "65537" "2\r\r\r", {2, 3}},
+      {"65537 refused, then 2", "65537\r" "2\r\r\r", {2, 3}},
       {"0 refused", "0\r3\r\r\r", {3}},
       {"an upper bound below the lower refused", "3\r2\r3\r\r", {3}},
   };

@@ -143,12 +143,12 @@ TEST(Notar, AnAmountWithBaniIsTakenRoundedToTheLeu) {
   struct Case {
     const char* typed;
     uint32_t want;
-  } const cases[] = {{"1.500,50", 1501}, {"1.500,49", 1500}, {"1500\r", 1500}};  // full decimals end the field
+  } const cases[] = {{"1.500,50", 1501}, {"1.500,49", 1500}, {"1500", 1500}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Sandbox sb;
     fs::path notar = lay_notar(sb, decl_2026, 2026);
-    harness::Run r = sb.run(notar, {"x", params(8)}, std::string("A") + std::to_string(kAlbaIulia) + "\r" + c.typed + "\x1bX1T");
+    harness::Run r = sb.run(notar, {"x", params(8)}, std::string("A") + std::to_string(kAlbaIulia) + "\r" + c.typed + "\r\x1bX1T");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     const std::string xml = harness::read_file(xml_dir(sb) / "B900_0826.xml");
     EXPECT_NE(xml.find("totalPlata_A='" + std::to_string(c.want) + "'"), std::string::npos) << xml;
@@ -261,8 +261,8 @@ TEST(Notar, AMonthsAmountInTheFormsTheScreensShow) {
     const char* message;
   } const cases[] = {
       {"1.500\r", 1500, ""},
-      {"1.500,00", 1500, ""},  // full decimals end the field
-      {"1500,00", 1500, ""},
+      {"1.500,00\r", 1500, ""},
+      {"1500,00\r", 1500, ""},
       {"1500\r", 1500, ""},
       {harness::burst("1.500,00\r"), 1500, ""},
       {"1.5\r\x1b", 0, "Suma nu e clara"},

@@ -34,7 +34,7 @@ TEST(D205Bulk, ARecodeThatWouldGiveAPersonTwoRecordsIsRefused) {
   Sandbox sb;
   lay(sb, {{.income_type = 9, .cnp = kA, .name = "Ana"}, {.income_type = 16, .cnp = kA, .name = "Ana"},
            {.income_type = 9, .cnp = kB, .name = "Bogdan"}});
-  harness::Run r = run(sb, "RT0916 TP");
+  harness::Run r = run(sb, "RT09\r16\r TP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Au deja taxa 16:"));
   EXPECT_TRUE(shown(r, "2900202123455 Ana"));
@@ -52,7 +52,7 @@ TEST(D205Bulk, RecodeDeleteAndCancelChangeEveryRecordOfTheType) {
            {.income_type = 9, .cnp = kB, .name = "Bogdan", .base = 20, .tax = 2},
            {.income_type = 16, .cnp = kC, .name = "Cornel", .base = 30, .tax = 3}});
   // 9 into 11; the amounts of 16 cancelled; then 11 deleted.
-  harness::Run r = run(sb, "RT0911 AT16 ST11 TP");
+  harness::Run r = run(sb, "RT09\r11\r AT16\r ST11\r TP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "S-a modificat taxa 9 in 11 la 2 persoane."));
   EXPECT_TRUE(shown(r, "S-au anulat sumele la o persoana."));

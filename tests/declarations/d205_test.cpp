@@ -241,7 +241,7 @@ TEST(D205, AddingATypeSixteenBeneficiaryStoresOneNormalisedRecord) {
   // AI: type 16 and the code (full fields end themselves), the name, Enter
   // on the country (RO), two empty amounts, the base (its tax 10 %), the
   // tax; then Esc and TP.
-  harness::Run r = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
+  harness::Run r = run(sb, "AI16\r1800101221144\r  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   std::string bytes = harness::read_file(beneficiary_file(sb, 2026));
   ASSERT_EQ(bytes.size(), 92u);
@@ -289,10 +289,10 @@ TEST(D205, RomanianLettersOfANameAreKeptInTheRulesCase) {
     SCOPED_TRACE(c.name);
     Sandbox sb;
     lay(sb);
-    std::string keys = "AI16";
+    std::string keys = "AI16\r";
     for (size_t i = 0; i < c.names.size(); ++i) {
       const std::string name = plat::utf8_to_cp852(c.names[i].typed);
-      keys += codes[i] + (c.pasted ? harness::burst(name) : name) + "\r\r\r\r1000\r100\r";
+      keys += codes[i] + std::string("\r") + (c.pasted ? harness::burst(name) : name) + "\r\r\r\r1000\r100\r";
     }
     harness::Run r = run(sb, keys + "\x1bSD\r TP");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
@@ -326,7 +326,7 @@ TEST(D205, TheBaseAndTaxOfATaxedLineDefaultOnTheAddScreen) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     lay(sb);
-    harness::Run r = run(sb, std::string("AI") + c.type + "1800101221144Popescu Ion\r\r" + c.amounts + "\x1bTP");
+    harness::Run r = run(sb, std::string("AI") + c.type + "\r1800101221144\rPopescu Ion\r\r" + c.amounts + "\x1bTP");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
     ASSERT_EQ(recs.size(), 1u);
@@ -357,7 +357,7 @@ TEST(D205, ALineWithoutItsBaseOrTaxIsNamedAndNotDeclared) {
   EXPECT_FALSE(shown(check, "Nu sunt erori."));
 
   // A line added first, then SD: refused, the added line kept.
-  harness::Run sd = run(sb, "AI121800101221144Popescu Ion\r\r500\r\r\r\r\x1bSD\r ");
+  harness::Run sd = run(sb, "AI12\r1800101221144\rPopescu Ion\r\r500\r\r\r\r\x1bSD\r ");
   EXPECT_EQ(sd.exit_code, 1) << sd.stderr_text;
   EXPECT_TRUE(shown(sd, "Declaratia nu s-a scris: completati baza si impozitul acestor linii (MI)."));
   for (const harness::Run* r : {&check, &sd})
@@ -384,7 +384,7 @@ TEST(D205, AFailedFirstWriteLeavesNoBeneficiaryFile) {
   Sandbox sb;
   lay(sb);
   sb.set_env("SUITE_FAIL_WRITES_AFTER", "0");
-  harness::Run r = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTPk");
+  harness::Run r = run(sb, "AI16\r1800101221144\r  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTPk");
   EXPECT_TRUE(shown(r, "EROARE de SCRIERE pe DISC sau DISC PLIN")) << r.last().text();
   EXPECT_FALSE(fs::exists(beneficiary_file(sb, 2026)));
 }
@@ -400,11 +400,11 @@ TEST(D205, ASecondCopyIsRefusedAlsoBeforeTheBeneficiaryFileExists) {
   harness::Started first(sb, harness::bin_dir() / "ben20526", {"x", params(12, 2026)});
   first.wait_for_key(1);  // at the menu, nothing written yet
 
-  harness::Run second = run(sb, "AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
+  harness::Run second = run(sb, "AI16\r1800101221144\r  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
   harness::expect_refused_at_start(second, "26IGDEMO.BAL folosit de alt program.", "Il foloseste programul ben20526");
   EXPECT_FALSE(fs::exists(beneficiary_file(sb, 2026)));
 
-  first.send("AI161800101221144  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
+  first.send("AI16\r1800101221144\r  ABC   DEF-GH\r\r\r\r1000\r100\r\x1bTP");
   EXPECT_EQ(first.finish().exit_code, 0);
   const std::string bytes = harness::read_file(beneficiary_file(sb, 2026));
   ASSERT_EQ(bytes.size(), 92u);
@@ -419,7 +419,7 @@ TEST(D205, AKnownKeyAndABadCodeAreRefusedOnTheStatusLine) {
   builders::write_beneficiaries(unit_files(sb, 2026), {{.income_type = 9, .cnp = 2900202123455, .name = "Ionescu Maria"}});
   // Type 9: the known code, a wrong code, then Esc; the same code under
   // type 16 is taken.
-  harness::Run r = run(sb, "AI0929002021234551800101221145\x1b" "AI162900202123455Ionescu\r\r\r\r\r\r\x1bTP");
+  harness::Run r = run(sb, "AI09\r2900202123455\r1800101221145\r\x1b" "AI16\r2900202123455\rIonescu\r\r\r\r\r\r\x1bTP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Inregistrare existenta."));
   EXPECT_TRUE(shown(r, "CNP eronat."));
@@ -434,10 +434,10 @@ TEST(D205, RefusedValuesSayWhy) {
     std::string keys;
     const char* message;
   } const cases[] = {
-      {"an income type of no table", "AI99\x1bTP", "Tip de venit inexistent."},
-      {"a name left empty", "AI161800101221144\r\x1bTP", "Camp obligatoriu: Nume."},
-      {"a name of no letter", "AI1618001012211447-\r\x1bTP", "Camp obligatoriu: Nume."},
-      {"a country of no table", "AI161800101221144Ion\rZZ\x1bTP", "Cod de tara inexistent."},
+      {"an income type of no table", "AI99\r\x1bTP", "Tip de venit inexistent."},
+      {"a name left empty", "AI16\r1800101221144\r\r\x1bTP", "Camp obligatoriu: Nume."},
+      {"a name of no letter", "AI16\r1800101221144\r7-\r\x1bTP", "Camp obligatoriu: Nume."},
+      {"a country of no table", "AI16\r1800101221144\rIon\rZZ\r\x1bTP", "Cod de tara inexistent."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -454,7 +454,7 @@ TEST(D205, RefusedValuesSayWhy) {
 TEST(D205, TheKeyAfterARefusalGoesToTheField) {
   Sandbox sb;
   lay(sb);
-  const harness::Run r = run(sb, "AI161800101221144\rPOPESCU ION\r\r\r\r1000\r100\r\x1bTP");
+  const harness::Run r = run(sb, "AI16\r1800101221144\r\rPOPESCU ION\r\r\r\r1000\r100\r\x1bTP");
   EXPECT_TRUE(r.exit_code == 0 && shown(r, "Camp obligatoriu: Nume.")) << r.stderr_text << r.last().text();
   const auto records = builders::read_beneficiaries(beneficiary_file(sb, 2026));
   ASSERT_EQ(records.size(), 1u);
@@ -781,10 +781,10 @@ TEST(D205, EveryRefusedKeySaysWhyOnTheStatusLine) {
   } const cases[] = {
       {"Up on the income type", "AI" + up + "\x1bTP", "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"F3 on the income type", "AI" + f3 + "\x1bTP", "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile."},
-      {"PgUp on the name", "AI161800101221144" + pgup + "\x1bTP",
+      {"PgUp on the name", "AI16\r1800101221144\r" + pgup + "\x1bTP",
        "Tasta fara efect: Sus/Jos/Enter muta campul, Esc sau END incheie adaugarile."},
       // Up back to the income type, so that Esc leaves no line to keep.
-      {"F3 on the country", "AI161800101221144Ion\r" + f3 + up + up + up + "\x1bTP",
+      {"F3 on the country", "AI16\r1800101221144\rIon\r" + f3 + up + up + up + "\x1bTP",
        "Tasta fara efect: codul tarii, PgUp/PgDn lista tarilor, Sus/Jos/Enter."},
       // The modify screen opens on the name: Esc refused, Up back to the list.
       {"Esc on the modify screen", "MI\r\x1b" + up + "\x1bTP",
@@ -798,9 +798,9 @@ TEST(D205, EveryRefusedKeySaysWhyOnTheStatusLine) {
       {"Enter in the deletion list", "SI\r\x1bTP", "Tasta fara efect: D sterge, N pastreaza, Sus/Jos, PgUp/PgDn, Esc meniul."},
       // A paste of D's would mark one record after another.
       {"D's pasted in the deletion list", "SI" + harness::burst("DD") + "\x1bTP", "Un text lipit nu este o alegere: tastati optiunea."},
-      {"an income type of no table", "ST99\x1bTP", "Cod taxa: 08, 09, 11, 12, 16, 18, 21, 22 sau 29; END sau Esc revine la meniu."},
+      {"an income type of no table", "ST99\r\x1bTP", "Cod taxa: 08, 09, 11, 12, 16, 18, 21, 22 sau 29; END sau Esc revine la meniu."},
       {"Enter on an empty income type", "AT\r\x1bTP", "Cod taxa: 08, 09, 11, 12, 16, 18, 21, 22 sau 29; END sau Esc revine la meniu."},
-      {"a recode onto the same type", "RT0909\x1bTP", "Codul nou trebuie sa difere de cel vechi (09)."},
+      {"a recode onto the same type", "RT09\r09\r\x1bTP", "Codul nou trebuie sa difere de cel vechi (09)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -850,7 +850,7 @@ using harness::Sandbox;
 // is left, by Enter on its last field, End or Esc there: the key script
 // ends at the menu without TP (as a closed terminal would end it).
 TEST(D205, ALineIsInItsFileAsSoonAsItIsLeft) {
-  const std::string line = "AI161800101221144Popescu Ion\r\r\r\r1000\r";
+  const std::string line = "AI16\r1800101221144\rPopescu Ion\r\r\r\r1000\r";
   struct Case {
     const char* how;
     std::string keys;
@@ -871,6 +871,36 @@ TEST(D205, ALineIsInItsFileAsSoonAsItIsLeft) {
     EXPECT_EQ(double{recs[0].base}, 1000.0);
     EXPECT_EQ(double{recs[0].tax}, 100.0);
   }
+}
+
+// Letters typed past the name's 32 cells stay out of it and out of the
+// country: the field says it is full and Enter moves on.
+TEST(D205, LettersTypedPastTheNameLandNowhere) {
+  Sandbox sb;
+  lay(sb);
+  harness::Run r =
+      run(sb, "AI16\r1800101221144\rAbcdefghij Klmnopqrst Uvwxyzabcdecu\r\r\r\r1000\r100\r\x1bTP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(name_of(recs[0].name), padded("Abcdefghij Klmnopqrst Uvwxyzabcd"));
+  EXPECT_EQ(std::string(recs[0].country, 2), "RO");
+}
+
+// The amounts take the editing keys the README lists: 10500, Left three
+// times and Del is 1000; 1009, Left, Left, Right and Ctrl+K is 100.
+TEST(D205, TheAmountsTakeTheEditingKeys) {
+  Sandbox sb;
+  lay(sb);
+  const std::string left = harness::kLeft(), right = harness::kRight(), del = harness::kDel();
+  harness::Run r = run(sb, "AI16\r1800101221144\rPopescu Ion\r\r\r\r10500" + left + left + left + del + "\r1009" + left +
+                               left + right + "\x0b\r\x1bTP");
+  ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+  std::vector<beneficiary_record> recs = builders::read_beneficiaries(beneficiary_file(sb, 2026));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(double{recs[0].base}, 1000.0);
+  EXPECT_EQ(double{recs[0].tax}, 100.0);
 }
 
 // A list is read as UTF-8 when it is UTF-8 (cedilla or comma-below

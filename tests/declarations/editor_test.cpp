@@ -140,14 +140,14 @@ TEST(Editor, AWrongIbanIsRefusedAndAKnownBankFillsItsName) {
   std::string to_iban = repeat(down(), 16);
   // The refusal says why until the next key.
   harness::Run r =
-      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001" + esc() + esc());
+      sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "RO49AAAA1B31007593840001\r" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "IBAN eronat: cifrele de control sunt gresite.")) << r.last().text();
   DeclarationRecord rec = read_record(sb, 2026, decl_2026);
   EXPECT_EQ(text(rec.id().iban, 24), "RO65BTRLRONCRT0123456789");
   EXPECT_EQ(text(rec.id().bank, 24), "BANCA VECHE             ");
 
-  r = sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "ro68btrl01301202y1234567" + esc() + esc());
+  r = sb.run_deliverable("identc26", {"x", params(2)}, to_iban + "ro68btrl01301202y1234567\r" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   rec = read_record(sb, 2026, decl_2026);
   EXPECT_EQ(text(rec.id().iban, 24), "RO68BTRL01301202Y1234567");
@@ -380,14 +380,14 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
     std::string typed;  // up to the refusal
     const char* message;
   } const cases[] = {
-      {"name left blank", 1, std::string(38, ' '), "Camp obligatoriu: Denumire."},
+      {"name left blank", 1, std::string(38, ' ') + "\r", "Camp obligatoriu: Denumire."},
       // Blanks typed into an IBAN are left out: Enter ends the short one.
       {"IBAN too short", 16, "RO49\r", "IBAN eronat: are mai putin de 24 de caractere."},
-      {"IBAN of another country", 16, "DE89370400440532013000XX", "IBAN eronat: nu incepe cu RO."},
-      {"IBAN with a sign", 16, "RO49AAAA1B3100759384000-", "IBAN eronat: numai cifre si litere."},
-      {"VAT period 5", 19, "5", "Raportare TVA: 0, 1 sau 3."},
-      {"REDIZEZ 2", 20, "2", "REDIZEZ: 0, 1 sau 3."},
-      {"VAT on collection X", 21, "x", "TVA la incasare: D sau N."},
+      {"IBAN of another country", 16, "DE89370400440532013000XX\r", "IBAN eronat: nu incepe cu RO."},
+      {"IBAN with a sign", 16, "RO49AAAA1B3100759384000-\r", "IBAN eronat: numai cifre si litere."},
+      {"VAT period 5", 19, "5\r", "Raportare TVA: 0, 1 sau 3."},
+      {"REDIZEZ 2", 20, "2\r", "REDIZEZ: 0, 1 sau 3."},
+      {"VAT on collection X", 21, "x\r", "TVA la incasare: D sau N."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -396,7 +396,7 @@ TEST(Editor, EveryRefusedValueSaysWhyAndKeepsTheStoredOne) {
     // The message stays until the next key: Esc, which ends the screen.
     // Down keeps each stored value on the way; the stored CAEN class of
     // revision 2 is typed anew as its class of revision 3 (a full field).
-    std::string to_field = c.field <= 18 ? repeat(down(), c.field) : repeat(down(), 18) + "6210" + repeat(down(), c.field - 19);
+    std::string to_field = c.field <= 18 ? repeat(down(), c.field) : repeat(down(), 18) + "6210\r" + repeat(down(), c.field - 19);
     harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, to_field + c.typed + esc() + esc());
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
     EXPECT_TRUE(shown(r, c.message)) << r.screens[r.screens.size() - 2].text();
@@ -452,7 +452,7 @@ TEST(Editor, AnObligationOutsideItsPeriodsMonthIsRefusedAsTyped) {
 TEST(Editor, TheCaenWindowShowsTwelveClassesAndPages) {
   Sandbox sb;
   with_record(sb);
-  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210" + esc() + esc());
+  harness::Run r = sb.run_deliverable("identc26", {"x", params(2)}, repeat(down(), 18) + harness::ext(81) + "6210\r" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "0111 Cultivarea cerealelor"));
   // A name longer than its 50 columns goes on between words over the rule.
@@ -709,7 +709,51 @@ TEST(Editor, AnIbanPastedInGroupsIsTakenWithoutItsBlanks) {
   Sandbox sb;
   with_record(sb);
   harness::Run r = sb.run_deliverable("identc26", {"x", params(2)},
-                                      repeat(down(), 16) + harness::burst("RO49 AAAA 1B31 0075 9384 0000") + esc() + esc());
+                                      repeat(down(), 16) + harness::burst("RO49 AAAA 1B31 0075 9384 0000") + "\r" + esc() + esc());
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   EXPECT_EQ(text(read_record(sb, 2026, decl_2026).id().iban, 24), "RO49AAAA1B31007593840000");
 }
+
+namespace {
+
+// What is typed past a full field lands in no other field: letters past the
+// manager's 30 cells stay out of his function (the field says it is full,
+// Enter moves on); ten digits typed into a D100 amount of nine are refused
+// whole, never stored cut, also when the screen is then left, and are kept
+// on the field for correction.
+TEST(Editor, WhatIsTypedPastAFullFieldLandsNowhere) {
+  {
+    Sandbox sb;
+    with_record(sb);
+    const std::string function_before(read_record(sb, 2026, decl_2026).id().manager_function, 30);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)},
+                                        repeat(down(), 13) + "Popescu Ionescu Constantin Avram\r" + esc() + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(harness::noted(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+    DeclarationRecord rec = read_record(sb, 2026, decl_2026);
+    EXPECT_EQ(text(rec.id().manager, 30), "Popescu Ionescu Constantin Avr");
+    EXPECT_EQ(text(rec.id().manager_function, 30), function_before);
+  }
+  // February, quarterly payer: six pages on and six fields down is the
+  // amount due of slot 27 (code 211).
+  const struct {
+    const char* what;
+    std::string typed;
+    unsigned want;
+  } cases[] = {
+      {"refused at Enter, then the screen left", "1234567890\r", 0},
+      {"refused, Backspace takes the tenth digit back", "1234567890\r\b\r", 123456789},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    with_record(sb);
+    harness::Run r = sb.run_deliverable("identc26", {"x", params(2)},
+                                        esc() + repeat(pgdn(), 6) + repeat(down(), 6) + c.typed + esc());
+    ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(harness::noted(r, "Suma are prea multe cifre: cel mult 9 inainte de virgula."));
+    EXPECT_EQ(harness::by_value(read_record(sb, 2026, decl_2026).head(2).d100[26].suma_dat), c.want);
+  }
+}
+
+}  // namespace

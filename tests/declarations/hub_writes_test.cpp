@@ -405,7 +405,7 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   lay_unit(sb, u);
   // O, 0 (no register is numbered 0: refused), three numbers (the third
   // again the first: refused), End, N, the validation with PDF, Enter after
-  // the PDF's name, 0.
+  // the PDF's name, NU to its viewer, 0.
   std::string keys = "O0\r1234567\r42\r1234567\r" + harness::kEnd() + "N2\rNU0";
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, keys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
@@ -431,6 +431,36 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   harness::Run esc = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\x1b" "0");
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "F4109_0326.XML"), want);
   EXPECT_FALSE(shown(esc, "Rectificativa"));
+}
+
+// A register number is read as amounts are: eleven digits typed into its
+// ten keep the ten (the field says it is full, nothing lands in a second
+// register); a blank groups thousands (1 500), and a blank elsewhere (1 50)
+// is refused, the field emptied for the number to be typed again.
+TEST(HubWrites, TheF4109RegisterNumberKeepsWhatItsFieldHolds) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::vector<std::string> nui;
+    const char* note;
+  } cases[] = {
+      {"eleven digits", "12345678901\r", {"1234567890"}, "Campul e plin: Enter sau Tab trece la campul urmator."},
+      {"a blank not at a thousands place, then thousands", "1 50\r1 500\r", {"0000001500"},
+       "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox sb;
+    lay_unit(sb);
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "O" + c.typed + harness::kEnd() + "N2\rNU0");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+    EXPECT_TRUE(harness::noted(r, c.note)) << r.last().text();
+    const std::string text = harness::read_file(xml_dir(sb) / "F4109_0326.XML");
+    std::vector<std::string> nui;
+    for (size_t at = 0; (at = text.find("<amef nui='", at)) != std::string::npos; at += 11) nui.push_back(text.substr(at + 11, 10));
+    EXPECT_EQ(nui, c.nui);
+    EXPECT_NE(text.find("totalPlata_A='" + std::to_string(c.nui.size()) + "'"), std::string::npos) << text;
+  }
 }
 
 // A program folder holding the hub, with the stand-in validator found
@@ -665,8 +695,9 @@ TEST(HubWrites, OptionNValidatesACopyOfTheMonthlyReportAndPutsTheSignedPdfBeside
   // The scratch folder's other files are not the hub's.
   harness::write_file(sb.drive('C') / "0" / "keep.txt", "mine");
 
-  // N, drive e, entry 1, signing (Enter), Enter after the PDF's name, 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\rNU0");
+  // N, drive e, entry 1, signing (Enter), Enter after the PDF's name, NU to
+  // its viewer, 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r\rNU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "1) C E:\\casa\\2026-03\\z_lunar.p7s"));
   EXPECT_TRUE(shown(r, "2)   E:\\casa\\2026-03\\bon.p7m"));
@@ -723,8 +754,8 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   harness::write_file(c0 / "b.p7s", "mine");
 
   // N, drive e, a key after the note, entry 1, a key after the note of the
-  // folder's copies, validation with PDF, 0.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k2NU0");
+  // folder's copies, validation with PDF, NU to its viewer, 0.
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1\rk2NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   // (a long note goes on as the next line, broken between words)
   EXPECT_TRUE(shown(r, "Sarit peste \"E:\\x\\..\\..\\outside.p7s\": numele contine \\, /"));
@@ -749,7 +780,7 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
 
   // The next choice deletes what the hub made, and only that.
-  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1k2NU0");
+  harness::Run again = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1\rk2NU0");
   EXPECT_EQ(again.exit_code, 0) << again.stderr_text << again.last().text();
   EXPECT_EQ(harness::read_file(c0 / "b.p7s"), "mine");
   EXPECT_TRUE(fs::exists(folder / "a\nb.p7s"));
@@ -759,7 +790,7 @@ TEST(HubWrites, OptionNTakesFileNamesNeverPaths) {
   // report's name, is neither written over nor renamed: nothing is validated.
   harness::write_file(c0 / "z_lunar.p7s", "mine too");
   fs::remove(sb.root() / "validator_args.txt");
-  harness::Run in_the_way = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1kk0");
+  harness::Run in_the_way = sb.run_deliverable("dchubk26", {"x", params(3)}, "Nek1\rkk0");
   EXPECT_EQ(in_the_way.exit_code, 0) << in_the_way.last().text();
   EXPECT_TRUE(shown(in_the_way, "Nu scriu peste C:\\0\\z_lunar.p7s:")) << in_the_way.last().text();
   EXPECT_EQ(harness::read_file(c0 / "z_lunar.p7s"), "mine too");
@@ -790,7 +821,7 @@ TEST(HubWrites, OptionNLeavesAScratchFolderAnotherHubHolds) {
   harness::write_file(scratch / ".claims" / "HUBA4200.LST", "");
   harness::WriterLock other(scratch / ".claims" / "HUBA4200.LST");
 
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\rNU0");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r\r0");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(shown(r, "Fisier C:\\0\\HUBA4200.LST folosit de alt program.")) << r.last().text();
   EXPECT_EQ(harness::read_file(scratch / "x101010"), "the other hub's copy");
@@ -821,7 +852,7 @@ TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles)
       f.seekp((256 << 20) - 4);
       f.write("end!", 4);
     }
-    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne110");
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\r10");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     const fs::path c0 = sb.drive('C') / "0";
     std::vector<std::string> args = lines_of(sb.root() / "validator_args.txt");
@@ -881,7 +912,7 @@ TEST(HubWrites, OptionNTakesAnyNameCopiesSparseAndTouchesOnlyItsOwnScratchFiles)
       return out;
     };
     const auto before = names(c.link ? elsewhere : c0);
-    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1k0");
+    harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne1\rk0");
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_TRUE(shown(r, c.says)) << r.last().text();
     EXPECT_EQ(names(c.link ? elsewhere : c0), before);
@@ -899,7 +930,7 @@ TEST(HubWrites, ThirtyReportsTakeATwoDigitChoiceAndPage) {
     harness::write_file(e / name, "<z/>");
   }
   // 31 is refused, Down pages one entry on, Esc leaves without a choice.
-  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne31" + harness::kDown() + "\x1b" "0");
+  harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "Ne31\r" + harness::kDown() + "\x1b" "0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Numar fisier centralizator (Z lunar) (0-30):1      sau END Sageti Sus/Jos"));
   bool paged = false;
@@ -944,7 +975,7 @@ TEST(HubWrites, RefusedAnswersOfTheCashRegisterOptionsSayWhy) {
       {"Up at the first file", harness::kUp(), "Sus: lista incepe cu primul fisier."},
       {"Down at the last", harness::kDown() + harness::kDown(), "Jos: ultimul fisier este deja primul pe ecran."},
       {"F3", harness::kF(3), "Tastati numarul fisierului (0 sau END iese); Sus/Jos muta lista."},
-      {"a number past the list", "3", "Fisierul 3 nu exista: numerele merg de la 1 la 2 (0 iese)."},
+      {"a number past the list", "3\r", "Fisierul 3 nu exista: numerele merg de la 1 la 2 (0 iese)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

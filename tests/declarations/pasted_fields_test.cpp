@@ -45,7 +45,7 @@ void budpay_check(Sandbox& sb) {
 // the country stays RO and the base is typed.
 void d205_unit(Sandbox& sb) { hub_test::lay_unit(sb); }
 std::string d205_keys() {
-  return "AI161800101221144" + harness::burst("POPESCU IONESCU MARIA ALEXANDRA ELENA CONSTANTINESCU") + kEnter + kEnter +
+  return "AI16\r1800101221144\r" + harness::burst("POPESCU IONESCU MARIA ALEXANDRA ELENA CONSTANTINESCU") + kEnter + kEnter +
          kEnter + kEnter + "1000" + kEnter + "100" + kEnter + kEsc + "TP";
 }
 void d205_check(Sandbox& sb) {

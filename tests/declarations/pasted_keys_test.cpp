@@ -80,7 +80,7 @@ TEST_F(PastedKeys, APasteLongerThanTheFieldStopsThereAndTheNextReadIsTyped) {
     const char* want;
   } const cases[] = {
       {"the rest dropped", {{"ABCDEFGHIJ"}, {"\r"}}, "ABCD"},
-      {"the last cell typed over", {{"ABCDEFGHIJ"}, {"Z"}}, "ABCZ"},
+      {"the last cell typed over", {{"ABCDEFGHIJ"}, {"\b"}, {"Z"}, {"\r"}}, "ABCZ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,9 +46,9 @@ TEST(TypedValues, budpay26_TheAmountToPayInEveryFormTheScreensShow) {
     std::string keys;  // what is typed or pasted into "Suma de platit"
     double hundredths;
   } const cases[] = {
-      {"1.500,00 ends the field itself", "1.500,00", 150000},
+      {"1.500,00", "1.500,00" + kEnter, 150000},
       {"1.500", "1.500" + kEnter, 150000},
-      {"1500,00", "1500,00", 150000},
+      {"1500,00", "1500,00" + kEnter, 150000},
       {"1500", "1500" + kEnter, 150000},
       {"1,5", "1,5" + kEnter, 150},
       {"pasted 1.500,00", harness::burst("1.500,00\r"), 150000},
@@ -93,7 +93,7 @@ TEST(TypedValues, budpay26_ARefusedIbanIsNeverKeptAndAPrintedOneIsTaken) {
     const char* shown;
   } const cases[] = {
       {"refused, then Esc", kept + "RO00AAAA1B31007593840000" + kEnter + kEsc, std::string(24, ' '), "IBAN"},
-      {"pasted in groups", kept + harness::burst("RO49 AAAA 1B31 0075 9384 0000") + kEsc, budpay_test::kIban, ""},
+      {"pasted in groups", kept + harness::burst("RO49 AAAA 1B31 0075 9384 0000") + kEnter + kEsc, budpay_test::kIban, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +148,7 @@ TEST(TypedValues, ben20526_AmountsInTheFormsTheScreensShow) {
     SCOPED_TRACE(c.base);
     Sandbox sb;
     hub_test::lay_unit(sb);
-    std::string keys = "AI161800101221144" + std::string("POPESCU ION") + kEnter + kEnter + kEnter + kEnter + c.base +
+    std::string keys = "AI16\r1800101221144\r" + std::string("POPESCU ION") + kEnter + kEnter + kEnter + kEnter + c.base +
                        kEnter + c.tax + kEnter + kEsc + "TP";
     harness::Run r = sb.run_deliverable("ben20526", {"x", hub_test::params(12)}, keys);
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();

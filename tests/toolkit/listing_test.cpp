@@ -108,7 +108,7 @@ TEST_F(Listing, OptionCWritesTheColumnsAsked) {
     std::string want;
   } const cases[] = {
       {"2\r4\r", "\r\nist\r\n\xC4\xC4\xC2\r\n 1\xB3\r\n\xC4\xC4\xC1"},
-      {"7\r999", "\r\nPag:1\r\n\xBF\r\n\xB3\r\n\xD9"},  // three digits fill the field
+      {"7\r999\r", "\r\nPag:1\r\n\xBF\r\n\xB3\r\n\xD9"},
       {"12\r13\r", "\r\n\r\n\r\n\r\n"},
   };
   for (const Case& c : cases) {

@@ -20,7 +20,7 @@ namespace {
 const std::string enter = harness::kEnter;
 
 // I: the first number offered, payment orders, paid on 10/07/26.
-std::string import_keys() { return "I" + enter + enter + "100726"; }
+std::string import_keys() { return "I" + enter + enter + "100726" + enter; }
 
 // A unit of Cluj-Napoca (treasury 216) without VAT and payroll, whose
 // month holds the obligations given.

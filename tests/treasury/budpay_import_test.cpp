@@ -62,7 +62,7 @@ void lay_march(harness::Sandbox& sb, const char* locality = "CLUJ", const char* 
 }
 
 // I: the first number offered, payment orders, paid on 10/04/26.
-std::string import_keys() { return "I" + enter + enter + "100426"; }
+std::string import_keys() { return "I" + enter + enter + "100426" + enter; }
 
 // The treasury program's folder C:\MF\, remembered in CALEMF.BAL.
 void lay_treasury_folder(harness::Sandbox& sb) {
@@ -152,7 +152,7 @@ TEST(BudpayImport, budpay26_ImportsTheVatTheSingleAccountAndThePayroll) {
 TEST(BudpayImport, budpay26_APastedPaymentDateIsThatDate) {
   harness::Sandbox sb;
   lay_march(sb);
-  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" + enter + enter + harness::burst("15.01.2026") + "T");
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, "I" + enter + enter + harness::burst("15.01.2026") + enter + "T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::vector<payment_order> orders = live(read_orders(sb));
   ASSERT_EQ(orders.size(), 3u) << r.last().text();
@@ -184,7 +184,7 @@ TEST(BudpayImport, budpay26_AnUnknownPlaceMakesTheImportAskForTheTreasury) {
   lay_march(sb, "NICAIERI", "");
   // 0, then 999 and 200, which no treasury has, then 408.
   harness::Run r =
-      sb.run_deliverable("budpay26", {"C", params(3)}, "I" "000" "999" "200" "408" + enter + enter + "100426" "T");
+      sb.run_deliverable("budpay26", {"C", params(3)}, "I" "000\r" "999\r" "200\r" "408\r" + enter + enter + "100426\r" "T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::string all;
   for (const auto& s : r.screens) all += s.text() + "\n";
@@ -523,7 +523,7 @@ TEST(BudpayImport, budpay26_TheSampleUnitPaysTheTreasuryOfItsLocality) {
   // I: the first number offered, payment orders, paid on 10/02/26; then Z
   // over every number.
   harness::Run r = sb.run(prog / "budpay26", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"},
-                          "I" + enter + enter + "100226" + "Z" + enter + enter + "T");
+                          "I" + enter + enter + "100226" + enter + "Z" + enter + enter + "T");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   std::string bytes = harness::read_file(sb.drive('C') / "GLX70" / "DEMO" / "26OPDEMO.BAL");
   payment_order_header h;

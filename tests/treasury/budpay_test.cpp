@@ -100,10 +100,10 @@ TEST(Budpay, budpay26_StoresATypedOrder) {
   keys += enter;                 // the unit's treasury
   keys += enter + enter + enter; // document 10, category 1, monthly
   keys += enter + enter;         // year 26, month 3
-  keys += "250426";              // due date: a full field ends itself
+  keys += "250426" + enter;      // due date
   keys += "Impozit profit" + enter;
   keys += "12,5" + enter;
-  keys += "100426";              // payment date
+  keys += "100426" + enter;      // payment date
   keys += enter + enter;         // beneficiary name and fiscal code
   keys += harness::kUp();        // leave at the next number
   keys += "T";
@@ -133,10 +133,10 @@ namespace {
 
 // The keys of budpay26_StoresATypedOrder: order `number` of tax 1 for
 // `lei` lei paid on `paid`, then the menu.
-std::string typed_order(const std::string& number, const std::string& lei, const std::string& paid = "100426") {
+std::string typed_order(const std::string& number, const std::string& lei, const std::string& paid = "100426\r") {
   const std::string enter = harness::kEnter;
   return "A" + number + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter +
-         "250426" + "Impozit profit" + enter + lei + enter + paid + enter + enter + harness::kUp();
+         "250426" + enter + "Impozit profit" + enter + lei + enter + paid + enter + enter + harness::kUp();
 }
 
 }  // namespace
@@ -166,11 +166,11 @@ TEST(Budpay, budpay26_APaymentDateWrittenWithDotsIsThatDate) {
     std::string paid;
     const char* why;  // shown on the way, or ""
   } const cases[] = {
-      {"pasted with a four-digit year", harness::burst("15.01.2026"), ""},
+      {"pasted with a four-digit year", harness::burst("15.01.2026") + enter, ""},
       {"pasted with its line end", harness::burst("15.01.2026" + enter), ""},
       {"typed with a two-digit year", "15.01.26" + enter, ""},
-      {"the six digits of the screens", "150126", ""},
-      {"a year out of the century, then the date", "15.01.1926" + enter + "150126", "Anul 1926: se scriu anii 2000-2099."},
+      {"the six digits of the screens", "150126" + enter, ""},
+      {"a year out of the century, then the date", "15.01.1926" + enter + "150126" + enter, "Anul 1926: se scriu anii 2000-2099."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,17 +280,17 @@ TEST(Budpay, budpay26_BudgetFundedPayerAccountFromTheClassifications) {
   const std::string enter = harness::kEnter;
   std::string keys = "A";
   keys += enter + enter;         // number 1, kind 0
-  keys += "21A";                 // sector
-  keys += "2" + enter + "03";    // a1 row 2 (51.01), paragraph 03
-  keys += "2" + enter + "01";    // a2 row 2 (10.01), paragraph 01
+  keys += "21A" + enter;         // sector
+  keys += "2" + enter + "03" + enter; // a1 row 2 (51.01), paragraph 03
+  keys += "2" + enter + "01" + enter; // a2 row 2 (10.01), paragraph 01
   keys += "1" + enter;           // tax 1
   keys += enter;                 // the unit's treasury
   keys += enter + enter + enter; // document 10, category 1, monthly
   keys += enter + enter;         // year 26, month 3
-  keys += "250426";
+  keys += "250426" + enter;
   keys += "Plata" + enter;
   keys += "12,5" + enter;
-  keys += "100426";
+  keys += "100426" + enter;
   keys += enter + enter;         // beneficiary name and fiscal code
   keys += harness::kUp();
   keys += "T";
@@ -377,13 +377,13 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
     const char* message;
   } const cases[] = {
       {"explanation left blank",
-       "A" + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter + "250426" + enter +
-           "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + harness::kUp() + "T",
+       "A" + enter + enter + enter + "1" + enter + enter + enter + enter + enter + enter + enter + "250426" + enter + enter +
+           "Impozit profit" + enter + "12,5" + enter + "100426" + enter + enter + enter + harness::kUp() + "T",
        "Camp obligatoriu: Explicatii."},
       // No tax: the beneficiary's account is typed.
       {"IBAN with wrong check digits",
-       "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" +
-           "RO49AAAA1B31007593840001" + "RO49AAAA1B31007593840000" + "Banca X" + enter + "Firma Y" + enter +
+       "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" + enter +
+           "RO49AAAA1B31007593840001" + enter + "RO49AAAA1B31007593840000" + enter + "Banca X" + enter + "Firma Y" + enter +
            enter + harness::kUp() + "T",
        "IBAN eronat: cifrele de control sunt gresite."},
   };
@@ -398,6 +398,24 @@ TEST(Budpay, budpay26_RefusedValuesSayWhy) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(harness::read_file(order_file(sb)).size(), 1175u + 423u);  // the order then stored
   }
+}
+
+// Letters typed past the beneficiary's 40 cells land nowhere: his fiscal
+// code, the next field, stays empty.
+TEST(Budpay, budpay26_LettersTypedPastTheBeneficiaryLandNowhere) {
+  const std::string enter = harness::kEnter;
+  harness::Sandbox sb;
+  lay_unit(sb);
+  const std::string keys = "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" + enter +
+                           "RO49AAAA1B31007593840000" + enter + "Banca X" + enter +
+                           "Societatea Comerciala Exemplu Transport 123456" + enter + enter + harness::kUp() + "T";
+  harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+  EXPECT_TRUE(harness::noted(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+  const std::vector<payment_order> orders = read_orders(sb);
+  ASSERT_EQ(orders.size(), 1u) << r.last().text();
+  EXPECT_EQ(std::string(orders[0].beneficiary_name, 40), "Societatea Comerciala Exemplu Transport ");
+  EXPECT_EQ(std::string(orders[0].beneficiary_fiscal_code, 13), std::string(13, ' '));
 }
 
 // An order without a tax names its beneficiary's bank and name as typed
@@ -422,8 +440,8 @@ TEST(Budpay, budpay26_ABeneficiaryBeginningWithARomanianLetterIsTaken) {
     lay_unit(sb);
     const std::string bank = plat::utf8_to_cp852(c.bank), name = plat::utf8_to_cp852(c.name);
     auto typed = [&](const std::string& t) { return c.pasted ? harness::burst(t) : t; };
-    const std::string keys = "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" +
-                             "RO49AAAA1B31007593840000" + typed(bank) + enter + typed(name) + enter + enter +
+    const std::string keys = "A" + enter + enter + enter + "0" + enter + "Chirie" + enter + "10" + enter + "100426" + enter +
+                             "RO49AAAA1B31007593840000" + enter + typed(bank) + enter + typed(name) + enter + enter +
                              harness::kUp() + "T";
     harness::Run r = sb.run_deliverable("budpay26", {"C", params(3)}, keys);
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();

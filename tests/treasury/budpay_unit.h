@@ -176,9 +176,9 @@ inline std::string order_keys(const std::string& explanation, const std::string&
   keys += enter;                  // the unit's treasury
   keys += enter + enter + enter;  // document 10, category 1, monthly
   keys += enter + enter;          // year 26, month 3
-  keys += "250426";               // due date
+  keys += "250426" + enter;       // due date
   keys += explanation + amount;
-  keys += "100426";               // payment date
+  keys += "100426" + enter;       // payment date
   keys += enter + enter;          // beneficiary name and fiscal code
   keys += harness::kUp() + "T";
   return keys;

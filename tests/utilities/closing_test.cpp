@@ -450,10 +450,10 @@ TEST(Closing3, EveryRefusedAnswerSaysWhy) {
     std::string keys;
     const char* line;  // the question's line with the answer and why
   } cases[] = {
-      {"a rate the closing does not post", "23", "Procent TVA:23  Cotele lunii 01/2025: 0, 5, 9, 19."},
-      {"a rate the month does not have", "21", "Procent TVA:21  Cotele lunii 01/2025: 0, 5, 9, 19."},
-      {"a goods account outside 371", "19" + std::string("4011\r"), "(fara punct):4011  Cont 371 sau analitic al lui."},
-      {"no analytic of 707", "09" + std::string("371\r") + "\r", "Analitic cont 707 TVA 5 % sau END:  Cifre si Enter, sau END."},
+      {"a rate the closing does not post", "23\r", "Procent TVA:23  Cotele lunii 01/2025: 0, 5, 9, 19."},
+      {"a rate the month does not have", "21\r", "Procent TVA:21  Cotele lunii 01/2025: 0, 5, 9, 19."},
+      {"a goods account outside 371", "19\r" + std::string("4011\r"), "(fara punct):4011  Cont 371 sau analitic al lui."},
+      {"no analytic of 707", "09\r" + std::string("371\r") + "\r", "Analitic cont 707 TVA 5 % sau END:  Cifre si Enter, sau END."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

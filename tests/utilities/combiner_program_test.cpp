@@ -1479,8 +1479,8 @@ TEST(Combiner, EveryRefusalOfTheScreensSaysWhy) {
       {"a letter the units take not", "Q", "Tastati R, C sau N; sageti sus/jos, END continua, DEL abandoneaza."},
       {"up at the first unit", harness::kUp(), "Sunteti la prima unitate din lista."},
       {"down past the last unit", "\r\r\r", "Sunteti la ultima unitate din lista: END continua lucrul."},
-      {"month 13", "RCC" + end + "13", "De la luna: de la 01 la 12."},
-      {"an end month before the first", "RCC" + end + "0503", "Pana la luna: de la 05 (De la luna) la 12."},
+      {"month 13", "RCC" + end + "13\r", "De la luna: de la 01 la 12."},
+      {"an end month before the first", "RCC" + end + "05\r03\r", "Pana la luna: de la 05 (De la luna) la 12."},
       {"up at the first option", "RCC" + end + harness::kUp(), "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"a key the flags take not", "RCC" + end + "\r\rQ", "Tastati D (da) sau N (nu); END continua, DEL abandoneaza."},
   };

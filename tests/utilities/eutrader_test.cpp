@@ -46,8 +46,8 @@ std::string all_text(const harness::Run& r) {
 TEST(Eutrader, AddsAnOperatorRefusesADuplicateAndListsTheRegister) {
   harness::Sandbox sb;
   lay_unit(sb);
-  const std::string add_first = std::string("A") + "\r" + "AT" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r";
-  const std::string duplicate = std::string("\r") + "AT" + "U12345678\r" + "\r" + harness::kEsc + harness::kEsc;
+  const std::string add_first = std::string("A") + "\r" + "AT\r" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r";
+  const std::string duplicate = std::string("\r") + "AT\r" + "U12345678\r" + "\r" + harness::kEsc + harness::kEsc;
   const std::string list = std::string("E") + "60\r" + "w";
   harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, add_first + duplicate + list);
   const std::string all = all_text(r);
@@ -75,7 +75,7 @@ TEST(Eutrader, AddsAnOperatorRefusesADuplicateAndListsTheRegister) {
 TEST(Eutrader, TheListingPrintsTheColumnsAsked) {
   harness::Sandbox sb;
   lay_unit(sb);
-  const std::string add = std::string("A") + "\r" + "AT" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r" + harness::kEsc;
+  const std::string add = std::string("A") + "\r" + "AT\r" + "U12345678\r" + "ALPEN GMBH\r" + "5\r" + "17\r" + harness::kEsc;
   harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, add + "E" + "60\r" + "c7\r20\r" + "dOPER\r");
   const std::string lst = harness::read_file(sb.work_dir() / "OPER.lst");
   EXPECT_EQ(lst, "\r\nlator         \r\n" + std::string(14, '\xC4') + "\r\nCod intracom  \r\n" + std::string(14, '\xC4') +
@@ -91,11 +91,11 @@ TEST(Eutrader, EveryRefusalSaysWhyAndStoresNothing) {
     std::string keys;  // from the menu to the refusal
     const char* why;
   } const cases[] = {
-      {"a country outside the table", "A\rQQ", "Tara QQ nu e in tabelul statelor UE: tastati codul de 2 litere (ex. DE)."},
-      {"a VAT number not of its country's form", "A\rAT12345678\r", "Cod operator UE gresit pentru Austria (litera U si 8 cifre)."},
-      {"a VAT number after a blank", "A\rAT U1234567\r", "Codul operator UE se scrie de la primul caracter, fara spatii."},
-      {"a name after a blank", "A\rATU12345678\r X\r", "Camp obligatoriu: Denumire (de la primul caracter)."},
-      {"a partner code above 16 bits", "A\rATU12345678\rALPEN GMBH\r70000\r",
+      {"a country outside the table", "A\rQQ\r", "Tara QQ nu e in tabelul statelor UE: tastati codul de 2 litere (ex. DE)."},
+      {"a VAT number not of its country's form", "A\rAT\r12345678\r", "Cod operator UE gresit pentru Austria (litera U si 8 cifre)."},
+      {"a VAT number after a blank", "A\rAT\r U1234567\r", "Codul operator UE se scrie de la primul caracter, fara spatii."},
+      {"a name after a blank", "A\rAT\rU12345678\r X\r", "Camp obligatoriu: Denumire (de la primul caracter)."},
+      {"a partner code above 16 bits", "A\rAT\rU12345678\rALPEN GMBH\r70000\r",
        "Codul 70000 nu exista: codurile de partener merg pana la 65535."},
       {"a key the fields do not take", "A\r" + harness::kF(3), "Tastati valoarea si Enter; sageti sus/jos, Esc iese."},
       {"operator code 0", "A0\r", "Codul operator 0 nu se foloseste: tastati de la 1."},
@@ -122,7 +122,7 @@ TEST(Eutrader, AFailedFirstWriteLeavesNoRegister) {
   lay_unit(sb);
   sb.set_env("SUITE_FAIL_WRITES_AFTER", "0");
   // A: the first operator, written as soon as its last field is in.
-  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "A\rATU12345678\rALPEN GMBH\r5\r17\rk");
+  harness::Run r = sb.run_deliverable("eutrader", {"X", params()}, "A\rAT\rU12345678\rALPEN GMBH\r5\r17\rk");
   EXPECT_NE(all_text(r).find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
   std::vector<std::string> left;
   // The folder of the programs' locks aside.

@@ -65,7 +65,7 @@ TEST(ReadmeWalks, closing3_TheRetailVariantsJanuaryIsClosedByNote921) {
   lay_retail(sb);
   const size_t before = january_journal(sb).size();
   fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX", "VWR"});
-  harness::Run r = sb.run(dir / "closing3", {"C", kParameters}, "21" "371\r" "\r" "D");
+  harness::Run r = sb.run(dir / "closing3", {"C", kParameters}, "21\r" "371\r" "\r" "D");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   const std::vector<journal_entry> j = january_journal(sb);
   ASSERT_EQ(j.size(), before + 3) << r.last().text();
@@ -115,7 +115,7 @@ TEST(ReadmeWalks, closing3_TheSampleItselfLacksTheRetailAccounts) {
   lay_sample(sb);
   const std::vector<journal_entry> before = january_journal(sb);
   fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX", "VWR"});
-  harness::Run r = sb.run(dir / "closing3", {"C", kParameters}, "21" "371\r" "\r");
+  harness::Run r = sb.run(dir / "closing3", {"C", kParameters}, "21\r" "371\r" "\r");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.last().text().find("Planul de conturi nu are conturile: 378 4428."), std::string::npos)
       << r.last().text();
@@ -130,7 +130,7 @@ TEST(ReadmeWalks, eutrader_TheSamplesTwoEuPartnersBecomeOperators) {
   fs::path dir = harness::lay_programs(sb, "eutrader", {"VWR"});
   const std::string end = harness::ext(79);
   harness::Run r = sb.run(dir / "eutrader", {"C", kParameters},
-                          "A" "\r" "DE" "555000123\r" "OBSTGROSSHANDEL DEMO GMBH, MUENCHEN\r" "5\r" "\r"
+                          "A" "\r" "DE\r" "555000123\r" "OBSTGROSSHANDEL DEMO GMBH, MUENCHEN\r" "5\r" "\r"
                           "\r" "\r" "999000111\r" "FRUCHTHANDEL DEMO GMBH, BERLIN\r" "0\r" "6\r" +
                               end + "E" "\r" "\r" "\r" "T");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();

@@ -230,7 +230,7 @@ TEST(D394Conversion, vimpwa25_WritesTheExchangeFileOfTheChosenXml) {
                       d394(" <!-- 1 --> <op1\r\n  tip='A'\r\n  tip_partener='1'\r\n  cota='21'\r\n  denP='FURNIZOR SRL'\r\n"
                            "  cuiP='20000005'\r\n  nrFact='1' baza='1000' tva='210'\r\n />\r\n"));
   harness::write_file(sb.drive('D') / "000.xml", d394(""));
-  harness::Run r = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d2x");
+  harness::Run r = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d2\rx");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "1) 000.xml")) << r.last().text();
   EXPECT_TRUE(shown(r, "2) 394_0126_0001.xml"));

@@ -271,7 +271,7 @@ TEST(D394Entry, vde39426_PartnerLineRefusesRate7AndRomaniaForAForeignPartner) {
   // refused then 21, no code,
   // 1 document, 100 and 21, the name, country RO refused then DE, the
   // locality, then Enter over the rest; Esc writes back.
-  std::string keys = "DFAC31" + std::string("07") + "21" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO" + "DE" +
+  std::string keys = "DFAC\r3\r1\r" + std::string("07\r") + "21\r" + "0\r1\r100\r21\r" + "FIRMA   germana\r" + "RO\r" + "DE\r" +
                      "BERLIN\r" + std::string(6, '\r') + "\r" + kEsc + kEsc;
   harness::Run r = run(sb, keys);
   EXPECT_EQ(r.exit_code, 0);
@@ -330,7 +330,7 @@ TEST(D394Entry, vde39426_AmountsAreReadAsTheSuiteWritesThem) {
   EXPECT_EQ(by_value(rec.months[0].cash_vat[0]), 315u);  // 21 % of 1500
 
   // A sale to a partner of type 3 at 21 %: base 100.000,00, VAT 18.000,00.
-  std::string keys = "DFAC3121" + std::string("0\r1\r") + "100.000,00\r18.000,00\r" + "FIRMA\r" + "DE" +
+  std::string keys = "DFAC3\r1\r21\r" + std::string("0\r1\r") + "100.000,00\r18.000,00\r" + "FIRMA\r" + "DE\r" +
                      "BERLIN\r" + std::string(7, '\r') + kEsc + kEsc;
   harness::Run df = run(sb, keys);
   EXPECT_EQ(df.exit_code, 0) << df.stderr_text;
@@ -346,7 +346,7 @@ TEST(D394Entry, vde39426_SelfInvoiceGetsTheVatOfItsBase) {
   lay_unit(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
   // A: series A, number 5, -1000 at 21 %, Enter over 11 % and 19 %, 6 at 9 %.
-  harness::Run r = run(sb, "FAAA\r5\r1000-\r\r\r6\r\r\r" + kEsc + kEsc);
+  harness::Run r = run(sb, "FAAA\r5\r1000-\r\r\r\r6\r\r\r" + kEsc + kEsc);
   EXPECT_EQ(r.exit_code, 0);
   auto fa = with_code(read_work(work_path(sb, 1)), d394::kSelfInvoice);
   ASSERT_EQ(fa.size(), 1u);
@@ -365,7 +365,7 @@ TEST(D394Entry, vde39426_IssuedByABeneficiaryRefusesTheUnitsOwnCodeAndABadCheckD
   lay_unit(sb, "0001");
   builders::write_d394_work(files(unit_dir(sb, "0001"), "0001"), 1, december());
   // The unit's own code 12345674, then 20000006 (wrong check digit), then 20000005.
-  harness::Run r = run(sb, "EBAS1\r7\r12345674x20000006x20000005BENEFICIAR SRL\r" + kEsc + kEsc);
+  harness::Run r = run(sb, "EBAS1\r7\r12345674\rx20000006\rx20000005\rBENEFICIAR SRL\r" + kEsc + kEsc);
   EXPECT_TRUE(shown(r, "Aici nu se poate pune chiar codul firmei dvs. !"));
   EXPECT_TRUE(shown(r, "Cod fiscal eronat !"));
   auto eb = with_code(read_work(work_path(sb, 1)), d394::kByBeneficiary);

@@ -123,7 +123,7 @@ TEST(D394Rates, TheSampleAsAQuarterlyFilerDeclaresAndPaysTheQuarterInMarch) {
   for (const auto& [name, value] : want) EXPECT_EQ(root[0].at(name), value) << name;
 
   // The treasury order of the quarter's VAT pays that return's figure.
-  harness::Run pay = sb.run_deliverable("budpay26", {"C", params("DEMO", 3)}, "I\r\r100426T");
+  harness::Run pay = sb.run_deliverable("budpay26", {"C", params("DEMO", 3)}, "I\r\r100426\rT");
   ASSERT_EQ(pay.exit_code, 0) << pay.stderr_text << pay.last().text();
   std::string orders = harness::read_file(data / "26OPDEMO.BAL");
   int vat_orders = 0;

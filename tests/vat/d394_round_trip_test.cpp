@@ -71,7 +71,7 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   ASSERT_TRUE(harness::fs::exists(sb.drive('D') / "394_0126_0001.xml"));
   EXPECT_EQ(summary_mismatches(sb.drive('D') / "394_0126_0001.xml"), std::vector<std::string>{});
   lay_unit(sb, "0009");
-  ASSERT_EQ(sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1x").exit_code, 0);
+  ASSERT_EQ(sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1\rx").exit_code, 0);
 
   // Unit 0002 cumulates drive D: option 2, drive D, D for unit 9.
   lay_unit(sb, "0002");

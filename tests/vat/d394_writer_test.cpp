@@ -126,6 +126,23 @@ TEST(D394Writer, vxm39426_WritesTheDeclarationOfTheWorkFile) {
   EXPECT_EQ(summary_mismatches(xml), std::vector<std::string>{});
 }
 
+// Letters typed past the representative's 38 cells land nowhere: the name
+// keeps its 38, his function stays as it was.
+TEST(D394Writer, vxm39426_LettersTypedPastTheRepresentativesNameLandNowhere) {
+  harness::Sandbox sb;
+  lay_unit(sb, "0001");
+  write_header(sb, "0001", header_values());
+  write_work(sb, "0001", {});
+  // Enter keeps the representative's code; the name, Enter; Esc writes.
+  harness::Run r = write_d394(sb, "0001", 1, "\rPopescu Ionescu Maria Alexandra Ieremia Serban\r" + std::string(kRunKeys));
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(harness::noted(r, "Campul e plin: Enter sau Tab trece la campul urmator."));
+  std::vector<Attributes> root = elements(declaration_dir(sb) / "394_0126.XML", "declaratie394");
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[0]["denR"], "Popescu Ionescu Maria Alexandra Ieremi");
+  EXPECT_EQ(root[0]["functie_reprez"], "Administrator");
+}
+
 TEST(D394Writer, vxm39426_ANameAndLocalityWithDiacriticsAndAmpersandStayWellFormed) {
   harness::Sandbox sb;
   builders::DeclarationValues decl;
@@ -287,7 +304,7 @@ TEST(D394Writer, vxm39426_AQuarterlyFilerMayDeclareAnotherMonthOfTheQuarter) {
   write_header(sb, "0001", header_values(), 6);
   write_work(sb, "0001", {}, 6);
   // 3 is outside the quarter: refused; then 4.
-  harness::Run r = write_d394(sb, "0001", 6, std::string("03") + "04" + kRunKeys);
+  harness::Run r = write_d394(sb, "0001", 6, std::string("03\r") + "04\r" + kRunKeys);
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   harness::fs::path xml = declaration_dir(sb) / "394_0626.XML";
   std::vector<Attributes> root = elements(xml, "declaratie394");
@@ -447,7 +464,7 @@ TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
   ASSERT_TRUE(harness::fs::exists(copy));
   EXPECT_EQ(harness::read_file(copy), harness::read_file(declaration_dir(sb) / "394_0126.XML"));
   // The only XML on D, for unit 0009.
-  harness::Run c = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1x");
+  harness::Run c = sb.run_deliverable("vimpwa25", {"x", params("0009", 1)}, "d1\rx");
   EXPECT_EQ(c.exit_code, 0) << c.stderr_text;
   std::vector<vat::vat_transaction_record> out = read_base(sb.drive('D') / "394_0126_0009.FFF");
   ASSERT_EQ(out.size(), 1u);

@@ -119,7 +119,7 @@ TEST(RefusalNotes, vde39426_InvoiceListsSayWhy) {
          ASSERT_EQ(eb.size(), 1u);
          EXPECT_EQ(by_value(d394::as<d394_issued_record>(eb[0]).issuer_code), 0.0);
        }},
-      {"EB: no issuer's name", "EBAS1\r7\r20000005\r" + kUp + kUp + kUp + kUp + kEsc + kEsc,
+      {"EB: no issuer's name", "EBAS1\r7\r20000005\r\r" + kUp + kUp + kUp + kUp + kEsc + kEsc,
        "Denumirea emitentului lipseste sau incepe cu un spatiu.", nullptr},
       {"FA: an amount of 0", "FAAA\r5\r0\r" + kUp + kUp + kUp + kEsc + kEsc,
        "Suma 0 nu se tasteaza: Enter trece la suma urmatoare.",
@@ -137,55 +137,55 @@ TEST(RefusalNotes, vde39426_InvoiceListsSayWhy) {
 TEST(RefusalNotes, vde39426_PartnerLinesSayWhy) {
   // A purchase from a VAT payer up to its products: 20000005, one
   // document of 100 and 21, no reverse charge, not on collection, a name.
-  const std::string payer = "DFAF1121" + std::string("20000005\r") + "1\r100\r21\r" + "NN" + "FIRMA\r";
+  const std::string payer = "DFAF1\r1\r21\r" + std::string("20000005\r") + "1\r100\r21\r" + "NN" + "FIRMA\r";
   const std::vector<Case> cases = {
       {"no side", "DFAX" + kEsc + kEsc, "Tastati F (furnizori) sau C (clienti).",
        [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kPartnerLine).empty()); }},
       {"a side pasted", "DFA" + harness::burst("FURNIZOR") + kEsc + kEsc, "Un text lipit nu este o alegere: tastati optiunea.",
        [](const Records& all) { EXPECT_TRUE(with_code(all, d394::kPartnerLine).empty()); }},
-      {"partner type 9", "DFAF9" + kEsc + kEsc, "Tipul partenerului este de la 1 la 4 (vezi caseta).",
+      {"partner type 9", "DFAF9\r" + kEsc + kEsc, "Tipul partenerului este de la 1 la 4 (vezi caseta).",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).partner_type), 0); }},
-      {"a supplier of type 2", "DFAF2" + kEsc + kEsc,
+      {"a supplier of type 2", "DFAF2\r" + kEsc + kEsc,
        "Furnizor (F): numai tipul 1 (platitor de TVA); 2, 3 si 4 doar la clienti (C).",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).partner_type), 0); }},
-      {"a customer of type 4 turned supplier", "DFAC41" + kUp + kUp + kUp + "F" + kEsc + kEsc,
+      {"a customer of type 4 turned supplier", "DFAC4\r1\r" + kUp + kUp + kUp + "F" + kEsc + kEsc,
        "Furnizor (F): numai tipul 1 (platitor de TVA); 2, 3 si 4 doar la clienti (C).",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).side), 2); }},
-      {"rate 7", "DFAF1107" + kEsc + kEsc, "Cota 7% nu se declara: cotele sunt 21, 11, 19, 9, 5, 24, 20, 0.",
+      {"rate 7", "DFAF1\r1\r07\r" + kEsc + kEsc, "Cota 7% nu se declara: cotele sunt 21, 11, 19, 9, 5, 24, 20, 0.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).vat_rate), 0); }},
       // The rate 0 %: only a VAT payer's sale under reverse charge, without VAT.
-      {"rate 0 for a purchase", "DFAF1100" + kEsc + kEsc,
+      {"rate 0 for a purchase", "DFAF1\r1\r00\r" + kEsc + kEsc,
        "Cota 0%: numai livrari (C) cu taxare inversa catre platitori de TVA (tip 1).",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).side), 1); }},
-      {"rate 0 for a sale to a partner of type 2", "DFAC2100" + kEsc + kEsc,
+      {"rate 0 for a sale to a partner of type 2", "DFAC2\r1\r00\r" + kEsc + kEsc,
        "Cota 0%: numai livrari (C) cu taxare inversa catre platitori de TVA (tip 1).", nullptr},
-      {"VAT on a line at 0 %", "DFAC1100" + std::string("2000007\r1\r2000\r315\r") + kEsc + kEsc, "La cota 0% TVA este 0.",
+      {"VAT on a line at 0 %", "DFAC1\r1\r00\r" + std::string("2000007\r1\r2000\r315\r") + kEsc + kEsc, "La cota 0% TVA este 0.",
        [](const Records& all) {
          EXPECT_EQ(by_value(only_line(all).base), 2000);
          EXPECT_EQ(by_value(only_line(all).vat), 0);
        }},
-      {"a sale at 0 % without reverse charge", "DFAC1100" + std::string("2000007\r1\r2000\r\r") + "N" + kEsc + kEsc,
+      {"a sale at 0 % without reverse charge", "DFAC1\r1\r00\r" + std::string("2000007\r1\r2000\r\r") + "N" + kEsc + kEsc,
        "La cota 0% livrarea se declara numai cu taxare inversa: raspundeti D.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
-      {"reverse charge on a sale at 21 %", "DFAC1121" + std::string("2000007\r1\r100\r21\r") + "D" + kEsc + kEsc,
+      {"reverse charge on a sale at 21 %", "DFAC1\r1\r21\r" + std::string("2000007\r1\r100\r21\r") + "D" + kEsc + kEsc,
        "Taxare inversa la livrare numai la cota 0%: raspundeti N sau schimbati cota.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
-      {"reverse charge without a product", "DFAF1121" + std::string("20000005\r1\r1000\r210\r") + "DN" + "FIRMA\r" + "\r" + kEsc + kEsc,
+      {"reverse charge without a product", "DFAF1\r1\r21\r" + std::string("20000005\r1\r1000\r210\r") + "DN" + "FIRMA\r" + "\r" + kEsc + kEsc,
        "Taxarea inversa se declara cu codul produsului: tastati unul din lista.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 2); }},
-      {"a code of one digit", "DFAF1121" + std::string("5\r") + kEsc + kEsc,
+      {"a code of one digit", "DFAF1\r1\r21\r" + std::string("5\r") + kEsc + kEsc,
        "Cod fiscal 5: un CUI are de la 2 la 9 cifre, un CNP 13.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).fiscal_code), 0.0); }},
-      {"a personal code for a VAT payer", "DFAF1121" + std::string("1800101123456") + kEsc + kEsc,
+      {"a personal code for a VAT payer", "DFAF1\r1\r21\r" + std::string("1800101123456\r") + kEsc + kEsc,
        "Platitorul de TVA (tip 1) se declara cu CUI, nu cu CNP.",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).fiscal_code), 0.0); }},
-      {"reverse charge neither D nor N", "DFAF1121" + std::string("20000005\r") + "1\r100\r21\r" + "X" + kEsc + kEsc,
+      {"reverse charge neither D nor N", "DFAF1\r1\r21\r" + std::string("20000005\r") + "1\r100\r21\r" + "X" + kEsc + kEsc,
        "Raspundeti cu D (da) sau N (nu).",
        [](const Records& all) { EXPECT_EQ(by_value(only_line(all).reverse_charge), 0); }},
-      {"Romania for a foreign partner", "DFAC3121" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "RO" + kEsc + kEsc,
+      {"Romania for a foreign partner", "DFAC3\r1\r21\r" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "RO\r" + kEsc + kEsc,
        "Partenerul strain (tip 3 sau 4) nu poate avea tara RO.",
        [](const Records& all) { EXPECT_EQ(std::string(only_line(all).country, 2), "RO"); }},
-      {"a country not in the list", "DFAC3121" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "ZZ" + kEsc + kEsc,
+      {"a country not in the list", "DFAC3\r1\r21\r" + std::string("0\r1\r100\r21\r") + "FIRMA\r" + "ZZ\r" + kEsc + kEsc,
        "Tara ZZ nu exista: tastati codul de 2 litere din lista.",
        [](const Records& all) { EXPECT_EQ(std::string(only_line(all).country, 2), "RO"); }},
       {"a product for non-payers only", payer + "32\r" + kEsc + kEsc,
@@ -311,9 +311,9 @@ TEST(RefusalNotes, OtherVatScreensSayWhy) {
        "Sunteti pe primul camp: Sus nu mai are unde merge."},
       {"header form: a key that is no command", "vxm39426", 1, 2026, writer_unit, kF1 + kEsc + "\r\rx",
        "Tasta fara rol aici: Enter, sus/jos sau Esc (salveaza si continua)."},
-      {"declared month outside the quarter", "vxm39426", 3, 2026, quarterly_writer_unit, "12x",
+      {"declared month outside the quarter", "vxm39426", 3, 2026, quarterly_writer_unit, "12\rx",
        "Luna 12 nu este in trimestru: tastati 01, 02 sau 03."},
-      {"conversion: a file past the list", "vimpwa25", 9, 2025, xml_drive, "E5x", "Fisierul 5 nu este in lista: tastati un numar de la 0 la 1."},
+      {"conversion: a file past the list", "vimpwa25", 9, 2025, xml_drive, "E5\rx", "Fisierul 5 nu este in lista: tastati un numar de la 0 la 1."},
   };
   for (const Other& c : cases) {
     SCOPED_TRACE(c.name);

@@ -104,7 +104,7 @@ TEST(DateRange, AnswersOutsideThePeriodAreRefusedWithTheReasonAndTheRangeLimitsT
   // month, "15.01.2025" another year: refused, each saying why; "0401"
   // from the 4th; Enter keeps the 31st.
   harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 1)},
-                                      std::string("3102") + "3201" + "0103" + harness::burst("15.01.2025") + "0401" + "\r1" + harness::kEsc + "0x");
+                                      std::string("3102\r") + "3201\r" + "0103\r" + harness::burst("15.01.2025") + "\r" + "0401\r" + "\r1" + harness::kEsc + "0x");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "De la data (zzll):04/01/2026  Pana la data (zzll):31/01/2026"));
   for (const char* why : {"Data 31.02.2026 nu exista in calendar.", "Data 32.01.2026 nu exista in calendar.",
@@ -124,7 +124,7 @@ TEST(DateRange, AQuarterlyUnitRunsFromTheQuartersFirstDay) {
   d.vat_period = 3;
   lay_unit(sb, "0001", d);
   // The range's lower bound shown is 1 April; "2902" is outside the quarter.
-  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 6)}, "2902\r\r0");
+  harness::Run r = sb.run_deliverable("vtxbva26", {"x", params("0001", 6)}, "2902\r\r\r0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "De la data (zzll):01/04/2026  Pana la data (zzll):30/06/2026"));
 }

@@ -224,7 +224,7 @@ void run_d394_entry(const EntryEdition& edition, int argc, char** argv) {
       note.show();
       gotoxy(19, 2);
       // A pasted code runs no option: the menu waits for a typed one.
-      int k = typed_choice(2, [&] { return cit_text(2, code); });
+      int k = typed_choice(2, [&] { return cit_text(2, code, kChoiceField); });
       if (k == kEscKey) {
         std::memcpy(code, "TP", 3);
         break;
