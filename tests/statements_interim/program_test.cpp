@@ -186,7 +186,7 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
   harness::write_file(xml_dir(sb) / "anexa252-3.pdf", annex);  // another quarter's
   sb.set_env("VALIDATOR", recorder(sb, "validator_args", (harness::bin_dir() / "validator").string()).string());
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "3\r4\r\r0");
+  harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "3\r4\r\rNU0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
 
   fs::path zip = xml_dir(sb) / "a25-2.zip";
