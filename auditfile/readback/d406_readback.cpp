@@ -4,6 +4,7 @@
 #include "auditfile/readback/d406_readback.h"
 
 #include <fcntl.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 #include <unistd.h>
@@ -154,8 +155,8 @@ class BooksReader {
     } else if (name == "TransactionLine" && in_line_) {
       in_line_ = false;
       movements_[line_account_] += line_amount_;
-      if (!line_customer_.empty()) partner_moves_["C " + line_customer_ + " " + line_account_] += line_amount_;
-      if (!line_supplier_.empty()) partner_moves_["S " + line_supplier_ + " " + line_account_] += line_amount_;
+      if (!line_customer_.empty()) partner_moves_[key("C ", line_customer_, line_account_)] += line_amount_;
+      if (!line_supplier_.empty()) partner_moves_[key("S ", line_supplier_, line_account_)] += line_amount_;
       const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
       if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
     } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
@@ -372,7 +373,13 @@ class BooksReader {
   TaxBlock line_block_;
   bool line_has_base_ = false;
   std::vector<ForeignLine> foreign_lines_;
-  std::map<std::string, Amount> partner_moves_;  // "C id account", "S id account": debit less credit
+  // "C id account", "S id account": debit less credit (looked up only).
+  std::unordered_map<std::string, Amount> partner_moves_;
+  // A partner's key, made in one buffer: no text is made for a line.
+  const std::string& key(const char* side, const std::string& id, const std::string& account) {
+    return key_.assign(side).append(id).append(1, ' ').append(account);
+  }
+  std::string key_;
   // The invoice in hand ("C " or "S ", empty outside one), its partner and
   // account; the pairs of every invoice ("C id account").
   std::string invoice_side_, invoice_partner_id_, invoice_account_;
@@ -707,11 +714,13 @@ class DocumentsReader {
     // A line of no partner (a salary paid, cash to the bank), for the
     // payments of no partner.
     if (!customer && !supplier) moves_.push_back({digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount});
-    const bool customers_account = partner_accounts_.count("C " + line_.account) > 0;
-    const bool suppliers_account = partner_accounts_.count("S " + line_.account) > 0;
+    const bool customers_account = partner_accounts_.count(key_.assign("C ").append(line_.account)) > 0;
+    const bool suppliers_account = partner_accounts_.count(key_.assign("S ").append(line_.account)) > 0;
     if (!customers_account && !suppliers_account) return;
-    if (customers_account && listed_.count("C " + line_.customer + " " + line_.account)) return;
-    if (suppliers_account && listed_.count("S " + line_.supplier + " " + line_.account)) return;
+    if (customers_account && listed_.count(key_.assign("C ").append(line_.customer).append(1, ' ').append(line_.account)))
+      return;
+    if (suppliers_account && listed_.count(key_.assign("S ").append(line_.supplier).append(1, ' ').append(line_.account)))
+      return;
     fault("Transaction " + transaction_ + ": its line of " + lei(line_.amount) + " on account " + line_.account +
           " names no partner listed on it (CustomerID '" + line_.customer + "', SupplierID '" + line_.supplier +
           "')");
@@ -971,6 +980,14 @@ class Driver {
 
 void no_fault(void*, xmlErrorPtr) {}
 
+// The line the parser stands on, for a fault the validator finds: it has
+// no tree to ask, and an element's fault is found as its tag is read.
+int parser_line(void* ctxt, const char** file, unsigned long* line) {
+  if (file) *file = nullptr;
+  if (line) *line = static_cast<unsigned long>(xmlSAX2GetLineNumber(ctxt));
+  return 0;
+}
+
 // Streams a document through the checks: `feed` hands the parser the
 // document's bytes a piece at a time (false when they could not be read).
 D406Readback read_back(const std::function<bool(xmlParserCtxtPtr)>& feed, unsigned checks,
@@ -1003,6 +1020,7 @@ D406Readback read_back(const std::function<bool(xmlParserCtxtPtr)>& feed, unsign
     }
   }
   xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(handler, user, nullptr, 0, nullptr);
+  if (ctxt && vctx) xmlSchemaValidateSetLocator(vctx, parser_line, ctxt);
   bool read = ctxt != nullptr;
   bool well_formed = false;
   if (ctxt) {
