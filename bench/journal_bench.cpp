@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -91,6 +92,23 @@ std::vector<fs::path> lay_unit(const fs::path& root, uint32_t notes, bool retail
   return read;
 }
 
+// The benchmark's rounds of a program: one uncounted, then a pair of the
+// program (`once`) and its floor for each iteration; the counters every
+// program benchmark gives. A run that fails ends them with `failed`.
+void time_rounds(benchmark::State& state, bench::Rounds& rounds, const std::function<bench::ProcessRun()>& once,
+                 const std::function<bench::Floor()>& floor, const std::vector<fs::path>& read, const char* failed) {
+  bench::ProcessRun r = rounds.warm_up(once, floor, read);
+  for (auto _ : state) {
+    if (r.status == 0) r = rounds.pair(once, floor, read);
+    if (r.status != 0) {
+      state.SkipWithError(failed);
+      break;
+    }
+    state.SetIterationTime(r.seconds);
+  }
+  if (!rounds.wall.empty()) bench::floor_counters(state, rounds);
+}
+
 void BM_JournalStep(benchmark::State& state) {
   const uint32_t notes = static_cast<uint32_t>(state.range(0));
   const fs::path root = fs::temp_directory_path() / ("journal_bench_" + std::to_string(getpid()));
@@ -116,18 +134,8 @@ void BM_JournalStep(benchmark::State& state) {
     fs::remove(out);
     return r;
   };
-  auto floor = [&] { return bench::measure_floor(read, bytes, folder); };
-  bench::ProcessRun r = rounds.warm_up(once, floor, read);
-  for (auto _ : state) {
-    if (r.status == 0) r = rounds.pair(once, floor, read);
-    if (r.status != 0) {
-      state.SkipWithError("audflcl2 failed");
-      break;
-    }
-    state.SetIterationTime(r.seconds);
-  }
+  time_rounds(state, rounds, once, [&] { return bench::measure_floor(read, bytes, folder); }, read, "audflcl2 failed");
   if (!rounds.wall.empty()) {
-    bench::floor_counters(state, rounds);
     state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["ns_per_note"] = bench::median(rounds.wall) * 1e9 / notes;
   }
@@ -171,18 +179,8 @@ void BM_Closing3(benchmark::State& state) {
     if (r.status == 0) bytes = fs::file_size(journal) + fs::file_size(copy) + fs::file_size(archive);
     return r;
   };
-  auto floor = [&] { return bench::measure_floor(read, bytes, work); };
-  bench::ProcessRun r = rounds.warm_up(once, floor, read);
-  for (auto _ : state) {
-    if (r.status == 0) r = rounds.pair(once, floor, read);
-    if (r.status != 0) {
-      state.SkipWithError("closing3 failed");
-      break;
-    }
-    state.SetIterationTime(r.seconds);
-  }
+  time_rounds(state, rounds, once, [&] { return bench::measure_floor(read, bytes, work); }, read, "closing3 failed");
   if (!rounds.wall.empty()) {
-    bench::floor_counters(state, rounds);
     state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1e3;
     state.counters["journal_MB"] = static_cast<double>(journal_bytes.size()) / 1e6;
