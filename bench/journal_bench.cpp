@@ -1,5 +1,6 @@
 // The monthly journal step audflcl2 on a generated unit of 250,000, 500,000
-// and 1,000,000 notes in a month, run as the program it is, against the
+// and 1,000,000 notes in a month, and closing3 closing a retail unit's
+// month of 1,000,000 notes, run as the programs they are, against the
 // floor measured in the same round (bench/program_bench.h): `cat` of every
 // file the step reads and the fastest of three `dd` writes of the bytes it
 // appends, a `sync` before each timed command.
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,8 +44,9 @@ const char* const kAccounts[][2] = {
 
 // A unit DEMO of January 2026 with `notes` notes in its journal, its chart
 // and a hundred explanation texts, under root/c (drive C); returns the
-// files the step reads.
-std::vector<fs::path> lay_unit(const fs::path& root, uint32_t notes) {
+// files the step reads. A `retail` unit has an account archive with the
+// accounts the closing of retail goods posts to, the journal last.
+std::vector<fs::path> lay_unit(const fs::path& root, uint32_t notes, bool retail = false) {
   builders::UnitFiles unit;
   unit.data_folder = root / "c" / "GLX70" / "DEMO";
   unit.unit = "DEMO";
@@ -76,9 +80,33 @@ std::vector<fs::path> lay_unit(const fs::path& root, uint32_t notes) {
     n.explanation = static_cast<uint16_t>((x >> 45) % 120);  // some without a text
     records.push_back(builders::make_note(n, 1, 2026));
   }
+  if (retail) {
+    builders::Account goods{"371"}, markup{"378"}, sales{"707"}, cost{"607"}, vat{"4428"};
+    goods.debit[0] = 119000000.00;
+    markup.credit[0] = 20000000.00;
+    sales.credit[0] = 59500000.00;
+    read.push_back(builders::write_account_archive(unit, {goods, markup, sales, cost, vat}));
+  }
   write_journal(unit.data().c_str(), unit.name(nume_doc, 1), records);
   read.push_back(unit.data_folder / unit.name(nume_doc, 1).c_str());
   return read;
+}
+
+// The benchmark's rounds of a program: one uncounted, then a pair of the
+// program (`once`) and its floor for each iteration; the counters every
+// program benchmark gives. A run that fails ends them with `failed`.
+void time_rounds(benchmark::State& state, bench::Rounds& rounds, const std::function<bench::ProcessRun()>& once,
+                 const std::function<bench::Floor()>& floor, const std::vector<fs::path>& read, const char* failed) {
+  bench::ProcessRun r = rounds.warm_up(once, floor, read);
+  for (auto _ : state) {
+    if (r.status == 0) r = rounds.pair(once, floor, read);
+    if (r.status != 0) {
+      state.SkipWithError(failed);
+      break;
+    }
+    state.SetIterationTime(r.seconds);
+  }
+  if (!rounds.wall.empty()) bench::floor_counters(state, rounds);
 }
 
 void BM_JournalStep(benchmark::State& state) {
@@ -106,23 +134,61 @@ void BM_JournalStep(benchmark::State& state) {
     fs::remove(out);
     return r;
   };
-  auto floor = [&] { return bench::measure_floor(read, bytes, folder); };
-  bench::ProcessRun r = rounds.warm_up(once, floor, read);
-  for (auto _ : state) {
-    if (r.status == 0) r = rounds.pair(once, floor, read);
-    if (r.status != 0) {
-      state.SkipWithError("audflcl2 failed");
-      break;
-    }
-    state.SetIterationTime(r.seconds);
-  }
+  time_rounds(state, rounds, once, [&] { return bench::measure_floor(read, bytes, folder); }, read, "audflcl2 failed");
   if (!rounds.wall.empty()) {
-    bench::floor_counters(state, rounds);
     state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["ns_per_note"] = bench::median(rounds.wall) * 1e9 / notes;
   }
   if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);
 }
+// closing3 closing the month of a retail unit at 21 %: it reads the
+// journal and the account archive, keeps the journal as its .OLD copy,
+// writes it anew with the closing note and writes the archive. Each run
+// finds the unit as laid (no copy, no earlier note); its floor reads what
+// it reads and writes as many bytes as the three files it writes.
+void BM_Closing3(benchmark::State& state) {
+  const uint32_t notes = static_cast<uint32_t>(state.range(0));
+  const fs::path root = fs::temp_directory_path() / ("closing_bench_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const std::vector<fs::path> read = lay_unit(root, notes, true);
+  const fs::path journal = read.back(), archive = read[read.size() - 2];
+  const fs::path copy = journal.string() + ".OLD";
+  auto bytes_of = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto put_back = [](const fs::path& p, const std::string& b) { std::ofstream(p, std::ios::binary | std::ios::trunc) << b; };
+  const std::string journal_bytes = bytes_of(journal), archive_bytes = bytes_of(archive);
+  const fs::path work = root / "c" / "suite" / "work", keys = root / "keys";
+  fs::create_directories(work);
+  // The rate, the goods account, the listing's page, D to post, then a
+  // key for each message and the viewer.
+  std::ofstream(keys, std::ios::binary) << "21\r371\rwD\r\r\r";
+  setenv("DRIVE_C", (root / "c").c_str(), 1);
+  setenv("SystemDrive", "C:", 1);
+
+  bench::Rounds rounds;
+  uintmax_t bytes = 0;
+  auto once = [&] {
+    fs::remove(copy);
+    put_back(journal, journal_bytes);
+    put_back(archive, archive_bytes);
+    bench::settle();
+    bench::ProcessRun r = bench::run_process({SUITE_BIN_DIR "/closing3", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, work, keys);
+    if (r.status == 0 && !fs::exists(copy)) r.status = -1;
+    if (r.status == 0) bytes = fs::file_size(journal) + fs::file_size(copy) + fs::file_size(archive);
+    return r;
+  };
+  time_rounds(state, rounds, once, [&] { return bench::measure_floor(read, bytes, work); }, read, "closing3 failed");
+  if (!rounds.wall.empty()) {
+    state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1e3;
+    state.counters["journal_MB"] = static_cast<double>(journal_bytes.size()) / 1e6;
+  }
+  if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);
+}
+BENCHMARK(BM_Closing3)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_JournalStep)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "utilities/closing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "platform/fileio.h"
 #include "toolkit/account_code.h"
@@ -41,11 +43,6 @@ bool is_earlier_closing(const journal_entry& j, const ClosingAccounts& acc, unsi
 }
 
 namespace {
-bool begins_with(uint32_t packed, const char* prefix) {
-  char sym[10];
-  despachetez_cont(packed, sym);
-  return std::strncmp(sym, prefix, std::strlen(prefix)) == 0;
-}
 double sum(const double* v, int from, int to) {
   double s = 0;
   for (int i = from; i <= to; ++i) s += v[i];
@@ -78,14 +75,29 @@ std::string missing_closing_accounts(std::span<const account_balance_record> arc
   return missing;
 }
 
+size_t KeptRecords::size() const {
+  size_t n = 0;
+  for (const auto& run : runs) n += run.size();
+  return n;
+}
+
 JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAccounts& acc, unsigned rate) {
   JournalPass p;
-  p.kept.reserve(journal.size() + 3);
-  for (const journal_entry& j : journal) {
-    if (j.number == 0 || is_earlier_closing(j, acc, rate)) continue;
-    p.kept.push_back(j);
-    if (j.credit == acc.k371 && (begins_with(j.debit, "607") || begins_with(j.debit, "4428"))) p.e += j.amount;
+  // The leads of 607 and 4428 (a symbol beginning with them), asked of
+  // every line crediting the goods account without unpacking it.
+  constexpr uint32_t k607 = symbol_lead("607", 3), k4428 = symbol_lead("4428", 4);
+  size_t run = 0;  // where the run of records kept in hand begins
+  for (size_t i = 0; i < journal.size(); ++i) {
+    const journal_entry& j = journal[i];
+    if (j.number == 0 || is_earlier_closing(j, acc, rate)) {
+      if (i > run) p.kept.runs.push_back(journal.subspan(run, i - run));
+      run = i + 1;
+      continue;
+    }
+    const uint32_t debit = j.debit;
+    if (j.credit == acc.k371 && (account_lead(debit, 3) == k607 || account_lead(debit, 4) == k4428)) p.e += j.amount;
   }
+  if (journal.size() > run) p.kept.runs.push_back(journal.subspan(run));
   return p;
 }
 
@@ -255,26 +267,46 @@ void carry_note_into_archive(std::string& archive, std::span<const journal_entry
   }
 }
 
-bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
-                     bool keep_earlier_copy, std::string& error) {
-  const std::string journal = std::string(folder) + name;
-  const std::string kept = std::string(name) + ".OLD";
+bool replace_journal(const char* folder, const char* name, std::span<const journal_entry> journal,
+                     const KeptRecords& kept, std::span<const journal_entry> note, bool keep_earlier_copy,
+                     std::string& error) {
+  const std::string path = std::string(folder) + name;
+  const std::string copy = std::string(name) + ".OLD";
   const std::string unchanged = std::string(". Jurnalul ") + name + " a ramas neschimbat.";
-  if (plat::read_only_file(journal.c_str())) {
+  if (plat::read_only_file(path.c_str())) {
     error = std::string("\nFisier ") + name + " protejat la scriere. Jurnalul a ramas neschimbat.";
     return false;
   }
   std::string message;
-  const bool copy_there = plat::access_file((std::string(folder) + kept).c_str()) == 0;
-  if (plat::access_file(journal.c_str()) == 0 && !(keep_earlier_copy && copy_there)) {
-    std::string old;
-    if (!try_read_file_whole(journal.c_str(), old) ||
-        try_write_file_whole(folder, kept.c_str(), old.data(), old.size(), message) != WholeWrite::done) {
-      error = "\nNu pot pastra copia " + kept + unchanged;
-      return false;
-    }
+  const bool copy_there = plat::access_file((std::string(folder) + copy).c_str()) == 0;
+  // The copy is the journal as read (the unit is held: it is the file).
+  if (plat::access_file(path.c_str()) == 0 && !(keep_earlier_copy && copy_there) &&
+      try_write_file_whole(folder, copy.c_str(), journal.data(), journal.size_bytes(), message) != WholeWrite::done) {
+    error = "\nNu pot pastra copia " + copy + unchanged;
+    return false;
   }
-  switch (try_write_file_whole(folder, name, records.data(), records.size() * sizeof(journal_entry), message)) {
+  // The runs kept go out through one buffer, in writes of its size.
+  WholeFileWriter out(folder, name);
+  std::vector<char> buffer;
+  buffer.reserve(size_t{256} << 10);
+  auto put = [&](std::span<const journal_entry> records) {
+    const char* bytes = reinterpret_cast<const char*>(records.data());
+    size_t n = records.size_bytes();
+    while (n > 0) {
+      const size_t piece = std::min(n, buffer.capacity() - buffer.size());
+      buffer.insert(buffer.end(), bytes, bytes + piece);
+      bytes += piece;
+      n -= piece;
+      if (buffer.size() == buffer.capacity()) {
+        out.write(buffer.data(), buffer.size());
+        buffer.clear();
+      }
+    }
+  };
+  for (const auto& run : kept.runs) put(run);
+  put(note);
+  out.write(buffer.data(), buffer.size());
+  switch (out.finish(message)) {
     case WholeWrite::done:
       return true;
     case WholeWrite::read_only:

@@ -47,10 +47,17 @@ bool holds_closing_note(std::span<const journal_entry> journal);
 // symbols separated by blanks; empty when it has them all.
 std::string missing_closing_accounts(std::span<const account_balance_record> archive, const ClosingAccounts& acc);
 
+// Records of a journal that stay, as runs of the journal's own records:
+// nothing of a month's journal is copied to keep them.
+struct KeptRecords {
+  std::vector<std::span<const journal_entry>> runs;
+  size_t size() const;  // the records
+};
+
 // The journal pass: the records that stay (note number not 0, earlier
 // closing note left out), and e from them.
 struct JournalPass {
-  std::vector<journal_entry> kept;
+  KeptRecords kept;
   double e = 0;  // not yet rounded
 };
 JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAccounts& acc, unsigned rate);
@@ -82,13 +89,15 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
 void carry_note_into_archive(std::string& archive, std::span<const journal_entry> journal,
                              std::span<const journal_entry> note, const ClosingAccounts& acc, unsigned rate, int month);
 
-// Replaces a journal (folder and name of the system's form) with the given
-// records through the toolkit's all-or-nothing write, after keeping the old
-// journal as a copy beside it ("<name>.OLD", written the same way). With
-// `keep_earlier_copy` a copy already there stays: it is the journal as it
-// was before the month's first closing. On any failure the journal is left
-// as it was and false returned with `error` naming the step.
-bool replace_journal(const char* folder, const char* name, const std::vector<journal_entry>& records,
-                     bool keep_earlier_copy, std::string& error);
+// Replaces a journal (folder and name of the system's form), whose records
+// as read are `journal`, with the records kept of it and then `note`,
+// through the toolkit's all-or-nothing write, after keeping the old journal
+// as a copy beside it ("<name>.OLD", written the same way from `journal`).
+// With `keep_earlier_copy` a copy already there stays: it is the journal
+// as it was before the month's first closing. On any failure the journal
+// is left as it was and false returned with `error` naming the step.
+bool replace_journal(const char* folder, const char* name, std::span<const journal_entry> journal,
+                     const KeptRecords& kept, std::span<const journal_entry> note, bool keep_earlier_copy,
+                     std::string& error);
 
 }  // namespace utilities

@@ -153,7 +153,6 @@ void run_closing3(int argc, char** argv) {
   if (!ask_post()) gatov();
 
   const std::vector<journal_entry> note = closing_entries(f, acc, rate, month, year);
-  for (const journal_entry& j : note) pass.kept.push_back(j);
   // The account archive takes the note as the archive program would post
   // it, so that the month's D406 and statements, which read the archive,
   // see what the journal holds.
@@ -163,7 +162,8 @@ void run_closing3(int argc, char** argv) {
     fail_fast("\nEROARE CITIRE fisier %s. Jurnalul a ramas neschimbat.", archive_name.c_str());
   carry_note_into_archive(archive_bytes, journal, note, acc, rate, month);
   std::string error;
-  if (!replace_journal(start.pathd, journal_name, pass.kept, holds_closing_note(journal), error)) fail_fast("%s", error.c_str());
+  if (!replace_journal(start.pathd, journal_name, journal, pass.kept, note, holds_closing_note(journal), error))
+    fail_fast("%s", error.c_str());
   std::string message;
   if (try_write_file_whole(start.pathd, archive_name, archive_bytes.data(), archive_bytes.size(), message) !=
       WholeWrite::done) {

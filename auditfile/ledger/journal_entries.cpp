@@ -31,15 +31,10 @@
 
 namespace ledger {
 
-// Classes 8 and 9, off the balance.
-bool off_balance(uint32_t account) {
-  const uint32_t top = account_lead(account, 1);
-  return top == symbol_lead("8", 1) || top == symbol_lead("9", 1);
-}
-
 NoteReader::NoteReader(const char* folder, const char* name, unsigned month, unsigned year, const NoteRange& range,
                        bool shown)
-    : name_(name), month_(month), year_(year), range_(range) {
+    : name_(name), month_(month), year_(year), range_(range), whole_range_(range.whole(31)) {
+  for (unsigned m = 1; m <= 12; ++m) days_[m] = static_cast<uint8_t>(last_day(m, year));
   CheckedFile f = open_checked_records(folder, name, kJournalEntrySize);
   handle_ = f.handle;
   pieces_.emplace(handle_, f.count);
@@ -80,23 +75,22 @@ bool NoteReader::next(NoteRow& row) {
     // The record's 1-based place in the file.
     const uint32_t ordinal = pieces_->first() + static_cast<uint32_t>(at_);
     if (progress_) progress_->at(ordinal - 1);
-    uint16_t number = e.number;
+    const uint16_t number = e.number;
     if (number == 0) continue;
-    double amount = e.amount;
-    uint8_t day = e.day, month = e.month;
+    const double amount = e.amount;
+    const uint8_t day = e.day, month = e.month;
     // Only a damaged journal holds a date that is no day, or an amount that
     // is no number or more than the D406 holds; either would reach the
     // file as it is.
-    if (month < 1 || month > 12 || day < 1 || day > last_day(month, year_)) refuse_damaged(name_.c_str());
+    if (month < 1 || month > 12 || day < 1 || day > days_[month]) refuse_damaged(name_.c_str());
     require_amount(amount, name_.c_str(), ordinal - 1);
-    unsigned note_year = e.year <= 49 ? e.year + 100u : e.year;
-    uint32_t debit = e.debit, credit = e.credit;
+    const uint32_t debit = e.debit, credit = e.credit;
     if (off_balance(debit) || off_balance(credit)) continue;
     row.number = number;
-    row.year = static_cast<uint8_t>(note_year);
+    row.year = static_cast<uint8_t>(e.year <= 49 ? e.year + 100u : e.year);
     row.month = month;
     row.day = day;
-    if (!range_.takes(row, month_, year_)) continue;
+    if (!whole_range_ && !range_.takes(row, month_, year_)) continue;
     row.explanation = e.explanation;
     row.debit = debit;
     row.credit = credit;

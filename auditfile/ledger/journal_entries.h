@@ -23,6 +23,7 @@
 #include "records/journal.h"
 #include "records/record_file.h"
 #include "reference/unit_chart.h"
+#include "toolkit/account_code.h"
 #include "toolkit/xml_writer.h"
 
 namespace ledger {
@@ -65,7 +66,11 @@ inline bool partner_note(uint16_t number) { return number == kSupplierDocumentsN
 // Whether an account lies outside the balance, in class 8 or 9: its symbol
 // begins with 8 or 9. (The account's dotted form in the unit's chart always
 // begins with the symbol's first character.)
-bool off_balance(uint32_t account);
+// Asked of every journal line: inline.
+inline bool off_balance(uint32_t account) {
+  const uint32_t top = account_lead(account, 1);
+  return top == symbol_lead("8", 1) || top == symbol_lead("9", 1);
+}
 
 // Which notes of a journal are taken: every note lies between the first
 // and the last note number; a note dated in the journal's own month and
@@ -110,6 +115,8 @@ class NoteReader {
   std::string name_;
   unsigned month_, year_;
   NoteRange range_;
+  bool whole_range_;    // every note of the month taken: no row asked
+  uint8_t days_[13]{};  // the days of each month of the year
   int16_t handle_;
   std::optional<RecordPieces<journal_entry>> pieces_;  // made once the file is open
   size_t at_ = 0;  // next record of the piece

@@ -1,11 +1,13 @@
-// The D406 read-back: one pass of libxml2's stream reader, validating
-// against the schema as it reads and handing every element to the
-// checks, which gather what they need by account, partner and posting.
+// The D406 read-back: one pass of libxml2's SAX2 parser, the schema's
+// validator plugged in, handing every element to the checks, which gather
+// what they need by account, partner and posting.
 #include "auditfile/readback/d406_readback.h"
 
-#include <libxml/xmlreader.h>
-#include <unistd.h>
+#include <fcntl.h>
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -51,8 +53,13 @@ int64_t saturated(__int128 v) {
 
 using Amount = __int128;
 
+// An element's local name or a text as the parser hands it over, valid
+// until the next call; the path of the elements open, outermost first.
+using Name = std::string_view;
+using Path = std::vector<Name>;
+
 // "-1234.56" as bani; nullopt for anything else (or past 30 digits).
-std::optional<Amount> bani(const std::string& text) {
+std::optional<Amount> bani(std::string_view text) {
   size_t i = 0;
   bool negative = i < text.size() && text[i] == '-';
   if (negative) ++i;
@@ -96,10 +103,10 @@ struct Partner {
 
 class BooksReader {
  public:
-  BooksReader(D406Readback& out, const std::vector<std::string>& path) : out_(out), path_(path) {}
+  BooksReader(D406Readback& out, const Path& path) : out_(out), path_(path) {}
 
-  void element_start(const std::string& name) {
-    const std::string& parent = path_.empty() ? std::string() : path_.back();
+  void element_start(Name name) {
+    const Name parent = path_.empty() ? Name() : path_.back();
     if (name == "Account" && parent == "GeneralLedgerAccounts") {
       in_account_ = true;
       account_id_.clear();
@@ -137,7 +144,7 @@ class BooksReader {
     if (name == "InvoiceLine" && parent == "Invoice") in_invoice_line_ = true;
   }
 
-  void element_end(const std::string& name) {
+  void element_end(Name name) {
     if (name == "InvoiceLine") in_invoice_line_ = false;
     if (name == "Account" && in_account_) {
       in_account_ = false;
@@ -148,15 +155,15 @@ class BooksReader {
     } else if (name == "TransactionLine" && in_line_) {
       in_line_ = false;
       movements_[line_account_] += line_amount_;
-      if (!line_customer_.empty()) partner_moves_["C " + line_customer_ + " " + line_account_] += line_amount_;
-      if (!line_supplier_.empty()) partner_moves_["S " + line_supplier_ + " " + line_account_] += line_amount_;
+      if (!line_customer_.empty()) partner_moves_[key("C ", line_customer_, line_account_)] += line_amount_;
+      if (!line_supplier_.empty()) partner_moves_[key("S ", line_supplier_, line_account_)] += line_amount_;
       const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
       if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
     } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
       in_partner_ = false;
       const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_ + " " + partner_.account;
       if (!partners_.emplace(key, partner_).second)
-        error(name + " " + partner_id_ + " on account " + partner_.account + " twice in the master data");
+        error(std::string(name) + " " + partner_id_ + " on account " + partner_.account + " twice in the master data");
     } else if (name == "InvoiceLine" && in_invoice_) {
       invoice_blocks_[invoice_supplier_ + " " + invoice_no_].push_back(line_block_);
     } else if (name == "Invoice" && in_invoice_) {
@@ -169,12 +176,12 @@ class BooksReader {
     }
   }
 
-  void text(const std::string& value) {
+  void text(Name value) {
     if (path_.empty()) return;
-    const std::string& name = path_.back();
-    const std::string& parent = path_.size() > 1 ? path_[path_.size() - 2] : std::string();
+    const Name name = path_.back();
+    const Name parent = path_.size() > 1 ? path_[path_.size() - 2] : Name();
     if (in_line_ || in_invoice_) tax_text(name, parent, value);
-    if (in_invoice_line_ && name == "AccountID" && parent == "InvoiceLine") invoice_accounts_.insert(value);
+    if (in_invoice_line_ && name == "AccountID" && parent == "InvoiceLine") invoice_accounts_.insert(std::string(value));
     if (!invoice_side_.empty()) {
       if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
         invoice_partner_id_ = value;
@@ -251,18 +258,18 @@ class BooksReader {
  private:
   void error(const std::string& text) { out_.errors.push_back(text); }
 
-  Amount amount(const std::string& value) {
+  Amount amount(Name value) {
     std::optional<Amount> v = bani(value);
-    if (!v) error("amount '" + value + "' is no amount");
+    if (!v) error("amount '" + std::string(value) + "' is no amount");
     return v.value_or(0);
   }
 
-  void add(std::optional<Amount>& to, const std::string& value, int sign) {
+  void add(std::optional<Amount>& to, Name value, int sign) {
     to = to.value_or(0) + sign * amount(value);
   }
 
   // A tax element of an entry line or an invoice line.
-  void tax_text(const std::string& name, const std::string& parent, const std::string& value) {
+  void tax_text(Name name, Name parent, Name value) {
     if (parent == "TaxInformation") {
       if (name == "TaxCode") line_block_.code = value;
       if (name == "TaxPercentage") line_block_.rate = value;
@@ -357,7 +364,7 @@ class BooksReader {
   }
 
   D406Readback& out_;
-  const std::vector<std::string>& path_;  // the elements open, the driver's
+  const Path& path_;  // the elements open, the driver's
   bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
   bool in_invoice_line_ = false;  // an InvoiceLine of either invoice section
   std::set<std::string> invoice_accounts_;  // the invoice lines' AccountIDs
@@ -366,7 +373,13 @@ class BooksReader {
   TaxBlock line_block_;
   bool line_has_base_ = false;
   std::vector<ForeignLine> foreign_lines_;
-  std::map<std::string, Amount> partner_moves_;  // "C id account", "S id account": debit less credit
+  // "C id account", "S id account": debit less credit (looked up only).
+  std::unordered_map<std::string, Amount> partner_moves_;
+  // A partner's key, made in one buffer: no text is made for a line.
+  const std::string& key(const char* side, const std::string& id, const std::string& account) {
+    return key_.assign(side).append(id).append(1, ' ').append(account);
+  }
+  std::string key_;
   // The invoice in hand ("C " or "S ", empty outside one), its partner and
   // account; the pairs of every invoice ("C id account").
   std::string invoice_side_, invoice_partner_id_, invoice_account_;
@@ -396,27 +409,28 @@ class BooksReader {
 // distinct references, not with the file.
 class ReferenceReader {
  public:
-  ReferenceReader(std::vector<std::string>& faults, bool names) : faults_(faults), names_(names) {}
+  ReferenceReader(std::vector<std::string>& faults, const Path& path, bool names)
+      : faults_(faults), names_(names), path_(path) {}
 
-  void element_start(const std::string& name) {
-    const std::string& parent = path_.empty() ? empty_ : path_.back();
+  // Before the driver takes the element into the path.
+  void element_start(Name name) {
+    const Name parent = path_.empty() ? Name() : path_.back();
     if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
       entry_ = Entry{};
       entry_.customer = name == "Customer";
     }
     if (name == "TaxCodeDetails") code_.clear(), has_rate_ = false;
     if ((name == "TaxPercentage" || name == "FlatTaxRate") && parent == "TaxCodeDetails") has_rate_ = true;
-    path_.push_back(name);
     frames_.emplace_back();
   }
 
-  void text(const std::string& value) {
+  void text(Name value) {
     if (path_.size() < 2) return;
-    const std::string& name = path_.back();
-    const std::string& parent = path_[path_.size() - 2];
-    const std::string& part = path_[1];
+    const Name name = path_.back();
+    const Name parent = path_[path_.size() - 2];
+    const Name part = path_[1];
     if (part == "Header") {
-      if (name == "RegistrationNumber" && parent == "Company") unit_ = "00" + value;
+      if (name == "RegistrationNumber" && parent == "Company") unit_ = "00" + std::string(value);
       return;
     }
     if (part == "MasterFiles") {
@@ -442,13 +456,13 @@ class ReferenceReader {
     if (name == "TaxCode" && !holder.code) holder.code = value;
   }
 
+  // Before the driver lets the element go from the path.
   void element_end() {
     if (path_.empty()) return;
-    const std::string name = path_.back();
+    const Name name = path_.back();
     const bool in_master = path_.size() >= 2 && path_[1] == "MasterFiles";
     const bool in_header = path_.size() >= 2 && path_[1] == "Header";
     Frame frame = std::move(frames_.back());
-    path_.pop_back();
     frames_.pop_back();
     if (in_master) {
       if (name == "Customer" || name == "Supplier") master_entry();
@@ -459,10 +473,9 @@ class ReferenceReader {
       if (name == "TaxTableEntry") type_.clear();
       return;
     }
-    if (in_header || path_.empty()) return;
-    if (name == "CustomerID" || name == "SupplierID") used_.push_back({name == "CustomerID", frame.value, {}, {}});
-    if (frame.type && frame.code) used_.push_back({std::nullopt, *frame.type + "/" + *frame.code, *frame.type,
-                                                   *frame.code});
+    if (in_header || path_.size() == 1) return;
+    if (name == "CustomerID" || name == "SupplierID") use({name == "CustomerID", std::move(frame.value), {}, {}});
+    if (frame.type && frame.code) use({std::nullopt, *frame.type + "/" + *frame.code, *frame.type, *frame.code});
   }
 
   // The references checked against the master data, in file order, each
@@ -521,8 +534,7 @@ class ReferenceReader {
 
   std::vector<std::string>& faults_;
   const bool names_;  // one identifier to a name
-  const std::string empty_;
-  std::vector<std::string> path_;
+  const Path& path_;  // the elements open, the driver's
   std::vector<Frame> frames_;
   std::string unit_;
   Entry entry_;
@@ -531,7 +543,15 @@ class ReferenceReader {
   std::string type_, code_;
   bool has_rate_ = false;
   std::set<std::pair<std::string, std::string>> pairs_;
-  std::vector<Use> used_;
+  // A reference kept once, where it is first used: the same one again
+  // would only give the same fault.
+  void use(Use u) {
+    const char kind = !u.customer ? 'T' : *u.customer ? 'C' : 'S';
+    if (seen_.insert(kind + u.text).second) used_.push_back(std::move(u));
+  }
+
+  std::vector<Use> used_;  // the distinct references, in file order
+  std::unordered_set<std::string> seen_;
 };
 
 
@@ -543,35 +563,35 @@ uint64_t digest(std::string_view text) { return std::hash<std::string_view>{}(te
 
 // Whether an identifier of an entry, invoice or payment line names a
 // partner: not empty, not "0", not the unit's own "00" code.
-bool names_partner(const std::string& id, const std::string& unit) { return !id.empty() && id != "0" && id != unit; }
+bool names_partner(std::string_view id, std::string_view unit) { return !id.empty() && id != "0" && id != unit; }
 
 class DocumentsReader {
  public:
-  DocumentsReader(std::vector<std::string>& faults, const std::vector<std::string>& path, unsigned checks)
+  DocumentsReader(std::vector<std::string>& faults, const Path& path, unsigned checks)
       : faults_(faults), path_(path), ids_(checks & kDocuments), amounts_(checks & kAmounts) {}
 
-  void element_start(const std::string& name) {
-    const std::string& parent = path_.empty() ? empty_ : path_.back();
+  void element_start(Name name) {
+    const Name parent = path_.empty() ? Name() : path_.back();
     if (name == "GeneralLedgerEntries") in_entries_ = true;
     if (name == "Transaction" && in_entries_) transaction_.clear();
     if (name == "TransactionLine" && in_entries_) line_ = {};
     if (name == "Invoice" || name == "Payment") {
-      document_ = name + " ?";
+      document_.assign(name).append(" ?");
       doc_ = {};
       doc_.payment = name == "Payment";
     }
-    if (name == "SalesInvoices" || name == "PurchaseInvoices") section_ = name;
+    if (name == "SalesInvoices" || name == "PurchaseInvoices") section_.assign(name);
     if (name == "InvoiceLine" || name == "PaymentLine") doc_line_ = {};
     if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers"))
       partner_ = {name == "Customer" ? 'C' : 'S', {}, {}};
   }
 
-  void text(const std::string& value) {
+  void text(Name value) {
     if (path_.size() < 2) return;
-    const std::string& name = path_.back();
-    const std::string& parent = path_[path_.size() - 2];
+    const Name name = path_.back();
+    const Name parent = path_[path_.size() - 2];
     if (name == "RegistrationNumber" && parent == "Company" && path_.size() >= 3 && path_[1] == "Header")
-      unit_ = "00" + value;
+      unit_ = "00" + std::string(value);
     if (path_.size() >= 3 && path_[1] == "MasterFiles" && (parent == "Customer" || parent == "Supplier")) {
       if (name == "CustomerID" || name == "SupplierID") partner_.id += value;
       if (name == "AccountID") partner_.account += value;
@@ -589,12 +609,12 @@ class DocumentsReader {
         line_.amount += (parent == "DebitAmount" ? 1 : -1) * bani(value).value_or(0);
       return;
     }
-    if (name == "InvoiceNo" && parent == "Invoice") document_ = "Invoice " + value, doc_.number = value;
+    if (name == "InvoiceNo" && parent == "Invoice") document_.assign("Invoice ").append(value), doc_.number = value;
     if (name == "InvoiceType" && parent == "Invoice") doc_.type = value;
     if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
       doc_.partner = value, doc_.side = name[0];
     if (name == "TransactionID" && (parent == "Invoice" || parent == "Payment")) doc_.id = value;
-    if (name == "PaymentRefNo" && parent == "Payment") document_ = "Payment " + value;
+    if (name == "PaymentRefNo" && parent == "Payment") document_.assign("Payment ").append(value);
     if (parent == "InvoiceLine" || parent == "PaymentLine") {
       if (name == "AccountID") doc_line_.account = value;
       if (name == "DebitCreditIndicator") doc_line_.debit = value == "D";
@@ -605,7 +625,7 @@ class DocumentsReader {
       doc_line_.amount = bani(value).value_or(0);
   }
 
-  void element_end(const std::string& name) {
+  void element_end(Name name) {
     if (name == "GeneralLedgerEntries") {
       in_entries_ = false;
       std::sort(moves_.begin(), moves_.end());
@@ -671,15 +691,15 @@ class DocumentsReader {
   }
 
   // A Transaction's Period: one ID, one Period.
-  void posted(const std::string& period) {
+  void posted(Name period) {
     if (!ids_) return;
     auto [at, first] = periods_.try_emplace(digest(transaction_), period);
     if (!first && at->second != period && two_periods_.insert(digest(transaction_)).second)
-      fault("Transaction " + transaction_ + ": in Period " + at->second + " and in Period " + period);
+      fault("Transaction " + transaction_ + ": in Period " + at->second + " and in Period " + std::string(period));
   }
 
-  std::string key_text(const std::string& transaction, char side, const std::string& partner,
-                       const std::string& account) {
+  const std::string& key_text(const std::string& transaction, char side, const std::string& partner,
+                              const std::string& account) {
     key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
     return key_;
   }
@@ -694,11 +714,13 @@ class DocumentsReader {
     // A line of no partner (a salary paid, cash to the bank), for the
     // payments of no partner.
     if (!customer && !supplier) moves_.push_back({digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount});
-    const bool customers_account = partner_accounts_.count("C " + line_.account) > 0;
-    const bool suppliers_account = partner_accounts_.count("S " + line_.account) > 0;
+    const bool customers_account = partner_accounts_.count(key_.assign("C ").append(line_.account)) > 0;
+    const bool suppliers_account = partner_accounts_.count(key_.assign("S ").append(line_.account)) > 0;
     if (!customers_account && !suppliers_account) return;
-    if (customers_account && listed_.count("C " + line_.customer + " " + line_.account)) return;
-    if (suppliers_account && listed_.count("S " + line_.supplier + " " + line_.account)) return;
+    if (customers_account && listed_.count(key_.assign("C ").append(line_.customer).append(1, ' ').append(line_.account)))
+      return;
+    if (suppliers_account && listed_.count(key_.assign("S ").append(line_.supplier).append(1, ' ').append(line_.account)))
+      return;
     fault("Transaction " + transaction_ + ": its line of " + lei(line_.amount) + " on account " + line_.account +
           " names no partner listed on it (CustomerID '" + line_.customer + "', SupplierID '" + line_.supplier +
           "')");
@@ -774,9 +796,8 @@ class DocumentsReader {
   std::vector<std::string>& faults_;
   const size_t first_ = faults_.size();
   size_t dropped_ = 0;
-  const std::vector<std::string>& path_;
+  const Path& path_;
   const bool ids_, amounts_;
-  const std::string empty_;
   std::string unit_;
   bool in_entries_ = false;
   std::string transaction_;
@@ -858,16 +879,134 @@ xmlSchemaPtr load_schema(const std::string& path, bool production, std::string& 
 // Whether the file's opening bytes name the test form's namespace.
 bool test_namespace(std::string_view head) { return head.find(kTestNamespace) != std::string_view::npos; }
 
-// Streams the document through the checks; takes the reader over.
-D406Readback read_back(xmlTextReaderPtr r, unsigned checks, const std::string& schema_path, bool production) {
-  D406Readback out;
-  if (!r) {
-    out.errors.push_back("not read");
-    return out;
+// The checks fed by libxml2's SAX2 parser, the schema's validator plugged
+// in between (it sees every event before the checks do): no tree is built,
+// each element's name is the parser's own, and a text is handed over once
+// its element ends (a text of blanks alone is none; an element with no
+// text at all hands over an empty one).
+class Driver {
+ public:
+  explicit Driver(unsigned checks)
+      : books_(books_out_, path_),
+        references_(reference_faults_, path_, checks & kNames),
+        documents_(document_faults_, path_, checks),
+        with_books_(checks & kBooks),
+        with_references_(checks & kReferences),
+        with_documents_(checks & (kDocuments | kAmounts)) {}
+
+  static void on_start(void* self, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                       int, const xmlChar**) {
+    static_cast<Driver*>(self)->start(reinterpret_cast<const char*>(name));
   }
+  static void on_end(void* self, const xmlChar*, const xmlChar*, const xmlChar*) { static_cast<Driver*>(self)->end(); }
+  static void on_text(void* self, const xmlChar* text, int n) {
+    Driver& d = *static_cast<Driver*>(self);
+    d.text_.append(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
+  }
+
+  // Into `out`, after the schema's faults.
+  void finish(D406Readback& out) {
+    if (with_books_) {
+      books_.finish();
+      for (std::string& e : books_out_.errors) out.errors.push_back(std::move(e));
+      out.accounts = books_out_.accounts;
+      out.transactions = books_out_.transactions;
+      out.debit = books_out_.debit;
+      out.credit = books_out_.credit;
+      out.foreign_purchase_lines = books_out_.foreign_purchase_lines;
+      out.partners = books_out_.partners;
+    }
+    if (with_references_) {
+      references_.finish();
+      for (std::string& e : reference_faults_) out.errors.push_back(std::move(e));
+    }
+    if (with_documents_) {
+      documents_.finish();
+      for (std::string& e : document_faults_) out.errors.push_back(std::move(e));
+    }
+  }
+
+ private:
+  void start(Name name) {
+    flush_text();
+    if (with_books_) books_.element_start(name);
+    if (with_references_) references_.element_start(name);
+    if (with_documents_) documents_.element_start(name);
+    path_.push_back(name);
+    leaf_ = true;
+  }
+  void end() {
+    if (leaf_) {
+      // A leaf: its text, or an empty one when it holds nothing.
+      if (text_.empty() || !blank(text_)) deliver();
+    } else {
+      flush_text();
+    }
+    text_.clear();
+    leaf_ = false;
+    const Name name = path_.empty() ? Name() : path_.back();
+    if (with_documents_) documents_.element_end(name);
+    if (with_references_) references_.element_end();
+    if (!path_.empty()) path_.pop_back();
+    if (with_books_) books_.element_end(name);
+  }
+  // Text before a child element or an end: handed over unless blank.
+  void flush_text() {
+    if (!text_.empty() && !blank(text_)) deliver();
+    text_.clear();
+  }
+  void deliver() {
+    const Name value = text_;
+    if (with_books_) books_.text(value);
+    if (with_references_) references_.text(value);
+    if (with_documents_) documents_.text(value);
+  }
+  static bool blank(std::string_view t) {
+    for (char c : t)
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+  }
+
+  Path path_;
+  std::string text_;
+  bool leaf_ = false;
+  D406Readback books_out_;
+  BooksReader books_;
+  std::vector<std::string> reference_faults_, document_faults_;
+  ReferenceReader references_;
+  DocumentsReader documents_;
+  const bool with_books_, with_references_, with_documents_;
+};
+
+void no_fault(void*, xmlErrorPtr) {}
+
+// The line the parser stands on, for a fault the validator finds: it has
+// no tree to ask, and an element's fault is found as its tag is read.
+int parser_line(void* ctxt, const char** file, unsigned long* line) {
+  if (file) *file = nullptr;
+  if (line) *line = static_cast<unsigned long>(xmlSAX2GetLineNumber(ctxt));
+  return 0;
+}
+
+// Streams a document through the checks: `feed` hands the parser the
+// document's bytes a piece at a time (false when they could not be read).
+D406Readback read_back(const std::function<bool(xmlParserCtxtPtr)>& feed, unsigned checks,
+                       const std::string& schema_path, bool production) {
+  D406Readback out;
   SchemaFaults schema_faults;
   xmlSchemaPtr schema = nullptr;
   xmlSchemaValidCtxtPtr vctx = nullptr;
+  xmlSchemaSAXPlugPtr plug = nullptr;
+  Driver driver(checks);
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = Driver::on_start;
+  sax.endElementNs = Driver::on_end;
+  sax.characters = Driver::on_text;
+  sax.cdataBlock = Driver::on_text;
+  sax.serror = no_fault;
+  xmlSAXHandlerPtr handler = &sax;
+  void* user = &driver;
   if (checks & kSchema) {
     std::string fault;
     schema = load_schema(schema_path, production, fault);
@@ -876,83 +1015,45 @@ D406Readback read_back(xmlTextReaderPtr r, unsigned checks, const std::string& s
     } else {
       vctx = xmlSchemaNewValidCtxt(schema);
       xmlSchemaSetValidStructuredErrors(vctx, collect_schema_fault, &schema_faults);
-      if (xmlTextReaderSchemaValidateCtxt(r, vctx, 0) != 0) out.errors.push_back("schema " + schema_path + " not used");
+      plug = xmlSchemaSAXPlug(vctx, &handler, &user);
+      if (!plug) out.errors.push_back("schema " + schema_path + " not used");
     }
   }
-  std::vector<std::string> path;
-  D406Readback books_out;
-  BooksReader books(books_out, path);
-  std::vector<std::string> reference_faults, document_faults;
-  ReferenceReader references(reference_faults, checks & kNames);
-  DocumentsReader documents(document_faults, path, checks);
-  const bool with_books = checks & kBooks, with_references = checks & kReferences;
-  const bool with_documents = checks & (kDocuments | kAmounts);
-  auto start = [&](const std::string& name) {
-    if (with_books) books.element_start(name);
-    if (with_references) references.element_start(name);
-    if (with_documents) documents.element_start(name);
-    path.push_back(name);
-  };
-  auto text = [&](const std::string& value) {
-    if (with_books) books.text(value);
-    if (with_references) references.text(value);
-    if (with_documents) documents.text(value);
-  };
-  auto end = [&]() {
-    std::string name = path.empty() ? std::string() : path.back();
-    if (with_documents) documents.element_end(name);
-    if (!path.empty()) path.pop_back();
-    if (with_books) books.element_end(name);
-    if (with_references) references.element_end();
-  };
-  int status;
-  std::string value;
-  while ((status = xmlTextReaderRead(r)) == 1) {
-    const int type = xmlTextReaderNodeType(r);
-    if (type == XML_READER_TYPE_ELEMENT) {
-      start(reinterpret_cast<const char*>(xmlTextReaderConstLocalName(r)));
-      if (xmlTextReaderIsEmptyElement(r)) {
-        text("");
-        end();
-      }
-    } else if (type == XML_READER_TYPE_END_ELEMENT) {
-      end();
-    } else if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
-      const xmlChar* v = xmlTextReaderConstValue(r);
-      value.assign(v ? reinterpret_cast<const char*>(v) : "");
-      text(value);
-    }
+  xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(handler, user, nullptr, 0, nullptr);
+  if (ctxt && vctx) xmlSchemaValidateSetLocator(vctx, parser_line, ctxt);
+  bool read = ctxt != nullptr;
+  bool well_formed = false;
+  if (ctxt) {
+    xmlCtxtUseOptions(ctxt, kParseOptions);
+    read = feed(ctxt);
+    if (read) xmlParseChunk(ctxt, nullptr, 0, 1);
+    well_formed = read && ctxt->wellFormed;
+    xmlFreeParserCtxt(ctxt);
   }
-  const bool valid = !vctx || xmlTextReaderIsValid(r) == 1;
-  xmlFreeTextReader(r);
+  const bool valid = !vctx || xmlSchemaIsValid(vctx) == 1;
+  if (plug) xmlSchemaSAXUnplug(plug);
   if (vctx) xmlSchemaFreeValidCtxt(vctx);
   if (schema) xmlSchemaFree(schema);
-  if (status != 0) {
+  if (!read) {
+    out.errors.push_back("not read");
+    return out;
+  }
+  if (!well_formed) {
     out.errors.push_back("not well formed");
     return out;
   }
   for (std::string& f : schema_faults.lines) out.errors.push_back("schema: " + f);
   if (schema_faults.more) out.errors.push_back("schema: ... and " + std::to_string(schema_faults.more) + " more");
   if (!valid && schema_faults.lines.empty()) out.errors.push_back("schema: the file is not valid");
-  if (with_books) {
-    books.finish();
-    for (std::string& e : books_out.errors) out.errors.push_back(std::move(e));
-    out.accounts = books_out.accounts;
-    out.transactions = books_out.transactions;
-    out.debit = books_out.debit;
-    out.credit = books_out.credit;
-    out.foreign_purchase_lines = books_out.foreign_purchase_lines;
-    out.partners = books_out.partners;
-  }
-  if (with_references) {
-    references.finish();
-    for (std::string& e : reference_faults) out.errors.push_back(std::move(e));
-  }
-  if (with_documents) {
-    documents.finish();
-    for (std::string& e : document_faults) out.errors.push_back(std::move(e));
-  }
+  driver.finish(out);
   return out;
+}
+
+// Hands the parser a piece; false once the document is known not to be
+// well formed (the parser takes nothing after its first fault of form).
+bool parse(xmlParserCtxtPtr ctxt, const char* bytes, size_t n) {
+  xmlParseChunk(ctxt, bytes, static_cast<int>(n), 0);
+  return ctxt->wellFormed;
 }
 
 }  // namespace
@@ -982,19 +1083,34 @@ bool d406_finished(const std::string& path) {
 }
 
 D406Readback read_d406_file(const std::string& path, unsigned checks, const std::string& schema) {
-  char head[4096];
-  std::ifstream in(path, std::ios::binary);
-  in.read(head, sizeof head);
-  const bool production = !test_namespace(std::string_view(head, static_cast<size_t>(in.gcount())));
-  return read_back(xmlReaderForFile(path.c_str(), nullptr, kParseOptions), checks, schema, production);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return D406Readback{{"not read"}};
+  // Read in pieces of 1 MB: the parser keeps only what it has not taken.
+  std::vector<char> buffer(1 << 20);
+  ssize_t got = ::read(fd, buffer.data(), buffer.size());
+  const bool production =
+      got <= 0 || !test_namespace(std::string_view(buffer.data(), std::min<size_t>(static_cast<size_t>(got), 4096)));
+  D406Readback out = read_back(
+      [&](xmlParserCtxtPtr ctxt) {
+        for (; got > 0; got = ::read(fd, buffer.data(), buffer.size()))
+          if (!parse(ctxt, buffer.data(), static_cast<size_t>(got))) return true;
+        return got == 0;
+      },
+      checks, schema, production);
+  ::close(fd);
+  return out;
 }
 
 D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema) {
-  // The reader takes an int length: a larger text is read from a file.
-  if (xml.size() > static_cast<size_t>(INT32_MAX)) return D406Readback{{"not read: larger than 2 GB"}};
   const bool production = !test_namespace(std::string_view(xml).substr(0, 4096));
-  return read_back(xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), "d406.xml", nullptr, kParseOptions),
-                   checks, schema, production);
+  return read_back(
+      [&](xmlParserCtxtPtr ctxt) {
+        constexpr size_t kPiece = 1 << 20;
+        for (size_t at = 0; at < xml.size(); at += kPiece)
+          if (!parse(ctxt, xml.data() + at, std::min(kPiece, xml.size() - at))) return true;
+        return true;
+      },
+      checks, schema, production);
 }
 
 }  // namespace readback

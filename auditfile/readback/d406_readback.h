@@ -1,5 +1,5 @@
 // Reads a finished D406 file back as a reviewer does, in one pass of
-// libxml2's stream reader, so that a file of any size costs no more memory
+// libxml2's SAX2 parser (no tree built), so that a file of any size costs no more memory
 // than its master data, its accounts and a few bytes a partner line:
 //
 //   schema     the file is valid against the published schema (a production
