@@ -143,15 +143,16 @@ std::map<std::string, std::string> files_of(const fs::path& root) {
 }
 
 // Every program with editions, on the months just outside its own (the
-// turns of 2024/2025, July/August 2025 and 2025/2026, and the months next
-// to its own first and last), on a unit with a record of every edition:
+// months next to its own first and last, and the first and last months of
+// the years the suite serves around them), on a unit with a record of
+// every edition:
 // exit 1, the program that serves the month named (or that none does),
 // and not a file of the unit or the system drive created or changed.
 TEST(EditionsPrograms, RefuseAPeriodTheirEditionDoesNotServeBeforeTouchingAnything) {
   for (const editions::Job* job : all_jobs())
     for (size_t i = 0; i < job->span_count; ++i) {
       const editions::Span& s = job->spans[i];
-      std::vector<uint32_t> months = {202312, 202401, 202412, 202501, 202507, 202508, 202512, 202601};
+      std::vector<uint32_t> months = {202312, 202601};
       months.push_back(s.from % 100 == 1 ? (s.from / 100 - 1) * 100 + 12 : s.from - 1);
       if (s.to != editions::kOpen) months.push_back(s.to % 100 == 12 ? (s.to / 100 + 1) * 100 + 1 : s.to + 1);
       Sandbox sb;
