@@ -324,22 +324,32 @@ void clear_unit_leftovers() {
 
 }  // namespace
 
-void take_program_folder(const char* argv0) {
-  const std::string prog = program_path(argv0);
+namespace {
+
+// The folder of the program's own executable, ending in its separator.
+std::string program_folder(const char* argv0) {
+  std::string prog = program_path(argv0);
   size_t n = prog.size();
   while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
-  if (n > kFolderMax) n = 0;  // refused by parse_command_line; a program without one looks by name
-  std::memcpy(start.pathp, prog.data(), n);
+  prog.resize(n);
+  return prog;
+}
+
+void store_program_folder(const std::string& folder) {
+  // Too long: refused by parse_command_line; a program without one looks by name.
+  const size_t n = folder.size() > kFolderMax ? 0 : folder.size();
+  std::memcpy(start.pathp, folder.data(), n);
   start.pathp[n] = '\0';
   start.lg_pathp = static_cast<uint16_t>(n);
 }
 
+}  // namespace
+
+void take_program_folder(const char* argv0) { store_program_folder(program_folder(argv0)); }
+
 void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers leftovers) {
   if (argc != 3) refuse_command_line(kLayout);
-  const std::string prog_path = program_path(argv[0]);
-  const char* prog = prog_path.c_str();
-  size_t n = std::strlen(prog);
-  while (n > 0 && prog[n - 1] != '\\' && prog[n - 1] != '/') --n;
+  const std::string folder = program_folder(argv[0]);
   const char* ps = argv[2];
   size_t len = std::strlen(ps);
   char why[160];
@@ -350,7 +360,7 @@ void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers 
     std::snprintf(why, sizeof why, "Parametrii au %zu caractere, cel putin 11: UUUULLAAMMV<director>\\", len);
     refuse_command_line(why);
   }
-  if (n > kFolderMax || len - 11 > kFolderMax) {
+  if (folder.size() > kFolderMax || len - 11 > kFolderMax) {
     std::snprintf(why, sizeof why, "Director prea lung (peste %u caractere).", static_cast<unsigned>(kFolderMax));
     refuse_command_line(why);
   }
@@ -364,7 +374,7 @@ void parse_command_line(int argc, char** argv, MonthRule months, StartLeftovers 
     std::snprintf(why, sizeof why, "Anul %.2s: se cer ultimele doua cifre ale anului.", ps + 6);
     refuse_command_line(why);
   }
-  take_program_folder(argv[0]);
+  store_program_folder(folder);
   std::snprintf(start.pathd, sizeof start.pathd, "%s", ps + 11);
   start.lg_pathd = static_cast<uint16_t>(len - 11);
   start.margine_stanga = static_cast<uint8_t>(field(ps + 8, 2));
