@@ -1,0 +1,340 @@
+// The D406 reader's state and its loop, run(), a template so the handler's
+// calls are inlined; included at the end of d406_scan.h. The loop reads one
+// token after another: a start tag is matched against the names the open
+// element's automaton state allows, a simple element's text is read and
+// judged at once up to its end tag, blanks between elements are skipped.
+// Everything rarer (the prolog, the root's attributes, comments, PIs,
+// references, a text cut by a comment) goes to the out-of-line helpers of
+// d406_scan.cpp.
+#pragma once
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "auditfile/readback/d406_scan.h"
+#include "auditfile/readback/d406_schema_tables.inc"
+
+namespace readback::scan {
+
+struct Validator::State {
+  static constexpr int kMaxDepth = 48;  // the schema nests 12 deep
+  static constexpr int kMaxPrefixes = 8;
+  enum Phase : uint8_t { kProlog, kBody, kEpilog, kEnded, kFaulted };
+
+  std::string_view doc;
+  std::string ns;
+  size_t pos = 0;
+  Phase phase = kProlog;
+
+  // The open elements: declaration, automaton state, the qualified name of
+  // the start tag (offset and length) its end tag must repeat. Frames below
+  // `base` are the open path start_siblings() was given: no state.
+  Decl decl[kMaxDepth] = {};
+  uint16_t state[kMaxDepth] = {};
+  uint32_t qname_len[kMaxDepth] = {};
+  size_t qname_at[kMaxDepth] = {};
+  int depth = 0;
+  int base = 0;
+  Decl sibling = 0;  // siblings mode: the element of the run; 0: sequential
+
+  // The root's namespace declarations: whether an unprefixed name is in
+  // `ns`, and the prefixes declared (those bound to `ns` marked).
+  bool default_in_ns = false;
+  struct Prefix {
+    std::string_view name;
+    bool in_ns;
+  };
+  Prefix prefixes[kMaxPrefixes] = {};
+  int prefix_count = 0;
+
+  std::vector<uint8_t> stops;
+  bool any_stop = false;
+  size_t stopped_at = SIZE_MAX;  // where run() last stopped: not again there
+
+  std::string text;   // a text with references resolved, or cut by comments
+  std::string piece;  // one run of such a text
+  std::string why;
+
+  // ---- out of line (d406_scan.cpp) ----
+  bool fail(const char* what, const char* at);
+  bool fail_name(const char* what, const char* name, size_t len, const char* at);
+  // The prolog up to the root's '<': pos moved there.
+  bool prolog();
+  // The root's attributes from `p` (after its name) to its '>' or "/>":
+  // the namespaces taken; `p` moved past the tag, `empty` set for "/>".
+  bool root_attributes(const char*& p, bool& empty);
+  // A comment or PI at `p` ('<'): `p` moved past it.
+  bool comment(const char*& p);
+  bool pi(const char*& p);
+  // A text run [b, e) checked for characters and references, resolved
+  // into `out` (appended).
+  bool resolve(const char* b, const char* e, std::string& out);
+  // A simple element's text from `p` to its end tag cut by comments or PIs
+  // or holding references: gathered in `text`, `p` moved to the "</".
+  bool gather(const char*& p);
+  bool simple_value(Decl d, std::string_view v, const char* at);
+  bool element_prefix(const char* q, size_t len, const char* at);
+
+  // Whether the start tag's prefix [q, q+len) names `ns`.
+  bool in_ns(const char* q, size_t len) const {
+    if (len == 0) return default_in_ns;
+    for (int i = 0; i < prefix_count; ++i)
+      if (prefixes[i].name.size() == len && std::memcmp(prefixes[i].name.data(), q, len) == 0) return prefixes[i].in_ns;
+    return false;
+  }
+};
+
+namespace detail {
+
+inline bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+inline bool ends_name(char c) { return c == '>' || c == '/' || is_blank(c); }
+
+// A plain text: printable ASCII but '&' and ']', or well-formed UTF-8 of
+// a Char; counts its characters. False where it needs the full check
+// (references, "]]>", controls, a bad sequence).
+inline bool plain_text(const char* b, const char* e, uint32_t& chars) {
+  uint32_t n = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(b);
+  const unsigned char* end = reinterpret_cast<const unsigned char*>(e);
+  while (p < end) {
+    const unsigned c = *p;
+    if (c < 0x80) {
+      if (c < 0x20 || c == '&' || c == ']') {
+        if (c != '\t' && c != '\n' && !(c == ']' && (end - p < 3 || p[1] != ']' || p[2] != '>'))) return false;
+      }
+      ++p;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (end - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+      p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (end - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+      const unsigned cp = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFE) return false;
+      p += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (end - p < 4 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80 || (p[3] & 0xC0) != 0x80) return false;
+      const unsigned cp = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+      if (cp < 0x10000 || cp > 0x10FFFF) return false;
+      p += 4;
+    } else {
+      return false;
+    }
+    ++n;
+  }
+  chars = n;
+  return true;
+}
+
+}  // namespace detail
+
+inline size_t Validator::position() const { return s_->pos; }
+inline std::span<const Decl> Validator::open() const {
+  return std::span<const Decl>(s_->decl, static_cast<size_t>(s_->depth));
+}
+
+template <class H>
+Status Validator::run(H& h, size_t limit) {
+  using namespace tables;
+  State& s = *s_;
+  if (s.phase == State::kFaulted) return Status::kFault;
+  if (s.phase == State::kEnded) return Status::kDone;
+  if (s.phase == State::kProlog) {
+    if (!s.prolog()) {
+      s.phase = State::kFaulted;
+      return Status::kFault;
+    }
+    s.phase = State::kBody;
+  }
+  const char* const b = s.doc.data();
+  const char* const e = b + s.doc.size();
+  const char* p = b + s.pos;
+  int depth = s.depth;
+  const int base = s.base;
+
+#define D406_FAULT(...)             \
+  do {                              \
+    s.depth = depth;                \
+    s.pos = static_cast<size_t>(p - b); \
+    (void)s.__VA_ARGS__;            \
+    s.phase = State::kFaulted;      \
+    return Status::kFault;          \
+  } while (0)
+
+  // An end tag at `p` ("</") of the element open innermost: `p` moved past it.
+  auto end_tag = [&](const char*& q) -> bool {
+    const size_t len = s.qname_len[depth - 1];
+    const char* name = q + 2;
+    if (static_cast<size_t>(e - name) <= len || std::memcmp(name, b + s.qname_at[depth - 1], len) != 0) return false;
+    const char* r = name + len;
+    while (r < e && detail::is_blank(*r)) ++r;
+    if (r == e || *r != '>') return false;
+    q = r + 1;
+    return true;
+  };
+
+  for (;;) {
+    if (static_cast<size_t>(p - b) >= limit) {
+      s.depth = depth;
+      s.pos = static_cast<size_t>(p - b);
+      return Status::kLimit;
+    }
+    if (p == e) {
+      if (s.phase == State::kEpilog) {
+        s.pos = static_cast<size_t>(p - b);
+        s.phase = State::kEnded;
+        return Status::kDone;
+      }
+      D406_FAULT(fail("the file ends inside an element", p));
+    }
+    if (*p != '<') {
+      // Between elements: blanks only.
+      while (p < e && detail::is_blank(*p)) ++p;
+      if (p < e && *p != '<') D406_FAULT(fail("text where only elements may stand", p));
+      continue;
+    }
+    if (e - p < 2) D406_FAULT(fail("the file ends inside a tag", p));
+    const char c = p[1];
+    if (c == '/') {
+      if (depth == base) {
+        if (s.sibling) {
+          s.depth = depth;
+          s.pos = static_cast<size_t>(p - b);
+          return Status::kStopped;
+        }
+        D406_FAULT(fail("an end tag after the root", p));
+      }
+      if (!end_tag(p)) D406_FAULT(fail("an end tag that does not match its start tag", p));
+      const Decl d = s.decl[depth - 1];
+      if (!kState[s.state[depth - 1]].accepting)
+        D406_FAULT(fail_name("an element missing from the end of", kNameText[kDecl[d].name].data(),
+                             kNameText[kDecl[d].name].size(), p));
+      h.end(d);
+      if (--depth == 0) s.phase = State::kEpilog;
+      continue;
+    }
+    if (c == '!') {
+      s.depth = depth;
+      if (!s.comment(p)) D406_FAULT(phase);
+      continue;
+    }
+    if (c == '?') {
+      s.depth = depth;
+      if (!s.pi(p)) D406_FAULT(phase);
+      continue;
+    }
+
+    // A start tag: its qualified name, prefix and local part.
+    const char* const tag = p;
+    const char* q = p + 1;
+    while (q < e && !detail::ends_name(*q)) ++q;
+    if (q == e) D406_FAULT(fail("the file ends inside a tag", p));
+    const size_t qlen = static_cast<size_t>(q - (p + 1));
+    const char* colon = static_cast<const char*>(std::memchr(p + 1, ':', qlen));
+    const char* local = colon ? colon + 1 : p + 1;
+    const size_t llen = static_cast<size_t>(q - local);
+    const size_t plen = colon ? static_cast<size_t>(colon - (p + 1)) : 0;
+
+    Decl d = 0;
+    uint16_t next = 0;
+    bool empty = false;
+    if (depth == base) {
+      if (s.sibling) {
+        const std::string_view want = kNameText[kDecl[s.sibling].name];
+        if (llen != want.size() || std::memcmp(local, want.data(), llen) != 0 || !s.in_ns(p + 1, plen)) {
+          s.depth = depth;
+          s.pos = static_cast<size_t>(p - b);
+          return Status::kStopped;
+        }
+        d = s.sibling;
+      } else {
+        if (s.phase != State::kBody) D406_FAULT(fail("a second root element", p));
+        if (std::string_view(local, llen) != kNameText[kDecl[1].name])
+          D406_FAULT(fail_name("an unknown root element", local, llen, p));
+        d = 1;
+        p = q;
+        if (!s.root_attributes(p, empty)) D406_FAULT(phase);
+        if (!s.in_ns(tag + 1, plen)) D406_FAULT(fail("the root element not in the file's namespace", tag));
+        q = nullptr;
+      }
+    } else {
+      const Decl parent = s.decl[depth - 1];
+      if (kDecl[parent].complex == 0)
+        D406_FAULT(fail_name("an element inside the text of", kNameText[kDecl[parent].name].data(),
+                             kNameText[kDecl[parent].name].size(), p));
+      const StateRow& st = kState[s.state[depth - 1]];
+      for (uint16_t t = st.first; t < st.end; ++t) {
+        const std::string_view n = kNameText[kDecl[kTrans[t].decl].name];
+        if (n.size() == llen && n[0] == local[0] && std::memcmp(n.data(), local, llen) == 0) {
+          d = kTrans[t].decl;
+          next = kTrans[t].next;
+          break;
+        }
+      }
+      if (d == 0) D406_FAULT(fail_name("an element not expected here", local, llen, p));
+      if (plen != 0 || !s.default_in_ns) {
+        if (!s.in_ns(p + 1, plen)) D406_FAULT(element_prefix(p + 1, plen, p));
+      }
+    }
+    if (s.any_stop && s.stops[d] && static_cast<size_t>(tag - b) != s.stopped_at) {
+      s.depth = depth;
+      s.pos = s.stopped_at = static_cast<size_t>(tag - b);
+      return Status::kStopped;
+    }
+    if (q) {
+      // Below the root: no attribute.
+      while (q < e && detail::is_blank(*q)) ++q;
+      if (q < e && *q == '>') {
+        p = q + 1;
+      } else if (e - q >= 2 && q[0] == '/' && q[1] == '>') {
+        p = q + 2;
+        empty = true;
+      } else {
+        D406_FAULT(fail("an attribute below the root, or a tag not closed", q));
+      }
+    }
+    if (depth >= State::kMaxDepth) D406_FAULT(fail("elements nested too deep", tag));
+    if (depth > base) s.state[depth - 1] = next;
+    s.decl[depth] = d;
+    s.qname_at[depth] = static_cast<size_t>(tag + 1 - b);
+    s.qname_len[depth] = static_cast<uint32_t>(qlen);
+    const DeclRow& row = kDecl[d];
+    s.state[depth] = row.complex ? kType[row.complex].first : 0;
+    ++depth;
+    h.start(d);
+    if (row.complex) {
+      if (empty) {
+        if (!kState[s.state[depth - 1]].accepting)
+          D406_FAULT(fail_name("an element missing from", kNameText[row.name].data(), kNameText[row.name].size(), tag));
+        h.end(d);
+        if (--depth == 0) s.phase = State::kEpilog;
+      }
+      continue;
+    }
+
+    // A simple element: its text up to the end tag, judged.
+    std::string_view value;
+    if (empty) {
+      value = std::string_view();
+    } else {
+      const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
+      if (!lt || e - lt < 2) D406_FAULT(fail("the file ends inside an element", p));
+      uint32_t chars = 0;
+      if (lt[1] == '/' && detail::plain_text(p, lt, chars)) {
+        value = std::string_view(p, static_cast<size_t>(lt - p));
+        p = lt;
+      } else {
+        s.depth = depth;
+        if (!s.gather(p)) D406_FAULT(phase);
+        value = s.text;
+      }
+      if (!end_tag(p)) D406_FAULT(fail("an end tag that does not match its start tag", p));
+    }
+    if (!s.simple_value(d, value, tag)) D406_FAULT(phase);
+    h.text(d, value);
+    h.end(d);
+    --depth;
+  }
+#undef D406_FAULT
+}
+
+}  // namespace readback::scan
