@@ -139,9 +139,9 @@ bool integer_ok(std::string_view v, bool sign_minus) {
 
 int two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
-// YYYY-MM-DD, a day the calendar has, year 0001 to 9999, no time zone.
+// YYYY-MM-DD, a day the calendar has, year 0001 to 9999, no time zone,
+// no blank around it (a validator in use refuses a date between blanks).
 bool date_ok(std::string_view v) {
-  v = collapse_ends(v);
   if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
   for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
     if (!digit(v[i])) return false;
@@ -152,9 +152,8 @@ bool date_ok(std::string_view v) {
   return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
-// hh:mm:ss, no fraction, no time zone, not 24:00:00.
+// hh:mm:ss, no fraction, no time zone, not 24:00:00, no blank around it.
 bool time_ok(std::string_view v) {
-  v = collapse_ends(v);
   if (v.size() != 8 || v[2] != ':' || v[5] != ':') return false;
   for (int i : {0, 1, 3, 4, 6, 7})
     if (!digit(v[i])) return false;
@@ -162,9 +161,9 @@ bool time_ok(std::string_view v) {
 }
 
 // Empty, or an optional http:// or https:// and then letters, digits and
-// . _ ~ / - only: a URI reference every validator takes.
+// . _ ~ / - only, no blank around them: a URI reference every validator
+// takes.
 bool uri_ok(std::string_view v) {
-  v = collapse_ends(v);
   for (std::string_view scheme : {"http://", "https://"})
     if (v.substr(0, scheme.size()) == scheme) {
       v.remove_prefix(scheme.size());

@@ -134,6 +134,8 @@ TEST(D406Scan, RefusesEachSmallChange) {
        scan::Status::kFault, ""},
       {"29 February 2024", "<AuditFileDateCreated>2026-01-31", "<AuditFileDateCreated>2024-02-29", scan::Status::kDone,
        ""},
+      {"a date between blanks", "<AuditFileDateCreated>2026-01-31", "<AuditFileDateCreated> 2026-01-31 ",
+       scan::Status::kFault, ""},
       {"an unknown element", "<HeaderComment>L</HeaderComment>", "<HeaderRemark>L</HeaderRemark>", scan::Status::kFault,
        ""},
       {"another namespace", "xmlns='mfp:anaf:dgti:d406:declaratie:v1'", "xmlns='mfp:anaf:dgti:d406t:declaratie:v1'",
