@@ -415,6 +415,7 @@ def generate(xsd):
     w('struct TransRow {')
     w('  Decl decl;')
     w('  uint16_t next;')
+    w('  Name name;  // the declaration\'s')
     w('};')
     trows, srows2 = [], []
     for acc, row in states:
@@ -423,7 +424,7 @@ def generate(xsd):
         srows2.append('    {%d, %d, %s},' % (t0, len(trows), 'true' if acc else 'false'))
     w('inline constexpr StateRow kState[] = {\n' + '\n'.join(srows2) + '\n};')
     w('inline constexpr TransRow kTrans[] = {' + ''.join(
-        '\n    {%d, %d},  // %s' % (d, n, b.names[decl_name(d) - 1]) for d, n in trows) + '\n};')
+        '\n    {%d, %d, %d},  // %s' % (d, n, decl_name(d), b.names[decl_name(d) - 1]) for d, n in trows) + '\n};')
     w('')
     w('}  // namespace readback::scan::tables')
     w('// clang-format on')
