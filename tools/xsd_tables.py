@@ -51,7 +51,9 @@ class Schema:
                 self.elements[c.get('name')] = c
         for c in self.root.iter():
             if c.tag in (XS + 'any', XS + 'group', XS + 'attribute', XS + 'attributeGroup', XS + 'all',
-                         XS + 'simpleContent', XS + 'pattern', XS + 'anyAttribute'):
+                         XS + 'simpleContent', XS + 'pattern', XS + 'anyAttribute', XS + 'key', XS + 'keyref',
+                         XS + 'unique', XS + 'list', XS + 'union', XS + 'include', XS + 'import',
+                         XS + 'redefine'):
                 fail('unsupported construct ' + c.tag)
             if c.tag == XS + 'element' and (c.get('ref') or c.get('default') or c.get('fixed') or
                                             c.get('nillable') or c.get('abstract') or

@@ -3,8 +3,10 @@
 // simple element's text cut by comments, and the judging of simple values.
 #include "auditfile/readback/d406_scan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace readback::scan {
 
@@ -211,6 +213,13 @@ Validator::Validator(std::string_view doc, std::string_view ns) : s_(new State) 
 }
 
 Validator::~Validator() { delete s_; }
+
+Validator::Validator(Validator&& other) noexcept : s_(other.s_) { other.s_ = nullptr; }
+
+Validator& Validator::operator=(Validator&& other) noexcept {
+  std::swap(s_, other.s_);
+  return *this;
+}
 
 void Validator::start_document() {
   State& s = *s_;
