@@ -61,7 +61,9 @@ function(suite_test name)
   suite_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
   # Under the sanitizers a report stops the test (and every program it
-  # starts, which inherits the setting) at the first error.
+  # starts, which inherits the setting) at the first error. Every D406
+  # read back is read both ways, in parts and by the general reader, and
+  # a sound verdict the two do not share is a fault.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;ASAN_OPTIONS=abort_on_error=0:detect_leaks=1")
+    PROPERTIES ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;ASAN_OPTIONS=abort_on_error=0:detect_leaks=1;SUITE_READBACK_CROSSCHECK=1")
 endfunction()

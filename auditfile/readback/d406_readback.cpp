@@ -2,8 +2,12 @@
 // validator plugged in, handing every element to the checks, which gather
 // what they need by account, partner and posting.
 #include "auditfile/readback/d406_readback.h"
+#include "auditfile/readback/d406_readback_common.h"
+#include "auditfile/readback/d406_readback_parts.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -45,48 +49,22 @@ std::string lei(__int128 h) {
 
 namespace {
 
-int64_t saturated(__int128 v) {
-  if (v > INT64_MAX) return INT64_MAX;
-  if (v < INT64_MIN) return INT64_MIN;
-  return static_cast<int64_t>(v);
-}
-
-using Amount = __int128;
+using common::Amount;
+using common::bani;
+using common::digest;
+using common::names_partner;
+using common::saturated;
+using common::TaxBlock;
+using common::kProductionNamespace;
+using common::kTestNamespace;
 
 // An element's local name or a text as the parser hands it over, valid
 // until the next call; the path of the elements open, outermost first.
 using Name = std::string_view;
 using Path = std::vector<Name>;
 
-// "-1234.56" as bani; nullopt for anything else (or past 30 digits).
-std::optional<Amount> bani(std::string_view text) {
-  size_t i = 0;
-  bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  Amount whole = 0;
-  size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) whole = whole * 10 + (text[i] - '0');
-  Amount cents = 0;
-  size_t decimals = 0;
-  if (i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++decimals)
-      if (decimals < 2) cents = cents * 10 + (text[i] - '0');
-  if (digits == 0 || digits > 30 || i != text.size() || decimals > 2) return std::nullopt;
-  if (decimals == 1) cents *= 10;
-  Amount v = whole * 100 + cents;
-  return negative ? -v : v;
-}
-
 struct Account {
   std::optional<Amount> opening, closing;  // debit less credit
-};
-
-// A tax block as a line carries it.
-struct TaxBlock {
-  std::string code, rate;
-  Amount base = 0, tax = 0;
-  bool operator==(const TaxBlock&) const = default;
-  std::string text() const { return code + "/" + rate + "/" + lei(base) + "/" + lei(tax); }
 };
 
 // An entry line of a foreign supplier's document.
@@ -557,14 +535,6 @@ class ReferenceReader {
 
 // ---- documents to their postings, and their amounts ----
 
-// A 64-bit digest of a text: the documents' keys are kept as digests, so
-// that a month of a million postings costs a few bytes each.
-uint64_t digest(std::string_view text) { return std::hash<std::string_view>{}(text); }
-
-// Whether an identifier of an entry, invoice or payment line names a
-// partner: not empty, not "0", not the unit's own "00" code.
-bool names_partner(std::string_view id, std::string_view unit) { return !id.empty() && id != "0" && id != unit; }
-
 class DocumentsReader {
  public:
   DocumentsReader(std::vector<std::string>& faults, const Path& path, unsigned checks)
@@ -825,8 +795,6 @@ class DocumentsReader {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
 
-constexpr char kProductionNamespace[] = "mfp:anaf:dgti:d406:declaratie:v1";
-constexpr char kTestNamespace[] = "mfp:anaf:dgti:d406t:declaratie:v1";
 constexpr size_t kMostSchemaFaults = 50;
 
 // The schema's complaints, as "line N: message", the first few of them.
@@ -876,8 +844,7 @@ xmlSchemaPtr load_schema(const std::string& path, bool production, std::string& 
   return schema;
 }
 
-// Whether the file's opening bytes name the test form's namespace.
-bool test_namespace(std::string_view head) { return head.find(kTestNamespace) != std::string_view::npos; }
+using common::test_namespace;
 
 // The checks fed by libxml2's SAX2 parser, the schema's validator plugged
 // in between (it sees every event before the checks do): no tree is built,
@@ -1082,7 +1049,40 @@ bool d406_finished(const std::string& path) {
   return last.size() >= kEnd.size() && last.compare(last.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
 }
 
-D406Readback read_d406_file(const std::string& path, unsigned checks, const std::string& schema) {
+namespace {
+
+// The file read in parts at once, where every check is asked for and the
+// schema is the one the parts' reader is made for: the read-back of a
+// sound file, or nothing (a file with a fault, or one not decided there,
+// is read the general way, which words its faults). With
+// SUITE_READBACK_CROSSCHECK set (the tests set it) the general way reads
+// every file too, and a sound verdict it does not share is a fault.
+std::optional<D406Readback> read_in_parts(std::string_view doc, unsigned checks, const std::string& schema,
+                                          const std::function<D406Readback()>& general) {
+  if (checks != kEverything || doc.empty()) return std::nullopt;
+  std::ifstream in(schema, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || !parts::known_schema(bytes.str())) return std::nullopt;
+  D406Readback out;
+  std::string why;
+  const bool sound = parts::read_sound(doc, !test_namespace(doc), out, &why);
+  const char* cross = std::getenv("SUITE_READBACK_CROSSCHECK");
+  if (!cross || !*cross) return sound ? std::optional<D406Readback>(out) : std::nullopt;
+  D406Readback back = general();
+  if (sound && (!back.errors.empty() || back.accounts != out.accounts || back.transactions != out.transactions ||
+                back.debit != out.debit || back.credit != out.credit ||
+                back.foreign_purchase_lines != out.foreign_purchase_lines || back.partners != out.partners))
+    back.errors.insert(back.errors.begin(), "the read in parts found the file sound, the general read did not");
+  if (!sound && back.errors.empty()) std::fprintf(stderr, "read-back: not decided in parts: %s\n", why.c_str());
+  return back;
+}
+
+}  // namespace
+
+namespace {
+
+D406Readback general_file(const std::string& path, unsigned checks, const std::string& schema) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return D406Readback{{"not read"}};
   // Read in pieces of 1 MB: the parser keeps only what it has not taken.
@@ -1101,7 +1101,7 @@ D406Readback read_d406_file(const std::string& path, unsigned checks, const std:
   return out;
 }
 
-D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema) {
+D406Readback general_text(const std::string& xml, unsigned checks, const std::string& schema) {
   const bool production = !test_namespace(std::string_view(xml).substr(0, 4096));
   return read_back(
       [&](xmlParserCtxtPtr ctxt) {
@@ -1111,6 +1111,38 @@ D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::
         return true;
       },
       checks, schema, production);
+}
+
+}  // namespace
+
+D406Readback read_d406_file(const std::string& path, unsigned checks, const std::string& schema) {
+  if (checks == kEverything) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+      const size_t size = static_cast<size_t>(st.st_size);
+      void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      ::close(fd);
+      if (map != MAP_FAILED) {
+        ::madvise(map, size, MADV_WILLNEED);
+        const std::string_view doc(static_cast<const char*>(map), size);
+        std::optional<D406Readback> back =
+            read_in_parts(doc, checks, schema, [&] { return general_file(path, checks, schema); });
+        ::munmap(map, size);
+        if (back) return *back;
+      }
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  return general_file(path, checks, schema);
+}
+
+D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema) {
+  if (std::optional<D406Readback> back =
+          read_in_parts(xml, checks, schema, [&] { return general_text(xml, checks, schema); }))
+    return *back;
+  return general_text(xml, checks, schema);
 }
 
 }  // namespace readback

@@ -1,0 +1,1166 @@
+// The D406 read-back in parts. The file is read first in order up to the
+// first Transaction, Invoice or Payment (the header and the master data,
+// which every later check looks things up in); what follows is cut into
+// parts of a few megabytes, each beginning at such an element, read by a
+// pool of threads, each part by its own validator and its own checks;
+// then the first validator walks the whole again in order, taking each
+// part as read where it stood where the part began and reading in full
+// what lies between parts (a section's end and the next one's start).
+// Sums go to each thread's own totals; what depends on order (the runs
+// of document lines of one posting) to each part's own list, joined in
+// file order at the end. Any fault, or anything not decided here, ends it
+// with false: the caller then reads the file the general way.
+#include "auditfile/readback/d406_readback_parts.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "auditfile/readback/d406_readback_common.h"
+#include "auditfile/readback/d406_scan.h"
+
+namespace readback::parts {
+
+namespace {
+
+using common::Amount;
+using common::bani;
+using common::digest;
+using common::names_partner;
+using common::TaxBlock;
+using scan::Decl;
+using Name = scan::Name;
+
+constexpr Name kAbsent = 0xFFFF;  // a name the schema has not: never on a path
+
+Name id(std::string_view text) {
+  const Name n = scan::name_id(text);
+  return n ? n : kAbsent;
+}
+
+// The names the checks ask for, as the schema numbers them.
+struct Names {
+  Name Account = id("Account"), GeneralLedgerAccounts = id("GeneralLedgerAccounts"),
+       GeneralLedgerEntries = id("GeneralLedgerEntries"), Transaction = id("Transaction"),
+       TransactionLine = id("TransactionLine"), Customer = id("Customer"), Customers = id("Customers"),
+       Supplier = id("Supplier"), Suppliers = id("Suppliers"), Invoice = id("Invoice"),
+       SalesInvoices = id("SalesInvoices"), PurchaseInvoices = id("PurchaseInvoices"), InvoiceLine = id("InvoiceLine"),
+       AccountID = id("AccountID"), CustomerID = id("CustomerID"), SupplierID = id("SupplierID"),
+       CustomerInfo = id("CustomerInfo"), SupplierInfo = id("SupplierInfo"),
+       OpeningDebitBalance = id("OpeningDebitBalance"), OpeningCreditBalance = id("OpeningCreditBalance"),
+       ClosingDebitBalance = id("ClosingDebitBalance"), ClosingCreditBalance = id("ClosingCreditBalance"),
+       InvoiceNo = id("InvoiceNo"), SourceDocumentID = id("SourceDocumentID"), Amount = id("Amount"),
+       DebitAmount = id("DebitAmount"), CreditAmount = id("CreditAmount"), NumberOfEntries = id("NumberOfEntries"),
+       TotalDebit = id("TotalDebit"), TotalCredit = id("TotalCredit"), TaxInformation = id("TaxInformation"),
+       TaxCode = id("TaxCode"), TaxPercentage = id("TaxPercentage"), TaxBase = id("TaxBase"),
+       TaxAmount = id("TaxAmount"), Header = id("Header"), RegistrationNumber = id("RegistrationNumber"),
+       Company = id("Company"), MasterFiles = id("MasterFiles"), CompanyStructure = id("CompanyStructure"),
+       NameN = id("Name"), TaxType = id("TaxType"), TaxTableEntry = id("TaxTableEntry"),
+       TaxCodeDetails = id("TaxCodeDetails"), FlatTaxRate = id("FlatTaxRate"), Payment = id("Payment"),
+       PaymentLine = id("PaymentLine"), TransactionID = id("TransactionID"), Period = id("Period"),
+       InvoiceType = id("InvoiceType"), DebitCreditIndicator = id("DebitCreditIndicator"),
+       InvoiceLineAmount = id("InvoiceLineAmount"), PaymentLineAmount = id("PaymentLineAmount"),
+       Payments = id("Payments");
+};
+
+const Names& names();
+
+// What each name of the schema is to the checks: an element whose start
+// or end some check watches, one whose text some check reads. The others
+// (most of a journal line: its descriptions, currencies, rates, dates)
+// only go on and off the path.
+enum : uint8_t { kWatched = 1, kRead = 2 };
+
+struct Roles {
+  std::vector<uint8_t> of;
+  Roles() {
+    const Names& n = names();
+    Name most = 0;
+    for (size_t d = 1; d <= scan::decl_count(); ++d) most = std::max(most, scan::name_of(static_cast<Decl>(d)));
+    of.assign(static_cast<size_t>(most) + 1, 0);
+    auto mark = [&](uint8_t role, std::initializer_list<Name> names) {
+      for (Name name : names)
+        if (name < of.size()) of[name] |= role;
+    };
+    mark(kWatched, {n.Account, n.GeneralLedgerEntries, n.Transaction, n.TransactionLine, n.Customer, n.Supplier,
+                    n.Invoice, n.InvoiceLine, n.TaxCodeDetails, n.TaxPercentage, n.FlatTaxRate, n.TaxTableEntry,
+                    n.CustomerID, n.SupplierID, n.Payment, n.SalesInvoices, n.PurchaseInvoices, n.PaymentLine,
+                    n.Payments});
+    mark(kRead, {n.TaxCode, n.TaxPercentage, n.TaxBase, n.Amount, n.AccountID, n.CustomerID, n.SupplierID,
+                 n.OpeningDebitBalance, n.OpeningCreditBalance, n.ClosingDebitBalance, n.ClosingCreditBalance,
+                 n.InvoiceNo, n.SourceDocumentID, n.NumberOfEntries, n.TotalDebit, n.TotalCredit,
+                 n.RegistrationNumber, n.NameN, n.TaxType, n.TransactionID, n.Period, n.InvoiceType,
+                 n.DebitCreditIndicator});
+  }
+  uint8_t operator[](Name name) const { return name < of.size() ? of[name] : 0; }
+};
+
+// Each declaration's name and role, looked up once.
+struct DeclRoles {
+  std::vector<Name> name;
+  std::vector<uint8_t> role;
+  DeclRoles(const Roles& roles) {
+    name.assign(scan::decl_count() + 1, kAbsent);
+    role.assign(scan::decl_count() + 1, 0);
+    for (size_t d = 1; d <= scan::decl_count(); ++d) {
+      name[d] = scan::name_of(static_cast<Decl>(d));
+      role[d] = roles[name[d]];
+    }
+  }
+};
+
+const Names& names() {
+  static const Names n;
+  return n;
+}
+
+const Roles& roles() {
+  static const Roles r;
+  return r;
+}
+
+const DeclRoles& decl_roles() {
+  static const DeclRoles r(roles());
+  return r;
+}
+
+// ---- what the header and the master data give, read before any part ----
+
+struct Balances {
+  std::optional<Amount> opening, closing;  // debit less credit
+};
+
+struct Master {
+  // The accounts, by AccountID.
+  std::unordered_map<std::string, uint32_t> account_index;
+  std::vector<Balances> accounts;
+  // The partners as the books see them ("C id account"), their account.
+  std::unordered_map<std::string, uint32_t> partner_index;
+  std::vector<std::pair<std::string, Balances>> partners;
+  // The references: the unit's own code, each side's identifiers, the
+  // tax table's pairs ("type\x1f" "code"), the listings ("Customer id
+  // account").
+  std::string unit;
+  std::unordered_set<std::string> customer_ids, supplier_ids, pairs, listed_entries;
+  // The documents' view: "C id account" listed, "C account" taking partners.
+  std::unordered_set<std::string> listed, partner_accounts;
+};
+
+// ---- what each thread gathers (sums: order does not matter) ----
+
+constexpr int kBucketBits = 6;
+constexpr size_t kBuckets = size_t{1} << kBucketBits;
+size_t bucket(uint64_t key) { return static_cast<size_t>(key >> (64 - kBucketBits)); }
+
+struct Move {
+  uint64_t key;
+  Amount amount;
+};
+struct PeriodOf {
+  uint64_t id, period;  // digests of a TransactionID and its Period
+};
+struct DocumentOf {
+  uint64_t id, document;  // an invoice's TransactionID and its document; a payment's: document 0
+  bool invoice;
+};
+struct ForeignLine {
+  std::string supplier, document;
+  TaxBlock block;
+};
+struct InvoiceBlock {
+  std::string key;  // "supplier number"
+  TaxBlock block;
+};
+
+struct Totals {
+  bool bad = false;
+  std::string why;
+  std::vector<Amount> account_moves, partner_moves;
+  Amount debit = 0, credit = 0;
+  uint64_t transactions = 0, accounts = 0;
+  std::array<std::vector<Move>, kBuckets> moves;
+  std::array<std::vector<PeriodOf>, kBuckets> periods;
+  std::vector<DocumentOf> documents;
+  std::vector<ForeignLine> foreign;
+  std::vector<InvoiceBlock> blocks;
+
+  void fault(std::string text) {
+    if (!bad) why = std::move(text);
+    bad = true;
+  }
+};
+
+// ---- what depends on order: runs of document lines of one posting ----
+
+struct RunEntry {
+  uint64_t key;
+  Amount amount;  // signed; a payment's made unsigned when the run closes
+};
+struct RunItem {
+  uint64_t id = 0;  // digest of the TransactionID
+  bool payment = false;
+  bool close = false;  // a section's end: no run goes on past it
+  uint32_t first = 0, count = 0;
+};
+struct Runs {
+  std::vector<RunItem> items;
+  std::vector<RunEntry> entries;
+};
+
+// ---- the checks: the general reader's rules, element by element ----
+
+class Checks {
+ public:
+  Checks(Master& master, bool builds_master, Totals& totals, Runs* runs)
+      : n_(names()), roles_(roles()), decls_(decl_roles()), m_(master), builds_(builds_master), t_(&totals), runs_(runs) {
+    path_.reserve(32);
+    frames_.reserve(32);
+  }
+
+  // The elements open where a part begins, as if their starts were read.
+  void open(std::span<const Decl> decls) {
+    for (Decl d : decls) start(d);
+  }
+
+  // Later lines go to `runs`; the run in hand is written where it was.
+  void runs_to(Runs* runs) {
+    flush_run(false);
+    runs_ = runs;
+  }
+  void finish_part() { flush_run(false); }
+
+  // Sequential only: the header's totals of the journal.
+  const std::string& entries_text() const { return entries_; }
+  const std::string& total_debit_text() const { return total_debit_; }
+  const std::string& total_credit_text() const { return total_credit_; }
+
+  void start(Decl d) {
+    const Name name = decls_.name[d];
+    if (decls_.role[d] & kWatched) {
+      books_start(name);
+      references_start(name);
+      documents_start(name);
+    } else {
+      push_frame();
+    }
+    path_.push_back(name);
+  }
+
+  void text(Decl d, std::string_view value) {
+    if (!(decls_.role[d] & kRead)) return;
+    // A text of blanks alone is none, as the general reader hands them.
+    if (!value.empty() && blank(value)) return;
+    books_text(value);
+    references_text(value);
+    documents_text(value);
+  }
+
+  void end(Decl) {
+    const Name name = path_.empty() ? kAbsent : path_.back();
+    if ((roles_[name] & kWatched) || path_.empty()) {
+      documents_end(name);
+      references_end();
+      if (!path_.empty()) path_.pop_back();
+      books_end(name);
+      return;
+    }
+    const Frame& frame = frames_[depth_ - 1];
+    if (frame.has_type && frame.has_code)
+      references_end();
+    else
+      --depth_;
+    path_.pop_back();
+  }
+
+ private:
+  static bool blank(std::string_view t) {
+    for (char c : t)
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    return true;
+  }
+  Name parent_of_next() const { return path_.empty() ? kAbsent : path_.back(); }
+  Name at(size_t i) const { return i < path_.size() ? path_[i] : kAbsent; }
+  Name here() const { return path_.empty() ? kAbsent : path_.back(); }
+  Name parent() const { return path_.size() > 1 ? path_[path_.size() - 2] : kAbsent; }
+  void fault(std::string text) { t_->fault(std::move(text)); }
+  const std::string& key3(char side, std::string_view id, std::string_view account) {
+    key_.clear();
+    key_.push_back(side);
+    key_.push_back(' ');
+    key_.append(id).append(1, ' ').append(account);
+    return key_;
+  }
+
+  // -- books --
+  void books_start(Name name) {
+    const Name parent = parent_of_next();
+    if (name == n_.Account && parent == n_.GeneralLedgerAccounts) {
+      in_account_ = true;
+      account_id_.clear();
+      account_ = {};
+    } else if (name == n_.GeneralLedgerEntries) {
+      in_entries_ = true;
+    } else if (name == n_.Transaction && in_entries_) {
+      ++t_->transactions;
+    } else if (name == n_.TransactionLine && in_entries_) {
+      in_line_ = true;
+      line_account_.clear();
+      line_amount_ = 0;
+      line_customer_.clear();
+      line_supplier_.clear();
+      line_document_.clear();
+      line_block_ = {};
+      line_has_base_ = false;
+    } else if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
+      in_partner_ = true;
+      partner_id_.clear();
+      partner_account_.clear();
+      partner_ = {};
+    }
+    if (name == n_.Invoice && (parent == n_.SalesInvoices || parent == n_.PurchaseInvoices)) {
+      invoice_side_ = parent == n_.SalesInvoices ? 'C' : 'S';
+      invoice_partner_id_.clear();
+      invoice_account_.clear();
+    }
+    if (name == n_.Invoice && parent == n_.PurchaseInvoices) {
+      in_invoice_ = true;
+      invoice_no_.clear();
+      invoice_supplier_.clear();
+    } else if (name == n_.InvoiceLine && in_invoice_) {
+      line_block_ = {};
+    }
+    if (name == n_.InvoiceLine && parent == n_.Invoice) in_invoice_line_ = true;
+  }
+
+  void books_end(Name name) {
+    if (name == n_.InvoiceLine) in_invoice_line_ = false;
+    if (name == n_.Account && in_account_) {
+      in_account_ = false;
+      ++t_->accounts;
+      if (!builds_) return fault("an Account outside the master data");
+      const uint32_t index = static_cast<uint32_t>(m_.accounts.size());
+      if (!m_.account_index.emplace(account_id_, index).second) return fault("Account " + account_id_ + " twice");
+      m_.accounts.push_back(account_);
+    } else if (name == n_.GeneralLedgerEntries) {
+      in_entries_ = false;
+    } else if (name == n_.TransactionLine && in_line_) {
+      in_line_ = false;
+      auto a = m_.account_index.find(line_account_);
+      if (a == m_.account_index.end()) return fault("entry line on '" + line_account_ + "', no Account");
+      move(t_->account_moves, a->second, m_.accounts.size(), line_amount_);
+      if (!line_customer_.empty()) partner_move(key3('C', line_customer_, line_account_));
+      if (!line_supplier_.empty()) partner_move(key3('S', line_supplier_, line_account_));
+      const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
+      if (foreign && line_has_base_) t_->foreign.push_back({line_supplier_, line_document_, line_block_});
+    } else if ((name == n_.Customer || name == n_.Supplier) && in_partner_) {
+      in_partner_ = false;
+      if (!builds_) return fault("a partner outside the master data");
+      key3(name == n_.Customer ? 'C' : 'S', partner_id_, partner_account_);
+      const uint32_t index = static_cast<uint32_t>(m_.partners.size());
+      if (!m_.partner_index.emplace(key_, index).second) return fault(key_ + " twice in the master data");
+      m_.partners.emplace_back(partner_account_, partner_);
+    } else if (name == n_.InvoiceLine && in_invoice_) {
+      t_->blocks.push_back({invoice_supplier_ + " " + invoice_no_, line_block_});
+    } else if (name == n_.Invoice && in_invoice_) {
+      in_invoice_ = false;
+    }
+    if (name == n_.Invoice && invoice_side_) {
+      if (!invoice_partner_id_.empty() && !invoice_account_.empty() &&
+          !m_.partner_index.count(key3(invoice_side_, invoice_partner_id_, invoice_account_)))
+        fault("an invoice of " + key_ + ": no such partner");
+      invoice_side_ = 0;
+    }
+  }
+
+  static void move(std::vector<Amount>& moves, uint32_t index, size_t size, Amount amount) {
+    if (moves.size() < size) moves.resize(size);
+    moves[index] += amount;
+  }
+  void partner_move(const std::string& key) {
+    auto p = m_.partner_index.find(key);
+    if (p != m_.partner_index.end()) move(t_->partner_moves, p->second, m_.partners.size(), line_amount_);
+  }
+
+  Amount amount(std::string_view value) {
+    std::optional<Amount> v = bani(value);
+    if (!v) fault("amount '" + std::string(value) + "' is no amount");
+    return v.value_or(0);
+  }
+  void add(std::optional<Amount>& to, std::string_view value, int sign) { to = to.value_or(0) + sign * amount(value); }
+
+  void tax_text(Name name, Name parent, std::string_view value) {
+    if (parent == n_.TaxInformation) {
+      if (name == n_.TaxCode) line_block_.code = value;
+      if (name == n_.TaxPercentage) line_block_.rate = value;
+      if (name == n_.TaxBase) {
+        line_block_.base = amount(value);
+        line_has_base_ = true;
+      }
+    } else if (parent == n_.TaxAmount && name == n_.Amount) {
+      line_block_.tax = amount(value);
+    }
+  }
+
+  void books_text(std::string_view value) {
+    if (path_.empty()) return;
+    const Name name = here(), parent = this->parent();
+    if (in_line_ || in_invoice_) tax_text(name, parent, value);
+    if (in_invoice_line_ && name == n_.AccountID && parent == n_.InvoiceLine && !m_.account_index.count(std::string(value)))
+      fault("AccountID of an invoice line is no Account");
+    if (invoice_side_) {
+      if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
+        invoice_partner_id_ = value;
+      if (name == n_.AccountID && parent == n_.Invoice) invoice_account_ = value;
+    }
+    if (in_partner_) {
+      if ((name == n_.CustomerID || name == n_.SupplierID) && (parent == n_.Customer || parent == n_.Supplier))
+        partner_id_ = value;
+      if (name == n_.AccountID) partner_account_ = value;
+      if (name == n_.OpeningDebitBalance) add(partner_.opening, value, 1);
+      if (name == n_.OpeningCreditBalance) add(partner_.opening, value, -1);
+      if (name == n_.ClosingDebitBalance) add(partner_.closing, value, 1);
+      if (name == n_.ClosingCreditBalance) add(partner_.closing, value, -1);
+    } else if (in_invoice_) {
+      if (name == n_.InvoiceNo && parent == n_.Invoice) invoice_no_ = value;
+      if (name == n_.SupplierID && parent == n_.SupplierInfo) invoice_supplier_ = value;
+    }
+    if (in_account_) {
+      if (name == n_.AccountID) account_id_ = value;
+      if (name == n_.OpeningDebitBalance) add(account_.opening, value, 1);
+      if (name == n_.OpeningCreditBalance) add(account_.opening, value, -1);
+      if (name == n_.ClosingDebitBalance) add(account_.closing, value, 1);
+      if (name == n_.ClosingCreditBalance) add(account_.closing, value, -1);
+    } else if (in_line_) {
+      if (name == n_.AccountID && parent == n_.TransactionLine) line_account_ = value;
+      if (name == n_.CustomerID && parent == n_.TransactionLine && value != "0") line_customer_ = value;
+      if (name == n_.SupplierID && parent == n_.TransactionLine && value != "0") line_supplier_ = value;
+      if (name == n_.SourceDocumentID && parent == n_.TransactionLine) line_document_ = value;
+      if (name == n_.Amount && (parent == n_.DebitAmount || parent == n_.CreditAmount)) {
+        const Amount v = amount(value);
+        if (parent == n_.DebitAmount) {
+          t_->debit += v;
+          line_amount_ += v;
+        } else {
+          t_->credit += v;
+          line_amount_ -= v;
+        }
+      }
+    } else if (in_entries_ && parent == n_.GeneralLedgerEntries) {
+      if (name == n_.NumberOfEntries) entries_ = value;
+      if (name == n_.TotalDebit) total_debit_ = value;
+      if (name == n_.TotalCredit) total_credit_ = value;
+    }
+  }
+
+  // -- references --
+  struct Frame {
+    std::string value, type, code;
+    bool has_type = false, has_code = false;
+  };
+
+  void references_start(Name name) {
+    const Name parent = parent_of_next();
+    if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
+      entry_customer_ = name == n_.Customer;
+      entry_id_.clear();
+      entry_name_.clear();
+      entry_registration_.clear();
+      entry_account_.clear();
+    }
+    if (name == n_.TaxCodeDetails) code_.clear(), has_rate_ = false;
+    if ((name == n_.TaxPercentage || name == n_.FlatTaxRate) && parent == n_.TaxCodeDetails) has_rate_ = true;
+    push_frame();
+  }
+
+  void push_frame() {
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    Frame& f = frames_[depth_++];
+    f.value.clear();
+    f.has_type = f.has_code = false;
+  }
+
+  void references_text(std::string_view value) {
+    if (path_.size() < 2) return;
+    const Name name = here(), parent = this->parent(), part = path_[1];
+    if (part == n_.Header) {
+      if (name == n_.RegistrationNumber && parent == n_.Company) {
+        if (!builds_) return fault("a Header outside its place");
+        m_.unit.assign("00").append(value);
+      }
+      return;
+    }
+    if (part == n_.MasterFiles) {
+      if ((name == n_.CustomerID && parent == n_.Customer) || (name == n_.SupplierID && parent == n_.Supplier))
+        entry_id_ += value;
+      if (name == n_.AccountID && (parent == n_.Customer || parent == n_.Supplier)) entry_account_ += value;
+      if (parent == n_.CompanyStructure && path_.size() >= 3) {
+        if (name == n_.NameN) entry_name_ += value;
+        if (name == n_.RegistrationNumber) entry_registration_ += value;
+      }
+      if (name == n_.TaxType && parent == n_.TaxTableEntry) type_ += value;
+      if (name == n_.TaxCode && parent == n_.TaxCodeDetails) code_ += value;
+      return;
+    }
+    if (name == n_.CustomerID || name == n_.SupplierID) {
+      frames_[depth_ - 1].value += value;
+      return;
+    }
+    Frame& holder = frames_[depth_ - 2];
+    if (name == n_.TaxType && !holder.has_type) holder.type = value, holder.has_type = true;
+    if (name == n_.TaxCode && !holder.has_code) holder.code = value, holder.has_code = true;
+  }
+
+  void references_end() {
+    if (path_.empty()) return;
+    const Name name = path_.back();
+    const bool in_master = path_.size() >= 2 && path_[1] == n_.MasterFiles;
+    const bool in_header = path_.size() >= 2 && path_[1] == n_.Header;
+    Frame& frame = frames_[--depth_];
+    if (in_master) {
+      if (!builds_) return fault("master data outside its place");
+      if (name == n_.Customer || name == n_.Supplier) master_entry();
+      if (name == n_.TaxCodeDetails) {
+        m_.pairs.insert(type_ + '\x1f' + code_);
+        if (!has_rate_) fault("TaxTable " + type_ + "/" + code_ + " has no rate");
+      }
+      if (name == n_.TaxTableEntry) type_.clear();
+      return;
+    }
+    if (in_header || path_.size() == 1) return;
+    if (name == n_.CustomerID || name == n_.SupplierID) {
+      const std::string& v = frame.value;
+      if (v != "0" && v != m_.unit) {
+        const auto& ids = name == n_.CustomerID ? m_.customer_ids : m_.supplier_ids;
+        if (!ids.count(v)) fault("partner " + v + " not in the master data");
+      }
+    }
+    if (frame.has_type && frame.has_code) {
+      key_.assign(frame.type).append(1, '\x1f').append(frame.code);
+      if (!m_.pairs.count(key_)) fault("TaxType/TaxCode " + frame.type + "/" + frame.code + " not in the TaxTable");
+    }
+  }
+
+  void master_entry() {
+    const char* entry = entry_customer_ ? "Customer" : "Supplier";
+    (entry_customer_ ? m_.customer_ids : m_.supplier_ids).insert(entry_id_);
+    if (!m_.listed_entries.insert(std::string(entry) + " " + entry_id_ + " " + entry_account_).second)
+      fault(std::string(entry) + " " + entry_id_ + " listed twice");
+    if (entry_registration_ != entry_id_) fault(std::string(entry) + " " + entry_id_ + ": RegistrationNumber");
+  }
+
+  // -- documents --
+  void documents_start(Name name) {
+    const Name parent = parent_of_next();
+    if (name == n_.GeneralLedgerEntries) doc_in_entries_ = true;
+    if (name == n_.Transaction && doc_in_entries_) transaction_.clear();
+    if (name == n_.TransactionLine && doc_in_entries_) line_ = {};
+    if (name == n_.Invoice || name == n_.Payment) {
+      doc_ = {};
+      doc_.payment = name == n_.Payment;
+    }
+    if (name == n_.SalesInvoices || name == n_.PurchaseInvoices) section_ = name == n_.SalesInvoices ? "SalesInvoices" : "PurchaseInvoices";
+    if (name == n_.InvoiceLine || name == n_.PaymentLine) doc_line_ = {};
+    if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
+      master_side_ = name == n_.Customer ? 'C' : 'S';
+      master_id_.clear();
+      master_account_.clear();
+    }
+  }
+
+  void documents_text(std::string_view value) {
+    if (path_.size() < 2) return;
+    const Name name = here(), parent = this->parent();
+    if (path_.size() >= 3 && path_[1] == n_.MasterFiles && (parent == n_.Customer || parent == n_.Supplier)) {
+      if (name == n_.CustomerID || name == n_.SupplierID) master_id_ += value;
+      if (name == n_.AccountID) master_account_ += value;
+      return;
+    }
+    if (doc_in_entries_) {
+      if (parent == n_.Transaction && name == n_.TransactionID) transaction_ = value;
+      if (parent == n_.Transaction && name == n_.Period) {
+        const uint64_t key = digest(transaction_);
+        t_->periods[bucket(key)].push_back({key, digest(value)});
+      }
+      if (parent == n_.TransactionLine) {
+        if (name == n_.AccountID) line_.account = value;
+        if (name == n_.CustomerID) line_.customer = value;
+        if (name == n_.SupplierID) line_.supplier = value;
+      }
+      if (name == n_.Amount && (parent == n_.DebitAmount || parent == n_.CreditAmount))
+        line_.amount += (parent == n_.DebitAmount ? 1 : -1) * bani(value).value_or(0);
+      return;
+    }
+    if (name == n_.InvoiceNo && parent == n_.Invoice) doc_.number = value;
+    if (name == n_.InvoiceType && parent == n_.Invoice) doc_.type = value;
+    if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
+      doc_.partner = value, doc_.side = name == n_.CustomerID ? 'C' : 'S';
+    if (name == n_.TransactionID && (parent == n_.Invoice || parent == n_.Payment)) doc_.id = value;
+    if (parent == n_.InvoiceLine || parent == n_.PaymentLine) {
+      if (name == n_.AccountID) doc_line_.account = value;
+      if (name == n_.DebitCreditIndicator) doc_line_.debit = value == "D";
+      if (name == n_.CustomerID) doc_line_.customer = value;
+      if (name == n_.SupplierID) doc_line_.supplier = value;
+    }
+    if (name == n_.Amount && (parent == n_.InvoiceLineAmount || parent == n_.PaymentLineAmount))
+      doc_line_.amount = bani(value).value_or(0);
+  }
+
+  void documents_end(Name name) {
+    if (name == n_.GeneralLedgerEntries) doc_in_entries_ = false;
+    if ((name == n_.Customer || name == n_.Supplier) && path_.size() >= 2 && path_[1] == n_.MasterFiles) {
+      if (!builds_) return fault("a partner outside the master data");
+      m_.listed.insert(key3(master_side_, master_id_, master_account_));
+      m_.partner_accounts.insert(std::string(1, master_side_) + " " + master_account_);
+    }
+    if (name == n_.TransactionLine && doc_in_entries_) entry_line();
+    if (name == n_.InvoiceLine || name == n_.PaymentLine) document_line();
+    if (name == n_.Invoice || name == n_.Payment) document_end();
+    if (name == n_.SalesInvoices || name == n_.PurchaseInvoices || name == n_.Payments) flush_run(true);
+  }
+
+  const std::string& key_text(std::string_view transaction, char side, std::string_view partner,
+                              std::string_view account) {
+    key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
+    return key_;
+  }
+
+  void push_move(uint64_t key, Amount amount) { t_->moves[bucket(key)].push_back({key, amount}); }
+
+  void entry_line() {
+    const bool customer = names_partner(line_.customer, m_.unit), supplier = names_partner(line_.supplier, m_.unit);
+    if (customer) push_move(digest(key_text(transaction_, 'C', line_.customer, line_.account)), line_.amount);
+    if (supplier) push_move(digest(key_text(transaction_, 'S', line_.supplier, line_.account)), line_.amount);
+    if (!customer && !supplier) push_move(digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount);
+    const bool customers_account = m_.partner_accounts.count(key_.assign("C ").append(line_.account)) > 0;
+    const bool suppliers_account = m_.partner_accounts.count(key_.assign("S ").append(line_.account)) > 0;
+    if (!customers_account && !suppliers_account) return;
+    if (customers_account && m_.listed.count(key3('C', line_.customer, line_.account))) return;
+    if (suppliers_account && m_.listed.count(key3('S', line_.supplier, line_.account))) return;
+    fault("Transaction " + transaction_ + ": a line on account " + line_.account + " names no partner listed on it");
+  }
+
+  void document_line() {
+    char side = doc_.side;
+    std::string_view partner = doc_.partner;
+    if (doc_.payment) {
+      const bool supplier =
+          names_partner(doc_line_.supplier, m_.unit) && !names_partner(doc_line_.customer, m_.unit);
+      side = supplier ? 'S' : 'C';
+      partner = supplier ? std::string_view(doc_line_.supplier) : std::string_view(doc_line_.customer);
+      if (!names_partner(partner, m_.unit)) side = 'N', partner = {};
+    }
+    if (!side || (side != 'N' && partner.empty())) return;
+    const Amount signed_amount = doc_line_.debit ? doc_line_.amount : -doc_line_.amount;
+    const uint64_t id = digest(doc_.id);
+    if (run_open_ && (run_id_ != id || run_payment_ != doc_.payment)) flush_run(false);
+    run_open_ = true;
+    run_id_ = id;
+    run_payment_ = doc_.payment;
+    const uint64_t key = digest(key_text(doc_.id, side, partner, doc_line_.account));
+    for (RunEntry& e : run_)
+      if (e.key == key) {
+        e.amount += signed_amount;
+        return;
+      }
+    run_.push_back({key, signed_amount});
+  }
+
+  // The run in hand written to the part's list; `close`: a section ended,
+  // which no run goes on past.
+  void flush_run(bool close) {
+    if (run_open_ && !run_.empty()) {
+      RunItem item;
+      item.id = run_id_;
+      item.payment = run_payment_;
+      item.first = static_cast<uint32_t>(runs_->entries.size());
+      item.count = static_cast<uint32_t>(run_.size());
+      runs_->entries.insert(runs_->entries.end(), run_.begin(), run_.end());
+      runs_->items.push_back(item);
+    }
+    run_.clear();
+    run_open_ = false;
+    if (close) {
+      RunItem marker;
+      marker.close = true;
+      runs_->items.push_back(marker);
+    }
+  }
+
+  void document_end() {
+    if (doc_.id.empty()) return;
+    DocumentOf d{digest(doc_.id), 0, !doc_.payment};
+    if (d.invoice) {
+      doc_text_.assign(section_).append(" ").append(doc_.partner).append(" type ").append(doc_.type);
+      doc_text_.append(" no ").append(doc_.number);
+      d.document = digest(doc_text_);
+    }
+    t_->documents.push_back(d);
+  }
+
+  const Names& n_;
+  const Roles& roles_;
+  const DeclRoles& decls_;
+  Master& m_;
+  const bool builds_;  // the sequential reader, the only one that meets the master data
+  Totals* t_;
+  Runs* runs_;
+  std::vector<Name> path_;
+  std::string key_;
+
+  // books
+  bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
+  bool in_invoice_line_ = false;
+  std::string line_account_, line_customer_, line_supplier_, line_document_;
+  Amount line_amount_ = 0;
+  TaxBlock line_block_;
+  bool line_has_base_ = false;
+  std::string partner_id_, partner_account_;
+  Balances partner_, account_;
+  std::string account_id_;
+  char invoice_side_ = 0;
+  std::string invoice_partner_id_, invoice_account_, invoice_no_, invoice_supplier_;
+  std::string entries_, total_debit_, total_credit_;
+
+  // references
+  std::vector<Frame> frames_;
+  size_t depth_ = 0;
+  bool entry_customer_ = true;
+  std::string entry_id_, entry_name_, entry_registration_, entry_account_;
+  std::string type_, code_;
+  bool has_rate_ = false;
+
+  // documents
+  struct Line {
+    std::string account, customer, supplier;
+    Amount amount = 0;
+    bool debit = false;
+  };
+  struct Document {
+    bool payment = false;
+    char side = 0;
+    std::string id, partner, number, type;
+  };
+  bool doc_in_entries_ = false;
+  std::string transaction_;
+  Line line_, doc_line_;
+  Document doc_;
+  const char* section_ = "";
+  std::string doc_text_;
+  char master_side_ = 0;
+  std::string master_id_, master_account_;
+  bool run_open_ = false, run_payment_ = false;
+  uint64_t run_id_ = 0;
+  std::vector<RunEntry> run_;
+};
+
+// ---- the parts ----
+
+struct Part {
+  size_t begin = 0, end = 0;  // [begin, end): where it starts, where the next starts
+  std::vector<Decl> open;     // the elements open at its start, as guessed
+  Decl child = 0;             // the element it is a run of
+  size_t stopped = 0;         // where its run of elements ended
+  bool ok = false;
+  std::string why;
+  Runs runs;
+};
+
+// The element a part can begin with, at `at` (a '<'): its name and length.
+struct Opener {
+  Name name;
+  size_t length;
+};
+std::optional<Opener> opener_at(std::string_view doc, size_t at) {
+  static const std::string_view kTags[] = {"<Transaction>", "<Invoice>", "<Payment>"};
+  for (std::string_view tag : kTags)
+    if (doc.compare(at, tag.size(), tag) == 0) return Opener{id(tag.substr(1, tag.size() - 2)), tag.size()};
+  return std::nullopt;
+}
+
+// The next place at or after `from` where a part can begin; npos: none.
+size_t next_opener(std::string_view doc, size_t from) {
+  while (from < doc.size()) {
+    const void* p = std::memchr(doc.data() + from, '<', doc.size() - from);
+    if (!p) return std::string_view::npos;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(p) - doc.data());
+    if (opener_at(doc, at)) return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The elements open at a part's start, guessed from its first element (an
+// invoice's section from the partner it names first); the sequential
+// reader checks the guess when it comes there.
+bool guess_open(std::string_view doc, Part& part) {
+  const Names& n = names();
+  const Opener o = *opener_at(doc, part.begin);
+  const Decl root = scan::root();
+  auto path = [&](std::initializer_list<Name> names) {
+    part.open.clear();
+    Decl d = root;
+    part.open.push_back(d);
+    for (Name name : names) {
+      d = scan::child(d, name);
+      if (!d) return false;
+      part.open.push_back(d);
+    }
+    part.child = scan::child(d, o.name);
+    return part.child != 0;
+  };
+  if (o.name == n.Transaction) return path({n.GeneralLedgerEntries, id("Journal")});
+  if (o.name == n.Payment) return path({id("SourceDocuments"), n.Payments});
+  const size_t end = doc.find("</Invoice>", part.begin);
+  const std::string_view first = doc.substr(part.begin, end == std::string_view::npos ? 0 : end - part.begin);
+  const size_t customer = first.find("<CustomerInfo>"), supplier = first.find("<SupplierInfo>");
+  if (customer == supplier) return false;
+  return path({id("SourceDocuments"), customer < supplier ? n.SalesInvoices : n.PurchaseInvoices});
+}
+
+// ---- joining what the parts gathered ----
+
+template <class T, class Key>
+void sort_by(std::vector<T>& v, Key key) {
+  std::sort(v.begin(), v.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
+}
+
+// Runs `work(i)` for i in [0, n) on up to `threads` threads.
+template <class Work>
+void in_parallel(size_t n, unsigned threads, Work work) {
+  std::atomic<size_t> next{0};
+  auto loop = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < n;) work(i);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads && t < n; ++t) pool.emplace_back(loop);
+  loop();
+  for (std::thread& t : pool) t.join();
+}
+
+struct Joined {
+  std::array<std::vector<Move>, kBuckets> moves;  // sorted, one a key
+  Amount moved_by(uint64_t key) const {
+    const auto& v = moves[bucket(key)];
+    auto it = std::lower_bound(v.begin(), v.end(), key, [](const Move& m, uint64_t k) { return m.key < k; });
+    return it != v.end() && it->key == key ? it->amount : 0;
+  }
+};
+
+Amount abs(Amount a) { return a < 0 ? -a : a; }
+
+bool fail(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+bool known_schema(std::string_view bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  return (bytes.size() == 130357 && h == 0x6ecb31679b5f16b8ull) ||
+         (bytes.size() == 130361 && h == 0xe6d4ab50612f4906ull);
+}
+
+bool read_sound(std::string_view doc, bool production, D406Readback& out, std::string* why, size_t part_bytes) {
+  const bool timed = std::getenv("SUITE_READBACK_TIMES") != nullptr;
+  const auto t0 = std::chrono::steady_clock::now();
+  auto lap = [&](const char* what) {
+    if (timed)
+      std::fprintf(stderr, "read-back %-12s %7.1f ms\n", what,
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  };
+  const Names& n = names();
+  const std::string_view ns = production ? common::kProductionNamespace : common::kTestNamespace;
+  unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+
+  // The header and the master data, in order, up to the first part.
+  Master master;
+  Totals first_totals;
+  Runs first_runs;
+  Checks sequential(master, true, first_totals, &first_runs);
+  scan::Validator v0(doc, ns);
+  v0.start_document();
+  const Decl root = scan::root();
+  {
+    const Decl entries = scan::child(root, n.GeneralLedgerEntries);
+    const Decl journal = entries ? scan::child(entries, id("Journal")) : 0;
+    const Decl sources = scan::child(root, id("SourceDocuments"));
+    auto stop = [&](Decl parent, Name name) {
+      if (const Decl d = parent ? scan::child(parent, name) : 0) v0.stop_before(d);
+    };
+    stop(journal, n.Transaction);
+    stop(sources ? scan::child(sources, n.SalesInvoices) : 0, n.Invoice);
+    stop(sources ? scan::child(sources, n.PurchaseInvoices) : 0, n.Invoice);
+    stop(sources ? scan::child(sources, n.Payments) : 0, n.Payment);
+  }
+  scan::Status status = v0.run(sequential, doc.size());
+  v0.clear_stops();
+  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  if (first_totals.bad) return fail(why, first_totals.why);
+
+  lap("master data");
+  // The parts, each beginning at a Transaction, Invoice or Payment.
+  std::vector<Part> parts;
+  if (status == scan::Status::kStopped) {
+    size_t at = v0.position();
+    while (at != std::string_view::npos) {
+      Part p;
+      p.begin = at;
+      const size_t step = std::max<size_t>(part_bytes, 1);
+      const size_t next = step < doc.size() - at ? next_opener(doc, at + step) : std::string_view::npos;
+      p.end = next == std::string_view::npos ? doc.size() : next;
+      if (!guess_open(doc, p)) return fail(why, "a part's place not found");
+      parts.push_back(std::move(p));
+      at = next;
+    }
+  }
+
+  lap("cut");
+  std::vector<Totals> totals(threads);
+  std::atomic<size_t> next_part{0};
+  auto worker = [&](unsigned t) {
+    for (size_t i; (i = next_part.fetch_add(1)) < parts.size();) {
+      Part& p = parts[i];
+      scan::Validator v(doc, ns);
+      v.start_siblings(p.open, p.child, p.begin);
+      Checks checks(master, false, totals[t], &p.runs);
+      checks.open(p.open);
+      const scan::Status s = v.run(checks, p.end);
+      checks.finish_part();
+      p.stopped = v.position();
+      p.ok = (s == scan::Status::kLimit && v.position() == p.end) || s == scan::Status::kStopped;
+      if (!p.ok) p.why = "part at " + std::to_string(p.begin) + ": " + v.fault();
+    }
+  };
+  {
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t <= parts.size(); ++t) pool.emplace_back(worker, t);
+    worker(0);
+    for (std::thread& t : pool) t.join();
+  }
+  lap("parts");
+  for (const Part& p : parts)
+    if (!p.ok) return fail(why, p.why);
+  for (const Totals& t : totals)
+    if (t.bad) return fail(why, t.why);
+
+  // The whole again in order: each part taken as read where it began, what
+  // lies between parts read in full.
+  std::vector<Runs> gaps(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Part& p = parts[i];
+    const std::span<const Decl> open = v0.open();
+    if (v0.position() != p.begin || !std::equal(open.begin(), open.end(), p.open.begin(), p.open.end()))
+      return fail(why, "part at " + std::to_string(p.begin) + " not where it was guessed");
+    if (p.stopped > p.begin && !v0.take_siblings(p.child, p.stopped))
+      return fail(why, "part at " + std::to_string(p.begin) + " not taken");
+    sequential.runs_to(&gaps[i]);
+    const bool last = i + 1 == parts.size();
+    status = v0.run(sequential, last ? SIZE_MAX : p.end);
+    if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+    if (status == scan::Status::kLimit && v0.position() != p.end)
+      return fail(why, "part at " + std::to_string(p.end) + " begins inside a token");
+  }
+  if (status != scan::Status::kDone) return fail(why, "the document does not end where it should");
+  sequential.finish_part();
+  if (first_totals.bad) return fail(why, first_totals.why);
+
+  lap("in order");
+  // ---- the totals joined ----
+  totals.push_back(std::move(first_totals));
+  std::vector<Amount> account_moves(master.accounts.size()), partner_moves(master.partners.size());
+  Amount debit = 0, credit = 0;
+  uint64_t transactions = 0, accounts = 0;
+  for (const Totals& t : totals) {
+    for (size_t i = 0; i < t.account_moves.size(); ++i) account_moves[i] += t.account_moves[i];
+    for (size_t i = 0; i < t.partner_moves.size(); ++i) partner_moves[i] += t.partner_moves[i];
+    debit += t.debit;
+    credit += t.credit;
+    transactions += t.transactions;
+    accounts += t.accounts;
+  }
+
+  // The books: each account rolls forward, the accounts add up to nothing.
+  Amount openings = 0, closings = 0;
+  bool balanced = false;
+  for (size_t i = 0; i < master.accounts.size(); ++i) {
+    const Balances& a = master.accounts[i];
+    if (!a.opening || !a.closing) continue;
+    balanced = true;
+    openings += *a.opening;
+    closings += *a.closing;
+    if (*a.opening + account_moves[i] != *a.closing) return fail(why, "an account does not roll forward");
+  }
+  if (balanced && (openings != 0 || closings != 0)) return fail(why, "the accounts do not add up to nothing");
+  {
+    const std::optional<Amount> entries = bani(sequential.entries_text());
+    if (!entries || *entries != static_cast<Amount>(transactions) * 100) return fail(why, "NumberOfEntries");
+    if (bani(sequential.total_debit_text()) != debit) return fail(why, "TotalDebit");
+    if (bani(sequential.total_credit_text()) != credit) return fail(why, "TotalCredit");
+  }
+
+  // Foreign suppliers' entry lines against their invoices' tax blocks.
+  uint64_t foreign_lines = 0;
+  {
+    std::unordered_map<std::string, std::vector<const TaxBlock*>> blocks;
+    for (const Totals& t : totals)
+      for (const ForeignLine& l : t.foreign) blocks.try_emplace(l.supplier + " " + l.document);
+    if (!blocks.empty())
+      for (const Totals& t : totals)
+        for (const InvoiceBlock& b : t.blocks)
+          if (auto it = blocks.find(b.key); it != blocks.end()) it->second.push_back(&b.block);
+    for (const Totals& t : totals)
+      for (const ForeignLine& l : t.foreign) {
+        const auto& found = blocks[l.supplier + " " + l.document];
+        if (found.empty()) return fail(why, "a foreign supplier's document without its invoice");
+        ++foreign_lines;
+        if (std::none_of(found.begin(), found.end(), [&](const TaxBlock* b) { return *b == l.block; }))
+          return fail(why, "a foreign supplier's line without its invoice's tax block");
+      }
+  }
+
+  // The partners: each rolls forward, those under an account add up to it.
+  {
+    std::unordered_map<std::string, Balances> by_account;
+    for (size_t i = 0; i < master.partners.size(); ++i) {
+      const auto& [account, b] = master.partners[i];
+      if (!b.opening || !b.closing) return fail(why, "a partner without its balances");
+      if (partner_moves[i] != *b.closing - *b.opening) return fail(why, "a partner does not roll forward");
+    }
+    for (const auto& [key, index] : master.partner_index) {
+      const auto& [account, b] = master.partners[index];
+      Balances& sum = by_account[std::string(1, key[0]) + " " + account];
+      sum.opening = sum.opening.value_or(0) + *b.opening;
+      sum.closing = sum.closing.value_or(0) + *b.closing;
+    }
+    for (const auto& [key, sum] : by_account) {
+      auto it = master.account_index.find(key.substr(2));
+      if (it == master.account_index.end()) return fail(why, "partners on an account the file has not");
+      const Balances& a = master.accounts[it->second];
+      if (!a.opening || !a.closing) continue;
+      if (*sum.opening != *a.opening || *sum.closing != *a.closing)
+        return fail(why, "the partners under an account do not add up to it");
+    }
+  }
+
+  lap("books");
+  // The postings: one Period an ID; each document's ID a posting, an
+  // invoice's one document; each run of a posting's document lines moves
+  // what its posting moves (those that do not alone, together).
+  Joined joined;
+  std::array<std::vector<PeriodOf>, kBuckets> periods;
+  std::atomic<bool> two_periods{false};
+  in_parallel(kBuckets, parts.size() > 1 ? threads : 1, [&](size_t b) {
+    std::vector<Move>& moves = joined.moves[b];
+    for (const Totals& t : totals) moves.insert(moves.end(), t.moves[b].begin(), t.moves[b].end());
+    sort_by(moves, [](const Move& m) { return m.key; });
+    size_t kept = 0;
+    for (size_t i = 0; i < moves.size(); ++i) {
+      if (kept > 0 && moves[kept - 1].key == moves[i].key)
+        moves[kept - 1].amount += moves[i].amount;
+      else
+        moves[kept++] = moves[i];
+    }
+    moves.resize(kept);
+    std::vector<PeriodOf>& p = periods[b];
+    for (const Totals& t : totals) p.insert(p.end(), t.periods[b].begin(), t.periods[b].end());
+    sort_by(p, [](const PeriodOf& x) { return x.id; });
+    size_t one = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      if (one > 0 && p[one - 1].id == p[i].id) {
+        if (p[one - 1].period != p[i].period) two_periods = true;
+      } else {
+        p[one++] = p[i];
+      }
+    }
+    p.resize(one);
+  });
+  if (two_periods) return fail(why, "a posting in two Periods");
+  {
+    std::vector<DocumentOf> invoices;
+    for (const Totals& t : totals)
+      for (const DocumentOf& d : t.documents) {
+        const auto& p = periods[bucket(d.id)];
+        auto it = std::lower_bound(p.begin(), p.end(), d.id, [](const PeriodOf& x, uint64_t k) { return x.id < k; });
+        if (it == p.end() || it->id != d.id)
+          return fail(why, "a document's TransactionID is no posting");
+        if (d.invoice) invoices.push_back(d);
+      }
+    sort_by(invoices, [](const DocumentOf& d) { return d.id; });
+    for (size_t i = 1; i < invoices.size(); ++i)
+      if (invoices[i].id == invoices[i - 1].id && invoices[i].document != invoices[i - 1].document)
+        return fail(why, "a TransactionID standing for two invoices");
+  }
+  {
+    // The runs in file order: the first reader's, then each part's and
+    // what the first reader read after it.
+    std::vector<const Runs*> order{&first_runs};
+    for (size_t i = 0; i < parts.size(); ++i) order.push_back(&parts[i].runs), order.push_back(&gaps[i]);
+    std::unordered_map<uint64_t, std::pair<Amount, bool>> pending;  // key: amount, payment
+    std::vector<RunEntry> run;
+    uint64_t run_id = 0;
+    bool run_payment = false, open = false;
+    auto close = [&] {
+      for (RunEntry& e : run) {
+        const Amount want = run_payment ? abs(e.amount) : e.amount;
+        const Amount moved = joined.moved_by(e.key);
+        if (run_payment ? abs(moved) == want : moved == want) continue;
+        auto [at, first] = pending.try_emplace(e.key, want, run_payment);
+        if (!first) at->second.first += want;
+      }
+      run.clear();
+      open = false;
+    };
+    for (const Runs* r : order)
+      for (const RunItem& item : r->items) {
+        if (item.close) {
+          close();
+          continue;
+        }
+        if (open && (item.id != run_id || item.payment != run_payment)) close();
+        open = true;
+        run_id = item.id;
+        run_payment = item.payment;
+        for (uint32_t i = 0; i < item.count; ++i) {
+          const RunEntry& e = r->entries[item.first + i];
+          auto it = std::find_if(run.begin(), run.end(), [&](const RunEntry& x) { return x.key == e.key; });
+          if (it != run.end())
+            it->amount += e.amount;
+          else
+            run.push_back(e);
+        }
+      }
+    close();
+    for (const auto& [key, p] : pending) {
+      const Amount moved = joined.moved_by(key);
+      if (!(p.second ? abs(moved) == p.first : moved == p.first))
+        return fail(why, "a document's lines and its posting differ");
+    }
+  }
+
+  lap("documents");
+  out.errors.clear();
+  out.accounts = accounts;
+  out.transactions = transactions;
+  out.debit = common::saturated(debit);
+  out.credit = common::saturated(credit);
+  out.foreign_purchase_lines = foreign_lines;
+  out.partners = master.partners.size();
+  return true;
+}
+
+}  // namespace readback::parts
