@@ -4,7 +4,8 @@
 // refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace scan = readback::scan;
 using harness::Sandbox;
 
@@ -41,9 +41,8 @@ const std::string& sample_file() {
   return file;
 }
 
-scan::Status read_whole(std::string_view doc, std::string& events, std::string* why = nullptr,
-                        std::string_view ns = kNamespace) {
-  scan::Validator v(doc, ns);
+scan::Status read_whole(std::string_view doc, std::string& events, std::string* why = nullptr) {
+  scan::Validator v(doc, kNamespace);
   v.start_document();
   Log log{&events};
   const scan::Status st = v.run(log, SIZE_MAX);
