@@ -213,7 +213,9 @@ Status Validator::run(H& h, size_t limit) {
   };
 
   for (;;) {
-    if (static_cast<size_t>(p - b) >= limit) {
+    // A reader of siblings stops for the limit only between them, never
+    // with one of them half read.
+    if (static_cast<size_t>(p - b) >= limit && (!s.sibling || depth == base)) {
       s.depth = depth;
       s.pos = static_cast<size_t>(p - b);
       return Status::kLimit;

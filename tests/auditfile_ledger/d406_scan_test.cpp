@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,16 @@ TEST(D406Scan, TakesARunOfSiblingsOnlyWhereTheSchemaRepeatsIt) {
   EXPECT_EQ(v.position(), doc.find("<Account>"));
   const std::vector<scan::Decl> open(v.open().begin(), v.open().end());
   ASSERT_EQ(open.back(), ledger);
+
+  // A limit inside the first account: read to its end, up to the blanks
+  // after it.
+  scan::Validator first(doc, kNamespace);
+  first.start_siblings(open, account, v.position());
+  std::string ignored;
+  Log none{&ignored};
+  ASSERT_EQ(first.run(none, v.position() + 1), scan::Status::kLimit) << first.fault();
+  EXPECT_EQ(first.position(), doc.find("</Account>") + std::strlen("</Account>"));
+  EXPECT_EQ(first.open().size(), open.size());
 
   // The accounts read apart, up to the ledger's end tag.
   scan::Validator part(doc, kNamespace);
