@@ -422,11 +422,9 @@ bool Validator::State::root_attributes(const char*& p, bool& empty) {
     attrs[n++] = a;
   }
   // Namespace declarations first, then the schema-instance attributes.
-  bool default_seen = false;
   for (int i = 0; i < n; ++i) {
     const Attr& a = attrs[i];
     if (a.prefix.empty() && a.local == "xmlns") {
-      default_seen = true;
       default_in_ns = a.value == ns;
     } else if (a.prefix == "xmlns") {
       if (a.value.empty() || a.local == "xml" || a.local == "xmlns" || a.value == "http://www.w3.org/XML/1998/namespace" ||
@@ -436,7 +434,6 @@ bool Validator::State::root_attributes(const char*& p, bool& empty) {
       prefixes[prefix_count++] = Prefix{a.local, a.value == ns};
     }
   }
-  (void)default_seen;
   for (int i = 0; i < n; ++i) {
     const Attr& a = attrs[i];
     if ((a.prefix.empty() && a.local == "xmlns") || a.prefix == "xmlns") continue;

@@ -74,7 +74,8 @@ class Validator {
   void clear_stops();
 
   // Reads on, handing each element to `h`, until position() >= limit
-  // (kLimit), the end, a stop or a fault.
+  // (kLimit), the end, a stop or a fault. A reader of siblings stops for
+  // the limit only between siblings (open() as start_siblings() had it).
   template <class H>
   Status run(H& h, size_t limit);
 

@@ -189,13 +189,15 @@ Status Validator::run(H& h, size_t limit) {
   int depth = s.depth;
   const int base = s.base;
 
-#define D406_FAULT(...)             \
-  do {                              \
-    s.depth = depth;                \
-    s.pos = static_cast<size_t>(p - b); \
-    (void)s.__VA_ARGS__;            \
-    s.phase = State::kFaulted;      \
-    return Status::kFault;          \
+// Ends the run with kFault; `record` words the fault (false: a helper
+// already has).
+#define D406_FAULT(record)                  \
+  do {                                      \
+    (void)(record);                         \
+    s.depth = depth;                        \
+    s.pos = static_cast<size_t>(p - b);     \
+    s.phase = State::kFaulted;              \
+    return Status::kFault;                  \
   } while (0)
 
   // An end tag at `p` ("</") of the element open innermost: `p` moved past it.
@@ -211,7 +213,9 @@ Status Validator::run(H& h, size_t limit) {
   };
 
   for (;;) {
-    if (static_cast<size_t>(p - b) >= limit) {
+    // A reader of siblings stops for the limit only between them, never
+    // with one of them half read.
+    if (static_cast<size_t>(p - b) >= limit && (!s.sibling || depth == base)) {
       s.depth = depth;
       s.pos = static_cast<size_t>(p - b);
       return Status::kLimit;
@@ -222,15 +226,15 @@ Status Validator::run(H& h, size_t limit) {
         s.phase = State::kEnded;
         return Status::kDone;
       }
-      D406_FAULT(fail("the file ends inside an element", p));
+      D406_FAULT(s.fail("the file ends inside an element", p));
     }
     if (*p != '<') {
       // Between elements: blanks only.
       p = detail::skip_blanks(p, e);
-      if (p < e && *p != '<') D406_FAULT(fail("text where only elements may stand", p));
+      if (p < e && *p != '<') D406_FAULT(s.fail("text where only elements may stand", p));
       continue;
     }
-    if (e - p < 2) D406_FAULT(fail("the file ends inside a tag", p));
+    if (e - p < 2) D406_FAULT(s.fail("the file ends inside a tag", p));
     const char c = p[1];
     if (c == '/') {
       if (depth == base) {
@@ -239,12 +243,12 @@ Status Validator::run(H& h, size_t limit) {
           s.pos = static_cast<size_t>(p - b);
           return Status::kStopped;
         }
-        D406_FAULT(fail("an end tag after the root", p));
+        D406_FAULT(s.fail("an end tag after the root", p));
       }
-      if (!end_tag(p)) D406_FAULT(fail("an end tag that does not match its start tag", p));
+      if (!end_tag(p)) D406_FAULT(s.fail("an end tag that does not match its start tag", p));
       const Decl d = s.decl[depth - 1];
       if (!kState[s.state[depth - 1]].accepting)
-        D406_FAULT(fail_name("an element missing from the end of", kNameText[kDecl[d].name].data(),
+        D406_FAULT(s.fail_name("an element missing from the end of", kNameText[kDecl[d].name].data(),
                              kNameText[kDecl[d].name].size(), p));
       h.end(d);
       if (--depth == 0) s.phase = State::kEpilog;
@@ -252,12 +256,12 @@ Status Validator::run(H& h, size_t limit) {
     }
     if (c == '!') {
       s.depth = depth;
-      if (!s.comment(p)) D406_FAULT(phase);
+      if (!s.comment(p)) D406_FAULT(false);
       continue;
     }
     if (c == '?') {
       s.depth = depth;
-      if (!s.pi(p)) D406_FAULT(phase);
+      if (!s.pi(p)) D406_FAULT(false);
       continue;
     }
 
@@ -287,7 +291,7 @@ Status Validator::run(H& h, size_t limit) {
       // Any other start tag: its qualified name, prefix and local part.
       q = p + 1;
       while (q < e && !detail::ends_name(*q)) ++q;
-      if (q == e) D406_FAULT(fail("the file ends inside a tag", p));
+      if (q == e) D406_FAULT(s.fail("the file ends inside a tag", p));
       qlen = static_cast<size_t>(q - (p + 1));
       const char* colon = static_cast<const char*>(std::memchr(p + 1, ':', qlen));
       const char* local = colon ? colon + 1 : p + 1;
@@ -304,19 +308,19 @@ Status Validator::run(H& h, size_t limit) {
           }
           d = s.sibling;
         } else {
-          if (s.phase != State::kBody) D406_FAULT(fail("a second root element", p));
+          if (s.phase != State::kBody) D406_FAULT(s.fail("a second root element", p));
           if (std::string_view(local, llen) != kNameText[kDecl[1].name])
-            D406_FAULT(fail_name("an unknown root element", local, llen, p));
+            D406_FAULT(s.fail_name("an unknown root element", local, llen, p));
           d = 1;
           p = q;
-          if (!s.root_attributes(p, empty)) D406_FAULT(phase);
-          if (!s.in_ns(tag + 1, plen)) D406_FAULT(fail("the root element not in the file's namespace", tag));
+          if (!s.root_attributes(p, empty)) D406_FAULT(false);
+          if (!s.in_ns(tag + 1, plen)) D406_FAULT(s.fail("the root element not in the file's namespace", tag));
           q = nullptr;
         }
       } else {
         const Decl parent = s.decl[depth - 1];
         if (kDecl[parent].complex == 0)
-          D406_FAULT(fail_name("an element inside the text of", kNameText[kDecl[parent].name].data(),
+          D406_FAULT(s.fail_name("an element inside the text of", kNameText[kDecl[parent].name].data(),
                                kNameText[kDecl[parent].name].size(), p));
         const StateRow& st = kState[s.state[depth - 1]];
         for (uint16_t t = st.first; t < st.end; ++t) {
@@ -327,9 +331,9 @@ Status Validator::run(H& h, size_t limit) {
             break;
           }
         }
-        if (d == 0) D406_FAULT(fail_name("an element not expected here", local, llen, p));
+        if (d == 0) D406_FAULT(s.fail_name("an element not expected here", local, llen, p));
         if (plen != 0 || !s.default_in_ns) {
-          if (!s.in_ns(p + 1, plen)) D406_FAULT(element_prefix(p + 1, plen, p));
+          if (!s.in_ns(p + 1, plen)) D406_FAULT(s.element_prefix(p + 1, plen, p));
         }
       }
     }
@@ -347,10 +351,10 @@ Status Validator::run(H& h, size_t limit) {
         p = q + 2;
         empty = true;
       } else {
-        D406_FAULT(fail("an attribute below the root, or a tag not closed", q));
+        D406_FAULT(s.fail("an attribute below the root, or a tag not closed", q));
       }
     }
-    if (depth >= State::kMaxDepth) D406_FAULT(fail("elements nested too deep", tag));
+    if (depth >= State::kMaxDepth) D406_FAULT(s.fail("elements nested too deep", tag));
     if (depth > base) s.state[depth - 1] = next;
     s.decl[depth] = d;
     s.qname_at[depth] = static_cast<size_t>(tag + 1 - b);
@@ -362,7 +366,7 @@ Status Validator::run(H& h, size_t limit) {
     if (row.complex) {
       if (empty) {
         if (!kState[s.state[depth - 1]].accepting)
-          D406_FAULT(fail_name("an element missing from", kNameText[row.name].data(), kNameText[row.name].size(), tag));
+          D406_FAULT(s.fail_name("an element missing from", kNameText[row.name].data(), kNameText[row.name].size(), tag));
         h.end(d);
         if (--depth == 0) s.phase = State::kEpilog;
       }
@@ -380,18 +384,18 @@ Status Validator::run(H& h, size_t limit) {
         value = std::string_view(p, static_cast<size_t>(lt - p));
         p = lt;
       } else if (lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(e - p))); !lt || e - lt < 2) {
-        D406_FAULT(fail("the file ends inside an element", p));
+        D406_FAULT(s.fail("the file ends inside an element", p));
       } else if (lt[1] == '/' && detail::plain_text(p, lt, chars)) {
         value = std::string_view(p, static_cast<size_t>(lt - p));
         p = lt;
       } else {
         s.depth = depth;
-        if (!s.gather(p)) D406_FAULT(phase);
+        if (!s.gather(p)) D406_FAULT(false);
         value = s.text;
       }
-      if (!end_tag(p)) D406_FAULT(fail("an end tag that does not match its start tag", p));
+      if (!end_tag(p)) D406_FAULT(s.fail("an end tag that does not match its start tag", p));
     }
-    if (!s.simple_value(d, value, tag)) D406_FAULT(phase);
+    if (!s.simple_value(d, value, tag)) D406_FAULT(false);
     h.text(d, value);
     h.end(d);
     --depth;

@@ -4,7 +4,9 @@
 // refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace scan = readback::scan;
 using harness::Sandbox;
 
@@ -41,9 +42,8 @@ const std::string& sample_file() {
   return file;
 }
 
-scan::Status read_whole(std::string_view doc, std::string& events, std::string* why = nullptr,
-                        std::string_view ns = kNamespace) {
-  scan::Validator v(doc, ns);
+scan::Status read_whole(std::string_view doc, std::string& events, std::string* why = nullptr) {
+  scan::Validator v(doc, kNamespace);
   v.start_document();
   Log log{&events};
   const scan::Status st = v.run(log, SIZE_MAX);
@@ -101,6 +101,16 @@ TEST(D406Scan, TakesARunOfSiblingsOnlyWhereTheSchemaRepeatsIt) {
   EXPECT_EQ(v.position(), doc.find("<Account>"));
   const std::vector<scan::Decl> open(v.open().begin(), v.open().end());
   ASSERT_EQ(open.back(), ledger);
+
+  // A limit inside the first account: read to its end, up to the blanks
+  // after it.
+  scan::Validator first(doc, kNamespace);
+  first.start_siblings(open, account, v.position());
+  std::string ignored;
+  Log none{&ignored};
+  ASSERT_EQ(first.run(none, v.position() + 1), scan::Status::kLimit) << first.fault();
+  EXPECT_EQ(first.position(), doc.find("</Account>") + std::strlen("</Account>"));
+  EXPECT_EQ(first.open().size(), open.size());
 
   // The accounts read apart, up to the ledger's end tag.
   scan::Validator part(doc, kNamespace);
