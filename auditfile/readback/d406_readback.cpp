@@ -1057,7 +1057,7 @@ namespace {
 // is read the general way, which words its faults). With
 // SUITE_READBACK_CROSSCHECK set (the tests set it) the general way reads
 // every file too, and a sound verdict it does not share is a fault.
-std::optional<D406Readback> read_in_parts(std::string_view doc, unsigned checks, const std::string& schema,
+std::optional<D406Readback> read_in_parts(std::string_view doc, int fd, unsigned checks, const std::string& schema,
                                           const std::function<D406Readback()>& general) {
   if (checks != kEverything || doc.empty()) return std::nullopt;
   std::ifstream in(schema, std::ios::binary);
@@ -1066,7 +1066,7 @@ std::optional<D406Readback> read_in_parts(std::string_view doc, unsigned checks,
   if (!in || !parts::known_schema(bytes.str())) return std::nullopt;
   D406Readback out;
   std::string why;
-  const bool sound = parts::read_sound(doc, !test_namespace(doc), out, &why);
+  const bool sound = parts::read_sound(doc, fd, !test_namespace(doc), out, &why);
   const char* cross = std::getenv("SUITE_READBACK_CROSSCHECK");
   if (!cross || !*cross) return sound ? std::optional<D406Readback>(out) : std::nullopt;
   D406Readback back = general();
@@ -1122,14 +1122,15 @@ D406Readback read_d406_file(const std::string& path, unsigned checks, const std:
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
       const size_t size = static_cast<size_t>(st.st_size);
       void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-      ::close(fd);
       if (map != MAP_FAILED) {
-        ::madvise(map, size, MADV_WILLNEED);
         const std::string_view doc(static_cast<const char*>(map), size);
         std::optional<D406Readback> back =
-            read_in_parts(doc, checks, schema, [&] { return general_file(path, checks, schema); });
+            read_in_parts(doc, fd, checks, schema, [&] { return general_file(path, checks, schema); });
         ::munmap(map, size);
+        ::close(fd);
         if (back) return *back;
+      } else {
+        ::close(fd);
       }
     } else if (fd >= 0) {
       ::close(fd);
@@ -1140,7 +1141,7 @@ D406Readback read_d406_file(const std::string& path, unsigned checks, const std:
 
 D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema) {
   if (std::optional<D406Readback> back =
-          read_in_parts(xml, checks, schema, [&] { return general_text(xml, checks, schema); }))
+          read_in_parts(xml, -1, checks, schema, [&] { return general_text(xml, checks, schema); }))
     return *back;
   return general_text(xml, checks, schema);
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -143,20 +144,77 @@ struct Balances {
   std::optional<Amount> opening, closing;  // debit less credit
 };
 
+// Texts numbered in the order first added, kept in one buffer and found
+// through an open-addressed table: no allocation per text, and nothing to
+// free one by one.
+class Index {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  uint32_t find(std::string_view key) const {
+    if (slots_.empty()) return kNone;
+    const uint64_t h = std::hash<std::string_view>{}(key);
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+      const uint32_t at = slots_[i];
+      if (at == 0) return kNone;
+      const Key& k = keys_[at - 1];
+      if (k.hash == h && this->key(at - 1) == key) return at - 1;
+    }
+  }
+  bool count(std::string_view key) const { return find(key) != kNone; }
+  // The number `key` has, and whether it was added now.
+  std::pair<uint32_t, bool> add(std::string_view key) {
+    if (const uint32_t at = find(key); at != kNone) return {at, false};
+    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+    const uint64_t h = std::hash<std::string_view>{}(key);
+    keys_.push_back({text_.size(), static_cast<uint32_t>(key.size()), h});
+    text_.append(key);
+    place(static_cast<uint32_t>(keys_.size()), h);
+    return {static_cast<uint32_t>(keys_.size() - 1), true};
+  }
+  size_t size() const { return keys_.size(); }
+  std::string_view key(uint32_t i) const { return std::string_view(text_).substr(keys_[i].offset, keys_[i].length); }
+
+ private:
+  struct Key {
+    size_t offset;
+    uint32_t length;
+    uint64_t hash;
+  };
+  void place(uint32_t number, uint64_t h) {
+    size_t i = h & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = number;
+  }
+  void grow() {
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
+    mask_ = slots_.size() - 1;
+    for (size_t k = 0; k < keys_.size(); ++k) place(static_cast<uint32_t>(k + 1), keys_[k].hash);
+  }
+  std::string text_;
+  std::vector<Key> keys_;
+  std::vector<uint32_t> slots_;
+  size_t mask_ = 0;
+};
+
 struct Master {
   // The accounts, by AccountID.
-  std::unordered_map<std::string, uint32_t> account_index;
+  Index account_index;
   std::vector<Balances> accounts;
   // The partners as the books see them ("C id account"), their account.
-  std::unordered_map<std::string, uint32_t> partner_index;
+  Index partner_index;
   std::vector<std::pair<std::string, Balances>> partners;
   // The references: the unit's own code, each side's identifiers, the
   // tax table's pairs ("type\x1f" "code"), the listings ("Customer id
   // account").
   std::string unit;
-  std::unordered_set<std::string> customer_ids, supplier_ids, pairs, listed_entries;
-  // The documents' view: "C id account" listed, "C account" taking partners.
-  std::unordered_set<std::string> listed, partner_accounts;
+  Index customer_ids, supplier_ids, pairs;
+  // The accounts partners are listed on: "C account", "S account". (A
+  // partner's listing, "C id account", is partner_index's key: the schema
+  // gives a Customer or Supplier one identifier and one AccountID, both
+  // its own children, which is what each of the general reader's checks
+  // takes them from.)
+  Index partner_accounts;
 };
 
 // ---- what each thread gathers (sums: order does not matter) ----
@@ -191,7 +249,7 @@ struct Totals {
   std::vector<Amount> account_moves, partner_moves;
   Amount debit = 0, credit = 0;
   uint64_t transactions = 0, accounts = 0;
-  std::array<std::vector<Move>, kBuckets> moves;
+  std::vector<Move> moves;
   std::array<std::vector<PeriodOf>, kBuckets> periods;
   std::vector<DocumentOf> documents;
   std::vector<ForeignLine> foreign;
@@ -351,16 +409,15 @@ class Checks {
       in_account_ = false;
       ++t_->accounts;
       if (!builds_) return fault("an Account outside the master data");
-      const uint32_t index = static_cast<uint32_t>(m_.accounts.size());
-      if (!m_.account_index.emplace(account_id_, index).second) return fault("Account " + account_id_ + " twice");
+      if (!m_.account_index.add(account_id_).second) return fault("Account " + account_id_ + " twice");
       m_.accounts.push_back(account_);
     } else if (name == n_.GeneralLedgerEntries) {
       in_entries_ = false;
     } else if (name == n_.TransactionLine && in_line_) {
       in_line_ = false;
-      auto a = m_.account_index.find(line_account_);
-      if (a == m_.account_index.end()) return fault("entry line on '" + line_account_ + "', no Account");
-      move(t_->account_moves, a->second, m_.accounts.size(), line_amount_);
+      const uint32_t a = m_.account_index.find(line_account_);
+      if (a == Index::kNone) return fault("entry line on '" + line_account_ + "', no Account");
+      move(t_->account_moves, a, m_.accounts.size(), line_amount_);
       if (!line_customer_.empty()) partner_move(key3('C', line_customer_, line_account_));
       if (!line_supplier_.empty()) partner_move(key3('S', line_supplier_, line_account_));
       const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
@@ -368,10 +425,12 @@ class Checks {
     } else if ((name == n_.Customer || name == n_.Supplier) && in_partner_) {
       in_partner_ = false;
       if (!builds_) return fault("a partner outside the master data");
-      key3(name == n_.Customer ? 'C' : 'S', partner_id_, partner_account_);
-      const uint32_t index = static_cast<uint32_t>(m_.partners.size());
-      if (!m_.partner_index.emplace(key_, index).second) return fault(key_ + " twice in the master data");
+      const char side = name == n_.Customer ? 'C' : 'S';
+      key3(side, partner_id_, partner_account_);
+      if (!m_.partner_index.add(key_).second) return fault(key_ + " twice in the master data");
       m_.partners.emplace_back(partner_account_, partner_);
+      key_.assign(1, side).append(1, ' ').append(partner_account_);
+      m_.partner_accounts.add(key_);
     } else if (name == n_.InvoiceLine && in_invoice_) {
       t_->blocks.push_back({invoice_supplier_ + " " + invoice_no_, line_block_});
     } else if (name == n_.Invoice && in_invoice_) {
@@ -390,8 +449,8 @@ class Checks {
     moves[index] += amount;
   }
   void partner_move(const std::string& key) {
-    auto p = m_.partner_index.find(key);
-    if (p != m_.partner_index.end()) move(t_->partner_moves, p->second, m_.partners.size(), line_amount_);
+    const uint32_t p = m_.partner_index.find(key);
+    if (p != Index::kNone) move(t_->partner_moves, p, m_.partners.size(), line_amount_);
   }
 
   Amount amount(std::string_view value) {
@@ -418,7 +477,7 @@ class Checks {
     if (path_.empty()) return;
     const Name name = here(), parent = this->parent();
     if (in_line_ || in_invoice_) tax_text(name, parent, value);
-    if (in_invoice_line_ && name == n_.AccountID && parent == n_.InvoiceLine && !m_.account_index.count(std::string(value)))
+    if (in_invoice_line_ && name == n_.AccountID && parent == n_.InvoiceLine && !m_.account_index.count(value))
       fault("AccountID of an invoice line is no Account");
     if (invoice_side_) {
       if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
@@ -533,7 +592,7 @@ class Checks {
       if (!builds_) return fault("master data outside its place");
       if (name == n_.Customer || name == n_.Supplier) master_entry();
       if (name == n_.TaxCodeDetails) {
-        m_.pairs.insert(type_ + '\x1f' + code_);
+        m_.pairs.add(key_.assign(type_).append(1, '\x1f').append(code_));
         if (!has_rate_) fault("TaxTable " + type_ + "/" + code_ + " has no rate");
       }
       if (name == n_.TaxTableEntry) type_.clear();
@@ -555,15 +614,12 @@ class Checks {
 
   void master_entry() {
     const char* entry = entry_customer_ ? "Customer" : "Supplier";
-    (entry_customer_ ? m_.customer_ids : m_.supplier_ids).insert(entry_id_);
-    if (!m_.listed_entries.insert(std::string(entry) + " " + entry_id_ + " " + entry_account_).second)
-      fault(std::string(entry) + " " + entry_id_ + " listed twice");
+    (entry_customer_ ? m_.customer_ids : m_.supplier_ids).add(entry_id_);
     if (entry_registration_ != entry_id_) fault(std::string(entry) + " " + entry_id_ + ": RegistrationNumber");
   }
 
   // -- documents --
   void documents_start(Name name) {
-    const Name parent = parent_of_next();
     if (name == n_.GeneralLedgerEntries) doc_in_entries_ = true;
     if (name == n_.Transaction && doc_in_entries_) transaction_.clear();
     if (name == n_.TransactionLine && doc_in_entries_) line_ = {};
@@ -573,21 +629,12 @@ class Checks {
     }
     if (name == n_.SalesInvoices || name == n_.PurchaseInvoices) section_ = name == n_.SalesInvoices ? "SalesInvoices" : "PurchaseInvoices";
     if (name == n_.InvoiceLine || name == n_.PaymentLine) doc_line_ = {};
-    if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
-      master_side_ = name == n_.Customer ? 'C' : 'S';
-      master_id_.clear();
-      master_account_.clear();
-    }
   }
 
   void documents_text(std::string_view value) {
     if (path_.size() < 2) return;
     const Name name = here(), parent = this->parent();
-    if (path_.size() >= 3 && path_[1] == n_.MasterFiles && (parent == n_.Customer || parent == n_.Supplier)) {
-      if (name == n_.CustomerID || name == n_.SupplierID) master_id_ += value;
-      if (name == n_.AccountID) master_account_ += value;
-      return;
-    }
+    if (path_.size() >= 3 && path_[1] == n_.MasterFiles && (parent == n_.Customer || parent == n_.Supplier)) return;
     if (doc_in_entries_) {
       if (parent == n_.Transaction && name == n_.TransactionID) transaction_ = value;
       if (parent == n_.Transaction && name == n_.Period) {
@@ -620,11 +667,6 @@ class Checks {
 
   void documents_end(Name name) {
     if (name == n_.GeneralLedgerEntries) doc_in_entries_ = false;
-    if ((name == n_.Customer || name == n_.Supplier) && path_.size() >= 2 && path_[1] == n_.MasterFiles) {
-      if (!builds_) return fault("a partner outside the master data");
-      m_.listed.insert(key3(master_side_, master_id_, master_account_));
-      m_.partner_accounts.insert(std::string(1, master_side_) + " " + master_account_);
-    }
     if (name == n_.TransactionLine && doc_in_entries_) entry_line();
     if (name == n_.InvoiceLine || name == n_.PaymentLine) document_line();
     if (name == n_.Invoice || name == n_.Payment) document_end();
@@ -637,7 +679,7 @@ class Checks {
     return key_;
   }
 
-  void push_move(uint64_t key, Amount amount) { t_->moves[bucket(key)].push_back({key, amount}); }
+  void push_move(uint64_t key, Amount amount) { t_->moves.push_back({key, amount}); }
 
   void entry_line() {
     const bool customer = names_partner(line_.customer, m_.unit), supplier = names_partner(line_.supplier, m_.unit);
@@ -647,8 +689,8 @@ class Checks {
     const bool customers_account = m_.partner_accounts.count(key_.assign("C ").append(line_.account)) > 0;
     const bool suppliers_account = m_.partner_accounts.count(key_.assign("S ").append(line_.account)) > 0;
     if (!customers_account && !suppliers_account) return;
-    if (customers_account && m_.listed.count(key3('C', line_.customer, line_.account))) return;
-    if (suppliers_account && m_.listed.count(key3('S', line_.supplier, line_.account))) return;
+    if (customers_account && m_.partner_index.count(key3('C', line_.customer, line_.account))) return;
+    if (suppliers_account && m_.partner_index.count(key3('S', line_.supplier, line_.account))) return;
     fault("Transaction " + transaction_ + ": a line on account " + line_.account + " names no partner listed on it");
   }
 
@@ -759,8 +801,6 @@ class Checks {
   Document doc_;
   const char* section_ = "";
   std::string doc_text_;
-  char master_side_ = 0;
-  std::string master_id_, master_account_;
   bool run_open_ = false, run_payment_ = false;
   uint64_t run_id_ = 0;
   std::vector<RunEntry> run_;
@@ -790,24 +830,86 @@ std::optional<Opener> opener_at(std::string_view doc, size_t at) {
   return std::nullopt;
 }
 
+// The file's bytes: the whole as mapped or held (only what is read in
+// order is touched there), and copies of any stretch of it for the parts
+// (from the file by pread where there is one: mapping the pages of
+// gigabytes into the process costs more than copying them).
+struct Bytes {
+  std::string_view doc;
+  int fd = -1;
+  bool copy(size_t at, size_t n, char* into) const {
+    if (fd < 0) {
+      std::memcpy(into, doc.data() + at, n);
+      return true;
+    }
+    while (n > 0) {
+      const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(at));
+      if (got <= 0) return false;
+      into += got, at += static_cast<size_t>(got), n -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+};
+
 // The next place at or after `from` where a part can begin; npos: none.
-size_t next_opener(std::string_view doc, size_t from) {
-  while (from < doc.size()) {
-    const void* p = std::memchr(doc.data() + from, '<', doc.size() - from);
-    if (!p) return std::string_view::npos;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(p) - doc.data());
-    if (opener_at(doc, at)) return at;
-    from = at + 1;
+size_t next_opener(const Bytes& bytes, size_t from) {
+  constexpr size_t kWindow = 64 << 10, kLongest = 16;
+  std::string window(kWindow, '\0');
+  while (from < bytes.doc.size()) {
+    const size_t n = std::min(kWindow, bytes.doc.size() - from);
+    if (!bytes.copy(from, n, window.data())) return std::string_view::npos;
+    const std::string_view w(window.data(), n);
+    size_t at = w.find('<');
+    for (; at != std::string_view::npos; at = w.find('<', at + 1)) {
+      if (at + kLongest > n && from + n < bytes.doc.size()) break;  // read on from this '<'
+      if (opener_at(w, at)) return from + at;
+    }
+    if (at == std::string_view::npos && n == kWindow) at = n - kLongest;
+    if (at == std::string_view::npos) return std::string_view::npos;
+    from += std::max<size_t>(at, 1);
   }
   return std::string_view::npos;
 }
 
+// Where the root's start tag ends (after its '>'): what a part's reader
+// is given before the part, for the root's namespaces; npos where the
+// prolog holds what the parts' reader does not take.
+size_t root_tag_end(std::string_view doc) {
+  size_t i = doc.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  for (;;) {
+    while (i < doc.size() && (doc[i] == ' ' || doc[i] == '\t' || doc[i] == '\r' || doc[i] == '\n')) ++i;
+    if (doc.compare(i, 2, "<?") == 0) {
+      i = doc.find("?>", i);
+      if (i == std::string_view::npos) return i;
+      i += 2;
+    } else if (doc.compare(i, 4, "<!--") == 0) {
+      i = doc.find("-->", i);
+      if (i == std::string_view::npos) return i;
+      i += 3;
+    } else if (i < doc.size() && doc[i] == '<' && doc.compare(i, 2, "<!") != 0) {
+      for (size_t j = i + 1; j < doc.size() && j < i + 65536; ++j) {
+        if (doc[j] == '"' || doc[j] == '\'') {
+          j = doc.find(doc[j], j + 1);
+          if (j == std::string_view::npos) return j;
+        } else if (doc[j] == '>') {
+          return j + 1;
+        }
+      }
+      return std::string_view::npos;
+    } else {
+      return std::string_view::npos;
+    }
+  }
+}
+
 // The elements open at a part's start, guessed from its first element (an
 // invoice's section from the partner it names first); the sequential
-// reader checks the guess when it comes there.
-bool guess_open(std::string_view doc, Part& part) {
+// reader checks the guess when it comes there. `text` holds the part from
+// `at`.
+bool guess_open(std::string_view text, size_t at, Part& part) {
   const Names& n = names();
-  const Opener o = *opener_at(doc, part.begin);
+  const std::optional<Opener> o = opener_at(text, at);
+  if (!o) return false;
   const Decl root = scan::root();
   auto path = [&](std::initializer_list<Name> names) {
     part.open.clear();
@@ -818,13 +920,13 @@ bool guess_open(std::string_view doc, Part& part) {
       if (!d) return false;
       part.open.push_back(d);
     }
-    part.child = scan::child(d, o.name);
+    part.child = scan::child(d, o->name);
     return part.child != 0;
   };
-  if (o.name == n.Transaction) return path({n.GeneralLedgerEntries, id("Journal")});
-  if (o.name == n.Payment) return path({id("SourceDocuments"), n.Payments});
-  const size_t end = doc.find("</Invoice>", part.begin);
-  const std::string_view first = doc.substr(part.begin, end == std::string_view::npos ? 0 : end - part.begin);
+  if (o->name == n.Transaction) return path({n.GeneralLedgerEntries, id("Journal")});
+  if (o->name == n.Payment) return path({id("SourceDocuments"), n.Payments});
+  const size_t end = text.find("</Invoice>", at);
+  const std::string_view first = text.substr(at, end == std::string_view::npos ? 0 : end - at);
   const size_t customer = first.find("<CustomerInfo>"), supplier = first.find("<SupplierInfo>");
   if (customer == supplier) return false;
   return path({id("SourceDocuments"), customer < supplier ? n.SalesInvoices : n.PurchaseInvoices});
@@ -850,13 +952,46 @@ void in_parallel(size_t n, unsigned threads, Work work) {
   for (std::thread& t : pool) t.join();
 }
 
-struct Joined {
-  std::array<std::vector<Move>, kBuckets> moves;  // sorted, one a key
-  Amount moved_by(uint64_t key) const {
-    const auto& v = moves[bucket(key)];
-    auto it = std::lower_bound(v.begin(), v.end(), key, [](const Move& m, uint64_t k) { return m.key < k; });
-    return it != v.end() && it->key == key ? it->amount : 0;
+// What the postings move, summed only for the keys (posting, partner,
+// account) that the documents' lines ask about: the journal's other lines
+// are passed over without sorting them.
+class Moved {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  void want(uint64_t key) {
+    if (slot(key) != kNone) return;
+    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+    keys_.push_back(key);
+    place(static_cast<uint32_t>(keys_.size()), key);
   }
+  uint32_t slot(uint64_t key) const {
+    if (slots_.empty()) return kNone;
+    for (size_t i = key & mask_;; i = (i + 1) & mask_) {
+      if (slots_[i] == 0) return kNone;
+      if (keys_[slots_[i] - 1] == key) return slots_[i] - 1;
+    }
+  }
+  size_t size() const { return keys_.size(); }
+  Amount moved_by(uint64_t key) const {
+    const uint32_t at = slot(key);
+    return at == kNone ? 0 : sums[at];
+  }
+  std::vector<Amount> sums;
+
+ private:
+  void place(uint32_t number, uint64_t key) {
+    size_t i = key & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = number;
+  }
+  void grow() {
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
+    mask_ = slots_.size() - 1;
+    for (size_t k = 0; k < keys_.size(); ++k) place(static_cast<uint32_t>(k + 1), keys_[k]);
+  }
+  std::vector<uint64_t> keys_;
+  std::vector<uint32_t> slots_;
+  size_t mask_ = 0;
 };
 
 Amount abs(Amount a) { return a < 0 ? -a : a; }
@@ -875,7 +1010,9 @@ bool known_schema(std::string_view bytes) {
          (bytes.size() == 130361 && h == 0xe6d4ab50612f4906ull);
 }
 
-bool read_sound(std::string_view doc, bool production, D406Readback& out, std::string* why, size_t part_bytes) {
+bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out, std::string* why,
+                size_t part_bytes) {
+  const Bytes bytes{doc, fd};
   const bool timed = std::getenv("SUITE_READBACK_TIMES") != nullptr;
   const auto t0 = std::chrono::steady_clock::now();
   auto lap = [&](const char* what) {
@@ -915,15 +1052,16 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
   lap("master data");
   // The parts, each beginning at a Transaction, Invoice or Payment.
   std::vector<Part> parts;
+  const size_t head = root_tag_end(doc);
   if (status == scan::Status::kStopped) {
+    if (head == std::string_view::npos || head > v0.position()) return fail(why, "the root's start tag not found");
     size_t at = v0.position();
     while (at != std::string_view::npos) {
       Part p;
       p.begin = at;
       const size_t step = std::max<size_t>(part_bytes, 1);
-      const size_t next = step < doc.size() - at ? next_opener(doc, at + step) : std::string_view::npos;
+      const size_t next = step < doc.size() - at ? next_opener(bytes, at + step) : std::string_view::npos;
       p.end = next == std::string_view::npos ? doc.size() : next;
-      if (!guess_open(doc, p)) return fail(why, "a part's place not found");
       parts.push_back(std::move(p));
       at = next;
     }
@@ -932,17 +1070,33 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
   lap("cut");
   std::vector<Totals> totals(threads);
   std::atomic<size_t> next_part{0};
+  // Each part copied after the root's start tag into the thread's own
+  // buffer, and read there.
   auto worker = [&](unsigned t) {
+    std::unique_ptr<char[]> buffer;
+    size_t capacity = 0;
     for (size_t i; (i = next_part.fetch_add(1)) < parts.size();) {
       Part& p = parts[i];
-      scan::Validator v(doc, ns);
-      v.start_siblings(p.open, p.child, p.begin);
+      const size_t size = head + (p.end - p.begin);
+      if (size > capacity) buffer.reset(new char[capacity = std::max(size, capacity * 2)]);
+      std::memcpy(buffer.get(), doc.data(), head);
+      if (!bytes.copy(p.begin, p.end - p.begin, buffer.get() + head)) {
+        p.why = "part at " + std::to_string(p.begin) + " not read";
+        continue;
+      }
+      const std::string_view text(buffer.get(), size);
+      if (!guess_open(text, head, p)) {
+        p.why = "part at " + std::to_string(p.begin) + ": its place not found";
+        continue;
+      }
+      scan::Validator v(text, ns);
+      v.start_siblings(p.open, p.child, head);
       Checks checks(master, false, totals[t], &p.runs);
       checks.open(p.open);
-      const scan::Status s = v.run(checks, p.end);
+      const scan::Status s = v.run(checks, size);
       checks.finish_part();
-      p.stopped = v.position();
-      p.ok = (s == scan::Status::kLimit && v.position() == p.end) || s == scan::Status::kStopped;
+      p.stopped = p.begin + (v.position() - head);
+      p.ok = (s == scan::Status::kLimit && v.position() == size) || s == scan::Status::kStopped;
       if (!p.ok) p.why = "part at " + std::to_string(p.begin) + ": " + v.fault();
     }
   };
@@ -1013,6 +1167,7 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
     if (bani(sequential.total_credit_text()) != credit) return fail(why, "TotalCredit");
   }
 
+  lap("accounts");
   // Foreign suppliers' entry lines against their invoices' tax blocks.
   uint64_t foreign_lines = 0;
   {
@@ -1041,16 +1196,17 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
       if (!b.opening || !b.closing) return fail(why, "a partner without its balances");
       if (partner_moves[i] != *b.closing - *b.opening) return fail(why, "a partner does not roll forward");
     }
-    for (const auto& [key, index] : master.partner_index) {
+    for (uint32_t index = 0; index < master.partner_index.size(); ++index) {
+      const std::string_view key = master.partner_index.key(index);
       const auto& [account, b] = master.partners[index];
       Balances& sum = by_account[std::string(1, key[0]) + " " + account];
       sum.opening = sum.opening.value_or(0) + *b.opening;
       sum.closing = sum.closing.value_or(0) + *b.closing;
     }
     for (const auto& [key, sum] : by_account) {
-      auto it = master.account_index.find(key.substr(2));
-      if (it == master.account_index.end()) return fail(why, "partners on an account the file has not");
-      const Balances& a = master.accounts[it->second];
+      const uint32_t at = master.account_index.find(std::string_view(key).substr(2));
+      if (at == Index::kNone) return fail(why, "partners on an account the file has not");
+      const Balances& a = master.accounts[at];
       if (!a.opening || !a.closing) continue;
       if (*sum.opening != *a.opening || *sum.closing != *a.closing)
         return fail(why, "the partners under an account do not add up to it");
@@ -1061,21 +1217,28 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
   // The postings: one Period an ID; each document's ID a posting, an
   // invoice's one document; each run of a posting's document lines moves
   // what its posting moves (those that do not alone, together).
-  Joined joined;
+  // The runs in file order: the first reader's, then each part's and what
+  // the first reader read after it.
+  std::vector<const Runs*> order{&first_runs};
+  for (size_t i = 0; i < parts.size(); ++i) order.push_back(&parts[i].runs), order.push_back(&gaps[i]);
+  Moved joined;
+  for (const Runs* r : order)
+    for (const RunEntry& e : r->entries) joined.want(e.key);
+  {
+    std::vector<std::vector<Amount>> sums(totals.size());
+    in_parallel(totals.size(), parts.size() > 1 ? threads : 1, [&](size_t t) {
+      std::vector<Amount>& mine = sums[t];
+      mine.assign(joined.size(), 0);
+      for (const Move& m : totals[t].moves)
+        if (const uint32_t at = joined.slot(m.key); at != Moved::kNone) mine[at] += m.amount;
+    });
+    joined.sums.assign(joined.size(), 0);
+    for (const std::vector<Amount>& mine : sums)
+      for (size_t i = 0; i < mine.size(); ++i) joined.sums[i] += mine[i];
+  }
   std::array<std::vector<PeriodOf>, kBuckets> periods;
   std::atomic<bool> two_periods{false};
   in_parallel(kBuckets, parts.size() > 1 ? threads : 1, [&](size_t b) {
-    std::vector<Move>& moves = joined.moves[b];
-    for (const Totals& t : totals) moves.insert(moves.end(), t.moves[b].begin(), t.moves[b].end());
-    sort_by(moves, [](const Move& m) { return m.key; });
-    size_t kept = 0;
-    for (size_t i = 0; i < moves.size(); ++i) {
-      if (kept > 0 && moves[kept - 1].key == moves[i].key)
-        moves[kept - 1].amount += moves[i].amount;
-      else
-        moves[kept++] = moves[i];
-    }
-    moves.resize(kept);
     std::vector<PeriodOf>& p = periods[b];
     for (const Totals& t : totals) p.insert(p.end(), t.periods[b].begin(), t.periods[b].end());
     sort_by(p, [](const PeriodOf& x) { return x.id; });
@@ -1089,6 +1252,7 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
     }
     p.resize(one);
   });
+  lap("postings");
   if (two_periods) return fail(why, "a posting in two Periods");
   {
     std::vector<DocumentOf> invoices;
@@ -1105,11 +1269,8 @@ bool read_sound(std::string_view doc, bool production, D406Readback& out, std::s
       if (invoices[i].id == invoices[i - 1].id && invoices[i].document != invoices[i - 1].document)
         return fail(why, "a TransactionID standing for two invoices");
   }
+  lap("invoices");
   {
-    // The runs in file order: the first reader's, then each part's and
-    // what the first reader read after it.
-    std::vector<const Runs*> order{&first_runs};
-    for (size_t i = 0; i < parts.size(); ++i) order.push_back(&parts[i].runs), order.push_back(&gaps[i]);
     std::unordered_map<uint64_t, std::pair<Amount, bool>> pending;  // key: amount, payment
     std::vector<RunEntry> run;
     uint64_t run_id = 0;

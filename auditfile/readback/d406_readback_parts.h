@@ -19,7 +19,9 @@ namespace readback::parts {
 // about `part_bytes` long (a part begins at the first element that can
 // begin one past that many bytes; the tests cut at every element).
 constexpr size_t kPartBytes = size_t{4} << 20;
-bool read_sound(std::string_view doc, bool production, D406Readback& out, std::string* why = nullptr,
+// `fd`: the file `doc` maps, which the parts are copied from (-1: `doc`
+// is held in memory).
+bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out, std::string* why = nullptr,
                 size_t part_bytes = kPartBytes);
 
 // Whether the schema file's bytes are those of the schema the reader's

@@ -124,7 +124,7 @@ TEST(D406ReadbackParts, EveryCutGivesTheGeneralReadersVerdict) {
       for (size_t part_bytes : {size_t{1}, size_t{5000}, size_t{1} << 20, SIZE_MAX}) {
         readback::D406Readback parts;
         std::string why;
-        EXPECT_EQ(readback::parts::read_sound(c.text, true, parts, &why, part_bytes), general.errors.empty())
+        EXPECT_EQ(readback::parts::read_sound(c.text, -1, true, parts, &why, part_bytes), general.errors.empty())
             << "parts of " << part_bytes << " bytes: " << why << "; general: "
             << (general.errors.empty() ? "sound" : general.errors.front());
         if (general.errors.empty()) {
