@@ -3,6 +3,7 @@
 #include "declarations/hub_options.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -45,6 +46,37 @@ std::string read_whole(const std::string& sys_path) {
   // waited on.
   if (!try_read_file_whole(sys_path.c_str(), text)) text.clear();
   return text;
+}
+
+// Each line of the file at a path of the system's form, its line break
+// kept, read in blocks of 64 KB: a file of any length is read in the same
+// memory (the result file of a large D406's validation lists every element
+// the schema refuses). A line is cut after 64 KB. False when the file
+// cannot be opened.
+template <class Take>
+bool for_each_line(const std::string& sys_path, Take take) {
+  const int h = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
+  if (h < 0) return false;
+  constexpr size_t kBlock = 1 << 16;
+  std::vector<char> block(kBlock);
+  std::string line;
+  size_t n;
+  while ((n = plat::read_fully(h, block.data(), kBlock)) != 0) {
+    for (const char* p = block.data(), *end = p + n; p < end;) {
+      const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* to = stop ? stop + 1 : end;
+      line.append(p, std::min(static_cast<size_t>(to - p), kBlock - std::min(kBlock, line.size())));
+      p = to;
+      if (stop) {
+        take(std::string_view(line));
+        line.clear();
+      }
+    }
+    if (n < kBlock) break;
+  }
+  if (!line.empty()) take(std::string_view(line));
+  ::close(h);
+  return true;
 }
 
 // A line of the file as the console shows it: UTF-8 in code page 852, any
@@ -255,16 +287,11 @@ std::string show_validation_verdict(const std::string& err_file) {
   // shown whole, as far as the screen allows; with no error, the first
   // warnings.
   constexpr unsigned kShownBlocks = 3, kShownLines = 10;
-  std::string text = read_whole(err_file);
   unsigned errors = 0, warnings = 0;
   bool ok = false;
   char block = 0;  // the kind of the block a line belongs to: E, A or none
   std::vector<std::string> error_lines, warning_lines;
-  for (size_t i = 0; i < text.size();) {
-    size_t end = text.find('\n', i);
-    end = end == std::string::npos ? text.size() : end + 1;
-    std::string_view line(text.data() + i, end - i);
-    i = end;
+  for_each_line(err_file, [&](std::string_view line) {
     if (line.size() >= 3 && line[1] == ':' && line[2] == ' ') {
       block = line[0] == 'F' ? 'E' : line[0];
       if (block == 'E') ++errors;
@@ -278,7 +305,7 @@ std::string show_validation_verdict(const std::string& err_file) {
       error_lines.push_back(shown(std::string(line)));
     if (block == 'A' && warnings <= kShownBlocks && warning_lines.size() < kShownLines)
       warning_lines.push_back(shown(std::string(line)));
-  }
+  });
   // Each line whole, broken between words: the reason of an error often
   // comes at the end of a long line.
   if (errors != 0) {

@@ -253,6 +253,37 @@ TEST(Hub, AValidationWithErrorsShowsTheirCountAndTheFirstOnTheScreen) {
   }
 }
 
+// A result listing every element of a large D406 (some 20 MB here) is
+// read a line at a time, in a data limit smaller than the file: its count
+// and its first errors shown.
+TEST(Hub, AResultOfMillionsOfLinesIsCountedInTheSameMemory) {
+  constexpr size_t kBlocks = 200000;
+  Sandbox sb;
+  lay_unit(sb);
+  d406(sb);
+  std::string result;
+  for (size_t n = 1; n <= kBlocks; ++n)
+    result += "E: Bogus (linia " + std::to_string(n * 9) +
+              ")\n eroare structura: Element 'Bogus': This element is not expected. Expected is ( AccountID ).\n";
+  const fs::path listed = sb.root() / "result.txt";
+  harness::write_file(listed, result);
+  write_script(sb.root() / "validator", "cp '" + listed.string() + "' \"$4\"\n");
+  sb.set_env("VALIDATOR", (sb.root() / "validator").string());
+  const std::vector<std::string> hub = {(harness::bin_dir() / "dchubk26").string(), "x", params(3)};
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's shadow memory counts as data: no limit there.
+  harness::Run r = sb.run(hub[0], {hub.begin() + 1, hub.end()}, "P1k0");
+#else
+  std::vector<std::string> limited = {"--data=" + std::to_string(result.size() / 2)};
+  limited.insert(limited.end(), hub.begin(), hub.end());
+  harness::Run r = sb.run("/usr/bin/prlimit", limited, "P1k0");
+#endif
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_TRUE(shown(r, "Validarea a gasit erori: " + std::to_string(kBlocks) + " (toate in fisierul")) << r.last().text();
+  EXPECT_TRUE(shown(r, "E: Bogus (linia 27)"));
+  EXPECT_FALSE(shown(r, "E: Bogus (linia 36)"));
+}
+
 // The validation choice takes only a digit it offers: a letter (the NU of
 // the next question typed early), a paste or a choice not offered is
 // refused with the reason and asked again, never taken as graphical mode.

@@ -310,11 +310,26 @@ TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
   EXPECT_EQ(bad.exit_code, 2);
 }
 
+// The stand-in held to a data limit of three times kWholeDocument.
+harness::Run run_held_to_data_limit(Sandbox& sb, const std::vector<std::string>& args) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's shadow memory counts as data: no limit there.
+  return sb.run(bin_dir() / "validator", args);
+#else
+  std::vector<std::string> limited = {"--data=" + std::to_string(3 * validator::kWholeDocument),
+                                      (bin_dir() / "validator").string()};
+  limited.insert(limited.end(), args.begin(), args.end());
+  return sb.run("/usr/bin/prlimit", limited);
+#endif
+}
+
 // A D406 larger than the stand-in takes whole is read as a stream, held to
-// a data limit a tree of it would exceed (some 9 times the file): a sound
-// file is "ok" with its PDF (its first lines, and how many it has), an
-// element out of place far into it is named with its line, a cut file is
-// fatal.
+// a data limit a tree of it would exceed (some 9 times the file), whether
+// the hub names the form or not (the graphical mode): a sound file is "ok"
+// with its PDF (its first lines, and how many it has), an element out of
+// place far into it is named with its line, a file whose every account
+// holds one lists each (the findings past the first hundred are not held),
+// a cut file is fatal.
 TEST(Validator, ALargeD406IsCheckedAsAStreamInMemoryIndependentOfItsSize) {
   // As the chain writes it: the invoice and payment sections, empty.
   const std::string text = replaced(production_d406(), "<MovementOfGoods/>",
@@ -329,34 +344,46 @@ TEST(Validator, ALargeD406IsCheckedAsAStreamInMemoryIndependentOfItsSize) {
   const size_t bogus_at = misplaced.rfind("      <Account>");
   misplaced.insert(bogus_at, "<Bogus/>");
   const auto bogus_line = static_cast<size_t>(std::count(large.begin(), large.begin() + bogus_at, '\n')) + 1;
+  const size_t account_count = accounts.size() / account.size() + 1;
+  std::string every_misplaced;
+  size_t copied = 0;
+  for (size_t at = large.find("<Account>"); at != std::string::npos; at = large.find("<Account>", at + 1)) {
+    every_misplaced.append(large, copied, at + 9 - copied).append("<Bogus/>");
+    copied = at + 9;
+  }
+  every_misplaced.append(large, copied);
   struct Case {
     const char* what;
     std::string xml;
     std::string result_start;
     bool pdf;
+    size_t blocks;  // the result's blocks
   } const cases[] = {
-      {"sound", large, "ok", true},
-      {"an element out of place", misplaced, "E: Bogus (linia " + std::to_string(bogus_line) + ")\n eroare structura: Element 'Bogus'", false},
-      {"cut short", large.substr(0, large.size() / 2), "F: validari globale\n eroare: Eroare fatala de parsare: '", false},
+      {"sound", large, "ok", true, 0},
+      {"an element out of place", misplaced, "E: Bogus (linia " + std::to_string(bogus_line) + ")\n eroare structura: Element 'Bogus'", false, 1},
+      {"every account holding one", every_misplaced, "E: Bogus (linia ", false, account_count},
+      {"cut short", large.substr(0, large.size() / 2), "F: validari globale\n eroare: Eroare fatala de parsare: '", false, 1},
+  };
+  const auto blocks = [](const std::string& result) {
+    size_t n = result.rfind("E: ", 0) == 0 || result.rfind("F: ", 0) == 0 ? 1 : 0;
+    for (const char* head : {"\nE: ", "\nF: "})
+      for (size_t at = result.find(head); at != std::string::npos; at = result.find(head, at + 1)) ++n;
+    return n;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Sandbox sb;
     const fs::path xml = sb.root() / "406_0126.xml", err = sb.root() / "1.err";
     write_file(xml, c.xml);
-    const std::vector<std::string> args = {"-p", "D406", xml.string(), err.string(), "0", "0", "$"};
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's shadow memory counts as data: no limit there.
-    harness::Run r = sb.run(bin_dir() / "validator", args);
-#else
-    std::vector<std::string> limited = {"--data=" + std::to_string(3 * validator::kWholeDocument),
-                                        (bin_dir() / "validator").string()};
-    limited.insert(limited.end(), args.begin(), args.end());
-    harness::Run r = sb.run("/usr/bin/prlimit", limited);
-#endif
+    const harness::Run graphical = run_held_to_data_limit(sb, {xml.string()});
+    EXPECT_EQ(graphical.exit_code, 0) << graphical.stderr_text;
+    EXPECT_EQ(graphical.stdout_text.rfind(c.result_start, 0), 0u) << graphical.stdout_text.substr(0, 400);
+    EXPECT_EQ(blocks(graphical.stdout_text), c.blocks);
+    const harness::Run r = run_held_to_data_limit(sb, {"-p", "D406", xml.string(), err.string(), "0", "0", "$"});
     EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
     const std::string result = read_file(err);
     EXPECT_EQ(result.rfind(c.result_start, 0), 0u) << result.substr(0, 400);
+    EXPECT_EQ(blocks(result), c.blocks);
     EXPECT_EQ(fs::exists(sb.root() / "406_0126.pdf"), c.pdf);
     if (c.pdf) {
       const std::string pdf = pdf_content(sb, sb.root() / "406_0126.pdf");
@@ -364,6 +391,23 @@ TEST(Validator, ALargeD406IsCheckedAsAStreamInMemoryIndependentOfItsSize) {
       EXPECT_NE(pdf.find("(Cod fiscal: RO88888808)"), std::string::npos);
     }
   }
+}
+
+// A declaration read whole past the 2 GB the parser takes in one piece (a
+// file with holes, nothing written) is refused by its size, unread, whether
+// a form is named or not: never parsed from a length cut to 32 bits.
+TEST(Validator, AFileReadWholePast2GbIsRefusedUnread) {
+  Sandbox sb;
+  const fs::path xml = sb.root() / "394_0126.xml", err = sb.root() / "1.err";
+  write_file(xml, "");
+  fs::resize_file(xml, (uintmax_t{1} << 31) + 1);
+  const std::string refusal =
+      "F: validari globale\n eroare: fisierul " + xml.string() + " are 2147483649 octeti, mai mult decat";
+  const harness::Run graphical = run_held_to_data_limit(sb, {xml.string()});
+  EXPECT_EQ(graphical.stdout_text.rfind(refusal, 0), 0u) << graphical.stdout_text;
+  const harness::Run r = run_held_to_data_limit(sb, {"-v", "D394", xml.string(), err.string(), "0", "0", "$"});
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(read_file(err).rfind(refusal, 0), 0u) << read_file(err);
 }
 
 }  // namespace

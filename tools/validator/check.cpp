@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "declarations/editor_tables.h"
 #include "tools/validator/forms.h"
@@ -21,22 +22,25 @@
 namespace validator {
 
 bool CheckResult::valid() const {
+  if (spilled != 0) return false;  // only schema errors are spilled
   for (const Finding& f : findings)
     if (f.level != Level::warning) return false;
   return true;
 }
 
+std::string block_text(const Finding& f) {
+  std::string out(1, f.level == Level::warning ? 'A' : f.level == Level::error ? 'E' : 'F');
+  out += ": " + f.location + "\n ";
+  if (!f.note.empty()) out += f.note + "\n ";
+  out += f.level == Level::warning ? "atentionare" : "eroare";
+  if (!f.kind.empty()) out += " " + f.kind;
+  out += ": " + f.details + "\n";
+  return out;
+}
+
 std::string result_text(const std::vector<Finding>& findings, bool pdf_made) {
   std::string out;
-  for (const Finding& f : findings) {
-    char letter = f.level == Level::warning ? 'A' : f.level == Level::error ? 'E' : 'F';
-    out += letter;
-    out += ": " + f.location + "\n ";
-    if (!f.note.empty()) out += f.note + "\n ";
-    out += f.level == Level::warning ? "atentionare" : "eroare";
-    if (!f.kind.empty()) out += " " + f.kind;
-    out += ": " + f.details + "\n";
-  }
+  for (const Finding& f : findings) out += block_text(f);
   if (findings.empty() || pdf_made) out += "ok";
   return out;
 }
@@ -447,9 +451,12 @@ int feed_read(void* context, char* buffer, int len) {
   auto* f = static_cast<Feed*>(context);
   const size_t n = std::fread(buffer, 1, static_cast<size_t>(len), f->file);
   if (n == 0) return std::ferror(f->file) ? -1 : 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (f->lines < kPdfMaxLines) *f->head += buffer[i];
-    if (buffer[i] == '\n') ++f->lines;
+  for (const char *p = buffer, *end = buffer + n; p < end;) {
+    const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* to = stop ? stop + 1 : end;
+    if (f->lines < kPdfMaxLines) f->head->append(p, to);
+    if (stop) ++f->lines;
+    p = to;
   }
   f->last_newline = buffer[n - 1] == '\n';
   return static_cast<int>(n);
@@ -474,8 +481,20 @@ std::string root_namespace(const std::string& path) {
 
 struct StreamSink {
   std::vector<Finding>* findings;
+  std::FILE* spill = nullptr;
+  size_t spilled = 0;
   bool fatal_seen = false;
   std::string fatal;
+  // The finding kept, or past the first kKeptFindings written to the spill.
+  void add(Finding f) {
+    if (!spill || findings->size() < kKeptFindings) {
+      findings->push_back(std::move(f));
+      return;
+    }
+    const std::string block = block_text(f);
+    std::fwrite(block.data(), 1, block.size(), spill);
+    ++spilled;
+  }
 };
 
 // A finding of the stream reader: the parser's first error is fatal, as a
@@ -491,9 +510,9 @@ void stream_finding(void* sink, Error* e) {
     if (element.empty()) element = quoted_after(message, "Element '");
     const std::string line = "linia " + std::to_string(e->line);
     if (element.empty())
-      s->findings->push_back({Level::error, kGlobal, "structura", line + ": " + message});
+      s->add({Level::error, kGlobal, "structura", line + ": " + message});
     else
-      s->findings->push_back({Level::error, element + " (" + line + ")", "structura", message});
+      s->add({Level::error, element + " (" + line + ")", "structura", message});
     return;
   }
   if (s->fatal_seen || e->level < XML_ERR_ERROR) return;
@@ -505,18 +524,24 @@ void stream_finding(void* sink, Error* e) {
 
 }  // namespace
 
-bool checked_as_stream(const std::string& form, const std::string& path) {
+std::string stream_form(const std::string& form, const std::string& path) {
   const FormSchema* f = form_schema(form);
-  if (!f || std::strncmp(f->form, "D406", 4) != 0) return false;
+  if (!form.empty() && (!f || std::strncmp(f->form, "D406", 4) != 0)) return {};
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  if (!file) return {};
   const bool large = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > kWholeDocument;
   std::fclose(file);
-  return large;
+  if (!large) return {};
+  if (f) return f->form;
+  // No form named: the one whose namespace the root carries.
+  const std::string ns = root_namespace(path);
+  for (const char* code : {"D406", "D406T"})
+    if (ns == form_schema(code)->doc_ns[0]) return code;
+  return {};
 }
 
 CheckResult check_declaration_stream(const std::string& form_code, const std::string& path, std::string& head,
-                                     size_t& lines) {
+                                     size_t& lines, std::FILE* spill) {
   CheckResult r;
   const FormSchema& form = *form_schema(form_code);
   // The schema, its namespace the declaration's when the form allows it.
@@ -548,6 +573,7 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
   feed.head = &head;
   StreamSink sink;
   sink.findings = &r.findings;
+  sink.spill = spill;
   xmlTextReaderPtr reader =
       feed.file ? xmlReaderForIO(feed_read, feed_close, &feed, path.c_str(), nullptr,
                                  XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_HUGE)
@@ -574,7 +600,7 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
     if (type == XML_READER_TYPE_ELEMENT) {
       const std::string name = text_of(xmlTextReaderConstLocalName(reader));
       if (!root_seen && name != form.root)
-        r.findings.push_back({Level::fatal, kGlobal, "structura", "sectiune necunoscuta ('" + name + "')"});
+        sink.add({Level::fatal, kGlobal, "structura", "sectiune necunoscuta ('" + name + "')"});
       root_seen = true;
       if (!xmlTextReaderIsEmptyElement(reader)) open.push_back(name);
     } else if (type == XML_READER_TYPE_END_ELEMENT) {
@@ -600,11 +626,14 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
   if (schema) xmlSchemaFree(schema);
   lines = feed.lines + (feed.last_newline ? 0 : 1);
   if (status != 0 || sink.fatal_seen) {
+    // The parser's fatal error alone, as for a tree: what the schema found
+    // before it is dropped, the spill's blocks with it.
     r.findings.resize(findings_before);
     r.findings.push_back({Level::fatal, kGlobal, "",
                           sink.fatal_seen ? sink.fatal : "Eroare fatala de parsare: 'systemId: file://" + path + "'"});
     return r;
   }
+  r.spilled = sink.spilled;
   if (invalid && r.findings.size() == findings_before)
     r.findings.push_back({Level::error, kGlobal, "structura", "declaratia nu respecta schema"});
   return r;

@@ -18,7 +18,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -54,13 +56,24 @@ std::string pdf_stem(const std::string& xml) {
   return xml;
 }
 
-validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text,
-                                  size_t* lines = nullptr) {
+validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text, size_t& lines,
+                                  std::FILE* spill) {
   // A D406 of any size (a large unit's month runs to gigabytes) is read as
   // a stream, its first lines kept for the PDF.
-  if (lines && validator::checked_as_stream(form, xml)) return validator::check_declaration_stream(form, xml, text, *lines);
+  const std::string stream_form = validator::stream_form(form, xml);
+  if (!stream_form.empty()) return validator::check_declaration_stream(stream_form, xml, text, lines, spill);
+  validator::CheckResult r;
+  // The parser takes a document whole up to 2 GB: a larger one is refused
+  // before it is read, not cut.
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(xml, ec);
+  if (!ec && size > static_cast<uintmax_t>(std::numeric_limits<int>::max())) {
+    r.findings.push_back({validator::Level::fatal, "validari globale", "",
+                          "fisierul " + xml + " are " + std::to_string(size) +
+                              " octeti, mai mult decat citeste intreg validatorul local (2 GB)"});
+    return r;
+  }
   if (!read_file(xml, text)) {
-    validator::CheckResult r;
     r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + xml + " nu poate fi citit"});
     return r;
   }
@@ -70,13 +83,29 @@ validator::CheckResult check_file(const std::string& form, const std::string& xm
   return validator::check_declaration(form, text, xml);
 }
 
+// The spill's bytes appended to the result file.
+bool copy_spill(std::FILE* spill, std::FILE* to) {
+  if (std::fflush(spill) != 0 || std::fseek(spill, 0, SEEK_SET) != 0) return false;
+  char block[1 << 16];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, spill)) != 0)
+    if (std::fwrite(block, 1, n, to) != n) return false;
+  return !std::ferror(spill);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Where a file read as a stream puts its findings past the first
+  // hundred: an unnamed file that goes when it is closed.
+  std::FILE* spill = std::tmpfile();
   if (argc == 2) {
     std::string xml = plat::resolve_path(argv[1]), text;
-    validator::CheckResult r = check_file("", xml, text);
-    std::fputs((validator::result_text(r.findings) + "\n").c_str(), stdout);
+    size_t lines = 0;
+    validator::CheckResult r = check_file("", xml, text, lines, spill);
+    std::fputs(validator::result_text(r.findings).c_str(), stdout);
+    if (r.spilled != 0) copy_spill(spill, stdout);
+    std::fputs("\n", stdout);
     // There is no window: at a terminal the findings stay until Enter.
     if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
       std::fputs("Apasa Enter...", stdout);
@@ -99,7 +128,7 @@ int main(int argc, char** argv) {
 
   std::string text;
   size_t lines = 0;  // of a file read as a stream, its count of lines; `text` its first ones
-  validator::CheckResult r = check_file(form, xml, text, &lines);
+  validator::CheckResult r = check_file(form, xml, text, lines, spill);
   // As the authority's validator does, "ok" follows warnings only once the
   // PDF is made.
   bool pdf_made = false;
@@ -122,7 +151,11 @@ int main(int argc, char** argv) {
   }
   std::string result = validator::result_text(r.findings, pdf_made);
   FILE* f = std::fopen(result_file.c_str(), "wb");
-  if (!f || std::fwrite(result.data(), 1, result.size(), f) != result.size() || std::fclose(f) != 0) {
+  bool written = f && std::fwrite(result.data(), 1, result.size(), f) == result.size();
+  // The spilled findings follow the kept ones, in the order found.
+  if (written && r.spilled != 0) written = copy_spill(spill, f);
+  if (spill) std::fclose(spill);
+  if (!f || std::fclose(f) != 0 || !written) {
     std::fprintf(stderr, "validator: cannot write %s\n", result_file.c_str());
     return 1;
   }
