@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -280,18 +281,33 @@ bool replace_journal(const char* folder, const char* name, std::span<const journ
   std::string message;
   const bool copy_there = plat::access_file((std::string(folder) + copy).c_str()) == 0;
   // The copy is the journal as read (the unit is held: it is the file).
-  if (plat::access_file(path.c_str()) == 0 && !(keep_earlier_copy && copy_there) &&
-      try_write_file_whole(folder, copy.c_str(), journal.data(), journal.size_bytes(), message) != WholeWrite::done) {
-    error = "\nNu pot pastra copia " + copy + unchanged;
-    return false;
+  // Both files are written before either is synced, the disk started on
+  // each as it goes, so that the two syncs overlap with the writing; the
+  // copy still takes its name, synced, before the journal is replaced.
+  std::optional<WholeFileWriter> copy_out;
+  if (plat::access_file(path.c_str()) == 0 && !(keep_earlier_copy && copy_there)) {
+    copy_out.emplace(folder, copy.c_str(), WriteBack::early);
+    copy_out->write(journal.data(), journal.size_bytes());
+    if (copy_out->failed()) {
+      copy_out->finish(message);
+      error = "\nNu pot pastra copia " + copy + unchanged;
+      return false;
+    }
   }
-  // The runs kept go out through one buffer, in writes of its size.
-  WholeFileWriter out(folder, name);
+  // The runs kept go out through one buffer, in writes of its size; a run
+  // as large as the buffer goes out from where it lies.
+  WholeFileWriter out(folder, name, WriteBack::early);
   std::vector<char> buffer;
   buffer.reserve(size_t{256} << 10);
   auto put = [&](std::span<const journal_entry> records) {
     const char* bytes = reinterpret_cast<const char*>(records.data());
     size_t n = records.size_bytes();
+    if (n >= buffer.capacity()) {
+      out.write(buffer.data(), buffer.size());
+      buffer.clear();
+      out.write(bytes, n);
+      return;
+    }
     while (n > 0) {
       const size_t piece = std::min(n, buffer.capacity() - buffer.size());
       buffer.insert(buffer.end(), bytes, bytes + piece);
@@ -306,6 +322,12 @@ bool replace_journal(const char* folder, const char* name, std::span<const journ
   for (const auto& run : kept.runs) put(run);
   put(note);
   out.write(buffer.data(), buffer.size());
+  out.start_write_back();
+  // The journal's temporary is put back by `out` when the copy fails.
+  if (copy_out && copy_out->finish(message) != WholeWrite::done) {
+    error = "\nNu pot pastra copia " + copy + unchanged;
+    return false;
+  }
   switch (out.finish(message)) {
     case WholeWrite::done:
       return true;

@@ -93,6 +93,8 @@ void carry_note_into_archive(std::string& archive, std::span<const journal_entry
 // as read are `journal`, with the records kept of it and then `note`,
 // through the toolkit's all-or-nothing write, after keeping the old journal
 // as a copy beside it ("<name>.OLD", written the same way from `journal`).
+// Both are written before either is synced, the disk taking them as they
+// go; the copy takes its name, synced, before the journal is replaced.
 // With `keep_earlier_copy` a copy already there stays: it is the journal
 // as it was before the month's first closing. On any failure the journal
 // is left as it was and false returned with `error` naming the step.

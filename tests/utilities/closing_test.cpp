@@ -403,6 +403,45 @@ TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
   }
 }
 
+// The disk full while the journal's copy is written, or while the journal
+// is (both are written before either takes its name): the journal stays
+// byte for byte, no temporary is left, the screen says which file failed;
+// a copy written whole before the journal failed is the journal as read.
+// The listing's 967 bytes go first, then the copy's 150, the journal's 250.
+TEST(Closing3, ADiskFullWhileTheCopyOrTheJournalIsWrittenLeavesTheJournalAsItWas) {
+  const struct {
+    const char* when;
+    const char* budget;
+    const char* says;
+    bool copy;  // the copy made
+  } cases[] = {
+      {"the copy", "1017", "Nu pot pastra copia 25DD0001.L01.OLD. Jurnalul 25DD0001.L01 a ramas neschimbat.", false},
+      {"the journal", "1217", "Nu pot scrie 25DD0001.L01.partial. Jurnalul 25DD0001.L01 a ramas neschimbat.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    harness::Sandbox sb;
+    const fs::path journal = january_journal(sb);
+    const std::string before = harness::read_file(journal);
+    fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+    sb.set_env("SUITE_FAIL_WRITES_AFTER", c.budget);
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "closing3");
+    harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
+    std::string text = r.last().text();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find("Vedeti nota"), std::string::npos) << text;
+    EXPECT_EQ(harness::read_file(journal), before);
+    const fs::path copy = journal.string() + ".OLD";
+    EXPECT_EQ(fs::exists(copy), c.copy);
+    if (c.copy) EXPECT_EQ(harness::read_file(copy), before);
+    for (const auto& e : fs::directory_iterator(journal.parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
+    EXPECT_TRUE(harness::stub_log(sb).empty());
+  }
+}
+
 // The sample unit is no retail unit: its chart has no 378 and no 4428.
 TEST(Closing3, RefusesAUnitWhoseChartLacksWhatItPostsTo) {
   harness::Sandbox sb;
