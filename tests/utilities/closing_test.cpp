@@ -93,6 +93,13 @@ TEST(Closing, EarlierAmountsTakenOutCountInE) {
   JournalPass p = journal_pass(j, a, 19);
   EXPECT_EQ(p.kept.size(), 4u);
   EXPECT_EQ(p.e, 11900 + 5000);
+  // The goods account's credits but the empty record's; the earlier
+  // closing's entry apart; the month closed before.
+  EXPECT_EQ(p.credited, 10000 + 1900 + 500 + 5000 + 5000);
+  ASSERT_EQ(p.earlier.size(), 1u);
+  EXPECT_EQ(harness::by_value(p.earlier[0].number), 919);
+  EXPECT_TRUE(p.closed_before);
+  EXPECT_FALSE(journal_pass(std::span(j).first(4), a, 19).closed_before);
   ClosingFigures f;
   ASSERT_TRUE(compute_closing(january_archive(), a, p.e, 1, 19, f));
   EXPECT_EQ(f.F, std::floor((4050000.0 - 16900) * 2000000 / 10000000));
@@ -142,7 +149,7 @@ TEST(Closing, TheArchiveCarriesTheNoteInPlaceOfTheEarlierOne) {
       const account_balance_record r = builders::make_account(x);
       bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
-    carry_note_into_archive(bytes, journal, note, a, 19, 1);
+    carry_note_into_archive(bytes, journal_pass(journal, a, 19), note, a, 1);
     std::vector<account_balance_record> after(4);
     std::memcpy(after.data(), bytes.data() + kArchiveHeaderSize, 4 * sizeof(account_balance_record));
     EXPECT_EQ(amounts_of(after[0]).credit[1], c.credit_371);
