@@ -285,6 +285,7 @@ bool replace_journal(const char* folder, const char* name, std::span<const journ
   if (plat::access_file(path.c_str()) == 0 && !(keep_earlier_copy && copy_there)) {
     copy_out.emplace(folder, copy.c_str(), WriteBack::early);
     copy_out->write(journal.data(), journal.size_bytes());
+    copy_out->start_write_back();
     if (copy_out->failed()) {
       copy_out->finish(message);
       error = "\nNu pot pastra copia " + copy + unchanged;
