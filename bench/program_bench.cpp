@@ -152,7 +152,8 @@ ProcessRun run_process(const std::vector<std::string>& argv, const fs::path& cwd
   return r;
 }
 
-Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir) {
+Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir,
+                    FloorWrites writes) {
   Floor f;
   f.read_bytes = total_size(inputs);
   f.written_bytes = bytes;
@@ -166,10 +167,10 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
   const fs::path out = scratch_dir / "floor.dd";
   for (int i = 0; i < 3; ++i) {
     settle();
-    double s = run_process({"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
-                            "iflag=count_bytes", "status=none"},
-                           scratch_dir, {})
-                   .seconds;
+    std::vector<std::string> dd{"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
+                                "iflag=count_bytes", "status=none"};
+    if (writes == FloorWrites::durable) dd.push_back("conv=fsync");
+    double s = run_process(dd, scratch_dir, {}).seconds;
     f.write_seconds = i == 0 ? s : std::min(f.write_seconds, s);
     // Its pages, still to be written back, go with it.
     fs::remove(out);

@@ -44,7 +44,13 @@ struct Floor {
   // The bytes read and written over the floor's seconds, in MB/s.
   double mb_per_s() const;
 };
-Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir);
+// How the floor's writes end: left to the page cache, as every program's
+// floor; or `durable`, each `dd` syncing its file before it ends (`dd
+// conv=fsync`), the floor of a program that makes what it writes durable
+// before it ends, which no floor of cached writes waits for.
+enum class FloorWrites { cached, durable };
+Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir,
+                    FloorWrites writes = FloorWrites::cached);
 
 double median(std::vector<double> v);
 

@@ -638,6 +638,10 @@ int close_output(int handle) {
   return rc;
 }
 
+void start_write_back(int handle, uint64_t from, uint64_t n) {
+  if (n > 0) (void)::sync_file_range(handle, static_cast<off_t>(from), static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+}
+
 void discard_output(int handle) {
   Output* o = find_output(handle);
   if (!o) return;

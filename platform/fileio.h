@@ -95,6 +95,12 @@ bool output_open();
 // close or the rename fails, or a hold of the program is gone (kHoldLost):
 // the output is then put back.
 int close_output(int handle);
+// Starts the disk taking `n` bytes of an open file from offset `from`,
+// without waiting for it: a sync that follows has that much less to wait
+// for. Changes nothing the file holds or when it takes a name; a failure
+// of the disk is still answered by the sync. Nothing where the system
+// cannot.
+void start_write_back(int handle, uint64_t from, uint64_t n);
 
 // Closes `fds` (open files whose every name is gone, or is about to go)
 // in a process of their own that the program does not wait for: the last

@@ -456,7 +456,8 @@ int16_t open_declaration(const char* path, int mode) {
   return static_cast<int16_t>(h);
 }
 
-WholeFileWriter::WholeFileWriter(const char* folder, const char* name) : full_(std::string(folder) + name) {
+WholeFileWriter::WholeFileWriter(const char* folder, const char* name, WriteBack write_back)
+    : full_(std::string(folder) + name), early_(write_back == WriteBack::early) {
   if (plat::read_only_file(full_.c_str())) {
     outcome_ = WholeWrite::read_only;
     return;
@@ -483,7 +484,15 @@ void WholeFileWriter::write(const void* bytes, uint64_t n) {
     const size_t put = plat::write_fully(handle_, p + at, piece);
     put_ += put;
     if (put != piece) outcome_ = WholeWrite::not_written;
+    // The disk started on every 4 MB while the next are being written.
+    if (early_ && put_ - handed_ >= (uint64_t{4} << 20)) start_write_back();
   }
+}
+
+void WholeFileWriter::start_write_back() {
+  if (!early_ || outcome_ != WholeWrite::done || put_ <= handed_) return;
+  plat::start_write_back(handle_, handed_, put_ - handed_);
+  handed_ = put_;
 }
 
 void WholeFileWriter::discard() {
@@ -497,6 +506,7 @@ void WholeFileWriter::rewind(uint64_t bytes) {
   if (::ftruncate(handle_, static_cast<off_t>(bytes)) != 0 || ::lseek(handle_, static_cast<off_t>(bytes), SEEK_SET) < 0)
     outcome_ = WholeWrite::not_written;
   size_ = put_ = bytes;
+  handed_ = std::min(handed_, bytes);
 }
 
 WholeWrite WholeFileWriter::finish(std::string& message) {

@@ -181,9 +181,15 @@ WholeWrite try_write_file_whole(const char* folder, const char* name, const void
 // or to write is kept (later pieces are only counted) and answered by
 // finish() with write_file_whole's message, as if every byte handed over
 // had been written at once.
+// With WriteBack::early the disk is started on the bytes every few
+// megabytes as they are written, and finish() waits only for what it has
+// not yet taken; the guarantees and outcomes are the same. For a large
+// file whose writer then syncs it: one that is removed or replaced soon
+// after would cost the disk for nothing.
+enum class WriteBack { at_finish, early };
 class WholeFileWriter {
  public:
-  WholeFileWriter(const char* folder, const char* name);
+  WholeFileWriter(const char* folder, const char* name, WriteBack write_back = WriteBack::at_finish);
   ~WholeFileWriter();
   WholeFileWriter(const WholeFileWriter&) = delete;
   WholeFileWriter& operator=(const WholeFileWriter&) = delete;
@@ -199,6 +205,9 @@ class WholeFileWriter {
   // The bytes written so far, and taking back those after the first `bytes`.
   uint64_t written() const { return size_; }
   void rewind(uint64_t bytes);
+  // With WriteBack::early, starts the disk on the bytes written and not
+  // yet handed to it (the last few megabytes), without waiting.
+  void start_write_back();
 
  private:
   std::string full_;
@@ -206,6 +215,8 @@ class WholeFileWriter {
   WholeWrite outcome_ = WholeWrite::done;
   int open_error_ = 0;
   uint64_t size_ = 0, put_ = 0;
+  bool early_ = false;
+  uint64_t handed_ = 0;  // the bytes the disk was started on
 };
 // The whole file at a path of the system's form, for a caller that answers
 // a failure itself; false when it is absent or cannot be read.

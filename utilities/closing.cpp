@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -38,10 +39,6 @@ bool closing_rate_allowed(unsigned rate) {
 
 double round_half_away(double x) { return std::copysign(std::floor(std::fabs(x) + 0.5), x); }
 
-bool is_earlier_closing(const journal_entry& j, const ClosingAccounts& acc, unsigned rate) {
-  return j.kind == 10 && j.credit == acc.k371 && j.number == closing_note(rate);
-}
-
 namespace {
 double sum(const double* v, int from, int to) {
   double s = 0;
@@ -50,14 +47,6 @@ double sum(const double* v, int from, int to) {
 }
 double without_vat(double x, unsigned rate) { return round_half_away(std::fabs(x) / (1 + rate * 0.01)) * (x < 0 ? -1 : 1); }
 }  // namespace
-
-bool holds_closing_note(std::span<const journal_entry> journal) {
-  for (const journal_entry& j : journal) {
-    const uint16_t number = j.number;
-    if (j.kind == 10 && number >= 900 && closing_rate_allowed(number - 900u)) return true;
-  }
-  return false;
-}
 
 std::string missing_closing_accounts(std::span<const account_balance_record> archive, const ClosingAccounts& acc) {
   std::string missing;
@@ -86,16 +75,30 @@ JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAc
   // The leads of 607 and 4428 (a symbol beginning with them), asked of
   // every line crediting the goods account without unpacking it.
   constexpr uint32_t k607 = symbol_lead("607", 3), k4428 = symbol_lead("4428", 4);
+  const uint16_t own_note = closing_note(rate);
   size_t run = 0;  // where the run of records kept in hand begins
   for (size_t i = 0; i < journal.size(); ++i) {
     const journal_entry& j = journal[i];
-    if (j.number == 0 || is_earlier_closing(j, acc, rate)) {
+    const uint16_t number = j.number;
+    bool kept = number != 0;
+    if (number >= 900 && j.kind == 10) {
+      if (closing_rate_allowed(number - 900u)) p.closed_before = true;
+      if (number == own_note && j.credit == acc.k371) {
+        p.credited += j.amount;
+        p.earlier.push_back(j);
+        kept = false;
+      }
+    }
+    if (!kept) {
       if (i > run) p.kept.runs.push_back(journal.subspan(run, i - run));
       run = i + 1;
       continue;
     }
+    if (j.credit != acc.k371) continue;
+    const double amount = j.amount;
+    p.credited += amount;
     const uint32_t debit = j.debit;
-    if (j.credit == acc.k371 && (account_lead(debit, 3) == k607 || account_lead(debit, 4) == k4428)) p.e += j.amount;
+    if (account_lead(debit, 3) == k607 || account_lead(debit, 4) == k4428) p.e += amount;
   }
   if (journal.size() > run) p.kept.runs.push_back(journal.subspan(run));
   return p;
@@ -245,22 +248,17 @@ double month_credit(const std::string& archive, uint32_t account, int month) {
 
 }  // namespace
 
-void carry_note_into_archive(std::string& archive, std::span<const journal_entry> journal,
-                             std::span<const journal_entry> note, const ClosingAccounts& acc, unsigned rate, int month) {
-  double credited = 0, earlier = 0;
-  for (const journal_entry& j : journal) {
-    if (j.number == 0 || j.credit != acc.k371) continue;
-    credited += j.amount;
-    if (is_earlier_closing(j, acc, rate)) earlier += j.amount;
-  }
+void carry_note_into_archive(std::string& archive, const JournalPass& pass, std::span<const journal_entry> note,
+                             const ClosingAccounts& acc, int month) {
+  double earlier = 0;
+  for (const journal_entry& j : pass.earlier) earlier += j.amount;
   const double held = month_credit(archive, acc.k371, month);
-  const bool never_taken = earlier != 0 && held != credited && held == credited - earlier;
+  const bool never_taken = earlier != 0 && held != pass.credited && held == pass.credited - earlier;
   if (!never_taken)
-    for (const journal_entry& j : journal)
-      if (is_earlier_closing(j, acc, rate)) {
-        post(archive, j.debit, true, month, -j.amount);
-        post(archive, j.credit, false, month, -j.amount);
-      }
+    for (const journal_entry& j : pass.earlier) {
+      post(archive, j.debit, true, month, -j.amount);
+      post(archive, j.credit, false, month, -j.amount);
+    }
   for (const journal_entry& j : note) {
     post(archive, j.debit, true, month, j.amount);
     post(archive, j.credit, false, month, j.amount);
@@ -280,18 +278,34 @@ bool replace_journal(const char* folder, const char* name, std::span<const journ
   std::string message;
   const bool copy_there = plat::access_file((std::string(folder) + copy).c_str()) == 0;
   // The copy is the journal as read (the unit is held: it is the file).
-  if (plat::access_file(path.c_str()) == 0 && !(keep_earlier_copy && copy_there) &&
-      try_write_file_whole(folder, copy.c_str(), journal.data(), journal.size_bytes(), message) != WholeWrite::done) {
-    error = "\nNu pot pastra copia " + copy + unchanged;
-    return false;
+  // Both files are written before either is synced, the disk started on
+  // each as it goes, so that the two syncs overlap with the writing; the
+  // copy still takes its name, synced, before the journal is replaced.
+  std::optional<WholeFileWriter> copy_out;
+  if (plat::access_file(path.c_str()) == 0 && !(keep_earlier_copy && copy_there)) {
+    copy_out.emplace(folder, copy.c_str(), WriteBack::early);
+    copy_out->write(journal.data(), journal.size_bytes());
+    copy_out->start_write_back();
+    if (copy_out->failed()) {
+      copy_out->finish(message);
+      error = "\nNu pot pastra copia " + copy + unchanged;
+      return false;
+    }
   }
-  // The runs kept go out through one buffer, in writes of its size.
-  WholeFileWriter out(folder, name);
+  // The runs kept go out through one buffer, in writes of its size; a run
+  // as large as the buffer goes out from where it lies.
+  WholeFileWriter out(folder, name, WriteBack::early);
   std::vector<char> buffer;
   buffer.reserve(size_t{256} << 10);
   auto put = [&](std::span<const journal_entry> records) {
     const char* bytes = reinterpret_cast<const char*>(records.data());
     size_t n = records.size_bytes();
+    if (n >= buffer.capacity()) {
+      out.write(buffer.data(), buffer.size());
+      buffer.clear();
+      out.write(bytes, n);
+      return;
+    }
     while (n > 0) {
       const size_t piece = std::min(n, buffer.capacity() - buffer.size());
       buffer.insert(buffer.end(), bytes, bytes + piece);
@@ -306,6 +320,12 @@ bool replace_journal(const char* folder, const char* name, std::span<const journ
   for (const auto& run : kept.runs) put(run);
   put(note);
   out.write(buffer.data(), buffer.size());
+  out.start_write_back();
+  // The journal's temporary is put back by `out` when the copy fails.
+  if (copy_out && copy_out->finish(message) != WholeWrite::done) {
+    error = "\nNu pot pastra copia " + copy + unchanged;
+    return false;
+  }
   switch (out.finish(message)) {
     case WholeWrite::done:
       return true;

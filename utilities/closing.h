@@ -34,13 +34,6 @@ double round_half_away(double x);
 
 // The note number of the closing at a rate.
 inline uint16_t closing_note(unsigned rate) { return static_cast<uint16_t>(900 + rate); }
-// Whether a journal record belongs to the earlier closing note of this
-// rate and goods account.
-bool is_earlier_closing(const journal_entry& j, const ClosingAccounts& acc, unsigned rate);
-
-// Whether the journal already holds a closing note (of any rate): the
-// month has been closed before.
-bool holds_closing_note(std::span<const journal_entry> journal);
 
 // The accounts the closing posts to (the goods account, its 378, 607 and
 // 4428) that the unit's chart (its account archive) lacks, as their
@@ -54,11 +47,21 @@ struct KeptRecords {
   size_t size() const;  // the records
 };
 
-// The journal pass: the records that stay (note number not 0, earlier
-// closing note left out), and e from them.
+// The journal pass, the one read of the journal's records: the records
+// that stay (note number not 0, earlier closing note left out), and e
+// from them; what the archive's carrying of the note needs; whether the
+// month was closed before.
 struct JournalPass {
   KeptRecords kept;
   double e = 0;  // not yet rounded
+  // The month's credits of the goods account (records of note number 0
+  // left out), not yet rounded, and the entries of the earlier closing
+  // note of this rate and account (kind 10, note number 900 + rate,
+  // crediting the goods account).
+  double credited = 0;
+  std::vector<journal_entry> earlier;
+  // The journal already holds a closing note (of any rate).
+  bool closed_before = false;
 };
 JournalPass journal_pass(std::span<const journal_entry> journal, const ClosingAccounts& acc, unsigned rate);
 
@@ -82,17 +85,19 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
 // the journal's new closing note as the archive program posts a journal:
 // each entry's amount on its debit account's debit and its credit
 // account's credit of the month. The earlier note of this rate and account
-// (the entries `journal` holds that is_earlier_closing names) is taken off
-// first, unless the archive never took it in: its goods account's credit
-// of the month is then the journal's without that note. The note's
-// accounts are in the archive (missing_closing_accounts is empty).
-void carry_note_into_archive(std::string& archive, std::span<const journal_entry> journal,
-                             std::span<const journal_entry> note, const ClosingAccounts& acc, unsigned rate, int month);
+// (the pass's `earlier`) is taken off first, unless the archive never
+// took it in: its goods account's credit of the month is then the
+// journal's without that note. The note's accounts are in the archive
+// (missing_closing_accounts is empty).
+void carry_note_into_archive(std::string& archive, const JournalPass& pass, std::span<const journal_entry> note,
+                             const ClosingAccounts& acc, int month);
 
 // Replaces a journal (folder and name of the system's form), whose records
 // as read are `journal`, with the records kept of it and then `note`,
 // through the toolkit's all-or-nothing write, after keeping the old journal
 // as a copy beside it ("<name>.OLD", written the same way from `journal`).
+// Both are written before either is synced, the disk taking them as they
+// go; the copy takes its name, synced, before the journal is replaced.
 // With `keep_earlier_copy` a copy already there stays: it is the journal
 // as it was before the month's first closing. On any failure the journal
 // is left as it was and false returned with `error` naming the step.

@@ -160,9 +160,9 @@ void run_closing3(int argc, char** argv) {
   const std::string archive_path = std::string(start.pathd) + archive_name.c_str();
   if (!try_read_file_whole(archive_path.c_str(), archive_bytes))
     fail_fast("\nEROARE CITIRE fisier %s. Jurnalul a ramas neschimbat.", archive_name.c_str());
-  carry_note_into_archive(archive_bytes, journal, note, acc, rate, month);
+  carry_note_into_archive(archive_bytes, pass, note, acc, month);
   std::string error;
-  if (!replace_journal(start.pathd, journal_name, journal, pass.kept, note, holds_closing_note(journal), error))
+  if (!replace_journal(start.pathd, journal_name, journal, pass.kept, note, pass.closed_before, error))
     fail_fast("%s", error.c_str());
   std::string message;
   if (try_write_file_whole(start.pathd, archive_name, archive_bytes.data(), archive_bytes.size(), message) !=

@@ -73,6 +73,23 @@ TEST(WholeWrite, AFileWrittenInPiecesAppearsOnlyWhenFinished) {
     EXPECT_EQ(message, "");
   }
   EXPECT_EQ(read_file(file), "new");
+  // Started on the disk as it goes: the same file, taken only at finish,
+  // whether a write ends on the 4 MB the disk is started on or the rest
+  // is handed to it at the end.
+  for (const size_t size : {size_t{4} << 20, (size_t{9} << 20) + 7}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    WholeFileWriter w(folder.c_str(), "F.BIN", WriteBack::early);
+    w.write(bytes.data(), 3);
+    w.write(bytes.data() + 3, size - 3);
+    w.start_write_back();
+    EXPECT_EQ(read_file(file), "new");
+    std::string message;
+    EXPECT_EQ(w.finish(message), WholeWrite::done) << message;
+    EXPECT_EQ(read_file(file), bytes);
+    write_file(file, "new");
+  }
   {
     // Left unfinished: the file stays, no temporary is left.
     WholeFileWriter w(folder.c_str(), "F.BIN");

@@ -93,6 +93,13 @@ TEST(Closing, EarlierAmountsTakenOutCountInE) {
   JournalPass p = journal_pass(j, a, 19);
   EXPECT_EQ(p.kept.size(), 4u);
   EXPECT_EQ(p.e, 11900 + 5000);
+  // The goods account's credits but the empty record's; the earlier
+  // closing's entry apart; the month closed before.
+  EXPECT_EQ(p.credited, 10000 + 1900 + 500 + 5000 + 5000);
+  ASSERT_EQ(p.earlier.size(), 1u);
+  EXPECT_EQ(harness::by_value(p.earlier[0].number), 919);
+  EXPECT_TRUE(p.closed_before);
+  EXPECT_FALSE(journal_pass(std::span(j).first(4), a, 19).closed_before);
   ClosingFigures f;
   ASSERT_TRUE(compute_closing(january_archive(), a, p.e, 1, 19, f));
   EXPECT_EQ(f.F, std::floor((4050000.0 - 16900) * 2000000 / 10000000));
@@ -142,7 +149,7 @@ TEST(Closing, TheArchiveCarriesTheNoteInPlaceOfTheEarlierOne) {
       const account_balance_record r = builders::make_account(x);
       bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
-    carry_note_into_archive(bytes, journal, note, a, 19, 1);
+    carry_note_into_archive(bytes, journal_pass(journal, a, 19), note, a, 1);
     std::vector<account_balance_record> after(4);
     std::memcpy(after.data(), bytes.data() + kArchiveHeaderSize, 4 * sizeof(account_balance_record));
     EXPECT_EQ(amounts_of(after[0]).credit[1], c.credit_371);
@@ -399,6 +406,45 @@ TEST(Closing3, AJournalThatCannotBeReplacedIsLeftAsItWasAndTheProgramSaysSo) {
     EXPECT_EQ(harness::read_file(journal), before);
     EXPECT_NE(r.last().text().find(c.says), std::string::npos) << r.last().text();
     EXPECT_EQ(r.last().text().find("Vedeti nota"), std::string::npos) << r.last().text();
+    EXPECT_TRUE(harness::stub_log(sb).empty());
+  }
+}
+
+// The disk full while the journal's copy is written, or while the journal
+// is (both are written before either takes its name): the journal stays
+// byte for byte, no temporary is left, the screen says which file failed;
+// a copy written whole before the journal failed is the journal as read.
+// The listing's 967 bytes go first, then the copy's 150, the journal's 250.
+TEST(Closing3, ADiskFullWhileTheCopyOrTheJournalIsWrittenLeavesTheJournalAsItWas) {
+  const struct {
+    const char* when;
+    const char* budget;
+    const char* says;
+    bool copy;  // the copy made
+  } cases[] = {
+      {"the copy", "1017", "Nu pot pastra copia 25DD0001.L01.OLD. Jurnalul 25DD0001.L01 a ramas neschimbat.", false},
+      {"the journal", "1217", "Nu pot scrie 25DD0001.L01.partial. Jurnalul 25DD0001.L01 a ramas neschimbat.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    harness::Sandbox sb;
+    const fs::path journal = january_journal(sb);
+    const std::string before = harness::read_file(journal);
+    fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+    sb.set_env("SUITE_FAIL_WRITES_AFTER", c.budget);
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "closing3");
+    harness::Run r = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+    EXPECT_EQ(r.exit_code, 1) << r.stderr_text;
+    std::string text = r.last().text();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find("Vedeti nota"), std::string::npos) << text;
+    EXPECT_EQ(harness::read_file(journal), before);
+    const fs::path copy = journal.string() + ".OLD";
+    EXPECT_EQ(fs::exists(copy), c.copy);
+    if (c.copy) EXPECT_EQ(harness::read_file(copy), before);
+    for (const auto& e : fs::directory_iterator(journal.parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
     EXPECT_TRUE(harness::stub_log(sb).empty());
   }
 }
