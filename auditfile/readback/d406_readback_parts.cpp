@@ -261,6 +261,14 @@ struct Totals {
   }
 };
 
+// A partner of the master data as a part read it, added to the master
+// data in file order once the part is taken.
+struct PartnerRecord {
+  char side;
+  std::string id, account;
+  Balances balances;
+};
+
 // ---- what depends on order: runs of document lines of one posting ----
 
 struct RunEntry {
@@ -282,8 +290,12 @@ struct Runs {
 
 class Checks {
  public:
-  Checks(Master& master, bool builds_master, Totals& totals, Runs* runs)
-      : n_(names()), roles_(roles()), decls_(decl_roles()), m_(master), builds_(builds_master), t_(&totals), runs_(runs) {
+  // `partners`: for a part of the master data's partners, where they go
+  // (the part's reader cannot add them to the master data itself).
+  Checks(Master& master, bool builds_master, Totals& totals, Runs* runs,
+         std::vector<PartnerRecord>* partners = nullptr)
+      : n_(names()), roles_(roles()), decls_(decl_roles()), m_(master), builds_(builds_master), t_(&totals), runs_(runs),
+        partners_(partners) {
     path_.reserve(32);
     frames_.reserve(32);
   }
@@ -424,8 +436,9 @@ class Checks {
       if (foreign && line_has_base_) t_->foreign.push_back({line_supplier_, line_document_, line_block_});
     } else if ((name == n_.Customer || name == n_.Supplier) && in_partner_) {
       in_partner_ = false;
-      if (!builds_) return fault("a partner outside the master data");
       const char side = name == n_.Customer ? 'C' : 'S';
+      if (partners_) return partners_->push_back({side, partner_id_, partner_account_, partner_});
+      if (!builds_) return fault("a partner outside the master data");
       key3(side, partner_id_, partner_account_);
       if (!m_.partner_index.add(key_).second) return fault(key_ + " twice in the master data");
       m_.partners.emplace_back(partner_account_, partner_);
@@ -589,7 +602,8 @@ class Checks {
     const bool in_header = path_.size() >= 2 && path_[1] == n_.Header;
     Frame& frame = frames_[--depth_];
     if (in_master) {
-      if (!builds_) return fault("master data outside its place");
+      if (!builds_ && !partners_) return fault("master data outside its place");
+      if (partners_ && name != n_.Customer && name != n_.Supplier) return;
       if (name == n_.Customer || name == n_.Supplier) master_entry();
       if (name == n_.TaxCodeDetails) {
         m_.pairs.add(key_.assign(type_).append(1, '\x1f').append(code_));
@@ -614,7 +628,7 @@ class Checks {
 
   void master_entry() {
     const char* entry = entry_customer_ ? "Customer" : "Supplier";
-    (entry_customer_ ? m_.customer_ids : m_.supplier_ids).add(entry_id_);
+    if (!partners_) (entry_customer_ ? m_.customer_ids : m_.supplier_ids).add(entry_id_);
     if (entry_registration_ != entry_id_) fault(std::string(entry) + " " + entry_id_ + ": RegistrationNumber");
   }
 
@@ -759,6 +773,7 @@ class Checks {
   const bool builds_;  // the sequential reader, the only one that meets the master data
   Totals* t_;
   Runs* runs_;
+  std::vector<PartnerRecord>* partners_;
   std::vector<Name> path_;
   std::string key_;
 
@@ -816,6 +831,8 @@ struct Part {
   bool ok = false;
   std::string why;
   Runs runs;
+  std::vector<PartnerRecord> partners;  // a part of the master data's partners
+  bool master = false;                  // it is: read before the others, which look partners up
 };
 
 // The element a part can begin with, at `at` (a '<'): its name and length.
@@ -824,7 +841,7 @@ struct Opener {
   size_t length;
 };
 std::optional<Opener> opener_at(std::string_view doc, size_t at) {
-  static const std::string_view kTags[] = {"<Transaction>", "<Invoice>", "<Payment>"};
+  static const std::string_view kTags[] = {"<Transaction>", "<Invoice>", "<Payment>", "<Customer>", "<Supplier>"};
   for (std::string_view tag : kTags)
     if (doc.compare(at, tag.size(), tag) == 0) return Opener{id(tag.substr(1, tag.size() - 2)), tag.size()};
   return std::nullopt;
@@ -852,7 +869,8 @@ struct Bytes {
 };
 
 // The next place at or after `from` where a part can begin; npos: none.
-size_t next_opener(const Bytes& bytes, size_t from) {
+// `master`: whether a part begun there holds master data.
+size_t next_opener(const Bytes& bytes, size_t from, bool* master = nullptr) {
   constexpr size_t kWindow = 64 << 10, kLongest = 16;
   std::string window(kWindow, '\0');
   while (from < bytes.doc.size()) {
@@ -862,7 +880,10 @@ size_t next_opener(const Bytes& bytes, size_t from) {
     size_t at = w.find('<');
     for (; at != std::string_view::npos; at = w.find('<', at + 1)) {
       if (at + kLongest > n && from + n < bytes.doc.size()) break;  // read on from this '<'
-      if (opener_at(w, at)) return from + at;
+      if (const std::optional<Opener> o = opener_at(w, at)) {
+        if (master) *master = o->name == names().Customer || o->name == names().Supplier;
+        return from + at;
+      }
     }
     if (at == std::string_view::npos && n == kWindow) at = n - kLongest;
     if (at == std::string_view::npos) return std::string_view::npos;
@@ -924,6 +945,8 @@ bool guess_open(std::string_view text, size_t at, Part& part) {
     return part.child != 0;
   };
   if (o->name == n.Transaction) return path({n.GeneralLedgerEntries, id("Journal")});
+  if (o->name == n.Customer) return path({n.MasterFiles, n.Customers});
+  if (o->name == n.Supplier) return path({n.MasterFiles, n.Suppliers});
   if (o->name == n.Payment) return path({id("SourceDocuments"), n.Payments});
   const size_t end = text.find("</Invoice>", at);
   const std::string_view first = text.substr(at, end == std::string_view::npos ? 0 : end - at);
@@ -1039,6 +1062,9 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     auto stop = [&](Decl parent, Name name) {
       if (const Decl d = parent ? scan::child(parent, name) : 0) v0.stop_before(d);
     };
+    const Decl files = scan::child(root, n.MasterFiles);
+    stop(files ? scan::child(files, n.Customers) : 0, n.Customer);
+    stop(files ? scan::child(files, n.Suppliers) : 0, n.Supplier);
     stop(journal, n.Transaction);
     stop(sources ? scan::child(sources, n.SalesInvoices) : 0, n.Invoice);
     stop(sources ? scan::child(sources, n.PurchaseInvoices) : 0, n.Invoice);
@@ -1055,12 +1081,16 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   const size_t head = root_tag_end(doc);
   if (status == scan::Status::kStopped) {
     if (head == std::string_view::npos || head > v0.position()) return fail(why, "the root's start tag not found");
-    size_t at = v0.position();
+    bool master_part = false;
+    size_t at = next_opener(bytes, v0.position(), &master_part);
+    if (at != v0.position()) return fail(why, "the first part's place not found");
     while (at != std::string_view::npos) {
       Part p;
       p.begin = at;
+      p.master = master_part;
       const size_t step = std::max<size_t>(part_bytes, 1);
-      const size_t next = step < doc.size() - at ? next_opener(bytes, at + step) : std::string_view::npos;
+      const size_t next =
+          step < doc.size() - at ? next_opener(bytes, at + step, &master_part) : std::string_view::npos;
       p.end = next == std::string_view::npos ? doc.size() : next;
       parts.push_back(std::move(p));
       at = next;
@@ -1070,12 +1100,18 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   lap("cut");
   std::vector<Totals> totals(threads);
   std::atomic<size_t> next_part{0};
+  size_t last_part = 0;
   // Each part copied after the root's start tag into the thread's own
   // buffer, and read there.
-  auto worker = [&](unsigned t) {
-    std::unique_ptr<char[]> buffer;
+  struct Buffer {
+    std::unique_ptr<char[]> bytes;
     size_t capacity = 0;
-    for (size_t i; (i = next_part.fetch_add(1)) < parts.size();) {
+  };
+  std::vector<Buffer> buffers(threads);  // kept from one wave of parts to the next: new memory is slow to touch
+  auto worker = [&](unsigned t) {
+    std::unique_ptr<char[]>& buffer = buffers[t].bytes;
+    size_t& capacity = buffers[t].capacity;
+    for (size_t i; (i = next_part.fetch_add(1)) < last_part;) {
       Part& p = parts[i];
       const size_t size = head + (p.end - p.begin);
       if (size > capacity) buffer.reset(new char[capacity = std::max(size, capacity * 2)]);
@@ -1091,7 +1127,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
       }
       scan::Validator v(text, ns);
       v.start_siblings(p.open, p.child, head);
-      Checks checks(master, false, totals[t], &p.runs);
+      Checks checks(master, false, totals[t], &p.runs, p.master ? &p.partners : nullptr);
       checks.open(p.open);
       const scan::Status s = v.run(checks, size);
       checks.finish_part();
@@ -1100,35 +1136,61 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
       if (!p.ok) p.why = "part at " + std::to_string(p.begin) + ": " + v.fault();
     }
   };
-  {
+  // The parts [from, to) read at once.
+  auto read_parts = [&](size_t from, size_t to) {
+    next_part = from;
+    last_part = to;
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads && t <= parts.size(); ++t) pool.emplace_back(worker, t);
+    for (unsigned t = 1; t < threads && t < to - from; ++t) pool.emplace_back(worker, t);
     worker(0);
     for (std::thread& t : pool) t.join();
-  }
-  lap("parts");
-  for (const Part& p : parts)
-    if (!p.ok) return fail(why, p.why);
-  for (const Totals& t : totals)
-    if (t.bad) return fail(why, t.why);
-
-  // The whole again in order: each part taken as read where it began, what
-  // lies between parts read in full.
+    for (size_t i = from; i < to; ++i)
+      if (!parts[i].ok) return fail(why, parts[i].why);
+    for (const Totals& t : totals)
+      if (t.bad) return fail(why, t.why);
+    return true;
+  };
+  // The whole again in order: each part taken as read where it began (a
+  // part of partners adding them to the master data), what lies between
+  // it and the next part read in full.
   std::vector<Runs> gaps(parts.size());
-  for (size_t i = 0; i < parts.size(); ++i) {
-    Part& p = parts[i];
-    const std::span<const Decl> open = v0.open();
-    if (v0.position() != p.begin || !std::equal(open.begin(), open.end(), p.open.begin(), p.open.end()))
-      return fail(why, "part at " + std::to_string(p.begin) + " not where it was guessed");
-    if (p.stopped > p.begin && !v0.take_siblings(p.child, p.stopped))
-      return fail(why, "part at " + std::to_string(p.begin) + " not taken");
-    sequential.runs_to(&gaps[i]);
-    const bool last = i + 1 == parts.size();
-    status = v0.run(sequential, last ? SIZE_MAX : p.end);
-    if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
-    if (status == scan::Status::kLimit && v0.position() != p.end)
-      return fail(why, "part at " + std::to_string(p.end) + " begins inside a token");
-  }
+  auto take_parts = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      Part& p = parts[i];
+      const std::span<const Decl> open = v0.open();
+      if (v0.position() != p.begin || !std::equal(open.begin(), open.end(), p.open.begin(), p.open.end()))
+        return fail(why, "part at " + std::to_string(p.begin) + " not where it was guessed");
+      if (p.stopped > p.begin && !v0.take_siblings(p.child, p.stopped))
+        return fail(why, "part at " + std::to_string(p.begin) + " not taken");
+      for (const PartnerRecord& r : p.partners) {
+        const std::string key = std::string(1, r.side) + " " + r.id + " " + r.account;
+        if (!master.partner_index.add(key).second) return fail(why, key + " twice in the master data");
+        master.partners.emplace_back(r.account, r.balances);
+        (r.side == 'C' ? master.customer_ids : master.supplier_ids).add(r.id);
+        master.partner_accounts.add(std::string(1, r.side) + " " + r.account);
+      }
+      sequential.runs_to(&gaps[i]);
+      const bool last = i + 1 == parts.size();
+      status = v0.run(sequential, last ? SIZE_MAX : p.end);
+      if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+      if (status == scan::Status::kLimit && v0.position() != p.end)
+        return fail(why, "part at " + std::to_string(p.end) + " begins inside a token");
+      if (first_totals.bad) return fail(why, first_totals.why);
+    }
+    return true;
+  };
+  // The master data's partners first: the other parts look them up.
+  size_t masters = 0;
+  while (masters < parts.size() && parts[masters].master) ++masters;
+  for (size_t i = masters; i < parts.size(); ++i)
+    if (parts[i].master) return fail(why, "partners after the journal");
+  if (!read_parts(0, masters)) return false;
+  lap("partners read");
+  if (!take_parts(0, masters)) return false;
+  lap("partners");
+  if (!read_parts(masters, parts.size())) return false;
+  lap("parts");
+  if (!take_parts(masters, parts.size())) return false;
   if (status != scan::Status::kDone) return fail(why, "the document does not end where it should");
   sequential.finish_part();
   if (first_totals.bad) return fail(why, first_totals.why);
@@ -1255,15 +1317,21 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   lap("postings");
   if (two_periods) return fail(why, "a posting in two Periods");
   {
-    std::vector<DocumentOf> invoices;
-    for (const Totals& t : totals)
-      for (const DocumentOf& d : t.documents) {
+    // Each document's ID a posting (each thread's documents at once), an
+    // invoice's ID one document.
+    std::vector<std::vector<DocumentOf>> of(totals.size());
+    std::atomic<bool> unposted{false};
+    in_parallel(totals.size(), parts.size() > 1 ? threads : 1, [&](size_t t) {
+      for (const DocumentOf& d : totals[t].documents) {
         const auto& p = periods[bucket(d.id)];
         auto it = std::lower_bound(p.begin(), p.end(), d.id, [](const PeriodOf& x, uint64_t k) { return x.id < k; });
-        if (it == p.end() || it->id != d.id)
-          return fail(why, "a document's TransactionID is no posting");
-        if (d.invoice) invoices.push_back(d);
+        if (it == p.end() || it->id != d.id) unposted = true;
+        if (d.invoice) of[t].push_back(d);
       }
+    });
+    if (unposted) return fail(why, "a document's TransactionID is no posting");
+    std::vector<DocumentOf> invoices;
+    for (const auto& v : of) invoices.insert(invoices.end(), v.begin(), v.end());
     sort_by(invoices, [](const DocumentOf& d) { return d.id; });
     for (size_t i = 1; i < invoices.size(); ++i)
       if (invoices[i].id == invoices[i - 1].id && invoices[i].document != invoices[i - 1].document)
