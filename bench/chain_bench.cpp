@@ -187,8 +187,10 @@ int main() {
       return r;
     };
   };
+  // The chain reads its finished file back before it replaces the earlier
+  // one: its floor writes the file's bytes and reads them back once.
   auto floor_of = [&](const Figures& f) {
-    return [&] { return bench::measure_floor(inputs, f.out_bytes, u.root); };
+    return [&] { return bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::read_back); };
   };
 
   // The pieces by hand, in the launcher's order, each appending to what

@@ -171,6 +171,7 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
                                 "iflag=count_bytes", "status=none"};
     if (writes == FloorWrites::durable) dd.push_back("conv=fsync");
     double s = run_process(dd, scratch_dir, {}).seconds;
+    if (writes == FloorWrites::read_back) s += run_process({"cat", out.string()}, scratch_dir, {}).seconds;
     f.write_seconds = i == 0 ? s : std::min(f.write_seconds, s);
     // Its pages, still to be written back, go with it.
     fs::remove(out);

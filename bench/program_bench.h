@@ -47,8 +47,11 @@ struct Floor {
 // How the floor's writes end: left to the page cache, as every program's
 // floor; or `durable`, each `dd` syncing its file before it ends (`dd
 // conv=fsync`), the floor of a program that makes what it writes durable
-// before it ends, which no floor of cached writes waits for.
-enum class FloorWrites { cached, durable };
+// before it ends, which no floor of cached writes waits for; or
+// `read_back`, each `dd`'s file then read through once by `cat`, the floor
+// of a program that reads back what it wrote before it ends (the D406
+// chain, which checks its finished file).
+enum class FloorWrites { cached, durable, read_back };
 Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir,
                     FloorWrites writes = FloorWrites::cached);
 

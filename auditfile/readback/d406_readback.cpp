@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1066,7 +1067,12 @@ std::optional<D406Readback> read_in_parts(std::string_view doc, int fd, unsigned
   if (!in || !parts::known_schema(bytes.str())) return std::nullopt;
   D406Readback out;
   std::string why;
-  const bool sound = parts::read_sound(doc, fd, !test_namespace(doc), out, &why);
+  bool sound = false;
+  try {
+    sound = parts::read_sound(doc, fd, !test_namespace(doc), out, &why);
+  } catch (const std::exception& e) {  // no thread or memory to be had: the general way, in one
+    why = e.what();
+  }
   const char* cross = std::getenv("SUITE_READBACK_CROSSCHECK");
   if (!cross || !*cross) return sound ? std::optional<D406Readback>(out) : std::nullopt;
   D406Readback back = general();

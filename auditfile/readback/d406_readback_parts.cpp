@@ -20,10 +20,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -963,16 +965,28 @@ void sort_by(std::vector<T>& v, Key key) {
 }
 
 // Runs `work(i)` for i in [0, n) on up to `threads` threads.
+// What a thread could not do (memory): thrown again once all have ended.
 template <class Work>
 void in_parallel(size_t n, unsigned threads, Work work) {
   std::atomic<size_t> next{0};
+  std::exception_ptr failed;
+  std::atomic_flag first = ATOMIC_FLAG_INIT;
   auto loop = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < n;) work(i);
+    try {
+      for (size_t i; (i = next.fetch_add(1)) < n;) work(i);
+    } catch (...) {
+      next = n;
+      if (!first.test_and_set()) failed = std::current_exception();
+    }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads && t < n; ++t) pool.emplace_back(loop);
+  try {  // as many threads as can be had: the rest is done here
+    for (unsigned t = 1; t < threads && t < n; ++t) pool.emplace_back(loop);
+  } catch (const std::system_error&) {
+  }
   loop();
   for (std::thread& t : pool) t.join();
+  if (failed) std::rethrow_exception(failed);
 }
 
 // What the postings move, summed only for the keys (posting, partner,
@@ -1140,10 +1154,24 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   auto read_parts = [&](size_t from, size_t to) {
     next_part = from;
     last_part = to;
+    std::exception_ptr failed;
+    std::atomic_flag first = ATOMIC_FLAG_INIT;
+    auto guarded = [&](unsigned t) {
+      try {
+        worker(t);
+      } catch (...) {
+        next_part = to;
+        if (!first.test_and_set()) failed = std::current_exception();
+      }
+    };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads && t < to - from; ++t) pool.emplace_back(worker, t);
-    worker(0);
+    try {  // as many threads as can be had: the rest is done here
+      for (unsigned t = 1; t < threads && t < to - from; ++t) pool.emplace_back(guarded, t);
+    } catch (const std::system_error&) {
+    }
+    guarded(0);
     for (std::thread& t : pool) t.join();
+    if (failed) std::rethrow_exception(failed);
     for (size_t i = from; i < to; ++i)
       if (!parts[i].ok) return fail(why, parts[i].why);
     for (const Totals& t : totals)
