@@ -1,0 +1,679 @@
+// The D406 reader against the general validator (libxml2 with the
+// published schema) on files the suite writes and on a table of their
+// mutations: every element of a spread sample deleted, doubled, moved
+// after its next sibling or renamed to a sibling's name; every simple
+// value made too long, empty, padded, and, by its type, a decimal, date,
+// time or enumeration the schema may refuse; the XML itself damaged (bytes
+// that are not UTF-8, references, markup where none may stand, a prolog
+// or an epilog of another kind). The reader may refuse what the general
+// validator accepts, never the reverse; it accepts every file as written.
+// Read in parts at each Transaction, Invoice and Payment it ends as the one
+// sequence does, with the same events.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/auditfile_ledger/d406_scan_judge.h"
+
+namespace {
+
+using d406_judge::scan::Status;
+
+// ---- the schema's simple types, read from the schema itself ----
+
+// What a simple type allows: its built-in base and its facets (0: none).
+struct Kind {
+  std::string base;  // "string", "decimal", "date", "time",
+                     // "nonNegativeInteger", "anyURI" ...
+  size_t max_length = 0, length = 0, total_digits = 0, fraction_digits = 0;
+  std::vector<std::string> values;  // an enumeration's
+  bool operator<(const Kind &o) const {
+    return std::tie(base, max_length, length, total_digits, fraction_digits, values) <
+           std::tie(o.base, o.max_length, o.length, o.total_digits, o.fraction_digits, o.values);
+  }
+};
+
+std::string attribute(xmlNodePtr n, const char *name) {
+  xmlChar *v = xmlGetProp(n, reinterpret_cast<const xmlChar *>(name));
+  std::string s = v ? reinterpret_cast<const char *>(v) : "";
+  xmlFree(v);
+  return s;
+}
+
+bool is(xmlNodePtr n, const char *name) {
+  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+}
+
+std::string local(const std::string &qname) { return qname.substr(qname.find(':') + 1); }
+
+class SchemaKinds {
+ public:
+  explicit SchemaKinds(const std::string &path) {
+    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return;
+    xmlNodePtr schema = xmlDocGetRootElement(doc);
+    for (xmlNodePtr n = schema->children; n; n = n->next)
+      if (is(n, "simpleType")) named_[attribute(n, "name")] = n;
+    walk(schema);
+    xmlFreeDoc(doc);
+  }
+  // The kinds an element of this name has somewhere in the schema (none
+  // for a complex one).
+  const std::set<Kind> &of(const std::string &element) const {
+    static const std::set<Kind> none;
+    auto it = by_element_.find(element);
+    return it == by_element_.end() ? none : it->second;
+  }
+  size_t element_names() const { return by_element_.size(); }
+
+ private:
+  void walk(xmlNodePtr n) {
+    for (xmlNodePtr c = n->children; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE) continue;
+      if (is(c, "element")) {
+        const std::string type = attribute(c, "type");
+        Kind k;
+        bool simple = false;
+        if (!type.empty()) {
+          simple = resolve(type, k);
+        } else {
+          for (xmlNodePtr t = c->children; t; t = t->next)
+            if (is(t, "simpleType")) simple = restriction(t, k);
+        }
+        if (simple) by_element_[attribute(c, "name")].insert(k);
+      }
+      walk(c);
+    }
+  }
+  // A type named `qname`: false for a complex one.
+  bool resolve(const std::string &qname, Kind &k) {
+    if (qname.starts_with("xs:")) {
+      if (k.base.empty()) k.base = qname.substr(3);
+      return true;
+    }
+    auto it = named_.find(local(qname));
+    return it != named_.end() && restriction(it->second, k);
+  }
+  // A simpleType's restriction: its own facets over those of its base.
+  bool restriction(xmlNodePtr simple_type, Kind &k) {
+    for (xmlNodePtr r = simple_type->children; r; r = r->next) {
+      if (!is(r, "restriction")) continue;
+      for (xmlNodePtr f = r->children; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE) continue;
+        const std::string v = attribute(f, "value");
+        const std::string facet = reinterpret_cast<const char *>(f->name);
+        auto set = [&](size_t &field) {
+          if (!field) field = std::stoul(v);
+        };
+        if (facet == "maxLength") set(k.max_length);
+        if (facet == "length") set(k.length);
+        if (facet == "totalDigits") set(k.total_digits);
+        if (facet == "fractionDigits") set(k.fraction_digits);
+        if (facet == "enumeration") k.values.push_back(v);
+      }
+      return resolve(attribute(r, "base"), k);
+    }
+    return false;
+  }
+
+  std::map<std::string, xmlNodePtr> named_;
+  std::map<std::string, std::set<Kind>> by_element_;
+};
+
+// ---- the elements of a text ----
+
+struct Element {
+  std::string name;  // as written (a prefix kept)
+  size_t open;       // its start tag's '<'
+  size_t open_end;   // past its start tag's '>'
+  size_t close;      // its end tag's '<' (open_end for an empty-element tag)
+  size_t close_end;  // past its end tag
+  int parent;        // -1: the root
+  bool leaf = true;  // no element inside
+  int next = -1;     // its next sibling
+};
+
+// The elements of a well-formed text, in document order: markup other
+// than tags (declarations, comments, PIs) skipped.
+std::vector<Element> elements_of(const std::string &doc) {
+  std::vector<Element> out;
+  std::vector<int> open, last_child{-1};
+  for (size_t at = doc.find('<'); at != std::string::npos; at = doc.find('<', at)) {
+    if (doc.compare(at, 4, "<!--") == 0) {
+      at = doc.find("-->", at) + 3;
+      continue;
+    }
+    if (doc.compare(at, 2, "<?") == 0 || doc.compare(at, 2, "<!") == 0) {
+      at = doc.find('>', at) + 1;
+      continue;
+    }
+    const size_t gt = doc.find('>', at);
+    if (doc[at + 1] == '/') {
+      Element &e = out[open.back()];
+      e.close = at;
+      e.close_end = gt + 1;
+      open.pop_back();
+      last_child.pop_back();
+    } else {
+      Element e;
+      e.name = doc.substr(at + 1, doc.find_first_of(" \t\r\n/>", at + 1) - at - 1);
+      e.open = at;
+      e.open_end = gt + 1;
+      e.parent = open.empty() ? -1 : open.back();
+      const int self = static_cast<int>(out.size());
+      if (e.parent >= 0) out[e.parent].leaf = false;
+      if (last_child.back() >= 0) out[last_child.back()].next = self;
+      last_child.back() = self;
+      const bool empty = doc[gt - 1] == '/';
+      if (empty) e.close = e.close_end = gt + 1;
+      out.push_back(e);
+      if (!empty) {
+        open.push_back(self);
+        last_child.push_back(-1);
+      }
+    }
+    at = gt + 1;
+  }
+  return out;
+}
+
+// The text with every run of more than four elements of one name cut to
+// its first three and its last: each name, each kind of neighbour and
+// each shape of a run kept, at a seventh of the month's size, so that the
+// general validator takes a few milliseconds a mutation.
+std::string trimmed(const std::string &doc) {
+  const std::vector<Element> el = elements_of(doc);
+  std::vector<std::pair<size_t, size_t>> cuts;  // [from, to)
+  for (size_t p = 0; p < el.size(); ++p) {
+    if (el[p].leaf) continue;
+    std::vector<int> run;
+    auto close_run = [&] {
+      if (run.size() > 4) cuts.push_back({el[run[3]].open, el[run.back()].open});
+      run.clear();
+    };
+    for (int c = static_cast<int>(p) + 1; c >= 0; c = el[c].next) {
+      if (!run.empty() && el[run.back()].name != el[c].name) close_run();
+      run.push_back(c);
+    }
+    close_run();
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::string out;
+  size_t at = 0;
+  for (const auto &[from, to] : cuts) {
+    out.append(doc, at, from - at);
+    at = to;
+  }
+  return out.append(doc, at);
+}
+
+// ---- the mutations ----
+
+// One change of a text: [at, at + length) replaced by `with`.
+struct Mutation {
+  std::string what;
+  size_t at, length;
+  std::string with;
+};
+
+std::string applied(const std::string &doc, const Mutation &m) {
+  std::string out;
+  out.reserve(doc.size() + m.with.size());
+  out.append(doc, 0, m.at).append(m.with).append(doc, m.at + m.length);
+  return out;
+}
+
+std::string renamed(const std::string &doc, const Element &e, const std::string &to) {
+  std::string s = "<" + to + doc.substr(e.open + 1 + e.name.size(), e.open_end - e.open - 1 - e.name.size());
+  if (e.close == e.open_end) return s;  // an empty-element tag
+  return s + doc.substr(e.open_end, e.close - e.open_end) + "</" + to + ">";
+}
+
+// Elements spread over every name: of each name its first and last
+// occurrence.
+std::vector<int> sample(const std::vector<Element> &elements) {
+  std::map<std::string, std::vector<int>> by_name;
+  for (size_t i = 0; i < elements.size(); ++i) by_name[elements[i].name].push_back(static_cast<int>(i));
+  std::set<int> chosen;
+  for (const auto &[name, all] : by_name) {
+    chosen.insert(all.front());
+    chosen.insert(all.back());
+  }
+  return {chosen.begin(), chosen.end()};
+}
+
+void element_mutations(const std::string &doc, const std::vector<Element> &el, std::vector<Mutation> &out) {
+  for (int i : sample(el)) {
+    const Element &e = el[i];
+    const std::string text = doc.substr(e.open, e.close_end - e.open);
+    const std::string where = e.name + " at " + std::to_string(e.open);
+    out.push_back({"delete " + where, e.open, e.close_end - e.open, ""});
+    out.push_back({"duplicate " + where, e.close_end, 0, text});
+    if (e.next >= 0) {
+      const Element &n = el[e.next];
+      const std::string between = doc.substr(e.close_end, n.open - e.close_end);
+      out.push_back({"move after its next sibling " + where, e.open, n.close_end - e.open,
+                     doc.substr(n.open, n.close_end - n.open) + between + text});
+    }
+    // A sibling's name: the next one of another name, else the one before.
+    std::string other;
+    if (e.parent >= 0)
+      for (int c = e.parent + 1; c >= 0; c = el[c].next)
+        if (el[c].name != e.name && (other.empty() || c > i)) {
+          other = el[c].name;
+          if (c > i) break;
+        }
+    if (!other.empty())
+      out.push_back({"rename to " + other + " " + where, e.open, e.close_end - e.open, renamed(doc, e, other)});
+  }
+}
+
+std::string repeat(const std::string &s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Values of a kind that stand on its edges, each with the name it is
+// reported by; some are valid, most are not.
+std::vector<std::pair<std::string, std::string>> edge_values(const Kind &k, const std::string &was) {
+  std::vector<std::pair<std::string, std::string>> v = {
+      {"empty", ""},
+      {"blank before", " " + was},
+      {"blank after", was + " "},
+      {"line breaks around", "\n" + was + "\n"},
+      {"tab inside", was.empty() ? "\t" : was.substr(0, 1) + "\t" + was.substr(1)},
+      {"blanks only", "  "},
+      {"two blanks inside", was.empty() ? "a  b" : was.substr(0, 1) + "  " + was.substr(1)},
+  };
+  const std::string diacritic = "\xC8\x99";  // s with comma below, two bytes
+  if (size_t n = k.max_length ? k.max_length : k.length) {
+    v.push_back({"as long as allowed", repeat("A", n)});
+    v.push_back({"one too long", repeat("A", n + 1)});
+    v.push_back({"as long as allowed with a diacritic", diacritic + repeat("A", n - 1)});
+    v.push_back({"one too long with a diacritic", diacritic + repeat("A", n)});
+    v.push_back({"one too long, all diacritics", repeat(diacritic, n + 1)});
+    v.push_back({"one too short", repeat("A", n - 1)});
+    v.push_back({"as long as allowed and a blank after", repeat("A", n) + " "});
+  }
+  for (const std::string &e : k.values) {
+    std::string lower = e, upper = e;
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    v.push_back({"enumeration value " + e, e});
+    if (lower != e) v.push_back({"enumeration value in lower case " + lower, lower});
+    if (upper != e) v.push_back({"enumeration value in upper case " + upper, upper});
+    v.push_back({"enumeration value and a letter " + e, e + "X"});
+  }
+  if (k.base == "decimal" || k.base == "nonNegativeInteger" || k.base == "integer") {
+    const size_t frac = k.fraction_digits;
+    const size_t total = k.total_digits ? k.total_digits : 18;
+    const size_t whole = total - frac;
+    const std::string point = frac ? "." + repeat("5", frac) : "";
+    v.insert(v.end(), {
+                          {"one fraction digit more", "1." + repeat("5", frac + 1)},
+                          {"all digits", repeat("9", whole) + point},
+                          {"one total digit more", repeat("9", whole + 1) + point},
+                          {"one total digit more, no fraction", repeat("9", total + 1)},
+                          {"leading zeros", "000000000000000000001" + point},
+                          {"trailing zeros", "1." + repeat("0", frac + 3)},
+                          {"leading plus", "+5"},
+                          {"leading minus", "-5"},
+                          {"minus zero", "-0"},
+                          {"point first", ".5"},
+                          {"point last", "5."},
+                          {"point alone", "."},
+                          {"exponent", "1E2"},
+                          {"small exponent", "1e2"},
+                          {"comma", "1,5"},
+                          {"two points", "1.2.3"},
+                          {"sign alone", "-"},
+                          {"sign and blank", "- 5"},
+                          {"NaN", "NaN"},
+                          {"INF", "INF"},
+                          {"hexadecimal", "0x10"},
+                          {"integer", "7"},
+                          {"one fraction digit", "7.5"},
+                          {"minus and fraction", "-12.34"},
+                      });
+  }
+  if (k.base == "date") {
+    v.insert(v.end(), {
+                          {"29 February 2026", "2026-02-29"},
+                          {"29 February 2024", "2024-02-29"},
+                          {"29 February 1900", "1900-02-29"},
+                          {"29 February 2000", "2000-02-29"},
+                          {"31 April", "2026-04-31"},
+                          {"month 13", "2026-13-01"},
+                          {"month 0", "2026-00-10"},
+                          {"day 32", "2026-01-32"},
+                          {"day 0", "2026-01-00"},
+                          {"one-digit month", "2026-1-01"},
+                          {"one-digit day", "2026-01-1"},
+                          {"year 0", "0000-01-01"},
+                          {"five-digit year", "12026-01-01"},
+                          {"negative year", "-2026-01-01"},
+                          {"zone Z", "2026-01-01Z"},
+                          {"zone +02:00", "2026-01-01+02:00"},
+                          {"zone +14:01", "2026-01-01+14:01"},
+                          {"zone -14:00", "2026-01-01-14:00"},
+                          {"a date and time", "2026-01-01T00:00:00"},
+                          {"a time", "12:00:00"},
+                          {"slashes", "2026/01/01"},
+                          {"day first", "01-01-2026"},
+                      });
+  }
+  if (k.base == "time") {
+    v.insert(v.end(), {
+                          {"a time", "12:00:00"},
+                          {"midnight as 24", "24:00:00"},
+                          {"hour 25", "25:00:00"},
+                          {"minute 60", "12:60:00"},
+                          {"second 60", "12:00:60"},
+                          {"no seconds", "12:00"},
+                          {"zone Z", "12:00:00Z"},
+                          {"fraction of a second", "12:00:00.5"},
+                          {"a date", "2026-01-01"},
+                      });
+  }
+  return v;
+}
+
+// Every simple element name's first occurrence made too long, empty or
+// padded; the whole table of a kind's edge values on the first two names
+// of each kind.
+void value_mutations(const std::string &doc, const std::vector<Element> &el, const SchemaKinds &kinds,
+                     std::vector<Mutation> &out) {
+  static const std::set<std::string> kEveryName = {"empty", "blank before", "one too long",
+                                                   "one too long with a diacritic"};
+  std::set<std::string> seen;
+  std::map<Kind, int> names_of_kind;
+  for (const Element &e : el) {
+    if (!e.leaf || !seen.insert(e.name).second) continue;
+    const std::string was = doc.substr(e.open_end, e.close - e.open_end);
+    for (const Kind &k : kinds.of(e.name)) {
+      const bool whole_table = ++names_of_kind[k] <= 2;
+      for (const auto &[what, value] : edge_values(k, was))
+        if (whole_table || kEveryName.count(what))
+          out.push_back({e.name + " " + k.base + ": " + what, e.open_end, e.close - e.open_end, value});
+    }
+  }
+}
+
+// The XML itself: bytes, references and markup at a text's middle, between
+// elements, in the prolog and after the root.
+void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::vector<Mutation> &out) {
+  auto first = [&](const char *name) -> const Element & {
+    for (const Element &e : el)
+      if (e.name == name) return e;
+    return el.front();
+  };
+  const Element &name = first("Name");  // a text of up to 256 characters
+  const Element &amount = first("Amount");
+  const Element &header = first("Header");
+  const Element &root = el.front();
+  const size_t in_text = name.open_end + 3, in_amount = amount.open_end + 1;
+  const size_t between = header.open_end, prolog = root.open, epilog = doc.size();
+  const size_t declaration_end = doc.find("?>") + 2;
+  struct Place {
+    const char *what;
+    size_t at;
+  };
+  const Place text_places[] = {{"in a text", in_text}, {"in an amount", in_amount}};
+  const Place all_places[] = {{"in a text", in_text},
+                              {"in an amount", in_amount},
+                              {"between elements", between},
+                              {"before the root", prolog},
+                              {"after the root", epilog}};
+  const std::pair<const char *, std::string> in_texts[] = {
+      {"a bad UTF-8 byte", "\xFF"},
+      {"a lone continuation byte", "\x80"},
+      {"a cut sequence", "\xE2\x82"},
+      {"a lead byte and ASCII", "\xC3("},
+      {"an overlong slash", "\xC0\xAF"},
+      {"an overlong three-byte", "\xE0\x80\xAF"},
+      {"an overlong four-byte", "\xF0\x80\x80\xAF"},
+      {"a surrogate", "\xED\xA0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"U+FFFE", "\xEF\xBF\xBE"},
+      {"a valid two-byte", "\xC4\x83"},
+      {"a valid four-byte", "\xF0\x9F\x98\x80"},
+      {"control character 01", "\x01"},
+      {"control character 0B", "\x0B"},
+      {"control character 1F", "\x1F"},
+      {"DEL", "\x7F"},
+      {"NUL", std::string(1, '\0')},
+      {"carriage return", "\r"},
+      {"&amp;", "&amp;"},
+      {"&lt;", "&lt;"},
+      {"&quot; and &apos;", "&quot;&apos;"},
+      {"&#x41;", "&#x41;"},
+      {"&#65;", "&#65;"},
+      {"&#0;", "&#0;"},
+      {"&#x1;", "&#x1;"},
+      {"&#xD;", "&#xD;"},
+      {"&#9;", "&#9;"},
+      {"&#xD800;", "&#xD800;"},
+      {"&#x110000;", "&#x110000;"},
+      {"&#xFFFE;", "&#xFFFE;"},
+      {"&#x;", "&#x;"},
+      {"&#65 without ;", "&#65"},
+      {"&amp without ;", "&amp"},
+      {"&foo;", "&foo;"},
+      {"a stray &", "&"},
+      {"a stray <", "<"},
+      {"a >", ">"},
+      {"]]>", "]]>"},
+      {"a comment", "<!-- c -->"},
+      {"a comment with --", "<!-- a -- b -->"},
+      {"a comment ending --->", "<!-- a --->"},
+      {"a PI", "<?pi data?>"},
+      {"a PI named xml", "<?xml version='1.0'?>"},
+      {"CDATA", "<![CDATA[x]]>"},
+      {"empty CDATA", "<![CDATA[]]>"},
+      {"CDATA with markup", "<![CDATA[<a>&amp;]]>"},
+      {"an element", "<Name>x</Name>"},
+      {"a BOM", "\xEF\xBB\xBF"},
+  };
+  for (const Place &p : all_places)
+    for (const auto &[what, bytes] : in_texts) out.push_back({std::string(what) + " " + p.what, p.at, 0, bytes});
+  for (const Place &p : text_places) {
+    out.push_back({std::string("a text's end tag mismatched ") + p.what, p.at, 0, "</X><X>"});
+  }
+  const std::pair<const char *, std::string> between_elements[] = {
+      {"a letter", "x"},
+      {"&#32;", "&#32;"},
+      {"&#xA0;", "&#xA0;"},
+      {"blank CDATA", "<![CDATA[ ]]>"},
+      {"an unknown element", "<Unknown/>"},
+      {"a DOCTYPE", "<!DOCTYPE AuditFile>"},
+  };
+  for (const auto &[what, bytes] : between_elements)
+    out.push_back({std::string(what) + " between elements", between, 0, bytes});
+
+  // Tags.
+  auto tag = [&](const char *what, const Element &e, const std::string &open_tag) {
+    out.push_back({std::string(what) + " on " + e.name, e.open, e.open_end - e.open, open_tag});
+  };
+  for (const Element *e : {&name, &header}) {
+    const std::string n = e->name;
+    tag("an attribute", *e, "<" + n + " a='1'>");
+    tag("xsi:nil", *e, "<" + n + " xsi:nil='true'>");
+    tag("an xsi:type", *e, "<" + n + " xsi:type='xs:string'>");
+    tag("the same default namespace redeclared", *e,
+        "<" + n + " xmlns='" + std::string(d406_judge::namespace_of(doc)) + "'>");
+    tag("another default namespace", *e, "<" + n + " xmlns='urn:other'>");
+    tag("the empty default namespace", *e, "<" + n + " xmlns=''>");
+    tag("a prefix declared", *e, "<" + n + " xmlns:p='urn:other'>");
+    tag("blanks in the start tag", *e, "<" + n + " \n\t>");
+    tag("a duplicate attribute", *e, "<" + n + " a='1' a='2'>");
+    out.push_back({"blanks in the end tag of " + n, e->close, e->close_end - e->close, "</" + n + " \n>"});
+    out.push_back({"a blank after </ of " + n, e->close, e->close_end - e->close, "</ " + n + ">"});
+    out.push_back({"the end tag of another case, " + n, e->close, e->close_end - e->close, "</" + n + "X>"});
+    const std::string ns(d406_judge::namespace_of(doc));
+    auto prefixed = [&](const std::string &prefix, const std::string &declared) {
+      return "<" + prefix + ":" + n + declared + doc.substr(e->open + 1 + n.size(), e->close - e->open - 1 - n.size()) +
+             "</" + prefix + ":" + n + ">";
+    };
+    out.push_back({"a prefix bound to the namespace on " + n, e->open, e->close_end - e->open,
+                   prefixed("p", " xmlns:p='" + ns + "'")});
+    out.push_back({"a prefix bound to another namespace on " + n, e->open, e->close_end - e->open,
+                   prefixed("p", " xmlns:p='urn:other'")});
+    out.push_back({"an undeclared prefix on " + n, e->open, e->close_end - e->open, prefixed("q", "")});
+    out.push_back({"the prefix xsi on " + n, e->open, e->close_end - e->open, prefixed("xsi", "")});
+  }
+  // A simple element written as an empty-element tag, where its text is empty.
+  out.push_back(
+      {"an empty-element tag for " + name.name, name.open, name.close_end - name.open, "<" + name.name + "/>"});
+  out.push_back({"an empty-element tag for " + header.name, header.open, header.close_end - header.open,
+                 "<" + header.name + "/>"});
+
+  // The root and the prolog.
+  const std::string root_tag = doc.substr(root.open, root.open_end - root.open);
+  auto root_is = [&](const char *what, const std::string &from, const std::string &to) {
+    std::string t = root_tag;
+    const size_t at = t.find(from);
+    if (at == std::string::npos) return;
+    out.push_back({what, root.open, root.open_end - root.open, t.replace(at, from.size(), to)});
+  };
+  root_is("the root in the test namespace", d406_judge::kProductionNamespace, d406_judge::kTestNamespace);
+  root_is("the root in another namespace", d406_judge::kProductionNamespace, "urn:other");
+  root_is("the root's namespace declared twice", "xmlns=", "xmlns='urn:x' xmlns=");
+  root_is("the root without a namespace", "xmlns=", "xmlns:none=");
+  root_is("the root with another attribute", "xmlns=", "a='1' xmlns=");
+  root_is("the root with a prefix bound to the namespace",
+          "xmlns=", "xmlns:p='" + std::string(d406_judge::kProductionNamespace) + "' xmlns=");
+  root_is("the root with double quotes", "'", "\"");
+  out.push_back({"a BOM first", 0, 0, "\xEF\xBB\xBF"});
+  out.push_back({"two BOMs first", 0, 0, "\xEF\xBB\xBF\xEF\xBB\xBF"});
+  out.push_back({"a blank before the declaration", 0, 0, " "});
+  out.push_back({"no declaration", 0, declaration_end, ""});
+  const std::pair<const char *, const char *> declarations[] = {
+      {"encoding ISO-8859-2", "<?xml version='1.0' encoding='ISO-8859-2'?>"},
+      {"encoding UTF-8", "<?xml version='1.0' encoding='UTF-8'?>"},
+      {"encoding utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>"},
+      {"encoding UTF-16", "<?xml version='1.0' encoding='UTF-16'?>"},
+      {"encoding US-ASCII", "<?xml version='1.0' encoding='US-ASCII'?>"},
+      {"standalone", "<?xml version='1.0' standalone='yes'?>"},
+      {"version 1.1", "<?xml version='1.1'?>"},
+      {"version 2.0", "<?xml version='2.0'?>"},
+      {"no version", "<?xml encoding='UTF-8'?>"},
+      {"upper case XML", "<?XML version='1.0'?>"},
+  };
+  for (const auto &[what, d] : declarations)
+    out.push_back({std::string("a declaration with ") + what, 0, declaration_end, d});
+  out.push_back({"a DOCTYPE", declaration_end, 0, "<!DOCTYPE AuditFile>"});
+  out.push_back({"a DOCTYPE with an entity", declaration_end, 0, "<!DOCTYPE AuditFile [<!ENTITY e 'x'>]>"});
+  out.push_back({"a DOCTYPE with a default attribute", declaration_end, 0,
+                 "<!DOCTYPE AuditFile [<!ATTLIST Header a CDATA 'x'>]>"});
+  out.push_back(
+      {"a DOCTYPE declaring an entity used in a text", declaration_end, in_text - declaration_end,
+       "<!DOCTYPE AuditFile [<!ENTITY e 'x'>]>" + doc.substr(declaration_end, in_text - declaration_end) + "&e;"});
+  out.push_back({"an undeclared entity", in_text, 0, "&e;"});
+  out.push_back({"trailing text", epilog, 0, "x"});
+  out.push_back({"a second root", epilog, 0, root_tag + "</AuditFile>"});
+  out.push_back({"the root's end tag cut", root.close, doc.size() - root.close, "</AuditFile"});
+  out.push_back({"no end tag of the root", root.close, doc.size() - root.close, ""});
+  out.push_back({"the text cut in half", doc.size() / 2, doc.size() - doc.size() / 2, ""});
+}
+
+struct Tally {
+  size_t cases = 0, general = 0, reader = 0, parts_agree = 0, parts_taken = 0;
+  std::vector<std::string> unsound;  // the reader accepts, the general validator refuses
+  std::vector<std::string> parts;    // read in parts, another end or other events
+};
+
+void judge(const std::string &what, const std::string &doc, Tally &t) {
+  ++t.cases;
+  const bool general = d406_judge::general_accepts(doc);
+  d406_judge::Recorder whole;
+  std::string fault;
+  const bool reader = d406_judge::read_sequentially(doc, whole, &fault) == Status::kDone;
+  t.general += general;
+  t.reader += reader;
+  if (reader && !general) t.unsound.push_back(what);
+  std::string events, part_fault;
+  size_t taken = 0;
+  const Status parts = d406_judge::read_in_parts(doc, events, &part_fault, &taken);
+  t.parts_taken += taken;
+  if ((parts == Status::kDone) != reader || (reader && events != whole.events))
+    t.parts.push_back(what + (parts == Status::kDone ? " (in parts: done" : " (in parts: " + part_fault) +
+                      (reader ? "; whole: done)" : "; whole: " + fault + ")"));
+  else
+    ++t.parts_agree;
+}
+
+struct Files {
+  std::string month, quarter, month_trimmed;
+};
+
+const Files &files() {
+  static const Files f = [] {
+    Files f{d406_judge::sample_month(), d406_judge::sample_quarter(), {}};
+    f.month_trimmed = trimmed(f.month);
+    return f;
+  }();
+  return f;
+}
+
+TEST(D406ScanDiff, BothAcceptTheFilesTheSuiteWrites) {
+  for (const std::string *doc : {&files().month, &files().quarter, &files().month_trimmed}) {
+    ASSERT_FALSE(doc->empty());
+    EXPECT_TRUE(d406_judge::general_accepts(*doc));
+    std::string fault;
+    EXPECT_TRUE(d406_judge::reader_accepts(*doc, &fault)) << fault;
+  }
+}
+
+// Every mutation judged by both; the reader read in one sequence and in
+// parts. One line of counts; each unsound case named.
+TEST(D406ScanDiff, TheReaderAcceptsNoMutationTheSchemaRefuses) {
+  const SchemaKinds kinds(d406_judge::schema_path());
+  ASSERT_GT(kinds.element_names(), 100u);
+  Tally t;
+  const std::string &doc = files().month_trimmed;
+  ASSERT_FALSE(doc.empty());
+  const std::vector<Element> el = elements_of(doc);
+  std::vector<Mutation> table;
+  element_mutations(doc, el, table);
+  const size_t element_cases = table.size();
+  value_mutations(doc, el, kinds, table);
+  const size_t value_cases = table.size() - element_cases;
+  xml_mutations(doc, el, table);
+  for (const Mutation &m : table) judge(m.what, applied(doc, m), t);
+  std::printf(
+      "d406 scan diff: %zu mutations (%zu of elements, %zu of values, "
+      "%zu of the XML) of a %zu-byte month cut to %zu bytes: "
+      "libxml2 accepts %zu, the reader %zu, unsound %zu; read in parts "
+      "(%zu parts taken) agrees on %zu\n",
+      t.cases, element_cases, value_cases, t.cases - element_cases - value_cases, files().month.size(), doc.size(),
+      t.general, t.reader, t.unsound.size(), t.parts_taken, t.parts_agree);
+  for (const std::string &u : t.unsound) ADD_FAILURE() << "the reader accepts what the schema refuses: " << u;
+  for (const std::string &p : t.parts) ADD_FAILURE() << "read in parts, another end or other events: " << p;
+}
+
+// The files as written, read in parts at every Transaction, Invoice and
+// Payment: done, with the events of the one sequence.
+TEST(D406ScanDiff, ReadInPartsTheFilesGiveTheEventsOfOneSequence) {
+  for (const std::string *doc : {&files().month, &files().quarter}) {
+    ASSERT_FALSE(doc->empty());
+    EXPECT_GT(d406_judge::parts_of(*doc).size(), 20u);
+    d406_judge::Recorder whole;
+    ASSERT_EQ(d406_judge::read_sequentially(*doc, whole), Status::kDone);
+    std::string events, fault;
+    size_t taken = 0;
+    EXPECT_EQ(d406_judge::read_in_parts(*doc, events, &fault, &taken), Status::kDone) << fault;
+    EXPECT_EQ(taken, d406_judge::parts_of(*doc).size());
+    EXPECT_EQ(events.size(), whole.events.size());
+    EXPECT_TRUE(events == whole.events);
+  }
+}
+
+}  // namespace
