@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/auditfile_ledger/d406_scan_judge.h"
@@ -34,82 +36,101 @@ struct Kind {
                      // "nonNegativeInteger", "anyURI" ...
   size_t max_length = 0, length = 0, total_digits = 0, fraction_digits = 0;
   std::vector<std::string> values;  // an enumeration's
-  bool operator<(const Kind &o) const {
+  bool operator<(const Kind& o) const {
     return std::tie(base, max_length, length, total_digits, fraction_digits, values) <
            std::tie(o.base, o.max_length, o.length, o.total_digits, o.fraction_digits, o.values);
   }
 };
 
-std::string attribute(xmlNodePtr n, const char *name) {
-  xmlChar *v = xmlGetProp(n, reinterpret_cast<const xmlChar *>(name));
-  std::string s = v ? reinterpret_cast<const char *>(v) : "";
+std::string attribute(xmlNodePtr n, const char* name) {
+  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+  std::string s = v ? reinterpret_cast<const char*>(v) : "";
   xmlFree(v);
   return s;
 }
 
-bool is(xmlNodePtr n, const char *name) {
-  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
+bool is(xmlNodePtr n, const char* name) {
+  return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
 }
 
-std::string local(const std::string &qname) { return qname.substr(qname.find(':') + 1); }
+std::string local(const std::string& qname) { return qname.substr(qname.find(':') + 1); }
 
-class SchemaKinds {
+// The schema read as a tree: the kinds of its simple elements, and
+// documents it accepts that hold every element it declares.
+class Schema {
  public:
-  explicit SchemaKinds(const std::string &path) {
-    xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) return;
-    xmlNodePtr schema = xmlDocGetRootElement(doc);
-    for (xmlNodePtr n = schema->children; n; n = n->next)
-      if (is(n, "simpleType")) named_[attribute(n, "name")] = n;
-    walk(schema);
-    xmlFreeDoc(doc);
+  explicit Schema(const std::string& path)
+      : doc_(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {
+    if (!doc_) return;
+    schema_ = xmlDocGetRootElement(doc_);
+    for (xmlNodePtr n = schema_->children; n; n = n->next) {
+      if (is(n, "simpleType")) simple_[attribute(n, "name")] = n;
+      if (is(n, "complexType")) complex_[attribute(n, "name")] = n;
+    }
+    walk(schema_);
   }
+  ~Schema() { xmlFreeDoc(doc_); }
+  Schema(const Schema&) = delete;
+  Schema& operator=(const Schema&) = delete;
+
   // The kinds an element of this name has somewhere in the schema (none
   // for a complex one).
-  const std::set<Kind> &of(const std::string &element) const {
+  const std::set<Kind>& of(const std::string& element) const {
     static const std::set<Kind> none;
     auto it = by_element_.find(element);
     return it == by_element_.end() ? none : it->second;
   }
   size_t element_names() const { return by_element_.size(); }
 
+  // A document in namespace `ns` holding each element the schema declares
+  // once, optional ones included: of each choice its first alternative
+  // (`last` false) or its last, of each enumeration its first value or its
+  // last, every other value a plain one of its kind.
+  std::string document(std::string_view ns, bool last) {
+    for (xmlNodePtr n = schema_->children; n; n = n->next)
+      if (is(n, "element")) {
+        std::string out = "<?xml version='1.0' encoding='UTF-8'?>\n";
+        element(n, last, out, std::string(" xmlns='") + std::string(ns) + "'");
+        return out;
+      }
+    return {};
+  }
+
  private:
   void walk(xmlNodePtr n) {
     for (xmlNodePtr c = n->children; c; c = c->next) {
       if (c->type != XML_ELEMENT_NODE) continue;
-      if (is(c, "element")) {
-        const std::string type = attribute(c, "type");
-        Kind k;
-        bool simple = false;
-        if (!type.empty()) {
-          simple = resolve(type, k);
-        } else {
-          for (xmlNodePtr t = c->children; t; t = t->next)
-            if (is(t, "simpleType")) simple = restriction(t, k);
-        }
-        if (simple) by_element_[attribute(c, "name")].insert(k);
-      }
+      Kind k;
+      if (is(c, "element") && simple_kind(c, k)) by_element_[attribute(c, "name")].insert(k);
       walk(c);
     }
   }
+  // An element's simple type: false for a complex one.
+  bool simple_kind(xmlNodePtr element, Kind& k) {
+    const std::string type = attribute(element, "type");
+    if (!type.empty()) return resolve(type, k);
+    for (xmlNodePtr t = element->children; t; t = t->next)
+      if (is(t, "simpleType")) return restriction(t, k);
+    return false;
+  }
   // A type named `qname`: false for a complex one.
-  bool resolve(const std::string &qname, Kind &k) {
+  bool resolve(const std::string& qname, Kind& k) {
     if (qname.starts_with("xs:")) {
       if (k.base.empty()) k.base = qname.substr(3);
       return true;
     }
-    auto it = named_.find(local(qname));
-    return it != named_.end() && restriction(it->second, k);
+    auto it = simple_.find(local(qname));
+    return it != simple_.end() && restriction(it->second, k);
   }
   // A simpleType's restriction: its own facets over those of its base.
-  bool restriction(xmlNodePtr simple_type, Kind &k) {
+  bool restriction(xmlNodePtr simple_type, Kind& k) {
     for (xmlNodePtr r = simple_type->children; r; r = r->next) {
       if (!is(r, "restriction")) continue;
       for (xmlNodePtr f = r->children; f; f = f->next) {
         if (f->type != XML_ELEMENT_NODE) continue;
         const std::string v = attribute(f, "value");
-        const std::string facet = reinterpret_cast<const char *>(f->name);
-        auto set = [&](size_t &field) {
+        const std::string facet = reinterpret_cast<const char*>(f->name);
+        auto set = [&](size_t& field) {
           if (!field) field = std::stoul(v);
         };
         if (facet == "maxLength") set(k.max_length);
@@ -123,7 +144,66 @@ class SchemaKinds {
     return false;
   }
 
-  std::map<std::string, xmlNodePtr> named_;
+  static std::string plain_value(const Kind& k, bool last) {
+    if (!k.values.empty()) return last ? k.values.back() : k.values.front();
+    if (k.base == "date") return "2026-01-31";
+    if (k.base == "time") return "12:30:00";
+    if (k.base == "decimal") return k.fraction_digits == 0 && k.total_digits ? "7" : "1234.5";
+    if (k.base == "nonNegativeInteger" || k.base == "integer") return "7";
+    if (k.base == "anyURI") return "http://example.ro/" + std::string(k.length ? k.length - 18 : 4, 'a');
+    if (k.length) return std::string(k.length, 'R');
+    return last ? "Ai\xC8\x99 \xC8\x9B"
+                  "a"
+                : "T1";  // with a diacritic or two
+  }
+
+  void element(xmlNodePtr e, bool last, std::string& out, const std::string& attributes = {}) {
+    const std::string name = attribute(e, "name");
+    out += "<" + name + attributes + ">";
+    Kind k;
+    if (simple_kind(e, k)) {
+      out += plain_value(k, last);
+    } else {
+      xmlNodePtr type = nullptr;
+      if (auto it = complex_.find(local(attribute(e, "type"))); it != complex_.end()) type = it->second;
+      for (xmlNodePtr t = e->children; t && !type; t = t->next)
+        if (is(t, "complexType")) type = t;
+      if (type) content(type, last, out);
+    }
+    out += "</" + name + ">\n";
+  }
+  // The particles of a complex type, a sequence or a choice.
+  void content(xmlNodePtr n, bool last, std::string& out) {
+    if (is(n, "choice")) {
+      xmlNodePtr pick = nullptr;
+      for (xmlNodePtr c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && !is(c, "annotation") && (!pick || last)) pick = c;
+      if (pick) particle(pick, last, out);
+      return;
+    }
+    for (xmlNodePtr c = n->children; c; c = c->next) {
+      if (is(c, "complexContent")) {
+        for (xmlNodePtr d = c->children; d; d = d->next) {
+          if (is(d, "extension")) {
+            if (auto it = complex_.find(local(attribute(d, "base"))); it != complex_.end())
+              content(it->second, last, out);
+            content(d, last, out);
+          }
+          if (is(d, "restriction")) content(d, last, out);
+        }
+        continue;
+      }
+      particle(c, last, out);
+    }
+  }
+  void particle(xmlNodePtr c, bool last, std::string& out) {
+    if (is(c, "element")) element(c, last, out);
+    if (is(c, "sequence") || is(c, "choice")) content(c, last, out);
+  }
+
+  xmlDocPtr doc_;
+  xmlNodePtr schema_ = nullptr;
+  std::map<std::string, xmlNodePtr> simple_, complex_;
   std::map<std::string, std::set<Kind>> by_element_;
 };
 
@@ -142,7 +222,7 @@ struct Element {
 
 // The elements of a well-formed text, in document order: markup other
 // than tags (declarations, comments, PIs) skipped.
-std::vector<Element> elements_of(const std::string &doc) {
+std::vector<Element> elements_of(const std::string& doc) {
   std::vector<Element> out;
   std::vector<int> open, last_child{-1};
   for (size_t at = doc.find('<'); at != std::string::npos; at = doc.find('<', at)) {
@@ -156,7 +236,7 @@ std::vector<Element> elements_of(const std::string &doc) {
     }
     const size_t gt = doc.find('>', at);
     if (doc[at + 1] == '/') {
-      Element &e = out[open.back()];
+      Element& e = out[open.back()];
       e.close = at;
       e.close_end = gt + 1;
       open.pop_back();
@@ -188,7 +268,7 @@ std::vector<Element> elements_of(const std::string &doc) {
 // its first three and its last: each name, each kind of neighbour and
 // each shape of a run kept, at a seventh of the month's size, so that the
 // general validator takes a few milliseconds a mutation.
-std::string trimmed(const std::string &doc) {
+std::string trimmed(const std::string& doc) {
   const std::vector<Element> el = elements_of(doc);
   std::vector<std::pair<size_t, size_t>> cuts;  // [from, to)
   for (size_t p = 0; p < el.size(); ++p) {
@@ -207,7 +287,7 @@ std::string trimmed(const std::string &doc) {
   std::sort(cuts.begin(), cuts.end());
   std::string out;
   size_t at = 0;
-  for (const auto &[from, to] : cuts) {
+  for (const auto& [from, to] : cuts) {
     out.append(doc, at, from - at);
     at = to;
   }
@@ -223,41 +303,44 @@ struct Mutation {
   std::string with;
 };
 
-std::string applied(const std::string &doc, const Mutation &m) {
+std::string applied(const std::string& doc, const Mutation& m) {
   std::string out;
   out.reserve(doc.size() + m.with.size());
   out.append(doc, 0, m.at).append(m.with).append(doc, m.at + m.length);
   return out;
 }
 
-std::string renamed(const std::string &doc, const Element &e, const std::string &to) {
+std::string renamed(const std::string& doc, const Element& e, const std::string& to) {
   std::string s = "<" + to + doc.substr(e.open + 1 + e.name.size(), e.open_end - e.open - 1 - e.name.size());
   if (e.close == e.open_end) return s;  // an empty-element tag
   return s + doc.substr(e.open_end, e.close - e.open_end) + "</" + to + ">";
 }
 
-// Elements spread over every name: of each name its first and last
-// occurrence.
-std::vector<int> sample(const std::vector<Element> &elements) {
+// Elements spread over every name not `covered` yet: of each name its
+// first occurrence and, `both_ends`, its last (the names then covered).
+std::vector<int> sample(const std::vector<Element>& elements, std::set<std::string>& covered, bool both_ends) {
   std::map<std::string, std::vector<int>> by_name;
-  for (size_t i = 0; i < elements.size(); ++i) by_name[elements[i].name].push_back(static_cast<int>(i));
+  for (size_t i = 0; i < elements.size(); ++i)
+    if (!covered.count(elements[i].name)) by_name[elements[i].name].push_back(static_cast<int>(i));
   std::set<int> chosen;
-  for (const auto &[name, all] : by_name) {
+  for (const auto& [name, all] : by_name) {
     chosen.insert(all.front());
-    chosen.insert(all.back());
+    if (both_ends) chosen.insert(all.back());
+    covered.insert(name);
   }
   return {chosen.begin(), chosen.end()};
 }
 
-void element_mutations(const std::string &doc, const std::vector<Element> &el, std::vector<Mutation> &out) {
-  for (int i : sample(el)) {
-    const Element &e = el[i];
+void element_mutations(const std::string& doc, const std::vector<Element>& el, std::set<std::string>& covered,
+                       bool both_ends, std::vector<Mutation>& out) {
+  for (int i : sample(el, covered, both_ends)) {
+    const Element& e = el[i];
     const std::string text = doc.substr(e.open, e.close_end - e.open);
     const std::string where = e.name + " at " + std::to_string(e.open);
     out.push_back({"delete " + where, e.open, e.close_end - e.open, ""});
     out.push_back({"duplicate " + where, e.close_end, 0, text});
     if (e.next >= 0) {
-      const Element &n = el[e.next];
+      const Element& n = el[e.next];
       const std::string between = doc.substr(e.close_end, n.open - e.close_end);
       out.push_back({"move after its next sibling " + where, e.open, n.close_end - e.open,
                      doc.substr(n.open, n.close_end - n.open) + between + text});
@@ -272,10 +355,16 @@ void element_mutations(const std::string &doc, const std::vector<Element> &el, s
         }
     if (!other.empty())
       out.push_back({"rename to " + other + " " + where, e.open, e.close_end - e.open, renamed(doc, e, other)});
+    // Names a reader matching on a prefix of a name would take.
+    if (e.name.size() > 1 && (i == 0 || el[i - 1].name != e.name)) {
+      out.push_back({"rename to a letter more " + where, e.open, e.close_end - e.open, renamed(doc, e, e.name + "s")});
+      out.push_back({"rename to a letter less " + where, e.open, e.close_end - e.open,
+                     renamed(doc, e, e.name.substr(0, e.name.size() - 1))});
+    }
   }
 }
 
-std::string repeat(const std::string &s, size_t n) {
+std::string repeat(const std::string& s, size_t n) {
   std::string out;
   for (size_t i = 0; i < n; ++i) out += s;
   return out;
@@ -283,7 +372,7 @@ std::string repeat(const std::string &s, size_t n) {
 
 // Values of a kind that stand on its edges, each with the name it is
 // reported by; some are valid, most are not.
-std::vector<std::pair<std::string, std::string>> edge_values(const Kind &k, const std::string &was) {
+std::vector<std::pair<std::string, std::string>> edge_values(const Kind& k, const std::string& was) {
   std::vector<std::pair<std::string, std::string>> v = {
       {"empty", ""},
       {"blank before", " " + was},
@@ -292,6 +381,10 @@ std::vector<std::pair<std::string, std::string>> edge_values(const Kind &k, cons
       {"tab inside", was.empty() ? "\t" : was.substr(0, 1) + "\t" + was.substr(1)},
       {"blanks only", "  "},
       {"two blanks inside", was.empty() ? "a  b" : was.substr(0, 1) + "  " + was.substr(1)},
+      {"a blank by reference before", "&#32;" + was},
+      {"a line break by reference after", was + "&#10;"},
+      {"cut by a comment", was.empty() ? "<!---->" : was.substr(0, 1) + "<!--c-->" + was.substr(1)},
+      {"a comment and a blank before", "<!--c--> " + was},
   };
   const std::string diacritic = "\xC8\x99";  // s with comma below, two bytes
   if (size_t n = k.max_length ? k.max_length : k.length) {
@@ -302,11 +395,19 @@ std::vector<std::pair<std::string, std::string>> edge_values(const Kind &k, cons
     v.push_back({"one too long, all diacritics", repeat(diacritic, n + 1)});
     v.push_back({"one too short", repeat("A", n - 1)});
     v.push_back({"as long as allowed and a blank after", repeat("A", n) + " "});
+    v.push_back({"as long as allowed in references", repeat("&#x41;", n)});
+    v.push_back({"one too long in references", repeat("&#x41;", n + 1)});
+    v.push_back({"one too long, &amp; among", "&amp;" + repeat("A", n)});
+    v.push_back({"as long as allowed with a four-byte character", "\xF0\x9F\x98\x80" + repeat("A", n - 1)});
+    v.push_back({"one too long with a four-byte character", "\xF0\x9F\x98\x80" + repeat("A", n)});
+    v.push_back({"as long as allowed, cut by a comment", repeat("A", n / 2) + "<!--c-->" + repeat("A", n - n / 2)});
+    v.push_back({"one too long, cut by a comment", repeat("A", n / 2) + "<!--c-->" + repeat("A", n + 1 - n / 2)});
+    v.push_back({"one too long, cut by a PI", repeat("A", n / 2) + "<?p?>" + repeat("A", n + 1 - n / 2)});
   }
-  for (const std::string &e : k.values) {
+  for (const std::string& e : k.values) {
     std::string lower = e, upper = e;
-    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     v.push_back({"enumeration value " + e, e});
     if (lower != e) v.push_back({"enumeration value in lower case " + lower, lower});
     if (upper != e) v.push_back({"enumeration value in upper case " + upper, upper});
@@ -388,19 +489,22 @@ std::vector<std::pair<std::string, std::string>> edge_values(const Kind &k, cons
 
 // Every simple element name's first occurrence made too long, empty or
 // padded; the whole table of a kind's edge values on the first two names
-// of each kind.
-void value_mutations(const std::string &doc, const std::vector<Element> &el, const SchemaKinds &kinds,
-                     std::vector<Mutation> &out) {
+// of each kind. Names `covered` are left out (and those done added).
+struct ValuesCovered {
+  std::set<std::string> names;
+  std::map<Kind, int> names_of_kind;
+};
+
+void value_mutations(const std::string& doc, const std::vector<Element>& el, const Schema& kinds,
+                     ValuesCovered& covered, std::vector<Mutation>& out) {
   static const std::set<std::string> kEveryName = {"empty", "blank before", "one too long",
                                                    "one too long with a diacritic"};
-  std::set<std::string> seen;
-  std::map<Kind, int> names_of_kind;
-  for (const Element &e : el) {
-    if (!e.leaf || !seen.insert(e.name).second) continue;
+  for (const Element& e : el) {
+    if (!e.leaf || !covered.names.insert(e.name).second) continue;
     const std::string was = doc.substr(e.open_end, e.close - e.open_end);
-    for (const Kind &k : kinds.of(e.name)) {
-      const bool whole_table = ++names_of_kind[k] <= 2;
-      for (const auto &[what, value] : edge_values(k, was))
+    for (const Kind& k : kinds.of(e.name)) {
+      const bool whole_table = ++covered.names_of_kind[k] <= 2;
+      for (const auto& [what, value] : edge_values(k, was))
         if (whole_table || kEveryName.count(what))
           out.push_back({e.name + " " + k.base + ": " + what, e.open_end, e.close - e.open_end, value});
     }
@@ -409,21 +513,21 @@ void value_mutations(const std::string &doc, const std::vector<Element> &el, con
 
 // The XML itself: bytes, references and markup at a text's middle, between
 // elements, in the prolog and after the root.
-void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::vector<Mutation> &out) {
-  auto first = [&](const char *name) -> const Element & {
-    for (const Element &e : el)
+void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::vector<Mutation>& out) {
+  auto first = [&](const char* name) -> const Element& {
+    for (const Element& e : el)
       if (e.name == name) return e;
     return el.front();
   };
-  const Element &name = first("Name");  // a text of up to 256 characters
-  const Element &amount = first("Amount");
-  const Element &header = first("Header");
-  const Element &root = el.front();
+  const Element& name = first("Name");  // a text of up to 256 characters
+  const Element& amount = first("Amount");
+  const Element& header = first("Header");
+  const Element& root = el.front();
   const size_t in_text = name.open_end + 3, in_amount = amount.open_end + 1;
   const size_t between = header.open_end, prolog = root.open, epilog = doc.size();
   const size_t declaration_end = doc.find("?>") + 2;
   struct Place {
-    const char *what;
+    const char* what;
     size_t at;
   };
   const Place text_places[] = {{"in a text", in_text}, {"in an amount", in_amount}};
@@ -432,7 +536,7 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
                               {"between elements", between},
                               {"before the root", prolog},
                               {"after the root", epilog}};
-  const std::pair<const char *, std::string> in_texts[] = {
+  const std::pair<const char*, std::string> in_texts[] = {
       {"a bad UTF-8 byte", "\xFF"},
       {"a lone continuation byte", "\x80"},
       {"a cut sequence", "\xE2\x82"},
@@ -482,12 +586,12 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
       {"an element", "<Name>x</Name>"},
       {"a BOM", "\xEF\xBB\xBF"},
   };
-  for (const Place &p : all_places)
-    for (const auto &[what, bytes] : in_texts) out.push_back({std::string(what) + " " + p.what, p.at, 0, bytes});
-  for (const Place &p : text_places) {
+  for (const Place& p : all_places)
+    for (const auto& [what, bytes] : in_texts) out.push_back({std::string(what) + " " + p.what, p.at, 0, bytes});
+  for (const Place& p : text_places) {
     out.push_back({std::string("a text's end tag mismatched ") + p.what, p.at, 0, "</X><X>"});
   }
-  const std::pair<const char *, std::string> between_elements[] = {
+  const std::pair<const char*, std::string> between_elements[] = {
       {"a letter", "x"},
       {"&#32;", "&#32;"},
       {"&#xA0;", "&#xA0;"},
@@ -495,14 +599,14 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
       {"an unknown element", "<Unknown/>"},
       {"a DOCTYPE", "<!DOCTYPE AuditFile>"},
   };
-  for (const auto &[what, bytes] : between_elements)
+  for (const auto& [what, bytes] : between_elements)
     out.push_back({std::string(what) + " between elements", between, 0, bytes});
 
   // Tags.
-  auto tag = [&](const char *what, const Element &e, const std::string &open_tag) {
+  auto tag = [&](const char* what, const Element& e, const std::string& open_tag) {
     out.push_back({std::string(what) + " on " + e.name, e.open, e.open_end - e.open, open_tag});
   };
-  for (const Element *e : {&name, &header}) {
+  for (const Element* e : {&name, &header}) {
     const std::string n = e->name;
     tag("an attribute", *e, "<" + n + " a='1'>");
     tag("xsi:nil", *e, "<" + n + " xsi:nil='true'>");
@@ -518,7 +622,7 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
     out.push_back({"a blank after </ of " + n, e->close, e->close_end - e->close, "</ " + n + ">"});
     out.push_back({"the end tag of another case, " + n, e->close, e->close_end - e->close, "</" + n + "X>"});
     const std::string ns(d406_judge::namespace_of(doc));
-    auto prefixed = [&](const std::string &prefix, const std::string &declared) {
+    auto prefixed = [&](const std::string& prefix, const std::string& declared) {
       return "<" + prefix + ":" + n + declared + doc.substr(e->open + 1 + n.size(), e->close - e->open - 1 - n.size()) +
              "</" + prefix + ":" + n + ">";
     };
@@ -537,7 +641,7 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
 
   // The root and the prolog.
   const std::string root_tag = doc.substr(root.open, root.open_end - root.open);
-  auto root_is = [&](const char *what, const std::string &from, const std::string &to) {
+  auto root_is = [&](const char* what, const std::string& from, const std::string& to) {
     std::string t = root_tag;
     const size_t at = t.find(from);
     if (at == std::string::npos) return;
@@ -551,11 +655,42 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
   root_is("the root with a prefix bound to the namespace",
           "xmlns=", "xmlns:p='" + std::string(d406_judge::kProductionNamespace) + "' xmlns=");
   root_is("the root with double quotes", "'", "\"");
+  root_is("the root's namespace with a blank after", "declaratie:v1'", "declaratie:v1 '");
+  root_is("the root's namespace with a reference to a blank after", "declaratie:v1'", "declaratie:v1&#32;'");
+  root_is("the root's namespace with a line break", "dgti:d406:", "dgti:\nd406:");
+  root_is("the root's namespace with a letter by reference", "declaratie:v1'", "declaratie:v&#x31;'");
+  root_is("the root's namespace in upper case", "mfp:anaf", "MFP:anaf");
+  root_is("blanks around the root's =", "xmlns=", "xmlns = ");
+  root_is("an xsi:type on the root", "xmlns=", "xsi:type='AuditFile' xmlns=");
+  root_is("an xsi:nil on the root", "xmlns=", "xsi:nil='true' xmlns=");
+  root_is("an xsi:nil false on the root", "xmlns=", "xsi:nil='false' xmlns=");
+  root_is("another xsi attribute on the root", "xmlns=", "xsi:other='1' xmlns=");
+  root_is("an xsi:noNamespaceSchemaLocation on the root", "xmlns=", "xsi:noNamespaceSchemaLocation='x.xsd' xmlns=");
+  root_is("an xml:lang on the root", "xmlns=", "xml:lang='ro' xmlns=");
+  root_is("an attribute of another namespace on the root", "xmlns=", "xmlns:p='urn:x' p:a='1' xmlns=");
+  root_is("an attribute of an undeclared prefix on the root", "xmlns=", "p:a='1' xmlns=");
+  root_is("xsi bound elsewhere", "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'", "xmlns:xsi='urn:x'");
+  root_is("an attribute without quotes on the root", "xmlns=", "a=1 xmlns=");
+  root_is("an attribute without a value on the root", "xmlns=", "a xmlns=");
+  root_is("the xsi declaration twice", "xmlns=", "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns=");
+  {
+    // The root prefixed, its children unprefixed: they stand in no
+    // namespace unless the default one is declared too.
+    const std::string ns = d406_judge::kProductionNamespace;
+    std::string t = root_tag;
+    t.replace(0, 10, "<p:AuditFile");
+    const std::string body = doc.substr(root.open_end, root.close - root.open_end) + "</p:AuditFile>";
+    out.push_back({"the root prefixed, its namespace the default too", root.open, doc.size() - root.open,
+                   std::string(t).insert(t.size() - 1, " xmlns:p='" + ns + "'") + body});
+    std::string only = t;
+    only.replace(only.find("xmlns='"), 6, "xmlns:p=");
+    out.push_back({"the root prefixed, no default namespace", root.open, doc.size() - root.open, only + body});
+  }
   out.push_back({"a BOM first", 0, 0, "\xEF\xBB\xBF"});
   out.push_back({"two BOMs first", 0, 0, "\xEF\xBB\xBF\xEF\xBB\xBF"});
   out.push_back({"a blank before the declaration", 0, 0, " "});
   out.push_back({"no declaration", 0, declaration_end, ""});
-  const std::pair<const char *, const char *> declarations[] = {
+  const std::pair<const char*, const char*> declarations[] = {
       {"encoding ISO-8859-2", "<?xml version='1.0' encoding='ISO-8859-2'?>"},
       {"encoding UTF-8", "<?xml version='1.0' encoding='UTF-8'?>"},
       {"encoding utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>"},
@@ -567,7 +702,7 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
       {"no version", "<?xml encoding='UTF-8'?>"},
       {"upper case XML", "<?XML version='1.0'?>"},
   };
-  for (const auto &[what, d] : declarations)
+  for (const auto& [what, d] : declarations)
     out.push_back({std::string("a declaration with ") + what, 0, declaration_end, d});
   out.push_back({"a DOCTYPE", declaration_end, 0, "<!DOCTYPE AuditFile>"});
   out.push_back({"a DOCTYPE with an entity", declaration_end, 0, "<!DOCTYPE AuditFile [<!ENTITY e 'x'>]>"});
@@ -586,16 +721,26 @@ void xml_mutations(const std::string &doc, const std::vector<Element> &el, std::
 
 struct Tally {
   size_t cases = 0, general = 0, reader = 0, parts_agree = 0, parts_taken = 0;
-  std::vector<std::string> unsound;  // the reader accepts, the general validator refuses
-  std::vector<std::string> parts;    // read in parts, another end or other events
+  std::vector<std::string> unsound;            // the reader accepts, the general validator refuses
+  std::vector<std::string> parts;              // read in parts, another end or other events
+  std::vector<std::string> validators_differ;  // the schema read once, the read-back's own: other verdicts
 };
 
-void judge(const std::string &what, const std::string &doc, Tally &t) {
+// Both verdicts on `doc`, the reader's read whole and in parts. The
+// general validator's is the read-back's own wherever the reader accepts
+// (what the soundness rests on), the one of the schema read once
+// elsewhere, and the two compared where both are taken.
+void judge(const std::string& what, const std::string& doc, const d406_judge::GeneralValidator& fast, Tally& t) {
   ++t.cases;
-  const bool general = d406_judge::general_accepts(doc);
   d406_judge::Recorder whole;
   std::string fault;
-  const bool reader = d406_judge::read_sequentially(doc, whole, &fault) == Status::kDone;
+  const bool reader = d406_judge::read_sequentially(doc, &whole, &fault) == Status::kDone;
+  bool general = fast.accepts(doc);
+  if (reader) {
+    const bool reference = d406_judge::general_accepts(doc);
+    if (reference != general) t.validators_differ.push_back(what);
+    general = reference;
+  }
   t.general += general;
   t.reader += reader;
   if (reader && !general) t.unsound.push_back(what);
@@ -614,7 +759,7 @@ struct Files {
   std::string month, quarter, month_trimmed;
 };
 
-const Files &files() {
+const Files& files() {
   static const Files f = [] {
     Files f{d406_judge::sample_month(), d406_judge::sample_quarter(), {}};
     f.month_trimmed = trimmed(f.month);
@@ -624,7 +769,7 @@ const Files &files() {
 }
 
 TEST(D406ScanDiff, BothAcceptTheFilesTheSuiteWrites) {
-  for (const std::string *doc : {&files().month, &files().quarter, &files().month_trimmed}) {
+  for (const std::string* doc : {&files().month, &files().quarter, &files().month_trimmed}) {
     ASSERT_FALSE(doc->empty());
     EXPECT_TRUE(d406_judge::general_accepts(*doc));
     std::string fault;
@@ -632,41 +777,68 @@ TEST(D406ScanDiff, BothAcceptTheFilesTheSuiteWrites) {
   }
 }
 
+// Documents made from the schema, holding every element it declares:
+// both accept them, in either namespace.
+TEST(D406ScanDiff, BothAcceptDocumentsHoldingEveryElementTheSchemaDeclares) {
+  Schema schema(d406_judge::schema_path());
+  for (const char* ns : {d406_judge::kProductionNamespace, d406_judge::kTestNamespace})
+    for (bool last : {false, true}) {
+      const std::string doc = schema.document(ns, last);
+      SCOPED_TRACE(std::string(ns) + (last ? ", last choices" : ", first choices"));
+      EXPECT_TRUE(d406_judge::general_accepts(doc));
+      std::string fault;
+      EXPECT_TRUE(d406_judge::reader_accepts(doc, &fault)) << fault;
+    }
+}
+
 // Every mutation judged by both; the reader read in one sequence and in
 // parts. One line of counts; each unsound case named.
 TEST(D406ScanDiff, TheReaderAcceptsNoMutationTheSchemaRefuses) {
-  const SchemaKinds kinds(d406_judge::schema_path());
-  ASSERT_GT(kinds.element_names(), 100u);
+  Schema schema(d406_judge::schema_path());
+  ASSERT_GT(schema.element_names(), 100u);
+  // The month, then the documents made from the schema for the names the
+  // month lacks; the XML's own mutations on the month.
+  const std::string made[] = {schema.document(d406_judge::kProductionNamespace, false),
+                              schema.document(d406_judge::kProductionNamespace, true)};
+  const std::string* docs[] = {&files().month_trimmed, &made[0], &made[1]};
+  const d406_judge::GeneralValidator fast;
   Tally t;
-  const std::string &doc = files().month_trimmed;
-  ASSERT_FALSE(doc.empty());
-  const std::vector<Element> el = elements_of(doc);
-  std::vector<Mutation> table;
-  element_mutations(doc, el, table);
-  const size_t element_cases = table.size();
-  value_mutations(doc, el, kinds, table);
-  const size_t value_cases = table.size() - element_cases;
-  xml_mutations(doc, el, table);
-  for (const Mutation &m : table) judge(m.what, applied(doc, m), t);
+  size_t element_cases = 0, value_cases = 0;
+  std::set<std::string> elements_covered;
+  ValuesCovered values_covered;
+  for (const std::string* doc : docs) {
+    ASSERT_FALSE(doc->empty());
+    const std::vector<Element> el = elements_of(*doc);
+    std::vector<Mutation> table;
+    element_mutations(*doc, el, elements_covered, doc == docs[0], table);
+    element_cases += table.size();
+    const size_t before = table.size();
+    value_mutations(*doc, el, schema, values_covered, table);
+    value_cases += table.size() - before;
+    if (doc == docs[0]) xml_mutations(*doc, el, table);
+    for (const Mutation& m : table) judge(m.what, applied(*doc, m), fast, t);
+  }
   std::printf(
-      "d406 scan diff: %zu mutations (%zu of elements, %zu of values, "
-      "%zu of the XML) of a %zu-byte month cut to %zu bytes: "
-      "libxml2 accepts %zu, the reader %zu, unsound %zu; read in parts "
-      "(%zu parts taken) agrees on %zu\n",
-      t.cases, element_cases, value_cases, t.cases - element_cases - value_cases, files().month.size(), doc.size(),
-      t.general, t.reader, t.unsound.size(), t.parts_taken, t.parts_agree);
-  for (const std::string &u : t.unsound) ADD_FAILURE() << "the reader accepts what the schema refuses: " << u;
-  for (const std::string &p : t.parts) ADD_FAILURE() << "read in parts, another end or other events: " << p;
+      "d406 scan diff: %zu mutations (%zu of elements of %zu names, %zu of values of %zu names, %zu of the XML) of "
+      "the %zu-byte month cut to %zu bytes and of two documents made from the schema: libxml2 accepts %zu, the "
+      "reader %zu, unsound %zu; read in parts (%zu parts taken) agrees on %zu\n",
+      t.cases, element_cases, elements_covered.size(), value_cases, values_covered.names.size(),
+      t.cases - element_cases - value_cases, files().month.size(), files().month_trimmed.size(), t.general, t.reader,
+      t.unsound.size(), t.parts_taken, t.parts_agree);
+  for (const std::string& u : t.unsound) ADD_FAILURE() << "the reader accepts what the schema refuses: " << u;
+  for (const std::string& p : t.parts) ADD_FAILURE() << "read in parts, another end or other events: " << p;
+  for (const std::string& v : t.validators_differ)
+    ADD_FAILURE() << "the schema read once and the read-back's own check differ: " << v;
 }
 
 // The files as written, read in parts at every Transaction, Invoice and
 // Payment: done, with the events of the one sequence.
 TEST(D406ScanDiff, ReadInPartsTheFilesGiveTheEventsOfOneSequence) {
-  for (const std::string *doc : {&files().month, &files().quarter}) {
+  for (const std::string* doc : {&files().month, &files().quarter}) {
     ASSERT_FALSE(doc->empty());
     EXPECT_GT(d406_judge::parts_of(*doc).size(), 20u);
     d406_judge::Recorder whole;
-    ASSERT_EQ(d406_judge::read_sequentially(*doc, whole), Status::kDone);
+    ASSERT_EQ(d406_judge::read_sequentially(*doc, &whole), Status::kDone);
     std::string events, fault;
     size_t taken = 0;
     EXPECT_EQ(d406_judge::read_in_parts(*doc, events, &fault, &taken), Status::kDone) << fault;

@@ -25,13 +25,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "auditfile/readback/d406_readback.h"
 #include "tests/auditfile_ledger/d406_scan_judge.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ using d406_judge::scan::Status;
 std::string problem(const std::string& doc, bool* accepted = nullptr) {
   d406_judge::Recorder whole;
   std::string fault;
-  const bool reader = d406_judge::read_sequentially(doc, whole, &fault) == Status::kDone;
+  const bool reader = d406_judge::read_sequentially(doc, &whole, &fault) == Status::kDone;
   std::string events, part_fault;
   const bool parts = d406_judge::read_in_parts(doc, events, &part_fault) == Status::kDone;
   if (accepted) *accepted = false;
