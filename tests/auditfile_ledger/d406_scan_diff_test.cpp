@@ -471,6 +471,38 @@ std::vector<std::pair<std::string, std::string>> edge_values(const Kind& k, cons
                           {"day first", "01-01-2026"},
                       });
   }
+  if (k.base == "anyURI") {
+    // What a URI parser may refuse: escapes, brackets, blanks, letters
+    // outside ASCII.
+    for (const char* u : {"a b",
+                          "%zz",
+                          "%",
+                          "%4",
+                          "http://x/%41",
+                          "http://[",
+                          "http://[::1]/",
+                          "#a#b",
+                          "a\\b",
+                          "<",
+                          "a|b",
+                          "a^b",
+                          "a`b",
+                          "{}",
+                          "mailto:a@b.ro",
+                          "://",
+                          "http:",
+                          "\xC8\x99",
+                          "http://x/\xC8\x99",
+                          "http://ex ample.ro",
+                          "a\tb",
+                          "http://x:y:z/",
+                          "?",
+                          "//",
+                          "http://x/&amp;",
+                          "a&#32;b"})
+      v.push_back({std::string("a URI ") + u, u});
+    v.push_back({"a long URI", "http://example.ro/" + repeat("a", 300)});
+  }
   if (k.base == "time") {
     v.insert(v.end(), {
                           {"a time", "12:00:00"},
@@ -585,6 +617,22 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
       {"CDATA with markup", "<![CDATA[<a>&amp;]]>"},
       {"an element", "<Name>x</Name>"},
       {"a BOM", "\xEF\xBB\xBF"},
+      {"U+FFFF", "\xEF\xBF\xBF"},
+      {"&#xFFFF;", "&#xFFFF;"},
+      {"a no-break space", "\xC2\xA0"},
+      {"a form feed", "\x0C"},
+      {"a bad byte in a comment", "<!-- \xFF -->"},
+      {"a control character in a comment", "<!-- \x01 -->"},
+      {"an overlong byte in a comment", "<!-- \xC0\xAF -->"},
+      {"a bad byte in a PI", "<?pi \xFF?>"},
+      {"a control character in a PI", "<?pi \x02?>"},
+      {"a PI without a target", "<? x?>"},
+      {"a PI named XmL", "<?XmL x?>"},
+      {"a PI target with a colon", "<?a:b x?>"},
+      {"a PI not closed", "<?pi x>"},
+      {"a comment <!-->", "<!-->"},
+      {"a comment <!--->", "<!--->"},
+      {"a comment not closed", "<!-- x ->"},
   };
   for (const Place& p : all_places)
     for (const auto& [what, bytes] : in_texts) out.push_back({std::string(what) + " " + p.what, p.at, 0, bytes});
@@ -598,6 +646,11 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
       {"blank CDATA", "<![CDATA[ ]]>"},
       {"an unknown element", "<Unknown/>"},
       {"a DOCTYPE", "<!DOCTYPE AuditFile>"},
+      {"a no-break space", "\xC2\xA0"},
+      {"a form feed", "\x0C"},
+      {"a vertical tab", "\x0B"},
+      {"a bad byte", "\xFF"},
+      {"U+3000, an ideographic space", "\xE3\x80\x80"},
   };
   for (const auto& [what, bytes] : between_elements)
     out.push_back({std::string(what) + " between elements", between, 0, bytes});
@@ -673,6 +726,47 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
   root_is("an attribute without quotes on the root", "xmlns=", "a=1 xmlns=");
   root_is("an attribute without a value on the root", "xmlns=", "a xmlns=");
   root_is("the xsi declaration twice", "xmlns=", "xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns=");
+  root_is("line breaks in the root's tag", " xmlns=", "\n\t xmlns=");
+  root_is("no blank between the root's attributes", "' xmlns=", "'xmlns=");
+  const std::pair<const char*, const char*> locations[] = {
+      {"one word", "x.xsd"},
+      {"three words", "urn:a a.xsd urn:b"},
+      {"nothing", ""},
+      {"blanks", "   "},
+      {"the file's namespace first", "mfp:anaf:dgti:d406:declaratie:v1 x.xsd"},
+      {"line breaks between", "urn:a\n\na.xsd"},
+      {"a URI with a blank escaped", "urn:a a%20b.xsd"},
+      {"a bad escape", "urn:a %zz"},
+      {"a bracket", "urn:a http://["},
+  };
+  for (const auto& [what, value] : locations) {
+    const size_t at = root_tag.find("xsi:schemaLocation='");
+    if (at == std::string::npos) break;
+    const size_t from = at + 20, to = root_tag.find('\'', from);
+    std::string t = root_tag;
+    out.push_back({std::string("xsi:schemaLocation of ") + what, root.open, root.open_end - root.open,
+                   t.replace(from, to - from, value)});
+  }
+  const std::pair<const char*, const char*> in_attribute[] = {
+      {"a bad byte", "\xFF"},
+      {"an overlong byte", "\xC0\xAF"},
+      {"a control character", "\x01"},
+      {"a '<'", "<"},
+      {"a stray &", "&"},
+      {"&foo;", "&foo;"},
+      {"&#0;", "&#0;"},
+      {"&lt;", "&lt;"},
+      {"a diacritic", "\xC8\x99"},
+      {"a double quote", "\""},
+      {"a single quote", "&apos;"},
+      {"&#xFFFE;", "&#xFFFE;"},
+      {"U+FFFF", "\xEF\xBF\xBF"},
+      {"a carriage return", "\r"},
+      {"a tab", "\t"},
+  };
+  for (const auto& [what, bytes] : in_attribute)
+    root_is((std::string(what) + " in the root's xsi:schemaLocation").c_str(), "Financial:RO ",
+            std::string("Financial:RO ") + bytes);
   {
     // The root prefixed, its children unprefixed: they stand in no
     // namespace unless the default one is declared too.
@@ -687,6 +781,11 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
     out.push_back({"the root prefixed, no default namespace", root.open, doc.size() - root.open, only + body});
   }
   out.push_back({"a BOM first", 0, 0, "\xEF\xBB\xBF"});
+  out.push_back({"a UTF-16 BOM first", 0, 0, "\xFF\xFE"});
+  out.push_back({"a bad byte in the prolog's comment", declaration_end + 8, 0, "\xFF"});
+  out.push_back({"a control character in the prolog's comment", declaration_end + 8, 0, "\x01"});
+  out.push_back({"a letter before the root", root.open, 0, "x"});
+  out.push_back({"a no-break space before the root", root.open, 0, "\xC2\xA0"});
   out.push_back({"two BOMs first", 0, 0, "\xEF\xBB\xBF\xEF\xBB\xBF"});
   out.push_back({"a blank before the declaration", 0, 0, " "});
   out.push_back({"no declaration", 0, declaration_end, ""});
@@ -701,6 +800,21 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
       {"version 2.0", "<?xml version='2.0'?>"},
       {"no version", "<?xml encoding='UTF-8'?>"},
       {"upper case XML", "<?XML version='1.0'?>"},
+      {"encoding UTF8", "<?xml version='1.0' encoding='UTF8'?>"},
+      {"encoding with a blank", "<?xml version='1.0' encoding='UTF-8 '?>"},
+      {"a blank before ?>", "<?xml version='1.0' ?>"},
+      {"two blanks after xml", "<?xml  version='1.0'?>"},
+      {"standalone no", "<?xml version='1.0' encoding='UTF-8' standalone='no'?>"},
+      {"standalone maybe", "<?xml version='1.0' standalone='maybe'?>"},
+      {"no blank between attributes", "<?xml version='1.0'encoding='UTF-8'?>"},
+      {"the version twice", "<?xml version='1.0' version='1.0'?>"},
+      {"the encoding before the version", "<?xml encoding='UTF-8' version='1.0'?>"},
+      {"standalone before the encoding", "<?xml version='1.0' standalone='yes' encoding='UTF-8'?>"},
+      {"another attribute", "<?xml version='1.0' a='1'?>"},
+      {"mixed quotes", "<?xml version='1.0\"?>"},
+      {"version 1.0 and a letter", "<?xml version='1.0a'?>"},
+      {"a bad byte", "<?xml version='1.0' \xFF?>"},
+      {"not closed", "<?xml version='1.0'>"},
   };
   for (const auto& [what, d] : declarations)
     out.push_back({std::string("a declaration with ") + what, 0, declaration_end, d});
