@@ -834,7 +834,7 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
 }
 
 struct Tally {
-  size_t cases = 0, general = 0, reader = 0, parts_agree = 0, parts_taken = 0;
+  size_t cases = 0, general = 0, reader = 0, parts_agree = 0, parts_taken = 0, parts_read_again = 0;
   std::vector<std::string> unsound;            // the reader accepts, the general validator refuses
   std::vector<std::string> parts;              // read in parts, another end or other events
   std::vector<std::string> validators_differ;  // the schema read once, the read-back's own: other verdicts
@@ -859,12 +859,16 @@ void judge(const std::string& what, const std::string& doc, const d406_judge::Ge
   t.reader += reader;
   if (reader && !general) t.unsound.push_back(what);
   std::string events, part_fault;
-  size_t taken = 0;
-  const Status parts = d406_judge::read_in_parts(doc, events, &part_fault, &taken);
-  t.parts_taken += taken;
-  if ((parts == Status::kDone) != reader || (reader && events != whole.events))
-    t.parts.push_back(what + (parts == Status::kDone ? " (in parts: done" : " (in parts: " + part_fault) +
-                      (reader ? "; whole: done)" : "; whole: " + fault + ")"));
+  d406_judge::PartCounts counts;
+  const Status parts = d406_judge::read_in_parts(doc, events, &part_fault, &counts);
+  t.parts_taken += counts.taken;
+  t.parts_read_again += counts.read_again;
+  // A part's reader refusing a part of a text the whole reader accepts
+  // (where the open elements it was given are right) is an error too.
+  if ((parts == Status::kDone) != reader || (reader && (events != whole.events || counts.read_again)))
+    t.parts.push_back(what + " (in parts: " + (parts == Status::kDone ? "done" : part_fault) + ", " +
+                      std::to_string(counts.read_again) + " parts read again; whole: " + (reader ? "done" : fault) +
+                      ")");
   else
     ++t.parts_agree;
 }
@@ -935,10 +939,10 @@ TEST(D406ScanDiff, TheReaderAcceptsNoMutationTheSchemaRefuses) {
   std::printf(
       "d406 scan diff: %zu mutations (%zu of elements of %zu names, %zu of values of %zu names, %zu of the XML) of "
       "the %zu-byte month cut to %zu bytes and of two documents made from the schema: libxml2 accepts %zu, the "
-      "reader %zu, unsound %zu; read in parts (%zu parts taken) agrees on %zu\n",
+      "reader %zu, unsound %zu; read in parts (%zu parts taken, %zu read again) agrees on %zu\n",
       t.cases, element_cases, elements_covered.size(), value_cases, values_covered.names.size(),
       t.cases - element_cases - value_cases, files().month.size(), files().month_trimmed.size(), t.general, t.reader,
-      t.unsound.size(), t.parts_taken, t.parts_agree);
+      t.unsound.size(), t.parts_taken, t.parts_read_again, t.parts_agree);
   for (const std::string& u : t.unsound) ADD_FAILURE() << "the reader accepts what the schema refuses: " << u;
   for (const std::string& p : t.parts) ADD_FAILURE() << "read in parts, another end or other events: " << p;
   for (const std::string& v : t.validators_differ)
@@ -954,9 +958,9 @@ TEST(D406ScanDiff, ReadInPartsTheFilesGiveTheEventsOfOneSequence) {
     d406_judge::Recorder whole;
     ASSERT_EQ(d406_judge::read_sequentially(*doc, &whole), Status::kDone);
     std::string events, fault;
-    size_t taken = 0;
-    EXPECT_EQ(d406_judge::read_in_parts(*doc, events, &fault, &taken), Status::kDone) << fault;
-    EXPECT_EQ(taken, d406_judge::parts_of(*doc).size());
+    d406_judge::PartCounts counts;
+    EXPECT_EQ(d406_judge::read_in_parts(*doc, events, &fault, &counts), Status::kDone) << fault;
+    EXPECT_EQ(counts.taken, d406_judge::parts_of(*doc).size());
     EXPECT_EQ(events.size(), whole.events.size());
     EXPECT_TRUE(events == whole.events);
   }

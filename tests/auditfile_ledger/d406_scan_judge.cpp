@@ -132,7 +132,7 @@ std::vector<Part> parts_of(std::string_view doc) {
   return parts;
 }
 
-scan::Status read_in_parts(std::string_view doc, std::string& events, std::string* fault, size_t* taken) {
+scan::Status read_in_parts(std::string_view doc, std::string& events, std::string* fault, PartCounts* counts) {
   const std::string_view ns = namespace_of(doc);
   const std::vector<Part> parts = parts_of(doc);
   struct Read {
@@ -153,9 +153,10 @@ scan::Status read_in_parts(std::string_view doc, std::string& events, std::strin
   s.start_document();
   for (const Part& p : parts) s.stop_before(p.child);
   Recorder r;
-  size_t next = 0, took = 0;
-  if (!taken) taken = &took;
-  *taken = 0;
+  size_t next = 0;
+  PartCounts ignored;
+  if (!counts) counts = &ignored;
+  *counts = {};
   for (;;) {
     const scan::Status st = s.run(r, kNoLimit);
     if (st != scan::Status::kStopped) {
@@ -169,13 +170,16 @@ scan::Status read_in_parts(std::string_view doc, std::string& events, std::strin
     const Read& part = reads[next];
     const scan::Decl child = parts[next].child;
     ++next;
-    if (part.status == scan::Status::kFault) continue;
+    if (part.status == scan::Status::kFault) {
+      ++counts->read_again;
+      continue;
+    }
     if (!s.take_siblings(child, part.end)) {
       if (fault) *fault = "the part at " + std::to_string(at) + " not taken";
       return scan::Status::kFault;
     }
     r.events += part.events;
-    ++*taken;
+    ++counts->taken;
   }
 }
 

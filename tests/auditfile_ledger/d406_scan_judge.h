@@ -97,10 +97,13 @@ std::vector<Part> parts_of(std::string_view doc);
 // the part's reader read as read, and reading on. A part whose reader
 // stopped at a fault is read by the reader of the whole text itself (the
 // part's reader may be wrong about what is open there). `events`: what
-// the readers handed over, in the text's order; `taken`: how many parts'
-// readings were taken.
+// the readers handed over, in the text's order; `counts`: how many parts'
+// readings were taken, how many parts read again.
+struct PartCounts {
+  size_t taken = 0, read_again = 0;
+};
 scan::Status read_in_parts(std::string_view doc, std::string& events, std::string* fault = nullptr,
-                           size_t* taken = nullptr);
+                           PartCounts* counts = nullptr);
 
 // The sample unit's January file, as runr426l writes it.
 std::string sample_month();

@@ -8,7 +8,8 @@
 // swapped, texts replaced by values on a type's edges. A finding is:
 //   - the reader accepting (kDone) what the general validator refuses;
 //   - the reader read in parts at each Transaction, Invoice and Payment
-//     ending otherwise than read in one sequence, or with other events.
+//     ending otherwise than read in one sequence, or with other events, or
+//     a part's reader refusing a part of a text the whole reader accepts.
 // The inputs of a finding are kept under the findings folder. Prints the
 // number of inputs tried; exits 1 when anything was found.
 //
@@ -48,12 +49,14 @@ std::string problem(const std::string& doc, bool* accepted = nullptr) {
   std::string fault;
   const bool reader = d406_judge::read_sequentially(doc, &whole, &fault) == Status::kDone;
   std::string events, part_fault;
-  const bool parts = d406_judge::read_in_parts(doc, events, &part_fault) == Status::kDone;
+  d406_judge::PartCounts counts;
+  const bool parts = d406_judge::read_in_parts(doc, events, &part_fault, &counts) == Status::kDone;
   if (accepted) *accepted = false;
   if (parts != reader)
     return parts ? "read in parts it is accepted, in one sequence not: " + fault
                  : "read in one sequence it is accepted, in parts not: " + part_fault;
   if (reader && events != whole.events) return "read in parts the events differ from one sequence's";
+  if (reader && counts.read_again) return "a part's reader refused a part of a text the whole reader accepts";
   if (!reader) return {};
   const readback::D406Readback general = readback::read_d406_text(doc, readback::kSchema, d406_judge::schema_path());
   if (!general.errors.empty()) return "the reader accepts what the schema refuses: " + general.errors.front();
