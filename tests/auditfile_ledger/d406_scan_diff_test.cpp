@@ -339,6 +339,16 @@ void element_mutations(const std::string& doc, const std::vector<Element>& el, s
     const std::string where = e.name + " at " + std::to_string(e.open);
     out.push_back({"delete " + where, e.open, e.close_end - e.open, ""});
     out.push_back({"duplicate " + where, e.close_end, 0, text});
+    // A copy inside itself, after its first child; the rest after its first
+    // child cut up to its next sibling: a start tag of its name where a
+    // reader of its siblings' run reaches its limit mid-element.
+    if (!e.leaf) {
+      const Element& first = el[i + 1];
+      out.push_back({"a copy nested after its first child " + where, first.close_end, 0, text});
+      if (e.next >= 0)
+        out.push_back({"cut after its first child up to its next sibling " + where, first.close_end,
+                       el[e.next].open - first.close_end, ""});
+    }
     if (e.next >= 0) {
       const Element& n = el[e.next];
       const std::string between = doc.substr(e.close_end, n.open - e.close_end);
@@ -685,6 +695,7 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
                    prefixed("p", " xmlns:p='urn:other'")});
     out.push_back({"an undeclared prefix on " + n, e->open, e->close_end - e->open, prefixed("q", "")});
     out.push_back({"the prefix xsi on " + n, e->open, e->close_end - e->open, prefixed("xsi", "")});
+    out.push_back({"an empty prefix on " + n, e->open, e->close_end - e->open, prefixed("", "")});
   }
   // A simple element written as an empty-element tag, where its text is empty.
   out.push_back(
@@ -779,6 +790,10 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
     std::string only = t;
     only.replace(only.find("xmlns='"), 6, "xmlns:p=");
     out.push_back({"the root prefixed, no default namespace", root.open, doc.size() - root.open, only + body});
+    std::string empty_prefix = root_tag;
+    empty_prefix.replace(0, 10, "<:AuditFile");
+    out.push_back({"the root of an empty prefix", root.open, doc.size() - root.open,
+                   empty_prefix + doc.substr(root.open_end, root.close - root.open_end) + "</:AuditFile>"});
   }
   out.push_back({"a BOM first", 0, 0, "\xEF\xBB\xBF"});
   out.push_back({"a UTF-16 BOM first", 0, 0, "\xFF\xFE"});
@@ -947,6 +962,35 @@ TEST(D406ScanDiff, TheReaderAcceptsNoMutationTheSchemaRefuses) {
   for (const std::string& p : t.parts) ADD_FAILURE() << "read in parts, another end or other events: " << p;
   for (const std::string& v : t.validators_differ)
     ADD_FAILURE() << "the schema read once and the read-back's own check differ: " << v;
+}
+
+// Names written with an empty prefix (":Name"): no QName to a namespace-
+// aware parser, which libxml2 reports and its validator then finds no
+// declaration for. The reader takes the empty prefix for none. Each case
+// is the sample's month with one name changed; the reader must refuse it.
+TEST(D406ScanDiff, TheReaderRefusesANameOfAnEmptyPrefix) {
+  struct Case {
+    const char* what;
+    std::string from, to;
+  };
+  const Case cases[] = {
+      {"a simple element", "<AuditFileVersion>2.0</AuditFileVersion>", "<:AuditFileVersion>2.0</:AuditFileVersion>"},
+      {"a complex element", "<Header>", "<:Header>"},
+      {"the root", "<AuditFile ", "<:AuditFile "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string doc = files().month;
+    ASSERT_FALSE(doc.empty());
+    const size_t at = doc.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    doc.replace(at, c.from.size(), c.to);
+    if (c.from == "<Header>") doc.replace(doc.find("</Header>"), 9, "</:Header>");
+    if (c.from == "<AuditFile ") doc.replace(doc.rfind("</AuditFile>"), 12, "</:AuditFile>");
+    EXPECT_FALSE(d406_judge::general_accepts(doc));
+    std::string fault;
+    EXPECT_FALSE(d406_judge::reader_accepts(doc, &fault)) << "the reader accepts it";
+  }
 }
 
 // The files as written, read in parts at every Transaction, Invoice and

@@ -138,6 +138,7 @@ scan::Status read_in_parts(std::string_view doc, std::string& events, std::strin
   struct Read {
     scan::Status status;
     size_t end;
+    bool between;  // it ended between the siblings, none of them open
     std::string events;
   };
   std::vector<Read> reads;
@@ -147,7 +148,7 @@ scan::Status read_in_parts(std::string_view doc, std::string& events, std::strin
     w.start_siblings(parts[i].open, parts[i].child, parts[i].at);
     Recorder r;
     const scan::Status st = w.run(r, i + 1 < parts.size() ? parts[i + 1].at : kNoLimit);
-    reads.push_back({st, w.position(), std::move(r.events)});
+    reads.push_back({st, w.position(), w.open().size() == parts[i].open.size(), std::move(r.events)});
   }
   scan::Validator s(doc, ns);
   s.start_document();
@@ -170,7 +171,7 @@ scan::Status read_in_parts(std::string_view doc, std::string& events, std::strin
     const Read& part = reads[next];
     const scan::Decl child = parts[next].child;
     ++next;
-    if (part.status == scan::Status::kFault) {
+    if (part.status == scan::Status::kFault || !part.between) {
       ++counts->read_again;
       continue;
     }

@@ -15,6 +15,7 @@
 //
 //   fuzz_d406_scan <seconds> [seed] [findings folder]
 //   fuzz_d406_scan --seed-file <file>   (writes the sample's file)
+//   fuzz_d406_scan --judge <file>       (a finding's file judged again)
 //
 // Configured with -DSUITE_LIBFUZZER=ON under clang, it is a libFuzzer
 // target instead (each input a whole file, a finding an abort), its
@@ -234,6 +235,11 @@ int main(int argc, char** argv) {
     if (seed.empty()) return 2;
     harness::write_file(argv[2], seed);
     return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--judge") {
+    const std::string p = problem(harness::read_file(argv[2]));
+    std::printf("%s\n", p.empty() ? "no finding" : p.c_str());
+    return p.empty() ? 0 : 1;
   }
   if (argc < 2) {
     std::fprintf(stderr, "usage: fuzz_d406_scan <seconds> [seed] [findings folder]\n");
