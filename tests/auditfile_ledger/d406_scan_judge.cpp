@@ -92,6 +92,8 @@ bool GeneralValidator::accepts(const std::string& doc) const {
   }
   if (well_formed) xmlParseChunk(parser, nullptr, 0, 1);
   well_formed = well_formed && parser->wellFormed;
+  // A DOCTYPE with an internal subset leaves the parser a document holding it.
+  if (parser->myDoc) xmlFreeDoc(parser->myDoc);
   xmlFreeParserCtxt(parser);
   const bool valid_doc = xmlSchemaIsValid(valid) == 1;
   xmlSchemaSAXUnplug(plug);

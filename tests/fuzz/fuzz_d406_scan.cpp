@@ -108,6 +108,7 @@ const std::vector<std::string>& tokens() {
                                   " xmlns:p='mfp:anaf:dgti:d406:declaratie:v1'",
                                   " xsi:nil='true'",
                                   "p:",
+                                  ":",
                                   "xsi:",
                                   "</",
                                   "/>",
