@@ -51,7 +51,9 @@ class Schema:
                 self.elements[c.get('name')] = c
         for c in self.root.iter():
             if c.tag in (XS + 'any', XS + 'group', XS + 'attribute', XS + 'attributeGroup', XS + 'all',
-                         XS + 'simpleContent', XS + 'pattern', XS + 'anyAttribute'):
+                         XS + 'simpleContent', XS + 'pattern', XS + 'anyAttribute', XS + 'key', XS + 'keyref',
+                         XS + 'unique', XS + 'list', XS + 'union', XS + 'include', XS + 'import',
+                         XS + 'redefine'):
                 fail('unsupported construct ' + c.tag)
             if c.tag == XS + 'element' and (c.get('ref') or c.get('default') or c.get('fixed') or
                                             c.get('nillable') or c.get('abstract') or
@@ -415,6 +417,7 @@ def generate(xsd):
     w('struct TransRow {')
     w('  Decl decl;')
     w('  uint16_t next;')
+    w('  Name name;  // the declaration\'s')
     w('};')
     trows, srows2 = [], []
     for acc, row in states:
@@ -423,7 +426,7 @@ def generate(xsd):
         srows2.append('    {%d, %d, %s},' % (t0, len(trows), 'true' if acc else 'false'))
     w('inline constexpr StateRow kState[] = {\n' + '\n'.join(srows2) + '\n};')
     w('inline constexpr TransRow kTrans[] = {' + ''.join(
-        '\n    {%d, %d},  // %s' % (d, n, b.names[decl_name(d) - 1]) for d, n in trows) + '\n};')
+        '\n    {%d, %d, %d},  // %s' % (d, n, decl_name(d), b.names[decl_name(d) - 1]) for d, n in trows) + '\n};')
     w('')
     w('}  // namespace readback::scan::tables')
     w('// clang-format on')

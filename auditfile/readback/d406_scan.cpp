@@ -3,8 +3,10 @@
 // simple element's text cut by comments, and the judging of simple values.
 #include "auditfile/readback/d406_scan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace readback::scan {
 
@@ -212,6 +214,13 @@ Validator::Validator(std::string_view doc, std::string_view ns) : s_(new State) 
 
 Validator::~Validator() { delete s_; }
 
+Validator::Validator(Validator&& other) noexcept : s_(other.s_) { other.s_ = nullptr; }
+
+Validator& Validator::operator=(Validator&& other) noexcept {
+  std::swap(s_, other.s_);
+  return *this;
+}
+
 void Validator::start_document() {
   State& s = *s_;
   s.pos = 0;
@@ -413,11 +422,9 @@ bool Validator::State::root_attributes(const char*& p, bool& empty) {
     attrs[n++] = a;
   }
   // Namespace declarations first, then the schema-instance attributes.
-  bool default_seen = false;
   for (int i = 0; i < n; ++i) {
     const Attr& a = attrs[i];
     if (a.prefix.empty() && a.local == "xmlns") {
-      default_seen = true;
       default_in_ns = a.value == ns;
     } else if (a.prefix == "xmlns") {
       if (a.value.empty() || a.local == "xml" || a.local == "xmlns" || a.value == "http://www.w3.org/XML/1998/namespace" ||
@@ -427,7 +434,6 @@ bool Validator::State::root_attributes(const char*& p, bool& empty) {
       prefixes[prefix_count++] = Prefix{a.local, a.value == ns};
     }
   }
-  (void)default_seen;
   for (int i = 0; i < n; ++i) {
     const Attr& a = attrs[i];
     if ((a.prefix.empty() && a.local == "xmlns") || a.prefix == "xmlns") continue;

@@ -52,6 +52,10 @@ class Validator {
   // namespace every element must be in.
   Validator(std::string_view doc, std::string_view ns);
   ~Validator();
+  Validator(Validator&& other) noexcept;  // `other` left unusable
+  Validator& operator=(Validator&& other) noexcept;
+  Validator(const Validator&) = delete;
+  Validator& operator=(const Validator&) = delete;
 
   // From the document's first byte (XML declaration, prolog, root).
   void start_document();
@@ -64,12 +68,14 @@ class Validator {
   void start_siblings(std::span<const Decl> open, Decl child, size_t at);
 
   // run() stops (kStopped) before the start tag of an element of
-  // declaration `d`, position() at its '<' (any number of them).
+  // declaration `d`, position() at its '<' (any number of them); run()
+  // again from that same place reads into the element.
   void stop_before(Decl d);
   void clear_stops();
 
   // Reads on, handing each element to `h`, until position() >= limit
-  // (kLimit), the end, a stop or a fault.
+  // (kLimit), the end, a stop or a fault. A reader of siblings stops for
+  // the limit only between siblings (open() as start_siblings() had it).
   template <class H>
   Status run(H& h, size_t limit);
 

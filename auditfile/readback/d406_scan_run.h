@@ -8,6 +8,9 @@
 // d406_scan.cpp.
 #pragma once
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -89,6 +92,41 @@ namespace detail {
 inline bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 inline bool ends_name(char c) { return c == '>' || c == '/' || is_blank(c); }
 
+// The first byte at or after `p` that is no blank, or `e`.
+inline const char* skip_blanks(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i sp = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, tab)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (other) return p + __builtin_ctz(other);
+    p += 16;
+  }
+#endif
+  while (p < e && is_blank(*p)) ++p;
+  return p;
+}
+
+// A short text at `p` of printable ASCII but '&' and ']' up to a '<' within
+// 16 bytes (`e` 16 bytes away at least): that '<'; nullptr otherwise.
+inline const char* short_plain_text(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))));
+  if (!lt) return nullptr;
+  // Signed compare: bytes from 0x80 up count below 0x20 too.
+  const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+  if (static_cast<unsigned>(_mm_movemask_epi8(odd)) & ((lt & (0u - lt)) - 1)) return nullptr;
+  return p + __builtin_ctz(lt);
+#else
+  (void)p;
+  return nullptr;
+#endif
+}
+
 // A plain text: printable ASCII but '&' and ']', or well-formed UTF-8 of
 // a Char; counts its characters. False where it needs the full check
 // (references, "]]>", controls, a bad sequence).
@@ -151,13 +189,15 @@ Status Validator::run(H& h, size_t limit) {
   int depth = s.depth;
   const int base = s.base;
 
-#define D406_FAULT(...)             \
-  do {                              \
-    s.depth = depth;                \
-    s.pos = static_cast<size_t>(p - b); \
-    (void)s.__VA_ARGS__;            \
-    s.phase = State::kFaulted;      \
-    return Status::kFault;          \
+// Ends the run with kFault; `record` words the fault (false: a helper
+// already has).
+#define D406_FAULT(record)                  \
+  do {                                      \
+    (void)(record);                         \
+    s.depth = depth;                        \
+    s.pos = static_cast<size_t>(p - b);     \
+    s.phase = State::kFaulted;              \
+    return Status::kFault;                  \
   } while (0)
 
   // An end tag at `p` ("</") of the element open innermost: `p` moved past it.
@@ -173,7 +213,9 @@ Status Validator::run(H& h, size_t limit) {
   };
 
   for (;;) {
-    if (static_cast<size_t>(p - b) >= limit) {
+    // A reader of siblings stops for the limit only between them, never
+    // with one of them half read.
+    if (static_cast<size_t>(p - b) >= limit && (!s.sibling || depth == base)) {
       s.depth = depth;
       s.pos = static_cast<size_t>(p - b);
       return Status::kLimit;
@@ -184,15 +226,15 @@ Status Validator::run(H& h, size_t limit) {
         s.phase = State::kEnded;
         return Status::kDone;
       }
-      D406_FAULT(fail("the file ends inside an element", p));
+      D406_FAULT(s.fail("the file ends inside an element", p));
     }
     if (*p != '<') {
       // Between elements: blanks only.
-      while (p < e && detail::is_blank(*p)) ++p;
-      if (p < e && *p != '<') D406_FAULT(fail("text where only elements may stand", p));
+      p = detail::skip_blanks(p, e);
+      if (p < e && *p != '<') D406_FAULT(s.fail("text where only elements may stand", p));
       continue;
     }
-    if (e - p < 2) D406_FAULT(fail("the file ends inside a tag", p));
+    if (e - p < 2) D406_FAULT(s.fail("the file ends inside a tag", p));
     const char c = p[1];
     if (c == '/') {
       if (depth == base) {
@@ -201,12 +243,12 @@ Status Validator::run(H& h, size_t limit) {
           s.pos = static_cast<size_t>(p - b);
           return Status::kStopped;
         }
-        D406_FAULT(fail("an end tag after the root", p));
+        D406_FAULT(s.fail("an end tag after the root", p));
       }
-      if (!end_tag(p)) D406_FAULT(fail("an end tag that does not match its start tag", p));
+      if (!end_tag(p)) D406_FAULT(s.fail("an end tag that does not match its start tag", p));
       const Decl d = s.decl[depth - 1];
       if (!kState[s.state[depth - 1]].accepting)
-        D406_FAULT(fail_name("an element missing from the end of", kNameText[kDecl[d].name].data(),
+        D406_FAULT(s.fail_name("an element missing from the end of", kNameText[kDecl[d].name].data(),
                              kNameText[kDecl[d].name].size(), p));
       h.end(d);
       if (--depth == 0) s.phase = State::kEpilog;
@@ -214,65 +256,85 @@ Status Validator::run(H& h, size_t limit) {
     }
     if (c == '!') {
       s.depth = depth;
-      if (!s.comment(p)) D406_FAULT(phase);
+      if (!s.comment(p)) D406_FAULT(false);
       continue;
     }
     if (c == '?') {
       s.depth = depth;
-      if (!s.pi(p)) D406_FAULT(phase);
+      if (!s.pi(p)) D406_FAULT(false);
       continue;
     }
 
-    // A start tag: its qualified name, prefix and local part.
     const char* const tag = p;
-    const char* q = p + 1;
-    while (q < e && !detail::ends_name(*q)) ++q;
-    if (q == e) D406_FAULT(fail("the file ends inside a tag", p));
-    const size_t qlen = static_cast<size_t>(q - (p + 1));
-    const char* colon = static_cast<const char*>(std::memchr(p + 1, ':', qlen));
-    const char* local = colon ? colon + 1 : p + 1;
-    const size_t llen = static_cast<size_t>(q - local);
-    const size_t plen = colon ? static_cast<size_t>(colon - (p + 1)) : 0;
-
     Decl d = 0;
     uint16_t next = 0;
     bool empty = false;
-    if (depth == base) {
-      if (s.sibling) {
-        const std::string_view want = kNameText[kDecl[s.sibling].name];
-        if (llen != want.size() || std::memcmp(local, want.data(), llen) != 0 || !s.in_ns(p + 1, plen)) {
-          s.depth = depth;
-          s.pos = static_cast<size_t>(p - b);
-          return Status::kStopped;
-        }
-        d = s.sibling;
-      } else {
-        if (s.phase != State::kBody) D406_FAULT(fail("a second root element", p));
-        if (std::string_view(local, llen) != kNameText[kDecl[1].name])
-          D406_FAULT(fail_name("an unknown root element", local, llen, p));
-        d = 1;
-        p = q;
-        if (!s.root_attributes(p, empty)) D406_FAULT(phase);
-        if (!s.in_ns(tag + 1, plen)) D406_FAULT(fail("the root element not in the file's namespace", tag));
-        q = nullptr;
-      }
-    } else {
-      const Decl parent = s.decl[depth - 1];
-      if (kDecl[parent].complex == 0)
-        D406_FAULT(fail_name("an element inside the text of", kNameText[kDecl[parent].name].data(),
-                             kNameText[kDecl[parent].name].size(), p));
+    const char* q;
+    size_t qlen;
+    if (depth > base && s.default_in_ns && kDecl[s.decl[depth - 1]].complex) {
+      // An unprefixed name the open element's state allows, matched at once.
       const StateRow& st = kState[s.state[depth - 1]];
+      const size_t room = static_cast<size_t>(e - (p + 1));
       for (uint16_t t = st.first; t < st.end; ++t) {
-        const std::string_view n = kNameText[kDecl[kTrans[t].decl].name];
-        if (n.size() == llen && n[0] == local[0] && std::memcmp(n.data(), local, llen) == 0) {
+        const std::string_view n = kNameText[kTrans[t].name];
+        if (n.size() < room && p[1] == n[0] && std::memcmp(p + 1, n.data(), n.size()) == 0 &&
+            detail::ends_name(p[1 + n.size()])) {
           d = kTrans[t].decl;
           next = kTrans[t].next;
+          qlen = n.size();
+          q = p + 1 + qlen;
           break;
         }
       }
-      if (d == 0) D406_FAULT(fail_name("an element not expected here", local, llen, p));
-      if (plen != 0 || !s.default_in_ns) {
-        if (!s.in_ns(p + 1, plen)) D406_FAULT(element_prefix(p + 1, plen, p));
+    }
+    if (d == 0) {
+      // Any other start tag: its qualified name, prefix and local part.
+      q = p + 1;
+      while (q < e && !detail::ends_name(*q)) ++q;
+      if (q == e) D406_FAULT(s.fail("the file ends inside a tag", p));
+      qlen = static_cast<size_t>(q - (p + 1));
+      const char* colon = static_cast<const char*>(std::memchr(p + 1, ':', qlen));
+      const char* local = colon ? colon + 1 : p + 1;
+      const size_t llen = static_cast<size_t>(q - local);
+      const size_t plen = colon ? static_cast<size_t>(colon - (p + 1)) : 0;
+
+      if (depth == base) {
+        if (s.sibling) {
+          const std::string_view want = kNameText[kDecl[s.sibling].name];
+          if (llen != want.size() || std::memcmp(local, want.data(), llen) != 0 || !s.in_ns(p + 1, plen)) {
+            s.depth = depth;
+            s.pos = static_cast<size_t>(p - b);
+            return Status::kStopped;
+          }
+          d = s.sibling;
+        } else {
+          if (s.phase != State::kBody) D406_FAULT(s.fail("a second root element", p));
+          if (std::string_view(local, llen) != kNameText[kDecl[1].name])
+            D406_FAULT(s.fail_name("an unknown root element", local, llen, p));
+          d = 1;
+          p = q;
+          if (!s.root_attributes(p, empty)) D406_FAULT(false);
+          if (!s.in_ns(tag + 1, plen)) D406_FAULT(s.fail("the root element not in the file's namespace", tag));
+          q = nullptr;
+        }
+      } else {
+        const Decl parent = s.decl[depth - 1];
+        if (kDecl[parent].complex == 0)
+          D406_FAULT(s.fail_name("an element inside the text of", kNameText[kDecl[parent].name].data(),
+                               kNameText[kDecl[parent].name].size(), p));
+        const StateRow& st = kState[s.state[depth - 1]];
+        for (uint16_t t = st.first; t < st.end; ++t) {
+          const std::string_view n = kNameText[kTrans[t].name];
+          if (n.size() == llen && n[0] == local[0] && std::memcmp(n.data(), local, llen) == 0) {
+            d = kTrans[t].decl;
+            next = kTrans[t].next;
+            break;
+          }
+        }
+        if (d == 0) D406_FAULT(s.fail_name("an element not expected here", local, llen, p));
+        if (plen != 0 || !s.default_in_ns) {
+          if (!s.in_ns(p + 1, plen)) D406_FAULT(s.element_prefix(p + 1, plen, p));
+        }
       }
     }
     if (s.any_stop && s.stops[d] && static_cast<size_t>(tag - b) != s.stopped_at) {
@@ -289,10 +351,10 @@ Status Validator::run(H& h, size_t limit) {
         p = q + 2;
         empty = true;
       } else {
-        D406_FAULT(fail("an attribute below the root, or a tag not closed", q));
+        D406_FAULT(s.fail("an attribute below the root, or a tag not closed", q));
       }
     }
-    if (depth >= State::kMaxDepth) D406_FAULT(fail("elements nested too deep", tag));
+    if (depth >= State::kMaxDepth) D406_FAULT(s.fail("elements nested too deep", tag));
     if (depth > base) s.state[depth - 1] = next;
     s.decl[depth] = d;
     s.qname_at[depth] = static_cast<size_t>(tag + 1 - b);
@@ -304,7 +366,7 @@ Status Validator::run(H& h, size_t limit) {
     if (row.complex) {
       if (empty) {
         if (!kState[s.state[depth - 1]].accepting)
-          D406_FAULT(fail_name("an element missing from", kNameText[row.name].data(), kNameText[row.name].size(), tag));
+          D406_FAULT(s.fail_name("an element missing from", kNameText[row.name].data(), kNameText[row.name].size(), tag));
         h.end(d);
         if (--depth == 0) s.phase = State::kEpilog;
       }
@@ -316,20 +378,24 @@ Status Validator::run(H& h, size_t limit) {
     if (empty) {
       value = std::string_view();
     } else {
-      const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
-      if (!lt || e - lt < 2) D406_FAULT(fail("the file ends inside an element", p));
+      const char* lt = e - p > 16 ? detail::short_plain_text(p) : nullptr;
       uint32_t chars = 0;
-      if (lt[1] == '/' && detail::plain_text(p, lt, chars)) {
+      if (lt && lt[1] == '/') {
+        value = std::string_view(p, static_cast<size_t>(lt - p));
+        p = lt;
+      } else if (lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(e - p))); !lt || e - lt < 2) {
+        D406_FAULT(s.fail("the file ends inside an element", p));
+      } else if (lt[1] == '/' && detail::plain_text(p, lt, chars)) {
         value = std::string_view(p, static_cast<size_t>(lt - p));
         p = lt;
       } else {
         s.depth = depth;
-        if (!s.gather(p)) D406_FAULT(phase);
+        if (!s.gather(p)) D406_FAULT(false);
         value = s.text;
       }
-      if (!end_tag(p)) D406_FAULT(fail("an end tag that does not match its start tag", p));
+      if (!end_tag(p)) D406_FAULT(s.fail("an end tag that does not match its start tag", p));
     }
-    if (!s.simple_value(d, value, tag)) D406_FAULT(phase);
+    if (!s.simple_value(d, value, tag)) D406_FAULT(false);
     h.text(d, value);
     h.end(d);
     --depth;

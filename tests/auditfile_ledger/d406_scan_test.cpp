@@ -4,7 +4,9 @@
 // refused.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace scan = readback::scan;
 using harness::Sandbox;
 
@@ -41,9 +42,8 @@ const std::string& sample_file() {
   return file;
 }
 
-scan::Status read_whole(std::string_view doc, std::string& events, std::string* why = nullptr,
-                        std::string_view ns = kNamespace) {
-  scan::Validator v(doc, ns);
+scan::Status read_whole(std::string_view doc, std::string& events, std::string* why = nullptr) {
+  scan::Validator v(doc, kNamespace);
   v.start_document();
   Log log{&events};
   const scan::Status st = v.run(log, SIZE_MAX);
@@ -58,6 +58,68 @@ TEST(D406Scan, TheSamplesFileReadWhole) {
   EXPECT_EQ(read_whole(doc, events, &why), scan::Status::kDone) << why;
   EXPECT_NE(events.find("<AuditFile#1>"), std::string::npos);
   EXPECT_EQ(events.substr(events.size() - 4), "</1>");
+
+  // Read again in steps of 1000 bytes: each step ends at the first token
+  // past its limit; the events are the same.
+  scan::Validator v(doc, kNamespace);
+  v.start_document();
+  std::string stepped;
+  Log log{&stepped};
+  scan::Status st = scan::Status::kLimit;
+  for (size_t limit = 1000; st == scan::Status::kLimit; limit += 1000) {
+    st = v.run(log, limit);
+    if (st == scan::Status::kLimit) {
+      EXPECT_GE(v.position(), limit);
+      EXPECT_LT(v.position(), limit + 1000);
+    }
+  }
+  EXPECT_EQ(st, scan::Status::kDone) << v.fault();
+  EXPECT_EQ(stepped, events);
+}
+
+// A run read apart is taken only where the element open can take it and
+// take it again: accounts, not the header.
+TEST(D406Scan, TakesARunOfSiblingsOnlyWhereTheSchemaRepeatsIt) {
+  const std::string& doc = sample_file();
+  const scan::Decl header = scan::child(scan::root(), scan::name_id("Header"));
+  const scan::Decl ledger = scan::child(scan::child(scan::root(), scan::name_id("MasterFiles")),
+                                        scan::name_id("GeneralLedgerAccounts"));
+  const scan::Decl account = scan::child(ledger, scan::name_id("Account"));
+  ASSERT_NE(header, 0);
+  ASSERT_NE(account, 0);
+  std::string events;
+  Log log{&events};
+  scan::Validator v(doc, kNamespace);
+  v.start_document();
+  v.stop_before(header);
+  v.stop_before(account);
+  ASSERT_EQ(v.run(log, SIZE_MAX), scan::Status::kStopped);
+  EXPECT_EQ(v.position(), doc.find("<Header>"));
+  EXPECT_FALSE(v.take_siblings(header, doc.find("<MasterFiles>")));
+  EXPECT_FALSE(v.take_siblings(account, doc.find("<MasterFiles>")));
+  ASSERT_EQ(v.run(log, SIZE_MAX), scan::Status::kStopped);
+  EXPECT_EQ(v.position(), doc.find("<Account>"));
+  const std::vector<scan::Decl> open(v.open().begin(), v.open().end());
+  ASSERT_EQ(open.back(), ledger);
+
+  // A limit inside the first account: read to its end, up to the blanks
+  // after it.
+  scan::Validator first(doc, kNamespace);
+  first.start_siblings(open, account, v.position());
+  std::string ignored;
+  Log none{&ignored};
+  ASSERT_EQ(first.run(none, v.position() + 1), scan::Status::kLimit) << first.fault();
+  EXPECT_EQ(first.position(), doc.find("</Account>") + std::strlen("</Account>"));
+  EXPECT_EQ(first.open().size(), open.size());
+
+  // The accounts read apart, up to the ledger's end tag.
+  scan::Validator part(doc, kNamespace);
+  part.start_siblings(open, account, v.position());
+  ASSERT_EQ(part.run(log, SIZE_MAX), scan::Status::kStopped) << part.fault();
+  EXPECT_EQ(part.position(), doc.find("</GeneralLedgerAccounts>"));
+  EXPECT_TRUE(v.take_siblings(account, part.position()));
+  v.clear_stops();
+  EXPECT_EQ(v.run(log, SIZE_MAX), scan::Status::kDone) << v.fault();
 }
 
 // Each transaction, invoice and payment read by a reader of its own from
