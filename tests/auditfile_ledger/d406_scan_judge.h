@@ -95,10 +95,10 @@ std::vector<Part> parts_of(std::string_view doc);
 // the next part's (all read before the one sequence), and the reader of
 // the whole text stopping before each part's first element, taking what
 // the part's reader read as read, and reading on. A part whose reader
-// stopped at a fault (it may be wrong about what is open there), or at the
-// next part's start inside an element (a start tag of the next part's
-// name stands inside one of its siblings: taking it would leave that
-// sibling's rest unread), is read by the reader of the whole text itself. `events`: what
+// stopped at a fault (it may be wrong about what is open there), or with
+// one of its siblings open (taking it would leave that sibling's rest
+// unread; the reader stops for its limit only between siblings, and this
+// holds it to that), is read by the reader of the whole text itself. `events`: what
 // the readers handed over, in the text's order; `counts`: how many parts'
 // readings were taken, how many parts read again.
 struct PartCounts {
