@@ -662,6 +662,21 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
       {"a bad byte", "\xFF"},
       {"U+3000, an ideographic space", "\xE3\x80\x80"},
   };
+  // Blanks and texts of every length up to two reads of 16 bytes, with a
+  // byte to refuse (or a sure one) at their end: a reader going 16 bytes
+  // at a time must see it wherever it falls.
+  for (size_t k = 0; k <= 34; ++k) {
+    const std::string run = repeat(k % 3 ? " " : "\t", k);
+    out.push_back({"blanks and a letter, " + std::to_string(k), between, 0, run + "x"});
+    out.push_back({"blanks and a vertical tab, " + std::to_string(k), between, 0, run + "\x0B"});
+    out.push_back({"blanks and a no-break space after the root, " + std::to_string(k), epilog, 0, run + "\xC2\xA0"});
+  }
+  for (size_t k = 0; k <= 20; ++k)
+    for (const char* odd : {"\x01", "\xFF", "&", "]]>", "\r", "\x7F", "]"}) {
+      const std::string value = repeat("A", k) + odd + "AA";
+      out.push_back({"a text of " + std::to_string(k) + " letters and a byte " + std::to_string(odd[0] & 0xFF),
+                     name.open_end, name.close - name.open_end, value});
+    }
   for (const auto& [what, bytes] : between_elements)
     out.push_back({std::string(what) + " between elements", between, 0, bytes});
 
