@@ -297,6 +297,9 @@ Status Validator::run(H& h, size_t limit) {
       const char* local = colon ? colon + 1 : p + 1;
       const size_t llen = static_cast<size_t>(q - local);
       const size_t plen = colon ? static_cast<size_t>(colon - (p + 1)) : 0;
+      // A colon first or last, or a second one, makes no qualified name.
+      if (colon && (plen == 0 || llen == 0 || std::memchr(local, ':', llen)))
+        D406_FAULT(s.fail("a name with an empty prefix or local part", p));
 
       if (depth == base) {
         if (s.sibling) {
