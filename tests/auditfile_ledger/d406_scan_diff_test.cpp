@@ -700,9 +700,14 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
     out.push_back({"a blank after </ of " + n, e->close, e->close_end - e->close, "</ " + n + ">"});
     out.push_back({"the end tag of another case, " + n, e->close, e->close_end - e->close, "</" + n + "X>"});
     const std::string ns(d406_judge::namespace_of(doc));
+    // The element with its name written `qname`, `declared` added to its
+    // start tag.
+    auto written = [&](const std::string& qname, const std::string& declared) {
+      return "<" + qname + declared + doc.substr(e->open + 1 + n.size(), e->close - e->open - 1 - n.size()) + "</" +
+             qname + ">";
+    };
     auto prefixed = [&](const std::string& prefix, const std::string& declared) {
-      return "<" + prefix + ":" + n + declared + doc.substr(e->open + 1 + n.size(), e->close - e->open - 1 - n.size()) +
-             "</" + prefix + ":" + n + ">";
+      return written(prefix + ":" + n, declared);
     };
     out.push_back({"a prefix bound to the namespace on " + n, e->open, e->close_end - e->open,
                    prefixed("p", " xmlns:p='" + ns + "'")});
@@ -711,6 +716,9 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
     out.push_back({"an undeclared prefix on " + n, e->open, e->close_end - e->open, prefixed("q", "")});
     out.push_back({"the prefix xsi on " + n, e->open, e->close_end - e->open, prefixed("xsi", "")});
     out.push_back({"an empty prefix on " + n, e->open, e->close_end - e->open, prefixed("", "")});
+    out.push_back({"two colons in the name of " + n, e->open, e->close_end - e->open,
+                   written("p:p:" + n, " xmlns:p='" + ns + "'")});
+    out.push_back({"a colon last in the name of " + n, e->open, e->close_end - e->open, written(n + ":", "")});
   }
   // A simple element written as an empty-element tag, where its text is empty.
   out.push_back(
