@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 #include <unistd.h>
 
@@ -996,6 +997,8 @@ D406Readback read_back(const std::function<bool(xmlParserCtxtPtr)>& feed, unsign
     read = feed(ctxt);
     if (read) xmlParseChunk(ctxt, nullptr, 0, 1);
     well_formed = read && ctxt->wellFormed;
+    // A DOCTYPE's internal subset leaves the parser a document of its own.
+    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc), ctxt->myDoc = nullptr;
     xmlFreeParserCtxt(ctxt);
   }
   const bool valid = !vctx || xmlSchemaIsValid(vctx) == 1;
