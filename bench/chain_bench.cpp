@@ -249,14 +249,23 @@ int main() {
   if (named.empty()) {
     report("runr426l", chain);
     report("again", again);
+    // The chain makes its file durable before it replaces the earlier one
+    // (the disk takes 3 GB in about as long as the rest of the chain): its
+    // time against a floor whose writes are synced too.
+    const bench::Floor durable =
+        bench::measure_floor(inputs, chain.out_bytes, u.root, bench::FloorWrites::durable_read_back);
+    std::printf("durable floor %.3f s (the same cat, the dd with conv=fsync, the cat back): runr426l x %.2f, again x %.2f\n",
+                durable.seconds(), bench::median(chain.rounds.wall) / durable.seconds(),
+                bench::median(again.rounds.wall) / durable.seconds());
   }
   for (const bench::ProgramFiles& p : pieces)
     if (timed(p.program)) report(p.program.c_str(), each[p.program]);
   if (!named.empty()) return 0;
 
   // The file the pieces wrote, read back as the launcher reads it before it
-  // replaces the earlier one (its time is in the chain's): one pass as a
-  // stream, memory bounded by its accounts and partners, whatever its size.
+  // replaces the earlier one (its time is in the chain's): in parts by
+  // every processor, memory bounded by its master data and a few bytes a
+  // journal line, whatever its size.
   const std::string file = u.output().string();
   const auto began = std::chrono::steady_clock::now();
   const readback::D406Readback back =

@@ -169,9 +169,10 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
     settle();
     std::vector<std::string> dd{"dd", "if=/dev/zero", "of=" + out.string(), "bs=256K", "count=" + std::to_string(bytes),
                                 "iflag=count_bytes", "status=none"};
-    if (writes == FloorWrites::durable) dd.push_back("conv=fsync");
+    if (writes == FloorWrites::durable || writes == FloorWrites::durable_read_back) dd.push_back("conv=fsync");
     double s = run_process(dd, scratch_dir, {}).seconds;
-    if (writes == FloorWrites::read_back) s += run_process({"cat", out.string()}, scratch_dir, {}).seconds;
+    if (writes == FloorWrites::read_back || writes == FloorWrites::durable_read_back)
+      s += run_process({"cat", out.string()}, scratch_dir, {}).seconds;
     f.write_seconds = i == 0 ? s : std::min(f.write_seconds, s);
     // Its pages, still to be written back, go with it.
     fs::remove(out);

@@ -50,8 +50,8 @@ struct Floor {
 // before it ends, which no floor of cached writes waits for; or
 // `read_back`, each `dd`'s file then read through once by `cat`, the floor
 // of a program that reads back what it wrote before it ends (the D406
-// chain, which checks its finished file).
-enum class FloorWrites { cached, durable, read_back };
+// chain, which checks its finished file); or both, `durable_read_back`.
+enum class FloorWrites { cached, durable, read_back, durable_read_back };
 Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir,
                     FloorWrites writes = FloorWrites::cached);
 

@@ -1,6 +1,7 @@
 // The D406 launchers: start-up checks, the menu and the runs of pieces.
 #include "auditfile/ledger/pipeline.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "auditfile/ledger/d406_file.h"
@@ -193,7 +196,22 @@ void check_finished_file(const D406Path& file, bool ran_last_piece) {
   if (!copy || !*copy || ::access(copy, F_OK) != 0) return;
   if (!ran_last_piece && !readback::d406_finished(copy)) return;
   cprintf(kChecking, file.Nume);
+  // The disk takes the file while it is read back, so that the sync that
+  // makes it durable before it replaces the earlier one has little left.
+  // (No thread to be had: the sync does it all.)
+  std::thread write_back;
+  try {
+    write_back = std::thread([copy] {
+      const int fd = ::open(copy, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      const off_t size = ::lseek(fd, 0, SEEK_END);
+      if (size > 0) plat::start_write_back(fd, 0, static_cast<uint64_t>(size));
+      ::close(fd);
+    });
+  } catch (const std::system_error&) {
+  }
   const readback::D406Readback back = readback::read_d406_file(copy, readback::kEverything, readback::d406_schema_path());
+  if (write_back.joinable()) write_back.join();
   if (back.errors.empty()) return;
   plat::end_chain(false);
   if (!plat::terminal_backend()) std::fprintf(stderr, "refused file: %s\n", back.errors.front().c_str());

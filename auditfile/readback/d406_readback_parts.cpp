@@ -146,32 +146,56 @@ struct Balances {
   std::optional<Amount> opening, closing;  // debit less credit
 };
 
-// Texts numbered in the order first added, kept in one buffer and found
-// through an open-addressed table: no allocation per text, and nothing to
-// free one by one.
-class Index {
+// Numbers 1, 2, ... placed by a 64-bit hash in an open-addressed table of
+// at least twice as many slots: what Index and Moved find their keys by.
+class Slots {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
-
-  uint32_t find(std::string_view key) const {
+  // The number (less one) whose key `is` the one of hash `h`; kNone.
+  template <class Is>
+  uint32_t find(uint64_t h, Is is) const {
     if (slots_.empty()) return kNone;
-    const uint64_t h = std::hash<std::string_view>{}(key);
     for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-      const uint32_t at = slots_[i];
-      if (at == 0) return kNone;
-      const Key& k = keys_[at - 1];
-      if (k.hash == h && this->key(at - 1) == key) return at - 1;
+      if (slots_[i] == 0) return kNone;
+      if (is(slots_[i] - 1)) return slots_[i] - 1;
     }
   }
+  // Room made for the `count`-th key, the keys before it placed again by
+  // `hash_of(number less one)`.
+  template <class HashOf>
+  void make_room(size_t count, HashOf hash_of) {
+    if (count * 2 <= slots_.size()) return;
+    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
+    mask_ = slots_.size() - 1;
+    for (size_t k = 0; k + 1 < count; ++k) place(static_cast<uint32_t>(k + 1), hash_of(k));
+  }
+  void place(uint32_t number, uint64_t h) {
+    size_t i = h & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = number;
+  }
+
+ private:
+  std::vector<uint32_t> slots_;
+  size_t mask_ = 0;
+};
+
+// Texts numbered in the order first added, kept in one buffer: no
+// allocation per text, and nothing to free one by one.
+class Index {
+ public:
+  static constexpr uint32_t kNone = Slots::kNone;
+
+  uint32_t find(std::string_view key) const { return find(key, std::hash<std::string_view>{}(key)); }
   bool count(std::string_view key) const { return find(key) != kNone; }
   // The number `key` has, and whether it was added now.
   std::pair<uint32_t, bool> add(std::string_view key) {
-    if (const uint32_t at = find(key); at != kNone) return {at, false};
-    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
     const uint64_t h = std::hash<std::string_view>{}(key);
+    if (const uint32_t at = find(key, h); at != kNone) return {at, false};
+    slots_.make_room(keys_.size() + 1, [&](size_t k) { return keys_[k].hash; });
     keys_.push_back({text_.size(), static_cast<uint32_t>(key.size()), h});
     text_.append(key);
-    place(static_cast<uint32_t>(keys_.size()), h);
+    slots_.place(static_cast<uint32_t>(keys_.size()), h);
     return {static_cast<uint32_t>(keys_.size() - 1), true};
   }
   size_t size() const { return keys_.size(); }
@@ -183,20 +207,12 @@ class Index {
     uint32_t length;
     uint64_t hash;
   };
-  void place(uint32_t number, uint64_t h) {
-    size_t i = h & mask_;
-    while (slots_[i] != 0) i = (i + 1) & mask_;
-    slots_[i] = number;
-  }
-  void grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
-    mask_ = slots_.size() - 1;
-    for (size_t k = 0; k < keys_.size(); ++k) place(static_cast<uint32_t>(k + 1), keys_[k].hash);
+  uint32_t find(std::string_view key, uint64_t h) const {
+    return slots_.find(h, [&](uint32_t k) { return keys_[k].hash == h && this->key(k) == key; });
   }
   std::string text_;
   std::vector<Key> keys_;
-  std::vector<uint32_t> slots_;
-  size_t mask_ = 0;
+  Slots slots_;
 };
 
 struct Master {
@@ -994,20 +1010,14 @@ void in_parallel(size_t n, unsigned threads, Work work) {
 // are passed over without sorting them.
 class Moved {
  public:
-  static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr uint32_t kNone = Slots::kNone;
   void want(uint64_t key) {
     if (slot(key) != kNone) return;
-    if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+    slots_.make_room(keys_.size() + 1, [&](size_t k) { return keys_[k]; });
     keys_.push_back(key);
-    place(static_cast<uint32_t>(keys_.size()), key);
+    slots_.place(static_cast<uint32_t>(keys_.size()), key);
   }
-  uint32_t slot(uint64_t key) const {
-    if (slots_.empty()) return kNone;
-    for (size_t i = key & mask_;; i = (i + 1) & mask_) {
-      if (slots_[i] == 0) return kNone;
-      if (keys_[slots_[i] - 1] == key) return slots_[i] - 1;
-    }
-  }
+  uint32_t slot(uint64_t key) const { return slots_.find(key, [&](uint32_t k) { return keys_[k] == key; }); }
   size_t size() const { return keys_.size(); }
   Amount moved_by(uint64_t key) const {
     const uint32_t at = slot(key);
@@ -1016,19 +1026,8 @@ class Moved {
   std::vector<Amount> sums;
 
  private:
-  void place(uint32_t number, uint64_t key) {
-    size_t i = key & mask_;
-    while (slots_[i] != 0) i = (i + 1) & mask_;
-    slots_[i] = number;
-  }
-  void grow() {
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
-    mask_ = slots_.size() - 1;
-    for (size_t k = 0; k < keys_.size(); ++k) place(static_cast<uint32_t>(k + 1), keys_[k]);
-  }
-  std::vector<uint64_t> keys_;
-  std::vector<uint32_t> slots_;
-  size_t mask_ = 0;
+  std::vector<uint64_t> keys_;  // digests already: their own hash
+  Slots slots_;
 };
 
 Amount abs(Amount a) { return a < 0 ? -a : a; }
