@@ -27,6 +27,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <sched.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -1032,6 +1033,14 @@ class Moved {
 
 Amount abs(Amount a) { return a < 0 ? -a : a; }
 
+// The processors the program may run on (a machine's share, where it is
+// given one).
+unsigned processors() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 bool fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -1058,7 +1067,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   };
   const Names& n = names();
   const std::string_view ns = production ? common::kProductionNamespace : common::kTestNamespace;
-  unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+  unsigned threads = std::max(1u, std::min(processors(), 16u));
 
   // The header and the master data, in order, up to the first part.
   Master master;
