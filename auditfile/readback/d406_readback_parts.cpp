@@ -242,9 +242,11 @@ constexpr int kBucketBits = 6;
 constexpr size_t kBuckets = size_t{1} << kBucketBits;
 size_t bucket(uint64_t key) { return static_cast<size_t>(key >> (64 - kBucketBits)); }
 
+// A journal line's movement: 16 bytes, a line's amount being within the
+// schema's 18 digits (new memory is slow to come by on some machines).
 struct Move {
   uint64_t key;
-  Amount amount;
+  int64_t amount;
 };
 struct PeriodOf {
   uint64_t id, period;  // digests of a TransactionID and its Period
@@ -712,7 +714,10 @@ class Checks {
     return key_;
   }
 
-  void push_move(uint64_t key, Amount amount) { t_->moves.push_back({key, amount}); }
+  void push_move(uint64_t key, Amount amount) {
+    if (amount > INT64_MAX || amount < -INT64_MAX) return fault("a line's amount past 18 digits");
+    t_->moves.push_back({key, static_cast<int64_t>(amount)});
+  }
 
   void entry_line() {
     const bool customer = names_partner(line_.customer, m_.unit), supplier = names_partner(line_.supplier, m_.unit);
