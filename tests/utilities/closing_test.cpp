@@ -442,7 +442,9 @@ TEST(Closing3, ADiskFullWhileTheCopyOrTheJournalIsWrittenLeavesTheJournalAsItWas
     EXPECT_EQ(harness::read_file(journal), before);
     const fs::path copy = journal.string() + ".OLD";
     EXPECT_EQ(fs::exists(copy), c.copy);
-    if (c.copy) EXPECT_EQ(harness::read_file(copy), before);
+    if (c.copy) {
+      EXPECT_EQ(harness::read_file(copy), before);
+    }
     for (const auto& e : fs::directory_iterator(journal.parent_path()))
       EXPECT_EQ(e.path().filename().string().find(".partial"), std::string::npos) << e.path();
     EXPECT_TRUE(harness::stub_log(sb).empty());
