@@ -493,6 +493,13 @@ class Checks {
     return v.value_or(0);
   }
   void add(std::optional<Amount>& to, std::string_view value, int sign) { to = to.value_or(0) + sign * amount(value); }
+  // An opening or closing balance of an account or partner, debit positive.
+  void balance(Name name, std::string_view value, Balances& b) {
+    if (name == n_.OpeningDebitBalance) add(b.opening, value, 1);
+    if (name == n_.OpeningCreditBalance) add(b.opening, value, -1);
+    if (name == n_.ClosingDebitBalance) add(b.closing, value, 1);
+    if (name == n_.ClosingCreditBalance) add(b.closing, value, -1);
+  }
 
   void tax_text(Name name, Name parent, std::string_view value) {
     if (parent == n_.TaxInformation) {
@@ -522,20 +529,14 @@ class Checks {
       if ((name == n_.CustomerID || name == n_.SupplierID) && (parent == n_.Customer || parent == n_.Supplier))
         partner_id_ = value;
       if (name == n_.AccountID) partner_account_ = value;
-      if (name == n_.OpeningDebitBalance) add(partner_.opening, value, 1);
-      if (name == n_.OpeningCreditBalance) add(partner_.opening, value, -1);
-      if (name == n_.ClosingDebitBalance) add(partner_.closing, value, 1);
-      if (name == n_.ClosingCreditBalance) add(partner_.closing, value, -1);
+      balance(name, value, partner_);
     } else if (in_invoice_) {
       if (name == n_.InvoiceNo && parent == n_.Invoice) invoice_no_ = value;
       if (name == n_.SupplierID && parent == n_.SupplierInfo) invoice_supplier_ = value;
     }
     if (in_account_) {
       if (name == n_.AccountID) account_id_ = value;
-      if (name == n_.OpeningDebitBalance) add(account_.opening, value, 1);
-      if (name == n_.OpeningCreditBalance) add(account_.opening, value, -1);
-      if (name == n_.ClosingDebitBalance) add(account_.closing, value, 1);
-      if (name == n_.ClosingCreditBalance) add(account_.closing, value, -1);
+      balance(name, value, account_);
     } else if (in_line_) {
       if (name == n_.AccountID && parent == n_.TransactionLine) line_account_ = value;
       if (name == n_.CustomerID && parent == n_.TransactionLine && value != "0") line_customer_ = value;
