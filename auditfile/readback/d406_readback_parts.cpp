@@ -35,6 +35,7 @@
 
 #include "auditfile/readback/d406_readback_common.h"
 #include "auditfile/readback/d406_scan.h"
+#include "toolkit/large_blocks.h"
 
 namespace readback::parts {
 
@@ -264,15 +265,20 @@ struct InvoiceBlock {
   TaxBlock block;
 };
 
+// What grows by a line or a posting: past a few pages, in large pages, as
+// faults on new small pages cost more than filling them on some machines.
+template <class T>
+using Lines = std::vector<T, NoFillAllocator<T>>;
+
 struct Totals {
   bool bad = false;
   std::string why;
-  std::vector<Amount> account_moves, partner_moves;
+  Lines<Amount> account_moves, partner_moves;
   Amount debit = 0, credit = 0;
   uint64_t transactions = 0, accounts = 0;
-  std::vector<Move> moves;
-  std::array<std::vector<PeriodOf>, kBuckets> periods;
-  std::vector<DocumentOf> documents;
+  Lines<Move> moves;
+  std::array<Lines<PeriodOf>, kBuckets> periods;
+  Lines<DocumentOf> documents;
   std::vector<ForeignLine> foreign;
   std::vector<InvoiceBlock> blocks;
 
@@ -478,8 +484,8 @@ class Checks {
     }
   }
 
-  static void move(std::vector<Amount>& moves, uint32_t index, size_t size, Amount amount) {
-    if (moves.size() < size) moves.resize(size);
+  static void move(Lines<Amount>& moves, uint32_t index, size_t size, Amount amount) {
+    if (moves.size() < size) moves.resize(size, 0);
     moves[index] += amount;
   }
   void partner_move(const std::string& key) {
@@ -982,8 +988,8 @@ bool guess_open(std::string_view text, size_t at, Part& part) {
 
 // ---- joining what the parts gathered ----
 
-template <class T, class Key>
-void sort_by(std::vector<T>& v, Key key) {
+template <class T, class A, class Key>
+void sort_by(std::vector<T, A>& v, Key key) {
   std::sort(v.begin(), v.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
 }
 
@@ -1131,24 +1137,26 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   size_t last_part = 0;
   // Each part copied after the root's start tag into the thread's own
   // buffer, and read there.
-  struct Buffer {
-    std::unique_ptr<char[]> bytes;
-    size_t capacity = 0;
-  };
-  std::vector<Buffer> buffers(threads);  // kept from one wave of parts to the next: new memory is slow to touch
+  // Kept from one wave of parts to the next, in large pages: new memory is
+  // slow to touch.
+  std::vector<Lines<char>> buffers(threads);
   auto worker = [&](unsigned t) {
-    std::unique_ptr<char[]>& buffer = buffers[t].bytes;
-    size_t& capacity = buffers[t].capacity;
+    Lines<char>& buffer = buffers[t];
     for (size_t i; (i = next_part.fetch_add(1)) < last_part;) {
       Part& p = parts[i];
       const size_t size = head + (p.end - p.begin);
-      if (size > capacity) buffer.reset(new char[capacity = std::max(size, capacity * 2)]);
-      std::memcpy(buffer.get(), doc.data(), head);
-      if (!bytes.copy(p.begin, p.end - p.begin, buffer.get() + head)) {
+      if (size > buffer.size()) {
+        const size_t room = std::max(size, buffer.size() * 2);
+        buffer = {};
+        reserve_large(buffer, room);
+        buffer.resize(room);
+      }
+      std::memcpy(buffer.data(), doc.data(), head);
+      if (!bytes.copy(p.begin, p.end - p.begin, buffer.data() + head)) {
         p.why = "part at " + std::to_string(p.begin) + " not read";
         continue;
       }
-      const std::string_view text(buffer.get(), size);
+      const std::string_view text(buffer.data(), size);
       if (!guess_open(text, head, p)) {
         p.why = "part at " + std::to_string(p.begin) + ": its place not found";
         continue;
@@ -1329,21 +1337,21 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   for (const Runs* r : order)
     for (const RunEntry& e : r->entries) joined.want(e.key);
   {
-    std::vector<std::vector<Amount>> sums(totals.size());
+    std::vector<Lines<Amount>> sums(totals.size());
     in_parallel(totals.size(), parts.size() > 1 ? threads : 1, [&](size_t t) {
-      std::vector<Amount>& mine = sums[t];
+      Lines<Amount>& mine = sums[t];
       mine.assign(joined.size(), 0);
       for (const Move& m : totals[t].moves)
         if (const uint32_t at = joined.slot(m.key); at != Moved::kNone) mine[at] += m.amount;
     });
     joined.sums.assign(joined.size(), 0);
-    for (const std::vector<Amount>& mine : sums)
+    for (const Lines<Amount>& mine : sums)
       for (size_t i = 0; i < mine.size(); ++i) joined.sums[i] += mine[i];
   }
-  std::array<std::vector<PeriodOf>, kBuckets> periods;
+  std::array<Lines<PeriodOf>, kBuckets> periods;
   std::atomic<bool> two_periods{false};
   in_parallel(kBuckets, parts.size() > 1 ? threads : 1, [&](size_t b) {
-    std::vector<PeriodOf>& p = periods[b];
+    Lines<PeriodOf>& p = periods[b];
     for (const Totals& t : totals) p.insert(p.end(), t.periods[b].begin(), t.periods[b].end());
     sort_by(p, [](const PeriodOf& x) { return x.id; });
     size_t one = 0;
@@ -1361,7 +1369,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   {
     // Each document's ID a posting (each thread's documents at once), an
     // invoice's ID one document.
-    std::vector<std::vector<DocumentOf>> of(totals.size());
+    std::vector<Lines<DocumentOf>> of(totals.size());
     std::atomic<bool> unposted{false};
     in_parallel(totals.size(), parts.size() > 1 ? threads : 1, [&](size_t t) {
       for (const DocumentOf& d : totals[t].documents) {
@@ -1372,7 +1380,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
       }
     });
     if (unposted) return fail(why, "a document's TransactionID is no posting");
-    std::vector<DocumentOf> invoices;
+    Lines<DocumentOf> invoices;
     for (const auto& v : of) invoices.insert(invoices.end(), v.begin(), v.end());
     sort_by(invoices, [](const DocumentOf& d) { return d.id; });
     for (size_t i = 1; i < invoices.size(); ++i)
