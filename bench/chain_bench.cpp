@@ -29,7 +29,10 @@
 // each program reads and the bytes it writes (the file's, its listing's,
 // its scratch files') are found once by running the chain under strace:
 // without strace only the chain's time and the floor of the file's bytes
-// are reported. At the end the file the pieces wrote is read back as the
+// are reported. The chain's rounds also measure, after each floor, the
+// same floor with its writes synced (the chain makes its file durable
+// before it replaces the earlier one), and report the chain against both.
+// At the end the file the pieces wrote is read back as the
 // launcher reads it before replacing the earlier one (auditfile/readback:
 // the schema, the books, the partners, the documents), and timed alone.
 #include <unistd.h>
@@ -114,7 +117,22 @@ struct Unit {
 struct Figures {
   bench::Rounds rounds;
   uintmax_t in_bytes = 0, out_bytes = 0;
+  std::vector<double> durable;  // the chain's: each round's durable floor, the uncounted one first
 };
+
+// The chain makes its file durable before it replaces the earlier one (the
+// disk takes 3 GB in about as long as the rest of the chain): its time in
+// each round against that round's floor whose writes are synced too.
+void report_durable(const char* name, const Figures& f) {
+  const std::vector<double>& wall = f.rounds.wall;
+  if (wall.empty() || f.durable.size() < wall.size()) return;
+  const std::vector<double> counted(f.durable.end() - static_cast<std::ptrdiff_t>(wall.size()), f.durable.end());
+  std::vector<double> x;
+  for (size_t k = 0; k < counted.size(); ++k) x.push_back(wall[k] / counted[k]);
+  std::printf("%-10s durable floor %.3f s (the same cat, the dd with conv=fsync, the cat back)  x %5.2f (%.2f-%.2f)\n",
+              name, bench::median(counted), bench::median(x), *std::min_element(x.begin(), x.end()),
+              *std::max_element(x.begin(), x.end()));
+}
 
 void report(const char* name, const Figures& f) {
   std::printf("%-10s %s  in %8.1f MB  out %8.1f MB  peak %7.1f MB\n", name, f.rounds.text().c_str(), f.in_bytes / 1e6,
@@ -189,8 +207,13 @@ int main() {
   };
   // The chain reads its finished file back before it replaces the earlier
   // one: its floor writes the file's bytes and reads them back once.
-  auto floor_of = [&](const Figures& f) {
-    return [&] { return bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::read_back); };
+  auto floor_of = [&](Figures& f) {
+    return [&] {
+      const bench::Floor plain = bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::read_back);
+      f.durable.push_back(
+          bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::durable_read_back).seconds());
+      return plain;
+    };
   };
 
   // The pieces by hand, in the launcher's order, each appending to what
@@ -249,14 +272,8 @@ int main() {
   if (named.empty()) {
     report("runr426l", chain);
     report("again", again);
-    // The chain makes its file durable before it replaces the earlier one
-    // (the disk takes 3 GB in about as long as the rest of the chain): its
-    // time against a floor whose writes are synced too.
-    const bench::Floor durable =
-        bench::measure_floor(inputs, chain.out_bytes, u.root, bench::FloorWrites::durable_read_back);
-    std::printf("durable floor %.3f s (the same cat, the dd with conv=fsync, the cat back): runr426l x %.2f, again x %.2f\n",
-                durable.seconds(), bench::median(chain.rounds.wall) / durable.seconds(),
-                bench::median(again.rounds.wall) / durable.seconds());
+    report_durable("runr426l", chain);
+    report_durable("again", again);
   }
   for (const bench::ProgramFiles& p : pieces)
     if (timed(p.program)) report(p.program.c_str(), each[p.program]);
