@@ -166,10 +166,17 @@ class Slots {
   // `hash_of(number less one)`.
   template <class HashOf>
   void make_room(size_t count, HashOf hash_of) {
+    make_room(count, count - 1, hash_of);
+  }
+  // Room for `count` keys, the `placed` ones it holds placed again.
+  template <class HashOf>
+  void make_room(size_t count, size_t placed, HashOf hash_of) {
     if (count * 2 <= slots_.size()) return;
-    slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
-    mask_ = slots_.size() - 1;
-    for (size_t k = 0; k + 1 < count; ++k) place(static_cast<uint32_t>(k + 1), hash_of(k));
+    size_t size = std::max<size_t>(64, slots_.size() * 2);
+    while (size < count * 2) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (size_t k = 0; k < placed; ++k) place(static_cast<uint32_t>(k + 1), hash_of(k));
   }
   void place(uint32_t number, uint64_t h) {
     size_t i = h & mask_;
@@ -199,6 +206,12 @@ class Index {
     text_.append(key);
     slots_.place(static_cast<uint32_t>(keys_.size()), h);
     return {static_cast<uint32_t>(keys_.size() - 1), true};
+  }
+  // Room for `more` keys of `bytes` in all besides those it holds.
+  void reserve(size_t more, size_t bytes) {
+    slots_.make_room(keys_.size() + more, keys_.size(), [&](size_t k) { return keys_[k].hash; });
+    keys_.reserve(keys_.size() + more);
+    text_.reserve(text_.size() + bytes);
   }
   size_t size() const { return keys_.size(); }
   std::string_view key(uint32_t i) const { return std::string_view(text_).substr(keys_[i].offset, keys_[i].length); }
@@ -1204,7 +1217,22 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   // part of partners adding them to the master data), what lies between
   // it and the next part read in full.
   std::vector<Runs> gaps(parts.size());
+  std::string key;
   auto take_parts = [&](size_t from, size_t to) {
+    // Room for the partners the parts hold at once, not by doubling.
+    size_t partners[2] = {}, bytes[2] = {};
+    for (size_t i = from; i < to; ++i)
+      for (const PartnerRecord& r : parts[i].partners) {
+        ++partners[r.side == 'C'];
+        bytes[r.side == 'C'] += r.id.size();
+      }
+    if (partners[0] + partners[1] > 0) {
+      const size_t all = partners[0] + partners[1];
+      master.partner_index.reserve(all, bytes[0] + bytes[1] + all * 12);
+      master.customer_ids.reserve(partners[1], bytes[1]);
+      master.supplier_ids.reserve(partners[0], bytes[0]);
+      master.partners.reserve(master.partners.size() + all);
+    }
     for (size_t i = from; i < to; ++i) {
       Part& p = parts[i];
       const std::span<const Decl> open = v0.open();
@@ -1213,11 +1241,12 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
       if (p.stopped > p.begin && !v0.take_siblings(p.child, p.stopped))
         return fail(why, "part at " + std::to_string(p.begin) + " not taken");
       for (const PartnerRecord& r : p.partners) {
-        const std::string key = std::string(1, r.side) + " " + r.id + " " + r.account;
+        key.assign(1, r.side).append(1, ' ').append(r.id).append(1, ' ').append(r.account);
         if (!master.partner_index.add(key).second) return fail(why, key + " twice in the master data");
         master.partners.emplace_back(r.account, r.balances);
         (r.side == 'C' ? master.customer_ids : master.supplier_ids).add(r.id);
-        master.partner_accounts.add(std::string(1, r.side) + " " + r.account);
+        key.assign(1, r.side).append(1, ' ').append(r.account);
+        master.partner_accounts.add(key);
       }
       sequential.runs_to(&gaps[i]);
       const bool last = i + 1 == parts.size();
