@@ -92,6 +92,34 @@ namespace detail {
 inline bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 inline bool ends_name(char c) { return c == '>' || c == '/' || is_blank(c); }
 
+// Whether `n` bytes at `a` and `b` are the same: names are short, and a call
+// of the library's comparison costs more than comparing them in words.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  uint64_t x, y;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
+  }
+  if (n >= 4) {
+    uint32_t u, v;
+    std::memcpy(&u, a, 4);
+    std::memcpy(&v, b, 4);
+    if (u != v) return false;
+    std::memcpy(&u, a + n - 4, 4);
+    std::memcpy(&v, b + n - 4, 4);
+    return u == v;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The first byte at or after `p` that is no blank, or `e`.
 inline const char* skip_blanks(const char* p, const char* e) {
 #if defined(__SSE2__)
@@ -204,7 +232,7 @@ Status Validator::run(H& h, size_t limit) {
   auto end_tag = [&](const char*& q) -> bool {
     const size_t len = s.qname_len[depth - 1];
     const char* name = q + 2;
-    if (static_cast<size_t>(e - name) <= len || std::memcmp(name, b + s.qname_at[depth - 1], len) != 0) return false;
+    if (static_cast<size_t>(e - name) <= len || !detail::same_bytes(name, b + s.qname_at[depth - 1], len)) return false;
     const char* r = name + len;
     while (r < e && detail::is_blank(*r)) ++r;
     if (r == e || *r != '>') return false;
@@ -277,7 +305,7 @@ Status Validator::run(H& h, size_t limit) {
       const size_t room = static_cast<size_t>(e - (p + 1));
       for (uint16_t t = st.first; t < st.end; ++t) {
         const std::string_view n = kNameText[kTrans[t].name];
-        if (n.size() < room && p[1] == n[0] && std::memcmp(p + 1, n.data(), n.size()) == 0 &&
+        if (n.size() < room && p[1] == n[0] && detail::same_bytes(p + 1, n.data(), n.size()) &&
             detail::ends_name(p[1 + n.size()])) {
           d = kTrans[t].decl;
           next = kTrans[t].next;
@@ -304,7 +332,7 @@ Status Validator::run(H& h, size_t limit) {
       if (depth == base) {
         if (s.sibling) {
           const std::string_view want = kNameText[kDecl[s.sibling].name];
-          if (llen != want.size() || std::memcmp(local, want.data(), llen) != 0 || !s.in_ns(p + 1, plen)) {
+          if (llen != want.size() || !detail::same_bytes(local, want.data(), llen) || !s.in_ns(p + 1, plen)) {
             s.depth = depth;
             s.pos = static_cast<size_t>(p - b);
             return Status::kStopped;
@@ -328,7 +356,7 @@ Status Validator::run(H& h, size_t limit) {
         const StateRow& st = kState[s.state[depth - 1]];
         for (uint16_t t = st.first; t < st.end; ++t) {
           const std::string_view n = kNameText[kTrans[t].name];
-          if (n.size() == llen && n[0] == local[0] && std::memcmp(n.data(), local, llen) == 0) {
+          if (n.size() == llen && n[0] == local[0] && detail::same_bytes(n.data(), local, llen)) {
             d = kTrans[t].decl;
             next = kTrans[t].next;
             break;
