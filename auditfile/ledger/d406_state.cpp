@@ -20,6 +20,7 @@
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/globals.h"
+#include "toolkit/large_blocks.h"
 
 namespace ledger {
 
@@ -292,7 +293,11 @@ size_t open_count(const TailShape& s) {
 // end, every closed element opens where it should, and the elements left
 // open are the shape's, innermost first (all of them when the tail is the
 // whole file).
-bool tail_fits(const std::vector<Tag>& tags, bool whole, const TailShape& s) {
+// The tags of a tail, in large pages: a tail holds tens of thousands, and
+// small pages would cost a fault each as the list grows.
+using TagList = std::vector<Tag, NoFillAllocator<Tag>>;
+
+bool tail_fits(const TagList& tags, bool whole, const TailShape& s) {
   if (tags.empty()) return false;
   const size_t open = open_count(s);
   const Tag& last = tags.back();
@@ -337,7 +342,11 @@ std::string said_shape(D406Stage follows) {
 
 std::string d406_tail_fault(std::string_view tail, bool whole, D406Stage follows) {
   Tags scan{tail};
-  std::vector<Tag> tags;
+  // Room for every tag the tail can hold (each takes two bytes at least),
+  // taken only as it is used: grown, the list would be copied again and
+  // again.
+  TagList tags;
+  reserve_large(tags, tail.size() / 2 + 1);
   for (Tag t{}; scan.next(t);) tags.push_back(t);
   // Nothing but blanks after the last tag.
   const size_t after = tags.empty() ? 0 : tags.back().end;
@@ -356,13 +365,18 @@ void check_d406_before_append(const char* path, D406Stage follows, D406Period pe
   const D406Stage stage = d406_stage(path);
   int16_t h = OPEN(path, kModeRead);
   const int64_t size = file_length(h);
-  std::string head(static_cast<size_t>(std::min<int64_t>(size, kHeadRoom)), '\0');
-  const ssize_t got = ::pread(h, head.data(), head.size(), 0);
-  head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  // The head and the tail read into one block, never zero-filled first,
+  // in a large page: small pages would cost a fault each.
+  const size_t head_room = static_cast<size_t>(std::min<int64_t>(size, kHeadRoom));
   const int64_t tail_from = std::max<int64_t>(0, size - static_cast<int64_t>(kTailRoom));
-  std::string tail(static_cast<size_t>(size - tail_from), '\0');
-  const ssize_t read_tail = ::pread(h, tail.data(), tail.size(), static_cast<off_t>(tail_from));
-  tail.resize(read_tail > 0 ? static_cast<size_t>(read_tail) : 0);
+  const size_t tail_room = static_cast<size_t>(size - tail_from);
+  std::vector<char, NoFillAllocator<char>> bytes;
+  reserve_large(bytes, head_room + tail_room);
+  bytes.resize(head_room + tail_room);
+  const ssize_t got = ::pread(h, bytes.data(), head_room, 0);
+  const std::string_view head(bytes.data(), got > 0 ? static_cast<size_t>(got) : 0);
+  const ssize_t read_tail = ::pread(h, bytes.data() + head_room, tail_room, static_cast<off_t>(tail_from));
+  const std::string_view tail(bytes.data() + head_room, read_tail > 0 ? static_cast<size_t>(read_tail) : 0);
   CLOSE(h);
   // A text, an empty file, a system file's copy: none of the chain's parts.
   if (stage == D406Stage::unknown)
