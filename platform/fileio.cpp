@@ -528,8 +528,11 @@ void apart(const int* fds, size_t n, bool gated, Work work) {
 }
 
 // Small files are dealt with at once: a process of their own would cost
-// more.
-constexpr uint64_t kApartFrom = uint64_t{4} << 20;
+// more. A file's blocks are freed at about 0.1 ms a megabyte here, where
+// the copy of the program's page tables a new process takes, and the
+// faults of the program's next writes to its memory, cost some 5 ms on a
+// virtual machine: files are closed apart from kApartFrom on.
+constexpr uint64_t kUncacheApartFrom = uint64_t{4} << 20;
 
 }  // namespace
 
@@ -542,7 +545,7 @@ void close_in_background(const int* fds, size_t n) {
 
 void uncache_in_background(int fd) {
   // Clean pages are let go; any not yet written are written out first.
-  if (bytes_held(&fd, 1) >= kApartFrom)
+  if (bytes_held(&fd, 1) >= kUncacheApartFrom)
     apart(&fd, 1, false, [fd] { ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); });
   else
     ::close(fd);

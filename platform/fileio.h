@@ -109,7 +109,8 @@ void start_write_back(int handle, uint64_t from, uint64_t n);
 // done by then. The program's own descriptors are closed before it
 // returns, and the process holds none but `fds` (no lock, no output), so
 // nothing the program held outlives it; where no process can be made, or
-// the files hold less than 4 MB, they are closed here.
+// the files hold less than kApartFrom, they are closed here.
+inline constexpr uint64_t kApartFrom = uint64_t{32} << 20;
 void close_in_background(const int* fds, size_t n);
 // Closes `fd` after the system is told, in a process of its own, that the
 // file's contents are not read again, so that the memory caching them is

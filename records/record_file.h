@@ -77,17 +77,17 @@ RecordVector<Record> map_record_file(const char* folder, const char* name) {
 }
 
 // The `count` records of an open file, from where it stands, a piece at a
-// time: looked at where the system's file cache holds them, kViewBytes at
-// a time, where the system gives a view of them; else read in blocks of
-// about 64 KB through one buffer, small enough to come from pages the
-// program already uses and to stay in the cache. The file is never held
-// whole. Only for a file no program writes in place while it is read (the
-// unit is held).
+// time, read in blocks of about 64 KB through one buffer, small enough to
+// come from pages the program already uses and to stay in the cache. The
+// file is never held whole. Read rather than looked at through a view of
+// the system's file cache: on some virtual machines the first touch of
+// each page of a view costs more than copying it, where the buffer's pages
+// are touched once. Only for a file no program writes in place while it
+// is read (the unit is held).
 template <class Record>
 class RecordPieces {
  public:
-  RecordPieces(int16_t handle, uint32_t count)
-      : handle_(handle), count_(count), from_(static_cast<uint64_t>(LSEEK(handle, 0, 1))) {}
+  RecordPieces(int16_t handle, uint32_t count) : handle_(handle), count_(count) {}
   RecordPieces(const RecordPieces&) = delete;
   RecordPieces& operator=(const RecordPieces&) = delete;
 
@@ -96,43 +96,23 @@ class RecordPieces {
     first_ += size_;
     size_ = 0;
     if (first_ >= count_) return false;
-    const uint64_t at = from_ + uint64_t{first_} * sizeof(Record);
-    if (viewing_) {
-      size_ = std::min(count_ - first_, kView);
-      view_.reset();
-      view_.emplace(handle_, at, uint64_t{size_} * sizeof(Record));
-      if (view_->data()) {
-        data_ = static_cast<const Record*>(view_->data());
-        return true;
-      }
-      // No view: the rest is read, from where the views ended.
-      view_.reset();
-      viewing_ = false;
-      LSEEK(handle_, static_cast<long>(at), 0);
-    }
     size_ = std::min(count_ - first_, kBlock);
     buffer_.resize(size_);
     read_all(handle_, buffer_.data(), uint64_t{size_} * sizeof(Record));
-    data_ = buffer_.data();
     return true;
   }
-  const Record* data() const { return data_; }
+  const Record* data() const { return buffer_.data(); }
   // The piece's first record's number (from 0) and its records.
   uint32_t first() const { return first_; }
   uint32_t size() const { return size_; }
 
  private:
   static_assert(alignof(Record) == 1, "records are packed");
-  static constexpr uint32_t kView = kViewBytes / sizeof(Record);
   static constexpr uint32_t kBlock = (64 * 1024 + sizeof(Record) - 1) / sizeof(Record);
   int16_t handle_;
   uint32_t count_;
-  uint64_t from_;  // where the records begin in the file
   uint32_t first_ = 0, size_ = 0;
-  bool viewing_ = true;
-  std::optional<FileView> view_;
   RecordVector<Record> buffer_;
-  const Record* data_ = nullptr;
 };
 
 // Visits the `count` records of an open file (from where it stands) a

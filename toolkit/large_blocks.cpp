@@ -41,6 +41,12 @@ void* allocate_large(size_t bytes) {
     void* m = mmap(nullptr, whole_large_pages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE, pending.handle, 0);
     if (m != MAP_FAILED) {
       pending.taken = true;
+      // The file's pages put in place at once, readable, as the file cache
+      // holds them: a fault for every few of them costs more. A page the
+      // program changes is still copied then, alone. Where the system does
+      // not do this, the pages come as they are first read.
+      const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      madvise(m, (bytes + page - 1) / page * page, MADV_POPULATE_READ);
       return m;
     }
   }

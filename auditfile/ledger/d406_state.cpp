@@ -20,6 +20,7 @@
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/globals.h"
+#include "toolkit/large_blocks.h"
 
 namespace ledger {
 
@@ -288,35 +289,54 @@ size_t open_count(const TailShape& s) {
   return n;
 }
 
-// Whether the tail's tags (in file order) end as `s` says: walked from the
-// end, every closed element opens where it should, and the elements left
-// open are the shape's, innermost first (all of them when the tail is the
-// whole file).
-bool tail_fits(const std::vector<Tag>& tags, bool whole, const TailShape& s) {
-  if (tags.empty()) return false;
+// A tail's tags taken in one pass from its start, every element closed
+// in the tail matched with the one open before it: the last tag, the
+// elements left open (outermost first), and whether a closing tag met
+// another element open, or one opened before the tail.
+struct TailNesting {
+  bool any = false;  // a tag at all
+  Tag last{};
+  std::vector<std::string_view> open;
+  bool crossed = false;
+  bool closes_earlier = false;
+};
+
+TailNesting nesting_of(std::string_view tail) {
+  TailNesting n;
+  Tags scan{tail};
+  for (Tag t{}; scan.next(t);) {
+    n.any = true;
+    n.last = t;
+    if (t.kind == TagKind::open) {
+      n.open.push_back(t.name);
+    } else if (t.kind == TagKind::close) {
+      if (n.open.empty())
+        n.closes_earlier = true;
+      else if (n.open.back() != t.name)
+        n.crossed = true;
+      else
+        n.open.pop_back();
+    }
+  }
+  return n;
+}
+
+// Whether the tail ends as `s` says: every element closed in it opens
+// where it should, and the elements left open are the shape's innermost
+// ones (all of them, and nothing closed that the tail did not open, when
+// the tail is the whole file).
+bool tail_fits(const TailNesting& n, bool whole, const TailShape& s) {
+  if (!n.any || n.crossed) return false;
   const size_t open = open_count(s);
-  const Tag& last = tags.back();
+  const Tag& last = n.last;
   const bool ends_closed = last.kind == TagKind::close && (last.name == s.last[0] || last.name == s.last[1]);
   const bool ends_opened = s.may_end_opened && last.kind == TagKind::open && last.name == s.open[open - 1];
   if (!ends_closed && !ends_opened) return false;
-  std::vector<std::string_view> closed;
-  size_t found = 0;  // open elements met, innermost first
-  for (size_t i = tags.size(); i-- > 0;) {
-    const Tag& t = tags[i];
-    if (t.kind == TagKind::close) {
-      closed.push_back(t.name);
-    } else if (t.kind == TagKind::open) {
-      if (!closed.empty()) {
-        if (closed.back() != t.name) return false;
-        closed.pop_back();
-      } else if (found == open || t.name != s.open[open - 1 - found]) {
-        return false;
-      } else {
-        ++found;
-      }
-    }
-  }
-  return !whole || (found == open && closed.empty());
+  const size_t left = n.open.size();
+  if (left > open) return false;
+  for (size_t i = 0; i < left; ++i)
+    if (n.open[i] != s.open[open - left + i]) return false;
+  return !whole || (left == open && !n.closes_earlier);
 }
 
 std::string said_shape(D406Stage follows) {
@@ -336,19 +356,32 @@ std::string said_shape(D406Stage follows) {
 }  // namespace
 
 std::string d406_tail_fault(std::string_view tail, bool whole, D406Stage follows) {
-  Tags scan{tail};
-  std::vector<Tag> tags;
-  for (Tag t{}; scan.next(t);) tags.push_back(t);
+  // The tags are not kept: a tail holds tens of thousands of them.
+  const TailNesting nesting = nesting_of(tail);
   // Nothing but blanks after the last tag.
-  const size_t after = tags.empty() ? 0 : tags.back().end;
+  const size_t after = nesting.any ? nesting.last.end : 0;
   bool blanks = true;
   for (size_t i = after; i < tail.size(); ++i) blanks = blanks && std::isspace(static_cast<unsigned char>(tail[i]));
   if (blanks)
     for (const TailShape& s : kTailShapes)
-      if (s.stage == follows && tail_fits(tags, whole, s)) return {};
+      if (s.stage == follows && tail_fits(nesting, whole, s)) return {};
   return "partea scrisa de pasul dinainte, intreaga, la sfarsit (" + said_shape(follows) +
          " in elementele deschise cum le lasa lantul)";
 }
+
+namespace {
+
+// `bytes` of the open file `h` from `at`: those of `view` where it has them,
+// else read into `copy` (as many as the file gives).
+std::string_view bytes_at(int16_t h, int64_t at, size_t bytes, const FileView& view, std::string& copy) {
+  if (view.data()) return {static_cast<const char*>(view.data()), bytes};
+  copy.assign(bytes, '\0');
+  const ssize_t got = ::pread(h, copy.data(), bytes, static_cast<off_t>(at));
+  copy.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return copy;
+}
+
+}  // namespace
 
 void check_d406_before_append(const char* path, D406Stage follows, D406Period period) {
   if (plat::chain_copy_elsewhere(path)) fail_fast(kCopyElsewhere, std::getenv("SUITE_CHAIN_COPY"), path);
@@ -356,18 +389,26 @@ void check_d406_before_append(const char* path, D406Stage follows, D406Period pe
   const D406Stage stage = d406_stage(path);
   int16_t h = OPEN(path, kModeRead);
   const int64_t size = file_length(h);
-  std::string head(static_cast<size_t>(std::min<int64_t>(size, kHeadRoom)), '\0');
-  const ssize_t got = ::pread(h, head.data(), head.size(), 0);
-  head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  // The head and the tail looked at where the file cache holds them (read
+  // where the system gives no view): copied, they would be written into
+  // memory the program never touched, a fault every few kilobytes. What
+  // they lack is found before the file is changed below, and told in order.
+  const size_t head_room = static_cast<size_t>(std::min<int64_t>(size, kHeadRoom));
   const int64_t tail_from = std::max<int64_t>(0, size - static_cast<int64_t>(kTailRoom));
-  std::string tail(static_cast<size_t>(size - tail_from), '\0');
-  const ssize_t read_tail = ::pread(h, tail.data(), tail.size(), static_cast<off_t>(tail_from));
-  tail.resize(read_tail > 0 ? static_cast<size_t>(read_tail) : 0);
+  const size_t tail_room = static_cast<size_t>(size - tail_from);
+  std::string head_lacks, tail_lacks;
+  {
+    const FileView head_view(h, 0, head_room), tail_view(h, static_cast<uint64_t>(tail_from), tail_room);
+    std::string head_copy, tail_copy;
+    const std::string_view head = bytes_at(h, 0, head_room, head_view, head_copy);
+    const std::string_view tail = bytes_at(h, tail_from, tail_room, tail_view, tail_copy);
+    head_lacks = head_fault(head, period, unit_folder(path));
+    tail_lacks = d406_tail_fault(tail, tail_from == 0, follows);
+  }
   CLOSE(h);
   // A text, an empty file, a system file's copy: none of the chain's parts.
   if (stage == D406Stage::unknown)
     fail_fast(kNotOfTheChain, path, ("partea scrisa de pasul dinainte (" + std::string(stage_said(follows)) + ")").c_str());
-  const std::string head_lacks = head_fault(head, period, unit_folder(path));
   if (!head_lacks.empty()) fail_fast(kNotOfTheChain, path, head_lacks.c_str());
   // A marked section (a header rewrite cut short, or a header counted
   // over a narrower range) that the file holds closed is recounted now; a
@@ -383,7 +424,6 @@ void check_d406_before_append(const char* path, D406Stage follows, D406Period pe
     if (stage >= s.closed_from && section_marked(path, s.kind)) settle_marked_section(path, s.kind);
   if (stage == D406Stage::finished) fail_fast(kFinished, path);
   if (stage != follows) fail_fast(kOutOfOrder, path, stage_said(stage), stage_said(follows));
-  const std::string tail_lacks = d406_tail_fault(tail, tail_from == 0, follows);
   if (!tail_lacks.empty()) fail_fast(kNotOfTheChain, path, tail_lacks.c_str());
 }
 

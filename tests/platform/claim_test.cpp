@@ -54,7 +54,7 @@ int replace_whole(const fs::path& file, const std::string& bytes) {
 TEST(Claim, AReplacedFileIsClosedApartHoldingNothingElse) {
   Sandbox sb;
   const fs::path old = sb.drive('C') / "OLD.BAL";
-  write_file(old, std::string(5 << 20, 'x'));  // large enough to be freed apart
+  write_file(old, std::string(plat::kApartFrom + (1 << 20), 'x'));  // large enough to be freed apart
   const fs::path kept = sb.drive('C') / "R.BAL";
   write_file(kept, "r");
   ASSERT_TRUE(plat::claim_file(kept.c_str()));
