@@ -501,21 +501,22 @@ size_t environment_count(const char* name, size_t otherwise) {
 // The journal step's transactions formatted a batch of rows at a time on
 // other threads and appended to the file in the rows' order: the rows are
 // read and prepared here (TransactionWriter::prepare, in order); a thread
-// formats a batch into the batch's own buffer, waits until the batch
-// before it is in the file, and appends its bytes (xml_out.write) while
-// they are still in its processor's cache. The XML writer is used by one
-// thread at a time, in turn. At most two batches a thread are in flight,
-// so the memory held is a few buffers whatever the journal's length.
+// formats a batch into the batch's own buffer, and the thread that finds
+// the oldest batch not yet in the file formatted appends it and those
+// after it that are formatted (xml_out.write), one thread at a time. No
+// thread waits for another's turn: a wake-up can cost more than a
+// batch's writing. At most four batches a thread are in flight (about
+// 2 MB), so the memory held is a few buffers whatever the journal's
+// length.
 class ParallelTransactions {
  public:
-  // Rows of a batch: about 2 KB of the file each, a batch within a
-  // processor's own cache.
+  // Rows of a batch: about 2 KB of the file each.
   static constexpr size_t kBatchRows = 256;
 
   // Starts up to `threads` threads; started() is false when none could be.
   ParallelTransactions(TransactionWriter& writer, JournalFrame& journal, unsigned threads, size_t batch_rows)
       : writer_(writer), journal_(journal), batch_rows_(std::max<size_t>(batch_rows, 1)) {
-    places_ = 2 * static_cast<size_t>(threads);
+    places_ = 4 * static_cast<size_t>(threads);
     batches_ = std::make_unique<Batch[]>(places_);
     for (size_t i = 0; i < places_; ++i) batches_[i].rows.reserve(batch_rows_);
     // The threads take no signal: one that ends the program is taken on
@@ -555,27 +556,29 @@ class ParallelTransactions {
   struct Batch {
     std::vector<TransactionWriter::Prepared> rows;
     TransactionBytes bytes;
-    std::condition_variable turn;  // its thread waits for the batch before it
+    bool formatted = false;
   };
 
-  // The batch being filled goes to the threads; the next one is filled in
-  // its place once the batch there before is in the file.
+  // The batch being filled goes to the threads. When every place is taken,
+  // the next batch waits until half of them are in the file.
   void submit() {
+    bool full;
     {
       std::lock_guard lock(mutex_);
       ++filled_;
+      full = filled_ - written_ == places_;
     }
     work_ready_.notify_one();
-    if (filled_ >= places_) wait_written(filled_ - places_ + 1);
+    if (full) wait_written(filled_ - places_ / 2);
   }
 
   // Waits until `n` batches are in the file; what a thread could not do
   // (memory) is thrown here.
   void wait_written(uint64_t n) {
     std::unique_lock lock(mutex_);
-    waiting_ = true;
+    wanted_ = n;
     written_some_.wait(lock, [&] { return written_ >= n || failed_; });
-    waiting_ = false;
+    wanted_ = 0;
     if (failed_) std::rethrow_exception(failed_);
   }
 
@@ -584,31 +587,31 @@ class ParallelTransactions {
     for (;;) {
       work_ready_.wait(lock, [&] { return ending_ || taken_ < filled_; });
       if (taken_ == filled_) return;
-      const uint64_t n = taken_++;
-      Batch& b = batches_[n % places_];
+      Batch& b = batches_[taken_++ % places_];
       lock.unlock();
       try {
         for (const TransactionWriter::Prepared& p : b.rows) writer_.format(b.bytes, p);
       } catch (...) {
         lock.lock();
         if (!failed_) failed_ = std::current_exception();
-        for (size_t i = 0; i < places_; ++i) batches_[i].turn.notify_all();
-        written_some_.notify_all();
+        written_some_.notify_one();
         continue;
       }
       lock.lock();
-      b.turn.wait(lock, [&] { return written_ == n || failed_; });
-      if (failed_) continue;
-      lock.unlock();
-      xml_out.write(b.bytes.data(), b.bytes.size());
-      b.rows.clear();
-      b.bytes.clear();
-      lock.lock();
-      ++written_;
-      // The thread of the next batch waits for its turn; the reading
-      // thread, when it waits, for a free place.
-      batches_[written_ % places_].turn.notify_one();
-      if (waiting_) written_some_.notify_one();
+      b.formatted = true;
+      if (writing_ || failed_) continue;  // the writing thread sees it
+      writing_ = true;
+      for (Batch* w; (w = &batches_[written_ % places_])->formatted;) {
+        lock.unlock();
+        xml_out.write(w->bytes.data(), w->bytes.size());
+        w->rows.clear();
+        w->bytes.clear();
+        lock.lock();
+        w->formatted = false;
+        ++written_;
+        if (wanted_ != 0 && written_ >= wanted_) written_some_.notify_one();
+      }
+      writing_ = false;
     }
   }
 
@@ -630,8 +633,9 @@ class ParallelTransactions {
   // Batches counted from the first: handed to the threads, taken by one,
   // in the file.
   uint64_t filled_ = 0, taken_ = 0, written_ = 0;
+  uint64_t wanted_ = 0;   // what the reading thread waits for; 0 none
+  bool writing_ = false;  // a thread appends formatted batches
   bool ending_ = false;
-  bool waiting_ = false;  // this thread waits for a batch to be written
   std::exception_ptr failed_;
   std::mutex mutex_;
   std::condition_variable work_ready_, written_some_;
@@ -721,11 +725,12 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   JournalFrame journal;
   TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr, partners.get());
   // The transactions are formatted and appended by threads on the other
-  // processors the program may run on, up to four (this thread reads the
-  // rows); on one processor, or when no thread can be had, here.
+  // processors the program may run on, up to three (this thread reads the
+  // rows; more threads only wait for the file); on one processor, or when
+  // no thread can be had, here.
   // SUITE_JOURNAL_THREADS and SUITE_JOURNAL_BATCH set the threads (0: none)
   // and the rows of a batch.
-  const size_t threads = environment_count("SUITE_JOURNAL_THREADS", std::min(usable_processors(), 5u) - 1);
+  const size_t threads = environment_count("SUITE_JOURNAL_THREADS", std::min(usable_processors(), 4u) - 1);
   std::optional<ParallelTransactions> parallel;
   if (threads > 0)
     parallel.emplace(writer, journal, static_cast<unsigned>(std::min<size_t>(threads, 64)),
