@@ -2,13 +2,25 @@
 // steps of the chain.
 #include "auditfile/ledger/journal_entries.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -330,33 +342,37 @@ const std::string& TransactionWriter::description(uint16_t code) {
   return texts_[static_cast<size_t>(at)];
 }
 
-void TransactionWriter::write(const NoteRow& row) {
+TransactionWriter::Prepared TransactionWriter::prepare(const NoteRow& row) {
+  Prepared p{row, explanations_ ? &description(row.explanation) : nullptr, {}};
+  // A row with a partner number: its line on the partner's account is the
+  // partner's, and so is the transaction.
+  if (partners_ && row.partner != 0)
+    for (int l = 0; l < 2; ++l) p.lines[l] = partners_->line(row.partner, l == 0 ? row.debit : row.credit);
+  return p;
+}
+
+template <class Out>
+void TransactionWriter::format(Out& o, const Prepared& p) const {
+  const NoteRow& row = p.row;
   const uint16_t number = row.number;
   const unsigned month = row.month, day = row.day;
   const uint32_t ordinal = row.ordinal;
   char amount[kAmountRoom];
   size_t amount_len = format_amount(row.amount, amount);
-  const std::string* text = explanations_ ? &description(row.explanation) : nullptr;
-  // A row with a partner number: its line on the partner's account is the
-  // partner's, and so is the transaction.
   std::string_view ids[kSlots];
   if (partners_) {
     for (std::string_view& id : ids) id = own_;
-    const uint32_t partner = row.partner;
-    if (partner != 0) {
-      const NotePartners::Line lines[2] = {partners_->line(partner, row.debit), partners_->line(partner, row.credit)};
-      for (int l = 1; l >= 0; --l) {
-        if (lines[l].side == NotePartners::Line::none) continue;
-        const int place = lines[l].side == NotePartners::Line::customer ? 0 : 1;
-        ids[kDebitCustomer + 2 * l + place] = lines[l].id;
-        ids[kHeadCustomer + place] = lines[l].id;
-      }
+    for (int l = 1; l >= 0; --l) {
+      const NotePartners::Line& line = p.lines[l];
+      if (line.side == NotePartners::Line::none) continue;
+      const int place = line.side == NotePartners::Line::customer ? 0 : 1;
+      ids[kDebitCustomer + 2 * l + place] = line.id;
+      ids[kHeadCustomer + place] = line.id;
     }
   }
 
   // Every byte is ASCII but the descriptions and the partners'
   // identifiers, which are UTF-8 already.
-  XmlWriter& o = xml_out;
   for (const Segment& s : segments_) {
     o.raw(s.text);
     switch (s.field) {
@@ -370,7 +386,7 @@ void TransactionWriter::write(const NoteRow& row) {
         break;
       case 'T':
       case 't':
-        o.raw(*text);
+        o.raw(*p.text);
         break;
       case 'B':
         if (month_in_ids_) o.number(month, 2).raw('-');
@@ -397,6 +413,8 @@ void TransactionWriter::write(const NoteRow& row) {
   o.eol();
 }
 
+void TransactionWriter::write(const NoteRow& row) { format(xml_out, prepare(row)); }
+
 // ---- the journal steps ----
 
 namespace {
@@ -411,6 +429,218 @@ MonthSpan months_of(const JournalEdition& e) {
   unsigned m = start.ILUNA;
   return e.quarterly ? MonthSpan{m - 2, m} : MonthSpan{m, m};
 }
+
+// Transactions formatted in memory: what the XML writer's values write, in
+// a buffer that grows (by doubling, seldom) to the largest batch.
+class TransactionBytes {
+ public:
+  TransactionBytes& raw(std::string_view bytes) {
+    std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return *this;
+  }
+  TransactionBytes& raw(char c) {
+    *room(1) = c;
+    ++used_;
+    return *this;
+  }
+  // "%0*llu", as XmlWriter::number.
+  TransactionBytes& number(uint64_t v, int width = 0) {
+    char digits[kNumberRoom];
+    const size_t n = format_uint(v, digits);
+    for (int k = static_cast<int>(n); k < width; ++k) raw('0');
+    return raw({digits, n});
+  }
+  // The account's symbol without its blanks, as XmlWriter::account.
+  TransactionBytes& account(uint32_t code) {
+    char symbol[10];
+    despachetez_cont(code, symbol);
+    std::string_view text(symbol, 9);
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    return raw(text.substr(0, text.find_last_not_of(' ') + 1));
+  }
+  TransactionBytes& eol() { return raw(std::string_view("\r\n", 2)); }
+
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return used_; }
+  void clear() { used_ = 0; }
+
+ private:
+  char* room(size_t n) {
+    if (capacity_ - used_ < n) grow(n);
+    return bytes_.get() + used_;
+  }
+  void grow(size_t n) {
+    const size_t capacity = std::max({used_ + n, 2 * capacity_, size_t{64 * 1024}});
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> bytes_;
+  size_t capacity_ = 0, used_ = 0;
+};
+
+// The processors the program may run on (a machine's share, where it is
+// given one).
+unsigned usable_processors() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A whole number from the environment; `otherwise` when unset or not one.
+size_t environment_count(const char* name, size_t otherwise) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return otherwise;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(v, &end, 10);
+  return *end == '\0' ? static_cast<size_t>(n) : otherwise;
+}
+
+// The journal step's transactions formatted a batch of rows at a time on
+// other threads and appended to the file in the rows' order: the rows are
+// read and prepared here (TransactionWriter::prepare, in order); a thread
+// formats a batch into the batch's own buffer, and the thread that finds
+// the oldest batch not yet in the file formatted appends it and those
+// after it that are formatted (xml_out.write), one thread at a time. No
+// thread waits for another's turn: a wake-up can cost more than a
+// batch's writing. At most four batches a thread are in flight (about
+// 2 MB), so the memory held is a few buffers whatever the journal's
+// length.
+class ParallelTransactions {
+ public:
+  // Rows of a batch: about 2 KB of the file each.
+  static constexpr size_t kBatchRows = 256;
+
+  // Starts up to `threads` threads; started() is false when none could be.
+  ParallelTransactions(TransactionWriter& writer, JournalFrame& journal, unsigned threads, size_t batch_rows)
+      : writer_(writer), journal_(journal), batch_rows_(std::max<size_t>(batch_rows, 1)) {
+    places_ = 4 * static_cast<size_t>(threads);
+    batches_ = std::make_unique<Batch[]>(places_);
+    for (size_t i = 0; i < places_; ++i) batches_[i].rows.reserve(batch_rows_);
+    // The threads take no signal: one that ends the program is taken on
+    // this thread, as without them.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+      for (unsigned t = 0; t < threads; ++t) pool_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  ~ParallelTransactions() { stop(); }
+  ParallelTransactions(const ParallelTransactions&) = delete;
+  ParallelTransactions& operator=(const ParallelTransactions&) = delete;
+
+  bool started() const { return !pool_.empty(); }
+
+  void add(const NoteRow& row) {
+    Batch& b = batches_[filled_ % places_];
+    // The Journal's opening goes before its first transaction, written
+    // here before any batch is.
+    if (filled_ == 0 && b.rows.empty()) journal_.transaction();
+    b.rows.push_back(writer_.prepare(row));
+    if (b.rows.size() == batch_rows_) submit();
+  }
+
+  // Everything added, in the file; the threads ended.
+  void finish() {
+    if (!batches_[filled_ % places_].rows.empty()) submit();
+    wait_written(filled_);
+    stop();
+  }
+
+ private:
+  struct Batch {
+    std::vector<TransactionWriter::Prepared> rows;
+    TransactionBytes bytes;
+    bool formatted = false;
+  };
+
+  // The batch being filled goes to the threads. When every place is taken,
+  // the next batch waits until half of them are in the file.
+  void submit() {
+    bool full;
+    {
+      std::lock_guard lock(mutex_);
+      ++filled_;
+      full = filled_ - written_ == places_;
+    }
+    work_ready_.notify_one();
+    if (full) wait_written(filled_ - places_ / 2);
+  }
+
+  // Waits until `n` batches are in the file; what a thread could not do
+  // (memory) is thrown here.
+  void wait_written(uint64_t n) {
+    std::unique_lock lock(mutex_);
+    wanted_ = n;
+    written_some_.wait(lock, [&] { return written_ >= n || failed_; });
+    wanted_ = 0;
+    if (failed_) std::rethrow_exception(failed_);
+  }
+
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_ready_.wait(lock, [&] { return ending_ || taken_ < filled_; });
+      if (taken_ == filled_) return;
+      Batch& b = batches_[taken_++ % places_];
+      lock.unlock();
+      try {
+        for (const TransactionWriter::Prepared& p : b.rows) writer_.format(b.bytes, p);
+      } catch (...) {
+        lock.lock();
+        if (!failed_) failed_ = std::current_exception();
+        written_some_.notify_one();
+        continue;
+      }
+      lock.lock();
+      b.formatted = true;
+      if (writing_ || failed_) continue;  // the writing thread sees it
+      writing_ = true;
+      for (Batch* w; (w = &batches_[written_ % places_])->formatted;) {
+        lock.unlock();
+        xml_out.write(w->bytes.data(), w->bytes.size());
+        w->rows.clear();
+        w->bytes.clear();
+        lock.lock();
+        w->formatted = false;
+        ++written_;
+        if (wanted_ != 0 && written_ >= wanted_) written_some_.notify_one();
+      }
+      writing_ = false;
+    }
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& t : pool_) t.join();
+    pool_.clear();
+  }
+
+  TransactionWriter& writer_;  // prepare here, format on the threads
+  JournalFrame& journal_;
+  const size_t batch_rows_;
+  size_t places_;
+  std::unique_ptr<Batch[]> batches_;  // batch n in place n % places_
+  // Batches counted from the first: handed to the threads, taken by one,
+  // in the file.
+  uint64_t filled_ = 0, taken_ = 0, written_ = 0;
+  uint64_t wanted_ = 0;   // what the reading thread waits for; 0 none
+  bool writing_ = false;  // a thread appends formatted batches
+  bool ending_ = false;
+  std::exception_ptr failed_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_, written_some_;
+  std::vector<std::thread> pool_;
+};
 
 }  // namespace
 
@@ -494,14 +724,31 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // partner journal piece.
   JournalFrame journal;
   TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr, partners.get());
+  // The transactions are formatted and appended by threads on the other
+  // processors the program may run on, up to three (this thread reads the
+  // rows; more threads only wait for the file); on one processor, or when
+  // no thread can be had, here.
+  // SUITE_JOURNAL_THREADS and SUITE_JOURNAL_BATCH set the threads (0: none)
+  // and the rows of a batch.
+  const size_t threads = environment_count("SUITE_JOURNAL_THREADS", std::min(usable_processors(), 4u) - 1);
+  std::optional<ParallelTransactions> parallel;
+  if (threads > 0)
+    parallel.emplace(writer, journal, static_cast<unsigned>(std::min<size_t>(threads, 64)),
+                     environment_count("SUITE_JOURNAL_BATCH", ParallelTransactions::kBatchRows));
+  if (parallel && !parallel->started()) parallel.reset();
   for (unsigned m = span.first; m <= span.last; ++m) {
     NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
     for (NoteRow row; notes.next(row);) {
       if (partner_note(row.number)) continue;
+      if (parallel) {
+        parallel->add(row);
+        continue;
+      }
       journal.transaction();
       writer.write(row);
     }
   }
+  if (parallel) parallel->finish();
   xml_out.close();
   say_part_added();
   gatov();

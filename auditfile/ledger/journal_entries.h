@@ -11,6 +11,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -201,6 +202,11 @@ class JournalFrame {
 // Writes the transactions. The whole transaction is formatted into one
 // buffer from a template compiled once, and handed to the XML writer in one
 // piece as UTF-8: the journal is most of a D406 file.
+//
+// A row's transaction may also be formatted on another thread: prepare()
+// (on the writing thread, in the rows' order) looks up everything the row
+// names and fills the writer's caches; format() then reads only what
+// prepare() gave and what the constructor built, into any buffer.
 class TransactionWriter {
  public:
   // `explanations` is null when the unit keeps no explanation texts
@@ -212,6 +218,20 @@ class TransactionWriter {
   TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
                     const reference::Explanations* explanations, NotePartners* partners = nullptr);
   void write(const NoteRow& row);
+
+  // A row with what its transaction names: its description (null without
+  // explanations) and its debit and credit lines' partners. The texts stay
+  // where they are while the writer and the partners live.
+  struct Prepared {
+    NoteRow row;
+    const std::string* text;
+    NotePartners::Line lines[2];
+  };
+  Prepared prepare(const NoteRow& row);
+  // The transaction's bytes appended to `out`: the XML writer, or a
+  // buffer of the journal step's own (defined where those are).
+  template <class Out>
+  void format(Out& out, const Prepared& p) const;
 
  private:
   struct Segment {
@@ -231,7 +251,7 @@ class TransactionWriter {
   std::string own_;  // "00" and the unit's fiscal code
   bool month_in_ids_;
   RecordVector<int32_t> text_of_code_;     // index into texts_, -1 not looked up yet
-  std::vector<std::string> texts_;         // escaped explanation texts
+  std::deque<std::string> texts_;          // escaped explanation texts; added at the end only
 };
 
 // "%.2f" of hundredths / 100 (the XML writer's).

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "auditfile/ledger/tax_table.h"
@@ -604,6 +605,71 @@ TEST(JournalSteps, PartnerDocumentsPostedOtherwiseThanThePartnerJournalsStopTheS
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.last().text().find(c.said), std::string::npos) << r.last().text();
     EXPECT_EQ(harness::read_file(file), earlier("audflcl2", 1));
+  }
+}
+
+
+// The transactions are formatted a batch of rows at a time on several
+// threads and appended in the rows' order: batches of one and of three
+// rows on two and four threads, across the months of a quarter, give the
+// file the single thread writes, descriptions and partners included.
+TEST(JournalSteps, TransactionsFormattedOnSeveralThreadsComeOutInTheRowsOrder) {
+  struct Case {
+    const char* program;
+    int month;
+  } const cases[] = {{"audflcl2", 1}, {"audflm02", 3}};
+  const std::vector<std::string> debits = {"5121", "401", "4111", "4091", "5121", "4111", "8035"};
+  const std::vector<std::string> credits = {"4111", "5121", "707", "5121", "419", "707", "707"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    JournalUnit j;
+    j.unit.header.explanations_kept = true;
+    j.unit.header.chart_index = 117;
+    j.explanations = {{7, "Incasare & plata"}, {8, plat::utf8_to_cp852("Încasare ţară")}};
+    for (int m = c.month - (c.month == 3 ? 2 : 0); m <= c.month; ++m)
+      for (uint16_t i = 0; i < 40; ++i)
+        j.journals[m].push_back({.number = static_cast<uint16_t>(1 + i / 2),
+                                 .debit = debits[i % debits.size()],
+                                 .credit = credits[i % credits.size()],
+                                 .lei = 10.00 * (i + 1) + 0.01 * m,
+                                 .day = static_cast<uint8_t>(1 + i % 28),
+                                 .explanation = static_cast<uint16_t>(6 + i % 4),
+                                 .partner = i % 5 == 4 ? 9u : 3u});
+    std::string single;
+    for (const auto& [threads, batch] : {std::pair{"0", "256"}, {"2", "1"}, {"4", "3"}, {"4", "1000"}}) {
+      SCOPED_TRACE(std::string(threads) + " threads, batches of " + batch);
+      Sandbox sb;
+      harness::fs::path file = lay_with_file(sb, j, c.month, c.program);
+      write_partner_file(sb, "CST5", "CL",
+                         std::vector<builders::CustomerValues>{{.code = 3, .name = "CLIENT", .fiscal_code = "RO18590001"}});
+      write_partner_file(sb, "SPL5", "FR",
+                         std::vector<builders::SupplierValues>{
+                             {.code = 3, .name = "FURNIZOR", .fiscal_code = "1850101223344", .account = 401}});
+      sb.set_env("SUITE_JOURNAL_THREADS", threads);
+      sb.set_env("SUITE_JOURNAL_BATCH", batch);
+      harness::Run r = sb.run_deliverable(c.program, {"C", params(c.month, 2026)}, "k");
+      ASSERT_EQ(r.exit_code, 0) << r.last().text();
+      const std::string xml = harness::read_file(file);
+      if (single.empty()) {
+        single = xml;
+        // Every row but those of class 8, in the journals' order.
+        std::vector<std::string> ids;
+        for (const std::string& l : split_lines(xml))
+          if (l.find("<SystemID>") != std::string::npos) ids.push_back(l.substr(l.find('>') + 1));
+        std::vector<std::string> expected;
+        for (const auto& [m, notes] : j.journals)
+          for (size_t i = 0; i < notes.size(); ++i) {
+            if (notes[i].debit == "8035") continue;
+            const std::string month = c.month == 3 ? std::string("0") + char('0' + m) + "-" : "";
+            expected.push_back(month + std::to_string(i + 1) + "</SystemID>");
+          }
+        EXPECT_EQ(ids, expected);
+        EXPECT_NE(xml.find("<CustomerID>0018590001</CustomerID>"), std::string::npos);
+        EXPECT_NE(xml.find("<Description>Încasare ţară</Description>"), std::string::npos);
+      } else {
+        EXPECT_TRUE(xml == single) << "the file differs from the single thread's";
+      }
+    }
   }
 }
 
