@@ -674,3 +674,41 @@ TEST(JournalSteps, TransactionsFormattedOnSeveralThreadsComeOutInTheRowsOrder) {
 }
 
 }  // namespace
+
+// A disk that fills while the threads append the transactions stops the
+// step with the write error and leaves the file as it was, byte for byte,
+// wherever the write fails (the transactions take several of the
+// writer's buffers, so the failing write is a thread's).
+TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
+  JournalUnit j;
+  for (uint16_t i = 0; i < 1500; ++i)
+    j.journals[1].push_back({.number = static_cast<uint16_t>(1 + i),
+                             .debit = "5121",
+                             .credit = "707",
+                             .lei = 100.00 + i,
+                             .day = static_cast<uint8_t>(1 + i % 28)});
+  std::string before;
+  size_t added = 0;
+  {
+    Sandbox sb;
+    harness::fs::path file = lay_with_file(sb, j, 1);
+    before = harness::read_file(file);
+    sb.set_env("SUITE_JOURNAL_THREADS", "3");
+    sb.set_env("SUITE_JOURNAL_BATCH", "1");
+    ASSERT_EQ(sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k").exit_code, 0);
+    added = harness::read_file(file).size() - before.size();
+    ASSERT_GT(added, 3u * 256 * 1024);
+  }
+  for (size_t n : {added / 3, added / 2 + 7, added - 300}) {
+    SCOPED_TRACE("failing after " + std::to_string(n) + " bytes");
+    Sandbox sb;
+    harness::fs::path file = lay_with_file(sb, j, 1);
+    sb.set_env("SUITE_JOURNAL_THREADS", "3");
+    sb.set_env("SUITE_JOURNAL_BATCH", "1");
+    sb.set_env("SUITE_FAIL_WRITES_AFTER", std::to_string(n));
+    harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.last().text().find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
+    EXPECT_TRUE(harness::read_file(file) == before) << "the file is not as it was";
+  }
+}
