@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -269,19 +270,17 @@ struct PaymentReference {
 
 // The references of a run's payments, by their place among the payments,
 // and the parts of the records that name several documents. A reference
-// is small and owns nothing, and the room for them is made only when the
-// books name something: a register the journal and the ledgers do not
-// post costs nothing per payment.
+// is small and owns nothing; the references are kept in the memory the
+// tables they were found with used, which they keep.
 class PaymentReferences {
  public:
-  explicit PaymentReferences(size_t payments) : payments_(payments) {}
+  // The references of `payments` payments, all zero, in `memory`.
+  PaymentReferences(size_t payments, std::shared_ptr<std::pmr::memory_resource> memory)
+      : memory_(std::move(memory)), by_payment_(payments, memory_.get()) {}
   // The references of payment i; all zero when nothing names it.
-  const PaymentReference& operator[](size_t i) const { return by_payment_.empty() ? kNone : by_payment_[i]; }
+  const PaymentReference& operator[](size_t i) const { return by_payment_[i]; }
   // The references of payment i, to be set.
-  PaymentReference& set(size_t i) {
-    if (by_payment_.empty()) by_payment_.resize(payments_);
-    return by_payment_[i];
-  }
+  PaymentReference& set(size_t i) { return by_payment_[i]; }
   // The documents, in their order, of a payment whose record names
   // several; none otherwise.
   std::span<const SettledPart> parts(const PaymentReference& r) const {
@@ -291,9 +290,8 @@ class PaymentReferences {
   std::vector<std::vector<SettledPart>> splits;
 
  private:
-  static constexpr PaymentReference kNone{};
-  size_t payments_;
-  RecordVector<PaymentReference> by_payment_;
+  std::shared_ptr<std::pmr::memory_resource> memory_;
+  std::pmr::vector<PaymentReference> by_payment_;
 };
 
 // The references of the payments, register entries in register order, of
