@@ -53,13 +53,20 @@ void show_reading(const char* name, uint32_t count, uint32_t kept) {
   shown.sorted(kept);
 }
 
+// The one buffer files are read into a block at a time, of at least
+// `bytes`.
+RecordVector<char>& block_buffer(uint32_t bytes) {
+  static RecordVector<char> buffer;
+  if (buffer.size() < std::max(kScanBlock, bytes)) buffer.resize(std::max(kScanBlock, bytes));
+  return buffer;
+}
+
 // Reads the `count` records of `size` bytes of an open file, from where it
 // stands, a block at a time into the buffer kept for it, each block handed
 // to visit(its bytes, its records); the file is closed at the end.
 template <class Visit>
 void each_block_read(int16_t handle, uint32_t count, uint32_t size, Visit visit) {
-  static RecordVector<char> buffer;
-  if (buffer.size() < std::max(kScanBlock, size)) buffer.resize(std::max(kScanBlock, size));
+  RecordVector<char>& buffer = block_buffer(size);
   const uint32_t per_block = static_cast<uint32_t>(buffer.size() / size);
   for (uint32_t first = 0; first < count; first += per_block) {
     const uint32_t n = std::min(count - first, per_block);
