@@ -330,16 +330,17 @@ int64_t whole_hundredths(double amount) {
 
 namespace {
 
-// Memory for the tables the references are found with: one block in large
-// pages, handed out front to back; what a pass took is given back whole
-// when it ends, so that the next pass reuses the pages the first one
-// touched. A page first touched costs many times what filling it does on
-// some virtual machines, and these tables are looked up at random. What
-// does not fit comes from the heap.
+// Memory for the tables the references are found with: one block, in
+// large pages when it takes half of one, handed out front to back; what a
+// pass took is given back whole when it ends, so that the next pass reuses
+// the pages the first one touched. A page first touched costs many times
+// what filling it does on some virtual machines, and these tables are
+// looked up at random. What does not fit comes from the heap.
 class PassMemory final : public std::pmr::memory_resource {
  public:
   explicit PassMemory(size_t bytes)
-      : size_((bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock), base_(static_cast<char*>(allocate_large(size_))) {}
+      : size_(bytes < kLargeBlock / 2 ? bytes : (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock),
+        base_(static_cast<char*>(allocate_large(size_))) {}
   ~PassMemory() override { release_large(base_, size_); }
   PassMemory(const PassMemory&) = delete;
   PassMemory& operator=(const PassMemory&) = delete;
