@@ -896,10 +896,11 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
                                           const LedgerFolders& folders) {
   // Room for the references and for what either pass takes of its tables
-  // for a typical register: about a hundred bytes a payment and each of
-  // its keys. The references are made first: each pass gives back what it
-  // took.
-  auto memory = std::make_shared<PassMemory>(256 * (payments.size() + 1));
+  // for a typical register (about a hundred bytes a payment and each of
+  // its keys), then for the texts the payments are written with (a table
+  // of partners by code and their texts). The references are made first:
+  // each pass gives back what it took.
+  auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
   PaymentReferences refs(payments.size(), memory);
   find_notes(payments, month, year, refs, *memory);
   find_documents(payments, month, folders, refs, *memory);
@@ -943,8 +944,9 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
   return id;
 }
 
-PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart)
-    : form_(form), partners_(partners), chart_(chart) {
+PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart,
+                             std::pmr::memory_resource* memory)
+    : form_(form), partners_(partners), chart_(chart), partners_texts_(memory), texts_(memory) {
   char text[96];
   std::snprintf(text, sizeof text, "%04u-%02u-", form.year, form.month);
   date_ = text;
@@ -956,9 +958,6 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
     std::snprintf(text, sizeof text, "%02u-", form.month);
     note_prefix_ = text;
   }
-  // Room for the texts of every partner at a typical length, in large
-  // pages: the texts are looked up at random, one per payment.
-  reserve_large(texts_, 64 * (size_t{partners.work().size()} + 1));
   PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
   own_id_ = keep(own.text, static_cast<size_t>(own.len));
 }
@@ -1095,6 +1094,10 @@ void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments
 }
 
 void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+  // Room for the texts of every partner the payments may name, at a
+  // typical length, made once: the texts are looked up at random, one per
+  // payment.
+  texts_.reserve(texts_.size() + 64 * (std::min(size_t{partners_.work().size()}, 2 * payments.size()) + 1));
   make_partner_texts(payments);
   for (size_t i = 0; i < payments.size(); ++i) {
     if (i + 2 * kFetchAhead < payments.size()) fetch_partner_texts(payments[i + 2 * kFetchAhead]);

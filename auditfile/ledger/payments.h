@@ -281,6 +281,8 @@ class PaymentReferences {
   const PaymentReference& operator[](size_t i) const { return by_payment_[i]; }
   // The references of payment i, to be set.
   PaymentReference& set(size_t i) { return by_payment_[i]; }
+  // The memory they are kept in, for what is made after them.
+  std::pmr::memory_resource* memory() const { return memory_.get(); }
   // The documents, in their order, of a payment whose record names
   // several; none otherwise.
   std::span<const SettledPart> parts(const PaymentReference& r) const {
@@ -331,7 +333,9 @@ struct PaymentForm {
 // converted once, on first use.
 class PaymentWriter {
  public:
-  PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
+  // Its texts are kept in `memory`.
+  PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart,
+                std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   // PaymentRefNo, BatchID and SystemID: the entry's document number;
   // TransactionID: the note that posts it, as the journal names it (none
   // when no note does); one PaymentLine, with the document it settles as
@@ -384,9 +388,9 @@ class PaymentWriter {
   std::string period_;  // the Period and PeriodYear lines
   std::string note_prefix_;  // before a note's number: "MM-" or nothing
   Span own_id_;         // the unit itself
-  RecordVector<PartnerTexts> partners_texts_;  // customers by code, then suppliers by code
+  std::pmr::vector<PartnerTexts> partners_texts_;  // customers by code, then suppliers by code
   std::unordered_map<uint32_t, Span> account_names_;
-  RecordVector<char> texts_;
+  std::pmr::vector<char> texts_;
 };
 
 // A payment line's CustomerID or SupplierID text for a partner (nullptr:
