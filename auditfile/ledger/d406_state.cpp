@@ -288,38 +288,28 @@ size_t open_count(const TailShape& s) {
   return n;
 }
 
-// A tag of the tail as the check of its shape needs it: its kind and where
-// its name lies in the tail. Kept small: a tail holds thousands of tags,
-// and memory first touched is what the check would spend its time on.
-struct TailTag {
-  uint32_t name_at;
-  uint32_t name_size;
-  TagKind kind;
-};
-
 // Whether the tail's tags (in file order) end as `s` says: walked from the
 // end, every closed element opens where it should, and the elements left
 // open are the shape's, innermost first (all of them when the tail is the
 // whole file).
-bool tail_fits(std::string_view tail, const std::vector<TailTag>& tags, bool whole, const TailShape& s) {
+bool tail_fits(const std::vector<Tag>& tags, bool whole, const TailShape& s) {
   if (tags.empty()) return false;
-  const auto name = [tail](const TailTag& t) { return tail.substr(t.name_at, t.name_size); };
   const size_t open = open_count(s);
-  const TailTag& last = tags.back();
-  const bool ends_closed = last.kind == TagKind::close && (name(last) == s.last[0] || name(last) == s.last[1]);
-  const bool ends_opened = s.may_end_opened && last.kind == TagKind::open && name(last) == s.open[open - 1];
+  const Tag& last = tags.back();
+  const bool ends_closed = last.kind == TagKind::close && (last.name == s.last[0] || last.name == s.last[1]);
+  const bool ends_opened = s.may_end_opened && last.kind == TagKind::open && last.name == s.open[open - 1];
   if (!ends_closed && !ends_opened) return false;
   std::vector<std::string_view> closed;
   size_t found = 0;  // open elements met, innermost first
   for (size_t i = tags.size(); i-- > 0;) {
-    const TailTag& t = tags[i];
+    const Tag& t = tags[i];
     if (t.kind == TagKind::close) {
-      closed.push_back(name(t));
+      closed.push_back(t.name);
     } else if (t.kind == TagKind::open) {
       if (!closed.empty()) {
-        if (closed.back() != name(t)) return false;
+        if (closed.back() != t.name) return false;
         closed.pop_back();
-      } else if (found == open || name(t) != s.open[open - 1 - found]) {
+      } else if (found == open || t.name != s.open[open - 1 - found]) {
         return false;
       } else {
         ++found;
@@ -347,21 +337,15 @@ std::string said_shape(D406Stage follows) {
 
 std::string d406_tail_fault(std::string_view tail, bool whole, D406Stage follows) {
   Tags scan{tail};
-  std::vector<TailTag> tags;
-  // Room for a tag at every '<' at most, taken once.
-  tags.reserve(static_cast<size_t>(std::count(tail.begin(), tail.end(), '<')));
-  size_t after = 0;  // where the last tag ends
-  for (Tag t{}; scan.next(t);) {
-    const size_t name_at = t.name.empty() ? 0 : static_cast<size_t>(t.name.data() - tail.data());
-    tags.push_back({static_cast<uint32_t>(name_at), static_cast<uint32_t>(t.name.size()), t.kind});
-    after = t.end;
-  }
+  std::vector<Tag> tags;
+  for (Tag t{}; scan.next(t);) tags.push_back(t);
   // Nothing but blanks after the last tag.
+  const size_t after = tags.empty() ? 0 : tags.back().end;
   bool blanks = true;
   for (size_t i = after; i < tail.size(); ++i) blanks = blanks && std::isspace(static_cast<unsigned char>(tail[i]));
   if (blanks)
     for (const TailShape& s : kTailShapes)
-      if (s.stage == follows && tail_fits(tail, tags, whole, s)) return {};
+      if (s.stage == follows && tail_fits(tags, whole, s)) return {};
   return "partea scrisa de pasul dinainte, intreaga, la sfarsit (" + said_shape(follows) +
          " in elementele deschise cum le lasa lantul)";
 }
