@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <new>
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/d406_file.h"
@@ -37,6 +39,10 @@ namespace ledger {
 
 namespace {
 
+// The bytes of a block of records read at once: small enough to stay in
+// the processor's cache between the read and the records' visit.
+constexpr uint32_t kScanBlock = 128 * 1024;
+
 // The reading progress of a file: its name and record count, then the
 // running record number every tenth record at one place (only the last of
 // which would stay on the screen), then the count kept in its place.
@@ -47,16 +53,46 @@ void show_reading(const char* name, uint32_t count, uint32_t kept) {
   shown.sorted(kept);
 }
 
+// The one buffer files are read into a block at a time, of at least
+// `bytes`.
+RecordVector<char>& block_buffer(uint32_t bytes) {
+  static RecordVector<char> buffer;
+  if (buffer.size() < std::max(kScanBlock, bytes)) buffer.resize(std::max(kScanBlock, bytes));
+  return buffer;
+}
+
+// Reads the `count` records of `size` bytes of an open file, from where it
+// stands, a block at a time into the buffer kept for it, each block handed
+// to visit(its bytes, its records); the file is closed at the end.
+template <class Visit>
+void each_block_read(int16_t handle, uint32_t count, uint32_t size, Visit visit) {
+  RecordVector<char>& buffer = block_buffer(size);
+  const uint32_t per_block = static_cast<uint32_t>(buffer.size() / size);
+  for (uint32_t first = 0; first < count; first += per_block) {
+    const uint32_t n = std::min(count - first, per_block);
+    read_all(handle, buffer.data(), uint64_t{n} * size);
+    visit(static_cast<const char*>(buffer.data()), n);
+  }
+  CLOSE(handle);
+}
+
 // Visits the records of a flat file front to back a block at a time,
-// rather than holding the file: the partner files and the quarter's
-// registers are read once, and memory first touched is what such a program
-// spends its time on. The length is checked first, as for every record
-// file; `counted` learns the count before any record.
+// rather than holding the file: the partner files and the month's journal
+// are read once, and memory first touched is what such a program spends
+// its time on. The blocks are read into one buffer kept for every file
+// the program reads so: a copy into memory already in the cache costs far
+// less than mapping the file's pages, one page table entry each. The
+// length is checked first, as for every record file; `counted` learns the
+// count before any record.
 template <class R, class Visit>
 uint32_t scan_records(const char* folder, const char* name, Visit visit, std::function<void(uint32_t)> counted = {}) {
   CheckedFile f = open_checked_records(folder, name, sizeof(R));
   if (counted) counted(f.count);
-  each_record<R>(f.handle, f.count, [&](uint32_t, const R& r) { visit(r); });
+  static_assert(alignof(R) == 1, "records are packed");
+  each_block_read(f.handle, f.count, sizeof(R), [&](const char* block, uint32_t n) {
+    const auto* records = reinterpret_cast<const R*>(block);
+    for (uint32_t k = 0; k < n; ++k) visit(records[k]);
+  });
   return f.count;
 }
 
@@ -294,6 +330,58 @@ int64_t whole_hundredths(double amount) {
 
 namespace {
 
+// Memory for the tables the references are found with: one block, in
+// large pages when it takes half of one, handed out front to back; what a
+// pass took is given back whole when it ends, so that the next pass reuses
+// the pages the first one touched. A page first touched costs many times
+// what filling it does on some virtual machines, and these tables are
+// looked up at random. What does not fit comes from the heap.
+class PassMemory final : public std::pmr::memory_resource {
+ public:
+  explicit PassMemory(size_t bytes)
+      : size_(bytes < kLargeBlock / 2 ? bytes : (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock),
+        base_(static_cast<char*>(allocate_large(size_))) {}
+  ~PassMemory() override { release_large(base_, size_); }
+  PassMemory(const PassMemory&) = delete;
+  PassMemory& operator=(const PassMemory&) = delete;
+
+  // A pass: what is taken while it lives is given back when it ends.
+  class Pass {
+   public:
+    explicit Pass(PassMemory& memory) : memory_(memory), top_(memory.top_) {}
+    ~Pass() { memory_.top_ = top_; }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    PassMemory& memory_;
+    size_t top_;
+  };
+
+ private:
+  void* do_allocate(size_t bytes, size_t align) override {
+    const size_t at = (top_ + align - 1) & ~(align - 1);
+    if (at > size_ || bytes > size_ - at) return std::pmr::new_delete_resource()->allocate(bytes, align);
+    top_ = at + bytes;
+    return base_ + at;
+  }
+  void do_deallocate(void* p, size_t bytes, size_t align) override {
+    char* const c = static_cast<char*>(p);
+    if (c < base_ || c >= base_ + size_) return std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+    // The last block taken is given back at once (a table grown in place
+    // of its smaller self); any other with its pass.
+    if (c + bytes == base_ + top_) top_ = static_cast<size_t>(c - base_);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+  size_t size_;
+  char* base_;
+  size_t top_ = 0;
+};
+
+template <class T>
+using PassVector = std::pmr::vector<T>;
+
 // A 64-bit number mixed so that its low bits depend on all of its bits.
 uint64_t mixed(uint64_t h) {
   h ^= h >> 33;
@@ -309,7 +397,7 @@ template <class Key, class Hash>
 class KeyNumbers {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
-  explicit KeyNumbers(size_t most) {
+  KeyNumbers(size_t most, std::pmr::memory_resource* memory) : slots_(memory), keys_(memory) {
     size_t slots = 16;
     while (slots < 2 * most) slots *= 2;
     slots_.assign(slots, 0);
@@ -328,7 +416,7 @@ class KeyNumbers {
     return s == 0 ? kNone : s - 1;
   }
   size_t size() const { return keys_.size(); }
-  const RecordVector<Key>& keys() const { return keys_; }
+  const PassVector<Key>& keys() const { return keys_; }
 
  private:
   size_t slot(const Key& k) const {
@@ -337,8 +425,8 @@ class KeyNumbers {
     while (slots_[at] != 0 && !(keys_[slots_[at] - 1] == k)) at = (at + 1) & mask;
     return at;
   }
-  RecordVector<uint32_t> slots_;
-  RecordVector<Key> keys_;
+  PassVector<uint32_t> slots_;
+  PassVector<Key> keys_;
 };
 
 // Lists of items by their key's number, each in the order of the items,
@@ -347,7 +435,8 @@ class KeyNumbers {
 class TakeLists {
  public:
   static constexpr uint32_t kEnd = UINT32_MAX;
-  TakeLists(const RecordVector<uint32_t>& list_of, size_t lists) : first_(lists, kEnd), next_(list_of.size()) {
+  TakeLists(std::span<const uint32_t> list_of, size_t lists, std::pmr::memory_resource* memory)
+      : first_(lists, kEnd, memory), next_(list_of.size(), memory) {
     // Each item put before the first of its list, the last item first.
     for (auto item = static_cast<uint32_t>(list_of.size()); item-- > 0;) {
       next_[item] = first_[list_of[item]];
@@ -367,8 +456,8 @@ class TakeLists {
   }
 
  private:
-  RecordVector<uint32_t> first_;  // by list: its first item not yet taken
-  RecordVector<uint32_t> next_;   // by item: the next of its list
+  PassVector<uint32_t> first_;  // by list: its first item not yet taken
+  PassVector<uint32_t> next_;   // by item: the next of its list
 };
 
 // What a register entry and the note that posts it share.
@@ -394,7 +483,7 @@ struct PostingKeyHash {
 // that post none.
 class HashBits {
  public:
-  explicit HashBits(size_t keys) {
+  HashBits(size_t keys, std::pmr::memory_resource* memory) : words_(memory) {
     while (bits_ < 16 * keys) bits_ *= 2;
     words_.assign(bits_ / 64, 0);
   }
@@ -410,7 +499,7 @@ class HashBits {
  private:
   size_t bit(uint64_t h) const { return static_cast<size_t>(h ^ (h >> 32)) & (bits_ - 1); }
   size_t bits_ = 4096;
-  std::vector<uint64_t> words_;
+  PassVector<uint64_t> words_;
 };
 
 // The hash of a posting's date and accounts, without its amount: a
@@ -434,8 +523,8 @@ struct WordHash {
   uint64_t operator()(uint64_t k) const { return k; }
 };
 
-void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
-                PaymentReferences& refs) {
+void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsigned year, PaymentReferences& refs,
+                PassMemory& memory) {
   FileName journal = patch_name(nume_doc, {.month = static_cast<int>(month)});
   if (!record_file_exists(start.pathd, journal)) return;
   // The payments' keys, each once: a key's number is the group of the
@@ -443,17 +532,18 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   auto key_of = [&](const cash_bank_entry& e) {
     return PostingKey{static_cast<uint8_t>(month), e.day, e.debit_account, e.credit_account, whole_hundredths(e.amount)};
   };
-  KeyNumbers<PostingKey, PostingKeyHash> groups(payments.size());
-  RecordVector<uint32_t> group_of(payments.size());
+  PassMemory::Pass pass(memory);
+  KeyNumbers<PostingKey, PostingKeyHash> groups(payments.size(), &memory);
+  PassVector<uint32_t> group_of(payments.size(), &memory);
   for (size_t i = 0; i < payments.size(); ++i) group_of[i] = groups.add(key_of(payments[i]));
   // A line is passed over by its date and accounts first, then by its
   // whole key.
-  HashBits accounts(groups.size()), keys(groups.size());
+  HashBits accounts(groups.size(), &memory), keys(groups.size(), &memory);
   for (const PostingKey& k : groups.keys()) {
     accounts.add(posting_accounts_hash(k.month, k.day, k.debit, k.credit));
     keys.add(PostingKeyHash{}(k));
   }
-  RecordVector<Candidate> notes;
+  PassVector<Candidate> notes(&memory);
   notes.reserve(payments.size());
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(start.pathd, journal, [&](const journal_entry& n) {
@@ -473,12 +563,12 @@ void find_notes(std::span<const cash_bank_entry> payments, unsigned month, unsig
   // group and partner of the notes in journal order, then one per group;
   // each list's cursor stays at its first note not yet taken.
   const auto group_and_partner = [](uint32_t group, uint32_t partner) { return uint64_t{group} << 32 | partner; };
-  KeyNumbers<uint64_t, WordHash> pairs(notes.size());
-  RecordVector<uint32_t> list_of(notes.size());
+  KeyNumbers<uint64_t, WordHash> pairs(notes.size(), &memory);
+  PassVector<uint32_t> list_of(notes.size(), &memory);
   for (size_t at = 0; at < notes.size(); ++at) list_of[at] = pairs.add(group_and_partner(notes[at].group, notes[at].partner));
-  TakeLists by_partner(list_of, pairs.size());
+  TakeLists by_partner(list_of, pairs.size(), &memory);
   for (size_t at = 0; at < notes.size(); ++at) list_of[at] = notes[at].group;
-  TakeLists by_group(list_of, groups.size());
+  TakeLists by_group(list_of, groups.size(), &memory);
   const auto used = [&](uint32_t at) { return notes[at].used; };
   const auto take = [&](TakeLists& lists, uint32_t list, size_t i) {
     if (list == KeyNumbers<uint64_t, WordHash>::kNone) return;
@@ -503,6 +593,42 @@ using OpenAmounts = std::map<DocumentKey, int64_t>;
 // The key of a document, its parts taken by value: the records are packed,
 // and a tuple built in place would bind references to unaligned fields.
 DocumentKey document_key(uint16_t partner, uint8_t type, uint32_t number) { return {partner, type, number}; }
+
+// The document slots of a record of the ledgers' payments or receipts.
+struct DocumentSlots {
+  const char* at;
+  uint16_t count;
+  paid_document operator[](uint32_t k) const {
+    paid_document d;
+    std::memcpy(&d, at + size_t{k} * sizeof d, sizeof d);
+    return d;
+  }
+};
+
+// Visits the records of a file of a u16 count of document slots followed
+// by records of a `Head` and that many slots (the ledgers' payments and
+// receipts) as scan_records does: visit(record number, its head, its
+// slots); `counted` learns the count first. Shorter than its count, or a
+// body that is not whole records, is corrupt.
+template <class Head, class Visit>
+void scan_counted(const char* folder, const char* name, Visit visit, const std::function<void(uint32_t)>& counted) {
+  int16_t h = Open(folder, name, kModeRead);
+  if (file_length(h) < 2) fail_fast(msg::kCorupt, name);
+  uint16_t slots = 0;
+  READ(h, &slots, 2);
+  const uint32_t size = sizeof(Head) + uint32_t{slots} * sizeof(paid_document);
+  const uint32_t count = record_count(h, name, size, 2);
+  counted(count);
+  uint32_t i = 0;
+  each_block_read(h, count, size, [&](const char* block, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k, ++i) {
+      const char* at = block + size_t{k} * size;
+      Head head;
+      std::memcpy(&head, at, sizeof head);
+      visit(i, head, DocumentSlots{at + sizeof(Head), slots});
+    }
+  });
+}
 
 // Adds each record of a month's file to what is open, when the file exists.
 template <class R, class Visit>
@@ -577,12 +703,11 @@ struct PaidRecord {
   int8_t direction;
 };
 
-// One side's payments file of the month, as read, and where its records
-// stand among all the records read.
+// One side's payments file of the month, and where its records stand
+// among all the records read.
 template <class Side>
 struct PaidFile {
   bool present = false;
-  CountedFile<typename Side::Head> f;
   size_t first = 0;
   bool several = false;  // a record names more than one document
 };
@@ -590,32 +715,31 @@ struct PaidFile {
 // The documents the ledger's records of one side name, with their keys,
 // in file order, after `paid`'s.
 template <class Side>
-PaidFile<Side> read_paid(const std::string& folder, unsigned month, bool supplier, RecordVector<PaidRecord>& paid) {
+PaidFile<Side> read_paid(const std::string& folder, unsigned month, bool supplier, PassVector<PaidRecord>& paid) {
   using Head = typename Side::Head;
   PaidFile<Side> file;
   FileName name = patch_name(Side::kPayments, {.month = static_cast<int>(month)});
   if (!record_file_exists(folder.c_str(), name)) return file;
   file.present = true;
-  file.f = read_counted_file<Head>(folder.c_str(), name);
-  const CountedFile<Head>& f = file.f;
   file.first = paid.size();
-  reserve_large(paid, file.first + f.size());
-  for (uint32_t i = 0; i < f.size(); ++i) {
-    const Head r = f.at(i);
-    const uint16_t code = paid_partner(r);
-    const double amount = r.amount;
-    if (code == 0) continue;
-    require_amount(amount, name.c_str(), i);
-    uint32_t document = 0, named = 0;
-    for (uint32_t k = 0; k < f.nr_max; ++k) {
-      paid_document d = f.paid(i, k);
-      if (d.document_type == 0) continue;
-      ++named;
-      document = d.document_number;
-    }
-    file.several = file.several || named > 1;
-    paid.push_back({{supplier, code, whole_hundredths(amount)}, {named == 1 ? document : 0, -1}, 0});
-  }
+  scan_counted<Head>(
+      folder.c_str(), name,
+      [&](uint32_t i, const Head& r, DocumentSlots docs) {
+        const uint16_t code = paid_partner(r);
+        const double amount = r.amount;
+        if (code == 0) return;
+        require_amount(amount, name.c_str(), i);
+        uint32_t document = 0, named = 0;
+        for (uint32_t k = 0; k < docs.count; ++k) {
+          paid_document d = docs[k];
+          if (d.document_type == 0) continue;
+          ++named;
+          document = d.document_number;
+        }
+        file.several = file.several || named > 1;
+        paid.push_back({{supplier, code, whole_hundredths(amount)}, {named == 1 ? document : 0, -1}, 0});
+      },
+      [&](uint32_t count) { paid.reserve(file.first + count); });
   return file;
 }
 
@@ -636,82 +760,84 @@ PaidFile<Side> read_paid(const std::string& folder, unsigned month, bool supplie
 // which takes its amount from the documents of each way.
 template <class Side>
 void split_paid(const PaidFile<Side>& file, const std::string& folder, unsigned month,
-                RecordVector<PaidRecord>& paid, std::vector<std::vector<SettledPart>>& splits) {
+                PassVector<PaidRecord>& paid, std::vector<std::vector<SettledPart>>& splits) {
   if (!file.present || !file.several) return;
-  const auto& f = file.f;
   OpenAmounts open;
   Side::open(folder, month, open);
   size_t at = file.first;  // the record's place in paid
   std::vector<paid_document> docs;
   std::vector<int64_t> owed;  // what is open of each document, in the record's direction
-  for (uint32_t i = 0; i < f.size(); ++i) {
-    const auto r = f.at(i);
-    const uint16_t code = paid_partner(r);
-    if (code == 0) continue;
-    PaidRecord& record = paid[at++];
-    docs.clear();
-    for (uint32_t k = 0; k < f.nr_max; ++k) {
-      paid_document d = f.paid(i, k);
-      if (d.document_type != 0) docs.push_back(d);
-    }
-    if (docs.empty()) continue;
-    // The record's amount as a payment of it is written: its lines add up
-    // to that.
-    const auto amount = static_cast<int64_t>(written_hundredths(r.amount));
-    const auto open_of = [&](const paid_document& d) -> int64_t& {
-      return open[document_key(code, d.document_type, d.document_number)];
-    };
-    if (docs.size() == 1) {
-      int64_t& o = open_of(docs[0]);
-      o -= (record.direction != 0 ? record.direction : o < 0 ? -1 : 1) * amount;
-      continue;
-    }
-    int64_t sum = 0;
-    bool owed_way = false, other_way = false;
-    for (const paid_document& d : docs) {
-      const int64_t o = open_of(d);
-      sum += o;
-      owed_way = owed_way || o > 0;
-      other_way = other_way || o < 0;
-    }
-    if (record.direction == 0 && owed_way && other_way) {
-      // Each way's documents take the amount, toward nothing, in order.
-      for (const int way : {1, -1}) {
-        int64_t rest = amount;
-        for (const paid_document& d : docs) {
-          int64_t& o = open_of(d);
-          if (way * o <= 0) continue;
-          const int64_t part = std::min(way * o, rest);
-          o -= way * part;
-          rest -= part;
+  const FileName name = patch_name(Side::kPayments, {.month = static_cast<int>(month)});
+  scan_counted<typename Side::Head>(
+      folder.c_str(), name,
+      [&](uint32_t, const typename Side::Head& r, DocumentSlots slots) {
+        const uint16_t code = paid_partner(r);
+        if (code == 0) return;
+        PaidRecord& record = paid[at++];
+        docs.clear();
+        for (uint32_t k = 0; k < slots.count; ++k) {
+          paid_document d = slots[k];
+          if (d.document_type != 0) docs.push_back(d);
         }
-      }
-      continue;
-    }
-    const int direction = record.direction != 0 ? record.direction : sum < 0 ? -1 : 1;
-    owed.clear();
-    int64_t room = amount;  // for the documents open in the direction
-    for (const paid_document& d : docs) {
-      owed.push_back(direction * open_of(d));
-      if (owed.back() < 0) room -= owed.back();
-    }
-    std::vector<SettledPart> parts;
-    int64_t rest = amount;
-    for (size_t k = 0; k < docs.size(); ++k) {
-      const bool last = k + 1 == docs.size();
-      const int64_t part = last ? rest : owed[k] <= 0 ? owed[k] : std::min(owed[k], std::max<int64_t>(room, 0));
-      if (!last && owed[k] > 0) room -= part;
-      rest -= part;
-      open_of(docs[k]) -= direction * part;
-      // A document the record takes nothing of (nothing open, or known
-      // open, of it) is not settled by it.
-      if (part != 0) parts.push_back({docs[k].document_number, static_cast<double>(part)});
-    }
-    if (parts.size() == 1) record.entry.document = parts[0].document;
-    if (parts.size() < 2) continue;
-    record.entry.split = static_cast<int32_t>(splits.size());
-    splits.push_back(std::move(parts));
-  }
+        if (docs.empty()) return;
+        // The record's amount as a payment of it is written: its lines add up
+        // to that.
+        const auto amount = static_cast<int64_t>(written_hundredths(r.amount));
+        const auto open_of = [&](const paid_document& d) -> int64_t& {
+          return open[document_key(code, d.document_type, d.document_number)];
+        };
+        if (docs.size() == 1) {
+          int64_t& o = open_of(docs[0]);
+          o -= (record.direction != 0 ? record.direction : o < 0 ? -1 : 1) * amount;
+          return;
+        }
+        int64_t sum = 0;
+        bool owed_way = false, other_way = false;
+        for (const paid_document& d : docs) {
+          const int64_t o = open_of(d);
+          sum += o;
+          owed_way = owed_way || o > 0;
+          other_way = other_way || o < 0;
+        }
+        if (record.direction == 0 && owed_way && other_way) {
+          // Each way's documents take the amount, toward nothing, in order.
+          for (const int way : {1, -1}) {
+            int64_t rest = amount;
+            for (const paid_document& d : docs) {
+              int64_t& o = open_of(d);
+              if (way * o <= 0) continue;
+              const int64_t part = std::min(way * o, rest);
+              o -= way * part;
+              rest -= part;
+            }
+          }
+          return;
+        }
+        const int direction = record.direction != 0 ? record.direction : sum < 0 ? -1 : 1;
+        owed.clear();
+        int64_t room = amount;  // for the documents open in the direction
+        for (const paid_document& d : docs) {
+          owed.push_back(direction * open_of(d));
+          if (owed.back() < 0) room -= owed.back();
+        }
+        std::vector<SettledPart> parts;
+        int64_t rest = amount;
+        for (size_t k = 0; k < docs.size(); ++k) {
+          const bool last = k + 1 == docs.size();
+          const int64_t part = last ? rest : owed[k] <= 0 ? owed[k] : std::min(owed[k], std::max<int64_t>(room, 0));
+          if (!last && owed[k] > 0) room -= part;
+          rest -= part;
+          open_of(docs[k]) -= direction * part;
+          // A document the record takes nothing of (nothing open, or known
+          // open, of it) is not settled by it.
+          if (part != 0) parts.push_back({docs[k].document_number, static_cast<double>(part)});
+        }
+        if (parts.size() == 1) record.entry.document = parts[0].document;
+        if (parts.size() < 2) return;
+        record.entry.split = static_cast<int32_t>(splits.size());
+        splits.push_back(std::move(parts));
+      },
+      [](uint32_t) {});
 }
 
 struct PaidKeyHash {
@@ -729,17 +855,18 @@ int8_t entry_direction(const cash_bank_entry& e) {
 }
 
 void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
-                    PaymentReferences& refs) {
-  RecordVector<PaidRecord> paid;
+                    PaymentReferences& refs, PassMemory& memory) {
+  PassMemory::Pass pass(memory);
+  PassVector<PaidRecord> paid(&memory);
   const PaidFile<SupplierSide> suppliers = read_paid<SupplierSide>(folders.suppliers, month, true, paid);
   const PaidFile<CustomerSide> customers = read_paid<CustomerSide>(folders.customers, month, false, paid);
   // A list per key of its records in file order, each taken once.
-  KeyNumbers<PaidKey, PaidKeyHash> keys(paid.size());
-  RecordVector<uint32_t> key_of(paid.size());
+  KeyNumbers<PaidKey, PaidKeyHash> keys(paid.size(), &memory);
+  PassVector<uint32_t> key_of(paid.size(), &memory);
   for (size_t at = 0; at < paid.size(); ++at) key_of[at] = keys.add(paid[at].key);
-  TakeLists records(key_of, keys.size());
+  TakeLists records(key_of, keys.size(), &memory);
   // The record each payment was matched with (kEnd: none).
-  std::vector<uint32_t> record_of;
+  PassVector<uint32_t> record_of(&memory);
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
     if (partner_of(e) == 0) continue;
@@ -768,9 +895,15 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
 
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
                                           const LedgerFolders& folders) {
-  PaymentReferences refs(payments.size());
-  find_notes(payments, month, year, refs);
-  find_documents(payments, month, folders, refs);
+  // Room for the references and for what either pass takes of its tables
+  // for a typical register (about a hundred bytes a payment and each of
+  // its keys), then for the texts the payments are written with (a table
+  // of partners by code and their texts). The references are made first:
+  // each pass gives back what it took.
+  auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
+  PaymentReferences refs(payments.size(), memory);
+  find_notes(payments, month, year, refs, *memory);
+  find_documents(payments, month, folders, refs, *memory);
   return refs;
 }
 
@@ -811,8 +944,9 @@ PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier,
   return id;
 }
 
-PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart)
-    : form_(form), partners_(partners), chart_(chart) {
+PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart,
+                             std::pmr::memory_resource* memory)
+    : form_(form), partners_(partners), chart_(chart), partners_texts_(memory), texts_(memory) {
   char text[96];
   std::snprintf(text, sizeof text, "%04u-%02u-", form.year, form.month);
   date_ = text;
@@ -824,9 +958,6 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
     std::snprintf(text, sizeof text, "%02u-", form.month);
     note_prefix_ = text;
   }
-  // Room for the texts of every partner at a typical length, in large
-  // pages: the texts are looked up at random, one per payment.
-  reserve_large(texts_, 64 * (size_t{partners.work().size()} + 1));
   PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
   own_id_ = keep(own.text, static_cast<size_t>(own.len));
 }
@@ -963,6 +1094,10 @@ void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments
 }
 
 void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+  // Room for the texts of every partner the payments may name, at a
+  // typical length, made once: the texts are looked up at random, one per
+  // payment.
+  texts_.reserve(texts_.size() + 64 * (std::min(size_t{partners_.work().size()}, 2 * payments.size()) + 1));
   make_partner_texts(payments);
   for (size_t i = 0; i < payments.size(); ++i) {
     if (i + 2 * kFetchAhead < payments.size()) fetch_partner_texts(payments[i + 2 * kFetchAhead]);

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -269,19 +270,19 @@ struct PaymentReference {
 
 // The references of a run's payments, by their place among the payments,
 // and the parts of the records that name several documents. A reference
-// is small and owns nothing, and the room for them is made only when the
-// books name something: a register the journal and the ledgers do not
-// post costs nothing per payment.
+// is small and owns nothing; the references are kept in the memory the
+// tables they were found with used, which they keep.
 class PaymentReferences {
  public:
-  explicit PaymentReferences(size_t payments) : payments_(payments) {}
+  // The references of `payments` payments, all zero, in `memory`.
+  PaymentReferences(size_t payments, std::shared_ptr<std::pmr::memory_resource> memory)
+      : memory_(std::move(memory)), by_payment_(payments, memory_.get()) {}
   // The references of payment i; all zero when nothing names it.
-  const PaymentReference& operator[](size_t i) const { return by_payment_.empty() ? kNone : by_payment_[i]; }
+  const PaymentReference& operator[](size_t i) const { return by_payment_[i]; }
   // The references of payment i, to be set.
-  PaymentReference& set(size_t i) {
-    if (by_payment_.empty()) by_payment_.resize(payments_);
-    return by_payment_[i];
-  }
+  PaymentReference& set(size_t i) { return by_payment_[i]; }
+  // The memory they are kept in, for what is made after them.
+  std::pmr::memory_resource* memory() const { return memory_.get(); }
   // The documents, in their order, of a payment whose record names
   // several; none otherwise.
   std::span<const SettledPart> parts(const PaymentReference& r) const {
@@ -291,9 +292,8 @@ class PaymentReferences {
   std::vector<std::vector<SettledPart>> splits;
 
  private:
-  static constexpr PaymentReference kNone{};
-  size_t payments_;
-  RecordVector<PaymentReference> by_payment_;
+  std::shared_ptr<std::pmr::memory_resource> memory_;
+  std::pmr::vector<PaymentReference> by_payment_;
 };
 
 // The references of the payments, register entries in register order, of
@@ -333,7 +333,9 @@ struct PaymentForm {
 // converted once, on first use.
 class PaymentWriter {
  public:
-  PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart);
+  // Its texts are kept in `memory`.
+  PaymentWriter(const PaymentForm& form, const PaymentPartners& partners, const AccountNames& chart,
+                std::pmr::memory_resource* memory = std::pmr::get_default_resource());
   // PaymentRefNo, BatchID and SystemID: the entry's document number;
   // TransactionID: the note that posts it, as the journal names it (none
   // when no note does); one PaymentLine, with the document it settles as
@@ -386,9 +388,9 @@ class PaymentWriter {
   std::string period_;  // the Period and PeriodYear lines
   std::string note_prefix_;  // before a note's number: "MM-" or nothing
   Span own_id_;         // the unit itself
-  RecordVector<PartnerTexts> partners_texts_;  // customers by code, then suppliers by code
+  std::pmr::vector<PartnerTexts> partners_texts_;  // customers by code, then suppliers by code
   std::unordered_map<uint32_t, Span> account_names_;
-  RecordVector<char> texts_;
+  std::pmr::vector<char> texts_;
 };
 
 // A payment line's CustomerID or SupplierID text for a partner (nullptr:

@@ -196,7 +196,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
 
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code, flow.quarterly}, st->partners,
-                       st->chart);
+                       st->chart, refs.memory());
   writer.write(payments, refs);
   if (flow.closing) write_document_end();
   // The quarter's totals were written by another piece, over a period of

@@ -317,6 +317,35 @@ TEST(Payments, ADamagedAmountInAPartnerLedgersPaymentRecordStopsTheStep) {
   }
 }
 
+// A partner ledger's payments or receipts file whose length fits no such
+// file (shorter than its count of document slots, a record cut short) is
+// damaged: named, and nothing written.
+TEST(Payments, APartnerLedgersPaymentsFileOfAWrongLengthStopsTheStep) {
+  const std::string receipts = builders::customer_receipts_file(2, {{7, 3000, {{1, 1001}}}, {7, 1200}});
+  const std::string payments = builders::supplier_payments_file(2, {{9, 3000, {{1, 14}}}});
+  const struct {
+    const char* folder;
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CST5", "26CYDEMO.F01", receipts.substr(0, 1)},
+      {"CST5", "26CYDEMO.F01", receipts.substr(0, receipts.size() - 1)},
+      {"SPL5", "26FYDEMO.F01", payments + '\0'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.bytes.size()) + " bytes");
+    Sandbox sb;
+    lay_payments_unit(sb);
+    write_register(sb, 1, {{kBankRegister, kRegisterDebit, "5121", "4111", 30.00, 12, 9003, 0, 7}});
+    harness::write_file(sb.drive('C') / c.folder / "DEMO" / c.name, c.bytes);
+    MonthlyPayments m = run_monthly_payments(sb);
+    EXPECT_EQ(m.run.exit_code, 1) << m.run.last().text();
+    EXPECT_NE(m.run.last().text().find("Fisier " + std::string(c.name) + " corupt."), std::string::npos)
+        << m.run.last().text();
+    EXPECT_EQ(harness::read_file(m.file), m.before);
+  }
+}
+
 // The register of the numbered form's cases, with its expected payments.
 struct NumberedCase {
   const char* name;
