@@ -1109,47 +1109,6 @@ std::pair<std::string, std::string> split_sys_path(const char* sys_path) {
   return {p.substr(0, cut + 1), p.substr(cut + 1)};
 }
 
-namespace {
-
-// What follow_chain_copy has handed the disk of the chain's copy: the file
-// (it follows whatever file bears the copy's name) and how far.
-struct Followed {
-  bool on = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  uint64_t handed = 0;
-};
-Followed g_followed;
-
-// Write-back is started in steps of at least this much.
-constexpr uint64_t kFollowStep = 4u << 20;
-
-}  // namespace
-
-void follow_chain_copy() {
-  if (!g_followed.on || !g_chain_copy[0]) return;
-  const int fd = ::open(g_chain_copy, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st{};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    Followed& f = g_followed;
-    if (st.st_dev != f.dev || st.st_ino != f.ino) {
-      f.dev = st.st_dev;
-      f.ino = st.st_ino;
-      f.handed = 0;
-    }
-    const auto size = static_cast<uint64_t>(st.st_size);
-    if (size < f.handed) f.handed = size;
-    if (size - f.handed >= kFollowStep) {
-      start_write_back(fd, f.handed, size - f.handed);
-      f.handed = size;
-    }
-  }
-  ::close(fd);
-}
-
-bool chain_copy_followed() { return g_followed.on && g_chain_copy[0]; }
-
 int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared) {
   std::string path = resolve_path(sys_path);
   if (path.size() + 16 >= sizeof g_chain_copy) {
@@ -1225,12 +1184,10 @@ int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared)
   ::setenv(kChainFileVar, path.c_str(), 1);
   ::setenv(kChainCopyVar, g_chain_copy, 1);
   ::setenv(kChainOwnerVar, std::to_string(::getpid()).c_str(), 1);
-  g_followed = {.on = true};
   return 0;
 }
 
 int end_chain(bool keep) {
-  g_followed = {};
   const char* file = std::getenv(kChainFileVar);
   std::string path = file ? file : "";
   ::unsetenv(kChainFileVar);

@@ -207,11 +207,7 @@ void pass_holds_on();
 // by every path of this file layer), so the file itself stays untouched;
 // end_chain(true) then puts the copy in its place in one rename, and
 // end_chain(false), like any end of the starting program before it,
-// removes the copy. While the starting program waits for a program it
-// started (run_found_program), it hands the disk what the copy has grown by
-// every few milliseconds (follow_chain_copy), so that the sync before the
-// rename has little left to wait for. A program run on its own writes the
-// file it is given.
+// removes the copy. A program run on its own writes the file it is given.
 // A chain whose first program begins the file anew (`anew`) gets no copy:
 // the programs find the file absent, and the earlier file stays in its
 // place, unread and unchanged, until end_chain(true) replaces it.
@@ -225,11 +221,6 @@ void pass_holds_on();
 struct Leftover;
 int begin_chain(const char* sys_path, bool anew = false, std::vector<Leftover>* cleared = nullptr);
 int end_chain(bool keep);
-// Between begin_chain and end_chain: whether there is a copy to follow, and
-// one step of following it (write-back started for what it has grown by
-// since the last step, once that is a few MB). Nothing otherwise.
-bool chain_copy_followed();
-void follow_chain_copy();
 // In a program started by a chain: whether it has finished its part (its
 // output of the chain's file closed, nothing of it put back since), and
 // whether it is losing it (an output of it open or put back). Outside a

@@ -1,12 +1,10 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +13,6 @@
 #include <iterator>
 
 #include "platform/console.h"
-#include "platform/fileio.h"
 #include "platform/paths.h"
 
 extern char** environ;
@@ -139,20 +136,6 @@ int run_found_program(const std::string& exe, const std::vector<std::string>& ar
     int e = 0;
     ssize_t n;
     while ((n = ::read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
-    }
-    // A chain's program writes the chain's copy: the disk is handed it as it
-    // grows while the program runs.
-    if (chain_copy_followed()) {
-      const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-      if (ended >= 0) {
-        pollfd p{ended, POLLIN, 0};
-        for (;;) {
-          const int r = ::poll(&p, 1, 10);
-          if (r > 0 || (r < 0 && errno != EINTR)) break;
-          follow_chain_copy();
-        }
-        ::close(ended);
-      }
     }
     int ws = 0;
     while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
