@@ -20,4 +20,8 @@ int run_program(const std::vector<std::string>& argv);
 // started, argv[0] is what the program is told its name is.
 int run_found_program(const std::string& exe, const std::vector<std::string>& argv);
 
+// The processors the program may run on (a machine's share, where it is
+// given one); at least 1.
+unsigned usable_processors();
+
 }  // namespace plat

@@ -3,7 +3,6 @@
 #include "auditfile/ledger/journal_entries.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -31,6 +30,7 @@
 #include "auditfile/ledger/section_totals.h"
 #include "auditfile/ledger/tax_table.h"
 #include "platform/cp852.h"
+#include "platform/process.h"
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
@@ -481,14 +481,6 @@ class TransactionBytes {
   size_t capacity_ = 0, used_ = 0;
 };
 
-// The processors the program may run on (a machine's share, where it is
-// given one).
-unsigned usable_processors() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // A whole number from the environment; `otherwise` when unset or not one.
 size_t environment_count(const char* name, size_t otherwise) {
   const char* v = std::getenv(name);
@@ -730,7 +722,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // no thread can be had, here.
   // SUITE_JOURNAL_THREADS and SUITE_JOURNAL_BATCH set the threads (0: none)
   // and the rows of a batch.
-  const size_t threads = environment_count("SUITE_JOURNAL_THREADS", std::min(usable_processors(), 4u) - 1);
+  const size_t threads = environment_count("SUITE_JOURNAL_THREADS", std::min(plat::usable_processors(), 4u) - 1);
   std::optional<ParallelTransactions> parallel;
   if (threads > 0)
     parallel.emplace(writer, journal, static_cast<unsigned>(std::min<size_t>(threads, 64)),

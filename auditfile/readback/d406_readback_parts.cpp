@@ -27,7 +27,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <sched.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +34,7 @@
 
 #include "auditfile/readback/d406_readback_common.h"
 #include "auditfile/readback/d406_scan.h"
+#include "platform/process.h"
 #include "toolkit/large_blocks.h"
 
 namespace readback::parts {
@@ -1058,14 +1058,6 @@ class Moved {
 
 Amount abs(Amount a) { return a < 0 ? -a : a; }
 
-// The processors the program may run on (a machine's share, where it is
-// given one).
-unsigned processors() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::thread::hardware_concurrency();
-}
-
 bool fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -1092,7 +1084,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   };
   const Names& n = names();
   const std::string_view ns = production ? common::kProductionNamespace : common::kTestNamespace;
-  unsigned threads = std::max(1u, std::min(processors(), 16u));
+  unsigned threads = std::max(1u, std::min(plat::usable_processors(), 16u));
 
   // The header and the master data, in order, up to the first part.
   Master master;
