@@ -29,9 +29,11 @@
 // each program reads and the bytes it writes (the file's, its listing's,
 // its scratch files') are found once by running the chain under strace:
 // without strace only the chain's time and the floor of the file's bytes
-// are reported. The chain's rounds also measure, after each floor, the
-// same floor with its writes synced (the chain makes its file durable
-// before it replaces the earlier one), and report the chain against both.
+// are reported. The chain makes its file durable before it replaces the
+// earlier one (a replacement is synced before it takes the old name), so
+// its floor writes its bytes durably too (`dd conv=fsync`) and reads them
+// back; each round also measures the same floor with its writes left in
+// the file cache, and the chain is reported against that one as well.
 // At the end the file the pieces wrote is read back as the
 // launcher reads it before replacing the earlier one (auditfile/readback:
 // the schema, the books, the partners, the documents), and timed alone.
@@ -117,19 +119,19 @@ struct Unit {
 struct Figures {
   bench::Rounds rounds;
   uintmax_t in_bytes = 0, out_bytes = 0;
-  std::vector<double> durable;  // the chain's: each round's durable floor, the uncounted one first
+  std::vector<double> cached;  // the chain's: each round's floor of writes left in the file cache, the uncounted one first
 };
 
-// The chain makes its file durable before it replaces the earlier one (the
-// disk takes 3 GB in about as long as the rest of the chain): its time in
-// each round against that round's floor whose writes are synced too.
-void report_durable(const char* name, const Figures& f) {
+// The chain against each round's floor whose writes are left in the file
+// cache: what the durable floor's sync adds is the disk's (it takes 3 GB
+// in about as long as the rest of the chain), which that floor leaves out.
+void report_cached(const char* name, const Figures& f) {
   const std::vector<double>& wall = f.rounds.wall;
-  if (wall.empty() || f.durable.size() < wall.size()) return;
-  const std::vector<double> counted(f.durable.end() - static_cast<std::ptrdiff_t>(wall.size()), f.durable.end());
+  if (wall.empty() || f.cached.size() < wall.size()) return;
+  const std::vector<double> counted(f.cached.end() - static_cast<std::ptrdiff_t>(wall.size()), f.cached.end());
   std::vector<double> x;
   for (size_t k = 0; k < counted.size(); ++k) x.push_back(wall[k] / counted[k]);
-  std::printf("%-10s durable floor %.3f s (the same cat, the dd with conv=fsync, the cat back)  x %5.2f (%.2f-%.2f)\n",
+  std::printf("%-10s cached floor %.3f s (the same cat, the dd left in the file cache, the cat back)  x %5.2f (%.2f-%.2f)\n",
               name, bench::median(counted), bench::median(x), *std::min_element(x.begin(), x.end()),
               *std::max_element(x.begin(), x.end()));
 }
@@ -147,7 +149,8 @@ int main() {
   const int piece_rounds = std::max(rounds, bench::kShortProgramRounds);
   std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds of the chain and %d of each piece,\n"
               "medians of the wall time, the CPU time, the floor (cat of the inputs and the fastest of three dd\n"
-              "writes of the output) and its MB/s\n",
+              "writes of the output; the chain's writes synced, as it makes its file durable, and read back)\n"
+              "and its MB/s\n",
               scale, rounds, piece_rounds);
   Unit u(scale);
 
@@ -205,14 +208,15 @@ int main() {
       return r;
     };
   };
-  // The chain reads its finished file back before it replaces the earlier
-  // one: its floor writes the file's bytes and reads them back once.
+  // The chain makes its file durable and reads it back before it replaces
+  // the earlier one: its floor writes the file's bytes durably and reads
+  // them back once.
   auto floor_of = [&](Figures& f) {
     return [&] {
-      const bench::Floor plain = bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::read_back);
-      f.durable.push_back(
-          bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::durable_read_back).seconds());
-      return plain;
+      const bench::Floor durable =
+          bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::durable_read_back);
+      f.cached.push_back(bench::measure_floor(inputs, f.out_bytes, u.root, bench::FloorWrites::read_back).seconds());
+      return durable;
     };
   };
 
@@ -272,8 +276,8 @@ int main() {
   if (named.empty()) {
     report("runr426l", chain);
     report("again", again);
-    report_durable("runr426l", chain);
-    report_durable("again", again);
+    report_cached("runr426l", chain);
+    report_cached("again", again);
   }
   for (const bench::ProgramFiles& p : pieces)
     if (timed(p.program)) report(p.program.c_str(), each[p.program]);

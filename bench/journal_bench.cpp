@@ -147,10 +147,10 @@ void BM_JournalStep(benchmark::State& state) {
 // writes it anew with the closing note and writes the archive. Each run
 // finds the unit as laid (no copy, no earlier note); its floor reads what
 // it reads and writes as many bytes as the three files it writes.
-// closing3 syncs each file before it takes its name, which the floor's
-// cached writes never wait for: each round also measures the durable
-// floor (the same reads, the writes synced), and the run over it gives
-// x_durable with its range and durable_ms.
+// closing3 syncs each file before it takes its name, so its floor's
+// writes are synced too (`dd conv=fsync`); each round also measures the
+// floor with its writes left in the file cache, and the run over it gives
+// x_cached with its range and cached_ms.
 void BM_Closing3(benchmark::State& state) {
   const uint32_t notes = static_cast<uint32_t>(state.range(0));
   const fs::path root = fs::temp_directory_path() / ("closing_bench_" + std::to_string(getpid()));
@@ -184,21 +184,21 @@ void BM_Closing3(benchmark::State& state) {
     if (r.status == 0) bytes = fs::file_size(journal) + fs::file_size(copy) + fs::file_size(archive);
     return r;
   };
-  std::vector<double> durable;  // every round's durable floor, the uncounted one first
+  std::vector<double> cached;  // every round's floor of cached writes, the uncounted one first
   auto floors = [&] {
-    const bench::Floor f = bench::measure_floor(read, bytes, work);
-    durable.push_back(bench::measure_floor(read, bytes, work, bench::FloorWrites::durable).seconds());
+    const bench::Floor f = bench::measure_floor(read, bytes, work, bench::FloorWrites::durable);
+    cached.push_back(bench::measure_floor(read, bytes, work).seconds());
     return f;
   };
   time_rounds(state, rounds, once, floors, read, "closing3 failed");
-  if (!rounds.wall.empty() && durable.size() >= rounds.wall.size()) {
-    const std::vector<double> counted(durable.end() - static_cast<std::ptrdiff_t>(rounds.wall.size()), durable.end());
+  if (!rounds.wall.empty() && cached.size() >= rounds.wall.size()) {
+    const std::vector<double> counted(cached.end() - static_cast<std::ptrdiff_t>(rounds.wall.size()), cached.end());
     std::vector<double> x;
     for (size_t k = 0; k < counted.size(); ++k) x.push_back(rounds.wall[k] / counted[k]);
-    state.counters["durable_ms"] = bench::median(counted) * 1000;
-    state.counters["x_durable"] = bench::median(x);
-    state.counters["x_durable_low"] = *std::min_element(x.begin(), x.end());
-    state.counters["x_durable_high"] = *std::max_element(x.begin(), x.end());
+    state.counters["cached_ms"] = bench::median(counted) * 1000;
+    state.counters["x_cached"] = bench::median(x);
+    state.counters["x_cached_low"] = *std::min_element(x.begin(), x.end());
+    state.counters["x_cached_high"] = *std::max_element(x.begin(), x.end());
   }
   if (!rounds.wall.empty()) {
     state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
