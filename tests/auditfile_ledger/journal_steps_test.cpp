@@ -677,18 +677,24 @@ TEST(JournalSteps, TransactionsFormattedOnSeveralThreadsComeOutInTheRowsOrder) {
 
 }  // namespace
 
-// A disk that fills while the threads append the transactions stops the
-// step with the write error and leaves the file as it was, byte for byte,
-// wherever the write fails (the transactions take several of the
-// writer's buffers, so the failing write is a thread's).
-TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
+// A January of `rows` cash sales, a note of one row each.
+JournalUnit cash_sales(uint16_t rows) {
   JournalUnit j;
-  for (uint16_t i = 0; i < 1500; ++i)
+  for (uint16_t i = 0; i < rows; ++i)
     j.journals[1].push_back({.number = static_cast<uint16_t>(1 + i),
                              .debit = "5121",
                              .credit = "707",
                              .lei = 100.00 + i,
                              .day = static_cast<uint8_t>(1 + i % 28)});
+  return j;
+}
+
+// A disk that fills while the threads append the transactions stops the
+// step with the write error and leaves the file as it was, byte for byte,
+// wherever the write fails (the transactions take several of the
+// writer's buffers, so the failing write is a thread's).
+TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
+  const JournalUnit j = cash_sales(1500);
   std::string before;
   size_t added = 0;
   {
@@ -721,14 +727,8 @@ TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
 // (the test hook), and finds the writes shut. Each time the file is as it
 // was, byte for byte; a refusal ends with code 1 and the reason on screen.
 TEST(JournalSteps, AStopWhileThreadsAppendLeavesTheFileAsItWas) {
-  JournalUnit j;
   const uint16_t rows = 3000;
-  for (uint16_t i = 0; i < rows; ++i)
-    j.journals[1].push_back({.number = static_cast<uint16_t>(1 + i),
-                             .debit = "5121",
-                             .credit = "707",
-                             .lei = 100.00 + i,
-                             .day = static_cast<uint8_t>(1 + i % 28)});
+  const JournalUnit j = cash_sales(rows);
   std::string before;
   size_t batch = 0;
   {
