@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -264,12 +266,102 @@ char g_chain_copy[4096 + 80];
 
 void put_back(Output& o) {
   if (o.put_back) return;
-  o.put_back = true;
-  if (o.chain) g_chain_put_back = true;
+  // Marked once done: a signal that stops the program in between puts it
+  // back again rather than leave it.
   if (o.append)
     (void)!::ftruncate(o.handle, o.length);
   else
     ::unlink(o.temp);
+  if (o.chain) g_chain_put_back = true;
+  o.put_back = true;
+}
+
+// ---- the writes of the file layer and the put-back ----
+// Every write of a file (write_bytes) is made from a slot holding the
+// writing thread's number, taken before the write and given back after.
+// The put-back first shuts the writes (keeping the number of the thread
+// that does it), then waits until no other thread holds a slot: nothing
+// it cuts back is written after, whatever thread was writing. Its own
+// thread's slot is not waited for: a signal that lands on a thread inside
+// a write puts back from there. A thread that finds the writes shut never
+// writes again and never reports a write done: it waits for the end of
+// the process (the put-back is always the program's end); the thread that
+// put back finds its outputs' writes failing (EIO) and writes its other
+// files. A write taking a slot costs one atomic exchange and a load.
+constexpr int kWriteSlots = 16;
+std::atomic<pid_t> g_writing[kWriteSlots];
+std::atomic<pid_t> g_shut{0};  // the thread that shut the writes; 0 open
+thread_local pid_t t_thread = 0;
+
+// Test hook (hold_next_write): 1 the next write of another thread than
+// the one that asked is held, 2 that thread (g_held) waits before its write
+// until the put-back has cut the files back (g_cut), 3 it went on (wrote,
+// or found the writes shut).
+std::atomic<int> g_hold{0};
+std::atomic<pid_t> g_hold_by{0}, g_held{0};
+std::atomic<bool> g_cut{false};
+
+pid_t this_thread() { return static_cast<pid_t>(::gettid()); }
+
+void held_write() {
+  int armed = 1;
+  if (g_hold_by.load() == t_thread || !g_hold.compare_exchange_strong(armed, 2)) return;
+  g_held = t_thread;
+  while (!g_cut.load()) ::sched_yield();
+}
+
+void hold_went_on() {
+  int held = 2;
+  if (g_held.load() == t_thread) g_hold.compare_exchange_strong(held, 3);
+}
+
+// The slot taken for a write of `handle`; kWriteSlots: the writes are shut
+// and this thread put back (it writes without one); -1: refused (errno).
+int enter_write(int handle) {
+  if (t_thread == 0) t_thread = this_thread();
+  if (g_hold.load(std::memory_order_relaxed) == 1) held_write();
+  for (int i = 0;; i = (i + 1) % kWriteSlots) {
+    pid_t none = 0;
+    if (g_writing[i].load(std::memory_order_relaxed) == 0 && g_writing[i].compare_exchange_strong(none, t_thread)) {
+      const pid_t shut = g_shut.load();
+      if (shut == 0) return i;
+      g_writing[i].store(0);
+      if (shut != t_thread) {
+        hold_went_on();
+        for (;;) ::pause();
+      }
+      Output* o = find_output(handle);
+      if (o && o->put_back) {
+        errno = EIO;
+        return -1;
+      }
+      return kWriteSlots;
+    }
+    if (i == kWriteSlots - 1) ::sched_yield();
+  }
+}
+
+void leave_write(int slot) {
+  if (slot < kWriteSlots) g_writing[slot].store(0, std::memory_order_release);
+}
+
+// No other thread writes from now on; those inside a write have ended it.
+// Safe in a signal handler. A thread that finds another putting back
+// leaves the put-back and the program's end to that one: its own write,
+// should the signal have landed inside one, is over (a handler runs
+// between system calls), so its slot is given back first.
+void shut_writes() {
+  const pid_t me = this_thread();
+  pid_t first = 0;
+  if (!g_shut.compare_exchange_strong(first, me) && first != me) {
+    for (std::atomic<pid_t>& slot : g_writing) {
+      pid_t mine = me;
+      slot.compare_exchange_strong(mine, 0);
+    }
+    for (;;) ::pause();
+  }
+  for (std::atomic<pid_t>& slot : g_writing)
+    for (pid_t in; (in = slot.load()) != 0 && in != me;) ::sched_yield();
 }
 
 // In a program started by a chain: the chain's copy and the program that
@@ -311,13 +403,26 @@ long write_bytes(int handle, const void* bytes, size_t n) {
     }
     if (static_cast<long long>(n) > budget) n = static_cast<size_t>(budget);
   }
+  const int slot = enter_write(handle);
+  if (slot < 0) return -1;
   for (;;) {
     ssize_t w = ::write(handle, bytes, n);
     if (w < 0 && errno == EINTR) continue;
     if (w > 0 && budget >= 0) g_write_budget -= w;
+    const int e = errno;
+    leave_write(slot);
+    if (g_hold.load(std::memory_order_relaxed) == 2) hold_went_on();
+    errno = e;
     return static_cast<long>(w);
   }
 }
+
+void hold_next_write() {
+  g_hold_by = this_thread();
+  g_hold = 1;
+}
+
+bool write_held() { return g_hold.load() >= 2; }
 
 size_t write_fully(int fd, const void* bytes, size_t n, Writer writer) {
   const auto* p = static_cast<const char*>(bytes);
@@ -654,8 +759,17 @@ void discard_output(int handle) {
 }
 
 void rollback_outputs() {
+  bool any = false;
+  for (const Output& o : g_outputs) any = any || (o.used && !o.put_back);
+  if (any) shut_writes();
   for (Output& o : g_outputs)
     if (o.used) put_back(o);
+  // The test hook's held write goes on now that the files are cut back,
+  // and is waited for: a write made then would show in them.
+  if (any) {
+    g_cut = true;
+    while (g_hold.load() == 2) ::sched_yield();
+  }
   // A chain not ended: its copy goes, the file stays as it was.
   if (g_chain_copy[0]) ::unlink(g_chain_copy);
   // A piece whose chain's program is gone (killed outright: this piece

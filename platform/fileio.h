@@ -48,7 +48,18 @@ bool is_link(const char* sys_path);
 // fail with ENOSPC, as on a full disk (the tests of failed writes use it).
 // With SUITE_FAIL_WRITES_PROGRAM set, only the program of that file name
 // (any case) is limited, the others it starts or that start it are not.
+// Once the outputs are being put back (rollback_outputs), no other thread
+// writes: one inside a write is waited for, one that comes after waits
+// for the end of the process, never reporting a write done.
 long write_bytes(int handle, const void* bytes, size_t n);
+// For tests: the next write that another thread makes through write_bytes
+// waits, before it writes, until the outputs have been put back (a
+// put-back that has files to cut back); the put-back then waits until it
+// has written or found the writes shut. write_held tells whether a thread
+// waits so. Makes a write fall right after the put-back, where a stop may
+// otherwise land anywhere.
+void hold_next_write();
+bool write_held();
 
 // Whose writes the fault hook counts: the files a program writes, or the
 // console (the terminal and the screen trace the tests read), which it
@@ -130,8 +141,9 @@ int open_replaced(const char* sys_path);
 // spelling or owner) is left as it stands: -1, and the caller empties it
 // in place.
 int let_go_earlier(const char* sys_path);
-// Puts back every output not closed. Safe in a signal handler; called at
-// exit and from the fatal-signal handlers.
+// Puts back every output not closed, once no other thread writes (see
+// write_bytes). Safe in a signal handler, also one that lands inside a
+// write; called at exit and from the fatal-signal handlers.
 void rollback_outputs();
 
 // ---- one writer at a time ----

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "auditfile/ledger/section_totals.h"
 #include "auditfile/ledger/tax_table.h"
 #include "platform/cp852.h"
+#include "platform/fileio.h"
 #include "platform/process.h"
 #include "records/file_names.h"
 #include "records/journal.h"
@@ -537,6 +539,15 @@ class ParallelTransactions {
     if (b.rows.size() == batch_rows_) submit();
   }
 
+  // Test hook: `stop` is called as the batch numbered `batch` (from 1)
+  // goes to the threads, once a thread's next write to the file waits
+  // until the file is put back (plat::hold_next_write); the batch takes
+  // more than the writer's buffer, so a write comes.
+  void stop_at(uint64_t batch, std::function<void()> stop) {
+    stop_batch_ = batch;
+    stop_ = std::move(stop);
+  }
+
   // Everything added, in the file; the threads ended.
   void finish() {
     if (!batches_[filled_ % places_].rows.empty()) submit();
@@ -555,12 +566,18 @@ class ParallelTransactions {
   // the next batch waits until half of them are in the file.
   void submit() {
     bool full;
+    const bool stopping = stop_batch_ != 0 && filled_ + 1 == stop_batch_;
+    if (stopping) plat::hold_next_write();
     {
       std::lock_guard lock(mutex_);
       ++filled_;
       full = filled_ - written_ == places_;
     }
     work_ready_.notify_one();
+    if (stopping) {
+      while (!plat::write_held()) std::this_thread::yield();
+      stop_();
+    }
     if (full) wait_written(filled_ - places_ / 2);
   }
 
@@ -628,6 +645,8 @@ class ParallelTransactions {
   uint64_t wanted_ = 0;   // what the reading thread waits for; 0 none
   bool writing_ = false;  // a thread appends formatted batches
   bool ending_ = false;
+  uint64_t stop_batch_ = 0;  // the test hook's batch; 0 none
+  std::function<void()> stop_;
   std::exception_ptr failed_;
   std::mutex mutex_;
   std::condition_variable work_ready_, written_some_;
@@ -728,8 +747,21 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
     parallel.emplace(writer, journal, static_cast<unsigned>(std::min<size_t>(threads, 64)),
                      environment_count("SUITE_JOURNAL_BATCH", ParallelTransactions::kBatchRows));
   if (parallel && !parallel->started()) parallel.reset();
+  // Test hook: SUITE_JOURNAL_STOP_AT_BATCH "k:signal" ends the step as its
+  // k-th batch goes to the threads, right as a thread writes the file: by
+  // the signal, or for 0 as when the journal changed between the passes.
+  FileName journal_name{};
+  const char* stop_at = std::getenv("SUITE_JOURNAL_STOP_AT_BATCH");
+  unsigned long long stop_batch = 0;
+  int stop_signal = 0;
+  if (parallel && stop_at && std::sscanf(stop_at, "%llu:%d", &stop_batch, &stop_signal) == 2 && stop_batch > 0)
+    parallel->stop_at(stop_batch, [&journal_name, stop_signal] {
+      if (stop_signal > 0) ::raise(stop_signal);
+      refuse_damaged(journal_name.c_str());
+    });
   for (unsigned m = span.first; m <= span.last; ++m) {
-    NoteReader notes(start.pathd, patch_name(nume_doc, {.month = static_cast<int>(m)}), m, year, {}, false);
+    journal_name = patch_name(nume_doc, {.month = static_cast<int>(m)});
+    NoteReader notes(start.pathd, journal_name.c_str(), m, year, {}, false);
     for (NoteRow row; notes.next(row);) {
       if (partner_note(row.number)) continue;
       if (parallel) {

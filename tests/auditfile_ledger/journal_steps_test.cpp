@@ -4,6 +4,8 @@
 // worked out from what each step must write.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -675,18 +677,24 @@ TEST(JournalSteps, TransactionsFormattedOnSeveralThreadsComeOutInTheRowsOrder) {
 
 }  // namespace
 
-// A disk that fills while the threads append the transactions stops the
-// step with the write error and leaves the file as it was, byte for byte,
-// wherever the write fails (the transactions take several of the
-// writer's buffers, so the failing write is a thread's).
-TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
+// A January of `rows` cash sales, a note of one row each.
+JournalUnit cash_sales(uint16_t rows) {
   JournalUnit j;
-  for (uint16_t i = 0; i < 1500; ++i)
+  for (uint16_t i = 0; i < rows; ++i)
     j.journals[1].push_back({.number = static_cast<uint16_t>(1 + i),
                              .debit = "5121",
                              .credit = "707",
                              .lei = 100.00 + i,
                              .day = static_cast<uint8_t>(1 + i % 28)});
+  return j;
+}
+
+// A disk that fills while the threads append the transactions stops the
+// step with the write error and leaves the file as it was, byte for byte,
+// wherever the write fails (the transactions take several of the
+// writer's buffers, so the failing write is a thread's).
+TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
+  const JournalUnit j = cash_sales(1500);
   std::string before;
   size_t added = 0;
   {
@@ -711,4 +719,44 @@ TEST(JournalSteps, ADiskFullWhileThreadsAppendLeavesTheFileAsItWas) {
     EXPECT_NE(r.last().text().find("EROARE de SCRIERE pe DISC sau DISC PLIN"), std::string::npos) << r.last().text();
     EXPECT_TRUE(harness::read_file(file) == before) << "the file is not as it was";
   }
+}
+
+// The step ended while a thread appends, by a refusal on the program's own
+// thread (as when the journal changed between the two passes) or by a
+// signal: a thread's write waits until the file is put back, then goes on
+// (the test hook), and finds the writes shut. Each time the file is as it
+// was, byte for byte; a refusal ends with code 1 and the reason on screen.
+TEST(JournalSteps, AStopWhileThreadsAppendLeavesTheFileAsItWas) {
+  const uint16_t rows = 3000;
+  const JournalUnit j = cash_sales(rows);
+  std::string before;
+  size_t batch = 0;
+  {
+    Sandbox sb;
+    harness::fs::path file = lay_with_file(sb, j, 1);
+    before = harness::read_file(file);
+    ASSERT_EQ(sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k").exit_code, 0);
+    // Rows enough that a batch's transactions fill the writer's buffer
+    // (256 KB) and more: each batch is written as it comes.
+    batch = 2 * 256 * 1024 / ((harness::read_file(file).size() - before.size()) / rows) + 1;
+    ASSERT_LT(4 * batch, rows);
+  }
+  const size_t batches = rows / batch;
+  for (size_t at : {size_t{1}, batches / 2, batches})
+    for (int sig : {0, SIGTERM, SIGINT, SIGHUP}) {
+      SCOPED_TRACE("batch " + std::to_string(at) + " of " + std::to_string(batches) + ", signal " + std::to_string(sig));
+      Sandbox sb;
+      harness::fs::path file = lay_with_file(sb, j, 1);
+      sb.set_env("SUITE_JOURNAL_THREADS", "3");
+      sb.set_env("SUITE_JOURNAL_BATCH", std::to_string(batch));
+      sb.set_env("SUITE_JOURNAL_STOP_AT_BATCH", std::to_string(at) + ":" + std::to_string(sig));
+      harness::Run r = sb.run_deliverable("audflcl2", {"C", params(1, 2026)}, "k");
+      if (sig == 0) {
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.last().text().find("corupt"), std::string::npos) << r.last().text();
+      } else {
+        EXPECT_NE(r.exit_code, 0);
+      }
+      EXPECT_TRUE(harness::read_file(file) == before) << "the file is not as it was";
+    }
 }
