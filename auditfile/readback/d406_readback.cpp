@@ -4,6 +4,7 @@
 #include "auditfile/readback/d406_readback.h"
 #include "auditfile/readback/d406_readback_common.h"
 #include "auditfile/readback/d406_readback_parts.h"
+#include "auditfile/readback/d406_rules.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -54,7 +55,6 @@ namespace {
 using common::Amount;
 using common::bani;
 using common::digest;
-using common::names_partner;
 using common::saturated;
 using common::TaxBlock;
 using common::kProductionNamespace;
@@ -65,9 +65,7 @@ using common::kTestNamespace;
 using Name = std::string_view;
 using Path = std::vector<Name>;
 
-struct Account {
-  std::optional<Amount> opening, closing;  // debit less credit
-};
+using Account = rules::Balances;
 
 // An entry line of a foreign supplier's document.
 struct ForeignLine {
@@ -129,7 +127,7 @@ class BooksReader {
     if (name == "Account" && in_account_) {
       in_account_ = false;
       ++out_.accounts;
-      if (!accounts_.emplace(account_id_, account_).second) error("Account " + account_id_ + " twice");
+      if (!accounts_.emplace(account_id_, account_).second) error(rules::account_twice(account_id_));
     } else if (name == "GeneralLedgerEntries") {
       in_entries_ = false;
     } else if (name == "TransactionLine" && in_line_) {
@@ -141,9 +139,9 @@ class BooksReader {
       if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
     } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
       in_partner_ = false;
-      const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_ + " " + partner_.account;
-      if (!partners_.emplace(key, partner_).second)
-        error(std::string(name) + " " + partner_id_ + " on account " + partner_.account + " twice in the master data");
+      const char side = name == "Customer" ? 'C' : 'S';
+      const std::string key = std::string(1, side) + " " + partner_id_ + " " + partner_.account;
+      if (!partners_.emplace(key, partner_).second) error(rules::partner_twice(side, partner_id_, partner_.account));
     } else if (name == "InvoiceLine" && in_invoice_) {
       invoice_blocks_[invoice_supplier_ + " " + invoice_no_].push_back(line_block_);
     } else if (name == "Invoice" && in_invoice_) {
@@ -208,29 +206,20 @@ class BooksReader {
   }
 
   void finish() {
-    check_header();
+    rules::header_totals(entries_, total_debit_, total_credit_, out_.transactions, debit_, credit_, out_.errors);
+    out_.debit = saturated(debit_);
+    out_.credit = saturated(credit_);
     // Each entry account's movement is its very Account's.
     for (const auto& [id, movement] : movements_)
-      if (!accounts_.count(id)) error("AccountID '" + id + "' of GeneralLedgerEntries is no Account of the file");
+      if (!accounts_.count(id)) error(rules::no_account(id, true));
     for (const std::string& id : invoice_accounts_)
-      if (!accounts_.count(id)) error("AccountID '" + id + "' of an invoice line is no Account of the file");
-    Amount openings = 0, closings = 0;
-    bool balanced = false;
+      if (!accounts_.count(id)) error(rules::no_account(id, false));
+    rules::AccountsRollForward roll;
     for (const auto& [id, a] : accounts_) {
-      if (!a.opening || !a.closing) continue;
-      balanced = true;
-      openings += *a.opening;
-      closings += *a.closing;
       auto it = movements_.find(id);
-      Amount m = it == movements_.end() ? 0 : it->second;
-      if (*a.opening + m != *a.closing)
-        error("Account " + id + ": opening " + lei(*a.opening) + " + movements " + lei(m) + " = " +
-              lei(*a.opening + m) + ", closing " + lei(*a.closing) + " (debit balances positive)");
+      roll.account(id, a, it == movements_.end() ? 0 : it->second, out_.errors);
     }
-    if (balanced && openings != 0)
-      error("the opening balances of the accounts add up to " + lei(openings) + ", not 0.00");
-    if (balanced && closings != 0)
-      error("the closing balances of the accounts add up to " + lei(closings) + ", not 0.00");
+    roll.finish(out_.errors);
     check_foreign_lines();
     check_partners();
   }
@@ -240,7 +229,7 @@ class BooksReader {
 
   Amount amount(Name value) {
     std::optional<Amount> v = bani(value);
-    if (!v) error("amount '" + std::string(value) + "' is no amount");
+    if (!v) error(rules::no_amount(value));
     return v.value_or(0);
   }
 
@@ -267,21 +256,9 @@ class BooksReader {
   void check_foreign_lines() {
     for (const ForeignLine& l : foreign_lines_) {
       auto it = invoice_blocks_.find(l.supplier + " " + l.document);
-      if (it == invoice_blocks_.end()) {
-        error("document " + l.document + " of supplier " + l.supplier +
-              " has entry lines with a tax block and no Invoice in PurchaseInvoices");
-        continue;
-      }
-      bool found = false;
-      std::string blocks;
-      for (const TaxBlock& b : it->second) {
-        found = found || b == l.block;
-        blocks += (blocks.empty() ? "" : ", ") + b.text();
-      }
-      ++out_.foreign_purchase_lines;
-      if (!found)
-        error("entry line of document " + l.document + " of supplier " + l.supplier + ": tax block " +
-              l.block.text() + ", the invoice's " + blocks + " (code/rate/base/tax)");
+      if (rules::foreign_line(l.supplier, l.document, l.block, it == invoice_blocks_.end() ? nullptr : &it->second,
+                              out_.errors))
+        ++out_.foreign_purchase_lines;
     }
   }
 
@@ -289,58 +266,25 @@ class BooksReader {
   // data says; the partners under an account add up to it at either end;
   // every invoice's partner is listed on the invoice's account.
   void check_partners() {
-    std::map<std::string, Account> by_account;  // "C account", "S account": the partners' sums
+    rules::PartnersAddUp sums;
     for (const auto& [key, p] : partners_) {
       ++out_.partners;
-      if (!p.balances.opening || !p.balances.closing) {
-        error(key + ": no opening or closing balance in the master data");
-        continue;
-      }
-      Account& sum = by_account[key.substr(0, 2) + p.account];
-      sum.opening = sum.opening.value_or(0) + *p.balances.opening;
-      sum.closing = sum.closing.value_or(0) + *p.balances.closing;
       auto it = partner_moves_.find(key);
-      const Amount m = it == partner_moves_.end() ? 0 : it->second;
-      const Amount want = *p.balances.closing - *p.balances.opening;
-      if (m != want)
-        error((key[0] == 'C' ? "Customer " : "Supplier ") + key.substr(2, key.size() - 3 - p.account.size()) +
-              " on account " + p.account + ": its entry lines move " + lei(m) + ", its master data " + lei(want) +
-              " (debit positive)");
+      const std::string_view id = std::string_view(key).substr(2, key.size() - 3 - p.account.size());
+      sums.partner(key[0], id, p.account, p.balances, it == partner_moves_.end() ? 0 : it->second, out_.errors);
     }
-    for (const auto& [key, sum] : by_account) {
-      const std::string id = key.substr(2);
-      const char* who = key[0] == 'C' ? "customers" : "suppliers";
-      auto it = accounts_.find(id);
-      if (it == accounts_.end()) {
-        error(std::string("the ") + who + " on account " + id + ": no such Account in the file");
-        continue;
-      }
-      if (!it->second.opening || !it->second.closing) continue;
-      if (*sum.opening != *it->second.opening)
-        error(std::string("the ") + who + " on account " + id + " open at " + lei(*sum.opening) + ", the account at " +
-              lei(*it->second.opening) + " (debit positive)");
-      if (*sum.closing != *it->second.closing)
-        error(std::string("the ") + who + " on account " + id + " close at " + lei(*sum.closing) +
-              ", the account at " + lei(*it->second.closing) + " (debit positive)");
-    }
+    sums.against_accounts(
+        [&](std::string_view id) -> const Account* {
+          auto it = accounts_.find(std::string(id));
+          return it == accounts_.end() ? nullptr : &it->second;
+        },
+        out_.errors);
     for (const std::string& k : invoice_partners_)
-      if (!partners_.count(k))
-        error(std::string(k[0] == 'C' ? "a sales" : "a purchase") + " invoice of " + k.substr(2) +
-              " (partner, account): no such partner on that account in the master data");
-  }
-
-  void check_header() {
-    char count[24];
-    std::snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(out_.transactions));
-    std::optional<Amount> n = bani(entries_);
-    if (!n || *n != static_cast<Amount>(out_.transactions) * 100)
-      error("NumberOfEntries '" + entries_ + "', the file holds " + count + " Transaction elements");
-    if (bani(total_debit_) != debit_)
-      error("TotalDebit '" + total_debit_ + "', the debit lines add up to " + lei(debit_));
-    if (bani(total_credit_) != credit_)
-      error("TotalCredit '" + total_credit_ + "', the credit lines add up to " + lei(credit_));
-    out_.debit = saturated(debit_);
-    out_.credit = saturated(credit_);
+      if (!partners_.count(k)) {
+        const size_t cut = k.rfind(' ');  // "C id account"
+        error(rules::unlisted_invoice_partner(k[0], std::string_view(k).substr(2, cut - 2),
+                                              std::string_view(k).substr(cut + 1)));
+      }
   }
 
   D406Readback& out_;
@@ -448,7 +392,7 @@ class ReferenceReader {
       if (name == "Customer" || name == "Supplier") master_entry();
       if (name == "TaxCodeDetails") {
         pairs_.emplace(type_, code_);
-        if (!has_rate_) faults_.push_back("TaxTable " + type_ + "/" + code_ + " has no rate");
+        if (!has_rate_) faults_.push_back(rules::no_rate(type_, code_));
       }
       if (name == "TaxTableEntry") type_.clear();
       return;
@@ -467,13 +411,12 @@ class ReferenceReader {
     };
     for (const Use& u : used_) {
       if (!u.customer) {
-        if (!pairs_.count({u.type, u.code})) once("TaxType/TaxCode " + u.text + " not in the TaxTable");
+        if (!pairs_.count({u.type, u.code})) once(rules::not_in_tax_table(u.type, u.code));
         continue;
       }
       if (u.text == "0" || u.text == unit_) continue;
       const auto& side = *u.customer ? customers_ : suppliers_;
-      if (!side.count(u.text))
-        once(std::string(*u.customer ? "CustomerID " : "SupplierID ") + u.text + " not in the master data");
+      if (!side.count(u.text)) once(rules::not_in_master_data(*u.customer, u.text));
     }
   }
 
@@ -501,10 +444,9 @@ class ReferenceReader {
     auto& id_of_name = entry_.customer ? customer_of_name_ : supplier_of_name_;
     ids.emplace(entry_.id, entry_.name);
     if (!listed_.insert(std::string(entry) + " " + entry_.id + " " + entry_.account).second)
-      faults_.push_back(std::string(entry) + " " + entry_.id + " listed twice" +
-                        (entry_.account.empty() ? "" : " on account " + entry_.account));
+      faults_.push_back(rules::listed_twice(entry_.customer, entry_.id, entry_.account));
     if (entry_.registration != entry_.id)
-      faults_.push_back(std::string(entry) + " " + entry_.id + ": RegistrationNumber " + entry_.registration);
+      faults_.push_back(rules::registration(entry_.customer, entry_.id, entry_.registration));
     if (!names_) return;
     auto [it, fresh] = id_of_name.emplace(entry_.name, entry_.id);
     if (!fresh && it->second != entry_.id)
@@ -627,8 +569,7 @@ class DocumentsReader {
     // Runs of one posting that did not match alone: together they must.
     for (const auto& [key, p] : pending_) {
       const Amount moved = moved_by(key);
-      const bool equal = p.payment ? abs(moved) == p.amount : moved == p.amount;
-      if (!equal) fault(p.what + " (" + lei(p.amount) + "), its Transaction moves it by " + lei(moved));
+      if (!rules::moves_as_wanted(p.payment, moved, p.amount)) fault(rules::document_moves(p.what, p.amount, moved));
     }
     if (dropped_ > 0) faults_.push_back("... and " + std::to_string(dropped_) + " more of the documents' faults");
   }
@@ -667,53 +608,35 @@ class DocumentsReader {
     if (!ids_) return;
     auto [at, first] = periods_.try_emplace(digest(transaction_), period);
     if (!first && at->second != period && two_periods_.insert(digest(transaction_)).second)
-      fault("Transaction " + transaction_ + ": in Period " + at->second + " and in Period " + std::string(period));
-  }
-
-  const std::string& key_text(const std::string& transaction, char side, const std::string& partner,
-                              const std::string& account) {
-    key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
-    return key_;
+      fault(rules::two_periods(transaction_, at->second, period));
   }
 
   // An entry line: its movement kept by posting, partner and account; on
   // an account the master data lists partners on, it names one of them.
   void entry_line() {
     if (!amounts_) return;
-    const bool customer = names_partner(line_.customer, unit_), supplier = names_partner(line_.supplier, unit_);
-    if (customer) moves_.push_back({digest(key_text(transaction_, 'C', line_.customer, line_.account)), line_.amount});
-    if (supplier) moves_.push_back({digest(key_text(transaction_, 'S', line_.supplier, line_.account)), line_.amount});
-    // A line of no partner (a salary paid, cash to the bank), for the
-    // payments of no partner.
-    if (!customer && !supplier) moves_.push_back({digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount});
-    const bool customers_account = partner_accounts_.count(key_.assign("C ").append(line_.account)) > 0;
-    const bool suppliers_account = partner_accounts_.count(key_.assign("S ").append(line_.account)) > 0;
-    if (!customers_account && !suppliers_account) return;
-    if (customers_account && listed_.count(key_.assign("C ").append(line_.customer).append(1, ' ').append(line_.account)))
-      return;
-    if (suppliers_account && listed_.count(key_.assign("S ").append(line_.supplier).append(1, ' ').append(line_.account)))
-      return;
-    fault("Transaction " + transaction_ + ": its line of " + lei(line_.amount) + " on account " + line_.account +
-          " names no partner listed on it (CustomerID '" + line_.customer + "', SupplierID '" + line_.supplier +
-          "')");
+    rules::entry_line_keys(key_, transaction_, line_.customer, line_.supplier, line_.account, unit_,
+                           [&](uint64_t key) { moves_.push_back({key, line_.amount}); });
+    const bool listed = rules::names_listed_partner(
+        line_.account, line_.customer, line_.supplier,
+        [&](char side, std::string_view account) {
+          return partner_accounts_.count(key_.assign(1, side).append(1, ' ').append(account)) > 0;
+        },
+        [&](char side, std::string_view id, std::string_view account) {
+          return listed_.count(key_.assign(1, side).append(1, ' ').append(id).append(1, ' ').append(account)) > 0;
+        });
+    if (!listed)
+      fault(rules::unlisted_line_partner(transaction_, line_.amount, line_.account, line_.customer, line_.supplier));
   }
 
   // An invoice's or payment's line: what its posting should move.
   void document_line() {
     if (!amounts_) return;
-    char side = doc_.side;
-    std::string partner = doc_.partner;
-    if (doc_.payment) {
-      const bool supplier = names_partner(doc_line_.supplier, unit_) && !names_partner(doc_line_.customer, unit_);
-      side = supplier ? 'S' : 'C';
-      partner = supplier ? doc_line_.supplier : doc_line_.customer;
-      if (!names_partner(partner, unit_)) side = 'N', partner.clear();
-    }
-    if (!side || (side != 'N' && partner.empty())) return;
-    // A payment's lines add up in its own direction; an invoice's move its
-    // accounts on their own sides.
+    const rules::LineOwner owner =
+        rules::line_owner(doc_.payment, doc_.side, doc_.partner, doc_line_.customer, doc_line_.supplier, unit_);
+    if (!owner.side) return;
     const Amount signed_amount = doc_line_.debit ? doc_line_.amount : -doc_line_.amount;
-    run_line(doc_.id, side, partner, doc_line_.account, signed_amount);
+    run_line(doc_.id, owner.side, std::string(owner.partner), doc_line_.account, signed_amount);
   }
 
   void run_line(const std::string& id, char side, const std::string& partner, const std::string& account,
@@ -721,7 +644,7 @@ class DocumentsReader {
     if (!run_.empty() && (run_id_ != id || run_payment_ != doc_.payment)) close_run();
     run_id_ = id;
     run_payment_ = doc_.payment;
-    const uint64_t key = digest(key_text(id, side, partner, account));
+    const uint64_t key = rules::posting_key(key_, id, side, partner, account);
     for (auto& [k, e] : run_)
       if (k == key) {
         e.amount += amount;
@@ -736,9 +659,9 @@ class DocumentsReader {
   // note's payments) against what the posting moves.
   void close_run() {
     for (auto& [key, e] : run_) {
-      if (e.payment) e.amount = abs(e.amount);
+      e.amount = rules::wanted(e.payment, e.amount);
       const Amount moved = moved_by(key);
-      if (e.payment ? abs(moved) == e.amount : moved == e.amount) continue;
+      if (rules::moves_as_wanted(e.payment, moved, e.amount)) continue;
       auto [at, first] = pending_.try_emplace(key, e);
       if (!first) at->second.amount += e.amount;
     }
@@ -750,17 +673,15 @@ class DocumentsReader {
     return it != moves_.end() && it->key == key ? it->amount : 0;
   }
 
-  static Amount abs(Amount a) { return a < 0 ? -a : a; }
-
   void document_end() {
     if (doc_.id.empty()) return;
     if (ids_ && !periods_.count(digest(doc_.id)))
-      fault(document_ + ": TransactionID '" + doc_.id + "' is no Transaction of GeneralLedgerEntries");
+      fault(rules::unposted(document_, doc_.id));
     if (ids_ && !doc_.payment) {
-      const std::string doc = section_ + " " + doc_.partner + " type " + doc_.type + " no " + doc_.number;
+      std::string doc;
+      rules::invoice_document(doc, section_, doc_.partner, doc_.type, doc_.number);
       auto [at, first] = document_of_.try_emplace(digest(doc_.id), digest(doc), doc);
-      if (!first && at->second.first != digest(doc))
-        fault("TransactionID '" + doc_.id + "' stands for " + at->second.second + " and for " + doc);
+      if (!first && at->second.first != digest(doc)) fault(rules::two_documents(doc_.id, at->second.second, doc));
     }
   }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "auditfile/readback/d406_readback_common.h"
+#include "auditfile/readback/d406_rules.h"
 #include "auditfile/readback/d406_scan.h"
 #include "platform/process.h"
 #include "toolkit/large_blocks.h"
@@ -44,7 +45,6 @@ namespace {
 using common::Amount;
 using common::bani;
 using common::digest;
-using common::names_partner;
 using common::TaxBlock;
 using scan::Decl;
 using Name = scan::Name;
@@ -144,9 +144,7 @@ const DeclRoles& decl_roles() {
 
 // ---- what the header and the master data give, read before any part ----
 
-struct Balances {
-  std::optional<Amount> opening, closing;  // debit less credit
-};
+using rules::Balances;
 
 // Numbers 1, 2, ... placed by a 64-bit hash in an open-addressed table of
 // at least twice as many slots: what Index and Moved find their keys by.
@@ -461,14 +459,14 @@ class Checks {
       in_account_ = false;
       ++t_->accounts;
       if (!builds_) return fault("an Account outside the master data");
-      if (!m_.account_index.add(account_id_).second) return fault("Account " + account_id_ + " twice");
+      if (!m_.account_index.add(account_id_).second) return fault(rules::account_twice(account_id_));
       m_.accounts.push_back(account_);
     } else if (name == n_.GeneralLedgerEntries) {
       in_entries_ = false;
     } else if (name == n_.TransactionLine && in_line_) {
       in_line_ = false;
       const uint32_t a = m_.account_index.find(line_account_);
-      if (a == Index::kNone) return fault("entry line on '" + line_account_ + "', no Account");
+      if (a == Index::kNone) return fault(rules::no_account(line_account_, true));
       move(t_->account_moves, a, m_.accounts.size(), line_amount_);
       if (!line_customer_.empty()) partner_move(key3('C', line_customer_, line_account_));
       if (!line_supplier_.empty()) partner_move(key3('S', line_supplier_, line_account_));
@@ -480,7 +478,7 @@ class Checks {
       if (partners_) return partners_->push_back({side, partner_id_, partner_account_, partner_});
       if (!builds_) return fault("a partner outside the master data");
       key3(side, partner_id_, partner_account_);
-      if (!m_.partner_index.add(key_).second) return fault(key_ + " twice in the master data");
+      if (!m_.partner_index.add(key_).second) return fault(rules::partner_twice(side, partner_id_, partner_account_));
       m_.partners.emplace_back(partner_account_, partner_);
       key_.assign(1, side).append(1, ' ').append(partner_account_);
       m_.partner_accounts.add(key_);
@@ -492,7 +490,7 @@ class Checks {
     if (name == n_.Invoice && invoice_side_) {
       if (!invoice_partner_id_.empty() && !invoice_account_.empty() &&
           !m_.partner_index.count(key3(invoice_side_, invoice_partner_id_, invoice_account_)))
-        fault("an invoice of " + key_ + ": no such partner");
+        fault(rules::unlisted_invoice_partner(invoice_side_, invoice_partner_id_, invoice_account_));
       invoice_side_ = 0;
     }
   }
@@ -508,7 +506,7 @@ class Checks {
 
   Amount amount(std::string_view value) {
     std::optional<Amount> v = bani(value);
-    if (!v) fault("amount '" + std::string(value) + "' is no amount");
+    if (!v) fault(rules::no_amount(value));
     return v.value_or(0);
   }
   void add(std::optional<Amount>& to, std::string_view value, int sign) { to = to.value_or(0) + sign * amount(value); }
@@ -538,7 +536,7 @@ class Checks {
     const Name name = here(), parent = this->parent();
     if (in_line_ || in_invoice_) tax_text(name, parent, value);
     if (in_invoice_line_ && name == n_.AccountID && parent == n_.InvoiceLine && !m_.account_index.count(value))
-      fault("AccountID of an invoice line is no Account");
+      fault(rules::no_account(value, false));
     if (invoice_side_) {
       if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
         invoice_partner_id_ = value;
@@ -648,7 +646,7 @@ class Checks {
       if (name == n_.Customer || name == n_.Supplier) master_entry();
       if (name == n_.TaxCodeDetails) {
         m_.pairs.add(key_.assign(type_).append(1, '\x1f').append(code_));
-        if (!has_rate_) fault("TaxTable " + type_ + "/" + code_ + " has no rate");
+        if (!has_rate_) fault(rules::no_rate(type_, code_));
       }
       if (name == n_.TaxTableEntry) type_.clear();
       return;
@@ -658,19 +656,18 @@ class Checks {
       const std::string& v = frame.value;
       if (v != "0" && v != m_.unit) {
         const auto& ids = name == n_.CustomerID ? m_.customer_ids : m_.supplier_ids;
-        if (!ids.count(v)) fault("partner " + v + " not in the master data");
+        if (!ids.count(v)) fault(rules::not_in_master_data(name == n_.CustomerID, v));
       }
     }
     if (frame.has_type && frame.has_code) {
       key_.assign(frame.type).append(1, '\x1f').append(frame.code);
-      if (!m_.pairs.count(key_)) fault("TaxType/TaxCode " + frame.type + "/" + frame.code + " not in the TaxTable");
+      if (!m_.pairs.count(key_)) fault(rules::not_in_tax_table(frame.type, frame.code));
     }
   }
 
   void master_entry() {
-    const char* entry = entry_customer_ ? "Customer" : "Supplier";
     if (!partners_) (entry_customer_ ? m_.customer_ids : m_.supplier_ids).add(entry_id_);
-    if (entry_registration_ != entry_id_) fault(std::string(entry) + " " + entry_id_ + ": RegistrationNumber");
+    if (entry_registration_ != entry_id_) fault(rules::registration(entry_customer_, entry_id_, entry_registration_));
   }
 
   // -- documents --
@@ -728,48 +725,37 @@ class Checks {
     if (name == n_.SalesInvoices || name == n_.PurchaseInvoices || name == n_.Payments) flush_run(true);
   }
 
-  const std::string& key_text(std::string_view transaction, char side, std::string_view partner,
-                              std::string_view account) {
-    key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
-    return key_;
-  }
-
   void push_move(uint64_t key, Amount amount) {
     if (amount > INT64_MAX || amount < -INT64_MAX) return fault("a line's amount past 18 digits");
     t_->moves.push_back({key, static_cast<int64_t>(amount)});
   }
 
   void entry_line() {
-    const bool customer = names_partner(line_.customer, m_.unit), supplier = names_partner(line_.supplier, m_.unit);
-    if (customer) push_move(digest(key_text(transaction_, 'C', line_.customer, line_.account)), line_.amount);
-    if (supplier) push_move(digest(key_text(transaction_, 'S', line_.supplier, line_.account)), line_.amount);
-    if (!customer && !supplier) push_move(digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount);
-    const bool customers_account = m_.partner_accounts.count(key_.assign("C ").append(line_.account)) > 0;
-    const bool suppliers_account = m_.partner_accounts.count(key_.assign("S ").append(line_.account)) > 0;
-    if (!customers_account && !suppliers_account) return;
-    if (customers_account && m_.partner_index.count(key3('C', line_.customer, line_.account))) return;
-    if (suppliers_account && m_.partner_index.count(key3('S', line_.supplier, line_.account))) return;
-    fault("Transaction " + transaction_ + ": a line on account " + line_.account + " names no partner listed on it");
+    rules::entry_line_keys(key_, transaction_, line_.customer, line_.supplier, line_.account, m_.unit,
+                           [&](uint64_t key) { push_move(key, line_.amount); });
+    const bool listed = rules::names_listed_partner(
+        line_.account, line_.customer, line_.supplier,
+        [&](char side, std::string_view account) {
+          return m_.partner_accounts.count(key_.assign(1, side).append(1, ' ').append(account));
+        },
+        [&](char side, std::string_view id, std::string_view account) {
+          return m_.partner_index.count(key3(side, id, account));
+        });
+    if (!listed)
+      fault(rules::unlisted_line_partner(transaction_, line_.amount, line_.account, line_.customer, line_.supplier));
   }
 
   void document_line() {
-    char side = doc_.side;
-    std::string_view partner = doc_.partner;
-    if (doc_.payment) {
-      const bool supplier =
-          names_partner(doc_line_.supplier, m_.unit) && !names_partner(doc_line_.customer, m_.unit);
-      side = supplier ? 'S' : 'C';
-      partner = supplier ? std::string_view(doc_line_.supplier) : std::string_view(doc_line_.customer);
-      if (!names_partner(partner, m_.unit)) side = 'N', partner = {};
-    }
-    if (!side || (side != 'N' && partner.empty())) return;
+    const rules::LineOwner owner =
+        rules::line_owner(doc_.payment, doc_.side, doc_.partner, doc_line_.customer, doc_line_.supplier, m_.unit);
+    if (!owner.side) return;
     const Amount signed_amount = doc_line_.debit ? doc_line_.amount : -doc_line_.amount;
     const uint64_t id = digest(doc_.id);
     if (run_open_ && (run_id_ != id || run_payment_ != doc_.payment)) flush_run(false);
     run_open_ = true;
     run_id_ = id;
     run_payment_ = doc_.payment;
-    const uint64_t key = digest(key_text(doc_.id, side, partner, doc_line_.account));
+    const uint64_t key = rules::posting_key(key_, doc_.id, owner.side, owner.partner, doc_line_.account);
     for (RunEntry& e : run_)
       if (e.key == key) {
         e.amount += signed_amount;
@@ -803,8 +789,7 @@ class Checks {
     if (doc_.id.empty()) return;
     DocumentOf d{digest(doc_.id), 0, !doc_.payment};
     if (d.invoice) {
-      doc_text_.assign(section_).append(" ").append(doc_.partner).append(" type ").append(doc_.type);
-      doc_text_.append(" no ").append(doc_.number);
+      rules::invoice_document(doc_text_, section_, doc_.partner, doc_.type, doc_.number);
       d.document = digest(doc_text_);
     }
     t_->documents.push_back(d);
@@ -1056,8 +1041,6 @@ class Moved {
   Slots slots_;
 };
 
-Amount abs(Amount a) { return a < 0 ? -a : a; }
-
 bool fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -1234,7 +1217,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
         return fail(why, "part at " + std::to_string(p.begin) + " not taken");
       for (const PartnerRecord& r : p.partners) {
         key.assign(1, r.side).append(1, ' ').append(r.id).append(1, ' ').append(r.account);
-        if (!master.partner_index.add(key).second) return fail(why, key + " twice in the master data");
+        if (!master.partner_index.add(key).second) return fail(why, rules::partner_twice(r.side, r.id, r.account));
         master.partners.emplace_back(r.account, r.balances);
         (r.side == 'C' ? master.customer_ids : master.supplier_ids).add(r.id);
         key.assign(1, r.side).append(1, ' ').append(r.account);
@@ -1281,24 +1264,24 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     accounts += t.accounts;
   }
 
-  // The books: each account rolls forward, the accounts add up to nothing.
-  Amount openings = 0, closings = 0;
-  bool balanced = false;
+  // The books: the header's totals, each account rolls forward, the
+  // accounts add up to nothing. (A fault's words only once one is found.)
+  rules::Faults faults;
+  auto failed = [&] {
+    if (faults.empty()) return false;
+    fail(why, std::move(faults.front()));
+    return true;
+  };
+  rules::header_totals(sequential.entries_text(), sequential.total_debit_text(), sequential.total_credit_text(),
+                       transactions, debit, credit, faults);
+  if (failed()) return false;
+  rules::AccountsRollForward roll;
   for (size_t i = 0; i < master.accounts.size(); ++i) {
-    const Balances& a = master.accounts[i];
-    if (!a.opening || !a.closing) continue;
-    balanced = true;
-    openings += *a.opening;
-    closings += *a.closing;
-    if (*a.opening + account_moves[i] != *a.closing) return fail(why, "an account does not roll forward");
+    roll.account(master.account_index.key(static_cast<uint32_t>(i)), master.accounts[i], account_moves[i], faults);
+    if (failed()) return false;
   }
-  if (balanced && (openings != 0 || closings != 0)) return fail(why, "the accounts do not add up to nothing");
-  {
-    const std::optional<Amount> entries = bani(sequential.entries_text());
-    if (!entries || *entries != static_cast<Amount>(transactions) * 100) return fail(why, "NumberOfEntries");
-    if (bani(sequential.total_debit_text()) != debit) return fail(why, "TotalDebit");
-    if (bani(sequential.total_credit_text()) != credit) return fail(why, "TotalCredit");
-  }
+  roll.finish(faults);
+  if (failed()) return false;
 
   lap("accounts");
   // Foreign suppliers' entry lines against their invoices' tax blocks.
@@ -1314,36 +1297,27 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     for (const Totals& t : totals)
       for (const ForeignLine& l : t.foreign) {
         const auto& found = blocks[l.supplier + " " + l.document];
-        if (found.empty()) return fail(why, "a foreign supplier's document without its invoice");
-        ++foreign_lines;
-        if (std::none_of(found.begin(), found.end(), [&](const TaxBlock* b) { return *b == l.block; }))
-          return fail(why, "a foreign supplier's line without its invoice's tax block");
+        foreign_lines += rules::foreign_line(l.supplier, l.document, l.block, found.empty() ? nullptr : &found, faults);
+        if (failed()) return false;
       }
   }
 
   // The partners: each rolls forward, those under an account add up to it.
   {
-    std::unordered_map<std::string, Balances> by_account;
-    for (size_t i = 0; i < master.partners.size(); ++i) {
+    rules::PartnersAddUp sums;
+    for (uint32_t i = 0; i < master.partner_index.size(); ++i) {
+      const std::string_view key = master.partner_index.key(i);  // "C id account"
       const auto& [account, b] = master.partners[i];
-      if (!b.opening || !b.closing) return fail(why, "a partner without its balances");
-      if (partner_moves[i] != *b.closing - *b.opening) return fail(why, "a partner does not roll forward");
+      sums.partner(key[0], key.substr(2, key.size() - 3 - account.size()), account, b, partner_moves[i], faults);
+      if (failed()) return false;
     }
-    for (uint32_t index = 0; index < master.partner_index.size(); ++index) {
-      const std::string_view key = master.partner_index.key(index);
-      const auto& [account, b] = master.partners[index];
-      Balances& sum = by_account[std::string(1, key[0]) + " " + account];
-      sum.opening = sum.opening.value_or(0) + *b.opening;
-      sum.closing = sum.closing.value_or(0) + *b.closing;
-    }
-    for (const auto& [key, sum] : by_account) {
-      const uint32_t at = master.account_index.find(std::string_view(key).substr(2));
-      if (at == Index::kNone) return fail(why, "partners on an account the file has not");
-      const Balances& a = master.accounts[at];
-      if (!a.opening || !a.closing) continue;
-      if (*sum.opening != *a.opening || *sum.closing != *a.closing)
-        return fail(why, "the partners under an account do not add up to it");
-    }
+    sums.against_accounts(
+        [&](std::string_view id) -> const Balances* {
+          const uint32_t at = master.account_index.find(id);
+          return at == Index::kNone ? nullptr : &master.accounts[at];
+        },
+        faults);
+    if (failed()) return false;
   }
 
   lap("books");
@@ -1416,9 +1390,8 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     bool run_payment = false, open = false;
     auto close = [&] {
       for (RunEntry& e : run) {
-        const Amount want = run_payment ? abs(e.amount) : e.amount;
-        const Amount moved = joined.moved_by(e.key);
-        if (run_payment ? abs(moved) == want : moved == want) continue;
+        const Amount want = rules::wanted(run_payment, e.amount);
+        if (rules::moves_as_wanted(run_payment, joined.moved_by(e.key), want)) continue;
         auto [at, first] = pending.try_emplace(e.key, want, run_payment);
         if (!first) at->second.first += want;
       }
@@ -1446,8 +1419,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
       }
     close();
     for (const auto& [key, p] : pending) {
-      const Amount moved = joined.moved_by(key);
-      if (!(p.second ? abs(moved) == p.first : moved == p.first))
+      if (!rules::moves_as_wanted(p.second, joined.moved_by(key), p.first))
         return fail(why, "a document's lines and its posting differ");
     }
   }
