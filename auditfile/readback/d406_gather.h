@@ -71,6 +71,17 @@ inline const Names& names() {
 inline Name last(const Path& path) { return path.empty() ? kAbsent : path.back(); }
 inline Name before_last(const Path& path) { return path.size() > 1 ? path[path.size() - 2] : kAbsent; }
 
+// What every gatherer holds: where it hands over, the elements open, the
+// names it compares them with.
+template <class Store>
+class Gatherer {
+ protected:
+  Gatherer(Store& store, const Path& path) : store_(store), path_(path), n_(names()) {}
+  Store& store_;
+  const Path& path_;
+  const Names& n_;
+};
+
 // ---- the books ----
 
 // An entry line of GeneralLedgerEntries as the books take it: its
@@ -95,9 +106,11 @@ struct EntryLine {
 //   void invoice_line_account(std::string_view id);
 //   void no_amount(std::string_view text);
 template <class Store>
-class Books {
+class Books : Gatherer<Store> {
+  using Gatherer<Store>::store_, Gatherer<Store>::path_, Gatherer<Store>::n_;
+
  public:
-  Books(Store& store, const Path& path) : store_(store), path_(path), n_(names()) {}
+  Books(Store& store, const Path& path) : Gatherer<Store>(store, path) {}
 
   // Before `name` goes on the path.
   void start(Name name) {
@@ -244,9 +257,6 @@ class Books {
     }
   }
 
-  Store& store_;
-  const Path& path_;
-  const Names& n_;
   bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
   bool in_invoice_line_ = false;  // an InvoiceLine of either invoice section
   EntryLine line_;
@@ -280,10 +290,10 @@ struct Entry {
 // A TaxType or TaxCode belongs to the element that holds it (the first of
 // each kind, as the element's own pair).
 template <class Store>
-class References {
- public:
-  References(Store& store, const Path& path) : store_(store), path_(path), n_(names()) { frames_.reserve(32); }
+class References : Gatherer<Store> {
+  using Gatherer<Store>::store_, Gatherer<Store>::path_, Gatherer<Store>::n_;
 
+ public:
   // Before `name` goes on the path.
   void start(Name name) {
     const Name parent = last(path_);
@@ -357,14 +367,13 @@ class References {
       --depth_;
   }
 
+  References(Store& store, const Path& path) : Gatherer<Store>(store, path) { frames_.reserve(32); }
+
  private:
   struct Frame {
     std::string value, type, code;
     bool has_type = false, has_code = false;
   };
-  Store& store_;
-  const Path& path_;
-  const Names& n_;
   std::vector<Frame> frames_;  // one an element open
   size_t depth_ = 0;
   Entry entry_;
@@ -399,20 +408,19 @@ struct Document {
 
 // A store of the documents has:
 //   void period(const std::string& transaction, std::string_view period);
-//   void entry_line(const std::string& transaction, const DocumentLine&);
+//   void posting_line(const std::string& transaction, const DocumentLine&);  // a journal line
 //   void entries_end();
 //   void listing(char side, const std::string& id, const std::string& account);  // the master data's
 //   void document_line(const Document&, const DocumentLine&, const std::string& what);
 //   void document_end(const Document&, const std::string& what, const char* section);
 //   void section_end();  // of SalesInvoices, PurchaseInvoices, Payments
 template <class Store>
-class Documents {
- public:
-  Documents(Store& store, const Path& path) : store_(store), path_(path), n_(names()) {}
+class Documents : Gatherer<Store> {
+  using Gatherer<Store>::store_, Gatherer<Store>::path_, Gatherer<Store>::n_;
 
+ public:
   // Before `name` goes on the path.
   void start(Name name) {
-    const Name parent = last(path_);
     if (name == n_.GeneralLedgerEntries) in_entries_ = true;
     if (name == n_.Transaction && in_entries_) transaction_.clear();
     if (name == n_.TransactionLine && in_entries_) line_.clear();
@@ -423,7 +431,7 @@ class Documents {
     if (name == n_.SalesInvoices || name == n_.PurchaseInvoices)
       section_ = name == n_.SalesInvoices ? "SalesInvoices" : "PurchaseInvoices";
     if (name == n_.InvoiceLine || name == n_.PaymentLine) doc_line_.clear();
-    if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
+    if ((name == n_.Customer && last(path_) == n_.Customers) || (name == n_.Supplier && last(path_) == n_.Suppliers)) {
       partner_side_ = name == n_.Customer ? 'C' : 'S';
       partner_id_.clear(), partner_account_.clear();
     }
@@ -475,7 +483,7 @@ class Documents {
     }
     if ((name == n_.Customer || name == n_.Supplier) && path_.size() >= 2 && path_[1] == n_.MasterFiles)
       store_.listing(partner_side_, partner_id_, partner_account_);
-    if (name == n_.TransactionLine && in_entries_) store_.entry_line(transaction_, line_);
+    if (name == n_.TransactionLine && in_entries_) store_.posting_line(transaction_, line_);
     if (name == n_.InvoiceLine || name == n_.PaymentLine) store_.document_line(doc_, doc_line_, what_);
     if (name == n_.Invoice || name == n_.Payment) store_.document_end(doc_, what_, section_);
     if (name == n_.SalesInvoices || name == n_.PurchaseInvoices || name == n_.Payments) store_.section_end();
@@ -485,10 +493,9 @@ class Documents {
   // header is read.
   const std::string& unit() const { return unit_; }
 
+  Documents(Store& store, const Path& path) : Gatherer<Store>(store, path) {}
+
  private:
-  Store& store_;
-  const Path& path_;
-  const Names& n_;
   std::string unit_;
   bool in_entries_ = false;
   std::string transaction_;

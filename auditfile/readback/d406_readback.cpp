@@ -318,7 +318,7 @@ class DocumentsReader {
   }
   // An entry line: its movement kept by posting, partner and account; on
   // an account the master data lists partners on, it names one of them.
-  void entry_line(const std::string& transaction, const gather::DocumentLine& line) {
+  void posting_line(const std::string& transaction, const gather::DocumentLine& line) {
     if (!amounts_) return;
     rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account, gather_.unit(),
                            [&](uint64_t key) { moves_.push_back({key, line.amount}); });
