@@ -54,7 +54,6 @@ std::string lei(__int128 h) {
 namespace {
 
 using common::Amount;
-using common::bani;
 using common::digest;
 using common::saturated;
 using common::TaxBlock;

@@ -44,7 +44,6 @@ namespace readback::parts {
 namespace {
 
 using common::Amount;
-using common::bani;
 using common::digest;
 using common::TaxBlock;
 using scan::Decl;
