@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -512,7 +513,8 @@ class Driver {
 
   static void on_start(void* self, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
                        int, const xmlChar**) {
-    static_cast<Driver*>(self)->start(reinterpret_cast<const char*>(name));
+    Driver& d = *static_cast<Driver*>(self);
+    d.start(d.number(reinterpret_cast<const char*>(name)));
   }
   static void on_end(void* self, const xmlChar*, const xmlChar*, const xmlChar*) { static_cast<Driver*>(self)->end(); }
   static void on_text(void* self, const xmlChar* text, int n) {
@@ -545,9 +547,19 @@ class Driver {
  private:
   static constexpr Name kUnknown = gather::kAbsent - 1;  // an element the schema does not name
 
-  void start(std::string_view local) {
-    const Name number = scan::name_id(local);
-    const Name name = number ? number : kUnknown;
+  // The number of an element's local name. The parser hands each name over
+  // from its dictionary, the same text at the same address: the last one
+  // seen at an address is taken again where the text is the same.
+  Name number(const char* local) {
+    Seen& seen = seen_[(reinterpret_cast<uintptr_t>(local) >> 3) % kSeen];
+    if (seen.at != local || std::strcmp(seen.text.c_str(), local) != 0) {
+      const Name n = scan::name_id(local);
+      seen = {local, local, n ? n : kUnknown};
+    }
+    return seen.name;
+  }
+
+  void start(Name name) {
     flush_text();
     if (with_books_) books_.element_start(name);
     if (with_references_) references_.element_start(name);
@@ -587,6 +599,13 @@ class Driver {
     return true;
   }
 
+  struct Seen {
+    const char* at = nullptr;
+    std::string text;
+    Name name = kUnknown;
+  };
+  static constexpr size_t kSeen = 509;
+  std::vector<Seen> seen_ = std::vector<Seen>(kSeen);
   Path path_;
   std::string text_;
   bool leaf_ = false;
