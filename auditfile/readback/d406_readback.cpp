@@ -299,12 +299,9 @@ class DocumentsReader {
   void element_end(Name name) { gather_.end(name); }
 
   void finish() {
-    close_run();
-    // Runs of one posting that did not match alone: together they must.
-    for (const auto& [key, p] : pending_) {
-      const Amount moved = moved_by(key);
-      if (!rules::moves_as_wanted(p.payment, moved, p.amount)) fault(rules::document_moves(p.what, p.amount, moved));
-    }
+    runs_.finish(moved_by(), [&](const std::string& what, Amount want, Amount moved) {
+      fault(rules::document_moves(what, want, moved));
+    });
     if (dropped_ > 0) faults_.push_back("... and " + std::to_string(dropped_) + " more of the documents' faults");
   }
 
@@ -357,20 +354,15 @@ class DocumentsReader {
         rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier, gather_.unit());
     if (!owner.side) return;
     const Amount signed_amount = line.debit ? line.amount : -line.amount;
-    if (!run_.empty() && (run_id_ != doc.id || run_payment_ != doc.payment)) close_run();
-    run_id_ = doc.id;
-    run_payment_ = doc.payment;
     const uint64_t key = rules::posting_key(key_, doc.id, owner.side, owner.partner, line.account);
-    for (auto& [k, e] : run_)
-      if (k == key) {
-        e.amount += signed_amount;
-        return;
-      }
-    const std::string partner(owner.partner);
-    run_.push_back({key, {signed_amount, doc.payment,
-                          what + (owner.side == 'N' ? std::string()
-                                                     : (owner.side == 'C' ? " of customer " : " of supplier ") + partner) +
-                              " on account " + line.account + ", TransactionID '" + doc.id + "'"}});
+    runs_.line(
+        digest(doc.id), doc.payment, key, signed_amount,
+        [&] {
+          const std::string partner(owner.partner);
+          return what + (owner.side == 'N' ? std::string() : (owner.side == 'C' ? " of customer " : " of supplier ") + partner) +
+                 " on account " + line.account + ", TransactionID '" + doc.id + "'";
+        },
+        moved_by());
   }
   void document_end(const gather::Document& doc, const std::string& what, const char* section) {
     if (doc.id.empty()) return;
@@ -382,7 +374,7 @@ class DocumentsReader {
       if (!first && at->second.first != digest(text)) fault(rules::two_documents(doc.id, at->second.second, text));
     }
   }
-  void section_end() { close_run(); }
+  void section_end() { runs_.close(moved_by()); }
 
  private:
   struct Move {
@@ -390,12 +382,6 @@ class DocumentsReader {
     Amount amount;
     bool operator<(const Move& o) const { return key < o.key; }
   };
-  struct Expected {
-    Amount amount = 0;  // an invoice's: debit less credit; a payment's: its lines' sum, unsigned
-    bool payment = false;
-    std::string what;
-  };
-
   void fault(std::string text) {
     if (faults_.size() - first_ < kMostFaults)
       faults_.push_back(std::move(text));
@@ -403,23 +389,15 @@ class DocumentsReader {
       ++dropped_;
   }
 
-  // The lines of one posting's run of documents (an invoice's lines, a
-  // note's payments) against what the posting moves.
-  void close_run() {
-    for (auto& [key, e] : run_) {
-      e.amount = rules::wanted(e.payment, e.amount);
-      const Amount moved = moved_by(key);
-      if (rules::moves_as_wanted(e.payment, moved, e.amount)) continue;
-      auto [at, first] = pending_.try_emplace(key, e);
-      if (!first) at->second.amount += e.amount;
+  // What the postings move by key, once the journal is read.
+  struct MovedBy {
+    const std::vector<Move>& moves;
+    Amount operator()(uint64_t key) const {
+      auto it = std::lower_bound(moves.begin(), moves.end(), Move{key, 0});
+      return it != moves.end() && it->key == key ? it->amount : 0;
     }
-    run_.clear();
-  }
-
-  Amount moved_by(uint64_t key) const {
-    auto it = std::lower_bound(moves_.begin(), moves_.end(), Move{key, 0});
-    return it != moves_.end() && it->key == key ? it->amount : 0;
-  }
+  };
+  MovedBy moved_by() const { return {moves_}; }
 
   static constexpr size_t kMostFaults = 200;
   std::vector<std::string>& faults_;
@@ -436,10 +414,7 @@ class DocumentsReader {
   // Each invoice's document (section, partner, type, number) by its
   // TransactionID: an ID stands for one document.
   std::unordered_map<uint64_t, std::pair<uint64_t, std::string>> document_of_;
-  std::string run_id_;
-  bool run_payment_ = false;
-  std::vector<std::pair<uint64_t, Expected>> run_;
-  std::unordered_map<uint64_t, Expected> pending_;
+  rules::PostingRuns<std::string> runs_;  // "Invoice N of customer C on account A, TransactionID 'T'"
 };
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;

@@ -1083,44 +1083,23 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   }
   lap("invoices");
   {
-    std::unordered_map<uint64_t, std::pair<Amount, bool>> pending;  // key: amount, payment
-    std::vector<RunEntry> run;
-    uint64_t run_id = 0;
-    bool run_payment = false, open = false;
-    auto close = [&] {
-      for (RunEntry& e : run) {
-        const Amount want = rules::wanted(run_payment, e.amount);
-        if (rules::moves_as_wanted(run_payment, joined.moved_by(e.key), want)) continue;
-        auto [at, first] = pending.try_emplace(e.key, want, run_payment);
-        if (!first) at->second.first += want;
-      }
-      run.clear();
-      open = false;
-    };
+    struct Nothing {};  // the verdict alone: a key's documents are not named here
+    rules::PostingRuns<Nothing> runs;
+    auto moved_by = [&](uint64_t key) { return joined.moved_by(key); };
     for (const Runs* r : order)
       for (const RunItem& item : r->items) {
         if (item.close) {
-          close();
+          runs.close(moved_by);
           continue;
         }
-        if (open && (item.id != run_id || item.payment != run_payment)) close();
-        open = true;
-        run_id = item.id;
-        run_payment = item.payment;
         for (uint32_t i = 0; i < item.count; ++i) {
           const RunEntry& e = r->entries[item.first + i];
-          auto it = std::find_if(run.begin(), run.end(), [&](const RunEntry& x) { return x.key == e.key; });
-          if (it != run.end())
-            it->amount += e.amount;
-          else
-            run.push_back(e);
+          runs.line(item.id, item.payment, e.key, e.amount, [] { return Nothing{}; }, moved_by);
         }
       }
-    close();
-    for (const auto& [key, p] : pending) {
-      if (!rules::moves_as_wanted(p.second, joined.moved_by(key), p.first))
-        return fail(why, "a document's lines and its posting differ");
-    }
+    bool differ = false;
+    runs.finish(moved_by, [&](Nothing, Amount, Amount) { differ = true; });
+    if (differ) return fail(why, "a document's lines and its posting differ");
   }
 
   lap("documents");

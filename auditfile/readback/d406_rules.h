@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "auditfile/readback/d406_readback_common.h"
@@ -164,6 +165,68 @@ inline bool moves_as_wanted(bool payment, Amount moved, Amount want) {
   return payment ? abs(moved) == want : moved == want;
 }
 std::string document_moves(std::string_view what, Amount want, Amount moved);
+
+// The document lines of the postings, in file order: the lines of one
+// posting's documents of one kind (an invoice's lines, a note's payments)
+// that follow each other make a run, which a section's end also closes;
+// what a run's lines want of each key (posting, partner, account) its
+// posting moves, else the runs of that key that did not match alone must
+// together. `What`: what a fault names a key by (nothing, where only the
+// verdict is asked for), made by `what()` for a key's first line in a
+// run; `moved_by(key)`: what the posting moves.
+template <class What>
+class PostingRuns {
+ public:
+  template <class MakeWhat, class MovedBy>
+  void line(uint64_t posting, bool payment, uint64_t key, Amount amount, MakeWhat what, MovedBy moved_by) {
+    if (open_ && (posting != posting_ || payment != payment_)) close(moved_by);
+    open_ = true;
+    posting_ = posting;
+    payment_ = payment;
+    for (Entry& e : run_)
+      if (e.key == key) {
+        e.amount += amount;
+        return;
+      }
+    run_.push_back({key, amount, what()});
+  }
+  template <class MovedBy>
+  void close(MovedBy moved_by) {
+    for (const Entry& e : run_) {
+      const Amount want = wanted(payment_, e.amount);
+      if (moves_as_wanted(payment_, moved_by(e.key), want)) continue;
+      auto [at, first] = pending_.try_emplace(e.key, Pending{want, payment_, e.what});
+      if (!first) at->second.amount += want;
+    }
+    run_.clear();
+    open_ = false;
+  }
+  // `fault(what, want, moved)` for each key whose runs do not match.
+  template <class MovedBy, class Fault>
+  void finish(MovedBy moved_by, Fault fault) {
+    close(moved_by);
+    for (const auto& [key, p] : pending_) {
+      const Amount moved = moved_by(key);
+      if (!moves_as_wanted(p.payment, moved, p.amount)) fault(p.what, p.amount, moved);
+    }
+  }
+
+ private:
+  struct Entry {
+    uint64_t key;
+    Amount amount;  // signed: debit less credit
+    What what;
+  };
+  struct Pending {
+    Amount amount;  // as wanted
+    bool payment;
+    What what;
+  };
+  bool open_ = false, payment_ = false;
+  uint64_t posting_ = 0;
+  std::vector<Entry> run_;
+  std::unordered_map<uint64_t, Pending> pending_;
+};
 
 // One Period a posting; each document's TransactionID a posting; an
 // invoice's TransactionID one document.
