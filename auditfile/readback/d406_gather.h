@@ -407,10 +407,12 @@ struct Document {
 };
 
 // A store of the documents has:
+//   static constexpr bool kWords;   // it words faults: it is handed what a
+//                                   // document is called and the listings
 //   void period(const std::string& transaction, std::string_view period);
 //   void posting_line(const std::string& transaction, const DocumentLine&);  // a journal line
 //   void entries_end();
-//   void listing(char side, const std::string& id, const std::string& account);  // the master data's
+//   void listing(char side, const std::string& id, const std::string& account);  // the master data's (kWords)
 //   void document_line(const Document&, const DocumentLine&, const std::string& what);
 //   void document_end(const Document&, const std::string& what, const char* section);
 //   void section_end();  // of SalesInvoices, PurchaseInvoices, Payments
@@ -425,16 +427,18 @@ class Documents : Gatherer<Store> {
     if (name == n_.Transaction && in_entries_) transaction_.clear();
     if (name == n_.TransactionLine && in_entries_) line_.clear();
     if (name == n_.Invoice || name == n_.Payment) {
-      what_.assign(name == n_.Invoice ? "Invoice ?" : "Payment ?");
+      if constexpr (Store::kWords) what_.assign(name == n_.Invoice ? "Invoice ?" : "Payment ?");
       doc_.clear(name == n_.Payment);
     }
     if (name == n_.SalesInvoices || name == n_.PurchaseInvoices)
       section_ = name == n_.SalesInvoices ? "SalesInvoices" : "PurchaseInvoices";
     if (name == n_.InvoiceLine || name == n_.PaymentLine) doc_line_.clear();
-    if ((name == n_.Customer && last(path_) == n_.Customers) || (name == n_.Supplier && last(path_) == n_.Suppliers)) {
-      partner_side_ = name == n_.Customer ? 'C' : 'S';
-      partner_id_.clear(), partner_account_.clear();
-    }
+    if constexpr (Store::kWords)
+      if ((name == n_.Customer && last(path_) == n_.Customers) ||
+          (name == n_.Supplier && last(path_) == n_.Suppliers)) {
+        partner_side_ = name == n_.Customer ? 'C' : 'S';
+        partner_id_.clear(), partner_account_.clear();
+      }
   }
 
   void text(std::string_view value) {
@@ -443,8 +447,10 @@ class Documents : Gatherer<Store> {
     if (name == n_.RegistrationNumber && parent == n_.Company && path_.size() >= 3 && path_[1] == n_.Header)
       unit_.assign("00").append(value);
     if (path_.size() >= 3 && path_[1] == n_.MasterFiles && (parent == n_.Customer || parent == n_.Supplier)) {
-      if (name == n_.CustomerID || name == n_.SupplierID) partner_id_ += value;
-      if (name == n_.AccountID) partner_account_ += value;
+      if constexpr (Store::kWords) {
+        if (name == n_.CustomerID || name == n_.SupplierID) partner_id_ += value;
+        if (name == n_.AccountID) partner_account_ += value;
+      }
       return;
     }
     if (in_entries_) {
@@ -459,12 +465,16 @@ class Documents : Gatherer<Store> {
         line_.amount += (parent == n_.DebitAmount ? 1 : -1) * common::bani(value).value_or(0);
       return;
     }
-    if (name == n_.InvoiceNo && parent == n_.Invoice) what_.assign("Invoice ").append(value), doc_.number = value;
+    if (name == n_.InvoiceNo && parent == n_.Invoice) {
+      if constexpr (Store::kWords) what_.assign("Invoice ").append(value);
+      doc_.number = value;
+    }
     if (name == n_.InvoiceType && parent == n_.Invoice) doc_.type = value;
     if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
       doc_.partner = value, doc_.side = name == n_.CustomerID ? 'C' : 'S';
     if (name == n_.TransactionID && (parent == n_.Invoice || parent == n_.Payment)) doc_.id = value;
-    if (name == n_.PaymentRefNo && parent == n_.Payment) what_.assign("Payment ").append(value);
+    if constexpr (Store::kWords)
+      if (name == n_.PaymentRefNo && parent == n_.Payment) what_.assign("Payment ").append(value);
     if (parent == n_.InvoiceLine || parent == n_.PaymentLine) {
       if (name == n_.AccountID) doc_line_.account = value;
       if (name == n_.DebitCreditIndicator) doc_line_.debit = value == "D";
@@ -481,8 +491,9 @@ class Documents : Gatherer<Store> {
       in_entries_ = false;
       store_.entries_end();
     }
-    if ((name == n_.Customer || name == n_.Supplier) && path_.size() >= 2 && path_[1] == n_.MasterFiles)
-      store_.listing(partner_side_, partner_id_, partner_account_);
+    if constexpr (Store::kWords)
+      if ((name == n_.Customer || name == n_.Supplier) && path_.size() >= 2 && path_[1] == n_.MasterFiles)
+        store_.listing(partner_side_, partner_id_, partner_account_);
     if (name == n_.TransactionLine && in_entries_) store_.posting_line(transaction_, line_);
     if (name == n_.InvoiceLine || name == n_.PaymentLine) store_.document_line(doc_, doc_line_, what_);
     if (name == n_.Invoice || name == n_.Payment) store_.document_end(doc_, what_, section_);

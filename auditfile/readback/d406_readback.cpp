@@ -306,6 +306,7 @@ class DocumentsReader {
   }
 
   // The gatherer's store.
+  static constexpr bool kWords = true;
   // A Transaction's Period: one ID, one Period.
   void period(const std::string& transaction, std::string_view period) {
     if (!ids_) return;

@@ -478,8 +478,9 @@ class Checks {
     if (!listed)
       fault(rules::unlisted_line_partner(transaction, line.amount, line.account, line.customer, line.supplier));
   }
+  // The verdict alone: documents are not named, the books list the partners.
+  static constexpr bool kWords = false;
   void entries_end() {}
-  void listing(char, const std::string&, const std::string&) {}  // the books list the partners
   void document_line(const gather::Document& doc, const gather::DocumentLine& line, const std::string&) {
     const rules::LineOwner owner =
         rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier, m_.unit);
