@@ -1,9 +1,10 @@
 // The D406 read-back's rules, each written once with the words of its
 // fault: the general reader (libxml2, every fault worded) and the read in
-// parts (a verdict, its first fault) gather the same figures each in its
-// own way and hand them here. A rule adds its faults to a list, in the
-// order the general reader shows them; the read in parts stops at the
-// first.
+// parts (a verdict, its first fault) take the same figures from the
+// elements (d406_gather.h), keep them each in its own way (in one pass;
+// by thread and part, joined at the end) and hand them here. A rule adds
+// its faults to a list, in the order the general reader shows them; the
+// read in parts stops at the first.
 #pragma once
 #include <cstdint>
 #include <map>
