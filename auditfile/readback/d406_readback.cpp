@@ -2,8 +2,10 @@
 // validator plugged in, handing every element to the checks, which gather
 // what they need by account, partner and posting.
 #include "auditfile/readback/d406_readback.h"
+#include "auditfile/readback/d406_gather.h"
 #include "auditfile/readback/d406_readback_common.h"
 #include "auditfile/readback/d406_readback_parts.h"
+#include "auditfile/readback/d406_rules.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -52,22 +55,16 @@ std::string lei(__int128 h) {
 namespace {
 
 using common::Amount;
-using common::bani;
 using common::digest;
-using common::names_partner;
 using common::saturated;
 using common::TaxBlock;
 using common::kProductionNamespace;
 using common::kTestNamespace;
 
-// An element's local name or a text as the parser hands it over, valid
-// until the next call; the path of the elements open, outermost first.
-using Name = std::string_view;
-using Path = std::vector<Name>;
+using Name = gather::Name;
+using Path = gather::Path;  // the elements open, outermost first
 
-struct Account {
-  std::optional<Amount> opening, closing;  // debit less credit
-};
+using Account = rules::Balances;
 
 // An entry line of a foreign supplier's document.
 struct ForeignLine {
@@ -81,207 +78,76 @@ struct Partner {
   Account balances;
 };
 
+// The books: what the gatherer hands over kept by account and partner,
+// checked at the end.
 class BooksReader {
  public:
-  BooksReader(D406Readback& out, const Path& path) : out_(out), path_(path) {}
+  BooksReader(D406Readback& out, const Path& path) : out_(out), gather_(*this, path) {}
 
-  void element_start(Name name) {
-    const Name parent = path_.empty() ? Name() : path_.back();
-    if (name == "Account" && parent == "GeneralLedgerAccounts") {
-      in_account_ = true;
-      account_id_.clear();
-      account_ = {};
-    } else if (name == "GeneralLedgerEntries") {
-      in_entries_ = true;
-    } else if (name == "Transaction" && in_entries_) {
-      ++out_.transactions;
-    } else if (name == "TransactionLine" && in_entries_) {
-      in_line_ = true;
-      line_account_.clear();
-      line_amount_ = 0;
-      line_customer_.clear();
-      line_supplier_.clear();
-      line_document_.clear();
-      line_block_ = {};
-      line_has_base_ = false;
-    } else if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
-      in_partner_ = true;
-      partner_id_.clear();
-      partner_ = {};
-    }
-    if (name == "Invoice" && (parent == "SalesInvoices" || parent == "PurchaseInvoices")) {
-      invoice_side_ = parent == "SalesInvoices" ? "C " : "S ";
-      invoice_partner_id_.clear();
-      invoice_account_.clear();
-    }
-    if (name == "Invoice" && parent == "PurchaseInvoices") {
-      in_invoice_ = true;
-      invoice_no_.clear();
-      invoice_supplier_.clear();
-    } else if (name == "InvoiceLine" && in_invoice_) {
-      line_block_ = {};
-    }
-    if (name == "InvoiceLine" && parent == "Invoice") in_invoice_line_ = true;
-  }
-
-  void element_end(Name name) {
-    if (name == "InvoiceLine") in_invoice_line_ = false;
-    if (name == "Account" && in_account_) {
-      in_account_ = false;
-      ++out_.accounts;
-      if (!accounts_.emplace(account_id_, account_).second) error("Account " + account_id_ + " twice");
-    } else if (name == "GeneralLedgerEntries") {
-      in_entries_ = false;
-    } else if (name == "TransactionLine" && in_line_) {
-      in_line_ = false;
-      movements_[line_account_] += line_amount_;
-      if (!line_customer_.empty()) partner_moves_[key("C ", line_customer_, line_account_)] += line_amount_;
-      if (!line_supplier_.empty()) partner_moves_[key("S ", line_supplier_, line_account_)] += line_amount_;
-      const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
-      if (foreign && line_has_base_) foreign_lines_.push_back({line_supplier_, line_document_, line_block_});
-    } else if ((name == "Customer" || name == "Supplier") && in_partner_) {
-      in_partner_ = false;
-      const std::string key = (name == "Customer" ? "C " : "S ") + partner_id_ + " " + partner_.account;
-      if (!partners_.emplace(key, partner_).second)
-        error(std::string(name) + " " + partner_id_ + " on account " + partner_.account + " twice in the master data");
-    } else if (name == "InvoiceLine" && in_invoice_) {
-      invoice_blocks_[invoice_supplier_ + " " + invoice_no_].push_back(line_block_);
-    } else if (name == "Invoice" && in_invoice_) {
-      in_invoice_ = false;
-    }
-    if (name == "Invoice" && !invoice_side_.empty()) {
-      if (!invoice_partner_id_.empty() && !invoice_account_.empty())
-        invoice_partners_.insert(invoice_side_ + invoice_partner_id_ + " " + invoice_account_);
-      invoice_side_.clear();
-    }
-  }
-
-  void text(Name value) {
-    if (path_.empty()) return;
-    const Name name = path_.back();
-    const Name parent = path_.size() > 1 ? path_[path_.size() - 2] : Name();
-    if (in_line_ || in_invoice_) tax_text(name, parent, value);
-    if (in_invoice_line_ && name == "AccountID" && parent == "InvoiceLine") invoice_accounts_.insert(std::string(value));
-    if (!invoice_side_.empty()) {
-      if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
-        invoice_partner_id_ = value;
-      if (name == "AccountID" && parent == "Invoice") invoice_account_ = value;
-    }
-    if (in_partner_) {
-      if ((name == "CustomerID" || name == "SupplierID") && (parent == "Customer" || parent == "Supplier"))
-        partner_id_ = value;
-      if (name == "AccountID") partner_.account = value;
-      if (name == "OpeningDebitBalance") add(partner_.balances.opening, value, 1);
-      if (name == "OpeningCreditBalance") add(partner_.balances.opening, value, -1);
-      if (name == "ClosingDebitBalance") add(partner_.balances.closing, value, 1);
-      if (name == "ClosingCreditBalance") add(partner_.balances.closing, value, -1);
-    } else if (in_invoice_) {
-      if (name == "InvoiceNo" && parent == "Invoice") invoice_no_ = value;
-      if (name == "SupplierID" && parent == "SupplierInfo") invoice_supplier_ = value;
-    }
-    if (in_account_) {
-      if (name == "AccountID") account_id_ = value;
-      if (name == "OpeningDebitBalance") add(account_.opening, value, 1);
-      if (name == "OpeningCreditBalance") add(account_.opening, value, -1);
-      if (name == "ClosingDebitBalance") add(account_.closing, value, 1);
-      if (name == "ClosingCreditBalance") add(account_.closing, value, -1);
-    } else if (in_line_) {
-      if (name == "AccountID" && parent == "TransactionLine") line_account_ = value;
-      if (name == "CustomerID" && parent == "TransactionLine" && value != "0") line_customer_ = value;
-      if (name == "SupplierID" && parent == "TransactionLine" && value != "0") line_supplier_ = value;
-      if (name == "SourceDocumentID" && parent == "TransactionLine") line_document_ = value;
-      if (name == "Amount" && (parent == "DebitAmount" || parent == "CreditAmount")) {
-        Amount v = amount(value);
-        if (parent == "DebitAmount") {
-          debit_ += v;
-          line_amount_ += v;
-        } else {
-          credit_ += v;
-          line_amount_ -= v;
-        }
-      }
-    } else if (in_entries_ && parent == "GeneralLedgerEntries") {
-      if (name == "NumberOfEntries") entries_ = value;
-      if (name == "TotalDebit") total_debit_ = value;
-      if (name == "TotalCredit") total_credit_ = value;
-    }
-  }
+  void element_start(Name name) { gather_.start(name); }
+  void text(std::string_view value) { gather_.text(value); }
+  void element_end(Name name) { gather_.end(name); }
 
   void finish() {
-    check_header();
+    debit_ += gather_.take_debit();
+    credit_ += gather_.take_credit();
+    rules::header_totals(gather_.entries(), gather_.total_debit(), gather_.total_credit(), out_.transactions, debit_,
+                         credit_, out_.errors);
+    out_.debit = saturated(debit_);
+    out_.credit = saturated(credit_);
     // Each entry account's movement is its very Account's.
     for (const auto& [id, movement] : movements_)
-      if (!accounts_.count(id)) error("AccountID '" + id + "' of GeneralLedgerEntries is no Account of the file");
+      if (!accounts_.count(id)) error(rules::no_account(id, true));
     for (const std::string& id : invoice_accounts_)
-      if (!accounts_.count(id)) error("AccountID '" + id + "' of an invoice line is no Account of the file");
-    Amount openings = 0, closings = 0;
-    bool balanced = false;
+      if (!accounts_.count(id)) error(rules::no_account(id, false));
+    rules::AccountsRollForward roll;
     for (const auto& [id, a] : accounts_) {
-      if (!a.opening || !a.closing) continue;
-      balanced = true;
-      openings += *a.opening;
-      closings += *a.closing;
       auto it = movements_.find(id);
-      Amount m = it == movements_.end() ? 0 : it->second;
-      if (*a.opening + m != *a.closing)
-        error("Account " + id + ": opening " + lei(*a.opening) + " + movements " + lei(m) + " = " +
-              lei(*a.opening + m) + ", closing " + lei(*a.closing) + " (debit balances positive)");
+      roll.account(id, a, it == movements_.end() ? 0 : it->second, out_.errors);
     }
-    if (balanced && openings != 0)
-      error("the opening balances of the accounts add up to " + lei(openings) + ", not 0.00");
-    if (balanced && closings != 0)
-      error("the closing balances of the accounts add up to " + lei(closings) + ", not 0.00");
+    roll.finish(out_.errors);
     check_foreign_lines();
     check_partners();
   }
 
+  // The gatherer's store.
+  void transaction() { ++out_.transactions; }
+  void account(const std::string& id, const Account& a) {
+    ++out_.accounts;
+    if (!accounts_.emplace(id, a).second) error(rules::account_twice(id));
+  }
+  void entry_line(const gather::EntryLine& l) {
+    movements_[l.account] += l.amount;
+    if (!l.customer.empty()) partner_moves_[key("C ", l.customer, l.account)] += l.amount;
+    if (!l.supplier.empty()) partner_moves_[key("S ", l.supplier, l.account)] += l.amount;
+  }
+  void foreign_line(const gather::EntryLine& l, const TaxBlock& block) {
+    foreign_lines_.push_back({l.supplier, l.document, block});
+  }
+  void partner(char side, const std::string& id, const std::string& account, const Account& balances) {
+    const std::string key = std::string(1, side) + " " + id + " " + account;
+    if (!partners_.emplace(key, Partner{account, balances}).second) error(rules::partner_twice(side, id, account));
+  }
+  void invoice_block(const std::string& supplier, const std::string& number, const TaxBlock& block) {
+    invoice_blocks_[supplier + " " + number].push_back(block);
+  }
+  void invoice_partner(char side, const std::string& id, const std::string& account) {
+    invoice_partners_.insert(std::string(1, side) + " " + id + " " + account);
+  }
+  void invoice_line_account(std::string_view id) { invoice_accounts_.insert(std::string(id)); }
+  void no_amount(std::string_view text) { error(rules::no_amount(text)); }
+
  private:
   void error(const std::string& text) { out_.errors.push_back(text); }
-
-  Amount amount(Name value) {
-    std::optional<Amount> v = bani(value);
-    if (!v) error("amount '" + std::string(value) + "' is no amount");
-    return v.value_or(0);
-  }
-
-  void add(std::optional<Amount>& to, Name value, int sign) {
-    to = to.value_or(0) + sign * amount(value);
-  }
-
-  // A tax element of an entry line or an invoice line.
-  void tax_text(Name name, Name parent, Name value) {
-    if (parent == "TaxInformation") {
-      if (name == "TaxCode") line_block_.code = value;
-      if (name == "TaxPercentage") line_block_.rate = value;
-      if (name == "TaxBase") {
-        line_block_.base = amount(value);
-        line_has_base_ = true;
-      }
-    } else if (parent == "TaxAmount" && name == "Amount") {
-      line_block_.tax = amount(value);
-    }
-  }
 
   // Each foreign document's entry line with a tax base carries the block of
   // one of the document's invoice lines.
   void check_foreign_lines() {
     for (const ForeignLine& l : foreign_lines_) {
       auto it = invoice_blocks_.find(l.supplier + " " + l.document);
-      if (it == invoice_blocks_.end()) {
-        error("document " + l.document + " of supplier " + l.supplier +
-              " has entry lines with a tax block and no Invoice in PurchaseInvoices");
-        continue;
-      }
-      bool found = false;
-      std::string blocks;
-      for (const TaxBlock& b : it->second) {
-        found = found || b == l.block;
-        blocks += (blocks.empty() ? "" : ", ") + b.text();
-      }
-      ++out_.foreign_purchase_lines;
-      if (!found)
-        error("entry line of document " + l.document + " of supplier " + l.supplier + ": tax block " +
-              l.block.text() + ", the invoice's " + blocks + " (code/rate/base/tax)");
+      if (rules::foreign_line(l.supplier, l.document, l.block, it == invoice_blocks_.end() ? nullptr : &it->second,
+                              out_.errors))
+        ++out_.foreign_purchase_lines;
     }
   }
 
@@ -289,96 +155,45 @@ class BooksReader {
   // data says; the partners under an account add up to it at either end;
   // every invoice's partner is listed on the invoice's account.
   void check_partners() {
-    std::map<std::string, Account> by_account;  // "C account", "S account": the partners' sums
+    rules::PartnersAddUp sums;
     for (const auto& [key, p] : partners_) {
       ++out_.partners;
-      if (!p.balances.opening || !p.balances.closing) {
-        error(key + ": no opening or closing balance in the master data");
-        continue;
-      }
-      Account& sum = by_account[key.substr(0, 2) + p.account];
-      sum.opening = sum.opening.value_or(0) + *p.balances.opening;
-      sum.closing = sum.closing.value_or(0) + *p.balances.closing;
       auto it = partner_moves_.find(key);
-      const Amount m = it == partner_moves_.end() ? 0 : it->second;
-      const Amount want = *p.balances.closing - *p.balances.opening;
-      if (m != want)
-        error((key[0] == 'C' ? "Customer " : "Supplier ") + key.substr(2, key.size() - 3 - p.account.size()) +
-              " on account " + p.account + ": its entry lines move " + lei(m) + ", its master data " + lei(want) +
-              " (debit positive)");
+      const std::string_view id = std::string_view(key).substr(2, key.size() - 3 - p.account.size());
+      sums.partner(key[0], id, p.account, p.balances, it == partner_moves_.end() ? 0 : it->second, out_.errors);
     }
-    for (const auto& [key, sum] : by_account) {
-      const std::string id = key.substr(2);
-      const char* who = key[0] == 'C' ? "customers" : "suppliers";
-      auto it = accounts_.find(id);
-      if (it == accounts_.end()) {
-        error(std::string("the ") + who + " on account " + id + ": no such Account in the file");
-        continue;
-      }
-      if (!it->second.opening || !it->second.closing) continue;
-      if (*sum.opening != *it->second.opening)
-        error(std::string("the ") + who + " on account " + id + " open at " + lei(*sum.opening) + ", the account at " +
-              lei(*it->second.opening) + " (debit positive)");
-      if (*sum.closing != *it->second.closing)
-        error(std::string("the ") + who + " on account " + id + " close at " + lei(*sum.closing) +
-              ", the account at " + lei(*it->second.closing) + " (debit positive)");
-    }
+    sums.against_accounts(
+        [&](std::string_view id) -> const Account* {
+          auto it = accounts_.find(std::string(id));
+          return it == accounts_.end() ? nullptr : &it->second;
+        },
+        out_.errors);
     for (const std::string& k : invoice_partners_)
-      if (!partners_.count(k))
-        error(std::string(k[0] == 'C' ? "a sales" : "a purchase") + " invoice of " + k.substr(2) +
-              " (partner, account): no such partner on that account in the master data");
+      if (!partners_.count(k)) {
+        const size_t cut = k.rfind(' ');  // "C id account"
+        error(rules::unlisted_invoice_partner(k[0], std::string_view(k).substr(2, cut - 2),
+                                              std::string_view(k).substr(cut + 1)));
+      }
   }
 
-  void check_header() {
-    char count[24];
-    std::snprintf(count, sizeof count, "%llu", static_cast<unsigned long long>(out_.transactions));
-    std::optional<Amount> n = bani(entries_);
-    if (!n || *n != static_cast<Amount>(out_.transactions) * 100)
-      error("NumberOfEntries '" + entries_ + "', the file holds " + count + " Transaction elements");
-    if (bani(total_debit_) != debit_)
-      error("TotalDebit '" + total_debit_ + "', the debit lines add up to " + lei(debit_));
-    if (bani(total_credit_) != credit_)
-      error("TotalCredit '" + total_credit_ + "', the credit lines add up to " + lei(credit_));
-    out_.debit = saturated(debit_);
-    out_.credit = saturated(credit_);
-  }
-
-  D406Readback& out_;
-  const Path& path_;  // the elements open, the driver's
-  bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
-  bool in_invoice_line_ = false;  // an InvoiceLine of either invoice section
-  std::set<std::string> invoice_accounts_;  // the invoice lines' AccountIDs
-  // The entry line or invoice line in hand.
-  std::string line_customer_, line_supplier_, line_document_;
-  TaxBlock line_block_;
-  bool line_has_base_ = false;
-  std::vector<ForeignLine> foreign_lines_;
-  // "C id account", "S id account": debit less credit (looked up only).
-  std::unordered_map<std::string, Amount> partner_moves_;
   // A partner's key, made in one buffer: no text is made for a line.
   const std::string& key(const char* side, const std::string& id, const std::string& account) {
     return key_.assign(side).append(id).append(1, ' ').append(account);
   }
+
+  D406Readback& out_;
+  gather::Books<BooksReader> gather_;
+  std::set<std::string> invoice_accounts_;  // the invoice lines' AccountIDs
+  std::vector<ForeignLine> foreign_lines_;
+  // "C id account", "S id account": debit less credit (looked up only).
+  std::unordered_map<std::string, Amount> partner_moves_;
   std::string key_;
-  // The invoice in hand ("C " or "S ", empty outside one), its partner and
-  // account; the pairs of every invoice ("C id account").
-  std::string invoice_side_, invoice_partner_id_, invoice_account_;
-  std::set<std::string> invoice_partners_;
-  // The master data's partners ("C id account", "S id account") and the
-  // invoice in hand.
-  std::string partner_id_;
-  Partner partner_;
-  std::map<std::string, Partner> partners_;
-  std::string invoice_no_, invoice_supplier_;
+  std::set<std::string> invoice_partners_;       // "C id account" of every invoice
+  std::map<std::string, Partner> partners_;      // the master data's, by "C id account"
   std::map<std::string, std::vector<TaxBlock>> invoice_blocks_;  // by "supplier number"
-  std::string account_id_;
-  Account account_;
   std::map<std::string, Account> accounts_;
-  std::string line_account_;
-  Amount line_amount_ = 0;
   std::map<std::string, Amount> movements_;  // by the entry lines' AccountID, debit less credit
-  std::string entries_, total_debit_, total_credit_;
-  Amount debit_ = 0, credit_ = 0;  // the entry lines' sums
+  Amount debit_ = 0, credit_ = 0;            // the entry lines' sums
 };
 
 
@@ -390,73 +205,12 @@ class BooksReader {
 class ReferenceReader {
  public:
   ReferenceReader(std::vector<std::string>& faults, const Path& path, bool names)
-      : faults_(faults), names_(names), path_(path) {}
+      : faults_(faults), names_(names), gather_(*this, path) {}
 
-  // Before the driver takes the element into the path.
-  void element_start(Name name) {
-    const Name parent = path_.empty() ? Name() : path_.back();
-    if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers")) {
-      entry_ = Entry{};
-      entry_.customer = name == "Customer";
-    }
-    if (name == "TaxCodeDetails") code_.clear(), has_rate_ = false;
-    if ((name == "TaxPercentage" || name == "FlatTaxRate") && parent == "TaxCodeDetails") has_rate_ = true;
-    frames_.emplace_back();
-  }
-
-  void text(Name value) {
-    if (path_.size() < 2) return;
-    const Name name = path_.back();
-    const Name parent = path_[path_.size() - 2];
-    const Name part = path_[1];
-    if (part == "Header") {
-      if (name == "RegistrationNumber" && parent == "Company") unit_ = "00" + std::string(value);
-      return;
-    }
-    if (part == "MasterFiles") {
-      if ((name == "CustomerID" && parent == "Customer") || (name == "SupplierID" && parent == "Supplier"))
-        entry_.id += value;
-      if (name == "AccountID" && (parent == "Customer" || parent == "Supplier")) entry_.account += value;
-      if (parent == "CompanyStructure" && path_.size() >= 3) {
-        if (name == "Name") entry_.name += value;
-        if (name == "RegistrationNumber") entry_.registration += value;
-      }
-      if (name == "TaxType" && parent == "TaxTableEntry") type_ += value;
-      if (name == "TaxCode" && parent == "TaxCodeDetails") code_ += value;
-      return;
-    }
-    if (name == "CustomerID" || name == "SupplierID") {
-      frames_.back().value += value;
-      return;
-    }
-    // A TaxType or TaxCode belongs to the element that holds it (the first
-    // of each kind, as the element's own pair).
-    Frame& holder = frames_[frames_.size() - 2];
-    if (name == "TaxType" && !holder.type) holder.type = value;
-    if (name == "TaxCode" && !holder.code) holder.code = value;
-  }
-
+  void element_start(Name name) { gather_.start(name); }
+  void text(std::string_view value) { gather_.text(value); }
   // Before the driver lets the element go from the path.
-  void element_end() {
-    if (path_.empty()) return;
-    const Name name = path_.back();
-    const bool in_master = path_.size() >= 2 && path_[1] == "MasterFiles";
-    const bool in_header = path_.size() >= 2 && path_[1] == "Header";
-    Frame frame = std::move(frames_.back());
-    frames_.pop_back();
-    if (in_master) {
-      if (name == "Customer" || name == "Supplier") master_entry();
-      if (name == "TaxCodeDetails") {
-        pairs_.emplace(type_, code_);
-        if (!has_rate_) faults_.push_back("TaxTable " + type_ + "/" + code_ + " has no rate");
-      }
-      if (name == "TaxTableEntry") type_.clear();
-      return;
-    }
-    if (in_header || path_.size() == 1) return;
-    if (name == "CustomerID" || name == "SupplierID") use({name == "CustomerID", std::move(frame.value), {}, {}});
-    if (frame.type && frame.code) use({std::nullopt, *frame.type + "/" + *frame.code, *frame.type, *frame.code});
-  }
+  void element_end() { gather_.end(); }
 
   // The references checked against the master data, in file order, each
   // fault once.
@@ -467,62 +221,52 @@ class ReferenceReader {
     };
     for (const Use& u : used_) {
       if (!u.customer) {
-        if (!pairs_.count({u.type, u.code})) once("TaxType/TaxCode " + u.text + " not in the TaxTable");
+        if (!pairs_.count({u.type, u.code})) once(rules::not_in_tax_table(u.type, u.code));
         continue;
       }
       if (u.text == "0" || u.text == unit_) continue;
       const auto& side = *u.customer ? customers_ : suppliers_;
-      if (!side.count(u.text))
-        once(std::string(*u.customer ? "CustomerID " : "SupplierID ") + u.text + " not in the master data");
+      if (!side.count(u.text)) once(rules::not_in_master_data(*u.customer, u.text));
     }
   }
 
+  // The gatherer's store.
+  void unit(std::string_view registration) { unit_ = "00" + std::string(registration); }
+  bool master_end(Name) { return true; }
+  // One side's partner, as its master data lists it: an identifier once on
+  // an account (one fiscal code kept on two accounts is listed on each),
+  // the registration number the identifier, one identifier to a name.
+  void master_entry(const gather::Entry& entry) {
+    const char* side = entry.customer ? "Customer" : "Supplier";
+    auto& ids = entry.customer ? customers_ : suppliers_;
+    auto& id_of_name = entry.customer ? customer_of_name_ : supplier_of_name_;
+    ids.emplace(entry.id, entry.name);
+    if (!listed_.insert(std::string(side) + " " + entry.id + " " + entry.account).second)
+      faults_.push_back(rules::listed_twice(entry.customer, entry.id, entry.account));
+    if (entry.registration != entry.id)
+      faults_.push_back(rules::registration(entry.customer, entry.id, entry.registration));
+    if (!names_) return;
+    auto [it, fresh] = id_of_name.emplace(entry.name, entry.id);
+    if (!fresh && it->second != entry.id)
+      faults_.push_back(std::string(side) + " " + entry.name + " has two identifiers: " + it->second + " and " +
+                        entry.id);
+  }
+  void tax_code(const std::string& type, const std::string& code, bool has_rate) {
+    pairs_.emplace(type, code);
+    if (!has_rate) faults_.push_back(rules::no_rate(type, code));
+  }
+  void partner_used(bool customer, const std::string& id) { use({customer, id, {}, {}}); }
+  void pair_used(const std::string& type, const std::string& code) {
+    use({std::nullopt, type + "/" + code, type, code});
+  }
+
  private:
-  struct Entry {
-    bool customer = true;
-    std::string id, name, registration, account;
-  };
-  struct Frame {
-    std::string value;
-    std::optional<std::string> type, code;
-  };
   struct Use {
     std::optional<bool> customer;  // none: a tax code
     std::string text;
     std::string type, code;
   };
 
-  // One side's partner, as its master data lists it: an identifier once on
-  // an account (one fiscal code kept on two accounts is listed on each),
-  // the registration number the identifier, one identifier to a name.
-  void master_entry() {
-    const char* entry = entry_.customer ? "Customer" : "Supplier";
-    auto& ids = entry_.customer ? customers_ : suppliers_;
-    auto& id_of_name = entry_.customer ? customer_of_name_ : supplier_of_name_;
-    ids.emplace(entry_.id, entry_.name);
-    if (!listed_.insert(std::string(entry) + " " + entry_.id + " " + entry_.account).second)
-      faults_.push_back(std::string(entry) + " " + entry_.id + " listed twice" +
-                        (entry_.account.empty() ? "" : " on account " + entry_.account));
-    if (entry_.registration != entry_.id)
-      faults_.push_back(std::string(entry) + " " + entry_.id + ": RegistrationNumber " + entry_.registration);
-    if (!names_) return;
-    auto [it, fresh] = id_of_name.emplace(entry_.name, entry_.id);
-    if (!fresh && it->second != entry_.id)
-      faults_.push_back(std::string(entry) + " " + entry_.name + " has two identifiers: " + it->second + " and " +
-                        entry_.id);
-  }
-
-  std::vector<std::string>& faults_;
-  const bool names_;  // one identifier to a name
-  const Path& path_;  // the elements open, the driver's
-  std::vector<Frame> frames_;
-  std::string unit_;
-  Entry entry_;
-  std::map<std::string, std::string> customers_, suppliers_, customer_of_name_, supplier_of_name_;
-  std::set<std::string> listed_;  // "Customer id account", "Supplier id account"
-  std::string type_, code_;
-  bool has_rate_ = false;
-  std::set<std::pair<std::string, std::string>> pairs_;
   // A reference kept once, where it is first used: the same one again
   // would only give the same fault.
   void use(Use u) {
@@ -530,6 +274,13 @@ class ReferenceReader {
     if (seen_.insert(kind + u.text).second) used_.push_back(std::move(u));
   }
 
+  std::vector<std::string>& faults_;
+  const bool names_;  // one identifier to a name
+  gather::References<ReferenceReader> gather_;
+  std::string unit_;
+  std::map<std::string, std::string> customers_, suppliers_, customer_of_name_, supplier_of_name_;
+  std::set<std::string> listed_;  // "Customer id account", "Supplier id account"
+  std::set<std::pair<std::string, std::string>> pairs_;
   std::vector<Use> used_;  // the distinct references, in file order
   std::unordered_set<std::string> seen_;
 };
@@ -540,121 +291,98 @@ class ReferenceReader {
 class DocumentsReader {
  public:
   DocumentsReader(std::vector<std::string>& faults, const Path& path, unsigned checks)
-      : faults_(faults), path_(path), ids_(checks & kDocuments), amounts_(checks & kAmounts) {}
+      : faults_(faults), ids_(checks & kDocuments), amounts_(checks & kAmounts), gather_(*this, path) {}
 
-  void element_start(Name name) {
-    const Name parent = path_.empty() ? Name() : path_.back();
-    if (name == "GeneralLedgerEntries") in_entries_ = true;
-    if (name == "Transaction" && in_entries_) transaction_.clear();
-    if (name == "TransactionLine" && in_entries_) line_ = {};
-    if (name == "Invoice" || name == "Payment") {
-      document_.assign(name).append(" ?");
-      doc_ = {};
-      doc_.payment = name == "Payment";
-    }
-    if (name == "SalesInvoices" || name == "PurchaseInvoices") section_.assign(name);
-    if (name == "InvoiceLine" || name == "PaymentLine") doc_line_ = {};
-    if ((name == "Customer" && parent == "Customers") || (name == "Supplier" && parent == "Suppliers"))
-      partner_ = {name == "Customer" ? 'C' : 'S', {}, {}};
-  }
-
-  void text(Name value) {
-    if (path_.size() < 2) return;
-    const Name name = path_.back();
-    const Name parent = path_[path_.size() - 2];
-    if (name == "RegistrationNumber" && parent == "Company" && path_.size() >= 3 && path_[1] == "Header")
-      unit_ = "00" + std::string(value);
-    if (path_.size() >= 3 && path_[1] == "MasterFiles" && (parent == "Customer" || parent == "Supplier")) {
-      if (name == "CustomerID" || name == "SupplierID") partner_.id += value;
-      if (name == "AccountID") partner_.account += value;
-      return;
-    }
-    if (in_entries_) {
-      if (parent == "Transaction" && name == "TransactionID") transaction_ = value;
-      if (parent == "Transaction" && name == "Period") posted(value);
-      if (parent == "TransactionLine") {
-        if (name == "AccountID") line_.account = value;
-        if (name == "CustomerID") line_.customer = value;
-        if (name == "SupplierID") line_.supplier = value;
-      }
-      if (name == "Amount" && (parent == "DebitAmount" || parent == "CreditAmount"))
-        line_.amount += (parent == "DebitAmount" ? 1 : -1) * bani(value).value_or(0);
-      return;
-    }
-    if (name == "InvoiceNo" && parent == "Invoice") document_.assign("Invoice ").append(value), doc_.number = value;
-    if (name == "InvoiceType" && parent == "Invoice") doc_.type = value;
-    if ((name == "CustomerID" && parent == "CustomerInfo") || (name == "SupplierID" && parent == "SupplierInfo"))
-      doc_.partner = value, doc_.side = name[0];
-    if (name == "TransactionID" && (parent == "Invoice" || parent == "Payment")) doc_.id = value;
-    if (name == "PaymentRefNo" && parent == "Payment") document_.assign("Payment ").append(value);
-    if (parent == "InvoiceLine" || parent == "PaymentLine") {
-      if (name == "AccountID") doc_line_.account = value;
-      if (name == "DebitCreditIndicator") doc_line_.debit = value == "D";
-      if (name == "CustomerID") doc_line_.customer = value;
-      if (name == "SupplierID") doc_line_.supplier = value;
-    }
-    if (name == "Amount" && (parent == "InvoiceLineAmount" || parent == "PaymentLineAmount"))
-      doc_line_.amount = bani(value).value_or(0);
-  }
-
-  void element_end(Name name) {
-    if (name == "GeneralLedgerEntries") {
-      in_entries_ = false;
-      std::sort(moves_.begin(), moves_.end());
-      // One entry a key, its lines added.
-      size_t kept = 0;
-      for (size_t i = 0; i < moves_.size(); ++i) {
-        if (kept > 0 && moves_[kept - 1].key == moves_[i].key)
-          moves_[kept - 1].amount += moves_[i].amount;
-        else
-          moves_[kept++] = moves_[i];
-      }
-      moves_.resize(kept);
-      moves_.shrink_to_fit();
-    }
-    if ((name == "Customer" || name == "Supplier") && path_.size() >= 2 && path_[1] == "MasterFiles") {
-      listed_.insert(std::string(1, partner_.side) + " " + partner_.id + " " + partner_.account);
-      partner_accounts_.insert(std::string(1, partner_.side) + " " + partner_.account);
-    }
-    if (name == "TransactionLine" && in_entries_) entry_line();
-    if (name == "InvoiceLine" || name == "PaymentLine") document_line();
-    if (name == "Invoice" || name == "Payment") document_end();
-    if (name == "SalesInvoices" || name == "PurchaseInvoices" || name == "Payments") close_run();
-  }
+  void element_start(Name name) { gather_.start(name); }
+  void text(std::string_view value) { gather_.text(value); }
+  // Before the driver lets the element go from the path.
+  void element_end(Name name) { gather_.end(name); }
 
   void finish() {
-    close_run();
-    // Runs of one posting that did not match alone: together they must.
-    for (const auto& [key, p] : pending_) {
-      const Amount moved = moved_by(key);
-      const bool equal = p.payment ? abs(moved) == p.amount : moved == p.amount;
-      if (!equal) fault(p.what + " (" + lei(p.amount) + "), its Transaction moves it by " + lei(moved));
-    }
+    runs_.finish(moved_by(), [&](const std::string& what, Amount want, Amount moved) {
+      fault(rules::document_moves(what, want, moved));
+    });
     if (dropped_ > 0) faults_.push_back("... and " + std::to_string(dropped_) + " more of the documents' faults");
   }
 
+  // The gatherer's store.
+  static constexpr bool kWords = true;
+  // A Transaction's Period: one ID, one Period.
+  void period(const std::string& transaction, std::string_view period) {
+    if (!ids_) return;
+    auto [at, first] = periods_.try_emplace(digest(transaction), period);
+    if (!first && at->second != period && two_periods_.insert(digest(transaction)).second)
+      fault(rules::two_periods(transaction, at->second, period));
+  }
+  // An entry line: its movement kept by posting, partner and account; on
+  // an account the master data lists partners on, it names one of them.
+  void posting_line(const std::string& transaction, const gather::DocumentLine& line) {
+    if (!amounts_) return;
+    rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account, gather_.unit(),
+                           [&](uint64_t key) { moves_.push_back({key, line.amount}); });
+    const bool listed = rules::names_listed_partner(
+        line.account, line.customer, line.supplier,
+        [&](char side, std::string_view account) {
+          return partner_accounts_.count(key_.assign(1, side).append(1, ' ').append(account)) > 0;
+        },
+        [&](char side, std::string_view id, std::string_view account) {
+          return listed_.count(key_.assign(1, side).append(1, ' ').append(id).append(1, ' ').append(account)) > 0;
+        });
+    if (!listed)
+      fault(rules::unlisted_line_partner(transaction, line.amount, line.account, line.customer, line.supplier));
+  }
+  // The journal read: one entry a key, its lines added.
+  void entries_end() {
+    std::sort(moves_.begin(), moves_.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < moves_.size(); ++i) {
+      if (kept > 0 && moves_[kept - 1].key == moves_[i].key)
+        moves_[kept - 1].amount += moves_[i].amount;
+      else
+        moves_[kept++] = moves_[i];
+    }
+    moves_.resize(kept);
+    moves_.shrink_to_fit();
+  }
+  void listing(char side, const std::string& id, const std::string& account) {
+    listed_.insert(std::string(1, side) + " " + id + " " + account);
+    partner_accounts_.insert(std::string(1, side) + " " + account);
+  }
+  // An invoice's or payment's line: what its posting should move.
+  void document_line(const gather::Document& doc, const gather::DocumentLine& line, const std::string& what) {
+    if (!amounts_) return;
+    const rules::LineOwner owner =
+        rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier, gather_.unit());
+    if (!owner.side) return;
+    const Amount signed_amount = line.debit ? line.amount : -line.amount;
+    const uint64_t key = rules::posting_key(key_, doc.id, owner.side, owner.partner, line.account);
+    runs_.line(
+        digest(doc.id), doc.payment, key, signed_amount,
+        [&] {
+          const std::string partner(owner.partner);
+          return what + (owner.side == 'N' ? std::string() : (owner.side == 'C' ? " of customer " : " of supplier ") + partner) +
+                 " on account " + line.account + ", TransactionID '" + doc.id + "'";
+        },
+        moved_by());
+  }
+  void document_end(const gather::Document& doc, const std::string& what, const char* section) {
+    if (doc.id.empty()) return;
+    if (ids_ && !periods_.count(digest(doc.id))) fault(rules::unposted(what, doc.id));
+    if (ids_ && !doc.payment) {
+      std::string text;
+      rules::invoice_document(text, section, doc.partner, doc.type, doc.number);
+      auto [at, first] = document_of_.try_emplace(digest(doc.id), digest(text), text);
+      if (!first && at->second.first != digest(text)) fault(rules::two_documents(doc.id, at->second.second, text));
+    }
+  }
+  void section_end() { runs_.close(moved_by()); }
+
  private:
-  struct Line {
-    std::string account, customer, supplier;
-    Amount amount = 0;
-    bool debit = false;
-  };
   struct Move {
     uint64_t key;
     Amount amount;
     bool operator<(const Move& o) const { return key < o.key; }
   };
-  struct Document {
-    bool payment = false;
-    char side = 0;  // 'C' or 'S' of the invoice's partner
-    std::string id, partner, number, type;
-  };
-  struct Expected {
-    Amount amount = 0;  // an invoice's: debit less credit; a payment's: its lines' sum, unsigned
-    bool payment = false;
-    std::string what;
-  };
-
   void fault(std::string text) {
     if (faults_.size() - first_ < kMostFaults)
       faults_.push_back(std::move(text));
@@ -662,137 +390,32 @@ class DocumentsReader {
       ++dropped_;
   }
 
-  // A Transaction's Period: one ID, one Period.
-  void posted(Name period) {
-    if (!ids_) return;
-    auto [at, first] = periods_.try_emplace(digest(transaction_), period);
-    if (!first && at->second != period && two_periods_.insert(digest(transaction_)).second)
-      fault("Transaction " + transaction_ + ": in Period " + at->second + " and in Period " + std::string(period));
-  }
-
-  const std::string& key_text(const std::string& transaction, char side, const std::string& partner,
-                              const std::string& account) {
-    key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
-    return key_;
-  }
-
-  // An entry line: its movement kept by posting, partner and account; on
-  // an account the master data lists partners on, it names one of them.
-  void entry_line() {
-    if (!amounts_) return;
-    const bool customer = names_partner(line_.customer, unit_), supplier = names_partner(line_.supplier, unit_);
-    if (customer) moves_.push_back({digest(key_text(transaction_, 'C', line_.customer, line_.account)), line_.amount});
-    if (supplier) moves_.push_back({digest(key_text(transaction_, 'S', line_.supplier, line_.account)), line_.amount});
-    // A line of no partner (a salary paid, cash to the bank), for the
-    // payments of no partner.
-    if (!customer && !supplier) moves_.push_back({digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount});
-    const bool customers_account = partner_accounts_.count(key_.assign("C ").append(line_.account)) > 0;
-    const bool suppliers_account = partner_accounts_.count(key_.assign("S ").append(line_.account)) > 0;
-    if (!customers_account && !suppliers_account) return;
-    if (customers_account && listed_.count(key_.assign("C ").append(line_.customer).append(1, ' ').append(line_.account)))
-      return;
-    if (suppliers_account && listed_.count(key_.assign("S ").append(line_.supplier).append(1, ' ').append(line_.account)))
-      return;
-    fault("Transaction " + transaction_ + ": its line of " + lei(line_.amount) + " on account " + line_.account +
-          " names no partner listed on it (CustomerID '" + line_.customer + "', SupplierID '" + line_.supplier +
-          "')");
-  }
-
-  // An invoice's or payment's line: what its posting should move.
-  void document_line() {
-    if (!amounts_) return;
-    char side = doc_.side;
-    std::string partner = doc_.partner;
-    if (doc_.payment) {
-      const bool supplier = names_partner(doc_line_.supplier, unit_) && !names_partner(doc_line_.customer, unit_);
-      side = supplier ? 'S' : 'C';
-      partner = supplier ? doc_line_.supplier : doc_line_.customer;
-      if (!names_partner(partner, unit_)) side = 'N', partner.clear();
+  // What the postings move by key, once the journal is read.
+  struct MovedBy {
+    const std::vector<Move>& moves;
+    Amount operator()(uint64_t key) const {
+      auto it = std::lower_bound(moves.begin(), moves.end(), Move{key, 0});
+      return it != moves.end() && it->key == key ? it->amount : 0;
     }
-    if (!side || (side != 'N' && partner.empty())) return;
-    // A payment's lines add up in its own direction; an invoice's move its
-    // accounts on their own sides.
-    const Amount signed_amount = doc_line_.debit ? doc_line_.amount : -doc_line_.amount;
-    run_line(doc_.id, side, partner, doc_line_.account, signed_amount);
-  }
-
-  void run_line(const std::string& id, char side, const std::string& partner, const std::string& account,
-                Amount amount) {
-    if (!run_.empty() && (run_id_ != id || run_payment_ != doc_.payment)) close_run();
-    run_id_ = id;
-    run_payment_ = doc_.payment;
-    const uint64_t key = digest(key_text(id, side, partner, account));
-    for (auto& [k, e] : run_)
-      if (k == key) {
-        e.amount += amount;
-        return;
-      }
-    run_.push_back({key, {amount, doc_.payment,
-                          document_ + (side == 'N' ? std::string() : (side == 'C' ? " of customer " : " of supplier ") + partner) +
-                              " on account " + account + ", TransactionID '" + id + "'"}});
-  }
-
-  // The lines of one posting's run of documents (an invoice's lines, a
-  // note's payments) against what the posting moves.
-  void close_run() {
-    for (auto& [key, e] : run_) {
-      if (e.payment) e.amount = abs(e.amount);
-      const Amount moved = moved_by(key);
-      if (e.payment ? abs(moved) == e.amount : moved == e.amount) continue;
-      auto [at, first] = pending_.try_emplace(key, e);
-      if (!first) at->second.amount += e.amount;
-    }
-    run_.clear();
-  }
-
-  Amount moved_by(uint64_t key) const {
-    auto it = std::lower_bound(moves_.begin(), moves_.end(), Move{key, 0});
-    return it != moves_.end() && it->key == key ? it->amount : 0;
-  }
-
-  static Amount abs(Amount a) { return a < 0 ? -a : a; }
-
-  void document_end() {
-    if (doc_.id.empty()) return;
-    if (ids_ && !periods_.count(digest(doc_.id)))
-      fault(document_ + ": TransactionID '" + doc_.id + "' is no Transaction of GeneralLedgerEntries");
-    if (ids_ && !doc_.payment) {
-      const std::string doc = section_ + " " + doc_.partner + " type " + doc_.type + " no " + doc_.number;
-      auto [at, first] = document_of_.try_emplace(digest(doc_.id), digest(doc), doc);
-      if (!first && at->second.first != digest(doc))
-        fault("TransactionID '" + doc_.id + "' stands for " + at->second.second + " and for " + doc);
-    }
-  }
+  };
+  MovedBy moved_by() const { return {moves_}; }
 
   static constexpr size_t kMostFaults = 200;
   std::vector<std::string>& faults_;
   const size_t first_ = faults_.size();
   size_t dropped_ = 0;
-  const Path& path_;
   const bool ids_, amounts_;
-  std::string unit_;
-  bool in_entries_ = false;
-  std::string transaction_;
-  Line line_, doc_line_;
+  gather::Documents<DocumentsReader> gather_;
   std::string key_;
   std::unordered_map<uint64_t, std::string> periods_;  // each posting's Period, by its ID's digest
   std::unordered_set<uint64_t> two_periods_;
   std::vector<Move> moves_;  // by posting, partner and account
-  struct {
-    char side;
-    std::string id, account;
-  } partner_{};
   std::unordered_set<std::string> listed_;            // "C id account", "S id account"
   std::unordered_set<std::string> partner_accounts_;  // "C account", "S account"
-  std::string document_, section_;
-  Document doc_;
   // Each invoice's document (section, partner, type, number) by its
   // TransactionID: an ID stands for one document.
   std::unordered_map<uint64_t, std::pair<uint64_t, std::string>> document_of_;
-  std::string run_id_;
-  bool run_payment_ = false;
-  std::vector<std::pair<uint64_t, Expected>> run_;
-  std::unordered_map<uint64_t, Expected> pending_;
+  rules::PostingRuns<std::string> runs_;  // "Invoice N of customer C on account A, TransactionID 'T'"
 };
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
@@ -850,9 +473,10 @@ using common::test_namespace;
 
 // The checks fed by libxml2's SAX2 parser, the schema's validator plugged
 // in between (it sees every event before the checks do): no tree is built,
-// each element's name is the parser's own, and a text is handed over once
-// its element ends (a text of blanks alone is none; an element with no
-// text at all hands over an empty one).
+// each element's name is taken as the schema numbers it (a name the
+// schema has not as one no check asks for), and a text is handed over
+// once its element ends (a text of blanks alone is none; an element with
+// no text at all hands over an empty one).
 class Driver {
  public:
   explicit Driver(unsigned checks)
@@ -865,7 +489,8 @@ class Driver {
 
   static void on_start(void* self, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
                        int, const xmlChar**) {
-    static_cast<Driver*>(self)->start(reinterpret_cast<const char*>(name));
+    Driver& d = *static_cast<Driver*>(self);
+    d.start(d.number(reinterpret_cast<const char*>(name)));
   }
   static void on_end(void* self, const xmlChar*, const xmlChar*, const xmlChar*) { static_cast<Driver*>(self)->end(); }
   static void on_text(void* self, const xmlChar* text, int n) {
@@ -896,6 +521,20 @@ class Driver {
   }
 
  private:
+  static constexpr Name kUnknown = gather::kAbsent - 1;  // an element the schema does not name
+
+  // The number of an element's local name. The parser hands each name over
+  // from its dictionary, the same text at the same address: the last one
+  // seen at an address is taken again where the text is the same.
+  Name number(const char* local) {
+    Seen& seen = seen_[(reinterpret_cast<uintptr_t>(local) >> 3) % kSeen];
+    if (seen.at != local || std::strcmp(seen.text.c_str(), local) != 0) {
+      const Name n = scan::name_id(local);
+      seen = {local, local, n ? n : kUnknown};
+    }
+    return seen.name;
+  }
+
   void start(Name name) {
     flush_text();
     if (with_books_) books_.element_start(name);
@@ -913,7 +552,7 @@ class Driver {
     }
     text_.clear();
     leaf_ = false;
-    const Name name = path_.empty() ? Name() : path_.back();
+    const Name name = gather::last(path_);
     if (with_documents_) documents_.element_end(name);
     if (with_references_) references_.element_end();
     if (!path_.empty()) path_.pop_back();
@@ -925,7 +564,7 @@ class Driver {
     text_.clear();
   }
   void deliver() {
-    const Name value = text_;
+    const std::string_view value = text_;
     if (with_books_) books_.text(value);
     if (with_references_) references_.text(value);
     if (with_documents_) documents_.text(value);
@@ -936,6 +575,13 @@ class Driver {
     return true;
   }
 
+  struct Seen {
+    const char* at = nullptr;
+    std::string text;
+    Name name = kUnknown;
+  };
+  static constexpr size_t kSeen = 509;
+  std::vector<Seen> seen_ = std::vector<Seen>(kSeen);
   Path path_;
   std::string text_;
   bool leaf_ = false;

@@ -32,7 +32,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "auditfile/readback/d406_gather.h"
 #include "auditfile/readback/d406_readback_common.h"
+#include "auditfile/readback/d406_rules.h"
 #include "auditfile/readback/d406_scan.h"
 #include "platform/process.h"
 #include "toolkit/large_blocks.h"
@@ -42,46 +44,15 @@ namespace readback::parts {
 namespace {
 
 using common::Amount;
-using common::bani;
 using common::digest;
-using common::names_partner;
 using common::TaxBlock;
 using scan::Decl;
 using Name = scan::Name;
 
-constexpr Name kAbsent = 0xFFFF;  // a name the schema has not: never on a path
-
-Name id(std::string_view text) {
-  const Name n = scan::name_id(text);
-  return n ? n : kAbsent;
-}
-
-// The names the checks ask for, as the schema numbers them.
-struct Names {
-  Name Account = id("Account"), GeneralLedgerAccounts = id("GeneralLedgerAccounts"),
-       GeneralLedgerEntries = id("GeneralLedgerEntries"), Transaction = id("Transaction"),
-       TransactionLine = id("TransactionLine"), Customer = id("Customer"), Customers = id("Customers"),
-       Supplier = id("Supplier"), Suppliers = id("Suppliers"), Invoice = id("Invoice"),
-       SalesInvoices = id("SalesInvoices"), PurchaseInvoices = id("PurchaseInvoices"), InvoiceLine = id("InvoiceLine"),
-       AccountID = id("AccountID"), CustomerID = id("CustomerID"), SupplierID = id("SupplierID"),
-       CustomerInfo = id("CustomerInfo"), SupplierInfo = id("SupplierInfo"),
-       OpeningDebitBalance = id("OpeningDebitBalance"), OpeningCreditBalance = id("OpeningCreditBalance"),
-       ClosingDebitBalance = id("ClosingDebitBalance"), ClosingCreditBalance = id("ClosingCreditBalance"),
-       InvoiceNo = id("InvoiceNo"), SourceDocumentID = id("SourceDocumentID"), Amount = id("Amount"),
-       DebitAmount = id("DebitAmount"), CreditAmount = id("CreditAmount"), NumberOfEntries = id("NumberOfEntries"),
-       TotalDebit = id("TotalDebit"), TotalCredit = id("TotalCredit"), TaxInformation = id("TaxInformation"),
-       TaxCode = id("TaxCode"), TaxPercentage = id("TaxPercentage"), TaxBase = id("TaxBase"),
-       TaxAmount = id("TaxAmount"), Header = id("Header"), RegistrationNumber = id("RegistrationNumber"),
-       Company = id("Company"), MasterFiles = id("MasterFiles"), CompanyStructure = id("CompanyStructure"),
-       NameN = id("Name"), TaxType = id("TaxType"), TaxTableEntry = id("TaxTableEntry"),
-       TaxCodeDetails = id("TaxCodeDetails"), FlatTaxRate = id("FlatTaxRate"), Payment = id("Payment"),
-       PaymentLine = id("PaymentLine"), TransactionID = id("TransactionID"), Period = id("Period"),
-       InvoiceType = id("InvoiceType"), DebitCreditIndicator = id("DebitCreditIndicator"),
-       InvoiceLineAmount = id("InvoiceLineAmount"), PaymentLineAmount = id("PaymentLineAmount"),
-       Payments = id("Payments");
-};
-
-const Names& names();
+using gather::id;
+using gather::kAbsent;
+using gather::Names;
+using gather::names;
 
 // What each name of the schema is to the checks: an element whose start
 // or end some check watches, one whose text some check reads. The others
@@ -127,11 +98,6 @@ struct DeclRoles {
   }
 };
 
-const Names& names() {
-  static const Names n;
-  return n;
-}
-
 const Roles& roles() {
   static const Roles r;
   return r;
@@ -144,9 +110,7 @@ const DeclRoles& decl_roles() {
 
 // ---- what the header and the master data give, read before any part ----
 
-struct Balances {
-  std::optional<Amount> opening, closing;  // debit less credit
-};
+using rules::Balances;
 
 // Numbers 1, 2, ... placed by a 64-bit hash in an open-addressed table of
 // at least twice as many slots: what Index and Moved find their keys by.
@@ -326,7 +290,7 @@ struct Runs {
   std::vector<RunEntry> entries;
 };
 
-// ---- the checks: the general reader's rules, element by element ----
+// ---- the checks: the gatherers' figures kept for the rules ----
 
 class Checks {
  public:
@@ -335,9 +299,8 @@ class Checks {
   Checks(Master& master, bool builds_master, Totals& totals, Runs* runs,
          std::vector<PartnerRecord>* partners = nullptr)
       : n_(names()), roles_(roles()), decls_(decl_roles()), m_(master), builds_(builds_master), t_(&totals), runs_(runs),
-        partners_(partners) {
+        partners_(partners), books_(*this, path_), references_(*this, path_), documents_(*this, path_) {
     path_.reserve(32);
-    frames_.reserve(32);
   }
 
   // The elements open where a part begins, as if their starts were read.
@@ -350,21 +313,26 @@ class Checks {
     flush_run(false);
     runs_ = runs;
   }
-  void finish_part() { flush_run(false); }
+  // The part read: what is in hand to its totals and runs.
+  void finish_part() {
+    flush_run(false);
+    t_->debit += books_.take_debit();
+    t_->credit += books_.take_credit();
+  }
 
   // Sequential only: the header's totals of the journal.
-  const std::string& entries_text() const { return entries_; }
-  const std::string& total_debit_text() const { return total_debit_; }
-  const std::string& total_credit_text() const { return total_credit_; }
+  const std::string& entries_text() const { return books_.entries(); }
+  const std::string& total_debit_text() const { return books_.total_debit(); }
+  const std::string& total_credit_text() const { return books_.total_credit(); }
 
   void start(Decl d) {
     const Name name = decls_.name[d];
     if (decls_.role[d] & kWatched) {
-      books_start(name);
-      references_start(name);
-      documents_start(name);
+      books_.start(name);
+      references_.start(name);
+      documents_.start(name);
     } else {
-      push_frame();
+      references_.enter();
     }
     path_.push_back(name);
   }
@@ -373,38 +341,37 @@ class Checks {
     if (!(decls_.role[d] & kRead)) return;
     // A text of blanks alone is none, as the general reader hands them.
     if (!value.empty() && blank(value)) return;
-    books_text(value);
-    references_text(value);
-    documents_text(value);
+    books_.text(value);
+    references_.text(value);
+    documents_.text(value);
   }
 
   void end(Decl) {
-    const Name name = path_.empty() ? kAbsent : path_.back();
+    const Name name = gather::last(path_);
     if ((roles_[name] & kWatched) || path_.empty()) {
-      documents_end(name);
-      references_end();
+      documents_.end(name);
+      references_.end();
       if (!path_.empty()) path_.pop_back();
-      books_end(name);
+      books_.end(name);
       return;
     }
-    const Frame& frame = frames_[depth_ - 1];
-    if (frame.has_type && frame.has_code)
-      references_end();
-    else
-      --depth_;
+    references_.leave();
     path_.pop_back();
   }
 
  private:
+  template <class>
+  friend class gather::Books;
+  template <class>
+  friend class gather::References;
+  template <class>
+  friend class gather::Documents;
+
   static bool blank(std::string_view t) {
     for (char c : t)
       if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
     return true;
   }
-  Name parent_of_next() const { return path_.empty() ? kAbsent : path_.back(); }
-  Name at(size_t i) const { return i < path_.size() ? path_[i] : kAbsent; }
-  Name here() const { return path_.empty() ? kAbsent : path_.back(); }
-  Name parent() const { return path_.size() > 1 ? path_[path_.size() - 2] : kAbsent; }
   void fault(std::string text) { t_->fault(std::move(text)); }
   const std::string& key3(char side, std::string_view id, std::string_view account) {
     key_.clear();
@@ -414,362 +381,117 @@ class Checks {
     return key_;
   }
 
-  // -- books --
-  void books_start(Name name) {
-    const Name parent = parent_of_next();
-    if (name == n_.Account && parent == n_.GeneralLedgerAccounts) {
-      in_account_ = true;
-      account_id_.clear();
-      account_ = {};
-    } else if (name == n_.GeneralLedgerEntries) {
-      in_entries_ = true;
-    } else if (name == n_.Transaction && in_entries_) {
-      ++t_->transactions;
-    } else if (name == n_.TransactionLine && in_entries_) {
-      in_line_ = true;
-      line_account_.clear();
-      line_amount_ = 0;
-      line_customer_.clear();
-      line_supplier_.clear();
-      line_document_.clear();
-      line_block_ = {};
-      line_has_base_ = false;
-    } else if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
-      in_partner_ = true;
-      partner_id_.clear();
-      partner_account_.clear();
-      partner_ = {};
-    }
-    if (name == n_.Invoice && (parent == n_.SalesInvoices || parent == n_.PurchaseInvoices)) {
-      invoice_side_ = parent == n_.SalesInvoices ? 'C' : 'S';
-      invoice_partner_id_.clear();
-      invoice_account_.clear();
-    }
-    if (name == n_.Invoice && parent == n_.PurchaseInvoices) {
-      in_invoice_ = true;
-      invoice_no_.clear();
-      invoice_supplier_.clear();
-    } else if (name == n_.InvoiceLine && in_invoice_) {
-      line_block_ = {};
-    }
-    if (name == n_.InvoiceLine && parent == n_.Invoice) in_invoice_line_ = true;
+  // -- the books' store --
+  void transaction() { ++t_->transactions; }
+  void account(const std::string& id, const Balances& balances) {
+    ++t_->accounts;
+    if (!builds_) return fault("an Account outside the master data");
+    if (!m_.account_index.add(id).second) return fault(rules::account_twice(id));
+    m_.accounts.push_back(balances);
   }
-
-  void books_end(Name name) {
-    if (name == n_.InvoiceLine) in_invoice_line_ = false;
-    if (name == n_.Account && in_account_) {
-      in_account_ = false;
-      ++t_->accounts;
-      if (!builds_) return fault("an Account outside the master data");
-      if (!m_.account_index.add(account_id_).second) return fault("Account " + account_id_ + " twice");
-      m_.accounts.push_back(account_);
-    } else if (name == n_.GeneralLedgerEntries) {
-      in_entries_ = false;
-    } else if (name == n_.TransactionLine && in_line_) {
-      in_line_ = false;
-      const uint32_t a = m_.account_index.find(line_account_);
-      if (a == Index::kNone) return fault("entry line on '" + line_account_ + "', no Account");
-      move(t_->account_moves, a, m_.accounts.size(), line_amount_);
-      if (!line_customer_.empty()) partner_move(key3('C', line_customer_, line_account_));
-      if (!line_supplier_.empty()) partner_move(key3('S', line_supplier_, line_account_));
-      const bool foreign = line_supplier_.rfind("01", 0) == 0 || line_supplier_.rfind("02", 0) == 0;
-      if (foreign && line_has_base_) t_->foreign.push_back({line_supplier_, line_document_, line_block_});
-    } else if ((name == n_.Customer || name == n_.Supplier) && in_partner_) {
-      in_partner_ = false;
-      const char side = name == n_.Customer ? 'C' : 'S';
-      if (partners_) return partners_->push_back({side, partner_id_, partner_account_, partner_});
-      if (!builds_) return fault("a partner outside the master data");
-      key3(side, partner_id_, partner_account_);
-      if (!m_.partner_index.add(key_).second) return fault(key_ + " twice in the master data");
-      m_.partners.emplace_back(partner_account_, partner_);
-      key_.assign(1, side).append(1, ' ').append(partner_account_);
-      m_.partner_accounts.add(key_);
-    } else if (name == n_.InvoiceLine && in_invoice_) {
-      t_->blocks.push_back({invoice_supplier_ + " " + invoice_no_, line_block_});
-    } else if (name == n_.Invoice && in_invoice_) {
-      in_invoice_ = false;
-    }
-    if (name == n_.Invoice && invoice_side_) {
-      if (!invoice_partner_id_.empty() && !invoice_account_.empty() &&
-          !m_.partner_index.count(key3(invoice_side_, invoice_partner_id_, invoice_account_)))
-        fault("an invoice of " + key_ + ": no such partner");
-      invoice_side_ = 0;
-    }
+  void entry_line(const gather::EntryLine& l) {
+    const uint32_t a = m_.account_index.find(l.account);
+    if (a == Index::kNone) return fault(rules::no_account(l.account, true));
+    move(t_->account_moves, a, m_.accounts.size(), l.amount);
+    if (!l.customer.empty()) partner_move(key3('C', l.customer, l.account), l.amount);
+    if (!l.supplier.empty()) partner_move(key3('S', l.supplier, l.account), l.amount);
   }
+  void foreign_line(const gather::EntryLine& l, const TaxBlock& block) {
+    t_->foreign.push_back({l.supplier, l.document, block});
+  }
+  void partner(char side, const std::string& id, const std::string& account, const Balances& balances) {
+    if (partners_) return partners_->push_back({side, id, account, balances});
+    if (!builds_) return fault("a partner outside the master data");
+    if (!m_.partner_index.add(key3(side, id, account)).second) return fault(rules::partner_twice(side, id, account));
+    m_.partners.emplace_back(account, balances);
+    key_.assign(1, side).append(1, ' ').append(account);
+    m_.partner_accounts.add(key_);
+  }
+  void invoice_block(const std::string& supplier, const std::string& number, const TaxBlock& block) {
+    t_->blocks.push_back({supplier + " " + number, block});
+  }
+  void invoice_partner(char side, const std::string& id, const std::string& account) {
+    if (!m_.partner_index.count(key3(side, id, account))) fault(rules::unlisted_invoice_partner(side, id, account));
+  }
+  void invoice_line_account(std::string_view id) {
+    if (!m_.account_index.count(id)) fault(rules::no_account(id, false));
+  }
+  void no_amount(std::string_view text) { fault(rules::no_amount(text)); }
 
   static void move(Lines<Amount>& moves, uint32_t index, size_t size, Amount amount) {
     if (moves.size() < size) moves.resize(size, 0);
     moves[index] += amount;
   }
-  void partner_move(const std::string& key) {
+  void partner_move(const std::string& key, Amount amount) {
     const uint32_t p = m_.partner_index.find(key);
-    if (p != Index::kNone) move(t_->partner_moves, p, m_.partners.size(), line_amount_);
+    if (p != Index::kNone) move(t_->partner_moves, p, m_.partners.size(), amount);
   }
 
-  Amount amount(std::string_view value) {
-    std::optional<Amount> v = bani(value);
-    if (!v) fault("amount '" + std::string(value) + "' is no amount");
-    return v.value_or(0);
+  // -- the references' store --
+  void unit(std::string_view registration) {
+    if (!builds_) return fault("a Header outside its place");
+    m_.unit.assign("00").append(registration);
   }
-  void add(std::optional<Amount>& to, std::string_view value, int sign) { to = to.value_or(0) + sign * amount(value); }
-  // An opening or closing balance of an account or partner, debit positive.
-  void balance(Name name, std::string_view value, Balances& b) {
-    if (name == n_.OpeningDebitBalance) add(b.opening, value, 1);
-    if (name == n_.OpeningCreditBalance) add(b.opening, value, -1);
-    if (name == n_.ClosingDebitBalance) add(b.closing, value, 1);
-    if (name == n_.ClosingCreditBalance) add(b.closing, value, -1);
+  bool master_end(Name name) {
+    if (!builds_ && !partners_) {
+      fault("master data outside its place");
+      return false;
+    }
+    return !partners_ || name == n_.Customer || name == n_.Supplier;
   }
-
-  void tax_text(Name name, Name parent, std::string_view value) {
-    if (parent == n_.TaxInformation) {
-      if (name == n_.TaxCode) line_block_.code = value;
-      if (name == n_.TaxPercentage) line_block_.rate = value;
-      if (name == n_.TaxBase) {
-        line_block_.base = amount(value);
-        line_has_base_ = true;
-      }
-    } else if (parent == n_.TaxAmount && name == n_.Amount) {
-      line_block_.tax = amount(value);
-    }
+  void master_entry(const gather::Entry& entry) {
+    if (!partners_) (entry.customer ? m_.customer_ids : m_.supplier_ids).add(entry.id);
+    if (entry.registration != entry.id) fault(rules::registration(entry.customer, entry.id, entry.registration));
   }
-
-  void books_text(std::string_view value) {
-    if (path_.empty()) return;
-    const Name name = here(), parent = this->parent();
-    if (in_line_ || in_invoice_) tax_text(name, parent, value);
-    if (in_invoice_line_ && name == n_.AccountID && parent == n_.InvoiceLine && !m_.account_index.count(value))
-      fault("AccountID of an invoice line is no Account");
-    if (invoice_side_) {
-      if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
-        invoice_partner_id_ = value;
-      if (name == n_.AccountID && parent == n_.Invoice) invoice_account_ = value;
-    }
-    if (in_partner_) {
-      if ((name == n_.CustomerID || name == n_.SupplierID) && (parent == n_.Customer || parent == n_.Supplier))
-        partner_id_ = value;
-      if (name == n_.AccountID) partner_account_ = value;
-      balance(name, value, partner_);
-    } else if (in_invoice_) {
-      if (name == n_.InvoiceNo && parent == n_.Invoice) invoice_no_ = value;
-      if (name == n_.SupplierID && parent == n_.SupplierInfo) invoice_supplier_ = value;
-    }
-    if (in_account_) {
-      if (name == n_.AccountID) account_id_ = value;
-      balance(name, value, account_);
-    } else if (in_line_) {
-      if (name == n_.AccountID && parent == n_.TransactionLine) line_account_ = value;
-      if (name == n_.CustomerID && parent == n_.TransactionLine && value != "0") line_customer_ = value;
-      if (name == n_.SupplierID && parent == n_.TransactionLine && value != "0") line_supplier_ = value;
-      if (name == n_.SourceDocumentID && parent == n_.TransactionLine) line_document_ = value;
-      if (name == n_.Amount && (parent == n_.DebitAmount || parent == n_.CreditAmount)) {
-        const Amount v = amount(value);
-        if (parent == n_.DebitAmount) {
-          t_->debit += v;
-          line_amount_ += v;
-        } else {
-          t_->credit += v;
-          line_amount_ -= v;
-        }
-      }
-    } else if (in_entries_ && parent == n_.GeneralLedgerEntries) {
-      if (name == n_.NumberOfEntries) entries_ = value;
-      if (name == n_.TotalDebit) total_debit_ = value;
-      if (name == n_.TotalCredit) total_credit_ = value;
-    }
+  void tax_code(const std::string& type, const std::string& code, bool has_rate) {
+    m_.pairs.add(key_.assign(type).append(1, '\x1f').append(code));
+    if (!has_rate) fault(rules::no_rate(type, code));
+  }
+  void partner_used(bool customer, const std::string& id) {
+    if (id == "0" || id == m_.unit) return;
+    if (!(customer ? m_.customer_ids : m_.supplier_ids).count(id)) fault(rules::not_in_master_data(customer, id));
+  }
+  void pair_used(const std::string& type, const std::string& code) {
+    if (!m_.pairs.count(key_.assign(type).append(1, '\x1f').append(code))) fault(rules::not_in_tax_table(type, code));
   }
 
-  // -- references --
-  struct Frame {
-    std::string value, type, code;
-    bool has_type = false, has_code = false;
-  };
-
-  void references_start(Name name) {
-    const Name parent = parent_of_next();
-    if ((name == n_.Customer && parent == n_.Customers) || (name == n_.Supplier && parent == n_.Suppliers)) {
-      entry_customer_ = name == n_.Customer;
-      entry_id_.clear();
-      entry_name_.clear();
-      entry_registration_.clear();
-      entry_account_.clear();
-    }
-    if (name == n_.TaxCodeDetails) code_.clear(), has_rate_ = false;
-    if ((name == n_.TaxPercentage || name == n_.FlatTaxRate) && parent == n_.TaxCodeDetails) has_rate_ = true;
-    push_frame();
+  // -- the documents' store --
+  void period(const std::string& transaction, std::string_view period) {
+    const uint64_t key = digest(transaction);
+    t_->periods[bucket(key)].push_back({key, digest(period)});
   }
-
-  void push_frame() {
-    if (depth_ == frames_.size()) frames_.emplace_back();
-    Frame& f = frames_[depth_++];
-    f.value.clear();
-    f.has_type = f.has_code = false;
-  }
-
-  void references_text(std::string_view value) {
-    if (path_.size() < 2) return;
-    const Name name = here(), parent = this->parent(), part = path_[1];
-    if (part == n_.Header) {
-      if (name == n_.RegistrationNumber && parent == n_.Company) {
-        if (!builds_) return fault("a Header outside its place");
-        m_.unit.assign("00").append(value);
-      }
-      return;
-    }
-    if (part == n_.MasterFiles) {
-      if ((name == n_.CustomerID && parent == n_.Customer) || (name == n_.SupplierID && parent == n_.Supplier))
-        entry_id_ += value;
-      if (name == n_.AccountID && (parent == n_.Customer || parent == n_.Supplier)) entry_account_ += value;
-      if (parent == n_.CompanyStructure && path_.size() >= 3) {
-        if (name == n_.NameN) entry_name_ += value;
-        if (name == n_.RegistrationNumber) entry_registration_ += value;
-      }
-      if (name == n_.TaxType && parent == n_.TaxTableEntry) type_ += value;
-      if (name == n_.TaxCode && parent == n_.TaxCodeDetails) code_ += value;
-      return;
-    }
-    if (name == n_.CustomerID || name == n_.SupplierID) {
-      frames_[depth_ - 1].value += value;
-      return;
-    }
-    Frame& holder = frames_[depth_ - 2];
-    if (name == n_.TaxType && !holder.has_type) holder.type = value, holder.has_type = true;
-    if (name == n_.TaxCode && !holder.has_code) holder.code = value, holder.has_code = true;
-  }
-
-  void references_end() {
-    if (path_.empty()) return;
-    const Name name = path_.back();
-    const bool in_master = path_.size() >= 2 && path_[1] == n_.MasterFiles;
-    const bool in_header = path_.size() >= 2 && path_[1] == n_.Header;
-    Frame& frame = frames_[--depth_];
-    if (in_master) {
-      if (!builds_ && !partners_) return fault("master data outside its place");
-      if (partners_ && name != n_.Customer && name != n_.Supplier) return;
-      if (name == n_.Customer || name == n_.Supplier) master_entry();
-      if (name == n_.TaxCodeDetails) {
-        m_.pairs.add(key_.assign(type_).append(1, '\x1f').append(code_));
-        if (!has_rate_) fault("TaxTable " + type_ + "/" + code_ + " has no rate");
-      }
-      if (name == n_.TaxTableEntry) type_.clear();
-      return;
-    }
-    if (in_header || path_.size() == 1) return;
-    if (name == n_.CustomerID || name == n_.SupplierID) {
-      const std::string& v = frame.value;
-      if (v != "0" && v != m_.unit) {
-        const auto& ids = name == n_.CustomerID ? m_.customer_ids : m_.supplier_ids;
-        if (!ids.count(v)) fault("partner " + v + " not in the master data");
-      }
-    }
-    if (frame.has_type && frame.has_code) {
-      key_.assign(frame.type).append(1, '\x1f').append(frame.code);
-      if (!m_.pairs.count(key_)) fault("TaxType/TaxCode " + frame.type + "/" + frame.code + " not in the TaxTable");
-    }
-  }
-
-  void master_entry() {
-    const char* entry = entry_customer_ ? "Customer" : "Supplier";
-    if (!partners_) (entry_customer_ ? m_.customer_ids : m_.supplier_ids).add(entry_id_);
-    if (entry_registration_ != entry_id_) fault(std::string(entry) + " " + entry_id_ + ": RegistrationNumber");
-  }
-
-  // -- documents --
-  void documents_start(Name name) {
-    if (name == n_.GeneralLedgerEntries) doc_in_entries_ = true;
-    if (name == n_.Transaction && doc_in_entries_) transaction_.clear();
-    if (name == n_.TransactionLine && doc_in_entries_) line_ = {};
-    if (name == n_.Invoice || name == n_.Payment) {
-      doc_ = {};
-      doc_.payment = name == n_.Payment;
-    }
-    if (name == n_.SalesInvoices || name == n_.PurchaseInvoices) section_ = name == n_.SalesInvoices ? "SalesInvoices" : "PurchaseInvoices";
-    if (name == n_.InvoiceLine || name == n_.PaymentLine) doc_line_ = {};
-  }
-
-  void documents_text(std::string_view value) {
-    if (path_.size() < 2) return;
-    const Name name = here(), parent = this->parent();
-    if (path_.size() >= 3 && path_[1] == n_.MasterFiles && (parent == n_.Customer || parent == n_.Supplier)) return;
-    if (doc_in_entries_) {
-      if (parent == n_.Transaction && name == n_.TransactionID) transaction_ = value;
-      if (parent == n_.Transaction && name == n_.Period) {
-        const uint64_t key = digest(transaction_);
-        t_->periods[bucket(key)].push_back({key, digest(value)});
-      }
-      if (parent == n_.TransactionLine) {
-        if (name == n_.AccountID) line_.account = value;
-        if (name == n_.CustomerID) line_.customer = value;
-        if (name == n_.SupplierID) line_.supplier = value;
-      }
-      if (name == n_.Amount && (parent == n_.DebitAmount || parent == n_.CreditAmount))
-        line_.amount += (parent == n_.DebitAmount ? 1 : -1) * bani(value).value_or(0);
-      return;
-    }
-    if (name == n_.InvoiceNo && parent == n_.Invoice) doc_.number = value;
-    if (name == n_.InvoiceType && parent == n_.Invoice) doc_.type = value;
-    if ((name == n_.CustomerID && parent == n_.CustomerInfo) || (name == n_.SupplierID && parent == n_.SupplierInfo))
-      doc_.partner = value, doc_.side = name == n_.CustomerID ? 'C' : 'S';
-    if (name == n_.TransactionID && (parent == n_.Invoice || parent == n_.Payment)) doc_.id = value;
-    if (parent == n_.InvoiceLine || parent == n_.PaymentLine) {
-      if (name == n_.AccountID) doc_line_.account = value;
-      if (name == n_.DebitCreditIndicator) doc_line_.debit = value == "D";
-      if (name == n_.CustomerID) doc_line_.customer = value;
-      if (name == n_.SupplierID) doc_line_.supplier = value;
-    }
-    if (name == n_.Amount && (parent == n_.InvoiceLineAmount || parent == n_.PaymentLineAmount))
-      doc_line_.amount = bani(value).value_or(0);
-  }
-
-  void documents_end(Name name) {
-    if (name == n_.GeneralLedgerEntries) doc_in_entries_ = false;
-    if (name == n_.TransactionLine && doc_in_entries_) entry_line();
-    if (name == n_.InvoiceLine || name == n_.PaymentLine) document_line();
-    if (name == n_.Invoice || name == n_.Payment) document_end();
-    if (name == n_.SalesInvoices || name == n_.PurchaseInvoices || name == n_.Payments) flush_run(true);
-  }
-
-  const std::string& key_text(std::string_view transaction, char side, std::string_view partner,
-                              std::string_view account) {
-    key_.assign(transaction).append(1, '\x1f').append(1, side).append(partner).append(1, '\x1f').append(account);
-    return key_;
-  }
-
   void push_move(uint64_t key, Amount amount) {
     if (amount > INT64_MAX || amount < -INT64_MAX) return fault("a line's amount past 18 digits");
     t_->moves.push_back({key, static_cast<int64_t>(amount)});
   }
-
-  void entry_line() {
-    const bool customer = names_partner(line_.customer, m_.unit), supplier = names_partner(line_.supplier, m_.unit);
-    if (customer) push_move(digest(key_text(transaction_, 'C', line_.customer, line_.account)), line_.amount);
-    if (supplier) push_move(digest(key_text(transaction_, 'S', line_.supplier, line_.account)), line_.amount);
-    if (!customer && !supplier) push_move(digest(key_text(transaction_, 'N', {}, line_.account)), line_.amount);
-    const bool customers_account = m_.partner_accounts.count(key_.assign("C ").append(line_.account)) > 0;
-    const bool suppliers_account = m_.partner_accounts.count(key_.assign("S ").append(line_.account)) > 0;
-    if (!customers_account && !suppliers_account) return;
-    if (customers_account && m_.partner_index.count(key3('C', line_.customer, line_.account))) return;
-    if (suppliers_account && m_.partner_index.count(key3('S', line_.supplier, line_.account))) return;
-    fault("Transaction " + transaction_ + ": a line on account " + line_.account + " names no partner listed on it");
+  void posting_line(const std::string& transaction, const gather::DocumentLine& line) {
+    rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account, m_.unit,
+                           [&](uint64_t key) { push_move(key, line.amount); });
+    const bool listed = rules::names_listed_partner(
+        line.account, line.customer, line.supplier,
+        [&](char side, std::string_view account) {
+          return m_.partner_accounts.count(key_.assign(1, side).append(1, ' ').append(account));
+        },
+        [&](char side, std::string_view id, std::string_view account) {
+          return m_.partner_index.count(key3(side, id, account));
+        });
+    if (!listed)
+      fault(rules::unlisted_line_partner(transaction, line.amount, line.account, line.customer, line.supplier));
   }
-
-  void document_line() {
-    char side = doc_.side;
-    std::string_view partner = doc_.partner;
-    if (doc_.payment) {
-      const bool supplier =
-          names_partner(doc_line_.supplier, m_.unit) && !names_partner(doc_line_.customer, m_.unit);
-      side = supplier ? 'S' : 'C';
-      partner = supplier ? std::string_view(doc_line_.supplier) : std::string_view(doc_line_.customer);
-      if (!names_partner(partner, m_.unit)) side = 'N', partner = {};
-    }
-    if (!side || (side != 'N' && partner.empty())) return;
-    const Amount signed_amount = doc_line_.debit ? doc_line_.amount : -doc_line_.amount;
-    const uint64_t id = digest(doc_.id);
-    if (run_open_ && (run_id_ != id || run_payment_ != doc_.payment)) flush_run(false);
+  // The verdict alone: documents are not named, the books list the partners.
+  static constexpr bool kWords = false;
+  void entries_end() {}
+  void document_line(const gather::Document& doc, const gather::DocumentLine& line, const std::string&) {
+    const rules::LineOwner owner =
+        rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier, m_.unit);
+    if (!owner.side) return;
+    const Amount signed_amount = line.debit ? line.amount : -line.amount;
+    const uint64_t id = digest(doc.id);
+    if (run_open_ && (run_id_ != id || run_payment_ != doc.payment)) flush_run(false);
     run_open_ = true;
     run_id_ = id;
-    run_payment_ = doc_.payment;
-    const uint64_t key = digest(key_text(doc_.id, side, partner, doc_line_.account));
+    run_payment_ = doc.payment;
+    const uint64_t key = rules::posting_key(key_, doc.id, owner.side, owner.partner, line.account);
     for (RunEntry& e : run_)
       if (e.key == key) {
         e.amount += signed_amount;
@@ -777,6 +499,16 @@ class Checks {
       }
     run_.push_back({key, signed_amount});
   }
+  void document_end(const gather::Document& doc, const std::string&, const char* section) {
+    if (doc.id.empty()) return;
+    DocumentOf d{digest(doc.id), 0, !doc.payment};
+    if (d.invoice) {
+      rules::invoice_document(doc_text_, section, doc.partner, doc.type, doc.number);
+      d.document = digest(doc_text_);
+    }
+    t_->documents.push_back(d);
+  }
+  void section_end() { flush_run(true); }
 
   // The run in hand written to the part's list; `close`: a section ended,
   // which no run goes on past.
@@ -799,17 +531,6 @@ class Checks {
     }
   }
 
-  void document_end() {
-    if (doc_.id.empty()) return;
-    DocumentOf d{digest(doc_.id), 0, !doc_.payment};
-    if (d.invoice) {
-      doc_text_.assign(section_).append(" ").append(doc_.partner).append(" type ").append(doc_.type);
-      doc_text_.append(" no ").append(doc_.number);
-      d.document = digest(doc_text_);
-    }
-    t_->documents.push_back(d);
-  }
-
   const Names& n_;
   const Roles& roles_;
   const DeclRoles& decls_;
@@ -818,47 +539,11 @@ class Checks {
   Totals* t_;
   Runs* runs_;
   std::vector<PartnerRecord>* partners_;
-  std::vector<Name> path_;
+  gather::Path path_;
   std::string key_;
-
-  // books
-  bool in_account_ = false, in_entries_ = false, in_line_ = false, in_partner_ = false, in_invoice_ = false;
-  bool in_invoice_line_ = false;
-  std::string line_account_, line_customer_, line_supplier_, line_document_;
-  Amount line_amount_ = 0;
-  TaxBlock line_block_;
-  bool line_has_base_ = false;
-  std::string partner_id_, partner_account_;
-  Balances partner_, account_;
-  std::string account_id_;
-  char invoice_side_ = 0;
-  std::string invoice_partner_id_, invoice_account_, invoice_no_, invoice_supplier_;
-  std::string entries_, total_debit_, total_credit_;
-
-  // references
-  std::vector<Frame> frames_;
-  size_t depth_ = 0;
-  bool entry_customer_ = true;
-  std::string entry_id_, entry_name_, entry_registration_, entry_account_;
-  std::string type_, code_;
-  bool has_rate_ = false;
-
-  // documents
-  struct Line {
-    std::string account, customer, supplier;
-    Amount amount = 0;
-    bool debit = false;
-  };
-  struct Document {
-    bool payment = false;
-    char side = 0;
-    std::string id, partner, number, type;
-  };
-  bool doc_in_entries_ = false;
-  std::string transaction_;
-  Line line_, doc_line_;
-  Document doc_;
-  const char* section_ = "";
+  gather::Books<Checks> books_;
+  gather::References<Checks> references_;
+  gather::Documents<Checks> documents_;
   std::string doc_text_;
   bool run_open_ = false, run_payment_ = false;
   uint64_t run_id_ = 0;
@@ -1056,8 +741,6 @@ class Moved {
   Slots slots_;
 };
 
-Amount abs(Amount a) { return a < 0 ? -a : a; }
-
 bool fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -1234,7 +917,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
         return fail(why, "part at " + std::to_string(p.begin) + " not taken");
       for (const PartnerRecord& r : p.partners) {
         key.assign(1, r.side).append(1, ' ').append(r.id).append(1, ' ').append(r.account);
-        if (!master.partner_index.add(key).second) return fail(why, key + " twice in the master data");
+        if (!master.partner_index.add(key).second) return fail(why, rules::partner_twice(r.side, r.id, r.account));
         master.partners.emplace_back(r.account, r.balances);
         (r.side == 'C' ? master.customer_ids : master.supplier_ids).add(r.id);
         key.assign(1, r.side).append(1, ' ').append(r.account);
@@ -1281,24 +964,24 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     accounts += t.accounts;
   }
 
-  // The books: each account rolls forward, the accounts add up to nothing.
-  Amount openings = 0, closings = 0;
-  bool balanced = false;
+  // The books: the header's totals, each account rolls forward, the
+  // accounts add up to nothing. (A fault's words only once one is found.)
+  rules::Faults faults;
+  auto failed = [&] {
+    if (faults.empty()) return false;
+    fail(why, std::move(faults.front()));
+    return true;
+  };
+  rules::header_totals(sequential.entries_text(), sequential.total_debit_text(), sequential.total_credit_text(),
+                       transactions, debit, credit, faults);
+  if (failed()) return false;
+  rules::AccountsRollForward roll;
   for (size_t i = 0; i < master.accounts.size(); ++i) {
-    const Balances& a = master.accounts[i];
-    if (!a.opening || !a.closing) continue;
-    balanced = true;
-    openings += *a.opening;
-    closings += *a.closing;
-    if (*a.opening + account_moves[i] != *a.closing) return fail(why, "an account does not roll forward");
+    roll.account(master.account_index.key(static_cast<uint32_t>(i)), master.accounts[i], account_moves[i], faults);
+    if (failed()) return false;
   }
-  if (balanced && (openings != 0 || closings != 0)) return fail(why, "the accounts do not add up to nothing");
-  {
-    const std::optional<Amount> entries = bani(sequential.entries_text());
-    if (!entries || *entries != static_cast<Amount>(transactions) * 100) return fail(why, "NumberOfEntries");
-    if (bani(sequential.total_debit_text()) != debit) return fail(why, "TotalDebit");
-    if (bani(sequential.total_credit_text()) != credit) return fail(why, "TotalCredit");
-  }
+  roll.finish(faults);
+  if (failed()) return false;
 
   lap("accounts");
   // Foreign suppliers' entry lines against their invoices' tax blocks.
@@ -1314,36 +997,27 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     for (const Totals& t : totals)
       for (const ForeignLine& l : t.foreign) {
         const auto& found = blocks[l.supplier + " " + l.document];
-        if (found.empty()) return fail(why, "a foreign supplier's document without its invoice");
-        ++foreign_lines;
-        if (std::none_of(found.begin(), found.end(), [&](const TaxBlock* b) { return *b == l.block; }))
-          return fail(why, "a foreign supplier's line without its invoice's tax block");
+        foreign_lines += rules::foreign_line(l.supplier, l.document, l.block, found.empty() ? nullptr : &found, faults);
+        if (failed()) return false;
       }
   }
 
   // The partners: each rolls forward, those under an account add up to it.
   {
-    std::unordered_map<std::string, Balances> by_account;
-    for (size_t i = 0; i < master.partners.size(); ++i) {
+    rules::PartnersAddUp sums;
+    for (uint32_t i = 0; i < master.partner_index.size(); ++i) {
+      const std::string_view key = master.partner_index.key(i);  // "C id account"
       const auto& [account, b] = master.partners[i];
-      if (!b.opening || !b.closing) return fail(why, "a partner without its balances");
-      if (partner_moves[i] != *b.closing - *b.opening) return fail(why, "a partner does not roll forward");
+      sums.partner(key[0], key.substr(2, key.size() - 3 - account.size()), account, b, partner_moves[i], faults);
+      if (failed()) return false;
     }
-    for (uint32_t index = 0; index < master.partner_index.size(); ++index) {
-      const std::string_view key = master.partner_index.key(index);
-      const auto& [account, b] = master.partners[index];
-      Balances& sum = by_account[std::string(1, key[0]) + " " + account];
-      sum.opening = sum.opening.value_or(0) + *b.opening;
-      sum.closing = sum.closing.value_or(0) + *b.closing;
-    }
-    for (const auto& [key, sum] : by_account) {
-      const uint32_t at = master.account_index.find(std::string_view(key).substr(2));
-      if (at == Index::kNone) return fail(why, "partners on an account the file has not");
-      const Balances& a = master.accounts[at];
-      if (!a.opening || !a.closing) continue;
-      if (*sum.opening != *a.opening || *sum.closing != *a.closing)
-        return fail(why, "the partners under an account do not add up to it");
-    }
+    sums.against_accounts(
+        [&](std::string_view id) -> const Balances* {
+          const uint32_t at = master.account_index.find(id);
+          return at == Index::kNone ? nullptr : &master.accounts[at];
+        },
+        faults);
+    if (failed()) return false;
   }
 
   lap("books");
@@ -1410,46 +1084,23 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   }
   lap("invoices");
   {
-    std::unordered_map<uint64_t, std::pair<Amount, bool>> pending;  // key: amount, payment
-    std::vector<RunEntry> run;
-    uint64_t run_id = 0;
-    bool run_payment = false, open = false;
-    auto close = [&] {
-      for (RunEntry& e : run) {
-        const Amount want = run_payment ? abs(e.amount) : e.amount;
-        const Amount moved = joined.moved_by(e.key);
-        if (run_payment ? abs(moved) == want : moved == want) continue;
-        auto [at, first] = pending.try_emplace(e.key, want, run_payment);
-        if (!first) at->second.first += want;
-      }
-      run.clear();
-      open = false;
-    };
+    struct Nothing {};  // the verdict alone: a key's documents are not named here
+    rules::PostingRuns<Nothing> runs;
+    auto moved_by = [&](uint64_t key) { return joined.moved_by(key); };
     for (const Runs* r : order)
       for (const RunItem& item : r->items) {
         if (item.close) {
-          close();
+          runs.close(moved_by);
           continue;
         }
-        if (open && (item.id != run_id || item.payment != run_payment)) close();
-        open = true;
-        run_id = item.id;
-        run_payment = item.payment;
         for (uint32_t i = 0; i < item.count; ++i) {
           const RunEntry& e = r->entries[item.first + i];
-          auto it = std::find_if(run.begin(), run.end(), [&](const RunEntry& x) { return x.key == e.key; });
-          if (it != run.end())
-            it->amount += e.amount;
-          else
-            run.push_back(e);
+          runs.line(item.id, item.payment, e.key, e.amount, [] { return Nothing{}; }, moved_by);
         }
       }
-    close();
-    for (const auto& [key, p] : pending) {
-      const Amount moved = joined.moved_by(key);
-      if (!(p.second ? abs(moved) == p.first : moved == p.first))
-        return fail(why, "a document's lines and its posting differ");
-    }
+    bool differ = false;
+    runs.finish(moved_by, [&](Nothing, Amount, Amount) { differ = true; });
+    if (differ) return fail(why, "a document's lines and its posting differ");
   }
 
   lap("documents");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace readback::scan {
@@ -184,9 +185,14 @@ bool uri_ok(std::string_view v) {
 Name name_of(Decl d) { return d >= 1 && d <= kDeclCount ? kDecl[d].name : 0; }
 
 Name name_id(std::string_view local) {
-  for (Name n = 1; n <= kNameCount; ++n)
-    if (kNameText[n] == local) return n;
-  return 0;
+  // Looked up for every element the general reader meets: by hash.
+  static const std::unordered_map<std::string_view, Name> numbers = [] {
+    std::unordered_map<std::string_view, Name> m;
+    for (Name n = 1; n <= kNameCount; ++n) m.emplace(kNameText[n], n);
+    return m;
+  }();
+  const auto it = numbers.find(local);
+  return it == numbers.end() ? 0 : it->second;
 }
 
 std::string_view name_text(Name n) { return n <= kNameCount ? kNameText[n] : std::string_view(); }

@@ -6,6 +6,7 @@
 // lines can be cut between two parts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -78,6 +79,10 @@ TEST(D406ReadbackParts, EveryCutGivesTheGeneralReadersVerdict) {
     struct Case {
       const char* what;
       std::string text;
+      // The read in parts words its fault as the general reader does (a
+      // document's lines against their posting are kept as digests there,
+      // and the schema's faults are its own reader's).
+      bool same_words;
     };
     std::string swapped = xml;  // Period after PeriodYear in one Transaction
     {
@@ -90,28 +95,32 @@ TEST(D406ReadbackParts, EveryCutGivesTheGeneralReadersVerdict) {
     std::string without = xml;  // one Transaction fewer
     without.erase(middle, xml.find("<Transaction>", middle + 1) - middle);
     const Case cases[] = {
-        {"as written", xml},
-        {"a journal line's debit", amount_in(middle, "<DebitAmount>")},
-        {"a journal line's credit", amount_in(middle, "<CreditAmount>")},
-        {"a sales invoice's line", amount_in(xml.find("<SalesInvoices>"), "<InvoiceLineAmount>")},
-        {"a purchase invoice's line", amount_in(xml.find("<PurchaseInvoices>"), "<InvoiceLineAmount>")},
-        {"a payment's line", amount_in(xml.find("<Payments>"), "<PaymentLineAmount>")},
+        {"as written", xml, false},
+        {"a journal line's debit", amount_in(middle, "<DebitAmount>"), true},
+        {"a journal line's credit", amount_in(middle, "<CreditAmount>"), true},
+        {"a sales invoice's line", amount_in(xml.find("<SalesInvoices>"), "<InvoiceLineAmount>"), false},
+        {"a purchase invoice's line", amount_in(xml.find("<PurchaseInvoices>"), "<InvoiceLineAmount>"), false},
+        {"a payment's line", amount_in(xml.find("<Payments>"), "<PaymentLineAmount>"), false},
         {"a journal line's customer", change_text(xml, xml.find("<TransactionLine>", middle), "<CustomerID>",
-                                                  [](std::string) { return std::string("00999999999"); })},
+                                                  [](std::string) { return std::string("00999999999"); }), true},
         {"a journal line's account", change_text(xml, xml.find("<TransactionLine>", middle), "<AccountID>",
-                                                 [](std::string) { return std::string("9999"); })},
-        {"a posting's ID", change_text(xml, middle, "<TransactionID>", [](std::string id) { return id + "9"; })},
-        {"a posting's Period", change_text(xml, middle, "<Period>", [](std::string) { return std::string("02"); })},
-        {"a tax code", change_text(xml, middle, "<TaxCode>", [](std::string) { return std::string("999999"); })},
+                                                 [](std::string) { return std::string("9999"); }), true},
+        {"a posting's ID", change_text(xml, middle, "<TransactionID>", [](std::string id) { return id + "9"; }), false},
+        {"a posting's Period", change_text(xml, middle, "<Period>", [](std::string) { return std::string("02"); }), false},
+        {"a tax code", change_text(xml, middle, "<TaxCode>", [](std::string) { return std::string("999999"); }), true},
         {"an invoice's customer", change_text(xml, documents, "<CustomerID>",
-                                              [](std::string) { return std::string("00999999999"); })},
-        {"an invoice's posting", change_text(xml, documents, "<TransactionID>", [](std::string id) { return id + "9"; })},
+                                              [](std::string) { return std::string("00999999999"); }), true},
+        {"an invoice's posting", change_text(xml, documents, "<TransactionID>", [](std::string id) { return id + "9"; }), false},
         {"a payment's posting", change_text(xml, xml.find("<Payments>"), "<TransactionID>",
-                                            [](std::string id) { return id + "9"; })},
-        {"two elements swapped", swapped},
-        {"a posting left out", without},
+                                            [](std::string id) { return id + "9"; }), false},
+        {"two elements swapped", swapped, false},
+        {"a posting left out", without, true},
+        {"an account's closing balance",
+         change_text(xml, xml.find("<GeneralLedgerAccounts>"), "<ClosingDebitBalance>", one_ban_more), true},
+        {"a customer's closing balance", change_text(xml, xml.find("<Customers>"), "<ClosingDebitBalance>", one_ban_more),
+         true},
         {"a name one letter too long", change_text(xml, middle, "<Description>",
-                                                   [](std::string) { return std::string(257, 'a'); })},
+                                                   [](std::string) { return std::string(257, 'a'); }), false},
     };
     size_t sound = 0;
     for (const Case& c : cases) {
@@ -127,6 +136,9 @@ TEST(D406ReadbackParts, EveryCutGivesTheGeneralReadersVerdict) {
         EXPECT_EQ(readback::parts::read_sound(c.text, -1, true, parts, &why, part_bytes), general.errors.empty())
             << "parts of " << part_bytes << " bytes: " << why << "; general: "
             << (general.errors.empty() ? "sound" : general.errors.front());
+        if (c.same_words)
+          EXPECT_NE(std::find(general.errors.begin(), general.errors.end(), why), general.errors.end())
+              << "parts of " << part_bytes << " bytes: " << why;
         if (general.errors.empty()) {
           EXPECT_EQ(parts.transactions, general.transactions);
           EXPECT_EQ(parts.debit, general.debit);
