@@ -136,9 +136,10 @@ TEST(D406ReadbackParts, EveryCutGivesTheGeneralReadersVerdict) {
         EXPECT_EQ(readback::parts::read_sound(c.text, -1, true, parts, &why, part_bytes), general.errors.empty())
             << "parts of " << part_bytes << " bytes: " << why << "; general: "
             << (general.errors.empty() ? "sound" : general.errors.front());
-        if (c.same_words)
+        if (c.same_words) {
           EXPECT_NE(std::find(general.errors.begin(), general.errors.end(), why), general.errors.end())
               << "parts of " << part_bytes << " bytes: " << why;
+        }
         if (general.errors.empty()) {
           EXPECT_EQ(parts.transactions, general.transactions);
           EXPECT_EQ(parts.debit, general.debit);
