@@ -76,55 +76,123 @@ RecordVector<Record> map_record_file(const char* folder, const char* name) {
   return records;
 }
 
-// The `count` records of an open file, from where it stands, a piece at a
-// time, read in blocks of about 64 KB through one buffer, small enough to
-// come from pages the program already uses and to stay in the cache. The
-// file is never held whole. Read rather than looked at through a view of
-// the system's file cache: on some virtual machines the first touch of
-// each page of a view costs more than copying it, where the buffer's pages
-// are touched once. Only for a file no program writes in place while it
-// is read (the unit is held).
-template <class Record>
-class RecordPieces {
+// The buffer a file is read into a block at a time (BlockReader), and the
+// bytes of a block. A reader has one of its own by default; a program that
+// reads many files one after another may keep one for the run, so that its
+// pages are first touched once, not once per file (two readers at once
+// need two buffers).
+class BlockBuffer {
  public:
-  RecordPieces(int16_t handle, uint32_t count) : handle_(handle), count_(count) {}
-  RecordPieces(const RecordPieces&) = delete;
-  RecordPieces& operator=(const RecordPieces&) = delete;
+  // About 64 KB: small enough to come from pages the program already uses
+  // and to stay in the processor's cache between the read and the visit.
+  static constexpr uint32_t kBlockBytes = 64 * 1024;
+  explicit BlockBuffer(uint32_t block_bytes = kBlockBytes) : block_bytes_(block_bytes) {}
+  BlockBuffer(const BlockBuffer&) = delete;
+  BlockBuffer& operator=(const BlockBuffer&) = delete;
 
-  // The next piece; false after the last.
+ private:
+  friend class BlockReader;
+  uint32_t block_bytes_;
+  RecordVector<char> bytes_;
+};
+
+// The `count` records of `record_size` bytes (known when the program runs)
+// of an open file, from where it stands, a block at a time: as many whole
+// records as the block's bytes hold, at least one. The file is never held
+// whole. Read rather than looked at through a view of the system's file
+// cache: on some virtual machines the first touch of each page of a view
+// costs more than copying it, where the buffer's pages are touched once.
+// The file's length is checked before (open_checked_records,
+// record_count); a read that fails ends the program as READ's does. Only
+// for a file no program writes in place while it is read (the unit is
+// held).
+class BlockReader {
+ public:
+  // `kept`: the caller's buffer, kept for the run; none: one of its own.
+  BlockReader(int16_t handle, uint32_t count, uint32_t record_size, BlockBuffer* kept = nullptr)
+      : handle_(handle),
+        count_(count),
+        record_size_(record_size),
+        buffer_(kept ? kept : &own_),
+        per_block_(std::max<uint32_t>(1, buffer_->block_bytes_ / record_size)) {
+    // A kept buffer takes a whole block at once, so that every file of the
+    // run is read into the same pages; a reader's own only what its file
+    // needs.
+    const uint64_t bytes = kept ? std::max(buffer_->block_bytes_, record_size)
+                                : uint64_t{std::min(count, per_block_)} * record_size;
+    RecordVector<char>& buffer = buffer_->bytes_;
+    if (buffer.size() < bytes) {
+      // Grown empty: nothing read before is worth copying.
+      buffer.clear();
+      buffer.resize(bytes);
+    }
+  }
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // The next block; false after the last.
   bool next() {
     first_ += size_;
     size_ = 0;
     if (first_ >= count_) return false;
-    size_ = std::min(count_ - first_, kBlock);
-    buffer_.resize(size_);
-    read_all(handle_, buffer_.data(), uint64_t{size_} * sizeof(Record));
+    size_ = std::min(count_ - first_, per_block_);
+    read_all(handle_, buffer_->bytes_.data(), uint64_t{size_} * record_size_);
     return true;
   }
-  const Record* data() const { return buffer_.data(); }
-  // The piece's first record's number (from 0) and its records.
+  // The block's records, record_size bytes each.
+  const char* data() const { return buffer_->bytes_.data(); }
+  // The block's first record's number (from 0) and its records.
   uint32_t first() const { return first_; }
   uint32_t size() const { return size_; }
 
  private:
-  static_assert(alignof(Record) == 1, "records are packed");
-  static constexpr uint32_t kBlock = (64 * 1024 + sizeof(Record) - 1) / sizeof(Record);
   int16_t handle_;
-  uint32_t count_;
+  uint32_t count_, record_size_;
+  BlockBuffer own_;
+  BlockBuffer* buffer_;
+  uint32_t per_block_;
   uint32_t first_ = 0, size_ = 0;
-  RecordVector<Record> buffer_;
 };
 
-// Visits the `count` records of an open file (from where it stands) a
-// piece at a time (RecordPieces), as visit(first record number, records,
-// how many); the file is closed at the end.
-template <class Record, class Visit>
-void each_block(int16_t handle, uint32_t count, Visit visit) {
+// BlockReader of a file of one Record (its size known when the program is
+// built), a block of about 64 KB at a time into a buffer of its own.
+template <class Record>
+class RecordPieces {
+ public:
+  RecordPieces(int16_t handle, uint32_t count) : blocks_(handle, count, sizeof(Record)) {}
+
+  // The next piece; false after the last.
+  bool next() { return blocks_.next(); }
+  const Record* data() const { return reinterpret_cast<const Record*>(blocks_.data()); }
+  // The piece's first record's number (from 0) and its records.
+  uint32_t first() const { return blocks_.first(); }
+  uint32_t size() const { return blocks_.size(); }
+
+ private:
+  static_assert(alignof(Record) == 1, "records are packed");
+  BlockReader blocks_;
+};
+
+// Visits the `count` records of `record_size` bytes of an open file (from
+// where it stands) a block at a time (BlockReader, through `kept` when
+// given), as visit(first record number, the block's bytes, its records);
+// the file is closed at the end.
+template <class Visit>
+void each_sized_block(int16_t handle, uint32_t count, uint32_t record_size, BlockBuffer* kept, Visit visit) {
   {
-    RecordPieces<Record> pieces(handle, count);
-    while (pieces.next()) visit(pieces.first(), pieces.data(), pieces.size());
+    BlockReader blocks(handle, count, record_size, kept);
+    while (blocks.next()) visit(blocks.first(), blocks.data(), blocks.size());
   }
   CLOSE(handle);
+}
+// The same for a file of one Record, into a buffer of the reader's own:
+// visit(first record number, records, how many).
+template <class Record, class Visit>
+void each_block(int16_t handle, uint32_t count, Visit visit) {
+  static_assert(alignof(Record) == 1, "records are packed");
+  each_sized_block(handle, count, sizeof(Record), nullptr, [&](uint32_t first, const char* block, uint32_t n) {
+    visit(first, reinterpret_cast<const Record*>(block), n);
+  });
 }
 // The same, a record at a time: visit(record number, record).
 template <class Record, class Visit>

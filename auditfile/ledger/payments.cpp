@@ -39,10 +39,6 @@ namespace ledger {
 
 namespace {
 
-// The bytes of a block of records read at once: small enough to stay in
-// the processor's cache between the read and the records' visit.
-constexpr uint32_t kScanBlock = 128 * 1024;
-
 // The reading progress of a file: its name and record count, then the
 // running record number every tenth record at one place (only the last of
 // which would stay on the screen), then the count kept in its place.
@@ -53,27 +49,12 @@ void show_reading(const char* name, uint32_t count, uint32_t kept) {
   shown.sorted(kept);
 }
 
-// The one buffer files are read into a block at a time, of at least
-// `bytes`.
-RecordVector<char>& block_buffer(uint32_t bytes) {
-  static RecordVector<char> buffer;
-  if (buffer.size() < std::max(kScanBlock, bytes)) buffer.resize(std::max(kScanBlock, bytes));
+// The one buffer the step reads its files into a block at a time, kept
+// for the run: 128 KB, small enough to stay in the processor's cache
+// between the read and the records' visit.
+BlockBuffer& scan_buffer() {
+  static BlockBuffer buffer(128 * 1024);
   return buffer;
-}
-
-// Reads the `count` records of `size` bytes of an open file, from where it
-// stands, a block at a time into the buffer kept for it, each block handed
-// to visit(its bytes, its records); the file is closed at the end.
-template <class Visit>
-void each_block_read(int16_t handle, uint32_t count, uint32_t size, Visit visit) {
-  RecordVector<char>& buffer = block_buffer(size);
-  const uint32_t per_block = static_cast<uint32_t>(buffer.size() / size);
-  for (uint32_t first = 0; first < count; first += per_block) {
-    const uint32_t n = std::min(count - first, per_block);
-    read_all(handle, buffer.data(), uint64_t{n} * size);
-    visit(static_cast<const char*>(buffer.data()), n);
-  }
-  CLOSE(handle);
 }
 
 // Visits the records of a flat file front to back a block at a time,
@@ -89,7 +70,7 @@ uint32_t scan_records(const char* folder, const char* name, Visit visit, std::fu
   CheckedFile f = open_checked_records(folder, name, sizeof(R));
   if (counted) counted(f.count);
   static_assert(alignof(R) == 1, "records are packed");
-  each_block_read(f.handle, f.count, sizeof(R), [&](const char* block, uint32_t n) {
+  each_sized_block(f.handle, f.count, sizeof(R), &scan_buffer(), [&](uint32_t, const char* block, uint32_t n) {
     const auto* records = reinterpret_cast<const R*>(block);
     for (uint32_t k = 0; k < n; ++k) visit(records[k]);
   });
@@ -619,13 +600,12 @@ void scan_counted(const char* folder, const char* name, Visit visit, const std::
   const uint32_t size = sizeof(Head) + uint32_t{slots} * sizeof(paid_document);
   const uint32_t count = record_count(h, name, size, 2);
   counted(count);
-  uint32_t i = 0;
-  each_block_read(h, count, size, [&](const char* block, uint32_t n) {
-    for (uint32_t k = 0; k < n; ++k, ++i) {
+  each_sized_block(h, count, size, &scan_buffer(), [&](uint32_t first, const char* block, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) {
       const char* at = block + size_t{k} * size;
       Head head;
       std::memcpy(&head, at, sizeof head);
-      visit(i, head, DocumentSlots{at + sizeof(Head), slots});
+      visit(first + k, head, DocumentSlots{at + sizeof(Head), slots});
     }
   });
 }
