@@ -60,6 +60,17 @@ function(suite_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   suite_test_pch(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  # -DSUITE_UNITY_TESTS=N (CI): the binary's test files compiled N to a
+  # translation unit (tests/CMakeLists.txt).
+  if(SUITE_UNITY_TESTS GREATER 1)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_TESTS})
+    foreach(src ${ARG_SOURCES})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(rel IN_LIST SUITE_UNITY_ALONE)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   # Under the sanitizers a report stops the test (and every program it
   # starts, which inherits the setting) at the first error. Every D406
   # read back is read both ways, in parts and by the general reader, and
