@@ -331,6 +331,7 @@ XmlWriter& XmlWriter::number(uint64_t v, int width) {
 }
 
 size_t format_uint(uint64_t v, char* out) { return padded_number(v, 0, out); }
+size_t format_padded_uint(uint64_t v, size_t width, char* out) { return padded_number(v, width, out); }
 
 size_t format_date(unsigned year, unsigned month, unsigned day, char* out) {
   if (year > 9999 || month > 99 || day > 99) {
@@ -371,15 +372,20 @@ XmlWriter& XmlWriter::hundredths(double h) {
   return *this;
 }
 
-XmlWriter& XmlWriter::account(uint32_t code) {
-  char symbol[10];
+std::string_view account_symbol(uint32_t code, char (&symbol)[10]) {
   despachetez_cont(code, symbol);
   size_t from = 0, to = 9;
   while (from < to && symbol[from] == ' ') ++from;
   while (to > from && symbol[to - 1] == ' ') --to;
+  return {symbol + from, to - from};
+}
+
+XmlWriter& XmlWriter::account(uint32_t code) {
+  char symbol[10];
+  const std::string_view text = account_symbol(code, symbol);
   char* out = room(9);
-  for (size_t i = from; i < to; ++i) *out++ = symbol[i];
-  used_ = static_cast<size_t>(out - buf_.data());
+  std::memcpy(out, text.data(), text.size());
+  used_ += text.size();
   return *this;
 }
 

@@ -71,6 +71,12 @@ size_t fixed_two(double lei, char* out);
 // returns the length.
 inline constexpr size_t kNumberRoom = 20;
 size_t format_uint(uint64_t v, char* out);
+// The same with leading zeros up to width ("%0*llu"), width at most
+// kNumberRoom; returns the length.
+size_t format_padded_uint(uint64_t v, size_t width, char* out);
+// An account's symbol (a packed code) without the blanks of its nine
+// characters, in `symbol`.
+std::string_view account_symbol(uint32_t code, char (&symbol)[10]);
 // "yyyy-mm-dd" of the numbers as they are ("%04u-%02u-%02u") into out
 // (kDateRoom bytes), not NUL-terminated; returns the length.
 inline constexpr size_t kDateRoom = 32;

@@ -448,18 +448,14 @@ class TransactionBytes {
   }
   // "%0*llu", as XmlWriter::number.
   TransactionBytes& number(uint64_t v, int width = 0) {
-    char digits[kNumberRoom];
-    const size_t n = format_uint(v, digits);
-    for (int k = static_cast<int>(n); k < width; ++k) raw('0');
-    return raw({digits, n});
+    used_ += format_padded_uint(v, static_cast<size_t>(std::clamp(width, 0, static_cast<int>(kNumberRoom))),
+                                room(kNumberRoom));
+    return *this;
   }
   // The account's symbol without its blanks, as XmlWriter::account.
   TransactionBytes& account(uint32_t code) {
     char symbol[10];
-    despachetez_cont(code, symbol);
-    std::string_view text(symbol, 9);
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    return raw(text.substr(0, text.find_last_not_of(' ') + 1));
+    return raw(account_symbol(code, symbol));
   }
   TransactionBytes& eol() { return raw(std::string_view("\r\n", 2)); }
 
