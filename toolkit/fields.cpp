@@ -80,8 +80,11 @@ void paste_cut_at_end(StatusLine& note) {
 
 // A key past a full field: a paste's rest is dropped with its note, a
 // typed key refused; neither is stored.
+unsigned long g_typed_past_full = 0;
+
 void refuse_past_full(StatusLine& note) {
   if (!plat::keys_waiting()) {
+    ++g_typed_past_full;
     note.refuse(kFieldFull);
     return;
   }
@@ -93,6 +96,7 @@ void refuse_past_full(StatusLine& note) {
 }  // namespace
 
 unsigned long pastes_cut() { return g_pastes_cut; }
+unsigned long keys_past_full() { return g_typed_past_full; }
 
 bool backspace_or_retype(int c, std::string& typed, bool& retype) {
   const bool backspace = c == kBackspace;

@@ -48,6 +48,8 @@ int citire_text(uint8_t len, char* out, bool choice = false);
 // How many pastes the editors have cut at the end of their field so far
 // (a pasted line end alone is no cut).
 unsigned long pastes_cut();
+// How many keys typed past a full text field have been refused so far.
+unsigned long keys_past_full();
 // Reads a number of int_digits and dec_digits; sign_mode -1 no sign and a
 // lone leading 0 ends the field, 0 no sign, 1 trailing '-', 2 '-' or '+'.
 // A full field (its digits, its decimals, or its trailing sign typed)

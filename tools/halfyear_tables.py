@@ -44,7 +44,9 @@ on (16823-16825 external, 16826 the treasury's, 1682 itself a bank
 loan's); the loans no row names (bonds 161 and 1681, domestic bank loans
 1621, 1622, 1627, 5191, 5192, 5197 and their interest 1682, 5198, less the
 premiums 169) among the other loans and their interest, so that the
-informative data's debts are the balance sheet's, and the treasury's
+informative data's debts are the balance sheet's; cash by its debit
+balance, a bank account in credit (an overdraft) among the debts within
+a year and the other loans; and the treasury's
 short-term credits (5196) with its long-term ones; fsmh2025's other loans
 taking 166 as fssh2025's do, and its rows of other borrowings (167), social
 insurance debts (437), fiscal debts (4428's credit, 44282's taken back)
@@ -135,7 +137,8 @@ CORRECTIONS = {
     ('small', 10, 36): (set(), [(-3, '1033 1038')]),
     ('small', 10, 40): (set(), [(1, '109')]),
     ('small', 10, 6): ({'44281'}, [(1, '4428')]),
-    ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, [(2, '4428'), (-2, '44282 44283')]),
+    ('small', 10, 10): ({'512', '531'}, [(1, '512 531')]),
+    ('small', 10, 15): ({'161', '162', '166', '167', '168', '169'}, [(2, '4428'), (-2, '44282 44283'), (2, '512')]),
     ('small', 10, 18): (set(), [(2, '161 162 166 167 168'), (-1, '169')]),
     ('small', 10, 28): ({'478'}, [(-3, '478')]),
     ('small', 20, 78): (set(), [(1, '692')]),
@@ -149,7 +152,7 @@ CORRECTIONS = {
     ('small', 30, 113): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 114): ({'1621', '1622'}, [(2, '16823 16824 16825')]),
     ('small', 30, 116): ({'1682'}, [(2, '16826 5196')]),
-    ('small', 30, 118): (set(), [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
+    ('small', 30, 118): (set(), [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198 512'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
     ('small', 30, 127): ({'4428'}, [(2, '4428'), (-2, '44282')]),
     ('small', 30, 129): ({'4428'}, [(2, '4428'), (-2, '44282')]),
     ('small', 30, 141): (set(), [(2, '462 4661 472')]),
@@ -165,7 +168,7 @@ CORRECTIONS = {
     ('micro', 30, 96): ({'5414'}, [(1, '5414')]),
     ('micro', 30, 103): (set(), [(2, '16823 16824 16825')]),
     ('micro', 30, 104): ({'1682'}, [(2, '16826 5196')]),
-    ('micro', 30, 106): (set(), [(2, '166')] + [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
+    ('micro', 30, 106): (set(), [(2, '166')] + [(2, '161 1621 1622 1627 1681 1682 5191 5192 5197 5198 512'), (-2, '16823 16824 16825 16826'), (-1, '169')]),
     ('micro', 30, 108): (set(), [(2, '167')]),
     ('micro', 30, 114): (set(), [(2, '437')]),
     ('micro', 30, 115): (set(), [(2, '4428'), (-2, '44282')]),

@@ -3,20 +3,26 @@
 // whole lei, and the equalities checked before a declaration is written.
 #include "statements/annual/books.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "records/file_names.h"
 #include "records/journal.h"
 #include "records/record_file.h"
+#include "reference/chart.h"
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/account_code.h"
 #include "toolkit/files.h"
 #include "toolkit/numbers.h"
+#include "toolkit/shared.h"
 
 namespace annual {
 
@@ -193,9 +199,36 @@ double side(const std::array<FormTerm, N>& terms, unsigned column, const CellVal
 
 }  // namespace
 
+namespace {
+
+// A message line cut into lines of the screen's width at its ", " (the
+// rest indented), so that no figure is cut at the screen's edge.
+std::string screen_lines(const std::string& line) {
+  constexpr size_t kWidth = 79;
+  std::string out;
+  size_t at = 0, column = 0;
+  while (at < line.size()) {
+    size_t next = line.find(", ", at);
+    next = next == std::string::npos ? line.size() : next + 2;
+    const size_t n = next - at;
+    if (column > 0 && column + n > kWidth) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += "\n  ";
+      column = 2;
+    }
+    out.append(line, at, n);
+    column += n;
+    at = next;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::string> broken_equalities(std::span<const FormEquality> equalities, const CellValue& cell,
-                                           const PrintedRow& row) {
+                                           const PrintedRow& row, bool* binding_broken) {
   std::vector<std::string> out;
+  if (binding_broken) *binding_broken = false;
   for (const FormEquality& q : equalities)
     for (unsigned column = q.both_columns ? 1 : 2; column <= 2; ++column) {
       std::string left_rows, right_rows;
@@ -203,19 +236,26 @@ std::vector<std::string> broken_equalities(std::span<const FormEquality> equalit
       const double right = side(q.right, column, cell, row, right_rows);
       if (std::fabs(left - right) < 0.005) continue;
       if (q.left[0].form != q.right[0].form) right_rows = std::string(form_name(q.right[0].form)) + " " + right_rows;
-      char line[200];
+      char line[300];
       std::snprintf(line, sizeof line, "%s col.%u: %s = %.0f, %s = %.0f, diferenta %.0f", form_name(q.left[0].form),
                     column, left_rows.c_str(), left, right_rows.c_str(), right, left - right);
-      out.emplace_back(line);
+      out.push_back(screen_lines(line));
+      if (binding_broken && q.binding) *binding_broken = true;
     }
   return out;
 }
 
 bool confirm_equalities(std::span<const FormEquality> equalities, const CellValue& cell, const PrintedRow& row) {
-  const std::vector<std::string> broken = broken_equalities(equalities, cell, row);
+  bool unbalanced = false;
+  const std::vector<std::string> broken = broken_equalities(equalities, cell, row, &unbalanced);
   if (broken.empty()) return true;
   cprintf("\nFormularele nu sunt in echilibru:");
   for (const std::string& line : broken) cprintf("\n%s", line.c_str());
+  // A sheet that does not balance is never filed: no answer writes it.
+  if (unbalanced) {
+    cprintf("%s%s", kUnbalanced, kNotWritten);
+    return false;
+  }
   // Only a typed "Da" writes it: Enter, Esc and "Nu" stop, and any other
   // answer is refused, so no stray key files a statement that disagrees
   // with itself.
@@ -223,6 +263,158 @@ bool confirm_equalities(std::span<const FormEquality> equalities, const CellValu
   if (read_da_nu("Nu", 0, true)) return true;
   cprintf("%s", kNotWritten);
   return false;
+}
+
+}  // namespace annual
+
+namespace annual {
+
+namespace {
+
+// Whether a chart account's name marks it as the one for the others of its
+// synthetic account ("Alte rezerve", "Amortizarea altor imobilizari ...").
+bool names_the_others(const char* description) {
+  for (const char* p = description; *p; ++p) {
+    if (p != description && std::isalpha(static_cast<unsigned char>(p[-1]))) continue;
+    for (const char* w : {"alte", "altor", "alti"}) {
+      const size_t n = std::strlen(w);
+      if (strncasecmp(p, w, n) == 0 && !std::isalpha(static_cast<unsigned char>(p[n]))) return true;
+    }
+  }
+  return false;
+}
+
+// The symbol of a chart account's digits, blank-padded.
+Symbol symbol_of_digits(const char* digits) {
+  Symbol s;
+  std::memset(s.text, ' ', 9);
+  s.text[9] = '\0';
+  std::memcpy(s.text, digits, std::min<size_t>(std::strlen(digits), 9));
+  return s;
+}
+
+}  // namespace
+
+int AccountPlaces::first_three(const char* t) {
+  int k = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (t[i] < '0' || t[i] > '9') return -1;
+    k = k * 10 + (t[i] - '0');
+  }
+  return k;
+}
+
+void AccountPlaces::add(const char* digits, uint8_t length, int8_t kind, uint16_t slot) {
+  Entry e{};
+  std::memcpy(e.digits, digits, length);
+  e.length = length;
+  e.kind = kind;
+  e.slot = slot;
+  entries_.push_back(e);
+}
+
+void AccountPlaces::index() {
+  // An entry of fewer than three digits stands under every key it begins.
+  auto keys = [](const Entry& e, auto emit) {
+    int from = 0, span = 1;
+    for (int d = 0; d < 3; ++d) {
+      if (d >= e.length) {
+        from *= 10, span *= 10;
+      } else {
+        from = from * 10 + (e.digits[d] - '0');
+      }
+    }
+    for (int k = from; k < from + span; ++k) emit(k);
+  };
+  start_.assign(1001, 0);
+  for (const Entry& e : entries_) keys(e, [&](int k) { ++start_[k + 1]; });
+  for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+  order_.resize(start_.back());
+  std::vector<uint32_t> at(start_.begin(), start_.end() - 1);
+  for (uint32_t i = 0; i < entries_.size(); ++i) keys(entries_[i], [&](int k) { order_[at[k]++] = i; });
+}
+
+bool AccountPlaces::takes(const Symbol& s, bool debit) const {
+  bool taken = false;
+  each(s, [&](unsigned, int kind) {
+    const int k = std::abs(kind);
+    taken = taken || k == 3 || k == (debit ? 1 : 2);
+  });
+  return taken;
+}
+
+bool AccountPlaces::read_as(const Symbol& account, bool debit, Symbol& as) const {
+  as = account;
+  if (takes(account, debit)) return true;
+  // A synthetic account posted directly: its digits alone, which begin
+  // longer accounts of the chart.
+  size_t n = 0;
+  while (n < 9 && account.text[n] >= '0' && account.text[n] <= '9') ++n;
+  for (size_t i = n; i < 9; ++i)
+    if (account.text[i] != ' ' && account.text[i] != '\0') return false;
+  if (n < 3) return false;  // a group or a class of the chart is no account
+  bool found = false;
+  for (const reference::ChartRow& row : reference::conturi1) {
+    char digits[5];
+    const int length = reference::chart_digits(row, digits);
+    if (static_cast<size_t>(length) <= n || std::memcmp(digits, account.text, n) != 0) continue;
+    const Symbol sub = symbol_of_digits(digits);
+    if (!takes(sub, debit)) continue;
+    if (!found || names_the_others(row.description)) as = sub;
+    found = true;
+    if (names_the_others(row.description)) break;
+  }
+  return found;
+}
+
+Symbol AccountPlaces::closing_read_as(const Symbol& account, const AccountAmounts& m, unsigned months) const {
+  Symbol as = account;
+  const double closing = sum_months(m.debit, 0, months) - sum_months(m.credit, 0, months);
+  if (round_to_lei(closing) == 0 || !read_as(account, closing > 0, as)) return account;
+  return as;
+}
+
+std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::span<const BalanceEntry> balances,
+                                            const std::function<void(unsigned slot, unsigned column, double)>& add) {
+  std::vector<UnplacedBalance> unplaced;
+  for (const BalanceEntry& b : balances) {
+    const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
+    for (unsigned col = 1; col <= 2; ++col) {
+      if (v[col - 1] == 0) continue;
+      Symbol as;
+      if (!places.read_as(b.account, v[col - 1] > 0, as)) {
+        unplaced.push_back({b.account, col, v[col - 1]});
+        continue;
+      }
+      places.each(as, [&](unsigned slot, int kind) {
+        if (const double a = balance_by_kind(kind, v[col - 1]); a != 0) add(slot, col, a);
+      });
+    }
+  }
+  return unplaced;
+}
+
+void refuse_unplaced(const std::vector<UnplacedBalance>& unplaced) {
+  if (unplaced.empty()) return;
+  // The screen holds 25 lines: the first balances, then how many more.
+  constexpr size_t kShown = 14;
+  std::string text = "\nBilantul nu are rand pentru aceste solduri (corectati contabilitatea):";
+  for (size_t i = 0; i < unplaced.size() && i < kShown; ++i) {
+    const UnplacedBalance& u = unplaced[i];
+    char line[120];
+    std::snprintf(line, sizeof line, "\n  contul %.*s: sold %s %.0f lei %s",
+                  static_cast<int>(field_length(u.account.text, 9)), u.account.text,
+                  u.balance > 0 ? "debitor" : "creditor", std::fabs(u.balance),
+                  u.column == 1 ? "la inceputul anului" : "la sfarsitul perioadei");
+    text += line;
+  }
+  if (unplaced.size() > kShown) {
+    char line[80];
+    std::snprintf(line, sizeof line, "\n  si inca %zu solduri.", unplaced.size() - kShown);
+    text += line;
+  }
+  text += kFormsNotWritten;
+  fail_fast("%s", text.c_str());
 }
 
 }  // namespace annual

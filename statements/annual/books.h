@@ -16,6 +16,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -126,6 +127,90 @@ struct RoundingDifference {
 // follows. Nothing changes when the list holds no 121.
 void place_result_rounding(std::vector<BalanceEntry>& balances, RoundingDifference& d, const ResultRounding& r);
 
+// ---- where each balance stands ----
+
+// The entries of one form of a formula table (the balance sheet F10, or the
+// informative data F30), as the placement reads them: the digits an entry
+// matches, its kind (1 a debit balance, 2 a credit balance, 3 the signed
+// balance, negative subtracting; 4 and 5 turnovers) and its slot, grouped by
+// the first three digits they concern.
+//
+// An account stands where the chart's hierarchy puts it: by the entries
+// that match it (its own digits, or a synthetic or analytic account above
+// it: 4011 and 401.01 as 401) on the side its balance has; an account no
+// entry takes on that side that is a synthetic account of the chart posted
+// directly (281, 269, 519) stands where its sub-account for the others
+// stands (the chart's "Alte ...", "... altor ..."), or its first, among those
+// the form takes on that side. Anything else has no place: the import
+// names it and writes nothing.
+class AccountPlaces {
+ public:
+  template <class Cnt>
+  AccountPlaces(const std::vector<Cnt>& cnt, int form) {
+    for (const Cnt& c : cnt)
+      if (c.form == form) add(c.digits, c.digits_length, c.kind, c.slot);
+    index();
+  }
+
+  // The symbol whose entries take a balance of `account` (`debit`: the
+  // side), written into `as`: the account itself, or the sub-account it
+  // stands for. False when no entry takes it on that side.
+  bool read_as(const Symbol& account, bool debit, Symbol& as) const;
+
+  // The symbol an archive account of the balance sheet is read as by its
+  // balance at the end of month `months` (itself when nothing else takes
+  // it, as a form that does not list every account).
+  Symbol closing_read_as(const Symbol& account, const AccountAmounts& m, unsigned months) const;
+
+  // Calls f(slot, kind) for each entry that matches the symbol.
+  template <class F>
+  void each(const Symbol& s, F f) const {
+    const int k = first_three(s.text);
+    if (k < 0) return;
+    for (uint32_t i = start_[k]; i < start_[k + 1]; ++i) {
+      const Entry& e = entries_[order_[i]];
+      if (std::memcmp(s.text, e.digits, e.length) == 0) f(e.slot, e.kind);
+    }
+  }
+
+ private:
+  struct Entry {
+    char digits[8];
+    uint8_t length;
+    int8_t kind;
+    uint16_t slot;
+  };
+  void add(const char* digits, uint8_t length, int8_t kind, uint16_t slot);
+  void index();
+  bool takes(const Symbol& s, bool debit) const;
+  static int first_three(const char* t);
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> start_;  // by three-digit key, where its entries begin in order_
+  std::vector<uint32_t> order_;
+};
+
+// A balance no row of the balance sheet takes: the account, the column (1
+// the start of the year, 2 the end of the period) and the signed debit
+// balance in lei.
+struct UnplacedBalance {
+  Symbol account;
+  unsigned column;
+  double balance;
+};
+
+// Adds each entry's opening (column 1) and closing (column 2) balance to
+// the balance sheet through `add(slot, column, amount)`, each where
+// `places` puts it; returns the balances it has no place for.
+std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::span<const BalanceEntry> balances,
+                                            const std::function<void(unsigned slot, unsigned column, double)>& add);
+
+// The balances no row takes, named with their side and amount, and the
+// program ends (exit 1) before anything is written. Returns when there
+// are none.
+void refuse_unplaced(const std::vector<UnplacedBalance>& unplaced);
+inline constexpr char kFormsNotWritten[] = "\nFormularele nu s-au scris.";
+
 // ---- the equalities the forms keep ----
 
 // A cell term of an equality: +1 or -1, the form (F10, F20, F30) and slot.
@@ -142,6 +227,9 @@ struct FormEquality {
   std::array<FormTerm, 7> left;
   std::array<FormTerm, 2> right;
   bool both_columns;
+  // The balance sheet's own balance: a sheet that breaks it is never
+  // written, whatever the answer (sound books always keep it).
+  bool binding = false;
 };
 
 // A cell by form, slot and column (from 1); the printed row of a slot.
@@ -149,16 +237,22 @@ using CellValue = std::function<double(int form, unsigned slot, unsigned column)
 using PrintedRow = std::function<unsigned(int form, unsigned slot)>;
 
 // The lines naming each equality that does not hold: the form and column,
-// the rows of each side with their amounts, and the difference.
+// the rows of each side with their amounts, and the difference, each
+// figure whole (a line longer than the screen goes on in the next one);
+// `binding_broken`, when given, tells whether a binding one is among them.
 std::vector<std::string> broken_equalities(std::span<const FormEquality> equalities, const CellValue& cell,
-                                           const PrintedRow& row);
+                                           const PrintedRow& row, bool* binding_broken = nullptr);
 
 // Before a declaration is written: when an equality does not hold, names
 // the rows and the differences on the screen and asks whether to write it
 // as it stands; true only for a typed "Da" (Enter, Esc and "Nu" stop, and
-// the screen says the declaration was not written).
+// the screen says the declaration was not written). A sheet that does not
+// balance is refused without the question.
 bool confirm_equalities(std::span<const FormEquality> equalities, const CellValue& cell, const PrintedRow& row);
 inline constexpr char kWriteAnyway[] = "\nScrieti declaratia asa? (Da,Nu):";
 inline constexpr char kNotWritten[] = "\nDeclaratia nu s-a scris.";
+inline constexpr char kUnbalanced[] =
+    "\nBilantul nu este in echilibru: nu se depune asa."
+    "\nCorectati contabilitatea si preluati din nou, sau corectati formularele.";
 
 }  // namespace annual

@@ -62,11 +62,13 @@ const SlotFormula kLargeF10[] = {
     { 36, "+D 463"},
     { 38, "+D 501; -C 591"},
     { 39, "+D 505, 506, 507, 508, 5113, 5114; -C 595, 596, 598"},
-    { 41, "+D 5112, 532, 541, 542; N 512, 531"},  // 508 among the investments alone
+    // Cash by its debit; a bank account in credit (an overdraft) is owed
+    // to a credit institution, and a cash register has no credit balance.
+    { 41, "+D 5112, 512, 531, 532, 541, 542"},  // 508 among the investments alone
     { 44, "+D 471"},  // prepaid expenses within a year, once, until the user splits them
     // Debts: the long-term ones (161 to 168, less 169) over a year, every
     // other within it, each once, as the short sheet splits them.
-    { 47, "+C 5191, 5192, 5198"},
+    { 47, "+C 5191, 5192, 5198, 512"},  // a bank account in credit with the short-term bank loans
     { 48, "+C 419"},
     { 49, "+C 401, 404, 408"},
     { 50, "+C 403, 405"},
@@ -200,9 +202,9 @@ const SlotFormula kFullF30[] = {
     {116, "+C 1626, 16826, 5196"},  // the treasury's credits, of either term
     // The other loans and their interest: besides those the caption names,
     // every loan no row names (bonds, domestic bank loans, 1682's interest
-    // but the analytics the rows above take), less 169, so that the debts
-    // are the balance sheet's.
-    {118, "+C 166, 1685, 1686, 1687, 161, 1621, 1622, 1627, 1681, 1682, 5191, 5192, 5197, 5198; "
+    // but the analytics the rows above take, a bank account in credit),
+    // less 169, so that the debts are the balance sheet's.
+    {118, "+C 166, 1685, 1686, 1687, 161, 1621, 1622, 1627, 1681, 1682, 5191, 5192, 5197, 5198, 512; "
           "-C 16823, 16824, 16825, 16826; -D 169"},
     {120, "+C 167"},
     {123, "+C 401, 403, 404, 405, 408, 419"},
@@ -234,9 +236,9 @@ const SlotFormula kSmallF10[] = {
     {  6, "+D 4092, 411, 413, 418, 425, 4282, 431, 436, 437, 4382, 441, 4424, 4428, 444, 445, 446, 447, 4482, 451, 453, 456, 4582, 461, 4662, 473, 5187; -C 44282, 4902, 491, 495, 496"},  // 4428's debit (44281 with it); 44282 off the customers
     {  7, "+D 463"},
     {  9, "+D 501, 505, 506, 507, 508, 5113, 5114; -C 591, 595, 596, 598"},
-    { 10, "+D 5112, 532, 541, 542; N 512, 531"},
+    { 10, "+D 5112, 512, 531, 532, 541, 542"},
     { 13, "+D 471"},
-    { 15, "+C 269, 401, 403, 404, 405, 408, 419, 421, 423, 424, 426, 427, 4281, 431, 436, 437, 4381, 441, 4423, 4428, 444, 446, 447, 4481, 451, 453, 455, 456, 457, 4581, 462, 4661, 467, 473, 509, 5186, 519; -C 44282"},  // 467 as the other editions: the sheet balances; 4428's credit but 44282's
+    { 15, "+C 269, 401, 403, 404, 405, 408, 419, 421, 423, 424, 426, 427, 4281, 431, 436, 437, 4381, 441, 4423, 4428, 444, 446, 447, 4481, 451, 453, 455, 456, 457, 4581, 462, 4661, 467, 473, 509, 5186, 519, 512; -C 44282"},  // 467 as the other editions: the sheet balances; 4428's credit but 44282's
     { 18, "+C 161, 162, 166, 167, 168; -D 169"},  // long-term debts: over a year until the user splits them
     { 19, "+C 151"},
     { 22, "+C 475"},
@@ -272,9 +274,9 @@ const SlotFormula kMicroF10[] = {
     {  6, "-C 44282, 4902, 491, 495, 496; +D 4092, 411, 413, 418, 425, 4282, 431, 436, 437, 4382, 441, 4424, 4428, 444, 445, 446, 447, 4482, 451, 453, 456, 4582, 461, 4662, 473, 5187"},
     {  7, "+D 463"},
     {  9, "+D 501, 505, 506, 507, 508, 5113, 5114; -C 591, 595, 596, 598"},
-    { 10, "+D 5112, 532, 541, 542; N 512, 531"},  // 508 among the investments alone
+    { 10, "+D 5112, 512, 531, 532, 541, 542"},  // 508 among the investments alone
     { 13, "+D 471"},
-    { 15, "+C 269, 401, 403, 404, 405, 408, 419, 421, 423, 424, 426, 427, 4281, 431, 436, 437, 4381, 441, 4423, 4428, 444, 446, 447, 4481, 451, 453, 455, 456, 457, 4581, 462, 4661, 467, 473, 509, 5186, 519; -C 44282"},
+    { 15, "+C 269, 401, 403, 404, 405, 408, 419, 421, 423, 424, 426, 427, 4281, 431, 436, 437, 4381, 441, 4423, 4428, 444, 446, 447, 4481, 451, 453, 455, 456, 457, 4581, 462, 4661, 467, 473, 509, 5186, 519, 512; -C 44282"},
     { 18, "+C 161, 162, 166, 167, 168; -D 169"},  // long-term debts: over a year until the user splits them
     { 19, "+C 151"},
     { 22, "+C 475"},
@@ -349,7 +351,7 @@ const SlotFormula kMicroF30[] = {
     {104, "+C 5193, 5194, 5195"},  // loans owed: their credit balance, as in the sheet
     {107, "+C 1623, 1624, 1625, 16823, 16824, 16825"},
     {109, "+C 1626, 16826, 5196"},
-    {111, "+C 166, 1685, 1686, 1687, 161, 1621, 1622, 1627, 1681, 1682, 5191, 5192, 5197, 5198; "
+    {111, "+C 166, 1685, 1686, 1687, 161, 1621, 1622, 1627, 1681, 1682, 5191, 5192, 5197, 5198, 512; "
           "-C 16823, 16824, 16825, 16826; -D 169"},  // as the larger forms' other loans
     {113, "+C 167"},
     {116, "+C 401, 403, 404, 405, 408, 419"},

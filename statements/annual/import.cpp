@@ -155,46 +155,13 @@ uint32_t scan_archive(const AnnualState& s, int year, RecordVector<account_balan
   return f.count;
 }
 
-// The first three characters of a symbol or of an entry's digits as a
-// number 0..999; -1 when one of them is no digit.
-int first_three(const char* t) {
-  int k = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (t[i] < '0' || t[i] > '9') return -1;
-    k = k * 10 + (t[i] - '0');
-  }
-  return k;
-}
-
-// Items 0..n-1 grouped by three-digit keys, each item under the keys it
-// names (none, one or several), each group in the items' order: a group
-// is the subsequence of the items that may concern that key, so walking
-// it instead of every item changes nothing but the time.
-class ByFirstThree {
- public:
-  // keys(i, emit) calls emit(k) for each key k of item i.
-  template <class Keys>
-  ByFirstThree(uint32_t n, Keys keys) : start_(1001, 0) {
-    for (uint32_t i = 0; i < n; ++i) keys(i, [&](int k) { ++start_[k + 1]; });
-    for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    items_.resize(start_.back());
-    std::vector<uint32_t> at(start_.begin(), start_.end() - 1);
-    for (uint32_t i = 0; i < n; ++i) keys(i, [&](int k) { items_[at[k]++] = i; });
-  }
-  std::span<const uint32_t> group(int k) const { return {items_.data() + start_[k], items_.data() + start_[k + 1]}; }
-
- private:
-  std::vector<uint32_t> start_;
-  std::vector<uint32_t> items_;
-};
-
 void add_by_kind(FormCells& f, int form, unsigned slot, unsigned column, int kind, double amount) {
   if (const double a = amount_by_kind(kind, amount); a != 0) f.record().add(form, slot, column, a);
 }
 
 }  // namespace
 
-void preluare(AnnualState& s) {
+std::vector<UnplacedBalance> import_forms(AnnualState& s) {
   const AnnualEdition& e = *s.edition;
   const bool micro = e.entity == EntityClass::micro;
   const std::vector<CntEntry>& cnt = formula_table(e.entity, e.year);
@@ -220,6 +187,9 @@ void preluare(AnnualState& s) {
   const StockClosing closings[2] = {stock_closing_of_year(s.folder, IANUL - 1, ILUNA),
                                     stock_closing_of_year(s.folder, IANUL, ILUNA)};
 
+  // Where each balance of the sheet stands.
+  const AccountPlaces sheet(cnt, 10);
+
   // 3. Balance list of classes 1 to 5 of the current year's archive; the
   // rounding the profit and loss leaves on the result, from the rest.
   std::vector<BalanceEntry> balances;
@@ -233,7 +203,16 @@ void preluare(AnnualState& s) {
       if (result_account(account)) result.add_turnover(account, net_turnover(account, m, ILUNA, closings[1]));
       const Symbol sym = symbol_of(account);
       if (sym.text[0] > '5') return;
-      if (const AssetPlace* place = asset_place(sym.text)) {
+      const AssetPlace* place = asset_place(sym.text);
+      if (!place) {
+        // A synthetic account posted directly (281) in the row of the
+        // sub-account it stands for in the sheet.
+        Symbol as;
+        const double closing = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
+        const double side = round_to_lei(closing) != 0 ? closing : m.debit[0] - m.credit[0];
+        if (side != 0 && sheet.read_as(sym, side > 0, as)) place = asset_place(as.text);
+      }
+      if (place) {
         const double sign = place->gross ? 1 : -1;
         const double opening = round_to_lei(sign * (m.debit[0] - m.credit[0]));
         const double closing = round_to_lei(sign * (sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA)));
@@ -252,25 +231,10 @@ void preluare(AnnualState& s) {
   place_result_rounding(balances, rounding, result);
 
   // 4. F10 from the balance list: column 1 the opening balance, column 2
-  // the balance at the end of the period.
-  // An entry of three digits or more only concerns the accounts that
-  // begin with its first three: those are walked, in the list's order.
-  const ByFirstThree balances_by_digits(static_cast<uint32_t>(balances.size()), [&](uint32_t i, auto emit) {
-    if (int k = first_three(balances[i].account.text); k >= 0) emit(k);
-  });
-  for (const CntEntry& c : cnt) {
-    if (c.form != 10) continue;
-    auto add_balance = [&](const BalanceEntry& b) {
-      if (!c.matches(b.account.text)) return;
-      double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
-      for (unsigned col = 1; col <= 2; ++col)
-        if (const double a = balance_by_kind(c.kind, v[col - 1]); a != 0) f.record().add(F10, c.slot, col, a);
-    };
-    if (const int digits = c.digits_length >= 3 ? first_three(c.digits) : -1; digits >= 0)
-      for (uint32_t i : balances_by_digits.group(digits)) add_balance(balances[i]);
-    else
-      for (const BalanceEntry& b : balances) add_balance(b);
-  }
+  // the balance at the end of the period, each where the chart's
+  // hierarchy puts it.
+  std::vector<UnplacedBalance> unplaced = place_balances(
+      sheet, balances, [&](unsigned slot, unsigned col, double a) { f.record().add(F10, slot, col, a); });
   // What rounding each account leaves goes to other equity items.
   const unsigned other_equity = other_equity_slot(e.entity);
   for (unsigned col = 1; col <= 2; ++col) f.set(F10, other_equity, col, f.get(F10, other_equity, col) + rounding.column(col));
@@ -278,27 +242,9 @@ void preluare(AnnualState& s) {
   f10_totals(f, e.entity);
 
   // 6. The previous year into column 1, the current year into column 2.
-  // The F30 entries by the three-digit keys they concern (an entry of one
-  // or two digits under every key it begins), each key's entries in the
-  // table's order; an account whose symbol does not begin with three
-  // digits walks the whole table.
-  std::vector<uint32_t> every_entry(cnt.size());
-  for (uint32_t i = 0; i < every_entry.size(); ++i) every_entry[i] = i;
-  const ByFirstThree f30_by_digits(static_cast<uint32_t>(cnt.size()), [&](uint32_t i, auto emit) {
-    const CntEntry& c = cnt[i];
-    if (c.form != 30) return;
-    int from = 0, span = 1;
-    for (int d = 0; d < 3; ++d) {
-      if (d >= c.digits_length) {
-        from *= 10, span *= 10;
-      } else if (c.digits[d] >= '0' && c.digits[d] <= '9') {
-        from = from * 10 + (c.digits[d] - '0');
-      } else {
-        return;  // begins no symbol of three digits
-      }
-    }
-    for (int k = from; k < from + span; ++k) emit(k);
-  });
+  // An account of the balance sheet stands in F30 where the chart's
+  // hierarchy puts it, as in F10.
+  const AccountPlaces informative(cnt, 30);
   for (unsigned p = 0; p < 2; ++p) {
     const int year = IANUL - 1 + static_cast<int>(p);
     const unsigned col = p + 1;
@@ -320,11 +266,9 @@ void preluare(AnnualState& s) {
           // below; their balance is what the books left unclosed.
           if (micro) return;
         }
-        const int digits = first_three(sym.text);
-        for (uint32_t i : digits >= 0 ? f30_by_digits.group(digits) : every_entry) {
-          const CntEntry& c = cnt[i];
-          if (c.form != 30 || !c.matches(sym.text)) continue;
-          const int k = std::abs(c.kind);
+        const Symbol as = of_result ? sym : informative.closing_read_as(sym, m, ILUNA);
+        informative.each(as, [&](unsigned slot, int kind) {
+          const int k = std::abs(kind);
           double measure;
           if (k == 2)
             measure = sum_months(m.credit, 0, ILUNA) - sum_months(m.debit, 0, ILUNA);
@@ -336,8 +280,8 @@ void preluare(AnnualState& s) {
             measure = sum_months(m.credit, 1, ILUNA);
           else
             measure = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
-          add_by_kind(f, F30, c.slot, col, c.kind, round_to_lei(measure));
-        }
+          add_by_kind(f, F30, slot, col, kind, round_to_lei(measure));
+        });
       });
       check_room(records, 12);
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
@@ -400,7 +344,12 @@ void preluare(AnnualState& s) {
   }
   // 10.
   f40_totals(f);
-  // 11.
+  return unplaced;
+}
+
+void preluare(AnnualState& s) {
+  // 11. Nothing written while a balance has no row.
+  refuse_unplaced(import_forms(s));
   save_record(s);
   cprintf("\nS-a scris fisierul %s%s.", s.folder.c_str(), s.record_name.c_str());
 }

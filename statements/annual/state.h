@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "records/balance_sheet.h"
 #include "records/unit_header.h"
+#include "statements/annual/books.h"
 #include "statements/annual/edition.h"
 
 namespace annual {
@@ -57,6 +59,9 @@ void start_annual(AnnualState& s, int argc, char** argv);
 
 // The menu options.
 void preluare(AnnualState& s);  // menu 1: import into the forms (import.cpp)
+// The import without the record written: every cell of the four forms
+// rebuilt in `s.art`; the balances no row of the sheet takes.
+std::vector<UnplacedBalance> import_forms(AnnualState& s);
 
 // The editor and the declaration (menu_options.cpp).
 void actualizare(AnnualState& s);  // menu 2: identification data and form rows

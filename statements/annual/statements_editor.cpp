@@ -15,6 +15,7 @@
 #include "toolkit/fiscal_codes.h"
 #include "toolkit/globals.h"
 #include "toolkit/numbers.h"
+#include "toolkit/shared.h"
 
 namespace annual {
 
@@ -185,6 +186,9 @@ void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, uns
     case kEnter:
       ++NR, sens = 1;
       break;
+    case kCellRefused:
+      note.refuse_later(kCellTooLong);
+      break;
     case 0: {
       double value = 0;
       if (!read_typed_amount(typed, value)) return note.refuse_later(kNotAnAmount);
@@ -195,6 +199,19 @@ void grid_key(int res, const char* typed, BalanceSheetRecord& art, int form, uns
     default:
       note.refuse_later(kGridKeys);
   }
+}
+
+int read_cell(uint8_t width, char* typed) {
+  TextRule rule;
+  rule.amount = &kCellAmount;
+  const unsigned long typed_before = keys_past_full(), pasted_before = pastes_cut();
+  const int res = cit_text(width, typed, rule);
+  // The field kept what fit of a longer figure: storing it would file
+  // another amount than the one typed.
+  if (res == 0 && (keys_past_full() != typed_before || pastes_cut() != pasted_before) &&
+      field_length(typed, width) == width)
+    return kCellRefused;
+  return res;
 }
 
 bool read_typed_amount(const char* text, double& value) {
@@ -339,9 +356,7 @@ bool Editor::grid_cell() {
   head.note.redrawn();
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
-  TextRule rule;
-  rule.amount = &kCellAmount;
-  int res = cit_text(static_cast<uint8_t>(g.cell_width[p.column - 1]), typed, rule);
+  int res = read_cell(static_cast<uint8_t>(g.cell_width[p.column - 1]), typed);
   int own_first = first_cell(texte.npz, p.form);
   switch (res) {
     case kPgUp:

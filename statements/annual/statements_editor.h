@@ -47,6 +47,13 @@ inline constexpr AmountField kCellAmount{kDeclarationDigits, 0, 1};
 // (1.500 or 1.500,00 is 1500); false when the text is no such amount.
 bool read_typed_amount(const char* text, double& value);
 
+// Reads a form cell of `width` at the cursor as `cit_text` does; a figure
+// typed or pasted past the cell's width is refused whole (kCellRefused:
+// nothing stored, the note says why), never stored cut.
+int read_cell(uint8_t width, char* typed);
+inline constexpr int kCellRefused = -1000;
+inline constexpr char kCellTooLong[] = "Suma are mai multe cifre decat incap in casuta: nu s-a pastrat; scrieti-o din nou.";
+
 // The keys every form grid answers alike once a cell was read (`res` as
 // the text editor returns it, `typed` the text): F1/F2 add or take one leu,
 // Up goes back a cell, Down and Enter on, a typed amount is stored and the

@@ -177,9 +177,7 @@ bool Editor::grid_cell() {
   head.note.redrawn();
   gotoxy(g.cell_x[p.column - 1], y);
   char typed[32];
-  TextRule rule;
-  rule.amount = &annual::kCellAmount;
-  const int res = cit_text(11, typed, rule);
+  const int res = annual::read_cell(11, typed);
   const int last_form = form_count(s) - 1;
   switch (res) {
     case kPgUp:

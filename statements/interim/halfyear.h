@@ -10,8 +10,10 @@
 // internal row.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "records/balance_sheet.h"
+#include "statements/annual/books.h"
 #include "statements/interim/edition.h"
 #include "statements/interim/frame.h"
 
@@ -65,9 +67,10 @@ struct ImportContext {
   unsigned other_equity_slot = 36;  // F10 row taking the rounding difference (books.h)
 };
 // The three forms rebuilt from the unit's files, then every derived total;
-// the caller writes the record. A missing current-year archive or a
+// returns the balances no row of the sheet takes, and the caller writes
+// the record when there are none. A missing current-year archive or a
 // damaged archive or journal ends the program before anything changes.
-void import_halfyear(HalfYearCells& r, const ImportContext& c);
+std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& r, const ImportContext& c);
 // Menu 1, `preluare`: the import, then the record written.
 void preluare_halfyear(InterimState& s);
 

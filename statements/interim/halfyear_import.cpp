@@ -49,7 +49,7 @@ RecordVector<account_balance_record> read_archive(const ImportContext& c, int ye
 
 }  // namespace
 
-void import_halfyear(HalfYearCells& art, const ImportContext& c) {
+std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const ImportContext& c) {
   const bool micro = art.micro();
   const std::vector<CntEntry>& cnt = halfyear_cnt(micro);
   const unsigned ILUNA = c.ILUNA;
@@ -93,21 +93,16 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
   art.record().clear_forms();
 
   // 3. F10: column 0 the opening balance, column 1 the balance at the end
-  // of the month.
-  for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
-    if (k->form != 10) continue;
-    const int kind = std::abs(k->kind);
-    for (const BalanceEntry& b : balances) {
-      if (!k->matches(b.account.text)) continue;
-      const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
-      for (unsigned col = 0; col < 2; ++col) add_by_kind(art, F10, k->slot, col, k->kind, kind == 2 ? -v[col] : v[col]);
-    }
-  }
+  // of the month, each where the chart's hierarchy puts it.
+  const std::vector<annual::UnplacedBalance> unplaced = annual::place_balances(
+      annual::AccountPlaces(cnt, 10), balances,
+      [&](unsigned slot, unsigned col, double a) { art.add(F10, slot, col - 1, a); });
   // What rounding each account leaves goes to other equity items.
   for (unsigned col = 0; col < 2; ++col) art.add(F10, c.other_equity_slot, col, rounding.column(col + 1));
   f10_totals(art);
 
   // 4. Each year into its column.
+  const annual::AccountPlaces informative(cnt, 30);
   const unsigned meal_tickets = micro ? 38 : 40;
   for (unsigned y = 0; y < 2; ++y) {
     const int year = c.IANUL - 1 + static_cast<int>(y);
@@ -128,9 +123,11 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
         const double net = of_result ? annual::net_turnover(r.account, m, ILUNA, closing) : 0;
         if (of_result) turnovers.push_back({sym, net});
         annual::note_unclosed(unclosed, sym, m, ILUNA);
-        for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
-          if (k->form != 30 || !k->matches(sym.text)) continue;
-          const int kind = std::abs(k->kind);
+        // An account of the balance sheet where the chart's hierarchy puts
+        // it, as in F10.
+        const Symbol as = of_result ? sym : informative.closing_read_as(sym, m, ILUNA);
+        informative.each(as, [&](unsigned slot, int k_kind) {
+          const int kind = std::abs(k_kind);
           double v;
           if ((kind == 4 || kind == 5) && of_result)
             v = net;  // a result account's turnover, the closing left out
@@ -142,8 +139,8 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
             v = sum_months(m.debit, 0, ILUNA) - sum_months(m.credit, 0, ILUNA);
           if (kind == 2) v = -v;
           v = round_to_lei(v);
-          if (v != 0) add_by_kind(art, F30, k->slot, y, k->kind, v);
-        }
+          if (v != 0) add_by_kind(art, F30, slot, y, k_kind, v);
+        });
       }
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
       annual::report_unclosed(unclosed, year, ILUNA);
@@ -191,11 +188,14 @@ void import_halfyear(HalfYearCells& art, const ImportContext& c) {
   }
   // 7.
   calcf30(art);
+  return unplaced;
 }
 
 void preluare_halfyear(InterimState& s) {
   HalfYearCells r(s.art, s.edition->micro);
-  import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA, s.edition->other_equity_slot});
+  // Nothing written while a balance has no row.
+  annual::refuse_unplaced(
+      import_halfyear(r, {s.folder, s.paths, start.IANUL, start.ILUNA, s.edition->other_equity_slot}));
   save_record(s);
   cprintf("\nS-a scris fisierul %s%s.", s.folder.c_str(), s.record_name.c_str());
 }

@@ -24,17 +24,14 @@ std::vector<InterimRow> build_rows(bool micro) {
   return out;
 }
 
-// The F10 entries the micro balance sheet does not take: 44283 (stocks)
-// and 471 (a row it does not fill). The dividends receivable (463), whose
-// row it does not fill either, stand among its receivables (row 6), as the
-// sundry debtors (46) they are.
+// The F10 entries the micro balance sheet does not take: 44283 (stocks).
+// Its prepaid expenses (471) and dividends receivable (463) stand in their
+// own rows, as the small sheet's.
 struct Dropped {
   uint32_t account;
   uint16_t row;
 };
-constexpr Dropped kNotInMicro[] = {{44283, 5}, {471, 13}};
-constexpr Dropped kMovedInMicro{463, 7};
-constexpr uint16_t kMicroReceivables = 6;
+constexpr Dropped kNotInMicro[] = {{44283, 5}};
 
 bool dropped_in_micro(const HalfYearCntLine& c) {
   if (c.form != 10) return false;
@@ -55,7 +52,7 @@ std::vector<CntEntry> build_cnt(bool micro) {
     if (!micro)
       add(out, c, c.row);
     else if (c.form == 10 && !dropped_in_micro(c))
-      add(out, c, c.account == kMovedInMicro.account && c.row == kMovedInMicro.row ? kMicroReceivables : c.row);
+      add(out, c, c.row);
   if (micro)
     for (const HalfYearCntLine& c : kFsmhOwnCnt) add(out, c, c.row);
   return out;

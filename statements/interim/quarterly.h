@@ -2,6 +2,9 @@
 // and fsmq2025 (micro entities, form S1120): their editions and the menu
 // options of their own.
 #pragma once
+#include <vector>
+
+#include "statements/annual/books.h"
 #include "statements/annual/reports.h"
 #include "statements/interim/edition.h"
 #include "statements/interim/frame.h"
@@ -14,6 +17,9 @@ extern const InterimEdition kFsmq2025;
 // Menu 1, `preluare`: both columns of F10 and F20 from the ledgers, the
 // totals, the record written (quarterly_import.cpp).
 void preluare(InterimState& s);
+// The import without the record written: F10 and F20 rebuilt in `s.art`;
+// the balances no row of the sheet takes.
+std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s);
 
 // Menu 5: the declaration and the activity report of the quarter
 // (quarterly_report.cpp); the report's figures of the record.

@@ -35,7 +35,7 @@ constexpr GridForm kTwoColumns{2, {57, 69, 0, 0}, 42};
 const annual::FormEquality kSmallEqualities[] = {
     {{{{1, F10, 4}, {1, F10, 12}, {1, F10, 13}, {-1, F10, 16}, {-1, F10, 19}, {-1, F10, 20}, {-1, F10, 21}}},
      {{{1, F10, 54}}},
-     true},
+     true, true},
     {{{{1, F10, 48}, {-1, F10, 49}}}, {{{1, F20, 89}, {-1, F20, 90}}}, false},
 };
 const annual::FormEquality kMicroEqualities[] = {

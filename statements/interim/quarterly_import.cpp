@@ -44,7 +44,7 @@ constexpr unsigned kTurnoverEntrySize = 12;  // bytes of a turnover entry
 
 }  // namespace
 
-void preluare(InterimState& s) {
+std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
   const InterimEdition& e = *s.edition;
   const std::vector<CntEntry>& cnt = quarterly_cnt(e.micro);
   BalanceSheetRecord& art = s.art;
@@ -84,20 +84,12 @@ void preluare(InterimState& s) {
   }
   annual::place_result_rounding(balances, rounding, result);
 
-  // 5. F10 through the table: kind 3 adds the signed balance (-3 its
-  // opposite, the signed credit balance); 1 and 2 add
-  // the debit or the credit balance when positive; -1 and -2 subtract it.
-  for (const CntEntry& c : cnt) {
-    if (c.form != 10) continue;
-    for (const BalanceEntry& b : balances) {
-      if (!c.matches(b.account.text)) continue;
-      const double v[2] = {b.opening_debit - b.opening_credit, b.total_debit - b.total_credit};
-      for (unsigned col = 1; col <= 2; ++col) {
-        const double d = annual::balance_by_kind(c.kind, v[col - 1]);
-        if (d != 0) art.add(F10, c.slot, col, d);
-      }
-    }
-  }
+  // 5. F10 through the table, each balance where the chart's hierarchy
+  // puts it: kind 3 adds the signed balance (-3 its opposite, the signed
+  // credit balance); 1 and 2 add the debit or the credit balance when
+  // positive; -1 and -2 subtract it.
+  const std::vector<annual::UnplacedBalance> unplaced = annual::place_balances(
+      annual::AccountPlaces(cnt, 10), balances, [&](unsigned slot, unsigned col, double a) { art.add(F10, slot, col, a); });
 
   // What rounding each account leaves goes to other equity items.
   for (unsigned col = 1; col <= 2; ++col) art.add(F10, e.other_equity_slot, col, rounding.column(col));
@@ -142,8 +134,14 @@ void preluare(InterimState& s) {
     }
   }
 
-  // 6, 8. The totals, then the whole record.
+  // 6. The totals.
   e.totals(art);
+  return unplaced;
+}
+
+void preluare(InterimState& s) {
+  // 8. The whole record, unless a balance has no row.
+  annual::refuse_unplaced(import_quarterly(s));
   save_record(s);
   cprintf("\nS-a scris fisierul %s%s.", s.folder.c_str(), s.record_name.c_str());
 }

@@ -29,7 +29,7 @@ struct CntEntry {
   bool matches(const char* symbol) const;
 };
 
-// `cnt` of the small (314 entries) or the micro (283 entries) form.
+// `cnt` of the small (315 entries) or the micro (286 entries) form.
 const std::vector<CntEntry>& quarterly_cnt(bool micro);
 
 }  // namespace interim

@@ -73,9 +73,13 @@ TEST(HalfYearProgram, fsmh2025_KeepsARecordOfTheSmallEditionsLengthAndRecreates)
 // journal closing 711 into 121 for 500.00 and back for 200.00, and staff
 // files of March to June (records of 240 bytes) with one full-time
 // contract from 11 March 2025. Worked out by hand:
-//  F10 row 10 (code 8): 5121 matches 512 (signed balance): 10000 at the
-//    start of the year, 10000 + 6000 - 3000 = 13000 at the end of June;
-//    rows 11, 16, 17 (codes 9, 14, 15) total it.
+//  F10 row 10 (code 8): 5121 matches 512 (its debit balance): 10000 at
+//    the start of the year, 10000 + 6000 - 3000 = 13000 at the end of June;
+//    rows 11, 16, 17 (codes 9, 14, 15) total it. Against it the reserves
+//    1068 (row 39, code 37: 10000 both columns) and a result of 3000 in
+//    121 (row 45, code 43, June alone), which the capital's totals (rows
+//    48 and 51, codes 46 and 49: 10000 and 13000) take: the sheet
+//    balances, but its result is not F20's (7707), which is named.
 //  F20 column 1 (2025): 7041 matches 704 (row 3, code 2): 7407.36 rounds
 //    to 7407; row 1 = 7407; the closing notes net to 300 in row 7 (code 7,
 //    Sold C); row 16 = 7407 + 300 = 7707, and the results 43, 62, 64, 69.
@@ -87,7 +91,9 @@ TEST(HalfYearProgram, fsmh2025_KeepsARecordOfTheSmallEditionsLengthAndRecreates)
 TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
   Sandbox sb;
   lay_unit(sb);
-  lay_archive(sb);
+  builders::Account reserves{"1068", 0, 10000.00, {}, {}}, result{"121", 0, 0, {}, {}};
+  result.credit[1] = 3000.00;
+  lay_archive(sb, {reserves, result});
   builders::UnitFiles u = unit_files(sb, 2025);
   builders::write_journal(u, 3, {{.number = 1, .debit = "711", .credit = "121", .lei = 500.00},
                                  {.number = 2, .debit = "121", .credit = "711", .lei = 200.00}});
@@ -95,12 +101,12 @@ TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
     builders::write_payroll_staff(u, m, {{.start_date = 20250311, .end_date = 20991231, .norm = 8, .hours_tenths = 80, .kind = 1}},
                                   240);
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  // "Da" after the broken balance sheet is named writes it as it stands.
+  // "Da" after the broken result rows are named writes it as it stands.
   harness::Run r = sb.run_deliverable("fssh2025", {"x", params(6)}, "17DA0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   bool named = false;
   for (const harness::Screen& s : r.screens)
-    named = named || s.text().find("F10 col.2: rd.4+9+10-13-16-17-18 = 13000, rd.49 = 0, diferenta 13000") != std::string::npos;
+    named = named || s.text().find("F10 col.2: rd.43-44 = 3000, F20 rd.69-70 = 7707, diferenta -4707") != std::string::npos;
   EXPECT_TRUE(named);
 
   fs::path copy = xml_dir(sb) / "FSRH_2025.xml";
@@ -128,6 +134,10 @@ TEST(HalfYearProgram, fssh2025_ImportAndDeclarationOfTheHalfYear) {
       "  F10_0091='10000' F10_0092='13000'",
       "  F10_0141='10000' F10_0142='13000'",
       "  F10_0151='10000' F10_0152='13000'",
+      "  F10_0371='10000' F10_0372='10000'",
+      "  F10_0432='3000'",
+      "  F10_0461='10000' F10_0462='13000'",
+      "  F10_0491='10000' F10_0492='13000'",
       " />",
       " <F20",
       "  F20_0012='7407'",

@@ -327,14 +327,16 @@ TEST(AnnualImport, ADamagedArchiveEndsWithoutTouchingTheRecord) {
 }
 
 // An archive longer than the import's reading buffer: every account is
-// taken once, a symbol of two digits joins no row, and an amount that is
-// no number far into the file still stops the import before the record
-// is touched.
+// taken once; a symbol of two digits (a group of the chart, no account)
+// and an amount that is no number far into the file stop the import
+// before the record is touched, the symbol named with its balance.
 TEST(AnnualImport, AnArchiveIsTakenWholeAcrossItsReadingBlocks) {
   struct Case {
     const char* name;
-    bool damaged;
-  } cases[] = {{"2,500 customers and a short symbol", false}, {"an amount that is no number at 2,001", true}};
+    bool damaged, short_symbol;
+  } cases[] = {{"2,500 customers", false, false},
+               {"2,500 customers and a short symbol", false, true},
+               {"an amount that is no number at 2,001", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox sb;
@@ -345,7 +347,7 @@ TEST(AnnualImport, AnArchiveIsTakenWholeAcrossItsReadingBlocks) {
       std::snprintf(symbol, sizeof symbol, "4111%05d", i);
       accounts.push_back({.symbol = symbol, .opening_debit = 1});
     }
-    accounts.push_back({.symbol = "41", .opening_debit = 7});
+    if (c.short_symbol) accounts.push_back({.symbol = "41", .opening_debit = 7});
     accounts.push_back({.symbol = "5121", .opening_debit = 1000});
     if (c.damaged) accounts[2000].opening_credit = std::numeric_limits<double>::quiet_NaN();
     builders::write_account_archive(unit_files(sb, 2025), accounts);
@@ -354,9 +356,11 @@ TEST(AnnualImport, AnArchiveIsTakenWholeAcrossItsReadingBlocks) {
     ASSERT_EQ(first.exit_code, 0) << first.stderr_text;
     const std::string before = harness::read_file(record_path(sb, 2025));
     harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "10");
-    ASSERT_EQ(r.exit_code, c.damaged ? 1 : 0) << r.stderr_text << r.last().text();
-    if (c.damaged) {
-      EXPECT_NE(r.last().text().find("corupt"), std::string::npos);
+    ASSERT_EQ(r.exit_code, c.damaged || c.short_symbol ? 1 : 0) << r.stderr_text << r.last().text();
+    if (c.damaged || c.short_symbol) {
+      EXPECT_NE(r.last().text().find(c.damaged ? "corupt" : "contul 41: sold debitor 7 lei la inceputul anului"),
+                std::string::npos)
+          << r.last().text();
       EXPECT_EQ(harness::read_file(record_path(sb, 2025)), before);
       continue;
     }
@@ -387,7 +391,7 @@ TEST(AnnualImport, AMidYearMonthTakesTheBalancesAtItsEnd) {
 // paid in cash (607), sales of 500.50 collected at the bank (707); closed,
 // 607 and 707 are closed into 121 (a profit of 200.00). The cash ends at
 // 699.50 and the bank at 500.50: rounded once each, 700 and 501.
-void lay_books(Sandbox& sb, bool closed) {
+void lay_books(Sandbox& sb, bool closed, const std::vector<builders::Account>& more = {}) {
   builders::Account capital{.symbol = "1012", .opening_credit = 1000}, cash{.symbol = "5311", .opening_debit = 1000},
       bank{.symbol = "5121"}, goods{.symbol = "607"}, sales{.symbol = "707"}, result{.symbol = "121"};
   cash.credit[0] = 300.50;
@@ -398,7 +402,18 @@ void lay_books(Sandbox& sb, bool closed) {
     goods.credit[0] = 300.50, result.debit[0] = 300.50;
     sales.debit[0] = 500.50, result.credit[0] = 500.50;
   }
-  builders::write_account_archive(unit_files(sb, 2025), {capital, cash, bank, goods, sales, result});
+  std::vector<builders::Account> accounts = {capital, cash, bank, goods, sales, result};
+  // An account laid twice (121) holds the sum of both.
+  for (const builders::Account& m : more) {
+    auto same = std::find_if(accounts.begin(), accounts.end(), [&](const builders::Account& a) { return a.symbol == m.symbol; });
+    if (same == accounts.end()) {
+      accounts.push_back(m);
+      continue;
+    }
+    same->opening_debit += m.opening_debit;
+    same->opening_credit += m.opening_credit;
+  }
+  builders::write_account_archive(unit_files(sb, 2025), accounts);
   builders::write_account_archive(unit_files(sb, 2024), {});
 }
 
@@ -434,11 +449,39 @@ TEST(AnnualImport, fssy2025_ClosedBooksGiveStatementsThatAgreeWithThemselves) {
             std::vector<std::string>{});
 }
 
-// Not closed: the import says what it leaves out, and the declaration is
-// not written before the broken equalities are named; only a typed "Da"
-// writes it then (the Enter before the answer answers the size warning of
-// these small amounts): Esc, Enter, "Nu" and any other answer do not.
-TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaitsForDa) {
+// Not closed: the import says what it leaves out, and the balance sheet
+// does not balance: its rows are named and no question is asked, so no
+// answer writes it (the Enter after option 4 answers the size warning of
+// these small amounts; the menu comes back).
+TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndNeverWrittenUnbalanced) {
+  {
+    Sandbox sb;
+    lay_unit(sb, 2025);
+    lay_books(sb, false);
+    sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+    harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "1\r4\r0");
+    // The expenses are taken by their debit turnover: the import leaves out
+    // the revenue and the result only.
+    for (const char* text : {"Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold.",
+                             "Raman in afara: venituri 501 lei, rezultat 200 lei.",
+                             "Cheltuielile (301 lei) se preiau din rulajul debitor.",
+                             "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200",
+                             "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301",
+                             "Bilantul nu este in echilibru: nu se depune asa.",
+                             "Declaratia nu s-a scris."})
+      EXPECT_TRUE(screens_hold(r, text)) << text;
+    EXPECT_FALSE(screens_hold(r, "Scrieti declaratia asa?"));
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+  }
+}
+
+// Closed books whose sheet balances but whose result is not the profit
+// and loss account's (reserves of 50 set against a loss carried in 121 at
+// the start of the year: the sheet's result at the end is 200 - 50 = 150,
+// F20's 200): the rows are named, and only a typed "Da" writes it; Esc,
+// Enter, "Nu" and any other answer do not.
+TEST(AnnualImport, fssy2025_AResultThatIsNotTheProfitAndLossWaitsForDa) {
   struct Case {
     const char* answer;
     bool written;
@@ -447,23 +490,16 @@ TEST(AnnualImport, fssy2025_UnclosedBooksAreNamedAndTheDeclarationWaitsForDa) {
     SCOPED_TRACE(c.answer);
     Sandbox sb;
     lay_unit(sb, 2025);
-    lay_books(sb, false);
+    lay_books(sb, true, {{.symbol = "1068", .opening_credit = 50}, {.symbol = "121", .opening_debit = 50}});
     sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
     harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, std::string("1\r4\r") + c.answer + "0");
-    // The expenses are taken by their debit turnover: the import leaves out
-    // the revenue and the result only.
-    for (const char* text : {"Conturile claselor 6 si 7 nu sunt inchise in 121 la 12.2025: 2 conturi cu sold.",
-                             "Raman in afara: venituri 501 lei, rezultat 200 lei.",
-                             "Cheltuielile (301 lei) se preiau din rulajul debitor.",
-                             "F10 col.2: rd.4+9+10-13-16-17-18 = 1201, rd.49 = 1001, diferenta 200",
-                             "F10 col.2: rd.43-44 = 0, F20 rd.69-70 = -301, diferenta 301",
-                             "Scrieti declaratia asa? (Da,Nu):"})
-      EXPECT_TRUE(screens_hold(r, text)) << text;
+    for (const char* text : {"F10 col.2: rd.43-44 = 150, F20 rd.69-70 = 200, diferenta -50", "Scrieti declaratia asa? (Da,Nu):"})
+      EXPECT_TRUE(screens_hold(r, text)) << text << r.last().text();
+    EXPECT_FALSE(screens_hold(r, "rd.4+9+10-13-16-17-18"));
     EXPECT_EQ(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"), c.written);
     if (c.written) continue;
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
-    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
     if (c.answer[0] == 'q') {
       EXPECT_TRUE(screens_hold(r, "Raspundeti cu Da sau Nu."));
     }

@@ -102,8 +102,10 @@ TEST(FormulaTables, AccountsFeedTheRowsTheFormsName) {
     const char* account;
     std::vector<std::string> want;
   } rows[] = {
-      {&kFsgy2025, "5121", {"10/41:3", "30/102:1"}},
-      {&kFssy2025, "5121", {"10/10:3", "30/102:1"}},
+      // The bank by its debit among the cash, by its credit (an overdraft)
+      // among the amounts owed to credit institutions and the other loans.
+      {&kFsgy2025, "5121", {"10/41:1", "10/47:2", "30/102:1", "30/118:2"}},
+      {&kFssy2025, "5121", {"10/10:1", "10/15:2", "30/102:1", "30/118:2"}},
       {&kFsgy2025, "5112", {"10/41:1", "30/107:1"}},
       {&kFsgy2025, "1012", {"10/81:2", "30/149:2", "30/152:2"}},
       {&kFsgy2025, "642", {"20/25:4", "30/40:4"}},

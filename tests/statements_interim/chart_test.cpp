@@ -22,6 +22,7 @@
 #include "statements/interim/quarterly_tables.h"
 #include "tests/harness/harness.h"
 #include "tests/statements_interim/imported_books.h"
+#include "toolkit/shared.h"
 
 namespace {
 
@@ -177,6 +178,9 @@ TEST(ChartOfAccounts, EveryBalanceReachesARowOfEachBalanceSheet) {
       // Settlements between the unit and its subunits, and internal
       // transfers: they net to nil in the unit's books.
       "481D", "481C", "482D", "482C", "581D", "581C",
+      // A cash register holds no credit balance: one is named before
+      // anything is written.
+      "5311C", "5314C",
   };
   struct Sheet {
     const char* edition;
@@ -305,9 +309,11 @@ TEST(ChartOfAccounts, TheSameAccountStandsInTheSameSectionOfEveryEdition) {
 
 namespace {
 
-// The probe of the chart: every leaf account of classes 1 to 7, alone on
-// each side its type allows, imported by every edition (inside the test's
-// process, imported_books.h), against the rows the forms' captions give it.
+// The probe of the chart: every account of classes 1 to 5 at every level
+// it can be posted (a synthetic account directly, each leaf, an analytic
+// below a leaf), and every leaf of classes 6 and 7, alone on each side its
+// type allows, imported by every edition (inside the test's process,
+// imported_books.h), against the rows the forms' captions give it.
 //
 // A balance-sheet account (classes 1 to 5) is probed by an opening balance
 // of 1,000 against a counter account (the subscribed capital 1012 for a
@@ -315,8 +321,8 @@ namespace {
 // counter's); the balance sheet must hold it in its row and the counter in
 // the counter's, nothing else, and the forms must keep their equalities
 // (written without a question). An account no caption of an edition takes
-// (row 0) reaches no row there, and the edition names the difference before
-// writing. A revenue or expense account (classes 6 and 7) is probed by
+// (row 0) reaches no row there, and the import names it with its balance
+// and writes nothing. A revenue or expense account (classes 6 and 7) is probed by
 // 1,000 posted against the bank and closed into 121; the profit and loss
 // account must hold it in its row (and the rows "of which" that name it),
 // nothing else, the equalities kept.
@@ -365,7 +371,11 @@ const SheetPlace kSheetPlaces[] = {
     {'C', "496", 34, 301}, {'D', "456", 35, 301}, {'D', "463", 301, 302},
     // Short-term investments, cash.
     {'D', "501", 37, 7}, {'C', "591", 37, 7}, {'D', "505 506 507 508 5113 5114", 38, 7}, {'C', "595 596 598", 38, 7},
-    {'D', "5112 512 531 532 541 542", 40, 8}, {'C', "512 531", 40, 8},
+    {'D', "5112 512 531 532 541 542", 40, 8},
+    // A bank account in credit (an overdraft) is owed to a credit
+    // institution, within a year; a cash register in credit is no balance
+    // a sheet can hold.
+    {'C', "512", 46, 13}, {'C', "531", 0, 0},
     // C. Prepaid expenses (within a year until the user splits them).
     {'D', "471", 43, 11},
     // D. and G. Debts within a year, and over it (161 to 168, less 169).
@@ -393,6 +403,26 @@ const SheetPlace kSheetPlaces[] = {
     // each VAT period's end (4426, 4427), settlements with subunits and
     // internal transfers (481, 482, 581).
     {'B', "1081 1082 107 481 482 581", 0, 0}, {'D', "4426", 0, 0}, {'C', "4427", 0, 0},
+    // A synthetic account posted directly whose sub-accounts stand in
+    // several rows: in the row whose caption holds the others of its kind
+    // (the chart's "Alte ...", "... altor ..."), or that of its first
+    // sub-account, which the captions name: the other intangible assets
+    // and their depreciation and adjustments (row 3), the other
+    // installations, machinery and furniture (row 10), the other
+    // financial assets (row 23) and their adjustments (row 22, the other
+    // securities), the advances for stocks (409, 490: row 29), the
+    // amounts owed to credit institutions (162, row 57; 519, row 46),
+    // the other borrowings and their interest (168, row 63), the other
+    // debts (269, row 52), the other provisions (row 67), the other
+    // reserves (row 90), the capital not paid in (101, row 81), the
+    // tangible assets in progress (293, row 12), the raw materials and
+    // the production in progress (394, 395: rows 27 and 26), the cheques
+    // among the cash (511, row 40), the goodwill (207, row 4).
+    {'C', "280 290", 3, 1}, {'C', "281 291", 10, 2}, {'D', "267", 23, 3}, {'C', "296", 22, 3},
+    {'D', "409", 29, 5}, {'C', "490", 29, 5}, {'C', "162", 57, 16}, {'C', "166", 61, 16},
+    {'C', "168", 63, 16}, {'C', "519", 46, 13}, {'C', "269", 52, 13}, {'C', "151", 67, 17},
+    {'C', "106", 90, 37}, {'C', "101", 81, 31}, {'C', "293", 12, 2}, {'C', "394", 27, 5},
+    {'C', "395", 26, 5}, {'D', "511", 40, 8}, {'D', "207", 4, 1},
 };
 
 // The row of an account's side in a sheet: by the longest prefix that
@@ -431,35 +461,90 @@ std::vector<std::pair<std::string, std::string>> probed_sides(const std::string&
   return out;
 }
 
+// A probe: an account at one level of the chart, the sides it may hold,
+// and the leaves below it (itself, for a leaf or an analytic below one).
+struct ChartProbe {
+  std::string account, sides;
+  std::vector<std::pair<std::string, std::string>> leaves;  // leaf, its sides
+};
+
+// Every account of the chart's classes at every level it can be posted:
+// each synthetic account that has sub-accounts (posted directly, on every
+// side one of its leaves allows), each leaf, and an analytic below each
+// leaf (the leaf's digits and "01", as 401.01 is kept).
+std::vector<ChartProbe> chart_probes(const std::string& classes) {
+  const auto leaves = probed_sides(classes);
+  std::set<std::string> synthetic;
+  for (const auto& [leaf, sides] : leaves)
+    for (size_t n = 3; n < leaf.size(); ++n) synthetic.insert(leaf.substr(0, n));
+  std::vector<ChartProbe> out;
+  for (const std::string& a : synthetic) {
+    ChartProbe p{a, "", {}};
+    bool debit = false, credit = false;
+    for (const auto& [leaf, sides] : leaves) {
+      if (leaf.compare(0, a.size(), a) != 0) continue;
+      p.leaves.push_back({leaf, sides});
+      debit = debit || sides.find('D') != std::string::npos;
+      credit = credit || sides.find('C') != std::string::npos;
+    }
+    p.sides = std::string(debit ? "D" : "") + (credit ? "C" : "");
+    out.push_back(p);
+  }
+  for (const auto& [leaf, sides] : leaves) {
+    out.push_back({leaf, sides, {{leaf, sides}}});
+    out.push_back({leaf + "01", sides, {{leaf, sides}}});
+  }
+  return out;
+}
+
 bool large_sheet(const imported_books::Edition& e) { return std::string(e.program).rfind("fsgy", 0) == 0; }
 
 // Where an edition's sheet differs from its family's, by the caption of
-// its own rows: the 2024 small sheet and the micro half-year sheet have no
-// row for the dividends receivable (among the receivables), and the micro
-// half-year sheet fills no row of prepaid expenses.
+// its own rows: the 2024 small sheet has no row for the dividends
+// receivable (among the receivables).
 int edition_row(const imported_books::Edition& e, const std::string& account, char side) {
   const std::string p = e.program;
-  if (account == "463" && (p == "fssy2024" || p == "fsmh2025")) return 301;
-  if (account == "471" && p == "fsmh2025") return 0;
+  if (account.compare(0, 3, "463") == 0 && p == "fssy2024") return 301;
   return sheet_row(account, side, large_sheet(e));
+}
+
+// The row a probe's side takes: by the longest prefix listed; else, for a
+// synthetic account none lists, the one row its leaves that hold that side
+// take (those with no row left out); 0 when none of them has a row; -1
+// when nothing says it (no prefix, or leaves in several rows).
+int probe_row(const imported_books::Edition& e, const ChartProbe& p, char side) {
+  if (const int row = edition_row(e, p.account, side); row >= 0) return row;
+  std::set<int> rows;
+  for (const auto& [leaf, sides] : p.leaves) {
+    if (leaf == p.account || leaf + "01" == p.account) return -1;
+    if (sides.find(side) == std::string::npos) continue;
+    const int row = edition_row(e, leaf, side);
+    if (row < 0) return -1;
+    if (row > 0) rows.insert(row);
+  }
+  if (rows.size() > 1) return -1;
+  return rows.empty() ? 0 : *rows.begin();
 }
 
 // Each edition its own test, so that they run side by side.
 class BalanceSheetProbeOf : public testing::TestWithParam<imported_books::Edition> {};
 
 TEST_P(BalanceSheetProbeOf, EveryAccountAloneStandsInItsCaptionsRow) {
-  const auto accounts = probed_sides("12345");
-  ASSERT_GT(accounts.size(), 300u);
+  const std::vector<ChartProbe> probes = chart_probes("12345");
+  ASSERT_GT(probes.size(), 650u);
   imported_books::Importer importer;
   const imported_books::Edition& e = GetParam();
   std::ostringstream wrong;
   unsigned probed = 0;
-  for (const auto& [account, sides] : accounts) {
+  for (const ChartProbe& probe : probes) {
+    const std::string& account = probe.account;
     // 121 holds the result of the profit and loss account: every book of
     // classes 6 and 7 below probes it.
-    if (account == "121") continue;
-    for (const char side : sides) {
-      const int row = edition_row(e, account, side);
+    if (account.compare(0, 3, "121") == 0) continue;
+    // Only the leaves the side can stand on: a synthetic account's credit
+    // is probed where one of its leaves holds a credit.
+    for (const char side : probe.sides) {
+      const int row = probe_row(e, probe, side);
       if (row < 0) {
         wrong << "\n  " << account << side << ": no caption listed";
         continue;
@@ -486,16 +571,23 @@ TEST_P(BalanceSheetProbeOf, EveryAccountAloneStandsInItsCaptionsRow) {
       for (const auto& [r, v] : sheet) rows.insert(r);
       const bool placed = rows == want_rows && std::abs(sheet[counter_row]) == 1000 &&
                           (row == 0 || std::abs(sheet[row]) == 1000);
-      const bool named = !got.broken.empty();
-      if (!placed || named != (row == 0)) {
+      // An account without a row is named, with its balance, in both
+      // columns; nothing else is.
+      bool named = got.unplaced.size() == 2;
+      for (const annual::UnplacedBalance& u : got.unplaced)
+        named = named && std::string(u.account.text, field_length(u.account.text, 9)) == account &&
+                u.balance == (side == 'D' ? 1000 : -1000);
+      const bool sound = row == 0 ? named : got.unplaced.empty() && got.broken.empty();
+      if (!placed || !sound) {
         wrong << "\n  " << account << side << " expected row " << row << ", rows:";
         for (const auto& [r, v] : sheet) wrong << " " << r << "=" << v;
         for (const std::string& line : got.broken) wrong << "; " << line;
+        for (const annual::UnplacedBalance& u : got.unplaced) wrong << "; no row " << u.account.text << " " << u.balance;
       }
     }
   }
   EXPECT_EQ(wrong.str(), "");
-  EXPECT_GT(probed, 300u);
+  EXPECT_GT(probed, 700u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEdition, BalanceSheetProbeOf, testing::ValuesIn(imported_books::kEditions),

@@ -3,7 +3,9 @@
 // (menu option 1) run over them, and what the program would check before
 // writing the declaration (the equalities the forms keep) worked out from
 // the record, so that a test can run hundreds of books per edition in
-// seconds. The folder is laid anew for each book.
+// seconds. The folder is laid anew for each book. The record is not
+// written: the import's balances without a row come back instead of
+// ending the process.
 #pragma once
 #include <unistd.h>
 
@@ -59,6 +61,9 @@ inline const Edition kEditions[] = {
 struct Imported {
   std::map<std::pair<int, unsigned>, double> inputs;
   std::vector<std::string> broken;
+  // The balances the import named as having no row (then nothing is
+  // written).
+  std::vector<annual::UnplacedBalance> unplaced;
 };
 
 class Importer {
@@ -85,7 +90,7 @@ class Importer {
       s.folder = u.data();
       s.paths = u.payroll();
       s.record_name = "BOOKS.BIL";
-      annual::preluare(s);
+      out.unplaced = annual::import_forms(s);
       annual::FormCells f(s.art, *e.annual);
       out.broken = annual::broken_equalities(
           annual::form_equalities(e.annual->entity),
@@ -101,10 +106,13 @@ class Importer {
       s.folder = u.data();
       s.paths = u.payroll();
       s.record_name = "BOOKS.BIL";
-      if (e.interim->period == interim::Period::half_year)
-        interim::preluare_halfyear(s);
-      else
-        interim::preluare(s);
+      if (e.interim->period == interim::Period::half_year) {
+        interim::HalfYearCells r(s.art, e.interim->micro);
+        out.unplaced = interim::import_halfyear(
+            r, {s.folder, s.paths, start.IANUL, start.ILUNA, e.interim->other_equity_slot});
+      } else {
+        out.unplaced = interim::import_quarterly(s);
+      }
       out.broken = annual::broken_equalities(
           e.interim->equalities, [&](int form, unsigned slot, unsigned col) { return s.art.get(form, slot, col); },
           [](int, unsigned slot) { return slot; });

@@ -43,7 +43,8 @@ inline void lay_unit(harness::Sandbox& sb) { annual_test::lay_unit(sb, 2025); }
 // 10000.00, debits of 1000.00 and credits of 500.00 in months 1 to 6;
 // 7041 with sales of 1234.56 in months 1 to 6, each closed into 121. The
 // books hold no capital and no 121: the balance sheet does not balance.
-inline void lay_archive(harness::Sandbox& sb) {
+// The bank and the sales of 2025, and `more` accounts besides.
+inline void lay_archive(harness::Sandbox& sb, std::vector<builders::Account> more = {}) {
   builders::Account bank{"5121", 10000.00, 0, {}, {}};
   builders::Account sales{"7041", 0, 0, {}, {}};
   for (int m = 0; m < 6; ++m) {
@@ -51,7 +52,8 @@ inline void lay_archive(harness::Sandbox& sb) {
     bank.credit[m] = 500.00;
     sales.debit[m] = 1234.56, sales.credit[m] = 1234.56;  // sold and closed into 121
   }
-  builders::write_account_archive(unit_files(sb, 2025), {bank, sales});
+  more.insert(more.begin(), {bank, sales});
+  builders::write_account_archive(unit_files(sb, 2025), more);
 }
 
 inline BalanceSheetRecord read_record(const fs::path& p, const BalanceSheetLayout& layout) {

@@ -91,22 +91,27 @@ TEST(QuarterlyProgram, ARecordOfTheOtherProgramsLengthIsKeptAndRecreated) {
 }
 
 // Acceptance: options 1 then 7 for June over the 2025 archive. Worked out
-// by hand: 5121 matches 512 (signed balance) of F10 row 08: 10000 at the
+// by hand: 5121 matches 512 (its debit balance) of F10 row 08: 10000 at the
 // start of the year, 10000 + 6 x 1000 - 6 x 500 = 13000 at the end of June;
-// rows 09, 14 and 15 total it. 7041 matches 704 of F20 row 02: 6 x 1234.56
-// = 7407.36, rounded once for the account to 7407; rows 01, 16, 43, 62, 64
+// rows 09, 14 and 15 total it. Against it the reserves 1068 (row 37: 10000
+// in both columns) and a result of 3000 in 121 (row 43, June alone), which
+// rows 46 and 49 total (10000 and 13000): the sheet balances, but its
+// result is not F20's. 7041 matches 704 of F20 row 02: 6 x 1234.56 =
+// 7407.36, rounded once for the account to 7407; rows 01, 16, 43, 62, 64
 // and 69 total it. No previous year: no cell of F20 column 1.
 TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   Sandbox sb;
   lay_unit(sb);
-  lay_archive(sb);
+  builders::Account reserves{"1068", 0, 10000.00, {}, {}}, result{"121", 0, 0, {}, {}};
+  result.credit[1] = 3000.00;
+  lay_archive(sb, {reserves, result});
   sb.set_env("VWR", recorder(sb, "viewer").string());
-  // "Da" after the broken balance sheet is named writes it as it stands.
+  // "Da" after the broken result rows are named writes it as it stands.
   harness::Run r = sb.run_deliverable("fssq2025", {"x", params(6)}, "17DA0");
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   bool named = false;
   for (const harness::Screen& s : r.screens)
-    named = named || s.text().find("F10 col.2: rd.4+9+10-13-16-17-18 = 13000, rd.49 = 0, diferenta 13000") != std::string::npos;
+    named = named || s.text().find("F10 col.2: rd.43-44 = 3000, F20 rd.69-70 = 7407, diferenta -4407") != std::string::npos;
   EXPECT_TRUE(named);
 
   fs::path copy = xml_dir(sb) / "FSRQ_2025_2.xml";
@@ -135,6 +140,10 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
       "  F10_0091='10000' F10_0092='13000'",
       "  F10_0141='10000' F10_0142='13000'",
       "  F10_0151='10000' F10_0152='13000'",
+      "  F10_0371='10000' F10_0372='10000'",
+      "  F10_0432='3000'",
+      "  F10_0461='10000' F10_0462='13000'",
+      "  F10_0491='10000' F10_0492='13000'",
       " />",
       " <F20",
       "  F20_0012='7407'",
@@ -151,7 +160,7 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
 
   // fsmq2025 on the same unit: the small record is kept aside and created
   // anew; the turnover row 1 and the profit row 8 carry the sales ("Da"
-  // writes the declaration past its unbalanced sheet).
+  // writes the declaration past its result rows, which are not F20's).
   harness::Run m = sb.run_deliverable("fsmq2025", {"x", params(6)}, "x17DA0");
   ASSERT_EQ(m.exit_code, 0) << m.last().text();
   const std::string micro = harness::read_file(copy);

@@ -36,7 +36,8 @@ TEST(QuarterlyTables, RowCountsAndTableSizesAreThoseOfTheForms) {
     size_t cnt;
     uint32_t size;
   };
-  const Case cases[] = {{&kFssq2025, 55, 90, 314, 3008}, {&kFsmq2025, 55, 15, 285, 1808}};
+  // A bank account in credit among the debts within a year: one entry more.
+  const Case cases[] = {{&kFssq2025, 55, 90, 315, 3008}, {&kFsmq2025, 55, 15, 286, 1808}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.e->program);
     InterimState s(*c.e);

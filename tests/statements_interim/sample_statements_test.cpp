@@ -119,6 +119,16 @@ TEST(SampleStatements, TheMicroProgramsHeaderPassesWithEnterAlone) {
   EXPECT_EQ(read_file(record).substr(kLayoutMicro2025.preparer_fiscal_code()), "1900101120005");
   EXPECT_EQ(read_file(record).at(offsetof(balance_sheet_head, preparer_type)), 4);
 
+  // The declaration of the sample's books names its preparer's code, and
+  // stays valid.
+  sb.set_env("VALIDATOR", (bin_dir() / "validator").string());
+  sb.set_env("VWR", interim_test::recorder(sb, "viewer").string());
+  const harness::Run declared = sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "140");
+  const std::string text = read_file(sb.drive('C') / "xml" / "913572461" / "FSRY_2025.xml");
+  ASSERT_NE(text.find("<Bilant1005"), std::string::npos) << declared.last().text();
+  EXPECT_NE(text.find(" cif_intocmit='1900101120005'"), std::string::npos);
+  EXPECT_EQ(annual_xml_test::schema_errors(text, "1005"), std::vector<std::string>{});
+
   harness::Run r = sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"},
                              "2" + std::string(24, '\r') + "1.234\r");
   for (const Screen& s : r.screens) EXPECT_EQ(s.text().find("Cod fiscal intocmit"), std::string::npos) << s.text();
@@ -128,15 +138,11 @@ TEST(SampleStatements, TheMicroProgramsHeaderPassesWithEnterAlone) {
   EXPECT_EQ(shipped.get(F10, 1, 2), 1234) << r.last().text();
   EXPECT_EQ(bytes.substr(kLayoutMicro2025.preparer_fiscal_code()), "1900101120005");
 
-  // The declaration names its preparer's code, and stays valid ("Da"
-  // writes it although the typed amount unbalances the sheet).
-  sb.set_env("VALIDATOR", (bin_dir() / "validator").string());
-  sb.set_env("VWR", interim_test::recorder(sb, "viewer").string());
-  sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "4DA0");
-  const std::string text = read_file(sb.drive('C') / "xml" / "913572461" / "FSRY_2025.xml");
-  ASSERT_NE(text.find("<Bilant1005"), std::string::npos) << text.substr(0, 300);
-  EXPECT_NE(text.find(" cif_intocmit='1900101120005'"), std::string::npos);
-  EXPECT_EQ(annual_xml_test::schema_errors(text, "1005"), std::vector<std::string>{});
+  // The typed amount unbalances the sheet: no answer writes it now, and
+  // the declaration written before stays as it was.
+  const harness::Run refused = sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"}, "40");
+  EXPECT_NE(refused.last().text().find("Bilantul nu este in echilibru"), std::string::npos) << refused.last().text();
+  EXPECT_EQ(read_file(sb.drive('C') / "xml" / "913572461" / "FSRY_2025.xml"), text);
 }
 
 TEST(SampleStatements, TheMicroProgramsDetailAgreesWithItsProfitAndLoss) {
