@@ -141,4 +141,24 @@ TEST(StatementBooks, ABrokenEqualityIsNamedWithItsRowsAndDifference) {
   }
 }
 
+// Figures of eleven digits and more are named whole: a line longer than
+// the screen's 79 columns goes on in the next one, indented, never cut at
+// the screen's edge.
+TEST(StatementBooks, ABrokenEqualityShowsItsFiguresWhole) {
+  BalanceSheetRecord r(kLayoutLarge2025);
+  FormCells f(r, kFsgy2025);
+  const FormRowTable& rows = kFsgy2025.rows();
+  auto cell = [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); };
+  auto row = [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, slot)}; };
+  f.set(F10, 25, 2, 12345678901);  // the fixed assets' total, row 25
+  const std::vector<std::string> broken = broken_equalities(form_equalities(EntityClass::large), cell, row);
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken[0],
+            "F10 col.2: rd.25+41+42-53-64-68-79 = 12345678901, rd.103 = 0,\n"
+            "  diferenta 12345678901");
+  bool binding = false;
+  broken_equalities(form_equalities(EntityClass::large), cell, row, &binding);
+  EXPECT_TRUE(binding);  // the sheet's own balance: never written
+}
+
 }  // namespace

@@ -107,6 +107,30 @@ TEST(SampleStatements, TheAnnualProgramsGiveTheBooksFigures) {
   }
 }
 
+// A figure longer than its cell (17 digits into a cell of 11), typed or
+// pasted, is refused with a note and never stored cut: the cell keeps what
+// it held.
+TEST(SampleStatements, AFigureLongerThanItsCellIsRefusedNotCut) {
+  const std::string paste_start("\0\xFE", 2), paste_end("\0\xFF", 2);
+  for (const std::string& figure : {std::string("12345678901234567"), paste_start + "12345678901234567" + paste_end}) {
+    SCOPED_TRACE(figure.size());
+    Sandbox sb;
+    lay_sample_2025(sb);
+    const fs::path record = sb.drive('C') / "GLX70" / "DEMO" / "25BADEMO.BIL";
+    const harness::Run r = sb.run_deliverable("fsmy2025", {"x", "DEMO1225001C:\\GLX70\\DEMO\\"},
+                                              "2" + std::string(24, '\r') + figure + "\r\x1b" + "0");
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
+    bool noted = false;
+    for (const Screen& s : r.screens) noted = noted || s.text().find("Suma are mai multe cifre decat incap") != std::string::npos;
+    EXPECT_TRUE(noted) << r.last().text();
+    BalanceSheetRecord after(kLayoutMicro2025);
+    const std::string bytes = read_file(record);
+    ASSERT_EQ(bytes.size(), after.size());
+    std::memcpy(after.data(), bytes.data(), bytes.size());
+    EXPECT_EQ(after.get(F10, 1, 2), 0.0);
+  }
+}
+
 // The statements header as shipped: Enter on each of its fields passes
 // them all (the preparer's code among them, from the sample's data) and the
 // next key goes to the first amount of F10.
