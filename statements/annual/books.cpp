@@ -199,10 +199,6 @@ double side(const std::array<FormTerm, N>& terms, unsigned column, const CellVal
 
 }  // namespace
 
-namespace {
-
-// A message line cut into lines of the screen's width at its ", " (the
-// rest indented), so that no figure is cut at the screen's edge.
 std::string screen_lines(const std::string& line) {
   constexpr size_t kWidth = 79;
   std::string out;
@@ -222,8 +218,6 @@ std::string screen_lines(const std::string& line) {
   }
   return out;
 }
-
-}  // namespace
 
 std::vector<std::string> broken_equalities(std::span<const FormEquality> equalities, const CellValue& cell,
                                            const PrintedRow& row, bool* binding_broken) {
@@ -344,8 +338,21 @@ bool AccountPlaces::takes(const Symbol& s, bool debit) const {
 }
 
 bool AccountPlaces::read_as(const Symbol& account, bool debit, Symbol& as) const {
+  return stand_in(account, as, [&](const Symbol& s) { return takes(s, debit); });
+}
+
+bool AccountPlaces::read_as_any(const Symbol& account, Symbol& as) const {
+  return stand_in(account, as, [&](const Symbol& s) {
+    bool any = false;
+    each(s, [&](unsigned, int) { any = true; });
+    return any;
+  });
+}
+
+bool AccountPlaces::stand_in(const Symbol& account, Symbol& as,
+                             const std::function<bool(const Symbol&)>& taken) const {
   as = account;
-  if (takes(account, debit)) return true;
+  if (taken(account)) return true;
   // A synthetic account posted directly: its digits alone, which begin
   // longer accounts of the chart.
   size_t n = 0;
@@ -359,10 +366,12 @@ bool AccountPlaces::read_as(const Symbol& account, bool debit, Symbol& as) const
     const int length = reference::chart_digits(row, digits);
     if (static_cast<size_t>(length) <= n || std::memcmp(digits, account.text, n) != 0) continue;
     const Symbol sub = symbol_of_digits(digits);
-    if (!takes(sub, debit)) continue;
+    if (!taken(sub)) continue;
+    // The chart lists the sub-account for the others last among those
+    // that name others ("... si alte evenimente similare", then "Alte
+    // cheltuieli de exploatare").
     if (!found || names_the_others(row.description)) as = sub;
     found = true;
-    if (names_the_others(row.description)) break;
   }
   return found;
 }
@@ -392,6 +401,15 @@ std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::sp
     }
   }
   return unplaced;
+}
+
+Symbol AccountPlaces::turnover_read_as(const Symbol& account) const {
+  Symbol as;
+  return read_as_any(account, as) ? as : account;
+}
+
+void place_turnovers(const AccountPlaces& places, std::vector<TurnoverEntry>& turnovers) {
+  for (TurnoverEntry& t : turnovers) t.account = places.turnover_read_as(t.account);
 }
 
 void refuse_unplaced(const std::vector<UnplacedBalance>& unplaced) {

@@ -140,9 +140,9 @@ void place_result_rounding(std::vector<BalanceEntry>& balances, RoundingDifferen
 // it: 4011 and 401.01 as 401) on the side its balance has; an account no
 // entry takes on that side that is a synthetic account of the chart posted
 // directly (281, 269, 519) stands where its sub-account for the others
-// stands (the chart's "Alte ...", "... altor ..."), or its first, among those
-// the form takes on that side. Anything else has no place: the import
-// names it and writes nothing.
+// stands (the chart's "Alte ...", "... altor ...", the last such), or its
+// first, among those the form takes on that side. Anything else has no
+// place: the import names it and writes nothing.
 class AccountPlaces {
  public:
   template <class Cnt>
@@ -156,6 +156,11 @@ class AccountPlaces {
   // side), written into `as`: the account itself, or the sub-account it
   // stands for. False when no entry takes it on that side.
   bool read_as(const Symbol& account, bool debit, Symbol& as) const;
+  // The same whatever the side (a revenue's or an expense's turnover).
+  bool read_as_any(const Symbol& account, Symbol& as) const;
+  // The symbol a revenue's or an expense's turnover is read as (itself
+  // when nothing else takes it).
+  Symbol turnover_read_as(const Symbol& account) const;
 
   // The symbol an archive account of the balance sheet is read as by its
   // balance at the end of month `months` (itself when nothing else takes
@@ -183,6 +188,7 @@ class AccountPlaces {
   void add(const char* digits, uint8_t length, int8_t kind, uint16_t slot);
   void index();
   bool takes(const Symbol& s, bool debit) const;
+  bool stand_in(const Symbol& account, Symbol& as, const std::function<bool(const Symbol&)>& taken) const;
   static int first_three(const char* t);
 
   std::vector<Entry> entries_;
@@ -205,6 +211,11 @@ struct UnplacedBalance {
 std::vector<UnplacedBalance> place_balances(const AccountPlaces& places, std::span<const BalanceEntry> balances,
                                             const std::function<void(unsigned slot, unsigned column, double)>& add);
 
+// Each turnover's account as the profit and loss account `places` reads
+// it: a synthetic account posted directly whose sub-accounts the form
+// names as the sub-account it stands for (741 as 7419, 658 as 6588).
+void place_turnovers(const AccountPlaces& places, std::vector<TurnoverEntry>& turnovers);
+
 // The balances no row takes, named with their side and amount, and the
 // program ends (exit 1) before anything is written. Returns when there
 // are none.
@@ -212,6 +223,10 @@ void refuse_unplaced(const std::vector<UnplacedBalance>& unplaced);
 inline constexpr char kFormsNotWritten[] = "\nFormularele nu s-au scris.";
 
 // ---- the equalities the forms keep ----
+
+// A message line cut into lines of the screen's width at its ", " (the
+// rest indented two blanks), so that no figure is cut at the screen's edge.
+std::string screen_lines(const std::string& line);
 
 // A cell term of an equality: +1 or -1, the form (F10, F20, F30) and slot.
 struct FormTerm {

@@ -244,7 +244,7 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
   // 6. The previous year into column 1, the current year into column 2.
   // An account of the balance sheet stands in F30 where the chart's
   // hierarchy puts it, as in F10.
-  const AccountPlaces informative(cnt, 30);
+  const AccountPlaces informative(cnt, 30), profit_and_loss(cnt, 20);
   for (unsigned p = 0; p < 2; ++p) {
     const int year = IANUL - 1 + static_cast<int>(p);
     const unsigned col = p + 1;
@@ -266,7 +266,7 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
           // below; their balance is what the books left unclosed.
           if (micro) return;
         }
-        const Symbol as = of_result ? sym : informative.closing_read_as(sym, m, ILUNA);
+        const Symbol as = of_result ? informative.turnover_read_as(sym) : informative.closing_read_as(sym, m, ILUNA);
         informative.each(as, [&](unsigned slot, int kind) {
           const int k = std::abs(kind);
           double measure;
@@ -300,11 +300,14 @@ std::vector<UnplacedBalance> import_forms(AnnualState& s) {
     for (TurnoverEntry& t : turnovers) t.net = round_to_lei(t.net);
     const double s_var = round_to_lei(stock.to_121) - round_to_lei(stock.from_121);
 
-    for (const CntEntry& c : cnt) {
-      if (c.form != 20 && !(micro && c.form == 30)) continue;
-      const int form = c.form == 20 ? F20 : F30;
-      for (const TurnoverEntry& t : turnovers)
-        if (c.matches(t.account.text)) art.add(form, c.slot, col, c.kind < 0 ? -t.net : t.net);
+    // Each turnover where the chart's hierarchy puts it, in F20 and in the
+    // micro forms' detail of F30 (by the sign of each entry).
+    for (const TurnoverEntry& t : turnovers) {
+      auto add_to = [&](int form) {
+        return [&, form](unsigned slot, int kind) { art.add(form, slot, col, kind < 0 ? -t.net : t.net); };
+      };
+      profit_and_loss.each(profit_and_loss.turnover_read_as(t.account), add_to(F20));
+      if (micro) informative.each(informative.turnover_read_as(t.account), add_to(F30));
     }
     if (micro) {
       meal_tickets();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "records/file_names.h"
+#include "statements/annual/books.h"
 #include "statements/annual/formulas.h"
 #include "statements/annual/import_lists.h"
 #include "statements/annual/listings.h"
@@ -491,7 +492,7 @@ std::string notes_debt_difference(const BalanceSheetRecord& r, const AnnualEditi
   if (std::fabs(notes - sheet) >= 0.5)
     std::snprintf(line, sizeof line, kNotesDebtsDiffer, notes, s.current_liabilities.rows[0], s.borrowed.rows[0], sheet,
                   notes - sheet);
-  return line;
+  return screen_lines(line);
 }
 
 std::string notes_receivable_difference(const BalanceSheetRecord& r, const AnnualEdition& e, const ArchiveFigures& a) {
@@ -501,7 +502,7 @@ std::string notes_receivable_difference(const BalanceSheetRecord& r, const Annua
   char line[160] = "";
   if (std::fabs(notes - sheet) >= 0.5)
     std::snprintf(line, sizeof line, kNotesReceivablesDiffer, notes, s.receivables.rows[0], sheet, notes - sheet);
-  return line;
+  return screen_lines(line);
 }
 
 void note(AnnualState& s) {

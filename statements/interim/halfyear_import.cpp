@@ -102,7 +102,7 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
   f10_totals(art);
 
   // 4. Each year into its column.
-  const annual::AccountPlaces informative(cnt, 30);
+  const annual::AccountPlaces informative(cnt, 30), profit_and_loss(cnt, 20);
   const unsigned meal_tickets = micro ? 38 : 40;
   for (unsigned y = 0; y < 2; ++y) {
     const int year = c.IANUL - 1 + static_cast<int>(y);
@@ -125,7 +125,7 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
         annual::note_unclosed(unclosed, sym, m, ILUNA);
         // An account of the balance sheet where the chart's hierarchy puts
         // it, as in F10.
-        const Symbol as = of_result ? sym : informative.closing_read_as(sym, m, ILUNA);
+        const Symbol as = of_result ? informative.turnover_read_as(sym) : informative.closing_read_as(sym, m, ILUNA);
         informative.each(as, [&](unsigned slot, int k_kind) {
           const int kind = std::abs(k_kind);
           double v;
@@ -151,6 +151,7 @@ std::vector<annual::UnplacedBalance> import_halfyear(HalfYearCells& art, const I
 
     // 4.4, 4.5 F20 from the turnovers.
     for (TurnoverEntry& t : turnovers) t.net = round_to_lei(t.net);
+    annual::place_turnovers(profit_and_loss, turnovers);
     for (const CntEntry* k = cnt.data(); k != cnt.data() + cnt.size(); ++k) {
       if (k->form != 20) continue;
       for (const TurnoverEntry& t : turnovers)

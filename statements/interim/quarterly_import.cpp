@@ -94,7 +94,9 @@ std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
   // What rounding each account leaves goes to other equity items.
   for (unsigned col = 1; col <= 2; ++col) art.add(F10, e.other_equity_slot, col, rounding.column(col));
 
-  // 7. F20: the previous year into column 1, the current into column 2.
+  // 7. F20: the previous year into column 1, the current into column 2,
+  // each account where the chart's hierarchy puts it.
+  const annual::AccountPlaces profit_and_loss(cnt, 20);
   for (unsigned col = 1; col <= 2; ++col) {
     const int year = IANUL - 2 + static_cast<int>(col);
     const annual::StockClosing& closing = closings[col - 1];
@@ -116,6 +118,7 @@ std::vector<annual::UnplacedBalance> import_quarterly(InterimState& s) {
       cprintf("%lu Sortare", static_cast<unsigned long>(turnovers.size()));
       annual::report_unclosed(unclosed, year, ILUNA);
     }
+    annual::place_turnovers(profit_and_loss, turnovers);
     for (const CntEntry& c : cnt) {
       if (c.form != 20) continue;
       for (const TurnoverEntry& t : turnovers)

@@ -193,8 +193,9 @@ TEST(RowEditor, TypedAmountStoredAtOnceAndF1AddsOne) {
 }
 
 // A grid cell holds its 11 characters: what is typed past them is refused
-// (the cell says it is full) and lands in no other cell; an amount its
-// check refuses is never stored, the cell's value kept.
+// (the cell says it is full) and lands in no other cell, and the figure is
+// not stored cut, the cell's value kept; an amount its check refuses is
+// never stored either.
 TEST(RowEditor, WhatIsTypedPastACellLandsNowhere) {
   const struct {
     const char* what;
@@ -202,7 +203,8 @@ TEST(RowEditor, WhatIsTypedPastACellLandsNowhere) {
     long want;
     const char* note;
   } cases[] = {
-      {"1.234.567,00", "1.234.567,00\r", 1234567, "Campul e plin: Enter sau Tab trece la campul urmator."},
+      {"1.234.567,00", "1.234.567,00\r", 1234, "Campul e plin: Enter sau Tab trece la campul urmator."},
+      {"1.234.567,00 then Enter", "1.234.567,00\r", 1234, "Suma are mai multe cifre decat incap in casuta"},
       {"1.234.567.890", "1.234.567.890\r", 1234, "Suma nu e clara: '.' desparte grupe de 3 cifre, ',' zecimalele (1.500,00)."},
   };
   for (const auto& c : cases) {

@@ -102,13 +102,24 @@ TEST(StatementBooks, EachBalanceIsRoundedOnceAndTheDifferenceKept) {
   EXPECT_EQ(d.column(1), -1.0);
 }
 
+// A record of an edition and the equalities it breaks, as the program
+// names them before writing.
+struct CheckedForms {
+  BalanceSheetRecord r;
+  FormCells f;
+  const AnnualEdition& e;
+  CheckedForms(const BalanceSheetLayout& layout, const AnnualEdition& edition) : r(layout), f(r, edition), e(edition) {}
+  std::vector<std::string> broken(bool* binding = nullptr) {
+    const FormRowTable& rows = e.rows();
+    return broken_equalities(
+        form_equalities(e.entity), [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); },
+        [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, slot)}; }, binding);
+  }
+};
+
 TEST(StatementBooks, ABrokenEqualityIsNamedWithItsRowsAndDifference) {
-  BalanceSheetRecord r(kLayoutSmall2025);
-  FormCells f(r, kFssy2025);
-  const FormRowTable& rows = kFssy2025.rows();
-  auto cell = [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); };
-  auto row = [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, slot)}; };
-  const auto equalities = form_equalities(EntityClass::small);
+  CheckedForms forms(kLayoutSmall2025, kFssy2025);
+  FormCells& f = forms.f;
 
   // Assets 1201 = capital 1201 in both columns, a profit of 200 on both
   // forms: nothing to name.
@@ -118,7 +129,7 @@ TEST(StatementBooks, ABrokenEqualityIsNamedWithItsRowsAndDifference) {
   }
   f.set(F10, 45, 2, 200);
   f.set(F20, 83, 2, 200);
-  EXPECT_TRUE(broken_equalities(equalities, cell, row).empty());
+  EXPECT_TRUE(forms.broken().empty());
 
   struct Case {
     int form;
@@ -134,7 +145,7 @@ TEST(StatementBooks, ABrokenEqualityIsNamedWithItsRowsAndDifference) {
     SCOPED_TRACE(c.want);
     const double before = f.get(c.form, c.slot, c.column);
     f.set(c.form, c.slot, c.column, c.value);
-    const std::vector<std::string> broken = broken_equalities(equalities, cell, row);
+    const std::vector<std::string> broken = forms.broken();
     ASSERT_EQ(broken.size(), 1u);
     EXPECT_EQ(broken[0], c.want);
     f.set(c.form, c.slot, c.column, before);
@@ -145,19 +156,14 @@ TEST(StatementBooks, ABrokenEqualityIsNamedWithItsRowsAndDifference) {
 // the screen's 79 columns goes on in the next one, indented, never cut at
 // the screen's edge.
 TEST(StatementBooks, ABrokenEqualityShowsItsFiguresWhole) {
-  BalanceSheetRecord r(kLayoutLarge2025);
-  FormCells f(r, kFsgy2025);
-  const FormRowTable& rows = kFsgy2025.rows();
-  auto cell = [&](int form, unsigned slot, unsigned col) { return f.get(form, slot, col); };
-  auto row = [&](int form, unsigned slot) { return unsigned{rows.printed_row(form, slot)}; };
-  f.set(F10, 25, 2, 12345678901);  // the fixed assets' total, row 25
-  const std::vector<std::string> broken = broken_equalities(form_equalities(EntityClass::large), cell, row);
+  CheckedForms forms(kLayoutLarge2025, kFsgy2025);
+  forms.f.set(F10, 25, 2, 12345678901);  // the fixed assets' total, row 25
+  bool binding = false;
+  const std::vector<std::string> broken = forms.broken(&binding);
   ASSERT_EQ(broken.size(), 1u);
   EXPECT_EQ(broken[0],
             "F10 col.2: rd.25+41+42-53-64-68-79 = 12345678901, rd.103 = 0,\n"
             "  diferenta 12345678901");
-  bool binding = false;
-  broken_equalities(form_equalities(EntityClass::large), cell, row, &binding);
   EXPECT_TRUE(binding);  // the sheet's own balance: never written
 }
 

@@ -168,6 +168,10 @@ TEST(NotesLines, DebtsThatDifferFromTheBalanceSheetAreNamed) {
   EXPECT_EQ(notes_debt_difference(g, kFsgy2025, f), "");
   f.XY[10] = 0;
   EXPECT_EQ(notes_debt_difference(g, kFsgy2025, f), "Nota 5 Total datorii = 0, F10 rd.53+64 = 96897, diferenta -96897");
+  // Figures too long for one line of the screen go on in the next, whole.
+  f.XY[10] = 123456789012345;
+  EXPECT_EQ(notes_debt_difference(g, kFsgy2025, f),
+            "Nota 5 Total datorii = 123456789012345, F10 rd.53+64 = 96897,\n  diferenta 123456788915448");
 }
 
 TEST(NotesArchive, BalancesUpToTheClosingMonthOnly) {

@@ -405,20 +405,20 @@ const SheetPlace kSheetPlaces[] = {
     {'B', "1081 1082 107 481 482 581", 0, 0}, {'D', "4426", 0, 0}, {'C', "4427", 0, 0},
     // A synthetic account posted directly whose sub-accounts stand in
     // several rows: in the row whose caption holds the others of its kind
-    // (the chart's "Alte ...", "... altor ..."), or that of its first
+    // (the chart's last "Alte ...", "... altor ..."), or that of its first
     // sub-account, which the captions name: the other intangible assets
     // and their depreciation and adjustments (row 3), the other
     // installations, machinery and furniture (row 10), the other
-    // financial assets (row 23) and their adjustments (row 22, the other
-    // securities), the advances for stocks (409, 490: row 29), the
-    // amounts owed to credit institutions (162, row 57; 519, row 46),
+    // financial assets and their adjustments (row 23), the advances for
+    // stocks (409, 490: row 29), the amounts owed to credit institutions
+    // (162, row 57; 519, row 46),
     // the other borrowings and their interest (168, row 63), the other
     // debts (269, row 52), the other provisions (row 67), the other
     // reserves (row 90), the capital not paid in (101, row 81), the
     // tangible assets in progress (293, row 12), the raw materials and
     // the production in progress (394, 395: rows 27 and 26), the cheques
     // among the cash (511, row 40), the goodwill (207, row 4).
-    {'C', "280 290", 3, 1}, {'C', "281 291", 10, 2}, {'D', "267", 23, 3}, {'C', "296", 22, 3},
+    {'C', "280 290", 3, 1}, {'C', "281 291", 10, 2}, {'D', "267", 23, 3}, {'C', "296", 23, 3},
     {'D', "409", 29, 5}, {'C', "490", 29, 5}, {'C', "162", 57, 16}, {'C', "166", 61, 16},
     {'C', "168", 63, 16}, {'C', "519", 46, 13}, {'C', "269", 52, 13}, {'C', "151", 67, 17},
     {'C', "106", 90, 37}, {'C', "101", 81, 31}, {'C', "293", 12, 2}, {'C', "394", 27, 5},
@@ -641,6 +641,15 @@ const ResultPlace kResultPlaces[] = {
     {"663 664 665 667 668", "58", "6", "6", "6"},
     {"691 692", "66", "7", "7", "7"}, {"694", "304", "7", "7", "7"}, {"697", "67", "7", "7", "7"},
     {"695 698", "68", "7", "7", "7"},
+    // A synthetic account posted directly whose sub-accounts stand in
+    // several rows: in the row of its sub-account for the others (the
+    // chart's last "Alte ...", "... altor ..."), or of its first: the other
+    // operating expenses (658 as 6588), the operating subsidies of other
+    // revenues (741 as 7419), the revenues of other financial assets (761
+    // as 7615), the depreciation (681 as 6811), the provisions taken back
+    // (781 as 7812).
+    {"658", "37", "6", "6", "6"}, {"741", "12", "2", "1", "2"}, {"761", "50 51", "2", "2", "2"},
+    {"681", "306", "5", "5", "5"}, {"781", "41", "5", "5", "5"},
 };
 
 enum class ResultForm { full, annual_micro, quarterly_micro, halfyear_micro };
@@ -687,14 +696,29 @@ std::set<unsigned> result_rows(const std::string& account, ResultForm form, cons
 // Each edition its own test, so that they run side by side.
 class ProfitAndLossProbeOf : public testing::TestWithParam<imported_books::Edition> {};
 
+// The rows of a probe of the profit and loss account: by its longest
+// prefix; else, for a synthetic account none lists, the rows its leaves
+// take when they all take the same; empty when nothing says it.
+std::set<unsigned> probe_rows(const ChartProbe& p, ResultForm form, const std::string& program) {
+  std::set<unsigned> rows = result_rows(p.account, form, program);
+  if (!rows.empty() || p.leaves.size() < 2) return rows;
+  for (const auto& [leaf, sides] : p.leaves) {
+    const std::set<unsigned> of_leaf = result_rows(leaf, form, program);
+    if (of_leaf.empty() || (!rows.empty() && of_leaf != rows)) return {};
+    rows = of_leaf;
+  }
+  return rows;
+}
+
 TEST_P(ProfitAndLossProbeOf, EveryRevenueAndExpenseAloneStandsInItsCaptionsRow) {
   const imported_books::Edition& e = GetParam();
-  const std::vector<std::string> accounts = leaves_of("67");
-  ASSERT_GT(accounts.size(), 130u);
+  const std::vector<ChartProbe> probes = chart_probes("67");
+  ASSERT_GT(probes.size(), 300u);
   imported_books::Importer importer;
   std::ostringstream wrong;
-  for (const std::string& account : accounts) {
-    const std::set<unsigned> want = result_rows(account, result_form(e), e.program);
+  for (const ChartProbe& probe : probes) {
+    const std::string& account = probe.account;
+    const std::set<unsigned> want = probe_rows(probe, result_form(e), e.program);
     if (want.empty()) {
       wrong << "\n  " << account << ": no caption listed";
       continue;
