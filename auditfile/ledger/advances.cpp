@@ -111,13 +111,13 @@ std::vector<PartnerNoteLine> partner_note_lines(const char* folder, unsigned las
     if (!turnover[month] || !record_file_exists(folder, name)) continue;
     NoteReader notes(folder, name, month, year, {}, false);
     for (NoteRow n; notes.next(n);) {
-      if (n.partner == 0 || n.partner > 0xFFFF) continue;
+      if (n.partner > 0xFFFF) continue;
       const auto line = [&](PartnerNoteLine::Kind kind, bool debit) {
-        found.push_back({kind, static_cast<uint8_t>(month), static_cast<uint16_t>(n.partner), debit ? n.debit : n.credit,
-                         debit, n.amount});
+        found.push_back({kind, static_cast<uint8_t>(month), n.day, n.number, static_cast<uint16_t>(n.partner),
+                         debit ? n.debit : n.credit, debit, n.amount});
       };
       for (const bool debit : {true, false})
-        if (advances_account(debit ? n.debit : n.credit)) line(PartnerNoteLine::advance, debit);
+        if (n.partner != 0 && advances_account(debit ? n.debit : n.credit)) line(PartnerNoteLine::advance, debit);
       if (exchange_difference(n.debit) != exchange_difference(n.credit))
         line(PartnerNoteLine::revaluation, exchange_difference(n.credit));
     }

@@ -35,11 +35,14 @@ uint32_t account_number(uint32_t packed);
 // - a revaluation: the partner's side of a note that posts an exchange
 //   difference (665x or 765x) against it.
 // `account` is the line's account (packed), `debit` its side; the amount
-// in hundredths.
+// in hundredths. A revaluation that names no partner is given too (code
+// 0), for its refusal.
 struct PartnerNoteLine {
   enum Kind : uint8_t { advance, revaluation };
   Kind kind;
   uint8_t month;
+  uint8_t day;
+  uint16_t number;  // the note's
   uint16_t code;
   uint32_t account;
   bool debit;

@@ -432,9 +432,19 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   constexpr uint32_t own_advances = symbol_lead(T::kSupplier ? "409" : "419", 3);
   for (const ledger::PartnerNoteLine& l :
        ledger::partner_note_lines(start.pathd, static_cast<unsigned>(month), static_cast<unsigned>(year))) {
+    const uint32_t account = ledger::account_number(l.account);
+    // A revaluation of a partners' account that names no partner: whose
+    // balance it moves is not known.
+    if (l.code == 0) {
+      for (const auto& r : m.partners.records)
+        if (r.code != 0 && m.partner(r.code) == &r && r.account == account)
+          fail_fast(msg::kRevaluationWithoutPartner, static_cast<unsigned>(l.number), static_cast<unsigned>(l.day),
+                    static_cast<unsigned>(l.month), static_cast<unsigned>(year), account,
+                    T::kSupplier ? "furnizorilor" : "clientilor");
+      continue;
+    }
     const auto* p = m.partner(l.code);
     if (!p) continue;
-    const uint32_t account = ledger::account_number(l.account);
     const bool advance = l.kind == ledger::PartnerNoteLine::advance;
     if (advance ? account_lead(l.account, 3) != own_advances : account != p->account) continue;
     // The main side: a supplier's credit, a customer's debit.

@@ -76,4 +76,11 @@ inline constexpr const char kCustomerKeptOut[] =
     "\ndar are sold sau documente in perioada, pe care contul lui le cuprinde."
     "\nSchimbati-i categoria si reluati.";
 
+// Added: a revaluation (an exchange difference) of an account of the
+// side's partners whose note names no partner (the note's number and
+// date, the account, the side).
+inline constexpr const char kRevaluationWithoutPartner[] =
+    "\nNota %u din %02u.%02u.%04u reevalueaza contul %u al %s fara partener:"
+    "\nnu se stie al cui sold il misca. Treceti partenerul pe nota, apoi reluati.";
+
 }  // namespace partners::msg

@@ -10,6 +10,7 @@
 // what it settles of each.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -17,7 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "builders/ledger_files.h"
+#include "records/account_archive.h"
+#include "records/journal.h"
 #include "tests/auditfile_ledger/xml_check.h"
+#include "toolkit/account_code.h"
 #include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
@@ -34,7 +39,8 @@ const std::string kEnters(400, '\r');
 // `quarterly`) and runs the monthly chain for `month` of 2026 (the
 // quarterly one for a quarterly filer); the file it wrote.
 std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month, bool quarterly = false,
-                     const std::function<void(const fs::path&)>& edit = {}) {
+                     const std::function<void(const fs::path&)>& edit = {}, const std::function<void()>& laid = {},
+                     harness::Run* refused = nullptr) {
   fs::path examples = sb.root() / "examples";
   fs::create_directories(examples);
   for (const std::string& folder : {std::string("sample"), variant})
@@ -48,8 +54,14 @@ std::string chain_of(Sandbox& sb, const std::string& variant, const std::string&
   harness::Run made =
       sb.run(harness::bin_dir() / "mksample", {"sample", (examples / variant).string(), sb.drive('C').string()});
   EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
+  if (laid) laid();
   harness::Run r = sb.run_deliverable(quarterly ? "runr4162" : "runr426l",
                                       {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+  // A chain expected to refuse: its run, no file.
+  if (refused) {
+    *refused = r;
+    return {};
+  }
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   const fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
   if (!fs::exists(file)) {
@@ -369,6 +381,35 @@ TEST(SampleVariants, runr426l_TheFirmsInvoiceToItselfAddsUp) {
             std::string::npos);
 }
 
+// Posts a note of January into the laid books, record by record (the
+// generator keeps every partner's balance in its ledger, which a
+// revaluation is not): the journal's record, and its amount in the
+// account archive's January turnover of both accounts.
+void post_january_note(Sandbox& sb, const builders::Note& note) {
+  const fs::path books = sb.drive('C') / "GLX70" / "DEMO";
+  const journal_entry e = builders::make_note(note, 1, 2026);
+  harness::write_file(books / "26DDDEMO.L01", harness::read_file(books / "26DDDEMO.L01") +
+                                                  std::string(reinterpret_cast<const char*>(&e), sizeof e));
+  std::string archive = harness::read_file(books / "26AADEMO.BAL");
+  int moved = 0;
+  for (size_t at = kArchiveHeaderSize; at + sizeof(account_balance_record) <= archive.size();
+       at += sizeof(account_balance_record)) {
+    account_balance_record a;
+    std::memcpy(&a, archive.data() + at, sizeof a);
+    for (const bool debit : {true, false}) {
+      if (a.account != impachetez_cont((debit ? note.debit : note.credit).c_str())) continue;
+      double turnover;
+      std::memcpy(&turnover, debit ? &a.debit[1] : &a.credit[1], sizeof turnover);
+      turnover += note.lei * 100;
+      std::memcpy(debit ? &a.debit[1] : &a.credit[1], &turnover, sizeof turnover);
+      ++moved;
+    }
+    std::memcpy(archive.data() + at, &a, sizeof a);
+  }
+  ASSERT_EQ(moved, 2);
+  harness::write_file(books / "26AADEMO.BAL", archive);
+}
+
 // Month-end revaluations of foreign partners' balances, naming the
 // partner on the note: supplier 5 (4,000.00 owed since 22.01) by 150.00
 // (6651 = 401), customer 6 (6,000.00 paid on 28.01) by 80.00 (4111 =
@@ -379,69 +420,69 @@ TEST(SampleVariants, runr426l_TheFirmsInvoiceToItselfAddsUp) {
 // naming the note, and keeps the file it made under the refusal's name,
 // which the next sound run clears.
 TEST(SampleVariants, runr426l_ARevaluationStandsInItsPartnersBalance) {
-  const auto revalue = [](bool named) {
-    return [named](const fs::path& examples) {
-      std::string accounts = harness::read_file(examples / "accounts.csv");
-      harness::write_file(examples / "accounts.csv",
-                          accounts + "6651;Diferente nefavorabile de curs valutar;0.00;0.00\n"
-                                     "7651;Diferente favorabile de curs valutar;0.00;0.00\n");
-      harness::write_file(examples / "notes.csv",
-                          harness::read_file(examples / "notes.csv") +
-                              (named ? "1;31;revaluation;6651;401;150.00;Reevaluare furnizor;5;;\n"
-                                     : "1;31;revaluation;6651;401;150.00;Reevaluare furnizor;;;\n") +
-                              "1;31;revaluation;4111;7651;80.00;Reevaluare client;;6;\n");
-    };
+  const auto accounts = [](const fs::path& examples) {
+    harness::write_file(examples / "accounts.csv", harness::read_file(examples / "accounts.csv") +
+                                                       "6651;Diferente nefavorabile de curs valutar;0.00;0.00\n"
+                                                       "7651;Diferente favorabile de curs valutar;0.00;0.00\n");
+  };
+  const auto revalue = [](Sandbox& sb, uint32_t supplier) {
+    post_january_note(sb, {.number = 899, .debit = "6651", .credit = "401", .lei = 150.00, .day = 31,
+                           .partner = supplier});
+    post_january_note(sb, {.number = 899, .debit = "4111", .credit = "7651", .lei = 80.00, .day = 31, .partner = 6});
   };
   struct Case {
     const char* month;
     const char* supplier;  // supplier 5 on 401: OpeningCreditBalance|ClosingCreditBalance
     const char* customer;  // customer 6 on 4111: OpeningDebitBalance|ClosingDebitBalance
   };
+  const auto balances = [](const std::string& row) {
+    const bool credit = row.find("OpeningCreditBalance") != std::string::npos;
+    return inner_text(row, credit ? "OpeningCreditBalance" : "OpeningDebitBalance") + "|" +
+           inner_text(row, credit ? "ClosingCreditBalance" : "ClosingDebitBalance");
+  };
   for (const Case& c : {Case{"01", "0.00|4150.00", "0.00|80.00"}, Case{"02", "4150.00|150.00", "80.00|5580.00"}}) {
     SCOPED_TRACE(c.month);
     Sandbox sb;
-    const std::string xml = chain_of(sb, "advance_account", c.month, false, revalue(true));
+    const std::string xml = chain_of(sb, "sample", c.month, false, accounts, [&] { revalue(sb, 5); });
     expect_sound(xml);
-    const auto balances = [](const std::string& row) {
-      return inner_text(row, row.find("OpeningCreditBalance") != std::string::npos ? "OpeningCreditBalance"
-                                                                                   : "OpeningDebitBalance") +
-             "|" +
-             inner_text(row, row.find("ClosingCreditBalance") != std::string::npos ? "ClosingCreditBalance"
-                                                                                   : "ClosingDebitBalance");
-    };
     EXPECT_EQ(balances(partner_row(xml, "Supplier", "01DE555000123", "401")), c.supplier);
     EXPECT_EQ(balances(partner_row(xml, "Customer", "01DE999000111", "4111")), c.customer);
   }
 
+  // The supplier left off the note: the suppliers' master data refuses,
+  // naming the note, before anything is written.
   Sandbox sb;
-  fs::path examples = sb.root() / "examples";
-  chain_of(sb, "advance_account", "01", false, revalue(true));
-  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
+  harness::Run r;
+  chain_of(sb, "sample", "01", false, accounts, [&] { revalue(sb, 0); }, &r);
+  EXPECT_EQ(r.exit_code, 1);
+  bool named = false;
+  for (const harness::Screen& screen : r.screens)
+    named = named || screen.text().find("Nota 899 din 31.01.2026 reevalueaza contul 401 al furnizorilor fara "
+                                        "partener") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"));
+}
+
+// A file the read-back refuses (a customer's receipt posted on 4111
+// without the customer: the customers under 4111 no longer add up to it)
+// is kept beside the period's under the refusal's name, which the screen
+// gives; the next sound chain removes it.
+TEST(SampleVariants, runr426l_ARefusedFileIsKeptUntilASoundOne) {
+  Sandbox sb;
   const fs::path refused = sb.drive('C') / "xml" / "913572461" / "406_0126_refuzat.xml";
-  const std::string sound = harness::read_file(file);
-  // The same books with the supplier left off the note.
-  fs::remove_all(examples);
-  fs::create_directories(examples);
-  for (const char* folder : {"sample", "advance_account"})
-    fs::copy(harness::source_dir() / "examples" / folder, examples / folder);
-  revalue(false)(examples / "advance_account");
-  ASSERT_EQ(sb.run(harness::bin_dir() / "mksample",
-                   {"sample", (examples / "advance_account").string(), sb.drive('C').string()})
-                .exit_code,
-            0);
-  harness::Run r = sb.run_deliverable("runr426l", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"}, kEnters);
+  harness::Run r;
+  chain_of(sb, "sample", "01", false, {}, [&] {
+    post_january_note(sb, {.number = 899, .debit = "5311", .credit = "4111", .lei = 10.00, .day = 31});
+  }, &r);
   EXPECT_EQ(r.exit_code, 1);
   const std::string screen = r.last().text();
-  EXPECT_NE(screen.find("on account 401 names no partner"), std::string::npos) << screen;
   EXPECT_NE(screen.find("406_0126_refuzat.xml"), std::string::npos) << screen;
-  EXPECT_EQ(harness::read_file(file), sound);
   ASSERT_TRUE(fs::exists(refused));
-  EXPECT_NE(harness::read_file(refused).find("<AuditFile"), std::string::npos);
-  // The sound books again: the file passes, and the refused one goes.
-  fs::remove_all(examples);
-  chain_of(sb, "advance_account", "01", false, revalue(true));
+  EXPECT_NE(harness::read_file(refused).find("</AuditFile>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"));
+  fs::remove_all(sb.root() / "examples");
+  expect_sound(chain_of(sb, "sample", "01"));
   EXPECT_FALSE(fs::exists(refused));
-  EXPECT_EQ(harness::read_file(file), sound);
 }
 
 // A supplier kept out of the audit file (category 3) with an invoice of
@@ -484,8 +525,12 @@ TEST(SampleVariants, runr426l_APartnerKeptOutOfTheFileIsNamed) {
     const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
     if (std::string(supplier) == "4") {
       EXPECT_EQ(r.exit_code, 1);
-      EXPECT_NE(r.last().text().find("Furnizorul 4 TELECOM PROBA SRL are categoria 3"), std::string::npos)
-          << r.last().text();
+      // The piece's screen names the supplier, the launcher's the piece.
+      bool named = false;
+      for (const harness::Screen& screen : r.screens)
+        named = named || screen.text().find("Furnizorul 4 TELECOM PROBA SRL are categoria 3") != std::string::npos;
+      EXPECT_TRUE(named);
+      EXPECT_NE(r.last().text().find("audfspn"), std::string::npos) << r.last().text();
       EXPECT_FALSE(fs::exists(file));
     } else {
       EXPECT_EQ(r.exit_code, 0) << r.last().text();
@@ -510,7 +555,13 @@ TEST(SampleVariants, APieceStartedAloneNeverCutsTheFinishedFile) {
   EXPECT_EQ(harness::read_file(file), finished);
   harness::Run kept = sb.run_deliverable("runr35", params, std::string(5, '\r') + "NU\r" + kEnters);
   EXPECT_EQ(kept.exit_code, 1);
-  EXPECT_NE(kept.last().text().find("406_0126.xml a ramas cel de dinainte"), std::string::npos) << kept.last().text();
+  bool asked = false, kept_named = false;
+  for (const harness::Screen& screen : kept.screens) {
+    asked = asked || screen.text().find("Il inlocuiti cu fisierul complet") != std::string::npos;
+    kept_named = kept_named || screen.text().find("406_0126.xml a ramas cel de dinainte") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(kept_named);
   EXPECT_EQ(harness::read_file(file), finished);
   harness::Run replaced = sb.run_deliverable("runr35", params, std::string(5, '\r') + "DA\r" + kEnters);
   EXPECT_EQ(replaced.exit_code, 0) << replaced.last().text();
