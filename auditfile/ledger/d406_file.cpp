@@ -2,9 +2,11 @@
 #include "auditfile/ledger/d406_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +55,9 @@ void append_d406(const D406Path& p, D406Stage follows, D406Period period) {
 namespace {
 
 constexpr char kFinishedKept[] =
-    "\nFisierul %s e terminat: programul pornit singur nu-l inlocuieste"
-    "\ncu o parte din el. Refaceti-l cu lansatorul lunii (toate programele, in ordine)."
+    "\nFisierul %s e terminat."
+    "\nUn program pornit singur nu-l inlocuieste cu o parte din el:"
+    "\nrefaceti-l cu lansatorul lunii (toate programele, in ordine)."
     "\nFisierul a ramas cel de dinainte.";
 constexpr char kFullFileQuestion[] =
     "\nFisierul %s e terminat si are parteneri, facturi sau plati,"
@@ -87,8 +90,20 @@ bool holds_partners_or_documents(const char* path) {
 
 }  // namespace
 
+// Whether another program writes the file now: its creation then refuses,
+// naming that program.
+static bool written_by_another(const char* path) {
+  const int fd = plat::open_file(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 void guard_finished_d406(const D406Path& p, bool complete_file) {
-  if (plat::chain_piece() || plat::access_file(p.Nume) != 0 || d406_stage(p.Nume) != D406Stage::finished) return;
+  if (plat::chain_piece() || plat::access_file(p.Nume) != 0 || written_by_another(p.Nume) ||
+      d406_stage(p.Nume) != D406Stage::finished)
+    return;
   if (!complete_file) fail_fast(kFinishedKept, p.Nume);
   if (!holds_partners_or_documents(p.Nume)) return;
   cprintf(kFullFileQuestion, p.Nume);

@@ -551,7 +551,7 @@ TEST(SampleVariants, APieceStartedAloneNeverCutsTheFinishedFile) {
   const std::vector<std::string> params = {"C", "DEMO0126001C:\\GLX70\\DEMO\\"};
   harness::Run first = sb.run_deliverable("audflcl1", params, kEnters);
   EXPECT_EQ(first.exit_code, 1);
-  EXPECT_NE(first.last().text().find("406_0126.xml e terminat"), std::string::npos) << first.last().text();
+  EXPECT_NE(first.last().text().find("406_0126.xml e terminat."), std::string::npos) << first.last().text();
   EXPECT_EQ(harness::read_file(file), finished);
   harness::Run kept = sb.run_deliverable("runr35", params, std::string(5, '\r') + "NU\r" + kEnters);
   EXPECT_EQ(kept.exit_code, 1);
