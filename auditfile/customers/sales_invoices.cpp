@@ -6,6 +6,7 @@
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/section_totals.h"
+#include "auditfile/ledger/tax_table.h"
 #include "reference/counties.h"
 
 namespace customers {
@@ -165,6 +166,9 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   else
     tax_code = rate_tax_code(f.vat_rate, ledger_.antet.ledger_flags);
   if (!tax_code) tax_code = "310314";
+  // The rate and the VAT its code gives the line: none under a code the
+  // table lists at 0 % (a reverse charge's VAT is the customer's).
+  const bool charged = !ledger::listed_at_zero(tax_code);
 
   // UnitPrice and TaxBase are the one amount, formatted once.
   char net_text[kAmountRoom];
@@ -216,10 +220,10 @@ void SalesInvoiceWriter::write(const customer_invoice& f, const customer_record&
   o.fixed_line(P20, "<TaxInformation>");
   o.fixed_line(P24, "<TaxType>300</TaxType>");
   o.ascii_element(P24, "TaxCode", tax_code);
-  o.number_element(P24, "TaxPercentage", f.vat_rate);
+  o.number_element(P24, "TaxPercentage", charged ? f.vat_rate : 0);
   o.ascii_element(P24, "TaxBase", net_lei);
   o.fixed_line(P24, "<TaxAmount>");
-  ron_amount(o, P28, f.vat_amount);
+  ron_amount(o, P28, charged ? f.vat_amount : 0.0);
   o.fixed_line(P24, "</TaxAmount>");
   o.ascii_element(P24, "TaxDeclarationPeriod", date);
   o.fixed_line(P20, "</TaxInformation>");

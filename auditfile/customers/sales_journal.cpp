@@ -8,6 +8,7 @@
 
 #include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/section_totals.h"
+#include "auditfile/ledger/tax_table.h"
 
 namespace customers {
 
@@ -135,6 +136,9 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
   }
   const double net = f.value_with_vat - f.vat_amount;
   const double vat = f.vat_amount;
+  // The rate and the VAT of the net lines' tax block, as the invoice
+  // writes them: none under a code the table lists at 0 %.
+  const bool charged = !tax_code || !ledger::listed_at_zero(tax_code);
   const std::string_view dest_text(dest.text.text, static_cast<size_t>(dest.text.len));
   const std::string_view name(name_.text, static_cast<size_t>(name_.len));
   // Texts that join a fixed part and a ledger text, built whole so that
@@ -194,10 +198,10 @@ void SalesJournalWriter::write(const customer_invoice& f, const customer_record&
       // A rate the table lacks has no code; the element, which the schema
       // requires, is written empty.
       o.element(P24, "TaxCode", tax_code ? tax_code : "");
-      o.number_element(P24, "TaxPercentage", f.vat_rate);
+      o.number_element(P24, "TaxPercentage", charged ? f.vat_rate : 0);
       o.amount_element(P24, "TaxBase", net / 100);
       o.fixed_line(P24, "<TaxAmount>");
-      ron_amount(o, P28, vat);
+      ron_amount(o, P28, charged ? vat : 0.0);
       o.fixed_line(P24, "</TaxAmount>");
     }
     o.element(P24, "TaxDeclarationPeriod", period_);

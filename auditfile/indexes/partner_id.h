@@ -24,6 +24,13 @@ enum class PartnerIdKind : uint8_t {
   ledger_number,  // "03" and the partner's number in its ledger: a domestic supplier without a code
 };
 
+// What the CustomerID and SupplierID of a line without a partner hold (a
+// salary paid, cash taken to the bank): "0", which no partner's identifier
+// is (each begins with the two digits of its kind), so that a document of
+// the firm to itself, under the firm's own "00" code, is never taken for a
+// line without a partner.
+inline constexpr char kNoPartnerId[] = "0";
+
 struct PartnerId {
   PartnerIdKind kind = PartnerIdKind::none;
   std::string text;  // the whole identifier, kind digits included, unescaped; empty for none

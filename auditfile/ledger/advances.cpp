@@ -1,10 +1,13 @@
 #include "auditfile/ledger/advances.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "auditfile/ledger/journal_entries.h"
 #include "auditfile/ledger/payments.h"
+#include "records/account_archive.h"
 #include "records/file_names.h"
 #include "records/record_file.h"
 #include "toolkit/account_code.h"
@@ -71,6 +74,55 @@ const std::vector<AdvanceRegisters::Entry>& AdvanceRegisters::notes(unsigned mon
       if (const uint32_t account = note_advance_account(n, supplier); account != 0 && n.partner < 65536)
         at->second.push_back({n.number, account, static_cast<uint16_t>(n.partner), n.day, supplier});
   return at->second;
+}
+
+namespace {
+
+// Whether an account is one of exchange differences (665x, 765x); one of
+// advances (419x of customers, 409x of suppliers).
+bool exchange_difference(uint32_t account) {
+  constexpr uint32_t expense = symbol_lead("665", 3), revenue = symbol_lead("765", 3);
+  const uint32_t lead = account_lead(account, 3);
+  return lead == expense || lead == revenue;
+}
+bool advances_account(uint32_t account) {
+  constexpr uint32_t customers = symbol_lead("419", 3), suppliers = symbol_lead("409", 3);
+  const uint32_t lead = account_lead(account, 3);
+  return lead == customers || lead == suppliers;
+}
+
+}  // namespace
+
+std::vector<PartnerNoteLine> partner_note_lines(const char* folder, unsigned last, unsigned year) {
+  std::vector<PartnerNoteLine> found;
+  bool turnover[13];
+  std::fill(std::begin(turnover), std::end(turnover), true);
+  FileName archive = patch_name(nume_arh, {.year = static_cast<int>(year)});
+  if (record_file_exists(folder, archive)) {
+    std::fill(std::begin(turnover), std::end(turnover), false);
+    for (const account_balance_record& a : read_account_archive(folder, archive)) {
+      if (a.account == 0 || !(exchange_difference(a.account) || advances_account(a.account))) continue;
+      const AccountAmounts t = amounts_of(a);
+      for (int m = 1; m <= 12; ++m) turnover[m] = turnover[m] || t.debit[m] != 0 || t.credit[m] != 0;
+    }
+  }
+  for (unsigned month = 1; month <= std::min(last, 12u); ++month) {
+    FileName name = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
+    if (!turnover[month] || !record_file_exists(folder, name)) continue;
+    NoteReader notes(folder, name, month, year, {}, false);
+    for (NoteRow n; notes.next(n);) {
+      if (n.partner > 0xFFFF) continue;
+      const auto line = [&](PartnerNoteLine::Kind kind, bool debit) {
+        found.push_back({kind, static_cast<uint8_t>(month), n.day, n.number, static_cast<uint16_t>(n.partner),
+                         debit ? n.debit : n.credit, debit, n.amount});
+      };
+      for (const bool debit : {true, false})
+        if (n.partner != 0 && advances_account(debit ? n.debit : n.credit)) line(PartnerNoteLine::advance, debit);
+      if (exchange_difference(n.debit) != exchange_difference(n.credit))
+        line(PartnerNoteLine::revaluation, exchange_difference(n.credit));
+    }
+  }
+  return found;
 }
 
 uint32_t AdvanceRegisters::item_account(bool supplier, uint16_t code, uint32_t number, unsigned day, unsigned month,

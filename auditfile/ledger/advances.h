@@ -27,6 +27,34 @@ uint32_t advance_account_of(const cash_bank_entry& e, bool supplier);
 // 419), as a partner record holds its account.
 uint32_t account_number(uint32_t packed);
 
+// A line of a journal note naming a partner (the row's partner number)
+// that the partner ledgers hold no item for, though the partner's line
+// moves its account:
+// - an advance: a line on an advance account (419x, 409x), whether the
+//   register's note or another made it;
+// - a revaluation: the partner's side of a note that posts an exchange
+//   difference (665x or 765x) against it.
+// `account` is the line's account (packed), `debit` its side; the amount
+// in hundredths. A revaluation that names no partner is given too (code
+// 0), for its refusal.
+struct PartnerNoteLine {
+  enum Kind : uint8_t { advance, revaluation };
+  Kind kind;
+  uint8_t month;
+  uint8_t day;
+  uint16_t number;  // the note's
+  uint16_t code;
+  uint32_t account;
+  bool debit;
+  double amount;
+};
+// Such lines of the journals of months 1 to `last` of `year` (four
+// digits), in order; a month's journal is read only where the account
+// archive shows a turnover of an advance or exchange-difference account in
+// that month (every month's when there is no archive), and an absent
+// journal holds none.
+std::vector<PartnerNoteLine> partner_note_lines(const char* folder, unsigned last, unsigned year);
+
 // The registers of the unit's data folder, each read once when first asked
 // for, keeping only their entries on advance accounts.
 class AdvanceRegisters {

@@ -157,6 +157,7 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, month, year);
   make_d406_folder(file);
+  guard_finished_d406(file, true);
   cprintf(msg::kLookForImport, file.Nume);
   create_d406(file);
   const HeaderStyle& st = kCompleteMonthlyHeader;
@@ -184,7 +185,7 @@ void run_complete_monthly(const PieceEdition& edition, int argc, char** argv) {
   // the totals alone.
   if (!notes.rows.empty()) {
     write_journal_open(style);
-    TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr);
+    TransactionWriter writer(style, year, explained ? &explanations : nullptr);
     for (const NoteRow& row : notes.rows) writer.write(row);
     put_line(st, "     ", "</Journal>");
   }

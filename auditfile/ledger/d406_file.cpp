@@ -1,14 +1,23 @@
 // The D406 file's folder, creation, texts, prolog and header.
 #include "auditfile/ledger/d406_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "auditfile/ledger/d406_state.h"
 #include "auditfile/ledger/section_totals.h"
 #include "reference/counties.h"
 #include "platform/fileio.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
@@ -41,6 +50,64 @@ void create_d406(const D406Path& p) {
 
 void append_d406(const D406Path& p, D406Stage follows, D406Period period) {
   append_d406(p.Nume, follows, period, nullptr);
+}
+
+namespace {
+
+constexpr char kFinishedKept[] =
+    "\nFisierul %s e terminat."
+    "\nUn program pornit singur nu-l inlocuieste cu o parte din el:"
+    "\nrefaceti-l cu lansatorul lunii (toate programele, in ordine)."
+    "\nFisierul a ramas cel de dinainte.";
+constexpr char kFullFileQuestion[] =
+    "\nFisierul %s e terminat si are parteneri, facturi sau plati,"
+    "\npe care fisierul complet din balanta nu le scrie."
+    "\nIl inlocuiti cu fisierul complet (Da,Nu): ";
+constexpr char kFullFileKept[] = "\nFisierul %s a ramas cel de dinainte.";
+
+// Whether the file lists a partner, an invoice or a payment: read a block
+// at a time up to the first such element (near the start of a chain's
+// file, after the accounts).
+bool holds_partners_or_documents(const char* path) {
+  const int fd = plat::open_file(path, O_RDONLY);
+  if (fd < 0) return false;
+  static constexpr std::string_view kTags[] = {"<Customer>", "<Supplier>", "<Invoice>", "<Payment>"};
+  constexpr size_t kKeep = 16;  // the longest tag, so that none is cut between blocks
+  std::string block(size_t{1} << 20, '\0');
+  size_t kept = 0;
+  bool found = false;
+  for (;;) {
+    const size_t n = plat::read_fully(fd, block.data() + kept, block.size() - kept);
+    const std::string_view text(block.data(), kept + n);
+    for (std::string_view tag : kTags) found = found || text.find(tag) != std::string_view::npos;
+    if (found || n == 0) break;
+    kept = std::min(kKeep, text.size());
+    std::memmove(block.data(), text.data() + text.size() - kept, kept);
+  }
+  ::close(fd);
+  return found;
+}
+
+}  // namespace
+
+// Whether another program writes the file now: its creation then refuses,
+// naming that program.
+static bool written_by_another(const char* path) {
+  const int fd = plat::open_file(path, O_RDONLY);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+void guard_finished_d406(const D406Path& p, bool complete_file) {
+  if (plat::chain_piece() || plat::access_file(p.Nume) != 0 || written_by_another(p.Nume) ||
+      d406_stage(p.Nume) != D406Stage::finished)
+    return;
+  if (!complete_file) fail_fast(kFinishedKept, p.Nume);
+  if (!holds_partners_or_documents(p.Nume)) return;
+  cprintf(kFullFileQuestion, p.Nume);
+  if (!read_da_nu("Nu", 0, true)) fail_fast(kFullFileKept, p.Nume);
 }
 
 namespace {

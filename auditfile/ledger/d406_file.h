@@ -32,6 +32,15 @@ void make_d406_folder(const D406Path& p);
 // file begun anew drops every mark an earlier file left beside it first
 // (section_totals.h).
 void create_d406(const D406Path& p);
+// Before a creating program started outside a chain (by a person, or by a
+// complete-file launcher) creates the file: a finished file of the period
+// is never cut to a lesser one behind the person's back. A first step
+// (`complete_file` false), which writes the file's first part only,
+// refuses (code 1) naming the finished file; a complete file, which lists
+// no partner, invoice or payment, asks before it replaces a finished file
+// that holds any, and refuses (code 1) on Nu. In a chain the pieces write
+// the chain's copy, which replaces the file only once read back.
+void guard_finished_d406(const D406Path& p, bool complete_file);
 // Opens the existing file for appending (mode 9; absent: "Fisier %s
 // absent.") and points `xml_out` at it, once check_d406_before_append has
 // found it holding the parts `follows` closes, for `period`

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "auditfile/indexes/partner_id.h"
 #include "auditfile/ledger/accounts.h"
 #include "auditfile/ledger/damaged_amount.h"
 #include "auditfile/ledger/messages.h"
@@ -278,12 +279,12 @@ constexpr char kNoExplanationsLine[] = "Articol Contabil";
 
 }  // namespace
 
-TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
+TransactionWriter::TransactionWriter(const JournalStyle& style, unsigned year,
                                      const reference::Explanations* explanations, NotePartners* partners)
-    : explanations_(explanations), partners_(partners), month_in_ids_(style.month_in_ids) {
-  char own[40];
-  std::snprintf(own, sizeof own, "00%.0f", fiscal_code);
-  own_ = own;
+    : explanations_(explanations),
+      partners_(partners),
+      none_(auditfile::kNoPartnerId),
+      month_in_ids_(style.month_in_ids) {
   char year_text[8];
   std::snprintf(year_text, sizeof year_text, "%04u", year);
 
@@ -307,7 +308,7 @@ TransactionWriter::TransactionWriter(const JournalStyle& style, double fiscal_co
         if (field == 'Y') {
           current.text += year_text;
         } else if (field == 'P' && !partners_) {
-          current.text += own;
+          current.text += none_;
         } else if ((field == 'T' || field == 't') && !explanations_) {
           current.text += field == 'T' ? kNoExplanations : kNoExplanationsLine;
         } else {
@@ -363,7 +364,7 @@ void TransactionWriter::format(Out& o, const Prepared& p) const {
   size_t amount_len = format_amount(row.amount, amount);
   std::string_view ids[kSlots];
   if (partners_) {
-    for (std::string_view& id : ids) id = own_;
+    for (std::string_view& id : ids) id = none_;
     for (int l = 1; l >= 0; --l) {
       const NotePartners::Line& line = p.lines[l];
       if (line.side == NotePartners::Line::none) continue;
@@ -730,7 +731,7 @@ void run_journal_step(const JournalEdition& edition, int argc, char** argv) {
   // No Journal is open yet: the first transaction opens it, here or in a
   // partner journal piece.
   JournalFrame journal;
-  TransactionWriter writer(style, in.antet.fiscal_code, year, explained ? &explanations : nullptr, partners.get());
+  TransactionWriter writer(style, year, explained ? &explanations : nullptr, partners.get());
   // The transactions are formatted and appended by threads on the other
   // processors the program may run on, up to three (this thread reads the
   // rows; more threads only wait for the file); on one processor, or when

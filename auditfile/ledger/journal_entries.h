@@ -213,9 +213,9 @@ class TransactionWriter {
   // ("Articol contabil"); with it, a note's description is the text of its
   // explanation code, empty when there is none. `partners` names the
   // partner of a row's partner line (note_partners.h); null: every line
-  // stands for the unit itself ("00" and its fiscal code), as in a file
+  // is one without a partner (auditfile::kNoPartnerId), as in a file
   // without master data.
-  TransactionWriter(const JournalStyle& style, double fiscal_code, unsigned year,
+  TransactionWriter(const JournalStyle& style, unsigned year,
                     const reference::Explanations* explanations, NotePartners* partners = nullptr);
   void write(const NoteRow& row);
 
@@ -248,7 +248,7 @@ class TransactionWriter {
   std::vector<Segment> segments_;
   const reference::Explanations* explanations_;
   NotePartners* partners_;
-  std::string own_;  // "00" and the unit's fiscal code
+  std::string_view none_;  // the identifier of a line without a partner
   bool month_in_ids_;
   RecordVector<int32_t> text_of_code_;     // index into texts_, -1 not looked up yet
   std::deque<std::string> texts_;          // escaped explanation texts; added at the end only

@@ -109,6 +109,8 @@ void run_ledger_piece(const LedgerEdition& edition, int argc, char** argv) {
   read_system_drive();
   D406Path file = d406_path(start.disk_sistem, in.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
+  // A first step writes the file's first part; a whole file, its balances.
+  guard_finished_d406(file, flow.tail != nullptr);
   create_d406(file);
   say_when_added(msg::kBalancesWritten, file.Nume);
   write_header(*flow.header, in.antet, in.artdl.id(), start.ILUNA, start.IANUL);

@@ -11,9 +11,8 @@ std::string_view NotePartners::id_of(const payment_partner_record& p, bool suppl
   if (ids_.empty()) ids_.resize(partners_.work().size());
   std::string& id = ids_[static_cast<size_t>(&p - partners_.work().data())];
   if (id.empty()) {
-    // The payments' identifier of the partner, the master data's; never
-    // the unit's own, which a partner is only without a record.
-    PartnerIdText t = payment_partner_id(&p, supplier, 0);
+    // The payments' identifier of the partner, the master data's.
+    PartnerIdText t = payment_partner_id(&p, supplier);
     id = plat::cp852_to_utf8(std::string_view(t.text, static_cast<size_t>(t.len)));
   }
   return id;

@@ -903,19 +903,19 @@ void write_document_end() {
   fixed_line("</AuditFile>");
 }
 
-PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code,
-                                const std::string& country) {
+PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, const std::string& country) {
   char raw[48];
   int n;
   if (!p) {
-    n = std::snprintf(raw, sizeof raw, "00%.0f", unit_fiscal_code);
+    n = static_cast<int>(std::strlen(auditfile::kNoPartnerId));
+    std::memcpy(raw, auditfile::kNoPartnerId, static_cast<size_t>(n));
   } else {
     // The partner's one identifier, the master data's; a partner the file
     // cannot name (category 3, 6, 7) stands as a line without a partner.
     auditfile::PartnerId id = supplier ? auditfile::supplier_identifier(p->type, p->fiscal_code, p->code, country)
                                        : auditfile::customer_identifier(p->type, p->fiscal_code, p->code, country);
     // Up to its first NUL, as much as the room holds.
-    const char* text = id.kind == auditfile::PartnerIdKind::none ? "0" : id.text.c_str();
+    const char* text = id.kind == auditfile::PartnerIdKind::none ? auditfile::kNoPartnerId : id.text.c_str();
     n = static_cast<int>(strnlen(text, sizeof raw - 1));
     std::memcpy(raw, text, static_cast<size_t>(n));
   }
@@ -938,8 +938,8 @@ PaymentWriter::PaymentWriter(const PaymentForm& form, const PaymentPartners& par
     std::snprintf(text, sizeof text, "%02u-", form.month);
     note_prefix_ = text;
   }
-  PartnerIdText own = payment_partner_id(nullptr, false, form.unit_fiscal_code);
-  own_id_ = keep(own.text, static_cast<size_t>(own.len));
+  PartnerIdText none = payment_partner_id(nullptr, false);
+  no_partner_id_ = keep(none.text, static_cast<size_t>(none.len));
 }
 
 PaymentWriter::Span PaymentWriter::keep(const char* text, size_t n) {
@@ -981,7 +981,7 @@ const PaymentWriter::PartnerTexts* PaymentWriter::partner_texts(uint16_t code, b
   // trailing blanks, escaped.
   Escaped e = escape(p->name, text_length(p->name, sizeof p->name));
   const Span name = keep(e.text, static_cast<size_t>(e.len));
-  PartnerIdText id = payment_partner_id(p, supplier, form_.unit_fiscal_code, partners_.country(*p));
+  PartnerIdText id = payment_partner_id(p, supplier, partners_.country(*p));
   t = {name.from + 1, static_cast<uint16_t>(name.len), static_cast<uint16_t>(keep(id.text, static_cast<size_t>(id.len)).len)};
   return &t;
 }
@@ -1107,7 +1107,10 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref,
   o.raw("            <TransactionDate>").raw(date_).number(e.day, 2);
   o.raw(
       "</TransactionDate>\r\n"
-      "            <PaymentMethod>03</PaymentMethod>\r\n"
+      "            <PaymentMethod>");
+  o.raw(payment_method(e));
+  o.raw(
+      "</PaymentMethod>\r\n"
       "            <Description>");
   append_description(e, supplier, customer);
   o.raw("</Description>\r\n            <BatchID>").raw(number);
@@ -1126,9 +1129,9 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref,
     if (document) o.raw("                <SourceDocumentID>").number(document).raw("</SourceDocumentID>\r\n");
     o.raw("                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
     o.raw("</AccountID>\r\n                <CustomerID>");
-    append_kept(customer ? customer->id_span() : own_id_);
+    append_kept(customer ? customer->id_span() : no_partner_id_);
     o.raw("</CustomerID>\r\n                <SupplierID>");
-    append_kept(supplier ? supplier->id_span() : own_id_);
+    append_kept(supplier ? supplier->id_span() : no_partner_id_);
     o.raw("</SupplierID>\r\n");
     if (receipt)
       o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");

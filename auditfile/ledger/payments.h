@@ -202,6 +202,13 @@ class AccountNames {
 inline unsigned register_bits(const cash_bank_entry& e) { return e.register_kind & 3u; }
 inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
 
+// The PaymentMethod of an entry, by the authority's list of payment
+// mechanisms: "01" cash, "02" a compensation, "03" without cash. An entry
+// of the cash register is cash; one of a bank register (bits 2 or 3) is
+// paid without cash. (A compensation is a journal note, never a register
+// entry.)
+inline const char* payment_method(const cash_bank_entry& e) { return register_bits(e) == kCashRegister ? "01" : "03"; }
+
 // Reads the register of a month of year (read only), each entry handed to
 // `visit` as it is read; returns the number of entries. Absent: "Fisier %s
 // absent."; a length not a multiple of 50, or an entry in use whose amount
@@ -322,7 +329,6 @@ struct PaymentForm {
   bool numbered;   // the description names the register
   unsigned month;  // Period and the month of TransactionDate
   unsigned year;
-  double unit_fiscal_code;  // the unit itself, on a side without partner
   bool month_in_ids;        // a note's TransactionID begins with the month
                             // ("02-12"), as the quarterly journal writes it
 };
@@ -387,20 +393,19 @@ class PaymentWriter {
   std::string date_;    // "YYYY-MM-" of TransactionDate
   std::string period_;  // the Period and PeriodYear lines
   std::string note_prefix_;  // before a note's number: "MM-" or nothing
-  Span own_id_;         // the unit itself
+  Span no_partner_id_;  // a side without partner
   std::pmr::vector<PartnerTexts> partners_texts_;  // customers by code, then suppliers by code
   std::unordered_map<uint32_t, Span> account_names_;
   std::pmr::vector<char> texts_;
 };
 
 // A payment line's CustomerID or SupplierID text for a partner (nullptr:
-// the unit itself), escaped.
+// a side without partner, auditfile::kNoPartnerId), escaped.
 struct PartnerIdText {
   char text[6 * 24 + 1];
   int len;
 };
-PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, double unit_fiscal_code,
-                                const std::string& country = {});
+PartnerIdText payment_partner_id(const payment_partner_record* p, bool supplier, const std::string& country = {});
 
 // ---- the programs ----
 

@@ -195,7 +195,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
               flow.quarterly ? D406Period::quarter : D406Period::month, flow.written_message);
 
   if (flow.opening) write_payments_opening(totals);
-  PaymentWriter writer({flow.numbered, month, start.IANUL, st->antet.fiscal_code, flow.quarterly}, st->partners,
+  PaymentWriter writer({flow.numbered, month, start.IANUL, flow.quarterly}, st->partners,
                        st->chart, refs.memory());
   writer.write(payments, refs);
   if (flow.closing) write_document_end();

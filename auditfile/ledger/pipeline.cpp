@@ -112,6 +112,10 @@ constexpr char kFileNotReplaced[] = "\nNu pot inlocui fisierul %s: %s. A ramas c
 constexpr char kChecking[] = "\nVerific fisierul %s inainte sa-l inlocuiesc ...";
 constexpr char kCheckFailed[] =
     "\nFisierul facut nu trece verificarea (%zu greseli); prima:\n  %s\nFisierul %s a ramas cel de dinainte.";
+constexpr char kRefusedKept[] = "\nCel facut e pastrat ca %s, sa-l vedeti.";
+// The name under which the file a read-back refused is kept beside the
+// period's, until the next chain that passes it.
+constexpr char kRefusedSuffix[] = "_refuzat";
 
 // A piece of the period's generation column.
 struct Piece {
@@ -191,10 +195,11 @@ int run_piece(const Piece& piece, const std::string& parameter_string) {
 // 1), naming the first, the earlier file as it was. A chain that ran the
 // last piece must leave a finished file; one that stops short of it (a step
 // of the menu) leaves it unfinished, checked once a later step finishes it.
-void check_finished_file(const D406Path& file, bool ran_last_piece) {
+// Whether it checked a finished file, which passed.
+bool check_finished_file(const D406Path& file, const D406Path& refused, bool ran_last_piece) {
   const char* copy = std::getenv("SUITE_CHAIN_COPY");
-  if (!copy || !*copy || ::access(copy, F_OK) != 0) return;
-  if (!ran_last_piece && !readback::d406_finished(copy)) return;
+  if (!copy || !*copy || ::access(copy, F_OK) != 0) return false;
+  if (!ran_last_piece && !readback::d406_finished(copy)) return false;
   cprintf(kChecking, file.Nume);
   // The disk takes the file while it is read back, so that the sync that
   // makes it durable before it replaces the earlier one has little left.
@@ -212,9 +217,14 @@ void check_finished_file(const D406Path& file, bool ran_last_piece) {
   }
   const readback::D406Readback back = readback::read_d406_file(copy, readback::kEverything, readback::d406_schema_path());
   if (write_back.joinable()) write_back.join();
-  if (back.errors.empty()) return;
+  if (back.errors.empty()) return true;
+  // The chain's copy, which the read-back refused, is kept for the person
+  // to look at under the refusal's name: the period's file stands for the
+  // chain's copy while the chain runs.
+  const bool kept = plat::rename_file(file.Nume, refused.Nume) == 0;
   plat::end_chain(false);
   if (!plat::terminal_backend()) std::fprintf(stderr, "refused file: %s\n", back.errors.front().c_str());
+  if (kept) cprintf(kRefusedKept, refused.Nume);
   stop_launcher(plat::kExitRefused, kCheckFailed, back.errors.size(), back.errors.front().c_str(), file.Nume);
 }
 
@@ -247,9 +257,12 @@ void run_option(const LauncherState& s, int option) {
     if (!plat::terminal_backend()) std::fprintf(stderr, "stopped piece: %s\n", p.name);
     stop_launcher(status == 3 ? 3 : plat::kExitRefused, kPieceStopped, p.name, file.Nume);
   }
-  check_finished_file(file, option == 0 || option == s.pieces.back().option);
+  const D406Path refused = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL, kRefusedSuffix);
+  const bool sound = check_finished_file(file, refused, option == 0 || option == s.pieces.back().option);
   if (plat::end_chain(true) != 0)
     stop_launcher(plat::kExitRefused, kFileNotReplaced, file.Nume, std::strerror(errno));
+  // A sound file in place: what an earlier refusal kept goes.
+  if (sound && plat::access_file(refused.Nume) == 0) plat::unlink_file(refused.Nume);
 }
 
 void draw_menu(const LauncherState& s) {

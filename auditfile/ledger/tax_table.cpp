@@ -149,6 +149,14 @@ std::vector<TaxCodeRow> partner_tax_codes() {
   return rows;
 }
 
+bool listed_at_zero(std::string_view code) {
+  for (const FixedTaxEntry& e : kUnratedCodes)
+    if (code == e.code) return true;
+  for (const FixedTaxEntry& e : kFixed)
+    if (code == e.code) return std::strcmp(e.percentage, "0.00") == 0;
+  return false;
+}
+
 void write_master_files_tail(int entries) {
   xml_line("    \t<TaxTable>");
   const int fixed = std::min(entries, kFixedTaxEntries);

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "records/account_archive.h"
@@ -35,6 +36,13 @@ struct TaxCodeRow {
   char description[160];
 };
 std::vector<TaxCodeRow> partner_tax_codes();
+
+// Whether the TaxTable lists `code` at 0 %: a document line under such a
+// code (a domestic reverse charge, an exempt, intra-community or export
+// delivery) carries a TaxPercentage and a TaxAmount of 0, whatever rate and
+// VAT its ledger record keeps for the partner's own accounting, as the
+// journal posts no VAT for it.
+bool listed_at_zero(std::string_view code);
 
 inline constexpr int kFixedTaxEntries = 12;
 

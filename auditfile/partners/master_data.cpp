@@ -17,6 +17,7 @@
 #include "auditfile/ledger/d406_file.h"
 #include "platform/fileio.h"
 #include "records/record_file.h"
+#include "toolkit/account_code.h"
 #include "toolkit/listing.h"
 #include "toolkit/xml_writer.h"
 #include "toolkit/console.h"
@@ -170,6 +171,8 @@ struct MasterTraits<Suppliers> {
   static constexpr const char* kDocuments = nume_FF;
   static constexpr const char* kPayments = nume_FY;
   static constexpr const char* kAccountRecord = msg::kSupplierRecord;
+  static constexpr const char* kKeptOut = msg::kSupplierKeptOut;
+  static unsigned category(const supplier_record& s) { return s.category & 7u; }
   using payment = supplier_payment;
   static constexpr bool kSupplier = true;
   static uint16_t partner(const supplier_open_item& r) { return r.supplier; }
@@ -196,6 +199,8 @@ struct MasterTraits<Customers> {
   static constexpr const char* kDocuments = nume_CF;
   static constexpr const char* kPayments = nume_CY;
   static constexpr const char* kAccountRecord = msg::kCustomerRecord;
+  static constexpr const char* kKeptOut = msg::kCustomerKeptOut;
+  static unsigned category(const customer_record& c) { return c.category; }
   using payment = customer_receipt;
   static constexpr bool kSupplier = false;
   static uint16_t partner(const customer_open_item& r) { return r.customer_code; }
@@ -250,28 +255,59 @@ AdvanceRow& advance_row(MasterData<S>& m, uint16_t code, uint32_t account) {
   return m.advances[uint64_t{code} << 32 | account];
 }
 
-// An item open the other way that a register entry on an advance account
-// made goes to the partner's row on that account; every other item to the
-// partner's own account.
+// A partner kept out of the file (category 3) whose amount of the period
+// (an open item, a document, a payment) is not 0 stops the piece, naming
+// it: its account carries the amount, which no partner of the file would.
+template <class S>
+void refuse_kept_out(const MasterData<S>& m, uint16_t code, double amount) {
+  if (amount == 0 || m.kept_out[code] < 0) return;
+  const auto& p = m.partners.records[static_cast<size_t>(m.kept_out[code])];
+  fail_fast(MasterTraits<S>::kKeptOut, static_cast<unsigned>(code),
+            ledger::text_length(p.name, static_cast<int>(sizeof p.name)), p.name, MasterTraits<S>::category(p));
+}
+
+// Which sums a file of open items gives.
+enum class Items : uint8_t {
+  opening,       // the period's opening, the year's first month's
+  later_opening, // the period's opening of a later month
+  closing,       // the period's closing
+  year_opening,  // the year's opening, for the advances alone
+};
+
+// An item open the other way that a register entry or a note on an
+// advance account made stands on that account, every other item on the
+// partner's own account. An advance's row takes the items open at the
+// year's start (at the opening and the closing); the notes on the
+// account move it from there (partner_note_lines), the items of later
+// months being their outcome.
 template <class S, class Item>
-void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, bool closing, ledger::AdvanceRegisters& advances) {
+void add_open_items(MasterData<S>& m, const PartnerFile<Item>& f, Items items, ledger::AdvanceRegisters& advances) {
+  const bool closing = items == Items::closing;
   show_reading(f.name, f.size());
   for (size_t i = 0; i < f.records.size(); ++i) {
     if (i + kAhead < f.records.size()) m.sums.prefetch(MasterTraits<S>::partner(f.records[i + kAhead]));
     const Item& r = f.records[i];
     require_amount(r.amount, f.name, i);
     uint16_t code = MasterTraits<S>::partner(r);
-    if (code == 0 || !m.partner(code)) continue;
+    if (code == 0) continue;
+    if (!m.partner(code)) {
+      if (items != Items::year_opening) refuse_kept_out(m, code, r.amount);
+      continue;
+    }
     // The record is packed: its fields are set by value, never through a reference.
     partner_sums_record s{};
     const double amount = r.amount;
     const bool main = MasterTraits<S>::main_side(r);
     if (!main)
       if (const uint32_t account = MasterTraits<S>::advance(advances, r)) {
-        AdvanceRow& row = advance_row(m, code, ledger::account_number(account));
-        (closing ? row.sums.closing_opposite : row.sums.opening_opposite) += amount;
+        if (items == Items::opening || items == Items::year_opening) {
+          AdvanceRow& row = advance_row(m, code, ledger::account_number(account));
+          row.sums.opening_opposite += amount;
+          row.sums.closing_opposite += amount;
+        }
         continue;
       }
+    if (items == Items::year_opening) continue;
     if (closing && main) s.closing_main = amount;
     if (closing && !main) s.closing_opposite = amount;
     if (!closing && main) s.opening_main = amount;
@@ -298,11 +334,17 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   m.partners = read_partners<typename S::partner_record>(m.folder, patch_name(T::kPartners));
   show_reading(m.partners.name, m.partners.size());
   m.record_of.assign(65536, -1);
+  m.kept_out.assign(65536, -1);
   uint32_t taking = 0;
   for (size_t i = 0; i < m.partners.records.size(); ++i) {
     const auto& p = m.partners.records[i];
+    if (p.code == 0) continue;
+    if (!take(p, e)) {
+      if (m.kept_out[p.code] < 0) m.kept_out[p.code] = static_cast<int32_t>(i);
+      continue;
+    }
     // A code held twice: the first record in the file is the partner's.
-    if (p.code == 0 || !take(p, e) || m.record_of[p.code] >= 0) continue;
+    if (m.record_of[p.code] >= 0) continue;
     m.record_of[p.code] = static_cast<int32_t>(i);
     ++taking;
   }
@@ -315,7 +357,14 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
   auto opening_items = map_partner_file<Item>(folder, month_file(T::kOpenItems, opening, year));
   auditfile::require_record_numbers(opening_items.name, opening_items.records.size());
   ledger::AdvanceRegisters advances(start.pathd);
-  add_open_items(m, opening_items, false, advances);
+  add_open_items(m, opening_items, opening == 1 ? Items::opening : Items::later_opening, advances);
+  // The advances open at the year's start, from which the year's notes
+  // move them.
+  if (opening > 1 && record_file_exists(folder, month_file(T::kOpenItems, 1, year))) {
+    auto year_items = map_partner_file<Item>(folder, month_file(T::kOpenItems, 1, year));
+    auditfile::require_record_numbers(year_items.name, year_items.records.size());
+    add_open_items(m, year_items, Items::year_opening, advances);
+  }
 
   // The quarter's documents and payments, each month's: a partner the
   // quarter settled opens and closes it at 0.
@@ -341,7 +390,11 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
       require_amount(r.value_with_vat, documents.name, i);
       require_amount(r.vat_amount, documents.name, i);
       uint16_t code = T::partner(r);
-      if (code == 0 || !m.partner(code)) continue;
+      if (code == 0) continue;
+      if (!m.partner(code)) {
+        refuse_kept_out(m, code, r.value_with_vat);
+        continue;
+      }
       partner_sums_record s{};
       s.invoiced = r.reverse_charge != 0 ? r.value_with_vat - r.vat_amount : r.value_with_vat;
       m.sums.adaug(code, s);
@@ -359,7 +412,11 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
       auto r = payments.at(i);
       require_amount(r.amount, payments.name, i);
       uint16_t code = T::partner(r);
-      if (code == 0 || !m.partner(code)) continue;
+      if (code == 0) continue;
+      if (!m.partner(code)) {
+        refuse_kept_out(m, code, r.amount);
+        continue;
+      }
       partner_sums_record s{};
       s.settled = r.amount;
       m.sums.adaug(code, s);
@@ -367,9 +424,47 @@ void collect_master_data(MasterData<S>& m, const MasterEdition& e, int argc, cha
     }
   }
 
+  // What the journal's notes naming a partner move that the ledger holds
+  // no item for: its advances on their accounts (419x a customer's, 409x
+  // a supplier's), and the revaluations of its balance on its own account
+  // (exchange differences). Those of the year's months before the period
+  // open and close it, those of the period close it.
+  constexpr uint32_t own_advances = symbol_lead(T::kSupplier ? "409" : "419", 3);
+  for (const ledger::PartnerNoteLine& l :
+       ledger::partner_note_lines(start.pathd, static_cast<unsigned>(month), static_cast<unsigned>(year))) {
+    const uint32_t account = ledger::account_number(l.account);
+    // A revaluation of a partners' account that names no partner: whose
+    // balance it moves is not known.
+    if (l.code == 0) {
+      for (const auto& r : m.partners.records)
+        if (r.code != 0 && m.partner(r.code) == &r && r.account == account)
+          fail_fast(msg::kRevaluationWithoutPartner, static_cast<unsigned>(l.number), static_cast<unsigned>(l.day),
+                    static_cast<unsigned>(l.month), static_cast<unsigned>(year), account,
+                    T::kSupplier ? "furnizorilor" : "clientilor");
+      continue;
+    }
+    const auto* p = m.partner(l.code);
+    if (!p) continue;
+    const bool advance = l.kind == ledger::PartnerNoteLine::advance;
+    if (advance ? account_lead(l.account, 3) != own_advances : account != p->account) continue;
+    // The main side: a supplier's credit, a customer's debit.
+    const double main = l.debit == T::kSupplier ? -l.amount : l.amount;
+    partner_sums_record s{};
+    if (l.month < first) s.opening_main = main;
+    s.closing_main = main;
+    if (advance) {
+      AdvanceRow& row = advance_row(m, l.code, account);
+      add_sums(row.sums, s);
+      row.named = row.named || l.month >= first;
+      continue;
+    }
+    m.sums.adaug(l.code, s);
+    if (l.month >= first) m.sums.name(l.code);
+  }
+
   auto closing_items = map_partner_file<Item>(folder, next_month_file(T::kOpenItems, month, year));
   auditfile::require_record_numbers(closing_items.name, closing_items.records.size());
-  add_open_items(m, closing_items, true, advances);
+  add_open_items(m, closing_items, Items::closing, advances);
 
   m.sums.write_work_file();
 }

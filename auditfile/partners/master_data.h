@@ -164,6 +164,7 @@ struct MasterData {
   typename S::header_record antet{};
   PartnerFile<typename S::partner_record> partners;
   RecordVector<int32_t> record_of;         // code -> record number, -1 when not taking part
+  RecordVector<int32_t> kept_out;          // code -> record number of a partner kept out of the file, else -1
   PartnerSums sums;                        // on the partners' own accounts
   // By code << 32 | the advance account's number (419, 4091 ...).
   std::map<uint64_t, AdvanceRow> advances;

@@ -63,4 +63,24 @@ inline constexpr const char kSupplierDocumentDamaged[] =
     "\nDocumentul %u/%lu al furnizorului %u (%s, inregistrarea %lu):"
     "\ntipul %u sau ziua %u nu exista. Corectati documentul si reluati.";
 
+// Added: a partner kept out of the audit file (category 3) whose balance
+// or documents of the period the partner account carries: left out, the
+// account's partners would not add up to it (the partner's code, name and
+// category).
+inline constexpr const char kSupplierKeptOut[] =
+    "\nFurnizorul %u %.*s are categoria %u (in afara fisierului D406),"
+    "\ndar are sold sau documente in perioada, pe care contul lui le cuprinde."
+    "\nSchimbati-i categoria si reluati.";
+inline constexpr const char kCustomerKeptOut[] =
+    "\nClientul %u %.*s are categoria %u (in afara fisierului D406),"
+    "\ndar are sold sau documente in perioada, pe care contul lui le cuprinde."
+    "\nSchimbati-i categoria si reluati.";
+
+// Added: a revaluation (an exchange difference) of an account of the
+// side's partners whose note names no partner (the note's number and
+// date, the account, the side).
+inline constexpr const char kRevaluationWithoutPartner[] =
+    "\nNota %u din %02u.%02u.%04u reevalueaza contul %u al %s fara partener:"
+    "\nnu se stie al cui sold il misca. Treceti partenerul pe nota, apoi reluati.";
+
 }  // namespace partners::msg

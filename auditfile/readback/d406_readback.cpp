@@ -224,7 +224,7 @@ class ReferenceReader {
         if (!pairs_.count({u.type, u.code})) once(rules::not_in_tax_table(u.type, u.code));
         continue;
       }
-      if (u.text == "0" || u.text == unit_) continue;
+      if (u.text == common::kNoPartner) continue;
       const auto& side = *u.customer ? customers_ : suppliers_;
       if (!side.count(u.text)) once(rules::not_in_master_data(*u.customer, u.text));
     }
@@ -318,7 +318,7 @@ class DocumentsReader {
   // an account the master data lists partners on, it names one of them.
   void posting_line(const std::string& transaction, const gather::DocumentLine& line) {
     if (!amounts_) return;
-    rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account, gather_.unit(),
+    rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account,
                            [&](uint64_t key) { moves_.push_back({key, line.amount}); });
     const bool listed = rules::names_listed_partner(
         line.account, line.customer, line.supplier,
@@ -352,7 +352,7 @@ class DocumentsReader {
   void document_line(const gather::Document& doc, const gather::DocumentLine& line, const std::string& what) {
     if (!amounts_) return;
     const rules::LineOwner owner =
-        rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier, gather_.unit());
+        rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier);
     if (!owner.side) return;
     const Amount signed_amount = line.debit ? line.amount : -line.amount;
     const uint64_t key = rules::posting_key(key_, doc.id, owner.side, owner.partner, line.account);

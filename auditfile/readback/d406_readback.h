@@ -18,7 +18,7 @@
 //              add up to it at both ends; every invoice's partner is listed
 //              on the invoice's account;
 //   references every partner identifier used is one of the master data's
-//              (or "0", or the unit's own "00" code), listed once on an
+//              (or "0", a line without a partner), listed once on an
 //              account, its RegistrationNumber the identifier; every
 //              TaxType/TaxCode pair used is in the TaxTable, which gives
 //              each a rate;

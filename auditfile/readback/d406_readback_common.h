@@ -43,10 +43,11 @@ inline int64_t saturated(Amount v) {
 inline uint64_t digest(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
 // Whether an identifier of an entry, invoice or payment line names a
-// partner: not empty, not "0", not the unit's own "00" code.
-inline bool names_partner(std::string_view id, std::string_view unit) {
-  return !id.empty() && id != "0" && id != unit;
-}
+// partner: not empty, not the "0" of a line without one. The unit's own
+// "00" code names the unit as its own partner (goods it took for its own
+// use, invoiced to itself).
+inline constexpr std::string_view kNoPartner = "0";
+inline bool names_partner(std::string_view id) { return !id.empty() && id != kNoPartner; }
 
 // A tax block as a line carries it.
 struct TaxBlock {

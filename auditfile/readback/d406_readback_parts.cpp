@@ -448,7 +448,7 @@ class Checks {
     if (!has_rate) fault(rules::no_rate(type, code));
   }
   void partner_used(bool customer, const std::string& id) {
-    if (id == "0" || id == m_.unit) return;
+    if (id == common::kNoPartner) return;
     if (!(customer ? m_.customer_ids : m_.supplier_ids).count(id)) fault(rules::not_in_master_data(customer, id));
   }
   void pair_used(const std::string& type, const std::string& code) {
@@ -465,7 +465,7 @@ class Checks {
     t_->moves.push_back({key, static_cast<int64_t>(amount)});
   }
   void posting_line(const std::string& transaction, const gather::DocumentLine& line) {
-    rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account, m_.unit,
+    rules::entry_line_keys(key_, transaction, line.customer, line.supplier, line.account,
                            [&](uint64_t key) { push_move(key, line.amount); });
     const bool listed = rules::names_listed_partner(
         line.account, line.customer, line.supplier,
@@ -483,7 +483,7 @@ class Checks {
   void entries_end() {}
   void document_line(const gather::Document& doc, const gather::DocumentLine& line, const std::string&) {
     const rules::LineOwner owner =
-        rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier, m_.unit);
+        rules::line_owner(doc.payment, doc.side, doc.partner, line.customer, line.supplier);
     if (!owner.side) return;
     const Amount signed_amount = line.debit ? line.amount : -line.amount;
     const uint64_t id = digest(doc.id);

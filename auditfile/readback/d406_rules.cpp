@@ -142,12 +142,12 @@ uint64_t posting_key(std::string& buffer, std::string_view transaction, char sid
 }
 
 LineOwner line_owner(bool payment, char invoice_side, std::string_view invoice_partner, std::string_view customer,
-                     std::string_view supplier, std::string_view unit) {
+                     std::string_view supplier) {
   LineOwner owner{invoice_side, invoice_partner};
   if (payment) {
-    const bool by_supplier = common::names_partner(supplier, unit) && !common::names_partner(customer, unit);
+    const bool by_supplier = common::names_partner(supplier) && !common::names_partner(customer);
     owner = {by_supplier ? 'S' : 'C', by_supplier ? supplier : customer};
-    if (!common::names_partner(owner.partner, unit)) owner = {'N', {}};
+    if (!common::names_partner(owner.partner)) owner = {'N', {}};
   }
   if (!owner.side || (owner.side != 'N' && owner.partner.empty())) owner.side = 0;
   return owner;

@@ -140,8 +140,8 @@ uint64_t posting_key(std::string& buffer, std::string_view transaction, char sid
 // of no partner: a salary paid, cash to the bank) none's.
 template <class Push>
 void entry_line_keys(std::string& buffer, std::string_view transaction, std::string_view customer,
-                     std::string_view supplier, std::string_view account, std::string_view unit, Push push) {
-  const bool c = common::names_partner(customer, unit), s = common::names_partner(supplier, unit);
+                     std::string_view supplier, std::string_view account, Push push) {
+  const bool c = common::names_partner(customer), s = common::names_partner(supplier);
   if (c) push(posting_key(buffer, transaction, 'C', customer, account));
   if (s) push(posting_key(buffer, transaction, 'S', supplier, account));
   if (!c && !s) push(posting_key(buffer, transaction, 'N', {}, account));
@@ -155,7 +155,7 @@ struct LineOwner {
   std::string_view partner;
 };
 LineOwner line_owner(bool payment, char invoice_side, std::string_view invoice_partner, std::string_view customer,
-                     std::string_view supplier, std::string_view unit);
+                     std::string_view supplier);
 
 // What a run of one posting's document lines wants it to move: an
 // invoice's lines move their accounts on their own sides; a payment's add

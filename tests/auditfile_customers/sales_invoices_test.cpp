@@ -123,6 +123,8 @@ TEST(SalesInvoices, FiscalReceiptLineGivesAnInvoiceOfType751) {
 }
 
 // Reverse charge on an invoice: the net as the line's amount and 310312.
+// The VAT of a reverse charge is the customer's: the line carries the
+// net, no rate and no VAT, as its code 310312 (listed at 0 %) says.
 TEST(SalesInvoices, ReverseChargeInvoiceCarriesTheNet) {
   TestLedger l = sample_ledger();
   auto line = builders::invoice_line({.partner = 5, .number = 9, .day = 30, .value_with_vat = 100000,
@@ -130,7 +132,7 @@ TEST(SalesInvoices, ReverseChargeInvoiceCarriesTheNet) {
                                       .reverse_charge = 1});
   expect_lines(invoice_of(InvoiceFile::invoices, l, 6, line),
                element({.number = "9", .type = "380", .date = "2026-06-30", .period = "06", .line_number = "1",
-                        .tax_code = "310312", .rate = "21", .net = "790.00", .amount = "790.00", .vat = "210.00"}));
+                        .tax_code = "310312", .rate = "0", .net = "790.00", .amount = "790.00", .vat = "0.00"}));
   EXPECT_EQ(invoice_line_amount(line), 79000);
 }
 

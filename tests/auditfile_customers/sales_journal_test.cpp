@@ -235,7 +235,8 @@ TEST(SalesJournal, ForeignCodeAndIdentifierByCategoryAndFlag) {
 }
 
 // Reverse charge: 00 and the code's digits whatever its first character;
-// the SupplierID of the second line after a tab and a blank.
+// the SupplierID of the second line after a tab and a blank; no rate, as
+// its code 310312 (listed at 0 %) says.
 TEST(SalesJournal, ReverseChargeLine) {
   TestLedger l({{.code = 2, .name = "A & B <Cereale>", .fiscal_code = "X1234567", .category = 0, .account = 4111}},
                {{.code = 1, .text = "Cereale", .account = "701.01"}});
@@ -245,10 +246,10 @@ TEST(SalesJournal, ReverseChargeLine) {
                transaction_head("2_1_9", "06", "2026-06-30",
                                 "Contare factura cu TAXARE INVERSA nr 9 catre A &amp; B &lt;Cereale&gt;",
                                 "080000000000000") +
-                   full_line(1, "4111", "9", "080000000000000", P20, "Cereale", "Debit", "1000.00", "310312", "21",
+                   full_line(1, "4111", "9", "080000000000000", P20, "Cereale", "Debit", "1000.00", "310312", "0",
                              "0.00", "06") +
                    full_line(2, "70101", "9", "080000000000000", P16t + " ", "Cereale", "Credit", "1000.00", "310312",
-                             "21", "0.00", "06") +
+                             "0", "0.00", "06") +
                    std::vector<std::string>{P12 + "</Transaction>"});
 }
 

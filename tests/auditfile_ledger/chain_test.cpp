@@ -398,8 +398,10 @@ TEST_F(SampleChain, APieceStartedOnAFinishedFileRefusesIt) {
 }
 
 // A piece started on a file that lacks the part it follows refuses it the
-// same way, naming what the file ends with.
+// same way, naming what the file ends with. (A first step started alone
+// begins no file over a finished one: the finished file goes first.)
 TEST_F(SampleChain, APieceStartedOutOfOrderRefusesTheFile) {
+  fs::remove(file);
   ASSERT_EQ(sb.run_deliverable("audflcl1", {"C", kParams}, kEnoughKeys).exit_code, 0);
   const std::string started = harness::read_file(file);
   for (const char* program : {"audfspn", "audflcl2", "audfspn1", "audflcl3"}) {

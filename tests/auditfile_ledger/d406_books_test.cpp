@@ -293,10 +293,15 @@ TEST(D406Readback, EveryPartnerAndTaxCodeUsedIsListedOnceInTheMasterData) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"all listed; no partner, the unit itself",
+      {"all listed; no partner",
        referencing_file(master, line("CustomerID", "RO41000008", "310309") + line("SupplierID", "RO14399840", "310309") +
-                                    line("CustomerID", "0", "310309") + line("SupplierID", "0012345674", "310309")),
+                                    line("CustomerID", "0", "310309") + line("SupplierID", "0", "310309")),
        {}},
+      // The unit's own code names the unit as its own partner (goods it
+      // invoices itself), never a line without one: it must be listed.
+      {"the unit as its own partner, not listed",
+       referencing_file(master, line("SupplierID", "0012345674", "310309")),
+       {"SupplierID 0012345674 not in the master data"}},
       {"a partner and a tax code not listed, each said once",
        referencing_file(master, line("CustomerID", "RO99", "310309") + line("CustomerID", "RO99", "310301") +
                                     line("SupplierID", "RO41000008", "310301")),

@@ -58,8 +58,8 @@ inline std::vector<std::string> transaction_lines(const Tx& t, bool tabs) {
         "             " + (record == "1" ? tab : "") + "<TransactionLine>",
         "                 <RecordID>" + record + "</RecordID>",
         "                 <AccountID>" + account + "</AccountID>",
-        "                 <CustomerID>0012345674</CustomerID>",
-        "                 <SupplierID>0012345674</SupplierID>",
+        "                 <CustomerID>0</CustomerID>",
+        "                 <SupplierID>0</SupplierID>",
         "                 <Description>Articol Contabil</Description>",
         "                 <" + side + "Amount>",
         "                     <Amount>" + t.amount + "</Amount>",
@@ -91,8 +91,8 @@ inline std::vector<std::string> transaction_lines(const Tx& t, bool tabs) {
              head + "<BatchID>" + t.batch + "</BatchID>",
              head + "<SystemEntryDate>" + t.date + "</SystemEntryDate>",
              head + "<GLPostingDate>" + t.date + "</GLPostingDate>",
-             head + "<CustomerID>0012345674</CustomerID>",
-             head + "<SupplierID>0012345674</SupplierID>",
+             head + "<CustomerID>0</CustomerID>",
+             head + "<SupplierID>0</SupplierID>",
              head + "<SystemID>" + t.system + "</SystemID>",
          } +
          line("1", t.debit, "Debit") + line("2", t.credit, "Credit") +

@@ -53,8 +53,8 @@ TEST(PaymentPartnerId, TheMasterDataIdentifier) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     payment_partner_record p = partner(42, c.fiscal, c.type);
-    PartnerIdText cid = payment_partner_id(&p, false, 1);
-    PartnerIdText sid = payment_partner_id(&p, true, 1);
+    PartnerIdText cid = payment_partner_id(&p, false);
+    PartnerIdText sid = payment_partner_id(&p, true);
     EXPECT_EQ(std::string(cid.text, static_cast<size_t>(cid.len)), c.customer);
     EXPECT_EQ(std::string(sid.text, static_cast<size_t>(sid.len)), c.supplier);
   }
@@ -64,22 +64,20 @@ TEST(PaymentPartnerId, ACodePaddedWithNulsEndsAtTheFirst) {
   payment_partner_record p = partner(42, "", 2);
   std::memset(p.fiscal_code, 0, sizeof p.fiscal_code);
   std::memcpy(p.fiscal_code, "DE123", 5);
-  PartnerIdText eu = payment_partner_id(&p, false, 1);
+  PartnerIdText eu = payment_partner_id(&p, false);
   EXPECT_EQ(std::string(eu.text, static_cast<size_t>(eu.len)), "01DE123");
   p.type = 4;
   p.fiscal_code[2] = '\0';  // the country alone
-  PartnerIdText other = payment_partner_id(&p, true, 1);
+  PartnerIdText other = payment_partner_id(&p, true);
   EXPECT_EQ(std::string(other.text, static_cast<size_t>(other.len)), "02DE42");
 }
 
-TEST(PaymentPartnerId, WithoutPartnerTheUnitItself) {
-  struct Case {
-    double code;
-    const char* want;
-  } cases[] = {{12345674, "0012345674"}, {1780304000127, "001780304000127"}, {0, "000"}};
-  for (const Case& c : cases) {
-    PartnerIdText id = payment_partner_id(nullptr, true, c.code);
-    EXPECT_EQ(std::string(id.text, static_cast<size_t>(id.len)), c.want);
+// A side without a partner holds "0", never the unit's own "00" code,
+// which names the unit where it is its own partner.
+TEST(PaymentPartnerId, WithoutPartnerZero) {
+  for (const bool supplier : {false, true}) {
+    PartnerIdText id = payment_partner_id(nullptr, supplier);
+    EXPECT_EQ(std::string(id.text, static_cast<size_t>(id.len)), "0");
   }
 }
 

@@ -34,6 +34,7 @@ struct Want {
   char indicator;
   std::string amount;
   std::string note = {};    // TransactionID: the note that posts it; none without
+  std::string method = "03";  // PaymentMethod: "01" an entry of the cash register, "03" of a bank's
 };
 
 std::vector<std::string> payment(const Want& w, int year = 2026) {
@@ -44,7 +45,7 @@ std::vector<std::string> payment(const Want& w, int year = 2026) {
       "            <PeriodYear>" + std::to_string(year) + "</PeriodYear>",
       "            <TransactionID>" + w.note + "</TransactionID>",
       "            <TransactionDate>" + std::to_string(year) + "-" + w.period + "-" + w.day + "</TransactionDate>",
-      "            <PaymentMethod>03</PaymentMethod>",
+      "            <PaymentMethod>" + w.method + "</PaymentMethod>",
       "            <Description>" + w.description + "</Description>",
       "            <BatchID>" + w.number + "</BatchID>",
       "            <SystemID>" + w.number + "</SystemID>",
@@ -139,8 +140,8 @@ const std::vector<Entry> kJanuary = {
 
 const std::vector<std::string> kJanuaryPayments =
     opening("2", "100.00", "50.00") +
-    payment({"", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D', "100.00"}) +
-    payment({"", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789", 'C',
+    payment({"", "01", "101", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", "0", 'D', "100.00", {}, "01"}) +
+    payment({"", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", "0", "01DE123456789", 'C',
              "50.00"});
 
 // Sections 2 to 10 of a monthly run, as the pieces that write them would
@@ -250,7 +251,7 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
   ASSERT_EQ(r.exit_code, 0) << r.last().text();
   EXPECT_NE(r.last().text().find("Documentul 77 din 03.01 nu are nota in jurnal."), std::string::npos)
       << r.last().text();
-  const std::string own = "0012345674";
+  const std::string own = "0";
   expect_lines(harness::read_file(file).substr(before.size()),
                opening("5", "8100.00", "1550.00") +
                    payment({"412", "01", "9003", "12", "Incasare CLIENT SAPTE SRL", "4111", "0087654321", own, 'D',
@@ -260,7 +261,7 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                    payment({"5121", "01", "9001", "20", "Achitare FURNIZOR NOUA GMBH", "401", own, "01DE123456789",
                             'C', "50.00", "3"}) +
                    payment({"", "01", "104", "29", "Plata: Viramente interne", "581", own, own, 'C', "1500.00",
-                            "5"}) +
+                            "5", "01"}) +
                    payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
                             "100.00"}) +
                    kDocumentEnd);
@@ -287,7 +288,7 @@ TEST(Payments, APaymentWithoutItsPartnersNoteTakesTheFirstNoteLeft) {
   write_unit_journal(sb, 1, notes);
   MonthlyPayments m = run_monthly_payments(sb);
   ASSERT_EQ(m.run.exit_code, 0) << m.run.last().text();
-  const std::string own = "0012345674";
+  const std::string own = "0";
   auto paid = [&](const char* number, const char* customer_id, const char* note) {
     const char* name = std::string(customer_id) == "0087654321" ? "Incasare CLIENT SAPTE SRL" : "Incasare POPESCU ION";
     return payment({"", "01", number, "12", name, "4111", customer_id, own, 'D', "100.00", note});
@@ -358,34 +359,34 @@ TEST(Payments, audflal3_WritesTheNumberedFormAndEveryShapeOfEntry) {
   const NumberedCase cases[] = {
       {"customer receipt in cash",
        {kCashRegister, kRegisterDebit, "5311", "4111", 100.00, 12, 101, 0, 7},
-       {"", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674", 'D',
-        "100.00"}},
+       {"", "01", "101", "12", "Incasare (casa) CLIENT SAPTE SRL", "4111", "0087654321", "0", 'D',
+        "100.00", {}, "01"}},
       {"supplier payment by bank",
        {kBankRegister, kRegisterCredit, "401", "5121", 50.00, 20, 9001, 9, 0},
-       {"", "01", "9001", "20", "Achitare (banca) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
+       {"", "01", "9001", "20", "Achitare (banca) FURNIZOR NOUA GMBH", "401", "0", "01DE123456789",
         'C', "50.00"}},
       {"a person's receipt, register bits 3 as a bank",
        {3, kRegisterDebit, "5121", "4111", 7.05, 3, 77, 0, 3},
-       {"", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0012345674", 'D',
+       {"", "01", "77", "03", "Incasare (banca) POPESCU ION", "4111", "031780304000127", "0", 'D',
         "7.05"}},
       {"non-EU supplier known by its country alone",
        {kBankRegister, kRegisterCredit, "401", "5121", 1234.56, 31, 4000000000u, 4, 0},
-       {"", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0012345674", "02CH4", 'C',
+       {"", "01", "4000000000", "31", "Achitare (banca) ELVETIA AG", "401", "0", "02CH4", 'C',
         "1234.56"}},
       {"no partner, receipt: the credit account's name",
        {kBankRegister, kRegisterDebit, "5121", "581", 1500.00, 29, 9013, 0, 0},
-       {"", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0012345674", "0012345674", 'D',
+       {"", "01", "9013", "29", "Incasare (banca) Viramente interne", "581", "0", "0", 'D',
         "1500.00"}},
       {"no partner, payment: the debit account's name",
        {kCashRegister, kRegisterCredit, "581", "5311", 1500.00, 29, 103, 0, 0},
-       {"", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0012345674", "0012345674", 'C',
-        "1500.00"}},
+       {"", "01", "103", "29", "Plata (casa): Viramente interne", "581", "0", "0", 'C',
+        "1500.00", {}, "01"}},
       {"an account the chart lacks, by its nine characters",
        {kBankRegister, kRegisterCredit, "462123456", "5121", -20.00, 2, 5, 0, 0},
-       {"", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0012345674", "0012345674", 'C', "-20.00"}},
+       {"", "01", "5", "02", "Plata (banca): 462123456", "462123456", "0", "0", 'C', "-20.00"}},
       {"a side of 0 is a credit",
        {kBankRegister, 0, "4423", "5121", 10.00, 25, 9010, 0, 0},
-       {"", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C',
+       {"", "01", "9010", "25", "Plata (banca): TVA de plata", "4423", "0", "0", 'C',
         "10.00"}},
   };
   Sandbox sb;
@@ -477,7 +478,7 @@ TEST(Payments, TheRangeChoosesTheEntries) {
       sum += i;
       std::string n = std::to_string(i);
       lines = lines + payment({"", "01", n, "01", "Incasare CLIENT SAPTE SRL", "4111", "0087654321",
-                               "0012345674", 'D', n + ".00"});
+                               "0", 'D', n + ".00"});
     }
     char total[16];
     std::snprintf(total, sizeof total, "%.2f", sum);
@@ -742,12 +743,12 @@ const std::vector<Entry> kJune = {
 };
 
 const std::vector<std::string> kAprilPayments =
-    payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321", "0012345674",
+    payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321", "0",
              'D', "300.00"}) +
-    payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674", "01DE123456789",
-             'C', "40.50"});
+    payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0", "01DE123456789",
+             'C', "40.50", {}, "01"});
 const std::vector<std::string> kJunePayments = payment(
-    {"", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0012345674", "0012345674", 'C', "1000.00"});
+    {"", "06", "9201", "25", "Plata (banca): TVA de plata", "4423", "0", "0", 'C', "1000.00"});
 
 void lay_quarter(Sandbox& sb) {
   lay_payments_unit(sb);
@@ -890,9 +891,9 @@ TEST(Payments, AQuarterlyStepNamesTheNoteAsTheQuarterlyJournalDoes) {
   expect_lines(harness::read_file(d406_file(sb, 6)),
                open_document(6) + std::vector<std::string>{"    <Payments>"} +
                    payment({"", "04", "9101", "02", "Incasare (banca) CLIENT SAPTE SRL", "4111", "0087654321",
-                            "0012345674", 'D', "300.00", "04-3"}) +
-                   payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0012345674",
-                            "01DE123456789", 'C', "40.50"}));
+                            "0", 'D', "300.00", "04-3"}) +
+                   payment({"", "04", "201", "30", "Achitare (casa) FURNIZOR NOUA GMBH", "401", "0",
+                            "01DE123456789", 'C', "40.50", {}, "01"}));
 }
 
 TEST(PaymentTotals, ThePeriodChoosesTheDays) {

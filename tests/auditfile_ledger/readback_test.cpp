@@ -44,7 +44,7 @@ std::string invoice(const char* net) {
 std::string receipt(const std::vector<const char*>& amounts) {
   std::string lines;
   for (const char* a : amounts)
-    lines += std::string("<PaymentLine><AccountID>4111</AccountID><CustomerID>RO1</CustomerID><SupplierID>0012345674"
+    lines += std::string("<PaymentLine><AccountID>4111</AccountID><CustomerID>RO1</CustomerID><SupplierID>0"
                          "</SupplierID><DebitCreditIndicator>C</DebitCreditIndicator><PaymentLineAmount><Amount>") +
              a + "</Amount></PaymentLineAmount></PaymentLine>";
   return "<Payments><Payment><PaymentRefNo>5</PaymentRefNo><TransactionID>7</TransactionID>" + lines +

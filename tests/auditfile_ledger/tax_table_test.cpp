@@ -238,3 +238,17 @@ TEST(TaxTable, PartnerCodesCarryTheirRates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The codes the table lists at 0 %, whose lines carry no rate and no VAT:
+// the reverse charge's, the exempt and the foreign deliveries', the
+// generic one; a code of a rate family, or one the table lacks, is not.
+TEST(TaxTable, ListedAtZero) {
+  for (const char* code : {"310312", "310314", "310301", "310306", "310313", "310305", "308302", "000000", "380200"})
+    EXPECT_TRUE(ledger::listed_at_zero(code)) << code;
+  for (const char* code : {"310309", "310344", "310350", "300906", "301101", "999999", ""})
+    EXPECT_FALSE(ledger::listed_at_zero(code)) << code;
+}
+
+}  // namespace

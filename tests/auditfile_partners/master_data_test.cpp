@@ -82,7 +82,9 @@ void lay_supplier_header(Sandbox& sb, const std::string& fiscal_code = "RO123456
 }
 
 // Suppliers of every category and code shape, with open items, documents
-// and payments of March 2026 and the open items of April.
+// and payments of March 2026 and the open items of April. Supplier 10,
+// kept out of the file (category 3), has only amounts of 0: it blocks
+// nothing.
 void lay_supplier_month(Sandbox& sb) {
   lay_supplier_header(sb);
   using V = builders::SupplierValues;
@@ -106,14 +108,14 @@ void lay_supplier_month(Sandbox& sb) {
   };
   put(suppliers_dir(sb), name(nume_FS, 2026, 3),
       builders::bytes_of(std::vector<supplier_open_item>{item(1, 1, 100000), item(1, 2, 30000), item(3, 2, -4000),
-                                                         item(10, 1, 5000), item(99, 1, 7000), item(0, 1, 1234)}));
+                                                         item(10, 1, 0), item(99, 1, 7000), item(0, 1, 1234)}));
   auto doc = [](uint16_t p, double value, double vat = 0, uint8_t reverse = 0) {
     return builders::supplier_line(
         {.partner = p, .number = 1, .value_with_vat = value, .vat_amount = vat, .reverse_charge = reverse});
   };
   put(suppliers_dir(sb), name(nume_FF, 2026, 3),
       builders::bytes_of(std::vector<supplier_document>{doc(2, 5000), doc(5, 11900, 1900, 1), doc(6, 2000),
-                                                        doc(7, 3000), doc(8, 100), doc(9, 500), doc(10, 900),
+                                                        doc(7, 3000), doc(8, 100), doc(9, 500), doc(10, 0),
                                                         doc(11, 5000), doc(11, -5000), doc(99, 100)}));
   put(suppliers_dir(sb), name(nume_FY, 2026, 3), builders::supplier_payments_file(2, {Paid{4, 1000}}));
   put(suppliers_dir(sb), name(nume_FS, 2026, 4),
@@ -312,14 +314,14 @@ void lay_customer_december(Sandbox& sb) {
     return builders::make_customer_item(OpenItemValues{.partner = p, .kind = kind, .amount = amount});
   };
   put(customers_dir(sb), name(nume_CS, 2026, 12),
-      builders::bytes_of(std::vector<customer_open_item>{item(1, 1, 100000), item(1, 2, 30000), item(8, 1, 500)}));
+      builders::bytes_of(std::vector<customer_open_item>{item(1, 1, 100000), item(1, 2, 30000), item(8, 1, 0)}));
   auto line = [](uint16_t p, double value, double vat = 0, uint8_t reverse = 0) {
     return builders::invoice_line(
         {.partner = p, .number = 7, .value_with_vat = value, .vat_amount = vat, .reverse_charge = reverse});
   };
   put(customers_dir(sb), name(nume_CF, 2026, 12),
       builders::bytes_of(std::vector<customer_invoice>{line(2, 12100), line(4, 100), line(5, 500), line(6, 600),
-                                                       line(7, 700), line(8, 800)}));
+                                                       line(7, 700), line(8, 0)}));
   put(customers_dir(sb), name(nume_CY, 2026, 12), builders::customer_receipts_file(1, {Paid{3, 4200}}));
   put(customers_dir(sb), name(nume_CS, 2027, 1),
       builders::bytes_of(std::vector<customer_open_item>{item(2, 2, 25000), item(3, 1, 7550)}));

@@ -10,12 +10,19 @@
 // what it settles of each.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "builders/ledger_files.h"
+#include "records/account_archive.h"
+#include "records/journal.h"
 #include "tests/auditfile_ledger/xml_check.h"
+#include "toolkit/account_code.h"
 #include "tests/harness/d406_readback.h"
 #include "tests/harness/d406_references.h"
 #include "tests/harness/harness.h"
@@ -32,7 +39,8 @@ const std::string kEnters(400, '\r');
 // `quarterly`) and runs the monthly chain for `month` of 2026 (the
 // quarterly one for a quarterly filer); the file it wrote.
 std::string chain_of(Sandbox& sb, const std::string& variant, const std::string& month, bool quarterly = false,
-                     const std::function<void(const fs::path&)>& edit = {}) {
+                     const std::function<void(const fs::path&)>& edit = {}, const std::function<void()>& laid = {},
+                     harness::Run* refused = nullptr) {
   fs::path examples = sb.root() / "examples";
   fs::create_directories(examples);
   for (const std::string& folder : {std::string("sample"), variant})
@@ -46,8 +54,14 @@ std::string chain_of(Sandbox& sb, const std::string& variant, const std::string&
   harness::Run made =
       sb.run(harness::bin_dir() / "mksample", {"sample", (examples / variant).string(), sb.drive('C').string()});
   EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
+  if (laid) laid();
   harness::Run r = sb.run_deliverable(quarterly ? "runr4162" : "runr426l",
                                       {"C", "DEMO" + month + "26001C:\\GLX70\\DEMO\\"}, kEnters);
+  // A chain expected to refuse: its run, no file.
+  if (refused) {
+    *refused = r;
+    return {};
+  }
   EXPECT_EQ(r.exit_code, 0) << r.last().text();
   const fs::path file = sb.drive('C') / "xml" / "913572461" / ("406_" + month + "26.xml");
   if (!fs::exists(file)) {
@@ -268,6 +282,290 @@ TEST(SampleVariants, AnAdvanceOpenAtAPeriodsEndStandsUnderItsOwnAccount) {
     EXPECT_EQ(balances(customer, "Debit"), c.customer_419);
     EXPECT_EQ(balances(supplier, "Credit"), c.supplier_4091);
   }
+}
+
+// The inner text of the first `tag` element of `text` ("" when none).
+std::string inner_text(const std::string& text, const std::string& tag, size_t from = 0) {
+  size_t a = text.find("<" + tag + ">", from);
+  if (a == std::string::npos) return {};
+  a += tag.size() + 2;
+  return text.substr(a, text.find("</" + tag + ">", a) - a);
+}
+
+// Every tax block of the journal's lines and of the invoices, held to the
+// TaxTable: a code the table lists at 0 % carries no rate and no VAT, a
+// code with a rate carries that rate.
+std::vector<std::string> tax_block_faults(const std::string& xml) {
+  std::map<std::string, std::string> rates;  // TaxCode -> "21.00"
+  const size_t table_end = xml.find("</TaxTable>");
+  for (size_t at = xml.find("<TaxTableEntry>"); at < table_end; at = xml.find("<TaxTableEntry>", at + 1))
+    rates[inner_text(xml, "TaxCode", at)] = inner_text(xml, "TaxPercentage", at);
+  std::vector<std::string> faults;
+  for (size_t at = xml.find("<TaxInformation>", table_end); at != std::string::npos;
+       at = xml.find("<TaxInformation>", at + 1)) {
+    const std::string block = xml.substr(at, xml.find("</TaxInformation>", at) - at);
+    const std::string code = inner_text(block, "TaxCode"), rate = inner_text(block, "TaxPercentage");
+    const auto listed = rates.find(code);
+    if (listed == rates.end() || rate.empty()) continue;
+    const std::string vat = inner_text(block.substr(block.find("<TaxAmount>")), "Amount");
+    if (std::stod(rate) != std::stod(listed->second) || (listed->second == "0.00" && vat != "0.00"))
+      faults.push_back("TaxCode " + code + " (" + listed->second + " %): rate " + rate + ", VAT " + vat);
+  }
+  return faults;
+}
+
+// Each payment's PaymentMethod by the authority's list: the cash
+// register's entries 01, the bank's 03. January's register (the sample's,
+// the compensation's): receipts 101 and 102 and payments 103 and 104 of
+// the cash, fourteen entries of the bank; the compensation, a note, is no
+// payment of the register.
+TEST(SampleVariants, runr426l_EachPaymentsMethodIsItsRegisters) {
+  Sandbox sb;
+  const std::string xml = chain_of(sb, "compensation", "01");
+  expect_sound(xml);
+  const std::set<std::string> cash = {"101", "102", "103", "104"};
+  std::map<std::string, int> methods;
+  for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
+    const std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
+    const std::string ref = inner_text(payment, "PaymentRefNo"), method = inner_text(payment, "PaymentMethod");
+    EXPECT_EQ(method, cash.count(ref) ? "01" : "03") << payment;
+    ++methods[method];
+  }
+  EXPECT_EQ(methods, (std::map<std::string, int>{{"01", 4}, {"03", 14}}));
+}
+
+// A sale under domestic reverse charge (invoice 1020, 3,000.00 of wheat,
+// the VAT the customer's): no rate and no VAT on its invoice line or its
+// journal lines, under 310312, which the table lists at 0 %; every other
+// tax block agrees with the table too.
+TEST(SampleVariants, runr426l_AReverseChargeSaleCarriesNoVat) {
+  Sandbox sb;
+  const std::string xml = chain_of(sb, "reverse_charge", "01");
+  expect_sound(xml);
+  for (const std::string& f : tax_block_faults(xml)) ADD_FAILURE() << f;
+  const size_t invoice = xml.find("<InvoiceNo>1020</InvoiceNo>");
+  ASSERT_NE(invoice, std::string::npos);
+  const std::string line = xml.substr(invoice, xml.find("</Invoice>", invoice) - invoice);
+  EXPECT_EQ(inner_text(line, "TaxCode"), "310312");
+  EXPECT_EQ(inner_text(line, "TaxPercentage"), "0");
+  EXPECT_EQ(inner_text(line, "TaxBase"), "3000.00");
+  EXPECT_EQ(inner_text(line.substr(line.find("<TaxAmount>")), "Amount"), "0.00");
+  const size_t posted = xml.find("<TransactionID>915_1_1_1020</TransactionID>");
+  ASSERT_NE(posted, std::string::npos);
+  const std::string transaction = xml.substr(posted, xml.find("</Transaction>", posted) - posted);
+  EXPECT_EQ(transaction.find("630.00"), std::string::npos) << transaction;
+  EXPECT_EQ(transaction.find("<TaxPercentage>21</TaxPercentage>"), std::string::npos) << transaction;
+}
+
+// The firm invoices itself (goods taken for its own use): it is its own
+// customer 8 and supplier 7, under its own code, and the file names it
+// on its invoices' transactions as on its master data.
+TEST(SampleVariants, runr426l_TheFirmsInvoiceToItselfAddsUp) {
+  Sandbox sb;
+  const std::string xml = chain_of(sb, "sample", "01", false, [](const fs::path& examples) {
+    harness::write_file(examples / "customers.csv",
+                        harness::read_file(examples / "customers.csv") +
+                            "8;CASA EXEMPLU DISTRIBUTIE SRL;CLUJ;CLUJ-NAPOCA;STR. EXEMPLULUI;10;RO913572461;1;4111\n");
+    harness::write_file(examples / "suppliers.csv", harness::read_file(examples / "suppliers.csv") +
+                                                        "7;CASA EXEMPLU DISTRIBUTIE SRL;CLUJ-NAPOCA;RO913572461;1;401\n");
+    harness::write_file(examples / "sales.csv", harness::read_file(examples / "sales.csv") + "CF;1;20;8;1;1040;1;1;500.00;21\n");
+    harness::write_file(examples / "purchases.csv",
+                        harness::read_file(examples / "purchases.csv") + "1;20;7;1;1040;1;1;500.00;21;0\n");
+  });
+  expect_sound(xml);
+  EXPECT_NE(partner_row(xml, "Customer", "00913572461", "4111"), "");
+  EXPECT_NE(partner_row(xml, "Supplier", "00913572461", "401"), "");
+  const size_t sale = xml.find("<TransactionID>915_8_1_1040</TransactionID>");
+  ASSERT_NE(sale, std::string::npos);
+  EXPECT_NE(xml.substr(sale, xml.find("</Transaction>", sale) - sale).find("<CustomerID>00913572461</CustomerID>"),
+            std::string::npos);
+}
+
+// Posts a note of January into the laid books, record by record (the
+// generator keeps every partner's balance in its ledger, which a
+// revaluation is not): the journal's record, and its amount in the
+// account archive's January turnover of both accounts.
+void post_january_note(Sandbox& sb, const builders::Note& note) {
+  const fs::path books = sb.drive('C') / "GLX70" / "DEMO";
+  const journal_entry e = builders::make_note(note, 1, 2026);
+  harness::write_file(books / "26DDDEMO.L01", harness::read_file(books / "26DDDEMO.L01") +
+                                                  std::string(reinterpret_cast<const char*>(&e), sizeof e));
+  std::string archive = harness::read_file(books / "26AADEMO.BAL");
+  int moved = 0;
+  for (size_t at = kArchiveHeaderSize; at + sizeof(account_balance_record) <= archive.size();
+       at += sizeof(account_balance_record)) {
+    account_balance_record a;
+    std::memcpy(&a, archive.data() + at, sizeof a);
+    for (const bool debit : {true, false}) {
+      if (a.account != impachetez_cont((debit ? note.debit : note.credit).c_str())) continue;
+      double turnover;
+      std::memcpy(&turnover, debit ? &a.debit[1] : &a.credit[1], sizeof turnover);
+      turnover += note.lei * 100;
+      std::memcpy(debit ? &a.debit[1] : &a.credit[1], &turnover, sizeof turnover);
+      ++moved;
+    }
+    std::memcpy(archive.data() + at, &a, sizeof a);
+  }
+  ASSERT_EQ(moved, 2);
+  harness::write_file(books / "26AADEMO.BAL", archive);
+}
+
+// Month-end revaluations of foreign partners' balances, naming the
+// partner on the note: supplier 5 (4,000.00 owed since 22.01) by 150.00
+// (6651 = 401), customer 6 (6,000.00 paid on 28.01) by 80.00 (4111 =
+// 7651). Each stands in its partner's balance: supplier 5 closes January
+// at 4,150.00 owed; February pays the 4,000.00 its ledger holds, and the
+// 150.00 stays; customer 6 opens February at 80.00 and adds invoice 1010
+// of 5,500.00. Without the supplier on the note the chain refuses,
+// naming the note, and keeps the file it made under the refusal's name,
+// which the next sound run clears.
+TEST(SampleVariants, runr426l_ARevaluationStandsInItsPartnersBalance) {
+  const auto accounts = [](const fs::path& examples) {
+    harness::write_file(examples / "accounts.csv", harness::read_file(examples / "accounts.csv") +
+                                                       "6651;Diferente nefavorabile de curs valutar;0.00;0.00\n"
+                                                       "7651;Diferente favorabile de curs valutar;0.00;0.00\n");
+  };
+  const auto revalue = [](Sandbox& sb, uint32_t supplier) {
+    post_january_note(sb, {.number = 899, .debit = "6651", .credit = "401", .lei = 150.00, .day = 31,
+                           .partner = supplier});
+    post_january_note(sb, {.number = 899, .debit = "4111", .credit = "7651", .lei = 80.00, .day = 31, .partner = 6});
+  };
+  struct Case {
+    const char* month;
+    const char* supplier;  // supplier 5 on 401: OpeningCreditBalance|ClosingCreditBalance
+    const char* customer;  // customer 6 on 4111: OpeningDebitBalance|ClosingDebitBalance
+  };
+  const auto balances = [](const std::string& row) {
+    const bool credit = row.find("OpeningCreditBalance") != std::string::npos;
+    return inner_text(row, credit ? "OpeningCreditBalance" : "OpeningDebitBalance") + "|" +
+           inner_text(row, credit ? "ClosingCreditBalance" : "ClosingDebitBalance");
+  };
+  for (const Case& c : {Case{"01", "0.00|4150.00", "0.00|80.00"}, Case{"02", "4150.00|150.00", "80.00|5580.00"}}) {
+    SCOPED_TRACE(c.month);
+    Sandbox sb;
+    const std::string xml = chain_of(sb, "sample", c.month, false, accounts, [&] { revalue(sb, 5); });
+    expect_sound(xml);
+    EXPECT_EQ(balances(partner_row(xml, "Supplier", "01DE555000123", "401")), c.supplier);
+    EXPECT_EQ(balances(partner_row(xml, "Customer", "01DE999000111", "4111")), c.customer);
+  }
+
+  // The supplier left off the note: the suppliers' master data refuses,
+  // naming the note, before anything is written.
+  Sandbox sb;
+  harness::Run r;
+  chain_of(sb, "sample", "01", false, accounts, [&] { revalue(sb, 0); }, &r);
+  EXPECT_EQ(r.exit_code, 1);
+  bool named = false;
+  for (const harness::Screen& screen : r.screens)
+    named = named || screen.text().find("Nota 899 din 31.01.2026 reevalueaza contul 401 al furnizorilor fara "
+                                        "partener") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"));
+}
+
+// A file the read-back refuses (a customer's receipt posted on 4111
+// without the customer: the customers under 4111 no longer add up to it)
+// is kept beside the period's under the refusal's name, which the screen
+// gives; the next sound chain removes it.
+TEST(SampleVariants, runr426l_ARefusedFileIsKeptUntilASoundOne) {
+  Sandbox sb;
+  const fs::path refused = sb.drive('C') / "xml" / "913572461" / "406_0126_refuzat.xml";
+  harness::Run r;
+  chain_of(sb, "sample", "01", false, {}, [&] {
+    post_january_note(sb, {.number = 899, .debit = "5311", .credit = "4111", .lei = 10.00, .day = 31});
+  }, &r);
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string screen = r.last().text();
+  EXPECT_NE(screen.find("406_0126_refuzat.xml"), std::string::npos) << screen;
+  ASSERT_TRUE(fs::exists(refused));
+  EXPECT_NE(harness::read_file(refused).find("</AuditFile>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"));
+  fs::remove_all(sb.root() / "examples");
+  expect_sound(chain_of(sb, "sample", "01"));
+  EXPECT_FALSE(fs::exists(refused));
+}
+
+// A supplier kept out of the audit file (category 3) with an invoice of
+// the month: the chain stops before it writes, naming the supplier and its
+// category; one without anything in the month blocks nothing.
+TEST(SampleVariants, runr426l_APartnerKeptOutOfTheFileIsNamed) {
+  for (const char* supplier : {"4", "3"}) {
+    SCOPED_TRACE(supplier);
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::create_directories(examples);
+    fs::copy(harness::source_dir() / "examples" / "sample", examples / "sample");
+    std::string suppliers = harness::read_file(examples / "sample" / "suppliers.csv");
+    const std::string row = std::string("\n") + supplier + ";";
+    const size_t at = suppliers.find(row);
+    ASSERT_NE(at, std::string::npos);
+    const size_t category = suppliers.find(";1;401", at);
+    suppliers.replace(category, 6, ";3;401");
+    harness::write_file(examples / "sample" / "suppliers.csv", suppliers);
+    // Supplier 3 (rent) is left nothing in January: its open item and
+    // its invoice 126 and payment go.
+    if (std::string(supplier) == "3") {
+      for (const char* table : {"purchases.csv", "cash_bank.csv", "open_items.csv"}) {
+        std::string text = harness::read_file(examples / "sample" / table), kept;
+        for (size_t from = 0; from < text.size();) {
+          const size_t end = text.find('\n', from);
+          const std::string line = text.substr(from, end - from + 1);
+          from = end == std::string::npos ? text.size() : end + 1;
+          if (line.rfind("1;3;3;1;126;", 0) == 0 || line.find(";401;3;;1:126;") != std::string::npos) continue;
+          kept += line;
+        }
+        harness::write_file(examples / "sample" / table, kept);
+      }
+    }
+    ASSERT_EQ(
+        sb.run(harness::bin_dir() / "mksample", {"sample", (examples / "sample").string(), sb.drive('C').string()})
+            .exit_code,
+        0);
+    harness::Run r = sb.run_deliverable("runr426l", {"C", "DEMO0126001C:\\GLX70\\DEMO\\"}, kEnters);
+    const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
+    if (std::string(supplier) == "4") {
+      EXPECT_EQ(r.exit_code, 1);
+      // The piece's screen names the supplier, the launcher's the piece.
+      bool named = false;
+      for (const harness::Screen& screen : r.screens)
+        named = named || screen.text().find("Furnizorul 4 TELECOM PROBA SRL are categoria 3") != std::string::npos;
+      EXPECT_TRUE(named);
+      EXPECT_NE(r.last().text().find("audfspn"), std::string::npos) << r.last().text();
+      EXPECT_FALSE(fs::exists(file));
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << r.last().text();
+      expect_sound(harness::read_file(file));
+    }
+  }
+}
+
+// Over the month's finished file: a first step started alone refuses,
+// naming the file, and leaves it whole; the complete-file launcher asks
+// before it puts its file of balances in place of one with partners and
+// documents, and keeps it on Nu.
+TEST(SampleVariants, APieceStartedAloneNeverCutsTheFinishedFile) {
+  Sandbox sb;
+  const std::string finished = chain_of(sb, "sample", "01");
+  ASSERT_FALSE(finished.empty());
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_0126.xml";
+  const std::vector<std::string> params = {"C", "DEMO0126001C:\\GLX70\\DEMO\\"};
+  harness::Run first = sb.run_deliverable("audflcl1", params, kEnters);
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_NE(first.last().text().find("406_0126.xml e terminat."), std::string::npos) << first.last().text();
+  EXPECT_EQ(harness::read_file(file), finished);
+  harness::Run kept = sb.run_deliverable("runr35", params, std::string(5, '\r') + "NU\r" + kEnters);
+  EXPECT_EQ(kept.exit_code, 1);
+  bool asked = false, kept_named = false;
+  for (const harness::Screen& screen : kept.screens) {
+    asked = asked || screen.text().find("Il inlocuiti cu fisierul complet") != std::string::npos;
+    kept_named = kept_named || screen.text().find("406_0126.xml a ramas cel de dinainte") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(kept_named);
+  EXPECT_EQ(harness::read_file(file), finished);
+  harness::Run replaced = sb.run_deliverable("runr35", params, std::string(5, '\r') + "DA\r" + kEnters);
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.last().text();
+  EXPECT_EQ(harness::read_file(file).find("<Customer>"), std::string::npos);
 }
 
 // Each variant as a quarterly filer's first quarter: one file of January
