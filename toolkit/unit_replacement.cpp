@@ -554,12 +554,14 @@ bool replace_in_folder(const char* folder, const std::string& journal_name, cons
   std::vector<JournalLine> lines;
   for (const NewFile& f : files) {
     const std::string path = std::string(folder) + f.name;
-    lines.push_back({path, staged_name(path), kNone});
+    lines.push_back({path, f.removed ? std::string(kNone) : staged_name(path), kNone});
   }
   auto drop_staged = [&](size_t upto) {
-    for (size_t j = 0; j < upto; ++j) plat::unlink_file(lines[j].fresh.c_str());
+    for (size_t j = 0; j < upto; ++j)
+      if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
   };
   for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].removed) continue;
     const std::string name = lines[i].fresh.substr(std::strlen(folder));
     if (try_write_file_whole(folder, name.c_str(), files[i].bytes.data(), files[i].bytes.size(), message) !=
         WholeWrite::done) {

@@ -112,7 +112,7 @@ Committed commit_together(const char* folder, const std::string& journal_name, c
 std::string staged_name(const std::string& path);
 
 // Files of one folder outside the unit's (a declaration and its PDF),
-// given by name and new contents, replaced together under the journal
+// given by name and new contents (or removed), replaced together under the journal
 // `journal_name` of that folder, held meanwhile (its name, as a writer):
 // an earlier replacement there left half-done is finished or undone
 // first, and what a stopped one left beside the files cleared, the screen
@@ -123,6 +123,7 @@ std::string staged_name(const std::string& path);
 struct NewFile {
   std::string name;
   std::string bytes;
+  bool removed = false;  // the file goes (its bytes unused)
 };
 bool replace_in_folder(const char* folder, const std::string& journal_name, const std::vector<NewFile>& files,
                        std::string& message);
