@@ -444,6 +444,19 @@ Committed commit_together(const char* folder, const std::string& journal_name, c
   return Committed::unchanged;
 }
 
+void commit_together_or_end(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
+                            const std::vector<JournalLine>& lines, const char* unchanged) {
+  std::string message;
+  switch (commit_together(folder, journal_name, unit, run, lines, message)) {
+    case Committed::done:
+      return;
+    case Committed::unchanged:
+      fail_fast("%s%s", message.c_str(), unchanged);
+    case Committed::left_to_next:
+      fail_fast("%s", message.c_str());
+  }
+}
+
 Settled settle_journal(const char* folder, const std::string& name, std::string& message) {
   const std::string path = std::string(folder) + name;
   if (plat::access_file(path.c_str()) != 0) return Settled::nothing;

@@ -108,6 +108,10 @@ enum class Committed {
 // The caller holds the unit as its writer.
 Committed commit_together(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
                           const std::vector<JournalLine>& lines, std::string& message);
+// commit_together that ends the program (code 1) when the files are not
+// all new: its message, followed by `unchanged` when they are all old.
+void commit_together_or_end(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
+                            const std::vector<JournalLine>& lines, const char* unchanged);
 // A new file staged beside `path` for commit_together: "<path>.new-<pid>".
 std::string staged_name(const std::string& path);
 

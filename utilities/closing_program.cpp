@@ -196,15 +196,8 @@ void run_closing3(int argc, char** argv) {
     drop_staged();
     fail_fast("%s%s", message.c_str(), kBothUnchanged);
   }
-  switch (replacement::commit_together(start.pathd, replacement::journal_name(start.unit_code), start.unit_code,
-                                       replacement::Run::closing, lines, message)) {
-    case replacement::Committed::done:
-      break;
-    case replacement::Committed::unchanged:
-      fail_fast("%s%s", message.c_str(), kBothUnchanged);
-    case replacement::Committed::left_to_next:
-      fail_fast("%s", message.c_str());
-  }
+  replacement::commit_together_or_end(start.pathd, replacement::journal_name(start.unit_code), start.unit_code,
+                                      replacement::Run::closing, lines, kBothUnchanged);
   // Said only once the note is in the journal.
   cprintf("\nVedeti nota %u", closing_note(rate));
 

@@ -904,15 +904,8 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
 
   // The journal, then the renames.
   const FileName journal_name = unit_file(kJournalTemplate, unit);
-  switch (replacement::commit_together(start.pathd, journal_name.c_str(), std::to_string(unit), replacement::Run::cumulation, lines,
-                                       message)) {
-    case replacement::Committed::done:
-      break;
-    case replacement::Committed::unchanged:
-      fail_fast("%s%s", message.c_str(), kUnchanged);
-    case replacement::Committed::left_to_next:
-      fail_fast("%s", message.c_str());
-  }
+  replacement::commit_together_or_end(start.pathd, journal_name.c_str(), std::to_string(unit),
+                                      replacement::Run::cumulation, lines, kUnchanged);
   // What the run wrote: the result unit's files, by folder (a file left
   // absent is none of them).
   std::map<std::string, unsigned long> written;

@@ -587,7 +587,9 @@ TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
     EXPECT_EQ(harness::read_file(journal), whole_journal);
     EXPECT_EQ(harness::read_file(archive), whole_archive);
     EXPECT_EQ(left_beside(data), std::vector<std::string>{});
-    if (!read) EXPECT_EQ(names_in(data), whole_names);
+    if (!read) {
+      EXPECT_EQ(names_in(data), whole_names);
+    }
   }
   // The run has its steps: the copy, the two new files, the journal, the
   // renames and the syncs between them.
