@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <vector>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -376,6 +377,17 @@ void xml(Notar& n) {
   for (const std::string& f : plat::list_dir(unit_folder.c_str()))
     if (strncasecmp(f.c_str(), stem.c_str(), stem.size()) == 0) plat::unlink_file((unit_folder + "\\" + f).c_str());
   const std::string xml_file = drive_path(drive, "\\xml\\" + stem + ".XML");
+  // The declaration stands in the drive's xml folder only while this run
+  // validates it, then is filed away in the unit's: its name held for the
+  // rest of the run, what a run stopped before filing it away left there
+  // (the declaration, its PDFs, a temporary) is cleared and named.
+  claim_for_writing(xml_file.c_str());
+  clear_file_leftovers(xml_file.c_str());
+  std::vector<plat::Leftover> left;
+  for (const std::string& f : {xml_file, hub::pdf_path(xml_file, hub::kValidatePdf),
+                               hub::pdf_path(xml_file, hub::kValidatePdfSign)})
+    if (plat::access_file(f.c_str()) == 0 && plat::unlink_file(f.c_str()) == 0) left.push_back({f, false});
+  if (say_leftovers("", left)) clrscr();
   xml_out.attach(open_declaration(xml_file.c_str(), kModeCreate));
   Getdate();
   write_b900(n.unit, d, n.admin, n.month, n.year, ::d);

@@ -54,8 +54,7 @@ bool last_year_identification(const EditorState& s, declaration_identification& 
 
 // Keeps a copy of the record that is to be replaced and says so.
 void keep_copy(const EditorState& s, const std::vector<uint8_t>& bytes, const char* why) {
-  std::string copy = kept_copy_name(s.folder, s.name, bytes.size());
-  write_file_whole(s.folder.c_str(), copy.c_str(), bytes.data(), bytes.size());
+  const std::string copy = keep_record_copy(s.folder, s.name, bytes);
   cprintf("\nFisier %s %s. L-am pastrat ca %s si il creez din nou.", s.name.c_str(), why, copy.c_str());
   MYgetch();
 }
@@ -113,11 +112,22 @@ void start_editor(EditorState& s, int argc, char** argv) {
 
 }  // namespace
 
-std::string kept_copy_name(const std::string& folder, const std::string& name, uint64_t length) {
+std::string keep_record_copy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
   for (unsigned n = 1;; ++n) {
     char copy[96];
-    std::snprintf(copy, sizeof copy, "%s.%llu.%u", name.c_str(), static_cast<unsigned long long>(length), n);
-    if (plat::access_file((folder + copy).c_str()) != 0) return copy;
+    std::snprintf(copy, sizeof copy, "%s.%llu.%u", name.c_str(), static_cast<unsigned long long>(bytes.size()), n);
+    const std::string path = folder + copy;
+    if (plat::access_file(path.c_str()) == 0) {
+      // A copy of these very bytes is kept already: a program stopped
+      // before it recreated the record made it.
+      std::string held;
+      if (try_read_file_whole(path.c_str(), held) && held.size() == bytes.size() &&
+          std::memcmp(held.data(), bytes.data(), bytes.size()) == 0)
+        return copy;
+      continue;
+    }
+    write_file_whole(folder.c_str(), copy, bytes.data(), bytes.size());
+    return copy;
   }
 }
 

@@ -81,9 +81,11 @@ void save_record(const EditorState& s);
 // edition that it replaces), when given.
 void create_record(DeclarationRecord& r, const unit_header& h, const declaration_identification* previous);
 
-// The name a kept copy of a replaced record takes: "<name>.<length>" and
-// the first free number, so a later copy never overwrites it.
-std::string kept_copy_name(const std::string& folder, const std::string& name, uint64_t length);
+// A record of another length kept beside it before it is recreated, as
+// "<name>.<length>." and the first free number, so a later copy never
+// overwrites it; an earlier copy of the same bytes is kept as it is (a
+// program stopped before it recreated the record made it). The copy's name.
+std::string keep_record_copy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes);
 
 // ---- the identification screen's rules ----
 

@@ -18,6 +18,7 @@
 #include "records/obligations.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
+#include "toolkit/unit_replacement.h"
 #include "toolkit/xml_writer.h"
 
 namespace hub {
@@ -274,16 +275,23 @@ void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
 }
 
 // The unit's earlier files of the declaration and month (PDF, signed PDF
-// ...) go once the new XML is in their place; the XML itself is replaced
-// whole when the new one is moved in.
-void remove_earlier_files(const HubState& s, const MonthFiles& f) {
-  std::string folder = declaration_folder(s);
-  std::string keep = f.stem + ".xml";
+// ...) but those `kept` names: they go with the new XML, in the same
+// replacement. What a stopped run left beside them is none of them (the
+// replacement clears it).
+void earlier_files(const HubState& s, const MonthFiles& f, std::vector<replacement::NewFile>& files) {
+  const std::string folder = declaration_folder(s);
+  const std::string journal = f.stem + ".JRN";
   for (const std::string& name : plat::list_dir(folder.c_str())) {
-    if (strncasecmp(name.c_str(), f.stem.c_str(), f.stem.size()) != 0) continue;
-    if (strcasecmp(name.c_str(), keep.c_str()) == 0) continue;
-    std::string path = folder + "\\" + name;
-    plat::unlink_file(path.c_str());
+    if (strncasecmp(name.c_str(), f.stem.c_str(), f.stem.size()) != 0 || strcasecmp(name.c_str(), journal.c_str()) == 0)
+      continue;
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.find(".NEW-") != std::string::npos || upper.find(".OLD-") != std::string::npos ||
+        upper.find(".PARTIAL") != std::string::npos)
+      continue;
+    bool kept = false;
+    for (const replacement::NewFile& n : files) kept = kept || strcasecmp(n.name.c_str(), name.c_str()) == 0;
+    if (!kept) files.push_back({name, {}, true});
   }
 }
 
@@ -292,23 +300,35 @@ std::string name_on_disk(const std::string& sys_path) {
   return std::filesystem::path(plat::resolve_path(sys_path)).filename().string();
 }
 
+// The validated XML and its PDF take their places in the unit's folder
+// together, under a journal there, with the earlier files of the month
+// going: never the new XML beside the old PDF.
 void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_code) {
   if (find_validator(s.disk_sistem).empty()) return;
   int choice = validation_step(s, form_code, f.working);
-  if (exists(f.working)) {
-    copy_whole(f.working, f.final);
-    remove_earlier_files(s, f);
+  const bool with_pdf = choice == kValidatePdf || choice == kValidatePdfSign;
+  const std::string made = with_pdf ? pdf_path(f.working, choice) : std::string();
+  const std::string folder = declaration_folder(s) + "\\";
+  std::vector<replacement::NewFile> files;
+  std::string bytes;
+  const bool xml = exists(f.working) && try_read_file_whole(f.working.c_str(), bytes);
+  if (xml) files.push_back({f.final.substr(folder.size()), std::move(bytes)});
+  const bool pdf_made = xml && with_pdf && exists(made) && try_read_file_whole(made.c_str(), bytes);
+  if (pdf_made) files.push_back({name_on_disk(made), std::move(bytes)});
+  if (xml) {
+    earlier_files(s, f, files);
+    std::string message;
+    if (!replacement::replace_in_folder(folder.c_str(), f.stem + ".JRN", files, message))
+      fail_fast("%s", message.c_str());
     cprintf("\nS-a creat fisierul %s", f.final.c_str());
     plat::unlink_file(f.working.c_str());
   }
-  if (choice != kValidatePdf && choice != kValidatePdfSign) return;
-  std::string made = pdf_path(f.working, choice);
-  if (!exists(made)) {
+  if (!with_pdf) return;
+  if (!pdf_made) {
     announce_pdf(made, false);
     return;
   }
-  std::string pdf = declaration_folder(s) + "\\" + name_on_disk(made);
-  copy_whole(made, pdf);
+  const std::string pdf = folder + name_on_disk(made);
   announce_pdf(pdf, true);
   plat::unlink_file(made.c_str());
   offer_pdf_reader(s, pdf);

@@ -64,14 +64,25 @@ bool is_chain_copy(const char* local) {
 bool g_chain_written = false;   // an output of it closed
 bool g_chain_put_back = false;  // an output of it put back since
 
+// Whether the test hooks of this file layer apply to this program: all
+// of them, unless SUITE_FAIL_WRITES_PROGRAM names another program.
+bool hooked_program() {
+  const char* only = std::getenv("SUITE_FAIL_WRITES_PROGRAM");
+  return !only || !*only || strcasecmp(only, program_invocation_short_name) == 0;
+}
+
+// A test hook's count from the environment: 0 when unset (read once).
+long hook_number(const char* var) {
+  const char* e = std::getenv(var);
+  return e && *e && hooked_program() ? std::strtol(e, nullptr, 10) : 0;
+}
+
 // Bytes the fault hook still lets through; -1 none counted, -2 not read yet.
 long long g_write_budget = -2;
 
 long long write_budget() {
   if (g_write_budget == -2) {
-    const char* e = std::getenv("SUITE_FAIL_WRITES_AFTER");
-    const char* only = std::getenv("SUITE_FAIL_WRITES_PROGRAM");
-    if (only && *only && strcasecmp(only, program_invocation_short_name) != 0) e = nullptr;
+    const char* e = hooked_program() ? std::getenv("SUITE_FAIL_WRITES_AFTER") : nullptr;
     g_write_budget = e && *e ? std::strtoll(e, nullptr, 10) : -1;
     if (g_write_budget < -1) g_write_budget = -1;
   }
@@ -128,23 +139,87 @@ int plain_file_only(int fd) {
   return fd;
 }
 
+// The test hook of a power cut: SUITE_CUT_AT=N kills the program outright
+// (SIGKILL, nothing of it runs after) right before its N-th durable step
+// (a sync of a file or a folder, a rename, a removal), as a power cut or
+// a kill -9 there would stop it. Every step of the file layer that changes
+// what a cut leaves passes here, so a test that raises N from 1 until the
+// run ends whole sees every state a cut can leave, in the order the
+// program makes them durable.
+void durable_step() {
+  static const long cut_at = hook_number("SUITE_CUT_AT");
+  static long steps = 0;
+  if (cut_at > 0 && ++steps == cut_at) ::raise(SIGKILL);
+}
+
 // The data of an open file on the disk: true also where the file system
 // has nothing to sync.
-bool sync_file(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+bool sync_file(int fd) {
+  durable_step();
+  return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
 
-// The names of a folder on the disk (a rename in it made durable).
-void sync_folder(const std::string& path) {
+// The names of a folder on the disk (a rename in it made durable): false
+// when the disk failed to take them (a folder that cannot be opened has
+// nothing this program made in it to sync). The test hook
+// SUITE_FAIL_FOLDER_SYNC=N makes the N-th sync of a folder fail (EIO), as
+// a failing disk would.
+bool sync_folder(const std::string& path) {
+  durable_step();
+  static const long fail_at = hook_number("SUITE_FAIL_FOLDER_SYNC");
+  static long syncs = 0;
+  if (fail_at > 0 && ++syncs == fail_at) {
+    errno = EIO;
+    return false;
+  }
   const int d = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) return;
-  (void)::fsync(d);
+  if (d < 0) return true;
+  const bool synced = ::fsync(d) == 0 || errno == EINVAL || errno == EROFS;
+  const int e = errno;
   ::close(d);
+  errno = e;
+  return synced;
+}
+
+// A rename or a removal of the file layer, one durable step each.
+int rename_step(const std::string& from, const std::string& to) {
+  durable_step();
+  return std::rename(from.c_str(), to.c_str());
+}
+int unlink_step(const std::string& path) {
+  durable_step();
+  return ::unlink(path.c_str());
 }
 
 // A file renamed over another of its folder, the new one synced already:
-// the folder's names synced after.
+// the folder's names synced after. When that sync fails, the rename is
+// undone: the file it replaced, kept meanwhile under a second name beside
+// it ("<to>.old-<pid>", a hard link), takes its name again (a file that
+// was absent is absent again), and -1 is returned with the sync's error;
+// the renamed file is then gone. A program stopped between leaves the
+// second name, which the next program of the folder puts back or removes.
 int rename_synced(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return -1;
-  sync_folder(to);
+  const std::string aside = to + ".old-" + std::to_string(::getpid());
+  struct stat st;
+  const bool existed = ::lstat(to.c_str(), &st) == 0;
+  const bool kept = existed && ::link(to.c_str(), aside.c_str()) == 0;
+  if (rename_step(from, to) != 0) {
+    const int e = errno;
+    if (kept) ::unlink(aside.c_str());
+    errno = e;
+    return -1;
+  }
+  if (!sync_folder(to)) {
+    const int e = errno;
+    if (kept)
+      (void)::rename(aside.c_str(), to.c_str());
+    else if (!existed)
+      (void)::unlink(to.c_str());
+    (void)sync_folder(to);
+    errno = e;
+    return -1;
+  }
+  if (kept) ::unlink(aside.c_str());
   return 0;
 }
 
@@ -697,9 +772,16 @@ int close_output(int handle) {
     ::close(handle);
     rc = -1;
   } else if (o->append) {
-    // Cut back through the name when the close itself fails.
-    if (::close(handle) != 0) {
+    // What was appended is on the disk before the program says it is
+    // done; a chain's copy is synced once, by the chain's end. Cut back
+    // through the name when the sync or the close fails.
+    const bool synced = o->chain || sync_file(handle);
+    const int e = errno;
+    if (::close(handle) != 0 || !synced) {
+      if (!synced) errno = e;
+      const int why = errno;
       (void)!::truncate(o->path, o->length);
+      errno = why;
       rc = -1;
     }
   } else {
@@ -1334,18 +1416,20 @@ int end_chain(bool keep) {
     // at a large unit's size). A chain stopped between the two renames
     // leaves the earlier file aside, and the next chain puts it back.
     const std::string aside = path + ".old-" + std::to_string(::getpid());
-    const bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
+    const bool moved = rename_step(path, aside) == 0;
     const int replaced = moved ? -1 : open_held(path);
     if (rename_synced(g_chain_copy, path) != 0) {
       rc = -1;
       e = errno;
-      if (moved) (void)::rename(aside.c_str(), path.c_str());
+      // The earlier file back in its place, durably as far as the disk
+      // allows: the chain's end failed, and says so.
+      if (moved && ::rename(aside.c_str(), path.c_str()) == 0) (void)sync_folder(path);
       if (replaced >= 0) ::close(replaced);
     } else {
       int held[2];
       size_t n = 0;
       const int earlier = moved ? open_held(aside) : replaced;
-      if (moved) ::unlink(aside.c_str());
+      if (moved) unlink_step(aside);
       if (earlier >= 0) held[n++] = earlier;
       // The claim's handle on the earlier file goes with it: closed here
       // after the process that frees it, it would free it here.
@@ -1376,8 +1460,8 @@ void remove_leftovers(const char* sys_folder, const std::set<std::string>& names
                   [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; }, false);
 }
 
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take) {
-  return leftovers_local(resolve_path(sys_folder), take, true);
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held) {
+  return leftovers_local(resolve_path(sys_folder), take, true, names_held);
 }
 
 namespace {
@@ -1502,7 +1586,7 @@ int unlink_file(const char* sys_path) {
     errno = kNotAPlainFile;
     return -1;
   }
-  return ::unlink(p.c_str());
+  return unlink_step(p);
 }
 
 int make_dir(const char* sys_path) {
@@ -1517,7 +1601,9 @@ int make_dir(const char* sys_path) {
   if (slash != std::string::npos && ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &parent) == 0 &&
       (parent.st_mode & 0020))
     (void)::chmod(path.c_str(), 0755 | (parent.st_mode & (S_ISGID | 0070)));
-  return 0;
+  // Its name on the disk before anything is written in it: the files
+  // synced into it would otherwise be lost with it.
+  return sync_folder(path) ? 0 : -1;
 }
 
 int rename_file(const char* from, const char* to) {

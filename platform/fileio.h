@@ -102,9 +102,15 @@ bool is_output(int handle);
 // what it was writing (it is put back).
 bool output_open();
 // Closes the output and makes it final: a created one synced before it
-// takes the file's name, the folder after; 0, or -1 when the sync, the
-// close or the rename fails, or a hold of the program is gone (kHoldLost):
-// the output is then put back.
+// takes the file's name, the folder after; 0, or -1 when the sync (the
+// folder's included), the close or the rename fails, or a hold of the
+// program is gone (kHoldLost): the output is then put back, and the file
+// it was to replace is the file again.
+// Test hooks of the durable steps (a sync of a file or a folder, a rename,
+// a removal of this layer), for the programs SUITE_FAIL_WRITES_PROGRAM
+// limits as the write hook: SUITE_CUT_AT=N kills the program outright
+// right before its N-th step, as a power cut or kill -9 there would;
+// SUITE_FAIL_FOLDER_SYNC=N makes its N-th sync of a folder fail (EIO).
 int close_output(int handle);
 // Starts the disk taking `n` bytes of an open file from offset `from`,
 // without waiting for it: a sync that follows has that much less to wait
@@ -263,9 +269,11 @@ int64_t file_length(int handle);
 int64_t write_position(int handle);
 // Removes a file; refused (kNotAPlainFile) in a folder that is a link.
 int unlink_file(const char* sys_path);
+// Makes a folder, its name synced in its parent's; -1 when either fails.
 int make_dir(const char* sys_path);
 // A file renamed over another of its folder, durably: its data synced
-// before it takes the name, the folder's names after. Refused
+// before it takes the name, the folder's names after; when either sync
+// fails, -1 and the file it replaced (or none) is in place again. Refused
 // (kNotAPlainFile) from or to a folder that is a link, and once a hold of
 // the program is gone (kHoldLost).
 int rename_file(const char* from, const char* to);
@@ -295,8 +303,13 @@ struct Leftover {
 // remove_leftovers for the files `take` accepts, which also puts back a
 // kept copy ("<name>.old-<pid>" of an ended process) whose file is absent,
 // and removes a staged copy still being written when its process ended
-// ("<name>.new-<pid>.partial-..."). What it did, for the screen.
-std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take);
+// ("<name>.new-<pid>.partial-..."). What it did, for the screen. A caller
+// that holds what their makers held while they wrote them (the unit, as
+// its writer) passes `names_held`: the kept and staged copies are then
+// stale whatever process now bears their number (numbers are given again,
+// after a restart to anything); a file being written still stays while its
+// writer holds it.
+std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held = false);
 // A file that a chain stopped by force between its two renames left set
 // aside ("<name>.old-<pid>", the file itself absent) is put back, once no
 // program holds the file's name (a chain running now is left alone): what

@@ -311,15 +311,28 @@ bool unit_file_of(const std::string& file, const std::string& unit) {
 // kept copies of a process that has ended) is cleared and named, once any
 // replacement left half-done is settled. A file still being written is
 // held by its writer and stays.
+// The unit held meanwhile (as a reader: other readers go on starting), no
+// program that replaces its files runs: every copy is stale whatever
+// process now bears the number in its name; when it cannot be held, only
+// those of processes that have ended go. The ledger folders beside the data
+// folder hold the unit's partner files, which the cumulation replaces:
+// they are cleared the same way.
 void clear_unit_leftovers() {
   std::string unit = start.unit_code;
   for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (unit.size() != 4) return;
-  const std::vector<plat::Leftover> cleared =
-      plat::clear_leftovers(start.pathd, [&unit](const std::string& file, plat::LeftoverKind) {
-        return unit_file_of(file, unit);
-      });
-  if (say_leftovers(start.pathd, cleared)) clrscr();
+  const std::string key = unit_key(start.unit_code);
+  const bool alone = plat::hold_key(start.pathd, key.c_str(), plat::Hold::reader);
+  std::vector<plat::Leftover> cleared;
+  for (const std::string& folder : {std::string(start.pathd), replace_parent_folder(start.pathd, "SPL5"),
+                                    replace_parent_folder(start.pathd, "CST5")}) {
+    for (plat::Leftover& l : plat::clear_leftovers(
+             folder.c_str(), [&unit](const std::string& file, plat::LeftoverKind) { return unit_file_of(file, unit); },
+             alone))
+      cleared.push_back({folder + l.name, l.put_back});
+  }
+  if (alone) plat::release_key(start.pathd, key.c_str());
+  if (say_leftovers("", cleared)) clrscr();
 }
 
 }  // namespace
@@ -439,6 +452,15 @@ void claim_for_writing(const char* path) {
     fail_fast("%s", busy_message(path).c_str());
   }
   if (!plat::claim_file(path)) fail_fast("%s", busy_message(path).c_str());
+}
+
+void clear_file_leftovers(const char* path) {
+  const auto [folder, name] = plat::split_sys_path(path);
+  std::string own = name;
+  for (char& c : own) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
+      folder.c_str(), [&own](const std::string& file, plat::LeftoverKind) { return file == own; }, true);
+  if (say_leftovers(folder, cleared)) clrscr();
 }
 
 int16_t open_declaration(const char* path, int mode) {

@@ -93,6 +93,13 @@ std::string file_refusal(const char* path);
 // kFileBusy rather than one undoing the other. A name that cannot be held
 // is refused too (hold_failure_message): no program runs as if alone.
 void claim_for_writing(const char* path);
+// What stopped programs left beside the file at `path` (system form):
+// its temporaries of a write not finished, kept and staged copies,
+// cleared (a kept copy whose file is gone put back) and named on the
+// screen, whatever process now bears the number in their names. The
+// caller holds the file's name (claim_for_writing): no other program
+// writes it meanwhile.
+void clear_file_leftovers(const char* path);
 
 // A unit another program reads or writes against this one's use of it.
 inline constexpr char kUnitBusy[] = "\nUnitatea %s este folosita de alt program.";

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <set>
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -45,22 +47,38 @@ namespace replacement {
 
 namespace {
 
-constexpr char kJournalHead[] = "CUMULARE";
+// A replacement in a folder that did not take place.
+constexpr char kFilesUnchanged[] = "\nFisierele au ramas cele de dinainte.";
+// A journal's head word, by the run that writes it (Run's order), and the
+// run as the screen names it; a journal of the other direction heads with
+// kJournalBackHead, the unit, then its run's word (none: a cumulation's).
+constexpr const char* kJournalHeads[] = {"CUMULARE", "INCHIDERE", "DECLARATIE"};
+constexpr const char* kRunNames[] = {"Cumularea", "Inchiderea marfurilor", "Scrierea declaratiei"};
+constexpr const char* kRunBefore[] = {"cumularii", "inchiderii", "scrierii"};
 constexpr char kJournalBackHead[] = "REVENIRE";
 constexpr char kJournalEnd[] = "SFARSIT";
 constexpr char kFinished[] =
-    "\nCumularea in unitatea %04u fusese oprita in timpul inlocuirii fisierelor (%s)."
+    "\n%s in unitatea %s fusese oprita in timpul inlocuirii fisierelor (%s)."
     "\nInlocuirea a fost terminata acum: unitatea are toate fisierele noi.";
 constexpr char kPutBack[] =
-    "\nCumularea in unitatea %04u nu a putut inlocui fisierele si nici nu le-a pus la loc pe toate (%s)."
-    "\nFisierele de dinainte au fost puse la loc acum: unitatea este cum era inaintea cumularii.";
+    "\n%s in unitatea %s nu a putut inlocui fisierele si nici nu le-a pus la loc pe toate (%s)."
+    "\nFisierele de dinainte au fost puse la loc acum: unitatea este cum era inaintea %s.";
+// A replacement that could neither finish nor be undone now: its journal
+// stands, and the next program of the unit finishes it (the unit then all
+// new) or puts the old files back, as the journal says.
+constexpr char kLeftToNext[] =
+    "%s\nUnitatea %s are fisiere noi si vechi amestecate pana la urmatoarea pornire a unui program al"
+    " unitatii, care termina inlocuirea dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
+constexpr char kNotPutBack[] =
+    "%s\nNici fisierele de dinainte nu pot fi puse toate la loc (%s: %s).\nUrmatorul program al unitatii le pune"
+    " la loc dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
 // A journal with a line that names anything but a file of the unit the
 // cumulation writes: never acted on.
 constexpr char kForeignLine[] =
     "\nJurnalul %s nu este al unei cumulari in unitatea %s: randul %lu (%s) nu numeste un fisier al unitatii."
     "\nNimic nu a fost schimbat.";
 constexpr char kNotFinished[] =
-    "\nCumularea in unitatea %04u fusese oprita in timpul inlocuirii fisierelor (%s)."
+    "\n%s in unitatea %s fusese oprita in timpul inlocuirii fisierelor (%s)."
     "\nNu pot inlocui %s: %s.\nRelansati programul dupa ce fisierul poate fi scris.";
 // A program that cannot finish the replacement it found.
 constexpr char kPending[] =
@@ -157,6 +175,11 @@ bool cumulated_file(const std::string& name, const char* unit, int folder) {
   return false;
 }
 
+std::string upper_name(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // A line of a journal as the screen shows it: no control characters.
 std::string shown_line(std::string t) {
   for (char& c : t)
@@ -164,12 +187,24 @@ std::string shown_line(std::string t) {
   return t;
 }
 
+// A journal's unit as the screen shows it: a number of four digits, or
+// the unit's code.
+std::string unit_shown(const std::string& word) {
+  if (!digits(word)) return word;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u", static_cast<unsigned>(std::atoi(word.c_str())));
+  return text;
+}
+
 }  // namespace
 
 std::string journal_name(const char* unit) { return std::string("CUMU") + unit + ".JRN"; }
 
-std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines, bool back) {
-  std::string t = std::string(back ? kJournalBackHead : kJournalHead) + " " + std::to_string(unit) + "\n";
+std::string journal_text(const std::string& unit, const std::vector<JournalLine>& lines, bool back, Run run) {
+  const char* head = kJournalHeads[static_cast<int>(run)];
+  std::string t = back ? std::string(kJournalBackHead) + " " + unit +
+                             (run == Run::cumulation ? std::string() : std::string(" ") + head) + "\n"
+                       : std::string(head) + " " + unit + "\n";
   for (const JournalLine& l : lines) t += l.path + "\t" + l.fresh + "\t" + l.old + "\n";
   return t + kJournalEnd + "\n";
 }
@@ -191,7 +226,27 @@ size_t foreign_line(const char* data_folder, const char* unit, const std::vector
   return lines.size();
 }
 
-bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines, bool* back) {
+std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines, bool back, Run run) {
+  return journal_text(std::to_string(unit), lines, back, run);
+}
+
+size_t foreign_in_folder(const char* folder, const std::vector<JournalLine>& lines) {
+  const std::string key = folder_key(folder);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const JournalLine& l = lines[i];
+    const size_t cut = l.path.find_last_of("\\/");
+    if (cut == std::string::npos || cut + 1 == l.path.size() || folder_key(l.path.substr(0, cut + 1)) != key ||
+        l.path.substr(cut + 1).find(':') != std::string::npos)
+      return i;
+    const bool beside_it = (l.fresh == kNone || beside(l.fresh, l.path, ".new-") || beside(l.fresh, l.path, ".old-")) &&
+                           (l.old == kNone || beside(l.old, l.path, ".old-"));
+    if (!beside_it) return i;
+  }
+  return lines.size();
+}
+
+bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines, bool* back, Run* run,
+                   std::string* code) {
   unit = 0;
   std::vector<std::string> rows;
   for (size_t at = 0; at < text.size();) {
@@ -200,17 +255,35 @@ bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalL
     rows.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  const std::string head = std::string(kJournalHead) + " ", back_head = std::string(kJournalBackHead) + " ";
-  const bool putting_back = !rows.empty() && rows.front().rfind(back_head, 0) == 0;
-  if (rows.size() < 2 || (rows.front().rfind(head, 0) != 0 && !putting_back) || rows.back() != kJournalEnd)
-    return false;
+  if (rows.size() < 2 || rows.back() != kJournalEnd) return false;
+  // "<head> <unit>", or "REVENIRE <unit>[ <head>]".
+  const std::string& first = rows.front();
+  const size_t blank = first.find(' ');
+  if (blank == std::string::npos) return false;
+  const std::string word = first.substr(0, blank);
+  const std::string number = first.substr(blank + 1, first.find(' ', blank + 1) - blank - 1);
+  const bool putting_back = word == kJournalBackHead;
+  const std::string run_word = putting_back ? (number.size() + blank + 1 < first.size()
+                                                   ? first.substr(blank + 2 + number.size())
+                                                   : std::string(kJournalHeads[0]))
+                                            : word;
+  int found = -1;
+  for (int i = 0; i < 3; ++i)
+    if (run_word == kJournalHeads[i]) found = i;
+  // A unit's number, or its code of four letters and digits.
+  const bool code_word = number.size() == 4 && std::all_of(number.begin(), number.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  });
+  if (found < 0 || !((digits(number) && number.size() <= 5) || code_word)) return false;
+  if (code) *code = number;
   if (back) *back = putting_back;
+  if (run) *run = static_cast<Run>(found);
   for (size_t i = 1; i + 1 < rows.size(); ++i) {
     const size_t a = rows[i].find('\t'), b = a == std::string::npos ? a : rows[i].find('\t', a + 1);
     if (b == std::string::npos) return false;
     lines.push_back({rows[i].substr(0, a), rows[i].substr(a + 1, b - a - 1), rows[i].substr(b + 1)});
   }
-  unit = static_cast<uint16_t>(std::atoi(rows.front().c_str() + head.size()));
+  unit = digits(number) ? static_cast<uint16_t>(std::atoi(number.c_str())) : 0;
   return true;
 }
 
@@ -250,6 +323,140 @@ void drop_old(const std::vector<JournalLine>& lines) {
   plat::close_in_background(held.data(), held.size());
 }
 
+namespace {
+
+// The signals that end a program, held back while the files are renamed.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+std::string pid_text() { return std::to_string(::getpid()); }
+
+}  // namespace
+
+std::string staged_name(const std::string& path) { return path + ".new-" + pid_text(); }
+
+bool keep_old(std::vector<JournalLine>& lines, std::string& message) {
+  const std::string pid = pid_text();
+  for (JournalLine& l : lines) {
+    l.old = kNone;
+    if (plat::access_file(l.path.c_str()) != 0) continue;
+    if (plat::read_only_file(l.path.c_str())) {
+      drop_old(lines);
+      message = "\nFisier " + screen_name(l.path) + " protejat.";
+      return false;
+    }
+    const int h = plat::open_file(l.path.c_str(), plat::kReadOnly | plat::kBinary);
+    if (h > 0) ::close(h);
+    const std::string kept = l.path + ".old-" + pid;
+    if (h > 0 && plat::link_file(l.path.c_str(), kept.c_str()) == 0) {
+      l.old = kept;
+      continue;
+    }
+    std::string bytes;
+    const auto [folder, name] = plat::split_sys_path(l.path.c_str());
+    if (!try_read_file_whole(l.path.c_str(), bytes)) {
+      drop_old(lines);
+      message = "\nEROARE CITIRE fisier " + screen_name(l.path) + ".";
+      return false;
+    }
+    if (try_write_file_whole(folder.c_str(), (name + ".old-" + pid).c_str(), bytes.data(), bytes.size(), message) !=
+        WholeWrite::done) {
+      drop_old(lines);
+      return false;
+    }
+    l.old = kept;
+  }
+  return true;
+}
+
+Committed commit_together(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
+                          const std::vector<JournalLine>& lines, std::string& message) {
+  const std::string journal = std::string(folder) + journal_name;
+  auto drop_new = [&](size_t from) {
+    for (size_t j = from; j < lines.size(); ++j)
+      if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
+  };
+  HeldSignals held;
+  std::string journal_failure;
+  auto write_journal = [&](const std::vector<JournalLine>& of, bool back) {
+    const std::string text = journal_text(unit, of, back, run);
+    return try_write_file_whole(folder, journal_name.c_str(), text.data(), text.size(), journal_failure) ==
+           WholeWrite::done;
+  };
+  if (!plat::claim_file(journal.c_str()) || !write_journal(lines, false)) {
+    message = journal_failure.empty() ? busy_message(journal.c_str()) : journal_failure;
+    drop_new(0);
+    drop_old(lines);
+    return Committed::unchanged;
+  }
+  const size_t failed = rename_into_place(lines, 0);
+  if (failed == lines.size()) {
+    plat::unlink_file(journal.c_str());
+    plat::release_file(journal.c_str());
+    drop_old(lines);
+    return Committed::done;
+  }
+  const std::string failure =
+      "\nNu pot inlocui fisierul " + screen_name(lines[failed].path) + ": " + std::strerror(errno) + ".";
+  // The files replaced so far, and the one that failed, are put back from
+  // their kept copies (one that did not exist removed), under a journal of
+  // their own: a putting back that cannot finish either is left whole to
+  // the next program of the unit, never half.
+  std::vector<JournalLine> back;
+  for (size_t j = 0; j <= failed; ++j) back.push_back({lines[j].path, lines[j].old, kNone});
+  const std::string unit_text = unit_shown(unit);
+  std::vector<char> line(failure.size() + journal.size() + 2 * PATH_MAX + sizeof kLeftToNext + 64);
+  if (!write_journal(back, true)) {
+    std::snprintf(line.data(), line.size(), kLeftToNext, failure.c_str(), unit_text.c_str(), screen_name(journal).c_str());
+    message = line.data();
+    return Committed::left_to_next;
+  }
+  const size_t stuck = rename_into_place(back, 0);
+  const int why = errno;
+  drop_new(failed);  // those never renamed into place
+  if (stuck < back.size()) {
+    // The files after the one that failed are in place, old: their second
+    // names go; the journal keeps those it puts back.
+    for (size_t j = failed + 1; j < lines.size(); ++j)
+      if (lines[j].old != kNone) plat::unlink_file(lines[j].old.c_str());
+    std::snprintf(line.data(), line.size(), kNotPutBack, failure.c_str(), screen_name(back[stuck].path).c_str(),
+                  std::strerror(why), screen_name(journal).c_str());
+    message = line.data();
+    return Committed::left_to_next;
+  }
+  plat::unlink_file(journal.c_str());
+  plat::release_file(journal.c_str());
+  drop_old(lines);
+  message = failure;
+  return Committed::unchanged;
+}
+
+void commit_together_or_end(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
+                            const std::vector<JournalLine>& lines, const char* unchanged) {
+  std::string message;
+  switch (commit_together(folder, journal_name, unit, run, lines, message)) {
+    case Committed::done:
+      return;
+    case Committed::unchanged:
+      fail_fast("%s%s", message.c_str(), unchanged);
+    case Committed::left_to_next:
+      fail_fast("%s", message.c_str());
+  }
+}
+
 Settled settle_journal(const char* folder, const std::string& name, std::string& message) {
   const std::string path = std::string(folder) + name;
   if (plat::access_file(path.c_str()) != 0) return Settled::nothing;
@@ -261,12 +468,14 @@ Settled settle_journal(const char* folder, const std::string& name, std::string&
   uint16_t unit = 0;
   std::vector<JournalLine> lines;
   bool back = false;
+  Run run = Run::cumulation;
+  std::string word;
   if (!try_read_file_whole(path.c_str(), text)) {
     message = "\nEROARE CITIRE fisier " + screen_name(path) + ".";
     return Settled::refused;
   }
   // A journal not whole was never acted on: the renames begin after it is.
-  if (!parse_journal(text, unit, lines, &back)) {
+  if (!parse_journal(text, unit, lines, &back, &run, &word)) {
     plat::unlink_file(path.c_str());
     plat::release_file(path.c_str());
     return Settled::nothing;
@@ -274,9 +483,13 @@ Settled settle_journal(const char* folder, const std::string& name, std::string&
   // Only the unit's own files, of the kinds a cumulation writes, are ever
   // renamed or removed: a journal naming anything else is not a
   // cumulation's, and nothing it names is touched.
-  const std::string code = name.size() == 12 ? name.substr(4, 4) : std::string();
-  const bool own = digits(code) && unit == std::atoi(code.c_str());
-  const size_t foreign = own ? foreign_line(folder, code.c_str(), lines) : 0;
+  // A declaration's journal names files of its own folder only.
+  const bool in_folder = run == Run::declaration;
+  const std::string code = in_folder ? word : name.size() == 12 ? name.substr(4, 4) : std::string();
+  const bool own = in_folder || (digits(code) ? digits(word) && unit == std::atoi(code.c_str())
+                                              : strcasecmp(word.c_str(), code.c_str()) == 0);
+  const std::string shown = unit_shown(word);
+  const size_t foreign = !own ? 0 : in_folder ? foreign_in_folder(folder, lines) : foreign_line(folder, code.c_str(), lines);
   if (!own || foreign < lines.size()) {
     const std::string row = shown_line(own ? lines[foreign].path + " " + lines[foreign].fresh + " " + lines[foreign].old
                                            : text.substr(0, text.find('\n')));
@@ -296,7 +509,7 @@ Settled settle_journal(const char* folder, const std::string& name, std::string&
   const size_t failed = rename_into_place(lines, 0);
   if (failed < lines.size()) {
     std::vector<char> line(path.size() + lines[failed].path.size() + sizeof kNotFinished + 256);
-    std::snprintf(line.data(), line.size(), kNotFinished, unit, screen_name(path).c_str(),
+    std::snprintf(line.data(), line.size(), kNotFinished, kRunNames[static_cast<int>(run)], shown.c_str(), screen_name(path).c_str(),
                   screen_name(lines[failed].path).c_str(), std::strerror(errno));
     message = line.data();
     return Settled::refused;
@@ -310,8 +523,12 @@ Settled settle_journal(const char* folder, const std::string& name, std::string&
   plat::unlink_file(path.c_str());
   for (const JournalLine& l : lines) plat::release_file(l.path.c_str());
   plat::release_file(path.c_str());
-  std::vector<char> line(path.size() + sizeof kPutBack + 64);
-  std::snprintf(line.data(), line.size(), back ? kPutBack : kFinished, unit, screen_name(path).c_str());
+  std::vector<char> line(path.size() + sizeof kPutBack + 128);
+  const int r = static_cast<int>(run);
+  if (back)
+    std::snprintf(line.data(), line.size(), kPutBack, kRunNames[r], shown.c_str(), screen_name(path).c_str(), kRunBefore[r]);
+  else
+    std::snprintf(line.data(), line.size(), kFinished, kRunNames[r], shown.c_str(), screen_name(path).c_str());
   message = line.data();
   return back ? Settled::put_back : Settled::finished;
 }
@@ -325,6 +542,69 @@ bool finish_journal(const char* folder, const std::string& name, std::string& me
   MYgetch();
   clrscr();
   return true;
+}
+
+bool replace_in_folder(const char* folder, const std::string& journal_name, const std::vector<NewFile>& files,
+                       std::string& message) {
+  if (!plat::hold_key(folder, journal_name.c_str(), plat::Hold::writer)) {
+    const std::string journal = std::string(folder) + journal_name;
+    message = errno == EWOULDBLOCK ? busy_message(journal.c_str())
+                                   : hold_failure_message(("fisierul " + journal_name).c_str(), folder, journal_name.c_str());
+    return false;
+  }
+  struct Release {
+    const char* folder;
+    const std::string& key;
+    ~Release() { plat::release_key(folder, key.c_str()); }
+  } release{folder, journal_name};
+  if (!finish_journal(folder, journal_name, message)) return false;
+  // The name held, what a stopped run left beside these files is stale.
+  std::set<std::string> names{upper_name(journal_name)};
+  for (const NewFile& f : files) names.insert(upper_name(f.name));
+  const std::vector<plat::Leftover> cleared = plat::clear_leftovers(
+      folder, [&names](const std::string& file, plat::LeftoverKind) { return names.count(file) != 0; }, true);
+  if (say_leftovers(folder, cleared)) clrscr();
+  std::vector<JournalLine> lines;
+  for (const NewFile& f : files) {
+    const std::string path = std::string(folder) + f.name;
+    lines.push_back({path, f.removed ? std::string(kNone) : staged_name(path), kNone});
+  }
+  auto drop_staged = [&](size_t upto) {
+    for (size_t j = 0; j < upto; ++j)
+      if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].removed) continue;
+    const std::string name = lines[i].fresh.substr(std::strlen(folder));
+    if (try_write_file_whole(folder, name.c_str(), files[i].bytes.data(), files[i].bytes.size(), message) !=
+        WholeWrite::done) {
+      drop_staged(i);
+      message += kFilesUnchanged;
+      return false;
+    }
+  }
+  if (!keep_old(lines, message)) {
+    drop_staged(lines.size());
+    message += kFilesUnchanged;
+    return false;
+  }
+  // The unit as the journal can name it: its code of four letters and
+  // digits, else none (0).
+  std::string unit = start.unit_code;
+  if (unit.size() != 4 || !std::all_of(unit.begin(), unit.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+      }))
+    unit = "0";
+  switch (commit_together(folder, journal_name, unit, Run::declaration, lines, message)) {
+    case Committed::done:
+      return true;
+    case Committed::unchanged:
+      message += kFilesUnchanged;
+      return false;
+    case Committed::left_to_next:
+      break;
+  }
+  return false;
 }
 
 void settle_unit(const char* folder, const char* unit, const std::string& name) {

@@ -32,6 +32,15 @@ namespace replacement {
 inline constexpr char kJournalTemplate[] = "CUMUuuuu.JRN";
 inline constexpr char kNone[] = "-";
 
+// The run that writes a journal, named by its head word: the cumulation,
+// or the closing of a goods account (the month's journal and the account
+// archive). The one journal of a unit serves both; the screen names the
+// run that was stopped.
+// A declaration and its PDF, replaced together in their folder, are a
+// third run, whose journal stands in that folder and names files of it
+// only (foreign_in_folder).
+enum class Run { cumulation, closing, declaration };
+
 // One line of the journal per file: its path (system form), its new file
 // (kNone: the file is removed), its kept old one (kNone for none).
 struct JournalLine {
@@ -42,9 +51,15 @@ struct JournalLine {
 std::string journal_name(const char* unit);
 // A journal's text; `back`: its lines put the old files back (a new file
 // of a line is then the kept old one).
-std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines, bool back = false);
+std::string journal_text(uint16_t unit, const std::vector<JournalLine>& lines, bool back = false,
+                         Run run = Run::cumulation);
+// The same for a unit given by its number or its code of four characters.
+std::string journal_text(const std::string& unit, const std::vector<JournalLine>& lines, bool back, Run run);
 // The lines of a journal; false when it is not whole (its unit then 0).
-bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines, bool* back = nullptr);
+// `code`: the unit as the journal names it (a number, or a code of four
+// letters and digits; the unit is 0 for a code).
+bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalLine>& lines, bool* back = nullptr,
+                   Run* run = nullptr, std::string* code = nullptr);
 // The first of the lines that names anything but a file the cumulation
 // writes for the unit `unit` (four digits) in the folders of the data
 // folder `data_folder` (system form): the data folder and its ledger
@@ -52,6 +67,10 @@ bool parse_journal(const std::string& text, uint16_t& unit, std::vector<JournalL
 // and kept files beside it ("<name>.new-<pid>", "<name>.old-<pid>"); or
 // lines.size() when every line does.
 size_t foreign_line(const char* data_folder, const char* unit, const std::vector<JournalLine>& lines);
+// The first of the lines that names anything but a file of the folder
+// `folder` (system form) by a plain name, with its new and kept files
+// beside it; or lines.size().
+size_t foreign_in_folder(const char* folder, const std::vector<JournalLine>& lines);
 // The renames of a journal's lines from `from` on: each new file into
 // place (one renamed already is in place), a file left absent removed.
 // The line that failed (errno set), or lines.size().
@@ -59,6 +78,59 @@ size_t rename_into_place(const std::vector<JournalLine>& lines, size_t from);
 // The kept second names removed, the files' blocks freed apart (claims on
 // the replaced files moved to the new ones).
 void drop_old(const std::vector<JournalLine>& lines);
+
+// ---- the replacement of files together, under the unit's journal ----
+// Each line's file that exists kept under its second name
+// "<path>.old-<pid>" (line.old; kNone for a file that does not exist), for
+// putting back: a second name of it where the file system allows one
+// (nothing read), else a copy of its bytes. False with `message` set (the
+// second names made so far removed) when a file is marked read-only or
+// cannot be kept.
+bool keep_old(std::vector<JournalLine>& lines, std::string& message);
+// How a replacement under a journal ended.
+enum class Committed {
+  done,          // every file new, the journal and the kept files gone
+  unchanged,     // every file old (a failure, `message` says which)
+  left_to_next,  // the journal stands: the next program of the unit
+                 // finishes the replacement or puts the old files back
+};
+// The replacement of the files of `lines`, each new one written whole
+// beside its file (line.fresh, kNone: the file is removed) and each old
+// one kept (keep_old): the unit's journal `journal_name` in the data
+// folder `folder` (of the unit `unit`, its number or code), written whole
+// and synced, names them all, and only
+// then are the new files renamed into place, the signals that end a
+// program held back meanwhile (they take effect after, all new). A rename
+// that fails puts back what was replaced under a journal of the other
+// direction; what cannot be put back now is left to the next program of
+// the unit under that journal (left_to_next, `message` naming the file
+// and the journal). On `unchanged` the new files are removed as well.
+// The caller holds the unit as its writer.
+Committed commit_together(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
+                          const std::vector<JournalLine>& lines, std::string& message);
+// commit_together that ends the program (code 1) when the files are not
+// all new: its message, followed by `unchanged` when they are all old.
+void commit_together_or_end(const char* folder, const std::string& journal_name, const std::string& unit, Run run,
+                            const std::vector<JournalLine>& lines, const char* unchanged);
+// A new file staged beside `path` for commit_together: "<path>.new-<pid>".
+std::string staged_name(const std::string& path);
+
+// Files of one folder outside the unit's (a declaration and its PDF),
+// given by name and new contents (or removed), replaced together under the journal
+// `journal_name` of that folder, held meanwhile (its name, as a writer):
+// an earlier replacement there left half-done is finished or undone
+// first, and what a stopped one left beside the files cleared, the screen
+// naming both; then the new files are staged whole, the old ones kept,
+// and commit_together replaces them. True when every file is new; false
+// with `message` for the screen (every file as it was, or the journal
+// left to the next run, as the message says).
+struct NewFile {
+  std::string name;
+  std::string bytes;
+  bool removed = false;  // the file goes (its bytes unused)
+};
+bool replace_in_folder(const char* folder, const std::string& journal_name, const std::vector<NewFile>& files,
+                       std::string& message);
 // A journal found in the data folder `folder` (system form, or as this
 // machine names it) acted on, without a word on the screen: its renames
 // finished (nothing when it is absent; a journal not whole, written before

@@ -265,9 +265,9 @@ void carry_note_into_archive(std::string& archive, const JournalPass& pass, std:
   }
 }
 
-bool replace_journal(const char* folder, const char* name, std::span<const journal_entry> journal,
-                     const KeptRecords& kept, std::span<const journal_entry> note, bool keep_earlier_copy,
-                     std::string& error) {
+bool write_new_journal(const char* folder, const char* name, const char* written_as,
+                       std::span<const journal_entry> journal, const KeptRecords& kept,
+                       std::span<const journal_entry> note, bool keep_earlier_copy, std::string& error) {
   const std::string path = std::string(folder) + name;
   const std::string copy = std::string(name) + ".OLD";
   const std::string unchanged = std::string(". Jurnalul ") + name + " a ramas neschimbat.";
@@ -294,7 +294,7 @@ bool replace_journal(const char* folder, const char* name, std::span<const journ
   }
   // The runs kept go out through one buffer, in writes of its size; a run
   // as large as the buffer goes out from where it lies.
-  WholeFileWriter out(folder, name, WriteBack::early);
+  WholeFileWriter out(folder, written_as, WriteBack::early);
   std::vector<char> buffer;
   buffer.reserve(size_t{256} << 10);
   auto put = [&](std::span<const journal_entry> records) {

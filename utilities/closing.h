@@ -92,17 +92,19 @@ std::vector<std::string> closing_listing(const ClosingFigures& f, const ClosingA
 void carry_note_into_archive(std::string& archive, const JournalPass& pass, std::span<const journal_entry> note,
                              const ClosingAccounts& acc, int month);
 
-// Replaces a journal (folder and name of the system's form), whose records
-// as read are `journal`, with the records kept of it and then `note`,
-// through the toolkit's all-or-nothing write, after keeping the old journal
-// as a copy beside it ("<name>.OLD", written the same way from `journal`).
-// Both are written before either is synced, the disk taking them as they
-// go; the copy takes its name, synced, before the journal is replaced.
-// With `keep_earlier_copy` a copy already there stays: it is the journal
-// as it was before the month's first closing. On any failure the journal
-// is left as it was and false returned with `error` naming the step.
-bool replace_journal(const char* folder, const char* name, std::span<const journal_entry> journal,
-                     const KeptRecords& kept, std::span<const journal_entry> note, bool keep_earlier_copy,
-                     std::string& error);
+// Writes the new journal of a journal (folder and name of the system's
+// form), whose records as read are `journal`: the records kept of it and
+// then `note`, whole, under the name `written_as` of the same folder (the
+// journal itself is replaced later, together with the account archive),
+// after keeping the old journal as a copy beside it ("<name>.OLD", written
+// the same way from `journal`). Both are written before either is synced,
+// the disk taking them as they go; the copy takes its name, synced, before
+// the new journal does. With `keep_earlier_copy` a copy already there
+// stays: it is the journal as it was before the month's first closing. On
+// any failure the journal is left as it was, nothing is left under
+// `written_as`, and false returned with `error` naming the step.
+bool write_new_journal(const char* folder, const char* name, const char* written_as,
+                       std::span<const journal_entry> journal, const KeptRecords& kept,
+                       std::span<const journal_entry> note, bool keep_earlier_copy, std::string& error);
 
 }  // namespace utilities

@@ -19,6 +19,7 @@
 #include "toolkit/files.h"
 #include "toolkit/listing.h"
 #include "toolkit/start_program.h"
+#include "toolkit/unit_replacement.h"
 #include "utilities/closing.h"
 #include "vat/transaction.h"
 
@@ -31,6 +32,7 @@ namespace {
 constexpr char kRates[] = "Cotele lunii %02u/%04u: %s.";
 constexpr char kGoodsAccount[] = "Cont 371 sau analitic al lui.";
 constexpr char kAnalyticKeys[] = "Cifre si Enter, sau END.";
+constexpr char kBothUnchanged[] = "\nJurnalul si arhiva au ramas neschimbate.";
 
 // A number typed into a numeric field (Enter on an empty field, Esc and
 // command keys are refused by the caller).
@@ -161,20 +163,41 @@ void run_closing3(int argc, char** argv) {
   if (!try_read_file_whole(archive_path.c_str(), archive_bytes))
     fail_fast("\nEROARE CITIRE fisier %s. Jurnalul a ramas neschimbat.", archive_name.c_str());
   carry_note_into_archive(archive_bytes, pass, note, acc, month);
+  // The journal and the archive are replaced together, under the unit's
+  // replacement journal: both new, or both as they were; a run stopped
+  // between them leaves the journal that the next program of the unit
+  // finishes, naming it.
+  const std::string journal_path = std::string(start.pathd) + journal_name.c_str();
+  std::vector<replacement::JournalLine> lines = {
+      {journal_path, replacement::staged_name(journal_path), replacement::kNone},
+      {archive_path, replacement::staged_name(archive_path), replacement::kNone}};
+  auto staged = [&](size_t i) { return lines[i].fresh.substr(std::strlen(start.pathd)); };
+  auto drop_staged = [&] {
+    for (const replacement::JournalLine& l : lines) plat::unlink_file(l.fresh.c_str());
+  };
+  // Both claimed before anything is written beside them: one another
+  // program is writing is refused, not replaced under it.
+  for (const replacement::JournalLine& l : lines)
+    if (!plat::claim_file(l.path.c_str()))
+      fail_fast("%s\nJurnalul %s a ramas neschimbat.", busy_message(l.path.c_str()).c_str(), journal_name.c_str());
   std::string error;
-  if (!replace_journal(start.pathd, journal_name, journal, pass.kept, note, pass.closed_before, error))
+  if (!write_new_journal(start.pathd, journal_name, staged(0).c_str(), journal, pass.kept, note, pass.closed_before,
+                         error))
     fail_fast("%s", error.c_str());
   std::string message;
-  if (try_write_file_whole(start.pathd, archive_name, archive_bytes.data(), archive_bytes.size(), message) !=
-      WholeWrite::done) {
-    // The journal goes back as it was: the two stay in step.
-    std::string ignored;
-    const bool back = try_write_file_whole(start.pathd, journal_name, journal.data(),
-                                           journal.size() * sizeof(journal_entry), ignored) == WholeWrite::done;
-    fail_fast(back ? "%s\nArhiva %s nu s-a putut scrie. Jurnalul a ramas neschimbat."
-                   : "%s\nArhiva %s nu s-a putut scrie, iar jurnalul nu s-a putut pune la loc (copia lui: .OLD).",
-              message.c_str(), archive_name.c_str());
+  if (plat::read_only_file(archive_path.c_str()) ||
+      try_write_file_whole(start.pathd, staged(1).c_str(), archive_bytes.data(), archive_bytes.size(), message) !=
+          WholeWrite::done) {
+    drop_staged();
+    if (message.empty()) message = "\nFisier " + archive_path + " protejat.";
+    fail_fast("%s\nArhiva %s nu s-a putut scrie. Jurnalul a ramas neschimbat.", message.c_str(), archive_name.c_str());
   }
+  if (!replacement::keep_old(lines, message)) {
+    drop_staged();
+    fail_fast("%s%s", message.c_str(), kBothUnchanged);
+  }
+  replacement::commit_together_or_end(start.pathd, replacement::journal_name(start.unit_code), start.unit_code,
+                                      replacement::Run::closing, lines, kBothUnchanged);
   // Said only once the note is in the journal.
   cprintf("\nVedeti nota %u", closing_note(rate));
 

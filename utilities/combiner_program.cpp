@@ -44,11 +44,9 @@
 namespace utilities {
 
 using replacement::drop_old;
-using replacement::journal_text;
 using replacement::JournalLine;
 using replacement::kJournalTemplate;
 using replacement::kNone;
-using replacement::rename_into_place;
 
 namespace {
 
@@ -630,13 +628,8 @@ void cumulate(const State& s) {
   for (const MonthStep& step : kMonthSteps) {
     if (!after || !step.closing_items || !s.mask[step.option - 1]) continue;
     const std::string& folder = step.folder == DataFolder::suppliers ? s.pathf : s.pathc;
-    for (uint16_t u : cumulated) {
-      const FileName name = unit_file(step.tmpl, u, after);
-      if (record_file_exists(folder.c_str(), name)) continue;
-      cprintf(kClosingItemsMissing, u, name.c_str(), unit_file(step.tmpl, rez, after).c_str());
-      closing_whole = false;
-      break;
-    }
+    for (uint16_t u : cumulated)
+      if (!record_file_exists(folder.c_str(), unit_file(step.tmpl, u, after))) closing_whole = false;
   }
   if (after && closing_whole && (s.mask[3] || s.mask[6]))
     cprintf("\nSe cumuleaza si soldurile de la inceputul lunii %02u (soldurile de inchidere ale lunii %02u).", after,
@@ -666,7 +659,12 @@ void cumulate(const State& s) {
       std::vector<uint16_t> slots;
       for (size_t i = 0; i < cumulated.size(); ++i) {
         const FileName name = unit_file(step.tmpl, cumulated[i], m);
-        if (!record_file_exists(folder.c_str(), name)) continue;
+        if (!record_file_exists(folder.c_str(), name)) {
+          // Open items are a state, not movements: a sum without a unit's
+          // would be no unit's state. Every unit lacking them is named.
+          if (step.closing_items) cprintf(kClosingItemsMissing, cumulated[i], name.c_str(), r.name.c_str());
+          continue;
+        }
         MonthPart part;
         part.name = name.c_str();
         if (step.record_size == 0) {
@@ -688,7 +686,7 @@ void cumulate(const State& s) {
         r.parts.push_back(std::move(part));
       }
       r.slots = target_slots(step, slots);
-      r.absent = m == after && r.parts.size() < cumulated.size();
+      r.absent = step.closing_items && r.parts.size() < cumulated.size();
       if (r.absent) r.parts.clear();
       out.push_back(std::move(r));
     }
@@ -714,16 +712,6 @@ bool access_word_matches(const char typed[6]) {
 namespace {
 
 constexpr char kUnchanged[] = "\nUnitatea rezultanta a ramas neschimbata.";
-// A replacement that could neither finish nor be undone now: its journal
-// stands, and the next program of the unit finishes it (the unit then all
-// new) or puts the old files back, as the journal says.
-constexpr char kLeftToNext[] =
-    "%s\nUnitatea rezultanta are fisiere noi si vechi amestecate pana la urmatoarea pornire a unui program al"
-    " unitatii, care termina inlocuirea dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
-constexpr char kNotPutBack[] =
-    "%s\nNici fisierele de dinainte nu pot fi puse toate la loc (%s: %s).\nUrmatorul program al unitatii le pune"
-    " la loc dupa jurnalul %s.\nNici un fisier nu s-a pierdut.";
-
 // Records of the target's size a piece holds.
 size_t piece_records(const ResultFile& f) {
   return std::max<size_t>(1, kPiece / month_record_size(*f.step, f.slots));
@@ -834,23 +822,6 @@ WholeWrite write_month_file(const ResultFile& f, const std::string& name, uint8_
 // after them, all new; a run killed outright during them leaves the
 // journal, and the next run finishes the renames before anything else.
 
-// The signals that end a program, held back while the files are renamed.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 }  // namespace
 
 void finish_interrupted_cumulations() {
@@ -861,11 +832,13 @@ void finish_interrupted_cumulations() {
   }
 }
 
-void clear_stopped_runs(const std::vector<std::string>& folders) {
-  // A unit's file: "aaKKuuuu.EXT" or the journal "CUMUuuuu.JRN".
-  auto unit_file_name = [](const std::string& n) {
+void clear_stopped_runs(const std::vector<std::string>& folders, const char* held_unit) {
+  // A unit's file: "aaKKuuuu.EXT" or the journal "CUMUuuuu.JRN"; with a
+  // unit held, that unit's only.
+  auto unit_file_name = [held_unit](const std::string& n) {
     return n.size() == 12 && n[8] == '.' &&
-           std::all_of(n.begin() + 4, n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(n.begin() + 4, n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }) &&
+           (!held_unit || n.compare(4, 4, held_unit) == 0);
   };
   // The new and kept files of a run are its own; of the files being
   // written only the journal's are known to be a run's.
@@ -875,7 +848,7 @@ void clear_stopped_runs(const std::vector<std::string>& folders) {
   };
   bool said = false;
   for (const std::string& folder : folders) {
-    for (const plat::Leftover& l : plat::clear_leftovers(folder.c_str(), take)) {
+    for (const plat::Leftover& l : plat::clear_leftovers(folder.c_str(), take, held_unit != nullptr)) {
       const std::string path = folder + l.name;
       if (l.put_back)
         cprintf(kLeftoverPutBack, path.c_str(), path.substr(0, folder.size() + 12).c_str());
@@ -901,108 +874,38 @@ void write_result_files(const std::vector<ResultFile>& files, uint16_t unit) {
   std::map<std::string, std::set<std::string>> names;  // by folder
   for (const ResultFile& f : files) names[f.folder].insert(f.name);
   for (const auto& [folder, in_folder] : names) plat::remove_leftovers(folder.c_str(), in_folder);
-  const std::string pid = std::to_string(::getpid());
   std::vector<JournalLine> lines(files.size());
-  // Every result file that exists is kept beside it, for putting back
-  // should a rename fail: a second name of it where the file system allows
-  // one (nothing read), else a copy of its bytes.
   for (size_t i = 0; i < files.size(); ++i) {
-    const ResultFile& f = files[i];
-    JournalLine& l = lines[i];
-    l.path = f.folder + f.name;
-    l.fresh = f.absent ? kNone : l.path + ".new-" + pid;
-    l.old = kNone;
-    if (plat::access_file(l.path.c_str()) != 0) continue;
-    if (plat::read_only_file(l.path.c_str())) {
-      drop_old(lines);
-      fail_fast("\nFisier %s protejat.%s", l.path.c_str(), kUnchanged);
-    }
-    const int h = plat::open_file(l.path.c_str(), plat::kReadOnly | plat::kBinary);
-    if (h > 0) ::close(h);
-    const std::string kept = l.path + ".old-" + pid;
-    if (h > 0 && plat::link_file(l.path.c_str(), kept.c_str()) == 0) {
-      l.old = kept;
-      continue;
-    }
-    std::string bytes, message;
-    if (!try_read_file_whole(l.path.c_str(), bytes)) {
-      drop_old(lines);
-      fail_fast("\nEROARE CITIRE fisier %s.%s", l.path.c_str(), kUnchanged);
-    }
-    if (try_write_file_whole(f.folder.c_str(), (f.name + ".old-" + pid).c_str(), bytes.data(), bytes.size(),
-                             message) != WholeWrite::done) {
-      drop_old(lines);
-      fail_fast("%s%s", message.c_str(), kUnchanged);
-    }
-    l.old = kept;
+    lines[i].path = files[i].folder + files[i].name;
+    lines[i].fresh = files[i].absent ? kNone : replacement::staged_name(lines[i].path);
   }
+  // Every result file that exists is kept beside it, for putting back
+  // should a rename fail.
+  std::string message;
+  if (!replacement::keep_old(lines, message)) fail_fast("%s%s", message.c_str(), kUnchanged);
   // The new files written whole beside the result files.
   size_t largest = 0;  // one buffer of a piece serves every month file
   for (const ResultFile& f : files)
     if (f.step) largest = std::max(largest, piece_records(f) * month_record_size(*f.step, f.slots));
   RecordVector<uint8_t> buffer(std::max<size_t>(largest, 1));
-  auto drop_new = [&](size_t from, size_t upto) {
-    for (size_t j = from; j < upto; ++j)
-      if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
-  };
   for (size_t i = 0; i < files.size(); ++i) {
     const ResultFile& f = files[i];
     if (f.absent) continue;
-    const std::string name = f.name + ".new-" + pid;
-    std::string message;
+    const std::string name = lines[i].fresh.substr(f.folder.size());
     const WholeWrite written =
         f.step ? write_month_file(f, name, buffer.data(), message)
                : try_write_file_whole(f.folder.c_str(), name.c_str(), f.bytes.data(), f.bytes.size(), message);
     if (written == WholeWrite::done) continue;
-    drop_new(0, i);
+    for (size_t j = 0; j < i; ++j)
+      if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
     drop_old(lines);
     fail_fast("%s%s", message.c_str(), kUnchanged);
   }
 
   // The journal, then the renames.
   const FileName journal_name = unit_file(kJournalTemplate, unit);
-  const std::string journal = std::string(start.pathd) + journal_name.c_str();
-  HeldSignals held;
-  std::string message, journal_failure;
-  auto write_journal = [&](const std::vector<JournalLine>& of, bool back) {
-    const std::string text = journal_text(unit, of, back);
-    return try_write_file_whole(start.pathd, journal_name.c_str(), text.data(), text.size(), journal_failure) ==
-           WholeWrite::done;
-  };
-  if (!plat::claim_file(journal.c_str()) || !write_journal(lines, false)) {
-    message = journal_failure.empty() ? busy_message(journal.c_str()) : journal_failure;
-    drop_new(0, files.size());
-    drop_old(lines);
-    fail_fast("%s%s", message.c_str(), kUnchanged);
-  }
-  const size_t failed = rename_into_place(lines, 0);
-  if (failed < lines.size()) {
-    message = "\nNu pot inlocui fisierul " + lines[failed].path + ": " + std::strerror(errno) + ".";
-    // The files replaced so far, and the one that failed, are put back
-    // from their kept copies (one that did not exist removed), under a
-    // journal of their own: a putting back that cannot finish either is
-    // left whole to the next program of the unit, never half.
-    std::vector<JournalLine> back;
-    for (size_t j = 0; j <= failed; ++j) back.push_back({lines[j].path, lines[j].old, kNone});
-    if (!write_journal(back, true))
-      fail_fast(kLeftToNext, message.c_str(), journal.c_str());
-    const size_t stuck = rename_into_place(back, 0);
-    const int why = errno;
-    drop_new(failed, files.size());  // those never renamed into place
-    if (stuck < back.size()) {
-      // The files after the one that failed are in place, old: their
-      // second names go; the journal keeps those it puts back.
-      for (size_t j = failed + 1; j < lines.size(); ++j)
-        if (lines[j].old != kNone) plat::unlink_file(lines[j].old.c_str());
-      fail_fast(kNotPutBack, message.c_str(), back[stuck].path.c_str(), std::strerror(why), journal.c_str());
-    }
-    plat::unlink_file(journal.c_str());
-    drop_old(lines);
-    fail_fast("%s%s", message.c_str(), kUnchanged);
-  }
-  plat::unlink_file(journal.c_str());
-  plat::release_file(journal.c_str());
-  drop_old(lines);
+  replacement::commit_together_or_end(start.pathd, journal_name.c_str(), std::to_string(unit),
+                                      replacement::Run::cumulation, lines, kUnchanged);
   // What the run wrote: the result unit's files, by folder (a file left
   // absent is none of them).
   std::map<std::string, unsigned long> written;
@@ -1026,6 +929,14 @@ void run_combiner(int argc, char** argv) {
   if (s->units.size() < 2) fail_fast("\nNu exista unitati.");
   choose_units(*s);
   hold_units(*s);
+  // The result unit held as its writer, what a stopped run left of its
+  // files is stale whatever process now bears the number in its names.
+  for (const UnitEntry& u : s->units) {
+    if (u.role != 'R') continue;
+    char code[8];
+    std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(u.code));
+    clear_stopped_runs({start.pathd, s->pathf, s->pathc}, code);
+  }
   choose_options(*s);
   ask_access_word();
   cumulate(*s);

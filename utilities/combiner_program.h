@@ -59,6 +59,8 @@ void finish_interrupted_cumulations();
 // unfinished journal) is removed, or a kept copy whose file is absent put
 // back; the screen names each, and a key goes on. Every run does this after
 // finish_interrupted_cumulations.
-void clear_stopped_runs(const std::vector<std::string>& folders);
+// With `held_unit` (four digits, held by this run as its writer), only
+// that unit's, whatever process now bears the number in their names.
+void clear_stopped_runs(const std::vector<std::string>& folders, const char* held_unit = nullptr);
 
 }  // namespace utilities

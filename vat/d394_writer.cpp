@@ -198,6 +198,10 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   d394_header_record header = edit_header({&id, adresa.c_str(), Cod_fiscal});
 
   std::string xml = d394_path(start.disk_sistem, Cod_fiscal, start.ILUNA, start.IANUL);
+  // The declaration's name held for the rest of the run: what a writer
+  // stopped on the way left beside it is stale, cleared and named.
+  claim_for_writing(xml.c_str());
+  clear_file_leftovers(xml.c_str());
   D394Document doc{agg.get(), &id, &header, luna, start.IANUL, Cod_fiscal, adresa, refund};
   write_d394(xml, doc);
 

@@ -20,6 +20,7 @@
 #include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
+#include "toolkit/unit_replacement.h"
 #include "toolkit/start_program.h"
 
 namespace annual {
@@ -196,10 +197,24 @@ void run_validator(const ValidatorRun& r) {
   args.insert(args.end(), tail.begin(), tail.end());
   sh(words[0], args);
 
-  if (!r.xml_copy.empty() && copy_file_whole(r.xml, r.xml_copy)) cprintf("\nS-a creat fisierul %s", r.xml_copy.c_str());
+  // The declaration and its PDF are replaced together in the
+  // declaration folder, under a journal of their own there: never the new
+  // XML beside the old PDF.
   std::string pdf_copy = r.pdf_copy + (choice == hub::kValidatePdfSign ? "-semnat" : "") + ".PDF";
-  bool pdf = copy_file_whole(working_pdf(), pdf_copy);
-  if (pdf) cprintf("\nS-a creat fisierul %s", pdf_copy.c_str());
+  const size_t cut = pdf_copy.find_last_of('\\') + 1;
+  const std::string folder = pdf_copy.substr(0, cut);
+  std::vector<replacement::NewFile> files;
+  std::string bytes;
+  if (!r.xml_copy.empty() && r.xml_copy.compare(0, cut, folder) == 0 && try_read_file_whole(r.xml.c_str(), bytes))
+    files.push_back({r.xml_copy.substr(cut), std::move(bytes)});
+  const bool made_pdf = try_read_file_whole(working_pdf().c_str(), bytes);
+  if (made_pdf) files.push_back({pdf_copy.substr(cut), std::move(bytes)});
+  std::string message;
+  const std::string journal = r.pdf_copy.substr(cut) + ".JRN";
+  if (!files.empty() && !replacement::replace_in_folder(folder.c_str(), journal, files, message))
+    fail_fast("%s", message.c_str());
+  for (const replacement::NewFile& f : files) cprintf("\nS-a creat fisierul %s", (folder + f.name).c_str());
+  const bool pdf = made_pdf;
 
   if (plat::access_file(err.c_str()) == 0) {
     if (file_size(err) > 10) {

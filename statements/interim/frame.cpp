@@ -108,12 +108,13 @@ void open_record(InterimState& s) {
       h.entity_kind = s.edition->entity_kind_from_header ? s.antet.entity_kind : 0;
       return;
     }
-    std::string copy = editor::kept_copy_name(s.folder, s.record_name, bytes.size());
-    write_file_whole(s.folder.c_str(), copy.c_str(), bytes.data(), bytes.size());
+    // Recreated before the key is waited for: a program stopped there has
+    // done what it says.
+    const std::string copy = editor::keep_record_copy(s.folder, s.record_name, bytes);
+    create_record(s);
     cprintf("\nFisier %s de alta lungime. L-am pastrat ca %s.", s.record_name.c_str(), copy.c_str());
     cprintf("\nAm recreat fisierul.");
     MYgetch();
-    create_record(s);
   }
 }
 

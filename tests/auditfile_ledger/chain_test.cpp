@@ -155,6 +155,19 @@ TEST_F(SampleChain, AWholeChainReplacesTheEarlierFile) {
   EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
 }
 
+// The disk fails to take the folder's names once the new file has taken
+// the earlier one's name (the first sync of a folder the launcher makes):
+// the launcher refuses (exit 1) naming the file, and the earlier file is
+// back in its place, nothing beside it.
+TEST_F(SampleChain, AFailedSyncOfTheFolderIsARefusalAndKeepsTheEarlierFile) {
+  sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "runr426l");
+  sb.set_env("SUITE_FAIL_FOLDER_SYNC", "1");
+  harness::Run r = run(kEnoughKeys);
+  EXPECT_EQ(r.exit_code, 1) << r.last().text();
+  EXPECT_NE(joined(r.last().text()).find(joined(kFileName)), std::string::npos) << r.last().text();
+  expect_earlier_file_alone();
+}
+
 // A launcher killed while its chain ran leaves its copy of the file (and a
 // piece's temporary of it) beside the file: the next chain removes them.
 TEST_F(SampleChain, WhatAKilledChainLeftBesideTheFileIsRemovedByTheNext) {

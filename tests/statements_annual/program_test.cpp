@@ -102,6 +102,26 @@ TEST(AnnualProgram, ARecordOfAnotherLengthIsKeptBesideItAndCreatedAnew) {
   EXPECT_TRUE(said);
 }
 
+// Stopped at the key after "Am recreat fisierul." (its keys end there),
+// twice: the record is recreated by then, and the copy made once.
+TEST(AnnualProgram, AProgramStoppedAtTheRecreatedRecordsKeyLeavesOneCopy) {
+  Sandbox sb;
+  lay_unit(sb, 2025);
+  builders::write_balance_sheet(unit_files(sb, 2025), kLayoutSmall2025, {});
+  const std::string earlier = harness::read_file(record_path(sb, 2025));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    harness::Run r = sb.run_deliverable("fsgy2025", {"x", params(12, 2025)}, "");
+    EXPECT_EQ(r.exit_code, 3) << r.stderr_text;
+    EXPECT_EQ(harness::read_file(record_path(sb, 2025)).size(), 12088u);
+  }
+  std::vector<std::string> copies;
+  for (const auto& e : fs::directory_iterator(unit_dir(sb)))
+    if (e.path().filename().string().rfind("25BADEMO.BIL.", 0) == 0) copies.push_back(e.path().filename().string());
+  EXPECT_EQ(copies, std::vector<std::string>{"25BADEMO.BIL.11240.1"});
+  EXPECT_EQ(harness::read_file(unit_dir(sb) / "25BADEMO.BIL.11240.1"), earlier);
+}
+
 TEST(AnnualProgram, AMicroRecordWithoutThePreparersFiscalCodeIsExtended) {
   Sandbox sb;
   lay_unit(sb, 2025);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -486,6 +487,114 @@ TEST(Closing3, AnAmountTooWideForTheListingShowsStars) {
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   const std::string lst = harness::read_file(sb.work_dir() / "L.LST");
   EXPECT_NE(lst.find("a.Sume finale cu   TVA   debit cont 371    =***************"), std::string::npos) << lst;
+}
+
+// The names of a folder's files, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file()) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What a stopped run may leave beside a unit's files: its temporaries,
+// kept and staged copies, the replacement's journal.
+std::vector<std::string> left_beside(const fs::path& folder) {
+  std::vector<std::string> left;
+  for (const std::string& n : names_in(folder))
+    if (n.find(".new-") != std::string::npos || n.find(".old-") != std::string::npos ||
+        n.find(".partial") != std::string::npos || n.rfind("CUMU", 0) == 0)
+      left.push_back(n);
+  return left;
+}
+
+// The journal and the account archive are replaced together. closing3 is
+// stopped outright (as by a power cut, or kill -9) before each of its
+// durable steps in turn, until a run ends whole: after each stop the two
+// files are both as before or both as the whole run leaves them, or the
+// unit's replacement journal stands to say which; then the next program of
+// the unit finishes or clears what was left, naming it on its first
+// screen, and a closing run again gives the whole run's files, with
+// nothing left beside them.
+TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
+  std::string whole_journal, whole_archive;
+  std::vector<std::string> whole_names;
+  {
+    harness::Sandbox sb;
+    const fs::path journal = january_journal(sb);
+    fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+    ASSERT_EQ(sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r").exit_code, 0);
+    whole_journal = harness::read_file(journal);
+    whole_archive = harness::read_file(journal.parent_path() / "25AA0001.BAL");
+    whole_names = names_in(journal.parent_path());
+  }
+  int stopped = 0, mixed = 0;
+  for (int step = 1; step < 80; ++step) {
+    SCOPED_TRACE("stopped before durable step " + std::to_string(step));
+    harness::Sandbox sb;
+    const fs::path journal = january_journal(sb);
+    const fs::path data = journal.parent_path(), archive = data / "25AA0001.BAL";
+    const std::string journal_before = harness::read_file(journal), archive_before = harness::read_file(archive);
+    const std::vector<std::string> names_before = names_in(data);
+    fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
+    sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "closing3");
+    sb.set_env("SUITE_CUT_AT", std::to_string(step));
+    harness::Run cut = sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r");
+    if (cut.exit_code == 0) break;  // every step passed: the run was whole
+    ASSERT_EQ(cut.exit_code, -1) << cut.stderr_text << cut.last().text();
+    ++stopped;
+    const std::string j = harness::read_file(journal), a = harness::read_file(archive);
+    const bool before = j == journal_before && a == archive_before, after = j == whole_journal && a == whole_archive;
+    bool pending = fs::exists(data / "CUMU0001.JRN");
+    EXPECT_TRUE(before || after || pending) << "the journal and the archive of different runs, no journal to say so";
+    // Left behind: anything but the unit's files as before, or as after.
+    const std::vector<std::string> names = names_in(data);
+    bool left = names != names_before && names != whole_names;
+
+    sb.set_env("SUITE_CUT_AT", "");
+    // A journal and an archive of different runs: the D406 launcher and the
+    // statements (which read them) finish the replacement before reading
+    // anything, naming it; they take turns.
+    bool read = false;
+    if (pending && !before && !after) {
+      read = true;
+      const char* reader = mixed++ % 2 ? "fssy2025" : "runr426l";
+      SCOPED_TRACE(reader);
+      harness::Run r = sb.run_deliverable(reader, {"X", params()}, "x");
+      ASSERT_FALSE(r.screens.empty()) << r.stderr_text;
+      std::string said = r.screens.front().text();
+      std::erase(said, '\n');
+      EXPECT_NE(said.find("Inchiderea marfurilor in unitatea 0001 fusese oprita"), std::string::npos) << said;
+      EXPECT_EQ(harness::read_file(journal), whole_journal);
+      EXPECT_EQ(harness::read_file(archive), whole_archive);
+      EXPECT_FALSE(fs::exists(data / "CUMU0001.JRN"));
+      EXPECT_EQ(left_beside(data), std::vector<std::string>{});
+      pending = left = false;
+    }
+    // The next closing finishes or clears what is left first.
+    // Its message waits for a key.
+    harness::Run next = sb.run(dir / "closing3", {"X", params()}, (pending || left ? "x" : "") + kPost + "\r\r\r");
+    EXPECT_EQ(next.exit_code, 0) << next.stderr_text << next.last().text();
+    ASSERT_FALSE(next.screens.empty());
+    std::string first = next.screens.front().text();
+    std::erase(first, '\n');
+    if (pending) {
+      EXPECT_NE(first.find("Inchiderea marfurilor in unitatea 0001 fusese oprita"), std::string::npos) << first;
+    } else if (left) {
+      EXPECT_NE(first.find("Ramas de la un program oprit"), std::string::npos) << first;
+    }
+    EXPECT_EQ(harness::read_file(journal), whole_journal);
+    EXPECT_EQ(harness::read_file(archive), whole_archive);
+    EXPECT_EQ(left_beside(data), std::vector<std::string>{});
+    if (!read) {
+      EXPECT_EQ(names_in(data), whole_names);
+    }
+  }
+  // The run has its steps: the copy, the two new files, the journal, the
+  // renames and the syncs between them.
+  EXPECT_GT(stopped, 8);
+  EXPECT_GE(mixed, 2);
 }
 
 }  // namespace

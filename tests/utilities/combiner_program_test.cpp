@@ -334,20 +334,33 @@ TEST(Combiner, WhatAStoppedRunLeftIsRemovedByTheNext) {
   const std::string own_pid = std::to_string(::getpid());
   const fs::path gone[] = {f.data / "26AA0001.BAL.old-999999999", f.suppliers / "26FF0001.F01.partial-Ab12Cd",
                            f.suppliers / "26FF0001.F01.old-999999998"};
-  // A running program's (this test's number), another unit's, one being
-  // written (held).
-  const fs::path kept[] = {f.data / ("26AA0001.BAL.old-" + own_pid), f.suppliers / "26FF0009.F01.partial-Ab12Cd",
-                           f.suppliers / "26FF0001.F01.partial-Held01"};
+  // Another unit's, one being written (held).
+  const fs::path kept[] = {f.suppliers / "26FF0009.F01.partial-Ab12Cd", f.suppliers / "26FF0001.F01.partial-Held01"};
+  // A copy whose number a running process bears (this test's): left
+  // before the units are chosen, removed and named once the run holds
+  // the result unit as its writer (no run of that unit can be writing it).
+  const fs::path numbered = f.data / ("26AA0001.BAL.old-" + own_pid);
   for (const fs::path& p : gone) harness::write_file(p, "left");
   for (const fs::path& p : kept) harness::write_file(p, "left");
-  harness::WriterLock held(kept[2]);
+  harness::write_file(numbered, "left");
+  harness::WriterLock held(kept[1]);
 
-  harness::Run r = sb.run_deliverable("combiner", {"X", params()}, "x" + run_keys());
+  const std::string keys = run_keys();
+  const size_t chosen = keys.find("\r");  // the units chosen, held
+  harness::Run r =
+      sb.run_deliverable("combiner", {"X", params()}, "x" + keys.substr(0, chosen) + "x" + keys.substr(chosen));
   ASSERT_EQ(r.exit_code, 0) << all_text(r);
   std::string first = r.screens.front().text();  // its lines joined: the names wrap
   std::erase(first, '\n');
   EXPECT_NE(first.find("26AA0001.BAL.old-999999999 pus la loc ca C:\\GLX70\\DEMO\\26AA0001.BAL"), std::string::npos)
       << first;
+  EXPECT_EQ(first.find("26AA0001.BAL.old-" + own_pid), std::string::npos) << first;
+  std::string text = all_text(r);
+  std::erase(text, '\n');
+  EXPECT_NE(text.find("Ramas de la o cumulare oprita, sters: C:\\GLX70\\DEMO\\26AA0001.BAL.old-" + own_pid),
+            std::string::npos)
+      << text;
+  EXPECT_FALSE(fs::exists(numbered));
   for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
   for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
   EXPECT_EQ(records_of<supplier_document>(f.suppliers / "26FF0001.F01").size(), 2u);

@@ -1,6 +1,7 @@
 #include "tools/sampleunit/lay_out.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -332,6 +333,20 @@ void make_folders(const fs::path& p) {
 }
 
 fs::path general_ledger_folder(const Unit& u, const fs::path& root) { return root / "GLX70" / u.firm.folder; }
+
+std::vector<std::string> clear_stopped_run(const Unit& u, const fs::path& root) {
+  std::vector<std::string> cleared;
+  auto clear = [&](const fs::path& folder, const plat::LeftoverFilter& take) {
+    const std::string f = folder.string() + "/";
+    for (const plat::Leftover& l : plat::clear_leftovers(f.c_str(), take, true)) cleared.push_back(f + l.name);
+  };
+  const auto every = [](const std::string&, plat::LeftoverKind) { return true; };
+  for (const char* ledger : {"GLX70", "SPL5", "CST5", "PAY9"}) clear(root / ledger / u.firm.folder, every);
+  std::string vat_register = nume_TVAI;
+  for (char& c : vat_register) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  clear(root / "GLX70", [&](const std::string& file, plat::LeftoverKind) { return file == vat_register; });
+  return cleared;
+}
 
 void lay_out(const Unit& u, const Books& b, const fs::path& root) {
   Names name(u.firm);

@@ -1,6 +1,8 @@
 // Lays a posted unit out as the data folders the programs read.
 #pragma once
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tools/sampleunit/books.h"
 #include "tools/sampleunit/unit_model.h"
@@ -20,5 +22,11 @@ void make_folders(const std::filesystem::path& p);
 // The unit's general-ledger folder, <root>/GLX70/<unit>/: where lay_out
 // writes it, and where the generator holds the unit while it lays it.
 std::filesystem::path general_ledger_folder(const Unit& u, const std::filesystem::path& root);
+
+// What an earlier run stopped on the way left in the unit's folders (files
+// being written, kept and staged copies) and beside the VAT register,
+// removed (a kept copy whose file is gone put back), held by no program;
+// the caller holds the unit as its writer. The paths, for the person.
+std::vector<std::string> clear_stopped_run(const Unit& u, const std::filesystem::path& root);
 
 }  // namespace sample

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
       case replacement::Settled::nothing: break;
       default: std::printf("mksample: %s\n", plat::cp852_to_utf8(settled.substr(1)).c_str());
     }
+    // What an earlier run stopped on the way left in the unit's folders
+    // (the unit held, none of it is being written) is cleared and named.
+    for (const std::string& left : sample::clear_stopped_run(unit, argv[3]))
+      std::printf("mksample: ramas de la o rulare oprita, sters: %s\n", left.c_str());
     sample::lay_out(unit, books, argv[3]);
     // What was written, and where: the unit's folders under the root.
     const std::filesystem::path root = argv[3];
