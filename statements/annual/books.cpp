@@ -216,11 +216,10 @@ bool confirm_equalities(std::span<const FormEquality> equalities, const CellValu
   if (broken.empty()) return true;
   cprintf("\nFormularele nu sunt in echilibru:");
   for (const std::string& line : broken) cprintf("\n%s", line.c_str());
-  // Only a typed "Da" writes it: Enter, Esc and "Nu" stop, and any other
-  // answer is refused, so no stray key files a statement that disagrees
-  // with itself.
+  // Only a typed "Da" writes it, "Nu" stops, and any other answer is
+  // refused, so no stray key files a statement that disagrees with itself.
   cprintf("%s", kWriteAnyway);
-  if (read_da_nu("Nu", 0, true)) return true;
+  if (read_da_nu()) return true;
   cprintf("%s", kNotWritten);
   return false;
 }
