@@ -359,8 +359,8 @@ TEST_F(Terminal, ComesBackWholeFromCtrlZ) {
   // The whole screen drawn again: the terminal was cleared first.
   std::string out = read_file(sb_.root() / "out.bin");
   EXPECT_NE(out.rfind("\x1b[2J"), std::string::npos);
-  keys({"b"});
   before = refreshes();
+  keys({"b"});
   ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
   keys({"Enter"});
   ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
