@@ -765,11 +765,7 @@ TEST(Editor, WhatIsTypedPastAFullFieldLandsNowhere) {
 
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using harness::quoted;
 
 // A window closed on the identification screen keeps every field left
 // before it (a normal end writes them all); the field being typed in is

@@ -298,18 +298,6 @@ TEST_F(Terminal, TheLastScreenStaysWholeWithThePromptBelowIt) {
 
 namespace {
 
-// The rows of the terminal, from the first.
-std::vector<std::string> rows_of(const std::string& screen) {
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < screen.size();) {
-    size_t nl = screen.find('\n', at);
-    if (nl == std::string::npos) nl = screen.size();
-    rows.push_back(screen.substr(at, nl - at));
-    at = nl + 1;
-  }
-  return rows;
-}
-
 // 80 x 24, xterm's and an ssh window's size, runs the screens: the first
 // row stays the screen's first, the status line shows over row 24 while it
 // holds a note. Narrower, the request for room names the size whole.

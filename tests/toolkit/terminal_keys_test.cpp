@@ -25,21 +25,16 @@ namespace {
 // keep the status line as it was when each read began.
 class Keyboard final : public plat::KeySource {
  public:
-  explicit Keyboard(std::vector<std::string> reads) : reads_(reads.begin(), reads.end()) {}
+  explicit Keyboard(const std::vector<std::string>& reads) : reads_(reads) {}
   int read(uint8_t* buf, int cap, int timeout_ms) override {
     // Each read is a whole key's, or a paste's: the rest of a sequence
     // comes in the same read, never in the next.
     if (timeout_ms >= 0) return 0;
-    if (reads_.empty()) return -1;
     status_lines.push_back(row(25));
-    std::string b = reads_.front();
-    reads_.pop_front();
-    int n = std::min(cap, static_cast<int>(b.size()));
-    std::memcpy(buf, b.data(), static_cast<size_t>(n));
-    return n;
+    return reads_.read(buf, cap, timeout_ms);
   }
   void flush() override {}
-  size_t left() const { return reads_.size(); }
+  size_t left() const { return reads_.left(); }
   bool noted(const std::string& note) const {
     for (const std::string& s : status_lines)
       if (s.find(note) != std::string::npos) return true;
@@ -54,7 +49,7 @@ class Keyboard final : public plat::KeySource {
     for (int i = 1; i < y; ++i) at = all.find('\n', at) + 1;
     return all.substr(at, all.find('\n', at) - at);
   }
-  std::deque<std::string> reads_;
+  harness::Reads reads_;
 };
 
 // What xterm, VTE, tmux, screen, rxvt and the Linux console send for the
