@@ -406,9 +406,9 @@ void browse(Ben& b, bool deleting) {
     gotoxy(deleting ? 37 : 48, 4 + static_cast<int>(cur - first));
     b.note.show();
     unsigned long pasted = plat::pasted_key_bytes();
-    int k = MYgetch();
-    bool ext = k == 0xE0 || k == 0;
-    if (ext) k = MYgetch();
+    const ConsoleKey key = read_console_key();
+    const bool ext = key.ext;
+    int k = key.code;
     // A pasted key chooses nothing here, as at a menu: a paste of D's
     // would mark one record after another.
     if (plat::pasted_key_bytes() != pasted) {
@@ -478,7 +478,7 @@ bool ask_dn(const char* prompt) {
 
 void salvare(Ben& b) {
   cprintf("\nRectificativa (Da,Nu):");
-  bool corrective = hub::ask_da_nu("Nu");
+  bool corrective = read_da_nu();
   TypeTotals T[30];
   type_totals(b.w, T);
   clrscr();

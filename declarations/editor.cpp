@@ -195,9 +195,20 @@ void create_record(DeclarationRecord& r, const unit_header& h, const declaration
   }
 }
 
+namespace {
+
+// The editor whose record a hang-up saves.
+EditorState* g_editing = nullptr;
+
+}  // namespace
+
 void run_editor(const EditorEdition& edition, int argc, char** argv) {
   auto s = std::make_unique<EditorState>(edition);
   start_editor(*s, argc, argv);
+  // A closed window keeps every field left before it, as leaving the
+  // screens does: the record is written as the program's end writes it.
+  g_editing = s.get();
+  plat::on_hang_up([] { save_record(*g_editing); });
   identification_screen(*s);
   const declaration_identification& id = s->artdl.id();
   if (id.vat_period == 1 || (id.vat_period == 3 && s->month % 3 == 0)) vat_screens(*s);

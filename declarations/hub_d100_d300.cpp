@@ -16,6 +16,7 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "records/obligations.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/unit_replacement.h"
@@ -382,7 +383,7 @@ void option_d100_d300(HubState& s) {
   std::vector<size_t> declared = declared_obligations(s.artdl, start.ILUNA);
   if (!declared.empty()) {
     cprintf("\nDeclaratia 100 (Da,Nu):");
-    if (ask_da_nu()) {
+    if (read_da_nu()) {
       // Every input is checked before a file is touched: a missing rate
       // leaves the month's earlier D100 as it was.
       uint8_t rate = 0;
@@ -412,7 +413,7 @@ void option_d100_d300(HubState& s) {
     return;
   }
   cprintf("\nDecont TVA 300 (Da,Nu):");
-  if (!ask_da_nu()) return;
+  if (!read_da_nu()) return;
   refuse_d300_totals_off(s.artdl, start.ILUNA);
   MonthFiles f = month_files(s, 300);
   prepare_folders(s);

@@ -77,7 +77,7 @@ void open_page(const HubState& s, const std::string& url) {
 bool prepare_working_copy(const std::string& working, const std::string& blank, const char* missing) {
   if (exists(working)) {
     cprintf("\nStergeti datele deja introduse (Da,Nu):");
-    if (ask_da_nu("Nu")) plat::unlink_file(working.c_str());
+    if (read_da_nu()) plat::unlink_file(working.c_str());
   }
   if (exists(working)) return true;
   if (!exists(blank)) {

@@ -152,11 +152,6 @@ namespace {
 
 }  // namespace
 
-bool ask_da_nu(const char* shown) {
-  if (!shown) return read_da_nu("  ", -1);
-  return read_da_nu(shown, std::toupper(static_cast<unsigned char>(shown[0])) == 'D' ? 1 : 0);
-}
-
 char read_letter(const std::function<bool(char)>& accept, bool esc_ends) {
   return read_letter_why([&accept](char c) { return std::string(accept(c) ? "" : kNotAnOption); }, esc_ends);
 }
@@ -206,7 +201,7 @@ bool offer_pdf_reader(uint8_t mask_adobe, const std::string& pdf) {
   // Asked whatever is installed, so that the same keys answer it on every
   // machine; without a reader the answer DA says so.
   cprintf("\nLansati Adobe, pentru vizualizare si listare (Da,Nu):");
-  return ask_da_nu() && open_pdf_reader(mask_adobe, pdf);
+  return read_da_nu() && open_pdf_reader(mask_adobe, pdf);
 }
 
 void copy_whole(const std::string& from, const std::string& to) {

@@ -55,9 +55,6 @@ void show_newest_xml(const HubState& s);
 // each, a UTF-8 letter counted once.
 std::vector<size_t> high_characters(const std::string& line);
 
-// Asks a "(Da,Nu):" question at the cursor: true for DA. With a default
-// ("Nu" or "Da") it is shown at the answer and Enter takes it.
-bool ask_da_nu(const char* shown = nullptr);
 // One character read at the cursor (a blank shown there first),
 // upper-cased, until `accept` takes it; anything else beeps. With
 // `esc_ends`, Esc and End give 27.

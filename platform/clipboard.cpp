@@ -136,7 +136,7 @@ void write_terminal(std::string_view text) {
     seq += i + 2 < utf8.size() ? b64[v & 63] : '=';
   }
   seq += "\a";
-  write_fully(STDOUT_FILENO, seq.data(), seq.size());
+  write_fully(terminal_output_fd(), seq.data(), seq.size());
 }
 
 // Where the last text written went, so that clearing it goes there too.
@@ -216,16 +216,16 @@ void on_ending_signal(int sig) {
       break;
     case Placed::terminal: {
       static const char empty[] = "\x1b]52;c;\a";
-      write_fully(STDOUT_FILENO, empty, sizeof empty - 1);
+      write_fully(terminal_output_fd(), empty, sizeof empty - 1);
       break;
     }
     case Placed::nowhere:
       break;
   }
   p.where = Placed::nowhere;
-  // The outputs a program leaves unfinished are put back, as the handler
-  // this one stands before would do.
-  rollback_outputs();
+  // The handler this one stands before goes on (the console's puts the
+  // outputs back as it ends the program, or, at a hang-up, lets the
+  // program save and end at its next key).
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
     if (kEndingSignals[i] != sig) continue;
     if (g_before[i].sa_handler != SIG_DFL && g_before[i].sa_handler != SIG_IGN) {
@@ -233,6 +233,8 @@ void on_ending_signal(int sig) {
       return;
     }
   }
+  // The outputs a program leaves unfinished are put back.
+  rollback_outputs();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 
+#include "platform/charset.h"
 #include "platform/cp852.h"
 #include "platform/fileio.h"
 #include "platform/keys.h"
@@ -32,9 +34,17 @@ class TerminalKeys final : public KeySource {
   void flush() override { tcflush(STDIN_FILENO, TCIFLUSH); }
 };
 
+// The byte that stands for an extended key's first byte among the decoded
+// keys: the terminal's own byte 0xE0 is the character Ó.
+constexpr int kExtendedMark = 0x1E0;
+
 struct Backend {
   bool terminal = false;
-  bool tty = false;         // stdin and stdout are terminals
+  bool tty = false;         // stdin is a terminal
+  bool dumb = false;        // TERM=dumb: no colours, no cursor moves
+  TerminalCharset charset;
+  std::unique_ptr<TerminalCharset> own_charset;  // while tests feed keys in another set
+  std::string last_dumb;    // what a dumb terminal was last shown
   bool raw = false;
   bool ended = false;
   termios saved{};
@@ -50,18 +60,35 @@ struct Backend {
   bool in_burst = false;       // the last byte handed out came with other keys
   unsigned long pasted = 0;    // bytes handed out that came with other keys
   bool malformed = false;      // bytes that are no UTF-8 came since the last take_malformed_input
+  bool extended = false;       // the last byte handed out began an extended key
+  bool scan_next = false;      // script backend: the next byte is a scan code
 };
 
 ScreenBuffer g_screen;
 Backend* g_backend = nullptr;
 void (*g_key_wait)() = nullptr;
 void (*g_dropped)(char32_t, bool) = nullptr;
+void (*g_malformed)() = nullptr;
 // The exit code at the end of the input; -1: the backend's own (3, 0).
 int g_end_of_keys_code = -1;
 
 // The terminal's size, read at every drawing; a resize interrupts the wait
-// for a key so the screen is drawn again at once.
+// for a key so the screen is drawn again at once, as does a return from
+// Ctrl+Z (the terminal may show anything by then).
 volatile sig_atomic_t g_resized = 0;
+// A hang-up (the window closed): the key reader ends the program as it
+// would end after its last key, what it holds saved by its hang-up routine.
+volatile sig_atomic_t g_hung_up = 0;
+void (*g_hang_up)() = nullptr;
+// The terminal's modes while the program has it, for the signal handlers.
+volatile sig_atomic_t g_raw_now = 0;
+termios g_raw_modes{};
+termios g_saved_modes{};
+// Where the screen goes: standard output when it is the terminal, else the
+// terminal the keys come from.
+int g_out = STDOUT_FILENO;
+// TERM=dumb: the screen is sent as lines of text, with no control sequence.
+volatile sig_atomic_t g_dumb = 0;
 int g_term_rows = kRows, g_term_cols = kCols;
 // Where the cursor goes when the program leaves the terminal (formatted
 // beforehand: the signal handler writes it as it is): the row below the
@@ -73,21 +100,26 @@ void on_resize(int) { g_resized = 1; }
 
 void read_terminal_size() {
   winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+  if (::ioctl(g_out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     g_term_rows = ws.ws_row;
     g_term_cols = ws.ws_col;
   }
   // A terminal of 25 rows or fewer has no row below the screen: the
   // prompt's line pushes the first row up, as nothing else can make room.
-  const char* below = g_term_rows > kRows ? "\x1b[26;1H" : "\x1b[25;1H\r\n";
+  const char* below = g_dumb ? "\r\n" : g_term_rows > kRows ? "\x1b[26;1H" : "\x1b[25;1H\r\n";
   g_below_len = std::strlen(below);
   std::memcpy(g_below, below, g_below_len + 1);
 }
 
 // The one line shown while the terminal is smaller than the screen.
-constexpr char kTooSmall[] = "Terminal prea mic: marimea minima este 80 x 25";
+constexpr char kTooSmall[] = "Terminal prea mic: marimea minima este 80 x 24";
+// The rows a terminal needs: the screen's 25, or 24 with the status line
+// shown over the 24th while it holds something (see view_rows).
+constexpr int kMinRows = kRows - 1;
 
-void write_all(int fd, const char* p, size_t n) { write_fully(fd, p, n, Writer::console); }
+void write_all(int fd, const char* p, size_t n) {
+  if (fd >= 0) write_fully(fd, p, n, Writer::console);
+}
 
 // What the terminal gets back when the program leaves it: default colours,
 // the cursor shown in its own shape.
@@ -98,18 +130,20 @@ void enter_raw(Backend& b) {
   termios t = b.saved;
   cfmakeraw(&t);
   // Ctrl+C (and Ctrl+\) still interrupt the program, which restores the
-  // terminal on its way out; Ctrl+Z is a key, as a stopped program would
-  // leave the terminal raw.
+  // terminal on its way out; Ctrl+Z stops it, the terminal given back
+  // first and taken again, the screen drawn anew, when it goes on.
   t.c_lflag |= ISIG;
-  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  g_raw_modes = t;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &t);
   b.raw = true;
+  g_raw_now = 1;
 }
 
 void leave_raw(Backend& b) {
   if (!b.tty || !b.raw) return;
-  write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
-  write_all(STDOUT_FILENO, g_below, g_below_len);
+  g_raw_now = 0;
+  if (!g_dumb) write_all(g_out, kResetLook, sizeof kResetLook - 1);
+  write_all(g_out, g_below, g_below_len);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &b.saved);
   b.raw = false;
 }
@@ -144,9 +178,11 @@ int TerminalKeys::read(uint8_t* buf, int cap, int timeout_ms) {
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return 0;
     }
+    if (g_hung_up) return -1;
     ssize_t r = ::read(STDIN_FILENO, buf, static_cast<size_t>(cap));
     if (r > 0) return static_cast<int>(r);
     if (r < 0 && errno == EINTR) {
+      if (g_hung_up) return -1;
       if (g_resized) refresh();
       continue;
     }
@@ -154,39 +190,101 @@ int TerminalKeys::read(uint8_t* buf, int cap, int timeout_ms) {
   }
 }
 
+// The terminal as the program found it, from a signal handler.
+void give_terminal_back() {
+  if (!g_raw_now) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  if (!g_dumb) write_all(g_out, kResetLook, sizeof kResetLook - 1);
+  write_all(g_out, g_below, g_below_len);
+}
+
 void on_signal(int sig) {
   rollback_outputs();
-  if (g_backend && g_backend->terminal && g_backend->raw) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_backend->saved);
-    write_all(STDOUT_FILENO, kResetLook, sizeof kResetLook - 1);
-    write_all(STDOUT_FILENO, g_below, g_below_len);
-  }
+  give_terminal_back();
+  g_raw_now = 0;
   signal(sig, SIG_DFL);
   raise(sig);
 }
+
+// Ctrl+Z: the terminal given back, then the stop itself; on going on (fg)
+// the program's modes again and the whole screen drawn anew.
+void on_stop(int sig) {
+  const int saved_errno = errno;
+  give_terminal_back();
+  signal(sig, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, sig);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(sig);
+  // Here once continued.
+  struct sigaction sa{};
+  sa.sa_handler = on_stop;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+  errno = saved_errno;
+}
+
+// Going on after a stop (Ctrl+Z, or a stop signal from elsewhere): the
+// terminal in the program's modes, the screen to be drawn whole.
+void on_continue(int) {
+  const int saved_errno = errno;
+  if (g_raw_now) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_modes);
+  g_resized = 1;
+  errno = saved_errno;
+}
+
+void on_hang_up_signal(int) { g_hung_up = 1; }
 
 Backend& backend() {
   if (g_backend) return *g_backend;
   g_backend = new Backend;
   Backend& b = *g_backend;
-  b.terminal = b.tty = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // Keys from a terminal make the terminal backend; the screen goes to
+  // standard output when that is the terminal, else to the terminal itself
+  // (standard error, or the process's terminal), so that a redirected
+  // output never turns the terminal's keys into a script.
+  b.terminal = b.tty = isatty(STDIN_FILENO);
+  if (b.tty && !isatty(STDOUT_FILENO)) {
+    g_out = isatty(STDERR_FILENO) ? STDERR_FILENO : ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  }
   b.trace = std::getenv("CONSOLE_TRACE");
+  b.charset = make_terminal_charset("UTF-8", false);
   // A write past the file-size limit fails (EFBIG) and is answered like a
   // full disk, instead of ending the program without a word.
   signal(SIGXFSZ, SIG_IGN);
   if (b.terminal) {
     tcgetattr(STDIN_FILENO, &b.saved);
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
+    g_saved_modes = b.saved;
+    const char* term = std::getenv("TERM");
+    b.dumb = term && std::strcmp(term, "dumb") == 0;
+    g_dumb = b.dumb;
+    b.charset = make_terminal_charset(locale_codeset(), b.dumb);
+    for (int sig : {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
       signal(sig, on_signal);
-    // No SA_RESTART: a resize interrupts the wait for a key.
+    // No SA_RESTART: a resize, a return from Ctrl+Z and a hang-up
+    // interrupt the wait for a key.
     struct sigaction sa{};
-    sa.sa_handler = on_resize;
     sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_resize;
     sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = on_continue;
+    sigaction(SIGCONT, &sa, nullptr);
+    sa.sa_handler = on_stop;
+    sigaction(SIGTSTP, &sa, nullptr);
+    // A program started to ignore hang-ups (nohup) goes on ignoring them.
+    struct sigaction before{};
+    sigaction(SIGHUP, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) {
+      sa.sa_handler = on_hang_up_signal;
+      sigaction(SIGHUP, &sa, nullptr);
+    }
     read_terminal_size();
     enter_raw(b);
-    static const char clear[] = "\x1b[0m\x1b[2J";
-    write_all(STDOUT_FILENO, clear, sizeof clear - 1);
+    if (!b.dumb) {
+      static const char clear[] = "\x1b[0m\x1b[2J";
+      write_all(g_out, clear, sizeof clear - 1);
+    }
   } else if (const char* size = std::getenv("SUITE_TERMINAL_SIZE")) {
     int cols = 0, rows = 0;
     if (std::sscanf(size, "%dx%d", &cols, &rows) == 2 && cols > 0 && rows > 0) {
@@ -286,10 +384,16 @@ bool refused_paste(const uint8_t* buf, int n) {
 // -2 when the time ran out, -1 at the end of the input.
 int next_terminal_byte(Backend& b, int timeout_ms) {
   while (b.burst.empty()) {
-    uint8_t buf[4096];
-    int n = b.keys->read(buf, sizeof buf, timeout_ms);
+    uint8_t raw[4096];
+    int n = b.keys->read(raw, sizeof raw, timeout_ms);
     if (n < 0) return -1;
     if (n == 0) return -2;
+    // A terminal of another set than UTF-8: its bytes as UTF-8, a byte the
+    // set does not map as one that is no UTF-8 (refused with its note).
+    const std::string text =
+        terminal_bytes_to_utf8(b.charset, std::string_view(reinterpret_cast<const char*>(raw), static_cast<size_t>(n)));
+    const auto* buf = reinterpret_cast<const uint8_t*>(text.data());
+    n = static_cast<int>(text.size());
     if (refused_paste(buf, n)) {
       if (timeout_ms >= 0) return -2;
       continue;
@@ -308,8 +412,14 @@ int next_terminal_byte(Backend& b, int timeout_ms) {
 // page has; typed alone it gives no key, and the note says which.
 void decode_terminal_key(Backend& b, int c, bool new_read) {
   KeyBytes k = plat::decode_terminal_key(c, [&] { return next_terminal_byte(b, 40); });
-  for (int i = 0; i < k.n; ++i) b.pending.push_back(k.b[i]);
-  b.malformed = b.malformed || k.malformed;
+  for (int i = 0; i < k.n; ++i) b.pending.push_back(i == 0 && k.n == 2 && k.b[0] == 0xE0 ? kExtendedMark : k.b[i]);
+  if (k.malformed && k.n == 0 && !k.dropped && g_malformed) {
+    // Nothing typed with them: their note now, not at the next key.
+    g_malformed();
+    refresh();
+  } else {
+    b.malformed = b.malformed || k.malformed;
+  }
   if (!k.dropped) return;
   const bool pasted = !new_read || !b.burst.empty();
   if (std::string_view near = cp852_nearest(k.dropped); pasted && !near.empty()) {
@@ -335,8 +445,21 @@ bool terminal_backend() { return backend().terminal; }
 
 bool terminal_too_small() {
   backend();
-  return g_term_rows < kRows || g_term_cols < kCols;
+  return g_term_rows < kMinRows || g_term_cols < kCols;
 }
+
+const std::string& terminal_codeset() { return backend().charset.name; }
+
+bool terminal_is_utf8() { return backend().charset.utf8; }
+
+int terminal_output_fd() {
+  backend();
+  return g_out;
+}
+
+void on_hang_up(void (*save)()) { g_hang_up = save; }
+
+void on_malformed_input(void (*hook)()) { g_malformed = hook; }
 
 namespace {
 
@@ -402,6 +525,69 @@ std::string screen_text() {
   return out;
 }
 
+namespace {
+
+bool row_blank(int r) {
+  for (const Cell& c : g_screen.cells[r])
+    if (c.ch != ' ' && c.ch >= 0x20) return false;
+  return true;
+}
+
+// The screen's rows the terminal shows, top to bottom. A terminal of 25
+// rows or more shows all 25; one of 24 shows the first 24 while the status
+// line (row 25) is blank and the cursor is not on it, else the status line
+// in place of row 24, or, while the cursor is on row 24, rows 2 to 25.
+int view_rows(int rows[kRows]) {
+  int n = 0;
+  if (g_term_rows >= kRows) {
+    for (int r = 0; r < kRows; ++r) rows[n++] = r;
+    return n;
+  }
+  const bool status = g_screen.y == kRows - 1 || !row_blank(kRows - 1);
+  const int from = status && g_screen.y == kRows - 2 ? 1 : 0;
+  for (int r = from; n < kMinRows; ++r)
+    if (!(status && from == 0 && r == kRows - 2)) rows[n++] = r;
+  return n;
+}
+
+// The request for room, broken at blanks to the terminal's width, so that
+// the size it names is shown whole.
+std::string too_small_lines() {
+  std::string out, line;
+  const size_t width = static_cast<size_t>(std::max(g_term_cols, 1));
+  std::string_view text = kTooSmall;
+  while (!text.empty()) {
+    size_t blank = text.find(' ');
+    std::string_view word = text.substr(0, blank);
+    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\r\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  return out + line;
+}
+
+// A dumb terminal gets the screen as lines of text, each time it changes.
+void refresh_dumb(Backend& b) {
+  std::string text;
+  int rows[kRows];
+  const int n = view_rows(rows);
+  for (int i = 0; i < n; ++i) {
+    std::string line;
+    for (const Cell& c : g_screen.cells[rows[i]]) line += b.charset.shown[c.ch < 0x20 ? ' ' : c.ch];
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\r\n";
+  }
+  if (text == b.last_dumb) return;
+  b.last_dumb = text;
+  write_all(g_out, text.data(), text.size());
+}
+
+}  // namespace
+
 void refresh() {
   Backend& b = backend();
   if (!b.raw) return;
@@ -411,15 +597,15 @@ void refresh() {
   bool resized = g_resized;
   g_resized = 0;
   read_terminal_size();
+  if (b.dumb) return refresh_dumb(b);
   if (terminal_too_small()) {
-    // One line asking for room, cut to the width there is; keys still
-    // work, and the screen comes back whole once the terminal is large
-    // enough.
+    // The request for room alone; keys do nothing, and the screen comes
+    // back whole once the terminal is large enough.
     o += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-    o.append(kTooSmall, std::min<size_t>(sizeof kTooSmall - 1, static_cast<size_t>(g_term_cols)));
+    o += too_small_lines();
     o += "\x1b[?25h";
     b.small = true;
-    write_all(STDOUT_FILENO, o.data(), o.size());
+    write_all(g_out, o.data(), o.size());
     return;
   }
   o += "\x1b[?25l";
@@ -428,8 +614,13 @@ void refresh() {
   b.small = false;
   o += "\x1b[H";
   int last = -1;
-  for (int r = 0; r < kRows; ++r) {
-    o += "\x1b[" + std::to_string(r + 1) + ";1H";
+  int rows[kRows];
+  const int n = view_rows(rows);
+  int cursor_row = n;
+  for (int i = 0; i < n; ++i) {
+    const int r = rows[i];
+    if (r == g_screen.y) cursor_row = i + 1;
+    o += "\x1b[" + std::to_string(i + 1) + ";1H";
     for (int c = 0; c < kCols; ++c) {
       const Cell& cell = g_screen.cells[r][c];
       if (cell.attr != last) {
@@ -441,27 +632,33 @@ void refresh() {
         o += 'm';
         last = cell.attr;
       }
-      append_utf8(o, cell.ch < 0x20 ? ' ' : cell.ch);
+      o += b.charset.shown[cell.ch < 0x20 ? ' ' : cell.ch];
     }
   }
-  o += "\x1b[0m\x1b[" + std::to_string(g_screen.y + 1) + ";" + std::to_string(g_screen.x + 1) + "H";
+  o += "\x1b[0m\x1b[" + std::to_string(cursor_row) + ";" + std::to_string(g_screen.x + 1) + "H";
   o += g_screen.cursor_type == 2 ? "\x1b[6 q" : "\x1b[2 q";
   o += "\x1b[?25h";
-  write_all(STDOUT_FILENO, o.data(), o.size());
+  write_all(g_out, o.data(), o.size());
 }
 
 void on_key_wait(void (*hook)()) { g_key_wait = hook; }
 
 void on_dropped_character(void (*hook)(char32_t, bool)) { g_dropped = hook; }
 
-void unread_key(const int* bytes, int n) {
-  Backend& b = backend();
-  for (int i = n - 1; i >= 0; --i) b.pending.push_front(bytes[i]);
-}
-
 void set_end_of_keys_code(int code) { g_end_of_keys_code = code; }
 
 namespace {
+
+// The window closed: what the program holds is saved as its normal end
+// would save it, and it ends as a program stopped before its job was
+// done (or as its job decided, where it had said so).
+[[noreturn]] void hang_up() {
+  if (void (*save)() = g_hang_up) {
+    g_hang_up = nullptr;
+    save();
+  }
+  exit_program(g_end_of_keys_code < 0 ? kExitRefused : g_end_of_keys_code);
+}
 
 // The first byte of the next key; the rest of it waits in `pending`
 // (terminal) or in the script.
@@ -477,6 +674,7 @@ int read_first_key_byte(Backend& b) {
     while (b.pending.empty()) {
       const bool new_read = b.burst.empty();
       int c = next_terminal_byte(b, -1);
+      if (c < 0 && g_hung_up) hang_up();
       if (c < 0) exit_program(g_end_of_keys_code < 0 ? 0 : g_end_of_keys_code);
       decode_terminal_key(b, c, new_read);
     }
@@ -514,8 +712,17 @@ int read_key_byte() {
     }
   }
   if (b.in_burst) ++b.pasted;
+  if (b.terminal) {
+    b.extended = k == kExtendedMark;
+    if (b.extended) k = 0xE0;
+  } else {
+    b.extended = !b.scan_next && (k == 0 || k == 0xE0);
+    b.scan_next = b.extended;
+  }
   return k;
 }
+
+bool key_byte_extended() { return backend().extended; }
 
 void discard_typeahead() {
   Backend& b = backend();
@@ -550,17 +757,25 @@ std::string drop_waiting_keys() {
   return dropped;
 }
 
-void use_terminal_keys(KeySource* source) {
+void use_terminal_keys(KeySource* source, const std::string& codeset) {
   Backend& b = backend();
   b.keys = source ? source : &b.own_keys;
   b.terminal = source ? true : b.tty;
+  if (source) {
+    if (!b.own_charset) b.own_charset = std::make_unique<TerminalCharset>(b.charset);
+    b.charset = make_terminal_charset(codeset, false);
+  } else if (b.own_charset) {
+    b.charset = *b.own_charset;
+    b.own_charset.reset();
+  }
   b.burst.clear();
   b.pending.clear();
+  b.scan_next = false;
 }
 
 void bell() {
   Backend& b = backend();
-  if (b.raw) write_all(STDOUT_FILENO, "\a", 1);
+  if (b.raw) write_all(g_out, "\a", 1);
 }
 
 void sleep_ms(int ms) {

@@ -2,10 +2,15 @@
 // and supplies keys.
 //
 // Two backends, chosen once at first use:
-//  - terminal (stdin and stdout are terminals): raw keys decoded into the
-//    byte stream of the classic getch (0xE0 then a scan code for extended
-//    keys), the buffer drawn with ANSI colours and shown as UTF-8, the
-//    terminal restored on every exit path;
+//  - terminal (stdin is a terminal): raw keys decoded into the byte stream
+//    of the classic getch (0xE0 then a scan code for extended keys), read
+//    in the locale's character set; the buffer drawn with ANSI colours in
+//    that set (frames in ASCII where it has no box characters; TERM=dumb:
+//    lines of plain text) on standard output, or on the terminal itself
+//    when standard output is redirected; the terminal restored on every
+//    exit path, given back on Ctrl+Z and taken again, the screen redrawn,
+//    on fg. A terminal of 24 rows shows the status line over row 24 while
+//    it holds something (rows 2 to 25 while the cursor is on row 24);
 //  - script (stdin is not a terminal): keys are the raw bytes of stdin; at
 //    the end of the input the program ends with exit code 3. CONSOLE_TRACE
 //    names a file that receives the screen as text at every key read and
@@ -60,9 +65,23 @@ void on_key_wait(void (*hook)());
 // '"' for typographic quotes, "EUR" for the euro sign). It says which (the
 // screen is shown again after it).
 void on_dropped_character(void (*hook)(char32_t cp, bool paste));
-// Puts the bytes of a key back, to be read again before any other: a key
-// read only to take a message away goes on to the field it was typed for.
-void unread_key(const int* bytes, int n);
+// Whether the byte read_key_byte returned last began an extended key (the
+// scan code follows); a 0xE0 that is not is the character Ó.
+bool key_byte_extended();
+// A routine run when bytes that are no character of the terminal's set
+// came alone, at once (the note that says so); bytes that came with a key
+// are told by take_malformed_input after it.
+void on_malformed_input(void (*hook)());
+// The locale's character set the terminal's keys are read in, and whether
+// it is UTF-8.
+const std::string& terminal_codeset();
+bool terminal_is_utf8();
+// Where the terminal backend draws: the terminal (standard output, or the
+// terminal itself when standard output is redirected); -1 for none.
+int terminal_output_fd();
+// A hang-up (the terminal closed) ends the program at its next wait for a
+// key, after `save` has saved what the program's normal end would save.
+void on_hang_up(void (*save)());
 // Drops keys typed ahead (terminal backend only): those that arrived after
 // the read that brought the last key; the rest of that read (a paste) is
 // kept. Called after a whole key was read, never between an extended
@@ -89,8 +108,9 @@ void refresh();
 
 bool terminal_backend();
 
-// While the terminal is smaller than the screen it shows one line asking
-// for room instead of the screen, and every key is dropped unread: the
+// While the terminal is smaller than 80 x 24 it shows the request for room
+// (broken over lines to its width) instead of the screen, and every key is
+// dropped unread: the
 // program's screen is hidden, so nothing typed may act on it (Ctrl+C still
 // ends the program, as a signal). The script backend takes the size from
 // SUITE_TERMINAL_SIZE ("columns x rows"), for tests; unset, it has room.

@@ -80,8 +80,9 @@ struct Reverse {
 
 char32_t cp852_to_unicode(uint8_t b) { return kCp852[b]; }
 
-size_t cp852_to_utf8(uint8_t b, char out[3]) {
-  char32_t c = kCp852[b];
+size_t cp852_to_utf8(uint8_t b, char out[3]) { return code_point_to_utf8(kCp852[b], out); }
+
+size_t code_point_to_utf8(char32_t c, char out[3]) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);
     return 1;
@@ -95,6 +96,11 @@ size_t cp852_to_utf8(uint8_t b, char out[3]) {
   out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
   out[2] = static_cast<char>(0x80 | (c & 0x3F));
   return 3;
+}
+
+void append_code_point(std::string& out, char32_t c) {
+  char u[3];
+  out.append(u, code_point_to_utf8(c, u));
 }
 
 void append_utf8(std::string& out, uint8_t b) {

@@ -13,6 +13,9 @@ char32_t cp852_to_unicode(uint8_t b);
 // The UTF-8 form of a code page 852 byte (1 to 3 bytes) into out; returns
 // its length.
 size_t cp852_to_utf8(uint8_t b, char out[3]);
+// The UTF-8 form of a character of the first plane (1 to 3 bytes).
+size_t code_point_to_utf8(char32_t c, char out[3]);
+void append_code_point(std::string& out, char32_t c);
 // Appends the UTF-8 form of a code page 852 byte.
 void append_utf8(std::string& out, uint8_t b);
 // Whole text from code page 852 to UTF-8.

@@ -1,5 +1,7 @@
-// Terminal key sequences (xterm and VT220 forms, the Linux console's
-// function keys) decoded into getch bytes.
+// Terminal key sequences decoded into getch bytes: the forms of xterm and
+// the terminals that follow it (VTE, tmux, screen), VT220, rxvt and the
+// Linux console, with their modifiers, the keypad in application mode and
+// Alt sent as an Esc before the key.
 #include "platform/keys.h"
 
 #include "platform/cp852.h"
@@ -36,8 +38,14 @@ constexpr ScanCodes kDown  {80,   80,  145, 160};
 constexpr ScanCodes kPgDn  {81,   81,  118, 161};
 constexpr ScanCodes kIns   {82,   82,  146, 162};
 constexpr ScanCodes kDel   {83,   83,  147, 163};
+// The keypad's middle key (5 without Num Lock): the console gives it no
+// extended code the programs use.
+constexpr ScanCodes kBegin {kScanNoRole, kScanNoRole, kScanNoRole, kScanNoRole};
 
 constexpr uint8_t kShiftTab = 15;
+
+// Modifier bits as xterm counts them (its parameter is 1 plus these).
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
 // Keys by the final byte of "ESC [ 1 ; m X" or "ESC O X".
 struct ByFinal {
@@ -45,24 +53,45 @@ struct ByFinal {
   const ScanCodes* key;
 };
 constexpr ByFinal kByFinal[] = {
-    {'A', &kUp},   {'B', &kDown}, {'C', &kRight}, {'D', &kLeft}, {'H', &kHome},
-    {'F', &kEnd},  {'P', &kF1},   {'Q', &kF2},    {'R', &kF3},   {'S', &kF4},
+    {'A', &kUp},   {'B', &kDown}, {'C', &kRight}, {'D', &kLeft}, {'H', &kHome}, {'F', &kEnd},
+    {'P', &kF1},   {'Q', &kF2},   {'R', &kF3},    {'S', &kF4},   {'E', &kBegin}, {'G', &kBegin},
 };
 
-// Keys by the number of "ESC [ n ; m ~".
+// rxvt's modified arrows: "ESC [ a" Shift+Up ..., "ESC O a" Ctrl+Up ...
+constexpr const ScanCodes* kRxvtArrows[] = {&kUp, &kDown, &kRight, &kLeft};
+
+// Keys by the number of "ESC [ n ; m ~" (rxvt: "ESC [ n ^", "$", "@").
+// The Linux console and rxvt send Shift+F1 to Shift+F10 as F11 to F20;
+// F13 to F20 have numbers of their own (F11 and F12 cannot be told from
+// the keys they share them with, and stay F11 and F12).
 struct ByNumber {
   int number;
   const ScanCodes* key;
+  int modifier;  // bits the number itself carries
 };
 constexpr ByNumber kByNumber[] = {
-    {1, &kHome},  {2, &kIns},   {3, &kDel},   {4, &kEnd},   {5, &kPgUp},  {6, &kPgDn},
-    {7, &kHome},  {8, &kEnd},   {11, &kF1},   {12, &kF2},   {13, &kF3},   {14, &kF4},
-    {15, &kF5},   {17, &kF6},   {18, &kF7},   {19, &kF8},   {20, &kF9},   {21, &kF10},
-    {23, &kF11},  {24, &kF12},
+    {1, &kHome, 0},   {2, &kIns, 0},    {3, &kDel, 0},    {4, &kEnd, 0},    {5, &kPgUp, 0},
+    {6, &kPgDn, 0},   {7, &kHome, 0},   {8, &kEnd, 0},    {11, &kF1, 0},    {12, &kF2, 0},
+    {13, &kF3, 0},    {14, &kF4, 0},    {15, &kF5, 0},    {17, &kF6, 0},    {18, &kF7, 0},
+    {19, &kF8, 0},    {20, &kF9, 0},    {21, &kF10, 0},   {23, &kF11, 0},   {24, &kF12, 0},
+    {25, &kF3, kShift}, {26, &kF4, kShift}, {28, &kF5, kShift}, {29, &kF6, kShift},
+    {31, &kF7, kShift}, {32, &kF8, kShift}, {33, &kF9, kShift}, {34, &kF10, kShift},
 };
 
 // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
 constexpr const ScanCodes* kConsoleF[] = {&kF1, &kF2, &kF3, &kF4, &kF5};
+
+// The keypad in application mode: "ESC O" and these finals type the
+// key's character.
+struct Keypad {
+  char final;
+  char typed;
+};
+constexpr Keypad kKeypad[] = {
+    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
+    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'n', '.'}, {'l', ','}, {'k', '+'}, {'m', '-'},
+    {'j', '*'}, {'o', '/'}, {'X', '='},
+};
 
 const ScanCodes* by_final(int c) {
   for (const ByFinal& k : kByFinal)
@@ -70,24 +99,28 @@ const ScanCodes* by_final(int c) {
   return nullptr;
 }
 
-const ScanCodes* by_number(int n) {
-  for (const ByNumber& k : kByNumber)
-    if (k.number == n) return k.key;
-  return nullptr;
-}
-
 void push(KeyBytes& out, int byte) {
   if (out.n < static_cast<int>(sizeof out.b)) out.b[out.n++] = static_cast<uint8_t>(byte);
 }
 
-// xterm's modifier parameter is 1 plus Shift 1, Alt 2, Ctrl 4; the console
-// gives Alt before Ctrl before Shift.
-void push_extended(KeyBytes& out, const ScanCodes* key, int modifier) {
-  if (!key) return;
-  int bits = modifier > 1 ? modifier - 1 : 0;
+// A key sequence the programs give no role: one extended key whose scan
+// code is no command key, refused where it is read.
+void push_no_role(KeyBytes& out) {
+  out.n = 0;
   push(out, 0xE0);
-  push(out, bits & 2 ? key->alt : bits & 4 ? key->ctrl : bits & 1 ? key->shift : key->plain);
+  push(out, kScanNoRole);
 }
+
+// The console's code of a key with modifier bits: Alt (or Meta) before
+// Ctrl before Shift. A key with no known code has no role.
+void push_extended(KeyBytes& out, const ScanCodes* key, int bits) {
+  if (!key) return push_no_role(out);
+  push(out, 0xE0);
+  push(out, bits & (kAlt | kMeta) ? key->alt : bits & kCtrl ? key->ctrl : bits & kShift ? key->shift : key->plain);
+}
+
+// xterm's modifier parameter (1 plus the bits; 0 or 1 for none).
+int bits_of(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
 // A byte that starts no escape sequence: DEL is Backspace, LF is Enter, a
 // UTF-8 sequence its code page 852 byte (none when the page lacks it: the
@@ -121,29 +154,39 @@ void push_plain(KeyBytes& out, int c, const std::function<int()>& next) {
       out.dropped = cp;
     return;
   }
+  if (c >= 0xF8) {
+    out.malformed = true;
+    return;
+  }
   push(out, c);
 }
 
-// "ESC [": parameters (digits and ';'), then the final byte. Sequences with
-// private or intermediate bytes (mouse reports and the like) are read to
-// their end and stand for no key.
+// "ESC [": parameters (digits and ';'), then the final byte. Reports the
+// terminal sends of itself (focus, mouse, answers to queries: private or
+// intermediate bytes) are read to their end and stand for no key; any other
+// sequence is a key, refused when it names none the programs use.
 void decode_csi(KeyBytes& out, const std::function<int()>& next) {
   int c = next();
   if (c == '[') {
     c = next();
-    if (c >= 'A' && c <= 'E') push_extended(out, kConsoleF[c - 'A'], 0);
+    if (c >= 'A' && c <= 'E')
+      push_extended(out, kConsoleF[c - 'A'], 0);
+    else
+      push_no_role(out);
     return;
   }
-  int param[2] = {0, 0};
+  int param[3] = {0, 0, 0};
   int count = 0;  // parameters begun
   bool other = false;
   for (int read = 0;; ++read, c = next()) {
     if (c < 0 || read > 32) return;
     if (c >= '0' && c <= '9') {
       if (count == 0) count = 1;
-      if (count <= 2 && param[count - 1] < 1000) param[count - 1] = param[count - 1] * 10 + (c - '0');
+      if (count <= 3 && param[count - 1] < 1000) param[count - 1] = param[count - 1] * 10 + (c - '0');
     } else if (c == ';') {
       count = count == 0 ? 2 : count + 1;
+    } else if (c == '$' && count > 0 && !other) {
+      break;  // rxvt's Shift form, "ESC [ 2 $"
     } else if (c >= 0x20 && c <= 0x3F) {
       other = true;
     } else if (c >= 0x40 && c <= 0x7E) {
@@ -153,29 +196,45 @@ void decode_csi(KeyBytes& out, const std::function<int()>& next) {
     }
   }
   if (other) return;
-  if (c == '~') {
-    push_extended(out, by_number(param[0]), param[1]);
-  } else if (c == 'Z' && count == 0) {
+  // Focus in and out.
+  if ((c == 'I' || c == 'O') && count == 0) return;
+  if (count > 2) return push_no_role(out);  // xterm's other modified keys
+  if (c == '~' || c == '^' || c == '$' || c == '@') {
+    for (const ByNumber& k : kByNumber) {
+      if (k.number != param[0]) continue;
+      int bits = k.modifier | bits_of(param[1]);
+      if (c == '^') bits |= kCtrl;
+      if (c == '$') bits |= kShift;
+      if (c == '@') bits |= kCtrl | kShift;
+      return push_extended(out, k.key, bits);
+    }
+    return push_no_role(out);
+  }
+  if (c == 'Z' && count == 0) {
     push(out, 0xE0);
     push(out, kShiftTab);
-  } else {
-    push_extended(out, by_final(c), param[1]);
+    return;
   }
+  if (c >= 'a' && c <= 'd' && count == 0) return push_extended(out, kRxvtArrows[c - 'a'], kShift);
+  push_extended(out, by_final(c), bits_of(param[1]));
 }
 
-// "ESC O": an optional modifier, then the final byte.
+// "ESC O": an optional modifier, then the final byte: a cursor or function
+// key, keypad Enter, or a keypad key in application mode.
 void decode_ss3(KeyBytes& out, const std::function<int()>& next) {
   int modifier = 0;
   int c = next();
-  while (c >= '0' && c <= '9') {
-    modifier = modifier * 10 + (c - '0');
+  while ((c >= '0' && c <= '9') || c == ';') {
+    modifier = c == ';' ? 0 : modifier * 10 + (c - '0');
     c = next();
   }
-  if (c == 'M') {
-    push(out, 13);  // keypad Enter
-    return;
-  }
-  push_extended(out, by_final(c), modifier);
+  if (c < 0) return push_no_role(out);
+  if (c == 'M' && modifier <= 1) return push(out, 13);  // keypad Enter
+  if (modifier <= 1)
+    for (const Keypad& k : kKeypad)
+      if (k.final == c) return push(out, k.typed);
+  if (c >= 'a' && c <= 'd' && modifier == 0) return push_extended(out, kRxvtArrows[c - 'a'], kCtrl);
+  push_extended(out, by_final(c), bits_of(modifier));
 }
 
 }  // namespace
@@ -191,10 +250,24 @@ KeyBytes decode_terminal_key(int first, const std::function<int()>& next) {
     decode_csi(out, next);
   } else if (c == 'O') {
     decode_ss3(out, next);
+  } else if (c < 0) {
+    push(out, 27);  // Esc alone
+  } else if (c == 0x1B) {
+    // Esc before an escape sequence is Alt with that key (rxvt, the Linux
+    // console); Esc twice is Esc, twice.
+    KeyBytes second = decode_terminal_key(c, next);
+    if (second.n == 1 && second.b[0] == 27) {
+      push(out, 27);
+      push(out, 27);
+    } else {
+      push_no_role(out);
+    }
   } else {
-    // Esc alone, or Esc and a character typed at once.
-    push(out, 27);
-    if (c >= 0) push_plain(out, c, next);
+    // Alt and a key, sent as Esc before it: no key the programs use. The
+    // key's own bytes (a whole UTF-8 character) go with it.
+    KeyBytes alt;
+    push_plain(alt, c, next);
+    push_no_role(out);
   }
   return out;
 }

@@ -2,12 +2,19 @@
 // character as its code page 852 byte, Enter 13, Backspace 8, Esc 27, and
 // an extended key as 0xE0 followed by the scan code the console gives it,
 // with Shift, Ctrl or Alt as the console numbers those (Ctrl+Left is 115,
-// Shift+F1 84 ...).
+// Shift+F1 84 ...). A key the console has no code for (Alt with a
+// character, sent as Esc before it; a key sequence of no known key) is the
+// extended key kScanNoRole; none of these is a command key of the editors,
+// and the toolkit refuses every such key with a note.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plat {
+
+// The scan code of a key the programs give no role.
+constexpr uint8_t kScanNoRole = 0xFD;
 
 // The getch bytes of one key; n is 0 when the terminal sent nothing that
 // stands for a key (an unknown escape sequence, a character code page 852
@@ -42,8 +49,9 @@ class KeySource {
   virtual void flush() = 0;
 };
 
-// The terminal backend's key reading fed from `source`, nothing drawn
-// (for tests); nullptr goes back to the backend chosen at start-up.
-void use_terminal_keys(KeySource* source);
+// The terminal backend's key reading fed from `source`, nothing drawn, the
+// keys read in the character set `codeset` (for tests); nullptr goes back
+// to the backend chosen at start-up.
+void use_terminal_keys(KeySource* source, const std::string& codeset = "UTF-8");
 
 }  // namespace plat

@@ -16,14 +16,18 @@ const char kNotAnOption[] = "Alegere necunoscuta: tastati una din optiunile arat
 const char kAnswerDN[] = "Raspundeti cu D (da) sau N (nu).";
 const char kAnswerDaNu[] = "Raspundeti cu Da sau Nu.";
 const char kFirstField[] = "Sunteti pe primul camp: Sus nu mai are unde merge.";
+const char kKeyWithoutEffect[] = "Tasta fara efect aici: combinatiile cu Ctrl, Alt sau Shift nu au rol.";
+const char kFieldKeyWithoutEffect[] = "Tasta fara efect in camp: Enter sau Tab il incheie, Esc renunta.";
 constexpr char kNumberBetween[] = "Tastati un numar de la %lu la %lu.";
 // A character the terminal sent that code page 852 lacks: it is not written.
 constexpr char kNotInCodePage[] = "Caracterul U+%04X nu exista in pagina de cod 852: nu a fost scris.";
 // A paste holding a character the page lacks and has no nearest for: none
 // of it is written.
 constexpr char kPasteNotInCodePage[] = "Text lipit refuzat: caracterul U+%04X nu exista in pagina de cod 852.";
-// Bytes of a key or a paste that are no UTF-8 character.
+// Bytes of a key or a paste that are no UTF-8 character; in a terminal of
+// another set, bytes it maps to no character.
 constexpr char kMalformedInput[] = "Octeti care nu sunt text UTF-8 valid: nu au fost scrisi.";
+constexpr char kUnmappedInput[] = "Octeti fara caracter in setul terminalului (%s): nu au fost scrisi.";
 // A clipboard of several lines put into one field.
 constexpr char kFirstLineTaken[] = "Textul lipit are mai multe randuri: s-a luat doar primul.";
 
@@ -43,7 +47,15 @@ void note_dropped_character(char32_t cp, bool paste) {
 
 void note_malformed_input() {
   if (!g_dropped_note) g_dropped_note = new StatusLine;
-  g_dropped_note->refuse(kMalformedInput);
+  if (plat::terminal_is_utf8()) return g_dropped_note->refuse(kMalformedInput);
+  char why[96];
+  std::snprintf(why, sizeof why, kUnmappedInput, plat::terminal_codeset().c_str());
+  g_dropped_note->refuse(why);
+}
+
+void note_key_without_effect() {
+  if (!g_dropped_note) g_dropped_note = new StatusLine;
+  g_dropped_note->refuse(kKeyWithoutEffect);
 }
 
 void note_first_line_taken() {
@@ -51,7 +63,10 @@ void note_first_line_taken() {
   g_dropped_note->refuse(kFirstLineTaken);
 }
 
-void watch_dropped_characters() { plat::on_dropped_character(note_dropped_character); }
+void watch_dropped_characters() {
+  plat::on_dropped_character(note_dropped_character);
+  plat::on_malformed_input(note_malformed_input);
+}
 
 void end_dropped_note() {
   delete g_dropped_note;
@@ -130,13 +145,11 @@ void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)
   }
 }
 
-bool read_da_nu(const char* shown, int on_enter, bool esc_is_nu) {
+bool read_da_nu() {
   bool yes = false;
-  ask_at_cursor(shown, [&](StatusLine& note) {
+  ask_at_cursor("  ", [&](StatusLine& note) {
     char answer[4] = "";
     const int r = read_choice(2, answer);
-    if (r == 13 && on_enter >= 0) return yes = on_enter == 1, true;
-    if (r == 79 && esc_is_nu) return yes = false, true;
     if (r == 0) {
       const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
       const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[1])));
@@ -185,8 +198,8 @@ int typed_key() {
   StatusLine note;
   for (;;) {
     unsigned long pasted = plat::pasted_key_bytes();
-    int k = MYgetch();
-    if (k == 0 || k == 0xE0) k = -MYgetch();
+    const ConsoleKey key = read_console_key();
+    const int k = key.ext ? -key.code : key.code;
     if (plat::pasted_key_bytes() == pasted) return k;
     plat::drop_waiting_keys();
     note.refuse(kPasteIsNoChoice);

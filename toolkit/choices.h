@@ -67,6 +67,8 @@ void note_dropped_character(char32_t cp, bool paste = false);
 // them), and for a clipboard of several lines of which the first was taken.
 void note_malformed_input();
 void note_first_line_taken();
+// The same note for a key no field or menu uses (kKeyWithoutEffect).
+void note_key_without_effect();
 
 // The note shown when a paste reaches a menu or a one-key question.
 extern const char kPasteIsNoChoice[];
@@ -77,6 +79,12 @@ extern const char kAnswerDN[];
 extern const char kAnswerDaNu[];
 // Up at a form's first field.
 extern const char kFirstField[];
+// A key a terminal sends that no field or menu uses: Ctrl, Alt or Shift
+// with a cursor or function key, Alt with a character.
+extern const char kKeyWithoutEffect[];
+// A command key with no effect in a field once something is typed there
+// (before, the form takes it and gives its own note).
+extern const char kFieldKeyWithoutEffect[];
 
 // Reads a choice with `read` (an editor of `width` cells at the cursor)
 // until one is typed. An answer any key of which came in a paste (a burst
@@ -93,12 +101,11 @@ int typed_choice(int width, const std::function<int()>& read);
 // returns true when it takes it, or refuses it through `note` (the reason
 // on the status line) and returns false.
 void ask_at_cursor(const char* shown, const std::function<bool(StatusLine& note)>& ask);
-// A "(Da,Nu):" answer read at the cursor (with read_choice, so a paste
-// answers nothing), `shown` written there first; Enter on an empty field
-// gives `on_enter` when it is 0 or 1, else is refused like any other answer
-// than Da or Nu, with kAnswerDaNu; Esc is refused too, or means Nu when
-// `esc_is_nu`.
-bool read_da_nu(const char* shown, int on_enter, bool esc_is_nu = false);
+// The one reading of a "(Da,Nu):" question, at the cursor (with
+// read_choice, so a paste answers nothing): DA or NU typed, in either case,
+// answers; Enter, Esc and every other answer are refused with kAnswerDaNu
+// and the question asked again. True for DA.
+bool read_da_nu();
 // A choice of up to len characters at the cursor, read with citire_text.
 int read_choice(uint8_t len, char* out);
 // A one-digit choice at the cursor, read with citire_numar.

@@ -45,27 +45,67 @@ void clrscr() {
   s.y = 0;
 }
 
-int MYgetch() {
+namespace {
+
+// A key put back by unread_console_key; MYgetch's scan code still to give.
+ConsoleKey g_again{};
+bool g_has_again = false;
+int g_scan = -1;
+
+}  // namespace
+
+ConsoleKey read_console_key() {
   static const bool watching = (watch_dropped_characters(), true);
   (void)watching;
-  // The byte after 0 or 0xE0 is a scan code, taken as it is.
-  static bool scan_next = false;
-  const unsigned long pasted_before = plat::pasted_key_bytes();
-  int k = plat::read_key_byte();
-  const bool pasted = plat::pasted_key_bytes() != pasted_before;
-  // A note stays while the rest of its paste is read.
-  if (!pasted) end_dropped_note();
-  if (plat::take_malformed_input()) note_malformed_input();
-  if (!scan_next && (k == 0 || k == 0xE0)) {
-    scan_next = true;
-    return k;  // the scan code follows in the next call
+  if (g_has_again) {
+    g_has_again = false;
+    return g_again;
   }
-  // A no-break blank (code page 852's 0xFF, typed or pasted) is a blank,
-  // as a TAB inside a paste is.
-  if (!scan_next && (k == 0xFF || (k == '\t' && pasted))) k = ' ';
-  scan_next = false;
-  if (k != 13) plat::discard_typeahead();
-  return k;
+  for (;;) {
+    const unsigned long pasted_before = plat::pasted_key_bytes();
+    int k = plat::read_key_byte();
+    const bool extended = plat::key_byte_extended();
+    // An extended key is read whole at once: its scan code follows.
+    if (extended) k = plat::read_key_byte();
+    const bool pasted = plat::pasted_key_bytes() != pasted_before;
+    // A note stays while the rest of its paste is read.
+    if (!pasted) end_dropped_note();
+    if (plat::take_malformed_input()) note_malformed_input();
+    if (extended) {
+      plat::discard_typeahead();
+      // A key no editor or menu uses (Ctrl, Alt or Shift with a cursor or
+      // function key, Alt with a character) is refused here, with its
+      // note, for every field and menu alike: never a letter, never a
+      // choice.
+      if (!is_command_key(k)) {
+        note_key_without_effect();
+        continue;
+      }
+      return {k, true};
+    }
+    // A no-break blank (code page 852's 0xFF, typed or pasted) is a blank,
+    // as a TAB inside a paste is.
+    if (k == 0xFF || (k == '\t' && pasted)) k = ' ';
+    if (k != 13) plat::discard_typeahead();
+    return {k, false};
+  }
+}
+
+void unread_console_key(ConsoleKey key) {
+  g_again = key;
+  g_has_again = true;
+}
+
+int MYgetch() {
+  if (g_scan >= 0) {
+    const int scan = g_scan;
+    g_scan = -1;
+    return scan;
+  }
+  const ConsoleKey k = read_console_key();
+  if (!k.ext) return k.code;
+  g_scan = k.code;  // the scan code follows in the next call
+  return 0xE0;
 }
 
 void puttext(int left, int top, int right, int bottom, const void* cells) {

@@ -19,8 +19,23 @@ int wherey();
 void gotoxy(int x, int y);
 void clrscr();
 // One key; an extended key comes as 0xE0 and then its scan code. Keys
-// typed ahead are dropped unless the key read was Enter.
+// typed ahead are dropped unless the key read was Enter. Only command keys
+// (Ch) come as extended keys: any other a terminal sends (a modified
+// cursor or function key, Alt with a character) is refused with a note on
+// the status line and the next key read.
 int MYgetch();
+// One whole key as MYgetch reads it: a character (Enter, Esc ... included),
+// or, with `ext`, the scan code of a command key. The character Ó (code
+// page 852's 0xE0) is a character here, never taken for a scan code's
+// mark.
+struct ConsoleKey {
+  int code = 0;
+  bool ext = false;
+};
+ConsoleKey read_console_key();
+// Puts a key back, to be read again before any other: a key read only to
+// take a message away goes on to the field it was typed for.
+void unread_console_key(ConsoleKey key);
 // Cell rectangles: two bytes a cell (character, attribute), row by row.
 void puttext(int left, int top, int right, int bottom, const void* cells);
 int Gettext(int left, int top, int right, int bottom, void* cells);

@@ -20,22 +20,10 @@ constexpr int kIns = 82, kDel = 83, kEnd = 79, kRight = 77, kLeft = 75;
 constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81;
 constexpr uint8_t kFieldAttr = 0x70;
 
-// A key: `ext` set when it came as 0 or 0xE0 and a scan code that is a
-// command key; an extended key outside Ch is taken as its scan code.
-struct Key {
-  int code;
-  bool ext;
-};
-
-Key read_key() {
-  int k = MYgetch();
-  if (k == 0 || k == 0xE0) {
-    int scan = MYgetch();
-    if (is_command_key(scan)) return {scan, true};
-    return {scan, false};
-  }
-  return {k, false};
-}
+// A key: `ext` set for a command key (no other extended key reaches a
+// field: the key reader refuses them).
+using Key = ConsoleKey;
+Key read_key() { return read_console_key(); }
 
 void set_cursor_shape() { _setcursortype(INSERT + 1); }
 
@@ -167,6 +155,8 @@ int cit_text(uint8_t len, char* out, const TextRule& rule) {
           continue;
         default:
           if (pos == 0) return k.code;
+          // Typed into, the field keeps the key from the form: it says so.
+          note.refuse(kFieldKeyWithoutEffect);
           continue;
       }
     }
@@ -874,10 +864,7 @@ void eroare(const char* msg) {
   note.show(msg);
   // The key that takes the message away is the person's next key for the
   // field: it is read here only to know when to clear, then read again.
-  int key[2];
-  int n = 0;
-  key[n++] = MYgetch();
-  if (key[0] == 0 || key[0] == 0xE0) key[n++] = MYgetch();
+  const ConsoleKey key = read_console_key();
   note.clear();
-  plat::unread_key(key, n);
+  unread_console_key(key);
 }

@@ -99,12 +99,9 @@ int citire_data(int width, TypedDate& out, unsigned ddmm_year) {
     return false;
   };
   for (;;) {
-    int c = MYgetch();
-    if (c == 0 || c == 0xE0) {
-      int scan = MYgetch();
-      if (is_command_key(scan)) return scan;
-      c = scan;
-    }
+    const ConsoleKey key = read_console_key();
+    if (key.ext) return key.code;
+    int c = key.code;
     const bool waiting = plat::keys_waiting();
     const bool pasted = in_burst || waiting;
     in_burst = waiting;

@@ -106,7 +106,7 @@ struct Viewer {
   bool key() {
     int k = plat::read_key_byte();
     if (k == 27) return false;
-    if (k != 0 && k != 0xE0) return true;
+    if (!plat::key_byte_extended()) return true;
     switch (plat::read_key_byte()) {
       case 72: if (top > 0) --top; break;                                  // Up
       case 80: top = std::min(top + 1, last_top()); break;                // Down

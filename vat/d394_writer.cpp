@@ -76,10 +76,10 @@ unsigned ask_declared_month(unsigned delal, unsigned pnlal) {
   return m;
 }
 
-// "Da" or "Nu" with "Nu" shown at the answer; Enter means "Nu".
-bool ask_default_no(const char* question, const std::string& file) {
+// A "(Da,Nu)" question about the file.
+bool ask_about_file(const char* question, const std::string& file) {
   cprintf(question, file.c_str());
-  return read_da_nu("Nu", 0);
+  return read_da_nu();
 }
 
 // The copy of the declaration to the root of another drive, made here.
@@ -206,8 +206,8 @@ void run_writer(const WriterEdition& edition, int argc, char** argv) {
   write_d394(xml, doc);
 
   cprintf("\nS-a scris fisierul %s. Continuati cu optiunea 36/4.", xml.c_str());
-  if (ask_default_no("\nCopiati fisierul %s pe un alt suport (Da,Nu):", xml)) copy_to_drive(xml);
-  if (ask_default_no("\nListati fisierul %s (Da,Nu):", xml)) sh(std::string(start.pathp) + "VWR", {"1", xml});
+  if (ask_about_file("\nCopiati fisierul %s pe un alt suport (Da,Nu):", xml)) copy_to_drive(xml);
+  if (ask_about_file("\nListati fisierul %s (Da,Nu):", xml)) sh(std::string(start.pathp) + "VWR", {"1", xml});
   gatov();
 }
 

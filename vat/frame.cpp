@@ -195,7 +195,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 bool ask_da_nu(const char* question) {
   cprintf("%s", question);
-  return read_da_nu(" ", -1);
+  return read_da_nu();
 }
 
 char ask_letter(const char* question, const char* allowed) {

@@ -250,11 +250,10 @@ bool confirm_equalities(std::span<const FormEquality> equalities, const CellValu
     cprintf("%s%s", kUnbalanced, kNotWritten);
     return false;
   }
-  // Only a typed "Da" writes it: Enter, Esc and "Nu" stop, and any other
-  // answer is refused, so no stray key files a statement that disagrees
-  // with itself.
+  // Only a typed "Da" writes it, "Nu" stops, and any other answer is
+  // refused, so no stray key files a statement that disagrees with itself.
   cprintf("%s", kWriteAnyway);
-  if (read_da_nu("Nu", 0, true)) return true;
+  if (read_da_nu()) return true;
   cprintf("%s", kNotWritten);
   return false;
 }

@@ -520,7 +520,7 @@ void note(AnnualState& s) {
     for (const std::string* differ : {&receivables, &debts})
       if (!differ->empty()) cprintf("\n%s", differ->c_str());
     cprintf("%s", kListNotesAnyway);
-    if (!read_da_nu("Nu", 0, true)) {
+    if (!read_da_nu()) {
       cprintf("%s", kNotesNotListed);
       return;
     }

@@ -286,7 +286,7 @@ void open_pdf_form(const SubmissionContext& c) {
     cprintf("\nNu gasesc %s%s", start.pathp, missing);
   } else if (plat::access_file(copy.c_str()) == 0) {
     cprintf("\nStergeti datele deja existente (Da,Nu):");
-    if (hub::ask_da_nu("Nu")) copy_file_whole(form, copy);
+    if (read_da_nu()) copy_file_whole(form, copy);
   } else {
     copy_file_whole(form, copy);
   }

@@ -273,7 +273,7 @@ void html_close_out() {
   const std::string name = absolute_listing_name();
   cprintf("\nTe rog sa nu modifici randurile de control (primul si ultimele).");
   cprintf("\nMai umblati pe fisierul %s (Da,Nu):", name.c_str());
-  const bool edit = read_da_nu("Nu", 0);
+  const bool edit = read_da_nu();
   const std::string editor = std::string(start.pathp) + "REWR";
   if (edit && plat::outside_program_found(editor)) {
     sh(editor, std::vector<std::string>{name});

@@ -14,6 +14,7 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "statements/annual/submission.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
@@ -149,7 +150,7 @@ void softP(InterimState& s) {
     bool replace = true;
     if (plat::access_file(copy.c_str()) == 0) {
       cprintf("\nStergeti datele deja existente (Da,Nu):");
-      replace = hub::ask_da_nu("Nu");
+      replace = read_da_nu();
     }
     if (replace) annual::copy_file_whole(form, copy);
   }

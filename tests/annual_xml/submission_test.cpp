@@ -185,13 +185,14 @@ TEST(PdfForm, CopiedOnceAndKeptUnlessTheUserSaysDa) {
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "FSRY_2025.PDF"));
 
   // The form of the year before serves; a second run asks before it
-  // replaces the copy: Enter keeps it, DA replaces it.
+  // replaces the copy: NU keeps it (Enter answers nothing), DA replaces it.
   harness::write_file(program_dir(sb) / "FSRY2024.PDF", "form 2024");
   probe(sb, "pdfform|fsgy2025", "\r");
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "FSRY_2025.PDF"), "form 2024");
   harness::write_file(program_dir(sb) / "FSRY2025.PDF", "form 2025");
-  harness::Run keep = probe(sb, "pdfform|fsgy2025", "\r\r");
-  EXPECT_TRUE(shown(keep, "Stergeti datele deja existente (Da,Nu):Nu"));
+  harness::Run keep = probe(sb, "pdfform|fsgy2025", "\rnu\r");
+  EXPECT_TRUE(shown(keep, "Stergeti datele deja existente (Da,Nu):nu"));
+  EXPECT_TRUE(harness::noted(keep, "Raspundeti cu Da sau Nu."));
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "FSRY_2025.PDF"), "form 2024");
   probe(sb, "pdfform|fsgy2025", "da\r");
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "FSRY_2025.PDF"), "form 2025");

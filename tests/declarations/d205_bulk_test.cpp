@@ -145,8 +145,8 @@ TEST(D205Bulk, AnIncomeTypeTheDeclarationDoesNotKnowIsRefusedWhenTheFileIsRead) 
     const char* keys;
     const char* file;
   } const cases[] = {{30, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},  {255, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},
-                     {40, 2025, "PI ", "25IGDEMO.BAL"},           {7, 2026, "SD\r TP", "26IGDEMO.BAL"},
-                     {1, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},   {28, 2026, "SD\r TP", "26IGDEMO.BAL"},
+                     {40, 2025, "PI ", "25IGDEMO.BAL"},           {7, 2026, "SDNU TP", "26IGDEMO.BAL"},
+                     {1, 2026, "LCDDN\re2TP", "26IGDEMO.BAL"},   {28, 2026, "SDNU TP", "26IGDEMO.BAL"},
                      {10, 2025, "PI ", "25IGDEMO.BAL"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + c.keys);

@@ -294,7 +294,7 @@ TEST(D205, RomanianLettersOfANameAreKeptInTheRulesCase) {
       const std::string name = plat::utf8_to_cp852(c.names[i].typed);
       keys += codes[i] + std::string("\r") + (c.pasted ? harness::burst(name) : name) + "\r\r\r\r1000\r100\r";
     }
-    harness::Run r = run(sb, keys + "\x1bSD\r TP");
+    harness::Run r = run(sb, keys + "\x1bSDNU TP");
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
     for (size_t i = 0; i < c.names.size(); ++i)
@@ -357,7 +357,7 @@ TEST(D205, ALineWithoutItsBaseOrTaxIsNamedAndNotDeclared) {
   EXPECT_FALSE(shown(check, "Nu sunt erori."));
 
   // A line added first, then SD: refused, the added line kept.
-  harness::Run sd = run(sb, "AI12\r1800101221144\rPopescu Ion\r\r500\r\r\r\r\x1bSD\r ");
+  harness::Run sd = run(sb, "AI12\r1800101221144\rPopescu Ion\r\r500\r\r\r\r\x1bSDNU ");
   EXPECT_EQ(sd.exit_code, 1) << sd.stderr_text;
   EXPECT_TRUE(shown(sd, "Declaratia nu s-a scris: completati baza si impozitul acestor linii (MI)."));
   for (const harness::Run* r : {&check, &sd})
@@ -368,7 +368,7 @@ TEST(D205, ALineWithoutItsBaseOrTaxIsNamedAndNotDeclared) {
   // MI: Enter on Ionescu, Enter through name, country, the amounts, base
   // and tax; Down, Enter on Popa likewise (his base kept); Esc; SD.
   const std::string walk = "\r\r\r\r\r\r\r";
-  harness::Run fixed = run(sb, "MI" + walk + walk + "\x1bSD\r TP");
+  harness::Run fixed = run(sb, "MI" + walk + walk + "\x1bSDNU TP");
   ASSERT_EQ(fixed.exit_code, 0) << fixed.stderr_text << fixed.last().text();
   const std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
   EXPECT_NE(xml.find("  divid_D='10000' divid_P='10000'\r\n  baza1='10000' imp1='1600'\r\n"), std::string::npos) << xml;
@@ -471,7 +471,7 @@ TEST(D205, TwoTypeNineRecordsGiveOneSectionAndTwoBlocksInCodeOrder) {
       {{.income_type = 9, .cnp = 2900202123455, .name = plat::utf8_to_cp852("\xC5\xA2urcan Maria"), .base = 1000, .tax = 100},
        {.income_type = 9, .cnp = 1750315400014, .name = "Popa Vasile", .base = 1000, .tax = 100}});
   // SD, Enter (an initial declaration), a key after the message, TP.
-  harness::Run r = run(sb, "SD\r TP");
+  harness::Run r = run(sb, "SDNU TP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "S-a scris fisierul C:\\xml\\12345674\\205_2026.xml. Continuati cu 36/L"));
   std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
@@ -521,7 +521,7 @@ TEST(D205, EveryKindOfBeneficiaryPassesTheSchema) {
         .base = 800, .tax = 80},
        {.income_type = 16, .cnp = 1960707440035, .name = "Strain C", .country = "DE", .foreign_id = "DE-77",
         .base = 10, .tax = 1}});
-  harness::Run r = run(sb, "SD\r TP", 2025, "ben20525");
+  harness::Run r = run(sb, "SDNU TP", 2025, "ben20525");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   std::string xml = harness::read_file(xml_dir(sb) / "205_2025.xml");
   EXPECT_EQ(schema_findings(xml), "") << xml;
@@ -564,7 +564,7 @@ TEST(D205, AnAmountTheDeclarationCannotHoldIsRefusedAndNothingWritten) {
                                         .tax = 100};
     damaged.*c.field = c.amount;
     builders::write_beneficiaries(unit_files(sb, 2026), {sound, damaged});
-    harness::Run r = run(sb, "SD\r ");
+    harness::Run r = run(sb, "SDNU ");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(shown(r, "Fisier 26IGDEMO.BAL corupt: inregistrarea 2 are o suma eronata.")) << r.last().text();
     EXPECT_FALSE(shown(r, "S-a scris fisierul"));
@@ -634,7 +634,7 @@ TEST(D205, ADamagedCodeOrTotalsPastTheWidthAreRefusedByTheRecordsNumberInTheFile
     builders::write_beneficiaries(unit_files(sb, 2026), c.file);
     fs::create_directories(xml_dir(sb));
     harness::write_file(xml_dir(sb) / "205_2026.xml", earlier);
-    harness::Run r = run(sb, c.want ? "SD\r " : "SD\r TP");
+    harness::Run r = run(sb, c.want ? "SDNU " : "SDNU TP");
     const std::string xml = harness::read_file(xml_dir(sb) / "205_2026.xml");
     if (!c.want) {
       ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
@@ -652,7 +652,7 @@ TEST(D205, ADamagedCodeOrTotalsPastTheWidthAreRefusedByTheRecordsNumberInTheFile
 TEST(D205, ADeclarationWithoutBeneficiariesIsNotWritten) {
   Sandbox sb;
   lay(sb);
-  harness::Run r = run(sb, "SD\r TP");
+  harness::Run r = run(sb, "SDNU TP");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_TRUE(shown(r, "Nu sunt beneficiari de declarat"));
   EXPECT_FALSE(fs::exists(xml_dir(sb) / "205_2026.xml"));
@@ -708,7 +708,7 @@ TEST(D205, A2024DeclarationPassesTheValidatorWithAWarningAndGetsItsPdf) {
   struct Case {
     const char* what;
     const char* keys;  // SD, then an initial or a corrective declaration
-  } const cases[] = {{"initial", "SD\r TP"}, {"corrective", "SDDADNNNNNNNN TP"}};
+  } const cases[] = {{"initial", "SDNU TP"}, {"corrective", "SDDADNNNNNNNN TP"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Sandbox sb;

@@ -757,3 +757,64 @@ TEST(Editor, WhatIsTypedPastAFullFieldLandsNowhere) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+#include "platform/process.h"
+#include "tests/harness/tmux.h"
+
+namespace {
+
+using harness::quoted;
+
+// A window closed on the identification screen keeps every field left
+// before it (a normal end writes them all); the field being typed in is
+// not one of them.
+TEST(Editor, AClosedWindowKeepsTheFieldsLeftBeforeIt) {
+  if (plat::find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  Sandbox sb;
+  lay_header(sb, 2026);
+  builders::write_declaration(unit_files(sb, 2025), decl_2024_jul_2025, old_values());
+  std::string run = "read go\ncd " + quoted(sb.work_dir().string()) + "\nexec env -i";
+  for (const std::string& e : sb.environment()) run += " " + quoted(e);
+  run += " " + quoted((harness::bin_dir() / "identc26").string()) + " x " + quoted(params(2)) + "\n";
+  fs::path script = sb.root() / "editor.sh";
+  harness::write_file(script, run);
+  const std::string tmux = "tmux -f /dev/null -S " + (sb.root() / "tmux.sock").string() + " ";
+  const std::string session = "editor-hup-" + std::to_string(::getpid());
+  harness::capture(tmux + "new-session -d -s " + session + " -x 80 -y 25 sh " + script.string());
+  harness::capture(tmux + "set-option -g status off");
+  auto send = [&](const std::string& keys) { harness::capture(tmux + "send-keys -t " + session + " " + keys); };
+  auto pane = [&] { return harness::capture(tmux + "capture-pane -p -t " + session); };
+  auto cursor = [&] { return harness::capture(tmux + "display-message -p -t " + session + " '#{cursor_y}'"); };
+  auto shows = [&](const std::string& t) { return pane().find(t) != std::string::npos; };
+  send("Enter");
+  ASSERT_TRUE(harness::eventually([&] { return shows("DATE DE IDENTIFICARE A PLATITORULUI"); })) << pane();
+  const std::string street_before = text(read_record(sb, 2026, decl_2026).id().street, 24);
+  // Each field left with Enter once the editor waits in it.
+  auto leave = [&](const std::string& typed) {
+    const std::string at = cursor();
+    if (!typed.empty()) {
+      send(quoted(typed));
+      ASSERT_TRUE(harness::eventually([&] { return shows(typed); })) << pane();
+    }
+    send("Enter");
+    ASSERT_TRUE(harness::eventually([&] { return cursor() != at; })) << pane();
+  };
+  leave("");
+  leave("POPESCU ION SRL");
+  leave("Turda");
+  send("Strada");
+  ASSERT_TRUE(harness::eventually([&] { return shows("Strada"); })) << pane();
+  harness::capture(tmux + "kill-server");
+  ASSERT_TRUE(harness::eventually([&] {
+    return text(read_record(sb, 2026, decl_2026).id().locality, 5) == "Turda";
+  }));
+  const declaration_identification id = read_record(sb, 2026, decl_2026).id();
+  EXPECT_EQ(text(id.name, 38), "POPESCU ION SRL" + std::string(23, ' '));
+  EXPECT_EQ(text(id.locality, 20), "Turda" + std::string(15, ' '));
+  EXPECT_EQ(text(id.street, 24), street_before) << "the field being typed in was not left";
+  EXPECT_EQ(text(id.fiscal_code, 13), "RO18547290   ");
+}
+
+}  // namespace

@@ -14,11 +14,7 @@ namespace {
 
 using namespace hub_test;
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using harness::quoted;
 
 TEST(HubTerminal, TheLongestMenuLeavesTheBannerWholeAt80By25) {
   if (plat::find_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
@@ -44,13 +40,7 @@ TEST(HubTerminal, TheLongestMenuLeavesTheBannerWholeAt80By25) {
   harness::capture(tmux + "send-keys -t " + session + " 0");
   harness::capture(tmux + "kill-server 2>/dev/null");
   ASSERT_TRUE(shown) << screen;
-  std::vector<std::string> rows;
-  for (size_t at = 0; at < screen.size();) {
-    size_t nl = screen.find('\n', at);
-    if (nl == std::string::npos) nl = screen.size();
-    rows.push_back(screen.substr(at, nl - at));
-    at = nl + 1;
-  }
+  const std::vector<std::string> rows = harness::rows_of(screen);
   ASSERT_GE(rows.size(), 25u) << screen;
   EXPECT_EQ(rows[0].rfind("┌──", 0), 0u) << screen;
   EXPECT_NE(rows[1].find("D C H U B K 2 6"), std::string::npos) << screen;

@@ -13,6 +13,7 @@
 
 #include "declarations/hub_options.h"
 #include "platform/keys.h"
+#include "toolkit/choices.h"
 #include "toolkit/console.h"
 #include "toolkit/fields.h"
 
@@ -119,7 +120,7 @@ TEST_F(PastedKeys, DaNuAnswersTypedInOneBurst) {
     SCOPED_TRACE(c.name);
     BurstSource source(c.bursts);
     feed(source);
-    EXPECT_EQ(hub::ask_da_nu(), c.want);
+    EXPECT_EQ(read_da_nu(), c.want);
     EXPECT_EQ(source.left(), 0u);
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <chrono>
 
@@ -19,6 +20,25 @@ inline std::string capture(const std::string& cmd) {
     ::pclose(p);
   }
   return out;
+}
+
+// A word for sh, quoted whole.
+inline std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The rows of a captured pane, from the first.
+inline std::vector<std::string> rows_of(const std::string& screen) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < screen.size();) {
+    size_t nl = screen.find('\n', at);
+    if (nl == std::string::npos) nl = screen.size();
+    rows.push_back(screen.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return rows;
 }
 
 // Polls until the condition holds (at most ten seconds): a terminal shows

@@ -22,6 +22,8 @@ std::vector<int> decoded(const std::string& sent) {
 }
 
 std::vector<int> ext(int scan) { return {0xE0, scan}; }
+// A key the programs give no role (refused where it is read).
+const std::vector<int> kNoRole = {0xE0, plat::kScanNoRole};
 
 TEST(TerminalKeys, DecodeIntoTheKeyReadersBytes) {
   struct Case {
@@ -35,7 +37,7 @@ TEST(TerminalKeys, DecodeIntoTheKeyReadersBytes) {
       {"Backspace as DEL", "\x7f", {8}},
       {"Ctrl+V", "\x16", {22}},
       {"Esc alone", "\x1b", {27}},
-      {"Esc and a letter at once", "\x1b" "x", {27, 'x'}},
+      {"Esc twice", "\x1b\x1b", {27, 27}},
       {"letter with a breve", "\xC4\x83", {0xC7}},       // ă
       {"box character", "\xE2\x94\x80", {0xC4}},         // ─
       {"character code page 852 lacks", "\xE2\x82\xAC", {}},  // €
@@ -96,10 +98,54 @@ TEST(TerminalKeys, DecodeIntoTheKeyReadersBytes) {
       {"Ctrl+Alt+Left counts as Alt", "\x1b[1;7D", ext(155)},
       {"Shift+Tab", "\x1b[Z", ext(15)},
       {"keypad Enter", "\x1bOM", {13}},
-      // Sequences that stand for no key are read whole and give nothing.
-      {"unknown number", "\x1b[99~", {}},
+      // Meta counts as Alt.
+      {"Meta+Left", "\x1b[1;9D", ext(155)},
+      {"Ctrl+Shift+F5", "\x1b[15;6~", ext(98)},
+      // rxvt's modified keys.
+      {"Ctrl+Ins, rxvt", "\x1b[2^", ext(146)},
+      {"Ctrl+F1, rxvt", "\x1b[11^", ext(94)},
+      {"Shift+F1, rxvt", "\x1b[11$", ext(84)},
+      {"Ctrl+Shift+Del, rxvt", "\x1b[3@", ext(147)},
+      {"Shift+Up, rxvt", "\x1b[a", ext(72)},
+      {"Ctrl+Left, rxvt", "\x1bOd", ext(115)},
+      {"Ctrl+Down, rxvt", "\x1bOb", ext(145)},
+      // The Linux console's and rxvt's Shift+F3 to Shift+F10 (F13 to F20).
+      {"Shift+F3, Linux console", "\x1b[25~", ext(86)},
+      {"Shift+F5, Linux console", "\x1b[28~", ext(88)},
+      {"Shift+F10, Linux console", "\x1b[34~", ext(93)},
+      // An old xterm's modified F1 to F4.
+      {"Shift+F1, SS3 form", "\x1bO2P", ext(84)},
+      {"Ctrl+F4, SS3 form", "\x1bO5S", ext(97)},
+      // The keypad in application mode types its characters.
+      {"keypad 0", "\x1bOp", {'0'}},
+      {"keypad 5", "\x1bOu", {'5'}},
+      {"keypad 9", "\x1bOy", {'9'}},
+      {"keypad point", "\x1bOn", {'.'}},
+      {"keypad comma", "\x1bOl", {','}},
+      {"keypad plus", "\x1bOk", {'+'}},
+      {"keypad minus", "\x1bOm", {'-'}},
+      {"keypad times", "\x1bOj", {'*'}},
+      {"keypad divide", "\x1bOo", {'/'}},
+      // Alt with a key, sent as Esc before it (xterm's metaSendsEscape, VTE,
+      // the Linux console, tmux, screen): a key of no role, never Esc and
+      // the letter; the key's bytes go with it.
+      {"Alt+x", "\x1b" "x", kNoRole},
+      {"Alt+Enter", "\x1b\r", kNoRole},
+      {"Alt+a with a breve", "\x1b\xC4\x83", kNoRole},
+      {"Alt+Up, rxvt", "\x1b\x1b[A", kNoRole},
+      {"Alt+F1, rxvt", "\x1b\x1bOP", kNoRole},
+      // Key sequences of no known key: of no role.
+      {"unknown number", "\x1b[99~", kNoRole},
+      {"keypad 5 without Num Lock", "\x1b[E", kNoRole},
+      {"keypad 5, Linux console", "\x1b[G", kNoRole},
+      {"keypad 5, SS3", "\x1bOE", kNoRole},
+      {"Linux console, unknown", "\x1b[[Z", kNoRole},
+      {"modifyOtherKeys", "\x1b[27;5;13~", kNoRole},
+      {"CSI u", "\x1b[97;5u", kNoRole},
+      // What the terminal reports of itself is no key, and gives nothing.
       {"mouse report", "\x1b[<0;10;5M", {}},
       {"focus in", "\x1b[I", {}},
+      {"focus out", "\x1b[O", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +188,8 @@ TEST(TerminalKeys, MalformedUtf8IsToldAndEatsNothing) {
       {"a lead byte before a letter", "\xC4I", {'I'}},
       {"a lead byte before Esc and a key", "\xE9\x1b[A", {0xE0, 72}},
       {"a stray continuation byte", "\x83", {}},
+      // Alt in 8-bit meta mode sets a byte's high bit: no UTF-8.
+      {"Alt+x as a meta byte", "\xF8", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

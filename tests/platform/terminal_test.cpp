@@ -34,7 +34,8 @@ class Terminal : public ::testing::Test {
   // Starts the probe in a terminal, its output recorded in out.bin; after
   // it ends the terminal's settings go to stty.txt. The shell outlives a
   // Ctrl+C that ends the probe.
-  void start_probe(const std::string& probe_values, const std::string& args) {
+  void start_probe(const std::string& probe_values, const std::string& args, const std::string& size = "-x 100 -y 30",
+                   const std::string& env = "") {
     // A server of its own for each run: one being killed may still hold
     // the last socket.
     socket_ = (sb_.root() / ("tmux" + std::to_string(++runs_) + ".sock")).string();
@@ -42,17 +43,20 @@ class Terminal : public ::testing::Test {
     fs::path tmp = sb_.root() / "stty.tmp";
     // A fresh record: screens of an earlier run must not count as this one's.
     fs::remove(sb_.root() / "out.bin");
-    write_file(script, "trap 'true' INT\nunset DISPLAY WAYLAND_DISPLAY CLIPBOARD_FILE\necho $$ > " + (sb_.root() / "pid").string() + "\nread go\nPROBE='" +
+    write_file(script, "trap 'true' INT\nunset DISPLAY WAYLAND_DISPLAY CLIPBOARD_FILE\necho $$ > " + (sb_.root() / "pid").string() + "\nread go\n" + env + " PROBE='" +
                            probe_values + "' " + (testbin_dir() / "toolkit_probe").string() + " " + args +
                            "\nstty -a > " + tmp.string() + "\nmv " + tmp.string() + " " +
                            (sb_.root() / "stty.txt").string() + "\nexec cat\n");
-    tmux("new-session -d -s " + session_ + " -x 100 -y 30 sh " + script.string());
+    tmux("new-session -d -s " + session_ + " " + size + " sh " + script.string());
+    tmux("set-option -g status off");
     ASSERT_TRUE(eventually([&] { return fs::exists(sb_.root() / "pid"); }));
     tmux("set-option -g set-clipboard on");
     tmux("pipe-pane -O -t " + session_ + " 'cat >> " + (sb_.root() / "out.bin").string() + "'");
     keys({"Enter"});
     // The first screen is shown once the probe waits for a key.
-    ASSERT_TRUE(eventually([&] { return refreshes() > 0; }));
+    // A dumb terminal gets no control sequence: any output is a screen.
+    const bool dumb = env.find("TERM=dumb") != std::string::npos;
+    ASSERT_TRUE(eventually([&] { return refreshes() > 0 || (dumb && !read_file(sb_.root() / "out.bin").empty()); }));
   }
   // Screens drawn so far: each ends by showing the cursor.
   int refreshes() {
@@ -140,15 +144,16 @@ TEST_F(Terminal, KeysArriveAsTheKeyReaderReturnsThem) {
     std::vector<std::string> keys;
     const char* want;
   } const cases[] = {
-      // Ctrl+Left is scan code 115, outside the command keys: it types "s".
-      {"Ctrl+Left types s, Home and F5 later do nothing", "cit_text", "4|",
-       {"C-Left", "x", "Home", "F5", "Enter"}, "rc=0 out=[sx  ] ix=5 iy=5"},
+      // Ctrl+Left has no role: refused, never typed as a letter.
+      {"Ctrl+Left is refused, Home and F5 later do nothing", "cit_text", "4|",
+       {"C-Left", "x", "Home", "F5", "Enter"}, "rc=0 out=[x   ] ix=5 iy=5"},
       {"F2 at the first position", "cit_text", "4|AB", {"F2"}, "rc=60 out=[    ] ix=5 iy=5"},
       {"Up after a digit", "numar", "3|0|0", {"1", "Up"}, "rc=72 out=[1]"},
       {"Backspace and Esc", "citire_text", "5", {"a", "b", "BSpace", "Escape"}, "rc=79 out=[a]"},
-      {"extended keys in two reads", "keys", "4", {"C-Left", "F12"}, "keys=224 115 224 134"},
-      // A key typed together with Esc is typed ahead, and dropped.
-      {"Esc and a key at once", "keys", "2", {"'\x1bx'", "y"}, "keys=27 121"},
+      {"extended keys in two reads", "keys", "4", {"Up", "F12"}, "keys=224 72 224 134"},
+      // Alt with a key, sent as Esc and the key, is refused: neither Esc
+      // nor the letter; nor is a modified function key read as a key.
+      {"Alt+x as Esc and x", "keys", "2", {"'\x1bx'", "S-F1", "y", "z"}, "keys=121 122"},
       // Keys that arrive in one read (a paste) are taken whole, in order.
       {"a paste", "cit_text", "8|", {"'ABC DEF'", "Enter"}, "rc=0 out=[ABC DEF ] ix=5 iy=5"},
       // A pasted dash and euro sign are the nearest the code page has.
@@ -228,7 +233,7 @@ TEST_F(Terminal, RedrawsOnAResizeAndAsksForRoomWhileTooSmall) {
   start_probe("T|S", "banner " + kParams);
   ASSERT_TRUE(eventually([&] { return shows("└"); })) << pane(false);
   tmux("resize-window -t " + session_ + " -x 60 -y 20");
-  EXPECT_TRUE(eventually([&] { return shows("Terminal prea mic: marimea minima este 80 x 25"); })) << pane(false);
+  EXPECT_TRUE(eventually([&] { return shows("Terminal prea mic: marimea minima este 80 x 24"); })) << pane(false);
   EXPECT_FALSE(shows("Actualizat la")) << pane(false);
   tmux("resize-window -t " + session_ + " -x 100 -y 30");
   EXPECT_TRUE(eventually([&] { return shows("Actualizat la") && !shows("Terminal prea mic"); })) << pane(false);
@@ -286,6 +291,103 @@ TEST_F(Terminal, TheLastScreenStaysWholeWithThePromptBelowIt) {
     EXPECT_EQ(tmux("display-message -p -t " + session_ + " '#{cursor_y} #{cursor_x}'"), "25 0\n") << pane(false);
     std::string after = pane(false);
     EXPECT_EQ(after.substr(0, after.find('\n')), before.substr(0, before.find('\n'))) << after;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// 80 x 24, xterm's and an ssh window's size, runs the screens: the first
+// row stays the screen's first, the status line shows over row 24 while it
+// holds a note. Narrower, the request for room names the size whole.
+TEST_F(Terminal, RunsIn80By24WithTheStatusLineShown) {
+  start_probe("4|AB", "cit_text " + kParams, "-x 80 -y 24");
+  ASSERT_TRUE(eventually([&] { return shows("AB"); })) << pane(false);
+  EXPECT_FALSE(shows("Terminal prea mic")) << pane(false);
+  int before = refreshes();
+  keys({"C-Right"});
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  ASSERT_TRUE(eventually([&] { return shows("Tasta fara efect aici"); })) << pane(false);
+  std::vector<std::string> rows = rows_of(pane(false));
+  ASSERT_GE(rows.size(), 24u);
+  EXPECT_EQ(rows[4].substr(4, 2), "AB") << pane(false);
+  EXPECT_EQ(rows[23].rfind("Tasta fara efect aici", 0), 0u) << pane(false);
+  tmux("resize-window -t " + session_ + " -x 30 -y 20");
+  ASSERT_TRUE(eventually([&] { return shows("Terminal prea mic"); })) << pane(false);
+  EXPECT_TRUE(shows("80 x 24")) << pane(false);
+  tmux("resize-window -t " + session_ + " -x 80 -y 24");
+  ASSERT_TRUE(eventually([&] { return !shows("Terminal prea mic"); })) << pane(false);
+  before = refreshes();
+  keys({"x"});
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+  EXPECT_TRUE(shows("rc=0 out=[x   ]")) << pane(false);
+}
+
+// Ctrl+Z gives the terminal back as it was; going on (fg) takes it again
+// and draws the screen anew: keys are keys again, nothing echoed.
+TEST_F(Terminal, ComesBackWholeFromCtrlZ) {
+  start_probe("4|", "cit_text " + kParams);
+  int before = refreshes();
+  keys({"a"});
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  const std::string tty = tmux("display-message -p -t " + session_ + " '#{pane_tty}'");
+  const std::string stty = "stty -a -F " + tty.substr(0, tty.find('\n'));
+  keys({"C-z"});
+  ASSERT_TRUE(eventually([&] { return capture(stty).find(" icanon") != std::string::npos; })) << capture(stty);
+  EXPECT_NE(capture(stty).find(" echo "), std::string::npos);
+  // fg: the shell and the probe go on.
+  const std::string shell = std::to_string(std::stoi(read_file(sb_.root() / "pid")));
+  before = refreshes();
+  capture("kill -CONT " + shell + "; pkill -CONT -P " + shell);
+  ASSERT_TRUE(eventually([&] { return capture(stty).find("-icanon") != std::string::npos; })) << capture(stty);
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  // The whole screen drawn again: the terminal was cleared first.
+  std::string out = read_file(sb_.root() / "out.bin");
+  EXPECT_NE(out.rfind("\x1b[2J"), std::string::npos);
+  before = refreshes();
+  keys({"b"});
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+  EXPECT_TRUE(shows("rc=0 out=[ab  ]")) << pane(false);
+}
+
+// A Latin-2 terminal (the locale's set): its keyboard's ţ is ţ, and the
+// screen comes in its bytes, frames in ASCII. TERM=dumb gets no colours
+// and no box characters.
+TEST_F(Terminal, ALatin2TerminalAndADumbOneGetWhatTheyShow) {
+  fs::path locales = sb_.root() / "locales";
+  fs::create_directories(locales);
+  if (std::system(("localedef -i ro_RO -f ISO-8859-2 " + (locales / "ro_RO.ISO-8859-2").string() +
+                   " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no Latin-2 locale can be made here";
+  const std::string latin2 = "LOCPATH=" + locales.string() + " LC_ALL=ro_RO.ISO-8859-2";
+  start_probe("4|", "cit_text " + kParams, "-x 100 -y 30", latin2);
+  int before = refreshes();
+  tmux("send-keys -t " + session_ + " -H 69 fe ba");  // i ţ ş
+  ASSERT_TRUE(eventually([&] { return refreshes() > before; }));
+  keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+  EXPECT_NE(read_file(sb_.root() / "out.bin").find("out=[i\xFE\xBA ]"), std::string::npos);
+
+  for (const std::string& env : {latin2, std::string("TERM=dumb")}) {
+    SCOPED_TRACE(env);
+    TearDown();
+    fs::remove(sb_.root() / "pid");
+    fs::remove(sb_.root() / "stty.txt");
+    start_probe("T|S", "banner " + kParams, "-x 100 -y 30", env);
+    ASSERT_TRUE(eventually([&] { return shows("+---"); })) << pane(false);
+    EXPECT_TRUE(shows("|Actualizat la : 15-Ian-2026 ora:08:09:10  |")) << pane(false);
+    keys({"x"});
+    ASSERT_TRUE(eventually([&] { return ended(); })) << pane(false);
+    const std::string out = read_file(sb_.root() / "out.bin");
+    EXPECT_EQ(out.find("\xE2\x94"), std::string::npos) << "no box character sent";
+    if (env == "TERM=dumb") {
+      EXPECT_EQ(out.find("\x1b["), std::string::npos) << "no control sequence";
+    }
   }
 }
 

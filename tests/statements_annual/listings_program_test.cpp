@@ -148,7 +148,7 @@ TEST(AnnualListings, AnHtmlListingWithABrowserIsShownAndStaysWhereItIsNamed) {
   };
   const Case cases[] = {
       {"fsgy2025", &kLayoutLarge2025, "6iRAP\rda", "RAP.HTM", true},
-      {"fssy2025", &kLayoutSmall2025, "82500\rddiNOTE\r\r", "NOTE.HTM", false},
+      {"fssy2025", &kLayoutSmall2025, "82500\rddiNOTE\rNU", "NOTE.HTM", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -505,7 +505,7 @@ TEST(AnnualImport, fssy2025_AResultThatIsNotTheProfitAndLossWaitsForDa) {
   struct Case {
     const char* answer;
     bool written;
-  } const cases[] = {{"\x1b", false}, {"\r", false}, {"NU", false}, {"qq\x1b", false}, {"DA", true}};
+  } const cases[] = {{"\x1bNU", false}, {"\rNU", false}, {"NU", false}, {"qqNU", false}, {"DA", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     Sandbox sb;
@@ -520,7 +520,9 @@ TEST(AnnualImport, fssy2025_AResultThatIsNotTheProfitAndLossWaitsForDa) {
     if (c.written) continue;
     ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
     EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));
-    if (c.answer[0] == 'q') {
+    EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "12345674" / "FSRY_2025.xml"));
+    // Esc, Enter and any answer but Da or Nu are refused: only NU stops.
+    if (c.answer[0] != 'N') {
       EXPECT_TRUE(screens_hold(r, "Raspundeti cu Da sau Nu."));
     }
   }
@@ -608,7 +610,7 @@ TEST(AnnualImport, fssy2025_InformativeDataThatDisagreesIsNamedBeforeTheDeclarat
   rec.set(F30, 140, 2, 0);  // the dividends left out of rd.123, as before
   all_totals(rec, kFssy2025);
   harness::write_file(record_path(sb, 2025), std::string(reinterpret_cast<const char*>(rec.data()), rec.size()));
-  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "4\r\r0");
+  harness::Run r = sb.run_deliverable("fssy2025", {"x", params(12, 2025)}, "4\rNU0");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text << r.last().text();
   EXPECT_TRUE(screens_hold(r, "F10 col.2: rd.13+16+22+25 = 8000, F30 rd.95 = 0, diferenta 8000"));
   EXPECT_TRUE(screens_hold(r, "Declaratia nu s-a scris."));

@@ -31,8 +31,10 @@ const Case kCases[] = {
     {"text insert mode shifts right", "cit_text", "5|ABCD", kIns() + "x" + kEnter, "rc=0 out=[xABCD] ix=5 iy=5"},
     {"text backspace and del", "cit_text", "6|ABCDE", kRight() + kRight() + "\b" + kDel() + kEnter,
      "rc=0 out=[ADE   ] ix=5 iy=5"},
-    {"text extended key outside Ch types its code", "cit_text", "4|", ext(48) + kEnter, "rc=0 out=[0   ] ix=5 iy=5"},
-    {"text Ctrl+Left types s", "cit_text", "3|", ext(115) + kEnter, "rc=0 out=[s  ] ix=5 iy=5"},
+    // An extended key outside Ch (Alt+B, Ctrl+Left) is refused, never
+    // typed as the letter of its code.
+    {"text extended key outside Ch is refused", "cit_text", "4|", ext(48) + "a" + kEnter, "rc=0 out=[a   ] ix=5 iy=5"},
+    {"text Ctrl+Left is refused", "cit_text", "3|", ext(115) + kEnter, "rc=13 out=[   ] ix=5 iy=5"},
     {"text F12 at 0", "cit_text", "3|AB", kF(12), "rc=134 out=[   ] ix=5 iy=5"},
     {"text home at 0", "cit_text", "3|AB", kHome(), "rc=71 out=[   ] ix=5 iy=5"},
     {"text right stops at the end of the field", "cit_text", "2|AB", kRight() + kRight() + kRight() + "\r",
@@ -49,7 +51,7 @@ const Case kCases[] = {
     {"answer enter on nothing clears", "citire_text", "3|xy", kEnter, "rc=13 out=[]"},
     {"answer esc", "citire_text", "3", "a\x1b", "rc=79 out=[a]"},
     {"answer backspace first is ignored", "citire_text", "3", "\bq\r", "rc=0 out=[q]"},
-    {"answer extended key outside Ch types its code", "citire_text", "3", ext(115) + "\r", "rc=0 out=[s]"},
+    {"answer extended key outside Ch is refused", "citire_text", "3", ext(115) + "b\r", "rc=0 out=[b]"},
     {"answer command key first", "citire_text", "3|xy", kUp(), "rc=72 out=[xy]"},
     {"answer full keeps its text until Enter", "citire_text", "3", "abcd\r", "rc=0 out=[abc]"},
     {"answer Tab moves on", "citire_text", "3", "ab\t", "rc=0 out=[ab]"},
@@ -83,7 +85,7 @@ const Case kCases[] = {
     {"number point with no decimals refused", "numar", "3|0|0", "1.\r", "rc=0 out=[1]"},
     {"number backspace first refused", "numar", "3|0|0", "\b5\r", "rc=0 out=[5]"},
     {"number backspace of a decimal", "numar", "3|2|0", "1.5\b7\r", "rc=0 out=[1.7]"},
-    {"number extended key outside Ch types its code", "numar", "3|0|0", ext(48) + "\r", "rc=0 out=[0]"},
+    {"number extended key outside Ch is refused", "numar", "3|0|0", ext(48) + "7\r", "rc=0 out=[7]"},
     {"number esc", "numar", "3|0|0", "1\x1b", "rc=79 out=[1]"},
     {"number command key", "numar", "3|0|0", "1" + kDown(), "rc=80 out=[1]"},
     // cit_txt over rows of 4

@@ -17,8 +17,8 @@ namespace vat_test {
 // last one).
 inline std::string generate_keys(int families) { return "\r\r1" + std::string(families, '\x1b') + "0x"; }
 inline constexpr char kImport[] = "IMx\x1b";
-inline constexpr char kWrite[] = "\x1b\r\rx";
-inline constexpr char kWriteQuarter[] = "\r\x1b\r\rx";
+inline constexpr char kWrite[] = "\x1bNUNUx";
+inline constexpr char kWriteQuarter[] = "\r\x1bNUNUx";
 
 inline void run_chain(harness::Sandbox& sb, const std::string& unit, int month, int families, const char* write_keys) {
   const std::string params = vat_test::params(unit, month);

@@ -66,7 +66,7 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   ASSERT_EQ(im.exit_code, 0) << im.stderr_text;
   ASSERT_TRUE(shown(im, "S-au generat 3 pozitii importate.")) << im.last().text();
   write_header(sb, "0001", header_values());
-  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAd\rx");
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAdNUx");
   ASSERT_EQ(w.exit_code, 0) << w.stderr_text;
   ASSERT_TRUE(harness::fs::exists(sb.drive('D') / "394_0126_0001.xml"));
   EXPECT_EQ(summary_mismatches(sb.drive('D') / "394_0126_0001.xml"), std::vector<std::string>{});
@@ -100,7 +100,7 @@ TEST(D394RoundTrip, BaseDeclaredConvertedAndCumulatedKeepsItsSums) {
   harness::Run im2 = sb.run_deliverable("vde39426", {"x", params("0002", 1)}, "IMx" + std::string(harness::kEsc));
   ASSERT_EQ(im2.exit_code, 0) << im2.stderr_text << im2.last().text();
   write_header(sb, "0002", header_values());
-  harness::Run w2 = sb.run_deliverable("vxm39426", {"x", params("0002", 1)}, "\x1b\r\rx");
+  harness::Run w2 = sb.run_deliverable("vxm39426", {"x", params("0002", 1)}, "\x1bNUNUx");
   ASSERT_EQ(w2.exit_code, 0) << w2.stderr_text << w2.last().text();
   const harness::fs::path xml = declaration_dir(sb) / "394_0126.XML";
   EXPECT_EQ(d394_schema_errors(xml), std::vector<std::string>{});

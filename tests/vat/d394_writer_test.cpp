@@ -25,9 +25,9 @@ std::string crlf(const std::vector<std::string>& lines) {
   return t;
 }
 
-// The header file laid, the form left at once (Esc), no copy, no view,
-// the last key for the end.
-constexpr char kRunKeys[] = "\x1b\r\rx";
+// The header file laid, the form left at once (Esc), NU to the copy, NU
+// to the view, the last key for the end.
+constexpr char kRunKeys[] = "\x1bNUNUx";
 
 harness::Run write_d394(harness::Sandbox& sb, const std::string& unit, int month = 1, const std::string& keys = kRunKeys) {
   return sb.run_deliverable("vxm39426", {"x", params(unit, month)}, keys);
@@ -457,7 +457,7 @@ TEST(D394Writer, vxm39426_CopiesToADriveAndTheConversionReadsTheCopyBack) {
   // Esc on the form, DA to the copy, drive Q (no such drive: the question
   // again, answered by the key that takes the message away), drive D, no
   // view, the end.
-  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAqd\rx");
+  harness::Run w = sb.run_deliverable("vxm39426", {"x", params("0001", 1)}, "\x1b" "DAqdNUx");
   EXPECT_EQ(w.exit_code, 0) << w.stderr_text;
   EXPECT_TRUE(shown(w, "Discul Q: nu exista."));
   harness::fs::path copy = sb.drive('D') / "394_0126_0001.xml";
