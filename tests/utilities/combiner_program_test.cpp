@@ -1626,6 +1626,8 @@ TEST(Combiner, AChainAndACumulationOfOneUnitNeverRunTogether) {
   EXPECT_NE(text.find("Unitatea 0003 este folosita de alt program."), std::string::npos) << all_text(chain);
   EXPECT_NE(text.find("O foloseste programul combiner, proces "), std::string::npos) << all_text(chain);
   EXPECT_EQ(harness::read_file(d406), earlier);
+  // A first step started alone begins no file over a finished one.
+  fs::remove(d406);
   harness::Run reader = sb.run_deliverable("audflcl1", {"C", for_first}, std::string(5, '\r'));
   EXPECT_EQ(reader.exit_code, 0) << all_text(reader);
 
