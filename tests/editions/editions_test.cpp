@@ -216,7 +216,9 @@ TEST(EditionsPrograms, TheQuarterlyChainNamesTheFileOfBalancesBeforeAugust2025) 
     std::string shown;
     for (int row = 1; row <= 25; ++row) shown += r.last().row(row) + "\n";
     EXPECT_NE(shown.find(c.then), std::string::npos) << shown;
-    if (c.year < 2024) EXPECT_EQ(shown.find("runr36"), std::string::npos) << shown;
+    if (c.year < 2024) {
+      EXPECT_EQ(shown.find("runr36"), std::string::npos) << shown;
+    }
   }
 }
 

@@ -591,7 +591,8 @@ TEST(SampleUnit, OneUnitServesAllOf2025AcrossItsChangeOfForms) {
       if (month == 8 && months < 8) continue;
       harness::Run hub = sb.run(bin_dir() / (month == 7 ? "dchubk24" : "dchubk25"), {"x", params(month)}, "1DA2NU0");
       EXPECT_EQ(hub.exit_code, 0) << hub.last().text();
-      const fs::path xml = unit / "xml" / "913572461" / (month == 7 ? "300_0725.xml" : "300_0825.xml");
+      fs::path xml = unit / "XML" / "913572461" / (month == 7 ? "300_0725.xml" : "300_0825.xml");
+      if (!fs::exists(xml)) xml = unit / "xml" / "913572461" / xml.filename();
       ASSERT_TRUE(fs::exists(xml)) << hub.last().text();
       const std::string text = read_file(xml);
       EXPECT_NE(text.find(month == 7 ? " R9_1='1000' R9_2='190'" : " R9_1='1000' R9_2='210'"), std::string::npos)

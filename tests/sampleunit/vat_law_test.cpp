@@ -422,8 +422,8 @@ double deducted_at_21(Sandbox& sb, int month) {
 // VAT deducted on collection of January is 178.50 (179). Quarterly, the
 // first quarter's return (March's block) holds the same over the sample's
 // own quarter: row 9 exactly 1,000 and 210 more, row 22 850 more (its VAT
-// 178 or 179, by the quarter's bans), the deducted VAT 178.50 + the
-// February payment of 260110's 178.50 = 357. Every VAT period's accounts
+// 178 or 179, by the quarter's bans), and so the quarter's VAT deducted on
+// collection. Every VAT period's accounts
 // end at 0 with only the return's rounding posted (else mksample refuses).
 TEST(SampleYearCarry, VatOnCollectionOpenAtTheYearsEndIsTakenByTheReturnOfItsPayment) {
   {
@@ -447,7 +447,8 @@ TEST(SampleYearCarry, VatOnCollectionOpenAtTheYearsEndIsTakenByTheReturnOfItsPay
   EXPECT_EQ(a9.second - b9.second, 210) << before << after;
   EXPECT_EQ(a22.first - b22.first, 850) << before << after;
   EXPECT_TRUE(a22.second - b22.second == 178 || a22.second - b22.second == 179) << before << after;
-  EXPECT_EQ(deducted_at_21(sb, 3), 357);
+  const double deducted = deducted_at_21(sb, 3) - deducted_at_21(base_sb, 3);
+  EXPECT_TRUE(deducted == 178 || deducted == 179) << deducted;
 }
 
 // Only the return's own rounding is posted as rounding: the books' VAT

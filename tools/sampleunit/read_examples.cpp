@@ -268,7 +268,7 @@ Unit read_examples(const std::string& folder) {
     if (r.has("account")) o.account = r.text("account");
     // A document of last year under VAT on collection: its rate is the
     // one of its own month.
-    o.on_collection = optional_flag(r, "vat_on_collection");
+    o.on_collection = r.has("vat_on_collection") && !r.empty("vat_on_collection") && optional_flag(r, "vat_on_collection");
     if (o.on_collection) {
       if (!r.has("vat_rate") || r.empty("vat_rate")) r.fail("a document under VAT on collection carries its vat_rate");
       o.vat_rate = rate_of(r, f, o.date.month, o.date.year);
