@@ -121,6 +121,7 @@ void start_editor(EditorState& s, int argc, char** argv) {
   // other. In a year with two forms, both records are held: the one
   // edited and the one it is made from or kept beside.
   const DeclarationEdition* later = later_form_of_year(own);
+  if (later && later->from / 100 != uint32_t{start.IANUL}) later = nullptr;  // 2024: one form
   const DeclarationEdition* earlier = earlier_form_of_year(own);
   const std::string year_record = s.name;
   claim_for_writing((s.folder + year_record).c_str());

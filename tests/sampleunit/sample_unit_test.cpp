@@ -579,6 +579,17 @@ TEST(SampleUnit, OneUnitServesAllOf2025AcrossItsChangeOfForms) {
     } else {
       EXPECT_EQ(fs::file_size(record), 23700u);
       EXPECT_EQ(fs::file_size(earlier), 22836u);
+      // Without the earlier form's record, July's editor makes it from the
+      // year's: its identification and obligations, the year's record
+      // left as it was.
+      const std::string laid = read_file(earlier), year_record = read_file(record);
+      fs::remove(earlier);
+      sb.run(bin_dir() / "identc25", {"x", params(7)}, "");
+      ASSERT_TRUE(fs::exists(earlier));
+      EXPECT_EQ(fs::file_size(earlier), 22836u);
+      EXPECT_EQ(read_file(earlier).substr(0, 332), year_record.substr(0, 332));
+      EXPECT_EQ(read_file(record), year_record);
+      write_file(earlier, laid);
     }
     const std::string after_carry = read_file(earlier);
     // July after August: its editor opens July's record, and its hub
