@@ -59,6 +59,42 @@ void keep_copy(const EditorState& s, const std::vector<uint8_t>& bytes, const ch
   MYgetch();
 }
 
+// The record of this form made from one of the other form of the year:
+// the identification and every month's obligations, which the two forms
+// hold alike; the VAT-return rows, of the other form's table, are not
+// taken.
+void carry_record(EditorState& s, const std::vector<uint8_t>& from, const DeclarationEdition& other) {
+  DeclarationRecord& r = s.artdl;
+  std::memset(r.data(), 0, r.size());
+  std::memcpy(r.data(), from.data(), RCSDLv);
+  for (unsigned m = 1; m <= 12; ++m)
+    std::memcpy(r.data() + r.edition().month_offset(m), from.data() + other.month_offset(m), kMonthHeadSize);
+}
+
+// The year's record in the earlier form carried into this, the later one:
+// the earlier record is first kept beside it, whole, for that form's
+// programs (its months corrected later), then the year's record is
+// replaced by this form's. Stopped in between, the next start does it
+// again from the year's record, which is still the earlier one.
+void carry_into_later_form(EditorState& s, const std::vector<uint8_t>& bytes, const DeclarationEdition& earlier) {
+  const std::string kept = earlier_form_name(s.name.c_str()).c_str();
+  if (record_file_exists(s.folder.c_str(), kept.c_str())) {
+    std::vector<uint8_t> there = read_whole(s.folder, kept);
+    if (there != bytes) {
+      // Another earlier record stands there: it is kept too, under a name of its own.
+      std::string copy = kept_copy_name(s.folder, kept, there.size());
+      write_file_whole(s.folder.c_str(), copy.c_str(), there.data(), there.size());
+      cprintf("\nFisier %s pastrat ca %s.", kept.c_str(), copy.c_str());
+    }
+  }
+  write_file_whole(s.folder.c_str(), kept.c_str(), bytes.data(), bytes.size());
+  carry_record(s, bytes, earlier);
+  save_record(s);
+  cprintf("\nFisier %s: trecut in editia %s\n(identificare, obligatii). Cel al editiei %s\nramane ca %s, pentru lunile ei.",
+          s.name.c_str(), s.edition->declaration->served, earlier.served, kept.c_str());
+  MYgetch();
+}
+
 void start_editor(EditorState& s, int argc, char** argv) {
   parse_command_line(argc, argv);
   s.month = start.ILUNA;
@@ -78,10 +114,32 @@ void start_editor(EditorState& s, int argc, char** argv) {
   if (cf < 100) fail_fast("\nCod fiscal absent.");
   if (cf <= 1e10 && val_CF(cf) != 0) fail_fast("\nCod fiscal eronat.");
 
-  const uint32_t length = s.edition->declaration->length();
+  const DeclarationEdition& own = *s.edition->declaration;
+  const uint32_t length = own.length();
   // One editor of the record at a time: the edits of two would undo each
-  // other.
-  claim_for_writing((s.folder + s.name).c_str());
+  // other. In a year with two forms, both records are held: the one
+  // edited and the one it is made from or kept beside.
+  const DeclarationEdition* later = later_form_of_year(own);
+  if (later && later->from / 100 != uint32_t{start.IANUL}) later = nullptr;  // 2024: one form
+  const DeclarationEdition* earlier = earlier_form_of_year(own);
+  const std::string year_record = s.name;
+  claim_for_writing((s.folder + year_record).c_str());
+  if (later || earlier) claim_for_writing((s.folder + earlier_form_name(year_record.c_str()).c_str()).c_str());
+  s.name = declaration_file(s.folder.c_str(), year_record.c_str(), own).c_str();
+  if (later && s.name != year_record && !record_file_exists(s.folder.c_str(), s.name.c_str())) {
+    // The year's record is in the later form: this form's record is made
+    // beside it, with its identification and obligations.
+    carry_record(s, read_whole(s.folder, year_record), *later);
+    save_record(s);
+    return;
+  }
+  if (earlier && record_file_exists(s.folder.c_str(), year_record.c_str())) {
+    std::vector<uint8_t> bytes = read_whole(s.folder, year_record);
+    if (bytes.size() == earlier->length()) {
+      carry_into_later_form(s, bytes, *earlier);
+      return;
+    }
+  }
   if (record_file_exists(s.folder.c_str(), s.name.c_str())) {
     std::vector<uint8_t> bytes = read_whole(s.folder, s.name);
     if (bytes.size() == length) {

@@ -1,12 +1,15 @@
-// Monthly D406 launcher for 22836-byte declaration data: the eleven pieces
-// of generation A, or B from August 2025, in one sequence.
+// Monthly D406 launcher for 2024 to July 2025, on the declaration record of
+// that form (22836 bytes): the eleven pieces of generation A in one
+// sequence.
 #include "auditfile/ledger/pipeline.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("runr416l", argc, argv);
   static constexpr ledger::MonthlyLauncher kEdition{
       .declaration = &decl_2024_jul_2025,
       .pipeline = &ledger::kMonthlyPipeline,
-      .from = {{2025, 8, ledger::kGenB}, {}},
+      .from = {},
       .default_column = ledger::kGenA,
       .menu_column = 0,
   };

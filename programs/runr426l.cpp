@@ -1,7 +1,9 @@
 // Monthly D406 launcher: the eleven pieces of generation C in one sequence.
 #include "auditfile/ledger/pipeline.h"
+#include "toolkit/editions.h"
 
 int main(int argc, char** argv) {
+  editions::refuse_unserved_period("runr426l", argc, argv);
   static constexpr ledger::MonthlyLauncher kEdition{
       .declaration = &decl_2026,
       .pipeline = &ledger::kMonthlyPipeline,

@@ -2,8 +2,11 @@
 #include "records/declaration.h"
 
 #include <cassert>
+#include <cstdio>
+#include <cstring>
 
 #include "records/record_file.h"
+#include "toolkit/editions.h"
 
 DeclarationRecord::DeclarationRecord(const DeclarationEdition& edition)
     : edition_(&edition), artdl_(edition.length(), 0) {}
@@ -53,9 +56,59 @@ const DeclarationEdition* declaration_edition_of_length(uint64_t length) {
   return nullptr;
 }
 
-DeclarationRecord read_declaration(const char* folder, const char* name, const DeclarationEdition& edition) {
+const DeclarationEdition* later_form_of_year(const DeclarationEdition& e) {
+  if (e.to % 100 == 12) return nullptr;
+  const DeclarationEdition* later = declaration_edition_for(e.to / 100, e.to % 100 + 1);
+  return later != &e ? later : nullptr;
+}
+
+const DeclarationEdition* earlier_form_of_year(const DeclarationEdition& e) {
+  if (e.from % 100 == 1) return nullptr;
+  const DeclarationEdition* earlier = declaration_edition_for(e.from / 100, e.from % 100 - 1);
+  return earlier && later_form_of_year(*earlier) == &e ? earlier : nullptr;
+}
+
+FileName earlier_form_name(const char* name) {
+  FileName earlier{};
+  std::snprintf(earlier.text, sizeof earlier.text, "%s", name);
+  assert(std::strlen(name) > 4 && earlier.text[2] == 'X' && earlier.text[3] == 'X');
+  earlier.text[3] = nume_decl_earlier[3];
+  return earlier;
+}
+
+// The length of the file, or -1 where there is none.
+static int64_t length_of(const char* folder, const char* name) {
+  if (!record_file_exists(folder, name)) return -1;
+  CheckedFile f = open_checked_records(folder, name, 1);
+  CLOSE(f.handle);
+  return f.count;
+}
+
+FileName declaration_file(const char* folder, const char* name, const DeclarationEdition& edition) {
+  FileName file{};
+  std::snprintf(file.text, sizeof file.text, "%s", name);
+  const DeclarationEdition* later = later_form_of_year(edition);
+  if (later && length_of(folder, name) == later->length()) return earlier_form_name(name);
+  return file;
+}
+
+DeclarationRecord read_declaration(const char* folder, const char* year_record, const DeclarationEdition& edition) {
+  const FileName file = declaration_file(folder, year_record, edition);
+  const char* name = file.c_str();
+  if (std::strcmp(name, year_record) != 0 && !record_file_exists(folder, name)) {
+    const editions::Job& editors = *editions::job_of("identc26");
+    const char* editor = editions::program_for(editors, edition.to / 100, edition.to % 100);
+    fail_fast(kEarlierFormAbsent, year_record, later_form_of_year(edition)->served, edition.served, name,
+              editor ? editor : "editorul declaratiei");
+  }
   CheckedFile f = open_checked_records(folder, name, 1);
   const DeclarationEdition* other = declaration_edition_of_length(f.count);
+  if (other && other == earlier_form_of_year(edition)) {
+    // Not carried into this form yet: the editor of this form does it.
+    const char* editor = editions::program_for(*editions::job_of("identc26"), edition.from / 100, edition.from % 100);
+    fail_fast(kNotCarriedYet, name, other->served, static_cast<unsigned long>(f.count), edition.served,
+              editor ? editor : "editorul declaratiei");
+  }
   if (other && other != &edition)
     fail_fast(kOtherEdition, name, other->served, static_cast<unsigned long>(f.count), edition.served);
   if (f.count != edition.length()) refuse_damaged(name);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/file_names.h"
 #include "records/vat_return_rows.h"
 
 #pragma pack(push, 1)
@@ -250,10 +251,40 @@ class DeclarationRecord {
   std::vector<uint8_t> artdl_;
 };
 
-// Reads the whole record of the edition. A length of another edition ends
-// the program with kOtherEdition, naming the file and both editions; any
-// other length with "\nFisier %s corupt." naming `name`. The file is kept.
+// A year with two forms (2025: January-July and August-December) keeps one
+// record per form. The year's record aaXXuuuu.BAL is of the form the unit
+// was laid in, or the later one once its editor has carried the record
+// into it; the earlier form's record then stands beside it as
+// aaXIuuuu.BAL (nume_decl_earlier), which the earlier form's programs read
+// and write. Each program reads and writes only its own form's record.
+//
+// The later form of the year whose earlier form `e` is (the edition that
+// serves the month after e's last, in the same year); null when `e`
+// serves its years to their end.
+const DeclarationEdition* later_form_of_year(const DeclarationEdition& e);
+// The earlier form of the year whose later form `e` is; null where none.
+const DeclarationEdition* earlier_form_of_year(const DeclarationEdition& e);
+// The earlier form's file beside the year's record `name` (aaXX...):
+// the same name with XI for XX.
+FileName earlier_form_name(const char* name);
+// The file that holds `edition`'s record, given the year's record `name`:
+// `name`, or, for the earlier form of a year whose record is already in
+// the later form, the earlier form's file beside it (which may not exist
+// yet).
+FileName declaration_file(const char* folder, const char* name, const DeclarationEdition& edition);
+
+// Reads the whole record of the edition, from the file declaration_file
+// names. A length of another edition ends the program with kOtherEdition,
+// naming the file and both editions; any other length with "\nFisier %s
+// corupt." naming the file; an earlier form's file not made yet with
+// kEarlierFormAbsent, naming its editor; the year's record in the earlier
+// form, not carried into this later one yet, with kNotCarriedYet naming
+// the editor that carries it. The file is kept.
 inline constexpr char kOtherEdition[] = "\nFisier %s al editiei %s (%lu octeti): programul este al editiei %s.";
+inline constexpr char kNotCarriedYet[] =
+    "\nFisier %s al editiei %s (%lu octeti): programul este al editiei %s.\nIl trece in editia programului %s.";
+inline constexpr char kEarlierFormAbsent[] =
+    "\nFisier %s al editiei %s.\nDatele editiei %s sunt in %s, absent: il face %s.";
 DeclarationRecord read_declaration(const char* folder, const char* name, const DeclarationEdition& edition);
 // Reads only the identification part (`artdlv`): the file must hold at
 // least 332 bytes, else the same corruption message.

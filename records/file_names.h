@@ -19,6 +19,9 @@ inline constexpr char nume_ant[] = "ANTEuuuu.BAL";     // unit_header
 inline constexpr char nume_arh[] = "aaAAuuuu.BAL";     // account archive
 inline constexpr char nume_doc[] = "aaDDuuuu.Lll";     // journal of month ll
 inline constexpr char nume_decl[] = "aaXXuuuu.BAL";    // declaration_record
+// The earlier form's record of a year with two (2025's January-July), beside
+// the year's record once that is in the later form (records/declaration.h).
+inline constexpr char nume_decl_earlier[] = "aaXIuuuu.BAL";
 inline constexpr char nume_antety[] = "aaAYuuuu.FFF";  // payroll_unit_record (payroll folder)
 inline constexpr char nume_per[] = "aaPPuuuu.Fll";     // payroll staff of month ll (payroll folder)
 inline constexpr char nume_112[] = "aaDUuuuu.Fll";     // payroll_d112_file of month ll (payroll folder)

@@ -20,6 +20,12 @@ template <size_t N>
 constexpr Job job(const char* what, const Span (&spans)[N], bool by_year = false) {
   return {what, by_year, spans, N};
 }
+// A job whose periods without a program of its own have another's.
+template <size_t N>
+constexpr Job job_or(const char* what, const Span (&spans)[N], const Job& instead, const char* launcher,
+                     const char* makes) {
+  return {what, false, spans, N, &instead, launcher, makes};
+}
 constexpr char kWorks[] = "lucreaza pentru";
 
 // Programs bound to the declaration record of their period.
@@ -35,6 +41,10 @@ constexpr Span kTaxTable[] = {{"audflal4", kA1, kA2}};
 constexpr Span kCompleteMonthly[] = {{"audflal", kA1, kA2}, {"audflbl", kB1, kB2}, {"audflcl", kC1, kOpen}};
 constexpr Span kCompleteQuarterly[] = {{"audflalt", kA1, kA2}, {"audflblt", kB1, kB2}, {"audflclt", kC1, kOpen}};
 constexpr Span kQuarterTotals[] = {{"audfll00", kB1, kB2}, {"audflm00", kC1, kOpen}};
+// The D406 launchers without a menu, by the record they read: the monthly
+// chain (generation A, B, C) and the quarterly one (L, M).
+constexpr Span kMonthlyChain[] = {{"runr416l", kA1, kA2}, {"runr406l", kB1, kB2}, {"runr426l", kC1, kOpen}};
+constexpr Span kQuarterlyChain[] = {{"runr4062", kB1, kB2}, {"runr4162", kC1, kOpen}};
 constexpr Span kQuarterFirstStep[] = {{"audfll01", kB1, kB2}, {"audflm01", kC1, kOpen}};
 constexpr Span kQuarterJournal[] = {{"audfll02", kB1, kB2}, {"audflm02", kC1, kOpen}};
 constexpr Span kQuarterPayments0[] = {{"audfll_0", kB1, kB2}, {"audflm_0", kC1, kOpen}};
@@ -59,6 +69,16 @@ constexpr Span kQuarterMicro[] = {{"fsmq2025", 202501, kOpen}};
 
 constexpr char kStatements[] = "face situatiile";
 
+// Before the quarterly chain (August 2025), a quarterly filer's D406 is
+// the complete file of balances, which runr36 starts.
+constexpr Job kCompleteQuarterlyJob = job(kWorks, kCompleteQuarterly);
+constexpr char kRunr36[] = "runr36";
+constexpr char kBalancesFile[] = "Fisierul trimestrial (numai cu solduri)";
+template <size_t N>
+constexpr Job quarterly_job(const Span (&spans)[N]) {
+  return job_or(kWorks, spans, kCompleteQuarterlyJob, kRunr36, kBalancesFile);
+}
+
 constexpr Job kJobs[] = {
     job(kWorks, kHub),
     job(kWorks, kEditor),
@@ -68,13 +88,15 @@ constexpr Job kJobs[] = {
     job(kWorks, kPaymentsStep),
     job(kWorks, kTaxTable),
     job(kWorks, kCompleteMonthly),
-    job(kWorks, kCompleteQuarterly),
-    job(kWorks, kQuarterTotals),
-    job(kWorks, kQuarterFirstStep),
-    job(kWorks, kQuarterJournal),
-    job(kWorks, kQuarterPayments0),
-    job(kWorks, kQuarterPayments1),
-    job(kWorks, kQuarterPayments2),
+    kCompleteQuarterlyJob,
+    quarterly_job(kQuarterTotals),
+    quarterly_job(kQuarterFirstStep),
+    quarterly_job(kQuarterJournal),
+    quarterly_job(kQuarterPayments0),
+    quarterly_job(kQuarterPayments1),
+    quarterly_job(kQuarterPayments2),
+    job(kWorks, kMonthlyChain),
+    quarterly_job(kQuarterlyChain),
     job(kWorks, kVatBase),
     job(kWorks, kD394Entry),
     job(kWorks, kD394Writer),
@@ -157,6 +179,9 @@ void refuse_unserved_period(const char* program, int argc, char** argv) {
     std::snprintf(period, sizeof period, "%02u/%04u", month, year);
   const std::string served = served_text(*job, *span);
   if (serving) fail_fast("\nProgramul %s %s %s.\nPentru %s folositi %s.", program, job->what, served.c_str(), period, serving);
+  if (const char* other = job->instead ? program_for(*job->instead, year, month) : nullptr)
+    fail_fast("\nProgramul %s %s %s.\nPentru %s nu exista program.\n%s il face %s (%s).", program, job->what,
+              served.c_str(), period, job->instead_makes, job->instead_launcher, other);
   fail_fast("\nProgramul %s %s %s.\nPentru %s nu exista program.", program, job->what, served.c_str(), period);
 }
 

@@ -24,6 +24,12 @@ struct Job {
   bool by_year;      // the job's periods are whole years (the command line's month is not looked at)
   const Span* spans;
   size_t span_count;
+  // Where none of the job's programs serves a period, what does the like
+  // there: `instead`'s program, started through the launcher named, and
+  // what it makes; nullptr: nothing.
+  const Job* instead = nullptr;
+  const char* instead_launcher = nullptr;
+  const char* instead_makes = nullptr;
 };
 
 // Every job with editions.
@@ -42,7 +48,8 @@ std::string served_text(const Job& job, const Span& span);
 // 4, its year at 6; a command line parse_command_line would refuse is left
 // to it) and, when `program`'s edition does not serve it, ends the program
 // with exit 1: "Programul X lucreaza pentru ... Pentru MM/YYYY folositi Y."
-// (or "nu exista program"). Reads and writes no file.
+// (or "nu exista program", and what another job makes there in its stead).
+// Reads and writes no file.
 void refuse_unserved_period(const char* program, int argc, char** argv);
 
 }  // namespace editions

@@ -92,9 +92,8 @@ TEST(Launchers, SequenceLaunchersStartTheGenerationOfThePeriod) {
     const std::vector<std::string>* pieces;
   } cases[] = {
       {"runr416l", &decl_2024_jul_2025, 7, 2025, 1, &monthly_a},
-      {"runr416l", &decl_2024_jul_2025, 8, 2025, 1, &monthly_b},
-      {"runr416l", &decl_2024_jul_2025, 1, 2026, 1, &monthly_b},
-      {"runr406l", &decl_aug_dec_2025, 12, 2024, 1, &monthly_a},
+      {"runr416l", &decl_2024_jul_2025, 12, 2024, 1, &monthly_a},
+      {"runr406l", &decl_aug_dec_2025, 8, 2025, 1, &monthly_b},
       {"runr406l", &decl_aug_dec_2025, 9, 2025, 1, &monthly_b},
       {"runr4162", &decl_2026, 6, 2026, 3, &quarterly_m},
       {"runr4062", &decl_aug_dec_2025, 12, 2025, 0, &quarterly_l},
@@ -130,7 +129,7 @@ TEST(Launchers, RefuseAUnitThatDoesNotFileForTheirPeriod) {
       {"runr4061", 1, {.vat_period = 3}, "Firma nu face SAFT lunar"},
       {"runr426l", 1, {.vat_period = 0}, "Firma nu face SAFT lunar"},
       {"runr4061", 1, {.declaration_length = 22739}, "Fisier 26XXDEMO.BAL corupt."},
-      {"runr4062", 6, {.vat_period = 3}, "Fisier 26XXDEMO.BAL al editiei 2026 (22740 octeti): programul este al editiei"},
+      {"runr4062", 6, {.vat_period = 3}, "Programul runr4062 lucreaza pentru august-decembrie 2025."},
       {"runr426l", 1, {.header_length = 256}, "Fisier ANTEDEMO.BAL corupt (lg:256 # RCS:257)."},
   };
   for (const Case& c : cases) {
@@ -231,20 +230,21 @@ TEST(Launchers, EachDemandsTheLengthOfItsEdition) {
     const DeclarationEdition* edition;
     int month;
     uint8_t vat_period;
+    int year = 2026;  // a year of the launcher's periods
   } cases[] = {
       {"runr4061", &decl_2026, 1, 1},          {"runr406t", &decl_2026, 6, 3},
-      {"runr426l", &decl_2026, 1, 1},          {"runr416l", &decl_2024_jul_2025, 1, 1},
-      {"runr406l", &decl_aug_dec_2025, 1, 1},  {"runr4162", &decl_2026, 6, 3},
-      {"runr4062", &decl_aug_dec_2025, 6, 3},
+      {"runr426l", &decl_2026, 1, 1},          {"runr416l", &decl_2024_jul_2025, 1, 1, 2025},
+      {"runr406l", &decl_aug_dec_2025, 8, 1, 2025},  {"runr4162", &decl_2026, 6, 3},
+      {"runr4062", &decl_aug_dec_2025, 9, 3, 2025},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.launcher);
     Sandbox sb;
-    lay_unit(sb, 2026, {c.edition, c.vat_period, static_cast<int>(c.edition->length()) - 1});
+    lay_unit(sb, c.year, {c.edition, c.vat_period, static_cast<int>(c.edition->length()) - 1});
     fs::path dir = lay_programs(sb, c.launcher, kMonthlyC);
-    harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, 2026)}, "k");
+    harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, c.year)}, "k");
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.last().row(2), "Fisier 26XXDEMO.BAL corupt.");
+    EXPECT_EQ(r.last().row(2), "Fisier " + std::to_string(c.year % 100) + "XXDEMO.BAL corupt.");
     EXPECT_FALSE(fs::exists(sb.root() / "log.txt"));
   }
 }

@@ -74,6 +74,17 @@ const DeclarationEdition& laid_edition(const std::string& gl) {
   return *e;
 }
 
+// The record of the form serving `month`: the one laid, or, for a month of
+// a year's earlier form when the record laid is in the later one, the
+// earlier form's record beside it.
+DeclarationRecord month_record(const std::string& gl, int month) {
+  const DeclarationEdition& laid = laid_edition(gl);
+  const DeclarationEdition* serving =
+      declaration_edition_for(static_cast<unsigned>(year), static_cast<unsigned>(month));
+  const DeclarationEdition& e = serving && serving == earlier_form_of_year(laid) ? *serving : laid;
+  return read_declaration(gl.c_str(), name(nume_decl), e);
+}
+
 void general_ledger(int months) {
   std::string gl = folder("GLX70");
   unit_header h = read_unit_header(gl.c_str(), name(nume_ant));
@@ -262,7 +273,7 @@ void vat_register(const char* codes) {
 
 int vat_return(int month) {
   std::string gl = folder("GLX70");
-  const DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), laid_edition(gl));
+  const DeclarationRecord d = month_record(gl, month);
   const VatReturnTable& t = *d.edition().tva;
   for (unsigned r = 0; r < t.count; ++r) {
     const vat_amounts& v = d.row(static_cast<unsigned>(month), r);
@@ -282,8 +293,10 @@ int vat_return(int month) {
 // "month payable negative 4423 4424 4426 4427".
 int vat_settled(int months) {
   std::string gl = folder("GLX70");
-  const DeclarationRecord d = read_declaration(gl.c_str(), name(nume_decl), laid_edition(gl));
-  const int payable = tva_row_index(*d.edition().tva, "34  "), negative = tva_row_index(*d.edition().tva, "33  ");
+  auto row = [&](int m, const char* code) {
+    const DeclarationRecord d = month_record(gl, m);
+    return d.row(static_cast<unsigned>(m), static_cast<unsigned>(tva_row_index(*d.edition().tva, code))).vat;
+  };
   const auto archive = read_account_archive(gl.c_str(), name(nume_arh));
   auto of = [&](const char* symbol) {
     for (const account_balance_record& a : archive)
@@ -297,8 +310,7 @@ int vat_settled(int months) {
     b4426 += a4426.debit[m] - a4426.credit[m];
     b4427 += a4427.debit[m] - a4427.credit[m];
     if (m == 0) continue;
-    std::printf("%d %d %d %s %s %s %s\n", m, d.row(static_cast<unsigned>(m), static_cast<unsigned>(payable)).vat,
-                d.row(static_cast<unsigned>(m), static_cast<unsigned>(negative)).vat, lei(a4423.credit[m]).c_str(),
+    std::printf("%d %d %d %s %s %s %s\n", m, row(m, "34  "), row(m, "33  "), lei(a4423.credit[m]).c_str(),
                 lei(a4424.debit[m]).c_str(), lei(b4426).c_str(), lei(b4427).c_str());
   }
   std::printf("end\n");

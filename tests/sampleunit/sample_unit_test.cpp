@@ -531,6 +531,89 @@ TEST(SampleUnit, EachEditionOfTheEditorAndTheHubOpensTheSampleOfItsYear) {
   }
 }
 
+// One unit serves all of 2025 across its change of forms. A unit laid to
+// July (its record in the January-July form, 22836 bytes) and one laid to
+// September (its record in the August-December form, 23700 bytes, with
+// January to July's in the earlier form's record 25XIDEMO.BAL beside it):
+// August's editor carries the first into the later form (identification
+// and obligations), keeping the earlier record beside it byte for byte;
+// July's editor and hub still serve July afterwards, reading the earlier
+// form's record, and August's hub the later one. A sale of 1,000.00 in
+// July at the period's 19 % stands in July's D300 as row 9, 1,000 and 190;
+// one in August at 21 % in August's as row 9, 1,000 and 210.
+TEST(SampleUnit, OneUnitServesAllOf2025AcrossItsChangeOfForms) {
+  for (int months : {7, 9}) {
+    SCOPED_TRACE(months);
+    Sandbox sb;
+    fs::path examples = sb.root() / "examples";
+    fs::copy(source_dir() / "examples" / "sample", examples);
+    std::string ini = read_file(examples / "unit.ini");
+    ini.replace(ini.find("year = 2026"), 11, "year = 2025");
+    ini.replace(ini.find("months = 3"), 10, "months = " + std::to_string(months));
+    write_file(examples / "unit.ini", ini);
+    std::string sales = read_file(examples / "sales.csv") + "CF;7;10;3;1;1071;1;1;1000.00;21\n";
+    if (months >= 8) sales += "CF;8;10;3;1;1081;1;1;1000.00;21\n";
+    write_file(examples / "sales.csv", sales);
+    fs::path unit = sb.root() / "unit";
+    ASSERT_EQ(sb.run(bin_dir() / "mksample", {"sample", examples.string(), unit.string()}).exit_code, 0);
+    const fs::path data = unit / "GLX70" / "DEMO";
+    const fs::path record = data / "25XXDEMO.BAL", earlier = data / "25XIDEMO.BAL";
+    sb.set_env("DRIVE_C", unit.string());
+    sb.set_env("JAVA", (sb.root() / "no-java").string());
+    auto params = [](int month) {
+      char p[40];
+      std::snprintf(p, sizeof p, "DEMO%02d25001C:\\GLX70\\DEMO\\", month);
+      return std::string(p);
+    };
+    if (months == 7) {
+      ASSERT_EQ(fs::file_size(record), 22836u);
+      EXPECT_FALSE(fs::exists(earlier));
+      const std::string laid = read_file(record);
+      harness::Run carry = sb.run(bin_dir() / "identcz5", {"x", params(8)}, "k");
+      EXPECT_NE(carry.screens.front().text().find("Fisier 25XXDEMO.BAL: trecut in editia august-decembrie 2025"),
+                std::string::npos)
+          << carry.screens.front().text();
+      ASSERT_EQ(fs::file_size(record), 23700u);
+      EXPECT_EQ(read_file(earlier), laid);
+      EXPECT_EQ(read_file(record).substr(0, 332), laid.substr(0, 332));
+    } else {
+      EXPECT_EQ(fs::file_size(record), 23700u);
+      EXPECT_EQ(fs::file_size(earlier), 22836u);
+      // Without the earlier form's record, July's editor makes it from the
+      // year's: its identification and obligations, the year's record
+      // left as it was.
+      const std::string laid = read_file(earlier), year_record = read_file(record);
+      fs::remove(earlier);
+      sb.run(bin_dir() / "identc25", {"x", params(7)}, "");
+      ASSERT_TRUE(fs::exists(earlier));
+      EXPECT_EQ(fs::file_size(earlier), 22836u);
+      EXPECT_EQ(read_file(earlier).substr(0, 332), year_record.substr(0, 332));
+      EXPECT_EQ(read_file(record), year_record);
+      write_file(earlier, laid);
+    }
+    const std::string after_carry = read_file(earlier);
+    // July after August: its editor opens July's record, and its hub
+    // writes July's D300 from it.
+    harness::Run editor = sb.run(bin_dir() / "identc25", {"x", params(7)}, "");
+    EXPECT_NE(editor.last().text().find("DATE DE IDENTIFICARE A PLATITORULUI"), std::string::npos)
+        << editor.last().text();
+    EXPECT_EQ(read_file(earlier), after_carry);
+    for (int month : {7, 8}) {
+      if (month == 8 && months < 8) continue;
+      harness::Run hub = sb.run(bin_dir() / (month == 7 ? "dchubk24" : "dchubk25"), {"x", params(month)}, "1DA2NU0");
+      EXPECT_EQ(hub.exit_code, 0) << hub.last().text();
+      fs::path xml = unit / "XML" / "913572461" / (month == 7 ? "300_0725.xml" : "300_0825.xml");
+      if (!fs::exists(xml)) xml = unit / "xml" / "913572461" / xml.filename();
+      ASSERT_TRUE(fs::exists(xml)) << hub.last().text();
+      const std::string text = read_file(xml);
+      EXPECT_NE(text.find(month == 7 ? " R9_1='1000' R9_2='190'" : " R9_1='1000' R9_2='210'"), std::string::npos)
+          << text;
+    }
+    harness::Run august = sb.run(bin_dir() / "dchubk25", {"x", params(8)}, "0");
+    EXPECT_EQ(august.exit_code, 0) << august.last().text();
+  }
+}
+
 // ADMIN.BAL, the B900 program's list of administrative units: made from a
 // table in its order, a unit without a fiscal code left out; a wrong row
 // is refused naming its line, and nothing is written then.

@@ -9,12 +9,17 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "records/customer_ledger.h"
 #include "records/journal.h"
+#include "records/supplier_ledger.h"
 #include "tests/harness/harness.h"
 #include "tests/sampleunit/refused_edit.h"
 #include "toolkit/account_code.h"
@@ -331,6 +336,222 @@ TEST(SampleExamples, AdvancesOnTheAdvanceAccountsAreSettledByThePartnersNote) {
   for (const auto& c : cases) {
     Sandbox sb;
     sample_test::expect_refused(sb, copy_of(sb, "advance_account"), c);
+  }
+}
+
+// A replacement in a table of a copied examples folder.
+void replace_in(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = read_file(file);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << file << ": " << from;
+  text.replace(at, from.size(), to);
+  write_file(file, text);
+}
+
+// The sample's open items of 1 January 2026 with the optional columns.
+const char kOpenItemsHead[] = "side;partner;kind;type;number;date;amount;account;vat_on_collection;vat_rate\n";
+const char kSampleOpenItems[] =
+    "supplier;1;1;1;5120;18.12.2025;12100.00;;;\n"
+    "supplier;2;1;1;251210;10.12.2025;1210.00;;;\n"
+    "customer;1;1;1;412;15.12.2025;7260.00;;;\n"
+    "customer;3;1;1;415;19.12.2025;2420.00;;;\n";
+
+// The sample with two documents of December 2025 under VAT on collection
+// open on 1 January 2026: an energy invoice of 850.00 + 21 % (1,028.50,
+// its 178.50 on 44281) and a sale of 1,000.00 + 21 % (1,210.00, its 210.00
+// on 44282), paid and collected in January. The opening balances take
+// them: 401 13,310.00 + 1,028.50, 44281 178.50, 4111 9,680.00 + 1,210.00,
+// 44282 210.00, the bank 150.00 less to balance (62,190.00).
+fs::path sample_with_december_on_collection(Sandbox& sb, int vat_period, bool carried = true) {
+  fs::path folder = copy_of(sb, "sample");
+  set_ini(folder / "unit.ini", "vat_period", std::to_string(vat_period));
+  write_file(folder / "open_items.csv",
+             std::string(kOpenItemsHead) + kSampleOpenItems + "supplier;2;1;1;251215;15.12.2025;1028.50;;" +
+                 (carried ? "1;21" : "0;") + "\ncustomer;1;1;1;416;20.12.2025;1210.00;;" + (carried ? "1;21" : "0;") +
+                 "\n");
+  replace_in(folder / "accounts.csv", "401;Furnizori;0.00;13310.00", "401;Furnizori;0.00;14338.50");
+  replace_in(folder / "accounts.csv", "4111;Clienti;9680.00;0.00", "4111;Clienti;10890.00;0.00");
+  replace_in(folder / "accounts.csv", "44281;TVA deductibila din documentele furnizorilor;0.00;0.00",
+             "44281;TVA deductibila din documentele furnizorilor;178.50;0.00");
+  replace_in(folder / "accounts.csv", "44282;TVA colectata din documentele clientilor;0.00;0.00",
+             "44282;TVA colectata din documentele clientilor;0.00;210.00");
+  replace_in(folder / "accounts.csv", "5121;Conturi la banci in lei;62340.00;0.00",
+             "5121;Conturi la banci in lei;62190.00;0.00");
+  add_rows(folder, {"cash_bank.csv:1;9;bank;credit;9101;401;2;;1:251215;*",
+                    "cash_bank.csv:1;12;bank;debit;9102;4111;;1;1:416;*"});
+  return folder;
+}
+
+// The VAT return of a month of a unit laid from `folder` (sample_probe vat).
+std::string laid_return(Sandbox& sb, const fs::path& folder, int month) {
+  harness::Run made = lay_out(sb, folder);
+  if (made.exit_code != 0) return made.stderr_text;
+  return sb.run(testbin_dir() / "sample_probe",
+                {"vat", (sb.root() / "unit").string(), "DEMO", "2026", std::to_string(month)})
+      .stdout_text;
+}
+
+// A row "code base vat" of a return sample_probe printed; 0 0 if absent.
+std::pair<long, long> row_of(const std::string& ret, const std::string& code) {
+  const size_t at = ret.find("\n" + code + " ") != std::string::npos ? ret.find("\n" + code + " ") + 1
+                    : ret.rfind(code + " ", 0) == 0                     ? 0
+                                                                        : std::string::npos;
+  if (at == std::string::npos) return {0, 0};
+  long base = 0, vat = 0;
+  std::sscanf(ret.c_str() + at + code.size() + 1, "%ld %ld", &base, &vat);
+  return {base, vat};
+}
+
+// The D394's VAT deducted on collection at 21 % in a month's work file.
+double deducted_at_21(Sandbox& sb, int month) {
+  char name[16];
+  std::snprintf(name, sizeof name, "26ACDEMO.B%02d", month);
+  const std::string bytes = read_file(sb.root() / "unit" / "GLX70" / "DEMO" / name);
+  if (bytes.size() != 256) return -1;
+  double v[5][3];
+  std::memcpy(v, bytes.data() + 2, sizeof v);
+  return v[0][0];
+}
+
+// VAT on collection carried into a new year: the December documents'
+// VAT, held on 44281 and 44282 on 1 January, is deducted and collected by
+// the return of the month they are paid in, not lost from it. Monthly,
+// January: row 22 takes the sample's 21,240.00 and 4,460.40 with 850.00
+// and 178.50 (22,090 and 4,638.90 = 4,639), row 9 the sample's 24,420.00
+// and 5,128.20 with 1,000.00 and 210.00 (25,420, 5,338), and the D394's
+// VAT deducted on collection of January is 178.50 (179). Quarterly, the
+// first quarter's return (March's block) holds the same over the sample's
+// own quarter: row 9 exactly 1,000 and 210 more, row 22 850 more (its VAT
+// 178 or 179, by the quarter's bans), and so the quarter's VAT deducted on
+// collection. Every VAT period's accounts
+// end at 0 with only the return's rounding posted (else mksample refuses).
+TEST(SampleYearCarry, VatOnCollectionOpenAtTheYearsEndIsTakenByTheReturnOfItsPayment) {
+  {
+    Sandbox sb;
+    const std::string ret = laid_return(sb, sample_with_december_on_collection(sb, 1), 1);
+    EXPECT_EQ(row_of(ret, "22"), std::make_pair(22090L, 4639L)) << ret;
+    EXPECT_EQ(row_of(ret, "9"), std::make_pair(25420L, 5338L)) << ret;
+    EXPECT_EQ(deducted_at_21(sb, 1), 179);
+    const std::string settled = sb.run(testbin_dir() / "sample_probe",
+                                       {"settled", (sb.root() / "unit").string(), "DEMO", "2026", "3"})
+                                    .stdout_text;
+    EXPECT_NE(settled.find("\nend\n"), std::string::npos) << settled;
+  }
+  Sandbox base_sb, sb;
+  fs::path base = copy_of(base_sb, "sample");
+  set_ini(base / "unit.ini", "vat_period", "3");
+  const std::string before = laid_return(base_sb, base, 3);
+  const std::string after = laid_return(sb, sample_with_december_on_collection(sb, 3), 3);
+  const auto b9 = row_of(before, "9"), a9 = row_of(after, "9"), b22 = row_of(before, "22"), a22 = row_of(after, "22");
+  EXPECT_EQ(a9.first - b9.first, 1000) << before << after;
+  EXPECT_EQ(a9.second - b9.second, 210) << before << after;
+  EXPECT_EQ(a22.first - b22.first, 850) << before << after;
+  EXPECT_TRUE(a22.second - b22.second == 178 || a22.second - b22.second == 179) << before << after;
+  const double deducted = deducted_at_21(sb, 3) - deducted_at_21(base_sb, 3);
+  EXPECT_TRUE(deducted == 178 || deducted == 179) << deducted;
+}
+
+// Only the return's own rounding is posted as rounding: the books' VAT
+// that the return does not declare is refused, named. The December
+// purchase's 178.50 on 44281 without its document marked under VAT on
+// collection (what was lost from January's return, and posted as 178.70
+// of rounding); a note of 100.00 straight onto 4426 in January.
+TEST(SampleYearCarry, ADifferenceBetweenTheBooksAndTheReturnIsNoRounding) {
+  {
+    Sandbox sb;
+    harness::Run r = lay_out(sb, sample_with_december_on_collection(sb, 1, false));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.stderr_text.find("open_items.csv: the VAT on collection of the open supplier documents is 0.00 lei, "
+                                 "account 44281 opens with 178.50"),
+              std::string::npos)
+        << r.stderr_text;
+    EXPECT_FALSE(fs::exists(sb.root() / "unit"));
+  }
+  Sandbox sb;
+  fs::path folder = copy_of(sb, "sample");
+  add_rows(folder, {"notes.csv:1;20;extra;4426;5121;100.00;x"});
+  harness::Run r = lay_out(sb, folder);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.stderr_text.find("the VAT closing of 01.2026: the books leave"), std::string::npos) << r.stderr_text;
+  EXPECT_NE(r.stderr_text.find("is more than the rounding of its"), std::string::npos) << r.stderr_text;
+  EXPECT_FALSE(fs::exists(sb.root() / "unit"));
+}
+
+// A year opened with advances open: a customer's advance of 500.00 on 419
+// (kind 2, under its bank receipt 9050) and a supplier's credit note of
+// 300.00 written as a negative amount; both stand in the open items of
+// January as items of kind 2 (the other way round), at their amounts.
+TEST(SampleYearCarry, AYearOpensWithAdvancesOpen) {
+  Sandbox sb;
+  fs::path folder = copy_of(sb, "sample");
+  write_file(folder / "open_items.csv", std::string(kOpenItemsHead) + kSampleOpenItems +
+                                            "customer;3;2;4;9050;20.12.2025;500.00;419;;\n"
+                                            "supplier;4;1;1;777;05.12.2025;-300.00;;;\n");
+  replace_in(folder / "accounts.csv", "401;Furnizori;0.00;13310.00", "401;Furnizori;0.00;13010.00");
+  replace_in(folder / "accounts.csv", "5121;Conturi la banci in lei;62340.00;0.00",
+             "5121;Conturi la banci in lei;62540.00;0.00");
+  add_rows(folder, {"accounts.csv:419;Clienti - creditori;0.00;500.00"});
+  harness::Run made = lay_out(sb, folder);
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  // kind, type, number, lei of every item of a ledger's open-item file.
+  using Item = std::tuple<int, int, uint32_t, long>;
+  auto items = [&]<class Record>(const char* ledger, const char* file, Record, auto fields) {
+    const std::string bytes = read_file(sb.root() / "unit" / ledger / "DEMO" / file);
+    std::vector<Item> out;
+    for (size_t at = 0; at + sizeof(Record) <= bytes.size(); at += sizeof(Record)) {
+      Record r;
+      std::memcpy(&r, bytes.data() + at, sizeof r);
+      out.push_back(fields(r));
+    }
+    return out;
+  };
+  const auto customers = items("CST5", "26CSDEMO.F01", customer_open_item{}, [](const customer_open_item& r) {
+    return Item{int{r.item_kind}, int{r.document_type}, uint32_t{r.document_number}, std::lround(double{r.amount} / 100)};
+  });
+  EXPECT_NE(std::find(customers.begin(), customers.end(), Item{2, 4, 9050u, 500L}), customers.end());
+  const auto suppliers = items("SPL5", "26FSDEMO.F01", supplier_open_item{}, [](const supplier_open_item& r) {
+    return Item{int{r.kind}, int{r.type}, uint32_t{r.number}, std::lround(double{r.amount} / 100)};
+  });
+  EXPECT_NE(std::find(suppliers.begin(), suppliers.end(), Item{2, 1, 777u, 300L}), suppliers.end());
+}
+
+// What mksample refuses of a year's opening and of the cash register,
+// naming it: an open item of a kind other than 1 and 2, one on an account
+// that is neither its partner's nor an advance account, a document under
+// VAT on collection without its rate, and a cash payment that takes the
+// cash (1,850.00 on 1 January) into credit, naming the day.
+TEST(SampleYearCarry, AnOpeningOrACashRegisterThatCannotBeIsRefused) {
+  const sample_test::RefusedEdit cases[] = {
+      {"open_items.csv", "supplier;1;1;1;5120;", "supplier;1;3;1;5120;", "open_items.csv:2: kind is 1"},
+      {"open_items.csv", "customer;3;1;1;415;19.12.2025;2420.00;;;", "customer;3;1;1;415;19.12.2025;2420.00;5121;;",
+       "open_items.csv: document 415 of customer 3: an open document stands on its partner's account or its advance "
+       "account"},
+      {"open_items.csv", "customer;3;1;1;415;19.12.2025;2420.00;;;", "customer;3;1;1;415;19.12.2025;2420.00;;1;",
+       "a document under VAT on collection carries its vat_rate"},
+      {"cash_bank.csv", "1;9;bank;credit;9002;401;2;;1:251210;*",
+       "1;9;bank;credit;9002;401;2;;1:251210;*\n1;3;cash;credit;77;581;;;;5000.00",
+       "cash_bank.csv: the cash (5311) ends 03.01.2026 in credit by 3150.00 lei"},
+  };
+  for (const auto& c : cases) {
+    Sandbox sb;
+    fs::path folder = copy_of(sb, "sample");
+    write_file(folder / "open_items.csv", std::string(kOpenItemsHead) + kSampleOpenItems);
+    sample_test::expect_refused(sb, folder, c);
+  }
+}
+
+// The large unit takes the rates of its months: laid for 2024 and for
+// 2025 across August's change (19 % and 9 %, then 21 % and 11 %), it is
+// laid and reads back.
+TEST(SampleYearCarry, TheLargeUnitIsLaidAtAnyYearsRates) {
+  for (const auto& [year, months] : {std::pair{2024, "2"}, std::pair{2025, "9"}}) {
+    SCOPED_TRACE(year);
+    Sandbox sb;
+    fs::path folder = copy_of(sb, "sample");
+    set_ini(folder / "unit.ini", "year", std::to_string(year));
+    harness::Run made = sb.run(bin_dir() / "mksample", {"large", folder.string(), (sb.root() / "unit").string(), "50",
+                                                        "600", "40", months});
+    EXPECT_EQ(made.exit_code, 0) << made.stderr_text;
   }
 }
 

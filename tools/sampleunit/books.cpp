@@ -1,6 +1,7 @@
 #include "tools/sampleunit/books.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -207,6 +208,9 @@ class Poster {
   void cash(const CashRow& c);
   void compensate(const Compensation& c);
   void note(const NoteRow& n);
+  void open_item(const OpeningItem& o);
+  void check_pending_vat() const;
+  void check_cash(int day) const;
   // A partner's advance account: 409x of a supplier, 419 of a customer.
   bool advance_account(bool customer, size_t acct) const {
     return u_.chart[acct].symbol.rfind(customer ? "419" : "409", 0) == 0;
@@ -222,12 +226,19 @@ class Poster {
   void close_vat(int day);
   void close_result(int day);
   void add_vat_row(const char* code, Money base, Money vat);
-  // The record's row of rows [from, to) for documents at `rate`: the
-  // month's edition must have one (the law of the month); the record of
-  // the unit's last month holds it under its own code for that rate.
+  // The row of rows [from, to) for documents at `rate`: the month's
+  // edition must have one (the law of the month); the return of the VAT
+  // period holds it under its own edition's code for that rate.
   const VatReturnRow* rated_row(const char* from, const char* to, uint8_t rate) const {
     if (!rate_row(vat_table(u_.firm.year, month_), from, to, rate)) return nullptr;
-    return rate_row(*record_, from, to, rate);
+    return rate_row(return_table(), from, to, rate);
+  }
+  // The rows of the return the month's documents go to: that of the
+  // edition serving the VAT period's last month (a quarter across 2025's
+  // change of forms files August to December's), whose record holds it.
+  const VatReturnTable& return_table() const {
+    const int m = std::max(month_, 1);
+    return vat_table(u_.firm.year, u_.firm.vat_period == 3 ? std::min((m + 2) / 3 * 3, 12) : m);
   }
   void finish_vat_rows();
   void snapshot(int month);
@@ -236,7 +247,6 @@ class Poster {
   bool ends_vat_period(int month) const { return u_.firm.vat_period != 3 || month % 3 == 0; }
 
   const Unit& u_;
-  const VatReturnTable* record_ = nullptr;  // the rows of the record's edition (the unit's last month's)
   Books b_;
   std::unordered_map<std::string, size_t> chart_;
   std::vector<uint32_t> packed_;
@@ -257,6 +267,9 @@ class Poster {
   std::unordered_map<std::string, uint16_t> label_notes_;
   // The VAT return's rows of the period so far, in hundredths.
   std::vector<VatRowSums> period_rows_;
+  // The rows the period's return rounds to whole lei, each by less than
+  // a leu: what the books may differ from it by as rounding.
+  int rounded_rows_ = 0;
   int month_ = 0;
   uint16_t note_ = 0;      // the note posted to
   uint16_t ordinary_ = 0;  // the last ordinary note of the month
@@ -511,7 +524,7 @@ void Poster::post_due_vat(int day) {
     post(day, d.purchase ? vat : pending, d.purchase ? pending : vat, d.vat, 0);
     // The rate was one of the document's month; the record has its row.
     const VatReturnRow* row =
-        d.purchase ? rate_row(*record_, "22", "25", d.rate) : rate_row(*record_, "9", "12", d.rate);
+        d.purchase ? rate_row(return_table(), "22", "25", d.rate) : rate_row(return_table(), "9", "12", d.rate);
     if (!row)
       throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row for " +
                        (d.purchase ? "a purchase" : "a sale") + " at " + std::to_string(d.rate) + " %");
@@ -727,6 +740,15 @@ void Poster::close_vat(int day) {
   // alone. Left the other way, or with nothing declared, all of it is
   // rounding, and the return's amount is all rounding the other way.
   const Money exact = collected - deductible;
+  // Only the return's own rounding is rounding: it rounds each row it adds
+  // up to whole lei, by less than a leu; a larger difference is VAT the
+  // books hold and the return does not declare, or the other way round.
+  const Money gap = declared - exact;
+  if (gap != 0 && std::abs(gap) >= 100 * Money{rounded_rows_})
+    throw InputError("the VAT closing of " + period_text(month_, u_.firm.year) + ": the books leave " + in_lei(exact) +
+                     " lei of VAT to pay (below 0: to recover), the return " + in_lei(declared) +
+                     ": the difference of " + in_lei(gap) + " lei is more than the rounding of its " +
+                     std::to_string(rounded_rows_) + " rows (under one leu each)");
   const bool same_way = (exact > 0 && declared > 0) || (exact < 0 && declared < 0);
   const Money rounding = declared - (same_way ? exact : 0);  // above 0: more paid or less recovered
   const bool lowers = same_way && (exact > 0 ? rounding < 0 : rounding > 0);
@@ -790,7 +812,7 @@ void Poster::finish_vat_rows() {
       if (r.code == code) return r;
     return VatRowSums{code, 0, 0};
   };
-  const VatReturnTable& t = *record_;
+  const VatReturnTable& t = return_table();
   for (VatRowSums& r : rows) {
     r.base = lei(r.base);
     r.vat = lei(r.vat);
@@ -816,10 +838,12 @@ void Poster::finish_vat_rows() {
   // form's 20 to 28).
   Money collected = 0, collected_base = 0, deducted = 0, deducted_base = 0;
   const int total_collected = row_index(t, "17"), first_deducted = row_index(t, "18"), exempt = row_index(t, "26");
+  rounded_rows_ = 0;
   for (const VatRowSums& r : rows) {
     int i = row_index(t, r.code.c_str());
     if (i < 0) throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row " + r.code);
     if (part_row(t, i)) continue;
+    if (i < total_collected || (i >= first_deducted && i < exempt)) ++rounded_rows_;
     if (i < total_collected) {
       collected += r.vat;
       collected_base += r.base;
@@ -845,6 +869,69 @@ void Poster::finish_vat_rows() {
       if (v > INT32_MAX || v < INT32_MIN)
         throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + ": row " + r.code + " holds " +
                          std::to_string(v) + " lei, more than its field holds");
+}
+
+// A document open on 1 January, on its partner's account or its advance
+// account, open either way; one under VAT on collection keeps its VAT on
+// 44281 (a purchase) or 44282 (a sale) until it is paid, as a document of
+// the year does.
+void Poster::open_item(const OpeningItem& o) {
+  const std::string where = "open_items.csv: document " + std::to_string(o.number) + " of " +
+                            (o.customer_side ? "customer " : "supplier ") + std::to_string(o.partner);
+  int32_t at = o.customer_side ? customer_at_[o.partner] : supplier_at_[o.partner];
+  if (at < 0) throw InputError("open_items.csv: partner " + std::to_string(o.partner) + " does not exist");
+  uint32_t own = o.customer_side ? u_.customers[static_cast<size_t>(at)].account
+                                 : u_.suppliers[static_cast<size_t>(at)].account;
+  const size_t partner_account = account(std::to_string(own), "open_items.csv");
+  const size_t acct = o.account.empty() ? partner_account : account(o.account, "open_items.csv");
+  if (acct != partner_account && !advance_account(o.customer_side, acct))
+    throw InputError(where + ": an open document stands on its partner's account or its advance account");
+  OpenDoc& doc =
+      open_doc(o.customer_side, o.partner, o.type, o.number, o.date.day, o.date.month, o.date.year, acct);
+  if (doc.account != acct) throw InputError(where + " stands on two accounts");
+  const Money amount = o.kind == 2 ? -o.amount : o.amount;
+  doc.open = checked_sum(doc.open, amount, [&] { return where; });
+  if (!o.on_collection) return;
+  if (!rate_row(return_table(), o.customer_side ? "9" : "22", o.customer_side ? "12" : "25", o.vat_rate))
+    throw InputError(where + ": the VAT return of " + period_text(1, u_.firm.year) + " has no row for " +
+                     (o.customer_side ? "a sale" : "a purchase") + " at " + std::to_string(o.vat_rate) + " %");
+  // What is open holds the base and the VAT at the document's rate.
+  const Money with_vat = 100 + o.vat_rate, whole = amount < 0 ? -amount : amount;
+  const Money base = (whole * 100 + with_vat / 2) / with_vat;
+  const Money vat = o.vat_given ? o.vat : amount - (amount < 0 ? -base : base);
+  if (vat != 0 && ((vat > 0) != (amount > 0) || (vat > 0 ? vat : -vat) > whole))
+    throw InputError(where + ": its VAT on collection (" + in_lei(vat) + ") is not a part of what is open (" +
+                     in_lei(amount) + ")");
+  doc.hold(o.vat_rate, amount - vat, vat, where);
+  Money& pending = o.customer_side ? collection_vat_ : deduction_vat_;
+  pending = checked_sum(pending, vat, [&] { return where; });
+}
+
+// The VAT accounts of the documents open on 1 January hold exactly the VAT
+// on collection of those documents: what the books hold beyond it would
+// reach the VAT accounts in January without a row of the return.
+void Poster::check_pending_vat() const {
+  for (bool customer : {false, true}) {
+    const char* symbol = customer ? kPendingCollectedVat : kPendingDeductibleVat;
+    const Money pending = customer ? collection_vat_ : deduction_vat_;
+    auto it = chart_.find(symbol);
+    const Money held = it == chart_.end() ? 0 : customer ? -balance_[it->second] : balance_[it->second];
+    if (held != pending)
+      throw InputError(std::string("open_items.csv: the VAT on collection of the open ") +
+                       (customer ? "customer" : "supplier") + " documents is " + in_lei(pending) + " lei, account " +
+                       symbol + " opens with " + in_lei(held));
+  }
+}
+
+// The cash (5311) never ends a day in credit: a register cannot pay out
+// more than it holds.
+void Poster::check_cash(int day) const {
+  auto it = chart_.find(kCashAccount);
+  if (it == chart_.end() || balance_[it->second] >= 0) return;
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month_, u_.firm.year);
+  throw InputError(std::string("cash_bank.csv: the cash (") + kCashAccount + ") ends " + date + " in credit by " +
+                   in_lei(-balance_[it->second]) + " lei: a register pays out no more than it holds");
 }
 
 // The documents open at the start of `month`, which must add up to their
@@ -900,7 +987,7 @@ Books Poster::run() {
   b_.supplier_items.resize(months + 1);
   b_.customer_items.resize(months + 1);
 
-  record_ = &vat_table(f.year, f.months);
+  vat_table(f.year, f.months);  // an edition serves the unit's months
   Money opening_debit = 0, opening_credit = 0;
   for (size_t i = 0; i < u_.chart.size(); ++i) {
     const ChartAccount& a = u_.chart[i];
@@ -934,16 +1021,8 @@ Books Poster::run() {
     (d.customer_side ? revenue_services_ : expense_services_)[d.code] =
         (d.customer_side ? d.foreign_tax : d.services) == 1;
   }
-  for (const OpeningItem& o : u_.opening_items) {
-    if (o.kind != 1) throw InputError("open_items.csv: only items of kind 1 are taken");
-    int32_t at = o.customer_side ? customer_at_[o.partner] : supplier_at_[o.partner];
-    if (at < 0) throw InputError("open_items.csv: partner " + std::to_string(o.partner) + " does not exist");
-    uint32_t acct = o.customer_side ? u_.customers[static_cast<size_t>(at)].account : u_.suppliers[static_cast<size_t>(at)].account;
-    Money& open = open_doc(o.customer_side, o.partner, o.type, o.number, o.date.day, o.date.month, o.date.year,
-                           account(std::to_string(acct), "open_items.csv"))
-                      .open;
-    open = checked_sum(open, o.amount, [&] { return "open_items.csv: document " + std::to_string(o.number); });
-  }
+  for (const OpeningItem& o : u_.opening_items) open_item(o);
+  check_pending_vat();
   snapshot(1);
 
   std::vector<Event> events;
@@ -966,8 +1045,10 @@ Books Poster::run() {
       return a.day != b.day ? a.day < b.day : a.source < b.source;
     });
     int last_day = days_in(month_, f.year);
-    for (const Event& e : events) {
+    for (size_t k = 0; k < events.size(); ++k) {
+      const Event& e = events[k];
       if (e.day > last_day) throw InputError("day " + std::to_string(e.day) + " of month " + std::to_string(month_));
+      if (k > 0 && events[k - 1].day != e.day) check_cash(events[k - 1].day);
       switch (e.source) {
         case kPurchase: purchase(u_.lines[e.index]); break;
         case kSale: sale(u_.lines[e.index]); break;
@@ -976,6 +1057,7 @@ Books Poster::run() {
         case kNote: note(u_.notes[e.index]); break;
       }
     }
+    if (!events.empty()) check_cash(events.back().day);
     if (static_cast<size_t>(month_) <= u_.transfers.size() && u_.transfers[month_ - 1] > 0) {
       size_t cash_acct = account(kCashAccount, "transfers"), transfer = account(kTransferAccount, "transfers");
       for (uint32_t i = 0; i < u_.transfers[month_ - 1]; ++i) {

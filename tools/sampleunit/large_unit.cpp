@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "toolkit/fiscal_codes.h"
+#include "vat/transaction.h"
 #include "tools/sampleunit/unit_model.h"
 
 namespace sample {
@@ -68,7 +69,7 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
     u.suppliers.push_back(s);
     if (i % 100 == 1)
       u.register_firms.push_back({static_cast<uint32_t>(std::stoul(company_code(90000000 + i))), s.name,
-                                  {1, 1, 2025}, {31, 12, 2030}});
+                                  {1, 1, u.firm.year}, {31, 12, std::max(2030, u.firm.year)}});
 
     Customer c;
     c.code = static_cast<uint16_t>(i);
@@ -88,6 +89,7 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
   // after: every month's register holds entries, January's too.
   std::vector<DocumentLine> previous;  // documents of the month before, paid this month
   for (int m = 1; m <= u.firm.months; ++m) {
+    const vat::MonthRates rates = vat::month_rates(u.firm.year, m);
     std::vector<DocumentLine> month_docs;
     for (int side = 0; side < 2; ++side)
       for (uint32_t d = 0; d < docs; ++d) {
@@ -103,7 +105,8 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
         for (uint16_t line = 1; line <= 2; ++line) {
           l.line = line;
           l.net = 10000 + static_cast<Money>(rnd.below(2000000));
-          l.vat_rate = line == 1 ? 21 : 11;
+          // The standard and the reduced rate of the document's month.
+          l.vat_rate = line == 1 ? rates.standard : rates.reduced;
           l.on_collection = !l.customer_side && l.partner % 100 == 1;
           u.lines.push_back(l);
         }

@@ -174,21 +174,33 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   dv.vat_period = f.vat_period;
   dv.payroll_period = 1;
   dv.caen = f.caen;
-  for (int m = 1; m <= f.months; ++m) {
-    builders::DeclarationMonth month;
-    month.month = m;
-    for (const VatRowSums& r : b.vat_rows[m - 1])
-      month.vat_rows.push_back({r.code, static_cast<int32_t>(r.base), static_cast<int32_t>(r.vat)});
-    dv.months.push_back(month);
-  }
-  // The record of the edition that serves the unit's last month, so that
-  // the editor and the hub of that period open it.
+  // The year's record is of the edition that serves the unit's last month,
+  // so that the editor and the hub of that period open it. In a year of
+  // two forms laid past the first (2025 to August or later), the earlier
+  // form's months stand in that form's record beside it, as its editor
+  // keeps them: each record holds the returns of its own form's months.
   const DeclarationEdition* edition = declaration_edition_for(static_cast<unsigned>(f.year), static_cast<unsigned>(f.months));
   if (!edition)
     throw InputError("unit.ini: no edition of the declaration record serves " + std::to_string(f.months) + "/" +
                      std::to_string(f.year) + " (the editions serve 2024 on)");
-  const DeclarationRecord declaration = builders::make_declaration(*edition, dv);
+  auto record_of = [&](const DeclarationEdition& e) {
+    builders::DeclarationValues values = dv;
+    for (int m = 1; m <= f.months; ++m) {
+      if (declaration_edition_for(static_cast<unsigned>(f.year), static_cast<unsigned>(m)) != &e) continue;
+      builders::DeclarationMonth month;
+      month.month = m;
+      for (const VatRowSums& r : b.vat_rows[m - 1])
+        month.vat_rows.push_back({r.code, static_cast<int32_t>(r.base), static_cast<int32_t>(r.vat)});
+      values.months.push_back(month);
+    }
+    return builders::make_declaration(e, values);
+  };
+  const DeclarationRecord declaration = record_of(*edition);
   put(gl, name(nume_decl), declaration.data(), declaration.size());
+  if (const DeclarationEdition* earlier = earlier_form_of_year(*edition)) {
+    const DeclarationRecord first = record_of(*earlier);
+    put(gl, earlier_form_name(name(nume_decl)), first.data(), first.size());
+  }
 
   // The D394's VAT deducted on collection of each period with any, in the
   // period's work file, as its data entry keeps it ("TV", first column).

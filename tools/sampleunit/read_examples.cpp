@@ -104,9 +104,9 @@ uint8_t product_of(const Row& r, bool reverse_charge) {
 
 // A line's rate: as written, or, where the unit says in which standard and
 // reduced rates its tables are written, one of those taken as its month's.
-uint8_t rate_of(const Row& r, const Firm& f, int month) {
+uint8_t rate_of(const Row& r, const Firm& f, int month, int year = 0) {
   const uint8_t rate = small(r, "vat_rate", 100);
-  const vat::MonthRates rates = vat::month_rates(f.year, month);
+  const vat::MonthRates rates = vat::month_rates(year ? year : f.year, month);
   if (rate != 0 && rate == f.tables_standard) return rates.standard;
   if (rate != 0 && rate == f.tables_reduced) return rates.reduced;
   return rate;
@@ -255,8 +255,30 @@ Unit read_examples(const std::string& folder) {
   for (const Row& r : Table::read(table("open_items.csv")).rows) {
     const std::string& side = r.text("side");
     if (side != "supplier" && side != "customer") r.fail("side is supplier or customer");
-    u.opening_items.push_back({side == "customer", code16(r, "partner"), small(r, "kind", 255), document_type(r),
-                               document_number(r), parse_date(r, "date"), r.hundredths("amount")});
+    OpeningItem o;
+    o.customer_side = side == "customer";
+    o.partner = code16(r, "partner");
+    o.kind = small(r, "kind", 255);
+    o.type = document_type(r);
+    o.number = document_number(r);
+    o.date = parse_date(r, "date");
+    o.amount = r.signed_hundredths("amount");
+    if (o.kind != 1 && o.kind != 2)
+      r.fail("kind is 1 (open the partner's usual way) or 2 (the other way: an advance, a credit note)");
+    if (r.has("account")) o.account = r.text("account");
+    // A document of last year under VAT on collection: its rate is the
+    // one of its own month.
+    o.on_collection = r.has("vat_on_collection") && !r.empty("vat_on_collection") && optional_flag(r, "vat_on_collection");
+    if (o.on_collection) {
+      if (!r.has("vat_rate") || r.empty("vat_rate")) r.fail("a document under VAT on collection carries its vat_rate");
+      o.vat_rate = rate_of(r, f, o.date.month, o.date.year);
+      if (o.vat_rate == 0) r.fail("a document under VAT on collection carries a vat_rate above 0");
+      o.vat_given = r.has("vat") && !r.empty("vat");
+      if (o.vat_given) o.vat = r.signed_hundredths("vat");
+    } else if (r.has("vat") && !r.empty("vat")) {
+      r.fail("vat is the VAT still due or deductible of a document under VAT on collection only");
+    }
+    u.opening_items.push_back(std::move(o));
   }
   for (const Row& r : Table::read(table("purchases.csv")).rows) {
     DocumentLine l;

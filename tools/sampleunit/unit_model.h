@@ -60,10 +60,18 @@ struct Destination {
 struct OpeningItem {
   bool customer_side = false;
   uint16_t partner = 0;
-  uint8_t kind = 1, type = 1;
+  uint8_t kind = 1, type = 1;  // kind 1: open the partner's usual way; 2: the other way (an advance, a credit note)
   uint32_t number = 0;
   Date date;
-  Money amount = 0;
+  Money amount = 0;     // negative: open the other way, as kind 2
+  std::string account;  // empty: the partner's account; else it or the partner's advance account (409x, 419)
+  // A document under VAT on collection: its rate, and the VAT still to be
+  // deducted (a purchase) or collected (a sale) as it is paid; without
+  // `vat` given, the share of the open amount at its rate.
+  bool on_collection = false;
+  uint8_t vat_rate = 0;
+  bool vat_given = false;
+  Money vat = 0;
 };
 
 // A partner's document named by a payment: its type and number.
