@@ -321,11 +321,23 @@ void clear_unit_leftovers() {
   std::string unit = start.unit_code;
   for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (unit.size() != 4) return;
+  const std::string folders[] = {start.pathd, replace_parent_folder(start.pathd, "SPL5"),
+                                 replace_parent_folder(start.pathd, "CST5")};
+  // Only a folder that holds one is held for (a hold makes its lock file).
+  bool any = false;
+  for (const std::string& folder : folders)
+    for (std::string name : plat::list_dir(folder.c_str())) {
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      any = any || ((name.find(".OLD-") != std::string::npos || name.find(".NEW-") != std::string::npos ||
+                     name.find(".PARTIAL-") != std::string::npos) &&
+                    unit_file_of(name.substr(0, name.find('.', 9) == std::string::npos ? name.size() : name.find('.', 9)),
+                                 unit));
+    }
+  if (!any) return;
   const std::string key = unit_key(start.unit_code);
   const bool alone = plat::hold_key(start.pathd, key.c_str(), plat::Hold::reader);
   std::vector<plat::Leftover> cleared;
-  for (const std::string& folder : {std::string(start.pathd), replace_parent_folder(start.pathd, "SPL5"),
-                                    replace_parent_folder(start.pathd, "CST5")}) {
+  for (const std::string& folder : folders) {
     for (plat::Leftover& l : plat::clear_leftovers(
              folder.c_str(), [&unit](const std::string& file, plat::LeftoverKind) { return unit_file_of(file, unit); },
              alone))

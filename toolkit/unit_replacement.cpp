@@ -348,6 +348,15 @@ std::string pid_text() { return std::to_string(::getpid()); }
 
 std::string staged_name(const std::string& path) { return path + ".new-" + pid_text(); }
 
+bool claim_all(const std::vector<JournalLine>& lines, std::string& message) {
+  for (const JournalLine& l : lines) {
+    if (plat::claim_file(l.path.c_str())) continue;
+    message = busy_message(l.path.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool keep_old(std::vector<JournalLine>& lines, std::string& message) {
   const std::string pid = pid_text();
   for (JournalLine& l : lines) {
@@ -568,6 +577,10 @@ bool replace_in_folder(const char* folder, const std::string& journal_name, cons
   for (const NewFile& f : files) {
     const std::string path = std::string(folder) + f.name;
     lines.push_back({path, f.removed ? std::string(kNone) : staged_name(path), kNone});
+  }
+  if (!claim_all(lines, message)) {
+    message += kFilesUnchanged;
+    return false;
   }
   auto drop_staged = [&](size_t upto) {
     for (size_t j = 0; j < upto; ++j)

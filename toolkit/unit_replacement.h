@@ -87,6 +87,10 @@ void drop_old(const std::vector<JournalLine>& lines);
 // second names made so far removed) when a file is marked read-only or
 // cannot be kept.
 bool keep_old(std::vector<JournalLine>& lines, std::string& message);
+// Every line's file claimed for this run's writes (platform claim_file)
+// before anything is written beside it: false with `message` naming the
+// first another program is writing (busy_message).
+bool claim_all(const std::vector<JournalLine>& lines, std::string& message);
 // How a replacement under a journal ended.
 enum class Committed {
   done,          // every file new, the journal and the kept files gone

@@ -177,10 +177,8 @@ void run_closing3(int argc, char** argv) {
   };
   // Both claimed before anything is written beside them: one another
   // program is writing is refused, not replaced under it.
-  for (const replacement::JournalLine& l : lines)
-    if (!plat::claim_file(l.path.c_str()))
-      fail_fast("%s\nJurnalul %s a ramas neschimbat.", busy_message(l.path.c_str()).c_str(), journal_name.c_str());
   std::string error;
+  if (!replacement::claim_all(lines, error)) fail_fast("%s\nJurnalul %s a ramas neschimbat.", error.c_str(), journal_name.c_str());
   if (!write_new_journal(start.pathd, journal_name, staged(0).c_str(), journal, pass.kept, note, pass.closed_before,
                          error))
     fail_fast("%s", error.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/writer_lock.h"
 
 using harness::Sandbox;
 
@@ -220,8 +221,11 @@ TEST(Startup, AProgramStartedThroughALinkTakesTheFolderOfItsOwnFile) {
 
 // What programs of the unit stopped by force left in its data folder is
 // cleared at the start of the next one, and named: an output's
-// temporary nobody holds, a replacement's new and kept copies of a process
-// that has ended. Another unit's, and one a running program holds, stay.
+// temporary nobody holds, a replacement's new and kept copies, whatever
+// process now bears the number in their names (here a running one: this
+// test's) while no program holds the unit as its writer. Another unit's,
+// and one a running program holds, stay; so does a copy of a running
+// process while a writer of the unit runs.
 TEST(Startup, WhatStoppedProgramsOfTheUnitLeftIsClearedAndNamed) {
   Sandbox sb;
   const harness::fs::path data = sb.drive('C') / "D";
@@ -230,10 +234,10 @@ TEST(Startup, WhatStoppedProgramsOfTheUnitLeftIsClearedAndNamed) {
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
   const std::string dead = std::to_string(gone);
+  const std::string running = "26FRDEMO.HHF.new-" + std::to_string(::getpid());
   const std::vector<std::string> cleared = {"26TXDEMO.B01.partial-Ab12Cd", "26DDDEMO.L01.OLD.partial-x1Y2z3",
-                                            "26FRDEMO.HHH.new-" + dead, "26FRDEMO.HHH.old-" + dead};
-  const std::vector<std::string> kept = {"26TXOTHR.B01.partial-Ab12Cd", "26ACDEMO.I01.partial-HeLd00",
-                                         "26FRDEMO.HHF.new-" + std::to_string(::getpid())};
+                                            "26FRDEMO.HHH.new-" + dead, "26FRDEMO.HHH.old-" + dead, running};
+  const std::vector<std::string> kept = {"26TXOTHR.B01.partial-Ab12Cd", "26ACDEMO.I01.partial-HeLd00"};
   for (const auto& n : cleared) harness::write_file(data / n, "x");
   for (const auto& n : kept) harness::write_file(data / n, "x");
   harness::write_file(data / "26FRDEMO.HHH", "in place");
@@ -252,6 +256,17 @@ TEST(Startup, WhatStoppedProgramsOfTheUnitLeftIsClearedAndNamed) {
   for (const auto& n : kept) EXPECT_TRUE(harness::fs::exists(data / n)) << n;
   EXPECT_EQ(harness::read_file(data / "26FRDEMO.HHH"), "in place");
   EXPECT_NE(r.last().text().find("unit=DEMO"), std::string::npos) << r.last().text();
+
+  // A writer of the unit running (its hold's lock file held): the copy
+  // bearing a running process's number may be its own, and stays.
+  harness::write_file(data / running, "x");
+  harness::write_file(data / ".claims" / "UNIT-DEMO", "");
+  {
+    harness::WriterLock writer(data / ".claims" / "UNIT-DEMO");
+    harness::Run again = sb.run(probe(), {"startup", "DEMO0126001C:\\D\\"}, "k");
+    EXPECT_EQ(again.exit_code, 0);
+  }
+  EXPECT_TRUE(harness::fs::exists(data / running));
 }
 
 }  // namespace
