@@ -272,6 +272,11 @@ int rename_file(const char* from, const char* to);
 // A second name `to` for the file `from` (a hard link): 0, or -1 where the
 // file system has none or `to` exists.
 int link_file(const char* from, const char* to);
+// A file this program opened, handed to a program it starts: its handle
+// kept open across the start, and the name the started program opens it
+// by ("/proc/self/fd/N"), which is that very file whatever its own name
+// leads to meanwhile. The caller closes the handle after the program ends.
+std::string hand_on(int handle);
 // Names in a folder (not "." and ".."), unsorted; empty when absent. A
 // name is given in code page 852, as the system's paths are, when the page
 // holds every character of it; otherwise as this machine has it.

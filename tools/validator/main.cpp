@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "tools/validator/check.h"
 #include "tools/validator/forms.h"
@@ -54,6 +55,16 @@ std::string pdf_stem(const std::string& xml) {
   name_at = name_at == std::string::npos ? 0 : name_at + 1;
   if (xml.size() >= name_at + 5 && xml[xml.size() - 4] == '.') return xml.substr(0, xml.size() - 4);
   return xml;
+}
+
+// The XML opened once, and the name every later read of it uses: its
+// handle's, so that all of them read the file opened, whatever its name
+// leads to meanwhile (never through a link at any of its folders, nor at
+// itself). A file that cannot be opened keeps a name that reads nothing.
+std::string opened_xml(const char* arg) {
+  const int h = plat::open_file(arg, plat::kReadOnly | plat::kBinary);
+  if (h < 0) return plat::local_path(arg);
+  return "/proc/self/fd/" + std::to_string(h);
 }
 
 validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text, size_t& lines,
@@ -100,7 +111,7 @@ int main(int argc, char** argv) {
   // hundred: an unnamed file that goes when it is closed.
   std::FILE* spill = std::tmpfile();
   if (argc == 2) {
-    std::string xml = plat::resolve_path(argv[1]), text;
+    std::string xml = opened_xml(argv[1]), text;
     size_t lines = 0;
     validator::CheckResult r = check_file("", xml, text, lines, spill);
     std::fputs(validator::result_text(r.findings).c_str(), stdout);
@@ -122,8 +133,8 @@ int main(int argc, char** argv) {
   bool signing = task == "-s";
   if (signing != (argc == 10)) return usage();
   std::string form = argv[2];
-  std::string xml = plat::resolve_path(argv[3]);
-  std::string result_file = plat::resolve_path(argv[4]);
+  std::string xml = opened_xml(argv[3]);
+  std::string result_file = argv[4];
   std::string pdf_arg = argv[7];
 
   std::string text;
@@ -135,9 +146,9 @@ int main(int argc, char** argv) {
   if (task != "-v" && r.valid()) {
     std::string pdf;
     if (pdf_arg == "$")
-      pdf = pdf_stem(xml) + (signing ? "-semnat.pdf" : ".pdf");
+      pdf = pdf_stem(plat::local_path(argv[3])) + (signing ? "-semnat.pdf" : ".pdf");
     else
-      pdf = plat::resolve_path(pdf_arg);
+      pdf = pdf_arg;
     validator::PdfContent c;
     c.form = form;
     c.facts = r.facts;
@@ -150,7 +161,10 @@ int main(int argc, char** argv) {
     if (!pdf_made) std::fprintf(stderr, "validator: cannot write %s\n", pdf.c_str());
   }
   std::string result = validator::result_text(r.findings, pdf_made);
-  FILE* f = std::fopen(result_file.c_str(), "wb");
+  // Written through no link, at any folder or at the file itself.
+  const int h = plat::open_file(result_file.c_str(), plat::kWriteOnly | plat::kCreate | plat::kTruncate | plat::kBinary);
+  FILE* f = h >= 0 ? ::fdopen(h, "wb") : nullptr;
+  if (!f && h >= 0) ::close(h);
   bool written = f && std::fwrite(result.data(), 1, result.size(), f) == result.size();
   // The spilled findings follow the kept ones, in the order found.
   if (written && r.spilled != 0) written = copy_spill(spill, f);
