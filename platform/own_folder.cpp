@@ -187,7 +187,15 @@ OwnFolder OwnFolder::make(const char* sys_folder, const char* prefix) {
     }
     // Held before it is used; a run clearing it meanwhile (it took it for
     // one of a run that ended) holds it, or has removed it: another name.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !same_folder(parent, name, fd)) {
+    // The file layer takes it as the folder of its path from now on (a
+    // colleague who renames it and puts another in its place leads no
+    // later use of the path there).
+    int placed = -1;
+    std::string none;
+    struct stat held, at;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !same_folder(parent, name, fd) ||
+        !place_of(std::string(sys_folder) + "\\" + name + "\\", placed, none, true) || ::fstat(placed, &at) != 0 ||
+        ::fstat(fd, &held) != 0 || at.st_ino != held.st_ino || at.st_dev != held.st_dev) {
       e = EAGAIN;
       ::close(fd);
       continue;

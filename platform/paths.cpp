@@ -140,8 +140,8 @@ constexpr char kFdPrefix[] = "/proc/self/fd/";
 constexpr char kFoldersVar[] = "SUITE_FOLDERS";
 
 // A folder opened for this run: the path of this machine it was found at
-// (its names as the folder has them) and its handle. Kept for the whole
-// run, never closed: every path made from the handle stays the folder's.
+// (its names as the folder has them) and its handle. Kept while the folder
+// stands: every path made from the handle stays the folder's.
 struct Folder {
   std::string key;
   int fd;
@@ -214,6 +214,14 @@ void adopt_handed_folders() {
     remember(line.substr(colon + 1), static_cast<int>(fd));
   }
 }
+
+// Taken before main, while the only handles open are those the starting
+// program left: a number handed on is never one this program opened.
+[[maybe_unused]] const bool g_adopted_at_start = [] {
+  std::lock_guard lock(g_folders_mutex);
+  adopt_handed_folders();
+  return true;
+}();
 
 // The handle of a folder opened for this run at `key`, or -1. A folder
 // removed since (no name left) is looked for anew.
