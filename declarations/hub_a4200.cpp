@@ -394,6 +394,7 @@ void option_a4200(const HubState& s) {
 
   // Two hubs never share the scratch folder: its manifest's name is held
   // while this one empties and fills it, and until the option ends.
+  make_folder(scratch);
   const fs::path local = plat::local_path(scratch + "\\");
   auto refused = [] {
     cprintf("\nApasa o tasta...");

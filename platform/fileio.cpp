@@ -47,7 +47,7 @@ bool copy_of(const char* file, const char* copy) {
 // The path of this machine a file of the system's form is used under: the
 // chain's copy in place of the chain's file, else the file itself.
 std::string path_used(const char* sys_path) {
-  std::string p = plat::path_used(sys_path);
+  std::string p = plat::local_path(sys_path);
   const char* file = std::getenv(kChainFileVar);
   const char* copy = std::getenv(kChainCopyVar);
   if (file && copy && *file && *copy && p == file && copy_of(file, copy)) return copy;
@@ -1075,10 +1075,20 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
     return false;
   }
   const bool may_write = ::faccessat(AT_FDCWD, folder_of(folder_of(path)).c_str(), W_OK, AT_EACCESS) == 0;
+  const int no_write = errno;
   if (how == Hold::writer && !may_write) return false;
-  // Nor does a reader who may not write the folder keep its writers out:
-  // such a reader holds nothing (it reads files a writer replaces whole).
-  if (how == Hold::reader && !may_write && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+  // Nor does a reader who may only read it lock anything, which would keep
+  // the office's writers out: where the office holds the key (its lock
+  // file is there) such a reader holds it without a lock; where no lock
+  // file can be made, it holds nothing and is refused for the right it
+  // lacks.
+  if (how == Hold::reader && !may_write && no_write != ENOENT) {
+    const int lock = plain_file_only(open_beneath(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (lock < 0) {
+      errno = errno == kNotAPlainFile ? kNotAPlainFile : no_write;
+      return false;
+    }
+    ::close(lock);
     if (!find_key_hold(path)) key_holds().push_back({path, -1, how});
     return true;
   }

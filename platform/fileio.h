@@ -191,7 +191,10 @@ inline constexpr int kNotAPlainFile = EMEDIUMTYPE;
 inline constexpr int kHoldLost = ENOLCK;
 std::string lost_hold();
 // A writer's hold needs the right to write the folder: a user who may
-// only read it is refused (EACCES), the lock file there or not.
+// only read it is refused (EACCES), the lock file there or not. Such a
+// user never keeps the office's writers out either: as a reader it holds
+// the key without a lock where its lock file is there, and is refused
+// (EACCES) where none can be made.
 // true when this process now holds the key as asked (also when it held it
 // so already, or the program that started it passed on a hold of it that
 // covers the asking, see pass_holds_on); false with errno EWOULDBLOCK while

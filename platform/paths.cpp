@@ -402,6 +402,25 @@ Found walk(const std::string& p, bool whole, int& fd, std::string& name, int& er
 
 }  // namespace
 
+namespace {
+
+// A path of no drive keeps the one check it always had: the folder its
+// file is in (or, `whole`, the folder it names) is no link.
+bool legacy_linked(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  struct stat st;
+  if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  g_refused = folder;
+  return true;
+}
+
+std::string folder_part(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 std::string local_path(std::string_view sys) {
   const std::string p = native_path(sys);
   std::lock_guard lock(g_folders_mutex);
@@ -410,10 +429,14 @@ std::string local_path(std::string_view sys) {
   switch (walk(p, false, fd, name, error)) {
     case Found::legacy: break;
     case Found::refused: return paths::kRefusedPrefix + p;
-    case Found::placed:
-    case Found::missing: return kFdPrefix + std::to_string(fd) + "/" + name;
+    // Below a folder that is missing nothing exists, whatever is made
+    // there meanwhile (a link): a name no one can make (ENOENT).
+    case Found::missing: return "/proc/self/missing-" + std::to_string(fd) + "/" + name;
+    case Found::placed: return kFdPrefix + std::to_string(fd) + "/" + name;
   }
-  return resolve_path(sys);
+  std::string r = resolve_path(sys);
+  if (legacy_linked(r.empty() || r.back() == '/' ? r : folder_part(r))) return paths::kRefusedPrefix + p;
+  return r;
 }
 
 namespace {
@@ -437,7 +460,11 @@ Found place(std::string_view sys, int& folder, std::string& name, bool whole) {
   } else {
     const size_t slash = r.rfind('/');
     name = slash == std::string::npos ? r : r.substr(slash + 1);
-    r = slash == std::string::npos ? "." : slash == 0 ? "/" : r.substr(0, slash);
+    r = folder_part(r);
+  }
+  if (legacy_linked(r)) {
+    errno = paths::kLinkedFolder;
+    return Found::refused;
   }
   folder = cached(r);
   if (folder >= 0) return Found::legacy;

@@ -210,8 +210,10 @@ TEST_F(Beneath, FoldersFollowTheUmaskAndTheGroupAsFilesDo) {
 }
 
 // A user who may only read the unit's folder holds nothing that keeps a
-// writer out; asking to write, it is refused for its missing right
-// (EACCES). Needs another user to be: run as the superuser only.
+// writer out, where the lock file is there to be opened for reading: its
+// reader's hold takes no lock; a writer's hold, and a file it would make
+// there, are refused for its missing right (EACCES). Needs another user to
+// be: run as the superuser only.
 TEST_F(Beneath, AReaderWithoutTheRightToWriteHoldsNothingThatBlocksWriters) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as another user";
   const fs::path unit = sb_.drive('C') / "GLX70";
@@ -219,6 +221,11 @@ TEST_F(Beneath, AReaderWithoutTheRightToWriteHoldsNothingThatBlocksWriters) {
   ::chmod(sb_.root().c_str(), 0755);
   ::chmod(sb_.drive('C').c_str(), 0755);
   ::chmod(unit.c_str(), 0755);
+  // The office has held the unit before: its lock file is there, readable.
+  ASSERT_TRUE(plat::hold_key("C:\\GLX70\\", "UNIT-DEMO", plat::Hold::reader));
+  plat::release_key("C:\\GLX70\\", "UNIT-DEMO");
+  ::chmod((unit / ".claims").c_str(), 02755);
+  ::chmod((unit / ".claims" / "UNIT-DEMO").c_str(), 0644);
   int ready[2], go[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(go), 0);
@@ -234,14 +241,16 @@ TEST_F(Beneath, AReaderWithoutTheRightToWriteHoldsNothingThatBlocksWriters) {
     const int refused = errno;
     const int created = plat::open_file("C:\\GLX70\\L.LST", plat::kWriteOnly | plat::kCreate);
     const int create_refused = errno;
-    char c = held ? 'h' : 'n';
+    char c = 'r';
     (void)!::write(ready[1], &c, 1);
     (void)!::read(go[0], &c, 1);
-    ::_exit(!held ? 1 : wrote || refused != EACCES ? 2 : created >= 0 || create_refused != EACCES ? 3 : 0);
+    ::_exit(!held ? 1
+            : wrote || refused != EACCES   ? 2
+            : created >= 0 || create_refused != EACCES ? 3
+                                                         : 0);
   }
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  EXPECT_EQ(c, 'h');
   // The reader runs: a writer of the office takes the unit all the same.
   EXPECT_TRUE(plat::hold_key("C:\\GLX70\\", "UNIT-DEMO", plat::Hold::writer));
   plat::release_key("C:\\GLX70\\", "UNIT-DEMO");
