@@ -14,68 +14,67 @@
 
 namespace {
 
-using annual_xml_test::shown;
 namespace fs = std::filesystem;
 
-fs::path xml_dir(harness::Sandbox& sb) { return sb.drive('C') / "xml" / "12345674"; }
+fs::path annex_folder(harness::Sandbox& sb) { return sb.drive('C') / "xml" / "12345674"; }
 
-harness::Run archive_option(harness::Sandbox& sb) {
+harness::Run archive_option_run(harness::Sandbox& sb) {
   return sb.run_deliverable("fsgy2025", {"x", annual_test::params(12, 2025)}, "A\r0");
 }
 
-std::string listed(harness::Sandbox& sb, const fs::path& zip) {
+std::string zip_listing(harness::Sandbox& sb, const fs::path& zip) {
   return sb.run("/usr/bin/unzip", {"-Z1", zip.string()}).stdout_text;
 }
 
-struct Unit {
+struct AnnexUnit {
   harness::Sandbox sb;
   fs::path colleague;
-  Unit() {
+  AnnexUnit() {
     annual_test::lay_unit(sb, 2025);
-    fs::create_directories(xml_dir(sb));
+    fs::create_directories(annex_folder(sb));
     colleague = sb.root() / "colleague";
     harness::write_file(colleague / "private.pdf", "the colleague's own file");
-    harness::write_file(xml_dir(sb) / "anexa1.pdf", std::string(3000, 'a'));
+    harness::write_file(annex_folder(sb) / "anexa1.pdf", std::string(3000, 'a'));
   }
 };
 
 TEST(AnnexArchive, fsgy2025_AnAnnexThatIsALinkIsRefusedNamingIt) {
-  Unit u;
-  fs::create_symlink(u.colleague / "private.pdf", xml_dir(u.sb) / "anexa2.pdf");
-  harness::Run r = archive_option(u.sb);
-  EXPECT_TRUE(shown(r, "Fisier C:\\xml\\12345674\\anexa2.pdf refuzat")) << r.last().text();
-  EXPECT_TRUE(shown(r, "Nu creez arhiva C:\\xml\\12345674\\a25.zip."));
-  EXPECT_FALSE(shown(r, "Am creat"));
-  EXPECT_FALSE(fs::exists(xml_dir(u.sb) / "a25.zip"));
+  AnnexUnit u;
+  fs::create_symlink(u.colleague / "private.pdf", annex_folder(u.sb) / "anexa2.pdf");
+  harness::Run r = archive_option_run(u.sb);
+  EXPECT_TRUE(annual_xml_test::shown(r, "Fisier C:\\xml\\12345674\\anexa2.pdf refuzat")) << r.last().text();
+  EXPECT_TRUE(annual_xml_test::shown(r, "Nu creez arhiva C:\\xml\\12345674\\a25.zip."));
+  EXPECT_FALSE(annual_xml_test::shown(r, "Am creat"));
+  EXPECT_FALSE(fs::exists(annex_folder(u.sb) / "a25.zip"));
 }
 
 TEST(AnnexArchive, fsgy2025_TheArchiversFailureIsARefusalNamingIt) {
-  Unit u;
+  AnnexUnit u;
   u.sb.set_env("ZIP", "/bin/false");
-  harness::Run r = archive_option(u.sb);
-  EXPECT_TRUE(shown(r, "Programul zip a esuat (cod 1).")) << r.last().text();
-  EXPECT_FALSE(shown(r, "Am creat"));
-  EXPECT_FALSE(fs::exists(xml_dir(u.sb) / "a25.zip"));
+  harness::Run r = archive_option_run(u.sb);
+  EXPECT_TRUE(annual_xml_test::shown(r, "Programul zip a esuat (cod 1).")) << r.last().text();
+  EXPECT_FALSE(annual_xml_test::shown(r, "Am creat"));
+  EXPECT_FALSE(fs::exists(annex_folder(u.sb) / "a25.zip"));
 }
 
 // An archive found in place (another's, a planted one) is never added to:
 // the archive made holds the annexes read, and nothing else.
 TEST(AnnexArchive, fsgy2025_AnArchivePlantedBeforeHoldsOnlyTheAnnexesAfter) {
-  Unit u;
+  AnnexUnit u;
   harness::write_file(u.colleague / "planted.txt", "planted");
-  harness::Run z = u.sb.run("/usr/bin/zip", {"-j", "-q", (xml_dir(u.sb) / "a25.zip").string(), (u.colleague / "planted.txt").string()});
+  harness::Run z = u.sb.run("/usr/bin/zip", {"-j", "-q", (annex_folder(u.sb) / "a25.zip").string(), (u.colleague / "planted.txt").string()});
   ASSERT_EQ(z.exit_code, 0);
-  harness::Run r = archive_option(u.sb);
-  EXPECT_TRUE(shown(r, "Am creat C:\\xml\\12345674\\a25.zip cu:")) << r.last().text();
-  EXPECT_EQ(listed(u.sb, xml_dir(u.sb) / "a25.zip"), "anexa1.pdf\n");
+  harness::Run r = archive_option_run(u.sb);
+  EXPECT_TRUE(annual_xml_test::shown(r, "Am creat C:\\xml\\12345674\\a25.zip cu:")) << r.last().text();
+  EXPECT_EQ(zip_listing(u.sb, annex_folder(u.sb) / "a25.zip"), "anexa1.pdf\n");
 }
 
 // The annex swapped for a link to the colleague's file and back while the
 // archive is made, 100 runs: the archive, when made, holds the annex's own
 // bytes; the colleague's never.
 TEST(AnnexArchive, fsgy2025_AnAnnexSwappedDuringTheRunNeverPacksTheColleaguesFile) {
-  Unit u;
-  const fs::path annex = xml_dir(u.sb) / "anexa1.pdf", aside = xml_dir(u.sb) / "anexa1.aside";
+  AnnexUnit u;
+  const fs::path annex = annex_folder(u.sb) / "anexa1.pdf", aside = annex_folder(u.sb) / "anexa1.aside";
   std::atomic<bool> done{false};
   std::thread swapper([&] {
     while (!done.load()) {
@@ -88,8 +87,8 @@ TEST(AnnexArchive, fsgy2025_AnAnnexSwappedDuringTheRunNeverPacksTheColleaguesFil
   });
   int made = 0;
   for (int run = 0; run < 100; ++run) {
-    harness::Run r = archive_option(u.sb);
-    const fs::path zip = xml_dir(u.sb) / "a25.zip";
+    harness::Run r = archive_option_run(u.sb);
+    const fs::path zip = annex_folder(u.sb) / "a25.zip";
     if (!fs::exists(zip)) continue;
     ++made;
     const harness::Run p = u.sb.run("/usr/bin/unzip", {"-p", zip.string()});

@@ -16,10 +16,10 @@ using namespace hub_test;
 using harness::Sandbox;
 
 // The month's D406 (valid) and a colleague's private one of errors.
-struct Unit {
+struct LinkedUnit {
   Sandbox sb;
   fs::path file, colleague;
-  Unit() {
+  LinkedUnit() {
     lay_unit(sb);
     file = xml_dir(sb) / "406_0326.xml";
     harness::write_file(file, valid_d406());
@@ -38,7 +38,7 @@ struct Unit {
 };
 
 TEST(HubPaths, ADeclarationThatIsALinkIsRefusedNamingIt) {
-  Unit u;
+  LinkedUnit u;
   fs::remove(u.file);
   fs::create_symlink(u.colleague / "406_0326.xml", u.file);
   harness::Run r = u.validate();
@@ -53,7 +53,7 @@ TEST(HubPaths, ADeclarationThatIsALinkIsRefusedNamingIt) {
 TEST(HubPaths, AFolderOfThePathThatIsALinkIsRefusedNamingIt) {
   for (const char* level : {"12345674", "XML"}) {
     SCOPED_TRACE(level);
-    Unit u;
+    LinkedUnit u;
     const fs::path at = std::string(level) == "XML" ? xml_dir(u.sb).parent_path() : xml_dir(u.sb);
     const fs::path target = std::string(level) == "XML" ? u.colleague.parent_path() / "colleague-xml" : u.colleague;
     if (std::string(level) == "XML") {
@@ -73,7 +73,7 @@ TEST(HubPaths, AFolderOfThePathThatIsALinkIsRefusedNamingIt) {
 // while the hub runs, 100 runs: each verdict and PDF is of the office's
 // own file (which has no errors), or the file is refused.
 TEST(HubPaths, ADeclarationSwappedDuringTheRunIsNeverTheOneValidated) {
-  Unit u;
+  LinkedUnit u;
   const fs::path aside = xml_dir(u.sb) / "406_0326.aside";
   std::atomic<bool> done{false};
   std::thread swapper([&] {

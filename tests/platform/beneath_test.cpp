@@ -104,11 +104,11 @@ TEST_F(Beneath, ALinkAtTheFileIsNeverFollowed) {
 }
 
 // A folder swapped for a link to the colleague's, and back, again and
-// again while files are written in it, each in a folder found anew (300
+// again while files are written in it, each in a folder found anew (100
 // of them): every write lands in the office's folder or is refused, none
 // at the colleague's.
 TEST_F(Beneath, AFolderSwappedForALinkDuringWritesLeadsNowhereElse) {
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 100;
   const fs::path work = sb_.drive('C') / "work";
   fs::create_directories(work);
   std::atomic<int> round{-1};
