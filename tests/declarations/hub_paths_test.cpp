@@ -63,7 +63,9 @@ TEST(HubPaths, AFolderOfThePathThatIsALinkIsRefusedNamingIt) {
     fs::rename(at, u.sb.root() / "aside");
     fs::create_directory_symlink(target, at);
     harness::Run r = u.validate();
-    EXPECT_TRUE(shown(r, "refuzat: directorul " + at.string() + " este o legatura")) << r.last().text();
+    // The link's folder named (the line breaks inside the long path).
+    EXPECT_TRUE(shown(r, "Fisier C:\\XML\\12345674\\406_0326.xml refuzat: directorul")) << r.last().text();
+    EXPECT_TRUE(shown(r, "/drive_c/" + at.lexically_relative(u.sb.drive('C')).string() + " este o legatura"));
     EXPECT_FALSE(shown(r, "Validarea a gasit erori"));
     u.expect_colleague_untouched();
   }

@@ -67,12 +67,29 @@ std::string opened_xml(const char* arg) {
   return "/proc/self/fd/" + std::to_string(h);
 }
 
+// The XML's name for the findings: the file a handle handed on stands
+// for, else the argument as this machine names it.
+std::string shown_xml(const char* arg) {
+  if (std::strncmp(arg, "/proc/self/fd/", 14) == 0) {
+    char target[4096];
+    const ssize_t n = ::readlink(arg, target, sizeof target - 1);
+    if (n > 0) return std::string(target, static_cast<size_t>(n));
+  }
+  return plat::resolve_path(arg);
+}
+
 validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text, size_t& lines,
-                                  std::FILE* spill) {
+                                  std::FILE* spill, const std::string& shown) {
   // A D406 of any size (a large unit's month runs to gigabytes) is read as
   // a stream, its first lines kept for the PDF.
   const std::string stream_form = validator::stream_form(form, xml);
-  if (!stream_form.empty()) return validator::check_declaration_stream(stream_form, xml, text, lines, spill);
+  if (!stream_form.empty()) {
+    validator::CheckResult r = validator::check_declaration_stream(stream_form, xml, text, lines, spill);
+    for (validator::Finding& f : r.findings)
+      for (size_t at = f.details.find(xml); at != std::string::npos; at = f.details.find(xml, at + shown.size()))
+        f.details.replace(at, xml.size(), shown);
+    return r;
+  }
   validator::CheckResult r;
   // The parser takes a document whole up to 2 GB: a larger one is refused
   // before it is read, not cut.
@@ -80,12 +97,12 @@ validator::CheckResult check_file(const std::string& form, const std::string& xm
   const uintmax_t size = std::filesystem::file_size(xml, ec);
   if (!ec && size > static_cast<uintmax_t>(std::numeric_limits<int>::max())) {
     r.findings.push_back({validator::Level::fatal, "validari globale", "",
-                          "fisierul " + xml + " are " + std::to_string(size) +
+                          "fisierul " + shown + " are " + std::to_string(size) +
                               " octeti, mai mult decat citeste intreg validatorul local (2 GB)"});
     return r;
   }
   if (!read_file(xml, text)) {
-    r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + xml + " nu poate fi citit"});
+    r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + shown + " nu poate fi citit"});
     return r;
   }
   // A signed cash-register file carries its declaration inside the
@@ -113,7 +130,7 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     std::string xml = opened_xml(argv[1]), text;
     size_t lines = 0;
-    validator::CheckResult r = check_file("", xml, text, lines, spill);
+    validator::CheckResult r = check_file("", xml, text, lines, spill, shown_xml(argv[1]));
     std::fputs(validator::result_text(r.findings).c_str(), stdout);
     if (r.spilled != 0) copy_spill(spill, stdout);
     std::fputs("\n", stdout);
@@ -139,7 +156,7 @@ int main(int argc, char** argv) {
 
   std::string text;
   size_t lines = 0;  // of a file read as a stream, its count of lines; `text` its first ones
-  validator::CheckResult r = check_file(form, xml, text, lines, spill);
+  validator::CheckResult r = check_file(form, xml, text, lines, spill, shown_xml(argv[3]));
   // As the authority's validator does, "ok" follows warnings only once the
   // PDF is made.
   bool pdf_made = false;
