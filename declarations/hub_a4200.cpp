@@ -394,7 +394,8 @@ void option_a4200(const HubState& s) {
 
   // Two hubs never share the scratch folder: its manifest's name is held
   // while this one empties and fills it, and until the option ends.
-  const fs::path local = plat::resolve_path(scratch);
+  make_folder(scratch);
+  const fs::path local = plat::local_path(scratch + "\\");
   auto refused = [] {
     cprintf("\nApasa o tasta...");
     MYgetch();
@@ -464,11 +465,11 @@ void option_a4200(const HubState& s) {
   if (choice == kValidatePdfSign) {
     // Beside the chosen file, by the folder's own name: written whole
     // under a name of this run, then renamed over an earlier one.
-    const std::string pdf_name = fs::path(plat::resolve_path(pdf)).filename().string();
+    const std::string pdf_name = fs::path(plat::local_path(pdf)).filename().string();
     const fs::path beside = native_folder / pdf_name, part = native_folder / (pdf_name + ".part-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove(part, ec);
-    std::string why = copy_sparse(plat::resolve_path(pdf), part);
+    std::string why = copy_sparse(plat::local_path(pdf), part);
     if (why.empty() && ::rename(part.c_str(), beside.c_str()) != 0) {
       why = std::strerror(errno);
       ::unlink(part.c_str());

@@ -247,7 +247,12 @@ void validate_declaration_file(const HubState& s, const DeclarationFileOption& o
   const std::vector<plat::Leftover> put_back = plat::restore_set_aside(xml.c_str());
   say_leftovers(xml.substr(0, xml.find_last_of("\\/") + 1), put_back);
   if (plat::access_file(xml.c_str()) != 0) {
-    cprintf_laid("\nNu exista fisierul %s", xml.c_str());
+    // A link at a folder of its path is named, not taken for no file.
+    const std::string refused = file_refusal(xml.c_str());
+    if (!refused.empty())
+      cprintf_laid("%s", refused.c_str());
+    else
+      cprintf_laid("\nNu exista fisierul %s", xml.c_str());
     MYgetch();
     return;
   }
@@ -364,7 +369,7 @@ void show_newest_xml(const HubState& s) {
     if (!plain_name(n)) continue;  // it would name a file outside the folder
     std::string path = folder + "\\" + n;
     std::error_code ec;
-    std::filesystem::path host = plat::resolve_path(path);
+    std::filesystem::path host = plat::local_path(path);
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(host, ec))) continue;
     auto t = std::filesystem::last_write_time(host, ec);
     if (ec) continue;

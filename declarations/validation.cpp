@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "declarations/hub_options.h"
 #include "platform/fileio.h"
 #include "platform/outside.h"
@@ -204,12 +206,26 @@ int validation_step(const HubState& s, const char* form_code, const std::string&
   const bool own = !run.empty() && xml.size() > run.size() && xml.compare(0, run.size() + 1, run + "\\") == 0;
   const std::string err = own ? last_error_file() : new_error_file(s.disk_sistem);
   if (err.empty()) return choice;
+  // The validator reads the declaration through the handle opened here,
+  // never by its name: the verdict and the PDF are of the file this hub
+  // names, whatever its name leads to meanwhile; the PDF is named for it.
+  const int declaration = plat::open_file(xml.c_str(), plat::kReadOnly | plat::kBinary);
+  if (declaration < 0) {
+    std::string why = file_refusal(xml.c_str());
+    if (why.empty()) why = "\nNu pot citi " + xml + ": " + std::strerror(errno) + ".";
+    cprintf_laid("%s", why.c_str());
+    leave_menu_note("Declaratia nu a fost validata.");
+    return choice;
+  }
   std::vector<std::string> args(words.begin() + 1, words.end());
-  std::vector<std::string> tail = validator_arguments(choice, form_code, plat::resolve_path(xml),
-                                                      plat::resolve_path(err), password, driver);
+  const bool with_pdf = choice == kValidatePdf || choice == kValidatePdfSign;
+  std::vector<std::string> tail =
+      validator_arguments(choice, form_code, plat::hand_on(declaration), plat::local_path(err), password, driver,
+                          "0", with_pdf ? plat::local_path(pdf_path(xml, choice)) : std::string("$"));
   args.insert(args.end(), tail.begin(), tail.end());
   clear_earlier_pdf(xml, choice);
   sh(words[0], args);
+  ::close(declaration);
   // The verdict stays in its folder for option 6, and after the program
   // ends until this user's next validation, as the validator's error file
   // always has.

@@ -46,8 +46,8 @@ bool copy_of(const char* file, const char* copy) {
 
 // The path of this machine a file of the system's form is used under: the
 // chain's copy in place of the chain's file, else the file itself.
-std::string local_path(const char* sys_path) {
-  std::string p = resolve_path(sys_path);
+std::string path_used(const char* sys_path) {
+  std::string p = plat::local_path(sys_path);
   const char* file = std::getenv(kChainFileVar);
   const char* copy = std::getenv(kChainCopyVar);
   if (file && copy && *file && *copy && p == file && copy_of(file, copy)) return copy;
@@ -96,26 +96,45 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether the folder a path's file is in is a symbolic link: nothing is
-// written, removed or renamed through one.
+// A folder as local_path gives it (its own handle), with its final
+// separator: "/proc/self/fd/N/".
+std::string local_folder(const char* sys_folder) {
+  std::string f = sys_folder ? sys_folder : "";
+  if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += '/';
+  return plat::local_path(f);
+}
+
+// Whether a path was refused for a link at one of its folders (see
+// local_path): nothing is read, written, removed or renamed through one.
 bool in_linked_folder(const std::string& path) {
-  std::string folder = folder_of(path);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  struct stat st;
-  return ::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return path.rfind(paths::kRefusedPrefix, 0) == 0;
+}
+
+// Whether a path of this machine is a file of a folder this run opened
+// from its drive down ("/proc/self/fd/N/name"): no link is followed at its
+// name either, reading included. A handle handed on ("/proc/self/fd/N", a
+// file) is the file it stands for.
+bool in_opened_folder(const std::string& path) {
+  constexpr char kFd[] = "/proc/self/fd/";
+  if (path.rfind(kFd, 0) != 0) return false;
+  return path.find('/', sizeof kFd - 1) != std::string::npos;
 }
 
 // The one rule for the files the suite makes: in a folder its group may
 // write (an office's shared folder), a file of this user gets for the
 // group what its owner has, and the folder's group, whatever the umask, as
 // the hold files do; so the next user of the office reads and writes it.
+// A folder the office reads but only its user writes (a run's own folder,
+// setgid, group-readable) gives the group what the owner may read.
 void share_with_folder_group(int fd, const std::string& path) {
   struct stat st, folder;
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::stat(folder_of(path).c_str(), &folder) != 0 ||
-      !(folder.st_mode & 0020))
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || ::stat(folder_of(path).c_str(), &folder) != 0)
     return;
+  const bool shared = folder.st_mode & 0020;
+  const bool read_by_group = (folder.st_mode & S_ISGID) && (folder.st_mode & 0040);
+  if (!shared && !read_by_group) return;
   if (st.st_gid != folder.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), folder.st_gid);
-  const mode_t want = (st.st_mode & 07777) | ((st.st_mode & 0600) >> 3);
+  const mode_t want = (st.st_mode & 07777) | ((st.st_mode & (shared ? 0600 : 0400)) >> 3);
   if (want != (st.st_mode & 07777)) (void)::fchmod(fd, want);
 }
 
@@ -266,7 +285,7 @@ Claim* find_claim(const std::string& path) {
 // by a rename while waiting is locked under its new identity.
 int lock_path(const std::string& path, int& fd) {
   for (;;) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int e = errno;
@@ -276,7 +295,7 @@ int lock_path(const std::string& path, int& fd) {
       return -1;
     }
     struct stat held, now;
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
         held.st_ino == now.st_ino)
       return 1;
     ::close(fd);
@@ -557,7 +576,7 @@ int open_output(const char* sys_path, bool append, int perm) {
     errno = EMFILE;
     return -1;
   }
-  std::string path = local_path(sys_path);
+  std::string path = path_used(sys_path);
   if (path.size() >= sizeof o->path) {
     errno = ENAMETOOLONG;
     return -1;
@@ -732,13 +751,14 @@ void uncache_in_background(int fd) {
 }
 
 int open_replaced(const char* sys_path) {
-  return open_held(resolve_path(sys_path));
+  return open_held(plat::local_path(sys_path));
 }
 
 int let_go_earlier(const char* sys_path) {
-  const std::string path = resolve_path(sys_path);
+  const std::string path = plat::local_path(sys_path);
+  const std::string native = native_path(sys_path);
   struct stat st;
-  if (path != native_path(sys_path) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+  if (path.substr(path.rfind('/') + 1) != native.substr(native.rfind('/') + 1) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
       st.st_nlink != 1 || st.st_uid != ::geteuid() || st.st_gid != ::getegid())
     return -1;
   // Held for writing (it is replaced, never read) while its name goes.
@@ -877,9 +897,9 @@ namespace {
 
 }  // namespace
 
-bool claim_file(const char* sys_path) { return claim_local(local_path(sys_path)); }
+bool claim_file(const char* sys_path) { return claim_local(path_used(sys_path)); }
 
-void release_file(const char* sys_path) { release_local(local_path(sys_path)); }
+void release_file(const char* sys_path) { release_local(path_used(sys_path)); }
 
 namespace {
 
@@ -901,7 +921,7 @@ int move_claim_local(const std::string& path) {
 
 }  // namespace
 
-int move_claim(const char* sys_path) { return move_claim_local(local_path(sys_path)); }
+int move_claim(const char* sys_path) { return move_claim_local(path_used(sys_path)); }
 
 namespace {
 
@@ -968,7 +988,7 @@ std::string holder_of(const struct stat& st) {
 
 std::string claim_holder(const char* sys_path) {
   struct stat st;
-  if (::stat(local_path(sys_path).c_str(), &st) != 0) return "";
+  if (::stat(path_used(sys_path).c_str(), &st) != 0) return "";
   return holder_of(st);
 }
 
@@ -1000,9 +1020,8 @@ std::string key_path(const char* sys_folder, const char* key) {
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32) return "";
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  std::string folder = resolve_path(sys_folder);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return (folder.empty() ? std::string(".") : folder) + "/" + kClaimsFolder + "/" + k;
+  std::string folder = local_folder(sys_folder);
+  return folder + kClaimsFolder + "/" + k;
 }
 
 KeyHold* find_key_hold(const std::string& path) {
@@ -1107,7 +1126,7 @@ int open_lock_file(const std::string& path) {
   mode_t mode = 0660;
   if (!ready_claims(claims, mode)) return -1;
   const int fd =
-      plain_file_only(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
+      plain_file_only(open_beneath(path, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0) st.st_uid = static_cast<uid_t>(-1);
@@ -1133,8 +1152,28 @@ bool hold_key(const char* sys_folder, const char* key, Hold how) {
   }
   // A writer replaces the folder's files: one who may only read them
   // takes no writer's hold (which would keep the office out for nothing).
-  if (how == Hold::writer && ::faccessat(AT_FDCWD, folder_of(folder_of(path)).c_str(), W_OK, AT_EACCESS) != 0)
+  if (in_linked_folder(path)) {
+    errno = kNotAPlainFile;
     return false;
+  }
+  const bool may_write = ::faccessat(AT_FDCWD, folder_of(folder_of(path)).c_str(), W_OK, AT_EACCESS) == 0;
+  const int no_write = errno;
+  if (how == Hold::writer && !may_write) return false;
+  // Nor does a reader who may only read it lock anything, which would keep
+  // the office's writers out: where the office holds the key (its lock
+  // file is there) such a reader holds it without a lock; where no lock
+  // file can be made, it holds nothing and is refused for the right it
+  // lacks.
+  if (how == Hold::reader && !may_write && no_write != ENOENT) {
+    const int lock = plain_file_only(open_beneath(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (lock < 0) {
+      errno = errno == kNotAPlainFile ? kNotAPlainFile : no_write;
+      return false;
+    }
+    ::close(lock);
+    if (!find_key_hold(path)) key_holds().push_back({path, -1, how});
+    return true;
+  }
   if (KeyHold* h = find_key_hold(path)) {
     if (h->how == Hold::writer || how == Hold::reader) return true;
     // A reader of it becoming its writer: the lock is changed in place. A
@@ -1306,7 +1345,11 @@ std::pair<std::string, std::string> split_sys_path(const char* sys_path) {
 }
 
 int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared) {
-  std::string path = resolve_path(sys_path);
+  std::string path = plat::local_path(sys_path);
+  if (in_linked_folder(path)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
   if (path.size() + 16 >= sizeof g_chain_copy) {
     errno = ENAMETOOLONG;
     return -1;
@@ -1337,7 +1380,7 @@ int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared)
   // creates it whole, so the earlier one stays where it is, unread, until
   // the chain's end replaces it).
   bool ok = true;
-  int from = anew ? -1 : plain_file_only(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  int from = anew ? -1 : plain_file_only(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
   if (from < 0) {
     ok = (anew || errno == ENOENT) && ::unlink(g_chain_copy) == 0;
   } else {
@@ -1366,7 +1409,7 @@ int begin_chain(const char* sys_path, bool anew, std::vector<Leftover>* cleared)
   }
   // The earlier file is not read again: the memory that caches it is let go
   // for the chain's new file, rather than taken anew.
-  if (from < 0 && anew) from = plain_file_only(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (from < 0 && anew) from = plain_file_only(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
   if (from >= 0) uncache_in_background(from);
   if (::close(h) != 0) ok = false;
   if (!ok) {
@@ -1456,12 +1499,12 @@ bool chain_part_lost() {
 void remove_leftovers(const char* sys_folder, const std::set<std::string>& names) {
   std::set<std::string> upper;
   for (const std::string& n : names) upper.insert(upper_name(n));
-  leftovers_local(resolve_path(sys_folder),
+  leftovers_local(local_folder(sys_folder),
                   [&upper](const std::string& file, LeftoverKind) { return upper.count(file) != 0; }, false);
 }
 
 std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held) {
-  return leftovers_local(resolve_path(sys_folder), take, true, names_held);
+  return leftovers_local(local_folder(sys_folder), take, true, names_held);
 }
 
 namespace {
@@ -1482,7 +1525,7 @@ std::vector<std::string> names_in(const std::string& folder) {
 }  // namespace
 
 std::vector<Leftover> restore_set_aside(const char* sys_path) {
-  const std::string path = resolve_path(sys_path);
+  const std::string path = plat::local_path(sys_path);
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return {};
   const size_t slash = path.rfind('/');
@@ -1518,7 +1561,7 @@ bool chain_copy_elsewhere(const char* sys_path) {
   const char* copy = std::getenv(kChainCopyVar);
   if (!copy || !*copy) return false;
   const char* file = std::getenv(kChainFileVar);
-  return !file || resolve_path(sys_path) != file || !copy_of(file, copy);
+  return !file || plat::local_path(sys_path) != file || !copy_of(file, copy);
 }
 
 bool chain_part_done() { return !std::getenv(kChainCopyVar) || (g_chain_written && !chain_part_lost()); }
@@ -1536,19 +1579,36 @@ int open_file(const char* sys_path, int flags, int perm) {
   if (flags & kExclusive) f |= O_EXCL;
   // Never waited on: a FIFO or a device is refused at once.
   f |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  std::string p = local_path(sys_path);
+  std::string p = path_used(sys_path);
   const bool writes = (f & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
-  if (writes) {
-    if (!holds_stand()) return -1;
-    // Nothing is written through a link this program did not make, nor
-    // in a folder that is one.
-    f |= O_NOFOLLOW;
-    if (in_linked_folder(p)) {
-      errno = kNotAPlainFile;
-      return -1;
-    }
+  if (writes && !holds_stand()) return -1;
+  // Nothing is read or written through a link at any folder of the path,
+  // nor written through one at the file; a file of a drive is never read
+  // through one either.
+  if (in_linked_folder(p)) {
+    errno = kNotAPlainFile;
+    return -1;
   }
-  int h = plain_file_only(::open(p.c_str(), f, perm));
+  if (writes || in_opened_folder(p)) f |= O_NOFOLLOW;
+  // A file is emptied only once it is known to have one name: a file of
+  // several (a hard link to a data file, to a colleague's file) is never
+  // written in place. Made anew, it loses this name and a file of its own
+  // takes it; else the open is refused (kNotAPlainFile).
+  const bool anew = (f & O_CREAT) && (f & O_TRUNC) && !(f & O_EXCL);
+  int h = plain_file_only(::open(p.c_str(), f & ~O_TRUNC, perm));
+  struct stat st;
+  if (h >= 0 && writes && ::fstat(h, &st) == 0 && st.st_nlink > 1) {
+    ::close(h);
+    h = -1;
+    errno = kNotAPlainFile;
+    if (anew && unlink_file(sys_path) == 0) h = plain_file_only(::open(p.c_str(), (f & ~O_TRUNC) | O_EXCL, perm));
+  }
+  if (h >= 0 && (f & O_TRUNC) && ::ftruncate(h, 0) != 0) {
+    const int e = errno;
+    ::close(h);
+    errno = e;
+    return -1;
+  }
   if (h >= 0 && (f & O_CREAT)) share_with_folder_group(h, p);
   if (h == 0) {
     // Descriptor 0 is no handle of the suite's: kept open out of the way.
@@ -1559,12 +1619,17 @@ int open_file(const char* sys_path, int flags, int perm) {
 }
 
 int access_file(const char* sys_path) {
-  return ::access(local_path(sys_path).c_str(), F_OK) == 0 ? 0 : -1;
+  const std::string p = path_used(sys_path);
+  if (in_linked_folder(p)) {
+    errno = kNotAPlainFile;
+    return -1;
+  }
+  return ::access(p.c_str(), F_OK) == 0 ? 0 : -1;
 }
 
 bool read_only_file(const char* sys_path) {
   struct stat st;
-  return ::stat(local_path(sys_path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+  return ::stat(path_used(sys_path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
 int64_t file_length(int handle) {
@@ -1581,33 +1646,45 @@ int64_t write_position(int handle) {
 }
 
 int unlink_file(const char* sys_path) {
-  const std::string p = local_path(sys_path);
+  const std::string p = path_used(sys_path);
   if (in_linked_folder(p)) {
     errno = kNotAPlainFile;
     return -1;
   }
-  return unlink_step(p);
+  int folder = -1;
+  std::string name;
+  if (!place_of(p, folder, name)) return -1;
+  durable_step();
+  return ::unlinkat(folder, name.c_str(), 0);
 }
 
 int make_dir(const char* sys_path) {
-  std::string path = resolve_path(sys_path);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (::mkdir(path.c_str(), 0755) != 0) return -1;
-  // A folder made in a folder its group shares is shared the same way (its
-  // group's rights and setgid), whatever the umask: the next user of the
-  // group writes in it as the first did.
-  const size_t slash = path.rfind('/');
-  struct stat parent;
-  if (slash != std::string::npos && ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &parent) == 0 &&
-      (parent.st_mode & 0020))
-    (void)::chmod(path.c_str(), 0755 | (parent.st_mode & (S_ISGID | 0070)));
+  std::string path = sys_path;
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  int parent = -1;
+  std::string name;
+  if (!place_of(path, parent, name)) return -1;
+  if (::mkdirat(parent, name.c_str(), 0777) != 0) return -1;
+  // A folder is made as the files are: its rights those the umask leaves;
+  // in a folder its group may write (an office's), the folder's group, the
+  // group's rights those of the owner and setgid, whatever the umask, so
+  // the next user of the group writes in it as the first did.
+  const int made = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat above, st;
+  if (made >= 0 && ::fstat(made, &st) == 0 && ::fstat(parent, &above) == 0 && (above.st_mode & 0020)) {
+    if (st.st_gid != above.st_gid) (void)!::fchown(made, static_cast<uid_t>(-1), above.st_gid);
+    (void)::fchmod(made, (st.st_mode & 07777) | ((st.st_mode & 0700) >> 3) | S_ISGID);
+  }
+  if (made >= 0) ::close(made);
   // Its name on the disk before anything is written in it: the files
   // synced into it would otherwise be lost with it.
-  return sync_folder(path) ? 0 : -1;
+  durable_step();
+  if (::fsync(parent) != 0 && errno != EINVAL && errno != EROFS) return -1;
+  return 0;
 }
 
 int rename_file(const char* from, const char* to) {
-  const std::string f = local_path(from), t = local_path(to);
+  const std::string f = path_used(from), t = path_used(to);
   if (!holds_stand()) return -1;
   if (in_linked_folder(f) || in_linked_folder(t)) {
     errno = kNotAPlainFile;
@@ -1617,20 +1694,29 @@ int rename_file(const char* from, const char* to) {
 }
 
 bool is_link(const char* sys_path) {
-  std::string p = resolve_path(sys_path);
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  std::string p = sys_path;
+  while (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+  int folder = -1;
+  std::string name;
+  if (!place_of(p, folder, name)) return errno == kNotAPlainFile;
   struct stat st;
-  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::string lost_hold() { return g_lost_hold; }
 
-int link_file(const char* from, const char* to) { return ::link(local_path(from).c_str(), local_path(to).c_str()); }
+int link_file(const char* from, const char* to) { return ::link(path_used(from).c_str(), path_used(to).c_str()); }
 
 std::vector<std::string> list_dir(const char* sys_folder) {
-  std::vector<std::string> names = names_in(resolve_path(sys_folder));
+  std::vector<std::string> names = names_in(local_folder(sys_folder));
   for (std::string& n : names) n = system_name(n);
   return names;
+}
+
+std::string hand_on(int handle) {
+  const int flags = ::fcntl(handle, F_GETFD);
+  if (flags >= 0) (void)::fcntl(handle, F_SETFD, flags & ~FD_CLOEXEC);
+  return "/proc/self/fd/" + std::to_string(handle);
 }
 
 }  // namespace plat

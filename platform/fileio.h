@@ -197,7 +197,10 @@ inline constexpr int kNotAPlainFile = EMEDIUMTYPE;
 inline constexpr int kHoldLost = ENOLCK;
 std::string lost_hold();
 // A writer's hold needs the right to write the folder: a user who may
-// only read it is refused (EACCES), the lock file there or not.
+// only read it is refused (EACCES), the lock file there or not. Such a
+// user never keeps the office's writers out either: as a reader it holds
+// the key without a lock where its lock file is there, and is refused
+// (EACCES) where none can be made.
 // true when this process now holds the key as asked (also when it held it
 // so already, or the program that started it passed on a hold of it that
 // covers the asking, see pass_holds_on); false with errno EWOULDBLOCK while
@@ -280,6 +283,11 @@ int rename_file(const char* from, const char* to);
 // A second name `to` for the file `from` (a hard link): 0, or -1 where the
 // file system has none or `to` exists.
 int link_file(const char* from, const char* to);
+// A file this program opened, handed to a program it starts: its handle
+// kept open across the start, and the name the started program opens it
+// by ("/proc/self/fd/N"), which is that very file whatever its own name
+// leads to meanwhile. The caller closes the handle after the program ends.
+std::string hand_on(int handle);
 // Names in a folder (not "." and ".."), unsorted; empty when absent. A
 // name is given in code page 852, as the system's paths are, when the page
 // holds every character of it; otherwise as this machine has it.

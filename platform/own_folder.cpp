@@ -26,14 +26,17 @@ namespace {
 constexpr char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kSuffix = 6;
 
-// The folder a system path names, opened as a folder and never through a
-// link at its own name; -1 with kNotAPlainFile for a link or no folder.
+// The folder a system path names, opened as a folder from its drive down
+// with no link followed at any folder; -1 with kNotAPlainFile for a link
+// or no folder.
 int open_parent(const char* sys_folder) {
-  std::string p = resolve_path(sys_folder);
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) errno = kNotAPlainFile;
-  return fd;
+  int folder = -1;
+  std::string none;
+  if (!place_of(sys_folder, folder, none, true)) {
+    if (errno == ENOTDIR) errno = kNotAPlainFile;
+    return -1;
+  }
+  return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool own_pattern(const char* name, const std::string& prefix) {
@@ -117,6 +120,22 @@ size_t clear_stale(int parent, const std::string& prefix) {
   return cleared;
 }
 
+// A run's folder is for its user to write and for the office to read: in
+// a folder its group may write (the office's scratch folder), it takes
+// that folder's group, setgid, and the group may read it whatever the
+// umask (a colleague reads the verdict); nobody but its user writes in
+// it, so what the run reads back there is what it wrote.
+void share_for_reading(int parent, int fd) {
+  struct stat above, st;
+  if (::fstat(parent, &above) != 0 || ::fstat(fd, &st) != 0) return;
+  mode_t mode = 0700;
+  if (above.st_mode & 0020) {
+    if (st.st_gid != above.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), above.st_gid);
+    mode |= S_ISGID | 0050;
+  }
+  (void)::fchmod(fd, mode);
+}
+
 std::string random_suffix() {
   unsigned char bytes[kSuffix];
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
@@ -168,12 +187,20 @@ OwnFolder OwnFolder::make(const char* sys_folder, const char* prefix) {
     }
     // Held before it is used; a run clearing it meanwhile (it took it for
     // one of a run that ended) holds it, or has removed it: another name.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !same_folder(parent, name, fd)) {
+    // The file layer takes it as the folder of its path from now on (a
+    // colleague who renames it and puts another in its place leads no
+    // later use of the path there).
+    int placed = -1;
+    std::string none;
+    struct stat held, at;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !same_folder(parent, name, fd) ||
+        !place_of(std::string(sys_folder) + "\\" + name + "\\", placed, none, true) || ::fstat(placed, &at) != 0 ||
+        ::fstat(fd, &held) != 0 || at.st_ino != held.st_ino || at.st_dev != held.st_dev) {
       e = EAGAIN;
       ::close(fd);
       continue;
     }
-    (void)::fchmod(fd, 0700);
+    share_for_reading(parent, fd);
     f.parent_ = parent;
     f.fd_ = fd;
     f.name_ = name;

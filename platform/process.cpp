@@ -117,6 +117,8 @@ int run_found_program(const std::string& exe, const std::vector<std::string>& ar
   // becomes the program, to be ended (SIGTERM) should this program be
   // killed outright, so that it never goes on writing for a program that
   // is gone.
+  // The program started uses the folders this one opened, by their handles.
+  publish_folders();
   const pid_t pid = piped ? ::fork() : -1;
   if (pid == 0) {
     struct sigaction dfl{};
@@ -126,6 +128,7 @@ int run_found_program(const std::string& exe, const std::vector<std::string>& ar
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(127);  // killed already
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    keep_folders_in_child();
     ::execve(exe.c_str(), args.data(), environ);
     const int e = errno;
     (void)!::write(report[1], &e, sizeof e);

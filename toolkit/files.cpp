@@ -121,6 +121,9 @@ std::string hold_failure_message(const char* what, const char* folder, const cha
   if (!lock.empty() && lock.back() != '\\' && lock.back() != '/') lock += '\\';
   lock += ".claims\\";
   for (const char* k = key; *k; ++k) lock += static_cast<char>(std::toupper(static_cast<unsigned char>(*k)));
+  if (e == plat::kNotAPlainFile && plat::local_path(std::string(folder) + "\\").rfind(plat::paths::kRefusedPrefix, 0) == 0)
+    return std::string("\nNu pot rezerva ") + what + ": directorul " + screen_name(plat::refused_folder()) +
+           " este o legatura (sau nu este un director); nu citesc si nu scriu nimic prin el.";
   if (e == plat::kNotAPlainFile)
     return std::string("\nNu pot rezerva ") + what + ": " + lock +
            " nu este un fisier obisnuit (este o legatura, un director sau o conducta)."
@@ -131,10 +134,15 @@ std::string hold_failure_message(const char* what, const char* folder, const cha
 }
 
 std::string file_refusal(const char* path) {
-  if (errno == plat::kNotAPlainFile)
+  if (errno == plat::kNotAPlainFile) {
+    // A link at a folder of the path is named: the folder to put back.
+    if (plat::local_path(path).rfind(plat::paths::kRefusedPrefix, 0) == 0)
+      return "\nFisier " + screen_name(path) + " refuzat: directorul " + screen_name(plat::refused_folder()) +
+             " este o legatura (sau nu este un director); nu citesc si nu scriu nimic prin el.";
     return "\nFisier " + screen_name(path) +
-           " refuzat: nu este un fisier obisnuit (este o legatura, un director, o conducta sau un dispozitiv),"
-           " sau directorul lui este o legatura.";
+           " refuzat: nu este un fisier obisnuit (este o legatura, un director, o conducta sau un dispozitiv,"
+           " sau are mai multe nume), sau directorul lui este o legatura.";
+  }
   if (errno == plat::kHoldLost)
     return "\nRezervarea " + screen_name(plat::lost_hold()) +
            " a fost stearsa cat timp programul rula: alt program poate scrie acum aceleasi fisiere."

@@ -145,9 +145,16 @@ int open_stream(const char* name, char mode) {
   // A listing made anew over what this user may not write (another
   // user's file) or may not write through (a link, a FIFO): that name is
   // removed and a file of its own made, never written through.
-  if (fd < 0 && mode == 'w' && (errno == plat::kNotAPlainFile || errno == EACCES || errno == EPERM) &&
-      plat::unlink_file(name) == 0)
-    fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0666);
+  // Where the name cannot be removed either, the open's own reason is
+  // said (a folder this user may not write: EACCES, not the absent file's
+  // ENOENT of the removal).
+  if (fd < 0 && mode == 'w' && (errno == plat::kNotAPlainFile || errno == EACCES || errno == EPERM)) {
+    const int refused = errno;
+    if (plat::unlink_file(name) == 0)
+      fd = plat::open_file(name, plat::kWriteOnly | plat::kCreate | plat::kExclusive, 0666);
+    else
+      errno = refused;
+  }
   buf.kept = mode == 'w' || fd < 0 ? -1 : plat::file_length(fd);
   return fd;
 }

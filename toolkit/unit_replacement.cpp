@@ -145,7 +145,7 @@ constexpr const char* kLedgerFolders[] = {"SPL5", "CST5"};
 // A folder as this machine names it (a path of the system's form, or a
 // local one), with its final separator: the unit's folders compared so.
 std::string folder_key(const std::string& p) {
-  std::string local = p.empty() ? p : plat::resolve_path(p);
+  std::string local = p.empty() ? p : plat::local_path(p);
   if (local.empty() || local.back() != '/') local += '/';
   return local;
 }
@@ -635,7 +635,7 @@ void settle_command_line_unit() {
   const std::string name = journal_name(start.unit_code);
   // Looked for by its exact name (the cumulation writes it so): one look,
   // no reading of the folder, at every program's start.
-  std::string local = plat::resolve_path(start.pathd);
+  std::string local = plat::local_path(start.pathd);
   if (!local.empty() && local.back() != '/') local += '/';
   if (::access((local + name).c_str(), F_OK) != 0) return;
   settle_unit(start.pathd, start.unit_code, name);

@@ -171,7 +171,7 @@ void write_text(const char* folder, const std::string& name, const std::string& 
 FileState file_state(const std::string& sys_path) {
   FileState f;
   struct stat st;
-  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
+  if (::stat(plat::local_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
   f.exists = true;
   f.size = st.st_size;
   f.mtime_ns = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;

@@ -189,7 +189,7 @@ uint32_t records_hint(const std::string& folder, const char* tmpl) {
   FileName name = patch_name(tmpl);
   if (!record_file_exists(folder.c_str(), name)) return 0;
   std::error_code ec;
-  uintmax_t size = std::filesystem::file_size(plat::resolve_path(folder + name.c_str()), ec);
+  uintmax_t size = std::filesystem::file_size(plat::local_path(folder + name.c_str()), ec);
   return ec || size % sizeof(Record) != 0 ? 0 : static_cast<uint32_t>(std::min<uintmax_t>(size / sizeof(Record), 1u << 20));
 }
 

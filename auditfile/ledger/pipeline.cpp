@@ -245,6 +245,8 @@ void run_option(const LauncherState& s, int option) {
   std::vector<plat::Leftover> cleared;
   if (plat::begin_chain(file.Nume, anew, &cleared) != 0) {
     if (errno == EWOULDBLOCK) stop_launcher(plat::kExitRefused, "%s", busy_message(file.Nume).c_str());
+    if (const std::string refused = file_refusal(file.Nume); !refused.empty())
+      stop_launcher(plat::kExitRefused, "%s", refused.c_str());
     stop_launcher(plat::kExitRefused, kFileNotPrepared, file.Nume, std::strerror(errno));
   }
   // What a chain stopped by force left, named before the pieces run.

@@ -408,7 +408,7 @@ constexpr SectionKind kMarkedKinds[] = {SectionKind::entries, SectionKind::sales
 // dangling one, a folder) is a mark.
 bool mark_present(const std::string& mark) {
   struct stat st;
-  return ::lstat(plat::resolve_path(mark).c_str(), &st) == 0;
+  return ::lstat(plat::local_path(mark).c_str(), &st) == 0;
 }
 
 // A mark that stays would make a later piece recount again, or refuse:
@@ -418,7 +418,7 @@ constexpr char kMarkNotRemoved[] =
 
 void remove_mark(const std::string& mark) {
   if (!mark_present(mark)) return;
-  if (::unlink(plat::resolve_path(mark).c_str()) != 0) fail_fast(kMarkNotRemoved, mark.c_str(), std::strerror(errno));
+  if (::unlink(plat::local_path(mark).c_str()) != 0) fail_fast(kMarkNotRemoved, mark.c_str(), std::strerror(errno));
 }
 
 // Creates an empty mark; false when it cannot be created.

@@ -59,7 +59,7 @@ void remove_old_annexes(const AnnualState& s) {
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) continue;
     std::string sys = s.declaration_folder + name;
     struct stat st;
-    if (::stat(plat::resolve_path(sys).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(plat::local_path(sys).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (st.st_mtime < cut) plat::unlink_file(sys.c_str());
   }
   std::string atas = s.declaration_folder + "atas.zip";

@@ -2,9 +2,12 @@
 #include "statements/annual/submission.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "declarations/hub_options.h"
@@ -13,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/fileio.h"
 #include "platform/outside.h"
+#include "platform/own_folder.h"
 #include "platform/paths.h"
 #include "statements/annual/state.h"
 #include "statements/annual/balance_xml.h"
@@ -63,7 +67,7 @@ void make_folder(const std::string& p) {
 
 uint64_t file_size(const std::string& sys_path) {
   struct stat st;
-  if (::stat(plat::resolve_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  if (::stat(plat::local_path(sys_path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return static_cast<uint64_t>(st.st_size);
 }
 
@@ -85,24 +89,102 @@ bool signing_offered(const payroll_unit_record& antety, uint64_t lg_zip, bool wi
 
 // The annexes found, but no archiver to put them in.
 constexpr char kNoArchiver[] = "\nNu gasesc programul zip (variabila ZIP): declaratia merge fara anexe.";
+constexpr char kNoArchive[] = "\nNu creez arhiva %s.";
+
+namespace {
+
+// An annex to archive: its name in the folder (as the folder has it, the
+// name it takes in the archive) and its bytes, read through the one handle
+// opened on it.
+struct Annex {
+  std::string shown, name, bytes;
+};
+
+uint32_t le16(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+// Whether a zip archive's directory lists exactly the annexes, each by its
+// name and its length, and nothing else.
+bool archive_holds(const std::string& zip, const std::vector<Annex>& annexes) {
+  constexpr uint32_t kEnd = 0x06054b50, kEntry = 0x02014b50;
+  if (zip.size() < 22) return false;
+  size_t end = std::string::npos;
+  for (size_t at = zip.size() - 22;; --at) {
+    if (le32(zip, at) == kEnd) {
+      end = at;
+      break;
+    }
+    if (at == 0 || zip.size() - at > 22 + 0xFFFF) break;
+  }
+  if (end == std::string::npos || le16(zip, end + 10) != annexes.size()) return false;
+  size_t at = le32(zip, end + 16);
+  std::vector<bool> found(annexes.size(), false);
+  for (size_t i = 0; i < annexes.size(); ++i) {
+    if (at + 46 > end || le32(zip, at) != kEntry) return false;
+    const size_t name_length = le16(zip, at + 28);
+    if (at + 46 + name_length > end) return false;
+    const std::string name = zip.substr(at + 46, name_length);
+    const uint32_t length = le32(zip, at + 24);
+    bool matched = false;
+    for (size_t k = 0; k < annexes.size() && !matched; ++k)
+      if (!found[k] && annexes[k].name == name && annexes[k].bytes.size() == length) found[k] = matched = true;
+    if (!matched) return false;
+    at += 46 + name_length + le16(zip, at + 30) + le16(zip, at + 32);
+  }
+  return true;
+}
+
+// A file read whole through one handle; false with errno when it cannot be.
+bool read_through_handle(const std::string& sys_path, std::string& bytes) {
+  const int h = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
+  if (h < 0) return false;
+  const int64_t n = plat::file_length(h);
+  bytes.resize(static_cast<size_t>(n > 0 ? n : 0));
+  const bool whole = n >= 0 && plat::read_fully(h, bytes.data(), bytes.size()) == bytes.size();
+  const int e = errno;
+  ::close(h);
+  errno = whole ? 0 : e;
+  return whole;
+}
+
+// Why a file was not read, for the screen.
+std::string unread_reason(const std::string& path) {
+  const int e = errno;
+  std::string why = file_refusal(path.c_str());
+  if (!why.empty()) return why;
+  return "\nNu pot citi " + path + ": " + std::strerror(e ? e : EIO) + ".";
+}
+
+// The refusal of the archive: why, then a key.
+uint64_t refuse_archive(const std::string& archive, const std::string& why) {
+  cprintf_laid("%s", why.c_str());
+  cprintf_laid(kNoArchive, archive.c_str());
+  cprintf("\nApasa Enter...");
+  MYgetch();
+  return 0;
+}
+
+}  // namespace
 
 uint64_t make_annex_archive(const std::string& archive, const std::function<std::string(unsigned, const char*)>& annex,
                             const std::string& looked_for) {
   remove_file(archive);
-  std::vector<std::string> annexes;
+  // Each annex is opened once (never through a link, at any folder of its
+  // path or at itself) and read whole: what the archive holds is what was
+  // read, whatever the names lead to meanwhile.
+  std::vector<Annex> annexes;
   for (unsigned n = 1; n <= 9; ++n)
     for (const char* ext : {"pdf", "jpg"}) {
       std::string path = annex(n, ext);
-      if (plat::access_file(path.c_str()) != 0) continue;
-      // The archiver would pack what a link leads to: a file from
-      // elsewhere would go to the authority as an annex.
-      if (plat::is_link(path.c_str())) {
-        cprintf("\nAnexa %s este o legatura, nu un fisier: nu creez arhiva.", path.c_str());
-        cprintf("\nPuneti in locul ei fisierul anexei. Apasa Enter...");
-        MYgetch();
-        return 0;
-      }
-      annexes.push_back(std::move(path));
+      if (plat::access_file(path.c_str()) != 0 && !plat::is_link(path.c_str())) continue;
+      Annex a;
+      a.shown = path;
+      const std::string local = plat::local_path(path);
+      a.name = local.substr(local.rfind('/') + 1);
+      if (!read_through_handle(path, a.bytes)) return refuse_archive(archive, unread_reason(path));
+      annexes.push_back(std::move(a));
     }
   if (annexes.empty()) {
     cprintf("\nNu sunt fisiere de arhivat, respectiv fisiere de forma:");
@@ -118,14 +200,42 @@ uint64_t make_annex_archive(const std::string& archive, const std::function<std:
     MYgetch();
     return 0;
   }
-  cprintf("\nAm creat %s cu:", archive.c_str());
-  for (const std::string& a : annexes) {
-    // zip (the platform's table names it), one argument vector a file: -j
-    // keeps the bare file names, -q keeps the screen ours.
-    sh("zip", {"-j", "-q", plat::resolve_path(archive), plat::resolve_path(a)});
-    cprintf("\n%s", a.c_str());
+  // The archiver is given private copies of the bytes read, in a folder of
+  // this run that only its user writes, and makes the archive there; the
+  // archive takes its place in the declaration folder whole, once its
+  // directory is seen to list exactly the annexes.
+  const std::string scratch = hub::scratch_folder(start.disk_sistem);
+  make_folder(scratch);
+  plat::OwnFolder own = plat::OwnFolder::make(scratch.c_str(), "1-");
+  if (!own.made())
+    return refuse_archive(archive, "\nNu pot face in " + scratch + " dosarul arhivei: " + std::strerror(errno) + ".");
+  const std::string folder = scratch + "\\" + own.name() + "\\";
+  std::vector<std::string> args{"-j", "-q", "-X", plat::local_path(folder + "a.zip")};
+  for (const Annex& a : annexes) {
+    std::string message;
+    if (try_write_file_whole(folder.c_str(), a.name.c_str(), a.bytes.data(), a.bytes.size(), message) !=
+        WholeWrite::done) {
+      own.remove();
+      return refuse_archive(archive, message);
+    }
+    args.push_back(plat::local_path(folder + a.name));
   }
-  const uint64_t length = file_size(archive);
+  const int rc = sh("zip", args);
+  std::string zipped;
+  const bool read = rc == 0 && read_through_handle(folder + "a.zip", zipped);
+  own.remove();
+  if (rc != 0)
+    return refuse_archive(archive, "\nProgramul zip a esuat (cod " + std::to_string(rc) + ").");
+  if (!read || !archive_holds(zipped, annexes))
+    return refuse_archive(archive, "\nArhiva facuta de zip nu contine exact anexele citite.");
+  const auto cut = archive.find_last_of('\\');
+  std::string message;
+  if (try_write_file_whole(archive.substr(0, cut + 1).c_str(), archive.substr(cut + 1).c_str(), zipped.data(),
+                           zipped.size(), message) != WholeWrite::done)
+    return refuse_archive(archive, message);
+  cprintf("\nAm creat %s cu:", archive.c_str());
+  for (const Annex& a : annexes) cprintf("\n%s", a.shown.c_str());
+  const uint64_t length = zipped.size();
   cprintf("\nFisierul %s are %lu octeti.", archive.c_str(), static_cast<unsigned long>(length));
   if (length >= zip_max) cprintf("\nNu poate fi atasat, fiind prea mare.");
   cprintf("\nApasa Enter");
@@ -188,14 +298,19 @@ void run_validator(const ValidatorRun& r) {
   // run's own: another user's validation meanwhile never gives this one
   // its verdict or its PDF.
   const std::string err = hub::last_error_file();
+  // The validator reads the declaration and the archive through the
+  // handles opened here, never by their names again.
   std::vector<std::string> args(words.begin() + 1, words.end());
-  std::string archive = r.archive == "0" ? r.archive : plat::resolve_path(r.archive);
-  std::vector<std::string> tail =
-      hub::validator_arguments(choice, r.form.c_str(), plat::resolve_path(r.xml),
-                               plat::resolve_path(err), password, driver, archive,
-                               plat::resolve_path(working_pdf()));
+  const int xml = plat::open_file(r.xml.c_str(), plat::kReadOnly | plat::kBinary);
+  const int zip = r.archive == "0" ? -1 : plat::open_file(r.archive.c_str(), plat::kReadOnly | plat::kBinary);
+  std::string archive = r.archive == "0" ? r.archive : zip >= 0 ? plat::hand_on(zip) : plat::local_path(r.archive);
+  std::vector<std::string> tail = hub::validator_arguments(
+      choice, r.form.c_str(), xml >= 0 ? plat::hand_on(xml) : plat::local_path(r.xml), plat::local_path(err),
+      password, driver, archive, plat::local_path(working_pdf()));
   args.insert(args.end(), tail.begin(), tail.end());
   sh(words[0], args);
+  if (xml >= 0) ::close(xml);
+  if (zip >= 0) ::close(zip);
 
   // The declaration and its PDF are replaced together in the
   // declaration folder, under a journal of their own there: never the new

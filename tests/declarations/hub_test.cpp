@@ -31,7 +31,8 @@ TEST(Hub, OptionPValidatesTheMonthsD406AndLeavesItsPdf) {
   harness::Run r = sb.run_deliverable("dchubk26", {"x", params(3)}, "P32NU0");
   EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
   EXPECT_EQ(lines_of(sb.root() / "validator_args.txt"),
-            (std::vector<std::string>{"-p", "D406", file.string(), verdict_file(sb).string(), "0", "0", "$"}));
+            (std::vector<std::string>{"-p", "D406", file.string(), verdict_file(sb).string(), "0", "0",
+                                      (xml_dir(sb) / "406_0326.pdf").string()}));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "406_0326.pdf"));
   EXPECT_EQ(harness::read_file(verdict_file(sb)), "ok");
   EXPECT_TRUE(shown(r, "                      Unitatea DEMO absenta in REDIZEZ in anul 2026"));

@@ -82,13 +82,21 @@ inline void write_script(const fs::path& p, const std::string& body) {
   ::chmod(p.c_str(), 0755);
 }
 
+// Shell lines writing a script's arguments, one a line, to `to`; a file
+// handed on by its handle (/proc/self/fd/N, or a name in a folder handed
+// so) is written as the path it stands for.
+inline std::string arguments_to(const fs::path& to) {
+  return "for a in \"$@\"; do case \"$a\" in /proc/self/fd/*) a=$(readlink -f \"$a\");; esac; "
+         "printf '%s\\n' \"$a\"; done > \"" +
+         to.string() + "\"\n";
+}
+
 // Puts a recorder in place of the validator: it writes its arguments, one
 // a line, to validator_args.txt, the clipboard as it finds it to
 // clipboard_during.txt, and runs the stand-in.
 inline void record_validator(harness::Sandbox& sb) {
   fs::path rec = sb.root() / "record-validator";
-  write_script(rec, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (sb.root() / "validator_args.txt").string() +
-                        "\"\n[ -n \"$CLIPBOARD_FILE\" ] && cat \"$CLIPBOARD_FILE\" > \"" +
+  write_script(rec, arguments_to(sb.root() / "validator_args.txt") + "[ -n \"$CLIPBOARD_FILE\" ] && cat \"$CLIPBOARD_FILE\" > \"" +
                         (sb.root() / "clipboard_during.txt").string() + "\"\nexec \"" +
                         (harness::bin_dir() / "validator").string() + "\" \"$@\"\n");
   sb.set_env("VALIDATOR", rec.string());
@@ -126,7 +134,7 @@ inline std::pair<harness::Run, harness::Run> run_at_once(harness::Sandbox& sb, c
 // A program that writes its arguments, one a line, to <name>.txt.
 inline fs::path recorder(harness::Sandbox& sb, const std::string& name) {
   fs::path rec = sb.root() / name;
-  write_script(rec, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (sb.root() / (name + ".txt")).string() + "\"\n");
+  write_script(rec, arguments_to(sb.root() / (name + ".txt")));
   return rec;
 }
 

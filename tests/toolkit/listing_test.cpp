@@ -137,8 +137,8 @@ TEST_F(Listing, ANameWithRomanianLettersIsCreatedInUtf8) {
 }
 
 // A listing made anew over an earlier file is that file's new content as
-// far as anyone can tell: a plain file keeps its permissions, every name
-// of a file of several names shows it, and a file spelt otherwise keeps
+// far as anyone can tell: a plain file keeps its permissions, a file of
+// several names loses this one to the listing's own, and a file spelt otherwise keeps
 // its spelling; a link (planted by another user, say) is replaced by a
 // file of the listing's own, the file it led to left as it was.
 TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
@@ -166,12 +166,14 @@ TEST_F(Listing, AListingMadeAnewOverAnEarlierFileKeepsItsNamesAndPermissions) {
          fs::create_symlink(target, work("REP.lst"));
        },
        {work("REP.lst")}, {}, false, fs::perms::unknown, target},
+      // Never written in place through its other name (the chart of
+      // accounts, a colleague's file): the listing is made anew.
       {"a file of two names",
        [&] {
          write_file(target, "OLD\r\n");
          fs::create_hard_link(target, work("REP.lst"));
        },
-       {work("REP.lst"), target}, {}, false, fs::perms::unknown},
+       {work("REP.lst")}, {}, false, fs::perms::unknown, target},
       {"a file spelt otherwise", [&] { write_file(work("rep.LST"), "OLD\r\n"); }, {work("rep.LST")}, work("REP.lst"),
        false, fs::perms::unknown},
   };

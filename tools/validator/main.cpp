@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "tools/validator/check.h"
 #include "tools/validator/forms.h"
@@ -56,12 +57,39 @@ std::string pdf_stem(const std::string& xml) {
   return xml;
 }
 
+// The XML opened once, and the name every later read of it uses: its
+// handle's, so that all of them read the file opened, whatever its name
+// leads to meanwhile (never through a link at any of its folders, nor at
+// itself). A file that cannot be opened keeps a name that reads nothing.
+std::string opened_xml(const char* arg) {
+  const int h = plat::open_file(arg, plat::kReadOnly | plat::kBinary);
+  if (h < 0) return plat::local_path(arg);
+  return "/proc/self/fd/" + std::to_string(h);
+}
+
+// The XML's name for the findings: the file a handle handed on stands
+// for, else the argument as this machine names it.
+std::string shown_xml(const char* arg) {
+  if (std::strncmp(arg, "/proc/self/fd/", 14) == 0) {
+    char target[4096];
+    const ssize_t n = ::readlink(arg, target, sizeof target - 1);
+    if (n > 0) return std::string(target, static_cast<size_t>(n));
+  }
+  return plat::resolve_path(arg);
+}
+
 validator::CheckResult check_file(const std::string& form, const std::string& xml, std::string& text, size_t& lines,
-                                  std::FILE* spill) {
+                                  std::FILE* spill, const std::string& shown) {
   // A D406 of any size (a large unit's month runs to gigabytes) is read as
   // a stream, its first lines kept for the PDF.
   const std::string stream_form = validator::stream_form(form, xml);
-  if (!stream_form.empty()) return validator::check_declaration_stream(stream_form, xml, text, lines, spill);
+  if (!stream_form.empty()) {
+    validator::CheckResult r = validator::check_declaration_stream(stream_form, xml, text, lines, spill);
+    for (validator::Finding& f : r.findings)
+      for (size_t at = f.details.find(xml); at != std::string::npos; at = f.details.find(xml, at + shown.size()))
+        f.details.replace(at, xml.size(), shown);
+    return r;
+  }
   validator::CheckResult r;
   // The parser takes a document whole up to 2 GB: a larger one is refused
   // before it is read, not cut.
@@ -69,12 +97,12 @@ validator::CheckResult check_file(const std::string& form, const std::string& xm
   const uintmax_t size = std::filesystem::file_size(xml, ec);
   if (!ec && size > static_cast<uintmax_t>(std::numeric_limits<int>::max())) {
     r.findings.push_back({validator::Level::fatal, "validari globale", "",
-                          "fisierul " + xml + " are " + std::to_string(size) +
+                          "fisierul " + shown + " are " + std::to_string(size) +
                               " octeti, mai mult decat citeste intreg validatorul local (2 GB)"});
     return r;
   }
   if (!read_file(xml, text)) {
-    r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + xml + " nu poate fi citit"});
+    r.findings.push_back({validator::Level::fatal, "validari globale", "", "fisierul " + shown + " nu poate fi citit"});
     return r;
   }
   // A signed cash-register file carries its declaration inside the
@@ -100,9 +128,9 @@ int main(int argc, char** argv) {
   // hundred: an unnamed file that goes when it is closed.
   std::FILE* spill = std::tmpfile();
   if (argc == 2) {
-    std::string xml = plat::resolve_path(argv[1]), text;
+    std::string xml = opened_xml(argv[1]), text;
     size_t lines = 0;
-    validator::CheckResult r = check_file("", xml, text, lines, spill);
+    validator::CheckResult r = check_file("", xml, text, lines, spill, shown_xml(argv[1]));
     std::fputs(validator::result_text(r.findings).c_str(), stdout);
     if (r.spilled != 0) copy_spill(spill, stdout);
     std::fputs("\n", stdout);
@@ -122,22 +150,22 @@ int main(int argc, char** argv) {
   bool signing = task == "-s";
   if (signing != (argc == 10)) return usage();
   std::string form = argv[2];
-  std::string xml = plat::resolve_path(argv[3]);
-  std::string result_file = plat::resolve_path(argv[4]);
+  std::string xml = opened_xml(argv[3]);
+  std::string result_file = argv[4];
   std::string pdf_arg = argv[7];
 
   std::string text;
   size_t lines = 0;  // of a file read as a stream, its count of lines; `text` its first ones
-  validator::CheckResult r = check_file(form, xml, text, lines, spill);
+  validator::CheckResult r = check_file(form, xml, text, lines, spill, shown_xml(argv[3]));
   // As the authority's validator does, "ok" follows warnings only once the
   // PDF is made.
   bool pdf_made = false;
   if (task != "-v" && r.valid()) {
     std::string pdf;
     if (pdf_arg == "$")
-      pdf = pdf_stem(xml) + (signing ? "-semnat.pdf" : ".pdf");
+      pdf = pdf_stem(plat::local_path(argv[3])) + (signing ? "-semnat.pdf" : ".pdf");
     else
-      pdf = plat::resolve_path(pdf_arg);
+      pdf = pdf_arg;
     validator::PdfContent c;
     c.form = form;
     c.facts = r.facts;
@@ -150,7 +178,10 @@ int main(int argc, char** argv) {
     if (!pdf_made) std::fprintf(stderr, "validator: cannot write %s\n", pdf.c_str());
   }
   std::string result = validator::result_text(r.findings, pdf_made);
-  FILE* f = std::fopen(result_file.c_str(), "wb");
+  // Written through no link, at any folder or at the file itself.
+  const int h = plat::open_file(result_file.c_str(), plat::kWriteOnly | plat::kCreate | plat::kTruncate | plat::kBinary);
+  FILE* f = h >= 0 ? ::fdopen(h, "wb") : nullptr;
+  if (!f && h >= 0) ::close(h);
   bool written = f && std::fwrite(result.data(), 1, result.size(), f) == result.size();
   // The spilled findings follow the kept ones, in the order found.
   if (written && r.spilled != 0) written = copy_spill(spill, f);

@@ -432,7 +432,7 @@ void run_conversion(int argc, char** argv) {
   std::string path = root + names[choose_file(names) - 1];
   if (plat::access_file(path.c_str()) != 0) fail_fast("\nFisier %s negasit.", path.c_str());
 
-  ConversionRead in = read_d394_operations(plat::resolve_path(path), path);
+  ConversionRead in = read_d394_operations(plat::local_path(path), path);
   if (!in.error.empty()) fail_fast("%s", in.error.c_str());
   std::vector<vat_transaction_record> records = exchange_records(in.records, start.ILUNA);
 
