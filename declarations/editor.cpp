@@ -82,8 +82,7 @@ void carry_into_later_form(EditorState& s, const std::vector<uint8_t>& bytes, co
     std::vector<uint8_t> there = read_whole(s.folder, kept);
     if (there != bytes) {
       // Another earlier record stands there: it is kept too, under a name of its own.
-      std::string copy = kept_copy_name(s.folder, kept, there.size());
-      write_file_whole(s.folder.c_str(), copy.c_str(), there.data(), there.size());
+      const std::string copy = keep_record_copy(s.folder, kept, there);
       cprintf("\nFisier %s pastrat ca %s.", kept.c_str(), copy.c_str());
     }
   }
