@@ -13,6 +13,7 @@
 // linear).
 //
 //   journal_bench --benchmark_filter=/250000   the smallest size only
+//   SUITE_BENCH_SMALL=1                        10,000 notes, one round
 //   JOURNAL_BENCH_KEEP=1                       keeps the generated unit
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -207,8 +208,15 @@ void BM_Closing3(benchmark::State& state) {
   }
   if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);
 }
-BENCHMARK(BM_Closing3)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_JournalStep)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The sizes: 10,000 notes alone in a small run.
+void sizes(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> notes) {
+  for (int64_t n : notes)
+    if (!bench::small_run()) b->Arg(n);
+  if (bench::small_run()) b->Arg(10000);
+}
+BENCHMARK(BM_Closing3)->Apply([](auto* b) { sizes(b, {1000000}); })->Iterations(bench::rounds_or_one(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_JournalStep)->Apply([](auto* b) { sizes(b, {250000, 500000, 1000000}); })->Iterations(bench::rounds_or_one(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   payments_bench                     the monthly step audflcl3 and the
 //                                      quarter totals audflm00
 //   PAYMENTS_BENCH_ENTRIES=n           another register size
+//   SUITE_BENCH_SMALL=1                2,000 entries, one round
 //   PAYMENTS_BENCH_ROUNDS=n            rounds counted (default 9), after one
 //                                      that is not
 //   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
@@ -37,7 +38,7 @@ constexpr uint16_t kPartners = 50000;
 
 uint32_t entries_per_month() {
   const char* n = std::getenv("PAYMENTS_BENCH_ENTRIES");
-  return n ? static_cast<uint32_t>(std::strtoul(n, nullptr, 10)) : 200000;
+  return n ? static_cast<uint32_t>(std::strtoul(n, nullptr, 10)) : bench::small_run() ? 2000 : 200000;
 }
 
 fs::path bin_dir() {
@@ -192,7 +193,8 @@ struct StepFigures {
 
 uint32_t rounds() {
   const char* n = std::getenv("PAYMENTS_BENCH_ROUNDS");
-  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : bench::kShortProgramRounds;
+  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10)))
+           : static_cast<uint32_t>(bench::rounds_or_one(bench::kShortProgramRounds));
 }
 
 // Every step's rounds, interleaved: each round runs every step and, next

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -93,7 +95,9 @@ uintmax_t memory_available() {
 void ready_file_cache_pages() {
   constexpr uintmax_t kLeast = uintmax_t{512} << 20;
   constexpr size_t kRead = size_t{1} << 20;
-  const uintmax_t bytes = std::min(std::max(kLeast, g_next_writes), memory_available() / 2);
+  const uintmax_t least = small_run() ? 0 : kLeast;  // a check that the benchmark runs: its own bytes
+  const uintmax_t bytes = std::min(std::max(least, g_next_writes), memory_available() / 2);
+  if (bytes == 0) return;
   const std::string name = (fs::temp_directory_path() / ("bench-settle." + std::to_string(getpid()))).string();
   const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
@@ -216,6 +220,13 @@ void ready(const std::vector<fs::path>& inputs) {
 }  // namespace
 
 void settle() { ready({}); }
+
+bool small_run() {
+  const char* v = std::getenv("SUITE_BENCH_SMALL");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+int rounds_or_one(int rounds) { return small_run() ? 1 : rounds; }
 
 namespace {
 

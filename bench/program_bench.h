@@ -57,6 +57,14 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
 
 double median(std::vector<double> v);
 
+// SUITE_BENCH_SMALL set (not "0"): the benchmark is run to show that it
+// runs (CI does so), not for figures: each takes its small size (its
+// header says which) and one counted round, and settle() readies only the
+// pages the command writes.
+bool small_run();
+// `rounds`, or 1 in a small run.
+int rounds_or_one(int rounds);
+
 // The rounds of a program that runs for tens of milliseconds: its time
 // moves with the host from one round to the next by more than a fifth, and
 // a median of fewer rounds moved with it.
