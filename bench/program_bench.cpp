@@ -125,7 +125,8 @@ class NextWrites {
 // done with it (see settle).
 void wait_for_disks() {
   sync();
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A small run does not wait long for a disk that others keep busy.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(small_run() ? 500 : 10000);
   std::string before = disk_requests();
   while (std::chrono::steady_clock::now() < give_up) {
     usleep(50000);

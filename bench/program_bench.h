@@ -74,7 +74,7 @@ inline constexpr int kShortProgramRounds = 9;
 // disks have finished with it: the blocks of files removed are discarded
 // after the file system commits, and a command started meanwhile shares
 // the machine with them. Once no disk has started or finished a request
-// for 50 ms (or after 10 s), reads a file without a name in the temporary
+// for 50 ms (or after 10 s; 0.5 s in a small run), reads a file without a name in the temporary
 // folder that is all hole, as many bytes as the command about to be timed
 // writes (at least 512 MB; see the .cpp), and lets it go, so that the
 // command finds the file cache's pages ready.
