@@ -185,7 +185,9 @@ void BM_combiner(benchmark::State& state) {
   bench::Rounds rounds;
   std::vector<double> removals;
   auto once = [&] { return bench::run_process(u.argv, u.root / "work", u.keys, u.env); };
-  auto floor = [&] { return bench::measure_floor(u.read, u.written(), u.root); };
+  // The cumulation syncs each result file before it takes the old name:
+  // the floor of cached writes and the durable one, both.
+  auto floor = [&] { return rounds.durable_floor(u.read, u.written(), u.root); };
   bench::ProcessRun r = rounds.warm_up(once, floor, u.read);
   for (auto _ : state) {
     if (r.status == 0) r = rounds.pair(once, floor, u.read);

@@ -190,6 +190,20 @@ double Floor::mb_per_s() const {
   return s > 0 ? static_cast<double>(read_bytes + written_bytes) / 1e6 / s : 0;
 }
 
+Floor Rounds::durable_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir) {
+  durable.push_back(measure_floor(inputs, bytes, scratch_dir, FloorWrites::durable).seconds());
+  return measure_floor(inputs, bytes, scratch_dir);
+}
+
+std::vector<double> Rounds::durable_ratios() const {
+  std::vector<double> x;
+  if (wall.empty() || durable.size() < wall.size()) return x;
+  const size_t first = durable.size() - wall.size();
+  for (size_t k = 0; k < wall.size(); ++k)
+    if (durable[first + k] > 0) x.push_back(wall[k] / durable[first + k]);
+  return x;
+}
+
 void Rounds::add(const ProcessRun& run, const Floor& f) {
   wall.push_back(run.seconds);
   cpu.push_back(run.cpu_seconds);

@@ -110,7 +110,9 @@ void measure(benchmark::State& state, const std::string& program, const std::str
     bench::settle();
     return u.program(program, keys);
   };
-  auto floor = [&] { return bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root); };
+  // Each program syncs what it replaces before it takes the old name: the
+  // floor of cached writes and the durable one, both.
+  auto floor = [&] { return rounds.durable_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root); };
   bench::ProcessRun o = rounds.warm_up(once, floor, read);
   for (auto _ : state) {
     if (o.status == 0) o = rounds.pair(once, floor, read);

@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -46,7 +47,10 @@ bool hash_file(const std::string& sys_path, uint64_t& out) {
   int fd = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
   if (fd < 0) return false;
   constexpr size_t kChunk = 1 << 20;  // a multiple of the 32 bytes of a round
-  std::vector<unsigned char> buf(kChunk);
+  // One buffer for every file a run hashes, never zeroed: the chunk is
+  // read whole before it is hashed.
+  static const std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+  unsigned char* const buf = chunk.get();
   uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
   uint64_t total = 0;
   size_t len = 0;
@@ -55,7 +59,7 @@ bool hash_file(const std::string& sys_path, uint64_t& out) {
     // rounds never depend on how the file came in.
     len = 0;
     while (len < kChunk) {
-      ssize_t n = ::read(fd, buf.data() + len, kChunk - len);
+      ssize_t n = ::read(fd, buf + len, kChunk - len);
       if (n < 0) {
         ::close(fd);
         return false;
