@@ -765,6 +765,18 @@ void stop_before_openers(scan::Validator& v0) {
   stop(sources ? scan::child(sources, n.Payments) : 0, n.Payment);
 }
 
+// The reader in order from the document's start (`size` bytes) up to the
+// first element a part can begin with, or to the end; false at a fault.
+template <class H>
+bool read_to_first_part(scan::Validator& v0, size_t size, H& handler, scan::Status& status, std::string* why) {
+  v0.start_document();
+  stop_before_openers(v0);
+  status = v0.run(handler, size);
+  v0.clear_stops();
+  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  return true;
+}
+
 // The parts of what follows the first stop of the reader in order (none
 // when it read to the end), each about `part_bytes` long; false where
 // they cannot be cut. `head`: where the root's start tag ends.
@@ -882,11 +894,8 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   Runs first_runs;
   Checks sequential(master, true, first_totals, &first_runs);
   scan::Validator v0(doc, ns);
-  v0.start_document();
-  stop_before_openers(v0);
-  scan::Status status = v0.run(sequential, doc.size());
-  v0.clear_stops();
-  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  scan::Status status;
+  if (!read_to_first_part(v0, doc.size(), sequential, status, why)) return false;
   if (first_totals.bad) return fail(why, first_totals.why);
 
   lap("master data");
@@ -1168,11 +1177,8 @@ bool schema_sound(std::string_view doc, int fd, bool production, std::string* wh
   const std::string_view ns = production ? common::kProductionNamespace : common::kTestNamespace;
   SchemaOnly none;
   scan::Validator v0(doc, ns);
-  v0.start_document();
-  stop_before_openers(v0);
-  scan::Status status = v0.run(none, doc.size());
-  v0.clear_stops();
-  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  scan::Status status;
+  if (!read_to_first_part(v0, doc.size(), none, status, why)) return false;
   std::vector<Part> parts;
   const size_t head = root_tag_end(doc);
   if (!cut_parts(bytes, v0, status, head, part_bytes, parts, why)) return false;
