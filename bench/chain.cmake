@@ -6,7 +6,7 @@ if(TARGET prog_runr426l AND TARGET mksample AND TARGET auditfile_readback)
   target_link_libraries(chain_bench PRIVATE program_bench auditfile_readback)
   target_compile_definitions(chain_bench PRIVATE SUITE_BIN_DIR="${SUITE_BIN_DIR}"
                                                  SUITE_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples/sample")
-  add_dependencies(chain_bench prog_runr426l mksample)
+  add_dependencies(chain_bench prog_runr426l mksample validator)
   # The pieces the launcher runs in its default column, built with it.
   foreach(piece audflcl1 audfcsn audfspn audflcl2 audfcsn2 audfspn2 audfcsn0 audfcsn1 audfcsn3 audfspn1 audflcl3)
     if(TARGET prog_${piece})

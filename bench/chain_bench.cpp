@@ -8,6 +8,7 @@
 //                                 side, about 1,000,000 journal lines, 60,000
 //                                 invoice lines a side)
 //   CHAIN_BENCH_SCALE=10          a tenth of it
+//   SUITE_BENCH_SMALL=1           a hundredth of it, one round of each
 //   CHAIN_BENCH_ROUNDS=n          rounds of the chain (default 7: the
 //                                 floor's fastest write of 3.2 GB moves from
 //                                 one round to the next, and a median of 3
@@ -36,7 +37,9 @@
 // the file cache, and the chain is reported against that one as well.
 // At the end the file the pieces wrote is read back as the
 // launcher reads it before replacing the earlier one (auditfile/readback:
-// the schema, the books, the partners, the documents), and timed alone.
+// the schema, the books, the partners, the documents), and timed alone;
+// then validated as the hub validates it (the validator stand-in), each
+// round paired with a `cat` of the file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +47,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -144,9 +148,9 @@ void report(const char* name, const Figures& f) {
 }  // namespace
 
 int main() {
-  const int scale = env_int("CHAIN_BENCH_SCALE", 1);
-  const int rounds = env_int("CHAIN_BENCH_ROUNDS", 7);
-  const int piece_rounds = std::max(rounds, bench::kShortProgramRounds);
+  const int scale = env_int("CHAIN_BENCH_SCALE", bench::small_run() ? 100 : 1);
+  const int rounds = env_int("CHAIN_BENCH_ROUNDS", bench::rounds_or_one(7));
+  const int piece_rounds = std::max(rounds, bench::rounds_or_one(bench::kShortProgramRounds));
   std::printf("chain_bench: unit at 1/%d of the default large unit, %d rounds of the chain and %d of each piece,\n"
               "medians of the wall time, the CPU time, the floor (cat of the inputs and the fastest of three dd\n"
               "writes of the output; the chain's writes synced, as it makes its file durable, and read back)\n"
@@ -297,5 +301,29 @@ int main() {
               static_cast<unsigned long long>(back.accounts), static_cast<unsigned long long>(back.transactions),
               faults.size(), seconds);
   for (size_t i = 0; i < faults.size() && i < 20; ++i) std::printf("  %s\n", faults[i].c_str());
-  return faults.empty() ? 0 : 1;
+  if (!faults.empty()) return 1;
+
+  // The same file validated as the hub validates it (the stand-in,
+  // `validator -v D406`), paired with a `cat` of it in each round.
+  bench::Rounds validation;
+  const fs::path verdict = u.root / "1.err";
+  auto validate = [&] {
+    bench::ProcessRun r = bench::run_process({(fs::path(SUITE_BIN_DIR) / "validator").string(), "-v", "D406", file,
+                                              verdict.string(), "0", "0", "$"},
+                                             u.work, {}, u.env);
+    std::ifstream in(verdict, std::ios::binary);
+    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (r.status == 0 && said != "ok") {
+      std::fprintf(stderr, "chain_bench: the validator did not say ok: %.200s\n", said.c_str());
+      r.status = -1;
+    }
+    return r;
+  };
+  auto cat = [&] { return bench::measure_floor({file}, 0, u.root); };
+  if (validation.warm_up(validate, cat, {file}).status != 0) return 1;
+  for (int round = 0; round < rounds; ++round)
+    if (validation.pair(validate, cat, {file}).status != 0) return 1;
+  std::printf("validator  %s  (its floor: a cat of the file)  peak %7.1f MB\n", validation.text().c_str(),
+              validation.peak_kb / 1e3);
+  return 0;
 }

@@ -18,6 +18,8 @@
 // begins only after that process has ended.
 //
 //   combiner_bench
+//   SUITE_BENCH_SMALL=1              100 partners a side, 10,000 journal lines
+//                                    and 200 invoice lines, one round
 //   COMBINER_BENCH_PARTNERS=n        partners a side in each unit (at most 4999)
 //   COMBINER_BENCH_KEEP=1            keeps the generated units
 //   SUITE_BIN_DIR                    where the programs are
@@ -46,7 +48,7 @@ fs::path bin_dir() {
 
 std::string partners() {
   const char* n = std::getenv("COMBINER_BENCH_PARTNERS");
-  return n ? n : "4999";
+  return n ? n : bench::small_run() ? "100" : "4999";
 }
 
 // Kinds of file the cumulation writes for the result unit (its books and
@@ -95,7 +97,7 @@ struct BenchUnits {
     const fs::path made = root / "made";
     bench::run_process(
         {(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", made.string(), partners(),
-         "1000000", "20000"},
+         bench::small_run() ? "10000" : "1000000", bench::small_run() ? "200" : "20000"},
         root, {});
     for (const fs::path& to : folders) {
       const fs::path from = made / to.parent_path().filename() / "DEMO";
@@ -183,7 +185,9 @@ void BM_combiner(benchmark::State& state) {
   bench::Rounds rounds;
   std::vector<double> removals;
   auto once = [&] { return bench::run_process(u.argv, u.root / "work", u.keys, u.env); };
-  auto floor = [&] { return bench::measure_floor(u.read, u.written(), u.root); };
+  // The cumulation syncs each result file before it takes the old name:
+  // the floor of cached writes and the durable one, both.
+  auto floor = [&] { return rounds.durable_floor(u.read, u.written(), u.root); };
   bench::ProcessRun r = rounds.warm_up(once, floor, u.read);
   for (auto _ : state) {
     if (r.status == 0) r = rounds.pair(once, floor, u.read);
@@ -211,6 +215,6 @@ void BM_combiner(benchmark::State& state) {
   state.counters["x_largest_input"] =
       static_cast<double>(rounds.peak_kb) * 1024 / static_cast<double>(std::max<uintmax_t>(largest, 1));
 }
-BENCHMARK(BM_combiner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_combiner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::rounds_or_one(5));
 
 }  // namespace

@@ -13,6 +13,7 @@
 // linear).
 //
 //   journal_bench --benchmark_filter=/250000   the smallest size only
+//   SUITE_BENCH_SMALL=1                        10,000 notes, one round
 //   JOURNAL_BENCH_KEEP=1                       keeps the generated unit
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "bench/program_bench.h"
+#include "tests/harness/d406_prefix.h"
 #include "builders/declaration_files.h"
 #include "builders/ledger_files.h"
 #include "builders/unit_chart_files.h"
@@ -70,10 +72,15 @@ std::vector<fs::path> lay_unit(const fs::path& root, uint32_t notes, bool retail
   uint64_t x = 20260101;
   for (uint32_t i = 0; i < notes; ++i) {
     x = x * 6364136223846793005ull + 1442695040888963407ull;
-    const auto& pair = kAccounts[(x >> 33) % std::size(kAccounts)];
+    const auto* pair = kAccounts[(x >> 33) % std::size(kAccounts)];
     builders::Note n;
     n.number = static_cast<uint16_t>(i % 65535 + 1);
-    if (i % 97 == 0) n.number = i % 2 ? 905 : 915;
+    // Partner documents' notes: a purchase of goods (905), a sale (915),
+    // their VAT on the partner sections' accounts, not here.
+    if (i % 97 == 0) {
+      n.number = i % 2 ? 905 : 915;
+      pair = kAccounts[i % 2 ? 12 : 0];
+    }
     n.debit = pair[0];
     n.credit = pair[1];
     n.lei = static_cast<double>((x >> 20) % 10000000) / 100;
@@ -125,11 +132,14 @@ void BM_JournalStep(benchmark::State& state) {
   bench::Rounds rounds;
   uintmax_t bytes = 0;
   auto once = [&] {
-    std::ofstream(out, std::ios::trunc).close();  // the earlier sections, empty here
+    // The file as the earlier pieces leave it for a unit without partners
+    // or balances (the bytes they write, as the step checks them).
+    const uintmax_t opening = harness::write_d406_before(out, "audflcl2", harness::D406Unit{}).size();
     bench::settle();
     bench::ProcessRun r =
         bench::run_process({SUITE_BIN_DIR "/audflcl2", "C", "DEMO0126001C:\\GLX70\\DEMO\\"}, folder, keys);
     bytes = fs::file_size(out);
+    bytes = bytes > opening ? bytes - opening : 0;
     if (r.status == 0 && bytes == 0) r.status = -1;
     // Its pages, still to be written back, go with it.
     fs::remove(out);
@@ -207,8 +217,15 @@ void BM_Closing3(benchmark::State& state) {
   }
   if (!std::getenv("JOURNAL_BENCH_KEEP")) fs::remove_all(root);
 }
-BENCHMARK(BM_Closing3)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_JournalStep)->Arg(250000)->Arg(500000)->Arg(1000000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The sizes: 10,000 notes alone in a small run.
+void sizes(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> notes) {
+  for (int64_t n : notes)
+    if (!bench::small_run()) b->Arg(n);
+  if (bench::small_run()) b->Arg(10000);
+}
+BENCHMARK(BM_Closing3)->Apply([](auto* b) { sizes(b, {1000000}); })->Iterations(bench::rounds_or_one(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_JournalStep)->Apply([](auto* b) { sizes(b, {250000, 500000, 1000000}); })->Iterations(bench::rounds_or_one(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

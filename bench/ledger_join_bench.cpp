@@ -5,6 +5,7 @@
 // its MB/s, and their ratio (the program should stay within 5 x the floor).
 //
 //   ledger_join_bench [accounts] [runs]
+//   SUITE_BENCH_SMALL=1                10,000 accounts, one run (unless given)
 //   LEDGER_JOIN_BENCH_KEEP=1           keeps the unit
 #include <unistd.h>
 
@@ -68,8 +69,8 @@ fs::path written_file(const fs::path& drive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint32_t n = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
-  int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  uint32_t n = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : bench::small_run() ? 10000 : 1000000;
+  int runs = argc > 2 ? std::atoi(argv[2]) : bench::rounds_or_one(5);
   fs::path root = fs::temp_directory_path() / ("ledger_join_bench." + std::to_string(::getpid()));
   fs::path drive = root / "c";
   builders::UnitFiles unit;

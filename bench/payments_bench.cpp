@@ -7,6 +7,7 @@
 //   payments_bench                     the monthly step audflcl3 and the
 //                                      quarter totals audflm00
 //   PAYMENTS_BENCH_ENTRIES=n           another register size
+//   SUITE_BENCH_SMALL=1                2,000 entries, one round
 //   PAYMENTS_BENCH_ROUNDS=n            rounds counted (default 9), after one
 //                                      that is not
 //   PAYMENTS_BENCH_KEEP=1              keeps the generated unit
@@ -24,10 +25,12 @@
 #include <vector>
 
 #include "builders/declaration_files.h"
+#include "records/journal.h"
 #include "builders/partner_builders.h"
 #include "builders/unit_files.h"
 #include "bench/program_bench.h"
 #include "reference/unit_chart.h"
+#include "tests/harness/d406_prefix.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ constexpr uint16_t kPartners = 50000;
 
 uint32_t entries_per_month() {
   const char* n = std::getenv("PAYMENTS_BENCH_ENTRIES");
-  return n ? static_cast<uint32_t>(std::strtoul(n, nullptr, 10)) : 200000;
+  return n ? static_cast<uint32_t>(std::strtoul(n, nullptr, 10)) : bench::small_run() ? 2000 : 200000;
 }
 
 fs::path bin_dir() {
@@ -61,7 +64,6 @@ struct BenchUnit {
   fs::path d406_dir = drive / "xml" / "12345674";
   fs::path keys = root / "keys";
   std::vector<fs::path> inputs;  // every file a step reads
-  std::string opening;           // the document as the earlier pieces leave it
 
   BenchUnit() {
     builders::UnitFiles unit;
@@ -104,11 +106,16 @@ struct BenchUnit {
     write_bytes(inputs.back(), builders::bytes_of(suppliers));
 
     // Receipts from customers, payments to suppliers, and transfers without
-    // partner, in cash and at the bank, over the quarter's three months.
+    // partner, in cash and at the bank, over the quarter's three months,
+    // each posted by a note of the month's journal (its date, accounts,
+    // amount and partner), as the step finds a payment's note.
     uint32_t n = entries_per_month();
+    std::vector<fs::path> journals;
     for (int month = 4; month <= 6; ++month) {
       std::vector<cash_bank_entry> reg;
+      std::vector<journal_entry> notes;
       reg.reserve(n);
+      notes.reserve(n);
       for (uint32_t i = 0; i < n; ++i) {
         auto e = builders::zeroed<cash_bank_entry>();
         uint16_t partner = static_cast<uint16_t>(scrambled(i, kPartners) + 1);
@@ -138,15 +145,28 @@ struct BenchUnit {
             break;
         }
         reg.push_back(e);
+        auto note = builders::zeroed<journal_entry>();
+        note.number = static_cast<uint16_t>(1000 + i % 60000);  // never a partner documents' note (905, 915)
+        note.debit = e.debit_account;
+        note.credit = e.credit_account;
+        note.amount = e.amount;
+        note.day = e.day;
+        note.month = static_cast<uint8_t>(month);
+        note.year = 26;
+        note.partner = e.supplier_code ? e.supplier_code : e.customer_code;
+        notes.push_back(note);
       }
       char name[16];
       std::snprintf(name, sizeof name, "26CBDEMO.L%02d", month);
       inputs.push_back(data / name);
       write_bytes(inputs.back(), builders::bytes_of(reg));
+      std::snprintf(name, sizeof name, "26DDDEMO.L%02d", month);
+      journals.push_back(data / name);
+      write_bytes(journals.back(), builders::bytes_of(notes));
     }
+    inputs.insert(inputs.end(), journals.begin(), journals.end());
     fs::create_directories(d406_dir);
     fs::create_directories(root / "work");
-    opening = "<?xml version='1.0'?>\r\n<AuditFile xmlns='mfp:anaf:dgti:d406:declaratie:v1'>\r\n <SourceDocuments>\r\n";
     // Enter at both prompts of a step, and the key its end waits for.
     write_bytes(keys, "\r\rk");
   }
@@ -157,9 +177,12 @@ struct BenchUnit {
   fs::path d406(int month) const { return d406_dir / ("406_0" + std::to_string(month) + "26.xml"); }
 
   // Runs a program for a month, the file reset to what the earlier pieces
-  // left.
-  bench::ProcessRun run_step(const std::string& program, int month) const {
-    write_bytes(d406(month), opening);
+  // leave for it (the bytes they write for a unit without books of the
+  // period, as the step checks them); `opening` receives its size.
+  bench::ProcessRun run_step(const std::string& program, int month, uintmax_t& opening) const {
+    harness::D406Unit period;
+    period.month = month;
+    opening = harness::write_d406_before(d406(month), program, period).size();
     char params[64];
     std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
     // Dirty pages of the file reset above, or of the floor's file, are
@@ -192,7 +215,8 @@ struct StepFigures {
 
 uint32_t rounds() {
   const char* n = std::getenv("PAYMENTS_BENCH_ROUNDS");
-  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10))) : bench::kShortProgramRounds;
+  return n ? std::max<uint32_t>(1, static_cast<uint32_t>(std::strtoul(n, nullptr, 10)))
+           : static_cast<uint32_t>(bench::rounds_or_one(bench::kShortProgramRounds));
 }
 
 // Every step's rounds, interleaved: each round runs every step and, next
@@ -212,14 +236,15 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
       // The bytes the floor writes are those of the step's own run: the
       // warm-up round learns them.
       auto run = [&] {
-        bench::ProcessRun r = u.run_step(st.program, st.month);
+        uintmax_t opening = 0;
+        bench::ProcessRun r = u.run_step(st.program, st.month, opening);
         std::error_code ec;
         uintmax_t size = fs::file_size(u.d406(st.month), ec);
-        if (r.status != 0 || ec || size < u.opening.size()) {
+        if (r.status != 0 || ec || size < opening) {
           out[i].failed_status = r.status != 0 ? r.status : -1;
           r.status = out[i].failed_status;
         }
-        out[i].written = out[i].failed_status != 0 ? 0 : size - u.opening.size();
+        out[i].written = out[i].failed_status != 0 ? 0 : size - opening;
         // Its pages, still to be written back, are dropped so that dd
         // does not wait for them.
         fs::remove(u.d406(st.month));
@@ -235,13 +260,14 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
   return out;
 }
 
-// Header, declaration, chart, customers, suppliers and April's register
-// for audflcl3; header, customers, suppliers and the quarter's three
+// Header, declaration, chart, customers, suppliers, April's register and
+// journal for audflcl3; header, customers, suppliers and the quarter's three
 // registers for audflm00.
 const std::vector<StepFigures>& figures() {
   static const std::vector<StepFigures> f = [] {
     const BenchUnit& u = unit();
     std::vector<fs::path> monthly(u.inputs.begin(), u.inputs.begin() + 6);
+    monthly.push_back(u.inputs[8]);
     std::vector<fs::path> quarter{u.inputs[0], u.inputs[3], u.inputs[4], u.inputs[5], u.inputs[6], u.inputs[7]};
     return measure_all({{"audflcl3", 4, monthly}, {"audflm00", 6, quarter}});
   }();

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -93,7 +95,9 @@ uintmax_t memory_available() {
 void ready_file_cache_pages() {
   constexpr uintmax_t kLeast = uintmax_t{512} << 20;
   constexpr size_t kRead = size_t{1} << 20;
-  const uintmax_t bytes = std::min(std::max(kLeast, g_next_writes), memory_available() / 2);
+  const uintmax_t least = small_run() ? 0 : kLeast;  // a check that the benchmark runs: its own bytes
+  const uintmax_t bytes = std::min(std::max(least, g_next_writes), memory_available() / 2);
+  if (bytes == 0) return;
   const std::string name = (fs::temp_directory_path() / ("bench-settle." + std::to_string(getpid()))).string();
   const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return;
@@ -121,7 +125,8 @@ class NextWrites {
 // done with it (see settle).
 void wait_for_disks() {
   sync();
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A small run does not wait long for a disk that others keep busy.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(small_run() ? 500 : 10000);
   std::string before = disk_requests();
   while (std::chrono::steady_clock::now() < give_up) {
     usleep(50000);
@@ -185,6 +190,20 @@ double Floor::mb_per_s() const {
   return s > 0 ? static_cast<double>(read_bytes + written_bytes) / 1e6 / s : 0;
 }
 
+Floor Rounds::durable_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir) {
+  durable.push_back(measure_floor(inputs, bytes, scratch_dir, FloorWrites::durable).seconds());
+  return measure_floor(inputs, bytes, scratch_dir);
+}
+
+std::vector<double> Rounds::durable_ratios() const {
+  std::vector<double> x;
+  if (wall.empty() || durable.size() < wall.size()) return x;
+  const size_t first = durable.size() - wall.size();
+  for (size_t k = 0; k < wall.size(); ++k)
+    if (durable[first + k] > 0) x.push_back(wall[k] / durable[first + k]);
+  return x;
+}
+
 void Rounds::add(const ProcessRun& run, const Floor& f) {
   wall.push_back(run.seconds);
   cpu.push_back(run.cpu_seconds);
@@ -216,6 +235,13 @@ void ready(const std::vector<fs::path>& inputs) {
 }  // namespace
 
 void settle() { ready({}); }
+
+bool small_run() {
+  const char* v = std::getenv("SUITE_BENCH_SMALL");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+int rounds_or_one(int rounds) { return small_run() ? 1 : rounds; }
 
 namespace {
 

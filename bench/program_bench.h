@@ -5,6 +5,8 @@
 // `dd` writes of as many bytes as it writes, each after `settle`, so that
 // neither pays for the other's pages.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -57,6 +59,14 @@ Floor measure_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const 
 
 double median(std::vector<double> v);
 
+// SUITE_BENCH_SMALL set (not "0"): the benchmark is run to show that it
+// runs (CI does so), not for figures: each takes its small size (its
+// header says which) and one counted round, and settle() readies only the
+// pages the command writes.
+bool small_run();
+// `rounds`, or 1 in a small run.
+int rounds_or_one(int rounds);
+
 // The rounds of a program that runs for tens of milliseconds: its time
 // moves with the host from one round to the next by more than a fifth, and
 // a median of fewer rounds moved with it.
@@ -66,7 +76,7 @@ inline constexpr int kShortProgramRounds = 9;
 // disks have finished with it: the blocks of files removed are discarded
 // after the file system commits, and a command started meanwhile shares
 // the machine with them. Once no disk has started or finished a request
-// for 50 ms (or after 10 s), reads a file without a name in the temporary
+// for 50 ms (or after 10 s; 0.5 s in a small run), reads a file without a name in the temporary
 // folder that is all hole, as many bytes as the command about to be timed
 // writes (at least 512 MB; see the .cpp), and lets it go, so that the
 // command finds the file cache's pages ready.
@@ -89,6 +99,17 @@ struct Rounds {
   // The bytes the program writes, where the benchmark knows them before
   // the first floor tells: settle readies as many pages before each run.
   uintmax_t writes = 0;
+  // For a program that makes what it writes durable before it ends (a
+  // replacement is synced before it takes the old name): the floor whose
+  // writes are synced (FloorWrites::durable), measured in each round
+  // beside the floor of cached writes, every round's, the uncounted one
+  // first (durable_floor() adds them). Empty for the others.
+  std::vector<double> durable;
+  // Measures the round's floor of cached writes, returned, and its
+  // durable floor, kept in `durable`.
+  Floor durable_floor(const std::vector<fs::path>& inputs, uintmax_t bytes, const fs::path& scratch_dir);
+  // Each counted round's wall time over its durable floor.
+  std::vector<double> durable_ratios() const;
   // The time the host gave the machine's processors to others during the
   // counted pairs (the system's "steal" time, every processor): a machine
   // that is not quiet shows here, and its rounds measure the host too.
@@ -130,6 +151,14 @@ void floor_counters(State& state, const Rounds& r) {
   state.counters["x_floor_low"] = r.ratio_low();
   state.counters["x_floor_high"] = r.ratio_high();
   state.counters["steal_ms"] = r.steal_seconds * 1000;
+  const std::vector<double> x = r.durable_ratios();
+  if (!x.empty()) {
+    state.counters["durable_ms"] = median(std::vector<double>(r.durable.end() - static_cast<std::ptrdiff_t>(x.size()),
+                                                              r.durable.end())) * 1000;
+    state.counters["x_durable"] = median(x);
+    state.counters["x_durable_low"] = *std::min_element(x.begin(), x.end());
+    state.counters["x_durable_high"] = *std::max_element(x.begin(), x.end());
+  }
 }
 
 // The regular files under `root` that a run of `argv` opens for reading,

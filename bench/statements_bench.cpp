@@ -9,6 +9,7 @@
 //   statements_bench                 60,000 accounts, 1,000,000 notes a month
 //   STATEMENTS_BENCH_NOTES=n         notes a month
 //   STATEMENTS_BENCH_ACCOUNTS=n      analytic accounts of customers and suppliers
+//   SUITE_BENCH_SMALL=1              600 accounts, 10,000 notes, one round
 //   STATEMENTS_BENCH_KEEP=1          keeps the generated unit
 //   SUITE_BIN_DIR                    where the programs are
 #include <benchmark/benchmark.h>
@@ -65,7 +66,7 @@ struct BenchUnit {
 
     // Customers 4111nnnnn and suppliers 401nnnnnn, sales 707, goods 607;
     // each month's turnovers closed into 121.
-    const uint32_t accounts = setting("STATEMENTS_BENCH_ACCOUNTS", 60000);
+    const uint32_t accounts = setting("STATEMENTS_BENCH_ACCOUNTS", bench::small_run() ? 600 : 60000);
     std::vector<builders::Account> chart{{.symbol = "1012", .opening_credit = 1000},
                                          {.symbol = "5121", .opening_debit = 1000}};
     builders::Account sales{.symbol = "707"}, goods{.symbol = "607"}, result{.symbol = "121"};
@@ -90,7 +91,7 @@ struct BenchUnit {
 
     // One month of notes, written for each month: sales, goods bought,
     // collections, the closings.
-    const uint32_t notes = setting("STATEMENTS_BENCH_NOTES", 1000000);
+    const uint32_t notes = setting("STATEMENTS_BENCH_NOTES", bench::small_run() ? 10000 : 1000000);
     const char* pairs[][2] = {{"4111", "707"}, {"607", "401"}, {"5121", "4111"}, {"401", "5121"}, {"121", "607"},
                               {"707", "121"}, {"711", "121"}};
     std::vector<journal_entry> month;
@@ -151,6 +152,6 @@ void BM_fssy2025_import(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(rounds.peak_kb) / 1024;
   state.counters["x_largest_input"] = static_cast<double>(rounds.peak_kb) * 1024 / static_cast<double>(u.largest);
 }
-BENCHMARK(BM_fssy2025_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
+BENCHMARK(BM_fssy2025_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::rounds_or_one(bench::kShortProgramRounds));
 
 }  // namespace

@@ -9,6 +9,7 @@
 // MB/s; and each one's peak memory against its largest input file.
 //
 //   vat_bench                          all three, January
+//   SUITE_BENCH_SMALL=1                a hundredth of the unit, one round
 //   VAT_BENCH_KEEP=1                   keeps the generated unit
 //   SUITE_BIN_DIR                      where the programs are
 #include <benchmark/benchmark.h>
@@ -53,8 +54,10 @@ struct BenchUnit {
 
   BenchUnit() {
     fs::create_directories(root / "work");
-    bench::ProcessRun made = run({(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample", root.string()},
-                       root, "", {});
+    std::vector<std::string> make{(bin_dir() / "mksample").string(), "large", SUITE_SOURCE_DIR "/examples/sample",
+                                  root.string()};
+    if (bench::small_run()) make.insert(make.end(), {"500", "10000", "600"});
+    bench::ProcessRun made = run(make, root, "", {});
     (void)made;
     if (!fs::exists(data / "26XXDEMO.BAL")) throw std::runtime_error("mksample large failed");
     // The writer's header file, so that its form is left at once.
@@ -107,7 +110,9 @@ void measure(benchmark::State& state, const std::string& program, const std::str
     bench::settle();
     return u.program(program, keys);
   };
-  auto floor = [&] { return bench::measure_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root); };
+  // Each program syncs what it replaces before it takes the old name: the
+  // floor of cached writes and the durable one, both.
+  auto floor = [&] { return rounds.durable_floor(read, fs::exists(output) ? fs::file_size(output) : 0, u.root); };
   bench::ProcessRun o = rounds.warm_up(once, floor, read);
   for (auto _ : state) {
     if (o.status == 0) o = rounds.pair(once, floor, read);
@@ -130,14 +135,14 @@ void BM_vtxbva26(benchmark::State& state) {
   // Option 1 over the three families of ledger files, no exchange copy.
   measure(state, "vtxbva26", "\r\r1\x1b\x1b\x1b" "0x", [&] { fs::remove(u.base()); }, u.generator_inputs(), u.base());
 }
-BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
+BENCHMARK(BM_vtxbva26)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::rounds_or_one(bench::kShortProgramRounds));
 
 void BM_vde39426_import(benchmark::State& state) {
   const BenchUnit& u = unit();
   if (!fs::exists(u.base())) u.program("vtxbva26", "\r\r1\x1b\x1b\x1b" "0x");
   measure(state, "vde39426", "IMx\x1b", [] {}, {u.data / "26XXDEMO.BAL", u.base(), u.work()}, u.work());
 }
-BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
+BENCHMARK(BM_vde39426_import)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::rounds_or_one(bench::kShortProgramRounds));
 
 void BM_vxm39426(benchmark::State& state) {
   const BenchUnit& u = unit();
@@ -149,6 +154,6 @@ void BM_vxm39426(benchmark::State& state) {
   measure(state, "vxm39426", "\x1b\r\rx", [&] { fs::remove(u.xml()); },
           {u.data / "26XXDEMO.BAL", u.data / "26ABDEMO.B01", u.work()}, u.xml());
 }
-BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::kShortProgramRounds);
+BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::rounds_or_one(bench::kShortProgramRounds));
 
 }  // namespace

@@ -269,7 +269,7 @@ void write_d300(const HubState& s, const MonthFiles& f, const Declarant& who) {
                  kAnnexLineNames[i], static_cast<long>(lines[i].vat));
   const D300Version& version = d300_version(*s.edition, start.IANUL, m);
   xml_printf(" xmlns:xsi='%s'", kXsiNamespace);
-  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v%u D300.xsd'", version.schema_location);
+  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v%u D300.xsd'", version.ns);
   xml_printf(" xmlns='mfp:anaf:dgti:d300:declaratie:v%u'", version.ns);
   xml_printf("/>");
   xml_out.close();

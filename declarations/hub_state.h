@@ -13,12 +13,11 @@
 
 namespace hub {
 
-// The D300's version from a period on: the namespace's and the one its
-// schema location names.
+// The D300's version from a period on: its namespace, which its schema
+// location names too.
 struct D300Version {
   unsigned from_year, from_month;  // 0, 0: from the start
   uint8_t ns;                      // mfp:anaf:dgti:d300:declaratie:v<ns>
-  uint8_t schema_location;         // "mfp:anaf:dgti:d300:declaratie:v<n> D300.xsd"
 };
 
 // What varies between the hub's editions.

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   editions::refuse_unserved_period("dchubk24", argc, argv);
-  static constexpr hub::D300Version kD300[] = {{0, 0, 10, 10}, {2024, 1, 9, 9}, {2024, 5, 10, 10}};
+  static constexpr hub::D300Version kD300[] = {{0, 0, 10}, {2024, 1, 9}, {2024, 5, 10}};
   static constexpr hub::HubEdition kEdition{
       .title = "D C H U B K 2 4",
       .declaration = &decl_2024_jul_2025,

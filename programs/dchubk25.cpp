@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   editions::refuse_unserved_period("dchubk25", argc, argv);
-  static constexpr hub::D300Version kD300[] = {{0, 0, 11, 11}};
+  static constexpr hub::D300Version kD300[] = {{0, 0, 11}};
   static constexpr hub::HubEdition kEdition{
       .title = "D C H U B K 2 5",
       .declaration = &decl_aug_dec_2025,

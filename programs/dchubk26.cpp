@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   editions::refuse_unserved_period("dchubk26", argc, argv);
-  static constexpr hub::D300Version kD300[] = {{0, 0, 12, 11}};
+  static constexpr hub::D300Version kD300[] = {{0, 0, 12}};
   static constexpr hub::HubEdition kEdition{
       .title = "D C H U B K 2 6",
       .declaration = &decl_2026,

@@ -11,8 +11,9 @@ list(FILTER validator_sources EXCLUDE REGEX "/main\\.cpp$")
 add_library(validator_core STATIC ${validator_sources})
 target_include_directories(validator_core PUBLIC ${CMAKE_SOURCE_DIR} ${HPDF_INCLUDE_DIR})
 # The CAEN classes of revision 3, which the D300 schema lacks, come from
-# the editor's compiled tables in the declarations library.
-target_link_libraries(validator_core PUBLIC LibXml2::LibXml2 ${HPDF_LIBRARY} declarations)
+# the editor's compiled tables in the declarations library; a large D406
+# is read first by the D406 chain's own reader made for its schema.
+target_link_libraries(validator_core PUBLIC LibXml2::LibXml2 ${HPDF_LIBRARY} declarations auditfile_readback)
 
 add_executable(validator ${CMAKE_CURRENT_LIST_DIR}/validator/main.cpp)
 target_link_libraries(validator PRIVATE validator_core platform)

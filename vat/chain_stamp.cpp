@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -39,55 +41,26 @@ int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The bytes of a file, hashed in four lanes of 8 bytes (a change detector,
-// not a seal): the lanes run side by side, so that hashing costs about what
-// reading the file from the cache does.
+// A file's bytes hashed as they are read (ContentHash, below).
 bool hash_file(const std::string& sys_path, uint64_t& out) {
   int fd = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
   if (fd < 0) return false;
-  constexpr size_t kChunk = 1 << 20;  // a multiple of the 32 bytes of a round
-  std::vector<unsigned char> buf(kChunk);
-  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
-  uint64_t total = 0;
-  size_t len = 0;
+  constexpr size_t kChunk = 1 << 20;
+  // One buffer for every file a run hashes, never zeroed: only what a read
+  // filled is hashed.
+  static const std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+  ContentHash h;
   for (;;) {
-    // The chunk is filled whole (a read may return less), so that the
-    // rounds never depend on how the file came in.
-    len = 0;
-    while (len < kChunk) {
-      ssize_t n = ::read(fd, buf.data() + len, kChunk - len);
-      if (n < 0) {
-        ::close(fd);
-        return false;
-      }
-      if (n == 0) break;
-      len += static_cast<size_t>(n);
+    const ssize_t n = ::read(fd, chunk.get(), kChunk);
+    if (n < 0) {
+      ::close(fd);
+      return false;
     }
-    size_t i = 0;
-    for (; i + 32 <= len; i += 32)
-      for (int k = 0; k < 4; ++k) {
-        uint64_t w;
-        std::memcpy(&w, &buf[i + 8 * static_cast<size_t>(k)], 8);
-        lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
-        lane[k] ^= lane[k] >> 29;
-      }
-    total += len;
-    if (len < kChunk) {
-      // The tail: the bytes after the last whole round, one by one.
-      for (; i < len; ++i) {
-        lane[0] = (lane[0] ^ buf[i]) * 0x100000001B3ull;
-        lane[0] ^= lane[0] >> 29;
-      }
-      break;
-    }
+    if (n == 0) break;
+    h.add(chunk.get(), static_cast<size_t>(n));
   }
   ::close(fd);
-  uint64_t h = total;
-  for (uint64_t l : lane) {
-    h = (h ^ l) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  }
-  out = h;
+  out = h.value();
   return true;
 }
 
@@ -167,6 +140,47 @@ void write_text(const char* folder, const std::string& name, const std::string& 
 }
 
 }  // namespace
+
+void ContentHash::add(const void* bytes, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  total_ += n;
+  // A round begun by an earlier piece is filled first.
+  if (held_ > 0) {
+    const size_t take = std::min(n, sizeof pending_ - held_);
+    std::memcpy(pending_ + held_, p, take);
+    held_ += take, p += take, n -= take;
+    if (held_ < sizeof pending_) return;
+    round(pending_);
+    held_ = 0;
+  }
+  for (; n >= 32; p += 32, n -= 32) round(p);
+  std::memcpy(pending_, p, n);
+  held_ = n;
+}
+
+void ContentHash::round(const unsigned char* p) {
+  for (int k = 0; k < 4; ++k) {
+    uint64_t w;
+    std::memcpy(&w, p + 8 * k, 8);
+    lane_[k] = (lane_[k] ^ w) * 0x9E3779B97F4A7C15ull;
+    lane_[k] ^= lane_[k] >> 29;
+  }
+}
+
+uint64_t ContentHash::value() const {
+  uint64_t lane[4] = {lane_[0], lane_[1], lane_[2], lane_[3]};
+  // The tail: the bytes after the last whole round, one by one.
+  for (size_t i = 0; i < held_; ++i) {
+    lane[0] = (lane[0] ^ pending_[i]) * 0x100000001B3ull;
+    lane[0] ^= lane[0] >> 29;
+  }
+  uint64_t h = total_;
+  for (uint64_t l : lane) {
+    h = (h ^ l) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return h;
+}
 
 FileState file_state(const std::string& sys_path) {
   FileState f;
@@ -248,6 +262,13 @@ void GenerationMark::begin(const char* folder, const std::vector<std::string>& i
 
 void GenerationMark::finish(const char* folder, const char* base_name) {
   stamp_.base = taken_state(in_folder(folder, base_name));
+  write_text(folder, generation_stamp_name(), stamp_text(stamp_));
+}
+
+void GenerationMark::finish(const char* folder, const char* base_name, const ContentHash& written) {
+  stamp_.base = file_state(in_folder(folder, base_name));
+  stamp_.base.hashed = stamp_.base.exists && static_cast<int64_t>(written.size()) == stamp_.base.size;
+  stamp_.base.hash = written.value();
   write_text(folder, generation_stamp_name(), stamp_text(stamp_));
 }
 

@@ -15,6 +15,7 @@
 // the clock's resolution of the moment its state was taken, its bytes are
 // hashed again and compared: a file unchanged byte for byte stands.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,25 @@ struct GenerationStamp {
   std::vector<Input> inputs;
 };
 
+// The hash a mark keeps of a file's bytes (a change detector, not a seal),
+// in four lanes of 8 bytes run side by side, so that hashing costs about
+// what reading the bytes from the cache does. Given the bytes in pieces of
+// any size, in order, it gives what it gives for them whole: a file read
+// back, or the bytes a program writes as it writes them.
+class ContentHash {
+ public:
+  void add(const void* bytes, size_t n);
+  uint64_t value() const;
+  uint64_t size() const { return total_; }
+
+ private:
+  void round(const unsigned char* p);
+  uint64_t lane_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+  uint64_t total_ = 0;
+  unsigned char pending_[32];
+  size_t held_ = 0;
+};
+
 // The marks of the run's period (unit, year and month of the start-up).
 std::string generation_stamp_name();  // aaTXuuuu.Gll
 std::string import_stamp_name();      // aaACuuuu.Ill
@@ -61,6 +81,9 @@ class GenerationMark {
   void begin(const char* folder, const std::vector<std::string>& inputs, unsigned vat_period, unsigned on_collection,
              bool cumulated);
   void finish(const char* folder, const char* base_name);
+  // The same for a base whose every byte went through `written` as it was
+  // written: its hash taken from there, the file not read again.
+  void finish(const char* folder, const char* base_name, const ContentHash& written);
 
  private:
   GenerationStamp stamp_;

@@ -134,7 +134,7 @@ void start_up(Generator& g, int argc, char** argv) {
   flush_records(g);
   g.out->finish();
   g.out.reset();
-  mark.finish(start.pathd, name.c_str());
+  mark.finish(start.pathd, name.c_str(), g.written);
   show_summary(g.counts, matrice_generator);
   cprintf_laid("\nS-a scris fisierul %s%s (%lu inregistrari).", start.pathd, name.c_str(),
                static_cast<unsigned long>(g.base_count));

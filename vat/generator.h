@@ -13,6 +13,7 @@
 #include "records/declaration.h"
 #include "records/supplier_ledger.h"
 #include "toolkit/files.h"
+#include "vat/chain_stamp.h"
 #include "vat/frame.h"
 #include "vat/transaction.h"
 
@@ -142,6 +143,7 @@ struct Generator {
   // The base is written as its records are made, through a block of
   // records, all or nothing; it is never held whole.
   std::unique_ptr<WholeFileWriter> out;
+  ContentHash written;  // of every byte given to `out`, for the generation's mark
   std::vector<vat_transaction_record> block;
   uint32_t base_count = 0;
   InvoiceCounter invoices;

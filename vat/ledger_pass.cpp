@@ -670,7 +670,9 @@ void add_record(Generator& g) {
 }
 
 void flush_records(Generator& g) {
-  g.out->write(g.block.data(), static_cast<uint64_t>(g.block.size()) * sizeof(vat_transaction_record));
+  const uint64_t bytes = static_cast<uint64_t>(g.block.size()) * sizeof(vat_transaction_record);
+  g.out->write(g.block.data(), bytes);
+  g.written.add(g.block.data(), bytes);
   g.block.clear();
 }
 

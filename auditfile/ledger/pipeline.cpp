@@ -110,6 +110,9 @@ constexpr char kPieceStopped[] = "\nProgramul %s nu s-a incheiat.\nFisierul %s a
 constexpr char kFileNotPrepared[] = "\nNu pot pregati fisierul %s: %s.";
 constexpr char kFileNotReplaced[] = "\nNu pot inlocui fisierul %s: %s. A ramas cel de dinainte.";
 constexpr char kChecking[] = "\nVerific fisierul %s inainte sa-l inlocuiesc ...";
+// A sound run's last line: the file written, and whether it was read back.
+constexpr char kDoneChecked[] = "\nGata: fisierul %s este scris si verificat.";
+constexpr char kDoneUnchecked[] = "\nGata: fisierul %s este scris.";
 constexpr char kCheckFailed[] =
     "\nFisierul facut nu trece verificarea (%zu greseli); prima:\n  %s\nFisierul %s a ramas cel de dinainte.";
 constexpr char kRefusedKept[] = "\nCel facut e pastrat ca %s, sa-l vedeti.";
@@ -195,7 +198,7 @@ int run_piece(const Piece& piece, const std::string& parameter_string) {
 // 1), naming the first, the earlier file as it was. A chain that ran the
 // last piece must leave a finished file; one that stops short of it (a step
 // of the menu) leaves it unfinished, checked once a later step finishes it.
-// Whether it checked a finished file, which passed.
+// Whether the file was read back (a finished file is) and passed.
 bool check_finished_file(const D406Path& file, const D406Path& refused, bool ran_last_piece) {
   const char* copy = std::getenv("SUITE_CHAIN_COPY");
   if (!copy || !*copy || ::access(copy, F_OK) != 0) return false;
@@ -234,8 +237,9 @@ bool check_finished_file(const D406Path& file, const D406Path& refused, bool ran
 // fails or is stopped ends the chain there, and the launcher with it,
 // the file as it was before. A chain that begins with the first step,
 // which creates the file anew, copies nothing: the earlier file stays in
-// its place, untouched, until the new one replaces it.
-void run_option(const LauncherState& s, int option) {
+// its place, untouched, until the new one replaces it. Returns the line
+// that says the run is done, naming the file.
+std::string run_option(const LauncherState& s, int option) {
   D406Path file = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL);
   make_d406_folder(file);
   const Piece* first = nullptr;
@@ -260,14 +264,18 @@ void run_option(const LauncherState& s, int option) {
     stop_launcher(status == 3 ? 3 : plat::kExitRefused, kPieceStopped, p.name, file.Nume);
   }
   const D406Path refused = d406_path(start.disk_sistem, s.antet.fiscal_code, start.ILUNA, start.IANUL, kRefusedSuffix);
-  const bool sound = check_finished_file(file, refused, option == 0 || option == s.pieces.back().option);
+  const bool checked = check_finished_file(file, refused, option == 0 || option == s.pieces.back().option);
   if (plat::end_chain(true) != 0)
     stop_launcher(plat::kExitRefused, kFileNotReplaced, file.Nume, std::strerror(errno));
   // A sound file in place: what an earlier refusal kept goes.
-  if (sound && plat::access_file(refused.Nume) == 0) plat::unlink_file(refused.Nume);
+  if (checked && plat::access_file(refused.Nume) == 0) plat::unlink_file(refused.Nume);
+  char done[sizeof file.Nume + 96];
+  std::snprintf(done, sizeof done, checked ? kDoneChecked : kDoneUnchecked, file.Nume);
+  return done;
 }
 
-void draw_menu(const LauncherState& s) {
+// `done`: what the option run last said, below the advice.
+void draw_menu(const LauncherState& s, const std::string& done) {
   uint8_t cells[plat::kRows][plat::kCols][2];
   auto put = [&](int row, int col, uint8_t ch) {
     cells[row - 1][col - 1][0] = ch;
@@ -294,6 +302,7 @@ void draw_menu(const LauncherState& s) {
   for (int i = 0; i < 8; ++i) text(4 + i, kOptionRows[i]);
   text(21, kAdviceAll);
   text(22, kAdviceRedo);
+  text(23, done.c_str() + (done.empty() ? 0 : 1));
   text(kMenuPromptRow, kPrompt);
   puttext(1, 1, plat::kCols, plat::kRows, cells);
 }
@@ -318,13 +327,15 @@ char read_choice(const LauncherState& s) {
 }
 
 [[noreturn]] void menu(LauncherState& s) {
+  std::string done;
   for (;;) {
-    draw_menu(s);
+    draw_menu(s, done);
     char c = read_choice(s);
     if (c == '0') c = 'T';
     clrscr();
     if (c == 'T') plat::exit_program(0);
-    if (c >= '1' && c <= '7') run_option(s, c - '0');
+    done.clear();
+    if (c >= '1' && c <= '7') done = run_option(s, c - '0');
   }
 }
 
@@ -348,7 +359,7 @@ char read_choice(const LauncherState& s) {
   make_d406_folder(file);
   claim_for_writing(file.Nume);
   if (s.menu_column != 0) menu(s);
-  run_option(s, 0);
+  cprintf("%s", run_option(s, 0).c_str());
   plat::exit_program(0);
 }
 

@@ -794,6 +794,32 @@ D406Readback read_d406_file(const std::string& path, unsigned checks, const std:
   return general_file(path, checks, schema);
 }
 
+bool d406_schema_sound(const std::string& path, const std::string& schema, uint64_t* newlines) {
+  std::ifstream in(schema, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in || !parts::known_schema(bytes.str())) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool sound = false;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      const std::string_view doc(static_cast<const char*>(map), size);
+      try {
+        sound = parts::schema_sound(doc, fd, !test_namespace(doc), nullptr, newlines);
+      } catch (const std::exception&) {  // no thread or memory to be had: not decided here
+        sound = false;
+      }
+      ::munmap(map, size);
+    }
+  }
+  ::close(fd);
+  return sound;
+}
+
 D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema) {
   if (std::optional<D406Readback> back =
           read_in_parts(xml, -1, checks, schema, [&] { return general_text(xml, checks, schema); }))

@@ -70,6 +70,15 @@ D406Readback read_d406_file(const std::string& path, unsigned checks, const std:
 // The same of a text held in memory (below 2 GB).
 D406Readback read_d406_text(const std::string& xml, unsigned checks, const std::string& schema = {});
 
+// Whether the D406 file at `path` is valid against the schema at `schema`,
+// read in parts by the reader made for the published schema, in memory
+// that does not grow with the file: true only where a general validator
+// finds it valid too; false where it is not valid, where that reader does
+// not decide, or where `schema` is not the one it is made for (a general
+// validator then decides and words the findings). `newlines`, where
+// given, receives the file's count of line feeds.
+bool d406_schema_sound(const std::string& path, const std::string& schema, uint64_t* newlines = nullptr);
+
 // The published D406 schema the programs check against: in the folder
 // XSD_DIR names, else in `anaf/` beside the running program.
 std::string d406_schema_path();

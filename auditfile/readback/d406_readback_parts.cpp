@@ -746,6 +746,126 @@ bool fail(std::string* why, std::string text) {
   return false;
 }
 
+// The reader in order stops before every element a part can begin with.
+void stop_before_openers(scan::Validator& v0) {
+  const Names& n = names();
+  const Decl root = scan::root();
+  const Decl entries = scan::child(root, n.GeneralLedgerEntries);
+  const Decl journal = entries ? scan::child(entries, id("Journal")) : 0;
+  const Decl sources = scan::child(root, id("SourceDocuments"));
+  auto stop = [&](Decl parent, Name name) {
+    if (const Decl d = parent ? scan::child(parent, name) : 0) v0.stop_before(d);
+  };
+  const Decl files = scan::child(root, n.MasterFiles);
+  stop(files ? scan::child(files, n.Customers) : 0, n.Customer);
+  stop(files ? scan::child(files, n.Suppliers) : 0, n.Supplier);
+  stop(journal, n.Transaction);
+  stop(sources ? scan::child(sources, n.SalesInvoices) : 0, n.Invoice);
+  stop(sources ? scan::child(sources, n.PurchaseInvoices) : 0, n.Invoice);
+  stop(sources ? scan::child(sources, n.Payments) : 0, n.Payment);
+}
+
+// The reader in order from the document's start (`size` bytes) up to the
+// first element a part can begin with, or to the end; false at a fault.
+template <class H>
+bool read_to_first_part(scan::Validator& v0, size_t size, H& handler, scan::Status& status, std::string* why) {
+  v0.start_document();
+  stop_before_openers(v0);
+  status = v0.run(handler, size);
+  v0.clear_stops();
+  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  return true;
+}
+
+// The parts of what follows the first stop of the reader in order (none
+// when it read to the end), each about `part_bytes` long; false where
+// they cannot be cut. `head`: where the root's start tag ends.
+bool cut_parts(const Bytes& bytes, const scan::Validator& v0, scan::Status status, size_t head, size_t part_bytes,
+               std::vector<Part>& parts, std::string* why) {
+  if (status != scan::Status::kStopped) return true;
+  const std::string_view doc = bytes.doc;
+  if (head == std::string_view::npos || head > v0.position()) return fail(why, "the root's start tag not found");
+  bool master_part = false;
+  size_t at = next_opener(bytes, v0.position(), &master_part);
+  if (at != v0.position()) return fail(why, "the first part's place not found");
+  while (at != std::string_view::npos) {
+    Part p;
+    p.begin = at;
+    p.master = master_part;
+    const size_t step = std::max<size_t>(part_bytes, 1);
+    const size_t next = step < doc.size() - at ? next_opener(bytes, at + step, &master_part) : std::string_view::npos;
+    p.end = next == std::string_view::npos ? doc.size() : next;
+    parts.push_back(std::move(p));
+    at = next;
+  }
+  return true;
+}
+
+// Part `p` copied after the root's start tag (the document's first `head`
+// bytes) into `buffer`, and its place guessed: the text to read, or empty
+// with `p.why` set.
+std::string_view load_part(const Bytes& bytes, size_t head, Part& p, Lines<char>& buffer) {
+  const size_t size = head + (p.end - p.begin);
+  if (size > buffer.size()) {
+    const size_t room = std::max(size, buffer.size() * 2);
+    buffer = {};
+    reserve_large(buffer, room);
+    buffer.resize(room);
+  }
+  std::memcpy(buffer.data(), bytes.doc.data(), head);
+  if (!bytes.copy(p.begin, p.end - p.begin, buffer.data() + head)) {
+    p.why = "part at " + std::to_string(p.begin) + " not read";
+    return {};
+  }
+  const std::string_view text(buffer.data(), size);
+  if (!guess_open(text, head, p)) {
+    p.why = "part at " + std::to_string(p.begin) + ": its place not found";
+    return {};
+  }
+  return text;
+}
+
+// The run of elements a loaded part begins with, read by a reader of its
+// own and handed to `handler`: where it stopped, whether it was read whole.
+template <class H>
+void run_part(std::string_view text, size_t head, std::string_view ns, Part& p, H& handler) {
+  scan::Validator v(text, ns);
+  v.start_siblings(p.open, p.child, head);
+  const scan::Status s = v.run(handler, text.size());
+  p.stopped = p.begin + (v.position() - head);
+  p.ok = (s == scan::Status::kLimit && v.position() == text.size()) || s == scan::Status::kStopped;
+  if (!p.ok) p.why = "part at " + std::to_string(p.begin) + ": " + v.fault();
+}
+
+// The reader in order at part `p`: there as guessed, the part's run of
+// elements taken as read.
+bool take_part(scan::Validator& v0, const Part& p, std::string* why) {
+  const std::span<const Decl> open = v0.open();
+  if (v0.position() != p.begin || !std::equal(open.begin(), open.end(), p.open.begin(), p.open.end()))
+    return fail(why, "part at " + std::to_string(p.begin) + " not where it was guessed");
+  if (p.stopped > p.begin && !v0.take_siblings(p.child, p.stopped))
+    return fail(why, "part at " + std::to_string(p.begin) + " not taken");
+  return true;
+}
+
+// The reader in order past part `p` (taken) up to the next part, or to the
+// end after the last.
+template <class H>
+bool read_after(scan::Validator& v0, const Part& p, bool last, H& handler, scan::Status& status, std::string* why) {
+  status = v0.run(handler, last ? SIZE_MAX : p.end);
+  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  if (status == scan::Status::kLimit && v0.position() != p.end)
+    return fail(why, "part at " + std::to_string(p.end) + " begins inside a token");
+  return true;
+}
+
+// A handler that gathers nothing: the schema alone.
+struct SchemaOnly {
+  void start(Decl) {}
+  void text(Decl, std::string_view) {}
+  void end(Decl) {}
+};
+
 }  // namespace
 
 bool known_schema(std::string_view bytes) {
@@ -765,7 +885,6 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
       std::fprintf(stderr, "read-back %-12s %7.1f ms\n", what,
                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   };
-  const Names& n = names();
   const std::string_view ns = production ? common::kProductionNamespace : common::kTestNamespace;
   unsigned threads = std::max(1u, std::min(plat::usable_processors(), 16u));
 
@@ -775,49 +894,15 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   Runs first_runs;
   Checks sequential(master, true, first_totals, &first_runs);
   scan::Validator v0(doc, ns);
-  v0.start_document();
-  const Decl root = scan::root();
-  {
-    const Decl entries = scan::child(root, n.GeneralLedgerEntries);
-    const Decl journal = entries ? scan::child(entries, id("Journal")) : 0;
-    const Decl sources = scan::child(root, id("SourceDocuments"));
-    auto stop = [&](Decl parent, Name name) {
-      if (const Decl d = parent ? scan::child(parent, name) : 0) v0.stop_before(d);
-    };
-    const Decl files = scan::child(root, n.MasterFiles);
-    stop(files ? scan::child(files, n.Customers) : 0, n.Customer);
-    stop(files ? scan::child(files, n.Suppliers) : 0, n.Supplier);
-    stop(journal, n.Transaction);
-    stop(sources ? scan::child(sources, n.SalesInvoices) : 0, n.Invoice);
-    stop(sources ? scan::child(sources, n.PurchaseInvoices) : 0, n.Invoice);
-    stop(sources ? scan::child(sources, n.Payments) : 0, n.Payment);
-  }
-  scan::Status status = v0.run(sequential, doc.size());
-  v0.clear_stops();
-  if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
+  scan::Status status;
+  if (!read_to_first_part(v0, doc.size(), sequential, status, why)) return false;
   if (first_totals.bad) return fail(why, first_totals.why);
 
   lap("master data");
   // The parts, each beginning at a Transaction, Invoice or Payment.
   std::vector<Part> parts;
   const size_t head = root_tag_end(doc);
-  if (status == scan::Status::kStopped) {
-    if (head == std::string_view::npos || head > v0.position()) return fail(why, "the root's start tag not found");
-    bool master_part = false;
-    size_t at = next_opener(bytes, v0.position(), &master_part);
-    if (at != v0.position()) return fail(why, "the first part's place not found");
-    while (at != std::string_view::npos) {
-      Part p;
-      p.begin = at;
-      p.master = master_part;
-      const size_t step = std::max<size_t>(part_bytes, 1);
-      const size_t next =
-          step < doc.size() - at ? next_opener(bytes, at + step, &master_part) : std::string_view::npos;
-      p.end = next == std::string_view::npos ? doc.size() : next;
-      parts.push_back(std::move(p));
-      at = next;
-    }
-  }
+  if (!cut_parts(bytes, v0, status, head, part_bytes, parts, why)) return false;
 
   lap("cut");
   std::vector<Totals> totals(threads);
@@ -832,32 +917,12 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     Lines<char>& buffer = buffers[t];
     for (size_t i; (i = next_part.fetch_add(1)) < last_part;) {
       Part& p = parts[i];
-      const size_t size = head + (p.end - p.begin);
-      if (size > buffer.size()) {
-        const size_t room = std::max(size, buffer.size() * 2);
-        buffer = {};
-        reserve_large(buffer, room);
-        buffer.resize(room);
-      }
-      std::memcpy(buffer.data(), doc.data(), head);
-      if (!bytes.copy(p.begin, p.end - p.begin, buffer.data() + head)) {
-        p.why = "part at " + std::to_string(p.begin) + " not read";
-        continue;
-      }
-      const std::string_view text(buffer.data(), size);
-      if (!guess_open(text, head, p)) {
-        p.why = "part at " + std::to_string(p.begin) + ": its place not found";
-        continue;
-      }
-      scan::Validator v(text, ns);
-      v.start_siblings(p.open, p.child, head);
+      const std::string_view text = load_part(bytes, head, p, buffer);
+      if (text.empty()) continue;
       Checks checks(master, false, totals[t], &p.runs, p.master ? &p.partners : nullptr);
       checks.open(p.open);
-      const scan::Status s = v.run(checks, size);
+      run_part(text, head, ns, p, checks);
       checks.finish_part();
-      p.stopped = p.begin + (v.position() - head);
-      p.ok = (s == scan::Status::kLimit && v.position() == size) || s == scan::Status::kStopped;
-      if (!p.ok) p.why = "part at " + std::to_string(p.begin) + ": " + v.fault();
     }
   };
   // The parts [from, to) read at once.
@@ -910,11 +975,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
     }
     for (size_t i = from; i < to; ++i) {
       Part& p = parts[i];
-      const std::span<const Decl> open = v0.open();
-      if (v0.position() != p.begin || !std::equal(open.begin(), open.end(), p.open.begin(), p.open.end()))
-        return fail(why, "part at " + std::to_string(p.begin) + " not where it was guessed");
-      if (p.stopped > p.begin && !v0.take_siblings(p.child, p.stopped))
-        return fail(why, "part at " + std::to_string(p.begin) + " not taken");
+      if (!take_part(v0, p, why)) return false;
       for (const PartnerRecord& r : p.partners) {
         key.assign(1, r.side).append(1, ' ').append(r.id).append(1, ' ').append(r.account);
         if (!master.partner_index.add(key).second) return fail(why, rules::partner_twice(r.side, r.id, r.account));
@@ -924,11 +985,7 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
         master.partner_accounts.add(key);
       }
       sequential.runs_to(&gaps[i]);
-      const bool last = i + 1 == parts.size();
-      status = v0.run(sequential, last ? SIZE_MAX : p.end);
-      if (status == scan::Status::kFault) return fail(why, "schema: " + v0.fault());
-      if (status == scan::Status::kLimit && v0.position() != p.end)
-        return fail(why, "part at " + std::to_string(p.end) + " begins inside a token");
+      if (!read_after(v0, p, i + 1 == parts.size(), sequential, status, why)) return false;
       if (first_totals.bad) return fail(why, first_totals.why);
     }
     return true;
@@ -1111,6 +1168,50 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   out.credit = common::saturated(credit);
   out.foreign_purchase_lines = foreign_lines;
   out.partners = master.partners.size();
+  return true;
+}
+
+bool schema_sound(std::string_view doc, int fd, bool production, std::string* why, uint64_t* newlines,
+                  size_t part_bytes) {
+  const Bytes bytes{doc, fd};
+  const std::string_view ns = production ? common::kProductionNamespace : common::kTestNamespace;
+  SchemaOnly none;
+  scan::Validator v0(doc, ns);
+  scan::Status status;
+  if (!read_to_first_part(v0, doc.size(), none, status, why)) return false;
+  std::vector<Part> parts;
+  const size_t head = root_tag_end(doc);
+  if (!cut_parts(bytes, v0, status, head, part_bytes, parts, why)) return false;
+  // Every part at once, each thread with a buffer of its own: nothing is
+  // kept of a part but where its run ended.
+  const unsigned threads = std::max(1u, std::min(plat::usable_processors(), 16u));
+  std::vector<Lines<char>> buffers(threads);
+  std::vector<uint64_t> lines(threads, 0);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  in_parallel(threads, threads, [&](size_t t) {
+    for (size_t i; !failed && (i = next.fetch_add(1)) < parts.size();) {
+      Part& p = parts[i];
+      const std::string_view text = load_part(bytes, head, p, buffers[t]);
+      if (!text.empty()) {
+        if (newlines) lines[t] += static_cast<uint64_t>(std::count(text.begin() + head, text.end(), '\n'));
+        SchemaOnly mine;
+        run_part(text, head, ns, p, mine);
+      }
+      if (!p.ok) failed = true;
+    }
+  });
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].ok) return fail(why, parts[i].why);
+    if (!take_part(v0, parts[i], why) || !read_after(v0, parts[i], i + 1 == parts.size(), none, status, why))
+      return false;
+  }
+  if (status != scan::Status::kDone) return fail(why, "the document does not end where it should");
+  if (newlines) {
+    const std::string_view before = doc.substr(0, parts.empty() ? doc.size() : parts.front().begin);
+    *newlines = static_cast<uint64_t>(std::count(before.begin(), before.end(), '\n'));
+    for (uint64_t l : lines) *newlines += l;
+  }
   return true;
 }
 

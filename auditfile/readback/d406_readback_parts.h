@@ -5,6 +5,7 @@
 // cache; a file it finds a fault in, or cannot decide, is read again by
 // the general reader, which words the faults.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ constexpr size_t kPartBytes = size_t{4} << 20;
 // is held in memory).
 bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out, std::string* why = nullptr,
                 size_t part_bytes = kPartBytes);
+
+// Whether the file `doc` is valid against the published schema, read in
+// parts as read_sound() reads it, nothing gathered: memory that does not
+// grow with the file (a buffer of a part a thread). False when it is not,
+// or not decided here (`why` says which): a general validator then
+// decides. `newlines`, where given, receives the count of line feeds.
+bool schema_sound(std::string_view doc, int fd, bool production, std::string* why = nullptr,
+                  uint64_t* newlines = nullptr, size_t part_bytes = kPartBytes);
 
 // Whether the schema file's bytes are those of the schema the reader's
 // tables were made from (its published text, or the copy the suite

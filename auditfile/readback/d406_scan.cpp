@@ -303,16 +303,14 @@ const std::string& Validator::fault() const { return s_->why; }
 
 // ---- the rare parts ----
 
-bool Validator::State::fail(const char* what, const char* at) {
-  char where[48];
-  std::snprintf(where, sizeof where, " at byte %zu", static_cast<size_t>(at - doc.data()));
-  why = std::string(what) + where;
-  return false;
-}
+bool Validator::State::fail(const char* what, const char* at) { return fail_name(what, nullptr, 0, at); }
 
 bool Validator::State::fail_name(const char* what, const char* name, size_t len, const char* at) {
-  fail(what, at);
-  why.insert(std::strlen(what), " " + std::string(name, std::min<size_t>(len, 64)));
+  char where[48];
+  std::snprintf(where, sizeof where, " at byte %zu", static_cast<size_t>(at - doc.data()));
+  why.assign(what);
+  if (name) why.append(1, ' ').append(name, std::min<size_t>(len, 64));
+  why.append(where);
   return false;
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using namespace hub;
 
-constexpr D300Version k26[] = {{0, 0, 12, 11}};
-constexpr D300Version k24[] = {{0, 0, 10, 10}, {2024, 1, 9, 9}, {2024, 5, 10, 10}};
+constexpr D300Version k26[] = {{0, 0, 12}};
+constexpr D300Version k24[] = {{0, 0, 10}, {2024, 1, 9}, {2024, 5, 10}};
 constexpr HubEdition kEdition26{"T", &decl_2026, "", "", k26, 1, "20A031800X", 2, "/Inreg150/"};
 constexpr HubEdition kEdition24{"T", &decl_2024_jul_2025, "", "", k24, 3, "20030118XX", 1, "/inregcalificat"};
 
@@ -136,7 +136,6 @@ TEST(HubDeclare, MicroRateNeedsTheMarkAndARate) {
 
 TEST(HubDeclare, TheD300VersionFollowsThePeriod) {
   EXPECT_EQ(d300_version(kEdition26, 2026, 3).ns, 12);
-  EXPECT_EQ(d300_version(kEdition26, 2026, 3).schema_location, 11);
   EXPECT_EQ(d300_version(kEdition24, 2024, 4).ns, 9);
   EXPECT_EQ(d300_version(kEdition24, 2024, 5).ns, 10);
   EXPECT_EQ(d300_version(kEdition24, 2025, 7).ns, 10);

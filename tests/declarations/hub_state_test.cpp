@@ -197,7 +197,7 @@ TEST(Validation, ThePdfLiesBesideTheXml) {
 }
 
 TEST(HubOptions, TheFilesOfTheOptions) {
-  static constexpr D300Version kD300[] = {{0, 0, 12, 11}};
+  static constexpr D300Version kD300[] = {{0, 0, 12}};
   HubEdition e{"T", &decl_2026, "", "", kD300, 1, "20A031800X", 2, "/Inreg150/"};
   HubState s(e);
   s.disk_sistem = 'D';

@@ -178,7 +178,7 @@ TEST(HubWrites, TheD300OfAQuarterPassesTheV12Schema) {
   // R32, R34, R37 and R41.
   EXPECT_EQ(a["totalPlata_A"], "4155");
   EXPECT_EQ(a["temei"], "0");
-  EXPECT_NE(text.find(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v11 D300.xsd'\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" xsi:schemaLocation='mfp:anaf:dgti:d300:declaratie:v12 D300.xsd'\r\n"), std::string::npos);
   EXPECT_TRUE(shown(r, "S-a exportat decontul de TVA 300."));
   EXPECT_TRUE(fs::exists(xml_dir(sb) / "300_0326.pdf"));
 }
@@ -343,6 +343,7 @@ TEST(HubWrites, OlderEditionsWriteTheirD300VersionWellFormed) {
     std::string text = harness::read_file(xml_dir(sb) / name);
     EXPECT_TRUE(well_formed(text)) << r.last().text();
     EXPECT_EQ(root_namespace(text), c.ns);
+    EXPECT_EQ(root_attributes(text)["schemaLocation"], std::string(c.ns) + " D300.xsd");
     EXPECT_EQ(root_attributes(text)["tip_decont"], "L");
   }
 }

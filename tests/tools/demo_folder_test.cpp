@@ -1,6 +1,7 @@
 // scripts/demo-folder, which keeps the demo from deleting what a person
 // made in its folder: a folder exactly as the demo's list says is removed,
-// any other is moved aside whole and the line says where.
+// any other is moved aside whole and the line says where; and
+// scripts/demo-reports, which lists what the chain's pieces reported.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,6 +56,42 @@ TEST(DemoFolder, OnlyAFolderAsTheDemoMadeItIsRemoved) {
       EXPECT_EQ(r.stdout_text, "");
     }
   }
+}
+
+// scripts/demo-reports names what every piece of the chain reported, the
+// listings that show no banner included, then the launcher's last line.
+TEST(DemoReports, EveryPieceAndTheLauncherAreListed) {
+  Sandbox sb;
+  const fs::path trace = sb.root() / "demo" / "trace.txt";
+  write_file(trace,
+             "--- key 1 cursor 1,1 ---\n"
+             "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n"
+             "\xE2\x94\x82 A U D F L C L 1 \xE2\x94\x82\n"
+             "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x98\n"
+             "--- end cursor 1,1 ---\n"
+             "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\n"
+             "\xE2\x94\x82 A U D F L C L 1 \xE2\x94\x82\n"
+             "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x98\n"
+             "S-au scris soldurile\n"
+             "\n"
+             "--- key 1 cursor 1,1 ---\n"
+             "De la client:\n"
+             "--- end cursor 1,1 ---\n"
+             "De la client:           Pana la client:\n"
+             "Pag:1 (e,x,d,?,i,w,c,Enter):\n"
+             "S-a adaugat Nota Contabila Clienti detaliata\n"
+             "    in fisierul X\n"
+             "--- end cursor 1,1 ---\n"
+             "Verific fisierul X ...\n"
+             "Gata: fisierul X este scris si verificat.\n");
+  harness::Run r = sb.run(source_dir() / "scripts" / "demo-reports", {trace.string()});
+  EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  EXPECT_EQ(r.stdout_text,
+            "  AUDFLCL1: S-au scris soldurile\n"
+            "  piece 2: S-a adaugat Nota Contabila Clienti detaliata\n"
+            "  piece 2:     in fisierul X\n"
+            "  runr426l: Verific fisierul X ...\n"
+            "  runr426l: Gata: fisierul X este scris si verificat.\n");
 }
 
 TEST(DemoFolder, NoFolderNothingDone) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <utility>
 
+#include "auditfile/readback/d406_readback.h"
 #include "declarations/editor_tables.h"
 #include "tools/validator/forms.h"
 #include "tools/validator/pdf.h"
@@ -464,6 +465,14 @@ int feed_read(void* context, char* buffer, int len) {
 
 int feed_close(void*) { return 0; }
 
+// Whether the file's last byte is a line feed.
+bool ends_with_newline(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const bool yes = f && std::fseek(f, -1, SEEK_END) == 0 && std::fgetc(f) == '\n';
+  if (f) std::fclose(f);
+  return yes;
+}
+
 // The root element's namespace, from the first element of the file.
 std::string root_namespace(const std::string& path) {
   xmlTextReaderPtr r = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
@@ -546,8 +555,15 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
   const FormSchema& form = *form_schema(form_code);
   // The schema, its namespace the declaration's when the form allows it.
   const std::string ns = root_namespace(path);
+  const bool own_namespace = ns == form.doc_ns[0] || (form.doc_ns[1] && ns == form.doc_ns[1]);
+  // A file the D406 chain's own reader, made for the published schema,
+  // finds valid in parts (as the chain's read-back reads its file) is
+  // valid: libxml2 then only reads its header and first lines, for the PDF.
+  // Any other is validated by libxml2, which decides and words the findings.
+  uint64_t newlines = 0;
+  const bool sound = own_namespace && readback::d406_schema_sound(path, schema_folder() + "/" + form.file, &newlines);
   xmlSchemaPtr schema = nullptr;
-  if (ns == form.doc_ns[0] || (form.doc_ns[1] && ns == form.doc_ns[1])) {
+  if (own_namespace && !sound) {
     bool ok = false;
     std::string text = read_text(schema_folder() + "/" + form.file, ok);
     if (ok) {
@@ -564,7 +580,7 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
       r.findings.push_back({Level::warning, kGlobal, "",
                             "schema " + schema_folder() + "/" + form.file +
                                 " nu se poate citi: s-a verificat doar ca fisierul este XML bine format"});
-  } else if (!ns.empty()) {
+  } else if (!own_namespace && !ns.empty()) {
     r.findings.push_back({Level::error, kGlobal, "structura", "namespace '" + ns + "' nu este al formularului " +
                                                                   std::string(form.form)});
   }
@@ -594,8 +610,9 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
   std::vector<std::string> open;
   int status;
   size_t findings_before = r.findings.size();
-  bool root_seen = false;
+  bool root_seen = false, header_read = false;
   while ((status = xmlTextReaderRead(reader)) == 1) {
+    if (sound && header_read && feed.lines >= kPdfMaxLines) break;
     const int type = xmlTextReaderNodeType(reader);
     if (type == XML_READER_TYPE_ELEMENT) {
       const std::string name = text_of(xmlTextReaderConstLocalName(reader));
@@ -604,6 +621,7 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
       root_seen = true;
       if (!xmlTextReaderIsEmptyElement(reader)) open.push_back(name);
     } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      if (open.size() == 2 && open[1] == "Header") header_read = true;
       if (!open.empty()) open.pop_back();
     } else if (type == XML_READER_TYPE_TEXT && open.size() >= 3 && open[1] == "Header") {
       const std::string value = text_of(xmlTextReaderConstValue(reader));
@@ -625,6 +643,10 @@ CheckResult check_declaration_stream(const std::string& form_code, const std::st
   if (vctx) xmlSchemaFreeValidCtxt(vctx);
   if (schema) xmlSchemaFree(schema);
   lines = feed.lines + (feed.last_newline ? 0 : 1);
+  if (sound) {
+    lines = static_cast<size_t>(newlines) + (ends_with_newline(path) ? 0 : 1);
+    return r;
+  }
   if (status != 0 || sink.fatal_seen) {
     // The parser's fatal error alone, as for a tree: what the schema found
     // before it is dropped, the spill's blocks with it.
