@@ -107,7 +107,7 @@ void guard_finished_d406(const D406Path& p, bool complete_file) {
   if (!complete_file) fail_fast(kFinishedKept, p.Nume);
   if (!holds_partners_or_documents(p.Nume)) return;
   cprintf(kFullFileQuestion, p.Nume);
-  if (!read_da_nu("Nu", 0, true)) fail_fast(kFullFileKept, p.Nume);
+  if (!read_da_nu()) fail_fast(kFullFileKept, p.Nume);
 }
 
 namespace {
