@@ -1678,9 +1678,15 @@ int make_dir(const char* sys_path) {
   if (made >= 0) ::close(made);
   // Its name on the disk before anything is written in it: the files
   // synced into it would otherwise be lost with it.
+  // (The folder handle may be a path-only one, which cannot be synced.)
   durable_step();
-  if (::fsync(parent) != 0 && errno != EINVAL && errno != EROFS) return -1;
-  return 0;
+  const int up = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (up < 0) return 0;
+  const bool synced = ::fsync(up) == 0 || errno == EINVAL || errno == EROFS;
+  const int e = errno;
+  ::close(up);
+  errno = e;
+  return synced ? 0 : -1;
 }
 
 int rename_file(const char* from, const char* to) {
