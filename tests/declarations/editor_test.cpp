@@ -280,10 +280,7 @@ TEST(Editor, ARecordOfAnotherEditionIsRefusedNamingItsEditorAndKept) {
     const char* said;
     const char* editor;
   } const cases[] = {
-      {"identcz5", 8, 2025, &decl_2024_jul_2025, "Fisier 25XXDEMO.BAL al editiei 2024 - iulie 2025 (22836 octeti).",
-       "Il actualizeaza identc25."},
-      {"identc25", 3, 2025, &decl_aug_dec_2025, "Fisier 25XXDEMO.BAL al editiei august-decembrie 2025 (23700 octeti).",
-       "Il actualizeaza identcz5."},
+      // 2025's two forms are one unit's: see TheTwoFormsOf2025AreCarriedNotRefused.
       {"identc26", 1, 2026, &decl_aug_dec_2025, "Fisier 26XXDEMO.BAL al editiei august-decembrie 2025 (23700 octeti).",
        "Il actualizeaza identcz5."},
   };
@@ -304,6 +301,36 @@ TEST(Editor, ARecordOfAnotherEditionIsRefusedNamingItsEditorAndKept) {
     for (const auto& e : fs::directory_iterator(unit_dir(sb)))
       if (e.is_regular_file()) ++files;
     EXPECT_EQ(files, 2u);  // the unit header and the record alone
+  }
+}
+
+// 2025 has two forms and one unit serves both: August's editor carries a
+// January-July record into its form (the earlier record kept whole beside
+// it as 25XIDEMO.BAL, the identification and obligations taken over), and
+// March's editor, on a record in the later form, makes its own beside it
+// from that record's identification and obligations, leaving it as it is.
+TEST(Editor, TheTwoFormsOf2025AreCarriedNotRefused) {
+  for (const bool august : {true, false}) {
+    SCOPED_TRACE(august);
+    Sandbox sb;
+    lay_header(sb, 2025);
+    builders::DeclarationValues v = old_values();
+    v.months.push_back({.month = 3, .obligations = {{.slot = 2, .due = 100}}, .vat_rows = {}});
+    const DeclarationEdition& laid = august ? decl_2024_jul_2025 : decl_aug_dec_2025;
+    fs::path old = builders::write_declaration(unit_files(sb, 2025), laid, v);
+    const std::string old_bytes = harness::read_file(old);
+    sb.run_deliverable(august ? "identcz5" : "identc25", {"x", params(august ? 8 : 3, 2025)}, "k");
+    const fs::path earlier = unit_dir(sb) / "25XIDEMO.BAL";
+    ASSERT_TRUE(fs::exists(earlier));
+    const std::string year_record = harness::read_file(old), made = harness::read_file(earlier);
+    EXPECT_EQ(year_record.size(), 23700u);
+    EXPECT_EQ(made.size(), 22836u);
+    EXPECT_EQ(august ? made : year_record, old_bytes);
+    const std::string& carried = august ? year_record : made;
+    const DeclarationEdition& into = august ? decl_aug_dec_2025 : decl_2024_jul_2025;
+    EXPECT_EQ(carried.substr(0, 332), old_bytes.substr(0, 332));
+    // March's obligations: the head of its block, 1377 bytes alike in both forms.
+    EXPECT_EQ(carried.substr(into.month_offset(3), 1377), old_bytes.substr(laid.month_offset(3), 1377));
   }
 }
 
