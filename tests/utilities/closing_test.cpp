@@ -559,7 +559,7 @@ TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
     bool read = false;
     if (pending && !before && !after) {
       read = true;
-      const char* reader = mixed++ % 2 ? "fssy2025" : "runr426l";
+      const char* reader = mixed++ % 2 ? "fssy2025" : "runr416l";
       SCOPED_TRACE(reader);
       harness::Run r = sb.run_deliverable(reader, {"X", params()}, "x");
       ASSERT_FALSE(r.screens.empty()) << r.stderr_text;
