@@ -150,21 +150,28 @@ void ContentHash::add(const void* bytes, size_t n) {
     std::memcpy(pending_ + held_, p, take);
     held_ += take, p += take, n -= take;
     if (held_ < sizeof pending_) return;
-    round(pending_);
+    rounds(pending_, 1);
     held_ = 0;
   }
-  for (; n >= 32; p += 32, n -= 32) round(p);
+  const size_t whole = n / 32;
+  rounds(p, whole);
+  p += 32 * whole, n -= 32 * whole;
   std::memcpy(pending_, p, n);
   held_ = n;
 }
 
-void ContentHash::round(const unsigned char* p) {
-  for (int k = 0; k < 4; ++k) {
-    uint64_t w;
-    std::memcpy(&w, p + 8 * k, 8);
-    lane_[k] = (lane_[k] ^ w) * 0x9E3779B97F4A7C15ull;
-    lane_[k] ^= lane_[k] >> 29;
-  }
+void ContentHash::rounds(const unsigned char* p, size_t count) {
+  // The lanes held in locals: stored through the byte pointer they would
+  // otherwise be written back and read again every round.
+  uint64_t lane[4] = {lane_[0], lane_[1], lane_[2], lane_[3]};
+  for (; count > 0; --count, p += 32)
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, p + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+      lane[k] ^= lane[k] >> 29;
+    }
+  std::memcpy(lane_, lane, sizeof lane);
 }
 
 uint64_t ContentHash::value() const {

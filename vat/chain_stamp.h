@@ -56,7 +56,8 @@ class ContentHash {
   uint64_t size() const { return total_; }
 
  private:
-  void round(const unsigned char* p);
+  // `count` rounds of 32 bytes each from p.
+  void rounds(const unsigned char* p, size_t count);
   uint64_t lane_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
   uint64_t total_ = 0;
   unsigned char pending_[32];

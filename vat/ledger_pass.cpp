@@ -239,13 +239,13 @@ void count_lines(Generator& g, Family f) {
       if (f == Family::receipts) continue;
       fail_fast("\nFisier %s%s absent.", folder.c_str(), name.c_str());
     }
-    // The lines are counted as they are checked; the count of the reading
-    // is then shown as it goes.
+    // The lines are counted as they are checked, and the file read whole
+    // before: the reading's count is shown ended at once (the indexes of
+    // its tenth records, drawn one after the other with nothing between,
+    // would end on the same cells).
     uint32_t per_type[10]{};
     auto show = [&](size_t n) {
-      Progress p(name, static_cast<uint32_t>(n));
-      for (uint32_t i = 0; i < n; ++i) p.tick(i);
-      p.done();
+      Progress(name, static_cast<uint32_t>(n)).done();
       for (int t = 1; t <= 9; ++t) g.tip_doc[t][m] += per_type[t];
     };
     if (sale) {
