@@ -151,7 +151,7 @@ void BM_vxm39426(benchmark::State& state) {
     u.program("vde39426", "IMx\x1b");
   }
   // The header form left at once, no copy, no listing.
-  measure(state, "vxm39426", "\x1b\r\rx", [&] { fs::remove(u.xml()); },
+  measure(state, "vxm39426", "\x1bNUNUx", [&] { fs::remove(u.xml()); },
           {u.data / "26XXDEMO.BAL", u.data / "26ABDEMO.B01", u.work()}, u.xml());
 }
 BENCHMARK(BM_vxm39426)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::rounds_or_one(bench::kShortProgramRounds));
