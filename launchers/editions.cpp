@@ -271,7 +271,10 @@ constexpr LauncherEdition selector(const char* title, const char* subtitle, void
 // other kind's file of the month: only the unit's own kind is started, so
 // that a finished file of the other kind is never replaced.
 template <bool Quarterly>
-void complete_file_before(Launch&) {
+void complete_file_before(Launch& l) {
+  // A period no form of the record serves is the chosen program's to
+  // refuse, naming what serves it (there is no record of it to read).
+  if (!declaration_edition_for(l.period.year, l.period.month)) return;
   const uint8_t vat_period = read_identification_any_edition(start.pathd, patch_name(nume_decl)).vat_period;
   if (Quarterly && !files_d406_quarterly(vat_period))
     fail_fast("\nFirma nu face SAFT trimestrial.\nFirma face SAFT lunar: fisierul complet il face runr35.");

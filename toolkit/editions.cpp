@@ -45,6 +45,10 @@ constexpr Span kQuarterTotals[] = {{"audfll00", kB1, kB2}, {"audflm00", kC1, kOp
 // chain (generation A, B, C) and the quarterly one (L, M).
 constexpr Span kMonthlyChain[] = {{"runr416l", kA1, kA2}, {"runr406l", kB1, kB2}, {"runr426l", kC1, kOpen}};
 constexpr Span kQuarterlyChain[] = {{"runr4062", kB1, kB2}, {"runr4162", kC1, kOpen}};
+// The D406 launchers with a menu serve every form's periods, each on the
+// record of its period's form.
+constexpr Span kMonthlyMenu[] = {{"runr4061", kA1, kOpen}};
+constexpr Span kQuarterlyMenu[] = {{"runr406t", kB1, kOpen}};
 constexpr Span kQuarterFirstStep[] = {{"audfll01", kB1, kB2}, {"audflm01", kC1, kOpen}};
 constexpr Span kQuarterJournal[] = {{"audfll02", kB1, kB2}, {"audflm02", kC1, kOpen}};
 constexpr Span kQuarterPayments0[] = {{"audfll_0", kB1, kB2}, {"audflm_0", kC1, kOpen}};
@@ -97,6 +101,8 @@ constexpr Job kJobs[] = {
     quarterly_job(kQuarterPayments2),
     job(kWorks, kMonthlyChain),
     quarterly_job(kQuarterlyChain),
+    job(kWorks, kMonthlyMenu),
+    quarterly_job(kQuarterlyMenu),
     job(kWorks, kVatBase),
     job(kWorks, kD394Entry),
     job(kWorks, kD394Writer),

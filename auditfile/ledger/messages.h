@@ -11,6 +11,8 @@ inline constexpr const char kCoruptLength[] = "\nFisier %s corupt (lg:%lu # RCS:
 inline constexpr const char kNotMonthly[] = "\nFirma nu face SAFT lunar";
 inline constexpr const char kNotQuarterly[] = "\nFirma nu face SAFT trimestrial";
 inline constexpr const char kQuarterOnly[] = "\nNumai la trimestru";
+// A period no form of the declaration record serves (month, year).
+inline constexpr const char kNoDeclarationForm[] = "\nPentru %02u/%04u nu exista declaratie (35): nu exista program.";
 
 using reference::msg::kReading;
 using reference::msg::kSorting;

@@ -366,7 +366,11 @@ char read_choice(const LauncherState& s) {
 template <class Generation>
 [[noreturn]] void run_edition(const LauncherEditionOf<Generation>& edition, int argc, char** argv) {
   parse_command_line(argc, argv);
-  LauncherState s{edition.declaration, Pipeline<Generation>::filer, edition.menu_column, argv[2], 0, {}, {}};
+  const DeclarationEdition* declaration =
+      edition.declaration ? edition.declaration : declaration_edition_for(start.IANUL, start.ILUNA);
+  if (!declaration)
+    fail_fast(msg::kNoDeclarationForm, static_cast<unsigned>(start.ILUNA), static_cast<unsigned>(start.IANUL));
+  LauncherState s{declaration, Pipeline<Generation>::filer, edition.menu_column, argv[2], 0, {}, {}};
   auto column = static_cast<size_t>(generation_column(edition, start.IANUL, start.ILUNA));
   const Pipeline<Generation>& p = *edition.pipeline;
   for (int i = 0; i < p.count; ++i) s.pieces.push_back({p.rows[i].option, p.rows[i].name[column]});

@@ -79,7 +79,9 @@ struct GenerationFrom {
 
 template <class Generation>
 struct LauncherEditionOf {
-  const DeclarationEdition* declaration;         // the declaration record demanded
+  // The declaration record demanded; nullptr: the record of the period's
+  // form (a menu launcher serves every form's periods).
+  const DeclarationEdition* declaration;
   const Pipeline<Generation>* pipeline;
   GenerationFrom<Generation> from[2];            // newest first; year 0 ends the list
   Generation default_column;                     // before every period of `from`

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "auditfile/ledger/pipeline.h"
+#include "builders/declaration_files.h"
 #include "tests/auditfile_ledger/unit_builder.h"
 #include "toolkit/shared.h"
 #include "tests/harness/harness.h"
@@ -177,26 +178,76 @@ TEST(Launchers, runr4061_MenuRunsOptionOneOnceAndNothingForEight) {
 
 TEST(Launchers, QuarterlyMenuRunsTheGenerationOfTheYear) {
   struct Case {
-    int year;
+    int year, month;
     const char* keys;
     std::vector<std::string> pieces;
   } cases[] = {
-      {2026, "1T", {"audflm01"}},
-      {2025, "1\x1b", {"audfll01"}},
-      {2026, "7L0", {"audflm00", "audflm_2", "audflm_1", "audflm_0"}},
-      {2026, "6A0", {"audfsp00", "audfsp_2", "audfsp_1", "audfsp_0"}},
+      {2026, 6, "1T", {"audflm01"}},
+      {2025, 9, "1\x1b", {"audfll01"}},
+      {2026, 6, "7L0", {"audflm00", "audflm_2", "audflm_1", "audflm_0"}},
+      {2026, 6, "6A0", {"audfsp00", "audfsp_2", "audfsp_1", "audfsp_0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Sandbox sb;
-    lay_unit(sb, c.year, {.vat_period = 0});
+    lay_unit(sb, c.year, {declaration_edition_for(c.year, c.month), 0});
     fs::path dir =
         lay_programs(sb, "runr406t", {"audfll01", "audflm01", "audflm00", "audflm_2", "audflm_1", "audflm_0",
                                       "audfsp00", "audfsp_2", "audfsp_1", "audfsp_0"});
-    harness::Run r = sb.run(dir / "runr406t", {"x", params(6, c.year)}, c.keys);
+    harness::Run r = sb.run(dir / "runr406t", {"x", params(c.month, c.year)}, c.keys);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(logged(sb), with_args(c.pieces, params(6, c.year)));
+    EXPECT_EQ(logged(sb), with_args(c.pieces, params(c.month, c.year)));
     EXPECT_EQ(r.screens[0].cursor_x, 27);
+  }
+}
+
+// The menu launchers serve every form's periods, each on the record of its
+// period's form and with the pieces of its generation: on a unit whose 2025
+// record is in the August-December form, with January-July's beside it
+// (25XI), July's first step is generation A's, August's B's, the third
+// quarter's L's; with only the January-July record laid, August is refused
+// naming the editor that carries it; without the earlier form's record,
+// July is refused naming the editor that makes it. Nothing is started then.
+TEST(Launchers, MenuLaunchersReadTheRecordOfThePeriodsForm) {
+  struct Case {
+    const char* launcher;
+    int month;
+    bool carried;       // 25XX in the later form, 25XI beside it
+    bool earlier_kept;  // 25XI laid
+    std::vector<std::string> pieces;
+    const char* refusal;
+  } cases[] = {
+      {"runr4061", 7, true, true, {"AUDFLAL1"}, nullptr},
+      {"runr4061", 8, true, true, {"audflbl1"}, nullptr},
+      {"runr4061", 7, false, false, {"AUDFLAL1"}, nullptr},
+      {"runr406t", 9, true, true, {"audfll01"}, nullptr},
+      {"runr4061", 8, false, false, {}, "Il trece in editia programului identcz5."},
+      {"runr4061", 7, true, false, {}, "absent: il face\nidentc25."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.launcher) + " " + std::to_string(c.month) + (c.carried ? " carried" : ""));
+    Sandbox sb;
+    const uint8_t vat_period = c.launcher == std::string("runr406t") ? 3 : 1;
+    lay_unit(sb, 2025, {c.carried ? &decl_aug_dec_2025 : &decl_2024_jul_2025, vat_period});
+    if (c.earlier_kept) {
+      builders::UnitFiles u;
+      u.data_folder = ledger_test::unit_dir(sb) / "earlier";
+      u.unit = "DEMO";
+      u.year = 2025;
+      fs::create_directories(u.data_folder);
+      builders::DeclarationValues d = ledger_test::sample_declaration();
+      d.vat_period = vat_period;
+      fs::rename(builders::write_declaration(u, decl_2024_jul_2025, d), ledger_test::unit_dir(sb) / "25XIDEMO.BAL");
+    }
+    fs::path dir = lay_programs(sb, c.launcher, {"AUDFLAL1", "audflbl1", "audflcl1", "audfll01", "audflm01"});
+    harness::Run r = sb.run(dir / c.launcher, {"x", params(c.month, 2025)}, "1T");
+    EXPECT_EQ(logged(sb), with_args(c.pieces, params(c.month, 2025)));
+    if (c.refusal) {
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_NE(r.last().text().find(c.refusal), std::string::npos) << r.last().text();
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << r.last().text();
+    }
   }
 }
 

@@ -53,6 +53,8 @@ const Named kNamed[] = {
     {"vde39425", 7, 2025, nullptr},    {"vxm39426", 12, 2025, "vxm39425"}, {"vcklwa25", 1, 2026, "vcklwa26"},
     {"runr416l", 8, 2025, "runr406l"}, {"runr406l", 7, 2025, "runr416l"}, {"runr426l", 12, 2025, "runr406l"},
     {"runr4062", 3, 2025, nullptr},    {"runr4162", 12, 2025, "runr4062"}, {"runr406l", 1, 2026, "runr426l"},
+    {"runr4061", 7, 2025, "runr4061"}, {"runr4061", 12, 2023, nullptr},    {"runr406t", 6, 2025, nullptr},
+    {"runr406t", 9, 2025, "runr406t"},
 };
 
 TEST(EditionsTable, NamesTheProgramOfEachPeriod) {
@@ -193,7 +195,8 @@ TEST(EditionsPrograms, RefuseAPeriodTheirEditionDoesNotServeBeforeTouchingAnythi
 // The quarterly D406 chain has no program before August 2025: its
 // launchers and pieces asked for a quarter before it say so, and name
 // what makes that quarter's file instead, the complete file of balances
-// of runr36 (audflalt to July 2025); before 2024 nothing does.
+// of runr36 (audflalt to July 2025); before 2024 nothing does, and the
+// complete-file launchers say so (no record of the period to read).
 TEST(EditionsPrograms, TheQuarterlyChainNamesTheFileOfBalancesBeforeAugust2025) {
   const struct {
     const char* program;
@@ -207,14 +210,21 @@ TEST(EditionsPrograms, TheQuarterlyChainNamesTheFileOfBalancesBeforeAugust2025) 
       {"audfll01", 12, 2024, "Pentru 12/2024 nu exista program.\nFisierul trimestrial (numai cu solduri) il face "
                              "runr36 (audflalt)."},
       {"runr4062", 12, 2023, "Pentru 12/2023 nu exista program."},
+      {"runr36", 12, 2023, "Pentru 12/2023 nu exista program."},
+      {"runr35", 12, 2023, "Pentru 12/2023 nu exista program."},
+      {"runr406t", 3, 2025, "Pentru 03/2025 nu exista program.\nFisierul trimestrial (numai cu solduri) il face runr36 "
+                            "(audflalt)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.month) + "/" + std::to_string(c.year));
     Sandbox sb;
     harness::Run r = sb.run_deliverable(c.program, {"X", params(c.month, c.year)}, "\r");
     EXPECT_EQ(r.exit_code, 1);
+    // Every screen: a launcher's own last one is blank once the program it
+    // started has refused.
     std::string shown;
-    for (int row = 1; row <= 25; ++row) shown += r.last().row(row) + "\n";
+    for (const harness::Screen& screen : r.screens)
+      for (int row = 1; row <= 25; ++row) shown += screen.row(row) + "\n";
     EXPECT_NE(shown.find(c.then), std::string::npos) << shown;
     if (c.year < 2024) {
       EXPECT_EQ(shown.find("runr36"), std::string::npos) << shown;
