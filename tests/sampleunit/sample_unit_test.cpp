@@ -51,6 +51,32 @@ TEST(SampleUnit, IsTheSameToTheByteOnASecondRun) {
   EXPECT_TRUE(one == two);
 }
 
+// A unit laid again over one laid before for more months (2025 to
+// September: its January-July record beside the year's as 25XI, the
+// months April to September, the D394 work files of the months with VAT
+// deducted on collection) holds just what a first lay holds: nothing of
+// the earlier lay is left for a program to read as this unit's.
+TEST(SampleUnit, LaidAgainForFewerMonthsLeavesNothingOfTheEarlierLay) {
+  Sandbox sb;
+  const fs::path examples = sb.root() / "examples";
+  fs::copy(source_dir() / "examples" / "sample", examples);
+  const std::string ini = read_file(examples / "unit.ini");
+  auto lay = [&](const std::string& months, const fs::path& root) {
+    std::string text = ini;
+    text.replace(text.find("year = 2026"), 11, "year = 2025");
+    text.replace(text.find("months = 3"), 10, "months = " + months);
+    write_file(examples / "unit.ini", text);
+    harness::Run r = sb.run(bin_dir() / "mksample", {"sample", examples.string(), root.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.stderr_text;
+  };
+  lay("9", sb.root() / "again");
+  ASSERT_TRUE(fs::exists(sb.root() / "again" / "GLX70" / "DEMO" / "25XIDEMO.BAL"));
+  lay("3", sb.root() / "again");
+  lay("3", sb.root() / "first");
+  EXPECT_TRUE(files_below(sb.root() / "again") == files_below(sb.root() / "first"));
+  EXPECT_FALSE(fs::exists(sb.root() / "again" / "GLX70" / "DEMO" / "25XIDEMO.BAL"));
+}
+
 // In an office's folder (its group's, setgid) a user with umask 077 lays a
 // unit the others read and write: every folder made is the group's
 // (rights and setgid), every file readable and writable by the group, the

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,22 @@ class Names {
   std::string unit_;
   int year_;
 };
+
+// A file an earlier run laid that this one does not (a month past the
+// unit's last, a month without VAT deducted on collection, the earlier
+// form's record of a year laid in its first form) is removed, so that no
+// program takes it for this unit's.
+void clear_stale(const Folder& folder, const char* name) {
+  const std::string path = folder.path + name;
+  if (plat::unlink_file(path.c_str()) != 0 && errno != ENOENT)
+    throw std::runtime_error(path + ": " + std::strerror(errno));
+}
+
+// The files of `templates` of the months after `last` to December removed.
+void clear_months_after(const Folder& folder, const Names& name, int last, std::initializer_list<const char*> templates) {
+  for (int m = last + 1; m <= 12; ++m)
+    for (const char* t : templates) clear_stale(folder, name(t, m));
+}
 
 template <class R>
 void write(const Folder& folder, const FileName& name, const std::vector<R>& records) {
@@ -200,13 +217,20 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   if (const DeclarationEdition* earlier = earlier_form_of_year(*edition)) {
     const DeclarationRecord first = record_of(*earlier);
     put(gl, earlier_form_name(name(nume_decl)), first.data(), first.size());
+  } else {
+    clear_stale(gl, earlier_form_name(name(nume_decl)));
   }
 
   // The D394's VAT deducted on collection of each period with any, in the
   // period's work file, as its data entry keeps it ("TV", first column).
-  for (int m = 1; m <= f.months; ++m) {
+  for (int m = 1; m <= 12; ++m) {
+    const bool none = m > f.months || std::all_of(b.deducted_on_collection[m - 1].begin(),
+                                                  b.deducted_on_collection[m - 1].end(), [](Money v) { return v == 0; });
+    if (none) {
+      clear_stale(gl, name(nume_now, m));
+      continue;
+    }
     const auto& deducted = b.deducted_on_collection[m - 1];
-    if (std::all_of(deducted.begin(), deducted.end(), [](Money v) { return v == 0; })) continue;
     auto tv = d394::blank<d394_collection_record>(d394::kOnCollection);
     for (size_t k = 0; k < deducted.size(); ++k) tv.vat[k][0] = static_cast<double>(deducted[k]);
     const d394_work_record record = d394::record_of(tv);
@@ -226,6 +250,7 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     write(gl, name(nume_doc, m), b.journal[m - 1]);
     write(gl, name(nume_CB, m), b.cash_bank[m - 1]);
   }
+  clear_months_after(gl, name, f.months, {nume_doc, nume_CB});
 }
 
 // A month's payments of one side as the ledger's records, the documents
@@ -274,6 +299,8 @@ void lay_suppliers(const Unit& u, const Books& b, const Folder& sp, const Names&
     write_bytes(sp, name(nume_FY, m), builders::supplier_payments_file(slots_of(b.supplier_payments[m - 1]), paid_records(b.supplier_payments[m - 1])));
   }
   for (int m = 1; m <= f.months + 1; ++m) write(sp, name(nume_FS, m), b.supplier_items[m - 1]);
+  clear_months_after(sp, name, f.months, {nume_FF, nume_FY});
+  clear_months_after(sp, name, f.months + 1, {nume_FS});
 }
 
 void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names& name) {
@@ -304,6 +331,8 @@ void lay_customers(const Unit& u, const Books& b, const Folder& cs, const Names&
     write_bytes(cs, name(nume_CY, m), builders::customer_receipts_file(slots_of(b.customer_receipts[m - 1]), paid_records(b.customer_receipts[m - 1])));
   }
   for (int m = 1; m <= f.months + 1; ++m) write(cs, name(nume_CS, m), b.customer_items[m - 1]);
+  clear_months_after(cs, name, f.months, {nume_CF, nume_CG, nume_CY});
+  clear_months_after(cs, name, f.months + 1, {nume_CS});
 }
 
 void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
@@ -316,6 +345,7 @@ void lay_payroll(const Unit& u, const Folder& pay, const Names& name) {
         {.start_date = e.start_date, .end_date = e.end_date, .norm = e.norm, .hours_tenths = e.hours_tenths, .kind = e.kind}));
   const std::vector<uint8_t> staff_file = payroll_staff_bytes(staff);
   for (int m = 1; m <= u.firm.months; ++m) put(pay, name(nume_per, m), staff_file.data(), staff_file.size());
+  clear_months_after(pay, name, u.firm.months, {nume_per});
 }
 
 // The annual statements record of the micro entity (the unit header's
