@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "records/customer_ledger.h"
+#include "records/declaration.h"
 #include "records/journal.h"
 #include "records/supplier_ledger.h"
+#include "tests/auditfile_ledger/xml_check.h"
+#include "tests/harness/d406_readback.h"
 #include "tests/harness/harness.h"
 #include "tests/sampleunit/refused_edit.h"
+#include "tests/vat/d394_check.h"
 #include "toolkit/account_code.h"
 
 namespace {
@@ -449,6 +453,122 @@ TEST(SampleYearCarry, VatOnCollectionOpenAtTheYearsEndIsTakenByTheReturnOfItsPay
   EXPECT_TRUE(a22.second - b22.second == 178 || a22.second - b22.second == 179) << before << after;
   const double deducted = deducted_at_21(sb, 3) - deducted_at_21(base_sb, 3);
   EXPECT_TRUE(deducted == 178 || deducted == 179) << deducted;
+}
+
+// The D394 chain of a period on the unit laid under the sandbox's "unit"
+// (drive C): the generator of the period's edition ("25", "26") over every
+// family of documents, the data entry's import, and the writer, its header
+// made at its question (a quarterly filer's month taken as shown); the
+// declaration written, checked against its schema.
+fs::path d394_of(Sandbox& sb, const std::string& edition, int month, int year, bool quarterly = false) {
+  sb.set_env("DRIVE_C", (sb.root() / "unit").string());
+  char params[40];
+  std::snprintf(params, sizeof params, "DEMO%02d%02d001C:\\GLX70\\DEMO\\", month, year % 100);
+  const std::pair<const char*, std::string> steps[] = {
+      {"vtxbva", "\r\r1\x1b\x1b\x1b" "0x"},
+      {"vde394", "IMx\x1b"},
+      {"vxm394", std::string(quarterly ? "\r" : "") + "DA\x1bNUNUx"},
+  };
+  for (const auto& [program, keys] : steps) {
+    harness::Run r = sb.run(bin_dir() / (program + edition), {"x", params}, keys);
+    EXPECT_EQ(r.exit_code, 0) << program << edition << "\n" << r.last().text();
+  }
+  char name[16];
+  std::snprintf(name, sizeof name, "394_%02d%02d.XML", month, year % 100);
+  const fs::path xml = sb.root() / "unit" / "xml" / "913572461" / name;
+  EXPECT_TRUE(fs::exists(xml)) << xml;
+  if (fs::exists(xml)) {
+    EXPECT_EQ(vat_test::d394_schema_errors(xml), std::vector<std::string>{});
+  }
+  return xml;
+}
+
+// The D394 of the month the December documents are paid in takes their
+// VAT deducted on collection: January's (monthly) declares tvaDedAI21 =
+// 179 (the 178.50 of the energy invoice), the first quarter's the
+// quarter's deduction with it, as the return's row 22 does. Their
+// invoices were December's lines, declared then: the January base holds
+// no line of them.
+TEST(SampleYearCarry, TheD394OfThePaymentsPeriodDeductsTheVatCarriedIntoTheYear) {
+  for (int period : {1, 3}) {
+    SCOPED_TRACE(period == 1 ? "monthly" : "quarterly");
+    Sandbox sb;
+    harness::Run made = lay_out(sb, sample_with_december_on_collection(sb, period));
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    // The work file as laid holds the deduction alone; the import adds to it.
+    const long deducted = std::lround(deducted_at_21(sb, period));
+    const fs::path xml = d394_of(sb, "26", period, 2026, period == 3);
+    const auto info = vat_test::elements(xml, "informatii");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].at("tvaDedAI21"), std::to_string(deducted));
+    if (period == 1) {
+      EXPECT_EQ(info[0].at("tvaDedAI21"), "179");
+      // No line of the December documents (251215, 416) in January's base
+      // (records of 230 bytes, the document's number at 54).
+      const std::string base = read_file(sb.root() / "unit" / "GLX70" / "DEMO" / "26TXDEMO.B01");
+      EXPECT_GT(base.size(), 0u);
+      for (uint32_t number : {251215u, 416u})
+        for (size_t at = 0; at + 230 <= base.size(); at += 230) {
+          uint32_t n = 0;
+          std::memcpy(&n, base.data() + at + 54, sizeof n);
+          EXPECT_NE(n, number);
+        }
+    }
+  }
+}
+
+// One unit serves July and August 2025 whichever form it was laid in:
+// laid for the year (its record in the August-December form, January to
+// July's beside it as 25XI) or for January to July (that record alone,
+// carried into the later form by identcz5 asked for August). In each,
+// July's D406 (runr416l) and August's (runr406l) and D394 (vtxbva25,
+// vde39425, vxm39425) are written, pass their schemas and read back
+// sound, and July's D406 made again after August (a correction) is the
+// same file. A sale of 1,000.00 and a purchase of 500.00 in July (at that
+// month's 19 %) and in August (21 %) give both months documents; August's
+// D394 declares its own. July's D394 has no program in the suite (its D394
+// programs begin with August 2025).
+TEST(SampleYear2025, JulyAndAugustAreDeclaredFromOneUnitWhicheverFormItWasLaidIn) {
+  for (bool laid_to_july : {false, true}) {
+    SCOPED_TRACE(laid_to_july ? "laid for January-July" : "laid for the year");
+    Sandbox sb;
+    fs::path folder = copy_of(sb, "sample");
+    set_ini(folder / "unit.ini", "year", "2025");
+    set_ini(folder / "unit.ini", "months", "9");
+    add_rows(folder, {"sales.csv:CF;7;10;1;1;1071;1;1;1000.00;21", "sales.csv:CF;8;10;1;1;1081;1;1;1000.00;21",
+                      "purchases.csv:7;11;3;1;170;1;3;500.00;21;0", "purchases.csv:8;11;3;1;180;1;3;500.00;21;0"});
+    harness::Run made = lay_out(sb, folder);
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    const fs::path unit = sb.root() / "unit", data = unit / "GLX70" / "DEMO";
+    sb.set_env("DRIVE_C", unit.string());
+    sb.set_env("JAVA", (sb.root() / "no-java").string());
+    auto params = [](int month) { return "DEMO0" + std::to_string(month) + "25001C:\\GLX70\\DEMO\\"; };
+    if (laid_to_july) {
+      fs::rename(data / "25XIDEMO.BAL", data / "25XXDEMO.BAL");
+      sb.run(bin_dir() / "identcz5", {"x", params(8)}, "k");
+      ASSERT_EQ(fs::file_size(data / "25XXDEMO.BAL"), 23700u);
+      ASSERT_EQ(fs::file_size(data / "25XIDEMO.BAL"), 22836u);
+    }
+    auto d406 = [&](const char* launcher, int month) {
+      harness::Run r = sb.run(bin_dir() / launcher, {"C", params(month)}, std::string(400, '\r'));
+      EXPECT_EQ(r.exit_code, 0) << launcher << "\n" << r.last().text();
+      const fs::path file = unit / "xml" / "913572461" / ("406_0" + std::to_string(month) + "25.xml");
+      if (!fs::exists(file)) {
+        ADD_FAILURE() << "no file " << file;
+        return std::string();
+      }
+      EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+      for (const std::string& e : harness::read_d406_back(read_file(file)).errors) ADD_FAILURE() << e;
+      return read_file(file);
+    };
+    const std::string july = d406("runr416l", 7);
+    d406("runr406l", 8);
+    const fs::path august = d394_of(sb, "25", 8, 2025);
+    std::vector<std::pair<std::string, std::string>> declared;
+    for (const auto& op : vat_test::elements(august, "op1")) declared.emplace_back(op.at("tip"), op.at("baza") + " " + op.at("tva"));
+    EXPECT_EQ(declared, (std::vector<std::pair<std::string, std::string>>{{"A", "500 105"}, {"L", "1000 210"}}));
+    EXPECT_EQ(d406("runr416l", 7), july);
+  }
 }
 
 // Only the return's own rounding is posted as rounding: the books' VAT
