@@ -252,13 +252,14 @@ TEST(Launchers, MenuLaunchersReadTheRecordOfThePeriodsForm) {
 }
 
 TEST(Launchers, GenerationColumnFollowsThePeriod) {
-  constexpr ledger::MonthlyLauncher kMenu{&decl_2026, &ledger::kMonthlyPipeline,
-                                          {{2026, 1, ledger::kGenC}, {2025, 1, ledger::kGenB}}, ledger::kGenA, 17};
+  // runr4061's table.
+  constexpr ledger::MonthlyLauncher kMenu{nullptr, &ledger::kMonthlyPipeline,
+                                          {{2026, 1, ledger::kGenC}, {2025, 8, ledger::kGenB}}, ledger::kGenA, 17};
   struct Case {
     unsigned year, month;
     ledger::MonthlyGeneration column;
-  } cases[] = {{2024, 12, ledger::kGenA}, {2025, 1, ledger::kGenB}, {2025, 12, ledger::kGenB},
-               {2026, 1, ledger::kGenC}, {2031, 5, ledger::kGenC}};
+  } cases[] = {{2024, 12, ledger::kGenA}, {2025, 7, ledger::kGenA}, {2025, 8, ledger::kGenB},
+               {2025, 12, ledger::kGenB}, {2026, 1, ledger::kGenC}, {2031, 5, ledger::kGenC}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month));
     EXPECT_EQ(ledger::generation_column(kMenu, c.year, c.month), c.column);
