@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -41,14 +43,15 @@ int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// A file's bytes hashed as they are read (ContentHash, below).
-bool hash_file(const std::string& sys_path, uint64_t& out) {
-  int fd = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
-  if (fd < 0) return false;
-  constexpr size_t kChunk = 1 << 20;
-  // One buffer for every file a run hashes, never zeroed: only what a read
-  // filled is hashed.
-  static const std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+// The bytes of the open file `fd`, from where it stands, hashed as they are
+// read (ContentHash, below); the file closed.
+bool hash_open_file(int fd, uint64_t& out) {
+  // One buffer of 128 KB for every file a thread hashes, never zeroed: only
+  // what a read filled is hashed. A larger one costs a fault on the first
+  // touch of each of its pages, and its bytes fall out of the processor's
+  // cache between the read and the hash.
+  constexpr size_t kChunk = 128 << 10;
+  thread_local const std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
   ContentHash h;
   for (;;) {
     const ssize_t n = ::read(fd, chunk.get(), kChunk);
@@ -62,6 +65,11 @@ bool hash_file(const std::string& sys_path, uint64_t& out) {
   ::close(fd);
   out = h.value();
   return true;
+}
+
+bool hash_file(const std::string& sys_path, uint64_t& out) {
+  int fd = plat::open_file(sys_path.c_str(), plat::kReadOnly | plat::kBinary);
+  return fd >= 0 && hash_open_file(fd, out);
 }
 
 std::string in_folder(const char* folder, const std::string& name) { return std::string(folder) + name; }
@@ -257,6 +265,7 @@ bool parse_stamp(const std::string& text, GenerationStamp& s) {
 
 void GenerationMark::begin(const char* folder, const std::vector<std::string>& inputs, unsigned vat_period,
                            unsigned on_collection, bool cumulated) {
+  inputs_hashed();
   drop(folder, generation_stamp_name());
   stamp_ = {};
   stamp_.taken_ns = now_ns();
@@ -264,15 +273,42 @@ void GenerationMark::begin(const char* folder, const std::vector<std::string>& i
   stamp_.cumulated = cumulated;
   stamp_.vat_period = vat_period;
   stamp_.on_collection = on_collection;
-  for (const std::string& p : inputs) stamp_.inputs.push_back({p, taken_state(p)});
+  // The inputs' states now, their bytes hashed on a thread of their own
+  // while the generation reads them: the files are opened here, so that the
+  // thread uses nothing of the program's but their handles and its own
+  // buffer (a run that stops ends it wherever it is).
+  std::vector<int> handles;
+  for (const std::string& p : inputs) {
+    stamp_.inputs.push_back({p, file_state(p)});
+    handles.push_back(stamp_.inputs.back().state.exists ? plat::open_file(p.c_str(), plat::kReadOnly | plat::kBinary)
+                                                        : -1);
+  }
+  if (handles.empty()) return;
+  auto hash_inputs = [this, handles] {
+    for (size_t k = 0; k < handles.size(); ++k)
+      if (handles[k] >= 0) stamp_.inputs[k].state.hashed = hash_open_file(handles[k], stamp_.inputs[k].state.hash);
+  };
+  try {
+    hashing_ = std::thread(hash_inputs);
+  } catch (const std::system_error&) {
+    hash_inputs();  // no thread to be had: hashed here
+  }
+}
+
+GenerationMark::~GenerationMark() { inputs_hashed(); }
+
+void GenerationMark::inputs_hashed() {
+  if (hashing_.joinable()) hashing_.join();
 }
 
 void GenerationMark::finish(const char* folder, const char* base_name) {
+  inputs_hashed();
   stamp_.base = taken_state(in_folder(folder, base_name));
   write_text(folder, generation_stamp_name(), stamp_text(stamp_));
 }
 
 void GenerationMark::finish(const char* folder, const char* base_name, const ContentHash& written) {
+  inputs_hashed();
   stamp_.base = file_state(in_folder(folder, base_name));
   stamp_.base.hashed = stamp_.base.exists && static_cast<int64_t>(written.size()) == stamp_.base.size;
   stamp_.base.hash = written.value();

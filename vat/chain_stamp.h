@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vat {
@@ -75,10 +76,15 @@ std::vector<std::string> ledger_inputs(const std::string& supplier_folder, const
                                        int last);
 
 // The generator's side: begin drops the earlier mark (so that a run that
-// stops leaves none) and takes the inputs' states; finish writes the mark
-// once the base (folder + name) is whole.
+// stops leaves none) and takes the inputs' states, their bytes hashed on a
+// thread of their own while the generation runs; finish writes the mark
+// once the base (folder + name) is whole and the hashes are done.
 class GenerationMark {
  public:
+  GenerationMark() = default;
+  ~GenerationMark();
+  GenerationMark(const GenerationMark&) = delete;
+  GenerationMark& operator=(const GenerationMark&) = delete;
   void begin(const char* folder, const std::vector<std::string>& inputs, unsigned vat_period, unsigned on_collection,
              bool cumulated);
   void finish(const char* folder, const char* base_name);
@@ -87,7 +93,10 @@ class GenerationMark {
   void finish(const char* folder, const char* base_name, const ContentHash& written);
 
  private:
+  // Waits for the inputs' hashes that begin started.
+  void inputs_hashed();
   GenerationStamp stamp_;
+  std::thread hashing_;
 };
 
 // The refusal (a text for fail_fast) when the base of the run does not
