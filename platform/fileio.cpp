@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/handed_handles.h"
 #include "platform/paths.h"
 
 namespace plat {
@@ -1033,20 +1034,15 @@ KeyHold* find_key_hold(const std::string& path) {
 // The handle through which the starting program passed on a hold of the
 // lock file that covers `how`, or -1.
 int passed_on(const std::string& path, Hold how) {
-  const char* held = std::getenv(kHeldKeysVar);
+  const std::vector<HandedHandle> handed = handed_handles(kHeldKeysVar, ';');
   struct stat want;
-  if (!held || !*held || ::stat(path.c_str(), &want) != 0) return -1;
-  for (const char* p = held; *p;) {
-    char* stop = nullptr;
-    const long fd = std::strtol(p, &stop, 10);
-    if (stop == p || *stop != ':' || !stop[1]) return -1;
-    const bool writer = stop[1] == 'W';
+  if (handed.empty() || ::stat(path.c_str(), &want) != 0) return -1;
+  for (const HandedHandle& h : handed) {
+    const bool writer = h.value[0] == 'W';
     struct stat st;
-    if ((writer || how == Hold::reader) && fd >= 0 && fd < INT32_MAX && ::fstat(static_cast<int>(fd), &st) == 0 &&
-        st.st_dev == want.st_dev && st.st_ino == want.st_ino)
-      return static_cast<int>(fd);
-    p = stop + 2;
-    if (*p == ';') ++p;
+    if ((writer || how == Hold::reader) && ::fstat(h.fd, &st) == 0 && st.st_dev == want.st_dev &&
+        st.st_ino == want.st_ino)
+      return h.fd;
   }
   return -1;
 }
@@ -1240,22 +1236,15 @@ namespace {
 // passed to this one, then this one's own.
 void publish_holds() {
   if (!g_passing_holds) return;
-  static const std::string inherited = [] {
-    const char* before = std::getenv(kHeldKeysVar);
-    return std::string(before ? before : "");
-  }();
-  std::string text = inherited;
+  static const std::vector<HandedHandle> inherited = handed_handles(kHeldKeysVar, ';');
+  std::vector<HandedHandle> list = inherited;
   for (const KeyHold& h : key_holds()) {
     if (h.fd < 0) continue;  // passed on to this one: in the list already
     const int flags = ::fcntl(h.fd, F_GETFD);
     if (flags < 0 || ::fcntl(h.fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) continue;
-    if (!text.empty()) text += ';';
-    text += std::to_string(h.fd) + (h.how == Hold::writer ? ":W" : ":R");
+    list.push_back({h.fd, h.how == Hold::writer ? "W" : "R"});
   }
-  if (text.empty())
-    ::unsetenv(kHeldKeysVar);
-  else
-    ::setenv(kHeldKeysVar, text.c_str(), 1);
+  hand_handles(kHeldKeysVar, list, ';');
 }
 
 }  // namespace
