@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 
 #include "platform/handed_handles.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace plat {
 
@@ -220,6 +222,10 @@ int unlink_step(const std::string& path) {
 // second name, which the next program of the folder puts back or removes.
 int rename_synced(const std::string& from, const std::string& to) {
   const std::string aside = to + ".old-" + std::to_string(::getpid());
+  // A stop between the second name and its removal would leave it (beside
+  // a chain's copy, the launcher's put-back knows nothing of it): the
+  // ending signals wait until it is gone or has its name back.
+  const HeldEndingSignals held;
   struct stat st;
   const bool existed = ::lstat(to.c_str(), &st) == 0;
   const bool kept = existed && ::link(to.c_str(), aside.c_str()) == 0;
@@ -599,6 +605,7 @@ int open_output(const char* sys_path, bool append, int perm) {
   }
   bool claimed = !held;
   if (!claim_local(path)) return -1;
+  std::optional<HeldEndingSignals> signals_held;
   int h;
   off_t length = 0;
   if (append) {
@@ -610,6 +617,9 @@ int open_output(const char* sys_path, bool append, int perm) {
     // name, so no other writer claims the new file before this one lets
     // go, and no program clearing what stopped ones left takes it for
     // theirs (one made and removed before it was locked is made again).
+    // The ending signals wait until the output is known to the put-back,
+    // which then removes the file made.
+    signals_held.emplace();
     for (int tries = 0; tries < 8; ++tries) {
       h = make_temp_beside(path, o->temp, sizeof o->temp, perm);
       if (h < 0) break;
