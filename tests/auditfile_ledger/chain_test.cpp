@@ -356,9 +356,11 @@ TEST_F(SampleChain, ALauncherStoppedAsAPieceEndsLeavesNoCopy) {
       for (const int piece : round % 2 ? harness::children_of(launcher) : std::vector<int>{}) ::kill(piece, SIGTERM);
       ::kill(launcher, SIGTERM);
       const harness::Run r = chain.finish();
-      if (r.exit_code == 0) {
-        // The chain ended before the signal came: the new file in place.
-        EXPECT_EQ(harness::read_file(file), complete);
+      // A chain that ended (or replaced the file) before the signal came
+      // leaves the new file alone; any other the earlier file alone.
+      const bool replaced = harness::read_file(file) == complete;
+      EXPECT_TRUE(replaced || r.exit_code != 0);
+      if (replaced) {
         EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
         harness::write_file(file, earlier);
       } else {
