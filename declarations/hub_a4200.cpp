@@ -32,6 +32,7 @@
 #include "toolkit/fields.h"
 #include "toolkit/files.h"
 #include "toolkit/shared.h"
+#include "toolkit/unit_replacement.h"
 
 namespace hub {
 
@@ -463,19 +464,16 @@ void option_a4200(const HubState& s) {
     return;
   }
   if (choice == kValidatePdfSign) {
-    // Beside the chosen file, by the folder's own name: written whole
-    // under a name of this run, then renamed over an earlier one.
-    const std::string pdf_name = fs::path(plat::local_path(pdf)).filename().string();
-    const fs::path beside = native_folder / pdf_name, part = native_folder / (pdf_name + ".part-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::remove(part, ec);
-    std::string why = copy_sparse(plat::local_path(pdf), part);
-    if (why.empty() && ::rename(part.c_str(), beside.c_str()) != 0) {
-      why = std::strerror(errno);
-      ::unlink(part.c_str());
-    }
-    if (!why.empty()) {
-      cprintf_laid(kNotCopied, pdf.c_str(), why.c_str());
+    // Beside the chosen file, by the validator's name for it: replaced as
+    // every file is (written whole, synced, renamed, the folder synced),
+    // what a stopped run left there cleared and named.
+    const std::string pdf_name = plat::system_name(fs::path(plat::local_path(pdf)).filename().string());
+    std::string bytes, why;
+    if (!try_read_file_whole(pdf.c_str(), bytes)) {
+      cprintf_laid(kNotCopied, pdf.c_str(), std::strerror(errno));
+    } else if (!replacement::replace_in_folder((folder + "\\").c_str(), declaration_stem(pdf_name) + ".JRN",
+                                               {{pdf_name, std::move(bytes)}}, why)) {
+      cprintf_laid("%s", why.c_str());
     } else {
       cprintf("\nFisierul de transmis la ANAF este");
       cprintf("\n%s\\%s", folder.c_str(), pdf_name.c_str());

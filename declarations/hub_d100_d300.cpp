@@ -144,14 +144,6 @@ std::string escaped_field(const char* field, size_t width) { return escaped(xml_
 
 namespace {
 
-// The month's files of one declaration (100 or 300).
-struct MonthFiles {
-  unsigned nnn;
-  std::string stem;     // "100_MMYY"
-  std::string working;  // in the run's own folder, or the xml folder of the system drive
-  std::string final;    // in the unit's folder
-};
-
 MonthFiles month_files(const HubState& s, unsigned nnn) {
   char stem[16];
   std::snprintf(stem, sizeof stem, "%03u_%02u%02u", nnn, start.ILUNA % 100u, start.IANUL % 100u);
@@ -301,21 +293,33 @@ std::string name_on_disk(const std::string& sys_path) {
   return std::filesystem::path(plat::resolve_path(sys_path)).filename().string();
 }
 
-// The validated XML and its PDF take their places in the unit's folder
-// together, under a journal there, with the earlier files of the month
-// going: never the new XML beside the old PDF.
-void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_code) {
-  if (find_validator(s.disk_sistem).empty()) return;
+// The folders, then "Exportul se face in ...".
+void prepare_folders(const HubState& s) {
+  make_folder(std::string(1, s.disk_sistem) + ":\\XML");
+  make_folder(declaration_folder(s));
+  cprintf("\nExportul se face in %s", (std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal).c_str());
+}
+
+bool d300_due(const declaration_identification& id, unsigned month) {
+  return id.vat_period == 1 || (id.vat_period == 3 && month % 3 == 0);
+}
+
+}  // namespace
+
+MovedFiles validate_and_move(const HubState& s, const MonthFiles& f, const char* form_code) {
+  MovedFiles moved;
+  if (find_validator(s.disk_sistem).empty()) return moved;
   int choice = validation_step(s, form_code, f.working);
-  const bool with_pdf = choice == kValidatePdf || choice == kValidatePdfSign;
-  const std::string made = with_pdf ? pdf_path(f.working, choice) : std::string();
+  moved.with_pdf = choice == kValidatePdf || choice == kValidatePdfSign;
+  const std::string made = moved.with_pdf ? pdf_path(f.working, choice) : std::string();
   const std::string folder = declaration_folder(s) + "\\";
   std::vector<replacement::NewFile> files;
   std::string bytes;
   const bool xml = exists(f.working) && try_read_file_whole(f.working.c_str(), bytes);
   if (xml) files.push_back({f.final.substr(folder.size()), std::move(bytes)});
-  const bool pdf_made = xml && with_pdf && exists(made) && try_read_file_whole(made.c_str(), bytes);
-  if (pdf_made) files.push_back({name_on_disk(made), std::move(bytes)});
+  moved.pdf_made = xml && moved.with_pdf && exists(made) && try_read_file_whole(made.c_str(), bytes);
+  if (moved.pdf_made) files.push_back({name_on_disk(made), std::move(bytes)});
+  moved.pdf = moved.pdf_made ? folder + name_on_disk(made) : made;
   if (xml) {
     earlier_files(s, f, files);
     std::string message;
@@ -324,15 +328,8 @@ void validate_and_move(const HubState& s, const MonthFiles& f, const char* form_
     cprintf("\nS-a creat fisierul %s", f.final.c_str());
     plat::unlink_file(f.working.c_str());
   }
-  if (!with_pdf) return;
-  if (!pdf_made) {
-    announce_pdf(made, false);
-    return;
-  }
-  const std::string pdf = folder + name_on_disk(made);
-  announce_pdf(pdf, true);
-  plat::unlink_file(made.c_str());
-  offer_pdf_reader(s, pdf);
+  if (moved.pdf_made) plat::unlink_file(made.c_str());
+  return moved;
 }
 
 // With a validator to run, the working file is written in the folder of
@@ -345,15 +342,13 @@ void work_in_run_folder(const HubState& s, MonthFiles& f) {
   if (!run.empty()) f.working = run + "\\" + f.stem + ".XML";
 }
 
-// The folders, then "Exportul se face in ...".
-void prepare_folders(const HubState& s) {
-  make_folder(std::string(1, s.disk_sistem) + ":\\XML");
-  make_folder(declaration_folder(s));
-  cprintf("\nExportul se face in %s", (std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal).c_str());
-}
+namespace {
 
-bool d300_due(const declaration_identification& id, unsigned month) {
-  return id.vat_period == 1 || (id.vat_period == 3 && month % 3 == 0);
+// The D100 and the D300: validated and moved, the PDF named (or that none
+// was made) and offered to the reader.
+void move_and_offer_pdf(const HubState& s, const MonthFiles& f, const char* form_code) {
+  const MovedFiles moved = validate_and_move(s, f, form_code);
+  if (moved.with_pdf && announce_pdf(moved.pdf, moved.pdf_made)) offer_pdf_reader(s, moved.pdf);
 }
 
 }  // namespace
@@ -398,7 +393,7 @@ void option_d100_d300(HubState& s) {
         cprintf("\nS-a exportat declaratia 100 cu o pozitie.");
       else
         cprintf("\nS-a exportat declaratia 100 cu %u pozitii.", static_cast<unsigned>(declared.size()));
-      validate_and_move(s, f, "D100");
+      move_and_offer_pdf(s, f, "D100");
     }
   }
 
@@ -420,7 +415,7 @@ void option_d100_d300(HubState& s) {
   work_in_run_folder(s, f);
   write_d300(s, f, who);
   cprintf("\nS-a exportat decontul de TVA 300.");
-  validate_and_move(s, f, "D300");
+  move_and_offer_pdf(s, f, "D300");
 }
 
 }  // namespace hub

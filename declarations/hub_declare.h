@@ -81,6 +81,32 @@ std::string escaped_field(const char (&field)[N]) {
   return escaped_field(field, N);
 }
 
+// The month's files of one declaration of the hub (the D100, the D300, the
+// F4109).
+struct MonthFiles {
+  unsigned nnn;         // the D100's and D300's number (100, 300)
+  std::string stem;     // "100_MMYY", "F4109_MMYY"
+  std::string working;  // in the run's own folder, or where it is written without a validator
+  std::string final;    // in the unit's folder
+};
+// With a validator to run, the working file is written in the folder of
+// the validation's own run, not in a folder other users' runs share: two
+// users declaring the same month at once never validate, nor move into
+// their unit, each other's declaration.
+void work_in_run_folder(const HubState& s, MonthFiles& f);
+// The working file validated (the choice read), then the XML and its PDF
+// take their places in the unit's folder together, under a journal there
+// ("<stem>.JRN"), with the month's earlier files of the declaration
+// (those named "<stem>...") going: never the new XML beside the old PDF.
+// Nothing without a validator. A replacement that cannot be made ends the
+// program (code 1) with the replacement's message.
+struct MovedFiles {
+  bool with_pdf = false;  // the choice asked for a PDF
+  bool pdf_made = false;  // the validator made it, and it is in place
+  std::string pdf;        // in the unit's folder once made; else where the validator was to make it
+};
+MovedFiles validate_and_move(const HubState& s, const MonthFiles& f, const char* form_code);
+
 // Option 1: the D100 and the D300 of the month.
 void option_d100_d300(HubState& s);
 // Option 5: the data files of the PDF forms 101, 100, 700 and 300.

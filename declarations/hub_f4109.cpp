@@ -71,11 +71,15 @@ void option_f4109(HubState& s) {
   cprintf("\nRectificativa (D,N):");
   unsigned rect = read_letter(d_or_n) == 'D' ? 1 : 0;
 
-  char name[32];
-  std::snprintf(name, sizeof name, "F4109_%02u%02u.XML", start.ILUNA % 100u, start.IANUL % 100u);
-  std::string xml = std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal + "\\" + name;
-  // The month's earlier file is replaced only once the new one is whole.
-  xml_out.attach(open_declaration(xml.c_str(), kModeCreate));
+  char stem[16];
+  std::snprintf(stem, sizeof stem, "F4109_%02u%02u", start.ILUNA % 100u, start.IANUL % 100u);
+  const std::string final = std::string(1, s.disk_sistem) + ":\\xml\\" + s.cod_fiscal + "\\" + stem + ".XML";
+  // Without a validator the file is written in the unit's folder, its
+  // earlier one replaced only once the new one is whole; with one, in the
+  // run's own folder, and moved with its PDF.
+  MonthFiles f{0, stem, final, final};
+  work_in_run_folder(s, f);
+  xml_out.attach(open_declaration(f.working.c_str(), kModeCreate));
   xml_printf("<?xml version='1.0'?>");
   xml_printf("<f4109");
   xml_printf(" luna='%u' an='%u' d_rec='%u' totalPlata_A='%lu'", start.ILUNA, start.IANUL, rect,
@@ -88,11 +92,11 @@ void option_f4109(HubState& s) {
   xml_printf("</f4109>");
   xml_out.close();
 
-  if (find_validator(s.disk_sistem).empty()) return;
-  int choice = validation_step(s, "F4109", xml);
-  std::string pdf = pdf_path(xml, choice == kValidatePdfSign ? kValidatePdfSign : kValidatePdf);
-  if (!exists(pdf)) return;
+  const MovedFiles moved = validate_and_move(s, f, "F4109");
+  if (!moved.pdf_made) return;
   cprintf("\nFisierul de transmis la ANAF este");
+  // Named in the folder as the XML's path names it.
+  const std::string pdf = final.substr(0, final.rfind('\\') + 1) + moved.pdf.substr(moved.pdf.rfind('\\') + 1);
   cprintf("\n%s", pdf.c_str());
   cprintf("\nApasa Enter");
   MYgetch();

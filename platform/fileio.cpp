@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/handed_handles.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace plat {
 
@@ -219,6 +222,10 @@ int unlink_step(const std::string& path) {
 // second name, which the next program of the folder puts back or removes.
 int rename_synced(const std::string& from, const std::string& to) {
   const std::string aside = to + ".old-" + std::to_string(::getpid());
+  // A stop between the second name and its removal would leave it (beside
+  // a chain's copy, the launcher's put-back knows nothing of it): the
+  // ending signals wait until it is gone or has its name back.
+  const HeldEndingSignals held;
   struct stat st;
   const bool existed = ::lstat(to.c_str(), &st) == 0;
   const bool kept = existed && ::link(to.c_str(), aside.c_str()) == 0;
@@ -598,6 +605,7 @@ int open_output(const char* sys_path, bool append, int perm) {
   }
   bool claimed = !held;
   if (!claim_local(path)) return -1;
+  std::optional<HeldEndingSignals> signals_held;
   int h;
   off_t length = 0;
   if (append) {
@@ -609,6 +617,9 @@ int open_output(const char* sys_path, bool append, int perm) {
     // name, so no other writer claims the new file before this one lets
     // go, and no program clearing what stopped ones left takes it for
     // theirs (one made and removed before it was locked is made again).
+    // The ending signals wait until the output is known to the put-back,
+    // which then removes the file made.
+    signals_held.emplace();
     for (int tries = 0; tries < 8; ++tries) {
       h = make_temp_beside(path, o->temp, sizeof o->temp, perm);
       if (h < 0) break;
@@ -1033,20 +1044,15 @@ KeyHold* find_key_hold(const std::string& path) {
 // The handle through which the starting program passed on a hold of the
 // lock file that covers `how`, or -1.
 int passed_on(const std::string& path, Hold how) {
-  const char* held = std::getenv(kHeldKeysVar);
+  const std::vector<HandedHandle> handed = handed_handles(kHeldKeysVar, ';');
   struct stat want;
-  if (!held || !*held || ::stat(path.c_str(), &want) != 0) return -1;
-  for (const char* p = held; *p;) {
-    char* stop = nullptr;
-    const long fd = std::strtol(p, &stop, 10);
-    if (stop == p || *stop != ':' || !stop[1]) return -1;
-    const bool writer = stop[1] == 'W';
+  if (handed.empty() || ::stat(path.c_str(), &want) != 0) return -1;
+  for (const HandedHandle& h : handed) {
+    const bool writer = h.value[0] == 'W';
     struct stat st;
-    if ((writer || how == Hold::reader) && fd >= 0 && fd < INT32_MAX && ::fstat(static_cast<int>(fd), &st) == 0 &&
-        st.st_dev == want.st_dev && st.st_ino == want.st_ino)
-      return static_cast<int>(fd);
-    p = stop + 2;
-    if (*p == ';') ++p;
+    if ((writer || how == Hold::reader) && ::fstat(h.fd, &st) == 0 && st.st_dev == want.st_dev &&
+        st.st_ino == want.st_ino)
+      return h.fd;
   }
   return -1;
 }
@@ -1240,22 +1246,15 @@ namespace {
 // passed to this one, then this one's own.
 void publish_holds() {
   if (!g_passing_holds) return;
-  static const std::string inherited = [] {
-    const char* before = std::getenv(kHeldKeysVar);
-    return std::string(before ? before : "");
-  }();
-  std::string text = inherited;
+  static const std::vector<HandedHandle> inherited = handed_handles(kHeldKeysVar, ';');
+  std::vector<HandedHandle> list = inherited;
   for (const KeyHold& h : key_holds()) {
     if (h.fd < 0) continue;  // passed on to this one: in the list already
     const int flags = ::fcntl(h.fd, F_GETFD);
     if (flags < 0 || ::fcntl(h.fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) continue;
-    if (!text.empty()) text += ';';
-    text += std::to_string(h.fd) + (h.how == Hold::writer ? ":W" : ":R");
+    list.push_back({h.fd, h.how == Hold::writer ? "W" : "R"});
   }
-  if (text.empty())
-    ::unsetenv(kHeldKeysVar);
-  else
-    ::setenv(kHeldKeysVar, text.c_str(), 1);
+  hand_handles(kHeldKeysVar, list, ';');
 }
 
 }  // namespace

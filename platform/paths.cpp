@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/cp852.h"
+#include "platform/handed_handles.h"
 
 namespace plat {
 namespace {
@@ -196,22 +197,11 @@ int out_of_the_way(int fd) {
 void adopt_handed_folders() {
   if (g_adopted) return;
   g_adopted = true;
-  const char* v = std::getenv(kFoldersVar);
-  if (!v) return;
-  for (const char* p = v; *p;) {
-    const char* end = std::strchr(p, '\n');
-    const std::string line(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
-    p = end ? end + 1 : p + line.size();
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= line.size()) continue;
-    char* stop = nullptr;
-    const long fd = std::strtol(line.c_str(), &stop, 10);
+  for (const HandedHandle& h : handed_handles(kFoldersVar, '\n')) {
     struct stat st;
-    if (stop != line.c_str() + colon || fd < 3 || fd > 1 << 20 || ::fstat(static_cast<int>(fd), &st) != 0 ||
-        !S_ISDIR(st.st_mode))
-      continue;
-    (void)::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-    remember(line.substr(colon + 1), static_cast<int>(fd));
+    if (h.fd < 3 || h.fd > 1 << 20 || ::fstat(h.fd, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    (void)::fcntl(h.fd, F_SETFD, FD_CLOEXEC);
+    remember(h.value, h.fd);
   }
 }
 
@@ -501,13 +491,9 @@ std::string refused_folder() {
 void publish_folders() {
   std::lock_guard lock(g_folders_mutex);
   adopt_handed_folders();
-  std::string text;
-  for (const Folder& f : folders())
-    if (!f.key.empty() && f.key.find('\n') == std::string::npos) text += std::to_string(f.fd) + ":" + f.key + "\n";
-  if (text.empty())
-    ::unsetenv(kFoldersVar);
-  else
-    ::setenv(kFoldersVar, text.c_str(), 1);
+  std::vector<HandedHandle> list;
+  for (const Folder& f : folders()) list.push_back({f.fd, f.key});
+  hand_handles(kFoldersVar, list, '\n');
 }
 
 void keep_folders_in_child() {

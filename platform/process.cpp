@@ -160,6 +160,15 @@ int run_found_program(const std::string& exe, const std::vector<std::string>& ar
   return status;
 }
 
+HeldEndingSignals::HeldEndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+HeldEndingSignals::~HeldEndingSignals() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
 unsigned usable_processors() {
   cpu_set_t set;
   if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));

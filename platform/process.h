@@ -1,6 +1,8 @@
 // Starting another program and waiting for it: always an argument vector,
 // never a shell.
 #pragma once
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -23,5 +25,21 @@ int run_found_program(const std::string& exe, const std::vector<std::string>& ar
 // The processors the program may run on (a machine's share, where it is
 // given one); at least 1.
 unsigned usable_processors();
+
+// The signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) held
+// back while the object lives, for a step that a stop must not cut in two
+// (a file made and not yet known to the put-back, a second name made and
+// not yet removed, renames under a journal): one that comes meanwhile
+// takes effect once the step is over.
+class HeldEndingSignals {
+ public:
+  HeldEndingSignals();
+  ~HeldEndingSignals();
+  HeldEndingSignals(const HeldEndingSignals&) = delete;
+  HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "platform/fileio.h"
+#include "platform/process.h"
 #include "platform/paths.h"
 #include "toolkit/console.h"
 #include "toolkit/files.h"
@@ -325,23 +326,6 @@ void drop_old(const std::vector<JournalLine>& lines) {
 
 namespace {
 
-// The signals that end a program, held back while the files are renamed.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 std::string pid_text() { return std::to_string(::getpid()); }
 
 }  // namespace
@@ -398,7 +382,7 @@ Committed commit_together(const char* folder, const std::string& journal_name, c
     for (size_t j = from; j < lines.size(); ++j)
       if (lines[j].fresh != kNone) plat::unlink_file(lines[j].fresh.c_str());
   };
-  HeldSignals held;
+  plat::HeldEndingSignals held;
   std::string journal_failure;
   auto write_journal = [&](const std::vector<JournalLine>& of, bool back) {
     const std::string text = journal_text(unit, of, back, run);

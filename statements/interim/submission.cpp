@@ -56,7 +56,7 @@ unsigned printed_row(const RowTable& t, int form, unsigned slot) {
 
 }  // namespace
 
-std::optional<unsigned> write_xml(const InterimState& s) {
+std::optional<unsigned> write_xml(const InterimState& s, bool copied) {
   if (annual::refuse_without_figures(s.art)) return std::nullopt;
   if (!annual::confirm_equalities(
           s.edition->equalities, [&](int form, unsigned slot, unsigned col) { return s.art.get(form, slot, col); },
@@ -68,6 +68,7 @@ std::optional<unsigned> write_xml(const InterimState& s) {
   if (!annual::new_working_folder(drive)) return std::nullopt;
   const std::string xml = annual::working_xml();
   const unsigned bifa = s.edition->write_xml(xml, s);
+  if (!copied) return bifa;
   const std::string copy = xml_copy_name(s);
   annual::copy_file_whole(xml, copy);
   cprintf("\nS-a creat fisierul %s", copy.c_str());
@@ -95,8 +96,11 @@ void genzip(InterimState& s) {
 
 void softJ(InterimState& s) {
   const char drive = start.disk_sistem;
-  if (!write_xml(s)) return;
-  if (hub::find_validator(drive).empty()) {
+  // With a validator, the XML takes its place in the declaration folder
+  // together with the PDF the validator makes, never before it.
+  const bool validator = !hub::find_validator(drive).empty();
+  if (!write_xml(s, !validator)) return;
+  if (!validator) {
     if (!quarterly(s)) return hub::drop_run_folder();
     fail_fast("\nNu gasesc %s", hub::jar_path(drive).c_str());
   }
@@ -106,6 +110,7 @@ void softJ(InterimState& s) {
   r.archive = quarterly(s) ? annex_archive_name(s) : "0";
   r.can_sign = signing_offered(s);
   r.antety = &s.antety;
+  r.xml_copy = xml_copy_name(s);
   r.pdf_copy = kept_pdf_stem(s);
   r.mask_adobe = s.mask_adobe;
   r.reader_wait = s.edition->reader_wait;

@@ -23,9 +23,10 @@ std::string form_copy_name(const InterimState& s);
 // `xml`: statements without figures refused (annual::refuse_without_figures),
 // the equalities the forms break named (Esc stops: nothing is
 // touched and the result is empty), the folders made, B.XML written in a
-// new folder of the run's own (annual::new_working_folder) and copied;
+// new folder of the run's own (annual::new_working_folder) and, when
+// `copied`, copied (the validator's run copies it with its PDF instead);
 // returns bifaAA.
-std::optional<unsigned> write_xml(const InterimState& s);
+std::optional<unsigned> write_xml(const InterimState& s, bool copied = true);
 
 // Whether signing is offered: a token of type 1 to 6 with a password that
 // is not blank; the quarterly programs further need an annex archive of

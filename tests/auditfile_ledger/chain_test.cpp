@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,45 @@ TEST_F(SampleChain, ALauncherStoppedWhileItsFirstPieceRunsStopsItAndLeavesNoCopy
     ::close(piece);
     chain.finish();
     expect_earlier_file_alone();
+  }
+}
+
+// A launcher stopped (SIGTERM) at the moment one of its pieces ends,
+// as the piece reads its last key: a little before, at, or a little after
+// its end, while the next piece starts. Whichever program the signal finds
+// (the piece, the launcher between two pieces, the next piece starting),
+// the chain ends and leaves the earlier file alone, nothing beside it.
+TEST_F(SampleChain, ALauncherStoppedAsAPieceEndsLeavesNoCopy) {
+  std::mt19937 gen(406);
+  for (size_t i = 0; i + 1 < kPieces.size(); ++i) {
+    for (int round = 0; round < 4; ++round) {
+      const int delay = std::uniform_int_distribution<int>(0, 30000)(gen);
+      SCOPED_TRACE(kPieces[i] + " ends, SIGTERM " + std::to_string(delay) + " us after its last key");
+      harness::Started chain(sb, harness::bin_dir() / "runr426l", {"C", kParams});
+      const size_t last_key = keys_before[i + 1];  // the piece's last key, counted from 1
+      chain.send(std::string(last_key - 1, '\r'));
+      chain.wait_for_keys_in_all(static_cast<int>(last_key));
+      const int launcher = chain.program_pid();
+      ASSERT_GT(launcher, 0);
+      chain.send(kEnoughKeys);
+      ::usleep(static_cast<useconds_t>(delay));
+      // The launcher alone, or with the piece it runs (as a terminal's
+      // stop reaches every program of the chain).
+      for (const int piece : round % 2 ? harness::children_of(launcher) : std::vector<int>{}) ::kill(piece, SIGTERM);
+      ::kill(launcher, SIGTERM);
+      const harness::Run r = chain.finish();
+      // A chain that ended (or replaced the file) before the signal came
+      // leaves the new file alone; any other the earlier file alone.
+      const bool replaced = harness::read_file(file) == complete;
+      EXPECT_TRUE(replaced || r.exit_code != 0);
+      if (replaced) {
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"406_0126.xml"});
+        harness::write_file(file, earlier);
+      } else {
+        expect_earlier_file_alone();
+      }
+      if (HasFailure()) return;
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "tests/declarations/hub_unit.h"
 #include "tests/declarations/hub_xml.h"
+#include "tests/harness/replaced_together.h"
 #include "tests/harness/writer_lock.h"
 
 namespace {
@@ -432,6 +433,25 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
   harness::Run esc = sb.run_deliverable("dchubk26", {"x", params(3)}, "O\x1b" "0");
   EXPECT_EQ(harness::read_file(xml_dir(sb) / "F4109_0326.XML"), want);
   EXPECT_FALSE(shown(esc, "Rectificativa"));
+}
+
+// The F4109 and its PDF are replaced together in the unit's folder: a run
+// cut at any point leaves both earlier files, both new ones, or the
+// journal that the next run finishes or undoes, naming it.
+TEST(HubWrites, TheF4109AndItsPdfAreReplacedTogether) {
+  // A register, End, N, the validation with PDF, (the key for what a
+  // stopped run left), Enter after the PDF's name, NU to its viewer, 0.
+  const int stopped = harness::expect_replaced_together(
+      {.program = "dchubk26",
+       .files = {"F4109_0326.XML", "F4109_0326.pdf"},
+       .journal = "F4109_0326.JRN",
+       .lay = [](Sandbox& sb) { lay_unit(sb); },
+       .folder = xml_dir,
+       .run = [](Sandbox& sb, bool after_stop) {
+         return sb.run_deliverable("dchubk26", {"x", params(3)},
+                                   "O1234567\r" + harness::kEnd() + "N2" + (after_stop ? "x" : "") + "\rNU0");
+       }});
+  EXPECT_GT(stopped, 4);
 }
 
 // A register number is read as amounts are: eleven digits typed into its

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/statements_interim/interim_unit.h"
+#include "tests/harness/replaced_together.h"
 #include "tests/harness/verdict.h"
 
 namespace {
@@ -217,6 +218,31 @@ TEST(QuarterlyProgram, fssq2025_AnnexArchiveThenSigningKeepsTheQuartersPdf) {
   // The password is never on screen.
   EXPECT_FALSE(shown(r, "parola123"));
   EXPECT_TRUE(shown(r, "3...................  Validare+PDF+semnare 'gemalto' (*********)"));
+}
+
+// The quarter's declaration and its PDF are replaced together in the
+// declaration folder: a run cut at any point leaves both earlier files,
+// both new ones, or the journal that the next run finishes or undoes,
+// naming it.
+TEST(QuarterlyProgram, fssq2025_TheDeclarationAndItsPdfAreReplacedTogether) {
+  // Option 4, the validation with PDF (Enter), (the key for what a stopped
+  // run left), Enter after the verdict, NU to the PDF's viewer, 0.
+  const int stopped = harness::expect_replaced_together(
+      {.program = "fssq2025",
+       .files = {"FSRQ_2025_2.xml", "FSRQ_2025_2_mic.PDF"},
+       .journal = "FSRQ_2025_2_mic.JRN",
+       .lay =
+           [](Sandbox& sb) {
+             lay_unit(sb);
+             lay_one_figure(sb);
+             sb.set_env("VALIDATOR", (harness::bin_dir() / "validator").string());
+             sb.set_env("VWR", recorder(sb, "viewer").string());
+           },
+       .folder = xml_dir,
+       .run = [](Sandbox& sb, bool after_stop) {
+         return sb.run_deliverable("fssq2025", {"x", params(6)}, std::string("4\r") + (after_stop ? "x" : "") + "\rNU0");
+       }});
+  EXPECT_GT(stopped, 4);
 }
 
 TEST(QuarterlyProgram, WithoutAnnexesOption3NamesTheExpectedFilesAndMakesNoArchive) {

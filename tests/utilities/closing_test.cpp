@@ -17,6 +17,7 @@
 #include "platform/fileio.h"
 #include "tests/harness/by_value.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/replaced_together.h"
 #include "tests/harness/writer_lock.h"
 #include "toolkit/account_code.h"
 #include "utilities/closing.h"
@@ -489,25 +490,8 @@ TEST(Closing3, AnAmountTooWideForTheListingShowsStars) {
   EXPECT_NE(lst.find("a.Sume finale cu   TVA   debit cont 371    =***************"), std::string::npos) << lst;
 }
 
-// The names of a folder's files, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.is_regular_file()) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// What a stopped run may leave beside a unit's files: its temporaries,
-// kept and staged copies, the replacement's journal.
-std::vector<std::string> left_beside(const fs::path& folder) {
-  std::vector<std::string> left;
-  for (const std::string& n : names_in(folder))
-    if (n.find(".new-") != std::string::npos || n.find(".old-") != std::string::npos ||
-        n.find(".partial") != std::string::npos || n.rfind("CUMU", 0) == 0)
-      left.push_back(n);
-  return left;
-}
+using harness::file_names_in;
+using harness::left_beside;
 
 // The journal and the account archive are replaced together. closing3 is
 // stopped outright (as by a power cut, or kill -9) before each of its
@@ -527,7 +511,7 @@ TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
     ASSERT_EQ(sb.run(dir / "closing3", {"X", params()}, kPost + "\r\r\r").exit_code, 0);
     whole_journal = harness::read_file(journal);
     whole_archive = harness::read_file(journal.parent_path() / "25AA0001.BAL");
-    whole_names = names_in(journal.parent_path());
+    whole_names = file_names_in(journal.parent_path());
   }
   int stopped = 0, mixed = 0;
   for (int step = 1; step < 80; ++step) {
@@ -536,7 +520,7 @@ TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
     const fs::path journal = january_journal(sb);
     const fs::path data = journal.parent_path(), archive = data / "25AA0001.BAL";
     const std::string journal_before = harness::read_file(journal), archive_before = harness::read_file(archive);
-    const std::vector<std::string> names_before = names_in(data);
+    const std::vector<std::string> names_before = file_names_in(data);
     fs::path dir = harness::lay_programs(sb, "closing3", {"FILEBOX"});
     sb.set_env("SUITE_FAIL_WRITES_PROGRAM", "closing3");
     sb.set_env("SUITE_CUT_AT", std::to_string(step));
@@ -549,7 +533,7 @@ TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
     bool pending = fs::exists(data / "CUMU0001.JRN");
     EXPECT_TRUE(before || after || pending) << "the journal and the archive of different runs, no journal to say so";
     // Left behind: anything but the unit's files as before, or as after.
-    const std::vector<std::string> names = names_in(data);
+    const std::vector<std::string> names = file_names_in(data);
     bool left = names != names_before && names != whole_names;
 
     sb.set_env("SUITE_CUT_AT", "");
@@ -588,7 +572,7 @@ TEST(Closing3, AStopAtAnyPointLeavesTheJournalAndTheArchiveTogether) {
     EXPECT_EQ(harness::read_file(archive), whole_archive);
     EXPECT_EQ(left_beside(data), std::vector<std::string>{});
     if (!read) {
-      EXPECT_EQ(names_in(data), whole_names);
+      EXPECT_EQ(file_names_in(data), whole_names);
     }
   }
   // The run has its steps: the copy, the two new files, the journal, the
