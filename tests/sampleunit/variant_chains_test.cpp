@@ -315,23 +315,50 @@ std::vector<std::string> tax_block_faults(const std::string& xml) {
 }
 
 // Each payment's PaymentMethod by the authority's list: the cash
-// register's entries 01, the bank's 03. January's register (the sample's,
-// the compensation's): receipts 101 and 102 and payments 103 and 104 of
-// the cash, fourteen entries of the bank; the compensation, a note, is no
-// payment of the register.
+// register's entries 01, the bank's 03, a compensation 02. January's
+// register (the sample's, the compensation's): receipts 101 and 102 and
+// payments 103 and 104 of the cash, fourteen entries of the bank; and the
+// compensation of 20.01, a note: one payment after the register's, of
+// supplier 8's invoice 801 (401 debited) and the unit's invoice 1016 to
+// customer 8 (4111 credited), 1,210.00 each, posted by the note it names.
 TEST(SampleVariants, runr426l_EachPaymentsMethodIsItsRegisters) {
   Sandbox sb;
   const std::string xml = chain_of(sb, "compensation", "01");
   expect_sound(xml);
   const std::set<std::string> cash = {"101", "102", "103", "104"};
   std::map<std::string, int> methods;
+  std::string compensation;
   for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
     const std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
     const std::string ref = inner_text(payment, "PaymentRefNo"), method = inner_text(payment, "PaymentMethod");
-    EXPECT_EQ(method, cash.count(ref) ? "01" : "03") << payment;
+    if (method == "02")
+      compensation = payment;
+    else
+      EXPECT_EQ(method, cash.count(ref) ? "01" : "03") << payment;
     ++methods[method];
   }
-  EXPECT_EQ(methods, (std::map<std::string, int>{{"01", 4}, {"03", 14}}));
+  EXPECT_EQ(methods, (std::map<std::string, int>{{"01", 4}, {"02", 1}, {"03", 14}}));
+  ASSERT_FALSE(compensation.empty());
+  EXPECT_EQ(payment_lines(compensation), (Lines{{"801", "1210.00"}, {"1016", "1210.00"}}));
+  EXPECT_EQ(inner_text(compensation, "TransactionDate"), "2026-01-20");
+  EXPECT_NE(compensation.find("<Description>Compensare PARTENER MIXT DEMO SRL</Description>"), std::string::npos);
+  for (const char* line : {"<AccountID>401</AccountID>\r\n                <CustomerID>0</CustomerID>\r\n"
+                           "                <SupplierID>00992468135</SupplierID>\r\n"
+                           "                <DebitCreditIndicator>D</DebitCreditIndicator>",
+                           "<AccountID>4111</AccountID>\r\n                <CustomerID>00992468135</CustomerID>\r\n"
+                           "                <SupplierID>0</SupplierID>\r\n"
+                           "                <DebitCreditIndicator>C</DebitCreditIndicator>"})
+    EXPECT_NE(compensation.find(line), std::string::npos) << line << compensation;
+  // Its TransactionID is the note's, which moves 401 and 4111 for the
+  // partner by it.
+  const std::string id = inner_text(compensation, "TransactionID");
+  const size_t posted = xml.find("<TransactionID>" + id + "</TransactionID>");
+  ASSERT_LT(posted, xml.find("<SourceDocuments>"));
+  const std::string transaction = xml.substr(posted, xml.find("</Transaction>", posted) - posted);
+  EXPECT_NE(transaction.find("1210.00"), std::string::npos) << transaction;
+  // The section's totals take both its lines.
+  const size_t section = xml.find("<Payments>");
+  EXPECT_EQ(inner_text(xml.substr(section), "NumberOfEntries"), "19");
 }
 
 // A sale under domestic reverse charge (invoice 1020, 3,000.00 of wheat,
