@@ -490,6 +490,50 @@ TEST(SampleVariants, runr426l_ARevaluationStandsInItsPartnersBalance) {
   EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"));
 }
 
+// Revaluations of invoices of the year before, which the partners' open
+// items on 1 January carry alone: supplier 9 (4711 of 15.12.2025, 2,000.00
+// owed) by 150.00 (6651 = 401), customer 9 (399 of 20.12.2025, 1,000.00)
+// by 80.00 (4111 = 7651), each note naming its partner. The opening
+// balances take the two items (401 and 4111, and 371 for the rest); each
+// partner opens January at its item and closes it with the revaluation.
+TEST(SampleVariants, runr426l_AnEarlierYearsInvoiceRevalued) {
+  Sandbox sb;
+  const std::string xml = chain_of(
+      sb, "sample", "01", false,
+      [](const fs::path& examples) {
+        const auto append = [&](const char* table, const std::string& rows) {
+          harness::write_file(examples / table, harness::read_file(examples / table) + rows);
+        };
+        append("suppliers.csv", "9;ALTLIEFERANT DEMO GMBH;HAMBURG;DE555000999;2;401\n");
+        append("customers.csv", "9;ALTKUNDE DEMO GMBH;;WIEN;RING;1;AT999000222;2;4111\n");
+        append("open_items.csv", "supplier;9;1;1;4711;15.12.2025;2000.00\ncustomer;9;1;1;399;20.12.2025;1000.00\n");
+        std::string accounts = harness::read_file(examples / "accounts.csv");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n401;Furnizori;0.00;13310.00", "\n401;Furnizori;0.00;15310.00"},
+                                       {"\n4111;Clienti;9680.00;0.00", "\n4111;Clienti;10680.00;0.00"},
+                                       {"\n371;Marfuri;38500.00;0.00", "\n371;Marfuri;39500.00;0.00"}}) {
+          const size_t at = accounts.find(from);
+          ASSERT_NE(at, std::string::npos) << from;
+          accounts.replace(at, from.size(), to);
+        }
+        harness::write_file(examples / "accounts.csv", accounts +
+                                                         "6651;Diferente nefavorabile de curs valutar;0.00;0.00\n"
+                                                         "7651;Diferente favorabile de curs valutar;0.00;0.00\n");
+      },
+      [&] {
+        post_january_note(sb, {.number = 899, .debit = "6651", .credit = "401", .lei = 150.00, .day = 31, .partner = 9});
+        post_january_note(sb, {.number = 899, .debit = "4111", .credit = "7651", .lei = 80.00, .day = 31, .partner = 9});
+      });
+  expect_sound(xml);
+  const std::string supplier = partner_row(xml, "Supplier", "01DE555000999", "401");
+  EXPECT_EQ(inner_text(supplier, "OpeningCreditBalance") + "|" + inner_text(supplier, "ClosingCreditBalance"),
+            "2000.00|2150.00")
+      << supplier;
+  const std::string customer = partner_row(xml, "Customer", "01AT999000222", "4111");
+  EXPECT_EQ(inner_text(customer, "OpeningDebitBalance") + "|" + inner_text(customer, "ClosingDebitBalance"),
+            "1000.00|1080.00")
+      << customer;
+}
+
 // A file the read-back refuses (a customer's receipt posted on 4111
 // without the customer: the customers under 4111 no longer add up to it)
 // is kept beside the period's under the refusal's name, which the screen
