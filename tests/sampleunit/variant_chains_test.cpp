@@ -10,6 +10,8 @@
 // what it settles of each.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -644,9 +646,53 @@ TEST(SampleVariants, APieceStartedAloneNeverCutsTheFinishedFile) {
 // side by side.
 class SampleVariantQuarter : public testing::TestWithParam<const char*> {};
 
+// The Payments section's count and totals against what it holds: its
+// Payment elements, and its lines' amounts by their indicator.
+std::vector<std::string> payment_total_faults(const std::string& xml) {
+  const size_t from = xml.find("<Payments>"), to = xml.find("</Payments>");
+  if (from == std::string::npos || to == std::string::npos) return {"no Payments section"};
+  const std::string section = xml.substr(from, to - from);
+  long count = 0;
+  long long debit = 0, credit = 0;
+  for (size_t at = section.find("<Payment>"); at != std::string::npos; at = section.find("<Payment>", at + 1)) ++count;
+  for (size_t at = section.find("<PaymentLine>"); at != std::string::npos;
+       at = section.find("<PaymentLine>", at + 1)) {
+    const std::string line = section.substr(at, section.find("</PaymentLine>", at) - at);
+    const long long bani = std::llround(std::stod(inner_text(line, "Amount")) * 100);
+    (inner_text(line, "DebitCreditIndicator") == "D" ? debit : credit) += bani;
+  }
+  std::vector<std::string> faults;
+  const auto lei = [](long long bani) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", bani / 100, bani % 100);
+    return std::string(text);
+  };
+  if (inner_text(section, "NumberOfEntries") != std::to_string(count))
+    faults.push_back("NumberOfEntries " + inner_text(section, "NumberOfEntries") + ", Payments " + std::to_string(count));
+  if (inner_text(section, "TotalDebit") != lei(debit))
+    faults.push_back("TotalDebit " + inner_text(section, "TotalDebit") + ", lines " + lei(debit));
+  if (inner_text(section, "TotalCredit") != lei(credit))
+    faults.push_back("TotalCredit " + inner_text(section, "TotalCredit") + ", lines " + lei(credit));
+  return faults;
+}
+
 TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
   Sandbox sb;
-  expect_sound(chain_of(sb, GetParam(), "03", true));
+  const std::string xml = chain_of(sb, GetParam(), "03", true);
+  expect_sound(xml);
+  // The quarter's totals, which a piece of their own counts before the
+  // months' payments are written, are what the section holds.
+  for (const std::string& f : payment_total_faults(xml)) ADD_FAILURE() << f;
+  // A compensation is a payment of its own, posted by its note of January.
+  const bool compensates = std::string(GetParam()).rfind("compensation", 0) == 0;
+  size_t compensations = 0;
+  for (size_t at = xml.find("<PaymentMethod>02</PaymentMethod>"); at != std::string::npos;
+       at = xml.find("<PaymentMethod>02</PaymentMethod>", at + 1)) {
+    ++compensations;
+    const size_t payment = xml.rfind("<Payment>", at);
+    EXPECT_EQ(inner_text(xml.substr(payment), "TransactionID").rfind("01-", 0), 0u) << xml.substr(payment, 600);
+  }
+  EXPECT_EQ(compensations, compensates ? (GetParam() == std::string("compensation") ? 1u : 2u) : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
