@@ -700,4 +700,75 @@ INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
                                          "reverse_charge", "foreign", "compensation_note", "advance_account",
                                          "eu_service"));
 
+// The fourth quarter of 2025 of a quarterly filer, through the edition of
+// August-December 2025 (runr4062): the sample's and the variant's three
+// months laid as October to December (its year-opening items dated a year
+// earlier), a compensation (a note, 02) or advances on 4091 and 419 set
+// against their invoices by notes, beside the cash (01) and bank (03)
+// payments. The file passes the chain's read-back and the schema, and its
+// payment totals are what it holds.
+class FourthQuarter2025 : public testing::TestWithParam<const char*> {};
+
+TEST_P(FourthQuarter2025, runr4062_TheQuarterAddsUp) {
+  Sandbox sb;
+  const fs::path examples = sb.root() / "examples";
+  fs::create_directories(examples);
+  for (const std::string folder : {"sample", GetParam()})
+    fs::copy(harness::source_dir() / "examples" / folder, examples / folder);
+  std::string ini = harness::read_file(examples / "sample" / "unit.ini");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"year = 2026", "year = 2025"},
+                                 {"months = 3", "months = 12"},
+                                 {"vat_period = 1", "vat_period = 3"}})
+    ini.replace(ini.find(from), from.size(), to);
+  harness::write_file(examples / "sample" / "unit.ini", ini);
+  // Months 1-3 of a table (in its column `column`) become 10-12.
+  const auto shift = [&](const fs::path& table, size_t column) {
+    if (!fs::exists(table)) return;
+    std::string text = harness::read_file(table), out;
+    bool header = true;
+    for (size_t from = 0; from < text.size();) {
+      size_t end = text.find('\n', from);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(from, end - from);
+      from = end + 1;
+      if (!line.empty() && line[0] != '#' && !std::exchange(header, false)) {
+        size_t at = 0;
+        for (size_t k = 0; k < column; ++k) at = line.find(';', at) + 1;
+        if (line.compare(at, 2, "1;") == 0 || line.compare(at, 2, "2;") == 0 || line.compare(at, 2, "3;") == 0)
+          line.replace(at, 1, std::to_string(line[at] - '0' + 9));
+      }
+      out += line + "\n";
+    }
+    harness::write_file(table, out);
+  };
+  for (const std::string folder : {"sample", GetParam()}) {
+    for (const char* table : {"cash_bank.csv", "notes.csv", "purchases.csv", "compensations.csv"})
+      shift(examples / folder / table, 0);
+    shift(examples / folder / "sales.csv", 1);
+  }
+  std::string items = harness::read_file(examples / "sample" / "open_items.csv");
+  for (size_t at = items.find(".2025;"); at != std::string::npos; at = items.find(".2025;", at)) items.replace(at, 6, ".2024;");
+  harness::write_file(examples / "sample" / "open_items.csv", items);
+  const harness::Run made =
+      sb.run(harness::bin_dir() / "mksample", {"sample", (examples / GetParam()).string(), sb.drive('C').string()});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+
+  const harness::Run r = sb.run_deliverable("runr4062", {"C", "DEMO1225001C:\\GLX70\\DEMO\\"}, kEnters);
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_1225.xml";
+  ASSERT_TRUE(fs::exists(file)) << r.last().text();
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  const std::string xml = harness::read_file(file);
+  expect_sound(xml);
+  for (const std::string& f : payment_total_faults(xml)) ADD_FAILURE() << f;
+  std::map<std::string, int> methods;
+  for (size_t at = xml.find("<PaymentMethod>"); at != std::string::npos; at = xml.find("<PaymentMethod>", at + 1))
+    ++methods[inner_text(xml.substr(at), "PaymentMethod")];
+  EXPECT_GT(methods["01"], 0);
+  EXPECT_GT(methods["03"], 0);
+  EXPECT_EQ(methods["02"], GetParam() == std::string("compensation") ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FourthQuarter2025, testing::Values("compensation", "advance_account"));
+
 }  // namespace
