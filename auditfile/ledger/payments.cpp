@@ -300,10 +300,11 @@ bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
 
 // ---- compensations ----
 
+// The advances: received from customers on 419, paid to suppliers on 409.
+constexpr uint32_t customer_advances = symbol_lead("419", 3), supplier_advances = symbol_lead("409", 3);
+
 NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, uint32_t account) {
   if (code == 0 || code > 0xFFFF) return {};
-  // The advances: received from customers on 419, paid to suppliers on 409.
-  constexpr uint32_t customer_advances = symbol_lead("419", 3), supplier_advances = symbol_lead("409", 3);
   const auto number = static_cast<uint16_t>(code);
   if (const payment_partner_record* c = partners.caut_cl(number);
       c && (c->account == account || account_lead(account, 3) == customer_advances))
@@ -319,13 +320,26 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
   std::vector<CompensationNote> found;
   FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
   if (!record_file_exists(folder, journal)) return found;
+  // The accounts a partner's line can stand on, the partners' own (a few
+  // for every partner) and the advances': a row of the register's notes
+  // (a bank or cash account on one side) is passed over without looking
+  // its partner up.
+  std::vector<uint32_t> own;
+  for (const payment_partner_record& p : partners.work()) own.push_back(p.account);
+  std::sort(own.begin(), own.end());
+  own.erase(std::unique(own.begin(), own.end()), own.end());
+  const auto partners_account = [&](uint32_t account) {
+    const uint32_t lead = account_lead(account, 3);
+    return lead == customer_advances || lead == supplier_advances || std::binary_search(own.begin(), own.end(), account);
+  };
   const unsigned year2 = year % 100;
   scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
-    // Most rows name no partner: passed over first.
+    // Most rows name no partner, or post money: passed over first.
     const uint32_t partner = n.partner;
     const uint16_t number = n.number;
     if (partner == 0 || number == 0 || partner_note(number) || n.year != year2 || n.month != month) return;
     const uint32_t debit = n.debit, credit = n.credit;
+    if (!partners_account(debit) || !partners_account(credit)) return;
     const double amount = n.amount;
     if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
     const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
