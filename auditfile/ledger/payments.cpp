@@ -318,6 +318,9 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
                                                  const PaymentPartners& partners) {
   std::vector<CompensationNote> found;
+  // Without partner records (none read, or codes only kept) no line is a
+  // partner's.
+  if (partners.work().empty()) return found;
   FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
   if (!record_file_exists(folder, journal)) return found;
   // The accounts a partner's line can stand on, the partners' own (a few

@@ -263,8 +263,8 @@ struct CompensationNote {
 // `folder`, in journal order: rows dated in that month and year that the
 // journal step writes as a Transaction (not 905 or 915, no account of
 // class 8 or 9), of a finite amount other than 0. None when the journal is
-// absent; a length not a multiple of 50 is "Fisier %s corupt.". The
-// partners must be kept as records.
+// absent, or no partner record is kept (Keep::codes); a length not a
+// multiple of 50 is "Fisier %s corupt.".
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
                                                  const PaymentPartners& partners);
 
