@@ -262,13 +262,14 @@ std::vector<StepFigures> measure_all(const std::vector<Step>& steps) {
 
 // Header, declaration, chart, customers, suppliers, April's register and
 // journal for audflcl3; header, customers, suppliers and the quarter's three
-// registers for audflm00.
+// registers and three journals (read for the compensations) for audflm00.
 const std::vector<StepFigures>& figures() {
   static const std::vector<StepFigures> f = [] {
     const BenchUnit& u = unit();
     std::vector<fs::path> monthly(u.inputs.begin(), u.inputs.begin() + 6);
     monthly.push_back(u.inputs[8]);
-    std::vector<fs::path> quarter{u.inputs[0], u.inputs[3], u.inputs[4], u.inputs[5], u.inputs[6], u.inputs[7]};
+    std::vector<fs::path> quarter{u.inputs[0], u.inputs[3], u.inputs[4], u.inputs[5],
+                                  u.inputs[6], u.inputs[7], u.inputs[8], u.inputs[9], u.inputs[10]};
     return measure_all({{"audflcl3", 4, monthly}, {"audflm00", 6, quarter}});
   }();
   return f;

@@ -41,6 +41,8 @@ PaymentTotals period_totals(const char* folder, const PaymentPeriod& period, con
     unsigned first = year == period.from.year ? period.from.month : 1;
     unsigned last = year == period.to.year ? period.to.month : 12;
     for (unsigned month = first; month <= last; ++month) {
+      for (const CompensationNote& c : read_compensations(folder, month, year, partners))
+        if (period.holds(year, month, c.day)) totals.add(c);
       FileName name = patch_name(nume_CB, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
       if (!record_file_exists(folder, name)) continue;
       uint32_t count = scan_cash_bank(folder, name, month, year, [&](const cash_bank_entry& e) {
@@ -98,8 +100,9 @@ void run_payment_totals(const PaymentTotalsEdition& edition, int argc, char** ar
   unit_header antet = read_payments_unit_header();
   if (start.ILUNA % 3 != 0 || start.ILUNA < 3 || start.ILUNA > 12) fail_fast(msg::kQuarterOnly);
   // The partners decide, as in the payments steps, which entries are
-  // written and so counted.
-  auto partners = std::make_unique<PaymentPartners>(PaymentPartners::Keep::codes);
+  // written and so counted, and by their accounts which notes are
+  // compensations.
+  auto partners = std::make_unique<PaymentPartners>();
   partners->read(ledger_folders(antet.ledger_generations, start.pathd));
 
   PaymentPeriod dflt = quarter_period(start.ILUNA, start.IANUL);

@@ -1,7 +1,7 @@
 // The quarter payments totals step of a quarterly D406 run: it opens
 // `Payments` with the count and totals of the payments of a period (by
 // default the quarter ending in the passed month), read from the cash and
-// bank registers of its months, before the three payments steps of the
+// bank registers of its months and the compensations of its journals, before the three payments steps of the
 // quarter write the payments themselves. It counts an entry by the rule the
 // payments steps write it by (payments.h), so the finished file agrees
 // with itself.
@@ -42,7 +42,8 @@ bool parse_period_date(const char* text, PeriodDate& out);
 
 // Count and totals of the payments of the period from the registers of
 // its months that exist in `folder` (a missing one adds nothing), showing
-// the reading progress of each.
+// the reading progress of each, and from the compensations of their
+// journals (the partners kept as records).
 PaymentTotals period_totals(const char* folder, const PaymentPeriod& period, const PaymentPartners& partners);
 
 struct PaymentTotalsEdition {

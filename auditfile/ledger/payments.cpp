@@ -298,6 +298,60 @@ bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners) {
   return false;
 }
 
+// ---- compensations ----
+
+// The advances: received from customers on 419, paid to suppliers on 409.
+constexpr uint32_t customer_advances = symbol_lead("419", 3), supplier_advances = symbol_lead("409", 3);
+
+NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, uint32_t account) {
+  if (code == 0 || code > 0xFFFF) return {};
+  const auto number = static_cast<uint16_t>(code);
+  if (const payment_partner_record* c = partners.caut_cl(number);
+      c && (c->account == account || account_lead(account, 3) == customer_advances))
+    return {c, false};
+  if (const payment_partner_record* s = partners.caut_fr(number);
+      s && (s->account == account || account_lead(account, 3) == supplier_advances))
+    return {s, true};
+  return {};
+}
+
+std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
+                                                 const PaymentPartners& partners) {
+  std::vector<CompensationNote> found;
+  // Without partner records (none read, or codes only kept) no line is a
+  // partner's.
+  if (partners.work().empty()) return found;
+  FileName journal = patch_name(nume_doc, {.year = static_cast<int>(year), .month = static_cast<int>(month)});
+  if (!record_file_exists(folder, journal)) return found;
+  // The accounts a partner's line can stand on, the partners' own (a few
+  // for every partner) and the advances': a row of the register's notes
+  // (a bank or cash account on one side) is passed over without looking
+  // its partner up.
+  std::vector<uint32_t> own;
+  for (const payment_partner_record& p : partners.work()) own.push_back(p.account);
+  std::sort(own.begin(), own.end());
+  own.erase(std::unique(own.begin(), own.end()), own.end());
+  const auto partners_account = [&](uint32_t account) {
+    const uint32_t lead = account_lead(account, 3);
+    return lead == customer_advances || lead == supplier_advances || std::binary_search(own.begin(), own.end(), account);
+  };
+  const unsigned year2 = year % 100;
+  scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
+    // Most rows name no partner, or post money: passed over first.
+    const uint32_t partner = n.partner;
+    const uint16_t number = n.number;
+    if (partner == 0 || number == 0 || partner_note(number) || n.year != year2 || n.month != month) return;
+    const uint32_t debit = n.debit, credit = n.credit;
+    if (!partners_account(debit) || !partners_account(credit)) return;
+    const double amount = n.amount;
+    if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
+    const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
+    if (!d.partner || !c.partner || d.supplier == c.supplier) return;
+    found.push_back({number, n.day, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
+  });
+  return found;
+}
+
 // ---- references ----
 
 // Without a library call for each of a journal's lines: below 2^52 the
@@ -834,8 +888,8 @@ int8_t entry_direction(const cash_bank_entry& e) {
   return (e.supplier_code != 0) != receipt ? 1 : -1;
 }
 
-void find_documents(std::span<const cash_bank_entry> payments, unsigned month, const LedgerFolders& folders,
-                    PaymentReferences& refs, PassMemory& memory) {
+void find_documents(std::span<const cash_bank_entry> payments, std::span<const CompensationNote> compensations,
+                    unsigned month, const LedgerFolders& folders, PaymentReferences& refs, PassMemory& memory) {
   PassMemory::Pass pass(memory);
   PassVector<PaidRecord> paid(&memory);
   const PaidFile<SupplierSide> suppliers = read_paid<SupplierSide>(folders.suppliers, month, true, paid);
@@ -845,23 +899,35 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
   PassVector<uint32_t> key_of(paid.size(), &memory);
   for (size_t at = 0; at < paid.size(); ++at) key_of[at] = keys.add(paid[at].key);
   TakeLists records(key_of, keys.size(), &memory);
-  // The record each payment was matched with (kEnd: none).
+  // The record each reference was matched with (kEnd: none): the
+  // payments', then the compensations' lines'.
+  const size_t references = payments.size() + 2 * compensations.size();
   PassVector<uint32_t> record_of(&memory);
+  const auto match = [&](size_t i, const PaidKey& wanted) -> PaidRecord* {
+    const uint32_t key = keys.find(wanted);
+    if (key == keys.kNone) return nullptr;
+    const uint32_t k = records.take(key, [](uint32_t) { return false; });
+    if (k == TakeLists::kEnd) return nullptr;
+    if (record_of.empty()) record_of.assign(references, TakeLists::kEnd);
+    record_of[i] = k;
+    return &paid[k];
+  };
   for (size_t i = 0; i < payments.size(); ++i) {
     const cash_bank_entry& e = payments[i];
     if (partner_of(e) == 0) continue;
-    const uint32_t key = keys.find({e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)});
-    if (key == keys.kNone) continue;
-    const uint32_t k = records.take(key, [](uint32_t) { return false; });
-    if (k == TakeLists::kEnd) continue;
-    if (record_of.empty()) record_of.assign(payments.size(), TakeLists::kEnd);
-    record_of[i] = k;
-    paid[k].direction = entry_direction(e);
+    if (PaidRecord* r = match(i, {e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)}))
+      r->direction = entry_direction(e);
   }
+  // A compensation's record takes the direction its documents give it.
+  for (size_t c = 0; c < compensations.size(); ++c)
+    for (const int line : {0, 1}) {
+      const CompensationNote& n = compensations[c];
+      match(refs.compensation_line(c, line), {(line == 0) == n.debit_supplier, n.partner, whole_hundredths(n.amount)});
+    }
   if (record_of.empty()) return;
   split_paid(suppliers, folders.suppliers, month, paid, refs.splits);
   split_paid(customers, folders.customers, month, paid, refs.splits);
-  for (size_t i = 0; i < payments.size(); ++i) {
+  for (size_t i = 0; i < references; ++i) {
     if (record_of[i] == TakeLists::kEnd) continue;
     const PaidEntry& entry = paid[record_of[i]].entry;
     if (entry.document == 0 && entry.split < 0) continue;
@@ -873,17 +939,18 @@ void find_documents(std::span<const cash_bank_entry> payments, unsigned month, c
 
 }  // namespace
 
-PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
-                                          const LedgerFolders& folders) {
+PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
+                                          std::span<const CompensationNote> compensations, unsigned month,
+                                          unsigned year, const LedgerFolders& folders) {
   // Room for the references and for what either pass takes of its tables
   // for a typical register (about a hundred bytes a payment and each of
   // its keys), then for the texts the payments are written with (a table
   // of partners by code and their texts). The references are made first:
   // each pass gives back what it took.
   auto memory = std::make_shared<PassMemory>(320 * (payments.size() + 1) + (size_t{1} << 20));
-  PaymentReferences refs(payments.size(), memory);
+  PaymentReferences refs(payments.size(), compensations.size(), memory);
   find_notes(payments, month, year, refs, *memory);
-  find_documents(payments, month, folders, refs, *memory);
+  find_documents(payments, compensations, month, folders, refs, *memory);
   return refs;
 }
 
@@ -1073,7 +1140,8 @@ void PaymentWriter::make_partner_texts(std::span<const cash_bank_entry> payments
     }
 }
 
-void PaymentWriter::write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs) {
+void PaymentWriter::write(std::span<const cash_bank_entry> payments, std::span<const CompensationNote> compensations,
+                          const PaymentReferences& refs) {
   // Room for the texts of every partner the payments may name, at a
   // typical length, made once: the texts are looked up at random, one per
   // payment.
@@ -1084,6 +1152,68 @@ void PaymentWriter::write(std::span<const cash_bank_entry> payments, const Payme
     if (i + kFetchAhead < payments.size()) fetch_texts(payments[i + kFetchAhead]);
     write(payments[i], refs[i], refs.parts(refs[i]));
   }
+  for (size_t c = 0; c < compensations.size(); ++c) write(compensations[c], refs, c);
+}
+
+void PaymentWriter::open_payment(std::string_view number, std::string_view note, unsigned day, const char* method) {
+  XmlWriter& o = xml_out;
+  o.raw("        <Payment>\r\n            <PaymentRefNo>");
+  o.raw(number);
+  o.raw("</PaymentRefNo>\r\n");
+  o.raw(period_);
+  // A payment no note posts names no transaction: its document number
+  // could be an unrelated note's.
+  if (!note.empty()) o.raw("            <TransactionID>").raw(note_prefix_).raw(note).raw("</TransactionID>\r\n");
+  o.raw("            <TransactionDate>").raw(date_).number(day, 2);
+  o.raw(
+      "</TransactionDate>\r\n"
+      "            <PaymentMethod>");
+  o.raw(method);
+  o.raw(
+      "</PaymentMethod>\r\n"
+      "            <Description>");
+}
+
+void PaymentWriter::end_description(std::string_view number) {
+  XmlWriter& o = xml_out;
+  o.raw("</Description>\r\n            <BatchID>").raw(number);
+  o.raw("</BatchID>\r\n            <SystemID>").raw(number);
+  o.raw("</SystemID>\r\n");
+}
+
+void PaymentWriter::write_line(size_t line, uint32_t document, uint32_t account, Span customer_id, Span supplier_id,
+                               bool debit, std::string_view amount) {
+  XmlWriter& o = xml_out;
+  o.raw("            <PaymentLine>\r\n                <LineNumber>").number(static_cast<unsigned long>(line));
+  o.raw("</LineNumber>\r\n");
+  // A line whose ledger record names no document names none: the
+  // payment's own number is no document.
+  if (document) o.raw("                <SourceDocumentID>").number(document).raw("</SourceDocumentID>\r\n");
+  o.raw("                <AccountID>").account(account);
+  o.raw("</AccountID>\r\n                <CustomerID>");
+  append_kept(customer_id);
+  o.raw("</CustomerID>\r\n                <SupplierID>");
+  append_kept(supplier_id);
+  o.raw("</SupplierID>\r\n");
+  if (debit)
+    o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
+  else
+    o.raw("                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
+  o.raw("                <PaymentLineAmount>\r\n");
+  write_ron_amount(o, "                    ", amount);
+  o.raw(
+      "                </PaymentLineAmount>\r\n"
+      "                <TaxInformation>\r\n"
+      "                    <TaxType>000</TaxType>\r\n"
+      "                    <TaxCode>000000</TaxCode>\r\n"
+      "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
+      "                    <TaxBase>0.00</TaxBase>\r\n"
+      "                    <TaxAmount>\r\n");
+  write_ron_amount(o, "                        ", "0.00");
+  o.raw(
+      "                    </TaxAmount>\r\n"
+      "                </TaxInformation>\r\n"
+      "            </PaymentLine>\r\n");
 }
 
 void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts) {
@@ -1096,64 +1226,49 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref,
   const std::string_view note(note_digits, ref.note ? format_uint(ref.note, note_digits) : 0);
 
   // Every byte is ASCII but the kept texts, which are UTF-8 already.
-  XmlWriter& o = xml_out;
-  o.raw("        <Payment>\r\n            <PaymentRefNo>");
-  o.raw(number);
-  o.raw("</PaymentRefNo>\r\n");
-  o.raw(period_);
-  // An entry no note posts names no transaction: its document number
-  // could be an unrelated note's.
-  if (ref.note) o.raw("            <TransactionID>").raw(note_prefix_).raw(note).raw("</TransactionID>\r\n");
-  o.raw("            <TransactionDate>").raw(date_).number(e.day, 2);
-  o.raw(
-      "</TransactionDate>\r\n"
-      "            <PaymentMethod>");
-  o.raw(payment_method(e));
-  o.raw(
-      "</PaymentMethod>\r\n"
-      "            <Description>");
+  open_payment(number, note, e.day, payment_method(e));
   append_description(e, supplier, customer);
-  o.raw("</Description>\r\n            <BatchID>").raw(number);
-  o.raw("</BatchID>\r\n            <SystemID>").raw(number);
-  o.raw("</SystemID>\r\n");
+  end_description(number);
   // One line, or one for each document of a record that names several.
   const size_t lines = parts.empty() ? 1 : parts.size();
   for (size_t l = 0; l < lines; ++l) {
-    const uint32_t document = parts.empty() ? ref.document : parts[l].document;
     char amount[kAmountRoom];
     const std::string_view amount_text(amount, format_amount(parts.empty() ? e.amount : parts[l].amount, amount));
-    o.raw("            <PaymentLine>\r\n                <LineNumber>").number(static_cast<unsigned long>(l + 1));
-    o.raw("</LineNumber>\r\n");
-    // A payment whose ledger record names no document names none: the
-    // entry's own number is no document.
-    if (document) o.raw("                <SourceDocumentID>").number(document).raw("</SourceDocumentID>\r\n");
-    o.raw("                <AccountID>").account(receipt ? e.credit_account : e.debit_account);
-    o.raw("</AccountID>\r\n                <CustomerID>");
-    append_kept(customer ? customer->id_span() : no_partner_id_);
-    o.raw("</CustomerID>\r\n                <SupplierID>");
-    append_kept(supplier ? supplier->id_span() : no_partner_id_);
-    o.raw("</SupplierID>\r\n");
-    if (receipt)
-      o.raw("                <DebitCreditIndicator>D</DebitCreditIndicator>\r\n");
-    else
-      o.raw("                <DebitCreditIndicator>C</DebitCreditIndicator>\r\n");
-    o.raw("                <PaymentLineAmount>\r\n");
-    write_ron_amount(o, "                    ", amount_text);
-    o.raw(
-        "                </PaymentLineAmount>\r\n"
-        "                <TaxInformation>\r\n"
-        "                    <TaxType>000</TaxType>\r\n"
-        "                    <TaxCode>000000</TaxCode>\r\n"
-        "                    <TaxPercentage>0.00</TaxPercentage>\r\n"
-        "                    <TaxBase>0.00</TaxBase>\r\n"
-        "                    <TaxAmount>\r\n");
-    write_ron_amount(o, "                        ", "0.00");
-    o.raw(
-        "                    </TaxAmount>\r\n"
-        "                </TaxInformation>\r\n"
-        "            </PaymentLine>\r\n");
+    write_line(l + 1, parts.empty() ? ref.document : parts[l].document, receipt ? e.credit_account : e.debit_account,
+               customer ? customer->id_span() : no_partner_id_, supplier ? supplier->id_span() : no_partner_id_,
+               receipt, amount_text);
   }
-  o.raw("        </Payment>\r\n");
+  xml_out.raw("        </Payment>\r\n");
+}
+
+void PaymentWriter::write(const CompensationNote& c, const PaymentReferences& refs, size_t at) {
+  char digits[kNumberRoom];
+  const std::string_view number(digits, format_uint(c.note, digits));
+  open_payment(number, number, c.day, kCompensationMethod);
+  // "Compensare" and the partner's name, as its supplier's record holds it.
+  const PartnerTexts* supplier = partner_texts(c.partner, true);
+  xml_out.raw("Compensare");
+  if (supplier && supplier->name != 0) {
+    xml_out.raw(' ');
+    append_kept(supplier->name_span());
+  }
+  end_description(number);
+  size_t line = 0;
+  for (const int side : {0, 1}) {
+    const bool debit = side == 0, of_supplier = debit == c.debit_supplier;
+    const PartnerTexts* partner = partner_texts(c.partner, of_supplier);
+    const Span id = partner ? partner->id_span() : no_partner_id_;
+    const PaymentReference& ref = refs[refs.compensation_line(at, side)];
+    const std::span<const SettledPart> parts = refs.parts(ref);
+    const size_t lines = parts.empty() ? 1 : parts.size();
+    for (size_t l = 0; l < lines; ++l) {
+      char amount[kAmountRoom];
+      const std::string_view amount_text(amount, format_amount(parts.empty() ? c.amount : parts[l].amount, amount));
+      write_line(++line, parts.empty() ? ref.document : parts[l].document, debit ? c.debit : c.credit,
+                 of_supplier ? no_partner_id_ : id, of_supplier ? id : no_partner_id_, debit, amount_text);
+    }
+  }
+  xml_out.raw("        </Payment>\r\n");
 }
 
 }  // namespace ledger

@@ -202,11 +202,11 @@ class AccountNames {
 inline unsigned register_bits(const cash_bank_entry& e) { return e.register_kind & 3u; }
 inline unsigned side_bits(const cash_bank_entry& e) { return e.side & 3u; }
 
-// The PaymentMethod of an entry, by the authority's list of payment
+// The PaymentMethod of a payment, by the authority's list of payment
 // mechanisms: "01" cash, "02" a compensation, "03" without cash. An entry
 // of the cash register is cash; one of a bank register (bits 2 or 3) is
-// paid without cash. (A compensation is a journal note, never a register
-// entry.)
+// paid without cash; a compensation is a journal note (CompensationNote).
+inline constexpr char kCompensationMethod[] = "02";
 inline const char* payment_method(const cash_bank_entry& e) { return register_bits(e) == kCashRegister ? "01" : "03"; }
 
 // Reads the register of a month of year (read only), each entry handed to
@@ -231,9 +231,47 @@ EntryFate check_entry(const cash_bank_entry& e, const PaymentPartners& partners)
 // partner and the document named; whether the entry is a payment.
 bool payment_entry(const cash_bank_entry& e, const PaymentPartners& partners);
 
+// ---- compensations ----
+
+// Whose line of a journal row naming partner number `code` is, on
+// `account`: the customer of that number whose own account it is (or who
+// advanced on 419x), else the supplier of that number whose own account it
+// is (or who was advanced on 409x), else nobody's. The journal's lines and
+// a compensation's payment lines name their partners by it alike.
+struct NoteLineOwner {
+  const payment_partner_record* partner = nullptr;  // nullptr: nobody's
+  bool supplier = false;
+};
+NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, uint32_t account);
+
+// A compensation: a row of a month's journal that sets what the unit owes
+// a partner as its supplier against what the partner owes it as its
+// customer (the supplier's account = the customer's, 401 = 4111, or the
+// other way round), no money moving: one line of the row is the partner's
+// as a supplier, the other its line as a customer. It is a payment of its
+// own, `PaymentMethod` 02, whose lines are the row's two lines.
+struct CompensationNote {
+  uint16_t note;        // the note's number
+  uint8_t day;
+  uint16_t partner;     // the row's partner number, of both lines
+  uint32_t debit;       // packed_account_code
+  uint32_t credit;
+  bool debit_supplier;  // the debit line is the partner's as a supplier; else the credit line
+  double amount;        // hundredths
+};
+// The compensations of the journal of `month` of `year` (four digits) in
+// `folder`, in journal order: rows dated in that month and year that the
+// journal step writes as a Transaction (not 905 or 915, no account of
+// class 8 or 9), of a finite amount other than 0. None when the journal is
+// absent, or no partner record is kept (Keep::codes); a length not a
+// multiple of 50 is "Fisier %s corupt.".
+std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
+                                                 const PaymentPartners& partners);
+
 // Count and totals of the payments written, in hundredths. An entry of
 // side 1 is a debit; every other side is written as a credit and counts
-// as one.
+// as one. A compensation is one payment of a debit line and a credit line
+// of its amount.
 struct PaymentTotals {
   uint32_t count = 0;
   HundredthsSum debit = 0;
@@ -245,6 +283,12 @@ struct PaymentTotals {
       debit += written;
     else
       credit += written;
+  }
+  void add(const CompensationNote& c) {
+    ++count;
+    const HundredthsSum written = written_hundredths(c.amount);
+    debit += written;
+    credit += written;
   }
 };
 
@@ -281,13 +325,17 @@ struct PaymentReference {
 // tables they were found with used, which they keep.
 class PaymentReferences {
  public:
-  // The references of `payments` payments, all zero, in `memory`.
-  PaymentReferences(size_t payments, std::shared_ptr<std::pmr::memory_resource> memory)
-      : memory_(std::move(memory)), by_payment_(payments, memory_.get()) {}
+  // The references of `payments` register payments and of the two lines
+  // of `compensations` compensations, all zero, in `memory`.
+  PaymentReferences(size_t payments, size_t compensations, std::shared_ptr<std::pmr::memory_resource> memory)
+      : memory_(std::move(memory)), payments_(payments), by_payment_(payments + 2 * compensations, memory_.get()) {}
   // The references of payment i; all zero when nothing names it.
   const PaymentReference& operator[](size_t i) const { return by_payment_[i]; }
   // The references of payment i, to be set.
   PaymentReference& set(size_t i) { return by_payment_[i]; }
+  // The place among the references of line `line` (0 the debit line, 1
+  // the credit line) of compensation c.
+  size_t compensation_line(size_t c, int line) const { return payments_ + 2 * c + static_cast<size_t>(line); }
   // The memory they are kept in, for what is made after them.
   std::pmr::memory_resource* memory() const { return memory_.get(); }
   // The documents, in their order, of a payment whose record names
@@ -300,6 +348,7 @@ class PaymentReferences {
 
  private:
   std::shared_ptr<std::pmr::memory_resource> memory_;
+  size_t payments_;
   std::pmr::vector<PaymentReference> by_payment_;
 };
 
@@ -319,10 +368,15 @@ class PaymentReferences {
 //   at the month's start, aaFS/aaCS, and its lines of the month, aaFF or
 //   aaCF and aaCG, less what the records before took of it), the last
 //   the rest; every document it takes something of has its part.
+// Then the documents of each compensation's two lines: the partner's
+// record of the compensation's amount on each side (the supplier's in its
+// ledger's payments, the customer's in its receipts), of the records the
+// register's entries left, taken as theirs are.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
-PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments, unsigned month, unsigned year,
-                                          const LedgerFolders& folders);
+PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
+                                          std::span<const CompensationNote> compensations, unsigned month,
+                                          unsigned year, const LedgerFolders& folders);
 
 // How the payments of one program are written.
 struct PaymentForm {
@@ -350,8 +404,18 @@ class PaymentWriter {
   // `parts`: the documents of a record that names several
   // (PaymentReferences::parts).
   void write(const cash_bank_entry& e, const PaymentReference& ref, std::span<const SettledPart> parts);
-  // Writes the payments in their order, each with its references.
-  void write(std::span<const cash_bank_entry> payments, const PaymentReferences& refs);
+  // Writes the payments in their order, each with its references, then
+  // the compensations, each with those of its lines.
+  void write(std::span<const cash_bank_entry> payments, std::span<const CompensationNote> compensations,
+             const PaymentReferences& refs);
+  // A compensation: PaymentRefNo, BatchID and SystemID its note's number,
+  // TransactionID the note as the journal names it, PaymentMethod 02; its
+  // debit line(s), then its credit line(s), each on its account for its
+  // partner (the other side's identifier the filler of a line without a
+  // partner), D and C as the journal posts them; a line for each document
+  // the side's ledger record settles (one without a SourceDocumentID when
+  // it names none).
+  void write(const CompensationNote& c, const PaymentReferences& refs, size_t at);
 
  private:
   // Payments written while the partner texts of a later one are fetched
@@ -386,6 +450,13 @@ class PaymentWriter {
   const PartnerTexts* partner_texts(uint16_t code, bool supplier);
   Span account_name(uint32_t account);
   void append_description(const cash_bank_entry& e, const PartnerTexts* supplier, const PartnerTexts* customer);
+  // The Payment's elements up to its description's text, and those after
+  // it up to its lines.
+  void open_payment(std::string_view number, std::string_view note, unsigned day, const char* method);
+  void end_description(std::string_view number);
+  // One PaymentLine.
+  void write_line(size_t line, uint32_t document, uint32_t account, Span customer_id, Span supplier_id, bool debit,
+                  std::string_view amount);
 
   PaymentForm form_;
   const PaymentPartners& partners_;

@@ -183,9 +183,14 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
     payments = gathered;
   }
 
+  // The month's compensations follow its register's last entry: a range
+  // that reaches it writes them too.
+  std::vector<CompensationNote> compensations;
+  if (range.last == count) compensations = read_compensations(start.pathd, month, start.IANUL, st->partners);
+  for (const CompensationNote& c : compensations) totals.add(c);
   // The note that posts each payment and the document it settles; the
   // entries the journal does not post are named.
-  const PaymentReferences refs = find_payment_references(payments, month, start.IANUL, folders);
+  const PaymentReferences refs = find_payment_references(payments, compensations, month, start.IANUL, folders);
   say_entries_without_note(payments, refs, month);
 
   read_declaration(start.pathd, patch_name(nume_decl), *edition.declaration);
@@ -197,7 +202,7 @@ void run_payments_piece(const PaymentsEdition& edition, int argc, char** argv) {
   if (flow.opening) write_payments_opening(totals);
   PaymentWriter writer({flow.numbered, month, start.IANUL, flow.quarterly}, st->partners,
                        st->chart, refs.memory());
-  writer.write(payments, refs);
+  writer.write(payments, compensations, refs);
   if (flow.closing) write_document_end();
   // The quarter's totals were written by another piece, over a period of
   // its own: the piece that closes the section makes them what it holds.

@@ -5,6 +5,7 @@
 // their payments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -265,6 +266,79 @@ TEST(Payments, EachPaymentNamesTheNoteThatPostsItAndTheDocumentItSettles) {
                    payment({"", "01", "77", "03", "Incasare POPESCU ION", "4111", "031780304000127", own, 'D',
                             "100.00"}) +
                    kDocumentEnd);
+}
+
+// A compensation's payment: its debit line's Want, then its credit line
+// (the second PaymentLine, numbered 2).
+std::vector<std::string> compensation(const Want& debit, const Want& credit) {
+  std::vector<std::string> lines = payment(debit), second = payment(credit);
+  lines.pop_back();
+  auto line = std::find(second.begin(), second.end(), "            <PaymentLine>");
+  line[1] = "                <LineNumber>2</LineNumber>";
+  lines.insert(lines.end(), line, second.end());
+  return lines;
+}
+
+// Compensations: notes of the month's journal that set a partner's
+// supplier account against its customer account (partner 7, supplier and
+// customer), either way round, each written after the register's entries
+// as a payment of its own, PaymentMethod 02, numbered and posted by its
+// note, its debit line and its credit line naming the partner on its
+// side and the document its ledger record of that amount settles (none
+// without a record); the totals take both lines. Notes that are no
+// compensation: both lines the customer's (419 = 4111), a revaluation, a
+// partner document's note 905. A range short of the register's last entry
+// writes none.
+TEST(Payments, ACompensationIsAPaymentOfItsOwn) {
+  Sandbox sb;
+  lay_payments_unit(sb);
+  std::vector<builders::SupplierValues> suppliers = kSuppliers;
+  suppliers.push_back({.code = 7, .name = "CLIENT SAPTE SRL", .fiscal_code = "RO87654321", .category = 1, .ordinal = 3});
+  write_suppliers(sb, suppliers);
+  write_register(sb, 1, kJanuary);
+  write_unit_journal(sb, 1,
+                     {
+                         {.number = 905, .debit = "401", .credit = "4111", .lei = 605.00, .day = 20, .partner = 7},
+                         {.number = 10, .debit = "401", .credit = "4111", .lei = 605.00, .day = 20, .partner = 7},
+                         {.number = 11, .debit = "4111", .credit = "401", .lei = 100.00, .day = 25, .partner = 7},
+                         {.number = 12, .debit = "419", .credit = "4111", .lei = 50.00, .day = 26, .partner = 7},
+                         {.number = 13, .debit = "6651", .credit = "401", .lei = 20.00, .day = 31, .partner = 7},
+                     });
+  harness::write_file(sb.drive('C') / "CST5" / "DEMO" / "26CYDEMO.F01",
+                      builders::customer_receipts_file(1, {{7, 60500, {{1, 1016}}}}));
+  harness::write_file(sb.drive('C') / "SPL5" / "DEMO" / "26FYDEMO.F01",
+                      builders::supplier_payments_file(1, {{7, 60500, {{1, 801}}}}));
+  MonthlyPayments m = run_monthly_payments(sb);
+  ASSERT_EQ(m.run.exit_code, 0) << m.run.last().text();
+  const std::string partner = "0087654321", none = "0", name = "Compensare CLIENT SAPTE SRL";
+  std::vector<std::string> want = kJanuaryPayments;
+  want[1] = "        <NumberOfEntries>4</NumberOfEntries>";
+  want[2] = "        <TotalDebit>805.00</TotalDebit>";
+  want[3] = "        <TotalCredit>755.00</TotalCredit>";
+  want = want +
+         compensation({"801", "01", "10", "20", name, "401", none, partner, 'D', "605.00", "10", "02"},
+                      {"1016", "01", "10", "20", name, "4111", partner, none, 'C', "605.00", "10", "02"}) +
+         compensation({"", "01", "11", "25", name, "4111", partner, none, 'D', "100.00", "11", "02"},
+                      {"", "01", "11", "25", name, "401", none, partner, 'C', "100.00", "11", "02"}) +
+         kDocumentEnd;
+  expect_lines(harness::read_file(m.file).substr(m.before.size()), want);
+  expect_payments_agree(m.file);
+
+  // The first entry alone.
+  Sandbox part;
+  lay_payments_unit(part);
+  write_suppliers(part, suppliers);
+  write_register(part, 1, kJanuary);
+  write_unit_journal(part, 1, {{.number = 10, .debit = "401", .credit = "4111", .lei = 605.00, .day = 20, .partner = 7}});
+  harness::Run first = part.run_deliverable("audflcl1", {"C", params(1, 2026)}, "k");
+  ASSERT_EQ(first.exit_code, 0) << first.last().text();
+  harness::write_file(d406_file(part, 1), harness::read_file(d406_file(part, 1)) + crlf(kMiddleSections));
+  harness::Run r = part.run_deliverable("audflcl3", {"C", params(1, 2026)}, "1\r1\rk");
+  ASSERT_EQ(r.exit_code, 0) << r.last().text();
+  const std::string text = harness::read_file(d406_file(part, 1));
+  EXPECT_NE(text.find("<PaymentRefNo>101</PaymentRefNo>"), std::string::npos);
+  EXPECT_EQ(text.find("<PaymentMethod>02</PaymentMethod>"), std::string::npos);
+  expect_payments_agree(d406_file(part, 1));
 }
 
 // Payments of one key take their partners' notes first, in journal

@@ -10,6 +10,8 @@
 // what it settles of each.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -315,23 +317,50 @@ std::vector<std::string> tax_block_faults(const std::string& xml) {
 }
 
 // Each payment's PaymentMethod by the authority's list: the cash
-// register's entries 01, the bank's 03. January's register (the sample's,
-// the compensation's): receipts 101 and 102 and payments 103 and 104 of
-// the cash, fourteen entries of the bank; the compensation, a note, is no
-// payment of the register.
+// register's entries 01, the bank's 03, a compensation 02. January's
+// register (the sample's, the compensation's): receipts 101 and 102 and
+// payments 103 and 104 of the cash, fourteen entries of the bank; and the
+// compensation of 20.01, a note: one payment after the register's, of
+// supplier 8's invoice 801 (401 debited) and the unit's invoice 1016 to
+// customer 8 (4111 credited), 1,210.00 each, posted by the note it names.
 TEST(SampleVariants, runr426l_EachPaymentsMethodIsItsRegisters) {
   Sandbox sb;
   const std::string xml = chain_of(sb, "compensation", "01");
   expect_sound(xml);
   const std::set<std::string> cash = {"101", "102", "103", "104"};
   std::map<std::string, int> methods;
+  std::string compensation;
   for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
     const std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
     const std::string ref = inner_text(payment, "PaymentRefNo"), method = inner_text(payment, "PaymentMethod");
-    EXPECT_EQ(method, cash.count(ref) ? "01" : "03") << payment;
+    if (method == "02")
+      compensation = payment;
+    else
+      EXPECT_EQ(method, cash.count(ref) ? "01" : "03") << payment;
     ++methods[method];
   }
-  EXPECT_EQ(methods, (std::map<std::string, int>{{"01", 4}, {"03", 14}}));
+  EXPECT_EQ(methods, (std::map<std::string, int>{{"01", 4}, {"02", 1}, {"03", 14}}));
+  ASSERT_FALSE(compensation.empty());
+  EXPECT_EQ(payment_lines(compensation), (Lines{{"801", "1210.00"}, {"1016", "1210.00"}}));
+  EXPECT_EQ(inner_text(compensation, "TransactionDate"), "2026-01-20");
+  EXPECT_NE(compensation.find("<Description>Compensare PARTENER MIXT DEMO SRL</Description>"), std::string::npos);
+  for (const char* line : {"<AccountID>401</AccountID>\r\n                <CustomerID>0</CustomerID>\r\n"
+                           "                <SupplierID>00992468135</SupplierID>\r\n"
+                           "                <DebitCreditIndicator>D</DebitCreditIndicator>",
+                           "<AccountID>4111</AccountID>\r\n                <CustomerID>00992468135</CustomerID>\r\n"
+                           "                <SupplierID>0</SupplierID>\r\n"
+                           "                <DebitCreditIndicator>C</DebitCreditIndicator>"})
+    EXPECT_NE(compensation.find(line), std::string::npos) << line << compensation;
+  // Its TransactionID is the note's, which moves 401 and 4111 for the
+  // partner by it.
+  const std::string id = inner_text(compensation, "TransactionID");
+  const size_t posted = xml.find("<TransactionID>" + id + "</TransactionID>");
+  ASSERT_LT(posted, xml.find("<SourceDocuments>"));
+  const std::string transaction = xml.substr(posted, xml.find("</Transaction>", posted) - posted);
+  EXPECT_NE(transaction.find("1210.00"), std::string::npos) << transaction;
+  // The section's totals take both its lines.
+  const size_t section = xml.find("<Payments>");
+  EXPECT_EQ(inner_text(xml.substr(section), "NumberOfEntries"), "19");
 }
 
 // A sale under domestic reverse charge (invoice 1020, 3,000.00 of wheat,
@@ -463,6 +492,50 @@ TEST(SampleVariants, runr426l_ARevaluationStandsInItsPartnersBalance) {
   EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / "913572461" / "406_0126.xml"));
 }
 
+// Revaluations of invoices of the year before, which the partners' open
+// items on 1 January carry alone: supplier 9 (4711 of 15.12.2025, 2,000.00
+// owed) by 150.00 (6651 = 401), customer 9 (399 of 20.12.2025, 1,000.00)
+// by 80.00 (4111 = 7651), each note naming its partner. The opening
+// balances take the two items (401 and 4111, and 371 for the rest); each
+// partner opens January at its item and closes it with the revaluation.
+TEST(SampleVariants, runr426l_AnEarlierYearsInvoiceRevalued) {
+  Sandbox sb;
+  const std::string xml = chain_of(
+      sb, "sample", "01", false,
+      [](const fs::path& examples) {
+        const auto append = [&](const char* table, const std::string& rows) {
+          harness::write_file(examples / table, harness::read_file(examples / table) + rows);
+        };
+        append("suppliers.csv", "9;ALTLIEFERANT DEMO GMBH;HAMBURG;DE555000999;2;401\n");
+        append("customers.csv", "9;ALTKUNDE DEMO GMBH;;WIEN;RING;1;AT999000222;2;4111\n");
+        append("open_items.csv", "supplier;9;1;1;4711;15.12.2025;2000.00\ncustomer;9;1;1;399;20.12.2025;1000.00\n");
+        std::string accounts = harness::read_file(examples / "accounts.csv");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"\n401;Furnizori;0.00;13310.00", "\n401;Furnizori;0.00;15310.00"},
+                                       {"\n4111;Clienti;9680.00;0.00", "\n4111;Clienti;10680.00;0.00"},
+                                       {"\n371;Marfuri;38500.00;0.00", "\n371;Marfuri;39500.00;0.00"}}) {
+          const size_t at = accounts.find(from);
+          ASSERT_NE(at, std::string::npos) << from;
+          accounts.replace(at, from.size(), to);
+        }
+        harness::write_file(examples / "accounts.csv", accounts +
+                                                         "6651;Diferente nefavorabile de curs valutar;0.00;0.00\n"
+                                                         "7651;Diferente favorabile de curs valutar;0.00;0.00\n");
+      },
+      [&] {
+        post_january_note(sb, {.number = 899, .debit = "6651", .credit = "401", .lei = 150.00, .day = 31, .partner = 9});
+        post_january_note(sb, {.number = 899, .debit = "4111", .credit = "7651", .lei = 80.00, .day = 31, .partner = 9});
+      });
+  expect_sound(xml);
+  const std::string supplier = partner_row(xml, "Supplier", "01DE555000999", "401");
+  EXPECT_EQ(inner_text(supplier, "OpeningCreditBalance") + "|" + inner_text(supplier, "ClosingCreditBalance"),
+            "2000.00|2150.00")
+      << supplier;
+  const std::string customer = partner_row(xml, "Customer", "01AT999000222", "4111");
+  EXPECT_EQ(inner_text(customer, "OpeningDebitBalance") + "|" + inner_text(customer, "ClosingDebitBalance"),
+            "1000.00|1080.00")
+      << customer;
+}
+
 // A file the read-back refuses (a customer's receipt posted on 4111
 // without the customer: the customers under 4111 no longer add up to it)
 // is kept beside the period's under the refusal's name, which the screen
@@ -573,14 +646,129 @@ TEST(SampleVariants, APieceStartedAloneNeverCutsTheFinishedFile) {
 // side by side.
 class SampleVariantQuarter : public testing::TestWithParam<const char*> {};
 
+// The Payments section's count and totals against what it holds: its
+// Payment elements, and its lines' amounts by their indicator.
+std::vector<std::string> payment_total_faults(const std::string& xml) {
+  const size_t from = xml.find("<Payments>"), to = xml.find("</Payments>");
+  if (from == std::string::npos || to == std::string::npos) return {"no Payments section"};
+  const std::string section = xml.substr(from, to - from);
+  long count = 0;
+  long long debit = 0, credit = 0;
+  for (size_t at = section.find("<Payment>"); at != std::string::npos; at = section.find("<Payment>", at + 1)) ++count;
+  for (size_t at = section.find("<PaymentLine>"); at != std::string::npos;
+       at = section.find("<PaymentLine>", at + 1)) {
+    const std::string line = section.substr(at, section.find("</PaymentLine>", at) - at);
+    const long long bani = std::llround(std::stod(inner_text(line, "Amount")) * 100);
+    (inner_text(line, "DebitCreditIndicator") == "D" ? debit : credit) += bani;
+  }
+  std::vector<std::string> faults;
+  const auto lei = [](long long bani) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", bani / 100, bani % 100);
+    return std::string(text);
+  };
+  if (inner_text(section, "NumberOfEntries") != std::to_string(count))
+    faults.push_back("NumberOfEntries " + inner_text(section, "NumberOfEntries") + ", Payments " + std::to_string(count));
+  if (inner_text(section, "TotalDebit") != lei(debit))
+    faults.push_back("TotalDebit " + inner_text(section, "TotalDebit") + ", lines " + lei(debit));
+  if (inner_text(section, "TotalCredit") != lei(credit))
+    faults.push_back("TotalCredit " + inner_text(section, "TotalCredit") + ", lines " + lei(credit));
+  return faults;
+}
+
 TEST_P(SampleVariantQuarter, runr4162_TheQuarterAddsUp) {
   Sandbox sb;
-  expect_sound(chain_of(sb, GetParam(), "03", true));
+  const std::string xml = chain_of(sb, GetParam(), "03", true);
+  expect_sound(xml);
+  // The quarter's totals, which a piece of their own counts before the
+  // months' payments are written, are what the section holds.
+  for (const std::string& f : payment_total_faults(xml)) ADD_FAILURE() << f;
+  // A compensation is a payment of its own, posted by its note of January.
+  const bool compensates = std::string(GetParam()).rfind("compensation", 0) == 0;
+  size_t compensations = 0;
+  for (size_t at = xml.find("<PaymentMethod>02</PaymentMethod>"); at != std::string::npos;
+       at = xml.find("<PaymentMethod>02</PaymentMethod>", at + 1)) {
+    ++compensations;
+    const size_t payment = xml.rfind("<Payment>", at);
+    EXPECT_EQ(inner_text(xml.substr(payment), "TransactionID").rfind("01-", 0), 0u) << xml.substr(payment, 600);
+  }
+  EXPECT_EQ(compensations, compensates ? (GetParam() == std::string("compensation") ? 1u : 2u) : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SampleVariantQuarter,
                          testing::Values("compensation", "advance", "netting", "refund", "collection",
                                          "reverse_charge", "foreign", "compensation_note", "advance_account",
                                          "eu_service"));
+
+// The fourth quarter of 2025 of a quarterly filer, through the edition of
+// August-December 2025 (runr4062): the sample's and the variant's three
+// months laid as October to December (its year-opening items dated a year
+// earlier), a compensation (a note, 02) or advances on 4091 and 419 set
+// against their invoices by notes, beside the cash (01) and bank (03)
+// payments. The file passes the chain's read-back and the schema, and its
+// payment totals are what it holds.
+class FourthQuarter2025 : public testing::TestWithParam<const char*> {};
+
+TEST_P(FourthQuarter2025, runr4062_TheQuarterAddsUp) {
+  Sandbox sb;
+  const fs::path examples = sb.root() / "examples";
+  fs::create_directories(examples);
+  for (const std::string folder : {"sample", GetParam()})
+    fs::copy(harness::source_dir() / "examples" / folder, examples / folder);
+  std::string ini = harness::read_file(examples / "sample" / "unit.ini");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"year = 2026", "year = 2025"},
+                                 {"months = 3", "months = 12"},
+                                 {"vat_period = 1", "vat_period = 3"}})
+    ini.replace(ini.find(from), from.size(), to);
+  harness::write_file(examples / "sample" / "unit.ini", ini);
+  // Months 1-3 of a table (in its column `column`) become 10-12.
+  const auto shift = [&](const fs::path& table, size_t column) {
+    if (!fs::exists(table)) return;
+    std::string text = harness::read_file(table), out;
+    bool header = true;
+    for (size_t from = 0; from < text.size();) {
+      size_t end = text.find('\n', from);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(from, end - from);
+      from = end + 1;
+      if (!line.empty() && line[0] != '#' && !std::exchange(header, false)) {
+        size_t at = 0;
+        for (size_t k = 0; k < column; ++k) at = line.find(';', at) + 1;
+        if (line.compare(at, 2, "1;") == 0 || line.compare(at, 2, "2;") == 0 || line.compare(at, 2, "3;") == 0)
+          line.replace(at, 1, std::to_string(line[at] - '0' + 9));
+      }
+      out += line + "\n";
+    }
+    harness::write_file(table, out);
+  };
+  for (const std::string folder : {"sample", GetParam()}) {
+    for (const char* table : {"cash_bank.csv", "notes.csv", "purchases.csv", "compensations.csv"})
+      shift(examples / folder / table, 0);
+    shift(examples / folder / "sales.csv", 1);
+  }
+  std::string items = harness::read_file(examples / "sample" / "open_items.csv");
+  for (size_t at = items.find(".2025;"); at != std::string::npos; at = items.find(".2025;", at)) items.replace(at, 6, ".2024;");
+  harness::write_file(examples / "sample" / "open_items.csv", items);
+  const harness::Run made =
+      sb.run(harness::bin_dir() / "mksample", {"sample", (examples / GetParam()).string(), sb.drive('C').string()});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+
+  const harness::Run r = sb.run_deliverable("runr4062", {"C", "DEMO1225001C:\\GLX70\\DEMO\\"}, kEnters);
+  EXPECT_EQ(r.exit_code, 0) << r.last().text();
+  const fs::path file = sb.drive('C') / "xml" / "913572461" / "406_1225.xml";
+  ASSERT_TRUE(fs::exists(file)) << r.last().text();
+  EXPECT_EQ(ledger_test::schema_errors(file), std::vector<std::string>{});
+  const std::string xml = harness::read_file(file);
+  expect_sound(xml);
+  for (const std::string& f : payment_total_faults(xml)) ADD_FAILURE() << f;
+  std::map<std::string, int> methods;
+  for (size_t at = xml.find("<PaymentMethod>"); at != std::string::npos; at = xml.find("<PaymentMethod>", at + 1))
+    ++methods[inner_text(xml.substr(at), "PaymentMethod")];
+  EXPECT_GT(methods["01"], 0);
+  EXPECT_GT(methods["03"], 0);
+  EXPECT_EQ(methods["02"], GetParam() == std::string("compensation") ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FourthQuarter2025, testing::Values("compensation", "advance_account"));
 
 }  // namespace
