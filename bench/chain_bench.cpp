@@ -37,22 +37,18 @@
 // the file cache, and the chain is reported against that one as well.
 // At the end the file the pieces wrote is read back as the
 // launcher reads it before replacing the earlier one (auditfile/readback:
-// the schema, the books, the partners, the documents), and timed alone;
-// then validated as the hub validates it (the validator stand-in), each
-// round paired with a `cat` of the file.
-#include <unistd.h>
-
+// the schema, the books, the partners, the documents), and timed alone.
+// (The hub's validation of the file is validator_bench's.)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/d406_unit.h"
 #include "bench/program_bench.h"
 #include "auditfile/readback/d406_readback.h"
 
@@ -81,44 +77,6 @@ int env_int(const char* name, int fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atoi(v) : fallback;
 }
-
-struct Unit {
-  fs::path root = fs::temp_directory_path() / ("chain_bench." + std::to_string(getpid()));
-  fs::path drive = root / "c";
-  fs::path work = drive / "suite" / "work";
-  fs::path keys = root / "keys";
-  std::vector<std::string> env;
-  const std::string params = "DEMO0126001C:\\GLX70\\DEMO\\";
-
-  explicit Unit(int scale) {
-    fs::create_directories(work);
-    std::vector<std::string> make{fs::path(SUITE_BIN_DIR) / "mksample", "large", SUITE_EXAMPLES_DIR, drive.string()};
-    if (scale > 1)
-      for (int n : {50000, 1000000, 60000}) make.push_back(std::to_string(n / scale));
-    bench::ProcessRun r = bench::run_process(make, root, {});
-    if (r.status != 0) throw std::runtime_error("mksample failed");
-    // Enter at every prompt and every "press a key".
-    std::ofstream(keys, std::ios::binary) << std::string(400, '\r');
-    env = {"DRIVE_C=" + drive.string(), "SystemDrive=C:", "HOME=" + (root / "home").string()};
-  }
-  ~Unit() {
-    if (!std::getenv("CHAIN_BENCH_KEEP")) fs::remove_all(root);
-  }
-
-  fs::path output() const {
-    if (!fs::exists(drive / "xml")) return {};
-    for (const auto& e : fs::recursive_directory_iterator(drive / "xml"))
-      if (e.path().filename() == "406_0126.xml") return e.path();
-    return {};
-  }
-  void clear_output() const {
-    std::error_code ec;
-    fs::remove_all(drive / "xml", ec);
-  }
-  bench::ProcessRun run(const std::string& program) const {
-    return bench::run_process({(fs::path(SUITE_BIN_DIR) / program).string(), "C", params}, work, keys, env);
-  }
-};
 
 struct Figures {
   bench::Rounds rounds;
@@ -156,7 +114,7 @@ int main() {
               "writes of the output; the chain's writes synced, as it makes its file durable, and read back)\n"
               "and its MB/s\n",
               scale, rounds, piece_rounds);
-  Unit u(scale);
+  bench::D406Unit u("chain_bench", scale, "CHAIN_BENCH_KEEP");
 
   // Who reads what: one run under strace.
   std::vector<bench::ProgramFiles> programs =
@@ -294,7 +252,7 @@ int main() {
   const std::string file = u.output().string();
   const auto began = std::chrono::steady_clock::now();
   const readback::D406Readback back =
-      readback::read_d406_file(file, readback::kEverything, std::string(SUITE_BIN_DIR) + "/anaf/Ro_SAFT_Schema_v249_2025.xsd");
+      readback::read_d406_file(file, readback::kEverything, std::string(SUITE_BIN_DIR) + "/anaf/" + readback::kD406SchemaFile);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   const std::vector<std::string>& faults = back.errors;
   std::printf("read back: %llu accounts, %llu transactions, %zu faults, %.2f s\n",
@@ -302,28 +260,5 @@ int main() {
               faults.size(), seconds);
   for (size_t i = 0; i < faults.size() && i < 20; ++i) std::printf("  %s\n", faults[i].c_str());
   if (!faults.empty()) return 1;
-
-  // The same file validated as the hub validates it (the stand-in,
-  // `validator -v D406`), paired with a `cat` of it in each round.
-  bench::Rounds validation;
-  const fs::path verdict = u.root / "1.err";
-  auto validate = [&] {
-    bench::ProcessRun r = bench::run_process({(fs::path(SUITE_BIN_DIR) / "validator").string(), "-v", "D406", file,
-                                              verdict.string(), "0", "0", "$"},
-                                             u.work, {}, u.env);
-    std::ifstream in(verdict, std::ios::binary);
-    std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (r.status == 0 && said != "ok") {
-      std::fprintf(stderr, "chain_bench: the validator did not say ok: %.200s\n", said.c_str());
-      r.status = -1;
-    }
-    return r;
-  };
-  auto cat = [&] { return bench::measure_floor({file}, 0, u.root); };
-  if (validation.warm_up(validate, cat, {file}).status != 0) return 1;
-  for (int round = 0; round < rounds; ++round)
-    if (validation.pair(validate, cat, {file}).status != 0) return 1;
-  std::printf("validator  %s  (its floor: a cat of the file)  peak %7.1f MB\n", validation.text().c_str(),
-              validation.peak_kb / 1e3);
   return 0;
 }

@@ -108,7 +108,7 @@ TerminalCharset make_terminal_charset(const std::string& codeset, bool plain_fra
       if (to != none && convert(to, in, 4, out, &n))
         shown.assign(out, n);
       else
-        shown = "?";
+        shown.assign(1, '?');
     }
   }
   if (from != none) iconv_close(from);

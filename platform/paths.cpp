@@ -479,7 +479,7 @@ int open_beneath(std::string_view path, int flags, unsigned mode) {
     case Found::legacy: return ::open(resolve_path(path).c_str(), flags, static_cast<mode_t>(mode));
     default: return -1;
   }
-  if (name.empty()) name = ".";
+  if (name.empty()) name.assign(1, '.');
   return ::openat(folder, name.c_str(), flags | O_NOFOLLOW, static_cast<mode_t>(mode));
 }
 

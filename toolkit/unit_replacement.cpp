@@ -344,7 +344,7 @@ bool claim_all(const std::vector<JournalLine>& lines, std::string& message) {
 bool keep_old(std::vector<JournalLine>& lines, std::string& message) {
   const std::string pid = pid_text();
   for (JournalLine& l : lines) {
-    l.old = kNone;
+    l.old = std::string(kNone);  // not the literal assigned in place: GCC 12 warns at -O3 (-Wrestrict)
     if (plat::access_file(l.path.c_str()) != 0) continue;
     if (plat::read_only_file(l.path.c_str())) {
       drop_old(lines);

@@ -244,7 +244,7 @@ void export_xml(TreasuryState& s) {
   xml_printf("<?xml version='1.0'?>");
   xml_printf("<f1129");
   xml_printf(" xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'");
-  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:f1129:declaratie:v1'");
+  xml_printf(" xsi:schemaLocation='mfp:anaf:dgti:f1129:declaratie:v1 f1129.xsd'");
   xml_printf(" xmlns='mfp:anaf:dgti:f1129:declaratie:v1'");
   xml_printf(" versiune_pdf='A2.0.18'");
   xml_printf(" d_rec='0'");

@@ -59,8 +59,8 @@ void write_asset_file(const unit_header& antet, declaration_identification& id, 
   xml_line("<?xml version='1.0'?>");
   xml_line("<!-- Declaratie 406 obtinuta cu programul KIVO -->");
   xml_line("<nsSAFT:AuditFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-       " xmlns:nsSAFT=\"mfp:anaf:dgti:d406:declaratie:v1\""
-       " xsi:schemaLocation=\"urn:StandardAuditFile-Taxation-Financial:RO schema.xsd\">");
+           " xmlns:nsSAFT=\"%s\" xsi:schemaLocation=\"%s\">",
+           kD406Namespace, d406_schema_location().c_str());
   xml_line("<nsSAFT:Header>");
   xml_line("    <nsSAFT:AuditFileVersion>1.0</nsSAFT:AuditFileVersion>");
   xml_line("    <nsSAFT:AuditFileCountry>RO</nsSAFT:AuditFileCountry>");

@@ -15,6 +15,7 @@
 
 #include "auditfile/ledger/d406_state.h"
 #include "auditfile/ledger/section_totals.h"
+#include "auditfile/readback/d406_readback.h"
 #include "reference/counties.h"
 #include "platform/fileio.h"
 #include "toolkit/choices.h"
@@ -282,11 +283,11 @@ void put_line(const HeaderStyle& style, const char* prefix, const char* fmt, ...
   va_end(ap);
 }
 
+std::string d406_schema_location() { return std::string(kD406Namespace) + " " + readback::kD406SchemaFile; }
+
 namespace {
 
 constexpr char kXsi[] = "http://www.w3.org/2001/XMLSchema-instance";
-constexpr char kNamespace[] = "mfp:anaf:dgti:d406:declaratie:v1";
-constexpr char kSchemaLocation[] = "urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.1.xsd";
 
 // Prefixes of the header's lines: blanks for the depth, then tabs.
 constexpr char L1[] = " \t";
@@ -302,11 +303,11 @@ void write_prolog(const HeaderStyle& st) {
   if (st.root_on_four_lines) {
     put_line(st, "", "<AuditFile");
     put_line(st, "", " xmlns:xsi='%s'", kXsi);
-    put_line(st, "", " xmlns='%s'", kNamespace);
-    put_line(st, "", " xsi:schemaLocation='%s'>", kSchemaLocation);
+    put_line(st, "", " xmlns='%s'", kD406Namespace);
+    put_line(st, "", " xsi:schemaLocation='%s'>", d406_schema_location().c_str());
   } else {
-    put_line(st, "", "<AuditFile xmlns:xsi='%s' xmlns='%s' xsi:schemaLocation='%s'>", kXsi, kNamespace,
-             kSchemaLocation);
+    put_line(st, "", "<AuditFile xmlns:xsi='%s' xmlns='%s' xsi:schemaLocation='%s'>", kXsi, kD406Namespace,
+             d406_schema_location().c_str());
   }
 }
 

@@ -4,6 +4,7 @@
 // `xml_out`), the texts as they go into it, the prolog and the `Header`.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "auditfile/ledger/d406_state.h"
 #include "records/declaration.h"
@@ -11,6 +12,10 @@
 #include "toolkit/xml_writer.h"
 
 namespace ledger {
+
+// The root's xsi:schemaLocation: its namespace (kD406Namespace) paired
+// with the published schema the file is checked against.
+std::string d406_schema_location();
 
 // "%c:\xml\%.0f" (the unit's folder: drive letter, fiscal code) and the
 // file "<folder>\406_MMYY<suffix>.xml".

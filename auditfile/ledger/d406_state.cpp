@@ -201,7 +201,6 @@ std::string_view text_after(std::string_view text, size_t at) {
 
 // ---- the file's beginning ----
 
-constexpr std::string_view kD406Namespace = "mfp:anaf:dgti:d406:declaratie:v1";
 constexpr size_t kHeadRoom = 64 * 1024;   // the Header lies in the first kilobytes
 constexpr size_t kTailRoom = 256 * 1024;  // the tail read for the last part
 

@@ -10,6 +10,9 @@
 
 namespace ledger {
 
+// The namespace of the D406 file's root.
+constexpr char kD406Namespace[] = "mfp:anaf:dgti:d406:declaratie:v1";
+
 // The part a D406 file ends with, in the order the chain writes them.
 enum class D406Stage : uint8_t {
   unknown,           // none of the parts below: no file of the chain

@@ -676,7 +676,7 @@ bool parse(xmlParserCtxtPtr ctxt, const char* bytes, size_t n) {
 }  // namespace
 
 std::string d406_schema_path() {
-  constexpr char kFile[] = "Ro_SAFT_Schema_v249_2025.xsd";
+  constexpr const char* kFile = kD406SchemaFile;
   if (const char* d = std::getenv("XSD_DIR"); d && *d) return std::string(d) + "/" + kFile;
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

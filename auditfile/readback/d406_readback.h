@@ -81,6 +81,7 @@ bool d406_schema_sound(const std::string& path, const std::string& schema, uint6
 
 // The published D406 schema the programs check against: in the folder
 // XSD_DIR names, else in `anaf/` beside the running program.
+constexpr char kD406SchemaFile[] = "Ro_SAFT_Schema_v249_2025.xsd";
 std::string d406_schema_path();
 
 // Whether the file at `path` is finished: it ends with the root's end tag

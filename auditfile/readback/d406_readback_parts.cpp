@@ -807,7 +807,10 @@ bool cut_parts(const Bytes& bytes, const scan::Validator& v0, scan::Status statu
 std::string_view load_part(const Bytes& bytes, size_t head, Part& p, Lines<char>& buffer) {
   const size_t size = head + (p.end - p.begin);
   if (size > buffer.size()) {
-    const size_t room = std::max(size, buffer.size() * 2);
+    // An eighth more than the first part needs: the parts after it pass
+    // their size by no more than an element, so that the buffer's pages
+    // are taken (and zeroed by the system) once.
+    const size_t room = std::max(size + size / 8, buffer.size() * 2);
     buffer = {};
     reserve_large(buffer, room);
     buffer.resize(room);
@@ -1171,6 +1174,21 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
   return true;
 }
 
+namespace {
+
+// The line feeds in `text`, found by the C library's memchr, which tests
+// many bytes at once: a byte at a time costs as much as reading the part.
+uint64_t line_feeds(std::string_view text) {
+  uint64_t n = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))));
+       ++p)
+    ++n;
+  return n;
+}
+
+}  // namespace
+
 bool schema_sound(std::string_view doc, int fd, bool production, std::string* why, uint64_t* newlines,
                   size_t part_bytes) {
   const Bytes bytes{doc, fd};
@@ -1194,7 +1212,7 @@ bool schema_sound(std::string_view doc, int fd, bool production, std::string* wh
       Part& p = parts[i];
       const std::string_view text = load_part(bytes, head, p, buffers[t]);
       if (!text.empty()) {
-        if (newlines) lines[t] += static_cast<uint64_t>(std::count(text.begin() + head, text.end(), '\n'));
+        if (newlines) lines[t] += line_feeds(text.substr(head));
         SchemaOnly mine;
         run_part(text, head, ns, p, mine);
       }
@@ -1209,7 +1227,7 @@ bool schema_sound(std::string_view doc, int fd, bool production, std::string* wh
   if (status != scan::Status::kDone) return fail(why, "the document does not end where it should");
   if (newlines) {
     const std::string_view before = doc.substr(0, parts.empty() ? doc.size() : parts.front().begin);
-    *newlines = static_cast<uint64_t>(std::count(before.begin(), before.end(), '\n'));
+    *newlines = line_feeds(before);
     for (uint64_t l : lines) *newlines += l;
   }
   return true;

@@ -30,8 +30,12 @@ bool read_sound(std::string_view doc, int fd, bool production, D406Readback& out
 // grow with the file (a buffer of a part a thread). False when it is not,
 // or not decided here (`why` says which): a general validator then
 // decides. `newlines`, where given, receives the count of line feeds.
+// Its parts are smaller, as nothing is gathered from them: each thread's
+// buffer is memory the system zero-fills on first touch, which costs more
+// than the few more parts.
+constexpr size_t kSchemaPartBytes = size_t{1} << 20;
 bool schema_sound(std::string_view doc, int fd, bool production, std::string* why = nullptr,
-                  uint64_t* newlines = nullptr, size_t part_bytes = kPartBytes);
+                  uint64_t* newlines = nullptr, size_t part_bytes = kSchemaPartBytes);
 
 // Whether the schema file's bytes are those of the schema the reader's
 // tables were made from (its published text, or the copy the suite

@@ -768,6 +768,7 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
       {"nothing", ""},
       {"blanks", "   "},
       {"the file's namespace first", "mfp:anaf:dgti:d406:declaratie:v1 x.xsd"},
+      {"another namespace first", "urn:StandardAuditFile-Taxation-Financial:RO x.xsd"},
       {"line breaks between", "urn:a\n\na.xsd"},
       {"a URI with a blank escaped", "urn:a a%20b.xsd"},
       {"a bad escape", "urn:a %zz"},
@@ -799,8 +800,8 @@ void xml_mutations(const std::string& doc, const std::vector<Element>& el, std::
       {"a tab", "\t"},
   };
   for (const auto& [what, bytes] : in_attribute)
-    root_is((std::string(what) + " in the root's xsi:schemaLocation").c_str(), "Financial:RO ",
-            std::string("Financial:RO ") + bytes);
+    root_is((std::string(what) + " in the root's xsi:schemaLocation").c_str(), "declaratie:v1 ",
+            std::string("declaratie:v1 ") + bytes);
   {
     // The root prefixed, its children unprefixed: they stand in no
     // namespace unless the default one is declared too.

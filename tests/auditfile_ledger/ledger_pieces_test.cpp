@@ -29,7 +29,7 @@ std::string account_line(const char* id, const char* description, const char* ty
 
 const std::string kRoot =
     "<AuditFile xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns='mfp:anaf:dgti:d406:declaratie:v1' "
-    "xsi:schemaLocation='urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.1.xsd'>";
+    "xsi:schemaLocation='mfp:anaf:dgti:d406:declaratie:v1 Ro_SAFT_Schema_v249_2025.xsd'>";
 
 // The header of the sample unit; the lines that differ by period are given.
 std::vector<std::string> header(const std::string& date_created, const std::string& version,
@@ -585,7 +585,7 @@ TEST(LedgerPieces, audffxa0_WritesTheFixedAssetFileOnZero) {
       "<!-- Declaratie 406 obtinuta cu programul KIVO -->",
       "<nsSAFT:AuditFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xmlns:nsSAFT=\"mfp:anaf:dgti:d406:declaratie:v1\" "
-      "xsi:schemaLocation=\"urn:StandardAuditFile-Taxation-Financial:RO schema.xsd\">",
+      "xsi:schemaLocation=\"mfp:anaf:dgti:d406:declaratie:v1 Ro_SAFT_Schema_v249_2025.xsd\">",
       "<nsSAFT:Header>",
       "    <nsSAFT:AuditFileVersion>1.0</nsSAFT:AuditFileVersion>",
       "    <nsSAFT:AuditFileCountry>RO</nsSAFT:AuditFileCountry>",

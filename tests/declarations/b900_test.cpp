@@ -13,6 +13,7 @@
 #include "platform/cp852.h"
 #include "tests/declarations/hub_unit.h"
 #include "tests/harness/refused_at_start.h"
+#include "tests/harness/xml_schema.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST(Notar, AugustWithTwoAdministrationsGivesTheHalvesAndCountyNumbers) {
     EXPECT_FALSE(fs::exists(sb.drive('C') / "xml" / ("B900_08" + yy + ".XML")));  // moved into the unit folder
     std::string xml = harness::read_file(filed);
     EXPECT_TRUE(well_formed(xml));
+    EXPECT_EQ(harness::schema_location_fault(xml), "");
     EXPECT_EQ(masked_date(xml),
               crlf({"<?xml version='1.0'?>",
                     "<b900",

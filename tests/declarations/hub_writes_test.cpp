@@ -343,6 +343,7 @@ TEST(HubWrites, OlderEditionsWriteTheirD300VersionWellFormed) {
     std::snprintf(name, sizeof name, "300_%02d%02d.xml", c.month, c.year % 100);
     std::string text = harness::read_file(xml_dir(sb) / name);
     EXPECT_TRUE(well_formed(text)) << r.last().text();
+    EXPECT_EQ(harness::schema_location_fault(text), "");
     EXPECT_EQ(root_namespace(text), c.ns);
     EXPECT_EQ(root_attributes(text)["schemaLocation"], std::string(c.ns) + " D300.xsd");
     EXPECT_EQ(root_attributes(text)["tip_decont"], "L");
@@ -425,6 +426,7 @@ TEST(HubWrites, TheF4109ListsEachNumberOnceZeroPadded) {
       "</f4109>\r\n";
   EXPECT_EQ(text, want);
   EXPECT_TRUE(well_formed(text));
+  EXPECT_EQ(harness::schema_location_fault(text), "");
   EXPECT_TRUE(shown(r, "Numarul casei de marcat nu poate fi 0."));
   EXPECT_TRUE(shown(r, "Fisierul de transmis la ANAF este"));
   EXPECT_TRUE(shown(r, "C:\\xml\\12345674\\F4109_0326.pdf"));

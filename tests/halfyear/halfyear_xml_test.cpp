@@ -11,6 +11,7 @@
 
 #include "statements/interim/halfyear.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/xml_schema.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ TEST_F(HalfYearXml, SmallEditionWritesEveryLineAsWorkedOut) {
   };
   EXPECT_EQ(crlf_lines(text), want);
   EXPECT_TRUE(well_formed(text));
+  EXPECT_EQ(harness::schema_location_fault(text), "");
 }
 
 TEST_F(HalfYearXml, MicroEditionOfZerosWritesEmptyForms) {
@@ -156,6 +158,7 @@ TEST_F(HalfYearXml, AnAddressOfTheLocalityAloneAndADiacriticStayWellFormed) {
   EXPECT_EQ(lines[4], " cui='12345674' den='\xC5\x9EOIMUL &lt;1&gt; SRL'");
   EXPECT_EQ(lines[5], " adresa='BUCURESTI'");
   EXPECT_TRUE(well_formed(text));
+  EXPECT_EQ(harness::schema_location_fault(text), "");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void first_step(const D406Unit& u, std::vector<std::string>& l) {
   l.push_back("<!-- Declaratie 406 obtinuta cu programul KIVO -->");
   l.push_back(
       "<AuditFile xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' xmlns='mfp:anaf:dgti:d406:declaratie:v1' "
-      "xsi:schemaLocation='urn:StandardAuditFile-Taxation-Financial:RO Romanian_SAF-T_Financial_Schema_v_2.1.xsd'>");
+      "xsi:schemaLocation='mfp:anaf:dgti:d406:declaratie:v1 Ro_SAFT_Schema_v249_2025.xsd'>");
   l.push_back(" \t<Header>");
   l.push_back("     \t<AuditFileVersion>2.0</AuditFileVersion>");
   l.push_back("     \t<AuditFileCountry>RO</AuditFileCountry>");

@@ -122,6 +122,7 @@ TEST(QuarterlyProgram, fssq2025_ImportAndDeclarationOfTheSecondQuarter) {
   // Copied: the run's own folder of the scratch folder is gone.
   EXPECT_EQ(harness::run_folders(sb.drive('C') / "1"), std::vector<fs::path>{});
   EXPECT_TRUE(well_formed(text));
+  EXPECT_EQ(harness::schema_location_fault(text), "");
   const std::vector<std::string> lines = crlf_lines(text);
   ASSERT_GT(lines.size(), 20u);
   EXPECT_EQ(lines[0], "<?xml version='1.0'?>");

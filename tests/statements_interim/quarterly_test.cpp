@@ -192,6 +192,7 @@ TEST_F(QuarterlyXml, DiacriticsAreWrittenAsUtf8) {
   put(h.locality, "BUZ\xC6U");          // A with breve
   const std::string text = write(s);
   EXPECT_TRUE(well_formed(text));
+  EXPECT_EQ(harness::schema_location_fault(text), "");
   EXPECT_NE(text.find(" cui='12345674' den='\xC5\x9EOIMUL &amp; FIUL SRL'"), std::string::npos) << text;
   EXPECT_NE(text.find(" adresa='BUZ\xC4\x82U"), std::string::npos) << text;
 }

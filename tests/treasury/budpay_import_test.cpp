@@ -313,7 +313,7 @@ TEST(BudpayExport, budpay26_WritesTheF1129File) {
       "<?xml version='1.0'?>\r\n"
       "<f1129\r\n"
       " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'\r\n"
-      " xsi:schemaLocation='mfp:anaf:dgti:f1129:declaratie:v1'\r\n"
+      " xsi:schemaLocation='mfp:anaf:dgti:f1129:declaratie:v1 f1129.xsd'\r\n"
       " xmlns='mfp:anaf:dgti:f1129:declaratie:v1'\r\n"
       " versiune_pdf='A2.0.18'\r\n"
       " d_rec='0'\r\n"
