@@ -136,9 +136,8 @@ class Groups {
   RecordVector<ColumnCell> cells;
   RecordVector<ProductCell> products;
 
-  // Once every record is taken the slots are let go: the memory made next
-  // (the groups' order) takes their pages, which the system then has at
-  // hand, rather than pages it must find anew.
+  // Once every record is taken the slots are let go, so that they and the
+  // groups' order made next are never held at once.
   void release_slots() { slots_ = RecordVector<uint32_t>(); }
 
   Cell& cell(Group& g, uint8_t column) {
