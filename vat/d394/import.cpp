@@ -136,6 +136,10 @@ class Groups {
   RecordVector<ColumnCell> cells;
   RecordVector<ProductCell> products;
 
+  // Once every record is taken the slots are let go, so that they and the
+  // groups' order made next are never held at once.
+  void release_slots() { slots_ = RecordVector<uint32_t>(); }
+
   Cell& cell(Group& g, uint8_t column) {
     for (uint32_t c = g.first_cell; c != kNone; c = cells[c].next)
       if (cells[c].column == column) return cells[c].cell;
@@ -452,6 +456,7 @@ void Import(EntryState& s) {
   // beside the group numbers, so that the sort reads no group. A key is
   // (fiscal code, side, operation, mark) in one number: the codes are whole
   // numbers below 10^13 (record_fault), under 2^44, and the sides 1 or 2.
+  gs.release_slots();
   RecordVector<OrderKey> order;
   reserve_large(order, 2 * gs.groups.size());
   for (uint32_t i = 0; i < gs.groups.size(); ++i) {
