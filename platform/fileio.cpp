@@ -1526,15 +1526,19 @@ std::vector<std::string> names_in(const std::string& folder) {
 std::vector<Leftover> restore_set_aside(const char* sys_path) {
   const std::string path = plat::local_path(sys_path);
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return {};
+  const bool absent = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
   const std::string own = upper_name(path.substr(slash == std::string::npos ? 0 : slash + 1));
   // The folder's names as this machine has them, as `own` is: a folder
   // of this machine is never read again as a path of the system's form.
   const std::string aside = own + ".OLD-";
+  const std::string copy = own + kOutputTempMark;
   bool any = false;
-  for (const std::string& n : names_in(folder)) any = any || upper_name(n).rfind(aside, 0) == 0;
+  for (const std::string& n : names_in(folder)) {
+    const std::string name = upper_name(n);
+    any = any || (absent && name.rfind(aside, 0) == 0) || name.rfind(copy, 0) == 0;
+  }
   if (!any) return {};
   // Only while no chain holds the name: one that does is between its
   // renames now, or puts back what it set aside itself.
@@ -1543,7 +1547,10 @@ std::vector<Leftover> restore_set_aside(const char* sys_path) {
   const bool held_before = find_key_hold(key) != nullptr;
   if (!held_before && !hold_key(sys_folder.c_str(), sys_name.c_str(), Hold::writer)) return {};
   std::vector<Leftover> done = leftovers_local(
-      folder, [&own](const std::string& file, LeftoverKind kind) { return file == own && kind == LeftoverKind::old; },
+      folder,
+      [&own, absent](const std::string& file, LeftoverKind kind) {
+        return file == own && (kind == LeftoverKind::partial || (absent && kind == LeftoverKind::old));
+      },
       true, true);
   if (!held_before) release_key(sys_folder.c_str(), sys_name.c_str());
   return done;

@@ -319,10 +319,11 @@ struct Leftover {
 // writer holds it.
 std::vector<Leftover> clear_leftovers(const char* sys_folder, const LeftoverFilter& take, bool names_held = false);
 // A file that a chain stopped by force between its two renames left set
-// aside ("<name>.old-<pid>", the file itself absent) is put back, once no
-// program holds the file's name (a chain running now is left alone): what
-// was put back, for the screen. A reader calls it before it looks for the
-// file.
+// aside ("<name>.old-<pid>", the file itself absent) is put back, and the
+// copy a stopped writer left beside the file ("<name>.partial-...", held by
+// no program) is removed, once no program holds the file's name (a chain
+// running now is left alone): what was put back or removed, for the
+// screen. A reader calls it before it looks for the file.
 std::vector<Leftover> restore_set_aside(const char* sys_path);
 // Whether a process of this number runs (or runs under another user).
 bool process_alive(long pid);

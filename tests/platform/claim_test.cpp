@@ -584,6 +584,38 @@ TEST(Claim, AFileSetAsideIsPutBackWhateverItsNumber) {
   }
 }
 
+// A reader clears the copy a stopped writer left beside a file that stands
+// (held by no program), while no chain holds the file's name; a copy its
+// writer still holds, and a kept copy of a file that stands, stay.
+TEST(Claim, AReaderClearsTheCopyAStoppedWriterLeftBesideTheFile) {
+  Sandbox sb;
+  const fs::path folder = sb.drive('C'), file = folder / "406_0126.xml";
+  write_file(file, "finished");
+  write_file(folder / "406_0126.xml.partial-Ab12Cd", "cut");
+  write_file(folder / "406_0126.xml.partial-Ef34Gh", "being written");
+  const std::string kept = "406_0126.xml.old-" + std::to_string(::getpid());
+  write_file(folder / kept, "earlier");
+  const int writer = ::open((folder / "406_0126.xml.partial-Ef34Gh").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+  {
+    fs::create_directories(folder / ".claims");
+    write_file(folder / ".claims" / "406_0126.XML", "");
+    WriterLock chain(folder / ".claims" / "406_0126.XML");
+    EXPECT_TRUE(plat::restore_set_aside(file.c_str()).empty());
+    EXPECT_TRUE(fs::exists(folder / "406_0126.xml.partial-Ab12Cd"));
+  }
+  const std::vector<plat::Leftover> done = plat::restore_set_aside(file.c_str());
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].name, "406_0126.xml.partial-Ab12Cd");
+  EXPECT_FALSE(done[0].put_back);
+  EXPECT_FALSE(fs::exists(folder / "406_0126.xml.partial-Ab12Cd"));
+  EXPECT_TRUE(fs::exists(folder / "406_0126.xml.partial-Ef34Gh"));
+  EXPECT_EQ(read_file(folder / kept), "earlier");
+  EXPECT_EQ(read_file(file), "finished");
+  ::close(writer);
+}
+
 // A name with Romanian letters is found set aside as a plain one is.
 TEST(Claim, AFileSetAsideUnderANameWithRomanianLettersIsPutBack) {
   Sandbox sb;
