@@ -328,7 +328,7 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
   // (a bank or cash account on one side) is passed over without looking
   // its partner up.
   std::vector<uint32_t> own;
-  for (const payment_partner_record& p : partners.work()) own.push_back(p.account);
+  for (const payment_partner_record& p : partners.work()) own.push_back(uint32_t{p.account});
   std::sort(own.begin(), own.end());
   own.erase(std::unique(own.begin(), own.end()), own.end());
   const auto partners_account = [&](uint32_t account) {
