@@ -24,6 +24,9 @@ function(suite_deliverable exe_name)
   string(MAKE_C_IDENTIFIER "prog_${target_name}" target)
   add_executable(${target} ${ARG_SOURCE})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(TARGET suite_program_pch)
+    target_precompile_headers(${target} REUSE_FROM suite_program_pch)
+  endif()
   # Each program carries its C++ runtime and C library whole (still loaded
   # at a random address): programs start one another all day (a launcher
   # starts a dozen pieces), and loading and relocating shared libraries at
