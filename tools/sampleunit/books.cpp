@@ -905,6 +905,23 @@ void Poster::open_item(const OpeningItem& o) {
   if (doc.account != acct) throw InputError(where + " stands on two accounts");
   const Money amount = o.kind == 2 ? -o.amount : o.amount;
   doc.open = checked_sum(doc.open, amount, [&] { return where; });
+  // An advance received into (paid from) the cash or the bank last year:
+  // its entry of that month's register, on the advance account.
+  if (acct != partner_account && (o.type == kCashDocument || o.type == kBankDocument) && o.date.year < u_.firm.year) {
+    // Open the other way: received from a customer, paid to a supplier.
+    const bool receipt = o.customer_side == (amount < 0);
+    const size_t reg = account(o.type == kBankDocument ? kBankAccount : kCashAccount, "open_items.csv");
+    cash_bank_entry e{};
+    e.register_kind = o.type == kBankDocument ? kBankRegister : kCashRegister;
+    e.side = receipt ? kRegisterDebit : kRegisterCredit;
+    e.debit_account = packed_[receipt ? reg : acct];
+    e.credit_account = packed_[receipt ? acct : reg];
+    e.amount = static_cast<double>(amount < 0 ? -amount : amount);
+    e.day = static_cast<uint8_t>(o.date.day);
+    e.document_number = o.number;
+    (o.customer_side ? e.customer_code : e.supplier_code) = o.partner;
+    b_.earlier_registers[o.date.year * 100 + o.date.month].push_back(e);
+  }
   if (!o.on_collection) return;
   if (!rate_row(return_table(), o.customer_side ? "9" : "22", o.customer_side ? "12" : "25", o.vat_rate))
     throw InputError(where + ": the VAT return of " + period_text(1, u_.firm.year) + " has no row for " +

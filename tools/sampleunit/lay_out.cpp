@@ -78,7 +78,7 @@ class Names {
 };
 
 // A file an earlier run laid that this one does not (a month past the
-// unit's last, a month without VAT deducted on collection, the earlier
+// unit's last, a month without VAT on collection, the earlier
 // form's record of a year laid in its first form) is removed, so that no
 // program takes it for this unit's.
 void clear_stale(const Folder& folder, const char* name) {
@@ -255,6 +255,8 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     write(gl, name(nume_doc, m), b.journal[m - 1]);
     write(gl, name(nume_CB, m), b.cash_bank[m - 1]);
   }
+  for (const auto& [when, entries] : b.earlier_registers)
+    write(gl, patch_name(nume_CB, {.unit = f.code.c_str(), .year = when / 100, .month = when % 100}), entries);
   clear_months_after(gl, name, f.months, {nume_doc, nume_CB});
 }
 
