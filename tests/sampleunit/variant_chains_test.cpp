@@ -228,6 +228,18 @@ std::string partner_row(const std::string& xml, const std::string& element, cons
   return {};
 }
 
+// A partner row's opening and closing balances of a side ("Debit",
+// "Credit"), "opening|closing"; "?" for one it lacks.
+std::string balances(const std::string& row, const char* side) {
+  auto inner = [&](const std::string& tag) {
+    size_t a = row.find("<" + tag + ">");
+    if (a == std::string::npos) return std::string("?");
+    a += tag.size() + 2;
+    return row.substr(a, row.find("</", a) - a);
+  };
+  return inner(std::string("Opening") + side + "Balance") + "|" + inner(std::string("Closing") + side + "Balance");
+}
+
 // Advances left open across months: 2,000.00 paid to supplier 1 on 4091
 // in January, 500.00 of it set against invoice 6158 in February, the rest
 // against 6203 in March; 3,000.00 received from customer 2 on 419 in
@@ -267,15 +279,6 @@ TEST(SampleVariants, AnAdvanceOpenAtAPeriodsEndStandsUnderItsOwnAccount) {
     Sandbox sb;
     const std::string xml = chain_of(sb, "advance_account", c.month, c.quarterly, edit);
     expect_sound(xml);
-    const auto balances = [](const std::string& row, const char* side) {
-      auto inner = [&](const std::string& tag) {
-        size_t a = row.find("<" + tag + ">");
-        if (a == std::string::npos) return std::string("?");
-        a += tag.size() + 2;
-        return row.substr(a, row.find("</", a) - a);
-      };
-      return inner(std::string("Opening") + side + "Balance") + "|" + inner(std::string("Closing") + side + "Balance");
-    };
     // SUPERMARKET EXEMPLU SRL and AGRO FRUCT DEMO SRL by their identifiers.
     const std::string customer = partner_row(xml, "Customer", "00979135800", "419");
     const std::string supplier = partner_row(xml, "Supplier", "00924681359", "4091");
@@ -283,6 +286,50 @@ TEST(SampleVariants, AnAdvanceOpenAtAPeriodsEndStandsUnderItsOwnAccount) {
     ASSERT_FALSE(supplier.empty());
     EXPECT_EQ(balances(customer, "Debit"), c.customer_419);
     EXPECT_EQ(balances(supplier, "Credit"), c.supplier_4091);
+  }
+}
+
+// A year opened with advances open: a customer's advance of 500.00 on 419
+// (HORECA TEST SRL, kind 2, under its bank receipt 9050) and a supplier's
+// credit note of 300.00 written as a negative amount (TELECOM PROBA SRL).
+// The D406 lists each under its account with its partner: the customer's
+// 419 opens and closes January, February and the first quarter with
+// 500.00 to its credit (the audit file finds the account by the entry of
+// December's bank register that received it, which mksample lays); in
+// January the supplier's 401 opens with 300.00 to its debit and closes
+// with 9.60 once its January invoice 771201 (290.40) stands against it.
+TEST(SampleVariants, AYearOpenedWithAdvancesListsThemUnderTheirAccounts) {
+  const auto edit = [](const fs::path& examples) {
+    std::string items = harness::read_file(examples / "open_items.csv");
+    harness::write_file(examples / "open_items.csv",
+                        items.substr(0, items.find("side;")) +
+                            "side;partner;kind;type;number;date;amount;account\n"
+                            "supplier;1;1;1;5120;18.12.2025;12100.00;\n"
+                            "supplier;2;1;1;251210;10.12.2025;1210.00;\n"
+                            "customer;1;1;1;412;15.12.2025;7260.00;\n"
+                            "customer;3;1;1;415;19.12.2025;2420.00;\n"
+                            "customer;3;2;4;9050;20.12.2025;500.00;419\n"
+                            "supplier;4;1;1;777;05.12.2025;-300.00;\n");
+    std::string accounts = harness::read_file(examples / "accounts.csv");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"401;Furnizori;0.00;13310.00",
+                                                                       "401;Furnizori;0.00;13010.00"},
+                                   {"5121;Conturi la banci in lei;62340.00;0.00",
+                                    "5121;Conturi la banci in lei;62540.00;0.00\n419;Clienti - creditori;0.00;500.00"}})
+      accounts.replace(accounts.find(from), from.size(), to);
+    harness::write_file(examples / "accounts.csv", accounts);
+  };
+  for (const auto& [month, quarterly] : {std::pair{"01", false}, std::pair{"02", false}, std::pair{"03", true}}) {
+    SCOPED_TRACE(std::string(month) + (quarterly ? " quarter" : ""));
+    Sandbox sb;
+    const std::string xml = chain_of(sb, "sample", month, quarterly, edit);
+    expect_sound(xml);
+    const std::string customer = partner_row(xml, "Customer", "00980246917", "419");
+    ASSERT_FALSE(customer.empty());
+    EXPECT_EQ(balances(customer, "Debit"), "-500.00|-500.00");
+    if (std::string(month) != "01") continue;
+    const std::string supplier = partner_row(xml, "Supplier", "00957913684", "401");
+    ASSERT_FALSE(supplier.empty());
+    EXPECT_EQ(balances(supplier, "Credit"), "-300.00|-9.60");
   }
 }
 

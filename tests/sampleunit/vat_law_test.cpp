@@ -360,27 +360,37 @@ const char kSampleOpenItems[] =
     "customer;1;1;1;412;15.12.2025;7260.00;;;\n"
     "customer;3;1;1;415;19.12.2025;2420.00;;;\n";
 
-// The sample with two documents of December 2025 under VAT on collection
-// open on 1 January 2026: an energy invoice of 850.00 + 21 % (1,028.50,
-// its 178.50 on 44281) and a sale of 1,000.00 + 21 % (1,210.00, its 210.00
-// on 44282), paid and collected in January. The opening balances take
-// them: 401 13,310.00 + 1,028.50, 44281 178.50, 4111 9,680.00 + 1,210.00,
-// 44282 210.00, the bank 150.00 less to balance (62,190.00).
-fs::path sample_with_december_on_collection(Sandbox& sb, int vat_period, bool carried = true) {
-  fs::path folder = copy_of(sb, "sample");
-  set_ini(folder / "unit.ini", "vat_period", std::to_string(vat_period));
-  write_file(folder / "open_items.csv",
+// The table `file` of an examples folder, the variant's own: a copy of the
+// sample's when it takes the sample's.
+fs::path own_table(const fs::path& folder, const char* file) {
+  if (!fs::exists(folder / file)) fs::copy(folder.parent_path() / "sample" / file, folder / file);
+  return folder / file;
+}
+
+// The sample (or a variant of it) with two documents of December 2025
+// under VAT on collection open on 1 January 2026: an energy invoice of
+// 850.00 + 21 % (1,028.50, its 178.50 on 44281) and a sale of 1,000.00 +
+// 21 % (1,210.00, its 210.00 on 44282), paid and collected in January. The
+// opening balances take them: 401 13,310.00 + 1,028.50, 44281 178.50, 4111
+// 9,680.00 + 1,210.00, 44282 210.00, the bank 150.00 less to balance
+// (62,190.00).
+fs::path sample_with_december_on_collection(Sandbox& sb, int vat_period, bool carried = true,
+                                            const std::string& name = "sample") {
+  fs::path folder = copy_of(sb, name);
+  set_ini(folder.parent_path() / "sample" / "unit.ini", "vat_period", std::to_string(vat_period));
+  write_file(own_table(folder, "open_items.csv"),
              std::string(kOpenItemsHead) + kSampleOpenItems + "supplier;2;1;1;251215;15.12.2025;1028.50;;" +
                  (carried ? "1;21" : "0;") + "\ncustomer;1;1;1;416;20.12.2025;1210.00;;" + (carried ? "1;21" : "0;") +
                  "\n");
-  replace_in(folder / "accounts.csv", "401;Furnizori;0.00;13310.00", "401;Furnizori;0.00;14338.50");
-  replace_in(folder / "accounts.csv", "4111;Clienti;9680.00;0.00", "4111;Clienti;10890.00;0.00");
-  replace_in(folder / "accounts.csv", "44281;TVA deductibila din documentele furnizorilor;0.00;0.00",
+  const fs::path accounts = own_table(folder, "accounts.csv");
+  replace_in(accounts, "401;Furnizori;0.00;13310.00", "401;Furnizori;0.00;14338.50");
+  replace_in(accounts, "4111;Clienti;9680.00;0.00", "4111;Clienti;10890.00;0.00");
+  replace_in(accounts, "44281;TVA deductibila din documentele furnizorilor;0.00;0.00",
              "44281;TVA deductibila din documentele furnizorilor;178.50;0.00");
-  replace_in(folder / "accounts.csv", "44282;TVA colectata din documentele clientilor;0.00;0.00",
+  replace_in(accounts, "44282;TVA colectata din documentele clientilor;0.00;0.00",
              "44282;TVA colectata din documentele clientilor;0.00;210.00");
-  replace_in(folder / "accounts.csv", "5121;Conturi la banci in lei;62340.00;0.00",
-             "5121;Conturi la banci in lei;62190.00;0.00");
+  replace_in(accounts, "5121;Conturi la banci in lei;62340.00;0.00", "5121;Conturi la banci in lei;62190.00;0.00");
+  own_table(folder, "cash_bank.csv");
   add_rows(folder, {"cash_bank.csv:1;9;bank;credit;9101;401;2;;1:251215;*",
                     "cash_bank.csv:1;12;bank;debit;9102;4111;;1;1:416;*"});
   return folder;
@@ -515,6 +525,171 @@ TEST(SampleYearCarry, TheD394OfThePaymentsPeriodDeductsTheVatCarriedIntoTheYear)
         }
     }
   }
+}
+
+// The D300 the hub writes for the period ending in `month` of 2026 of the
+// unit laid under the sandbox's "unit", checked against its schema: the
+// root's attributes (the rows as R<row>_1 base, R<row>_2 VAT).
+vat_test::Attributes d300_of(Sandbox& sb, int month) {
+  sb.set_env("DRIVE_C", (sb.root() / "unit").string());
+  sb.set_env("JAVA", (sb.root() / "no-java").string());
+  char params[40], name[16];
+  std::snprintf(params, sizeof params, "DEMO%02d26001C:\\GLX70\\DEMO\\", month);
+  std::snprintf(name, sizeof name, "300_%02d26.xml", month);
+  harness::Run hub = sb.run(bin_dir() / "dchubk26", {"x", params}, "1DA2NU0");
+  EXPECT_EQ(hub.exit_code, 0) << hub.last().text();
+  fs::path xml = sb.root() / "unit" / "XML" / "913572461" / name;
+  if (!fs::exists(xml)) xml = sb.root() / "unit" / "xml" / "913572461" / name;
+  if (!fs::exists(xml)) {
+    ADD_FAILURE() << "no " << name << "\n" << hub.last().text();
+    return {};
+  }
+  EXPECT_EQ(harness::schema_errors_in(read_file(xml), source_dir() / "tests/data/anaf/d300_v12_11022026.xml",
+                                      xml.string()),
+            std::vector<std::string>{});
+  const auto root = vat_test::elements(xml, "declaratie300");
+  return root.empty() ? vat_test::Attributes{} : root[0];
+}
+
+// examples/collection, a unit that applies VAT on collection itself (it
+// sells under it), filing by `vat_period`; with `december`, the December
+// documents above and a third: an invoice of 1,000.00 + 21 % (1,210.00)
+// of AGRO FRUCT DEMO SRL, a supplier not on VAT on collection, whose
+// 210.00 such a unit deducts as it pays it (10.01), as it does every
+// supplier's: 401 + 1,210.00, 44281 + 210.00, 371 + 1,000.00.
+fs::path unit_on_collection(Sandbox& sb, int vat_period, bool december) {
+  if (!december) {
+    fs::path folder = copy_of(sb, "collection");
+    set_ini(folder.parent_path() / "sample" / "unit.ini", "vat_period", std::to_string(vat_period));
+    return folder;
+  }
+  fs::path folder = sample_with_december_on_collection(sb, vat_period, true, "collection");
+  add_rows(folder, {"open_items.csv:supplier;1;1;1;5130;12.12.2025;1210.00;;1;21",
+                    "cash_bank.csv:1;10;bank;credit;9103;401;1;;1:5130;*"});
+  replace_in(folder / "accounts.csv", "401;Furnizori;0.00;14338.50", "401;Furnizori;0.00;15548.50");
+  replace_in(folder / "accounts.csv", "44281;TVA deductibila din documentele furnizorilor;178.50;0.00",
+             "44281;TVA deductibila din documentele furnizorilor;388.50;0.00");
+  replace_in(folder / "accounts.csv", "371;Marfuri;38500.00;0.00", "371;Marfuri;39500.00;0.00");
+  return folder;
+}
+
+// The flags byte of the unit's declaration record of 2026 (+329: bit 2,
+// the unit applies VAT on collection).
+int record_flags(Sandbox& sb) {
+  const std::string record = read_file(sb.root() / "unit" / "GLX70" / "DEMO" / "26XXDEMO.BAL");
+  return record.size() > 329 ? static_cast<unsigned char>(record[329]) : -1;
+}
+
+// The D394 of a unit that applies VAT on collection: its root declares
+// the system; its "informatii" (empty when the file has none).
+vat_test::Attributes on_collection_declared(const fs::path& xml) {
+  const auto root = vat_test::elements(xml, "declaratie394"), info = vat_test::elements(xml, "informatii");
+  EXPECT_EQ(root.size(), 1u);
+  EXPECT_EQ(info.size(), 1u);
+  if (root.size() != 1 || info.size() != 1) return {};
+  EXPECT_EQ(root[0].count("sistemTVA") ? root[0].at("sistemTVA") : "", "1");
+  return info[0];
+}
+
+// A row of the D300's root, base and VAT, as numbers.
+std::pair<long, long> d300_row(const vat_test::Attributes& root, const std::string& row) {
+  auto get = [&](const std::string& name) {
+    auto it = root.find(name);
+    return it == root.end() ? 0L : std::atol(it->second.c_str());
+  };
+  return {get("R" + row + "_1"), get("R" + row + "_2")};
+}
+
+// A unit that applies VAT on collection itself carries its December
+// documents' VAT into January: the return and the D394 of the period they
+// are paid in take them. Monthly, January of examples/collection (its
+// sales to HORECA TEST SRL under VAT on collection; 1003 of 15.01 is
+// collected in February), worked by hand:
+// - row 9 (sales at 21 %): the sample's 24,420.00 and 5,128.20 less 1003
+//   (2,200.00 and 462.00), plus the December sale 416 collected on 12.01
+//   (1,000.00 and 210.00): 23,220 and 4,876.20 = 4,876;
+// - row 22 (purchases at 21 %), every supplier's VAT deducted as paid: 126
+//   paid whole on 27.01 (3,000.00 and 630.00), 6101 paid 20,000.00 of its
+//   24,555.00 on 30.01 (of its 18,000.00 and 3,780.00 at 21 %: 14,660.96
+//   and 3,078.80; of its 2,500.00 and 275.00 at 11 %: 2,036.24 and 223.98,
+//   row 23), and December's 251215 (850.00 and 178.50) and 5130 (1,000.00
+//   and 210.00): 19,510.96 = 19,511 and 4,097.30 = 4,097; row 23 2,036 and
+//   224;
+// - the D394 declares the system (sistemTVA 1) and its VAT on collection
+//   by column: deducted of a supplier on VAT on collection (ENERGIE TEST
+//   FURNIZARE SRL, in the register) tvaDedAI21 179, of the others
+//   tvaDed21 630 + 3,078.80 + 210 = 3,919 and tvaDed11 224, collected
+//   tvaCol21 210.
+// Quarterly, the first quarter's return and D394 hold exactly the
+// December documents more than the same unit without them: rows 9 +1,000
+// and +210, 22 +1,850 and +388.50 (388 or 389 by the quarter's bans),
+// tvaCol21 and tvaDed21 +210, tvaDedAI21 +178.50. Both files pass their
+// schemas, and every VAT period's accounts end at 0 with only the
+// return's rounding posted (else mksample refuses).
+TEST(SampleYearCarry, AUnitOnVatOnCollectionDeclaresItsDecemberDocumentsWhenTheyArePaid) {
+  {
+    SCOPED_TRACE("monthly");
+    Sandbox sb;
+    harness::Run made = lay_out(sb, unit_on_collection(sb, 1, true));
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+    EXPECT_EQ(record_flags(sb) & 4, 4);
+    const vat_test::Attributes info = on_collection_declared(d394_of(sb, "26", 1, 2026));
+    const std::pair<const char*, const char*> declared[] = {
+        {"tvaDedAI21", "179"}, {"tvaDed21", "3919"}, {"tvaDed11", "224"}, {"tvaCol21", "210"}, {"tvaCol11", "0"}};
+    for (const auto& [name, value] : declared) EXPECT_EQ(info.count(name) ? info.at(name) : "", value) << name;
+    const vat_test::Attributes d300 = d300_of(sb, 1);
+    EXPECT_EQ(d300_row(d300, "9"), std::make_pair(23220L, 4876L));
+    EXPECT_EQ(d300_row(d300, "10"), std::make_pair(3000L, 330L));
+    EXPECT_EQ(d300_row(d300, "22"), std::make_pair(19511L, 4097L));
+    EXPECT_EQ(d300_row(d300, "23"), std::make_pair(2036L, 224L));
+    const std::string settled = sb.run(testbin_dir() / "sample_probe",
+                                       {"settled", (sb.root() / "unit").string(), "DEMO", "2026", "3"})
+                                    .stdout_text;
+    EXPECT_NE(settled.find("\nend\n"), std::string::npos) << settled;
+  }
+  SCOPED_TRACE("quarterly");
+  Sandbox base_sb, sb;
+  for (auto [box, december] : {std::pair{&base_sb, false}, std::pair{&sb, true}}) {
+    harness::Run made = lay_out(*box, unit_on_collection(*box, 3, december));
+    ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  }
+  auto info_of = [](Sandbox& box) {
+    const auto info = vat_test::elements(d394_of(box, "26", 3, 2026, true), "informatii");
+    return info.empty() ? vat_test::Attributes{} : info[0];
+  };
+  const vat_test::Attributes before = info_of(base_sb), after = info_of(sb);
+  auto more = [&](const char* name) { return std::atol(after.at(name).c_str()) - std::atol(before.at(name).c_str()); };
+  EXPECT_EQ(more("tvaCol21"), 210);
+  EXPECT_EQ(more("tvaDed21"), 210);
+  EXPECT_TRUE(more("tvaDedAI21") == 178 || more("tvaDedAI21") == 179) << more("tvaDedAI21");
+  const vat_test::Attributes d300_before = d300_of(base_sb, 3), d300_after = d300_of(sb, 3);
+  const auto b9 = d300_row(d300_before, "9"), a9 = d300_row(d300_after, "9");
+  const auto b22 = d300_row(d300_before, "22"), a22 = d300_row(d300_after, "22");
+  EXPECT_EQ(a9.first - b9.first, 1000);
+  EXPECT_EQ(a9.second - b9.second, 210);
+  EXPECT_EQ(a22.first - b22.first, 1850);
+  EXPECT_TRUE(a22.second - b22.second == 388 || a22.second - b22.second == 389) << a22.second - b22.second;
+}
+
+// examples/collection laid out is a unit that applies VAT on collection
+// (its declaration record says so; the sample's does not): its D394 of
+// February declares the system and collects 1003's 462.00 (2,200.00 at
+// 21 %, cashed on 18.02) as tvaCol21, and deducts the energy invoice
+// 260110 of its supplier on VAT on collection (178.50, paid on 09.02) as
+// tvaDedAI21.
+TEST(SampleExamples, TheCollectionExampleIsAUnitOnVatOnCollection) {
+  {
+    Sandbox sb;
+    ASSERT_EQ(lay_out(sb, copy_of(sb, "sample")).exit_code, 0);
+    EXPECT_EQ(record_flags(sb) & 4, 0);
+  }
+  Sandbox sb;
+  harness::Run made = lay_out(sb, copy_of(sb, "collection"));
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_text;
+  EXPECT_EQ(record_flags(sb) & 4, 4);
+  const vat_test::Attributes info = on_collection_declared(d394_of(sb, "26", 2, 2026));
+  EXPECT_EQ(info.count("tvaCol21") ? info.at("tvaCol21") : "", "462");
+  EXPECT_EQ(info.count("tvaDedAI21") ? info.at("tvaDedAI21") : "", "179");
 }
 
 // One unit serves July and August 2025 whichever form it was laid in:

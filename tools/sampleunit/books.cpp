@@ -37,8 +37,13 @@ constexpr uint8_t kCashDocument = 3, kBankDocument = 4;
 // The most hundredths a record's double holds exactly (2^53): a sum past
 // it would be stored rounded.
 constexpr Money kMostHundredths = Money{1} << 53;
-// The D394's rates, in the order of its VAT-on-collection columns.
+// The D394's rates, in the order of its VAT-on-collection rows.
 constexpr std::array<uint8_t, 5> kD394Rates = {21, 11, 19, 9, 5};
+// Its VAT-on-collection columns: the VAT deducted as paid to suppliers
+// that apply VAT on collection, that deducted as paid to the others (a
+// unit that applies it deducts so whoever the supplier), and the VAT
+// collected as cashed.
+enum D394Column : uint8_t { kDeductedOfSystem, kDeductedOfOthers, kCollected, kD394Columns };
 
 // a + b, refused when the sum passes what a record holds; `what` names
 // the sum, made only then (the sums are added in the hot loops).
@@ -165,6 +170,8 @@ class Poster {
       Money base, vat;
     };
     std::vector<Pending> pending{};  // by rate
+    // The D394's column its VAT on collection goes to as it is settled.
+    D394Column column = kDeductedOfSystem;
     // Adds a line's base and VAT at its rate to what is pending.
     void hold(uint8_t rate, Money base, Money vat, const std::string& where) {
       auto p = std::find_if(pending.begin(), pending.end(), [&](const Pending& q) { return q.rate == rate; });
@@ -178,6 +185,7 @@ class Poster {
     bool purchase;  // deductible as paid; else a sale's VAT due as collected
     uint8_t rate;
     Money base, vat;
+    D394Column column;
   };
   enum Source : uint8_t { kPurchase, kSale, kNote, kCash, kCompensation };
   struct Event {
@@ -210,6 +218,7 @@ class Poster {
   void note(const NoteRow& n);
   void open_item(const OpeningItem& o);
   void check_pending_vat() const;
+  bool supplier_on_collection(const Supplier& s, const Date& day) const;
   void check_cash(int day) const;
   // A partner's advance account: 409x of a supplier, 419 of a customer.
   bool advance_account(bool customer, size_t acct) const {
@@ -259,9 +268,9 @@ class Poster {
   std::vector<DueVat> due_;
   Money collection_vat_ = 0;  // on 44282, not due yet
   Money deduction_vat_ = 0;   // on 44281, not paid yet
-  // The VAT deducted on collection in the VAT period so far, by the D394's
-  // rates.
-  std::array<Money, kD394Rates.size()> period_deducted_{};
+  // The D394's VAT on collection of the VAT period so far, by its rates
+  // and columns.
+  std::array<std::array<Money, kD394Columns>, kD394Rates.size()> period_collection_{};
   std::unordered_map<uint64_t, size_t> doc_at_;
   std::vector<OpenDoc> docs_;
   std::unordered_map<std::string, uint16_t> label_notes_;
@@ -356,8 +365,9 @@ void Poster::purchase(const DocumentLine& l) {
   note_ = kSupplierDocumentsNote;
   // A foreign document's VAT is self-assessed: the supplier is owed the net amount.
   bool acquisition = abroad && vat != 0;
-  // A supplier under VAT on collection: its VAT is deducted as it is paid.
-  const bool as_paid = l.on_collection && rated && !l.reverse_charge;
+  // A supplier under VAT on collection, or any supplier of a unit that
+  // applies it: the VAT is deducted as it is paid.
+  const bool as_paid = (l.on_collection || u_.firm.vat_on_collection) && rated && !l.reverse_charge;
   post(l.day, goods, owed_to, l.net, l.partner);
   if (vat != 0 && !l.reverse_charge)
     post(l.day, account(kPendingDeductibleVat, "the partner documents"),
@@ -365,6 +375,7 @@ void Poster::purchase(const DocumentLine& l) {
   OpenDoc& doc = open_doc(false, l.partner, l.type, l.number, l.day, l.month, u_.firm.year, owed_to);
   doc.open = checked_sum(doc.open, acquisition || l.reverse_charge ? l.net : l.net + vat, [&] { return where; });
   if (as_paid) {
+    doc.column = l.on_collection ? kDeductedOfSystem : kDeductedOfOthers;
     doc.hold(l.vat_rate, l.net, vat, where);
     deduction_vat_ = checked_sum(deduction_vat_, vat, [&] { return where; });
   }
@@ -443,6 +454,7 @@ void Poster::sale(const DocumentLine& l) {
     add_vat_row("13", l.net, 0);
   } else if (vat != 0 && l.on_collection) {
     // Due, and declared, as it is collected.
+    doc.column = kCollected;
     doc.hold(l.vat_rate, l.net, vat, where);
     collection_vat_ = checked_sum(collection_vat_, vat, [&] { return where; });
   } else if (vat != 0) {
@@ -499,7 +511,7 @@ std::vector<paid_document> Poster::settle(const std::vector<OpenDoc*>& docs, int
       auto share = [&](Money pending) {
         return part == open ? pending : static_cast<Money>(static_cast<__int128>(pending) * part / open);
       };
-      DueVat due{!d.customer, p.rate, share(p.base), share(p.vat)};
+      DueVat due{!d.customer, p.rate, share(p.base), share(p.vat), d.column};
       p.base -= due.base;
       p.vat -= due.vat;
       (d.customer ? collection_vat_ : deduction_vat_) -= due.vat;
@@ -514,8 +526,9 @@ std::vector<paid_document> Poster::settle(const std::vector<OpenDoc*>& docs, int
 
 // The VAT the note's settlements made due moves from 44282 to the VAT
 // collected, and what they made deductible from 44281 to the VAT
-// deductible, in the same note, and into the VAT return (a purchase's also
-// into the D394's VAT deducted on collection).
+// deductible, in the same note, and into the VAT return and the D394's VAT
+// on collection (its columns of deducted of other suppliers and collected
+// only for a unit that applies it).
 void Poster::post_due_vat(int day) {
   for (const DueVat& d : due_) {
     if (d.vat == 0) continue;
@@ -529,12 +542,12 @@ void Poster::post_due_vat(int day) {
       throw InputError("the VAT return of " + period_text(month_, u_.firm.year) + " has no row for " +
                        (d.purchase ? "a purchase" : "a sale") + " at " + std::to_string(d.rate) + " %");
     add_vat_row(row->code, d.base, d.vat);
-    if (d.purchase) {
-      const size_t at = static_cast<size_t>(std::find(kD394Rates.begin(), kD394Rates.end(), d.rate) - kD394Rates.begin());
-      if (at == kD394Rates.size())
-        throw InputError("the D394 has no VAT deducted on collection at " + std::to_string(d.rate) + " %");
-      period_deducted_[at] = checked_sum(period_deducted_[at], d.vat, [] { return "the VAT deducted on collection"; });
-    }
+    if (d.column != kDeductedOfSystem && !u_.firm.vat_on_collection) continue;
+    const size_t at = static_cast<size_t>(std::find(kD394Rates.begin(), kD394Rates.end(), d.rate) - kD394Rates.begin());
+    if (at == kD394Rates.size())
+      throw InputError("the D394 has no VAT on collection at " + std::to_string(d.rate) + " %");
+    Money& held = period_collection_[at][d.column];
+    held = checked_sum(held, d.vat, [] { return "the D394's VAT on collection"; });
   }
   due_.clear();
 }
@@ -805,8 +818,9 @@ void Poster::finish_vat_rows() {
   auto& rows = b_.vat_rows[month_ - 1];
   rows = std::move(period_rows_);
   period_rows_.clear();
-  for (size_t k = 0; k < kD394Rates.size(); ++k) b_.deducted_on_collection[month_ - 1][k] = lei(period_deducted_[k]);
-  period_deducted_ = {};
+  for (size_t k = 0; k < kD394Rates.size(); ++k)
+    for (size_t c = 0; c < kD394Columns; ++c) b_.on_collection[month_ - 1][k][c] = lei(period_collection_[k][c]);
+  period_collection_ = {};
   auto get = [&](const char* code) {
     for (const VatRowSums& r : rows)
       if (r.code == code) return r;
@@ -891,6 +905,23 @@ void Poster::open_item(const OpeningItem& o) {
   if (doc.account != acct) throw InputError(where + " stands on two accounts");
   const Money amount = o.kind == 2 ? -o.amount : o.amount;
   doc.open = checked_sum(doc.open, amount, [&] { return where; });
+  // An advance received into (paid from) the cash or the bank last year:
+  // its entry of that month's register, on the advance account.
+  if (acct != partner_account && (o.type == kCashDocument || o.type == kBankDocument) && o.date.year < u_.firm.year) {
+    // Open the other way: received from a customer, paid to a supplier.
+    const bool receipt = o.customer_side == (amount < 0);
+    const size_t reg = account(o.type == kBankDocument ? kBankAccount : kCashAccount, "open_items.csv");
+    cash_bank_entry e{};
+    e.register_kind = o.type == kBankDocument ? kBankRegister : kCashRegister;
+    e.side = receipt ? kRegisterDebit : kRegisterCredit;
+    e.debit_account = packed_[receipt ? reg : acct];
+    e.credit_account = packed_[receipt ? acct : reg];
+    e.amount = static_cast<double>(amount < 0 ? -amount : amount);
+    e.day = static_cast<uint8_t>(o.date.day);
+    e.document_number = o.number;
+    (o.customer_side ? e.customer_code : e.supplier_code) = o.partner;
+    b_.earlier_registers[o.date.year * 100 + o.date.month].push_back(e);
+  }
   if (!o.on_collection) return;
   if (!rate_row(return_table(), o.customer_side ? "9" : "22", o.customer_side ? "12" : "25", o.vat_rate))
     throw InputError(where + ": the VAT return of " + period_text(1, u_.firm.year) + " has no row for " +
@@ -902,6 +933,13 @@ void Poster::open_item(const OpeningItem& o) {
   if (vat != 0 && ((vat > 0) != (amount > 0) || (vat > 0 ? vat : -vat) > whole))
     throw InputError(where + ": its VAT on collection (" + in_lei(vat) + ") is not a part of what is open (" +
                      in_lei(amount) + ")");
+  // A purchase of a unit that applies VAT on collection is its supplier's
+  // under it when the register has the supplier so on the document's day.
+  if (o.customer_side)
+    doc.column = kCollected;
+  else if (u_.firm.vat_on_collection)
+    doc.column = supplier_on_collection(u_.suppliers[static_cast<size_t>(at)], o.date) ? kDeductedOfSystem
+                                                                                       : kDeductedOfOthers;
   doc.hold(o.vat_rate, amount - vat, vat, where);
   Money& pending = o.customer_side ? collection_vat_ : deduction_vat_;
   pending = checked_sum(pending, vat, [&] { return where; });
@@ -921,6 +959,18 @@ void Poster::check_pending_vat() const {
                        (customer ? "customer" : "supplier") + " documents is " + in_lei(pending) + " lei, account " +
                        symbol + " opens with " + in_lei(held));
   }
+}
+
+// Whether the register of firms on VAT on collection has the supplier's
+// fiscal code on the day.
+bool Poster::supplier_on_collection(const Supplier& s, const Date& day) const {
+  uint64_t code = 0;
+  for (char c : s.fiscal_code)
+    if (c >= '0' && c <= '9') code = code * 10 + static_cast<uint64_t>(c - '0');
+  const auto at = [](const Date& d) { return d.year * 10000 + d.month * 100 + d.day; };
+  for (const OnCollection& o : u_.register_firms)
+    if (o.fiscal_code == code && at(o.from) <= at(day) && at(day) <= at(o.to)) return true;
+  return false;
 }
 
 // The cash (5311) never ends a day in credit: a register cannot pay out
@@ -983,7 +1033,7 @@ Books Poster::run() {
   b_.supplier_payments.resize(months);
   b_.customer_receipts.resize(months);
   b_.vat_rows.resize(months);
-  b_.deducted_on_collection.resize(months);
+  b_.on_collection.resize(months);
   b_.supplier_items.resize(months + 1);
   b_.customer_items.resize(months + 1);
 

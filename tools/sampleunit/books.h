@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,17 @@ struct Books {
   std::vector<std::vector<PartnerPayment>> supplier_payments;
   std::vector<std::vector<PartnerPayment>> customer_receipts;
   std::vector<std::vector<VatRowSums>> vat_rows;
-  // The VAT deducted on collection in each VAT period, in whole lei, in
-  // the block of its last month, by the D394's rates (21, 11, 19, 9, 5 %).
-  std::vector<std::array<Money, 5>> deducted_on_collection;
+  // The D394's VAT on collection of each VAT period, in whole lei, in the
+  // block of its last month, by the D394's rates (21, 11, 19, 9, 5 %): the
+  // VAT deducted as paid to suppliers that apply VAT on collection
+  // (column 0), that deducted as paid to other suppliers and the VAT
+  // collected as cashed (columns 1 and 2, of a unit that applies it).
+  std::vector<std::array<std::array<Money, 3>, 5>> on_collection;
+  // The register entries of earlier years that made the advances open on
+  // 1 January (an item on an advance account under a cash or bank
+  // document), by the month's register they stand in (year * 100 + month):
+  // the audit file finds an advance's account by its entry.
+  std::map<int, std::vector<cash_bank_entry>> earlier_registers;
   // Open at the start of month m (index m - 1), for months 1 to months + 1.
   std::vector<std::vector<supplier_open_item>> supplier_items;
   std::vector<std::vector<customer_open_item>> customer_items;

@@ -44,6 +44,8 @@ Unit large_unit(const Unit& base, const LargeShape& shape) {
   Unit u;
   u.firm = base.firm;
   u.firm.months = std::clamp(shape.months, 1, 12);
+  // Its sales are none of them under VAT on collection.
+  u.firm.vat_on_collection = false;
   u.chart = base.chart;
   u.destinations = base.destinations;
   u.opening_items = base.opening_items;

@@ -78,7 +78,7 @@ class Names {
 };
 
 // A file an earlier run laid that this one does not (a month past the
-// unit's last, a month without VAT deducted on collection, the earlier
+// unit's last, a month without VAT on collection, the earlier
 // form's record of a year laid in its first form) is removed, so that no
 // program takes it for this unit's.
 void clear_stale(const Folder& folder, const char* name) {
@@ -190,6 +190,7 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
   dv.email = f.email;
   dv.vat_period = f.vat_period;
   dv.payroll_period = 1;
+  dv.vat_on_collection = f.vat_on_collection;
   dv.caen = f.caen;
   // The year's record is of the edition that serves the unit's last month,
   // so that the editor and the hub of that period open it. In a year of
@@ -221,18 +222,22 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     clear_stale(gl, earlier_form_name(name(nume_decl)));
   }
 
-  // The D394's VAT deducted on collection of each period with any, in the
-  // period's work file, as its data entry keeps it ("TV", first column).
+  // The D394's VAT on collection of each period with any, in the period's
+  // work file, as its data entry keeps it ("TV").
   for (int m = 1; m <= 12; ++m) {
-    const bool none = m > f.months || std::all_of(b.deducted_on_collection[m - 1].begin(),
-                                                  b.deducted_on_collection[m - 1].end(), [](Money v) { return v == 0; });
+    const bool none = m > f.months || std::all_of(b.on_collection[m - 1].begin(), b.on_collection[m - 1].end(),
+                                                  [](const auto& rate) {
+                                                    return std::all_of(rate.begin(), rate.end(),
+                                                                       [](Money v) { return v == 0; });
+                                                  });
     if (none) {
       clear_stale(gl, name(nume_now, m));
       continue;
     }
-    const auto& deducted = b.deducted_on_collection[m - 1];
+    const auto& held = b.on_collection[m - 1];
     auto tv = d394::blank<d394_collection_record>(d394::kOnCollection);
-    for (size_t k = 0; k < deducted.size(); ++k) tv.vat[k][0] = static_cast<double>(deducted[k]);
+    for (size_t k = 0; k < held.size(); ++k)
+      for (size_t c = 0; c < held[k].size(); ++c) tv.vat[k][c] = static_cast<double>(held[k][c]);
     const d394_work_record record = d394::record_of(tv);
     put(gl, name(nume_now, m), &record, RCS_now);
   }
@@ -250,6 +255,8 @@ void lay_general_ledger(const Unit& u, const Books& b, const Folder& gl, const N
     write(gl, name(nume_doc, m), b.journal[m - 1]);
     write(gl, name(nume_CB, m), b.cash_bank[m - 1]);
   }
+  for (const auto& [when, entries] : b.earlier_registers)
+    write(gl, patch_name(nume_CB, {.unit = f.code.c_str(), .year = when / 100, .month = when % 100}), entries);
   clear_months_after(gl, name, f.months, {nume_doc, nume_CB});
 }
 

@@ -314,6 +314,10 @@ Unit read_examples(const std::string& folder) {
     l.on_collection = optional_flag(r, "vat_on_collection");
     l.reverse_charge = optional_flag(r, "reverse_charge");
     l.product = product_of(r, l.reverse_charge);
+    // Only a unit that applies VAT on collection sells under it. A year's
+    // opening item of a sale under it does not make the unit one: a unit
+    // that has left the system collects the VAT of its earlier invoices.
+    u.firm.vat_on_collection = u.firm.vat_on_collection || l.on_collection;
     u.lines.push_back(l);
   }
   for (const Row& r : Table::read(table("cash_bank.csv")).rows) {

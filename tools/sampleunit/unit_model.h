@@ -29,6 +29,11 @@ struct Firm {
   // 0: none): a line at one of them takes that of its month's period.
   uint8_t tables_standard = 0, tables_reduced = 0;
   std::string vat_deductible, vat_collected, vat_payable, vat_recoverable;
+  // The unit applies VAT on collection itself (its declaration record says
+  // so): a sale of its tables under VAT on collection makes it one. Its
+  // VAT on every purchase is then deducted as it is paid, whoever the
+  // supplier.
+  bool vat_on_collection = false;
 };
 
 struct ChartAccount {
