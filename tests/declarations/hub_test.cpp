@@ -271,7 +271,7 @@ TEST(Hub, AResultOfMillionsOfLinesIsCountedInTheSameMemory) {
   write_script(sb.root() / "validator", "cp '" + listed.string() + "' \"$4\"\n");
   sb.set_env("VALIDATOR", (sb.root() / "validator").string());
   const std::vector<std::string> hub = {(harness::bin_dir() / "dchubk26").string(), "x", params(3)};
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUITE_SANITIZED)
   // The sanitizer's shadow memory counts as data: no limit there.
   harness::Run r = sb.run(hub[0], {hub.begin() + 1, hub.end()}, "P1k0");
 #else

@@ -312,7 +312,7 @@ TEST(Validator, AnotherSchemaFolderAndABadCommandLine) {
 
 // The stand-in held to a data limit of three times kWholeDocument.
 harness::Run run_held_to_data_limit(Sandbox& sb, const std::vector<std::string>& args) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SUITE_SANITIZED)
   // The sanitizer's shadow memory counts as data: no limit there.
   return sb.run(bin_dir() / "validator", args);
 #else
