@@ -6,6 +6,7 @@
 #include "auditfile/ledger/section_totals.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -912,18 +913,36 @@ void find_documents(std::span<const cash_bank_entry> payments, std::span<const C
     record_of[i] = k;
     return &paid[k];
   };
-  for (size_t i = 0; i < payments.size(); ++i) {
-    const cash_bank_entry& e = payments[i];
-    if (partner_of(e) == 0) continue;
-    if (PaidRecord* r = match(i, {e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)}))
-      r->direction = entry_direction(e);
-  }
-  // A compensation's record takes the direction its documents give it.
-  for (size_t c = 0; c < compensations.size(); ++c)
-    for (const int line : {0, 1}) {
-      const CompensationNote& n = compensations[c];
-      match(refs.compensation_line(c, line), {(line == 0) == n.debit_supplier, n.partner, whole_hundredths(n.amount)});
+  // The ledger keeps its records in the order they were made: the register
+  // entries and the compensations claim them by day (a day's entries in
+  // register order, then its compensations), so that an entry and a
+  // compensation of one partner and amount take the records of their own
+  // days. Ordered by a count of the days, in one pass.
+  constexpr size_t kDays = 32;
+  std::array<uint32_t, kDays + 1> from{};
+  const auto day_of = [&](size_t k) -> size_t {
+    const unsigned day = k < payments.size() ? payments[k].day : compensations[k - payments.size()].day;
+    return std::min<size_t>(day, kDays - 1);
+  };
+  const size_t claims = payments.size() + compensations.size();
+  for (size_t k = 0; k < claims; ++k) ++from[day_of(k) + 1];
+  for (size_t d = 1; d <= kDays; ++d) from[d] += from[d - 1];
+  PassVector<uint32_t> by_day(claims, &memory);
+  for (size_t k = 0; k < claims; ++k) by_day[from[day_of(k)]++] = static_cast<uint32_t>(k);
+  for (const uint32_t k : by_day) {
+    if (k < payments.size()) {
+      const cash_bank_entry& e = payments[k];
+      if (partner_of(e) == 0) continue;
+      if (PaidRecord* r = match(k, {e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)}))
+        r->direction = entry_direction(e);
+      continue;
     }
+    // A compensation's record takes the direction its documents give it.
+    const size_t c = k - payments.size();
+    const CompensationNote& n = compensations[c];
+    for (const int line : {0, 1})
+      match(refs.compensation_line(c, line), {(line == 0) == n.debit_supplier, n.partner, whole_hundredths(n.amount)});
+  }
   if (record_of.empty()) return;
   split_paid(suppliers, folders.suppliers, month, paid, refs.splits);
   split_paid(customers, folders.customers, month, paid, refs.splits);

@@ -361,17 +361,18 @@ class PaymentReferences {
 //   then any other, each note taken once, in journal order;
 // - the documents: the entry's partner's record of the same amount in the
 //   ledger's payments (aaFYuuuu.Fll) or receipts (aaCYuuuu.Fll) of the
-//   month, records taken once in file order, and the documents it names.
+//   month, records taken once in file order by the entries and the
+//   compensations in the order of their days (a day's entries in register
+//   order, then its compensations), and the documents it names.
 //   A record that names several splits its amount among them in its
 //   order, in its entry's direction (a refund takes what is open the
 //   other way): each but the last takes what is open of it (its open item
 //   at the month's start, aaFS/aaCS, and its lines of the month, aaFF or
 //   aaCF and aaCG, less what the records before took of it), the last
 //   the rest; every document it takes something of has its part.
-// Then the documents of each compensation's two lines: the partner's
-// record of the compensation's amount on each side (the supplier's in its
-// ledger's payments, the customer's in its receipts), of the records the
-// register's entries left, taken as theirs are.
+// The documents of each compensation's two lines: the partner's record of
+// the compensation's amount on each side (the supplier's in its ledger's
+// payments, the customer's in its receipts), taken as the entries' are.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,

@@ -178,11 +178,14 @@ void lay_firm(harness::Sandbox& sb) {
   purchase(11, 15, kMixedPartner, 8001, 2, "628", 500.00, 21);
   b.paid(11, true, true, "4111", 1500.00, 20, 106, 0, kSwissCustomer);
   receipts[11].push_back({kSwissCustomer, hundredths(1500.00), {{1, 2001}}});
-  // December: the compensation, the rest of invoice 1001 through the bank,
-  // a service of supplier 3 paid in cash.
+  // December: partner 2's invoice 1003 set against its own 8001 by a
+  // compensation, then half of its invoice 1001 through the bank, of the
+  // same amount (the ledger's records in that order); a service of
+  // supplier 3 paid in cash.
+  sale(12, 2, kMixedPartner, 1003, 500.00, 21);
   b.note(12, "401", "4111", 605.00, 10, kMixedPartner);
   payments[12].push_back({kMixedPartner, hundredths(605.00), {{1, 8001}}});
-  receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1001}}});
+  receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1003}}});
   b.paid(12, true, true, "4111", 605.00, 15, 104, 0, kMixedPartner);
   receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1001}}});
   purchase(12, 1, kOldSupplier, 21, 2, "628", 200.00, 21);
@@ -293,7 +296,8 @@ void lay_firm(harness::Sandbox& sb) {
           customer_item(kSwissCustomer, 1, 1, 2001, 22, 9, 1500.00)}));
   put(customers_dir, ledger_name(nume_CS, 12),
       builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 1210.00)}));
-  put(customers_dir, ledger_name(nume_CS, 1, kYear + 1), "");
+  put(customers_dir, ledger_name(nume_CS, 1, kYear + 1),
+      builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 605.00)}));
 }
 
 TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
@@ -317,6 +321,26 @@ TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) 
   for (const std::string& f : harness::d406_transaction_id_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_reference_faults(xml)) ADD_FAILURE() << f;
   for (const std::string& f : harness::d406_invoice_total_faults(xml)) ADD_FAILURE() << f;
+  // The cash register's payment (01), the bank's (03), the compensation
+  // (02); the bank's receipt of 15.12 settles invoice 1001, the
+  // compensation of 10.12 invoice 1003 and the supplier's 8001.
+  std::map<std::string, std::string> payment_by_ref;
+  for (size_t at = xml.find("<Payment>"); at != std::string::npos; at = xml.find("<Payment>", at + 1)) {
+    const std::string payment = xml.substr(at, xml.find("</Payment>", at) - at);
+    const size_t ref = payment.find("<PaymentRefNo>") + 14;
+    payment_by_ref[payment.substr(ref, payment.find('<', ref) - ref)] = payment;
+  }
+  const auto holds = [&](const std::string& ref, const std::string& text) {
+    return payment_by_ref[ref].find(text) != std::string::npos;
+  };
+  EXPECT_TRUE(holds("1", "<PaymentMethod>01</PaymentMethod>")) << payment_by_ref["1"];
+  EXPECT_TRUE(holds("104", "<PaymentMethod>03</PaymentMethod>"));
+  EXPECT_TRUE(holds("104", "<SourceDocumentID>1001</SourceDocumentID>")) << payment_by_ref["104"];
+  std::string compensation;
+  for (const auto& [ref, payment] : payment_by_ref)
+    if (payment.find("<PaymentMethod>02</PaymentMethod>") != std::string::npos) compensation = payment;
+  EXPECT_NE(compensation.find("<SourceDocumentID>1003</SourceDocumentID>"), std::string::npos) << compensation;
+  EXPECT_NE(compensation.find("<SourceDocumentID>8001</SourceDocumentID>"), std::string::npos) << compensation;
 }
 
 }  // namespace
