@@ -253,6 +253,7 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
 struct CompensationNote {
   uint16_t note;        // the note's number
   uint8_t day;
+  uint8_t month;        // as the row dates it: the journal's month, or another the journal step writes it under
   uint16_t partner;     // the row's partner number, of both lines
   uint32_t debit;       // packed_account_code
   uint32_t credit;
@@ -260,9 +261,11 @@ struct CompensationNote {
   double amount;        // hundredths
 };
 // The compensations of the journal of `month` of `year` (four digits) in
-// `folder`, in journal order: rows dated in that month and year that the
-// journal step writes as a Transaction (not 905 or 915, no account of
-// class 8 or 9), of a finite amount other than 0. None when the journal is
+// `folder`, in journal order: rows that the journal step writes as a
+// Transaction (not 905 or 915, no account of class 8 or 9), of a finite
+// amount other than 0, whatever their date (a row dated in another month
+// stands in the journal under its own month and day, and so does its
+// payment). None when the journal is
 // absent, or no partner record is kept (Keep::codes); a length not a
 // multiple of 50 is "Fisier %s corupt.".
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
@@ -453,7 +456,10 @@ class PaymentWriter {
   void append_description(const cash_bank_entry& e, const PartnerTexts* supplier, const PartnerTexts* customer);
   // The Payment's elements up to its description's text, and those after
   // it up to its lines.
-  void open_payment(std::string_view number, std::string_view note, unsigned day, const char* method);
+  // `month`: the payment's, when it is not the form's (a compensation
+  // dated in another month than its journal's); 0 for the form's.
+  void open_payment(std::string_view number, std::string_view note, unsigned day, const char* method,
+                    unsigned month = 0);
   void end_description(std::string_view number);
   // One PaymentLine.
   void write_line(size_t line, uint32_t document, uint32_t account, Span customer_id, Span supplier_id, bool debit,

@@ -50,18 +50,20 @@ struct Books {
     a.symbol = symbol;
     return a;
   }
+  // `dated`: the month the row is dated in, when not its journal's.
   void post(int month, uint16_t number, const std::string& debit, const std::string& credit, double lei, int day,
-            uint32_t partner = 0) {
+            uint32_t partner = 0, int dated = 0) {
     journal[month].push_back({.number = number, .debit = debit, .credit = credit, .lei = lei,
-                              .day = static_cast<uint8_t>(day), .partner = partner});
+                              .day = static_cast<uint8_t>(day), .partner = partner,
+                              .month = static_cast<uint8_t>(dated)});
     account(debit).debit[static_cast<size_t>(month - 1)] += lei;
     account(credit).credit[static_cast<size_t>(month - 1)] += lei;
   }
   // An ordinary note of its own number.
   void note(int month, const std::string& debit, const std::string& credit, double lei, int day,
-            uint32_t partner = 0) {
+            uint32_t partner = 0, int dated = 0) {
     if (next == 905 || next == 915) ++next;
-    post(month, next++, debit, credit, lei, day, partner);
+    post(month, next++, debit, credit, lei, day, partner, dated);
   }
   // A register entry and the note that posts it (the partner's on it).
   void paid(int month, bool bank, bool receipt, const std::string& counter, double lei, int day, uint32_t document,
@@ -100,7 +102,9 @@ void put(const fs::path& folder, const std::string& file, const std::string& byt
   harness::write_file(folder / file, bytes);
 }
 
-void lay_firm(harness::Sandbox& sb) {
+// Lays the firm; returns the number of its compensation dated in
+// November and entered in December's journal.
+uint16_t lay_firm(harness::Sandbox& sb) {
   Books b;
   // 1 January: the capital in the bank and the cash.
   b.account("1012").opening_credit = 12000.00;
@@ -176,6 +180,7 @@ void lay_firm(harness::Sandbox& sb) {
   b.note(11, "419", "4111", 2420.00, 12, kAdvancingCustomer);
   receipts[11].push_back({kAdvancingCustomer, hundredths(2420.00), {{1, 1002}, {4, 103}}});
   purchase(11, 15, kMixedPartner, 8001, 2, "628", 500.00, 21);
+  purchase(11, 20, kMixedPartner, 8002, 2, "628", 100.00, 21);
   b.paid(11, true, true, "4111", 1500.00, 20, 106, 0, kSwissCustomer);
   receipts[11].push_back({kSwissCustomer, hundredths(1500.00), {{1, 2001}}});
   // December: partner 2's invoice 1003 set against its own 8001 by a
@@ -188,6 +193,12 @@ void lay_firm(harness::Sandbox& sb) {
   receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1003}}});
   b.paid(12, true, true, "4111", 605.00, 15, 104, 0, kMixedPartner);
   receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1001}}});
+  // A compensation of 28.11 entered in December's journal: the journal
+  // and the payments both list it under its own date.
+  const uint16_t late = b.next;
+  b.note(12, "401", "4111", 121.00, 28, kMixedPartner, 11);
+  payments[12].push_back({kMixedPartner, hundredths(121.00), {{1, 8002}}});
+  receipts[12].push_back({kMixedPartner, hundredths(121.00), {{1, 1001}}});
   purchase(12, 1, kOldSupplier, 21, 2, "628", 200.00, 21);
   b.paid(12, false, false, "401", 242.00, 5, 1, kOldSupplier, 0);
   payments[12].push_back({kOldSupplier, hundredths(242.00), {{1, 21}}});
@@ -258,7 +269,8 @@ void lay_firm(harness::Sandbox& sb) {
   put(suppliers_dir, ledger_name(nume_FS, 11),
       builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kAdvancedSupplier, 2, 4, 102, 6, 10, 3630.00)}));
   put(suppliers_dir, ledger_name(nume_FS, 12),
-      builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kMixedPartner, 1, 1, 8001, 15, 11, 605.00)}));
+      builders::bytes_of(std::vector<supplier_open_item>{supplier_item(kMixedPartner, 1, 1, 8001, 15, 11, 605.00),
+                                                         supplier_item(kMixedPartner, 1, 1, 8002, 20, 11, 121.00)}));
   put(suppliers_dir, ledger_name(nume_FS, 1, kYear + 1), "");
 
   // The customer ledger.
@@ -297,12 +309,13 @@ void lay_firm(harness::Sandbox& sb) {
   put(customers_dir, ledger_name(nume_CS, 12),
       builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 1210.00)}));
   put(customers_dir, ledger_name(nume_CS, 1, kYear + 1),
-      builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 605.00)}));
+      builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 484.00)}));
+  return late;
 }
 
 TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
   harness::Sandbox sb;
-  lay_firm(sb);
+  const uint16_t late = lay_firm(sb);
   const harness::Run r = sb.run_deliverable("runr4062", {"C", params(12, kYear)}, std::string(400, '\r'));
   std::string screens;
   for (const harness::Screen& s : r.screens) screens += s.text() + "\n";
@@ -338,9 +351,15 @@ TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) 
   EXPECT_TRUE(holds("104", "<SourceDocumentID>1001</SourceDocumentID>")) << payment_by_ref["104"];
   std::string compensation;
   for (const auto& [ref, payment] : payment_by_ref)
-    if (payment.find("<PaymentMethod>02</PaymentMethod>") != std::string::npos) compensation = payment;
+    if (payment.find("<PaymentMethod>02</PaymentMethod>") != std::string::npos && ref != std::to_string(late))
+      compensation = payment;
   EXPECT_NE(compensation.find("<SourceDocumentID>1003</SourceDocumentID>"), std::string::npos) << compensation;
   EXPECT_NE(compensation.find("<SourceDocumentID>8001</SourceDocumentID>"), std::string::npos) << compensation;
+  const std::string number = std::to_string(late), dated = payment_by_ref[number];
+  EXPECT_NE(dated.find("<Period>11</Period>"), std::string::npos) << dated;
+  EXPECT_NE(dated.find("<TransactionID>11-" + number + "</TransactionID>"), std::string::npos) << dated;
+  EXPECT_NE(dated.find("<TransactionDate>2025-11-28</TransactionDate>"), std::string::npos) << dated;
+  EXPECT_NE(dated.find("<PaymentMethod>02</PaymentMethod>"), std::string::npos) << dated;
 }
 
 }  // namespace
