@@ -347,8 +347,17 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
     if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
     const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
     if (!d.partner || !c.partner || d.supplier == c.supplier) return;
-    found.push_back({number, n.day, n.month, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
+    found.push_back({number, n.day, n.month, 0, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
   });
+  // A note of several compensations: each its place, in journal order.
+  struct Count {
+    uint16_t of_note = 0, seen = 0;
+  };
+  std::unordered_map<uint32_t, Count> counts;
+  const auto key = [](const CompensationNote& c) { return uint32_t{c.month} << 16 | c.note; };
+  for (const CompensationNote& c : found) ++counts[key(c)].of_note;
+  for (CompensationNote& c : found)
+    if (Count& n = counts[key(c)]; n.of_note > 1) c.place = ++n.seen;
   return found;
 }
 
@@ -1284,9 +1293,17 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref,
 }
 
 void PaymentWriter::write(const CompensationNote& c, const PaymentReferences& refs, size_t at) {
-  char digits[kNumberRoom];
-  const std::string_view number(digits, format_uint(c.note, digits));
-  open_payment(number, number, c.day, kCompensationMethod, c.month);
+  char digits[kNumberRoom], reference[2 * kNumberRoom + 1];
+  const std::string_view note(digits, format_uint(c.note, digits));
+  // Posted by the note; its own reference among a note's several: the
+  // note's number, '/' and its place.
+  size_t length = format_uint(c.note, reference);
+  if (c.place != 0) {
+    reference[length++] = '/';
+    length += format_uint(c.place, reference + length);
+  }
+  const std::string_view number(reference, length);
+  open_payment(number, note, c.day, kCompensationMethod, c.month);
   // "Compensare" and the partner's name, as its supplier's record holds it.
   const PartnerTexts* supplier = partner_texts(c.partner, true);
   xml_out.raw("Compensare");

@@ -254,6 +254,7 @@ struct CompensationNote {
   uint16_t note;        // the note's number
   uint8_t day;
   uint8_t month;        // as the row dates it: the journal's month, or another the journal step writes it under
+  uint16_t place;       // of a note of several compensations, 1 + its place among them; else 0
   uint16_t partner;     // the row's partner number, of both lines
   uint32_t debit;       // packed_account_code
   uint32_t credit;
@@ -265,7 +266,8 @@ struct CompensationNote {
 // Transaction (not 905 or 915, no account of class 8 or 9), of a finite
 // amount other than 0, whatever their date (a row dated in another month
 // stands in the journal under its own month and day, and so does its
-// payment). None when the journal is
+// payment); each of a note's several compensations knows its place. None
+// when the journal is
 // absent, or no partner record is kept (Keep::codes); a length not a
 // multiple of 50 is "Fisier %s corupt.".
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
@@ -412,8 +414,10 @@ class PaymentWriter {
   // the compensations, each with those of its lines.
   void write(std::span<const cash_bank_entry> payments, std::span<const CompensationNote> compensations,
              const PaymentReferences& refs);
-  // A compensation: PaymentRefNo, BatchID and SystemID its note's number,
-  // TransactionID the note as the journal names it, PaymentMethod 02; its
+  // A compensation: PaymentRefNo, BatchID and SystemID its note's number
+  // (one of a note's several followed by '/' and its place, so that each
+  // has its own), TransactionID the note as the journal names it (under
+  // the note's own month), PaymentMethod 02; its
   // debit line(s), then its credit line(s), each on its account for its
   // partner (the other side's identifier the filler of a line without a
   // partner), D and C as the journal posts them; a line for each document

@@ -102,9 +102,13 @@ void put(const fs::path& folder, const std::string& file, const std::string& byt
   harness::write_file(folder / file, bytes);
 }
 
-// Lays the firm; returns the number of its compensation dated in
-// November and entered in December's journal.
-uint16_t lay_firm(harness::Sandbox& sb) {
+// The numbers of two of the firm's notes.
+struct Laid {
+  uint16_t both;  // two compensations of 10.12
+  uint16_t late;  // a compensation dated in November, entered in December's journal
+};
+
+Laid lay_firm(harness::Sandbox& sb) {
   Books b;
   // 1 January: the capital in the bank and the cash.
   b.account("1012").opening_credit = 12000.00;
@@ -188,9 +192,16 @@ uint16_t lay_firm(harness::Sandbox& sb) {
   // same amount (the ledger's records in that order); a service of
   // supplier 3 paid in cash.
   sale(12, 2, kMixedPartner, 1003, 500.00, 21);
-  b.note(12, "401", "4111", 605.00, 10, kMixedPartner);
+  purchase(12, 3, kMixedPartner, 8003, 2, "628", 200.00, 21);
+  // One note of two compensations: 8001 against 1003, 8003 against part
+  // of 1001.
+  const uint16_t both = b.next++;
+  b.post(12, both, "401", "4111", 605.00, 10, kMixedPartner);
   payments[12].push_back({kMixedPartner, hundredths(605.00), {{1, 8001}}});
   receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1003}}});
+  b.post(12, both, "401", "4111", 242.00, 10, kMixedPartner);
+  payments[12].push_back({kMixedPartner, hundredths(242.00), {{1, 8003}}});
+  receipts[12].push_back({kMixedPartner, hundredths(242.00), {{1, 1001}}});
   b.paid(12, true, true, "4111", 605.00, 15, 104, 0, kMixedPartner);
   receipts[12].push_back({kMixedPartner, hundredths(605.00), {{1, 1001}}});
   // A compensation of 28.11 entered in December's journal: the journal
@@ -309,13 +320,13 @@ uint16_t lay_firm(harness::Sandbox& sb) {
   put(customers_dir, ledger_name(nume_CS, 12),
       builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 1210.00)}));
   put(customers_dir, ledger_name(nume_CS, 1, kYear + 1),
-      builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 484.00)}));
-  return late;
+      builders::bytes_of(std::vector<customer_open_item>{customer_item(kMixedPartner, 1, 1, 1001, 10, 10, 242.00)}));
+  return {both, late};
 }
 
 TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) {
   harness::Sandbox sb;
-  const uint16_t late = lay_firm(sb);
+  const auto [both, late] = lay_firm(sb);
   const harness::Run r = sb.run_deliverable("runr4062", {"C", params(12, kYear)}, std::string(400, '\r'));
   std::string screens;
   for (const harness::Screen& s : r.screens) screens += s.text() + "\n";
@@ -349,12 +360,16 @@ TEST(HandLaidQuarter, runr4062_AdvancesSetAgainstInvoicesAndACompensationAddUp) 
   EXPECT_TRUE(holds("1", "<PaymentMethod>01</PaymentMethod>")) << payment_by_ref["1"];
   EXPECT_TRUE(holds("104", "<PaymentMethod>03</PaymentMethod>"));
   EXPECT_TRUE(holds("104", "<SourceDocumentID>1001</SourceDocumentID>")) << payment_by_ref["104"];
-  std::string compensation;
-  for (const auto& [ref, payment] : payment_by_ref)
-    if (payment.find("<PaymentMethod>02</PaymentMethod>") != std::string::npos && ref != std::to_string(late))
-      compensation = payment;
-  EXPECT_NE(compensation.find("<SourceDocumentID>1003</SourceDocumentID>"), std::string::npos) << compensation;
-  EXPECT_NE(compensation.find("<SourceDocumentID>8001</SourceDocumentID>"), std::string::npos) << compensation;
+  // The note of two compensations gives each its own reference, both
+  // posted by the note.
+  for (const auto& [k, settled] : {std::pair<int, std::vector<std::string>>{1, {"8001", "1003"}}, {2, {"8003", "1001"}}}) {
+    const std::string compensation = payment_by_ref[std::to_string(both) + "/" + std::to_string(k)];
+    EXPECT_NE(compensation.find("<PaymentMethod>02</PaymentMethod>"), std::string::npos) << compensation;
+    EXPECT_NE(compensation.find("<TransactionID>12-" + std::to_string(both) + "</TransactionID>"), std::string::npos);
+    for (const std::string& document : settled)
+      EXPECT_NE(compensation.find("<SourceDocumentID>" + document + "</SourceDocumentID>"), std::string::npos)
+          << compensation;
+  }
   const std::string number = std::to_string(late), dated = payment_by_ref[number];
   EXPECT_NE(dated.find("<Period>11</Period>"), std::string::npos) << dated;
   EXPECT_NE(dated.find("<TransactionID>11-" + number + "</TransactionID>"), std::string::npos) << dated;
