@@ -6,11 +6,14 @@
 // bank registers, both partner ledgers (partners, documents, payments and
 // open items) and its chart. A supplier invoice of 3,000.00 + 21 % whose
 // advance was paid on 4091 in October and set against it by a note in
-// November, a customer's advance on 419 set against its invoice, a
-// supplier invoice of September paid in October, a compensation note
-// 401 = 4111, cash and bank payments. The file passes the schema and the
-// chain's read-back: each partner's balance under its own account as the
-// ledger holds it.
+// November, a customer's advance on 419 set against its invoice, invoices
+// of September paid in the quarter (one of an EU supplier whose code lacks
+// its country, one of a customer outside the EU without a code), a note
+// of two compensations, a compensation dated in November in December's
+// journal, a bank receipt of the amount of a compensation of the same
+// partner and month, cash and bank payments. The file passes the schema
+// and the chain's read-back (each partner's balance under its own account
+// as the ledger holds it), and each payment names its own documents.
 #include <gtest/gtest.h>
 
 #include <map>
