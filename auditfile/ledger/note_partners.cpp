@@ -10,8 +10,10 @@ std::string_view NotePartners::id_of(const payment_partner_record& p, bool suppl
   if (ids_.empty()) ids_.resize(partners_.work().size());
   std::string& id = ids_[static_cast<size_t>(&p - partners_.work().data())];
   if (id.empty()) {
-    // The payments' identifier of the partner, the master data's.
-    PartnerIdText t = payment_partner_id(&p, supplier);
+    // The payments' identifier of the partner, the master data's: with the
+    // country its data names (an EU code written without its country, a
+    // foreign partner without a code).
+    PartnerIdText t = payment_partner_id(&p, supplier, partners_.country(p));
     id = plat::cp852_to_utf8(std::string_view(t.text, static_cast<size_t>(t.len)));
   }
   return id;

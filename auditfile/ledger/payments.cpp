@@ -6,6 +6,7 @@
 #include "auditfile/ledger/section_totals.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -335,20 +336,28 @@ std::vector<CompensationNote> read_compensations(const char* folder, unsigned mo
     const uint32_t lead = account_lead(account, 3);
     return lead == customer_advances || lead == supplier_advances || std::binary_search(own.begin(), own.end(), account);
   };
-  const unsigned year2 = year % 100;
   scan_records<journal_entry>(folder, journal, [&](const journal_entry& n) {
     // Most rows name no partner, or post money: passed over first.
     const uint32_t partner = n.partner;
     const uint16_t number = n.number;
-    if (partner == 0 || number == 0 || partner_note(number) || n.year != year2 || n.month != month) return;
+    if (partner == 0 || number == 0 || partner_note(number)) return;
     const uint32_t debit = n.debit, credit = n.credit;
     if (!partners_account(debit) || !partners_account(credit)) return;
     const double amount = n.amount;
     if (off_balance(debit) || off_balance(credit) || !std::isfinite(amount) || amount == 0) return;
     const NoteLineOwner d = note_line_owner(partners, partner, debit), c = note_line_owner(partners, partner, credit);
     if (!d.partner || !c.partner || d.supplier == c.supplier) return;
-    found.push_back({number, n.day, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
+    found.push_back({number, n.day, n.month, 0, static_cast<uint16_t>(partner), debit, credit, d.supplier, amount});
   });
+  // A note of several compensations: each its place, in journal order.
+  struct Count {
+    uint16_t of_note = 0, seen = 0;
+  };
+  std::unordered_map<uint32_t, Count> counts;
+  const auto key = [](const CompensationNote& c) { return uint32_t{c.month} << 16 | c.note; };
+  for (const CompensationNote& c : found) ++counts[key(c)].of_note;
+  for (CompensationNote& c : found)
+    if (Count& n = counts[key(c)]; n.of_note > 1) c.place = ++n.seen;
   return found;
 }
 
@@ -912,18 +921,40 @@ void find_documents(std::span<const cash_bank_entry> payments, std::span<const C
     record_of[i] = k;
     return &paid[k];
   };
-  for (size_t i = 0; i < payments.size(); ++i) {
-    const cash_bank_entry& e = payments[i];
-    if (partner_of(e) == 0) continue;
-    if (PaidRecord* r = match(i, {e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)}))
-      r->direction = entry_direction(e);
-  }
-  // A compensation's record takes the direction its documents give it.
-  for (size_t c = 0; c < compensations.size(); ++c)
-    for (const int line : {0, 1}) {
-      const CompensationNote& n = compensations[c];
-      match(refs.compensation_line(c, line), {(line == 0) == n.debit_supplier, n.partner, whole_hundredths(n.amount)});
+  // The ledger keeps its records in the order they were made: the register
+  // entries and the compensations claim them by day (a day's entries in
+  // register order, then its compensations), so that an entry and a
+  // compensation of one partner and amount take the records of their own
+  // days. Ordered by a count of the days, in one pass.
+  constexpr size_t kDays = 32;
+  std::array<uint32_t, kDays + 1> from{};
+  const auto day_of = [&](size_t k) -> size_t {
+    if (k < payments.size()) return std::min<size_t>(payments[k].day, kDays - 1);
+    // A compensation dated in another month: before the month's first day
+    // or after its last.
+    const CompensationNote& c = compensations[k - payments.size()];
+    if (c.month != month) return c.month < month ? 0 : kDays - 1;
+    return std::min<size_t>(c.day, kDays - 1);
+  };
+  const size_t claims = payments.size() + compensations.size();
+  for (size_t k = 0; k < claims; ++k) ++from[day_of(k) + 1];
+  for (size_t d = 1; d <= kDays; ++d) from[d] += from[d - 1];
+  PassVector<uint32_t> by_day(claims, &memory);
+  for (size_t k = 0; k < claims; ++k) by_day[from[day_of(k)]++] = static_cast<uint32_t>(k);
+  for (const uint32_t k : by_day) {
+    if (k < payments.size()) {
+      const cash_bank_entry& e = payments[k];
+      if (partner_of(e) == 0) continue;
+      if (PaidRecord* r = match(k, {e.supplier_code != 0, partner_of(e), whole_hundredths(e.amount)}))
+        r->direction = entry_direction(e);
+      continue;
     }
+    // A compensation's record takes the direction its documents give it.
+    const size_t c = k - payments.size();
+    const CompensationNote& n = compensations[c];
+    for (const int line : {0, 1})
+      match(refs.compensation_line(c, line), {(line == 0) == n.debit_supplier, n.partner, whole_hundredths(n.amount)});
+  }
   if (record_of.empty()) return;
   split_paid(suppliers, folders.suppliers, month, paid, refs.splits);
   split_paid(customers, folders.customers, month, paid, refs.splits);
@@ -1155,16 +1186,36 @@ void PaymentWriter::write(std::span<const cash_bank_entry> payments, std::span<c
   for (size_t c = 0; c < compensations.size(); ++c) write(compensations[c], refs, c);
 }
 
-void PaymentWriter::open_payment(std::string_view number, std::string_view note, unsigned day, const char* method) {
+void PaymentWriter::open_payment(std::string_view number, std::string_view note, unsigned day, const char* method,
+                                 unsigned month) {
   XmlWriter& o = xml_out;
   o.raw("        <Payment>\r\n            <PaymentRefNo>");
   o.raw(number);
   o.raw("</PaymentRefNo>\r\n");
-  o.raw(period_);
+  // Another month than the form's: its Period, its date and the note's ID
+  // as the journal writes them.
+  const bool own = month == 0 || month == form_.month;
+  if (own)
+    o.raw(period_);
+  else
+    o.raw("            <Period>").number(month, 2).raw("</Period>\r\n            <PeriodYear>").number(form_.year, 4)
+        .raw("</PeriodYear>\r\n");
   // A payment no note posts names no transaction: its document number
   // could be an unrelated note's.
-  if (!note.empty()) o.raw("            <TransactionID>").raw(note_prefix_).raw(note).raw("</TransactionID>\r\n");
-  o.raw("            <TransactionDate>").raw(date_).number(day, 2);
+  if (!note.empty()) {
+    o.raw("            <TransactionID>");
+    if (own)
+      o.raw(note_prefix_);
+    else if (form_.month_in_ids)
+      o.number(month, 2).raw('-');
+    o.raw(note).raw("</TransactionID>\r\n");
+  }
+  o.raw("            <TransactionDate>");
+  if (own)
+    o.raw(date_);
+  else
+    o.number(form_.year, 4).raw('-').number(month, 2).raw('-');
+  o.number(day, 2);
   o.raw(
       "</TransactionDate>\r\n"
       "            <PaymentMethod>");
@@ -1242,9 +1293,17 @@ void PaymentWriter::write(const cash_bank_entry& e, const PaymentReference& ref,
 }
 
 void PaymentWriter::write(const CompensationNote& c, const PaymentReferences& refs, size_t at) {
-  char digits[kNumberRoom];
-  const std::string_view number(digits, format_uint(c.note, digits));
-  open_payment(number, number, c.day, kCompensationMethod);
+  char digits[kNumberRoom], reference[2 * kNumberRoom + 1];
+  const std::string_view note(digits, format_uint(c.note, digits));
+  // Posted by the note; its own reference among a note's several: the
+  // note's number, '/' and its place.
+  size_t length = format_uint(c.note, reference);
+  if (c.place != 0) {
+    reference[length++] = '/';
+    length += format_uint(c.place, reference + length);
+  }
+  const std::string_view number(reference, length);
+  open_payment(number, note, c.day, kCompensationMethod, c.month);
   // "Compensare" and the partner's name, as its supplier's record holds it.
   const PartnerTexts* supplier = partner_texts(c.partner, true);
   xml_out.raw("Compensare");

@@ -253,6 +253,8 @@ NoteLineOwner note_line_owner(const PaymentPartners& partners, uint32_t code, ui
 struct CompensationNote {
   uint16_t note;        // the note's number
   uint8_t day;
+  uint8_t month;        // as the row dates it: the journal's month, or another the journal step writes it under
+  uint16_t place;       // of a note of several compensations, 1 + its place among them; else 0
   uint16_t partner;     // the row's partner number, of both lines
   uint32_t debit;       // packed_account_code
   uint32_t credit;
@@ -260,9 +262,12 @@ struct CompensationNote {
   double amount;        // hundredths
 };
 // The compensations of the journal of `month` of `year` (four digits) in
-// `folder`, in journal order: rows dated in that month and year that the
-// journal step writes as a Transaction (not 905 or 915, no account of
-// class 8 or 9), of a finite amount other than 0. None when the journal is
+// `folder`, in journal order: rows that the journal step writes as a
+// Transaction (not 905 or 915, no account of class 8 or 9), of a finite
+// amount other than 0, whatever their date (a row dated in another month
+// stands in the journal under its own month and day, and so does its
+// payment); each of a note's several compensations knows its place. None
+// when the journal is
 // absent, or no partner record is kept (Keep::codes); a length not a
 // multiple of 50 is "Fisier %s corupt.".
 std::vector<CompensationNote> read_compensations(const char* folder, unsigned month, unsigned year,
@@ -361,17 +366,18 @@ class PaymentReferences {
 //   then any other, each note taken once, in journal order;
 // - the documents: the entry's partner's record of the same amount in the
 //   ledger's payments (aaFYuuuu.Fll) or receipts (aaCYuuuu.Fll) of the
-//   month, records taken once in file order, and the documents it names.
+//   month, records taken once in file order by the entries and the
+//   compensations in the order of their days (a day's entries in register
+//   order, then its compensations), and the documents it names.
 //   A record that names several splits its amount among them in its
 //   order, in its entry's direction (a refund takes what is open the
 //   other way): each but the last takes what is open of it (its open item
 //   at the month's start, aaFS/aaCS, and its lines of the month, aaFF or
 //   aaCF and aaCG, less what the records before took of it), the last
 //   the rest; every document it takes something of has its part.
-// Then the documents of each compensation's two lines: the partner's
-// record of the compensation's amount on each side (the supplier's in its
-// ledger's payments, the customer's in its receipts), of the records the
-// register's entries left, taken as theirs are.
+// The documents of each compensation's two lines: the partner's record of
+// the compensation's amount on each side (the supplier's in its ledger's
+// payments, the customer's in its receipts), taken as the entries' are.
 // Files that are absent give no references; a file of a wrong length, or
 // an amount that is no number, is "Fisier %s corupt.".
 PaymentReferences find_payment_references(std::span<const cash_bank_entry> payments,
@@ -408,8 +414,10 @@ class PaymentWriter {
   // the compensations, each with those of its lines.
   void write(std::span<const cash_bank_entry> payments, std::span<const CompensationNote> compensations,
              const PaymentReferences& refs);
-  // A compensation: PaymentRefNo, BatchID and SystemID its note's number,
-  // TransactionID the note as the journal names it, PaymentMethod 02; its
+  // A compensation: PaymentRefNo, BatchID and SystemID its note's number
+  // (one of a note's several followed by '/' and its place, so that each
+  // has its own), TransactionID the note as the journal names it (under
+  // the note's own month), PaymentMethod 02; its
   // debit line(s), then its credit line(s), each on its account for its
   // partner (the other side's identifier the filler of a line without a
   // partner), D and C as the journal posts them; a line for each document
@@ -452,7 +460,10 @@ class PaymentWriter {
   void append_description(const cash_bank_entry& e, const PartnerTexts* supplier, const PartnerTexts* customer);
   // The Payment's elements up to its description's text, and those after
   // it up to its lines.
-  void open_payment(std::string_view number, std::string_view note, unsigned day, const char* method);
+  // `month`: the payment's, when it is not the form's (a compensation
+  // dated in another month than its journal's); 0 for the form's.
+  void open_payment(std::string_view number, std::string_view note, unsigned day, const char* method,
+                    unsigned month = 0);
   void end_description(std::string_view number);
   // One PaymentLine.
   void write_line(size_t line, uint32_t document, uint32_t account, Span customer_id, Span supplier_id, bool debit,
