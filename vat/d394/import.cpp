@@ -329,7 +329,7 @@ struct OrderKey {
 // are reused: the file takes its records only at finish().
 class WorkBlocks {
  public:
-  explicit WorkBlocks(const char* name) : out_(start.pathd, name), block_(kRecords) {}
+  explicit WorkBlocks(const char* name) : out_(start.pathd, name, WriteBack::early), block_(kRecords) {}
   // A section struct as the next record.
   template <class Section>
   void put(const Section& r) {
