@@ -72,17 +72,17 @@ struct OperationKey {
 
 // One `op1`: the lines of one partner at one rate and operation type,
 // summed. Every product line is kept. Its partner is named by its first
-// line, read where the work file holds it.
+// line, read where the records are held or, for lines read from the file,
+// where Operations keeps it until its next op1.
 struct OperationLine : OperationKey {
   uint8_t vat_rate = 0;     // as the first line gives it
   uint32_t invoice_count = 0;
   double base = 0, vat = 0;
-  const d394_work_record* first = nullptr;  // the first line, in D394Aggregate::work
+  const d394_work_record* first = nullptr;  // the first line, valid while the op1 is
   std::vector<ProductLine> products;
   // The first line, whose partner's name and address the op1 gives.
   partner_line texts() const { return d394::as<partner_line>(*first); }
-  // A text field of the first line (its offset in partner_line), read where
-  // the work file holds it.
+  // A text field of the first line (its offset in partner_line).
   const char* text(size_t offset) const { return reinterpret_cast<const char*>(first) + offset; }
 };
 
